@@ -1,0 +1,33 @@
+#include "app/PlovanApplication.h"
+#include "platform/SingleInstance.h"
+#include "shell/TMainForm.h"
+#include "shell/WidgetUi.h"
+
+#include <QStatusBar>
+
+namespace {
+
+// The program's main block: one instance per machine; a second start ends at
+// once, without a window or a message.
+int ProgramMain(int argc, char** argv) {
+    plat::SingleInstance guard(QStringLiteral("MD1_SingleInstance"));
+    if (!guard.tryAcquire())
+        return 0;
+
+    PlovanApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("plovan"));
+    QApplication::setApplicationDisplayName(QStringLiteral("QEL Maryland WOX"));
+    WidgetUi screen;
+    plat::setUi(&screen);
+
+    TMainForm mainForm;
+    screen.setStatusSink([&mainForm](const QString& text) { mainForm.statusBar()->showMessage(text); });
+    mainForm.showMaximized();
+    const int rc = app.exec();
+    plat::setUi(nullptr);
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv) { return ProgramMain(argc, argv); }

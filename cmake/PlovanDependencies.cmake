@@ -1,0 +1,32 @@
+# Every outside library of the project, found once. Targets link the imported
+# names below; scripts/setup.sh installs the Debian packages behind them.
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Sql Network Test)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(Threads REQUIRED)
+find_package(OpenSSL REQUIRED)
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SQLITE3   REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(POPPLER   REQUIRED IMPORTED_TARGET poppler-qt6)
+pkg_check_modules(QPDF      REQUIRED IMPORTED_TARGET libqpdf)
+pkg_check_modules(LIBZIP    REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(LIBXML2   REQUIRED IMPORTED_TARGET libxml-2.0)
+pkg_check_modules(LIBXSLT   REQUIRED IMPORTED_TARGET libxslt libexslt)
+pkg_check_modules(LIBTIFF   REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(SANE      REQUIRED IMPORTED_TARGET sane-backends)
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+
+find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
+find_library(ZINT_LIBRARY zint REQUIRED)
+add_library(Zint::Zint UNKNOWN IMPORTED)
+set_target_properties(Zint::Zint PROPERTIES
+  IMPORTED_LOCATION ${ZINT_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${ZINT_INCLUDE_DIR})
+
+find_path(CUPS_INCLUDE_DIR cups/cups.h REQUIRED)
+find_library(CUPS_LIBRARY cups REQUIRED)
+add_library(Cups::Cups UNKNOWN IMPORTED)
+set_target_properties(Cups::Cups PROPERTIES
+  IMPORTED_LOCATION ${CUPS_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${CUPS_INCLUDE_DIR})

@@ -1,0 +1,28 @@
+include(GoogleTest)
+
+# plovan_subsystem(<target> [LINKS ...])
+# A static library of every .cpp in the calling folder (one header/source pair
+# per unit). Headers are included as "<folder>/<Unit>.h" from the source root.
+function(plovan_subsystem target)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} STATIC ${sources} ${headers})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# plovan_test_suite(<name> [LINKS ...])
+# One GoogleTest executable of every .cpp in the calling folder, run headless.
+# Each test case becomes its own CTest test, listed when CTest runs.
+function(plovan_test_suite name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE plovan_testing ${ARG_LINKS})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)
+endfunction()

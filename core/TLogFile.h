@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <memory>
+
+// Level of a log entry; each has its one-letter tag in the line.
+enum class TLogLevel { A = 0, I = 1, Error = 2, Progress = 3 };
+
+// A leveled, time-stamped text log. A log that was not opened explicitly is
+// opened and closed for each line, so the file is never held between lines.
+class TLogFile {
+public:
+    TLogFile() = default;
+    TLogFile(const QString& root, const QString& fileName, const QString& caption = QString());
+    ~TLogFile();
+    TLogFile(const TLogFile&) = delete;
+    TLogFile& operator=(const TLogFile&) = delete;
+
+    QString LogFileCaption;
+    QString LogFileName;
+    bool Verbosity = false;
+    QString AppVersion;
+
+    const QString& LogFileRoot() const { return root_; }
+    // The folder of the log; "/" is added when missing.
+    void SetLogFileRoot(const QString& root);
+
+    // The file: the name with ".LOG" added when it has no extension, in its own
+    // folder when it names one, else under the root. An empty name raises the
+    // silent abort "No LogFileName".
+    QString FullFileName() const;
+
+    // Opens for appending; a new file starts with the header line.
+    void Open(const QString& caption);
+    void WriteEntry(const QString& text, TLogLevel level = TLogLevel::Progress, bool timeStamp = true,
+                    bool verboseOnly = false);
+    void Close();
+    bool IsOpen() const { return file_ != nullptr; }
+    // Closes and deletes the file; with writeHeader leaves only the header line.
+    void Clear(bool writeHeader, const QString& caption);
+    // Takes over the lines another writer left in the side file (name + "~").
+    void MergePendingLines();
+    // Keeps the first `fraction` of the log, up to the end of the line there.
+    void TrimToFraction(double fraction);
+
+    // The date-and-time text of log lines and headers.
+    static QString DateTimeText();
+
+private:
+    std::unique_ptr<QFile> file_;
+    QString root_;
+};

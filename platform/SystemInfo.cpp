@@ -1,0 +1,33 @@
+#include "platform/SystemInfo.h"
+
+#include <QHostInfo>
+#include <QNetworkInterface>
+#include <QStandardPaths>
+#include <sys/statvfs.h>
+
+namespace plat {
+
+std::optional<std::uint32_t> rootVolumeSerial() {
+    struct statvfs info {};
+    if (::statvfs("/", &info) != 0)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(info.f_fsid & 0xFFFFFFFFu);
+}
+
+QString commonAppDataFolder() {
+    const QString fromEnv = qEnvironmentVariable("PLOVAN_COMMON_DATA");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString localHostName() { return QHostInfo::localHostName(); }
+
+QString localIpAddress() {
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            return a.toString();
+    return QStringLiteral("127.0.0.1");
+}
+
+} // namespace plat

@@ -1,0 +1,45 @@
+#include "platform/UiServices.h"
+
+#include <QTextStream>
+
+namespace plat {
+
+namespace {
+ScriptedUi& defaultUi() {
+    static ScriptedUi instance;
+    return instance;
+}
+UiServices* installed = nullptr;
+} // namespace
+
+UiServices& ui() { return installed ? *installed : defaultUi(); }
+
+void setUi(UiServices* impl) { installed = impl; }
+
+void ScriptedUi::showMessage(const QString& text, MsgIcon icon, const QString& caption) {
+    shown_.push_back({text, icon, caption});
+}
+
+UiButton ScriptedUi::ask(const QString& text, MsgIcon icon, unsigned buttons, UiButton defaultButton,
+                         const QString& caption) {
+    shown_.push_back({text, icon, caption});
+    if (answers_.isEmpty())
+        return defaultButton;
+    const UiButton answer = answers_.takeFirst();
+    return (answer & buttons) ? answer : defaultButton;
+}
+
+QStringList ScriptedUi::texts() const {
+    QStringList out;
+    for (const auto& s : shown_)
+        out << s.text;
+    return out;
+}
+
+void ScriptedUi::clear() {
+    shown_.clear();
+    answers_.clear();
+    status_.clear();
+}
+
+} // namespace plat

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace plat {
+
+// Icons of a message box.
+enum class MsgIcon { None, Warning, Error, Information, Confirmation };
+
+// Buttons of a message box; a question returns the one pressed.
+enum UiButton : unsigned {
+    BtnNone = 0,
+    BtnOk = 1u << 0,
+    BtnCancel = 1u << 1,
+    BtnYes = 1u << 2,
+    BtnNo = 1u << 3,
+    BtnAbort = 1u << 4,
+    BtnRetry = 1u << 5,
+    BtnIgnore = 1u << 6,
+    BtnYesToAll = 1u << 7,
+    BtnNoToAll = 1u << 8,
+};
+
+// What logic code may ask of the screen: message boxes, questions, the busy
+// cursor and the status text. The program installs a widget implementation;
+// tests and unattended runs install ScriptedUi. No logic class shows a
+// dialog in any other way.
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+
+    // A message box with an OK button.
+    virtual void showMessage(const QString& text, MsgIcon icon = MsgIcon::None,
+                             const QString& caption = QString()) = 0;
+    // A question with the given buttons; returns the button chosen.
+    virtual UiButton ask(const QString& text, MsgIcon icon, unsigned buttons, UiButton defaultButton,
+                         const QString& caption = QString()) = 0;
+    virtual void setBusy(bool busy) = 0;
+    virtual void showStatus(const QString& text) = 0;
+    // Lets pending window events run (a no-op without a screen).
+    virtual void processEvents() {}
+};
+
+// The installed implementation; a ScriptedUi until the program installs its own.
+UiServices& ui();
+// Installs `impl` (not owned); nullptr restores the default ScriptedUi.
+void setUi(UiServices* impl);
+
+// Answers questions from a queue and records every message, for tests and
+// unattended runs. An unscripted question gets its default button.
+class ScriptedUi : public UiServices {
+public:
+    struct Shown {
+        QString text;
+        MsgIcon icon;
+        QString caption;
+    };
+
+    void showMessage(const QString& text, MsgIcon icon, const QString& caption) override;
+    UiButton ask(const QString& text, MsgIcon icon, unsigned buttons, UiButton defaultButton,
+                 const QString& caption) override;
+    void setBusy(bool busy) override { busy_ = busy; }
+    void showStatus(const QString& text) override { status_ = text; }
+
+    void queueAnswer(UiButton answer) { answers_.push_back(answer); }
+    const QList<Shown>& shown() const { return shown_; }
+    QStringList texts() const;
+    void clear();
+    bool busy() const { return busy_; }
+    const QString& status() const { return status_; }
+
+private:
+    QList<Shown> shown_;
+    QList<UiButton> answers_;
+    bool busy_ = false;
+    QString status_;
+};
+
+// Installs a ScriptedUi for the lifetime of the guard (tests).
+class ScopedScriptedUi {
+public:
+    ScopedScriptedUi() { setUi(&ui_); }
+    ~ScopedScriptedUi() { setUi(nullptr); }
+    ScriptedUi* operator->() { return &ui_; }
+    ScriptedUi& get() { return ui_; }
+
+private:
+    ScriptedUi ui_;
+};
+
+} // namespace plat

@@ -1,0 +1,67 @@
+#include "shell/WidgetUi.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+QMessageBox::Icon boxIcon(plat::MsgIcon icon) {
+    switch (icon) {
+    case plat::MsgIcon::Warning: return QMessageBox::Warning;
+    case plat::MsgIcon::Error: return QMessageBox::Critical;
+    case plat::MsgIcon::Information: return QMessageBox::Information;
+    case plat::MsgIcon::Confirmation: return QMessageBox::Question;
+    case plat::MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+constexpr std::pair<plat::UiButton, QMessageBox::StandardButton> ButtonMap[] = {
+    {plat::BtnOk, QMessageBox::Ok},         {plat::BtnCancel, QMessageBox::Cancel},
+    {plat::BtnYes, QMessageBox::Yes},       {plat::BtnNo, QMessageBox::No},
+    {plat::BtnAbort, QMessageBox::Abort},   {plat::BtnRetry, QMessageBox::Retry},
+    {plat::BtnIgnore, QMessageBox::Ignore}, {plat::BtnYesToAll, QMessageBox::YesToAll},
+    {plat::BtnNoToAll, QMessageBox::NoToAll},
+};
+
+QString title(const QString& caption) { return caption.isEmpty() ? QApplication::applicationDisplayName() : caption; }
+} // namespace
+
+void WidgetUi::showMessage(const QString& text, plat::MsgIcon icon, const QString& caption) {
+    QMessageBox box(boxIcon(icon), title(caption), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+plat::UiButton WidgetUi::ask(const QString& text, plat::MsgIcon icon, unsigned buttons,
+                             plat::UiButton defaultButton, const QString& caption) {
+    QMessageBox box(boxIcon(icon), title(caption), text, QMessageBox::NoButton, QApplication::activeWindow());
+    for (const auto& [ours, qt] : ButtonMap) {
+        if (buttons & ours) {
+            QPushButton* b = box.addButton(qt);
+            if (ours == defaultButton)
+                box.setDefaultButton(b);
+        }
+    }
+    box.exec();
+    const auto chosen = box.standardButton(box.clickedButton());
+    for (const auto& [ours, qt] : ButtonMap)
+        if (qt == chosen)
+            return ours;
+    return (buttons & plat::BtnCancel) ? plat::BtnCancel : defaultButton;
+}
+
+void WidgetUi::setBusy(bool busy) {
+    if (busy) {
+        if (busyDepth_++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busyDepth_ > 0 && --busyDepth_ == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void WidgetUi::showStatus(const QString& text) {
+    if (statusSink_)
+        statusSink_(text);
+}
+
+void WidgetUi::processEvents() { QApplication::processEvents(); }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/UiServices.h"
+
+#include <functional>
+
+class QWidget;
+
+// Message boxes, questions, busy cursor and status text on the screen.
+class WidgetUi : public plat::UiServices {
+public:
+    void showMessage(const QString& text, plat::MsgIcon icon, const QString& caption) override;
+    plat::UiButton ask(const QString& text, plat::MsgIcon icon, unsigned buttons, plat::UiButton defaultButton,
+                       const QString& caption) override;
+    void setBusy(bool busy) override;
+    void showStatus(const QString& text) override;
+    void processEvents() override;
+
+    // Where status texts go (the main window's status bar).
+    void setStatusSink(std::function<void(const QString&)> sink) { statusSink_ = std::move(sink); }
+
+private:
+    std::function<void(const QString&)> statusSink_;
+    int busyDepth_ = 0;
+};

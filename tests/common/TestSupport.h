@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testing_support {
+
+// A temporary common data folder for one test: PLOVAN_COMMON_DATA points at it
+// while the object lives, so a TQELApplication made meanwhile lays its data
+// root out inside it. The runtime folder (lock files) moves there too.
+class TempDataRoot {
+public:
+    TempDataRoot();
+    ~TempDataRoot();
+    QString path() const { return dir_.path(); }
+    // The data root a program named `programBase` gets: <common>/<programBase>/.
+    QString dataRoot(const QString& programBase = QStringLiteral("plovan")) const;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldCommon_;
+    QByteArray oldRuntime_;
+};
+
+// The folder holding the built program and everything shipped beside it.
+QString programDir();
+// A file of tests/data.
+QString testDataPath(const QString& relative);
+// Reads a whole file (empty when missing).
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
+
+} // namespace testing_support

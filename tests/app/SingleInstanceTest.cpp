@@ -1,0 +1,66 @@
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <csignal>
+
+using testing_support::TempDataRoot;
+
+namespace {
+
+// Starts the built program on the temporary data root, headless.
+std::unique_ptr<QProcess> startProgram(const TempDataRoot& root) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PLOVAN_COMMON_DATA", root.path());
+    env.insert("XDG_RUNTIME_DIR", root.path() + "/run");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p->setProcessEnvironment(env);
+    p->start(testing_support::programDir() + "/plovan", {});
+    return p;
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ProgramStart, LaysOutFoldersAndKeepsOneInstance) {
+    TempDataRoot root;
+    auto first = startProgram(root);
+    ASSERT_TRUE(first->waitForStarted(10000));
+    const QString dataRoot = root.dataRoot();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(dataRoot + "UPDATES").isDir(); }, 20000))
+        << first->readAllStandardError().toStdString();
+    for (const char* folder : {"DATA", "DATA/BASE", "DATA/NET", "DATA/PRIV", "TBLS", "TEMP", "CRF", "LOGS"})
+        EXPECT_TRUE(QFileInfo(dataRoot + folder).isDir()) << folder;
+    EXPECT_TRUE(QFileInfo(root.path() + "/QelImport").isDir());
+
+    // A second start ends at once, without a window.
+    auto second = startProgram(root);
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // A start after the first one was killed runs normally.
+    ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
+    ASSERT_TRUE(first->waitForFinished(10000));
+    auto third = startProgram(root);
+    ASSERT_TRUE(third->waitForStarted(10000));
+    EXPECT_FALSE(third->waitForFinished(1500));
+    EXPECT_EQ(third->state(), QProcess::Running);
+    third->kill();
+    third->waitForFinished(10000);
+}

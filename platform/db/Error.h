@@ -5,19 +5,40 @@
 
 namespace db {
 
+// What kind of failure a db::Error reports. Callers that only show the text
+// need not look at it; callers that react (a key violation while numbering,
+// a busy database) test it instead of comparing texts.
+enum class ErrorCode {
+    General,      // anything else, including SQL errors of the engine
+    KeyViolation, // "Key violation." (primary or unique index)
+    Busy,         // another process held the database past the busy time-out
+    NotFound,     // table, field, index, database or record not found
+    Closed,       // operation needs an open dataset
+    State,        // operation not allowed in the dataset's state / read-only
+    TooLong,      // text longer than the field (strict mode)
+    Conversion,   // a value that cannot be converted to the field's type
+    BadName,      // a table or field name that is not allowed (".db" in SQL, bad characters)
+    Exists,       // table already exists
+};
+
 // A database error with the text the user is shown ("Key violation." ...).
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit Error(const QString& message, ErrorCode code = ErrorCode::General)
+        : std::runtime_error(message.toStdString()), message_(message), code_(code) {}
     const QString& message() const { return message_; }
+    ErrorCode code() const { return code_; }
 
 private:
     QString message_;
+    ErrorCode code_ = ErrorCode::General;
 };
 
 // The silent abort: ends the current operation without a message, because the
 // user has already been told (or needs not be). The event boundary of the
-// program swallows it; the text is for logs and tests only.
+// program swallows it; the text is for logs and tests only. Thrown from a
+// Before... handler of a dataset, it cancels the operation and leaves the
+// dataset as it was.
 class Abort : public std::exception {
 public:
     Abort() = default;

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace db {
+
+class Connection;
+class DataSet;
+
+// A database: the tables of one data folder, all kept in ONE SQLite file named
+// Database::FileName ("plovan.sqlite") inside that folder. A table file
+// "Name.db" of a folder is the table `Name` in that folder's database.
+//
+// Two kinds of Database objects exist, both living until the process ends:
+// - aliases, known by name ("dbBase" = the DATA folder, "dbTbls" = the TBLS
+//   folder, "dbCompany" = the active company's folder, "dbInventory" = the
+//   inventory tables' folder). An alias is re-pointed with setPath(); it keeps
+//   the list of its open datasets, and setPath() closes them, re-points and
+//   reopens them in the order they had been opened.
+// - anonymous databases, one per folder, got with Database::atPath(folder), for
+//   plug-ins and one-off work in a folder (ARK, Repair, another company).
+//
+// There is exactly one SQLite connection per database file per process: an
+// alias and an anonymous database pointing at the same folder share it, and
+// every dataset of either works on it (so they see each other's transactions).
+// The connection is opened on first use with the PRAGMAs journal_mode=DELETE,
+// synchronous=FULL, busy_timeout (5000 ms by default) and case_sensitive_like=ON.
+// No statement stays active between calls of the layer, so another process can
+// always write once the current call has returned.
+//
+// Names (aliases, tables, fields) are matched without regard to case; a ".db"
+// suffix of a table name is stripped wherever a name comes in.
+class Database {
+public:
+    static constexpr const char* FileName = "plovan.sqlite";
+
+    static constexpr const char* BaseAlias = "dbBase";
+    static constexpr const char* TblsAlias = "dbTbls";
+    static constexpr const char* CompanyAlias = "dbCompany";
+    static constexpr const char* InventoryAlias = "dbInventory";
+
+    // ---- finding databases -------------------------------------------------
+    // The alias of that name, created unpointed when it does not exist yet.
+    static Database& alias(const QString& aliasName);
+    // The alias of that name, or nullptr.
+    static Database* findAlias(const QString& aliasName);
+    static Database& dbBase() { return alias(BaseAlias); }
+    static Database& dbTbls() { return alias(TblsAlias); }
+    static Database& dbCompany() { return alias(CompanyAlias); }
+    static Database& inventory() { return alias(InventoryAlias); }
+    // The anonymous database of a folder (created on first use; the folder is
+    // made absolute and clean, so "x/" and "x" are one database).
+    static Database& atPath(const QString& folder);
+    // What a dataset's "database name" means: an alias name when such an alias
+    // exists, otherwise a folder path (atPath). Throws NotFound for an empty name.
+    static Database& resolve(const QString& aliasOrFolder);
+
+    // A table name as it comes from the documents, made into a table name:
+    // "Regt.DB" -> "Regt", "/x/DATA/Lien.db" -> "Lien" (the folder part is
+    // returned in *folder when given). Does not check the characters.
+    static QString tableNameOf(const QString& nameOrPath, QString* folder = nullptr);
+    // Throws BadName unless `name` is a plain table or field name (letters,
+    // digits, '_', blank and a few punctuation marks; not starting with "sqlite_"
+    // or "plovan_").
+    static void checkName(const QString& name);
+
+    // Closes every dataset of every database and every connection (aliases keep
+    // their paths). For tests and program end.
+    static void closeAll();
+
+    // ---- identity ------------------------------------------------------------
+    QString name() const;      // the alias name, or the folder for an anonymous database
+    bool isAlias() const;
+    QString path() const;      // the folder (absolute, without trailing '/'); empty when unpointed
+    QString filePath() const;  // path() + "/" + FileName
+
+    // Re-points an alias (or an anonymous database) at another folder: closes
+    // its open datasets (last opened first), releases the connection, sets the
+    // path, then reopens the datasets in the order they had been opened. A
+    // folder equal to the current one changes nothing. The folder must exist
+    // when a dataset is reopened; the database file is created on first use.
+    void setPath(const QString& folder);
+
+    // ---- connection ----------------------------------------------------------
+    bool isConnected() const;
+    // Opens the connection now (creating the file). Throws when the folder is missing.
+    void connect();
+    // Releases this database's hold on the connection; throws State while a
+    // dataset is open or a transaction runs. The file can then be moved or deleted
+    // (as long as no other Database of the same folder holds it).
+    void disconnect();
+    void setBusyTimeout(int milliseconds); // default 5000
+    int busyTimeout() const;
+
+    // ---- direct SQL (values always bound; positional ? or named :Name) --------
+    // Runs one statement; returns the rows changed. A statement naming a table
+    // with a ".db" suffix is refused (BadName).
+    int execSql(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or an invalid QVariant when no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    // ---- tables (see SchemaOps for create, drop, rename, ...) -----------------
+    bool tableExists(const QString& tableName);
+    // The table's name as stored (its canonical spelling), or empty when missing.
+    QString canonicalTableName(const QString& tableName);
+    QStringList tableNames();
+
+    // ---- transactions (use db::Transaction) ------------------------------------
+    bool inTransaction() const;
+
+    // Datasets open on this database, in the order they were opened.
+    QList<DataSet*> openDataSets() const;
+
+    // Internal: the shared connection (opened on demand).
+    Connection& connection();
+
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+private:
+    friend class DataSet;
+    Database(QString name, bool isAlias);
+    void attach(DataSet* ds);
+    void detach(DataSet* ds);
+
+    QString name_;
+    bool isAlias_ = false;
+    QString path_;
+    int busyTimeout_ = 5000;
+    std::shared_ptr<Connection> conn_;
+    QList<DataSet*> open_;
+};
+
+} // namespace db

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/db/DataSet.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace db {
+
+class Database;
+
+// SQL over one database. open() runs a SELECT and materialises its rows (the
+// statement is finished before open() returns); navigation and field access
+// are those of a table; the rows are read-only. execSql() runs any other
+// statement and returns the rows changed. A query is reusable after close():
+// change the SQL or the parameters and open again.
+//
+// Parameters are always bound: named ":Name" (matched without regard to case)
+// or positional "?" (setParam(index, ...), from 0). A parameter not set binds
+// NULL. SQL naming a table with a ".db" suffix is refused (BadName) so ported
+// text gets fixed. Porting notes: no double-quoted literals, True/False -> 1/0,
+// "= ''" -> "IS NULL", dates bound as QDate.
+//
+// Field types of the result come from the declared types of the columns when
+// the column is a table column, else from the values.
+class Query : public DataSet {
+public:
+    Query();
+    explicit Query(const QString& aliasOrFolder);
+    explicit Query(Database& database);
+    ~Query() override;
+
+    // ---- SQL lines (changing them closes the query; parameters are kept by name) ----
+    void clearSql();
+    void addSql(const QString& line);
+    void setSql(const QStringList& lines);
+    void setSql(const QString& text);
+    const QStringList& sql() const { return sql_; }
+    QString sqlText() const { return sql_.join('\n'); }
+
+    // ---- parameters ------------------------------------------------------------------
+    void setParam(const QString& name, const QVariant& value);
+    void setParam(int index, const QVariant& value);
+    QVariant param(const QString& name) const;
+    void clearParams();
+    // Named parameters of the current SQL, in order of first use.
+    QStringList paramNames() const;
+
+    // Detail query: before each open, the parameters named like the master's
+    // fields are filled from the master's current row; while open, the query
+    // re-opens whenever the master moves or posts. nullptr removes the link.
+    void setDataSource(DataSet* master);
+    DataSet* dataSource() const { return master_; }
+
+    // Runs the statement; returns the rows inserted, changed or deleted.
+    int execSql();
+
+    QString displayName() const override;
+
+protected:
+    QList<FieldDef> doOpen() override;
+    void doClose() override;
+    int doCount() override;
+    bool doFetch(int pos, std::vector<QVariant>& row, qint64& id) override;
+    bool doFetchId(qint64 id, std::vector<QVariant>& row) override;
+    int doPositionOf(qint64 id, int hint) override;
+    bool doLocate(const QStringList& fields, const QVariantList& values, LocateOptions options,
+                  std::vector<QVariant>& row, qint64& id) override;
+    void doRefresh() override;
+
+private:
+    friend class QueryMasterLink;
+    void masterChanged();
+
+    QStringList sql_;
+    QHash<QString, QVariant> named_;   // lower-case name -> value
+    QHash<int, QVariant> positional_;
+    std::vector<std::vector<QVariant>> rows_;
+    DataSet* master_ = nullptr;
+    std::unique_ptr<DataSetObserver> masterLink_;
+};
+
+} // namespace db

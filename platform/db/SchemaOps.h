@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/db/Schema.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+class Database;
+
+// Operations on the structure of tables. Every operation runs in a transaction
+// of its own (or inside the caller's). Table names may carry ".db"; names
+// match without regard to case. Tables open in this process are not closed for
+// the caller: close them first (a structure change under an open table makes its
+// next call fail with a clear error).
+//
+// Storage of the field types (declared SQL types, read back by readTableDef):
+//   Alpha n   VARCHAR(n)      Memo n  CLOB(n)         Integer  INTEGER
+//   Short     SMALLINT        Logical BOOLEAN (1/0)   Date     DATE ("yyyy-MM-dd")
+//   AutoInc   the single primary key: INTEGER PRIMARY KEY AUTOINCREMENT; else AUTOINC
+//   Money     MONEY (dollars) Number  DOUBLE          Time     TIME ("HH:mm:ss")
+//   DateTime  DATETIME ("yyyy-MM-dd HH:mm:ss.zzz")    Blob     BLOB
+// Foreign declared types read back sensibly: CHAR(n)/VARCHAR(n)/TEXT(n) -> Alpha
+// n, TEXT -> Memo, INT... -> Integer, REAL/FLOAT -> Number.
+// The primary index is the table's PRIMARY KEY; other indexes are SQLite indexes
+// named "<Table>_<IndexName>" (unique and/or COLLATE NOCASE as defined).
+class SchemaOps {
+public:
+    // Creates the table with its indexes. Throws Exists ("Table X already exists.").
+    static void createTable(Database& db, const TableDef& def);
+    static bool tableExists(Database& db, const QString& table);
+    // Returns false when the table did not exist.
+    static bool dropTable(Database& db, const QString& table);
+    // Throws NotFound / Exists.
+    static void renameTable(Database& db, const QString& from, const QString& to);
+    // Copies structure, indexes and rows into `to` (another database or the same
+    // one under `newName`; empty = same name). Throws Exists when the target exists.
+    static void copyTable(Database& from, const QString& table, Database& to, const QString& newName = {});
+    // copyTable, then drop the source; in one transaction when both are the same file.
+    static void moveTable(Database& from, const QString& table, Database& to, const QString& newName = {});
+    // Deletes all rows (autoinc numbering goes on).
+    static void emptyTable(Database& db, const QString& table);
+
+    // Adds a column at the end (existing rows get NULL). Throws Exists when present.
+    static void addColumn(Database& db, const QString& table, const FieldDef& field);
+    // Adds a column from an SQL type text as the old local SQL took it ("Char(1)").
+    static void addColumn(Database& db, const QString& table, const QString& column, const QString& sqlType);
+    // Drops a column (and the indexes that use it).
+    static void dropColumn(Database& db, const QString& table, const QString& column);
+    static void addIndex(Database& db, const QString& table, const IndexDef& index);
+    static void dropIndex(Database& db, const QString& table, const QString& indexName);
+
+    // The stored structure: fields in order with types and widths, indexes.
+    // Throws NotFound for a missing table.
+    static TableDef readTableDef(Database& db, const QString& table);
+    static QList<FieldDef> columns(Database& db, const QString& table) { return readTableDef(db, table).fields; }
+
+    // Result of re-creating a table: the old and new values of its autoinc
+    // field, in row order (empty when it has none), and the rows copied.
+    struct RecreateResult {
+        QList<QPair<qint64, qint64>> autoIncMap;
+        int rows = 0;
+    };
+    // Re-creates `def.name` with the structure `def`, keeping the rows: every
+    // field whose name and type match gets the old value, others stay NULL; an
+    // autoinc field is renumbered from 1 in the old table order (the map is
+    // returned). Rows that would break a new unique key throw KeyViolation and
+    // nothing changes. All in one transaction.
+    static RecreateResult recreateKeepingRows(Database& db, const TableDef& def);
+
+    // Compares structures: empty when `actual` has every field of `wanted` with
+    // the same type and width, else a line per difference.
+    static QStringList compare(const TableDef& wanted, const TableDef& actual);
+
+    // "ok" or the problems PRAGMA integrity_check (quick: quick_check) reports.
+    static QStringList integrityCheck(Database& db, bool quick = false);
+
+    // Declared SQL type of a field, and back (size in *size).
+    static QString sqlTypeOf(const FieldDef& field, bool autoIncPrimary = false);
+    static FieldType fieldTypeOf(const QString& sqlType, int* size);
+};
+
+} // namespace db

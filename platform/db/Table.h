@@ -1,0 +1,161 @@
+#pragma once
+
+// The table layer in short (namespace db):
+//
+//   // a table of an alias ("Regt.DB" and "regt" name the same table)
+//   db::Table regt(db::Database::CompanyAlias, "Regt.DB");
+//   regt.open();
+//   if (regt.locate("Control", control)) {          // exact match, in table order
+//       regt.edit();
+//       regt["TransactionStatus"].setAsString("P");  // cut to the field width; "" stores NULL
+//       regt.post();                                 // its own commit outside a transaction
+//   }
+//   for (regt.first(); !regt.eof(); regt.next())
+//       list << regt["Control"].asString();          // NULL reads as ""
+//
+//   regt.append();                                   // a new row
+//   regt["Control"].setAsString("A0000001");
+//   regt.post();                                     // "Key violation." (db::Error) on a duplicate key
+//
+//   {   // bulk work in one transaction (nestable: inner ones are savepoints)
+//       db::Transaction tx(db::Database::dbCompany());
+//       ... appends, posts, deletes ...
+//       tx.commit();                                 // rolled back when it goes out of scope uncommitted
+//   }
+//
+//   db::Query q(db::Database::BaseAlias);            // values are always bound, never pasted into SQL
+//   q.addSql("select Name1, QELCode from Company");  // no ".db" in table names
+//   q.addSql("where QELCode = :Code");
+//   q.setParam("Code", code);
+//   q.open();                                        // materialises the rows
+//   QString name = q.isEmpty() ? QString() : q["Name1"].asString();
+//   q.close();
+//
+//   regt.beforeDelete = [](db::DataSet& ds) { if (!mayDelete(ds)) throw db::Abort(); };
+//
+//   db::Table t2(folderPath, "Lien");                // a folder instead of an alias
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Schema.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace db {
+
+class Database;
+struct TableCursor;
+
+// A navigational cursor over one table of a database (see DataSet for the
+// cursor, editing and event rules).
+//
+// Order: key order (the primary index) for a keyed table, insertion order for
+// an unkeyed one; setIndexName / setIndexFieldNames choose another index's order.
+// Text compares binary (case matters) except through a case-insensitive index
+// or LocateOption::CaseInsensitive.
+//
+// The table holds no SQLite statement open between calls. It sees the writes of
+// other cursors and processes: before moving, it re-reads its order when the
+// table changed since (the current row stays current).
+class Table : public DataSet {
+public:
+    Table();
+    // `aliasOrFolder` as Database::resolve; `tableName` may carry ".db" or be a
+    // full path (its folder then is the database when `aliasOrFolder` is empty).
+    Table(const QString& aliasOrFolder, const QString& tableName);
+    Table(Database& database, const QString& tableName);
+    ~Table() override;
+
+    // Table name without ".db" (a path sets the database to its folder). Closes the table.
+    void setTableName(const QString& name);
+    QString tableName() const { return tableName_; }
+    QString displayName() const override { return tableName_; }
+    bool exists();
+
+    // ---- order -------------------------------------------------------------------
+    // A named secondary index of the table ("" = the primary key / insertion order).
+    // Throws NotFound for an unknown index. Keeps the current row.
+    void setIndexName(const QString& indexName);
+    QString indexName() const { return indexName_; }
+    // Order by these fields (';'-separated or a list); "" = primary order.
+    void setIndexFieldNames(const QString& fields);
+    // Fields of the current order (the primary key's for a keyed table; empty for
+    // an unkeyed table in insertion order).
+    QStringList indexFields();
+
+    // Finds the row whose leading fields of the current order equal `keyValues`
+    // (exact; a case-insensitive index compares without case). False, cursor
+    // unchanged, when none.
+    bool findKey(const QVariantList& keyValues);
+    // Moves to the first row whose leading order fields are >= `keyValues`
+    // (the last row, eof, when none).
+    void findNearest(const QVariantList& keyValues);
+    // Limits the rows to those whose leading order fields lie between start and
+    // end (inclusive). cancelRange() lifts it.
+    void setRange(const QVariantList& start, const QVariantList& end);
+    void cancelRange();
+
+    // ---- filter -----------------------------------------------------------------
+    // A WHERE fragment over the table's fields with bound values (? or :Name),
+    // e.g. setFilter("StationID = ?", {id}). Takes effect while filtered() is
+    // true (setFilter switches it on; "" removes it). Field names in the
+    // fragment are the table's; ".db" names are refused.
+    void setFilter(const QString& whereFragment, const QVariantList& params = {});
+    QString filter() const { return filter_; }
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+
+    // ---- master-detail ---------------------------------------------------------------
+    // Only rows whose `detailFields` equal the master's `masterFields` (of its
+    // current row) are seen; the table follows the master's scrolling and goes
+    // to its first matching row; a new record gets the master values. `master`
+    // nullptr removes the link. Empty detailFields = the same names. Detail
+    // links are ';'-separated names or lists.
+    void setMasterSource(DataSet* master, const QString& masterFields, const QString& detailFields = {});
+    DataSet* masterSource() const { return master_; }
+
+    // ---- whole table --------------------------------------------------------------
+    // Deletes every row (of the whole table, not just the filtered ones); no
+    // per-row events. The table may be open or closed.
+    void emptyTable();
+    // The table's structure as stored (types, widths, indexes).
+    TableDef tableDef();
+
+protected:
+    QList<FieldDef> doOpen() override;
+    void doClose() override;
+    int doCount() override;
+    bool doFetch(int pos, std::vector<QVariant>& row, qint64& id) override;
+    bool doFetchId(qint64 id, std::vector<QVariant>& row) override;
+    int doPositionOf(qint64 id, int hint) override;
+    bool doLocate(const QStringList& fields, const QVariantList& values, LocateOptions options,
+                  std::vector<QVariant>& row, qint64& id) override;
+    qint64 doPost(bool inserting, qint64 id, std::vector<QVariant>& row, const std::vector<bool>& changed,
+                  int& pos, bool& positionKnown) override;
+    void doDelete(qint64 id, int pos) override;
+    void doRefresh() override;
+    bool doCanModify() const override { return true; }
+    void doInitRecord(std::vector<QVariant>& row) override;
+    bool doStale() override;
+
+private:
+    friend class MasterLink;
+    void masterChanged();
+    void invalidateOrder();
+
+    QString tableName_;
+    QString indexName_;
+    QStringList indexFieldNames_;
+    QString filter_;
+    QVariantList filterParams_;
+    bool filtered_ = false;
+    QVariantList rangeStart_, rangeEnd_;
+    bool ranged_ = false;
+    DataSet* master_ = nullptr;
+    QStringList masterFields_, detailFields_;
+    std::unique_ptr<DataSetObserver> masterLink_;
+    std::unique_ptr<TableCursor> c_;
+};
+
+} // namespace db

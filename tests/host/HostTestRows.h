@@ -1,0 +1,34 @@
+#pragma once
+
+#include "host/HostRow.h"
+#include "host/TParse.h"
+#include "tests/common/TestSupport.h"
+
+#include <QString>
+
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace host_testing {
+
+// The memo fields of the record layouts the field tables read into.
+inline QStringList memoFields() { return {"Section9", "ControlBlob", "INVUList"}; }
+
+// A row holding every field of a kind's table (plus `extra`), memos as in the
+// record layouts.
+inline host::MemoryRow rowForKind(quint8 kind, const QStringList& extra = {}) {
+    host::MemoryRow row;
+    for (const THostField& f : TParse::FieldTable(kind))
+        row.addField(f.name, memoFields().contains(f.name, Qt::CaseInsensitive));
+    for (const QString& e : extra)
+        row.addField(e);
+    return row;
+}
+
+inline QString fixture(const QString& name) {
+    return QString::fromLatin1(testing_support::readFile(testing_support::testDataPath("host/" + name)));
+}
+
+} // namespace host_testing

@@ -1,0 +1,3 @@
+#include "plugins/ImportTable.h"
+
+ImportTable::~ImportTable() = default;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace companion_fixtures {
+
+// A PDF of `pages` pages drawn with QPdfWriter, each page showing
+// "Page N of M" in large type.
+QByteArray plainPdf(int pages);
+
+// A two-page form written object by object: page 1 holds the text field
+// "OwnerName" (value "Jane Roe"), a web link, a link to a local file and the
+// text "Visit the portal"; page 2 the text "Vehicle page". Bookmarks
+// "Owner" (page 1) and "Vehicle" (page 2).
+QByteArray formPdf();
+
+// Where the links of formPdf() sit on page 1, in points from the top left.
+inline constexpr double kWebLinkX = 150, kWebLinkY = 287;   // https://example.com/help
+inline constexpr double kFileLinkX = 150, kFileLinkY = 377;  // file:///etc/passwd
+// The text field's box on page 1, in points from the top left.
+inline constexpr double kFieldLeft = 100, kFieldTop = 112, kFieldRight = 400, kFieldBottom = 142;
+
+} // namespace companion_fixtures

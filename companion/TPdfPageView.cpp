@@ -18,7 +18,8 @@ namespace folvex {
 namespace {
 constexpr double kScreenDpi = 96.0;
 constexpr int kPageGap = 10;
-constexpr const char* kEditorStyle = "background-color: rgba(204, 215, 255, 160); border: none;";
+// Editors cover the field's own drawing, so its old value does not show through.
+constexpr const char* kEditorStyle = "background-color: rgb(221, 228, 255); border: none;";
 
 // A plain text editor that reports when it loses focus.
 class MultilineEditor : public QPlainTextEdit {
@@ -131,6 +132,7 @@ void TPdfPageWidget::buildEditors() {
         case TPdfDocument::FieldKind::RadioButton: {
             auto* box = new QCheckBox(this);
             box->setChecked(field.checked);
+            box->setAutoFillBackground(true);
             QObject::connect(box, &QCheckBox::clicked, box, [this, doc, page, id, changed](bool checked) {
                 if (doc->setFieldChecked(page, id, checked)) {
                     // Buttons of one radio group change together.

@@ -33,21 +33,22 @@ QByteArray formPdf() {
     // Page 1 is 612 by 792 points; PDF y runs upwards.
     const QList<QByteArray> objects{
         // 1 catalog
-        "<< /Type /Catalog /Pages 2 0 R /Outlines 9 0 R /AcroForm << /Fields [5 0 R] /NeedAppearances true "
+        "<< /Type /Catalog /Pages 2 0 R /Outlines 9 0 R /AcroForm << /Fields [5 0 R 6 0 R 17 0 R] /NeedAppearances true "
         "/DR << /Font << /Helv 7 0 R >> >> /DA (/Helv 0 Tf 0 g) >> >>",
         // 2 pages
         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
         // 3 page 1
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 8 0 R "
-        "/Resources << /Font << /F1 7 0 R >> >> /Annots [5 0 R 12 0 R 14 0 R] >>",
+        "/Resources << /Font << /F1 7 0 R >> >> /Annots [5 0 R 6 0 R 17 0 R 12 0 R 14 0 R] >>",
         // 4 page 2
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 13 0 R "
         "/Resources << /Font << /F1 7 0 R >> >> >>",
         // 5 text field
         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (OwnerName) /V (Jane Roe) /Rect [100 650 400 680] "
         "/F 4 /P 3 0 R /DA (/Helv 12 Tf 0 g) >>",
-        // 6 unused
-        "null",
+        // 6 check box
+        "<< /Type /Annot /Subtype /Widget /FT /Btn /T (Lienholder) /V /Off /AS /Off /Rect [100 600 120 620] "
+        "/F 4 /P 3 0 R /MK << /CA (4) >> /DA (/ZaDb 0 Tf 0 g) /AP << /N << /Yes 15 0 R /Off 16 0 R >> >> >>",
         // 7 font
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
         // 8 page 1 content
@@ -65,6 +66,12 @@ QByteArray formPdf() {
         // 14 file link
         "<< /Type /Annot /Subtype /Link /Rect [72 400 300 430] /Border [0 0 0] "
         "/A << /S /URI /URI (file:///etc/passwd) >> >>",
+        // 15, 16 check box appearances
+        "",
+        "",
+        // 17 choice
+        "<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 131072 /T (Fuel) /Opt [(Gas) (Diesel) (Electric)] /V (Gas) "
+        "/Rect [100 550 250 570] /F 4 /P 3 0 R /DA (/Helv 10 Tf 0 g) >>",
     };
     const QByteArray page1 = "BT /F1 18 Tf 72 720 Td (Title application) Tj ET\n"
                              "BT /F1 12 Tf 72 500 Td (Visit the portal) Tj ET\n"
@@ -72,6 +79,11 @@ QByteArray formPdf() {
     const QByteArray page2 = "BT /F1 18 Tf 72 720 Td (Vehicle page) Tj ET\n";
     auto stream = [](const QByteArray& content) {
         return "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream";
+    };
+
+    auto appearance = [](const QByteArray& content) {
+        return "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length " + QByteArray::number(content.size()) +
+               " >>\nstream\n" + content + "endstream";
     };
 
     QByteArray out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
@@ -83,6 +95,10 @@ QByteArray formPdf() {
             body = stream(page1);
         else if (i + 1 == 13)
             body = stream(page2);
+        else if (i + 1 == 15)
+            body = appearance("0 g 2 2 16 16 re f\n");
+        else if (i + 1 == 16)
+            body = appearance("0 G 1 1 18 18 re S\n");
         out += QByteArray::number(i + 1) + " 0 obj\n" + body + "\nendobj\n";
     }
     const qsizetype xref = out.size();

@@ -11,7 +11,8 @@ QByteArray plainPdf(int pages);
 
 // A two-page form written object by object: page 1 holds the text field
 // "OwnerName" (value "Jane Roe"), a web link, a link to a local file and the
-// text "Visit the portal"; page 2 the text "Vehicle page". Bookmarks
+// text "Visit the portal", the check box "Lienholder" (off) and the combo
+// box "Fuel" (Gas, Diesel, Electric; "Gas" chosen); page 2 the text "Vehicle page". Bookmarks
 // "Owner" (page 1) and "Vehicle" (page 2).
 QByteArray formPdf();
 

@@ -212,3 +212,46 @@ TEST(PdfViewerTest, DataDialogShowsTheText) {
     dlg.ShowDlg(QStringLiteral("{\"alg\":\"HS512\"}"));
     EXPECT_EQ(dlg.Memo1->toPlainText(), QStringLiteral("{\"alg\":\"HS512\"}"));
 }
+
+TEST(PdfDocumentTest, FieldEditsOfEveryKindSurviveSavingAndMarkTheDocument) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("form.pdf");
+    writeFile(pdf, companion_fixtures::formPdf());
+    TPdfDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.load(pdf, &error)) << error.toStdString();
+    const QList<TPdfDocument::FieldInfo> fields = doc.fields(0);
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[0].kind, TPdfDocument::FieldKind::Text);
+    EXPECT_EQ(fields[1].kind, TPdfDocument::FieldKind::CheckBox);
+    EXPECT_FALSE(fields[1].checked);
+    EXPECT_EQ(fields[2].kind, TPdfDocument::FieldKind::Choice);
+    EXPECT_EQ(fields[2].choices, QStringList({"Gas", "Diesel", "Electric"}));
+    EXPECT_EQ(fields[2].currentChoice, 0);
+
+    // Setting a value it already has changes nothing.
+    EXPECT_TRUE(doc.setFieldText(0, fields[0].id, "Jane Roe"));
+    EXPECT_FALSE(doc.modified());
+    EXPECT_TRUE(doc.setFieldChecked(0, fields[1].id, true));
+    EXPECT_TRUE(doc.setFieldChoice(0, fields[2].id, 2));
+    EXPECT_FALSE(doc.setFieldChoice(0, fields[2].id, 3));
+    EXPECT_FALSE(doc.setFieldText(0, fields[1].id, "not a text field"));
+    EXPECT_TRUE(doc.modified());
+
+    // Saving over the file the document came from works and clears the mark.
+    ASSERT_TRUE(doc.saveAs(pdf, &error)) << error.toStdString();
+    EXPECT_FALSE(doc.modified());
+    TPdfDocument again;
+    ASSERT_TRUE(again.load(pdf, &error));
+    const QList<TPdfDocument::FieldInfo> saved = again.fields(0);
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_TRUE(saved[1].checked);
+    EXPECT_EQ(saved[2].currentChoice, 2);
+
+    // Bookmarks and links as the viewer reads them.
+    ASSERT_EQ(again.outline().size(), 2);
+    EXPECT_EQ(again.outline()[1].pageIndex, 1);
+    EXPECT_EQ(again.links(0).size(), 2);
+    EXPECT_FALSE(again.load(dir.filePath("none.pdf"), &error));
+    EXPECT_FALSE(again.isLoaded());
+}

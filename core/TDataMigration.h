@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+
+class TGenTable;
+
+// The one-time data migrations run at start-up after the table passes:
+// re-creating tables with their current layout while keeping their rows (the
+// old table is kept in the folder's ARK archive), re-keying the inventory to
+// new series ids, filling company dealer codes, clearing old purchase orders,
+// moving deal fields into Regt2 and copying the tax amount. Each is switched by
+// a one-shot setting (UpgradeTables). Company folders are visited in
+// Company.db order; the enterCompany hook of TGenTable runs before each.
+class TDataMigration {
+public:
+    // How a re-creation treats an older archive copy: A keeps it (and then
+    // leaves the table alone) and re-keys inventory details after IvMaster;
+    // B and C replace it.
+    enum class Variant { A, B, C };
+
+    explicit TDataMigration(TGenTable& gen);
+
+    // Re-creates, keeping rows, every table named in UPDATES/MigrationTable.Txt
+    // in every company folder, TBLS, DATA and DATA/BASE; then re-keys the
+    // inventory; then empties the list. A failure is written to
+    // LOGS/MigrationErrorLog.txt, ends the run and leaves the list as it was.
+    // Returns false on a failure.
+    bool MigrateStructures();
+    // Re-keys IvMaster of every company to the new series ids of
+    // OldToNewIVSelectIDMapping (DATA/BASE). A failure shows "Inventory
+    // migration failed" and ends the re-keying.
+    bool MigrateInventory();
+    // Company.db DMVLicense := the DMVCode that CMFDMVMAPPING has for QELCode.
+    bool MapCompanyDmvCodes();
+    // Deletes the purchase-order lines without the state agency's number.
+    bool ClearOldPurchaseOrders();
+    // Makes one Regt2 row per deal from the Regt fields it took over; a deal
+    // that already has its Regt2 row is left alone.
+    bool MigrateRegt2();
+    // Re-creates the table keeping rows (variant B) in every company folder and DATA/BASE.
+    void RecreateInAllCompanies(const QString& tableFile, int tableId);
+    // LocalTax := Tax in every company's deals.
+    bool CopyTaxToLocalTax();
+    // Re-creates the table keeping rows (variant C) in every company folder,
+    // TBLS, DATA and DATA/BASE. On a failure the table stays as it was, the
+    // failure goes to LOGS/MigrationErrorLog.txt and the answer is False.
+    bool RecreateWithArchive(int tableId);
+
+    // One table in one folder: archives it into <folder>ARK/, creates it anew
+    // (seeded and upkept like any new table) and appends the archived rows,
+    // field by field where name and type agree. Runs in one transaction: a
+    // failure leaves the table as it was, drops the archive copy just made and
+    // rethrows. Returns false when nothing was done (no such table here, or
+    // variant A found an archive copy in the way).
+    bool RecreateKeepingRows(const QString& folder, int tableId, Variant variant,
+                             const QString& tableFile = QString());
+
+    // LOGS/MigrationErrorLog.txt
+    static QString ErrorLogPath();
+    // Rewrites the error log with the table path and the message.
+    static void WriteErrorLog(const QString& tablePath, const QString& message);
+
+private:
+    void EnterCompany(int companyId);
+
+    TGenTable& gen_;
+};
+
+// The start-up sequence of the migrations (TMainForm.UpgradeTables), each
+// switched by its one-shot setting of Settings: CompanyTableUpdate,
+// OldPoClear, MigrateRegt2, AddColumnsToTable, UpdateTaxData,
+// TableRecreateWithData. The structure migration also runs whenever
+// UPDATES/MigrationTable.Txt lists tables.
+void UpgradeTables();

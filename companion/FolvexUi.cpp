@@ -13,7 +13,7 @@
 namespace folvex {
 
 void WidgetFolvexUi::showError(const QString& text) {
-    QMessageBox::critical(nullptr, QString(), text);
+    QMessageBox::critical(nullptr, QStringLiteral("Error"), text);
 }
 
 bool WidgetFolvexUi::confirm(const QString& text) {

@@ -6,7 +6,10 @@
 #include "tests/companion/PdfFixtures.h"
 #include "tests/companion/ScriptedFolvexUi.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QStatusTipEvent>
+#include <QToolButton>
 #include <QScrollBar>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -105,6 +108,14 @@ TEST_F(ViewerFixture, OpensAndRendersTheDocumentOffscreen) {
     ASSERT_FALSE(shown.isNull());
     EXPECT_GT(darkPixels(shown, QRect(onPage1(72, 55), onPage1(250, 75))), 50);
     EXPECT_EQ(darkPixels(shown, QRect(onPage1(450, 300), onPage1(600, 350))), 0);
+
+    // A control's hint takes the first panel while it is shown.
+    QStatusTipEvent hint(QStringLiteral("Navigate to last page."));
+    QApplication::sendEvent(form.toolButtons[3], &hint);
+    EXPECT_EQ(form.statusTexts()[0], QStringLiteral("Navigate to last page."));
+    QStatusTipEvent noHint{QString()};
+    QApplication::sendEvent(form.toolButtons[3], &noHint);
+    EXPECT_EQ(form.statusTexts()[0], QStringLiteral(" Page 1 of 2"));
 
     // Navigation: the bookmark and the last-page button show page 2.
     form.LastPage();

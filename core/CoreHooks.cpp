@@ -1,0 +1,6 @@
+#include "core/CoreHooks.h"
+
+CoreHooks& Hooks() {
+    static CoreHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+
+#include <QChar>
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// A name and address exchanged with the owner, lienholder and insurer tables.
+// Each field keeps at most its width (longer values are cut on assignment).
+struct TNameAddressRec {
+    QString Id;              // 13: customer id, lien code or insurer code
+    QString Name;            // 45
+    QString Address;         // 30
+    QString City;            // 30
+    QString State;           // 2
+    QString Zip;             // 9
+    QString ExemptionNumber; // 12
+    QString County;          // 22
+    QString Continuation;    // 45
+
+    // Cuts every field to its width.
+    void Fit();
+    void Clear() { *this = TNameAddressRec(); }
+};
+
+// Which table and key LookupNameAddress searches.
+enum class NameAddressKind {
+    OwnerById = 0,
+    OwnerByName = 1,
+    LienByCode = 2,
+    PrivateLienByName = 3,
+    InsurerByCode = 4,
+    InsurerByName = 5,
+};
+
+// The registration data module: the deal, inquiry, template and reference
+// tables every window works on, the company switch, the rules that run when
+// deal rows are deleted, and the deal-level services (look-ups, code texts,
+// corrections, document lists, reminders).
+class TRegDataModule {
+public:
+    TRegDataModule();
+    ~TRegDataModule();
+    TRegDataModule(const TRegDataModule&) = delete;
+    TRegDataModule& operator=(const TRegDataModule&) = delete;
+
+    // ---- datasets ---------------------------------------------------------------
+    db::Table RegTbl;   // Regt of the company; master of Regt2Tbl
+    db::Table Regt2Tbl; // Regt2, detail of RegTbl on Control
+    db::Table RegCommTbl;
+    db::Table RegImportTbl;
+    db::Table RegPurgeTbl;
+    db::Table RegCorrTbl;
+    db::Table RegXfrTbl; // a second cursor on Regt
+    db::Table InqTbl;
+    db::Table InqArchTbl;
+    db::Table InqRegTbl;
+    db::Table DefTemplateTbl;
+    db::Table FindKeyTbl; // a second cursor on DefTemplate, to find free ids
+    db::Table DefaultsTbl;
+    db::Table MakeTbl;
+    db::Table BodyTbl;
+    db::Table PlateTbl;
+    db::Table VehicleClassTbl;
+    db::Table CompanyTbl;
+    db::Table OwnerTbl;
+    db::Table LienTbl;
+    db::Table InsTbl;
+    db::Query BaseQuery;
+    db::Query TblsQuery;
+    db::Query ZipQry;
+    db::Query RegQuery;
+    db::Query TempTagQuery;
+    db::Query qryTempTag;
+
+    // The dataset of that component name ("RegTbl", "InqTbl" ...), or nullptr.
+    db::DataSet* FindDataSet(const QString& componentName) const;
+
+    // ---- hand-over lists ----------------------------------------------------------
+    // Control numbers handed from the registration list to the entry form,
+    // sorted, each with the deal's status letter.
+    QMap<QString, QChar> EditList;
+    bool EditListReady = true;
+    QMap<QString, QChar> InqEditList;
+    bool InqEditListReady = true;
+    QString PendingAdminFlagsControl;
+
+    // ---- databases and company -------------------------------------------------
+    // 0 dbBase (DATA), 1 dbTbls (TBLS), 2 dbCompany (the active company's folder).
+    void SetDatabasePath(int which);
+    void SwitchCompany();
+    void OpenLookupTables();
+    void CloseLookupTables();
+    void EmptyRegtComm();
+
+    // ---- templates ----------------------------------------------------------------
+    int CurrentTemplateId();
+    QString CurrentTemplateName();
+    void LocateTemplate(const QString& description);
+    // Appends every template's description with its id.
+    void ListTemplates(QStringList& names, QList<int>& ids);
+
+    // ---- reference-table backups ---------------------------------------------------
+    // Keeps a copy of the table (InscoBackup, MakeBackup, LienBackup) and empties
+    // it. A copy that fails leaves the table untouched and says so.
+    bool BackupInsco();
+    bool BackupMake();
+    bool BackupLien();
+
+    // ---- code texts ---------------------------------------------------------------
+    static QString StatusText(const QString& status);
+    QString PlateTagCodeText(const QString& code);
+    static QString FormTransactionCode(const QString& plateTagCode, const QString& plateType,
+                                       const QString& oldPlateType, const QString& emisTestType,
+                                       const QString& plateEmissionCode);
+    QString OwnerDisplayName();
+    static QString JoinNames(const QString& first, const QString& last);
+    static QString JoinNamesSuffix(const QString& first, const QString& last, const QString& suffix);
+    static QString PadCode(const QString& code);
+
+    // ---- single-value look-ups ------------------------------------------------------
+    QString DmvMakeOfPolk(const QString& polkMakeCode);
+    QString MakeFullName(const QString& dmvMakeCode);
+    QString DmvMakeOfName(const QString& prefix);
+    QString BodyDmvCode(const QString& keyField, const QString& value, bool errFlag);
+    QString BodyVehicleClass(const QString& keyField, const QString& value);
+    QString VehicleBodyClass(const QString& vehicleClass);
+    QString OwnerName(const QString& customerId);
+    QString QelBodyCodeOfDesc(const QString& dmvBodyDesc);
+    bool GvwRequired(const QString& bodyCode, const QString& useType, const QString& vehicleClass);
+    bool GcwRequired(const QString& bodyCode, const QString& useType, const QString& vehicleClass);
+    bool IsPlateSwitchCode(const QString& code);
+    bool HasOpenTempTags();
+    bool ZipLookup(const QString& zip, QStringList& cities, QString& county, QString& state);
+
+    // ---- names and addresses --------------------------------------------------------
+    void LookupNameAddress(NameAddressKind kind, TNameAddressRec& rec);
+    void SaveOwner(const TNameAddressRec& rec);
+
+    // ---- item lists ("description|code") -------------------------------------------
+    void FillPlateCategories(QStringList& items);
+    void FillPlateTypes(QStringList& items);
+    void ListMakes(QStringList& list, bool mapItems);
+    void ListBodies(QStringList& list);
+    void ListVehicleClasses(QStringList& list);
+    void ListInsurers(const QString& orderBy, QStringList& list);
+    void ListPrivateLienholders(const QString& orderBy, QStringList& list);
+    void ListBodyUseTypes(QStringList& list, const QString& bodyCode);
+    void ListUseVehicleClasses(QStringList& list, const QString& bodyCode, const QString& useType);
+    void ListLookupCodes(QStringList& list, const QString& tableName);
+    static void ListGrossWeights(QStringList& list, const QString& kind, const QString& exclude, int low, int high,
+                                 bool codedItems);
+
+    // ---- corrections and document lists --------------------------------------------
+    void BeginCorrection();
+    void SnapshotForCorrection(const QStringList& controls);
+    void RestoreFromCorrection();
+    void EmptyCorrection();
+    QString CorrectionField(const QString& fieldName);
+    void DocumentListOfDeal(const QString& control, db::DataSet& regt, db::DataSet& regt2);
+    void DocumentSectionsOfDeal(const QString& control, db::DataSet& regt, db::DataSet& regt2);
+    // Further complete entries the entry form collects for the next packing.
+    QString PendingSection9Extras;
+
+    // ---- temporary tags, reminders, document bundles --------------------------------
+    bool ChangeTempTagControl(QString& control, const QString& tableName, int number);
+    void PendingDealsReminder();
+    void UnsubmittedDocumentsReminder();
+    void RequestDocumentBundle(const QString& control);
+
+private:
+    void WireDealTable(db::Table& table);
+    void DealBeforeDelete(db::DataSet& ds);
+    void DealAfterDelete(db::DataSet& ds);
+    void EnsureFavoriteColumns();
+    bool BackupTable(const QString& folder, const QString& table, const QString& backup, db::Table& cursor);
+    // Opens `query` with `lines` and bound `params`, runs `read` over it, closes it.
+    void RunQuery(db::Query& query, const QStringList& lines, const QVariantList& params,
+                  const std::function<void(db::Query&)>& read);
+    QString FirstValue(db::Query& query, const QString& table, const QString& resultColumn,
+                       const QString& keyColumn, const QString& value);
+
+    QHash<QString, db::DataSet*> byName_;
+};
+
+// The one registration data module, made at start-up by the main window.
+extern TRegDataModule* RegDataModule;
+
+// A message box with only an OK button.
+void ShowMessageOk(const QString& text, int dlgType = 2, int helpCtx = 0);

@@ -45,6 +45,7 @@ enum class DataSetChange {
     StateChanged,  // Browse/Edit/Insert changed
     FieldChanged,  // a field of the current record was written (index given)
     RecordPosted,  // the current record was posted (its values may have changed)
+    Destroyed,     // the dataset is being destroyed: drop every pointer to it
 };
 
 class DataSetObserver {
@@ -76,7 +77,7 @@ public:
 //   open:   beforeOpen, afterOpen, afterScroll       close: beforeClose, afterClose
 //   edit:   beforeEdit, afterEdit                     (no events when already editing)
 //   insert/append: beforeInsert, beforeScroll, onNewRecord, afterInsert, afterScroll
-//   post:   beforePost, afterPost                     cancel: beforeCancel, afterCancel, afterScroll
+//   post:   beforePost, afterPost                     cancel: beforeCancel, afterCancel (+ afterScroll after an insert)
 //   delete: beforeDelete, beforeScroll, afterDelete, afterScroll
 //   moves:  beforeScroll, afterScroll                 refresh: beforeRefresh, afterRefresh
 // onNewRecord may write fields without making the record count as changed by
@@ -239,11 +240,18 @@ protected:
     void requireBrowse();
     // Current position helpers.
     bool loadPos(int pos);
-    int currentPos();
     void fire(const Handler& h) { if (h) h(*this); }
+    // Re-reads the order lazily when the rows changed under the cursor.
+    void sync();
+    // Closes without events (destructors of Table and Query).
+    void closeSilently();
+    // Position of the current row; *ghost true when the row is gone and the
+    // position is that of its successor.
+    int currentPos(bool* ghost);
 
 private:
     friend class Field;
+    friend const QVariant& fieldCurrent(const DataSet& ds, int index);
     friend class Database;
     friend class DataSetModel;
     QString dbName_;
@@ -268,12 +276,18 @@ protected:
     QList<DataSetObserver*> observers_;
     struct FieldAttrs { QString label; int width = -1; bool visible = true; bool readOnly = false; };
     QHash<QString, FieldAttrs> attrs_;          // lower-case name -> display attributes
+    qint64 savedId_ = -1;                       // position before an insert, restored by cancel
+    int savedPos_ = -1;
+    bool savedEof_ = true, savedBof_ = true;
+    int cacheRecNo_ = 0;                        // valueAt's one-row cache
+    std::vector<QVariant> cacheRow_;
+    bool pendingNotify_ = false;
 
 private:
     void setFieldValue(int index, const QVariant& v); // from Field
     void buildFields(const QList<FieldDef>& defs);
-    void doMoveTo(int pos, bool scrollEvents);
     void loadEmpty();
+    void beginInsert();
 };
 
 } // namespace db

@@ -79,7 +79,7 @@ public:
     // close and reopen): heading, width in characters, visible, read-only.
     QString displayLabel() const;
     void setDisplayLabel(const QString& label);
-    int displayWidth() const; // defaults to the field size (at least the name's length), 10 for numbers
+    int displayWidth() const; // defaults to the field size for Alpha, 10 for numbers and dates
     void setDisplayWidth(int chars);
     bool visible() const;
     void setVisible(bool v);

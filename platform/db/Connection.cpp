@@ -1,0 +1,508 @@
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTime>
+#include <sqlite3.h>
+
+namespace db {
+
+// ---------------------------------------------------------------------------
+// Stmt
+
+Stmt::~Stmt()
+{
+    if (s_) {
+        if (owned_) {
+            sqlite3_finalize(s_);
+        } else {
+            sqlite3_reset(s_);
+            sqlite3_clear_bindings(s_);
+            c_->inUse_.remove(s_);
+        }
+    }
+}
+
+void Stmt::bind(int index, const QVariant& v)
+{
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(s_, index);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(s_, index, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(s_, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(s_, index, v.toDouble());
+            break;
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            if (!d.isValid())
+                rc = sqlite3_bind_null(s_, index);
+            else {
+                const QByteArray t = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+                rc = sqlite3_bind_text(s_, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+            }
+            break;
+        }
+        case QMetaType::QTime: {
+            const QTime t0 = v.toTime();
+            if (!t0.isValid())
+                rc = sqlite3_bind_null(s_, index);
+            else {
+                const QByteArray t = t0.toString(QStringLiteral("HH:mm:ss")).toUtf8();
+                rc = sqlite3_bind_text(s_, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+            }
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            if (!dt.isValid())
+                rc = sqlite3_bind_null(s_, index);
+            else {
+                const QByteArray t = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+                rc = sqlite3_bind_text(s_, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+            }
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(s_, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString s = v.toString();
+            if (s.isEmpty())
+                rc = sqlite3_bind_null(s_, index);
+            else {
+                const QByteArray t = s.toUtf8();
+                rc = sqlite3_bind_text(s_, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+            }
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        c_->fail(rc, QStringLiteral("bind"));
+}
+
+void Stmt::bindAll(const QVariantList& values)
+{
+    const int n = sqlite3_bind_parameter_count(s_);
+    if (values.size() > n)
+        throw Error(QStringLiteral("Too many parameter values (%1 for %2).").arg(values.size()).arg(n));
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+}
+
+bool Stmt::step()
+{
+    const int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(s_);
+    c_->fail(rc);
+}
+
+int Stmt::exec()
+{
+    while (step()) {
+    }
+    return sqlite3_changes(c_->handle());
+}
+
+int Stmt::columnCount() const { return sqlite3_column_count(s_); }
+QString Stmt::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(s_, i)); }
+QString Stmt::columnDeclType(int i) const
+{
+    const char* t = sqlite3_column_decltype(s_, i);
+    return t ? QString::fromUtf8(t) : QString();
+}
+bool Stmt::isNull(int i) const { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
+qint64 Stmt::int64(int i) const { return sqlite3_column_int64(s_, i); }
+double Stmt::real(int i) const { return sqlite3_column_double(s_, i); }
+QString Stmt::text(int i) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(s_, i)) : QString();
+}
+QByteArray Stmt::blob(int i) const
+{
+    const void* p = sqlite3_column_blob(s_, i);
+    return p ? QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(s_, i)) : QByteArray();
+}
+
+QVariant Stmt::raw(int i) const
+{
+    switch (sqlite3_column_type(s_, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(int64(i)));
+    case SQLITE_FLOAT: return QVariant(real(i));
+    case SQLITE_TEXT: return QVariant(text(i));
+    case SQLITE_BLOB: return QVariant(blob(i));
+    default: return QVariant();
+    }
+}
+
+static QDate parseDate(const QString& s)
+{
+    QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QVariant Stmt::value(int i, FieldType type) const
+{
+    const int ct = sqlite3_column_type(s_, i);
+    if (ct == SQLITE_NULL)
+        return QVariant();
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Memo: {
+        if (ct == SQLITE_FLOAT) // a number stored in a text column reads as its text
+            return QVariant(QString::number(real(i), 'g', 15));
+        QString s = text(i);
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case FieldType::Integer:
+    case FieldType::Short:
+    case FieldType::AutoInc:
+        if (ct == SQLITE_TEXT) {
+            bool ok = false;
+            const qlonglong v = text(i).trimmed().toLongLong(&ok);
+            return ok ? QVariant(v) : QVariant();
+        }
+        return QVariant(qlonglong(int64(i)));
+    case FieldType::Logical:
+        if (ct == SQLITE_TEXT) {
+            const QString t = text(i).trimmed().toUpper();
+            if (t.isEmpty())
+                return QVariant();
+            return QVariant(t.startsWith('T') || t.startsWith('Y') || t == QLatin1String("1"));
+        }
+        return QVariant(int64(i) != 0);
+    case FieldType::Money:
+    case FieldType::Number:
+        if (ct == SQLITE_TEXT) {
+            bool ok = false;
+            const double v = text(i).trimmed().toDouble(&ok);
+            return ok ? QVariant(v) : QVariant();
+        }
+        return QVariant(real(i));
+    case FieldType::Date: {
+        const QDate d = parseDate(text(i));
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldType::Time: {
+        const QString t = text(i);
+        QTime tm = QTime::fromString(t, t.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+        return tm.isValid() ? QVariant(tm) : QVariant();
+    }
+    case FieldType::DateTime: {
+        const QString t = text(i);
+        QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        if (!dt.isValid())
+            dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime::fromString(t, Qt::ISODate);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case FieldType::Blob:
+        return QVariant(blob(i));
+    }
+    return raw(i);
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+Connection::Connection(const QString& filePath, int busyTimeoutMs) : file_(filePath)
+{
+    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        if (db_)
+            sqlite3_close(db_);
+        db_ = nullptr;
+        throw Error(QStringLiteral("Cannot open the database %1: %2").arg(filePath, msg));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    try {
+        execScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
+                                  "PRAGMA case_sensitive_like=ON; PRAGMA foreign_keys=OFF;"));
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Connection::~Connection()
+{
+    for (sqlite3_stmt* s : std::as_const(cache_))
+        sqlite3_finalize(s);
+    cache_.clear();
+    if (db_) {
+        if (depth_ > 0)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+}
+
+void Connection::setBusyTimeout(int ms) { sqlite3_busy_timeout(db_, ms); }
+
+Stmt Connection::prepare(const QString& sql)
+{
+    auto it = cache_.constFind(sql);
+    if (it != cache_.constEnd() && !inUse_.contains(it.value())) {
+        inUse_.insert(it.value(), 1);
+        return Stmt(this, it.value(), false);
+    }
+    const bool cached = it == cache_.constEnd();
+    sqlite3_stmt* s = nullptr;
+    const QByteArray u = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, u.constData(), u.size(), SQLITE_PREPARE_PERSISTENT, &s, &tail);
+    if (rc != SQLITE_OK) {
+        if (s)
+            sqlite3_finalize(s);
+        fail(rc, sql);
+    }
+    if (!s)
+        throw Error(QStringLiteral("Empty SQL statement."));
+    if (tail) {
+        for (const char* p = tail; *p; ++p) {
+            if (*p == ';' || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+                continue;
+            sqlite3_finalize(s);
+            throw Error(QStringLiteral("Only one SQL statement may be run at a time."), ErrorCode::General);
+        }
+    }
+    if (!cached)
+        return Stmt(this, s, true); // the cached one is in use (nested use of the same SQL)
+    if (cache_.size() > 500 && inUse_.isEmpty())
+        clearCache();
+    cache_.insert(sql, s);
+    inUse_.insert(s, 1);
+    return Stmt(this, s, false);
+}
+
+int Connection::exec(const QString& sql, const QVariantList& params)
+{
+    Stmt st = prepare(sql);
+    st.bindAll(params);
+    return st.exec();
+}
+
+void Connection::execScript(const QString& sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (err)
+        sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        fail(rc, sql);
+}
+
+void Connection::clearCache()
+{
+    // Statements in use stay alive until their Stmt ends (they are then reset,
+    // not finalized: keep them in the cache under their own text).
+    QHash<QString, sqlite3_stmt*> keep;
+    for (auto it = cache_.cbegin(); it != cache_.cend(); ++it) {
+        if (inUse_.contains(it.value()))
+            keep.insert(it.key(), it.value());
+        else
+            sqlite3_finalize(it.value());
+    }
+    cache_ = keep;
+}
+
+void Connection::fail(int rc, const QString& context) const
+{
+    const int primary = rc & 0xff;
+    const QString detail = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
+    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_ROWID)
+        throw Error(QStringLiteral("Key violation."), ErrorCode::KeyViolation);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw Error(QStringLiteral("The database is busy: another program holds a lock on %1.").arg(file_),
+                    ErrorCode::Busy);
+    if (primary == SQLITE_CONSTRAINT && rc == SQLITE_CONSTRAINT_NOTNULL)
+        throw Error(QStringLiteral("Field value required."), ErrorCode::State);
+    QString msg = detail;
+    if (!context.isEmpty() && context.size() < 300)
+        msg += QStringLiteral(" (") + context.simplified() + QStringLiteral(")");
+    if (detail.startsWith(QLatin1String("no such table")) || detail.startsWith(QLatin1String("no such column")))
+        throw Error(msg, ErrorCode::NotFound);
+    throw Error(msg, ErrorCode::General);
+}
+
+void Connection::begin()
+{
+    if (depth_ == 0)
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(QStringLiteral("SAVEPOINT plovan_sp%1").arg(depth_));
+    ++depth_;
+}
+
+void Connection::commit()
+{
+    if (depth_ <= 0)
+        throw Error(QStringLiteral("No transaction is active."), ErrorCode::State);
+    if (depth_ == 1) {
+        try {
+            exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            // A failed COMMIT (a reader held the file past the time-out) leaves
+            // the transaction open: roll it back so nothing half-done remains.
+            try {
+                exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+            depth_ = 0;
+            bumpAll();
+            throw;
+        }
+    } else {
+        exec(QStringLiteral("RELEASE plovan_sp%1").arg(depth_ - 1));
+    }
+    --depth_;
+}
+
+void Connection::rollback()
+{
+    if (depth_ <= 0)
+        return;
+    if (depth_ == 1) {
+        if (!sqlite3_get_autocommit(db_))
+            exec(QStringLiteral("ROLLBACK"));
+    } else {
+        const QString sp = QStringLiteral("plovan_sp%1").arg(depth_ - 1);
+        exec(QStringLiteral("ROLLBACK TO ") + sp);
+        exec(QStringLiteral("RELEASE ") + sp);
+    }
+    --depth_;
+    bumpAll();
+}
+
+quint64 Connection::tableVersion(const QString& lowerName) const
+{
+    return globalVersion_ + versions_.value(lowerName);
+}
+
+void Connection::bumpTable(const QString& lowerName) { ++versions_[lowerName]; }
+void Connection::bumpAll() { ++globalVersion_; }
+
+qint64 Connection::dataVersion()
+{
+    Stmt st = prepare(QStringLiteral("PRAGMA data_version"));
+    return st.step() ? st.int64(0) : 0;
+}
+
+// ---------------------------------------------------------------------------
+
+static void ensureAutoIncTable(Connection& c)
+{
+    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS plovan_autoinc (tbl TEXT NOT NULL COLLATE NOCASE, "
+                          "fld TEXT NOT NULL COLLATE NOCASE, last INTEGER NOT NULL, PRIMARY KEY (tbl, fld))"));
+}
+
+qint64 nextAutoInc(Connection& c, const QString& table, const QString& field)
+{
+    ensureAutoIncTable(c);
+    qint64 last = 0;
+    {
+        Stmt st = c.prepare(QStringLiteral("SELECT last FROM plovan_autoinc WHERE tbl = ? AND fld = ?"));
+        st.bind(1, table);
+        st.bind(2, field);
+        if (st.step())
+            last = st.int64(0);
+    }
+    {
+        Stmt st = c.prepare(QStringLiteral("SELECT max(%1) FROM %2").arg(quoteId(field), quoteId(table)));
+        if (st.step() && !st.isNull(0))
+            last = std::max(last, st.int64(0));
+    }
+    const qint64 next = last + 1;
+    c.exec(QStringLiteral("INSERT OR REPLACE INTO plovan_autoinc (tbl, fld, last) VALUES (?, ?, ?)"),
+           {table, field, QVariant(qlonglong(next))});
+    return next;
+}
+
+void setAutoInc(Connection& c, const QString& table, const QString& field, qint64 last)
+{
+    ensureAutoIncTable(c);
+    c.exec(QStringLiteral("INSERT OR REPLACE INTO plovan_autoinc (tbl, fld, last) VALUES (?, ?, ?)"),
+           {table, field, QVariant(qlonglong(last))});
+}
+
+void resetAutoInc(Connection& c, const QString& table)
+{
+    Stmt st = c.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'plovan_autoinc'"));
+    if (!st.step())
+        return;
+    c.exec(QStringLiteral("DELETE FROM plovan_autoinc WHERE tbl = ?"), {table});
+}
+
+QString quoteId(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+void checkNoDbSuffix(const QString& sql)
+{
+    // Walk the text outside '...' literals; an identifier (bare or "quoted")
+    // ending in ".db" names an old table file.
+    static const QRegularExpression bare(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\.db(?![A-Za-z0-9_])"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString outside;
+    outside.reserve(sql.size());
+    bool inLiteral = false;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (ch == QLatin1Char('\'')) {
+            inLiteral = !inLiteral;
+            outside += QLatin1Char(' ');
+            continue;
+        }
+        outside += inLiteral ? QChar(QLatin1Char(' ')) : ch;
+    }
+    QString flat = outside;
+    flat.remove(QLatin1Char('"'));
+    const auto m = bare.match(flat);
+    if (m.hasMatch())
+        throw Error(QStringLiteral("SQL names the table file \"%1\": write the table name without \".db\".")
+                        .arg(m.captured(0)),
+                    ErrorCode::BadName);
+}
+
+QString writtenTable(const QString& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(?:insert\\s+(?:or\\s+\\w+\\s+)?into|replace\\s+into|update(?:\\s+or\\s+\\w+)?|delete\\s+from)\\s+\"?([A-Za-z0-9_ #$-]+?)\"?(?:\\s|\\(|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    return m.hasMatch() ? m.captured(1).trimmed().toLower() : QString();
+}
+
+} // namespace db

@@ -1,0 +1,122 @@
+#pragma once
+
+// Internal to the table layer: one SQLite connection per database file, shared
+// by every Database object of that folder. Not for use outside platform/db.
+
+#include "platform/db/Error.h"
+#include "platform/db/Schema.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class Connection;
+
+// A cached prepared statement in use; reset (and its bindings cleared) when it
+// goes out of scope, so no statement stays active between calls of the layer.
+class Stmt {
+public:
+    Stmt(Connection* c, sqlite3_stmt* s, bool owned) : c_(c), s_(s), owned_(owned) {}
+    Stmt(Stmt&& o) noexcept : c_(o.c_), s_(o.s_), owned_(o.owned_) { o.s_ = nullptr; }
+    Stmt(const Stmt&) = delete;
+    ~Stmt();
+    sqlite3_stmt* get() const { return s_; }
+    // Binds a value (1-based index): null/invalid -> NULL, "" -> NULL, QString -> text,
+    // integers, double, bool -> 1/0, QDate -> "yyyy-MM-dd", QTime -> "HH:mm:ss",
+    // QDateTime -> "yyyy-MM-dd HH:mm:ss.zzz", QByteArray -> blob.
+    void bind(int index, const QVariant& v);
+    // Binds values by position; named parameters take the values in order of their index.
+    void bindAll(const QVariantList& values);
+    // Steps; true when a row is available, false when done. Throws on error.
+    bool step();
+    // Runs to the end; returns the rows changed.
+    int exec();
+    int columnCount() const;
+    QString columnName(int i) const;
+    QString columnDeclType(int i) const;
+    bool isNull(int i) const;
+    qint64 int64(int i) const;
+    double real(int i) const;
+    QString text(int i) const;
+    QByteArray blob(int i) const;
+    // The column converted to the natural Qt type of a field type.
+    QVariant value(int i, FieldType type) const;
+    // The column in SQLite's own storage class (qlonglong, double, QString, QByteArray, null).
+    QVariant raw(int i) const;
+
+private:
+    Connection* c_;
+    sqlite3_stmt* s_;
+    bool owned_; // not from the cache: finalized when done
+};
+
+class Connection {
+public:
+    Connection(const QString& filePath, int busyTimeoutMs);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    const QString& filePath() const { return file_; }
+    void setBusyTimeout(int ms);
+
+    // A prepared statement from the cache (prepared on first use).
+    Stmt prepare(const QString& sql);
+    // Prepares and runs one statement with positional values; returns rows changed.
+    int exec(const QString& sql, const QVariantList& params = {});
+    // Runs SQL text without parameters (may hold several statements).
+    void execScript(const QString& sql);
+    // Drops the cached statements (after structure changes).
+    void clearCache();
+
+    // Throws the db::Error for an SQLite result code.
+    [[noreturn]] void fail(int rc, const QString& context = {}) const;
+
+    // ---- transactions ----
+    int depth() const { return depth_; }
+    void begin();    // BEGIN IMMEDIATE or SAVEPOINT
+    void commit();   // COMMIT or RELEASE
+    void rollback(); // ROLLBACK or ROLLBACK TO + RELEASE
+
+    // ---- change tracking for cursors ----
+    // Bumped whenever the layer writes the table (lower-case name) or changes structure.
+    quint64 tableVersion(const QString& lowerName) const;
+    void bumpTable(const QString& lowerName);
+    void bumpAll();
+    // PRAGMA data_version: changes when another connection committed.
+    qint64 dataVersion();
+
+private:
+    QString file_;
+    sqlite3* db_ = nullptr;
+    friend class Stmt;
+    QHash<QString, sqlite3_stmt*> cache_;
+    QHash<sqlite3_stmt*, int> inUse_;
+    int depth_ = 0;
+    QHash<QString, quint64> versions_;
+    quint64 globalVersion_ = 1;
+};
+
+// The next number of an autoinc field that is not the table's rowid (kept in
+// the table plovan_autoinc so numbers are not reused after deletes). Call
+// inside a transaction.
+qint64 nextAutoInc(Connection& c, const QString& table, const QString& field);
+// Sets the last number given.
+void setAutoInc(Connection& c, const QString& table, const QString& field, qint64 last);
+// Forgets the numbering of a table (after drop or re-creation).
+void resetAutoInc(Connection& c, const QString& table);
+
+// Quotes an identifier for SQL ("Name" with doubled quotes).
+QString quoteId(const QString& name);
+// Throws BadName when SQL text names a table with a ".db" suffix.
+void checkNoDbSuffix(const QString& sql);
+// The table an INSERT/UPDATE/DELETE/REPLACE statement writes (lower-case), or empty.
+QString writtenTable(const QString& sql);
+
+} // namespace db

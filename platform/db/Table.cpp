@@ -1,0 +1,803 @@
+#include "platform/db/Table.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "platform/db/SchemaOps.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+QVariant fieldNatural(const FieldDef& def, const QVariant& v);
+
+struct TableCursor {
+    Connection* conn = nullptr;
+    QString name, lname, qname;
+    TableDef def;
+    QStringList orderFields;   // canonical names of the order
+    QString orderBy;           // " ORDER BY ..."
+    bool rowidOrder = false;   // order is insertion order (rowid)
+    bool ciOrder = false;      // order index compares without case
+    QString where;             // " WHERE ..." or empty
+    QVariantList whereParams;
+    QVariantList linkValues;   // master values the where was built with
+    bool linkActive = false;
+    std::vector<qint64> ids;
+    bool snap = false;
+    int count = -1;
+    quint64 ver = 0;
+    qint64 dataVer = 0;
+    int autoInc = -1;
+    bool autoIncRowid = false;
+    QHash<QString, int> orderSet; // lower-case order field names
+
+    void invalidate()
+    {
+        snap = false;
+        ids.clear();
+        count = -1;
+    }
+};
+
+// Keeps a detail table following its master.
+class MasterLink : public DataSetObserver {
+public:
+    explicit MasterLink(Table* t) : t_(t) {}
+    void dataSetChanged(DataSet&, DataSetChange change, int) override
+    {
+        switch (change) {
+        case DataSetChange::Destroyed:
+            t_->master_ = nullptr;
+            t_->masterChanged();
+            break;
+        case DataSetChange::Opened:
+        case DataSetChange::Closed:
+        case DataSetChange::Scrolled:
+        case DataSetChange::RowsChanged:
+        case DataSetChange::RecordPosted:
+            t_->masterChanged();
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    Table* t_;
+};
+
+static QStringList splitNames(const QString& s)
+{
+    QStringList out;
+    for (const QString& p : s.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!p.trimmed().isEmpty())
+            out << p.trimmed();
+    return out;
+}
+
+Table::Table() = default;
+
+Table::Table(const QString& aliasOrFolder, const QString& tableName)
+{
+    if (!aliasOrFolder.isEmpty())
+        setDatabaseName(aliasOrFolder);
+    setTableName(tableName);
+}
+
+Table::Table(Database& database, const QString& tableName)
+{
+    setDatabase(database);
+    setTableName(tableName);
+}
+
+Table::~Table()
+{
+    if (master_ && masterLink_)
+        master_->removeObserver(masterLink_.get());
+    closeSilently();
+}
+
+void Table::setTableName(const QString& name)
+{
+    close();
+    QString folder;
+    tableName_ = Database::tableNameOf(name, &folder);
+    if (!folder.isEmpty() && !hasDatabase())
+        setDatabaseName(folder);
+}
+
+bool Table::exists() { return database().tableExists(tableName_); }
+
+// ---- structure of the cursor ---------------------------------------------------------
+
+static QString orderTerm(const QString& field, bool ci, bool desc)
+{
+    QString t = quoteId(field);
+    if (ci)
+        t += QStringLiteral(" COLLATE NOCASE");
+    if (desc)
+        t += QStringLiteral(" DESC");
+    return t;
+}
+
+void Table::invalidateOrder()
+{
+    if (!c_)
+        return;
+    TableCursor& c = *c_;
+    c.orderFields.clear();
+    c.orderSet.clear();
+    c.ciOrder = false;
+    QStringList terms;
+    bool unique = false;
+    auto canonical = [&](const QString& n) {
+        const FieldDef* f = c.def.field(n);
+        if (!f)
+            throw Error(QStringLiteral("Field '%1' not found").arg(n), ErrorCode::NotFound);
+        return f->name;
+    };
+    if (!indexFieldNames_.isEmpty()) {
+        for (const QString& n : indexFieldNames_) {
+            c.orderFields << canonical(n);
+            terms << orderTerm(c.orderFields.last(), false, false);
+        }
+    } else {
+        const IndexDef* idx = nullptr;
+        if (!indexName_.isEmpty()) {
+            for (const IndexDef& i : c.def.indexes)
+                if (!i.primary && i.name.compare(indexName_, Qt::CaseInsensitive) == 0)
+                    idx = &i;
+            if (!idx)
+                throw Error(QStringLiteral("Index not found: %1").arg(indexName_), ErrorCode::NotFound);
+        } else {
+            idx = c.def.primaryIndex();
+        }
+        if (idx) {
+            unique = idx->primary || idx->unique;
+            c.ciOrder = idx->caseInsensitive;
+            for (const QString& n : idx->fields) {
+                c.orderFields << canonical(n);
+                terms << orderTerm(c.orderFields.last(), idx->caseInsensitive, idx->descending);
+            }
+        }
+    }
+    c.rowidOrder = terms.isEmpty();
+    if (c.rowidOrder || !unique)
+        terms << QStringLiteral("rowid");
+    c.orderBy = QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+    for (const QString& f : c.orderFields)
+        c.orderSet.insert(f.toLower(), 1);
+}
+
+// Builds the WHERE of the cursor: master link, range, filter (in that order, so
+// the filter's own parameters follow the positional ones).
+static void buildWhere(Table& t, TableCursor& c, DataSet* master, const QStringList& masterFields,
+                       const QStringList& detailFields, bool ranged, const QVariantList& rs, const QVariantList& re,
+                       bool filtered, const QString& filter, const QVariantList& filterParams)
+{
+    QStringList conds;
+    QVariantList params;
+    c.linkValues.clear();
+    c.linkActive = false;
+    if (master && master->active()) {
+        c.linkActive = true;
+        for (int i = 0; i < detailFields.size(); ++i) {
+            const FieldDef* f = c.def.field(detailFields[i]);
+            if (!f)
+                throw Error(QStringLiteral("Field '%1' not found").arg(detailFields[i]), ErrorCode::NotFound);
+            const QVariant mv = master->fieldByName(masterFields.value(i, detailFields[i])).value();
+            c.linkValues << mv;
+            conds << quoteId(f->name) + QStringLiteral(" IS ?");
+            params << fieldNatural(*f, mv);
+        }
+    }
+    if (ranged && !c.orderFields.isEmpty()) {
+        auto bound = [&](const QVariantList& vals, const char* op) {
+            const int n = std::min<int>(vals.size(), c.orderFields.size());
+            if (n == 0)
+                return;
+            QStringList cols, marks;
+            for (int i = 0; i < n; ++i) {
+                cols << quoteId(c.orderFields[i]);
+                marks << QStringLiteral("?");
+                params << fieldNatural(*c.def.field(c.orderFields[i]), vals[i]);
+            }
+            conds << QStringLiteral("(%1) %2 (%3)").arg(cols.join(','), QLatin1String(op), marks.join(','));
+        };
+        bound(rs, ">=");
+        bound(re, "<=");
+    }
+    if (filtered && !filter.trimmed().isEmpty()) {
+        checkNoDbSuffix(filter);
+        conds << QStringLiteral("(") + filter + QStringLiteral(")");
+        params << filterParams;
+    }
+    c.where = conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    c.whereParams = params;
+    c.invalidate();
+    (void)t;
+}
+
+QList<FieldDef> Table::doOpen()
+{
+    if (tableName_.isEmpty())
+        throw Error(QStringLiteral("No table name given."), ErrorCode::NotFound);
+    Database& d = database();
+    auto c = std::make_unique<TableCursor>();
+    c->conn = &d.connection();
+    c->name = d.canonicalTableName(tableName_);
+    if (c->name.isEmpty())
+        throw Error(QStringLiteral("Table does not exist: %1").arg(tableName_), ErrorCode::NotFound);
+    c->lname = c->name.toLower();
+    c->qname = quoteId(c->name);
+    c->def = SchemaOps::readTableDef(d, c->name);
+    for (int i = 0; i < c->def.fields.size(); ++i) {
+        if (c->def.fields[i].type == FieldType::AutoInc) {
+            c->autoInc = i;
+            const IndexDef* pk = c->def.primaryIndex();
+            c->autoIncRowid = pk && pk->fields.size() == 1
+                && pk->fields[0].compare(c->def.fields[i].name, Qt::CaseInsensitive) == 0;
+        }
+    }
+    c_ = std::move(c);
+    try {
+        invalidateOrder();
+        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+                   filter_, filterParams_);
+        c_->ver = c_->conn->tableVersion(c_->lname);
+        c_->dataVer = c_->conn->dataVersion();
+    } catch (...) {
+        c_.reset();
+        throw;
+    }
+    return c_->def.fields;
+}
+
+void Table::doClose() { c_.reset(); }
+
+// ---- reading --------------------------------------------------------------------------
+
+static void readRow(const Stmt& st, const TableCursor& c, std::vector<QVariant>& row)
+{
+    const int n = c.def.fields.size();
+    row.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        row[size_t(i)] = st.value(i + 1, c.def.fields[i].type);
+}
+
+static void ensureSnap(TableCursor& c)
+{
+    if (c.snap)
+        return;
+    c.ids.clear();
+    Stmt st = c.conn->prepare(QStringLiteral("SELECT rowid FROM ") + c.qname + c.where + c.orderBy);
+    st.bindAll(c.whereParams);
+    while (st.step())
+        c.ids.push_back(st.int64(0));
+    c.snap = true;
+    c.count = int(c.ids.size());
+}
+
+int Table::doCount()
+{
+    TableCursor& c = *c_;
+    if (c.snap)
+        return int(c.ids.size());
+    if (c.count < 0) {
+        Stmt st = c.conn->prepare(QStringLiteral("SELECT count(*) FROM ") + c.qname + c.where);
+        st.bindAll(c.whereParams);
+        c.count = st.step() ? int(st.int64(0)) : 0;
+    }
+    return c.count;
+}
+
+bool Table::doFetchId(qint64 id, std::vector<QVariant>& row)
+{
+    TableCursor& c = *c_;
+    Stmt st = c.conn->prepare(QStringLiteral("SELECT rowid, * FROM ") + c.qname + QStringLiteral(" WHERE rowid = ?"));
+    st.bind(1, QVariant(qlonglong(id)));
+    if (!st.step())
+        return false;
+    readRow(st, c, row);
+    return true;
+}
+
+bool Table::doFetch(int pos, std::vector<QVariant>& row, qint64& id)
+{
+    TableCursor& c = *c_;
+    if (pos < 0)
+        return false;
+    if (!c.snap && pos == 0) {
+        Stmt st = c.conn->prepare(QStringLiteral("SELECT rowid, * FROM ") + c.qname + c.where + c.orderBy
+                                  + QStringLiteral(" LIMIT 1"));
+        st.bindAll(c.whereParams);
+        if (!st.step())
+            return false;
+        id = st.int64(0);
+        readRow(st, c, row);
+        return true;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ensureSnap(c);
+        if (pos >= int(c.ids.size()))
+            return false;
+        id = c.ids[size_t(pos)];
+        if (doFetchId(id, row))
+            return true;
+        c.invalidate(); // deleted under us: read the order again
+    }
+    return false;
+}
+
+int Table::doPositionOf(qint64 id, int hint)
+{
+    TableCursor& c = *c_;
+    ensureSnap(c);
+    const int n = int(c.ids.size());
+    for (int h : {hint, hint + 1, hint - 1})
+        if (h >= 0 && h < n && c.ids[size_t(h)] == id)
+            return h;
+    for (int i = 0; i < n; ++i)
+        if (c.ids[size_t(i)] == id)
+            return i;
+    return -1;
+}
+
+bool Table::doLocate(const QStringList& fields, const QVariantList& values, LocateOptions options,
+                     std::vector<QVariant>& row, qint64& id)
+{
+    TableCursor& c = *c_;
+    QStringList conds;
+    QVariantList params = c.whereParams;
+    for (int i = 0; i < fields.size(); ++i) {
+        const FieldDef* f = c.def.field(fields[i]);
+        const QString col = quoteId(f->name);
+        const QVariant& v = values[i];
+        const bool text = f->type == FieldType::Alpha || f->type == FieldType::Memo;
+        if (!v.isValid() || v.isNull() || (text && v.toString().isEmpty())) {
+            conds << col + QStringLiteral(" IS NULL");
+            continue;
+        }
+        if (text && options.testFlag(LocateOption::PartialKey)) {
+            const QString s = v.toString();
+            conds << QStringLiteral("substr(%1, 1, ?) = ?%2")
+                         .arg(col, options.testFlag(LocateOption::CaseInsensitive) ? QStringLiteral(" COLLATE NOCASE")
+                                                                                    : QString());
+            params << QVariant(qlonglong(s.size())) << s;
+        } else if (text && options.testFlag(LocateOption::CaseInsensitive)) {
+            conds << col + QStringLiteral(" = ? COLLATE NOCASE");
+            params << v.toString();
+        } else {
+            conds << col + QStringLiteral(" = ?");
+            params << v;
+        }
+    }
+    const QString where = c.where.isEmpty() ? QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "))
+                                            : c.where + QStringLiteral(" AND ") + conds.join(QStringLiteral(" AND "));
+    Stmt st = c.conn->prepare(QStringLiteral("SELECT rowid, * FROM ") + c.qname + where + c.orderBy
+                              + QStringLiteral(" LIMIT 1"));
+    st.bindAll(params);
+    if (!st.step())
+        return false;
+    id = st.int64(0);
+    readRow(st, c, row);
+    return true;
+}
+
+bool Table::doStale()
+{
+    if (!c_)
+        return false;
+    TableCursor& c = *c_;
+    const quint64 v = c.conn->tableVersion(c.lname);
+    const qint64 dv = c.conn->depth() > 0 ? c.dataVer : c.conn->dataVersion();
+    if (v == c.ver && dv == c.dataVer)
+        return false;
+    c.ver = v;
+    c.dataVer = dv;
+    c.invalidate();
+    return true;
+}
+
+void Table::doRefresh()
+{
+    if (!c_)
+        return;
+    c_->invalidate();
+    c_->ver = c_->conn->tableVersion(c_->lname);
+    c_->dataVer = c_->conn->dataVersion();
+}
+
+// ---- writing ----------------------------------------------------------------------------
+
+// Marks this cursor's own write: other cursors of the table re-read; this one
+// keeps its order when it knows where things went.
+static void ownWrite(TableCursor& c, bool orderKept)
+{
+    c.conn->bumpTable(c.lname);
+    c.ver = c.conn->tableVersion(c.lname);
+    if (!orderKept)
+        c.invalidate();
+}
+
+qint64 Table::doPost(bool inserting, qint64 id, std::vector<QVariant>& row, const std::vector<bool>& changed,
+                     int& pos, bool& positionKnown)
+{
+    TableCursor& c = *c_;
+    const int n = c.def.fields.size();
+    if (inserting) {
+        const bool ownTx = c.autoInc >= 0 && !c.autoIncRowid && c.conn->depth() == 0;
+        if (ownTx)
+            c.conn->begin();
+        try {
+            if (c.autoInc >= 0 && !c.autoIncRowid && !row[size_t(c.autoInc)].isValid())
+                row[size_t(c.autoInc)] = QVariant(nextAutoInc(*c.conn, c.name, c.def.fields[c.autoInc].name));
+            QStringList cols, marks;
+            QVariantList vals;
+            for (int i = 0; i < n; ++i) {
+                const bool set = changed[size_t(i)] || (i == c.autoInc && row[size_t(i)].isValid());
+                if (!set || !row[size_t(i)].isValid())
+                    continue;
+                cols << quoteId(c.def.fields[i].name);
+                marks << QStringLiteral("?");
+                vals << row[size_t(i)];
+            }
+            const QString sql = cols.isEmpty()
+                ? QStringLiteral("INSERT INTO ") + c.qname + QStringLiteral(" DEFAULT VALUES")
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(c.qname, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            c.conn->exec(sql, vals);
+            id = sqlite3_last_insert_rowid(c.conn->handle());
+            if (c.autoIncRowid)
+                row[size_t(c.autoInc)] = QVariant(qlonglong(id));
+            if (ownTx)
+                c.conn->commit();
+        } catch (...) {
+            if (ownTx)
+                c.conn->rollback();
+            throw;
+        }
+        // An unkeyed table without conditions: the new row is the last one.
+        const bool atEnd = c.snap && c.where.isEmpty()
+            && (c.rowidOrder || (c.autoIncRowid && c.orderFields.size() == 1 && c.orderSet.contains(c.def.fields[c.autoInc].name.toLower())))
+            && (c.ids.empty() || c.ids.back() < id);
+        if (atEnd) {
+            c.ids.push_back(id);
+            c.count = int(c.ids.size());
+            pos = int(c.ids.size()) - 1;
+            positionKnown = true;
+            ownWrite(c, true);
+        } else {
+            positionKnown = false;
+            ownWrite(c, false);
+        }
+        return id;
+    }
+
+    QStringList sets;
+    QVariantList vals;
+    bool orderTouched = false;
+    for (int i = 0; i < n; ++i) {
+        if (!changed[size_t(i)])
+            continue;
+        sets << quoteId(c.def.fields[i].name) + QStringLiteral(" = ?");
+        vals << row[size_t(i)];
+        if (c.orderSet.contains(c.def.fields[i].name.toLower()))
+            orderTouched = true;
+    }
+    if (sets.isEmpty())
+        return id;
+    vals << QVariant(qlonglong(id));
+    const int done = c.conn->exec(
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(c.qname, sets.join(QLatin1Char(','))), vals);
+    if (done == 0)
+        throw Error(QStringLiteral("Record/key deleted."), ErrorCode::NotFound);
+    bool stillIn = true;
+    if (!c.where.isEmpty()) {
+        Stmt st = c.conn->prepare(QStringLiteral("SELECT 1 FROM ") + c.qname + c.where
+                                  + QStringLiteral(" AND rowid = ?"));
+        QVariantList p = c.whereParams;
+        p << QVariant(qlonglong(id));
+        st.bindAll(p);
+        stillIn = st.step();
+    }
+    if (orderTouched) {
+        positionKnown = false;
+        ownWrite(c, false);
+    } else if (!stillIn) {
+        // The row left the filter or range: it vanishes from the cursor, which
+        // then stands before the row that followed it.
+        if (c.snap) {
+            const int p = doPositionOf(id, pos);
+            if (p >= 0) {
+                c.ids.erase(c.ids.begin() + p);
+                pos = p;
+            }
+            c.count = int(c.ids.size());
+        }
+        positionKnown = false;
+        ownWrite(c, c.snap);
+    } else {
+        positionKnown = pos >= 0;
+        ownWrite(c, true);
+    }
+    return id;
+}
+
+void Table::doDelete(qint64 id, int pos)
+{
+    TableCursor& c = *c_;
+    c.conn->exec(QStringLiteral("DELETE FROM ") + c.qname + QStringLiteral(" WHERE rowid = ?"),
+                 {QVariant(qlonglong(id))});
+    if (c.snap) {
+        int p = (pos >= 0 && pos < int(c.ids.size()) && c.ids[size_t(pos)] == id) ? pos : -1;
+        if (p < 0)
+            for (int i = 0; i < int(c.ids.size()); ++i)
+                if (c.ids[size_t(i)] == id)
+                    p = i;
+        if (p >= 0)
+            c.ids.erase(c.ids.begin() + p);
+        c.count = int(c.ids.size());
+        ownWrite(c, true);
+    } else {
+        ownWrite(c, false);
+    }
+}
+
+void Table::doInitRecord(std::vector<QVariant>& row)
+{
+    if (!c_ || !master_ || !master_->active())
+        return;
+    for (int i = 0; i < detailFields_.size(); ++i) {
+        Field* f = findField(detailFields_[i]);
+        if (!f)
+            continue;
+        const QVariant mv = master_->fieldByName(masterFields_.value(i, detailFields_[i])).value();
+        row[size_t(f->index())] = fieldNatural(f->def(), mv);
+    }
+}
+
+// ---- order, filter, range, master ---------------------------------------------------------
+
+void Table::setIndexName(const QString& indexName)
+{
+    if (active())
+        checkBrowseMode();
+    const QString oldName = indexName_;
+    const QStringList oldFields = indexFieldNames_;
+    indexName_ = indexName.trimmed();
+    indexFieldNames_.clear();
+    if (!active())
+        return;
+    try {
+        invalidateOrder();
+        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+                   filter_, filterParams_);
+    } catch (...) {
+        indexName_ = oldName;
+        indexFieldNames_ = oldFields;
+        invalidateOrder();
+        throw;
+    }
+    curPos_ = -1;
+    notify(DataSetChange::RowsChanged);
+}
+
+void Table::setIndexFieldNames(const QString& fields)
+{
+    if (active())
+        checkBrowseMode();
+    const QString oldName = indexName_;
+    const QStringList oldFields = indexFieldNames_;
+    indexName_.clear();
+    indexFieldNames_ = splitNames(fields);
+    if (!active())
+        return;
+    try {
+        invalidateOrder();
+        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+                   filter_, filterParams_);
+    } catch (...) {
+        indexName_ = oldName;
+        indexFieldNames_ = oldFields;
+        invalidateOrder();
+        throw;
+    }
+    curPos_ = -1;
+    notify(DataSetChange::RowsChanged);
+}
+
+QStringList Table::indexFields()
+{
+    if (c_)
+        return c_->orderFields;
+    if (!indexFieldNames_.isEmpty())
+        return indexFieldNames_;
+    const TableDef def = tableDef();
+    if (!indexName_.isEmpty()) {
+        for (const IndexDef& i : def.indexes)
+            if (!i.primary && i.name.compare(indexName_, Qt::CaseInsensitive) == 0)
+                return i.fields;
+        return {};
+    }
+    const IndexDef* pk = def.primaryIndex();
+    return pk ? pk->fields : QStringList();
+}
+
+bool Table::findKey(const QVariantList& keyValues)
+{
+    requireActive();
+    const QStringList f = c_->orderFields;
+    if (f.isEmpty())
+        throw Error(QStringLiteral("No index currently active on %1").arg(tableName_), ErrorCode::NotFound);
+    if (keyValues.isEmpty() || keyValues.size() > f.size())
+        throw Error(QStringLiteral("Wrong number of key values for %1").arg(tableName_), ErrorCode::General);
+    LocateOptions opt;
+    if (c_->ciOrder)
+        opt |= LocateOption::CaseInsensitive;
+    return locate(f.mid(0, keyValues.size()).join(QLatin1Char(';')), QVariant(keyValues), opt);
+}
+
+void Table::findNearest(const QVariantList& keyValues)
+{
+    requireBrowse();
+    sync();
+    TableCursor& c = *c_;
+    if (c.orderFields.isEmpty())
+        throw Error(QStringLiteral("No index currently active on %1").arg(tableName_), ErrorCode::NotFound);
+    const int n = std::min<int>(keyValues.size(), c.orderFields.size());
+    QStringList cols, marks;
+    QVariantList params = c.whereParams;
+    for (int i = 0; i < n; ++i) {
+        cols << quoteId(c.orderFields[i]) + (c.ciOrder ? QStringLiteral(" COLLATE NOCASE") : QString());
+        marks << QStringLiteral("?");
+        params << fieldNatural(*c.def.field(c.orderFields[i]), keyValues[i]);
+    }
+    const QString cond = QStringLiteral("(%1) >= (%2)").arg(cols.join(','), marks.join(','));
+    const QString where = c.where.isEmpty() ? QStringLiteral(" WHERE ") + cond : c.where + QStringLiteral(" AND ") + cond;
+    std::vector<QVariant> r;
+    qint64 id = -1;
+    {
+        Stmt st = c.conn->prepare(QStringLiteral("SELECT rowid, * FROM ") + c.qname + where + c.orderBy
+                                  + QStringLiteral(" LIMIT 1"));
+        st.bindAll(params);
+        if (st.step()) {
+            id = st.int64(0);
+            readRow(st, c, r);
+        }
+    }
+    if (id < 0) {
+        last();
+        return;
+    }
+    fire(beforeScroll);
+    row_ = std::move(r);
+    curId_ = id;
+    curPos_ = -1;
+    eof_ = bof_ = false;
+    notify(DataSetChange::Scrolled);
+    fire(afterScroll);
+}
+
+void Table::setRange(const QVariantList& start, const QVariantList& end)
+{
+    rangeStart_ = start;
+    rangeEnd_ = end;
+    ranged_ = true;
+    if (active()) {
+        checkBrowseMode();
+        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+                   filter_, filterParams_);
+        resetToFirst();
+    }
+}
+
+void Table::cancelRange()
+{
+    if (!ranged_)
+        return;
+    ranged_ = false;
+    rangeStart_.clear();
+    rangeEnd_.clear();
+    if (active()) {
+        checkBrowseMode();
+        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+                   filter_, filterParams_);
+        resetToFirst();
+    }
+}
+
+void Table::setFilter(const QString& whereFragment, const QVariantList& params)
+{
+    checkNoDbSuffix(whereFragment);
+    filter_ = whereFragment.trimmed();
+    filterParams_ = params;
+    filtered_ = !filter_.isEmpty();
+    if (active()) {
+        checkBrowseMode();
+        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+                   filter_, filterParams_);
+        // Check the fragment at once, so a mistake shows where it was made.
+        doCount();
+        resetToFirst();
+    }
+}
+
+void Table::setFiltered(bool on)
+{
+    if (filtered_ == on)
+        return;
+    filtered_ = on;
+    if (active()) {
+        checkBrowseMode();
+        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+                   filter_, filterParams_);
+        resetToFirst();
+    }
+}
+
+void Table::setMasterSource(DataSet* master, const QString& masterFields, const QString& detailFields)
+{
+    if (master_ && masterLink_)
+        master_->removeObserver(masterLink_.get());
+    master_ = master;
+    masterFields_ = splitNames(masterFields);
+    detailFields_ = detailFields.trimmed().isEmpty() ? masterFields_ : splitNames(detailFields);
+    if (master_) {
+        if (master_ == this)
+            throw Error(QStringLiteral("A table cannot be its own master."), ErrorCode::General);
+        if (!masterLink_)
+            masterLink_ = std::make_unique<MasterLink>(this);
+        master_->addObserver(masterLink_.get());
+    }
+    if (active()) {
+        checkBrowseMode();
+        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+                   filter_, filterParams_);
+        resetToFirst();
+    }
+}
+
+void Table::masterChanged()
+{
+    if (!active() || !c_)
+        return;
+    // Nothing to do when the link values did not change.
+    const bool masterActive = master_ && master_->active();
+    if (masterActive == c_->linkActive && masterActive) {
+        QVariantList now;
+        for (int i = 0; i < detailFields_.size(); ++i)
+            now << master_->fieldByName(masterFields_.value(i, detailFields_[i])).value();
+        if (now == c_->linkValues)
+            return;
+    } else if (!masterActive && !c_->linkActive) {
+        return;
+    }
+    checkBrowseMode();
+    buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_, filter_,
+               filterParams_);
+    resetToFirst();
+}
+
+// ---- whole table -------------------------------------------------------------------------
+
+void Table::emptyTable()
+{
+    if (active()) {
+        checkBrowseMode();
+        c_->conn->exec(QStringLiteral("DELETE FROM ") + c_->qname);
+        ownWrite(*c_, false);
+        resetToFirst();
+    } else {
+        SchemaOps::emptyTable(database(), tableName_);
+    }
+}
+
+TableDef Table::tableDef()
+{
+    if (c_)
+        return c_->def;
+    return SchemaOps::readTableDef(database(), tableName_);
+}
+
+} // namespace db

@@ -22,6 +22,10 @@ using ExecuteServiceConnectFn = void (*)(const char*);
 template <typename Fn, typename Call>
 FolvexLibrary::Result callExport(const QString& programDir, const char* symbol, Call call) {
     QLibrary library(FolvexLibrary::libraryPath(programDir));
+    // The library's code stays mapped after unload(): Qt keeps pointers into a
+    // library that made widgets (class data, text literals), and unmapping it
+    // would leave them dangling. Its state still ends with each call.
+    library.setLoadHints(QLibrary::PreventUnloadHint);
     if (!library.load())
         return FolvexLibrary::Result::MissingLibrary;
     auto fn = reinterpret_cast<Fn>(library.resolve(symbol));

@@ -6,7 +6,8 @@ namespace plat {
 
 // The program's side of the companion library Folvex. Each call loads the
 // library by its absolute path in the program folder, looks the export up by
-// name, calls it and unloads the library at once. A missing library or export
+// name, calls it and releases the library at once (its code stays mapped, as
+// Qt requires of a library that made widgets). A missing library or export
 // makes the call do nothing: the result says so, and nothing is shown.
 //
 // Arguments cross as UTF-8 strings that stay owned by the program; the

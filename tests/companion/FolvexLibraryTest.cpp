@@ -2,7 +2,10 @@
 #include "tests/common/TestSupport.h"
 #include "tests/companion/PdfFixtures.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -46,6 +49,25 @@ TEST(FolvexLibraryTest, ConvertsThroughTheLibraryInTheProgramFolder) {
     // an address that is not a web address is never opened.
     EXPECT_EQ(FolvexLibrary::ExecuteServiceConnect(QStringLiteral("URL=file:///bin/sh?\r\niat=1\r\nexp=2\r\n"), programDir()),
               FolvexLibrary::Result::Called);
+}
+
+TEST(FolvexLibraryTest, OpenPdfShowsTheViewerModallyUntilItCloses) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("form.pdf");
+    writeFile(pdf, companion_fixtures::formPdf());
+    // Plays the user: closes whatever modal window the library shows.
+    QStringList seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&seen] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            seen.append(modal->windowTitle());
+            modal->close();
+        }
+    });
+    closer.start(20);
+    EXPECT_EQ(FolvexLibrary::OpenPDF(pdf, programDir()), FolvexLibrary::Result::Called);
+    closer.stop();
+    EXPECT_EQ(seen, QStringList({"QEL - PDF"}));
 }
 
 TEST(FolvexLibraryTest, MissingLibraryOrExportDoesNothing) {

@@ -206,7 +206,8 @@ int StrToInt(const QString& text) {
         base = 16;
         s = s.mid(2);
     }
-    bool ok = !s.isEmpty() && !s.startsWith('-') && !s.startsWith('+') && !s.front().isSpace();
+    bool ok = !s.isEmpty() && !s.startsWith('-') && !s.startsWith('+') && !s.front().isSpace() &&
+              !s.back().isSpace();
     const qint64 magnitude = ok ? s.toLongLong(&ok, base) : 0;
     const qint64 value = negative ? -magnitude : magnitude;
     if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
@@ -631,6 +632,12 @@ const TQELApplication& paths() {
 
 QString programPrefix() { return paths().ProgramPrefix(); }
 
+// The data root with its "/"; without one the data folders are relative.
+QString dataRootDir() {
+    const QString& root = paths().DataRoot;
+    return root.isEmpty() ? QString() : AddBackslash(root);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -641,7 +648,7 @@ TRegistryStandIn::TRegistryStandIn(QString fileName)
 
 TRegistryStandIn::~TRegistryStandIn() = default;
 
-QString TRegistryStandIn::DefaultFileName() { return plat::ciPath(AddBackslash(paths().DataRoot) + "REGISTRY.INI"); }
+QString TRegistryStandIn::DefaultFileName() { return plat::ciPath(dataRootDir() + "REGISTRY.INI"); }
 
 bool TRegistryStandIn::KeyExists(const QString& key) const {
     refresh(fileName_, *doc_);
@@ -692,14 +699,14 @@ TQELIniFile::TQELIniFile(int mode, const QString& registryName, const QString& f
         if (fileName.contains('/'))
             setFile(fileName);
         else
-            setFile(AddBackslash(paths().DataRoot) + (programPrefix() + fileName).toUpper());
+            setFile(dataRootDir() + (programPrefix() + fileName).toUpper());
         return;
     }
     if (mode == 1) {
         regKey_ = QStringLiteral("\\Software\\QEL\\") +
                   (registryName.isEmpty() ? paths().ProgramBaseName() : registryName);
         registry_ = std::make_unique<TRegistryStandIn>(TRegistryStandIn::DefaultFileName());
-        setFile(AddBackslash(paths().DataRoot) + (programPrefix() + "CONFIG.INI").toUpper());
+        setFile(dataRootDir() + (programPrefix() + "CONFIG.INI").toUpper());
     } else {
         setFile(paths().AppDir + (programPrefix() + "WOX.INI").toUpper());
     }

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/TValMasterGroup.h"
+#include "core/ValTypes.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QPointer>
+
+class EntryControl;
+class TValControlItem;
+class TValMasterGroup;
+
+// The validating form every entry form and dialog is built on:
+// - Enter moves to the next field like Tab (not on a button, whose Enter
+//   presses it; never the default button);
+// - Tab and Shift+Tab may be held by the field (an item's OnValTab, or a
+//   Required item whose last check found it invalid); after a forward move
+//   the validation jump skips fields that are already valid;
+// - a field is re-checked when the focus leaves it (ValidateOnExit) and when
+//   its handlers call RecheckControl; fields are painted by status;
+// - on show every group (or the master group) is validated and painted.
+// Checking is switched off by forms while their loaders run.
+class TValForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TValForm(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~TValForm() override;
+
+    bool Checking = true;
+    bool EnterToTab = true;
+    bool ValidationJump = false;
+    // Re-check a validated field when the focus leaves it for another field
+    // of the same window.
+    bool ValidateOnExit = true;
+    QColor ColorValid;
+    QColor ColorInvalid;
+    QColor ColorOptional;
+    QColor ColorDisabled;
+
+    // The first master group among the form's children (found when shown).
+    TValMasterGroup* MasterGroup() const { return masterGroup_.data(); }
+
+    // Re-checks the control's item (with roll-up) while Checking is on; a
+    // control without an item is ignored. Takes a widget or an EntryControl.
+    void RecheckControl(QObject* control);
+    // Paints `control` for `status` (0 valid, 1 invalid, 2 optional, 3 disabled).
+    void ColorValControl(TValStatus status, EntryControl* control);
+
+    // The item of the field `widget` belongs to (nullptr when not validated).
+    TValControlItem* itemOf(QWidget* widget) const;
+    // Runs the validation jump from the focused field.
+    void RunValidationJump();
+    // The form has been built: fires the item-list builders of its combo
+    // boxes (once). Shown forms do it themselves.
+    void FormLoaded();
+
+    // The colours of the old form settings (button face, window).
+    static QColor btnFaceColor();
+    static QColor windowColor();
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // The Tab logic; true when the key was handled.
+    bool handleTab(bool forward);
+    bool askValTab(TValControlItem* item, TValTabEvent direction);
+    QWidget* nextTabStop(QWidget* from) const;
+    void focusChanged(QWidget* old, QWidget* now);
+
+    QPointer<TValMasterGroup> masterGroup_;
+    bool firstActivation_ = true;
+    bool loaded_ = false;
+};

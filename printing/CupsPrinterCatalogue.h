@@ -1,0 +1,17 @@
+#pragma once
+
+#include "printing/PrinterCatalogue.h"
+
+// The system's printers: the printer list of Qt's print support, the paper
+// bins (input slots) of each printer through libcups, and jobs through libcups.
+class CupsPrinterCatalogue : public PrinterCatalogue {
+public:
+    QStringList printers() const override;
+    QString defaultPrinter() const override;
+    QList<PaperBin> paperBins(const QString& printer) const override;
+    void printPdf(const PrintJob& job) override;
+
+    // The bin number of an input-slot keyword; `extraIndex` numbers the
+    // printer's own slots from 256.
+    static int binNumberOf(const QString& keyword, int extraIndex);
+};

@@ -1,0 +1,132 @@
+#include "printing/engine/ReportPreview.h"
+
+#include "platform/UiServices.h"
+#include "printing/engine/ReportError.h"
+#include "printing/engine/ReportRenderer.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace rpt {
+
+namespace {
+PreviewPresenter* installed = nullptr;
+constexpr double kScreenDpi = 96.0;
+} // namespace
+
+void setPreviewPresenter(PreviewPresenter* presenter) { installed = presenter; }
+
+void showPreview(const PreparedReport& report, const PrintTarget& target) {
+    if (installed) {
+        installed->present(report, target);
+        return;
+    }
+    ReportPreview dlg(report, target);
+    dlg.exec();
+}
+
+ReportPreview::ReportPreview(const PreparedReport& report, const PrintTarget& target, QWidget* parent)
+    : QDialog(parent), report_(report), target_(target) {
+    setWindowTitle(report.title.isEmpty() ? tr("Print Preview") : report.title);
+    resize(900, 1000);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    auto button = [&](const QString& text, auto slot) {
+        auto* b = new QPushButton(text, this);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        bar->addWidget(b);
+        return b;
+    };
+    button(tr("|<"), [this] { goToPage(0); });
+    button(tr("<"), [this] { goToPage(page_ - 1); });
+    button(tr(">"), [this] { goToPage(page_ + 1); });
+    button(tr(">|"), [this] { goToPage(report_.pageCount() - 1); });
+    button(tr("Zoom +"), [this] { setZoom(zoom_ * 1.25); });
+    button(tr("Zoom -"), [this] { setZoom(zoom_ / 1.25); });
+    button(tr("Page width"), [this] {
+        if (!report_.isEmpty())
+            setZoom((scroll_->viewport()->width() - 8) / (report_.pages[page_].size.width() * kScreenDpi / 72.0));
+    });
+    button(tr("Print"), [this] { printReport(); });
+    button(tr("Save..."), [this] {
+        const QString path = QFileDialog::getSaveFileName(this, tr("Save Report"), QString(), tr("Reports (*.rpt)"));
+        if (!path.isEmpty())
+            saveReportAs(path);
+    });
+    button(tr("PDF..."), [this] {
+        const QString path = QFileDialog::getSaveFileName(this, tr("Export to PDF"), QString(), tr("PDF (*.pdf)"));
+        if (!path.isEmpty())
+            exportPdf(path);
+    });
+    button(tr("Close"), [this] { accept(); });
+    pageLabel_ = new QLabel(this);
+    bar->addWidget(pageLabel_);
+    bar->addStretch();
+    layout->addLayout(bar);
+    scroll_ = new QScrollArea(this);
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    image_ = new QLabel;
+    scroll_->setWidget(image_);
+    layout->addWidget(scroll_, 1);
+    refresh();
+}
+
+void ReportPreview::goToPage(int index) {
+    if (report_.isEmpty())
+        return;
+    page_ = qBound(0, index, report_.pageCount() - 1);
+    refresh();
+}
+
+void ReportPreview::setZoom(double zoom) {
+    zoom_ = qBound(0.1, zoom, 8.0);
+    refresh();
+}
+
+void ReportPreview::refresh() {
+    if (report_.isEmpty()) {
+        pageLabel_->setText(tr("No pages"));
+        image_->clear();
+        return;
+    }
+    pageLabel_->setText(tr("Page %1 of %2").arg(page_ + 1).arg(report_.pageCount()));
+    const QImage img = ReportRenderer::renderPage(report_.pages[page_], kScreenDpi * zoom_);
+    image_->setPixmap(QPixmap::fromImage(img));
+    image_->resize(img.size());
+}
+
+void ReportPreview::printReport() {
+    try {
+        plat::ui().setBusy(true);
+        ReportRenderer::print(report_, target_);
+        plat::ui().setBusy(false);
+    } catch (const ReportError& e) {
+        plat::ui().setBusy(false);
+        plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
+    }
+}
+
+void ReportPreview::saveReportAs(const QString& path) {
+    try {
+        report_.saveToFile(path);
+    } catch (const ReportError& e) {
+        plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
+    }
+}
+
+void ReportPreview::exportPdf(const QString& path) {
+    try {
+        ReportRenderer::writePdf(report_, path);
+    } catch (const ReportError& e) {
+        plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
+    }
+}
+
+} // namespace rpt

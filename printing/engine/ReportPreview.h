@@ -1,0 +1,53 @@
+#pragma once
+
+#include "printing/engine/PreparedReport.h"
+#include "printing/engine/ReportForm.h"
+
+#include <QDialog>
+
+class QLabel;
+class QScrollArea;
+
+namespace rpt {
+
+// Shows prepared pages. The program uses the modal preview window; tests and
+// unattended runs install a presenter of their own.
+class PreviewPresenter {
+public:
+    virtual ~PreviewPresenter() = default;
+    virtual void present(const PreparedReport& report, const PrintTarget& target) = 0;
+};
+
+// Installs `presenter` (not owned); nullptr restores the preview window.
+void setPreviewPresenter(PreviewPresenter* presenter);
+// Shows the pages through the installed presenter; returns when it is closed.
+void showPreview(const PreparedReport& report, const PrintTarget& target);
+
+// The modal preview window: page navigation, zoom, printing on the run's
+// printer, saving the report and exporting it to PDF.
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    ReportPreview(const PreparedReport& report, const PrintTarget& target, QWidget* parent = nullptr);
+
+    int currentPage() const { return page_; }
+    double zoom() const { return zoom_; }
+    void goToPage(int index);
+    void setZoom(double zoom);
+    void printReport();
+    void saveReportAs(const QString& path);
+    void exportPdf(const QString& path);
+
+private:
+    void refresh();
+
+    const PreparedReport& report_;
+    PrintTarget target_;
+    int page_ = 0;
+    double zoom_ = 1.0;
+    QLabel* pageLabel_ = nullptr;
+    QLabel* image_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+};
+
+} // namespace rpt

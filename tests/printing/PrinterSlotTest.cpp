@@ -1,0 +1,150 @@
+#include "printing/FakePrinterCatalogue.h"
+#include "printing/TPaperBinCombo.h"
+#include "printing/TPrinterCombo.h"
+#include "printing/TWOXPrinterSetting.h"
+#include "printing/engine/ReportError.h"
+
+#include "core/TQELApplication.h"
+#include "platform/UiServices.h"
+#include "tests/common/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SlotFixture : ::testing::Test {
+    SlotFixture() {
+        printers->addPrinter("Office", {{"Upper tray", 1}, {"Lower tray", 2}, {"Auto select", 7}});
+        printers->addPrinter("Laser", {{"Tray 2", 15}, {"Tray 1", 1}});
+        printers->addPrinter("Tags", {});
+        printers->setDefaultPrinter("Office");
+    }
+    ~SlotFixture() override { FreePrinterSettings(); }
+    QString ini() const { return dir.filePath("PLPrinter.INI"); }
+
+    QTemporaryDir dir;
+    ScopedFakePrinters printers;
+    plat::ScopedScriptedUi ui;
+};
+
+} // namespace
+
+TEST_F(SlotFixture, MissingFileGivesTheDefaults) {
+    TWOXPrinterSetting slot(4, ini());
+    EXPECT_EQ(slot.Section(), "PrinterSetting4");
+    EXPECT_EQ(slot.PrinterName(), "Office");
+    EXPECT_EQ(slot.PaperIndex(), 0);
+    EXPECT_EQ(slot.PaperLength(), 0);
+    EXPECT_EQ(slot.TopMargin(), 0);
+    EXPECT_EQ(slot.LeftMargin(), 0);
+    EXPECT_EQ(slot.PrinterIndex(), 0);
+    EXPECT_FALSE(QFile::exists(ini()));
+}
+
+TEST_F(SlotFixture, SlotsRoundTripThroughTheIniFile) {
+    TWOXPrinterSetting slot(2, ini());
+    slot.SetPrinterName("Laser");
+    slot.SetPaperIndex(15);
+    slot.SetPaperLength(-25);
+    slot.SetTopMargin(10);
+    slot.SetLeftMargin(5);
+    TWOXPrinterSetting other(6, ini());
+    other.SetPrinterName("Tags");
+    const QString text = QString::fromUtf8(testing_support::readFile(ini()));
+    EXPECT_TRUE(text.contains("[PrinterSetting2]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("PaperIndex=15"));
+    EXPECT_TRUE(text.contains("[PrinterSetting6]"));
+
+    TWOXPrinterSetting again(2, ini());
+    EXPECT_EQ(again.PrinterName(), "Laser");
+    EXPECT_EQ(again.PaperIndex(), 15);
+    EXPECT_EQ(again.PaperLength(), -25);
+    EXPECT_EQ(again.TopMargin(), 10);
+    EXPECT_EQ(again.LeftMargin(), 5);
+    EXPECT_EQ(again.PrinterIndex(), 1);
+
+    // A change made outside is seen at the next read.
+    testing_support::writeFile(ini(), "[printersetting2]\nprintername=Tags\npaperindex=4\n");
+    EXPECT_EQ(again.PrinterName(), "Tags");
+    EXPECT_EQ(again.PaperIndex(), 4);
+    EXPECT_TRUE(ui->shown().isEmpty());
+}
+
+TEST_F(SlotFixture, PrinterIndexOfMissingAndUndefinedPrinters) {
+    testing_support::writeFile(ini(), "[PrinterSetting1]\nPrinterName=Gone\n[PrinterSetting3]\nPrinterName=\n");
+    EXPECT_EQ(TWOXPrinterSetting(1, ini()).PrinterIndex(), -1);
+    EXPECT_TRUE(ui->shown().isEmpty());
+    TWOXPrinterSetting undefined(3, ini());
+    EXPECT_EQ(undefined.PrinterIndex(), 0);
+    EXPECT_EQ(undefined.PrinterIndex(), 0);
+    EXPECT_EQ(ui->texts(), QStringList({"Printer was not defined.  Selecting default pritner.",
+                                        "Printer was not defined.  Selecting default pritner."}));
+}
+
+TEST_F(SlotFixture, SharedSlotObjectSwitchesForEveryHolder) {
+    testing_support::TempDataRoot root;
+    TQELApplication paths("/opt/prog/plovan", root.path());
+    TQELApplication* old = AppPaths;
+    AppPaths = &paths;
+    FreePrinterSettings();
+    TWOXPrinterSetting* a = GetPrinterSetting(2);
+    TWOXPrinterSetting* b = GetPrinterSetting(6);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->Section(), "PrinterSetting6");
+    EXPECT_EQ(a->IniPath(), root.dataRoot() + "PLPrinter.INI");
+    a->SetPaperIndex(3);
+    EXPECT_EQ(TWOXPrinterSetting(6).PaperIndex(), 3);
+    FreePrinterSettings();
+    AppPaths = old;
+}
+
+TEST_F(SlotFixture, PaperBinComboMatchesBinNumbersExactly) {
+    TPaperBinCombo bins;
+    bins.setBinItems({"Tray 2=15", "Tray 1=1"});
+    EXPECT_EQ(bins.itemText(0), "Tray 2"); // only the name is shown
+    bins.SetPaperBin(1);
+    EXPECT_EQ(bins.PaperBinName(), "Tray 1"); // "=15" does not count as bin 1
+    EXPECT_EQ(bins.PaperBin(), 1);
+    bins.SetPaperBin(99);
+    EXPECT_EQ(bins.PaperBinName(), "Tray 2");
+    bins.SetPaperBinName("Tray 1");
+    EXPECT_EQ(bins.PaperBin(), 1);
+    bins.SetPaperBinName("Tray 9");
+    EXPECT_EQ(bins.PaperBin(), 1);
+    bins.setBinItems({"Odd=x"});
+    EXPECT_EQ(bins.PaperBin(), -1);
+    bins.setBinItems({});
+    bins.SetPaperBin(1);
+    EXPECT_EQ(bins.PaperBin(), -1);
+    EXPECT_EQ(bins.PaperBinName(), "");
+}
+
+TEST_F(SlotFixture, PrinterComboFillsTheLinkedBins) {
+    TPrinterCombo combo;
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.PrinterName(), "");
+    TPaperBinCombo bins;
+    combo.SetPaperBinCombo(&bins);
+    EXPECT_EQ(bins.count(), 0); // nothing selected yet
+    combo.SetPrinterName("Laser");
+    EXPECT_EQ(combo.PrinterName(), "Laser");
+    ASSERT_EQ(bins.count(), 2);
+    EXPECT_EQ(bins.binItem(0), "Tray 2=15");
+    EXPECT_EQ(bins.PaperBinName(), "Tray 2");
+    combo.SetPrinterName("Not installed");
+    EXPECT_EQ(combo.PrinterName(), "Office");
+    EXPECT_EQ(bins.count(), 3);
+    combo.SetPrinterName("Tags");
+    EXPECT_EQ(bins.count(), 0);
+    EXPECT_EQ(bins.currentIndex(), -1);
+
+    printers->setBroken("Laser");
+    try {
+        combo.SetPrinterName("Laser");
+        FAIL() << "expected a printer error";
+    } catch (const rpt::ReportError& e) {
+        EXPECT_EQ(e.message(), "Printer device load failure: Laser");
+    }
+}

@@ -192,8 +192,12 @@ int DataSet::currentPos(bool* ghost)
     }
     if (ghost)
         *ghost = true;
-    const int n = doCount();
-    return std::clamp(curPos_ < 0 ? 0 : curPos_, 0, n);
+    return doSuccessorOf(curId_, curPos_);
+}
+
+int DataSet::doSuccessorOf(qint64, int hint)
+{
+    return std::clamp(hint < 0 ? 0 : hint, 0, doCount());
 }
 
 void DataSet::notify(DataSetChange change, int fieldIndex)

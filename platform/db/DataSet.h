@@ -214,6 +214,9 @@ protected:
     virtual bool doFetchId(qint64 id, std::vector<QVariant>& row) = 0;
     // Position of the row with id `id` (`hint` is where it stood last), or -1.
     virtual int doPositionOf(qint64 id, int hint) = 0;
+    // Where the row with id `id` would stand when it is gone (the position of
+    // the row that followed it). `hint` is where it stood last (-1 unknown).
+    virtual int doSuccessorOf(qint64 id, int hint);
     // Load the first row matching (in the dataset's order); false when none.
     virtual bool doLocate(const QStringList& fields, const QVariantList& values, LocateOptions options,
                           std::vector<QVariant>& row, qint64& id) = 0;

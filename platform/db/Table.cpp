@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace db {
@@ -341,6 +342,70 @@ int Table::doPositionOf(qint64 id, int hint)
         if (c.ids[size_t(i)] == id)
             return i;
     return -1;
+}
+
+int Table::doSuccessorOf(qint64 id, int hint)
+{
+    TableCursor& c = *c_;
+    ensureSnap(c);
+    if (c.rowidOrder) // ids ascend: the first one after the row
+        return int(std::upper_bound(c.ids.begin(), c.ids.end(), id) - c.ids.begin());
+    if (row_.size() != size_t(c.def.fields.size()))
+        return DataSet::doSuccessorOf(id, hint);
+    // Count the rows that sort before the row's order values (NULL first).
+    const IndexDef* idx = nullptr;
+    if (indexFieldNames_.isEmpty()) {
+        if (indexName_.isEmpty())
+            idx = c.def.primaryIndex();
+        else
+            for (const IndexDef& i : c.def.indexes)
+                if (!i.primary && i.name.compare(indexName_, Qt::CaseInsensitive) == 0)
+                    idx = &i;
+    }
+    const bool desc = idx && idx->descending;
+    const QString coll = c.ciOrder ? QStringLiteral(" COLLATE NOCASE") : QString();
+    QStringList terms;   // one per order column, then rowid
+    QVariantList params = c.whereParams;
+    QStringList eqPrefix;
+    QVariantList eqParams;
+    auto addLevel = [&](const QString& col, const QVariant& v, bool isRowid) {
+        QString lt;
+        QVariantList ltParams;
+        const bool null = !v.isValid() || v.isNull();
+        if (isRowid) {
+            lt = QStringLiteral("rowid < ?");
+            ltParams << v;
+        } else if (null) {
+            lt = desc ? col + QStringLiteral(" IS NOT NULL") : QStringLiteral("0");
+        } else if (desc) {
+            lt = QStringLiteral("(%1 IS NOT NULL AND %1%2 > ?)").arg(col, coll);
+            ltParams << v;
+        } else {
+            lt = QStringLiteral("(%1 IS NULL OR %1%2 < ?)").arg(col, coll);
+            ltParams << v;
+        }
+        QStringList all = eqPrefix;
+        all << lt;
+        terms << QStringLiteral("(") + all.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+        params << eqParams << ltParams;
+        if (!isRowid) {
+            eqPrefix << (null ? col + QStringLiteral(" IS NULL") : col + coll + QStringLiteral(" = ?"));
+            if (!null)
+                eqParams << v;
+        }
+    };
+    for (const QString& f : c.orderFields) {
+        const FieldDef* fd = c.def.field(f);
+        const Field* fld = findField(f);
+        addLevel(quoteId(fd->name), fld ? row_[size_t(fld->index())] : QVariant(), false);
+    }
+    if (c.orderBy.endsWith(QLatin1String("rowid")))
+        addLevel(QStringLiteral("rowid"), QVariant(qlonglong(id)), true);
+    const QString cond = QStringLiteral("(") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    const QString where = c.where.isEmpty() ? QStringLiteral(" WHERE ") + cond : c.where + QStringLiteral(" AND ") + cond;
+    Stmt st = c.conn->prepare(QStringLiteral("SELECT count(*) FROM ") + c.qname + where);
+    st.bindAll(params);
+    return st.step() ? int(st.int64(0)) : DataSet::doSuccessorOf(id, hint);
 }
 
 bool Table::doLocate(const QStringList& fields, const QVariantList& values, LocateOptions options,

@@ -129,6 +129,7 @@ protected:
     bool doFetch(int pos, std::vector<QVariant>& row, qint64& id) override;
     bool doFetchId(qint64 id, std::vector<QVariant>& row) override;
     int doPositionOf(qint64 id, int hint) override;
+    int doSuccessorOf(qint64 id, int hint) override;
     bool doLocate(const QStringList& fields, const QVariantList& values, LocateOptions options,
                   std::vector<QVariant>& row, qint64& id) override;
     qint64 doPost(bool inserting, qint64 id, std::vector<QVariant>& row, const std::vector<bool>& changed,

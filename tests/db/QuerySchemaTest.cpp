@@ -1,0 +1,212 @@
+#include "DbFixture.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+using db::Query;
+using db::SchemaOps;
+using db::Table;
+
+TEST_F(DbTest, QueryWithParametersAndReuse)
+{
+    makeKeyed("Items");
+    Query q(base());
+    q.addSql("select Code, Name, Qty from Items");
+    q.addSql("where Qty >= :low and Name like :pat");
+    q.addSql("order by Qty desc");
+    EXPECT_EQ(q.paramNames(), QStringList({"low", "pat"}));
+    q.setParam("low", 2);
+    q.setParam(":PAT", "%a%");
+    q.open();
+    EXPECT_EQ(column(q, "Code"), QStringList({"D", "B", "A"}));
+    EXPECT_EQ(q.fieldByName("Qty").type(), db::FieldType::Integer);
+    EXPECT_EQ(q.fieldByName("Name").size(), 10);
+    EXPECT_TRUE(q.locate("Name", "BRAVO", db::LocateOption::CaseInsensitive));
+    EXPECT_THROW(q.edit(), db::Error); // query rows are read-only
+    q.close();
+    q.setParam("low", 6);
+    q.open();
+    EXPECT_TRUE(q.isEmpty());
+    q.close();
+
+    Query u(base());
+    u.setSql("update Items set Qty = Qty + ? where Code in (?, ?)");
+    u.setParam(0, 10);
+    u.setParam(1, "A");
+    u.setParam(2, "B");
+    EXPECT_EQ(u.execSql(), 2);
+    EXPECT_EQ(base().scalar("select sum(Qty) from Items").toInt(), 35);
+    // Expressions are typed from their values; duplicate names get a suffix.
+    Query e(base());
+    e.setSql("select count(*) as N, max(Name) as M, Code, Code from Items");
+    e.open();
+    EXPECT_EQ(e["N"].asInteger(), 5);
+    EXPECT_EQ(e["M"].asString(), "echo");
+    EXPECT_TRUE(e.findField("Code_1") != nullptr);
+    // ".db" in SQL is refused with a clear error.
+    Query bad(base());
+    bad.setSql("select * from Items.db");
+    EXPECT_THROW(bad.open(), db::Error);
+}
+
+TEST_F(DbTest, DetailQueryFollowsMaster)
+{
+    makeKeyed("Items");
+    makeUnkeyed("Log", {"A", "A", "C"});
+    Table master(base(), "Items");
+    Query q(base());
+    q.setSql("select N from Log where Val = :Code");
+    q.setDataSource(&master);
+    master.open();
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    master.locate("Code", "C");
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q["N"].asInteger(), 3);
+    master.locate("Code", "B");
+    EXPECT_TRUE(q.isEmpty());
+}
+
+TEST_F(DbTest, CreateExistsRenameCopyMoveDrop)
+{
+    makeKeyed("Items");
+    EXPECT_TRUE(SchemaOps::tableExists(base(), "ITEMS.db"));
+    EXPECT_THROW(makeKeyed("items", false), db::Error);
+    SchemaOps::renameTable(base(), "Items", "Goods");
+    EXPECT_FALSE(base().tableExists("Items"));
+    const db::TableDef def = SchemaOps::readTableDef(base(), "goods");
+    EXPECT_EQ(def.name, "Goods");
+    ASSERT_EQ(def.indexes.size(), 2);
+    EXPECT_EQ(def.indexes[1].name, "ByName");
+    EXPECT_TRUE(def.indexes[1].caseInsensitive);
+
+    db::Database& ark = db::Database::atPath(sub("ARK"));
+    SchemaOps::copyTable(base(), "Goods", ark);
+    EXPECT_EQ(ark.scalar("select count(*) from Goods").toInt(), 5);
+    EXPECT_THROW(SchemaOps::copyTable(base(), "Goods", ark), db::Error);
+    SchemaOps::dropTable(ark, "Goods");
+    SchemaOps::moveTable(base(), "Goods", ark);
+    EXPECT_FALSE(base().tableExists("Goods"));
+    Table t(ark, "Goods");
+    t.open();
+    EXPECT_EQ(column(t, "Code"), QStringList({"A", "B", "C", "D", "E"}));
+    t.close();
+    EXPECT_TRUE(SchemaOps::dropTable(ark, "Goods"));
+    EXPECT_FALSE(SchemaOps::dropTable(ark, "Goods"));
+    // Renaming only the spelling.
+    makeUnkeyed("lien", {"x"});
+    SchemaOps::renameTable(base(), "lien", "Lien");
+    EXPECT_EQ(base().canonicalTableName("LIEN"), "Lien");
+}
+
+TEST_F(DbTest, ColumnsAddedAtTheEndAndDropped)
+{
+    makeKeyed("Items");
+    SchemaOps::addColumn(base(), "Items", "FAVORITE", "Char(1)");
+    SchemaOps::addColumn(base(), "Items", {"Notes", db::FieldType::Memo, 240});
+    EXPECT_THROW(SchemaOps::addColumn(base(), "Items", "favorite", "Char(1)"), db::Error);
+    db::TableDef def = SchemaOps::readTableDef(base(), "Items");
+    QStringList names;
+    for (const auto& f : def.fields)
+        names << f.name;
+    EXPECT_EQ(names, QStringList({"Code", "Name", "Qty", "Flag", "Day", "Fee", "FAVORITE", "Notes"}));
+    EXPECT_EQ(def.field("FAVORITE")->type, db::FieldType::Alpha);
+    EXPECT_EQ(def.field("FAVORITE")->size, 1);
+    EXPECT_EQ(def.field("Notes")->type, db::FieldType::Memo);
+    EXPECT_EQ(def.field("Day")->type, db::FieldType::Date);
+    EXPECT_EQ(def.field("Fee")->type, db::FieldType::Money);
+    EXPECT_EQ(def.field("Flag")->type, db::FieldType::Logical);
+
+    SchemaOps::dropColumn(base(), "Items", "Name"); // also drops the ByName index
+    def = SchemaOps::readTableDef(base(), "Items");
+    names.clear();
+    for (const auto& f : def.fields)
+        names << f.name;
+    EXPECT_EQ(names, QStringList({"Code", "Qty", "Flag", "Day", "Fee", "FAVORITE", "Notes"}));
+    EXPECT_EQ(def.indexes.size(), 1);
+    Table t(base(), "Items");
+    t.open();
+    EXPECT_EQ(column(t, "Qty"), QStringList({"2", "4", "1", "5", "3"}));
+}
+
+TEST_F(DbTest, RecreateKeepingRowsRenumbersAutoInc)
+{
+    db::TableDef def;
+    def.name = "IvMaster";
+    def.fields = {{"MasterIdCode", db::FieldType::AutoInc, 0}, {"IvDescription", db::FieldType::Alpha, 40},
+                  {"IvCount", db::FieldType::Alpha, 5}};
+    def.indexes = {{"", {"MasterIdCode"}, true, true, false, false}};
+    SchemaOps::createTable(base(), def);
+    EXPECT_EQ(SchemaOps::readTableDef(base(), "IvMaster").fields[0].type, db::FieldType::AutoInc);
+    Table t(base(), "IvMaster");
+    t.open();
+    for (const char* d : {"one", "two", "three", "four"}) {
+        t.append();
+        t["IvDescription"].setAsString(QString::fromLatin1(d));
+        t["IvCount"].setAsString("12345");
+        t.post();
+    }
+    EXPECT_EQ(t["MasterIdCode"].asInteger(), 4);
+    t.locate("IvDescription", "two");
+    t.deleteRecord();
+    t.close();
+
+    // New layout: a new field, IvCount now an integer (different type: not copied),
+    // the description narrower (cut).
+    db::TableDef nd = def;
+    nd.fields = {{"MasterIdCode", db::FieldType::AutoInc, 0}, {"IvDescription", db::FieldType::Alpha, 3},
+                 {"IvCount", db::FieldType::Integer, 0}, {"Ver001", db::FieldType::Alpha, 1}};
+    const auto res = SchemaOps::recreateKeepingRows(base(), nd);
+    EXPECT_EQ(res.rows, 3);
+    ASSERT_EQ(res.autoIncMap.size(), 3);
+    EXPECT_EQ(res.autoIncMap[0], qMakePair(qint64(1), qint64(1)));
+    EXPECT_EQ(res.autoIncMap[1], qMakePair(qint64(3), qint64(2)));
+    EXPECT_EQ(res.autoIncMap[2], qMakePair(qint64(4), qint64(3)));
+    t.open();
+    EXPECT_EQ(column(t, "IvDescription"), QStringList({"one", "thr", "fou"}));
+    EXPECT_EQ(column(t, "IvCount"), QStringList({"", "", ""}));
+    t.append();
+    t.post();
+    EXPECT_EQ(t["MasterIdCode"].asInteger(), 4);
+    EXPECT_TRUE(SchemaOps::compare(nd, SchemaOps::readTableDef(base(), "IvMaster")).isEmpty());
+    EXPECT_EQ(SchemaOps::compare(def, SchemaOps::readTableDef(base(), "IvMaster")).size(), 2);
+    EXPECT_EQ(SchemaOps::integrityCheck(base()), QStringList({"ok"}));
+}
+
+TEST_F(DbTest, AutoIncOutsideTheKeyIsNotReused)
+{
+    db::TableDef def;
+    def.name = "Stations";
+    def.fields = {{"Name", db::FieldType::Alpha, 35}, {"IvStationIdCode", db::FieldType::AutoInc, 0}};
+    SchemaOps::createTable(base(), def);
+    Table t(base(), "Stations");
+    t.open();
+    for (int i = 0; i < 3; ++i) {
+        t.append();
+        t["Name"].setAsString(QString::number(i));
+        t.post();
+    }
+    t.last();
+    t.deleteRecord();
+    t.append();
+    t.post();
+    EXPECT_EQ(t["IvStationIdCode"].asInteger(), 4);
+    t.close();
+    SchemaOps::emptyTable(base(), "Stations");
+    EXPECT_EQ(base().scalar("select count(*) from Stations").toInt(), 0);
+}
+
+TEST_F(DbTest, TableEmptyAndCreateIsAtomic)
+{
+    makeKeyed("Items");
+    Table t(base(), "Items");
+    t.open();
+    t.emptyTable();
+    EXPECT_TRUE(t.isEmpty());
+    db::TableDef bad;
+    bad.name = "Broken";
+    bad.fields = {{"A", db::FieldType::Alpha, 5}};
+    bad.indexes = {{"Idx", {"Missing"}, false, false, false, false}};
+    EXPECT_THROW(SchemaOps::createTable(base(), bad), db::Error);
+    EXPECT_FALSE(base().tableExists("Broken"));
+}

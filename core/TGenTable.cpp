@@ -83,6 +83,20 @@ int companyIdOfFolder(const QString& folder) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// Runs the visits of one folder in one transaction of its database: one
+// commit (and one sync to disk) for the folder instead of one per table. A
+// failure rolls the folder back and reaches the caller; the tables then count
+// as missing and are made again at the next start.
+void inFolder(const QString& folder, const std::function<void()>& visits) {
+    if (!QFileInfo(folder).isDir()) {
+        visits();
+        return;
+    }
+    db::Transaction tx(db::Database::atPath(folder));
+    visits();
+    tx.commit();
+}
+
 class BusyCursor {
 public:
     BusyCursor() { plat::ui().setBusy(true); }
@@ -517,17 +531,23 @@ void TGenTable::CreateSharedTables(bool force) {
     struct Reset {
         ~Reset() { GenTable = nullptr; }
     } reset;
-    for (int id = 0; id <= 9; ++id)
-        if (NeedsVisit(AppPaths->TblsDir, id, force))
-            gen.EnsureTable(AppPaths->TblsDir, id);
-    gen.EnsureExtraTable(AppPaths->TblsDir, TableDefs::ExtraTable::County, force);
-    gen.EnsureExtraTable(AppPaths->TblsDir, TableDefs::ExtraTable::ZipCity, force);
-    for (int id = 10; id <= 21; ++id)
-        if (NeedsVisit(AppPaths->DataDir, id, force))
-            gen.EnsureTable(AppPaths->DataDir, id);
-    for (int id = 0; id <= TableDefs::LastBaseId; ++id)
-        if (NeedsVisit(AppPaths->DataBaseDir, id, force))
-            gen.EnsureTable(AppPaths->DataBaseDir, id);
+    inFolder(AppPaths->TblsDir, [&] {
+        for (int id = 0; id <= 9; ++id)
+            if (NeedsVisit(AppPaths->TblsDir, id, force))
+                gen.EnsureTable(AppPaths->TblsDir, id);
+        gen.EnsureExtraTable(AppPaths->TblsDir, TableDefs::ExtraTable::County, force);
+        gen.EnsureExtraTable(AppPaths->TblsDir, TableDefs::ExtraTable::ZipCity, force);
+    });
+    inFolder(AppPaths->DataDir, [&] {
+        for (int id = 10; id <= 21; ++id)
+            if (NeedsVisit(AppPaths->DataDir, id, force))
+                gen.EnsureTable(AppPaths->DataDir, id);
+    });
+    inFolder(AppPaths->DataBaseDir, [&] {
+        for (int id = 0; id <= TableDefs::LastBaseId; ++id)
+            if (NeedsVisit(AppPaths->DataBaseDir, id, force))
+                gen.EnsureTable(AppPaths->DataBaseDir, id);
+    });
 }
 
 void TGenTable::CreateCompanyTables(bool force) {
@@ -550,16 +570,20 @@ void TGenTable::CreateCompanyTables(bool force) {
                                    plat::MsgIcon::Error);
             continue;
         }
-        for (int id = TableDefs::FirstCompanyId; id <= TableDefs::LastCompanyId; ++id)
-            if (NeedsVisit(folder, id, force))
-                gen.EnsureTable(folder, id);
+        inFolder(folder, [&] {
+            for (int id = TableDefs::FirstCompanyId; id <= TableDefs::LastCompanyId; ++id)
+                if (NeedsVisit(folder, id, force))
+                    gen.EnsureTable(folder, id);
+        });
     }
 }
 
 void TGenTable::CreateNewCompanyTables(const QString& companyFolder) {
     TGenTable gen;
-    for (int id = TableDefs::FirstCompanyId; id <= TableDefs::LastBaseId; ++id)
-        gen.EnsureTable(companyFolder, id);
+    inFolder(companyFolder, [&] {
+        for (int id = TableDefs::FirstCompanyId; id <= TableDefs::LastBaseId; ++id)
+            gen.EnsureTable(companyFolder, id);
+    });
 }
 
 int TGenTable::InstallSeedFiles(const QString& fromFolder) {

@@ -5,7 +5,7 @@
 namespace host {
 
 void throwFieldNotFound(const QString& name) {
-    throw db::Error(QStringLiteral("Field '%1' not found").arg(name));
+    throw db::Error(QStringLiteral("Field '%1' not found.").arg(name), db::ErrorCode::NotFound);
 }
 
 MemoryRow::MemoryRow(const QStringList& fields, const QStringList& memoFields) {

@@ -1,0 +1,32 @@
+#include "host/HostLink.h"
+
+#include "host/HostSettings.h"
+#include "host/HostStandIn.h"
+#include "host/UnavailableHostLink.h"
+
+#include <memory>
+
+namespace {
+
+HostLink* g_installed = nullptr;
+std::unique_ptr<HostLink> g_fromSetting;
+
+std::unique_ptr<HostLink> makeFromSetting() {
+    if (HostLinkKind().compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
+        return std::make_unique<UnavailableHostLink>();
+    return std::make_unique<HostStandIn>(HostStandInFolder());
+}
+
+} // namespace
+
+HostLink& hostLink() {
+    if (g_installed)
+        return *g_installed;
+    if (!g_fromSetting)
+        g_fromSetting = makeFromSetting();
+    return *g_fromSetting;
+}
+
+void setHostLink(HostLink* link) { g_installed = link; }
+
+void resetHostLink() { g_fromSetting.reset(); }

@@ -1,0 +1,41 @@
+#include "host/HostSettings.h"
+
+#include "core/TGlobal.h"
+#include "core/TQELApplication.h"
+#include "core/TQELIniFile.h"
+#include "core/TStringLibrary.h"
+
+#include <QDir>
+
+namespace {
+
+QString readText(const char* key, const QString& def) {
+    return ConfigIniFile()->ReadValue(QLatin1String(key), ivString, def).toString();
+}
+
+void writeText(const char* key, const QString& value) {
+    ConfigIniFile()->WriteValue(QLatin1String(key), value, ivString);
+}
+
+} // namespace
+
+QString HostLinkKind() { return readText("HostLink", QStringLiteral("StandIn")).trimmed(); }
+void SetHostLinkKind(const QString& kind) { writeText("HostLink", kind); }
+
+QString HostStandInFolder() {
+    const QString def = AppPaths ? AddBackslash(AppPaths->Vorcom32Dir) + "StandIn"
+                                 : QDir::tempPath() + "/plovan-host-standin";
+    const QString folder = readText("HostStandInFolder", def).trimmed();
+    return folder.isEmpty() ? def : folder;
+}
+void SetHostStandInFolder(const QString& folder) { writeText("HostStandInFolder", folder); }
+
+QString HostAppCredential() {
+    QString builtIn;
+    if (StringLib)
+        LibLoadString(StringLib, 19003, builtIn, 16); // as TGlobal::HostApplicationCode reads it
+    return readText("HostApplicationCode", builtIn).left(16);
+}
+void SetHostAppCredential(const QString& value) { writeText("HostApplicationCode", value); }
+
+QString HostUserID() { return Settings ? Settings->UserID() : readText("UserID", QString()); }

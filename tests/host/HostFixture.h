@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/TQELApplication.h"
+#include "core/TQELIniFile.h"
+#include "host/HostLink.h"
+#include "host/HostSession.h"
+#include "host/HostShell.h"
+#include "host/HostStandIn.h"
+#include "host/TCacheValues.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "tests/common/TestSupport.h"
+#include "tests/host/HostTestRows.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+// A main window as the host code sees it.
+class FakeShell : public HostShell {
+public:
+    void setMessagePanelVisible(bool visible) override {
+        panelVisible = visible;
+        ++panelUpdates;
+    }
+    bool unattended() const override { return unattendedMode; }
+    bool panelVisible = false;
+    int panelUpdates = 0;
+    bool unattendedMode = false;
+};
+
+// A temporary data root with the settings store, a stand-in host in its own
+// folder installed as the host library, and a registered main window.
+class HostFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        paths_ = std::make_unique<TQELApplication>("/opt/prog/plovan", root_.path());
+        AppPaths = paths_.get();
+        FreeIniFiles();
+        ConfigIniFile()->WriteValue("UserID", "CLERK1", ivString);
+        standIn_ = std::make_unique<HostStandIn>(root_.path() + "/standin");
+        link_ = std::make_unique<ScopedHostLink>(*standIn_);
+        setHostShell(&shell_);
+        FreeCacheValues();
+        InDailyProcessing = false;
+        HostClose();
+    }
+
+    void TearDown() override {
+        HostClose();
+        SetHostPasswordSource(nullptr);
+        FreeCacheValues();
+        InDailyProcessing = false;
+        setHostShell(nullptr);
+        link_.reset();
+        standIn_.reset();
+        db::Database::closeAll();
+        FreeIniFiles();
+        AppPaths = nullptr;
+    }
+
+    HostStandIn& standIn() { return *standIn_; }
+
+    testing_support::TempDataRoot root_;
+    plat::ScopedScriptedUi ui_;
+    FakeShell shell_;
+    std::unique_ptr<TQELApplication> paths_;
+    std::unique_ptr<HostStandIn> standIn_;
+    std::unique_ptr<ScopedHostLink> link_;
+};

@@ -1,0 +1,214 @@
+#include "host/TParse.h"
+#include "platform/db/SchemaOps.h"
+#include "platform/db/Table.h"
+#include "tests/host/HostFixture.h"
+
+using host::MemoryRow;
+using host_testing::rowForKind;
+
+namespace {
+
+MemoryRow dealRow(const QString& control = "A0000001") {
+    MemoryRow row = rowForKind(hmkTransaction);
+    row.setFieldText("StateCode", "MD01");
+    row.setFieldText("CompanyCode", "QEL00123");
+    row.setFieldText("TransType", "REGT");
+    row.setFieldText("Control", control);
+    row.setFieldText("Own1LastName", "DOE");
+    return row;
+}
+
+} // namespace
+
+using HostSession = HostFixture;
+
+TEST_F(HostSession, OpenSendCloseThroughTheStandIn) {
+    EXPECT_EQ(HostOpen("QEL00123XYZ", 0), 0);
+    EXPECT_EQ(HostCode(), "QEL00123"); // cut to 8 characters
+    EXPECT_EQ(HostMessageType(), "T01");
+
+    MemoryRow request = dealRow();
+    MemoryRow reply = rowForKind(hmkTransaction);
+    QString error = "untouched";
+    EXPECT_EQ(HostSendRcv(error, request, reply, hmkTransaction, hmkTransaction), 1);
+    EXPECT_EQ(error, "untouched");
+    EXPECT_EQ(reply.value("TransStat"), "0R");
+    EXPECT_EQ(reply.value("Control"), "A0000001");
+    EXPECT_EQ(reply.value("Own1LastName"), "DOE");
+
+    const auto requests = standIn().requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].hostCode, "QEL00123");
+    EXPECT_EQ(requests[0].messageType, "T01");
+    EXPECT_EQ(requests[0].kind, hmkTransaction);
+    EXPECT_EQ(requests[0].transType, "REGT");
+    EXPECT_EQ(requests[0].control, "A0000001");
+
+    standIn().addHostMessage("Office closed Friday");
+    HostClose();
+    EXPECT_EQ(HostCode(), "");
+    EXPECT_TRUE(shell_.panelVisible);
+    EXPECT_FALSE(standIn().sessionOpen());
+
+    // Without an open or SetHostCode a send carries an empty host code.
+    HostSendRcv(error, request, reply, hmkTransaction, hmkTransaction);
+    EXPECT_EQ(standIn().requests().last().hostCode, "");
+    SetHostCode("QEL00999Z");
+    EXPECT_EQ(HostCode(), "QEL00999");
+}
+
+TEST_F(HostSession, FailedOpenKeepsTheCodeAndCloseStillRefreshesThePanel) {
+    SetHostCode("OLDCODE");
+    standIn().setFault(standin_fault::OpenResult, "7");
+    EXPECT_EQ(HostOpen("QEL00123", 0), 7);
+    EXPECT_EQ(HostCode(), "OLDCODE");
+    shell_.panelVisible = true;
+    HostClose();
+    EXPECT_EQ(shell_.panelUpdates, 1 + 1); // once in SetUp, once here
+    EXPECT_FALSE(shell_.panelVisible);
+}
+
+TEST_F(HostSession, ResultsErrorTextAndScriptedReplies) {
+    ASSERT_EQ(HostOpen("QEL00123", 0), 0);
+    standIn().addRule({.kind = hmkTransaction, .control = "E1", .action = StandInRule::ErrorText,
+                       .payload = "CONTROL NUMBER IN USE"});
+    standIn().addRule({.control = "S1", .action = StandInRule::Silence});
+    standIn().addRule({.control = "R4", .action = StandInRule::ResultCode, .result = 4});
+    standIn().addRule({.control = "O1", .nth = 2, .action = StandInRule::Overlay,
+                       .payload = "TransStat=1R\nMsg1=TITLE ON HOLD\nPassword=LEAK"});
+
+    MemoryRow reply = rowForKind(hmkTransaction);
+    QString error;
+    EXPECT_EQ(HostSendRcv(error, dealRow("E1"), reply, 0, 0), 2);
+    EXPECT_EQ(error, "CONTROL NUMBER IN USE");
+    EXPECT_EQ(reply.value("Control"), "");
+
+    error.clear();
+    EXPECT_EQ(HostSendRcv(error, dealRow("S1"), reply, 0, 0), 3);
+    EXPECT_EQ(HostSendRcv(error, dealRow("R4"), reply, 0, 0), 4);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(reply.value("Control"), "");
+
+    // The overlay answers only the second matching request.
+    EXPECT_EQ(HostSendRcv(error, dealRow("O1"), reply, 0, 0), 1);
+    EXPECT_EQ(reply.value("TransStat"), "0R");
+    EXPECT_EQ(HostSendRcv(error, dealRow("O1"), reply, 0, 0), 1);
+    EXPECT_EQ(reply.value("TransStat"), "1R");
+    EXPECT_EQ(reply.value("Msg1"), "TITLE ON HOLD");
+    EXPECT_EQ(reply.value("Password"), "");
+}
+
+// Broken replies are reported as error texts; the target row is not touched.
+TEST_F(HostSession, MalformedRepliesLeaveTheRowAlone) {
+    ASSERT_EQ(HostOpen("QEL00123", 0), 0);
+    struct Case {
+        const char* fault;
+        const char* value;
+    };
+    for (const Case& c : {Case{standin_fault::NoPercent, "1"}, Case{standin_fault::Overlong, "1"},
+                          Case{standin_fault::LengthDelta, "-3"}}) {
+        standIn().clearFaults();
+        standIn().setFault(c.fault, c.value);
+        MemoryRow reply = rowForKind(hmkTransaction);
+        reply.setFieldText("Msg1", "BEFORE");
+        QString error;
+        EXPECT_EQ(HostSendRcv(error, dealRow(), reply, 0, 0), 2) << c.fault;
+        EXPECT_FALSE(error.isEmpty()) << c.fault;
+        for (const QString& name : reply.fieldNames())
+            EXPECT_EQ(reply.value(name), name == "Msg1" ? "BEFORE" : "") << c.fault << " " << name.toStdString();
+    }
+    // A reported length beyond the text: the text up to the NUL counts.
+    standIn().clearFaults();
+    standIn().setFault(standin_fault::LengthDelta, "100");
+    MemoryRow reply = rowForKind(hmkTransaction);
+    QString error;
+    EXPECT_EQ(HostSendRcv(error, dealRow(), reply, 0, 0), 1);
+    EXPECT_EQ(reply.value("TransStat"), "0R");
+    // Every send result passes through unchanged.
+    for (int r : {0, 3, 4, 5, 6, 255}) {
+        standIn().setFault(standin_fault::SendResult, QString::number(r));
+        MemoryRow untouched = rowForKind(hmkTransaction);
+        EXPECT_EQ(HostSendRcv(error, dealRow(), untouched, 0, 0), r);
+        EXPECT_EQ(untouched.value("TransStat"), "");
+    }
+}
+
+TEST_F(HostSession, RefusesRequestsThatCannotBeSent) {
+    MemoryRow row = dealRow();
+    row.setFieldText("Own1LastName", "50% OFF");
+    MemoryRow reply = rowForKind(hmkTransaction);
+    QString error;
+    try {
+        HostSendRcv(error, row, reply, 0, 0);
+        FAIL() << "sent";
+    } catch (const HostMessageError& e) {
+        EXPECT_TRUE(e.message().contains("Own1LastName"));
+    }
+    MemoryRow big = dealRow();
+    big.setFieldText("Section9", QString(4100, u'X'));
+    EXPECT_THROW(HostSendRcv(error, big, reply, 0, 0), HostMessageError);
+    MemoryRow fits = dealRow();
+    QString text;
+    TParse::BuildMessage(fits, text, 0);
+    fits.setFieldText("Section9", QString(HostMaxRequestLength - text.size() - 8, u'X'));
+    EXPECT_EQ(HostSendRcv(error, fits, reply, 0, 0), 1);
+    EXPECT_TRUE(standIn().requests().size() == 1);
+}
+
+// The password goes out in the message, but the recorded request, the
+// communication log and the rows never hold it.
+TEST_F(HostSession, PasswordTravelsOnlyInTheMessage) {
+    SetHostPasswordSource([] { return QStringLiteral("S3CRETPW"); });
+    ASSERT_EQ(HostOpen("QEL00123", 0), 0);
+    MemoryRow reply = rowForKind(hmkTransaction);
+    QString error;
+    QByteArray seen;
+    EXPECT_EQ(HostSendRcv(error, dealRow(), reply, 0, 0), 1);
+    EXPECT_EQ(reply.value("Password"), "");
+    EXPECT_TRUE(LastHostRequestForLog().contains("$********$"));
+    EXPECT_FALSE(LastHostRequestForLog().contains("S3CRETPW"));
+    EXPECT_FALSE(standIn().requests().last().request.contains("S3CRETPW"));
+    EXPECT_FALSE(testing_support::readFile(standIn().communicationLogPath()).contains("S3CRETPW"));
+    EXPECT_FALSE(testing_support::readFile(root_.path() + "/standin/plovan.sqlite").contains("S3CRETPW"));
+}
+
+// Over tables: the request row edited in place, or one row appended per reply.
+TEST_F(HostSession, RepliesIntoTables) {
+    const QString folder = root_.path() + "/tables";
+    QDir().mkpath(folder);
+    db::TableDef def{"Regt", {}, {}};
+    for (const THostField& f : TParse::FieldTable(hmkTransaction))
+        def.fields.append({f.name, f.name == "Section9" ? db::FieldType::Memo : db::FieldType::Alpha,
+                           f.name == "Section9" ? 240 : 30});
+    db::SchemaOps::createTable(db::Database::atPath(folder), def);
+    def.name = "RegtComm";
+    db::SchemaOps::createTable(db::Database::atPath(folder), def);
+
+    db::Table regt(folder, "Regt");
+    regt.open();
+    regt.append();
+    regt["StateCode"].setAsString("MD01");
+    regt["TransType"].setAsString("REGT");
+    regt["Control"].setAsString("A0000001");
+    regt["Section9"].setAsString("LIENUPDT$YES");
+    regt.post();
+    db::Table comm(folder, "RegtComm");
+    comm.open();
+
+    ASSERT_EQ(HostOpen("QEL00123", 0), 0);
+    QString error;
+    EXPECT_EQ(HostSendRcv(error, regt, comm, 0, 0), 1);
+    EXPECT_EQ(HostSendRcv(error, regt, comm, 0, 0), 1);
+    EXPECT_EQ(comm.recordCount(), 2);
+    comm.first();
+    EXPECT_EQ(comm["TransStat"].asString(), "0R");
+    EXPECT_EQ(comm["Section9"].asString(), "LIENUPDT$YES");
+    EXPECT_EQ(regt["TransStat"].asString(), "");
+
+    EXPECT_EQ(HostSendRcv(error, regt, regt, 0, 0), 1);
+    EXPECT_EQ(regt.recordCount(), 1);
+    EXPECT_EQ(regt["TransStat"].asString(), "0R");
+    EXPECT_EQ(regt.state(), db::DataSetState::Browse);
+    regt.close();
+    comm.close();
+}

@@ -9,7 +9,10 @@
 
 namespace {
 
+// Before the folders are known there is no store: the defaults hold.
 QString readText(const char* key, const QString& def) {
+    if (!AppPaths && !ConfigIni)
+        return def;
     return ConfigIniFile()->ReadValue(QLatin1String(key), ivString, def).toString();
 }
 

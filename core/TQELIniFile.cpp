@@ -19,7 +19,7 @@
 TQELIniFile* ConfigIni = nullptr;
 TQELIniFile* AppIni = nullptr;
 int TokenTimeoutSeconds = 1800;
-const char* const DefaultSupportSite = "https://support.plovan.net";
+const char* const DefaultSupportSite = "https://support.plovan.example";
 
 // ---------------------------------------------------------------------------
 // Value texts

@@ -307,13 +307,15 @@ TEST_F(IniStore, AWriteSurvivesAKillRightAfterItReturns) {
 // file, never a part of one.
 TEST_F(IniStore, AKillMidWriteNeverLeavesAPartialFile) {
     constexpr int Keys = 300;
+    const pid_t parent = ::getpid();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         TQELIniFile ini(0, "", configPath());
-        for (int round = 1;; ++round)
+        for (int round = 1; ::getppid() == parent; ++round) // ends should the test die first
             for (int k = 0; k < Keys; ++k)
                 ini.WriteInteger("APPLICATION", QString("K%1").arg(k), round);
+        ::_exit(0);
     }
     ::usleep(150 * 1000);
     ::kill(child, SIGKILL);

@@ -1,0 +1,547 @@
+#include "printing/TdmReport.h"
+
+#include "core/TCompany.h"
+#include "core/TGlobal.h"
+#include "core/TQELIniFile.h"
+#include "platform/Clock.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "printing/PrinterCatalogue.h"
+#include "printing/TWOXPrinterSetting.h"
+#include "printing/engine/ReportError.h"
+#include "printing/engine/ReportPreview.h"
+#include "printing/engine/ReportRenderer.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+TdmReport* dmReport = nullptr;
+
+const QStringList TdmReport::CourtesyClasses = {QStringLiteral("B"), QStringLiteral("C")};
+const QStringList TdmReport::ListedPlateTagCodes = {QStringLiteral("N"), QStringLiteral("T"), QStringLiteral("W"),
+                                                    QStringLiteral("L"), QStringLiteral("LD")};
+
+namespace {
+
+const QString kGenerationError = QStringLiteral("Exception occurred during report generation!");
+
+std::map<std::pair<int, int>, TdmReport::Factory>& registry() {
+    static std::map<std::pair<int, int>, TdmReport::Factory> forms;
+    return forms;
+}
+
+bool laserRegCert() { return Settings ? Settings->LaserRegCert() : true; }
+
+// The printer slot of a printer kind; 0 for kinds without one.
+int slotOf(TReportPrinterKind kind) {
+    switch (kind) {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 4;
+    case 3: return 3;
+    case 4: return 5;
+    case 5: return 6;
+    default: return 0;
+    }
+}
+
+TReportPrinterKind printerKindOf(TReportKind kind, TReportOutput output) {
+    switch (kind) {
+    case rkRegCert:
+        return laserRegCert() ? (output == 1 ? 2 : 0) : 1;
+    case rkTitle:
+        return 3;
+    case rkRenewal:
+        return 1;
+    case rk60dayTempTagAuto:
+    case rk60dayTempTagMC:
+    case rkInTransitAuto:
+    case rkInTransitMC:
+        return 4;
+    case rkSalvageCertificate:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+// A kind 0..36 that has a print-out (3 has none).
+bool isPrintoutKind(TReportKind kind) { return kind <= 36 && kind != 3; }
+
+// Runs the busy cursor around a print and puts it back also after a failure.
+struct BusyCursor {
+    BusyCursor() { plat::ui().setBusy(true); }
+    ~BusyCursor() { plat::ui().setBusy(false); }
+};
+
+} // namespace
+
+TdmReport::TdmReport() : Query(QString::fromLatin1(db::Database::CompanyAlias)),
+                         Query1(QString::fromLatin1(db::Database::CompanyAlias)) {
+    Query.setSql(QStringList{QStringLiteral("select * from Regt"), QStringLiteral("order by PlateIssueDate")});
+    Query1.setSql(QStringLiteral("select * from Regt2 where Control = :Control"));
+    Query.afterOpen = [this](db::DataSet&) { LoadRegt2Values(); };
+    Query.afterScroll = [this](db::DataSet&) { LoadRegt2Values(); };
+    dmReport = this;
+    if (ActiveCompany)
+        ActiveCompany->SetLoadListener(TCompany::LoadListener::ReportHeader, [this](TCompany&) { LoadCompanyHeader(); });
+}
+
+TdmReport::~TdmReport() {
+    if (ActiveCompany)
+        ActiveCompany->SetLoadListener(TCompany::LoadListener::ReportHeader, nullptr);
+    if (dmReport == this)
+        dmReport = nullptr;
+}
+
+// ---- registry -------------------------------------------------------------------------
+
+void TdmReport::RegisterPrintout(TReportKind kind, Factory factory, Variant variant) {
+    registry()[{kind, int(variant)}] = std::move(factory);
+}
+
+bool TdmReport::IsRegistered(TReportKind kind, Variant variant) {
+    return registry().count({kind, int(variant)}) > 0;
+}
+
+void TdmReport::UnregisterPrintout(TReportKind kind, Variant variant) { registry().erase({kind, int(variant)}); }
+
+void TdmReport::SetExternalPrintout(TReportKind kind, TPrintoutForm* form) {
+    if (kind >= rkDlrSummary && kind <= rkCrossTab)
+        external_[kind] = form;
+}
+
+QString TdmReport::SaveNameOf(TReportKind kind) {
+    switch (kind) {
+    case rkComplete:
+    case rkCompleteSalvage: return QStringLiteral("Complete.rpt");
+    case rkWrapup: return QStringLiteral("Wrapup.rpt");
+    case rkPendDetail: return QStringLiteral("Pending.rpt");
+    case rkTagReturn: return QStringLiteral("TagReturn.rpt");
+    case rkTagReturnReceipt: return QStringLiteral("TagReturnReceipt.rpt");
+    case rkMissing: return QStringLiteral("Missing.rpt");
+    case rkReserved: return QStringLiteral("Reserved.rpt");
+    case rkRecovery: return QStringLiteral("Recover.rpt");
+    case rkMVAReceipt: return QStringLiteral("MVAReceipt.rpt");
+    case rkSoundex: return QStringLiteral("Soundex.rpt");
+    case rkVoid: return QStringLiteral("Void.rpt");
+    case rkTempTag: return QStringLiteral("TempTag.rpt");
+    case rkSummary: return QStringLiteral("Summary.rpt");
+    default: return QString();
+    }
+}
+
+std::unique_ptr<TPrintoutForm> TdmReport::createForm(TReportKind kind, bool& notBuilt) {
+    notBuilt = false;
+    const Variant variant = (kind == rkRegCert && !laserRegCert()) ? Variant::OlderRegCert : Variant::Default;
+    const auto it = registry().find({kind, int(variant)});
+    if (it == registry().end() || !it->second) {
+        notBuilt = true;
+        return nullptr;
+    }
+    return it->second(*this);
+}
+
+// ---- dispatcher -------------------------------------------------------------------------
+
+int TdmReport::PrintReport(TReportKind kind, TReportOutput output) {
+    current_ = nullptr;
+    if (!Query.active())
+        Query.open();
+    Query.first();
+    if (Query.eof())
+        return 2;
+    if (!isPrintoutKind(kind))
+        return 0;
+
+    std::unique_ptr<TPrintoutForm> owned;
+    TPrintoutForm* form = nullptr;
+    if (kind >= rkDlrSummary) {
+        const auto it = external_.find(kind);
+        form = it == external_.end() ? nullptr : it->second;
+        if (!form)
+            return 0;
+    } else {
+        if (kind == rkPendDetail && !HasPending())
+            return 0;
+        bool notBuilt = false;
+        owned = createForm(kind, notBuilt);
+        if (notBuilt) {
+            plat::ui().showMessage(
+                QStringLiteral("The print-out of report kind %1 is not available in this version.").arg(kind),
+                plat::MsgIcon::Information);
+            return 0;
+        }
+        form = owned.get();
+    }
+    current_ = form;
+    struct ClearCurrent {
+        TPrintoutForm*& ref;
+        ~ClearCurrent() { ref = nullptr; }
+    } clear{current_};
+
+    // Per kind, as the dispatcher table has it.
+    switch (kind) {
+    case rkRegCert:
+        if (laserRegCert())
+            form->OutputMode = output;
+        else if (TWOXPrinterSetting* s = GetPrinterSetting(2))
+            form->page.adjust(s->LeftMargin(), s->TopMargin(), s->PaperLength());
+        break;
+    case rkSalvageCertificate:
+        if (TWOXPrinterSetting* s = GetPrinterSetting(6))
+            form->page.adjust(s->LeftMargin(), s->TopMargin(), s->PaperLength());
+        break;
+    case rkPullTicket:
+        form->printer.copies = Settings ? Settings->PullTicketCopies() : 1;
+        break;
+    case rkVR28Salvage:
+        form->printer.copies = Settings ? Settings->VR28Copies() : 1;
+        break;
+    case rkMVAReceipt:
+        form->printer.copies = Settings ? Settings->ReceiptCopies() : 1;
+        break;
+    case rkVR18Salvage:
+        form->printer.copies = Settings ? Settings->VR18Copies() : 1;
+        break;
+    case rkRenewal:
+        form->Side = RenewalSides;
+        form->bindToQuery();
+        if (output != 0)
+            form->setUnbound(); // each print run prints the current row only
+        break;
+    default:
+        break;
+    }
+
+    ApplyPrinterKind(printerKindOf(kind, output), *form);
+
+    try {
+        this->output(kind, output, *form);
+    } catch (const db::Abort&) {
+        // The user has been told already.
+    } catch (const std::exception& e) {
+        reportFailure(QString::fromUtf8(e.what()));
+    } catch (...) {
+        reportFailure(QStringLiteral("unknown failure"));
+    }
+    return 0;
+}
+
+void TdmReport::reportFailure(const QString& detail) {
+    plat::ui().setBusy(false);
+    if (OnReportError)
+        OnReportError(detail);
+    plat::ui().showMessage(kGenerationError, plat::MsgIcon::Error);
+}
+
+void TdmReport::printOnce(TPrintoutForm& form) {
+    BusyCursor busy;
+    const rpt::PreparedReport pages = form.prepare();
+    rpt::ReportRenderer::print(pages, form.printer);
+}
+
+void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form) {
+    switch (out) {
+    case 0: {
+        const rpt::PreparedReport pages = form.prepare();
+        rpt::showPreview(pages, form.printer);
+        if (form.afterPreview)
+            form.afterPreview(form);
+        return;
+    }
+    case 2: {
+        const QString saveName = SaveNameOf(kind);
+        if (saveName.isEmpty())
+            throw rpt::ReportError(QStringLiteral("Report kind %1 cannot be saved").arg(kind));
+        const rpt::PreparedReport pages = form.prepare();
+        const QString path = ReportFolder + saveName;
+        if (QFile::exists(path)) {
+            if (!QFile::remove(path))
+                throw rpt::ReportError(QStringLiteral("Cannot replace %1").arg(path));
+            plat::ui().processEvents();
+        }
+        pages.saveToFile(path);
+        return;
+    }
+    case 1:
+    case 3:
+        break;
+    default:
+        return;
+    }
+
+    switch (kind) {
+    case rkRegCert:
+        for (Query.first(); !Query.eof(); Query.next()) {
+            const QString unsticker = Query.fieldByName(QStringLiteral("Unsticker")).asString();
+            QString number, prompt;
+            if (!unsticker.isEmpty() && unsticker.compare(QStringLiteral("Unassigned"), Qt::CaseInsensitive) != 0) {
+                number = unsticker;
+                prompt = QStringLiteral("Insert Unsticker #");
+            } else {
+                number = Query.fieldByName(QStringLiteral("Lien1FirstName")).asString();
+                prompt = QStringLiteral("Insert Sticker #");
+            }
+            if (number.isEmpty())
+                continue;
+            if (out == 1 && !laserRegCert())
+                plat::ui().showMessage(prompt + number, plat::MsgIcon::Information);
+            printOnce(form);
+        }
+        return;
+    case rkRenewal:
+        for (Query.first(); !Query.eof(); Query.next()) {
+            if (RenewalSides == 0 || RenewalSides == 2) {
+                plat::ui().ask(QStringLiteral("Insert Front of VR-1B Renewal Notice"), plat::MsgIcon::Confirmation,
+                               plat::BtnOk, plat::BtnOk);
+                form.Side = 0;
+                printOnce(form);
+            }
+            if (RenewalSides == 1 || RenewalSides == 2) {
+                plat::ui().ask(QStringLiteral("Insert Back of VR-1B Renewal Notice"), plat::MsgIcon::Confirmation,
+                               plat::BtnOk, plat::BtnOk);
+                form.Side = 1;
+                printOnce(form);
+            }
+        }
+        return;
+    case rk60dayTempTagAuto:
+    case rk60dayTempTagMC:
+    case rkInTransitAuto:
+    case rkInTransitMC: {
+        const bool prompt = out == 1 && Settings && Settings->TempTagPrinterPrompt();
+        for (Query.first(); !Query.eof(); Query.next()) {
+            if (prompt) {
+                plat::ui().showMessage(
+                    QStringLiteral("Insert Temp Tag #") + Query.fieldByName(QStringLiteral("Plate")).asString(),
+                    plat::MsgIcon::Information);
+                Query.first();
+            }
+            printOnce(form);
+        }
+        return;
+    }
+    case rkSalvageCertificate: {
+        const bool prompt = out == 1 && Settings && Settings->SalvCertPrinterPrompt();
+        for (Query.first(); !Query.eof(); Query.next()) {
+            if (prompt)
+                plat::ui().showMessage(QStringLiteral("Insert Salvage Certificate #") +
+                                           Query.fieldByName(QStringLiteral("TitleNum")).asString(),
+                                       plat::MsgIcon::Information);
+            printOnce(form);
+        }
+        return;
+    }
+    default:
+        printOnce(form);
+        return;
+    }
+}
+
+int TdmReport::PrinterIndexOf(TReportPrinterKind printerKind) {
+    const int slot = slotOf(printerKind);
+    if (slot == 0)
+        return -1;
+    return GetPrinterSetting(slot)->PrinterIndex();
+}
+
+void TdmReport::ApplyPrinterKind(TReportPrinterKind printerKind, rpt::ReportForm& report) {
+    const int slot = slotOf(printerKind);
+    const int bin = slot ? GetPrinterSetting(slot)->PaperIndex() : 7;
+    const int index = PrinterIndexOf(printerKind);
+    const QStringList printers = printerCatalogue().printers();
+    report.printer.printerName = (index >= 0 && index < printers.size()) ? printers[index] : QString();
+    report.printer.paperBin = bin;
+    report.printer.outputBin = bin;
+}
+
+void TdmReport::PrintSavedReport(TReportOutput output, const QString& fileName) {
+    if (!QFile::exists(fileName) || (output != 0 && output != 1))
+        return;
+    try {
+        const rpt::PreparedReport pages = rpt::PreparedReport::loadFromFile(fileName);
+        rpt::PrintTarget target;
+        const int index = PrinterIndexOf(0);
+        const QStringList printers = printerCatalogue().printers();
+        target.printerName = (index >= 0 && index < printers.size()) ? printers[index] : QString();
+        if (output == 0) {
+            rpt::showPreview(pages, target);
+        } else {
+            BusyCursor busy;
+            rpt::ReportRenderer::print(pages, target);
+        }
+    } catch (const std::exception& e) {
+        reportFailure(QString::fromUtf8(e.what()));
+    }
+}
+
+void TdmReport::LoadCompanyHeader() {
+    if (!ActiveCompany)
+        return;
+    CompanyName = ActiveCompany->Name1.left(30);
+    CompanyDMVLicense = ActiveCompany->DMVLicense.left(11);
+    CompanyDMVCode = ActiveCompany->DMVCode.left(9);
+}
+
+void TdmReport::LoadRegt2Values() {
+    // Only a query over the deal table itself carries a Control whose Regt2
+    // row belongs to the printed deal (the name is compared with its capitals).
+    static const QRegularExpression regt(QStringLiteral("\\bRegt\\b"));
+    if (!regt.match(Query.sqlText()).hasMatch())
+        return;
+    if (!Query.active() || Query.isEmpty())
+        return;
+    Query1.close();
+    Query1.setParam(QStringLiteral("Control"), Query.fieldByName(QStringLiteral("Control")).asString());
+    Query1.open();
+    PlateType = Query1.fieldByName(QStringLiteral("PlateType")).asString();
+    OldPlateType = Query1.fieldByName(QStringLiteral("OldPlateType")).asString();
+    Query1.close();
+}
+
+bool TdmReport::HasPending() {
+    Query.close();
+    Query.setSql(QStringList{
+        QStringLiteral("select * from REGT where ((TransactionStatus = 'P') OR (TransactionStatus = 'R') OR "
+                       "(TransactionStatus = 'V') OR (TransactionStatus = 'O') OR (TransactionStatus = 'W'))"),
+        companyType() == ctSalvage ? QStringLiteral("order by Own1LastName, Control")
+                                   : QStringLiteral("order by TransType, Control")});
+    Query.open();
+    Query.first();
+    return !Query.eof();
+}
+
+bool TdmReport::SelectPostingStatus(const QString& voucherDate) {
+    QString date = voucherDate.trimmed();
+    if (date.size() >= 2 && (date.front() == QLatin1Char('\'') || date.front() == QLatin1Char('"')) &&
+        date.back() == date.front())
+        date = date.mid(1, date.size() - 2);
+    Query.close();
+    Query.setSql(QStringList{QStringLiteral("Select * from AIPostStatus"),
+                             QStringLiteral("Where VoucherDate = :VoucherDate"),
+                             QStringLiteral("order by VoucherDate, TransactionDate")});
+    Query.setParam(QStringLiteral("VoucherDate"), date);
+    Query.open();
+    Query.first();
+    return !Query.eof();
+}
+
+// ---- shared routines -------------------------------------------------------------------
+
+QString TdmReport::FormatDate(const QString& t) {
+    if (t.isEmpty())
+        return QString();
+    return QStringLiteral("%1/%2/%3").arg(t.mid(4, 2), 2).arg(t.mid(6, 2), 2).arg(t.mid(0, 4), 4);
+}
+
+QString TdmReport::FormatMoney(const QString& centsText, bool withDollar, bool withComma, bool zeroPad) {
+    bool ok = false;
+    qint64 cents = centsText.trimmed().toLongLong(&ok);
+    if (!ok)
+        cents = 0;
+    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+    if (cents < 0)
+        cents = -cents;
+    const QString prefix = sign + (withDollar ? QStringLiteral("$") : QString());
+    const QString sep = withComma ? QStringLiteral(",") : QString();
+    const qint64 thousands = cents / 100000;
+    const qint64 dollars = (cents / 100) % 1000;
+    const qint64 rest = cents % 100;
+    const QString centsPart = QStringLiteral(".%1").arg(rest, 2, 10, QLatin1Char('0'));
+    if (zeroPad)
+        return prefix + QStringLiteral("%1").arg(thousands, 3, 10, QLatin1Char('0')) + sep +
+               QStringLiteral("%1").arg(dollars, 3, 10, QLatin1Char('0')) + centsPart;
+    if (thousands > 0)
+        return prefix + QString::number(thousands) + sep + QStringLiteral("%1").arg(dollars, 3, 10, QLatin1Char('0')) +
+               centsPart;
+    return prefix + QString::number(dollars) + centsPart;
+}
+
+QString TdmReport::OwnerName(const QString& typeField, const QString& lastField, const QString& firstField,
+                             const QString& middleField) const {
+    auto text = [this](const QString& f) { return Query.fieldByName(f).asString(); };
+    if (text(typeField) == QLatin1String("I"))
+        return QStringLiteral("%1, %2 %3").arg(text(lastField), text(firstField), text(middleField)).trimmed();
+    return text(lastField).trimmed();
+}
+
+int TdmReport::companyType() const {
+    if (ActiveCompany)
+        return ActiveCompany->CompType;
+    if (Settings)
+        return Settings->ActiveCompany().CompanyType;
+    return -1;
+}
+
+int TdmReport::DealerTaxAllowance(int netTaxCents) const {
+    auto allowance = [](qint64 netTax) {
+        // NetTax * 6 / 994, to the nearest cent, halves to the even cent.
+        const qint64 num = netTax * 6;
+        const qint64 size = num < 0 ? -num : num;
+        qint64 q = size / 994;
+        const qint64 r2 = (size % 994) * 2;
+        if (r2 > 994 || (r2 == 994 && (q % 2) == 1))
+            ++q;
+        const qint64 v = num < 0 ? -q : q;
+        return static_cast<int>(qMin<qint64>(v, 1200));
+    };
+    switch (companyType()) {
+    case ctTitleService:
+        return allowance(netTaxCents);
+    case ctDealer: {
+        const QString tradeBody = Query.fieldByName(QStringLiteral("TradeBody")).asString();
+        const int slash = tradeBody.indexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return 0;
+        const QString p = tradeBody.left(slash);
+        const QDate date = progfmt::StrToDate(p.mid(4, 2) + QLatin1Char('/') + p.mid(6, 2) + QLatin1Char('/') +
+                                              p.mid(0, 4));
+        return date < QDate(2020, 6, 1) ? allowance(netTaxCents) : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+QString TdmReport::FeeClassCode(const QString& transactionCode, const QString& oldValue) {
+    static const QStringList b1 = {"AF", "DT", "DU", "NR", "RT", "SA", "SR", "SS", "ST", "TD", "TM"};
+    QString cls;
+    if (b1.contains(transactionCode))
+        cls = QStringLiteral("B1");
+    else if (transactionCode.size() == 2 && transactionCode[0] == QLatin1Char('T') && transactionCode[1] >= '1' &&
+             transactionCode[1] <= '5')
+        cls = QStringLiteral("A") + transactionCode[1];
+    else
+        cls = QStringLiteral("ZZ");
+    if (oldValue.size() > 2)
+        cls += oldValue[2];
+    return cls;
+}
+
+bool TdmReport::IsCourtesyClass(const QString& vehicleClass) { return CourtesyClasses.contains(vehicleClass); }
+
+bool TdmReport::IsListedPlateTagCode(const QString& plateTagCode) {
+    return ListedPlateTagCodes.contains(plateTagCode);
+}
+
+bool TdmReport::PlateExpiresSoon() const {
+    try {
+        const QString text = Query.fieldByName(QStringLiteral("PlateExpDate")).asString().trimmed();
+        QDate expiry = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+        if (!expiry.isValid())
+            expiry = QDate(1899, 12, 30);
+        return plat::clock().today().daysTo(expiry) < 15;
+    } catch (const std::exception& e) {
+        plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
+        return false;
+    }
+}
+
+QString TdmReport::CheckFileNamePart(const QString& part) {
+    if (part.contains(QLatin1Char('/')) || part.contains(QLatin1Char('\\')) || part == QLatin1String(".") ||
+        part == QLatin1String("..") || part.contains(QChar(0)))
+        throw rpt::ReportError(QStringLiteral("'%1' cannot be part of a file name").arg(part));
+    return part;
+}

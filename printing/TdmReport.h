@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/db/Query.h"
+#include "printing/TPrintoutForm.h"
+#include "printing/TQueryDataSource.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+// The byte that selects a print-out.
+using TReportKind = std::uint8_t;
+enum : TReportKind {
+    rkFull = 0, rkRegCert = 1, rkTitle = 2, rkComplete = 4, rkCompleteSalvage = 5, rkWrapup = 6,
+    rkPendDetail = 7, rkTagReturn = 8, rkTagReturnReceipt = 9, rkInquiry = 10, rkMissing = 11,
+    rkReserved = 12, rkPullTicket = 13, rkRenewal = 14, rkVR9 = 15, rkVR18 = 16, rkVR3 = 17,
+    rkVR28Salvage = 18, rkPurchaseOrder = 19, rkRecovery = 20, rkMVAReceipt = 21, rkSoundex = 22,
+    rkVoid = 23, rkTempTag = 24, rkSummary = 25, rkVR18Salvage = 26, rk60dayTempTagAuto = 27,
+    rk60dayTempTagMC = 28, rkInTransitAuto = 29, rkInTransitMC = 30, rkTempRegistration = 31,
+    rkSalvageCertificate = 32, rkDlrSummary = 33, rkDlrDetail = 34, rkIvStatus = 35, rkCrossTab = 36,
+};
+// 0 preview, 1 print with the operator prompts, 2 save, 3 print without prompts.
+using TReportOutput = std::uint8_t;
+// The printer slot of a print-out: 0 reports, 1 registration card and
+// renewal notice, 2 laser registration certificate, 3 title application,
+// 4 temporary tag, 5 salvage certificate; other values the default printer.
+using TReportPrinterKind = std::uint8_t;
+
+// The report hub: the shared query every print-out reads, the dispatcher that
+// turns a report kind and an output mode into a previewed, printed or saved
+// print-out on its printer slot, the replay of saved reports, the company
+// header, the deal's Regt2 values, and the formatters the print-outs share.
+//
+// Callers replace the SQL of Query, optionally open it, call PrintReport and
+// close the query afterwards.
+class TdmReport {
+public:
+    using Factory = std::function<std::unique_ptr<TPrintoutForm>(TdmReport&)>;
+    // Kind 1 has two layouts; the older one is registered as this variant.
+    enum class Variant { Default, OlderRegCert };
+
+    TdmReport();
+    ~TdmReport();
+    TdmReport(const TdmReport&) = delete;
+    TdmReport& operator=(const TdmReport&) = delete;
+
+    // ---- print-out forms ---------------------------------------------------------
+    // Every print-out registers its form once at start-up.
+    static void RegisterPrintout(TReportKind kind, Factory factory, Variant variant = Variant::Default);
+    static bool IsRegistered(TReportKind kind, Variant variant = Variant::Default);
+    static void UnregisterPrintout(TReportKind kind, Variant variant = Variant::Default);
+    // Kinds 33-36: the form instance the dealer inventory report dialog holds
+    // (nullptr when it closes). Not owned.
+    void SetExternalPrintout(TReportKind kind, TPrintoutForm* form);
+    // The save name of output 2 ("Complete.rpt"); empty for kinds without one.
+    static QString SaveNameOf(TReportKind kind);
+
+    // ---- the shared query -----------------------------------------------------------
+    db::Query Query;
+    db::Query Query1;
+    TQueryDataSource& QuerySource() { return querySource_; }
+
+    // ---- fields -------------------------------------------------------------------
+    QString ReportFolder;
+    std::uint8_t RenewalSides = 0;
+    QString ReportDay;
+    QString CompanyName, CompanyDMVLicense, CompanyDMVCode;
+    QString PlateType, OldPlateType;
+    bool CompleteGenerated = false, MissingGenerated = false, VoidGenerated = false, TempTagGenerated = false,
+         ReceiptGenerated = false, SoundexGenerated = false, TagReturnGenerated = false,
+         TagReturnReceiptGenerated = false;
+    // The print-out of the running PrintReport call (nullptr between calls).
+    TPrintoutForm* CurrentPrintout() const { return current_; }
+    // Told the details of every failure the dispatcher reports (the program
+    // points it at its error log).
+    std::function<void(const QString&)> OnReportError;
+
+    // ---- dispatcher -----------------------------------------------------------------
+    // 2 when the query holds no rows (nothing else happens), else 0.
+    int PrintReport(TReportKind kind, TReportOutput output);
+    void ApplyPrinterKind(TReportPrinterKind printerKind, rpt::ReportForm& report);
+    int PrinterIndexOf(TReportPrinterKind printerKind);
+    // Previews (0) or prints (1) a saved report file; a missing file does nothing.
+    void PrintSavedReport(TReportOutput output, const QString& fileName);
+    void LoadCompanyHeader();
+    // The after-open and after-scroll handler of Query.
+    void LoadRegt2Values();
+    bool HasPending();
+    // The posting status rows of a voucher date ("'20240105'": one pair of
+    // quotes around the date is taken off; the date is bound).
+    bool SelectPostingStatus(const QString& voucherDate);
+
+    // ---- shared routines ------------------------------------------------------------
+    static QString FormatDate(const QString& yyyymmdd);
+    static QString FormatMoney(const QString& centsText, bool withDollar, bool withComma, bool zeroPad);
+    // Owner name, last name first, from the current row of Query.
+    QString OwnerName(const QString& typeField, const QString& lastField, const QString& firstField,
+                      const QString& middleField) const;
+    // Reads the current row's TradeBody for a dealer; raises EConvertError for
+    // a prefix that is no date.
+    int DealerTaxAllowance(int netTaxCents) const;
+    static QString FeeClassCode(const QString& transactionCode, const QString& oldValue);
+    static bool IsCourtesyClass(const QString& vehicleClass);
+    static bool IsListedPlateTagCode(const QString& plateTagCode);
+    bool PlateExpiresSoon() const;
+
+    // A part of an output file name taken from a deal (a control number):
+    // refused (rpt::ReportError) when it holds a path separator or is "." or "..".
+    static QString CheckFileNamePart(const QString& part);
+
+    static const QStringList CourtesyClasses;
+    static const QStringList ListedPlateTagCodes;
+
+private:
+    std::unique_ptr<TPrintoutForm> createForm(TReportKind kind, bool& notBuilt);
+    void output(TReportKind kind, TReportOutput out, TPrintoutForm& form);
+    void printOnce(TPrintoutForm& form);
+    int companyType() const;
+    void reportFailure(const QString& detail);
+
+    TQueryDataSource querySource_{Query};
+    TPrintoutForm* current_ = nullptr;
+    std::map<TReportKind, TPrintoutForm*> external_;
+};
+
+// The one report hub, made by the main window at start-up.
+extern TdmReport* dmReport;

@@ -143,7 +143,7 @@ void HostStandIn::throwIfGetterFault() {
 
 void HostStandIn::putRemoteFile(const QString& company, const QString& name, const QByteArray& content,
                                 const QString& stamp) {
-    db().execSql("DELETE FROM StandInFiles WHERE Company = ? AND Name = ?", {company, name});
+    db().execSql("DELETE FROM StandInFiles WHERE IFNULL(Company, '') = IFNULL(?, '') AND Name = ?", {company, name});
     db().execSql("INSERT INTO StandInFiles (Company, Name, Content, Stamp) VALUES (?, ?, ?, ?)",
                  {company, name, content, stamp});
 }
@@ -400,7 +400,7 @@ void HostStandIn::Configuration() {
 
 int HostStandIn::GetRemoteFile(const QString& companyCode, const QString& remoteName, const QString& localPath) {
     db::Query q(db());
-    q.setSql("SELECT Content FROM StandInFiles WHERE Company = ? AND Name = ?");
+    q.setSql("SELECT Content FROM StandInFiles WHERE IFNULL(Company, '') = IFNULL(?, '') AND Name = ?");
     q.setParam(0, companyCode.trimmed());
     q.setParam(1, remoteName.trimmed());
     q.open();
@@ -425,7 +425,7 @@ QString HostStandIn::GetFile(const QString& remoteAddress, const QString& localF
 
 QString HostStandIn::GetFileDateTimeString(const QString& remoteAddress) {
     const QVariant v =
-        db().scalar("SELECT Stamp FROM StandInFiles WHERE Company IS NULL AND Name = ?", {remoteAddress.trimmed()});
+        db().scalar("SELECT Stamp FROM StandInFiles WHERE IFNULL(Company, '') = '' AND Name = ?", {remoteAddress.trimmed()});
     return v.isValid() ? v.toString() : QString();
 }
 

@@ -1,0 +1,170 @@
+#include "host/HostSettings.h"
+#include "host/TParse.h"
+#include "host/Vorcom32.h"
+#include "platform/Clock.h"
+#include "tests/host/HostFixture.h"
+
+#include <QFile>
+
+using StandIn = HostFixture;
+
+TEST_F(StandIn, AuthenticatesConfiguredUsersAndDescribesThem) {
+    standIn().addUser("CMF1", "CLERK1", "PW1", "Jane Clerk", "YN", "TITLE_SERVICE", "PROD", "MD");
+    EXPECT_FALSE(VorcomPreAuthenticate("CMF1", "CLERK1", "WRONG", "APP", "KEY"));
+    EXPECT_EQ(VorcomGetCMF(), "");
+    EXPECT_FALSE(VorcomPreAuthenticate("CMF1", "OTHER", "PW1", "APP", "KEY"));
+    EXPECT_TRUE(VorcomPreAuthenticate("cmf1", "clerk1", "PW1", "APP", "KEY"));
+    EXPECT_EQ(VorcomGetCMF(), "CMF1");
+    EXPECT_EQ(VorcomGetUserName(), "Jane Clerk");
+    EXPECT_EQ(VorcomGetRole(), "YN");
+    EXPECT_EQ(VorcomGetCode3(), "TITLE_SERVICE");
+    EXPECT_EQ(VorcomGetRegion(), "PROD");
+    EXPECT_EQ(VorcomGetJurisdiction(), "MD");
+    EXPECT_EQ(VorcomGetLastPassword(), "PW1");
+    EXPECT_FALSE(VorcomPCID().isEmpty());
+    VorcomSetTerminalID("T1");
+    const QString pc1 = VorcomPCID();
+    VorcomSetTerminalID("T2");
+    EXPECT_NE(VorcomPCID(), pc1);
+
+    EXPECT_FALSE(VorcomIsAuthPrefExist());
+    VorcomQelAuthPref();
+    EXPECT_TRUE(VorcomIsAuthPrefExist());
+
+    // Password update through the library's dialog.
+    EXPECT_EQ(VorcomQelHostUpdatePw("QEL00123", "APP", "CLERK1"), 3);
+    standIn().setPendingPasswordChange("PW2");
+    EXPECT_EQ(VorcomQelHostUpdatePw("QEL00123", "APP", "CLERK1"), 0);
+    EXPECT_FALSE(VorcomPreAuthenticate("CMF1", "CLERK1", "PW1", "APP", "KEY"));
+    EXPECT_TRUE(VorcomPreAuthenticate("CMF1", "CLERK1", "PW2", "APP", "KEY"));
+
+    // Getter faults raise library errors.
+    standIn().setFault(standin_fault::GetterError, "1");
+    EXPECT_THROW(VorcomGetCMF(), HostLinkError);
+    EXPECT_THROW(VorcomGetToken("CMF1", "APP", "CLERK1"), HostLinkError);
+}
+
+TEST_F(StandIn, FreshHostEnrolsTheFirstUser) {
+    EXPECT_FALSE(VorcomPreAuthenticate("CMF1", "CLERK1", "", "APP", "KEY"));
+    EXPECT_TRUE(VorcomPreAuthenticate("CMF1", "CLERK1", "FIRST", "APP", "KEY"));
+    EXPECT_FALSE(VorcomPreAuthenticate("CMF1", "CLERK1", "OTHER", "APP", "KEY"));
+    EXPECT_TRUE(VorcomPreAuthenticate("CMF1", "CLERK1", "FIRST", "APP", "KEY"));
+}
+
+TEST_F(StandIn, TokensAndTicketsHaveALifetime) {
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(8, 0), Qt::UTC));
+    EXPECT_EQ(VorcomGetToken("CMF1", "APP", "CLERK1"), ""); // nobody authenticated
+    standIn().addUser("CMF1", "CLERK1", "PW1");
+    ASSERT_TRUE(VorcomPreAuthenticate("CMF1", "CLERK1", "PW1", "APP", "KEY"));
+    standIn().setTokenLifetime(600);
+    const QString token = VorcomGetToken("CMF1", "APP", "CLERK1");
+    const QString ticket = VorcomGetTicket("POLK");
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_NE(token, VorcomGetToken("CMF1", "APP", "CLERK1"));
+    EXPECT_TRUE(standIn().checkToken(token));
+    EXPECT_TRUE(standIn().checkTicket(ticket, "POLK"));
+    EXPECT_FALSE(standIn().checkTicket(ticket, "NMVTIS"));
+    EXPECT_FALSE(standIn().checkToken("FORGED"));
+    clock->advanceSecs(601);
+    EXPECT_FALSE(standIn().checkToken(token));
+    EXPECT_TRUE(standIn().checkTicket(ticket, "POLK"));
+
+    // Another instance on the same state sees the same tokens.
+    HostStandIn other(root_.path() + "/standin");
+    EXPECT_TRUE(other.checkTicket(ticket, "POLK"));
+
+    const QString fresh = VorcomGetToken("CMF1", "APP", "CLERK1");
+    VorcomClearToken();
+    EXPECT_FALSE(standIn().checkToken(fresh));
+    standIn().setFault(standin_fault::TokenExpired, "1");
+    EXPECT_FALSE(standIn().checkToken(VorcomGetToken("CMF1", "APP", "CLERK1")));
+}
+
+// The communication log and the state file hold no password, token or ticket.
+TEST_F(StandIn, NothingSecretIsWrittenDown) {
+    standIn().addUser("CMF1", "CLERK1", "PASSWORD42");
+    ASSERT_TRUE(VorcomPreAuthenticate("CMF1", "CLERK1", "PASSWORD42", "APP", "KEY"));
+    QStringList secrets{"PASSWORD42", VorcomGetToken("CMF1", "APP", "CLERK1"), VorcomGetTicket("POLK"),
+                        VorcomGetTicket("NMVTIS")};
+    SetHostPasswordSource([] { return QStringLiteral("PASSWORD42"); });
+    ASSERT_EQ(HostOpen("QEL00123", 0), 0);
+    host::MemoryRow row = host_testing::rowForKind(hmkInquiry);
+    row.setFieldText("TranType", "TINQ");
+    QString error;
+    EXPECT_EQ(HostSendRcv(error, row, row, hmkInquiry, hmkInquiry), 1);
+    HostClose();
+    standIn().ViewLog();
+    const QByteArray log = testing_support::readFile(standIn().communicationLogPath());
+    const QByteArray state = testing_support::readFile(root_.path() + "/standin/plovan.sqlite");
+    EXPECT_TRUE(log.contains("Token issued"));
+    EXPECT_TRUE(log.contains("********"));
+    for (const QString& s : secrets) {
+        ASSERT_FALSE(s.isEmpty());
+        EXPECT_FALSE(log.contains(s.toLatin1())) << s.toStdString();
+        EXPECT_FALSE(state.contains(s.toLatin1())) << s.toStdString();
+        EXPECT_FALSE(ui_->texts().join("\n").contains(s)) << s.toStdString();
+    }
+}
+
+TEST_F(StandIn, KindsAreToldFromTheHeader) {
+    struct Case {
+        const char* request;
+        int kind;
+    };
+    for (const Case& c : {Case{"MD01$$$$$REGT^^^^$$C1%", 0}, Case{"MD02$$$$$TINQ^^R1%", 1},
+                          Case{"MD02$$$$$NINQ^^R1%", 2}, Case{"MD04$$$$$RLST%", 3}, Case{"MD01$$$$$INVO%", 5},
+                          Case{"MD01$$$$$RCVR^^^^$$C1%", 0}, Case{"", 0}})
+        EXPECT_EQ(HostStandIn::KindOfRequest(c.request), c.kind) << c.request;
+}
+
+TEST_F(StandIn, RemoteFilesMessagesAndUpdates) {
+    standIn().putRemoteFile("QEL00123", "CERT1.PDF", "%PDF-1.4 test");
+    const QString local = root_.path() + "/RegCertificates/CERT1.PDF";
+    EXPECT_EQ(VorcomGetRemoteFile("QEL00123", "CERT1.PDF", local), 200);
+    EXPECT_EQ(testing_support::readFile(local), "%PDF-1.4 test");
+    EXPECT_EQ(VorcomGetRemoteFile("QEL00999", "CERT1.PDF", local + "2"), 404);
+
+    standIn().putRemoteFile(QString(), "https://example.test/Lien.txt", "A,B", "12/01/2026 10:00:00");
+    EXPECT_EQ(VorcomGetFileDateTimeString("https://example.test/Lien.txt"), "12/01/2026 10:00:00");
+    EXPECT_EQ(VorcomGetFile("https://example.test/Lien.txt", root_.path() + "/Lien.txt"), root_.path() + "/Lien.txt");
+    EXPECT_EQ(VorcomGetFile("https://example.test/None.txt", root_.path() + "/None.txt"), "");
+
+    EXPECT_FALSE(VorcomMessagePending());
+    standIn().addHostMessage("Host maintenance tonight");
+    EXPECT_TRUE(VorcomMessagePending());
+    VorcomViewMsg();
+    EXPECT_TRUE(ui_->texts().last().contains("Host maintenance tonight"));
+    EXPECT_FALSE(VorcomMessagePending());
+
+    EXPECT_EQ(VorcomUpdatePending(), "");
+    standIn().setUpdatePending("5.13", "Version 5.13");
+    EXPECT_EQ(VorcomUpdatePending(), "5.13");
+    VorcomUpdateComplete();
+    EXPECT_EQ(VorcomUpdatePending(), "");
+    EXPECT_EQ(VorcomUpdateMessage(), "Version 5.13");
+
+    // Operations whose callers come later say they are not available.
+    QString text;
+    EXPECT_EQ(VorcomGeneratePosting("QEL00123", "20261213", "ADP", "a", "b", "c", "d", "e", "f", text), 3);
+    EXPECT_EQ(text, HostLinkNotAvailableText());
+    EXPECT_FALSE(VorcomSocketOpen("127.0.0.1", "5000"));
+}
+
+// The setting picks the library; the stand-in is the default.
+TEST_F(StandIn, TheSettingChoosesTheLibrary) {
+    link_.reset(); // nothing installed: the setting decides
+    resetHostLink();
+    EXPECT_EQ(HostLinkKind(), "StandIn");
+    SetHostStandInFolder(root_.path() + "/shared");
+    EXPECT_NE(dynamic_cast<HostStandIn*>(&hostLink()), nullptr);
+    EXPECT_EQ(dynamic_cast<HostStandIn*>(&hostLink())->folder(), root_.path() + "/shared");
+    SetHostLinkKind("None");
+    resetHostLink();
+    EXPECT_EQ(dynamic_cast<HostStandIn*>(&hostLink()), nullptr);
+    EXPECT_NE(HostOpen("QEL00123", 0), 0);
+    resetHostLink();
+
+    // The application credential is a setting whose default is the built-in text.
+    SetHostAppCredential("NEWCRED");
+    EXPECT_EQ(HostAppCredential(), "NEWCRED");
+}

@@ -11,10 +11,9 @@ THoverValForm::THoverValForm(QWidget* parent, Qt::WindowFlags flags) : TValForm(
 void THoverValForm::HookToolButtons() {
     for (QToolBar* bar : findChildren<QToolBar*>()) {
         for (TQELToolBtn* btn : bar->findChildren<TQELToolBtn*>()) {
-            if (hooked_.contains(btn))
+            if (btn->property("hoverHelpHooked").toBool())
                 continue;
-            hooked_.insert(btn);
-            connect(btn, &QObject::destroyed, this, [this, btn] { hooked_.remove(btn); });
+            btn->setProperty("hoverHelpHooked", true);
             connect(btn, &TQELToolBtn::mouseEntered, this, [this, btn] { HoverHelpHook::showHelp(this, btn, true); });
             connect(btn, &TQELToolBtn::mouseLeft, this, [this, btn] { HoverHelpHook::showHelp(this, btn, false); });
         }
@@ -29,10 +28,13 @@ void THoverValForm::showEvent(QShowEvent* event) {
 
 void THoverValForm::closeEvent(QCloseEvent* event) {
     HoverHelpHook::showHelp(nullptr, nullptr, false);
+    inCloseEvent_ = true;
     TValForm::closeEvent(event);
+    inCloseEvent_ = false;
 }
 
 void THoverValForm::done(int result) {
-    HoverHelpHook::showHelp(nullptr, nullptr, false);
+    if (!inCloseEvent_)
+        HoverHelpHook::showHelp(nullptr, nullptr, false);
     TValForm::done(result);
 }

@@ -2,8 +2,6 @@
 
 #include "core/TValForm.h"
 
-#include <QSet>
-
 class TQELToolBtn;
 
 // A validating form with hover help on its tool buttons: every TQELToolBtn
@@ -25,5 +23,5 @@ protected:
     void done(int result) override;
 
 private:
-    QSet<TQELToolBtn*> hooked_;
+    bool inCloseEvent_ = false;
 };

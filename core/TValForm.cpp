@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 TValForm::TValForm(QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), ColorValid(btnFaceColor()), ColorInvalid(windowColor()), ColorOptional(btnFaceColor()),
@@ -20,7 +21,9 @@ TValForm::TValForm(QWidget* parent, Qt::WindowFlags flags)
             [this](QWidget* old, QWidget* now) { SlotGuard::run([&] { focusChanged(old, now); }); });
 }
 
-TValForm::~TValForm() = default;
+TValForm::~TValForm() {
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 QColor TValForm::btnFaceColor() {
     return QColor(0xF0, 0xF0, 0xF0);
@@ -101,8 +104,9 @@ bool TValForm::event(QEvent* event) {
     const bool result = QDialog::event(event);
     if (event->type() == QEvent::WindowActivate && firstActivation_) {
         firstActivation_ = false;
+        // The jump runs once the activation has given the form its focus.
         if (ValidationJump)
-            RunValidationJump();
+            QTimer::singleShot(0, this, [this] { SlotGuard::run([this] { RunValidationJump(); }); });
     }
     return result;
 }

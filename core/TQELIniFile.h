@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EConvertError.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -7,18 +9,6 @@
 #include <QTime>
 #include <QVariant>
 #include <memory>
-#include <stdexcept>
-
-// A text that does not convert to the type asked for (a number, a date).
-class EConvertError : public std::runtime_error {
-public:
-    explicit EConvertError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
-};
 
 // Conversions between values and the texts the program stores them as. The
 // program's date format is mm/dd/yyyy; times are written "h:mm:ss AM" (with

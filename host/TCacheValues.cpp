@@ -33,9 +33,9 @@ TCacheValues::TCacheValues(const QString& appCredential, const QString& userId, 
                            const QString& cmf, const QString& token, int expirySeconds, const QString& ticket,
                            const QString& password, const QString& registryKey) {
     if (QCoreApplication::instance()) {
-        pollTimer_ = std::make_unique<QTimer>();
+        pollTimer_ = new QTimer(QCoreApplication::instance());
         pollTimer_->setInterval(1000);
-        QObject::connect(pollTimer_.get(), &QTimer::timeout, [this] { PollExpiry(); });
+        QObject::connect(pollTimer_.data(), &QTimer::timeout, [this] { PollExpiry(); });
     }
     SetExpirySeconds(expirySeconds);
     LastPassword.clear();
@@ -60,6 +60,7 @@ TCacheValues::~TCacheValues() {
     LastPassword.clear();
     RegistryKey.clear();
     timerRunning_ = false;
+    delete pollTimer_.data();
 }
 
 void TCacheValues::clearTokenAndTicket() {

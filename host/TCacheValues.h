@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <memory>
-
-class QTimer;
 
 // The credential cache: for the whole process, the identity with which the
 // system talks to the host library and the maker's web services (account,
@@ -73,7 +73,7 @@ private:
     bool hasTimer_ = true;
     bool timerRunning_ = false;
     QDateTime nextTick_;
-    std::unique_ptr<QTimer> pollTimer_;
+    QPointer<QTimer> pollTimer_; // owned by the application object, so it never outlives it
 };
 
 // True while the daily processing runs.

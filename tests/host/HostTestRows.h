@@ -6,11 +6,6 @@
 
 #include <QString>
 
-#include <ostream>
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace host_testing {
 
 // The memo fields of the record layouts the field tables read into.

@@ -41,8 +41,19 @@ TCompany::TCompany() {
 }
 
 TCompany::~TCompany() {
-    if (ActiveCompany == this)
-        ActiveCompany = nullptr;
+    if (ActiveCompany != this)
+        return;
+    ActiveCompany = nullptr;
+    if (Settings)
+        Settings->SetActiveCompanySource(nullptr);
+}
+
+TCompany* CreateActiveCompany() {
+    ActiveCompany = new TCompany();
+    Settings->SetActiveCompanySource([] {
+        return TActiveCompanyRef{ActiveCompany->QELCode, ActiveCompany->CompanyId > 0 ? int(ActiveCompany->CompType) : -1};
+    });
+    return ActiveCompany;
 }
 
 QString TCompany::FolderOf(int companyId) { return AppPaths->DataDir + "Company " + QString::number(companyId); }

@@ -108,6 +108,9 @@ private:
 
 // The active company, made at start-up by the main window.
 extern TCompany* ActiveCompany;
+// Creates ActiveCompany (freed by its owner) and lets the settings find the
+// company's section through it.
+TCompany* CreateActiveCompany();
 
 // Deletes every file and subfolder under folder, then folder itself. Refuses
 // any folder that does not lie inside the DATA folder; a folder that cannot be

@@ -1,0 +1,521 @@
+#include "core/TCompany.h"
+#include "core/TGlobal.h"
+#include "core/TQELApplication.h"
+#include "core/TQELIniFile.h"
+#include "platform/Clock.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "printing/FakePrinterCatalogue.h"
+#include "printing/TWOXPrinterSetting.h"
+#include "printing/TdmReport.h"
+#include "printing/engine/ReportError.h"
+#include "printing/engine/ReportPreview.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace rpt;
+using testing_support::TempDataRoot;
+
+namespace {
+
+const QStringList kKinds = {"0", "1", "4", "5", "7", "13", "14", "18", "21", "26", "27", "32"};
+
+// A print-out that lists Control of every row it prints and remembers what
+// the dispatcher told it.
+class ListForm : public TPrintoutForm {
+public:
+    explicit ListForm(TdmReport& hub) : TPrintoutForm(hub, "qrList") {
+        reportTitle = "List";
+        auto* d = addBand(BandKind::Detail, "Detail", 20);
+        d->addDBText("txtControl", QRectF(0, 0, 100, 14), "Control");
+        d->addLabel("lblSide", QRectF(200, 0, 40, 14), "")->onPrint = [this](ReportElement&, QString& v) {
+            v = QString::number(Side);
+        };
+        ++created;
+    }
+    ~ListForm() override { ++freed; }
+    static inline int created = 0;
+    static inline int freed = 0;
+};
+
+struct Presenter : PreviewPresenter {
+    void present(const PreparedReport& r, const PrintTarget& t) override {
+        shown.push_back(r);
+        targets.push_back(t);
+    }
+    QList<PreparedReport> shown;
+    QList<PrintTarget> targets;
+};
+
+class ReportHub : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(root_.path() + "/prog");
+        paths_ = std::make_unique<TQELApplication>(root_.path() + "/prog/plovan", root_.path());
+        oldPaths_ = AppPaths;
+        AppPaths = paths_.get();
+        FreeIniFiles();
+        FreePrinterSettings();
+        oldSettings_ = Settings;
+        Settings = &settings_;
+        settings_.SetActiveCompanySource([this] { return company_; });
+        setPreviewPresenter(&presenter_);
+        printers_->addPrinter("Office", {{"Upper", 1}, {"Auto", 7}});
+        printers_->addPrinter("Laser", {{"Tray 1", 1}, {"Tray 2", 257}});
+        printers_->addPrinter("Tags", {{"Manual", 4}});
+
+        company_folder_ = paths_->DataDir + "Company 1";
+        QDir().mkpath(company_folder_ + "/Printer");
+        db::Database::dbCompany().setPath(company_folder_);
+        auto& dbc = db::Database::dbCompany();
+        dbc.execSql("create table Regt (Control text, TransType text, TransactionStatus text, Own1Type text, "
+                    "Own1LastName text, Own1FirstName text, Own1MiddleName text, Unsticker text, "
+                    "Lien1FirstName text, Plate text, TitleNum text, PlateExpDate text, TradeBody text, "
+                    "PlateIssueDate text)");
+        dbc.execSql("create table Regt2 (Control text, PlateType text, OldPlateType text)");
+        dbc.execSql("create table AIPostStatus (VoucherDate text, TransactionDate text, Amount text)");
+
+        ListForm::created = ListForm::freed = 0;
+        for (const QString& k : kKinds) {
+            TdmReport::RegisterPrintout(TReportKind(k.toInt()), [](TdmReport& h) { return std::make_unique<ListForm>(h); });
+        }
+        TdmReport::RegisterPrintout(rkRegCert, [](TdmReport& h) { return std::make_unique<ListForm>(h); },
+                                    TdmReport::Variant::OlderRegCert);
+        hub_ = std::make_unique<TdmReport>();
+    }
+
+    void TearDown() override {
+        hub_.reset();
+        for (const QString& k : kKinds)
+            TdmReport::UnregisterPrintout(TReportKind(k.toInt()));
+        TdmReport::UnregisterPrintout(rkRegCert, TdmReport::Variant::OlderRegCert);
+        db::Database::closeAll();
+        setPreviewPresenter(nullptr);
+        FreePrinterSettings();
+        FreeIniFiles();
+        Settings = oldSettings_;
+        AppPaths = oldPaths_;
+    }
+
+    void addDeal(const QStringList& values) {
+        QVariantList params;
+        for (const QString& v : values)
+            params << v;
+        while (params.size() < 14)
+            params << QVariant();
+        db::Database::dbCompany().execSql("insert into Regt values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)", params);
+    }
+    void selectDeals(const QString& where = QString()) {
+        hub_->Query.close();
+        hub_->Query.setSql(QStringList{"select * from Regt" + (where.isEmpty() ? QString() : " where " + where),
+                                       "order by Control"});
+    }
+    QStringList jobPrinters() {
+        QStringList out;
+        for (const auto& j : printers_->jobs())
+            out << j.job.printer;
+        return out;
+    }
+
+    TempDataRoot root_;
+    plat::ScopedScriptedUi ui_;
+    ScopedFakePrinters printers_;
+    Presenter presenter_;
+    std::unique_ptr<TQELApplication> paths_;
+    TQELApplication* oldPaths_ = nullptr;
+    TGlobal* oldSettings_ = nullptr;
+    TGlobal settings_;
+    TActiveCompanyRef company_{"COMP1", 0};
+    QString company_folder_;
+    std::unique_ptr<TdmReport> hub_;
+};
+
+} // namespace
+
+TEST_F(ReportHub, AnEmptyQueryReturnsTwoAndMakesNoForm) {
+    selectDeals();
+    for (TReportKind kind : {rkFull, rkPendDetail, rkComplete}) {
+        EXPECT_EQ(hub_->PrintReport(kind, 1), 2);
+    }
+    EXPECT_EQ(ListForm::created, 0);
+    EXPECT_EQ(hub_->Query.sqlText(), "select * from Regt\norder by Control"); // the pending query was not run
+    EXPECT_TRUE(printers_->jobs().isEmpty());
+    EXPECT_TRUE(ui_->shown().isEmpty());
+}
+
+TEST_F(ReportHub, PreviewShowsThePagesAndFreesTheForm) {
+    addDeal({"C1"});
+    addDeal({"C2"});
+    selectDeals();
+    EXPECT_EQ(hub_->PrintReport(rkFull, 0), 0);
+    ASSERT_EQ(presenter_.shown.size(), 1);
+    EXPECT_EQ(presenter_.shown[0].pages[0].textsOf("txtControl"), QStringList({"C1", "C2"}));
+    EXPECT_EQ(ListForm::created, 1);
+    EXPECT_EQ(ListForm::freed, 1);
+    EXPECT_EQ(hub_->CurrentPrintout(), nullptr);
+    EXPECT_TRUE(hub_->Query.active()); // left open for the caller
+}
+
+TEST_F(ReportHub, SaveWritesTheDaysFileReplacingAnOldOne) {
+    addDeal({"C1"});
+    selectDeals();
+    hub_->ReportFolder = company_folder_ + "/Printer/20240105";
+    const QString file = company_folder_ + "/Printer/20240105Complete.rpt";
+    testing_support::writeFile(file, "old contents");
+    EXPECT_EQ(hub_->PrintReport(rkComplete, 2), 0);
+    EXPECT_EQ(PreparedReport::loadFromFile(file).pages[0].textsOf("txtControl"), QStringList({"C1"}));
+    addDeal({"C2"});
+    selectDeals();
+    EXPECT_EQ(hub_->PrintReport(rkCompleteSalvage, 2), 0);
+    EXPECT_EQ(PreparedReport::loadFromFile(file).pages[0].textsOf("txtControl"), QStringList({"C1", "C2"}));
+    EXPECT_TRUE(ui_->shown().isEmpty());
+
+    // A kind without a save name cannot be saved: reported, nothing written.
+    EXPECT_EQ(hub_->PrintReport(rkFull, 2), 0);
+    EXPECT_EQ(ui_->texts(), QStringList({"Exception occurred during report generation!"}));
+}
+
+TEST_F(ReportHub, CopiesComeFromTheirSettings) {
+    addDeal({"C1"});
+    settings_.SetReceiptCopies(3);
+    settings_.SetPullTicketCopies(2);
+    settings_.SetVR28Copies(4);
+    settings_.SetVR18Copies(5);
+    const std::pair<TReportKind, int> cases[] = {
+        {rkMVAReceipt, 3}, {rkPullTicket, 2}, {rkVR28Salvage, 4}, {rkVR18Salvage, 5}, {rkFull, 1}};
+    for (const auto& [kind, copies] : cases) {
+        printers_->clearJobs();
+        selectDeals();
+        EXPECT_EQ(hub_->PrintReport(kind, 3), 0);
+        ASSERT_EQ(printers_->jobs().size(), 1) << int(kind);
+        EXPECT_EQ(printers_->jobs()[0].job.copies, copies) << int(kind);
+        EXPECT_EQ(printers_->jobs()[0].job.printer, "Office");
+    }
+}
+
+TEST_F(ReportHub, RegistrationCardPromptsForTheStickerOfTheRow) {
+    settings_.SetLaserRegCert(false);
+    TWOXPrinterSetting(2).SetPrinterName("Laser");
+    TWOXPrinterSetting(2).SetPaperIndex(257);
+    struct Case {
+        QString unsticker, sticker, prompt;
+    };
+    const Case cases[] = {
+        {"unassigned", "1234567", "Insert Sticker #1234567"},
+        {"A12", "", "Insert Unsticker #A12"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        db::Database::dbCompany().execSql("delete from Regt");
+        addDeal({"C1", "T", "P", "I", "L", "F", "M", c.unsticker, c.sticker});
+        selectDeals();
+        ui_->clear();
+        printers_->clearJobs();
+        EXPECT_EQ(hub_->PrintReport(rkRegCert, 1), 0);
+        EXPECT_EQ(ui_->texts(), c.prompt.isEmpty() ? QStringList() : QStringList({c.prompt}));
+        ASSERT_EQ(printers_->jobs().size(), c.prompt.isEmpty() ? 0 : 1);
+        if (!c.prompt.isEmpty()) {
+            EXPECT_EQ(printers_->jobs()[0].job.printer, "Laser");
+            EXPECT_EQ(printers_->jobs()[0].job.paperBin, 257);
+        }
+    }
+    // Output 3 prints without the prompt; the 2011 layout never prompts.
+    ui_->clear();
+    selectDeals();
+    db::Database::dbCompany().execSql("update Regt set Lien1FirstName = '77'");
+    hub_->PrintReport(rkRegCert, 3);
+    EXPECT_TRUE(ui_->texts().isEmpty());
+    settings_.SetLaserRegCert(true);
+    hub_->PrintReport(rkRegCert, 1);
+    EXPECT_TRUE(ui_->texts().isEmpty());
+}
+
+TEST_F(ReportHub, OlderCertificateAndSalvageCertificateTakeTheSlotAdjustments) {
+    settings_.SetLaserRegCert(false);
+    TWOXPrinterSetting slot2(2);
+    slot2.SetLeftMargin(25);
+    slot2.SetTopMargin(-10);
+    slot2.SetPaperLength(50);
+    double left = 0, top = 0, length = 0;
+    TdmReport::RegisterPrintout(
+        rkRegCert,
+        [&](TdmReport& h) {
+            auto f = std::make_unique<ListForm>(h);
+            f->beforePrint = [&](ReportForm& form, bool&) {
+                left = form.page.leftMargin;
+                top = form.page.topMargin;
+                length = form.page.pageLength();
+            };
+            return f;
+        },
+        TdmReport::Variant::OlderRegCert);
+    addDeal({"C1", "", "", "", "", "", "", "", "55"});
+    selectDeals();
+    hub_->PrintReport(rkRegCert, 0);
+    const PageSetup plain;
+    EXPECT_DOUBLE_EQ(left, plain.leftMargin + 18);
+    EXPECT_DOUBLE_EQ(top, plain.topMargin - 7.2);
+    EXPECT_DOUBLE_EQ(length, plain.pageLength() + 36);
+}
+
+TEST_F(ReportHub, RenewalNoticePrintsTheChosenSidesRowByRow) {
+    addDeal({"C1"});
+    addDeal({"C2"});
+    hub_->RenewalSides = 2;
+    selectDeals();
+    EXPECT_EQ(hub_->PrintReport(rkRenewal, 3), 0);
+    EXPECT_EQ(ui_->texts(), QStringList({"Insert Front of VR-1B Renewal Notice", "Insert Back of VR-1B Renewal Notice",
+                                         "Insert Front of VR-1B Renewal Notice",
+                                         "Insert Back of VR-1B Renewal Notice"}));
+    ASSERT_EQ(printers_->jobs().size(), 4);
+    EXPECT_EQ(jobPrinters(), QStringList({"Office", "Office", "Office", "Office"}));
+
+    // Each run prints the current row only, with its side.
+    ui_->clear();
+    printers_->clearJobs();
+    hub_->RenewalSides = 1;
+    presenter_.shown.clear();
+    selectDeals();
+    hub_->PrintReport(rkRenewal, 1);
+    EXPECT_EQ(ui_->texts(), QStringList({"Insert Back of VR-1B Renewal Notice", "Insert Back of VR-1B Renewal Notice"}));
+    EXPECT_EQ(printers_->jobs().size(), 2);
+
+    // The preview is bound to the query: every row, no prompts.
+    ui_->clear();
+    selectDeals();
+    hub_->PrintReport(rkRenewal, 0);
+    EXPECT_TRUE(ui_->texts().isEmpty());
+    EXPECT_EQ(presenter_.shown.last().pages[0].textsOf("txtControl"), QStringList({"C1", "C2"}));
+    EXPECT_EQ(presenter_.shown.last().pages[0].textsOf("lblSide"), QStringList({"1", "1"}));
+}
+
+TEST_F(ReportHub, TemporaryTagAndSalvagePrompts) {
+    TWOXPrinterSetting(5).SetPrinterName("Tags");
+    TWOXPrinterSetting(5).SetPaperIndex(4);
+    addDeal({"C1", "", "", "", "", "", "", "", "", "TT123", "SV9"});
+    addDeal({"C2", "", "", "", "", "", "", "", "", "TT124", "SV10"});
+    struct Case {
+        TReportKind kind;
+        TReportOutput out;
+        bool setting;
+        QStringList prompts;
+    };
+    const Case cases[] = {
+        {rk60dayTempTagAuto, 3, true, {}},
+        {rk60dayTempTagAuto, 1, false, {}},
+        {rk60dayTempTagAuto, 1, true, {"Insert Temp Tag #TT123"}},
+        {rkSalvageCertificate, 1, false, {}},
+        {rkSalvageCertificate, 3, true, {}},
+        {rkSalvageCertificate, 1, true, {"Insert Salvage Certificate #SV9"}},
+    };
+    for (const Case& c : cases) {
+        settings_.SetTempTagPrinterPrompt(c.setting);
+        settings_.SetSalvCertPrinterPrompt(c.setting);
+        ui_->clear();
+        printers_->clearJobs();
+        selectDeals();
+        EXPECT_EQ(hub_->PrintReport(c.kind, c.out), 0);
+        EXPECT_EQ(ui_->texts(), c.prompts) << int(c.kind) << " " << int(c.out);
+        // A bound form prints every row in its one run.
+        ASSERT_EQ(printers_->jobs().size(), 1);
+        EXPECT_EQ(printers_->jobs()[0].job.pageCount, 1);
+        EXPECT_EQ(printers_->jobs()[0].job.printer, c.kind == rkSalvageCertificate ? "Office" : "Tags");
+    }
+}
+
+TEST_F(ReportHub, PrinterKindsSelectTheirSlots) {
+    TWOXPrinterSetting(3).SetPrinterName("Laser");
+    TWOXPrinterSetting(3).SetPaperIndex(1);
+    ReportForm form;
+    hub_->ApplyPrinterKind(3, form);
+    EXPECT_EQ(form.printer.printerName, "Laser");
+    EXPECT_EQ(form.printer.paperBin, 1);
+    EXPECT_EQ(form.printer.outputBin, 1);
+    hub_->ApplyPrinterKind(9, form);
+    EXPECT_EQ(form.printer.printerName, ""); // the default printer
+    EXPECT_EQ(form.printer.paperBin, 7);
+    EXPECT_EQ(form.printer.outputBin, 7);
+    EXPECT_EQ(hub_->PrinterIndexOf(3), 1);
+    EXPECT_EQ(hub_->PrinterIndexOf(0), 0);
+    EXPECT_EQ(hub_->PrinterIndexOf(6), -1);
+    TWOXPrinterSetting(1).SetPrinterName("Uninstalled");
+    EXPECT_EQ(hub_->PrinterIndexOf(0), -1);
+}
+
+TEST_F(ReportHub, FailuresAreReportedOnceAndNothingPrints) {
+    addDeal({"C1"});
+    QStringList details;
+    hub_->OnReportError = [&](const QString& d) { details << d; };
+    TdmReport::RegisterPrintout(rkFull, [](TdmReport& h) {
+        auto f = std::make_unique<ListForm>(h);
+        f->band("Detail")->beforePrint = [](ReportBand&, bool&) { throw ReportError("handler failed"); };
+        return f;
+    });
+    selectDeals();
+    EXPECT_EQ(hub_->PrintReport(rkFull, 1), 0);
+    EXPECT_EQ(ui_->texts(), QStringList({"Exception occurred during report generation!"}));
+    EXPECT_TRUE(printers_->jobs().isEmpty());
+    EXPECT_FALSE(ui_->busy());
+    EXPECT_EQ(ListForm::freed, ListForm::created);
+    EXPECT_EQ(details, QStringList({"handler failed"}));
+
+    ui_->clear();
+    printers_->setFailure("out of paper");
+    selectDeals();
+    EXPECT_EQ(hub_->PrintReport(rkComplete, 3), 0);
+    EXPECT_EQ(ui_->texts(), QStringList({"Exception occurred during report generation!"}));
+    EXPECT_FALSE(ui_->busy());
+}
+
+TEST_F(ReportHub, KindsWithoutAPrintout) {
+    addDeal({"C1"});
+    selectDeals();
+    EXPECT_EQ(hub_->PrintReport(3, 0), 0);
+    EXPECT_EQ(hub_->PrintReport(37, 0), 0);
+    EXPECT_EQ(hub_->PrintReport(rkDlrSummary, 0), 0); // the dialog holds no instance
+    EXPECT_TRUE(ui_->texts().isEmpty());
+    EXPECT_EQ(hub_->PrintReport(rkVoid, 0), 0); // not registered in this suite
+    ASSERT_EQ(ui_->texts().size(), 1);
+    EXPECT_TRUE(ui_->texts()[0].contains("23"));
+    EXPECT_TRUE(presenter_.shown.isEmpty());
+
+    ListForm dialogForm(*hub_);
+    hub_->SetExternalPrintout(rkDlrSummary, &dialogForm);
+    EXPECT_EQ(hub_->PrintReport(rkDlrSummary, 0), 0);
+    EXPECT_EQ(presenter_.shown.size(), 1);
+    EXPECT_EQ(ListForm::freed, 0); // the dialog's form is not freed by the hub
+    hub_->SetExternalPrintout(rkDlrSummary, nullptr);
+}
+
+TEST_F(ReportHub, PendingDealsReplaceTheQuery) {
+    addDeal({"C3", "R", "P", "I", "ZED"});
+    addDeal({"C1", "T", "X"});
+    addDeal({"C2", "T", "V", "I", "ABLE"});
+    selectDeals();
+    EXPECT_EQ(hub_->PrintReport(rkPendDetail, 0), 0);
+    ASSERT_EQ(presenter_.shown.size(), 1);
+    EXPECT_EQ(presenter_.shown[0].pages[0].textsOf("txtControl"), QStringList({"C3", "C2"})); // by TransType
+    company_.CompanyType = 4;
+    EXPECT_TRUE(hub_->HasPending());
+    EXPECT_EQ(hub_->Query.fieldByName("Control").asString(), "C2"); // by Own1LastName
+    db::Database::dbCompany().execSql("update Regt set TransactionStatus = 'T'");
+    selectDeals();
+    EXPECT_EQ(hub_->PrintReport(rkPendDetail, 0), 0);
+    EXPECT_EQ(presenter_.shown.size(), 1);
+    EXPECT_EQ(ListForm::created, 1);
+}
+
+TEST_F(ReportHub, PostingStatusDateIsBound) {
+    db::Database::dbCompany().execSql("insert into AIPostStatus values ('20240105', '2', '100')");
+    EXPECT_TRUE(hub_->SelectPostingStatus("'20240105'"));
+    EXPECT_EQ(hub_->Query.fieldByName("Amount").asString(), "100");
+    EXPECT_FALSE(hub_->SelectPostingStatus("'x' or 1=1"));
+    EXPECT_FALSE(hub_->SelectPostingStatus("20240106"));
+}
+
+TEST_F(ReportHub, Regt2ValuesFollowTheCurrentRow) {
+    addDeal({"C1"});
+    addDeal({"C2"});
+    db::Database::dbCompany().execSql("insert into Regt2 values ('C1', 'PA', 'PO'), ('C2', 'PB', '')");
+    selectDeals();
+    hub_->Query.open();
+    EXPECT_EQ(hub_->PlateType, "PA");
+    EXPECT_EQ(hub_->OldPlateType, "PO");
+    hub_->Query.next();
+    EXPECT_EQ(hub_->PlateType, "PB");
+    EXPECT_EQ(hub_->OldPlateType, "");
+    // Other capitals of the table name keep the previous values.
+    hub_->Query.close();
+    hub_->Query.setSql("select * from RegT order by Control");
+    hub_->Query.open();
+    EXPECT_EQ(hub_->PlateType, "PB");
+}
+
+TEST_F(ReportHub, SavedReportsReplayInPreviewAndOnTheReportsPrinter) {
+    addDeal({"C1"});
+    selectDeals();
+    hub_->ReportFolder = company_folder_ + "/Printer/20240105";
+    hub_->PrintReport(rkComplete, 2);
+    const QString file = company_folder_ + "/Printer/20240105Complete.rpt";
+    hub_->PrintSavedReport(0, file);
+    ASSERT_EQ(presenter_.shown.size(), 1);
+    EXPECT_EQ(presenter_.shown[0].pages[0].textsOf("txtControl"), QStringList({"C1"}));
+    TWOXPrinterSetting(1).SetPrinterName("Laser");
+    hub_->PrintSavedReport(1, file);
+    EXPECT_EQ(jobPrinters(), QStringList({"Laser"}));
+    hub_->PrintSavedReport(1, file + ".missing");
+    hub_->PrintSavedReport(5, file);
+    EXPECT_EQ(printers_->jobs().size(), 1);
+    testing_support::writeFile(file, "garbage");
+    hub_->PrintSavedReport(0, file);
+    EXPECT_EQ(ui_->texts(), QStringList({"Exception occurred during report generation!"}));
+}
+
+TEST_F(ReportHub, SharedFormatters) {
+    EXPECT_EQ(TdmReport::FormatDate("20231105"), "11/05/2023");
+    EXPECT_EQ(TdmReport::FormatDate(""), "");
+    EXPECT_EQ(TdmReport::FormatDate("2023"), "  /  /2023");
+
+    struct Money {
+        const char* text;
+        bool dollar, comma, pad;
+        const char* out;
+    };
+    const Money money[] = {
+        {"  12345", true, true, false, "$123.45"}, {"100000", false, true, false, "1,000.00"},
+        {"0", false, false, true, "000000.00"},    {"1234567", true, true, true, "$012,345.67"},
+        {"123456", true, true, false, "$1,234.56"}, {"5", true, false, false, "$0.05"},
+        {"123456789", true, true, false, "$1234,567.89"}, {"abc", false, false, false, "0.00"},
+        {"", true, false, false, "$0.00"},
+    };
+    for (const Money& m : money)
+        EXPECT_EQ(TdmReport::FormatMoney(m.text, m.dollar, m.comma, m.pad), m.out) << m.text;
+
+    EXPECT_EQ(TdmReport::FeeClassCode("NR", "PA"), "B1");
+    EXPECT_EQ(TdmReport::FeeClassCode("T3", "PAX"), "A3X");
+    EXPECT_EQ(TdmReport::FeeClassCode("PC", ""), "ZZ");
+    EXPECT_TRUE(TdmReport::IsCourtesyClass("B"));
+    EXPECT_FALSE(TdmReport::IsCourtesyClass("A"));
+    EXPECT_TRUE(TdmReport::IsListedPlateTagCode("LD"));
+    EXPECT_FALSE(TdmReport::IsListedPlateTagCode("D"));
+    EXPECT_EQ(TdmReport::CheckFileNamePart("A0000010"), "A0000010");
+    for (const char* bad : {"../x", "a/b", "a\\b", "..", "."})
+        EXPECT_THROW(TdmReport::CheckFileNamePart(bad), ReportError) << bad;
+}
+
+TEST_F(ReportHub, OwnerNameTaxAllowanceAndExpiry) {
+    addDeal({"C1", "", "", "I", "SMITH", "JOHN", "Q", "", "", "", "", "20231119", "20200531/X"});
+    addDeal({"C2", "", "", "B", " ACME CORP ", "X", "Y", "", "", "", "", "20231120", "20200601/X"});
+    addDeal({"C3", "", "", "I", "DOE", "", "", "", "", "", "", "", ""});
+    addDeal({"C4", "", "", "I", "DOE", "", "", "", "", "", "", "junk", "2020AB31/"});
+    plat::ScopedFixedClock clock(QDateTime(QDate(2023, 11, 5), QTime(9, 0)));
+    selectDeals();
+    hub_->Query.open();
+    auto& q = hub_->Query;
+    EXPECT_EQ(hub_->OwnerName("Own1Type", "Own1LastName", "Own1FirstName", "Own1MiddleName"), "SMITH, JOHN Q");
+    EXPECT_EQ(hub_->DealerTaxAllowance(10000), 60);
+    EXPECT_TRUE(hub_->PlateExpiresSoon()); // 14 days ahead
+    q.next();
+    EXPECT_EQ(hub_->OwnerName("Own1Type", "Own1LastName", "Own1FirstName", "Own1MiddleName"), "ACME CORP");
+    EXPECT_EQ(hub_->DealerTaxAllowance(10000), 0);
+    EXPECT_FALSE(hub_->PlateExpiresSoon()); // 15 days ahead
+    q.next();
+    EXPECT_EQ(hub_->OwnerName("Own1Type", "Own1LastName", "Own1FirstName", "Own1MiddleName"), "DOE,");
+    EXPECT_EQ(hub_->DealerTaxAllowance(10000), 0);
+    EXPECT_TRUE(hub_->PlateExpiresSoon()); // empty date
+    q.next();
+    EXPECT_TRUE(hub_->PlateExpiresSoon());
+    EXPECT_THROW(hub_->DealerTaxAllowance(10000), EConvertError);
+
+    company_.CompanyType = 3; // title service
+    EXPECT_EQ(hub_->DealerTaxAllowance(10000), 60);
+    EXPECT_EQ(hub_->DealerTaxAllowance(250000), 1200);
+    EXPECT_EQ(hub_->DealerTaxAllowance(497), 3);   // 2.9999 -> 3
+    EXPECT_EQ(hub_->DealerTaxAllowance(4142), 25); // 25.002... -> 25
+    EXPECT_EQ(hub_->DealerTaxAllowance(4059), 25); // 24.501 -> 25
+    company_.CompanyType = 4;
+    EXPECT_EQ(hub_->DealerTaxAllowance(10000), 0);
+}

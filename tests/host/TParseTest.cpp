@@ -180,6 +180,32 @@ TEST(TParse, ParsesRepliesIntoTheRow) {
     EXPECT_EQ(rlst.value("Msg1"), "LIST FOLLOWS");
 }
 
+TEST(TParse, ParsesRepliesOfTheOtherKinds) {
+    struct Case {
+        quint8 kind;
+        const char* file;
+        std::initializer_list<std::pair<const char*, const char*>> expect;
+    };
+    const Case cases[] = {
+        {hmkCustomerInquiry,
+         "kind2_reply.txt",
+         {{"Status", "0"}, {"Reference", "C1"}, {"CustomerID", "123"}, {"CustomerType", "P"},
+          {"CustomerName", "JOHN DOE"}, {"NumOwners1", "2"}, {"NumLiens1", "0"}, {"GarageJur1", "MD"},
+          {"Msg1", "CUSTOMER FOUND"}}},
+        {hmkInventoryList, "kind4_reply.txt", {{"TransStat", "0"}, {"INVUList", "A1$A2$A3"}, {"Msg1", "DONE"}}},
+        {hmkInventory,
+         "kind5_reply.txt",
+         {{"TransType", "INVO"}, {"TransStat", "0"}, {"PO1Status", "O"}, {"PO1", "P0001"}, {"PO1Date", "20261213"},
+          {"PO1Open", "Y"}, {"INVUList", "L1$L2"}, {"LienSection3", "X"}, {"IvDMVPoNumber", "D9"}, {"Msg1", "OK"}}},
+    };
+    for (const Case& c : cases) {
+        MemoryRow row = rowForKind(c.kind);
+        TParse::ParseMessage(row, fixture(c.file), c.kind);
+        for (const auto& [field, value] : c.expect)
+            EXPECT_EQ(row.value(field), value) << c.file << " " << field;
+    }
+}
+
 TEST(TParse, ParserEdgeCases) {
     struct Case {
         const char* text;

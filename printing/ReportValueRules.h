@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class TdmReport;
+
+// The value rules the print-outs share: each turns stored deal values into
+// the printed text the same way on every form.
+namespace ReportValueRules {
+
+// A money column (whole cents as text) as an amount; 0 for empty or
+// non-numeric text.
+int CentsOf(const QString& text);
+// A money column printed: "0.00" for empty or non-numeric text.
+QString MoneyText(const QString& centsText);
+// A "yyyymmdd" column as "mm/dd/yyyy"; empty stays empty.
+QString DateText(const QString& yyyymmdd);
+// LocalTax plus the dealer tax allowance of the hub's current row.
+int TotalTax(const TdmReport& hub, int localTaxCents);
+// EFTAmount plus the dealer tax allowance of LocalTax.
+int TotalCustomerFees(const TdmReport& hub, int eftCents, int localTaxCents);
+// A customer number with all but its last four characters shown as "X".
+QString CustomerNumber(const QString& id);
+// A sticker column: the word "Unassigned" in any capitals counts as empty.
+QString StickerNumber(const QString& text);
+// "city, state zip"; empty when the city is empty and the form asks for that.
+QString CityLine(const QString& city, const QString& state, const QString& zip, bool emptyWithoutCity = false);
+// First, middle and last name in reading order.
+QString NameInReadingOrder(const QString& first, const QString& middle, const QString& last);
+
+} // namespace ReportValueRules

@@ -58,8 +58,11 @@ void KvdAdpPlugin::ConvertDealFile(const QString& path) {
             output += "\r\n";
         }
     }
+    // Unbuffered, so that a short write (disk full, size limit) is seen here:
+    // a buffered QSaveFile may commit a cut file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(output) != output.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(output) != output.size() ||
+        !file.commit())
         throw std::runtime_error("Unable to rewrite the import file");
 }
 

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 using plat::ImportPluginLoader;
 using testing_support::readFile;
@@ -102,14 +104,26 @@ TEST_F(PluginRun, AdpFailures) {
     EXPECT_FALSE(convert(deal, staging.importDir() + "/none.csv"));
     EXPECT_TRUE(staging.rows().isEmpty());
     EXPECT_EQ(staging.errorLog(), "");
-    // A header file that cannot be rewritten: False.
+}
+
+TEST_F(PluginRun, AdpHeaderFileThatCannotBeRewritten) {
+    load("ADP");
+    const QString definition = staging.copyFixture("adp/Kvd_ADP.csv");
     const QString header = staging.copyFixture("adp/HDR.ADP");
-    QFile::setPermissions(header, QFile::ReadOwner);
-    QFile::setPermissions(staging.importDir(), QFile::ReadOwner | QFile::ExeOwner);
-    if (!QFileInfo(staging.importDir() + "/x").isWritable() && !QFile(staging.importDir() + "/probe").open(QIODevice::WriteOnly))
-        EXPECT_FALSE(convert(header, definition));
-    QFile::setPermissions(staging.importDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::remove(staging.importDir() + "/probe");
+    // Files may grow to 16 bytes only while the plug-in runs: the rewrite fails.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool result = convert(header, definition);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(readFile(header), readFile(testing_support::testDataPath("plugins/adp/HDR.ADP")));
+    EXPECT_EQ(QDir(staging.importDir()).entryList(QDir::Files).join(' ').toStdString(), "HDR.ADP Kvd_ADP.csv");
+    EXPECT_TRUE(staging.rows().isEmpty());
 }
 
 TEST_F(PluginRun, StagingTableThatCannotBeOpenedIsLoggedAndTheResultIsTrue) {

@@ -300,8 +300,9 @@ TEST(DealDescrambler, ScramblingTwiceGivesTheTextBack) {
         QByteArray data = plain;
         DealDescrambler::apply(data, name);
         EXPECT_NE(data.mid(12), plain.mid(12)) << name.toStdString();
-        if (name == "f.rey")
+        if (name == "f.rey") {
             EXPECT_EQ(data.left(12), plain.left(12));
+        }
         DealDescrambler::apply(data, name);
         EXPECT_EQ(data, plain);
     }

@@ -10,7 +10,9 @@
 #include "platform/UiServices.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -19,9 +21,12 @@ TValForm::TValForm(QWidget* parent, Qt::WindowFlags flags)
       ColorDisabled(btnFaceColor()) {
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* old, QWidget* now) { SlotGuard::run([&] { focusChanged(old, now); }); });
+    // An editable combo box keeps Enter to itself; the filter hands it to the form.
+    qApp->installEventFilter(this);
 }
 
 TValForm::~TValForm() {
+    qApp->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
 }
 
@@ -185,6 +190,23 @@ void TValForm::keyPressEvent(QKeyEvent* event) {
         }
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TValForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    auto* combo = qobject_cast<QComboBox*>(watched);
+    if (!combo) // its edit passes the key on to the combo box
+        return false;
+    if (!combo->isEditable() || !isAncestorOf(combo) || !EnterToTab || (key->modifiers() & Qt::ControlModifier))
+        return false;
+    if (combo->view() && combo->view()->isVisible())
+        return false;
+    handleTab(!(key->modifiers() & Qt::ShiftModifier));
+    return true;
 }
 
 void TValForm::focusChanged(QWidget* old, QWidget* now) {

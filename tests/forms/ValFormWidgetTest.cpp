@@ -1,4 +1,8 @@
 #include "core/EntryControl.h"
+#include "core/TCombo2Box.h"
+#include "core/TCurrencyEdit.h"
+#include "core/TDateMaskEdit.h"
+#include "core/TMapComboBox.h"
 #include "core/HoverHelpHook.h"
 #include "core/THoverValForm.h"
 #include "core/TQELToolBtn.h"
@@ -254,4 +258,33 @@ TEST(HoverValForm, ToolButtonsAskForHelpAndCloseHidesIt) {
     }
     HoverHelpHook::setHandler({});
     EXPECT_EQ(calls, (QStringList{"form/btnSave/show", "form/btnSave/hide", "-/-/hide"}));
+}
+
+TEST(ValForm, EnterMovesOnFromEveryKindOfField) {
+    TValForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* map = new TMapComboBox;
+    map->addItems({"A|1", "B|2"});
+    auto* combo2 = new TCombo2Box;
+    combo2->addItems({"A", "B"});
+    auto* date = new TDateMaskEdit;
+    auto* money = new TCurrencyEdit;
+    auto* last = new QLineEdit;
+    auto* ok = new QPushButton("OK");
+    ok->setDefault(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{map, combo2, date, money, last, ok})
+        layout->addWidget(w);
+    QSignalSpy clicked(ok, &QPushButton::clicked);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    map->setFocus();
+    const QList<QWidget*> order{combo2, date, money, last};
+    for (QWidget* expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), expected)
+            << expected->metaObject()->className() << " got " << QApplication::focusWidget()->metaObject()->className();
+    }
+    EXPECT_EQ(combo2->count(), 2); // Enter added no item
+    EXPECT_EQ(clicked.count(), 0);
 }

@@ -5,6 +5,7 @@
 #include "printing/engine/ReportError.h"
 
 #include "core/TQELApplication.h"
+#include "core/TQELIniFile.h"
 #include "platform/UiServices.h"
 #include "tests/common/TestSupport.h"
 
@@ -147,4 +148,42 @@ TEST_F(SlotFixture, PrinterComboFillsTheLinkedBins) {
     } catch (const rpt::ReportError& e) {
         EXPECT_EQ(e.message(), "Printer device load failure: Laser");
     }
+}
+
+#include "printing/TdlgPrinterSlots.h"
+
+#include <QSpinBox>
+
+TEST_F(SlotFixture, SlotDialogEditsEachSlot) {
+    testing_support::TempDataRoot root;
+    TQELApplication paths("/opt/prog/plovan", root.path());
+    TQELApplication* old = AppPaths;
+    AppPaths = &paths;
+    FreePrinterSettings();
+    {
+        TWOXPrinterSetting(6).SetPrinterName("Laser");
+        TWOXPrinterSetting(6).SetPaperIndex(1);
+        TWOXPrinterSetting(6).SetTopMargin(12);
+        TdlgPrinterSlots dlg;
+        EXPECT_EQ(dlg.currentSlot(), 1);
+        EXPECT_EQ(dlg.printerCombo()->PrinterName(), "Office");
+        EXPECT_FALSE(dlg.topMargin()->isEnabled());
+        dlg.binCombo()->SetPaperBin(2);
+        dlg.selectSlot(6); // writes slot 1
+        EXPECT_EQ(TWOXPrinterSetting(1).PaperIndex(), 2);
+        EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "Office");
+        EXPECT_EQ(dlg.printerCombo()->PrinterName(), "Laser");
+        EXPECT_EQ(dlg.binCombo()->PaperBinName(), "Tray 1");
+        EXPECT_EQ(dlg.topMargin()->value(), 12);
+        EXPECT_TRUE(dlg.topMargin()->isEnabled());
+        dlg.leftMargin()->setValue(-30);
+        dlg.accept();
+        EXPECT_EQ(TWOXPrinterSetting(6).LeftMargin(), -30);
+        EXPECT_EQ(TWOXPrinterSetting(6).TopMargin(), 12);
+        // The reports slot keeps no adjustments.
+        TQELIniFile file(0, "", TWOXPrinterSetting::DefaultIniPath());
+        EXPECT_FALSE(file.KeyExists("PrinterSetting1", "PaperLength"));
+    }
+    FreePrinterSettings();
+    AppPaths = old;
 }

@@ -202,3 +202,26 @@ TEST(ReportEngine, PageAdjustmentsMoveTheBody) {
     metric.adjust(254, 0, 0);
     EXPECT_NEAR(metric.leftMargin, 7.2, 1e-9);
 }
+
+TEST(ReportEngine, NestedGroupsCloseInnerToOuter) {
+    MemoryDataSource data({"Type", "Code", "Amount"});
+    for (const auto& row : {QStringList{"T", "A", "1"}, {"T", "A", "2"}, {"T", "B", "3"}, {"R", "B", "4"}})
+        data.addRow(row);
+    ReportForm form("qrNested");
+    form.setDataSource(&data);
+    QStringList events;
+    auto* outer = form.addGroupHeader("OuterHeader", 10, "Type");
+    auto* inner = form.addGroupHeader("InnerHeader", 10);
+    inner->groupExpression = [&] { return data.fieldText("Code"); };
+    auto* outerFoot = form.addGroupFooter(outer, "OuterFooter", 10);
+    auto* innerFoot = form.addGroupFooter(inner, "InnerFooter", 10);
+    auto* detail = form.addBand(BandKind::Detail, "Detail", 10);
+    for (ReportBand* b : {outer, inner, outerFoot, innerFoot, detail})
+        b->afterPrint = [&events, &data](ReportBand& band, bool) {
+            events << band.name() + ":" + data.fieldText("Amount");
+        };
+    form.prepare();
+    EXPECT_EQ(events, QStringList({"OuterHeader:1", "InnerHeader:1", "Detail:1", "Detail:2", "InnerFooter:2",
+                                   "InnerHeader:3", "Detail:3", "InnerFooter:3", "OuterFooter:3", "OuterHeader:4",
+                                   "InnerHeader:4", "Detail:4", "InnerFooter:4", "OuterFooter:4"}));
+}

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "printing/FakePrinterCatalogue.h"
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/TdmReport.h"
@@ -71,12 +72,14 @@ protected:
         QDir().mkpath(company_folder_ + "/Printer");
         db::Database::dbCompany().setPath(company_folder_);
         auto& dbc = db::Database::dbCompany();
+        db::Transaction tx(dbc);
         dbc.execSql("create table Regt (Control text, TransType text, TransactionStatus text, Own1Type text, "
                     "Own1LastName text, Own1FirstName text, Own1MiddleName text, Unsticker text, "
                     "Lien1FirstName text, Plate text, TitleNum text, PlateExpDate text, TradeBody text, "
                     "PlateIssueDate text)");
         dbc.execSql("create table Regt2 (Control text, PlateType text, OldPlateType text)");
         dbc.execSql("create table AIPostStatus (VoucherDate text, TransactionDate text, Amount text)");
+        tx.commit();
 
         ListForm::created = ListForm::freed = 0;
         for (const QString& k : kKinds) {

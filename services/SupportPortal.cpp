@@ -1,0 +1,88 @@
+#include "services/SupportPortal.h"
+
+#include "core/TCompany.h"
+#include "core/TGlobal.h"
+#include "core/TQELIniFile.h"
+#include "host/HostSettings.h"
+#include "host/Vorcom32.h"
+#include "platform/Clock.h"
+#include "platform/FolvexLibrary.h"
+
+#include <QStringList>
+
+namespace {
+
+// Days since 30 December 1899, the fraction giving the time of day.
+double dayCount(const QDateTime& at) {
+    static const QDate epoch(1899, 12, 30);
+    const double days = static_cast<double>(epoch.daysTo(at.date()));
+    const double fraction = at.time().msecsSinceStartOfDay() / 86400000.0;
+    return days + fraction;
+}
+
+QString floatText(double value) { return QString::number(value, 'g', 15); }
+
+QString signingKey() {
+    const QString def = QLatin1String(plat::kDefaultServiceConnectKey);
+    TQELIniFile* ini = nullptr;
+    try {
+        ini = ConfigIniFile();
+    } catch (...) {
+        ini = nullptr;
+    }
+    if (!ini)
+        return def;
+    const QString key =
+        ini->ReadString(QStringLiteral("APPLICATION"), QLatin1String(plat::kServiceConnectKeySetting), def).trimmed();
+    return key.isEmpty() ? def : key;
+}
+
+QString activeQelCode() { return ActiveCompany ? ActiveCompany->QELCode.trimmed() : QString(); }
+
+QString userIdSetting() { return Settings ? Settings->UserID() : HostUserID(); }
+
+} // namespace
+
+QString BuildSupportPortalParams() {
+    QStringList lines;
+    auto add = [&lines](const char* name, const QString& value) {
+        if (!value.isEmpty())
+            lines << QLatin1String(name) + QLatin1Char('=') + value;
+    };
+    const bool prodForUrl = VorcomGetRegion() == QLatin1String("PROD");
+    add("URL", QLatin1String(prodForUrl ? SupportPortalProdUrl : SupportPortalTestUrl));
+    add("KEY", signingKey());
+    add("SHOWTOKEN", QStringLiteral("false"));
+    add("iss", QLatin1String(SupportPortalAppId));
+    add("aud", QStringLiteral("sc"));
+    add("iat", floatText(dayCount(plat::clock().now())));
+    add("exp", floatText(dayCount(plat::clock().now()) + 1.0));
+    add("userId", userIdSetting());
+    add("application", QLatin1String(SupportPortalAppId));
+    add("applicationInstance", activeQelCode());
+    add("userApps", QLatin1String(SupportPortalAppId));
+    add("clientIdType", QStringLiteral("siteId"));
+    const bool prodForSite = VorcomGetRegion() == QLatin1String("PROD");
+    add("clientIdValue", prodForSite ? activeQelCode() : QLatin1String(SupportPortalTestSite));
+    add("role", QStringLiteral("user"));
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+SupportPortalResult OpenSupportPortal(const QString& programDir) {
+    // The text carries the signing key: it goes only to the library, never
+    // to a log.
+    const plat::FolvexLibrary::Result result =
+        plat::FolvexLibrary::ExecuteServiceConnect(BuildSupportPortalParams(), programDir);
+    switch (result) {
+    case plat::FolvexLibrary::Result::Called:
+        return SupportPortalResult::Launched;
+    case plat::FolvexLibrary::Result::MissingLibrary:
+        return SupportPortalResult::MissingLibrary;
+    case plat::FolvexLibrary::Result::MissingExport:
+        break;
+    }
+    return SupportPortalResult::MissingExport;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The support portal of the dealer-system vendor, opened signed on: the
+// program writes the launch token's inputs as NAME=VALUE lines and the
+// companion library signs the token and opens the portal.
+
+inline constexpr char SupportPortalProdUrl[] = "https://serviceconnect.plovan.example/sc/launch?token=";
+inline constexpr char SupportPortalTestUrl[] = "https://serviceconnect-test.plovan.example/sc/launch?token=";
+// The product's application identifier at the portal.
+inline constexpr char SupportPortalAppId[] = "plovanmd";
+// The site number used outside production.
+inline constexpr char SupportPortalTestSite[] = "40017325";
+
+// The parameter text: NAME=VALUE lines ended by CR LF; lines with an empty
+// value are left out. KEY is the setting "ServiceConnectKey" ([APPLICATION];
+// default the built-in key).
+QString BuildSupportPortalParams();
+
+// How a launch ended.
+enum class SupportPortalResult { Launched, MissingLibrary, MissingExport };
+
+// The "Service Connect" command: loads the companion library, hands it the
+// parameter text and unloads it. A missing library or export does nothing
+// (no message). `programDir` empty: the running program's folder.
+SupportPortalResult OpenSupportPortal(const QString& programDir = QString());

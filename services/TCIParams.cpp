@@ -1,0 +1,183 @@
+#include "services/TCIParams.h"
+
+#include "host/TCacheValues.h"
+#include "host/Vorcom32.h"
+#include "platform/Clock.h"
+#include "services/WebServices.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+QStringList readLines(const QString& path) {
+    QStringList lines;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return lines;
+    QTextStream in(&file);
+    while (!in.atEnd())
+        lines << in.readLine();
+    return lines;
+}
+
+} // namespace
+
+TCIParams::TCIParams(TCacheValues& cache) : cache_(cache) {
+    std::lock_guard lock(WebServiceLock());
+    SetWebServiceBusy(true);
+    QFile::remove(WebServiceResultFile(QLatin1String(ResultListFileName)));
+    ShowXML() = QStringLiteral("0");
+    RequestDate() = plat::clock().today().toString(QStringLiteral("yyyyMMdd"));
+    ResultMessage().clear();
+    ResultListReady = false;
+    RefreshIdentity(cache, identity(), false);
+    FillProxyBlock(*this);
+}
+
+TCIParams::~TCIParams() {
+    ResultList.clear();
+    SetWebServiceBusy(false);
+}
+
+IdentitySlots TCIParams::identity() {
+    return IdentitySlots{&Jurisdiction(), &CMF(),      &UserID(), &AppCredential(),
+                         &Password(),     &RegistryKey(), &Ticket(), &Token()};
+}
+
+void TCIParams::ExecuteCall() {
+    std::lock_guard lock(WebServiceLock());
+    TCacheValues& cache = cache_;
+    auto currentToken = [&cache] {
+        QString token;
+        cache.GetToken(token);
+        return token;
+    };
+    auto libraryToken = [this] {
+        try {
+            return VorcomGetToken(CMF(), AppCredential(), UserID()).trimmed();
+        } catch (...) {
+            return QString();
+        }
+    };
+    auto takeCacheValues = [&] {
+        if (TextsDiffer(CMF(), cache.CMF))
+            CMF() = cache.CMF;
+        const QString token = currentToken();
+        if (TextsDiffer(Token(), token))
+            Token() = token;
+    };
+
+    if (cache.CMF.isEmpty() || TextsDiffer(cache.CMF, CMF())) {
+        QString libraryCmf;
+        try {
+            libraryCmf = VorcomGetCMF().trimmed();
+        } catch (...) {
+        }
+        cache.SetCMF(libraryCmf);
+    }
+    if (TextsDiffer(CMF(), cache.CMF))
+        CMF() = cache.CMF;
+    if (CMF().isEmpty())
+        cache.SetToken(QString());
+    else if (TextsDiffer(Token(), currentToken()))
+        cache.SetToken(libraryToken());
+    if (TextsDiffer(Token(), currentToken()))
+        Token() = currentToken();
+
+    const bool complete = !CMF().isEmpty() && !AppCredential().isEmpty() && !UserID().isEmpty();
+    try {
+        for (int call = 0; call < 2; ++call) {
+            webServices().CentralizedInv(*this);
+            // Without a complete identity no renewal can help; the result code
+            // stays what the service gave.
+            if (!complete || ResultCode() == QLatin1String("0") ||
+                !ResultMessage().toUpper().contains(QLatin1String(TriggerAuthenticationError)))
+                break;
+            if (call == 0) {
+                try {
+                    cache.SetToken(VorcomGetToken(CMF(), AppCredential(), UserID()).trimmed());
+                } catch (...) {
+                    cache.SetToken(QString());
+                    break;
+                }
+                Token() = currentToken();
+            } else {
+                cache.SetToken(QString());
+            }
+        }
+    } catch (...) {
+        takeCacheValues();
+        throw;
+    }
+    takeCacheValues();
+}
+
+void TCIParams::ShowResult(bool silent) {
+    if (ResultCode() == QLatin1String("0")) {
+        ResultMessage().clear();
+        return;
+    }
+    if (silent)
+        return;
+    if (ResultMessage().trimmed().isEmpty())
+        ShowWebServiceMessage(WebServiceFailureText(), WebBox::Error);
+    else if (ResultMessage().toUpper().contains(QLatin1String(TriggerNoRecordsFound)))
+        ShowWebServiceMessage(ResultMessage(), WebBox::Warning);
+    else
+        ShowWebServiceMessage(WebServiceFailureText(), WebBox::Error);
+}
+
+void TCIParams::request(bool silent) {
+    ExecuteCall();
+    ShowResult(silent);
+    const QString file = WebServiceResultFile(QLatin1String(ResultListFileName));
+    if (ResultCode() == QLatin1String("0") && QFile::exists(file))
+        ResultList = readLines(file);
+}
+
+void TCIParams::RequestSerials(bool silent) { request(silent); }
+void TCIParams::RequestChanges(bool silent) { request(silent); }
+
+QStringList RequestInventoryChanges(TCacheValues& cache, const QDate& lastProcessed) {
+    QStringList list;
+    TCIParams params(cache);
+    params.RequestType = 5;
+    params.ResultCode().clear();
+    params.Slot18().clear();
+    params.FromDate() = lastProcessed.toString(QStringLiteral("yyyyMMdd"));
+    params.ToDate() = plat::clock().today().toString(QStringLiteral("yyyyMMdd"));
+    params.RequestChanges(true);
+    if (params.ResultListReady)
+        list = params.ResultList;
+    return list;
+}
+
+QStringList RequestInventorySerials(TCacheValues& cache, const QString& inventoryType, const QString& serialBegin,
+                                    const QString& serialEnd, const QString& count) {
+    QStringList list;
+    TCIParams params(cache);
+    params.RequestType = 4;
+    params.ResultCode().clear();
+    params.Slot18().clear();
+    params.InventoryType() = inventoryType;
+    params.SerialBegin() = serialBegin;
+    params.SerialEnd() = serialEnd;
+    params.Count() = count;
+    params.FromDate() = QString();
+    params.ToDate() = plat::clock().today().toString(QStringLiteral("yyyyMMdd"));
+    params.RequestSerials(true);
+    if (params.ResultListReady)
+        list = params.ResultList;
+    return list;
+}
+
+QString ResultLineValue(const QString& line, const QString& name) {
+    const QStringList pairs = line.split(QLatin1Char(','));
+    for (const QString& pair : pairs) {
+        const int eq = pair.indexOf(QLatin1Char('='));
+        if (eq > 0 && pair.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return pair.mid(eq + 1).trimmed();
+    }
+    return QString();
+}

@@ -1,0 +1,52 @@
+#include "services/TKuxParams.h"
+
+#include "host/TCacheValues.h"
+#include "services/WebServices.h"
+
+TKuxParams::TKuxParams(TCacheValues& cache) : cache_(cache) {
+    std::lock_guard lock(WebServiceLock());
+    SetWebServiceBusy(true);
+    ShowXML() = QStringLiteral("0");
+    ReplyMessage().clear();
+    Success = false;
+    RefreshIdentity(cache, identity(), false);
+    FillProxyBlock(*this);
+}
+
+TKuxParams::~TKuxParams() { SetWebServiceBusy(false); }
+
+IdentitySlots TKuxParams::identity() {
+    return IdentitySlots{&Jurisdiction(), &CMF(),         &UserID(), &AppCredential(),
+                         &Password(),     &RegistryKey(), &Ticket(), &Token()};
+}
+
+int TKuxParams::Post() {
+    std::lock_guard lock(WebServiceLock());
+    WrappedCall call;
+    call.id = identity();
+    call.status = &Status();
+    call.innerReply = &ReplyMessage();
+    call.innerTrigger = TriggerTicketIsExpired;
+    call.outerReply = &ReplyMessage();
+    call.outerTrigger = TriggerTicketIsExpired;
+    call.successFlag = &Success;
+    call.call = [this] { webServices().KuxPostRnR(*this); };
+    RunOuterWrapper(cache_, call);
+
+    if (Success)
+        ReplyMessage().clear();
+    else if (Status() != QLatin1String("3"))
+        ShowWebServiceMessage(ReplyMessage(), WebBox::Error);
+    else
+        ReplyMessage().clear();
+    return call.calls;
+}
+
+bool PostJournalToRnR(TCacheValues& cache, const QString& requestFile, const QString& replyFile) {
+    TKuxParams params(cache);
+    params.ShowXML() = QStringLiteral("0");
+    params.RequestFile() = requestFile;
+    params.ReplyFile() = replyFile;
+    params.Post();
+    return params.Success;
+}

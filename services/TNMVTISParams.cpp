@@ -1,0 +1,133 @@
+#include "services/TNMVTISParams.h"
+
+#include "core/TGlobal.h"
+#include "core/TQELApplication.h"
+#include "host/HostSettings.h"
+#include "host/Vorcom32.h"
+#include "platform/Clock.h"
+#include "services/WebServices.h"
+
+#include <QDir>
+#include <QFile>
+
+TNMVTISParams::TNMVTISParams(const QString& cmf, const QString& appCredential, const QString& jurisdiction,
+                             const QString& userId, const QString& securityCode) {
+    SetWebServiceBusy(true);
+    QFile::remove(WebServiceResultFile(QLatin1String(NmvtisPdfFileName)));
+    ShowXML() = QStringLiteral("0");
+    CMF() = cmf;
+    AppCredential() = appCredential;
+    Jurisdiction() = jurisdiction;
+    UserID() = userId;
+    SecurityCode() = securityCode;
+    ReportURL().clear();
+    StatusCode().clear();
+    ErrorText().clear();
+    PdfReady = false;
+    RequestType() = VorcomGetToken(cmf, appCredential, userId);
+    Ticket() = VorcomGetTicket(QLatin1String(NmvtisTicketName));
+    FillProxyBlock(*this);
+}
+
+TNMVTISParams::~TNMVTISParams() { SetWebServiceBusy(false); }
+
+void TNMVTISParams::Execute() { webServices().NMVTIS(*this); }
+
+void TNMVTISParams::ExecuteQuiet() {
+    try {
+        webServices().NMVTIS(*this);
+    } catch (...) {
+    }
+}
+
+NmvtisRequest DefaultNmvtisRequest() {
+    NmvtisRequest request;
+    request.cmf = VorcomGetCMF().trimmed();
+    request.appCredential = HostAppCredential();
+    request.userId = HostUserID();
+    request.clientAddress = TGlobal::LocalIPAddress();
+    return request;
+}
+
+void BuildNmvtisRequest(TNMVTISParams& params, const NmvtisRequest& request) {
+    params.RequesterName() = request.requesterName;
+    params.VIN() = request.vin;
+    params.SearchMode() = QStringLiteral("L");
+    params.ResultMode() = QStringLiteral("L");
+    params.ReportFormat() = QStringLiteral("PDF");
+    params.Reserved22().clear();
+    params.ApplicationName() = QStringLiteral("Plovan");
+    params.ClientAddress() = request.clientAddress;
+    params.ClientPort() = QStringLiteral("80");
+    params.RequestType() = QStringLiteral("ACCESSNMVTISVIADMVLINKONLY");
+    params.StatusCode().clear();
+    params.ForceReport() = request.forceReport ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+namespace {
+
+// The VIN as it may appear in a file name: letters and digits only.
+QString fileSafe(const QString& text) {
+    QString safe;
+    for (QChar c : text)
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            safe += c;
+    return safe;
+}
+
+QString reportFolder() {
+    QString root = AppPaths ? AppPaths->DataRoot : QString();
+    if (root.isEmpty())
+        root = QDir::tempPath();
+    const QString dir = AddBackslash(root) + QStringLiteral("NMVTIS/");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+NmvtisOutcome RequestNmvtisReport(const NmvtisRequest& request) {
+    NmvtisOutcome outcome;
+    TNMVTISParams params(request.cmf, request.appCredential, QStringLiteral("MD"), request.userId,
+                         request.stationCode);
+    BuildNmvtisRequest(params, request);
+    params.Execute();
+    ++outcome.calls;
+    if (params.StatusCode() == QLatin1String("D009")) {
+        params.ExecuteQuiet();
+        ++outcome.calls;
+    }
+    const QString pdf = WebServiceResultFile(QLatin1String(NmvtisPdfFileName));
+    if (params.PdfReady && QFile::exists(pdf)) {
+        const QString copy = reportFolder() + QStringLiteral("NMVTIS") + fileSafe(params.VIN()) +
+                             plat::clock().now().toString(QStringLiteral("hhmmsszzz")) + QStringLiteral(".pdf");
+        if (QFile::exists(copy) || QFile::copy(pdf, copy)) {
+            outcome.kind = NmvtisOutcome::Kind::ReportFile;
+            outcome.reportFile = copy;
+            return outcome;
+        }
+    }
+    if (!params.ReportURL().isEmpty()) {
+        outcome.kind = NmvtisOutcome::Kind::ReportAddress;
+        outcome.address = params.ReportURL();
+        return outcome;
+    }
+    outcome.kind = NmvtisOutcome::Kind::Error;
+    outcome.errorText = params.ErrorText();
+    return outcome;
+}
+
+void PresentNmvtisOutcome(const NmvtisOutcome& outcome) {
+    switch (outcome.kind) {
+    case NmvtisOutcome::Kind::ReportFile:
+        OpenLocalDocument(outcome.reportFile);
+        break;
+    case NmvtisOutcome::Kind::ReportAddress:
+        if (!OpenServiceAddress(outcome.address))
+            ShowWebServiceMessage(outcome.address, WebBox::Error);
+        break;
+    case NmvtisOutcome::Kind::Error:
+        ShowWebServiceMessage(outcome.errorText, WebBox::Error);
+        break;
+    }
+}

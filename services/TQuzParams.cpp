@@ -1,0 +1,98 @@
+#include "services/TQuzParams.h"
+
+#include "host/TCacheValues.h"
+#include "services/WebServices.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+QStringList readLines(const QString& path) {
+    QStringList lines;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return lines;
+    QTextStream in(&file);
+    while (!in.atEnd())
+        lines << in.readLine();
+    return lines;
+}
+
+} // namespace
+
+TQuzParams::TQuzParams(TCacheValues& cache) : cache_(cache) {
+    std::lock_guard lock(WebServiceLock());
+    SetWebServiceBusy(true);
+    QFile::remove(WebServiceResultFile(QLatin1String(ResultListFileName)));
+    QFile::remove(WebServiceResultFile(QLatin1String(QuzMessageFileName)));
+    ShowXML() = QStringLiteral("0");
+    ReplyMessage().clear();
+    Success = false;
+    RefreshIdentity(cache, identity(), false);
+    FillProxyBlock(*this);
+}
+
+TQuzParams::~TQuzParams() {
+    ResultList.clear();
+    MessageList.clear();
+    SetWebServiceBusy(false);
+}
+
+IdentitySlots TQuzParams::identity() {
+    return IdentitySlots{&Jurisdiction(), &CMF(),         &UserID(), &AppCredential(),
+                         &Password(),     &RegistryKey(), &Ticket(), &Token()};
+}
+
+int TQuzParams::ImportDeals() {
+    std::lock_guard lock(WebServiceLock());
+    WrappedCall call;
+    call.id = identity();
+    call.status = &Status();
+    call.innerReply = &ReplyMessage();
+    call.innerTrigger = TriggerFailedToAuthenticate;
+    call.outerReply = &ReplyMessage();
+    call.outerTrigger = TriggerFailedToAuthenticate;
+    call.successFlag = &Success;
+    call.call = [this] { webServices().QuzDealImport(*this); };
+    RunOuterWrapper(cache_, call);
+
+    if (Success)
+        ReplyMessage().clear();
+    else if (Status() != QLatin1String("3"))
+        ShowWebServiceMessage(ReplyMessage(), WebBox::Error);
+    else
+        ReplyMessage().clear();
+
+    const QString results = WebServiceResultFile(QLatin1String(ResultListFileName));
+    const QString messages = WebServiceResultFile(QLatin1String(QuzMessageFileName));
+    if (QFile::exists(results))
+        ResultList = readLines(results);
+    if (QFile::exists(messages))
+        MessageList = readLines(messages);
+    return call.calls;
+}
+
+DirectImportResult ImportDealsDirect(TCacheValues& cache, const DirectImportRequest& request) {
+    DirectImportResult result;
+    TQuzParams params(cache);
+    params.ShowXML() = QStringLiteral("0");
+    params.DmsType() = request.dmsType;
+    params.EnterpriseID() = request.enterpriseId;
+    params.StoreID() = request.storeId;
+    params.SourceSystem() = QStringLiteral("QEL");
+    params.ServiceFlag() = QStringLiteral("True");
+    params.DealNumbers() = request.dealNumbers;
+    params.KeyField() = request.keyField;
+    params.ApplicationCode() = QStringLiteral("21");
+    params.ImportDeals();
+    result.success = params.Success;
+    result.messages = params.MessageList;
+    if (params.Success)
+        result.deals = params.ResultList;
+    if (!params.ReplyMessage().trimmed().isEmpty())
+        ShowWebServiceMessage(params.ReplyMessage(), WebBox::Information);
+    if (!params.MessageList.isEmpty())
+        ShowWebServiceMessage(params.MessageList.join(QLatin1Char('\n')), WebBox::Information);
+    return result;
+}

@@ -1,0 +1,71 @@
+#include "services/TVinParams.h"
+
+#include "host/TCacheValues.h"
+#include "services/WebServices.h"
+
+TVinParams::TVinParams(TCacheValues& cache) : cache_(cache) {
+    std::lock_guard lock(WebServiceLock());
+    SetWebServiceBusy(true);
+    ShowXML() = QStringLiteral("0");
+    ErrorMessage().clear();
+    Success = false;
+    RefreshIdentity(cache, identity(), true);
+    FillProxyBlock(*this);
+    Status().clear();
+}
+
+TVinParams::~TVinParams() { SetWebServiceBusy(false); }
+
+IdentitySlots TVinParams::identity() {
+    return IdentitySlots{&Jurisdiction(), &CMF(),         &UserID(), &AppCredential(),
+                         &Password(),     &RegistryKey(), &Ticket(), &Token()};
+}
+
+int TVinParams::Execute() {
+    std::lock_guard lock(WebServiceLock());
+    WrappedCall call;
+    call.id = identity();
+    call.status = &Status();
+    call.innerReply = &ReplyMessage();
+    call.innerTrigger = TriggerExpired;
+    call.outerReply = &ErrorMessage();
+    call.outerTrigger = TriggerAuthenticationError;
+    call.successFlag = &Success;
+    call.call = [this] { webServices().Vintelligence(*this); };
+    RunOuterWrapper(cache_, call);
+
+    if (Success)
+        ErrorMessage().clear();
+    else if (Status() != QLatin1String("3"))
+        ShowWebServiceMessage(ErrorMessage() + QLatin1Char('\r') + QStringLiteral("Web Service VIN Request was unsuccessful"),
+                              WebBox::Error);
+    else
+        ErrorMessage().clear();
+    return call.calls;
+}
+
+QStringList VinInfoValues(const TVinParams& p) {
+    return QStringList{p.VehicleType(),  p.Make(),         p.ModelYear(),    p.VIN(),          p.Description(),
+                       p.ReplyValue27(), p.ReplyValue26(), p.FuelCode(),     p.Series(),       p.Model(),
+                       p.ReplyValue29(), p.Weight(),       p.BodyCode(),     p.ReplyValue24(), p.ReplyValue31(),
+                       p.ReplyValue30(), p.ReplyValue32(), p.ReplyValue33(), p.ReplyValue21(), p.ReplyValue34(),
+                       p.ReplyMessage(), p.ReplyValue36(), p.ReplyStatus(),  p.ReplyValue39()};
+}
+
+VinDataResult RequestVinData(TCacheValues& cache, const QString& vin, bool showXml, bool logEvent) {
+    VinDataResult result;
+    try {
+        TVinParams params(cache);
+        params.VIN() = vin.trimmed();
+        BoolToFlagStr(showXml, params.ShowXML());
+        BoolToFlagStr(logEvent, params.LogEvent());
+        params.Execute();
+        result.ok = params.Status() == QLatin1String("0");
+        result.useLibraryDecoder = params.Status() == QLatin1String("3");
+        result.values = VinInfoValues(params);
+    } catch (...) {
+        result.ok = false;
+        result.useLibraryDecoder = true;
+    }
+    return result;
+}

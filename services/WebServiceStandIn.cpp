@@ -1,0 +1,868 @@
+#include "services/WebServiceStandIn.h"
+
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
+#include "platform/Clock.h"
+#include "services/TCIParams.h"
+#include "services/TDOCIMAGINGParams.h"
+#include "services/TJyvParams.h"
+#include "services/TKuxParams.h"
+#include "services/TNMVTISParams.h"
+#include "services/TQuzParams.h"
+#include "services/TVinParams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+
+namespace {
+
+template <int N>
+QStringList slotsOf(const TWebServiceSlots<N>& params) {
+    QStringList list;
+    for (int i = 1; i <= N; ++i)
+        list << params.slot(i);
+    return list;
+}
+
+bool writeTextFile(const QString& path, const QStringList& lines) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    for (const QString& line : lines)
+        file.write((line + QLatin1Char('\n')).toUtf8());
+    return file.commit();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+// A one-page PDF naming the VIN: the report the NMVTIS service returns.
+QByteArray nmvtisPdf(const QString& vin) {
+    const QByteArray text = "NMVTIS Title History Report - VIN " + vin.toLatin1();
+    const QByteArray stream = "BT /F1 12 Tf 72 720 Td (" + text + ") Tj ET";
+    QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<int> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const int xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (int off : offsets)
+        pdf += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+bool vinWellFormed(const QString& vin) {
+    if (vin.size() != 17)
+        return false;
+    for (QChar c : vin) {
+        const char l = c.toLatin1();
+        if (!((l >= '0' && l <= '9') || (l >= 'A' && l <= 'Z')) || l == 'I' || l == 'O' || l == 'Q')
+            return false;
+    }
+    return true;
+}
+
+// Serials from `begin` to `end`: a common prefix and a counting number.
+std::optional<QStringList> serialRange(const QString& begin, const QString& end, int limit) {
+    int digits = 0;
+    while (digits < begin.size() && begin.at(begin.size() - 1 - digits).isDigit())
+        ++digits;
+    if (digits == 0 || begin.size() != end.size())
+        return std::nullopt;
+    const QString prefix = begin.left(begin.size() - digits);
+    if (!end.startsWith(prefix))
+        return std::nullopt;
+    bool ok1 = false, ok2 = false;
+    const qlonglong first = begin.right(digits).toLongLong(&ok1);
+    const qlonglong last = end.right(digits).toLongLong(&ok2);
+    if (!ok1 || !ok2 || last < first || last - first >= limit)
+        return std::nullopt;
+    QStringList serials;
+    for (qlonglong n = first; n <= last; ++n)
+        serials << prefix + QString::number(n).rightJustified(digits, QLatin1Char('0'));
+    return serials;
+}
+
+bool plainFileName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+QStringList commaItems(const QString& text) {
+    QStringList items = text.split(QLatin1Char(','));
+    while (!items.isEmpty() && items.last().trimmed().isEmpty())
+        items.removeLast();
+    for (QString& item : items)
+        item = item.trimmed();
+    return items;
+}
+
+} // namespace
+
+WebServiceStandIn::WebServiceStandIn() { Reset(); }
+
+// ---- checks and controls ------------------------------------------------------
+
+QString WebServiceStandIn::incompleteText() {
+    return QStringLiteral("Incomplete identity: account, jurisdiction, application and user are required.");
+}
+
+WebServiceStandIn::Gate WebServiceStandIn::gate(const GateInput& in) {
+    if (throwNext_) {
+        throwNext_ = false;
+        throw WebServiceError(throwMessage_);
+    }
+    if (in.cmf.trimmed().isEmpty() || in.appCredential.trimmed().isEmpty() || in.userId.trimmed().isEmpty() ||
+        (in.needJurisdiction && in.jurisdiction.trimmed().isEmpty()))
+        return Gate::Incomplete;
+    if (failAuthentications_ > 0) {
+        --failAuthentications_;
+        return Gate::AuthFailure;
+    }
+    // Tokens and tickets are those the host library stand-in issued.
+    HostStandIn* host = dynamic_cast<HostStandIn*>(&hostLink());
+    if (in.checkToken) {
+        const QString token = in.token.trimmed();
+        if (token.isEmpty()) {
+            if (in.tokenRequired)
+                return Gate::AuthFailure;
+        } else if (!host || revokedTokens_.contains(token) || !host->checkToken(token)) {
+            return Gate::AuthFailure;
+        }
+    }
+    if (in.checkTicket) {
+        const QString ticket = in.ticket.trimmed();
+        if (!host || ticket.isEmpty() || revokedTickets_.contains(ticket) || !host->checkTicket(ticket, in.ticketService))
+            return Gate::TicketExpired;
+    }
+    if (ineffective_.contains(static_cast<int>(in.op)))
+        return Gate::Ineffective;
+    return Gate::Pass;
+}
+
+void WebServiceStandIn::record(Op op, const QStringList& values, int requestByte) {
+    ++callCounts_[static_cast<int>(op)];
+    captured_.append(Captured{op, values, requestByte});
+}
+
+void WebServiceStandIn::FailNextAuthentications(int n) {
+    std::lock_guard lock(mutex_);
+    failAuthentications_ = n;
+}
+
+void WebServiceStandIn::ThrowOnNextCall(const QString& message) {
+    std::lock_guard lock(mutex_);
+    throwNext_ = true;
+    throwMessage_ = message;
+}
+
+void WebServiceStandIn::SetIneffective(Op op, bool ineffective) {
+    std::lock_guard lock(mutex_);
+    if (ineffective)
+        ineffective_.insert(static_cast<int>(op));
+    else
+        ineffective_.remove(static_cast<int>(op));
+}
+
+void WebServiceStandIn::ExpireToken(const QString& token) {
+    std::lock_guard lock(mutex_);
+    if (!token.trimmed().isEmpty())
+        revokedTokens_.insert(token.trimmed());
+}
+
+void WebServiceStandIn::ExpireTicket(const QString& ticket) {
+    std::lock_guard lock(mutex_);
+    if (!ticket.trimmed().isEmpty())
+        revokedTickets_.insert(ticket.trimmed());
+}
+
+int WebServiceStandIn::CallCount(Op op) const {
+    std::lock_guard lock(mutex_);
+    return callCounts_[static_cast<int>(op)];
+}
+
+int WebServiceStandIn::TotalCalls() const {
+    std::lock_guard lock(mutex_);
+    int total = 0;
+    for (int c : callCounts_)
+        total += c;
+    return total;
+}
+
+QList<WebServiceStandIn::Captured> WebServiceStandIn::Requests() const {
+    std::lock_guard lock(mutex_);
+    return captured_;
+}
+
+void WebServiceStandIn::ResetControls() {
+    std::lock_guard lock(mutex_);
+    for (int& c : callCounts_)
+        c = 0;
+    captured_.clear();
+    failAuthentications_ = 0;
+    throwNext_ = false;
+    ineffective_.clear();
+    revokedTokens_.clear();
+    revokedTickets_.clear();
+}
+
+void WebServiceStandIn::Reset() {
+    std::lock_guard lock(mutex_);
+    ResetControls();
+    inventory_.clear();
+    nmvtisPending_.clear();
+    nmvtisUrls_.clear();
+    nmvtisNone_.clear();
+    vinSource_ = nullptr;
+    postingRejection_.clear();
+    deals_.clear();
+    bundles_.clear();
+    announcedBundles_.clear();
+    jyvAccounts_.clear();
+    jyvLinked_.clear();
+    jyvDeals_.clear();
+    jyvLaunchBase_ = QStringLiteral("https://jyv.plovan.example/launch");
+    AddImportDeal({{"DealNumber", "10452"}, {"StockNumber", "T8841"}, {"VIN", "4T1B11HK5KU123456"},
+                   {"Year", "2019"}, {"Make", "TOYT"}, {"Model", "CAMRY"}, {"LastName", "JOHNSON"},
+                   {"FirstName", "MARIA"}, {"SalePrice", "2459900"}});
+    AddImportDeal({{"DealNumber", "10453"}, {"StockNumber", "H2210"}, {"VIN", "1HGCV1F34LA012345"},
+                   {"Year", "2020"}, {"Make", "HOND"}, {"Model", "ACCORD"}, {"LastName", "PATEL"},
+                   {"FirstName", "ARJUN"}, {"SalePrice", "2789500"}});
+    AddImportDeal({{"DealNumber", "10460"}, {"StockNumber", "F0093"}, {"VIN", "1FTEW1EP5MFA12345"},
+                   {"Year", "2021"}, {"Make", "FORD"}, {"Model", "F150"}, {"LastName", "NGUYEN"},
+                   {"FirstName", "LINH"}, {"SalePrice", "4125000"}});
+}
+
+// ---- store set-up -------------------------------------------------------------
+
+void WebServiceStandIn::AddInventoryChange(const QDate& date, const QString& status, int count,
+                                           const QString& serialBegin, const QString& serialEnd,
+                                           const QString& inventoryType) {
+    std::lock_guard lock(mutex_);
+    inventory_.append(InventoryChange{date, status, count, serialBegin, serialEnd, inventoryType});
+}
+
+void WebServiceStandIn::SetNmvtisPending(const QString& vin) {
+    std::lock_guard lock(mutex_);
+    nmvtisPending_.insert(vin.trimmed().toUpper());
+}
+
+void WebServiceStandIn::SetNmvtisReportUrl(const QString& vin, const QString& url) {
+    std::lock_guard lock(mutex_);
+    nmvtisUrls_.insert(vin.trimmed().toUpper(), url);
+}
+
+void WebServiceStandIn::SetNmvtisNoReport(const QString& vin) {
+    std::lock_guard lock(mutex_);
+    nmvtisNone_.insert(vin.trimmed().toUpper());
+}
+
+void WebServiceStandIn::SetVinDataSource(VinDataSource source) {
+    std::lock_guard lock(mutex_);
+    vinSource_ = std::move(source);
+}
+
+void WebServiceStandIn::SetPostingRejection(const QString& text) {
+    std::lock_guard lock(mutex_);
+    postingRejection_ = text;
+}
+
+void WebServiceStandIn::AddImportDeal(const QMap<QString, QString>& fields) {
+    std::lock_guard lock(mutex_);
+    deals_.append(fields);
+}
+
+std::optional<WebServiceStandIn::StoredBundle> WebServiceStandIn::Bundle(const QString& control) const {
+    std::lock_guard lock(mutex_);
+    const auto it = bundles_.constFind(control.trimmed());
+    if (it == bundles_.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void WebServiceStandIn::AddJyvAccount(const QString& customerName, const QString& user, const QString& password) {
+    std::lock_guard lock(mutex_);
+    jyvAccounts_.append(JyvAccount{customerName, user, password});
+}
+
+bool WebServiceStandIn::JyvLinked(const QString& companyKey) const {
+    std::lock_guard lock(mutex_);
+    return jyvLinked_.contains(companyKey);
+}
+
+void WebServiceStandIn::SetJyvLaunchBase(const QString& base) {
+    std::lock_guard lock(mutex_);
+    jyvLaunchBase_ = base;
+}
+
+QStringList WebServiceStandIn::JyvDeals() const {
+    std::lock_guard lock(mutex_);
+    return jyvDeals_;
+}
+
+// ---- VIN data -------------------------------------------------------------------
+
+std::optional<QHash<QString, QString>> WebServiceStandIn::DefaultVinData(const QString& vin) {
+    if (!vinWellFormed(vin))
+        return std::nullopt;
+    struct Maker {
+        const char* wmi;
+        const char* make;
+        const char* name;
+        const char* model;
+        const char* body;
+        const char* fuel;
+        const char* weight;
+    };
+    static const Maker makers[] = {
+        {"1HG", "HOND", "HONDA", "ACCORD", "4D", "G", "3131"}, {"JHM", "HOND", "HONDA", "CIVIC", "4D", "G", "2771"},
+        {"4T1", "TOYT", "TOYOTA", "CAMRY", "4D", "G", "3310"}, {"JTD", "TOYT", "TOYOTA", "COROLLA", "4D", "G", "2910"},
+        {"1FT", "FORD", "FORD", "F150", "PK", "G", "4705"},    {"1FA", "FORD", "FORD", "MUSTANG", "2D", "G", "3543"},
+        {"1G1", "CHEV", "CHEVROLET", "MALIBU", "4D", "G", "3086"},
+        {"1GC", "CHEV", "CHEVROLET", "SILVERADO", "PK", "G", "4520"},
+        {"1N4", "NISS", "NISSAN", "ALTIMA", "4D", "G", "3212"}, {"5YJ", "TESL", "TESLA", "MODEL 3", "4D", "E", "3862"},
+        {"WBA", "BMW", "BMW", "330I", "4D", "G", "3582"},      {"KMH", "HYUN", "HYUNDAI", "ELANTRA", "4D", "G", "2725"},
+        {"5NP", "HYUN", "HYUNDAI", "SONATA", "4D", "G", "3296"}, {"2T3", "TOYT", "TOYOTA", "RAV4", "UT", "G", "3370"},
+        {"1C4", "JEEP", "JEEP", "GRAND CHEROKEE", "UT", "G", "4513"},
+        {"3VW", "VOLK", "VOLKSWAGEN", "JETTA", "4D", "G", "2888"},
+    };
+    const QString wmi = vin.left(3);
+    for (const Maker& m : makers) {
+        if (wmi != QLatin1String(m.wmi))
+            continue;
+        // Model year from the tenth character (2001-2030).
+        static const QString years = QStringLiteral("123456789ABCDEFGHJKLMNPRSTVWXY");
+        const int index = years.indexOf(vin.at(9));
+        if (index < 0)
+            return std::nullopt;
+        const QString year = QString::number(2001 + index);
+        QHash<QString, QString> values;
+        values.insert(QStringLiteral("VehicleType"), QLatin1String(m.body) == QLatin1String("PK") ? QStringLiteral("T")
+                                                                                                   : QStringLiteral("P"));
+        values.insert(QStringLiteral("Make"), QLatin1String(m.make));
+        values.insert(QStringLiteral("Model"), QLatin1String(m.model));
+        values.insert(QStringLiteral("Series"), QString());
+        values.insert(QStringLiteral("ModelYear"), year);
+        values.insert(QStringLiteral("BodyCode"), QLatin1String(m.body));
+        values.insert(QStringLiteral("FuelCode"), QLatin1String(m.fuel));
+        values.insert(QStringLiteral("Weight"), QLatin1String(m.weight));
+        values.insert(QStringLiteral("Description"),
+                      year + QLatin1Char(' ') + QLatin1String(m.name) + QLatin1Char(' ') + QLatin1String(m.model));
+        return values;
+    }
+    return std::nullopt;
+}
+
+// ---- operations -------------------------------------------------------------------
+
+void WebServiceStandIn::CentralizedInv(TCIParams& p) {
+    std::lock_guard lock(mutex_);
+    record(Op::CentralizedInv, slotsOf(p), p.RequestType);
+    GateInput in{Op::CentralizedInv, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(), p.Ticket()};
+    in.needJurisdiction = false;
+    in.tokenRequired = true;
+    in.checkTicket = false;
+    p.ResultListReady = false;
+    switch (gate(in)) {
+    case Gate::Incomplete:
+        p.ResultCode() = QStringLiteral("1");
+        p.ResultMessage() = incompleteText();
+        return;
+    case Gate::AuthFailure:
+    case Gate::TicketExpired:
+        p.ResultCode() = QStringLiteral("1");
+        p.ResultMessage() = QStringLiteral("AUTHENTICATION ERROR: the token was not accepted.");
+        return;
+    case Gate::Ineffective:
+        p.ResultCode() = QStringLiteral("3");
+        p.ResultMessage() = QStringLiteral("Centralized inventory is INEFFECTIVE for this account.");
+        return;
+    case Gate::Pass:
+        break;
+    }
+    QStringList lines;
+    if (p.RequestType == 5) {
+        const QDate from = QDate::fromString(p.FromDate(), QStringLiteral("yyyyMMdd"));
+        const QDate to = QDate::fromString(p.ToDate(), QStringLiteral("yyyyMMdd"));
+        if (!from.isValid() || !to.isValid()) {
+            p.ResultCode() = QStringLiteral("1");
+            p.ResultMessage() = QStringLiteral("The date range is not valid.");
+            return;
+        }
+        for (const InventoryChange& c : inventory_)
+            if (c.date >= from && c.date <= to)
+                lines << QStringLiteral("Status=%1,Count=%2,SerialBegin=%3,SerialEnd=%4,InventoryType=%5")
+                             .arg(c.status)
+                             .arg(c.count)
+                             .arg(c.serialBegin, c.serialEnd, c.inventoryType);
+    } else if (p.RequestType == 4) {
+        bool ok = false;
+        const int count = p.Count().toInt(&ok);
+        const auto serials = serialRange(p.SerialBegin().trimmed(), p.SerialEnd().trimmed(), 10000);
+        if (!serials || !ok || serials->size() != count) {
+            p.ResultCode() = QStringLiteral("1");
+            p.ResultMessage() = QStringLiteral("The inventory range is not valid.");
+            return;
+        }
+        for (const QString& s : *serials)
+            lines << QStringLiteral("Serial=") + s;
+    } else {
+        p.ResultCode() = QStringLiteral("1");
+        p.ResultMessage() = QStringLiteral("Unknown request type.");
+        return;
+    }
+    if (lines.isEmpty()) {
+        p.ResultCode() = QStringLiteral("1");
+        p.ResultMessage() = QStringLiteral("NO RECORDS FOUND");
+        return;
+    }
+    if (!writeTextFile(WebServiceResultFile(QLatin1String(ResultListFileName)), lines)) {
+        p.ResultCode() = QStringLiteral("1");
+        p.ResultMessage() = QStringLiteral("The result list could not be written.");
+        return;
+    }
+    p.ResultCode() = QStringLiteral("0");
+    p.ResultMessage().clear();
+    p.ResultListReady = true;
+}
+
+void WebServiceStandIn::NMVTIS(TNMVTISParams& p) {
+    std::lock_guard lock(mutex_);
+    record(Op::NMVTIS, slotsOf(p), -1);
+    GateInput in{Op::NMVTIS, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), QString(), p.Ticket()};
+    in.checkToken = false; // the token slot carries the access mode
+    in.ticketService = QStringLiteral("NMVTIS");
+    p.PdfReady = false;
+    p.ReportURL().clear();
+    switch (gate(in)) {
+    case Gate::Incomplete:
+        p.StatusCode() = QStringLiteral("E400");
+        p.ErrorText() = incompleteText();
+        return;
+    case Gate::AuthFailure:
+    case Gate::TicketExpired:
+        p.StatusCode() = QStringLiteral("E401");
+        p.ErrorText() = QStringLiteral("NMVTIS authentication failed: the ticket is expired.");
+        return;
+    case Gate::Ineffective:
+        p.StatusCode() = QStringLiteral("E503");
+        p.ErrorText() = QStringLiteral("The NMVTIS service is INEFFECTIVE for this account.");
+        return;
+    case Gate::Pass:
+        break;
+    }
+    const QString vin = p.VIN().trimmed().toUpper();
+    if (!vinWellFormed(vin)) {
+        p.StatusCode() = QStringLiteral("E422");
+        p.ErrorText() = QStringLiteral("The VIN is not valid for an NMVTIS report.");
+        return;
+    }
+    if (nmvtisNone_.contains(vin)) {
+        p.StatusCode() = QStringLiteral("E404");
+        p.ErrorText() = QStringLiteral("No NMVTIS title history was found for this VIN.");
+        return;
+    }
+    if (nmvtisPending_.remove(vin)) {
+        p.StatusCode() = QStringLiteral("D009");
+        p.ErrorText() = QStringLiteral("The report is being prepared.");
+        return;
+    }
+    p.ErrorText().clear();
+    p.StatusCode() = QStringLiteral("D000");
+    const auto url = nmvtisUrls_.constFind(vin);
+    if (url != nmvtisUrls_.constEnd()) {
+        p.ReportURL() = *url;
+        return;
+    }
+    if (!writeBytes(WebServiceResultFile(QLatin1String(NmvtisPdfFileName)), nmvtisPdf(vin))) {
+        p.StatusCode() = QStringLiteral("E500");
+        p.ErrorText() = QStringLiteral("The report could not be written.");
+        return;
+    }
+    p.PdfReady = true;
+}
+
+void WebServiceStandIn::Vintelligence(TVinParams& p) {
+    std::lock_guard lock(mutex_);
+    record(Op::Vintelligence, slotsOf(p), -1);
+    GateInput in{Op::Vintelligence, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(), p.Ticket()};
+    p.Success = false;
+    p.ReplyMessage().clear();
+    p.ErrorMessage().clear();
+    switch (gate(in)) {
+    case Gate::Incomplete:
+        p.ErrorMessage() = incompleteText();
+        return;
+    case Gate::AuthFailure:
+        p.ReplyMessage() = QStringLiteral("Token EXPIRED or not valid.");
+        p.ErrorMessage() = QStringLiteral("AUTHENTICATION ERROR: the token was not accepted.");
+        return;
+    case Gate::TicketExpired:
+        p.ReplyMessage() = QStringLiteral("Service ticket EXPIRED.");
+        p.ErrorMessage() = QStringLiteral("The service ticket was not accepted.");
+        return;
+    case Gate::Ineffective:
+        p.ReplyMessage() = QStringLiteral("VIN data service INEFFECTIVE for this account.");
+        return;
+    case Gate::Pass:
+        break;
+    }
+    const QString vin = p.VIN().trimmed().toUpper();
+    const auto values = vinSource_ ? vinSource_(vin) : DefaultVinData(vin);
+    if (!values) {
+        p.ReplyStatus() = QStringLiteral("NO MATCH");
+        p.ErrorMessage() = QStringLiteral("No vehicle data was found for VIN ") + vin + QLatin1Char('.');
+        return;
+    }
+    p.VehicleType() = values->value(QStringLiteral("VehicleType"));
+    p.Make() = values->value(QStringLiteral("Make"));
+    p.Model() = values->value(QStringLiteral("Model"));
+    p.Series() = values->value(QStringLiteral("Series"));
+    p.ModelYear() = values->value(QStringLiteral("ModelYear"));
+    p.BodyCode() = values->value(QStringLiteral("BodyCode"));
+    p.FuelCode() = values->value(QStringLiteral("FuelCode"));
+    p.Weight() = values->value(QStringLiteral("Weight"));
+    p.Description() = values->value(QStringLiteral("Description"));
+    p.ReplyStatus() = QStringLiteral("OK");
+    p.Success = true;
+}
+
+void WebServiceStandIn::KuxPostRnR(TKuxParams& p) {
+    std::lock_guard lock(mutex_);
+    record(Op::KuxPostRnR, slotsOf(p), -1);
+    GateInput in{Op::KuxPostRnR, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(), p.Ticket()};
+    p.Success = false;
+    p.ReplyMessage().clear();
+    switch (gate(in)) {
+    case Gate::Incomplete:
+        p.ReplyMessage() = incompleteText();
+        return;
+    case Gate::AuthFailure:
+        p.ReplyMessage() = QStringLiteral("Authentication failed: ticket is expired.");
+        return;
+    case Gate::TicketExpired:
+        p.ReplyMessage() = QStringLiteral("Ticket is expired.");
+        return;
+    case Gate::Ineffective:
+        p.ReplyMessage() = QStringLiteral("Posting service INEFFECTIVE for this dealer.");
+        return;
+    case Gate::Pass:
+        break;
+    }
+    QFile request(p.RequestFile());
+    if (p.RequestFile().isEmpty() || !request.open(QIODevice::ReadOnly)) {
+        p.ReplyMessage() = QStringLiteral("The posting request file was not found.");
+        return;
+    }
+    QXmlStreamReader xml(&request);
+    xml.setNamespaceProcessing(false);
+    int entries = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Entry"))
+            ++entries;
+        if (xml.tokenType() == QXmlStreamReader::DTD) {
+            p.ReplyMessage() = QStringLiteral("The posting request may not carry a document type.");
+            return;
+        }
+    }
+    if (xml.hasError()) {
+        p.ReplyMessage() = QStringLiteral("The posting request is not well-formed XML.");
+        return;
+    }
+    const bool accepted = postingRejection_.isEmpty();
+    const QByteArray reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PostingReply>\n  <Status>" +
+                             QByteArray(accepted ? "Accepted" : "Rejected") + "</Status>\n  <Entries>" +
+                             QByteArray::number(entries) + "</Entries>\n  <Message>" +
+                             postingRejection_.toHtmlEscaped().toUtf8() + "</Message>\n</PostingReply>\n";
+    if (!p.ReplyFile().isEmpty() && !writeBytes(p.ReplyFile(), reply)) {
+        p.ReplyMessage() = QStringLiteral("The posting reply file could not be written.");
+        return;
+    }
+    if (!accepted) {
+        p.ReplyMessage() = postingRejection_;
+        return;
+    }
+    p.Success = true;
+}
+
+void WebServiceStandIn::QuzDealImport(TQuzParams& p) {
+    std::lock_guard lock(mutex_);
+    record(Op::QuzDealImport, slotsOf(p), -1);
+    GateInput in{Op::QuzDealImport, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(), p.Ticket()};
+    p.Success = false;
+    p.ReplyMessage().clear();
+    switch (gate(in)) {
+    case Gate::Incomplete:
+        p.ReplyMessage() = incompleteText();
+        return;
+    case Gate::AuthFailure:
+    case Gate::TicketExpired:
+        p.ReplyMessage() = QStringLiteral("Failed to authenticate with the deal-import service.");
+        return;
+    case Gate::Ineffective:
+        p.ReplyMessage() = QStringLiteral("Deal import is INEFFECTIVE for this store.");
+        return;
+    case Gate::Pass:
+        break;
+    }
+    if (p.DmsType().trimmed().isEmpty() || p.StoreID().trimmed().isEmpty()) {
+        p.ReplyMessage() = QStringLiteral("The dealer system and store must be given.");
+        return;
+    }
+    const QString key = p.KeyField().trimmed();
+    if (key != QLatin1String("StockNumber") && key != QLatin1String("DealNumber")) {
+        p.ReplyMessage() = QStringLiteral("Unknown key field: ") + key;
+        return;
+    }
+    QStringList found;
+    QStringList messages;
+    for (const QString& number : commaItems(p.DealNumbers())) {
+        if (number.isEmpty())
+            continue;
+        bool hit = false;
+        for (const auto& deal : deals_) {
+            if (deal.value(key).compare(number, Qt::CaseInsensitive) != 0)
+                continue;
+            QStringList pairs;
+            for (auto it = deal.constBegin(); it != deal.constEnd(); ++it)
+                pairs << it.key() + QLatin1Char('=') + it.value();
+            found << pairs.join(QLatin1Char(','));
+            hit = true;
+            break;
+        }
+        if (!hit)
+            messages << (key == QLatin1String("StockNumber") ? QStringLiteral("Stock number ")
+                                                             : QStringLiteral("Deal number ")) +
+                            number + QStringLiteral(" was not found.");
+    }
+    if (!found.isEmpty())
+        writeTextFile(WebServiceResultFile(QLatin1String(ResultListFileName)), found);
+    if (!messages.isEmpty())
+        writeTextFile(WebServiceResultFile(QLatin1String(QuzMessageFileName)), messages);
+    if (found.isEmpty()) {
+        p.ReplyMessage() = QStringLiteral("No deals were found.");
+        return;
+    }
+    p.Success = true;
+}
+
+void WebServiceStandIn::DocImageService(TDOCIMAGINGParams& p) {
+    std::lock_guard lock(mutex_);
+    record(Op::DocImageService, slotsOf(p), p.Operation);
+    GateInput in{Op::DocImageService, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(),
+                 p.Ticket()};
+    p.Success = false;
+    p.ErrorText().clear();
+    switch (gate(in)) {
+    case Gate::Incomplete:
+        p.ErrorText() = incompleteText();
+        return;
+    case Gate::AuthFailure:
+    case Gate::TicketExpired:
+        p.ErrorText() = QStringLiteral("Failed to authenticate with the document-image service.");
+        return;
+    case Gate::Ineffective:
+        p.ErrorText() = QStringLiteral("Document images are INEFFECTIVE for this account.");
+        return;
+    case Gate::Pass:
+        break;
+    }
+    const QString control = p.Control().trimmed();
+    if (control.isEmpty()) {
+        p.ErrorText() = QStringLiteral("A control number is required.");
+        return;
+    }
+    switch (p.Operation) {
+    case TDOCIMAGINGParams::OpQuery: {
+        const auto it = bundles_.constFind(control);
+        if (it == bundles_.constEnd()) {
+            p.BundleID().clear();
+            p.BundleTime().clear();
+            p.FileCount() = QStringLiteral("0");
+        } else {
+            p.BundleID() = it->bundleId;
+            p.BundleTime() = it->bundleTime;
+            p.FileCount() = QString::number(it->pages.size());
+        }
+        break;
+    }
+    case TDOCIMAGINGParams::OpPreUpload: {
+        const auto it = bundles_.constFind(control);
+        if (it == bundles_.constEnd() || it->bundleId != p.BundleID().trimmed()) {
+            p.ErrorText() = QStringLiteral("Bundle ") + p.BundleID().trimmed() + QStringLiteral(" was not found.");
+            return;
+        }
+        announcedBundles_.insert(control, it->bundleId);
+        break;
+    }
+    case TDOCIMAGINGParams::OpUpload: {
+        const QDir folder(p.Folder());
+        const QStringList files = commaItems(p.FileList());
+        const QStringList types = commaItems(p.PageInfoList());
+        if (files.isEmpty() || !folder.exists()) {
+            p.ErrorText() = QStringLiteral("There are no pages to store.");
+            return;
+        }
+        StoredBundle bundle;
+        bundle.bundleId = announcedBundles_.take(control);
+        if (bundle.bundleId.isEmpty())
+            bundle.bundleId = QStringLiteral("BND%1").arg(nextBundle_++, 8, 10, QLatin1Char('0'));
+        bundle.bundleTime = plat::clock().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        QStringList ids;
+        for (int i = 0; i < files.size(); ++i) {
+            if (!plainFileName(files[i])) {
+                p.ErrorText() = QStringLiteral("The page name is not valid: ") + files[i];
+                return;
+            }
+            QFile file(folder.filePath(files[i]));
+            if (!file.open(QIODevice::ReadOnly)) {
+                p.ErrorText() = QStringLiteral("The page file was not found: ") + files[i];
+                return;
+            }
+            const QString id = QStringLiteral("DOC%1").arg(nextDocument_++, 8, 10, QLatin1Char('0'));
+            bundle.pages.append(StoredPage{files[i], file.readAll(), id, types.value(i)});
+            ids << id;
+        }
+        bundles_.insert(control, bundle);
+        p.BundleID() = bundle.bundleId;
+        p.DocumentIdList() = ids.join(QLatin1Char(','));
+        break;
+    }
+    case TDOCIMAGINGParams::OpDownload: {
+        const auto it = bundles_.constFind(control);
+        if (it == bundles_.constEnd() || it->bundleId != p.BundleID().trimmed()) {
+            p.ErrorText() = QStringLiteral("Bundle ") + p.BundleID().trimmed() + QStringLiteral(" was not found.");
+            return;
+        }
+        const QDir folder(p.Folder());
+        if (!folder.exists() && !QDir().mkpath(p.Folder())) {
+            p.ErrorText() = QStringLiteral("The image folder cannot be written.");
+            return;
+        }
+        QStringList names, ids;
+        for (const StoredPage& page : it->pages) {
+            if (!writeBytes(folder.filePath(page.fileName), page.bytes)) {
+                p.ErrorText() = QStringLiteral("The page file could not be written: ") + page.fileName;
+                return;
+            }
+            names << page.fileName;
+            ids << page.documentId;
+        }
+        p.FileList() = names.join(QLatin1Char(','));
+        p.DocumentIdList() = ids.join(QLatin1Char(','));
+        break;
+    }
+    default:
+        p.ErrorText() = QStringLiteral("Unknown operation.");
+        return;
+    }
+    p.Success = true;
+}
+
+void WebServiceStandIn::SSOInJyv(TJyvParams& p) {
+    std::lock_guard lock(mutex_);
+    record(Op::SSOInJyv, slotsOf(p), p.OpenSite);
+    GateInput in{Op::SSOInJyv, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(), p.Ticket()};
+    p.Success = false;
+    p.Linked = false;
+    p.ReplyMessage().clear();
+    p.ErrorMessage().clear();
+    p.LinkMessage().clear();
+    switch (gate(in)) {
+    case Gate::Incomplete:
+        p.ReplyMessage() = incompleteText();
+        return;
+    case Gate::AuthFailure:
+    case Gate::TicketExpired:
+        p.ReplyMessage() = QStringLiteral("Failed to authenticate with the title service.");
+        return;
+    case Gate::Ineffective:
+        p.ReplyMessage() = QStringLiteral("The title service is INEFFECTIVE for this account.");
+        return;
+    case Gate::Pass:
+        break;
+    }
+    for (const JyvAccount& account : jyvAccounts_) {
+        if (account.customerName.compare(p.CustomerName().trimmed(), Qt::CaseInsensitive) == 0 &&
+            account.user == p.ServiceUser() && account.password == p.ServicePassword()) {
+            jyvLinked_.insert(p.CompanyKey());
+            p.Success = true;
+            p.Linked = true;
+            p.LinkMessage() = QStringLiteral("The company is linked to ") + account.customerName + QLatin1Char('.');
+            return;
+        }
+    }
+    p.Success = false;
+    p.ErrorMessage() = QStringLiteral("The customer name, user name or password is not valid.");
+}
+
+void WebServiceStandIn::SendToJyv(TJyvParams& p) {
+    std::lock_guard lock(mutex_);
+    record(Op::SendToJyv, slotsOf(p), p.OpenSite);
+    GateInput in{Op::SendToJyv, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(), p.Ticket()};
+    p.Success = false;
+    p.Linked = false;
+    p.ReplyMessage().clear();
+    p.ErrorMessage().clear();
+    p.LinkMessage().clear();
+    p.LaunchURL().clear();
+    switch (gate(in)) {
+    case Gate::Incomplete:
+        p.ReplyMessage() = incompleteText();
+        return;
+    case Gate::AuthFailure:
+    case Gate::TicketExpired:
+        p.ReplyMessage() = QStringLiteral("Failed to authenticate with the title service.");
+        return;
+    case Gate::Ineffective:
+        p.ReplyMessage() = QStringLiteral("The title service is INEFFECTIVE for this account.");
+        return;
+    case Gate::Pass:
+        break;
+    }
+    if (p.ClientId() != QLatin1String(JyvClientIdProd) && p.ClientId() != QLatin1String(JyvClientIdTest)) {
+        p.ErrorMessage() = QStringLiteral("The client is not known to the title service.");
+        return;
+    }
+    if (!jyvLinked_.contains(p.CompanyKey())) {
+        p.Success = true;
+        p.LinkMessage() = QStringLiteral("This company is not linked to a Jyv account.");
+        return;
+    }
+    p.Linked = true;
+    if (p.OpenSite == 1) {
+        p.Success = true;
+        p.LaunchURL() = jyvLaunchBase_ + QStringLiteral("?session=S%1").arg(nextSession_++, 6, 10, QLatin1Char('0'));
+        return;
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(p.DealData().toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject() || p.VIN().trimmed().isEmpty()) {
+        p.ErrorMessage() = QStringLiteral("The deal data could not be read.");
+        return;
+    }
+    jyvDeals_ << p.DealData();
+    p.Success = true;
+    p.LaunchURL() = jyvLaunchBase_ + QStringLiteral("?deal=D%1").arg(jyvDeals_.size(), 6, 10, QLatin1Char('0'));
+}

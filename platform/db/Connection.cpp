@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
@@ -413,8 +414,16 @@ void Connection::bumpAll() { ++globalVersion_; }
 
 qint64 Connection::dataVersion()
 {
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    const qint64 now = clock.elapsed();
+    if (dataVersionAt_ >= 0 && now - dataVersionAt_ < 20)
+        return dataVersion_;
     Stmt st = prepare(QStringLiteral("PRAGMA data_version"));
-    return st.step() ? st.int64(0) : 0;
+    dataVersion_ = st.step() ? st.int64(0) : 0;
+    dataVersionAt_ = now;
+    return dataVersion_;
 }
 
 // ---------------------------------------------------------------------------

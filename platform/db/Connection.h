@@ -89,7 +89,8 @@ public:
     quint64 tableVersion(const QString& lowerName) const;
     void bumpTable(const QString& lowerName);
     void bumpAll();
-    // PRAGMA data_version: changes when another connection committed.
+    // PRAGMA data_version: changes when another connection committed. Asked
+    // at most every 20 ms (a cursor walking a table need not ask per row).
     qint64 dataVersion();
 
 private:
@@ -101,6 +102,8 @@ private:
     int depth_ = 0;
     QHash<QString, quint64> versions_;
     quint64 globalVersion_ = 1;
+    qint64 dataVersion_ = 0;
+    qint64 dataVersionAt_ = -1; // ms of the monotonic clock
 };
 
 // The next number of an autoinc field that is not the table's rowid (kept in

@@ -68,7 +68,10 @@ void DataSet::buildFields(const QList<FieldDef>& defs)
     fieldIndex_.clear();
     for (int i = 0; i < defs.size(); ++i) {
         fields_.push_back(std::make_unique<Field>(this, i, defs[i]));
-        fieldIndex_.insert(defs[i].name.toLower(), i);
+        const QString key = defs[i].name.toLower();
+        fieldIndex_.insert(key, i);
+        const auto a = attrs_.constFind(key);
+        fields_.back()->readOnly_ = a != attrs_.constEnd() && a->readOnly;
     }
     row_.assign(fields_.size(), QVariant());
     savedRow_.clear();
@@ -400,8 +403,7 @@ static QVariantList valuesFor(int count, const QVariant& values)
 
 bool DataSet::locate(const QString& fields, const QVariant& values, LocateOptions options)
 {
-    requireBrowse();
-    sync();
+    requireBrowse(); // the search reads the table itself: no need to sync the order
     QStringList names = splitFields(fields);
     if (names.isEmpty())
         throw Error(QStringLiteral("No fields given to locate."), ErrorCode::NotFound);
@@ -434,7 +436,6 @@ bool DataSet::locate(const QString& fields, const QVariant& values, LocateOption
 QVariant DataSet::lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
 {
     requireActive();
-    sync();
     QStringList names = splitFields(keyFields);
     QVariantList vals = valuesFor(names.size(), keyValues);
     if (names.isEmpty() || vals.size() != names.size())
@@ -554,7 +555,7 @@ void DataSet::beginInsert()
         throw Error(QStringLiteral("Cannot modify a read-only dataset"), ErrorCode::State);
     fire(beforeInsert);
     fire(beforeScroll);
-    savedRow_ = row_;
+    savedRow_.swap(row_);
     savedId_ = curId_;
     savedPos_ = curPos_;
     savedEof_ = eof_;
@@ -605,9 +606,7 @@ void DataSet::post()
     const bool inserting = state_ == DataSetState::Insert;
     int pos = inserting ? -1 : curPos_;
     bool known = true;
-    std::vector<QVariant> r = row_;
-    const qint64 id = doPost(inserting, inserting ? -1 : curId_, r, changed_, pos, known);
-    row_ = std::move(r);
+    const qint64 id = doPost(inserting, inserting ? -1 : curId_, row_, changed_, pos, known);
     curId_ = id;
     curPos_ = pos; // a hint only when !known: the position is searched for again
     (void)known;

@@ -410,11 +410,11 @@ bool Field::visible() const
 }
 void Field::setVisible(bool v) { ds_->attrs_[def_.name.toLower()].visible = v; }
 
-bool Field::readOnly() const
+bool Field::readOnly() const { return readOnly_; }
+void Field::setReadOnly(bool v)
 {
-    const auto it = ds_->attrs_.constFind(def_.name.toLower());
-    return it != ds_->attrs_.constEnd() && it->readOnly;
+    ds_->attrs_[def_.name.toLower()].readOnly = v;
+    readOnly_ = v;
 }
-void Field::setReadOnly(bool v) { ds_->attrs_[def_.name.toLower()].readOnly = v; }
 
 } // namespace db

@@ -91,9 +91,11 @@ public:
     Field& operator=(const Field&) = delete;
 
 private:
+    friend class DataSet;
     DataSet* ds_;
     int index_;
     FieldDef def_;
+    bool readOnly_ = false; // copy of the dataset's attribute, read on every write
 };
 
 } // namespace db

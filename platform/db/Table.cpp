@@ -31,6 +31,7 @@ struct TableCursor {
     int autoInc = -1;
     bool autoIncRowid = false;
     QHash<QString, int> orderSet; // lower-case order field names
+    std::vector<QString> quoted;  // quoted field names
 
     void invalidate()
     {
@@ -232,6 +233,8 @@ QList<FieldDef> Table::doOpen()
     c->lname = c->name.toLower();
     c->qname = quoteId(c->name);
     c->def = SchemaOps::readTableDef(d, c->name);
+    for (const FieldDef& f : c->def.fields)
+        c->quoted.push_back(quoteId(f.name));
     for (int i = 0; i < c->def.fields.size(); ++i) {
         if (c->def.fields[i].type == FieldType::AutoInc) {
             c->autoInc = i;
@@ -497,21 +500,34 @@ qint64 Table::doPost(bool inserting, qint64 id, std::vector<QVariant>& row, cons
         try {
             if (c.autoInc >= 0 && !c.autoIncRowid && !row[size_t(c.autoInc)].isValid())
                 row[size_t(c.autoInc)] = QVariant(nextAutoInc(*c.conn, c.name, c.def.fields[c.autoInc].name));
-            QStringList cols, marks;
-            QVariantList vals;
+            QString sql;
+            sql.reserve(64 + n * 16);
+            sql += QStringLiteral("INSERT INTO ") + c.qname;
+            int used = 0;
+            QString marks;
             for (int i = 0; i < n; ++i) {
                 const bool set = changed[size_t(i)] || (i == c.autoInc && row[size_t(i)].isValid());
                 if (!set || !row[size_t(i)].isValid())
                     continue;
-                cols << quoteId(c.def.fields[i].name);
-                marks << QStringLiteral("?");
-                vals << row[size_t(i)];
+                sql += used == 0 ? QStringLiteral(" (") : QStringLiteral(",");
+                sql += c.quoted[size_t(i)];
+                marks += used == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+                ++used;
             }
-            const QString sql = cols.isEmpty()
-                ? QStringLiteral("INSERT INTO ") + c.qname + QStringLiteral(" DEFAULT VALUES")
-                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(c.qname, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-            c.conn->exec(sql, vals);
+            if (used == 0)
+                sql += QStringLiteral(" DEFAULT VALUES");
+            else
+                sql += QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+            {
+                Stmt st = c.conn->prepare(sql);
+                int k = 0;
+                for (int i = 0; i < n; ++i) {
+                    const bool set = changed[size_t(i)] || (i == c.autoInc && row[size_t(i)].isValid());
+                    if (set && row[size_t(i)].isValid())
+                        st.bind(++k, row[size_t(i)]);
+                }
+                st.exec();
+            }
             id = sqlite3_last_insert_rowid(c.conn->handle());
             if (c.autoIncRowid)
                 row[size_t(c.autoInc)] = QVariant(qlonglong(id));
@@ -545,7 +561,7 @@ qint64 Table::doPost(bool inserting, qint64 id, std::vector<QVariant>& row, cons
     for (int i = 0; i < n; ++i) {
         if (!changed[size_t(i)])
             continue;
-        sets << quoteId(c.def.fields[i].name) + QStringLiteral(" = ?");
+        sets << c.quoted[size_t(i)] + QStringLiteral(" = ?");
         vals << row[size_t(i)];
         if (c.orderSet.contains(c.def.fields[i].name.toLower()))
             orderTouched = true;

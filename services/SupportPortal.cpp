@@ -43,7 +43,9 @@ QString userIdSetting() { return Settings ? Settings->UserID() : HostUserID(); }
 
 } // namespace
 
-QString BuildSupportPortalParams() {
+QString BuildSupportPortalParams() { return BuildSupportPortalParams(activeQelCode(), userIdSetting()); }
+
+QString BuildSupportPortalParams(const QString& qelCode, const QString& userId) {
     QStringList lines;
     auto add = [&lines](const char* name, const QString& value) {
         if (!value.isEmpty())
@@ -57,13 +59,13 @@ QString BuildSupportPortalParams() {
     add("aud", QStringLiteral("sc"));
     add("iat", floatText(dayCount(plat::clock().now())));
     add("exp", floatText(dayCount(plat::clock().now()) + 1.0));
-    add("userId", userIdSetting());
+    add("userId", userId.trimmed());
     add("application", QLatin1String(SupportPortalAppId));
-    add("applicationInstance", activeQelCode());
+    add("applicationInstance", qelCode.trimmed());
     add("userApps", QLatin1String(SupportPortalAppId));
     add("clientIdType", QStringLiteral("siteId"));
     const bool prodForSite = VorcomGetRegion() == QLatin1String("PROD");
-    add("clientIdValue", prodForSite ? activeQelCode() : QLatin1String(SupportPortalTestSite));
+    add("clientIdValue", prodForSite ? qelCode.trimmed() : QLatin1String(SupportPortalTestSite));
     add("role", QStringLiteral("user"));
     QString text;
     for (const QString& line : lines)

@@ -17,6 +17,8 @@ inline constexpr char SupportPortalTestSite[] = "40017325";
 // value are left out. KEY is the setting "ServiceConnectKey" ([APPLICATION];
 // default the built-in key).
 QString BuildSupportPortalParams();
+// The same for a given company host code and user ID.
+QString BuildSupportPortalParams(const QString& qelCode, const QString& userId);
 
 // How a launch ended.
 enum class SupportPortalResult { Launched, MissingLibrary, MissingExport };

@@ -9,11 +9,11 @@
 #include "core/TValMasterGroup.h"
 #include "platform/UiServices.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 
 TValForm::TValForm(QWidget* parent, Qt::WindowFlags flags)
@@ -183,7 +183,8 @@ void TValForm::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && EnterToTab && !(event->modifiers() & Qt::ControlModifier)) {
         QWidget* focused = QApplication::focusWidget();
-        if (!qobject_cast<QAbstractButton*>(focused)) {
+        // A push button takes Enter itself; check and radio boxes move on.
+        if (!qobject_cast<QPushButton*>(focused)) {
             handleTab(!(event->modifiers() & Qt::ShiftModifier));
             event->accept();
             return;

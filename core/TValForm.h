@@ -12,7 +12,7 @@ class TValControlItem;
 class TValMasterGroup;
 
 // The validating form every entry form and dialog is built on:
-// - Enter moves to the next field like Tab (not on a button, whose Enter
+// - Enter moves to the next field like Tab (not on a push button, whose Enter
 //   presses it; never the default button);
 // - Tab and Shift+Tab may be held by the field (an item's OnValTab, or a
 //   Required item whose last check found it invalid); after a forward move

@@ -14,6 +14,7 @@
 #include "platform/UiServices.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -269,17 +270,18 @@ TEST(ValForm, EnterMovesOnFromEveryKindOfField) {
     combo2->addItems({"A", "B"});
     auto* date = new TDateMaskEdit;
     auto* money = new TCurrencyEdit;
+    auto* check = new QCheckBox("Dealer");
     auto* last = new QLineEdit;
     auto* ok = new QPushButton("OK");
     ok->setDefault(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{map, combo2, date, money, last, ok})
+    for (QWidget* w : std::initializer_list<QWidget*>{map, combo2, date, money, check, last, ok})
         layout->addWidget(w);
     QSignalSpy clicked(ok, &QPushButton::clicked);
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     map->setFocus();
-    const QList<QWidget*> order{combo2, date, money, last};
+    const QList<QWidget*> order{combo2, date, money, check, last};
     for (QWidget* expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), expected)

@@ -412,13 +412,13 @@ quint64 Connection::tableVersion(const QString& lowerName) const
 void Connection::bumpTable(const QString& lowerName) { ++versions_[lowerName]; }
 void Connection::bumpAll() { ++globalVersion_; }
 
-qint64 Connection::dataVersion()
+qint64 Connection::dataVersion(bool fresh)
 {
     static QElapsedTimer clock;
     if (!clock.isValid())
         clock.start();
     const qint64 now = clock.elapsed();
-    if (dataVersionAt_ >= 0 && now - dataVersionAt_ < 20)
+    if (!fresh && dataVersionAt_ >= 0 && now - dataVersionAt_ < 20)
         return dataVersion_;
     Stmt st = prepare(QStringLiteral("PRAGMA data_version"));
     dataVersion_ = st.step() ? st.int64(0) : 0;

@@ -90,8 +90,9 @@ public:
     void bumpTable(const QString& lowerName);
     void bumpAll();
     // PRAGMA data_version: changes when another connection committed. Asked
-    // at most every 20 ms (a cursor walking a table need not ask per row).
-    qint64 dataVersion();
+    // at most every 20 ms (a cursor walking a table need not ask per row)
+    // unless `fresh`.
+    qint64 dataVersion(bool fresh = false);
 
 private:
     QString file_;

@@ -153,9 +153,12 @@ void DataSet::requireBrowse()
     checkBrowseMode();
 }
 
-void DataSet::sync()
+void DataSet::sync(bool fresh)
 {
-    if (doStale())
+    syncFresh_ = fresh;
+    const bool stale = doStale();
+    syncFresh_ = false;
+    if (stale)
         cacheRecNo_ = 0;
 }
 
@@ -238,7 +241,7 @@ void DataSet::first()
 {
     requireBrowse();
     fire(beforeScroll);
-    sync();
+    sync(true);
     if (loadPos(0))
         bof_ = true;
     else
@@ -251,7 +254,7 @@ void DataSet::last()
 {
     requireBrowse();
     fire(beforeScroll);
-    sync();
+    sync(true);
     const int n = doCount();
     if (n > 0 && loadPos(n - 1))
         eof_ = true;
@@ -343,7 +346,7 @@ int DataSet::moveBy(int distance)
 int DataSet::recordCount()
 {
     requireActive();
-    sync();
+    sync(true);
     return doCount();
 }
 
@@ -363,7 +366,7 @@ int DataSet::recNo()
 bool DataSet::setRecNo(int recNo)
 {
     requireBrowse();
-    sync();
+    sync(true);
     if (recNo < 1 || recNo > doCount())
         return false;
     fire(beforeScroll);

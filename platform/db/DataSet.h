@@ -245,7 +245,9 @@ protected:
     bool loadPos(int pos);
     void fire(const Handler& h) { if (h) h(*this); }
     // Re-reads the order lazily when the rows changed under the cursor.
-    void sync();
+    // `fresh`: ask the file now (else another process's commit may be seen a
+    // few milliseconds late; the start of a walk always asks).
+    void sync(bool fresh = false);
     // Closes without events (destructors of Table and Query).
     void closeSilently();
     // Position of the current row; *ghost true when the row is gone and the
@@ -285,6 +287,7 @@ protected:
     int cacheRecNo_ = 0;                        // valueAt's one-row cache
     std::vector<QVariant> cacheRow_;
     bool pendingNotify_ = false;
+    bool syncFresh_ = false;                    // set while sync(true) asks doStale
 
 private:
     void setFieldValue(int index, const QVariant& v); // from Field

@@ -249,7 +249,7 @@ QList<FieldDef> Table::doOpen()
         buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
                    filter_, filterParams_);
         c_->ver = c_->conn->tableVersion(c_->lname);
-        c_->dataVer = c_->conn->dataVersion();
+        c_->dataVer = c_->conn->dataVersion(true);
     } catch (...) {
         c_.reset();
         throw;
@@ -458,7 +458,7 @@ bool Table::doStale()
         return false;
     TableCursor& c = *c_;
     const quint64 v = c.conn->tableVersion(c.lname);
-    const qint64 dv = c.conn->depth() > 0 ? c.dataVer : c.conn->dataVersion();
+    const qint64 dv = c.conn->depth() > 0 ? c.dataVer : c.conn->dataVersion(syncFresh_);
     if (v == c.ver && dv == c.dataVer)
         return false;
     c.ver = v;
@@ -473,7 +473,7 @@ void Table::doRefresh()
         return;
     c_->invalidate();
     c_->ver = c_->conn->tableVersion(c_->lname);
-    c_->dataVer = c_->conn->dataVersion();
+    c_->dataVer = c_->conn->dataVersion(true);
 }
 
 // ---- writing ----------------------------------------------------------------------------

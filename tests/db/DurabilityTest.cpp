@@ -106,3 +106,19 @@ TEST_F(DbTest, LockPastTheBusyTimeoutIsAnError)
     hold.commit();
     EXPECT_EQ(base().scalar("select count(*) from Log").toInt(), 1);
 }
+
+// An open table sees another process's rows at the start of its next walk.
+TEST_F(DbTest, OpenTableSeesAnotherProcesssRows)
+{
+    makeLog(base());
+    db::Table t(base(), "Log");
+    t.open();
+    EXPECT_TRUE(t.isEmpty());
+    QProcess p;
+    p.start(QStringLiteral(DB_TEST_HELPER), {"post", folder, "Log", "other", "3"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(t.recordCount(), 3);
+    t.first();
+    EXPECT_EQ(t["Val"].asString(), "other");
+}

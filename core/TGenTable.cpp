@@ -83,17 +83,24 @@ int companyIdOfFolder(const QString& folder) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// Runs the visits of one folder in one transaction of its database: one
-// commit (and one sync to disk) for the folder instead of one per table. A
-// failure rolls the folder back and reaches the caller; the tables then count
-// as missing and are made again at the next start.
-void inFolder(const QString& folder, const std::function<void()>& visits) {
-    if (!QFileInfo(folder).isDir()) {
-        visits();
+// Visits the tables `ids` of one folder that need it (see NeedsVisit), all in
+// one transaction of the folder's database: one commit (and one sync to disk)
+// for the folder instead of one per table. A folder with nothing to visit is
+// not locked at all. A failure rolls the folder back and reaches the caller;
+// the tables then count as missing and are made again at the next start.
+void visitFolder(TGenTable& gen, const QString& folder, int firstId, int lastId, bool force,
+                 const std::function<void()>& more = {}) {
+    QList<int> ids;
+    for (int id = firstId; id <= lastId; ++id)
+        if (id != TableDefs::tiCounty && TGenTable::NeedsVisit(folder, id, force))
+            ids << id;
+    if (ids.isEmpty() && !more)
         return;
-    }
     db::Transaction tx(db::Database::atPath(folder));
-    visits();
+    for (int id : ids)
+        gen.EnsureTable(folder, id);
+    if (more)
+        more();
     tx.commit();
 }
 
@@ -484,11 +491,21 @@ void TGenTable::StampTemplateCmf() {
         database.execSql("update AIPostTmpltDef set CMF = ?", {code});
 }
 
+namespace {
+bool extraUpdateWaiting(TableDefs::ExtraTable which) {
+    const QString seed = TableDefs::SeedFileName(TableDefs::ExtraFileName(which));
+    return QFileInfo(plat::ciPath(AppPaths->UpdatesDir + seed)).isFile();
+}
+bool extraNeedsVisit(const QString& folder, TableDefs::ExtraTable which, bool force) {
+    return force || extraUpdateWaiting(which) || !TGenTable::TableExists(folder, TableDefs::ExtraFileName(which));
+}
+} // namespace
+
 void TGenTable::EnsureExtraTable(const QString& folder, TableDefs::ExtraTable which, bool force) {
     const QString file = TableDefs::ExtraFileName(which);
     const QString dir = folderWithSlash(folder);
-    const bool update = QFileInfo(plat::ciPath(AppPaths->UpdatesDir + TableDefs::SeedFileName(file))).isFile();
-    if (!force && !update && TableExists(dir, file))
+    const bool update = extraUpdateWaiting(which);
+    if (!extraNeedsVisit(dir, which, force))
         return;
     if (update)
         ReplaceFromUpdate(file);
@@ -531,23 +548,16 @@ void TGenTable::CreateSharedTables(bool force) {
     struct Reset {
         ~Reset() { GenTable = nullptr; }
     } reset;
-    inFolder(AppPaths->TblsDir, [&] {
-        for (int id = 0; id <= 9; ++id)
-            if (NeedsVisit(AppPaths->TblsDir, id, force))
-                gen.EnsureTable(AppPaths->TblsDir, id);
-        gen.EnsureExtraTable(AppPaths->TblsDir, TableDefs::ExtraTable::County, force);
-        gen.EnsureExtraTable(AppPaths->TblsDir, TableDefs::ExtraTable::ZipCity, force);
-    });
-    inFolder(AppPaths->DataDir, [&] {
-        for (int id = 10; id <= 21; ++id)
-            if (NeedsVisit(AppPaths->DataDir, id, force))
-                gen.EnsureTable(AppPaths->DataDir, id);
-    });
-    inFolder(AppPaths->DataBaseDir, [&] {
-        for (int id = 0; id <= TableDefs::LastBaseId; ++id)
-            if (NeedsVisit(AppPaths->DataBaseDir, id, force))
-                gen.EnsureTable(AppPaths->DataBaseDir, id);
-    });
+    std::function<void()> extras;
+    if (extraNeedsVisit(AppPaths->TblsDir, TableDefs::ExtraTable::County, force) ||
+        extraNeedsVisit(AppPaths->TblsDir, TableDefs::ExtraTable::ZipCity, force))
+        extras = [&] {
+            gen.EnsureExtraTable(AppPaths->TblsDir, TableDefs::ExtraTable::County, force);
+            gen.EnsureExtraTable(AppPaths->TblsDir, TableDefs::ExtraTable::ZipCity, force);
+        };
+    visitFolder(gen, AppPaths->TblsDir, 0, 9, force, extras);
+    visitFolder(gen, AppPaths->DataDir, 10, 21, force);
+    visitFolder(gen, AppPaths->DataBaseDir, 0, TableDefs::LastBaseId, force);
 }
 
 void TGenTable::CreateCompanyTables(bool force) {
@@ -570,20 +580,13 @@ void TGenTable::CreateCompanyTables(bool force) {
                                    plat::MsgIcon::Error);
             continue;
         }
-        inFolder(folder, [&] {
-            for (int id = TableDefs::FirstCompanyId; id <= TableDefs::LastCompanyId; ++id)
-                if (NeedsVisit(folder, id, force))
-                    gen.EnsureTable(folder, id);
-        });
+        visitFolder(gen, folder, TableDefs::FirstCompanyId, TableDefs::LastCompanyId, force);
     }
 }
 
 void TGenTable::CreateNewCompanyTables(const QString& companyFolder) {
     TGenTable gen;
-    inFolder(companyFolder, [&] {
-        for (int id = TableDefs::FirstCompanyId; id <= TableDefs::LastBaseId; ++id)
-            gen.EnsureTable(companyFolder, id);
-    });
+    visitFolder(gen, companyFolder, TableDefs::FirstCompanyId, TableDefs::LastBaseId, true);
 }
 
 int TGenTable::InstallSeedFiles(const QString& fromFolder) {

@@ -520,8 +520,20 @@ bool DataSet::canModify() const { return active() && !readOnly_ && doCanModify()
 
 void DataSet::setReadOnly(bool readOnly)
 {
-    close();
+    if (readOnly && active())
+        checkBrowseMode();
     readOnly_ = readOnly;
+}
+
+void DataSet::setFieldDisplay(const QString& name, const QString& label, int width, bool visible, bool readOnly)
+{
+    FieldAttrs& a = attrs_[name.trimmed().toLower()];
+    a.label = label;
+    a.width = width;
+    a.visible = visible;
+    a.readOnly = readOnly;
+    if (Field* f = findField(name))
+        f->readOnly_ = readOnly;
 }
 
 void DataSet::edit()

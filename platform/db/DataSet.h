@@ -151,6 +151,8 @@ public:
     void checkBrowseMode();
     bool modified() const { return modified_; }
     bool canModify() const;
+    // A read-only dataset refuses edit/insert/append/delete ("Cannot modify a
+    // read-only dataset"); takes effect at once.
     void setReadOnly(bool readOnly);
     bool readOnly() const { return readOnly_; }
     // Strict width: assigning text longer than an Alpha field throws TooLong
@@ -169,6 +171,11 @@ public:
     QStringList fieldNames() const;
     // Field definitions of the open dataset (empty when inactive).
     QList<FieldDef> fieldDefs() const;
+    // Display attributes of a field by name, kept across close and open (what
+    // the persistent fields of a form's dataset declared): heading, width in
+    // characters (-1 = default), visible, read-only. Usable while closed.
+    void setFieldDisplay(const QString& name, const QString& label, int width = -1, bool visible = true,
+                         bool readOnly = false);
     // Shorthands: fieldByName(name).value() / .setValue(v).
     QVariant value(const QString& name) const { return fieldByName(name).value(); }
     void setValue(const QString& name, const QVariant& v) { fieldByName(name).setValue(v); }

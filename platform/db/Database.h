@@ -34,6 +34,9 @@ class DataSet;
 //
 // Names (aliases, tables, fields) are matched without regard to case; a ".db"
 // suffix of a table name is stripped wherever a name comes in.
+//
+// The layer is used from one thread (the program's main thread); a worker
+// thread that needs tables works on a folder of its own or hands the work back.
 class Database {
 public:
     static constexpr const char* FileName = "plovan.sqlite";

@@ -210,3 +210,32 @@ TEST_F(DbTest, TableEmptyAndCreateIsAtomic)
     EXPECT_THROW(SchemaOps::createTable(base(), bad), db::Error);
     EXPECT_FALSE(base().tableExists("Broken"));
 }
+
+TEST_F(DbTest, UnionQueryAndFieldDisplayAttributes)
+{
+    makeUnkeyed("Regt", {"a", "b"});
+    makeUnkeyed("RegtPurge", {"c"});
+    Query q(base());
+    q.addSql("Select * from REGT");
+    q.addSql("union");
+    q.addSql("Select * from RegtPurge");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q["N"].asInteger() > 0, true);
+
+    Table t(base(), "Regt");
+    t.setFieldDisplay("N", "Number", 6, false, true);
+    t.open();
+    EXPECT_EQ(t["N"].displayLabel(), "Number");
+    EXPECT_EQ(t["N"].displayWidth(), 6);
+    EXPECT_FALSE(t["N"].visible());
+    EXPECT_THROW(t["N"].setAsInteger(3), db::Error);
+    t.setReadOnly(true);
+    EXPECT_THROW(t.edit(), db::Error);
+    EXPECT_THROW(t.deleteRecord(), db::Error);
+    t.setReadOnly(false);
+    t["Val"].setAsString("z"); // writing a browsing table's field starts an edit
+    EXPECT_EQ(t.state(), db::DataSetState::Edit);
+    t.post();
+    EXPECT_EQ(base().scalar("select Val from Regt where N = 1").toString(), "z");
+}

@@ -19,10 +19,12 @@ struct Registry {
     QHash<QString, std::weak_ptr<Connection>> connections;  // file path
 };
 
+// Never destroyed: datasets that live in static objects may outlive it at
+// program end. Every commit is on disk already, so nothing is lost.
 Registry& registry()
 {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 QString cleanFolder(const QString& folder)

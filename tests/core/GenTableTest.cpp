@@ -244,6 +244,12 @@ TEST_F(GenTableTest, UpdateFileReplacesTheTableEverywhereInTheSameStart) {
     TGenTable::CreateSharedTables(false);
     EXPECT_EQ(rowCount(tbls(), "Usetype"), 1);
     EXPECT_EQ(rowCount(base(), "Usetype"), 1);
+
+    // The ZIP code table takes update files the same way.
+    writeFile(AppPaths->UpdatesDir + "ZipCity.txt", "ZipCode,City,County,State\n21204,TOWSON,BALTIMORE COUNTY,MD\n");
+    TGenTable::CreateSharedTables(false);
+    EXPECT_EQ(rowCount(tbls(), "ZipCity"), 1);
+    EXPECT_FALSE(QFileInfo::exists(AppPaths->UpdatesDir + "ZipCity.txt"));
 }
 
 TEST_F(GenTableTest, SeedingStrictModeKeepsTheRowAndMissingSeedIsReported) {

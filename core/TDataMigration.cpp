@@ -20,22 +20,18 @@
 namespace {
 
 QString messageOf(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::Error*>(&e))
-        return dbe->message();
+    if (const auto* dbe = dynamic_cast<const db::Error*>(&e)) return dbe->message();
     return QString::fromLocal8Bit(e.what());
 }
 
 // The file's lines (line ends dropped); false when it cannot be read.
 bool readLines(const QString& path, QStringList& lines) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    if (!f.open(QIODevice::ReadOnly)) return false;
     lines = QString::fromLatin1(f.readAll()).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     for (QString& l : lines)
-        if (l.endsWith('\r'))
-            l.chop(1);
+        if (l.endsWith('\r')) l.chop(1);
     return true;
 }
 
@@ -46,13 +42,17 @@ void writeText(const QString& path, const QByteArray& bytes) {
 }
 
 // The shared folders a structure migration visits after the companies.
-QStringList sharedFolders() { return {AppPaths->TblsDir, AppPaths->DataDir, AppPaths->DataBaseDir}; }
+QStringList sharedFolders() {
+    return {AppPaths->TblsDir, AppPaths->DataDir, AppPaths->DataBaseDir};
+}
 
 } // namespace
 
 TDataMigration::TDataMigration(TGenTable& gen) : gen_(gen) {}
 
-QString TDataMigration::ErrorLogPath() { return AppPaths->LogsDir + "MigrationErrorLog.txt"; }
+QString TDataMigration::ErrorLogPath() {
+    return AppPaths->LogsDir + "MigrationErrorLog.txt";
+}
 
 void TDataMigration::WriteErrorLog(const QString& tablePath, const QString& message) {
     try {
@@ -64,8 +64,7 @@ void TDataMigration::WriteErrorLog(const QString& tablePath, const QString& mess
 
 void TDataMigration::EnterCompany(int companyId) {
     const auto& h = CurrentTableUpkeepHooks();
-    if (h.enterCompany)
-        h.enterCompany(companyId);
+    if (h.enterCompany) h.enterCompany(companyId);
 }
 
 // ---------------------------------------------------------------------------
@@ -78,15 +77,12 @@ bool TDataMigration::RecreateKeepingRows(const QString& folder, int tableId, Var
     const QString file = tableFile.isEmpty() ? TableDefs::FileName(tableId) : tableFile;
     const QString table = db::Database::tableNameOf(file);
     const QString arkDir = dir + "ARK/";
-    if (!ForceDir(arkDir))
-        return false;
-    if (!TGenTable::TableExists(dir, file))
-        return false;
+    if (!ForceDir(arkDir)) return false;
+    if (!TGenTable::TableExists(dir, file)) return false;
     db::Database& database = db::Database::atPath(dir);
     db::Database& ark = db::Database::atPath(arkDir);
     if (ark.tableExists(table)) {
-        if (variant == Variant::A)
-            return false; // the archive copy is in the way: the table stays unchanged
+        if (variant == Variant::A) return false; // the archive copy is in the way: the table stays unchanged
         db::SchemaOps::dropTable(ark, table);
     }
     db::SchemaOps::copyTable(database, table, ark);
@@ -107,8 +103,7 @@ bool TDataMigration::RecreateKeepingRows(const QString& folder, int tableId, Var
         for (int i = 0; i < newRows.fieldCount(); ++i) {
             const db::Field& nf = newRows.field(i);
             const db::Field* of = oldRows.findField(nf.name());
-            if (!of || of->type() != nf.type())
-                continue;
+            if (!of || of->type() != nf.type()) continue;
             if (nf.type() == db::FieldType::AutoInc) {
                 autoIndex = i;
                 oldAutoIndex = of->index();
@@ -123,7 +118,8 @@ bool TDataMigration::RecreateKeepingRows(const QString& folder, int tableId, Var
                 newRows.field(p.first).setValue(oldRows.field(p.second).value());
             newRows.post();
             if (autoIndex >= 0)
-                renumbered.append({oldRows.field(oldAutoIndex).asLargeInt(), newRows.field(autoIndex).asLargeInt()});
+                renumbered.append(
+                    {oldRows.field(oldAutoIndex).asLargeInt(), newRows.field(autoIndex).asLargeInt()});
         }
         oldRows.close();
         newRows.close();
@@ -135,7 +131,8 @@ bool TDataMigration::RecreateKeepingRows(const QString& folder, int tableId, Var
             database.tableExists("IvDetail")) {
             for (const auto& [oldId, newId] : renumbered)
                 if (oldId != newId)
-                    database.execSql("update IvDetail set IvMasterID = ? where IvMasterID = ?", {-newId, oldId});
+                    database.execSql("update IvDetail set IvMasterID = ? where IvMasterID = ?",
+                                     {-newId, oldId});
             database.execSql("update IvDetail set IvMasterID = -IvMasterID where IvMasterID < 0");
         }
         tx.commit();
@@ -165,8 +162,7 @@ bool TDataMigration::MigrateStructures() {
     for (const QString& rawLine : lines) {
         const QString line = rawLine.trimmed();
         const int id = TableDefs::IdOfName(line.toUpper(), TableDefs::LastBaseId);
-        if (id < 0)
-            continue;
+        if (id < 0) continue;
         QString folder;
         try {
             for (int companyId : companies) {
@@ -202,8 +198,7 @@ bool TDataMigration::MigrateInventory() {
         for (int companyId : TGenTable::CompanyIds()) {
             EnterCompany(companyId);
             const QString folder = TGenTable::CompanyFolder(companyId);
-            if (!TGenTable::TableExists(folder, "IvMaster.db"))
-                continue;
+            if (!TGenTable::TableExists(folder, "IvMaster.db")) continue;
             db::Database& company = db::Database::atPath(folder);
             db::Transaction tx(company);
             db::Table iv(company, "IvMaster");
@@ -219,8 +214,7 @@ bool TDataMigration::MigrateInventory() {
                 map.open();
                 const QString newId = map.isEmpty() ? QString() : map["NewIVSelectId"].asString();
                 map.close();
-                if (newId.isEmpty())
-                    continue;
+                if (newId.isEmpty()) continue;
                 bool numeric = false;
                 const qint64 newNumber = newId.trimmed().toLongLong(&numeric);
                 sel.setParam("NewId", numeric ? QVariant(newNumber) : QVariant(newId));
@@ -261,8 +255,7 @@ bool TDataMigration::MapCompanyDmvCodes() {
         q.open();
         const QString code = q.isEmpty() ? QString() : q["DMVCode"].asString();
         q.close();
-        if (code.isEmpty())
-            continue;
+        if (code.isEmpty()) continue;
         company.edit();
         company["DMVLicense"].setAsString(code);
         company.post();
@@ -276,8 +269,7 @@ bool TDataMigration::ClearOldPurchaseOrders() {
     for (int companyId : TGenTable::CompanyIds()) {
         EnterCompany(companyId);
         const QString folder = TGenTable::CompanyFolder(companyId);
-        if (!TGenTable::TableExists(folder, "VuroPos.db"))
-            continue;
+        if (!TGenTable::TableExists(folder, "VuroPos.db")) continue;
         db::Database& company = db::Database::atPath(folder);
         db::Transaction tx(company);
         db::Table po(company, "VuroPos");
@@ -309,8 +301,7 @@ bool TDataMigration::MigrateRegt2() {
         regt2.open();
         for (regt.first(); !regt.eof(); regt.next()) {
             const QString control = regt["Control"].asString();
-            if (regt2.locate("Control", control))
-                continue; // the deal already has its row
+            if (regt2.locate("Control", control)) continue; // the deal already has its row
             regt2.append();
             regt2["Control"].setAsString(control);
             regt2["TradeTitle1"].setAsString(regt["LuxuryTax"].asString());
@@ -339,8 +330,7 @@ bool TDataMigration::CopyTaxToLocalTax() {
     for (int companyId : TGenTable::CompanyIds()) {
         EnterCompany(companyId);
         const QString folder = TGenTable::CompanyFolder(companyId);
-        if (!TGenTable::TableExists(folder, "Regt.db"))
-            continue;
+        if (!TGenTable::TableExists(folder, "Regt.db")) continue;
         db::Query q(db::Database::atPath(folder));
         q.addSql("update Regt set LocalTax = Tax where Tax is not null");
         q.execSql();
@@ -384,23 +374,19 @@ void UpgradeTables() {
     const bool listWaiting = QFileInfo(listPath).size() > 0;
     if (s.CompanyTableUpdate() == 1) {
         m.MigrateStructures();
-        if (m.MapCompanyDmvCodes())
-            s.SetCompanyTableUpdate(0);
+        if (m.MapCompanyDmvCodes()) s.SetCompanyTableUpdate(0);
     } else if (listWaiting) {
         m.MigrateStructures();
     }
-    if (s.OldPoClear() == 1 && m.ClearOldPurchaseOrders())
-        s.SetOldPoClear(0);
-    if (s.MigrateRegt2() == 1 && m.MigrateRegt2())
-        s.SetMigrateRegt2(0);
+    if (s.OldPoClear() == 1 && m.ClearOldPurchaseOrders()) s.SetOldPoClear(0);
+    if (s.MigrateRegt2() == 1 && m.MigrateRegt2()) s.SetMigrateRegt2(0);
     for (int stage = 1; stage <= 3; ++stage) {
         if (s.AddColumnsToTable() == stage) {
             m.RecreateInAllCompanies("Regt2.DB", TableDefs::tiRegt2);
             s.SetAddColumnsToTable(stage + 1);
         }
     }
-    if (s.UpdateTaxData() == 0 && m.CopyTaxToLocalTax())
-        s.SetUpdateTaxData(1);
+    if (s.UpdateTaxData() == 0 && m.CopyTaxToLocalTax()) s.SetUpdateTaxData(1);
     if (s.TableRecreateWithData() == 1) {
         if (m.RecreateWithArchive(TableDefs::tiInquiry) && m.RecreateWithArchive(TableDefs::tiInquiryArch) &&
             m.RecreateWithArchive(TableDefs::tiInquiryReg))

@@ -32,21 +32,16 @@ TableUpkeepHooks& hooks() {
 // valid UTF-8 is read as Latin-1 (files written on the old systems).
 bool loadLines(const QString& path, QStringList& lines, bool* crlf = nullptr) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = f.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (crlf)
-        *crlf = bytes.contains("\r\n") || !bytes.contains('\n');
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    if (crlf) *crlf = bytes.contains("\r\n") || !bytes.contains('\n');
     lines = text.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     for (QString& l : lines)
-        if (l.endsWith('\r'))
-            l.chop(1);
+        if (l.endsWith('\r')) l.chop(1);
     return true;
 }
 
@@ -56,8 +51,7 @@ void saveLines(const QString& path, const QStringList& lines, bool crlf) {
     for (const QString& l : lines)
         out += l.toLatin1() + end;
     QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.commit())
-        return;
+    if (f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.commit()) return;
     throw db::Error("Cannot write " + path);
 }
 
@@ -66,19 +60,21 @@ void saveLines(const QString& path, const QStringList& lines, bool crlf) {
 // the field as it was.
 void assignQuietly(db::DataSet& ds, const QString& fieldName, const QString& value) {
     db::Field* f = ds.findField(fieldName.trimmed());
-    if (!f || f->type() == db::FieldType::AutoInc)
-        return;
+    if (!f || f->type() == db::FieldType::AutoInc) return;
     try {
         f->setAsString(value);
     } catch (const db::Error&) {
     }
 }
 
-QString folderWithSlash(const QString& folder) { return AddBackslash(folder); }
+QString folderWithSlash(const QString& folder) {
+    return AddBackslash(folder);
+}
 
 // The company id of a folder named "Company <n>" (0 when it is none).
 int companyIdOfFolder(const QString& folder) {
-    static const QRegularExpression re(QStringLiteral("Company (\\d+)/?$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("Company (\\d+)/?$"),
+                                       QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(folder);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
@@ -92,15 +88,12 @@ void visitFolder(TGenTable& gen, const QString& folder, int firstId, int lastId,
                  const std::function<void()>& more = {}) {
     QList<int> ids;
     for (int id = firstId; id <= lastId; ++id)
-        if (id != TableDefs::tiCounty && TGenTable::NeedsVisit(folder, id, force))
-            ids << id;
-    if (ids.isEmpty() && !more)
-        return;
+        if (id != TableDefs::tiCounty && TGenTable::NeedsVisit(folder, id, force)) ids << id;
+    if (ids.isEmpty() && !more) return;
     db::Transaction tx(db::Database::atPath(folder));
     for (int id : ids)
         gen.EnsureTable(folder, id);
-    if (more)
-        more();
+    if (more) more();
     tx.commit();
 }
 
@@ -112,8 +105,12 @@ public:
 
 } // namespace
 
-void SetTableUpkeepHooks(const TableUpkeepHooks& h) { hooks() = h; }
-const TableUpkeepHooks& CurrentTableUpkeepHooks() { return hooks(); }
+void SetTableUpkeepHooks(const TableUpkeepHooks& h) {
+    hooks() = h;
+}
+const TableUpkeepHooks& CurrentTableUpkeepHooks() {
+    return hooks();
+}
 
 void LogTableError(const QString& text) {
     QString line = text;
@@ -122,8 +119,7 @@ void LogTableError(const QString& text) {
         hooks().logError(line);
         return;
     }
-    if (!AppPaths)
-        return;
+    if (!AppPaths) return;
     try {
         TLogFile log(AppPaths->LogsDir, QStringLiteral("Error.log"));
         log.WriteEntry(line, TLogLevel::Error);
@@ -143,15 +139,13 @@ int TGenTable::SplitDelimited(const QString& line, QStringList& parts, QChar sep
     parts = QStringList();
     for (int i = 0; i < slotCount; ++i)
         parts << QString();
-    if (line.isEmpty())
-        return slotCount;
+    if (line.isEmpty()) return slotCount;
     int count = 0;
     int pos = 0;
     const int len = int(line.size());
     while (pos < len && count < slotCount) {
         int end = int(line.indexOf(separator, pos));
-        if (end < 0)
-            end = len;
+        if (end < 0) end = len;
         parts[count++] = line.mid(pos, end - pos);
         pos = end + 1;
     }
@@ -163,28 +157,24 @@ int TGenTable::SplitDelimited(const QString& line, QStringList& parts, QChar sep
 // ---------------------------------------------------------------------------
 
 bool TGenTable::TableExists(const QString& folder, const QString& tableFile) {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return false;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
     return db::Database::atPath(folder).tableExists(db::Database::tableNameOf(tableFile));
 }
 
 void TGenTable::EnsureColumn(const QString& folder, const QString& tableFile, const QString& column,
                              const QString& sqlType) {
-    if (!TableExists(folder, tableFile))
-        return;
+    if (!TableExists(folder, tableFile)) return;
     db::Database& database = db::Database::atPath(folder);
     const QString table = db::Database::tableNameOf(tableFile);
     const QList<db::FieldDef> cols = db::SchemaOps::columns(database, table);
     int index = -1;
     for (int i = 0; i < cols.size(); ++i)
-        if (cols[i].name.compare(column, Qt::CaseInsensitive) == 0)
-            index = i;
+        if (cols[i].name.compare(column, Qt::CaseInsensitive) == 0) index = i;
     if (index >= 0 && index < cols.size() - 5) {
         db::SchemaOps::dropColumn(database, table, column);
         index = -1;
     }
-    if (index < 0)
-        db::SchemaOps::addColumn(database, table, column, sqlType);
+    if (index < 0) db::SchemaOps::addColumn(database, table, column, sqlType);
 }
 
 bool TGenTable::HasMarkerOrCreate() {
@@ -230,8 +220,7 @@ void TGenTable::SeedFromText(QChar separator, bool deleteFirst) {
     try {
         table.open();
         table.setStrictWidth(true);
-        if (deleteFirst)
-            table.emptyTable();
+        if (deleteFirst) table.emptyTable();
         QStringList values;
         for (int i = 1; i < lines.size(); ++i) {
             SplitDelimited(lines[i], values, separator);
@@ -268,12 +257,10 @@ void TGenTable::SeedFromText(QChar separator, bool deleteFirst) {
 void TGenTable::ReplaceFromUpdate(const QString& tableFile) {
     const QString seedName = TableDefs::SeedFileName(tableFile);
     const QString update = plat::ciPath(AppPaths->UpdatesDir + seedName);
-    if (!QFileInfo(update).isFile())
-        return;
+    if (!QFileInfo(update).isFile()) return;
     DropTableEverywhere(tableFile);
     const QString oldSeed = plat::ciPath(AppPaths->TblsDir + seedName);
-    if (QFileInfo(oldSeed).exists())
-        QFile::remove(oldSeed);
+    if (QFileInfo(oldSeed).exists()) QFile::remove(oldSeed);
     if (!QFile::rename(update, AppPaths->TblsDir + seedName)) {
         // Across file systems a rename fails: copy, then remove.
         if (QFile::copy(update, AppPaths->TblsDir + seedName))
@@ -290,8 +277,7 @@ void TGenTable::DropTableEverywhere(const QString& tableFile) {
     const QString table = db::Database::tableNameOf(tableFile);
     for (const QString& folder : folders) {
         try {
-            if (TableExists(folder, table))
-                db::SchemaOps::dropTable(db::Database::atPath(folder), table);
+            if (TableExists(folder, table)) db::SchemaOps::dropTable(db::Database::atPath(folder), table);
         } catch (const db::Error& e) {
             LogTableError("Cannot drop " + folder + tableFile + ": " + e.message());
         }
@@ -304,21 +290,17 @@ void TGenTable::DropTableEverywhere(const QString& tableFile) {
 
 void TGenTable::MergePrivateLienholders(db::Table& lienTable) {
     const QString path = plat::ciPath(AppPaths->DataDir + "LienPriv.txt");
-    if (!QFileInfo(path).isFile())
-        return;
+    if (!QFileInfo(path).isFile()) return;
     QStringList lines;
     bool crlf = true;
-    if (!loadLines(path, lines, &crlf))
-        return;
-    if (lines.isEmpty())
-        return;
+    if (!loadLines(path, lines, &crlf)) return;
+    if (lines.isEmpty()) return;
     QStringList names;
     const int n = SplitDelimited(lines.first(), names, '@');
     const bool wasActive = lienTable.active();
     const bool wasStrict = lienTable.strictWidth();
     try {
-        if (!wasActive)
-            lienTable.open();
+        if (!wasActive) lienTable.open();
         lienTable.setStrictWidth(true);
         QStringList values;
         for (int i = int(lines.size()) - 1; i >= 1; --i) {
@@ -345,8 +327,7 @@ void TGenTable::MergePrivateLienholders(db::Table& lienTable) {
         LogTableError("Merging " + path + " failed: " + QString::fromLocal8Bit(e.what()));
     }
     lienTable.setStrictWidth(wasStrict);
-    if (!wasActive)
-        lienTable.close();
+    if (!wasActive) lienTable.close();
     try {
         saveLines(path, lines, crlf);
     } catch (const db::Error& e) {
@@ -356,18 +337,15 @@ void TGenTable::MergePrivateLienholders(db::Table& lienTable) {
 
 void TGenTable::MergePrivateInsurers(db::Table& inscoTable) {
     const QString path = plat::ciPath(AppPaths->DataDir + "InsCoPriv.txt");
-    if (!QFileInfo(path).isFile())
-        return;
+    if (!QFileInfo(path).isFile()) return;
     QStringList lines;
-    if (!loadLines(path, lines) || lines.isEmpty())
-        return;
+    if (!loadLines(path, lines) || lines.isEmpty()) return;
     QStringList names;
     const int n = SplitDelimited(lines.first(), names, '@');
     const bool wasActive = inscoTable.active();
     const bool wasStrict = inscoTable.strictWidth();
     try {
-        if (!wasActive)
-            inscoTable.open();
+        if (!wasActive) inscoTable.open();
         inscoTable.setStrictWidth(true);
         QStringList values;
         for (int i = 1; i < lines.size(); ++i) {
@@ -388,8 +366,7 @@ void TGenTable::MergePrivateInsurers(db::Table& inscoTable) {
         LogTableError("Merging " + path + " failed: " + QString::fromLocal8Bit(e.what()));
     }
     inscoTable.setStrictWidth(wasStrict);
-    if (!wasActive)
-        inscoTable.close();
+    if (!wasActive) inscoTable.close();
 }
 
 // ---------------------------------------------------------------------------
@@ -397,8 +374,7 @@ void TGenTable::MergePrivateInsurers(db::Table& inscoTable) {
 // ---------------------------------------------------------------------------
 
 void TGenTable::EnsureTable(const QString& folder, int tableId) {
-    if (tableId < 0 || tableId >= TableDefs::TableCount || !TableDefs::HasDefinition(tableId))
-        return;
+    if (tableId < 0 || tableId >= TableDefs::TableCount || !TableDefs::HasDefinition(tableId)) return;
     const QString file = TableDefs::FileName(tableId);
     Visit(folder, file, TableDefs::Definition(tableId, false), tableId);
 }
@@ -418,26 +394,22 @@ void TGenTable::Visit(const QString& folder, const QString& tableFile, const db:
 
     // The accounting tables: created only when missing, no marker, no upkeep.
     if (registered && tableId >= TableDefs::FirstAccountingId) {
-        if (TableExists(folder_, file_))
-            return;
+        if (TableExists(folder_, file_)) return;
         db::SchemaOps::createTable(database, def_);
         if (seeded) {
             SeedFromText(separator, false);
-            if (tableId == TableDefs::tiAIPostTmpltDef)
-                StampTemplateCmf();
+            if (tableId == TableDefs::tiAIPostTmpltDef) StampTemplateCmf();
         }
         return;
     }
 
-    if (info && info->updateFile)
-        ReplaceFromUpdate(file_);
+    if (info && info->updateFile) ReplaceFromUpdate(file_);
 
     const QString oldName = "O_" + table;
     const bool rebuilt = info && info->rebuiltFromSeed;
     if (rebuilt) {
         try {
-            if (TableExists(folder_, file_))
-                db::SchemaOps::renameTable(database, table, oldName);
+            if (TableExists(folder_, file_)) db::SchemaOps::renameTable(database, table, oldName);
         } catch (const db::Error&) {
             // The table stays where it is (an old copy is in the way) and is
             // reloaded in place below.
@@ -445,8 +417,7 @@ void TGenTable::Visit(const QString& folder, const QString& tableFile, const db:
     }
 
     const bool existed = HasMarkerOrCreate();
-    if (!existed && seeded)
-        SeedFromText(separator, false);
+    if (!existed && seeded) SeedFromText(separator, false);
     if (rebuilt) {
         if (!existed) {
             try {
@@ -480,8 +451,7 @@ void TGenTable::StampTemplateCmf() {
         q.addSql("select QELCode from Company where CompanyId = :Id");
         q.setParam("Id", companyId);
         q.open();
-        if (!q.isEmpty())
-            code = q["QELCode"].asString();
+        if (!q.isEmpty()) code = q["QELCode"].asString();
         q.close();
     }
     db::Database& database = db::Database::atPath(folder_);
@@ -497,7 +467,8 @@ bool extraUpdateWaiting(TableDefs::ExtraTable which) {
     return QFileInfo(plat::ciPath(AppPaths->UpdatesDir + seed)).isFile();
 }
 bool extraNeedsVisit(const QString& folder, TableDefs::ExtraTable which, bool force) {
-    return force || extraUpdateWaiting(which) || !TGenTable::TableExists(folder, TableDefs::ExtraFileName(which));
+    return force || extraUpdateWaiting(which) ||
+           !TGenTable::TableExists(folder, TableDefs::ExtraFileName(which));
 }
 } // namespace
 
@@ -505,10 +476,8 @@ void TGenTable::EnsureExtraTable(const QString& folder, TableDefs::ExtraTable wh
     const QString file = TableDefs::ExtraFileName(which);
     const QString dir = folderWithSlash(folder);
     const bool update = extraUpdateWaiting(which);
-    if (!extraNeedsVisit(dir, which, force))
-        return;
-    if (update)
-        ReplaceFromUpdate(file);
+    if (!extraNeedsVisit(dir, which, force)) return;
+    if (update) ReplaceFromUpdate(file);
     Visit(dir, file, TableDefs::ExtraDefinition(which, false), -1);
 }
 
@@ -518,8 +487,7 @@ void TGenTable::EnsureExtraTable(const QString& folder, TableDefs::ExtraTable wh
 
 QList<int> TGenTable::CompanyIds() {
     QList<int> ids;
-    if (!AppPaths || !TableExists(AppPaths->DataDir, "Company.db"))
-        return ids;
+    if (!AppPaths || !TableExists(AppPaths->DataDir, "Company.db")) return ids;
     db::Table t(db::Database::atPath(AppPaths->DataDir), "Company");
     t.open();
     for (t.first(); !t.eof(); t.next())
@@ -533,11 +501,9 @@ QString TGenTable::CompanyFolder(int companyId) {
 }
 
 bool TGenTable::NeedsVisit(const QString& folder, int tableId, bool force) {
-    if (force)
-        return true;
+    if (force) return true;
     const QString file = TableDefs::FileName(tableId);
-    if (!TableExists(folder, file))
-        return true;
+    if (!TableExists(folder, file)) return true;
     return QFileInfo(plat::ciPath(AppPaths->UpdatesDir + TableDefs::SeedFileName(file))).isFile();
 }
 
@@ -594,8 +560,7 @@ int TGenTable::InstallSeedFiles(const QString& fromFolder) {
     const QDir from(fromFolder);
     for (const QFileInfo& fi : from.entryInfoList({"*.txt", "*.TXT"}, QDir::Files)) {
         const QString target = plat::ciPath(AppPaths->TblsDir + fi.fileName());
-        if (QFileInfo(target).exists())
-            continue;
+        if (QFileInfo(target).exists()) continue;
         if (QFile::copy(fi.absoluteFilePath(), AppPaths->TblsDir + fi.fileName()))
             ++copied;
         else

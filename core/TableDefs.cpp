@@ -16,6 +16,7 @@ struct FieldSpec {
     bool required = false;
 };
 
+// clang-format off
 // id 0: 5 fields
 const FieldSpec kBody[] = {
     {"POLKBodyCode", 'A', 3}, {"QELBodyCode", 'A', 3}, {"DMVBodyCode", 'A', 3}, {"VehClass", 'A', 10},
@@ -460,13 +461,14 @@ const FieldSpec kZipCity[] = {
     {"ZipCode", 'A', 5}, {"City", 'A', 20}, {"County", 'A', 22}, {"State", 'A', 2},
 };
 
+// clang-format on
+
 struct FieldList {
     const FieldSpec* begin = nullptr;
     int count = 0;
 };
 
-template <std::size_t N>
-constexpr FieldList list(const FieldSpec (&a)[N]) {
+template <std::size_t N> constexpr FieldList list(const FieldSpec (&a)[N]) {
     return FieldList{a, static_cast<int>(N)};
 }
 
@@ -529,68 +531,119 @@ const TableInfo kRegistry[TableCount] = {
 
 FieldList fieldsOf(int id) {
     switch (id) {
-    case tiBody: return list(kBody);
-    case tiBusDays: return list(kBusDays);
-    case tiMake: return list(kMake);
-    case tiPlate: return list(kPlate);
-    case tiPlateXfr: return list(kPlateXfr);
-    case tiProcDays: return list(kProcDays);
-    case tiVehicleClass: return list(kVehicleClass);
-    case tiUsetype: return list(kUsetype);
-    case tiBodyUseClassWeightMapping: return list(kBodyUseClassWeightMapping);
-    case tiCompany: return list(kCompany);
-    case tiInsco: return list(kInsco);
-    case tiOwner: return list(kOwner);
-    case tiDealer: return list(kDealer);
-    case tiLien: return list(kLien);
-    case tiRlst: return list(kRlst);
-    case tiInvu: return list(kInvu);
-    case tiInvulist: return list(kInvulist);
-    case tiIvSelect: return list(kIvSelect);
-    case tiLookup: return list(kLookup);
-    case tiOldToNewIVSelectIDMapping: return list(kOldToNewIVSelectIDMapping);
-    case tiCMFDMVMAPPING: return list(kCMFDMVMAPPING);
+    case tiBody:
+        return list(kBody);
+    case tiBusDays:
+        return list(kBusDays);
+    case tiMake:
+        return list(kMake);
+    case tiPlate:
+        return list(kPlate);
+    case tiPlateXfr:
+        return list(kPlateXfr);
+    case tiProcDays:
+        return list(kProcDays);
+    case tiVehicleClass:
+        return list(kVehicleClass);
+    case tiUsetype:
+        return list(kUsetype);
+    case tiBodyUseClassWeightMapping:
+        return list(kBodyUseClassWeightMapping);
+    case tiCompany:
+        return list(kCompany);
+    case tiInsco:
+        return list(kInsco);
+    case tiOwner:
+        return list(kOwner);
+    case tiDealer:
+        return list(kDealer);
+    case tiLien:
+        return list(kLien);
+    case tiRlst:
+        return list(kRlst);
+    case tiInvu:
+        return list(kInvu);
+    case tiInvulist:
+        return list(kInvulist);
+    case tiIvSelect:
+        return list(kIvSelect);
+    case tiLookup:
+        return list(kLookup);
+    case tiOldToNewIVSelectIDMapping:
+        return list(kOldToNewIVSelectIDMapping);
+    case tiCMFDMVMAPPING:
+        return list(kCMFDMVMAPPING);
     case tiRegt:
     case tiRegtComm:
     case tiRegtPurge:
     case tiRegtCorr:
-    case tiRegtImport: return list(kDealRecord);
-    case tiRegt2: return list(kRegt2);
-    case tiBilling: return list(kBilling);
+    case tiRegtImport:
+        return list(kDealRecord);
+    case tiRegt2:
+        return list(kRegt2);
+    case tiBilling:
+        return list(kBilling);
     case tiInquiry:
     case tiInquiryReg:
-    case tiInquiryArch: return list(kInquiryRecord);
-    case tiDefTemplate: return list(kDefTemplate);
-    case tiDefault: return list(kDefault);
-    case tiRegRepeats: return list(kRegRepeats);
-    case tiIvMaster: return list(kIvMaster);
-    case tiIvDetail: return list(kIvDetail);
-    case tiStations: return list(kStations);
-    case tiVuroPos: return list(kVuroPos);
-    case tiVuroPosWip: return list(kVuroPosWip);
-    case tiVuroInvPos: return list(kVuroInvPos);
-    case tiVuroPosTmp: return list(kVuroPosTmp);
-    case tiVuroInvxlist: return list(kVuroInvxlist);
-    case tiInvPoComm: return list(kInvPoComm);
-    case tiAdpAcctgIntrfc: return list(kAdpAcctgIntrfc);
-    case tiRrAcctgIntrfc: return list(kRrAcctgIntrfc);
-    case tiAIPostTmpltDef: return list(kAIPostTmpltDef);
-    case tiAIPostTmpltHdr: return list(kAIPostTmpltHdr);
-    case tiAIPostTmpltDtl: return list(kAIPostTmpltDtl);
-    case tiAIPostStatus: return list(kAIPostStatus);
-    default: return {};
+    case tiInquiryArch:
+        return list(kInquiryRecord);
+    case tiDefTemplate:
+        return list(kDefTemplate);
+    case tiDefault:
+        return list(kDefault);
+    case tiRegRepeats:
+        return list(kRegRepeats);
+    case tiIvMaster:
+        return list(kIvMaster);
+    case tiIvDetail:
+        return list(kIvDetail);
+    case tiStations:
+        return list(kStations);
+    case tiVuroPos:
+        return list(kVuroPos);
+    case tiVuroPosWip:
+        return list(kVuroPosWip);
+    case tiVuroInvPos:
+        return list(kVuroInvPos);
+    case tiVuroPosTmp:
+        return list(kVuroPosTmp);
+    case tiVuroInvxlist:
+        return list(kVuroInvxlist);
+    case tiInvPoComm:
+        return list(kInvPoComm);
+    case tiAdpAcctgIntrfc:
+        return list(kAdpAcctgIntrfc);
+    case tiRrAcctgIntrfc:
+        return list(kRrAcctgIntrfc);
+    case tiAIPostTmpltDef:
+        return list(kAIPostTmpltDef);
+    case tiAIPostTmpltHdr:
+        return list(kAIPostTmpltHdr);
+    case tiAIPostTmpltDtl:
+        return list(kAIPostTmpltDtl);
+    case tiAIPostStatus:
+        return list(kAIPostStatus);
+    default:
+        return {};
     }
 }
 
 db::FieldType typeOf(char letter) {
     switch (letter) {
-    case 'A': return db::FieldType::Alpha;
-    case 'I': return db::FieldType::Integer;
-    case 'S': return db::FieldType::Short;
-    case 'L': return db::FieldType::Logical;
-    case 'D': return db::FieldType::Date;
-    case '+': return db::FieldType::AutoInc;
-    case 'M': return db::FieldType::Memo;
+    case 'A':
+        return db::FieldType::Alpha;
+    case 'I':
+        return db::FieldType::Integer;
+    case 'S':
+        return db::FieldType::Short;
+    case 'L':
+        return db::FieldType::Logical;
+    case 'D':
+        return db::FieldType::Date;
+    case '+':
+        return db::FieldType::AutoInc;
+    case 'M':
+        return db::FieldType::Memo;
     }
     throw std::logic_error("unknown field type letter");
 }
@@ -607,15 +660,18 @@ db::IndexDef index(const QString& name, const QStringList& fields, bool primary,
 
 QList<db::IndexDef> indexesOf(int id) {
     switch (id) {
-    case tiBody: return {index(QString(), {"POLKBodyCode"}, true, false)};
-    case tiRegt2: return {index(QString(), {"Control"}, true, false)};
+    case tiBody:
+        return {index(QString(), {"POLKBodyCode"}, true, false)};
+    case tiRegt2:
+        return {index(QString(), {"Control"}, true, false)};
     case tiAIPostTmpltDef:
         return {index(QString(), {"SeqNo"}, true, false),
                 index("DisplayDescriptionIndex", {"ElementType", "DisplayDescription"}, false, true)};
     case tiAIPostStatus:
         return {index(QString(), {"VoucherSeqDate"}, true, false),
                 index("VoucherDateIndex", {"VoucherDate"}, false, true)};
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -643,12 +699,13 @@ db::TableDef build(const QString& name, FieldList fl, QList<db::IndexDef> indexe
 } // namespace
 
 const TableInfo& Info(int id) {
-    if (id < 0 || id >= TableCount)
-        throw std::out_of_range("table id out of range");
+    if (id < 0 || id >= TableCount) throw std::out_of_range("table id out of range");
     return kRegistry[id];
 }
 
-QString FileName(int id) { return QString::fromLatin1(Info(id).fileName); }
+QString FileName(int id) {
+    return QString::fromLatin1(Info(id).fileName);
+}
 
 QString TableName(int id) {
     const QString f = FileName(id);
@@ -662,17 +719,19 @@ QString SeedFileName(const QString& tableFile) {
 
 int IdOfName(const QString& nameOrFile, int lastId) {
     QString n = nameOrFile.trimmed();
-    if (n.endsWith(".db", Qt::CaseInsensitive))
-        n.chop(3);
+    if (n.endsWith(".db", Qt::CaseInsensitive)) n.chop(3);
     for (int id = 0; id <= lastId && id < TableCount; ++id)
-        if (TableName(id).compare(n, Qt::CaseInsensitive) == 0)
-            return id;
+        if (TableName(id).compare(n, Qt::CaseInsensitive) == 0) return id;
     return -1;
 }
 
-bool HasDefinition(int id) { return id >= 0 && id < TableCount && fieldsOf(id).count > 0; }
+bool HasDefinition(int id) {
+    return id >= 0 && id < TableCount && fieldsOf(id).count > 0;
+}
 
-db::TableDef Definition(int id, bool withMarker) { return DefinitionNamed(id, TableName(id), withMarker); }
+db::TableDef Definition(int id, bool withMarker) {
+    return DefinitionNamed(id, TableName(id), withMarker);
+}
 
 db::TableDef DefinitionNamed(int id, const QString& tableName, bool withMarker) {
     if (!HasDefinition(id)) {
@@ -687,17 +746,18 @@ QStringList RequiredFields(int id) {
     QStringList out;
     const FieldList fl = fieldsOf(id);
     for (int i = 0; i < fl.count; ++i)
-        if (fl.begin[i].required)
-            out << QString::fromLatin1(fl.begin[i].name);
+        if (fl.begin[i].required) out << QString::fromLatin1(fl.begin[i].name);
     return out;
 }
 
-QString ExtraFileName(ExtraTable t) { return t == ExtraTable::County ? "County.db" : "ZipCity.db"; }
+QString ExtraFileName(ExtraTable t) {
+    return t == ExtraTable::County ? "County.db" : "ZipCity.db";
+}
 
 db::TableDef ExtraDefinition(ExtraTable t, bool withMarker) {
     const QString file = ExtraFileName(t);
-    return build(file.left(file.lastIndexOf('.')), t == ExtraTable::County ? list(kCounty) : list(kZipCity), {},
-                 withMarker);
+    return build(file.left(file.lastIndexOf('.')), t == ExtraTable::County ? list(kCounty) : list(kZipCity),
+                 {}, withMarker);
 }
 
 } // namespace TableDefs

@@ -23,17 +23,17 @@
 namespace gentable_test {
 
 // The seed files as the program ships them.
-inline QString shippedSeeds() { return testing_support::testDataPath("../../core/seeds"); }
+inline QString shippedSeeds() {
+    return testing_support::testDataPath("../../core/seeds");
+}
 
 // Lines of a seed file minus its header.
 inline int seedRows(const QString& seedName) {
     QFile f(shippedSeeds() + "/" + seedName);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
+    if (!f.open(QIODevice::ReadOnly)) return -1;
     int n = 0;
     while (!f.atEnd())
-        if (!f.readLine().trimmed().isEmpty())
-            ++n;
+        if (!f.readLine().trimmed().isEmpty()) ++n;
     return n - 1;
 }
 
@@ -44,7 +44,8 @@ inline int rowCount(const QString& folder, const QString& table) {
 
 inline QStringList columnNames(const QString& folder, const QString& table) {
     QStringList names;
-    for (const db::FieldDef& f : db::SchemaOps::columns(db::Database::atPath(folder), db::Database::tableNameOf(table)))
+    for (const db::FieldDef& f :
+         db::SchemaOps::columns(db::Database::atPath(folder), db::Database::tableNameOf(table)))
         names << f.name;
     return names;
 }
@@ -54,7 +55,8 @@ protected:
     void SetUp() override {
         paths_ = std::make_unique<TQELApplication>("/opt/prog/plovan", root_.path());
         AppPaths = paths_.get();
-        ASSERT_EQ(TGenTable::InstallSeedFiles(shippedSeeds()), QDir(shippedSeeds()).entryList({"*.txt"}).size());
+        ASSERT_EQ(TGenTable::InstallSeedFiles(shippedSeeds()),
+                  QDir(shippedSeeds()).entryList({"*.txt"}).size());
         TableUpkeepHooks h;
         h.logError = [this](const QString& t) { errors_ << t; };
         h.enterCompany = [this](int id) { entered_ << id; };
@@ -76,8 +78,7 @@ protected:
         t["Name1"].setAsString("COMPANY " + QString::number(id));
         t.post();
         t.close();
-        if (makeFolder)
-            QDir().mkpath(TGenTable::CompanyFolder(id));
+        if (makeFolder) QDir().mkpath(TGenTable::CompanyFolder(id));
     }
 
     // A fresh data root with the shared tables and two companies with their tables.

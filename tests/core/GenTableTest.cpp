@@ -1,6 +1,5 @@
-#include "tests/core/GenTableSupport.h"
-
 #include "platform/db/Transaction.h"
+#include "tests/core/GenTableSupport.h"
 
 #include <QFileInfo>
 
@@ -27,8 +26,7 @@ void expectLayout(const QString& folder, const db::TableDef& wanted) {
     const db::IndexDef* wp = wanted.primaryIndex();
     const db::IndexDef* ap = actual.primaryIndex();
     ASSERT_EQ(wp == nullptr, ap == nullptr);
-    if (wp)
-        EXPECT_EQ(ap->fields.join(';').toLower(), wp->fields.join(';').toLower());
+    if (wp) EXPECT_EQ(ap->fields.join(';').toLower(), wp->fields.join(';').toLower());
 }
 
 } // namespace
@@ -40,8 +38,7 @@ TEST(TableDefs, RegistryHasFiftyTablesWithTheDocumentedLayouts) {
     EXPECT_THROW(TableDefs::Info(50), std::out_of_range);
     EXPECT_FALSE(TableDefs::HasDefinition(TableDefs::tiCounty));
     for (int id = 0; id < TableDefs::TableCount; ++id)
-        if (id != TableDefs::tiCounty)
-            EXPECT_TRUE(TableDefs::HasDefinition(id)) << id;
+        if (id != TableDefs::tiCounty) EXPECT_TRUE(TableDefs::HasDefinition(id)) << id;
 
     struct Case {
         int id;
@@ -49,11 +46,16 @@ TEST(TableDefs, RegistryHasFiftyTablesWithTheDocumentedLayouts) {
         const char* last;
     };
     const Case cases[] = {
-        {TableDefs::tiRegt, 255, "Ver001"},       {TableDefs::tiRegtImport, 255, "Ver001"},
-        {TableDefs::tiRegt2, 18, "Ver001"},       {TableDefs::tiInquiry, 255, "Ver001"},
-        {TableDefs::tiCompany, 34, "Ver001"},     {TableDefs::tiRlst, 34, "Ver001"},
-        {TableDefs::tiInvu, 30, "Ver001"},        {TableDefs::tiInvPoComm, 71, "Ver001"},
-        {TableDefs::tiAIPostTmpltDtl, 48, "FileVersion"}, {TableDefs::tiAIPostStatus, 21, "QELDocReply"},
+        {TableDefs::tiRegt, 255, "Ver001"},
+        {TableDefs::tiRegtImport, 255, "Ver001"},
+        {TableDefs::tiRegt2, 18, "Ver001"},
+        {TableDefs::tiInquiry, 255, "Ver001"},
+        {TableDefs::tiCompany, 34, "Ver001"},
+        {TableDefs::tiRlst, 34, "Ver001"},
+        {TableDefs::tiInvu, 30, "Ver001"},
+        {TableDefs::tiInvPoComm, 71, "Ver001"},
+        {TableDefs::tiAIPostTmpltDtl, 48, "FileVersion"},
+        {TableDefs::tiAIPostStatus, 21, "QELDocReply"},
     };
     for (const Case& c : cases) {
         const db::TableDef def = TableDefs::Definition(c.id);
@@ -123,13 +125,11 @@ class GenTableTest : public DataRootTest {};
 TEST_F(GenTableTest, FreshDataRootGetsEveryTableWithItsExactLayoutAndSeeds) {
     buildDataRoot();
     for (int id = 0; id <= 9; ++id)
-        if (id != TableDefs::tiCounty)
-            expectLayout(tbls(), TableDefs::Definition(id));
+        if (id != TableDefs::tiCounty) expectLayout(tbls(), TableDefs::Definition(id));
     for (int id = 10; id <= 21; ++id)
         expectLayout(data(), TableDefs::Definition(id));
     for (int id = 0; id <= TableDefs::LastBaseId; ++id)
-        if (id != TableDefs::tiCounty)
-            expectLayout(base(), TableDefs::Definition(id));
+        if (id != TableDefs::tiCounty) expectLayout(base(), TableDefs::Definition(id));
     for (int c : {1, 2})
         for (int id = TableDefs::FirstCompanyId; id <= TableDefs::LastCompanyId; ++id)
             expectLayout(company(c), TableDefs::Definition(id));
@@ -146,16 +146,28 @@ TEST_F(GenTableTest, FreshDataRootGetsEveryTableWithItsExactLayoutAndSeeds) {
         const char* seed;
     };
     const Seeded seeded[] = {
-        {"T", "Body", "Body.txt"},       {"T", "Make", "Make.txt"},         {"T", "BusDays", "BusDays.txt"},
-        {"T", "Plate", "Plate.txt"},     {"T", "Usetype", "Usetype.txt"},   {"T", "County", "County.txt"},
-        {"T", "ZipCity", "ZipCity.txt"}, {"D", "Insco", "Insco.txt"},       {"D", "Lien", "Lien.txt"},
-        {"D", "Lookup", "Lookup.txt"},   {"B", "Lien", "Lien.txt"},         {"B", "VehicleClass", "VehicleClass.txt"},
-        {"C", "DefTemplate", "DefTemplate.txt"}, {"C", "RegRepeats", "RegRepeats.txt"},
-        {"C", "Stations", "Stations.txt"},       {"C", "AIPostTmpltDef", "AIPostTmpltDef.txt"},
+        {"T", "Body", "Body.txt"},
+        {"T", "Make", "Make.txt"},
+        {"T", "BusDays", "BusDays.txt"},
+        {"T", "Plate", "Plate.txt"},
+        {"T", "Usetype", "Usetype.txt"},
+        {"T", "County", "County.txt"},
+        {"T", "ZipCity", "ZipCity.txt"},
+        {"D", "Insco", "Insco.txt"},
+        {"D", "Lien", "Lien.txt"},
+        {"D", "Lookup", "Lookup.txt"},
+        {"B", "Lien", "Lien.txt"},
+        {"B", "VehicleClass", "VehicleClass.txt"},
+        {"C", "DefTemplate", "DefTemplate.txt"},
+        {"C", "RegRepeats", "RegRepeats.txt"},
+        {"C", "Stations", "Stations.txt"},
+        {"C", "AIPostTmpltDef", "AIPostTmpltDef.txt"},
     };
     for (const Seeded& s : seeded) {
-        const QString folder = s.folderKind[0] == 'T' ? tbls() : s.folderKind[0] == 'D' ? data()
-                             : s.folderKind[0] == 'B' ? base() : company(2);
+        const QString folder = s.folderKind[0] == 'T'   ? tbls()
+                               : s.folderKind[0] == 'D' ? data()
+                               : s.folderKind[0] == 'B' ? base()
+                                                        : company(2);
         EXPECT_EQ(rowCount(folder, s.table), seedRows(s.seed)) << s.table;
         EXPECT_GT(seedRows(s.seed), 0) << s.seed;
     }
@@ -164,7 +176,8 @@ TEST_F(GenTableTest, FreshDataRootGetsEveryTableWithItsExactLayoutAndSeeds) {
 
     // Dates of the seed files arrive as dates, "@" splits the lienholders.
     db::Database& t = db::Database::atPath(tbls());
-    EXPECT_EQ(t.scalar("select Offset2 from BusDays where DMVDate = ?", {QDate(2026, 7, 2)}).toDate(), QDate(2026, 7, 7));
+    EXPECT_EQ(t.scalar("select Offset2 from BusDays where DMVDate = ?", {QDate(2026, 7, 2)}).toDate(),
+              QDate(2026, 7, 7));
     db::Database& d = db::Database::atPath(data());
     EXPECT_EQ(d.scalar("select City from Lien where LienCode = '100122'").toString(), "LINTHICUM");
 
@@ -208,9 +221,11 @@ TEST_F(GenTableTest, PlateTableHeldByAnOldCopyIsReloadedInPlace) {
 TEST_F(GenTableTest, MarkerColumnIsMovedLastOnlyWhenItSitsBeforeTheLastFive) {
     TGenTable::CreateSharedTables(false);
     db::Database& d = db::Database::atPath(data());
-    d.execSql("create table Early (Ver001 varchar(1), A varchar(1), B varchar(1), C varchar(1), D varchar(1), "
-              "E varchar(1), F varchar(1))");
-    d.execSql("create table Late (A varchar(1), B varchar(1), Ver001 varchar(1), C varchar(1), D varchar(1))");
+    d.execSql(
+        "create table Early (Ver001 varchar(1), A varchar(1), B varchar(1), C varchar(1), D varchar(1), "
+        "E varchar(1), F varchar(1))");
+    d.execSql(
+        "create table Late (A varchar(1), B varchar(1), Ver001 varchar(1), C varchar(1), D varchar(1))");
     TGenTable::EnsureColumn(data(), "Early.db", "Ver001", "Char(1)");
     TGenTable::EnsureColumn(data(), "Late.db", "Ver001", "Char(1)");
     TGenTable::EnsureColumn(data(), "Missing.db", "Ver001", "Char(1)");
@@ -240,13 +255,15 @@ TEST_F(GenTableTest, UpdateFileReplacesTheTableEverywhereInTheSameStart) {
     EXPECT_FALSE(TGenTable::TableExists(company(1), "Lookup"));
 
     // Usetype lives in TBLS: its TBLS copy is replaced as well.
-    writeFile(AppPaths->UpdatesDir + "Usetype.txt", "BODYSTYLE,BODYSTYLEDESC,USETYPE,USETYPEDESCRIPTION\n4D,SEDAN,PRIVATE,X\n");
+    writeFile(AppPaths->UpdatesDir + "Usetype.txt",
+              "BODYSTYLE,BODYSTYLEDESC,USETYPE,USETYPEDESCRIPTION\n4D,SEDAN,PRIVATE,X\n");
     TGenTable::CreateSharedTables(false);
     EXPECT_EQ(rowCount(tbls(), "Usetype"), 1);
     EXPECT_EQ(rowCount(base(), "Usetype"), 1);
 
     // The ZIP code table takes update files the same way.
-    writeFile(AppPaths->UpdatesDir + "ZipCity.txt", "ZipCode,City,County,State\n21204,TOWSON,BALTIMORE COUNTY,MD\n");
+    writeFile(AppPaths->UpdatesDir + "ZipCity.txt",
+              "ZipCode,City,County,State\n21204,TOWSON,BALTIMORE COUNTY,MD\n");
     TGenTable::CreateSharedTables(false);
     EXPECT_EQ(rowCount(tbls(), "ZipCity"), 1);
     EXPECT_FALSE(QFileInfo::exists(AppPaths->UpdatesDir + "ZipCity.txt"));
@@ -299,11 +316,10 @@ TEST_F(GenTableTest, SeedingStrictModeKeepsTheRowAndMissingSeedIsReported) {
 
 TEST_F(GenTableTest, PrivateLienholdersAndInsurersAreMerged) {
     buildDataRoot();
-    writeFile(data() + "LienPriv.txt",
-              "Name@Address@City@State@Zip@LienCode@Private@Favorite\r\n"
-              "MY CREDIT UNION@1 MAIN ST@TOWSON@MD@21204@900001@True@Y\r\n"
-              "SHORT CODE@2 MAIN ST@TOWSON@MD@21204@9001@True@Y\r\n"
-              "ALLY AGAIN@x@x@MD@21030@100101@False@Y\r\n");
+    writeFile(data() + "LienPriv.txt", "Name@Address@City@State@Zip@LienCode@Private@Favorite\r\n"
+                                       "MY CREDIT UNION@1 MAIN ST@TOWSON@MD@21204@900001@True@Y\r\n"
+                                       "SHORT CODE@2 MAIN ST@TOWSON@MD@21204@9001@True@Y\r\n"
+                                       "ALLY AGAIN@x@x@MD@21030@100101@False@Y\r\n");
     writeFile(data() + "InsCoPriv.txt", "Code@Name\r\n25178@IGNORED NAME\r\nLOCAL1@LOCAL MUTUAL\r\n");
     db::Table lien(db::Database::atPath(data()), "Lien");
     TGenTable::MergePrivateLienholders(lien);
@@ -325,12 +341,15 @@ TEST_F(GenTableTest, PrivateLienholdersAndInsurersAreMerged) {
     EXPECT_TRUE(insco.active()); // left as it was found
     insco.close();
     EXPECT_EQ(d.scalar("select Favorite from Insco where Code = '25178'").toString(), "Y");
-    EXPECT_EQ(d.scalar("select Name from Insco where Code = '25178'").toString(), "STATE FARM MUTUAL AUTO INS CO");
+    EXPECT_EQ(d.scalar("select Name from Insco where Code = '25178'").toString(),
+              "STATE FARM MUTUAL AUTO INS CO");
     EXPECT_EQ(d.scalar("select Name from Insco where Code = 'LOCAL1'").toString(), "LOCAL MUTUAL");
 
     // The visit of Lien merges as well (DATA/BASE copy).
     TGenTable::CreateSharedTables(true);
-    EXPECT_EQ(db::Database::atPath(base()).scalar("select count(*) from Lien where LienCode = '900001'").toInt(), 1);
+    EXPECT_EQ(
+        db::Database::atPath(base()).scalar("select count(*) from Lien where LienCode = '900001'").toInt(),
+        1);
 }
 
 TEST_F(GenTableTest, NewCompanyAndMissingCompanyFolder) {
@@ -346,7 +365,8 @@ TEST_F(GenTableTest, NewCompanyAndMissingCompanyFolder) {
     TGenTable gen;
     gen.EnsureTable(company(3), TableDefs::tiAIPostTmpltDef);
     EXPECT_EQ(columnNames(company(3), "AIPostTmpltDef").last(), "FileVersion");
-    EXPECT_EQ(db::Database::atPath(company(3)).scalar("select min(CMF) from AIPostTmpltDef").toString(), "QEL00003");
+    EXPECT_EQ(db::Database::atPath(company(3)).scalar("select min(CMF) from AIPostTmpltDef").toString(),
+              "QEL00003");
 
     addCompany(4, "QEL00004", false);
     TGenTable::CreateCompanyTables(false);

@@ -1,8 +1,7 @@
-#include "tests/core/GenTableSupport.h"
-
 #include "core/TDataMigration.h"
 #include "core/TGlobal.h"
 #include "core/TQELIniFile.h"
+#include "tests/core/GenTableSupport.h"
 
 #include <QFileInfo>
 
@@ -54,7 +53,8 @@ protected:
 
 TEST_F(MigrationTest, NewInstallationRunsEveryStepOnceAndAdvancesTheSettings) {
     writeFile(listPath(), QByteArray());
-    db::Database::atPath(data()).execSql("insert into CMFDMVMAPPING (CMF, Name, DMVCode) values ('QEL00002', 'X', 'D12345')");
+    db::Database::atPath(data()).execSql(
+        "insert into CMFDMVMAPPING (CMF, Name, DMVCode) values ('QEL00002', 'X', 'D12345')");
     addDeal(company(1), "A0000001", "12345");
     db::Database& c2 = db::Database::atPath(company(2));
     c2.execSql("insert into VuroPos (IvPoNumber, IvDMVPoNumber) values (1, NULL)");
@@ -148,7 +148,8 @@ TEST_F(MigrationTest, IvMasterRecreationCarriesItsDetailsAndSeriesAreRekeyed) {
     c1.execSql("insert into IvMaster (MasterIdCode, IvSelectID, IvTagCode) values (4, 901, 'OLD')");
     c1.execSql("insert into IvMaster (MasterIdCode, IvSelectID, IvTagCode) values (7, 10, 'STK')");
     for (int master : {4, 4, 7})
-        c1.execSql("insert into IvDetail (IvMasterID, IvSerial) values (?, ?)", {master, QString("S%1").arg(master)});
+        c1.execSql("insert into IvDetail (IvMasterID, IvSerial) values (?, ?)",
+                   {master, QString("S%1").arg(master)});
     writeFile(listPath(), "IvMaster.db\n");
 
     TGenTable gen;
@@ -195,7 +196,8 @@ TEST_F(MigrationTest, FailedRecreationLeavesTheTableAndTheListAndLogsTheFailure)
 TEST_F(MigrationTest, Regt2MigrationSkipsDealsThatHaveTheirRow) {
     addDeal(company(1), "A0000001");
     addDeal(company(1), "A0000002");
-    db::Database::atPath(company(1)).execSql("insert into Regt2 (Control, PlateType) values ('A0000001', 'KEEP')");
+    db::Database::atPath(company(1))
+        .execSql("insert into Regt2 (Control, PlateType) values ('A0000001', 'KEEP')");
     TGenTable gen;
     TDataMigration m(gen);
     EXPECT_TRUE(m.MigrateRegt2());

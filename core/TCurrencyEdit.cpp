@@ -37,9 +37,10 @@ void TCurrencyEdit::SetCents(qint64 cents) {
 
 QString TCurrencyEdit::GetCentsText() {
     ReadText();
-    const QString cents = QString::number(GetCents());
+    // Redisplay first: with ImpliedDecimal it turns typed cents into dollars,
+    // so the stored amount is the one the box then shows.
     Redisplay();
-    return cents;
+    return QString::number(GetCents());
 }
 
 void TCurrencyEdit::SetCentsText(const QString& text) {

@@ -30,7 +30,7 @@ public:
     // Value x 100, halves to even; throws EConvertError when out of 32 bits.
     qint32 GetCents() const;
     void SetCents(qint64 cents);
-    // Reads the text into Value, answers the cents as text and redisplays.
+    // Reads the text into Value, redisplays and answers the cents as text.
     QString GetCentsText();
     // SetCents of the text as an integer (0 when it is not one).
     void SetCentsText(const QString& text);

@@ -215,6 +215,10 @@ TEST(CurrencyEdit, ImpliedDecimal) {
     win.leaveTo(win.other);
     EXPECT_EQ(money->text(), "$12.34");
     EXPECT_EQ(money->GetCentsText(), "1234");
+    // Saved while the typed cents are still shown: stored as shown.
+    money->setText("1999");
+    EXPECT_EQ(money->GetCentsText(), "1999");
+    EXPECT_EQ(money->text(), "$19.99");
     // A shown text without a point divides a new value by 100.
     money->setText("77");
     money->SetValue(500);

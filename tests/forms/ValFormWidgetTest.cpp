@@ -290,3 +290,15 @@ TEST(ValForm, EnterMovesOnFromEveryKindOfField) {
     EXPECT_EQ(combo2->count(), 2); // Enter added no item
     EXPECT_EQ(clicked.count(), 0);
 }
+
+TEST(ValForm, AFailingValidatorOnExitIsReported) {
+    plat::ScopedScriptedUi ui;
+    Form f;
+    f.show();
+    f.ia->OnValidate = [](TValControlItem*, EntryControl*, TValStatus&) { throw std::runtime_error("lookup failed"); };
+    f.a->setFocus();
+    f.b->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui->texts(), QStringList{"lookup failed"});
+    EXPECT_TRUE(f.b->hasFocus());
+}

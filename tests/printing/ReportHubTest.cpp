@@ -1,3 +1,5 @@
+#include "SampleReport.h"
+
 #include "core/TCompany.h"
 #include "core/TGlobal.h"
 #include "core/TQELApplication.h"
@@ -521,4 +523,29 @@ TEST_F(ReportHub, OwnerNameTaxAllowanceAndExpiry) {
     EXPECT_EQ(hub_->DealerTaxAllowance(4059), 25); // 24.501 -> 25
     company_.CompanyType = 4;
     EXPECT_EQ(hub_->DealerTaxAllowance(10000), 0);
+}
+
+TEST_F(ReportHub, SampleReportRunsOverTheSharedQuery) {
+    auto fixture = loadFixture("deals.csv");
+    auto& dbc = db::Database::dbCompany();
+    dbc.execSql("create table Sample (Control text, TransType text, Own1LastName text, Fee3 text, "
+                "PlateIssueDate text, Msg2 text)");
+    {
+        db::Transaction tx(dbc);
+        for (fixture->first(); !fixture->eof(); fixture->next()) {
+            QVariantList row;
+            for (const char* f : {"Control", "TransType", "Own1LastName", "Fee3", "PlateIssueDate", "Msg2"})
+                row << fixture->fieldText(f);
+            dbc.execSql("insert into Sample values (?,?,?,?,?,?)", row);
+        }
+        tx.commit();
+    }
+    hub_->Query.setSql("select * from Sample order by Control");
+    SampleReport form(&hub_->QuerySource());
+    const PreparedReport r = form.prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    EXPECT_EQ(r.pages[0].textsOf("lblGroupTotal"), QStringList({"35.50", "3.00"}));
+    EXPECT_EQ(r.pages[0].textsOf("txtMsg"), QStringList({"CHECK TITLE", "NOTE"}));
+    EXPECT_EQ(form.footerRowControls, QStringList({"C0000003", "C0000005"}));
+    EXPECT_TRUE(hub_->Query.eof());
 }

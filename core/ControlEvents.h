@@ -1,7 +1,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string_view>
+
+class QObject;
+class QWidget;
 
 // Which change events fire when the PROGRAM sets a value, and which only when
 // the clerk does, per control kind. The screen rules of the entry forms rely
@@ -30,8 +34,21 @@
 // - A loader's Load therefore fires OnChange of edits, date and money boxes
 //   and check boxes, but not of combo boxes; forms switch TValForm::Checking
 //   off around loads so those changes do not each re-check.
+// - Handlers connected to these signals must not let an exception out: use
+//   onChange/onEnter/onExit below, or run the body through SlotGuard::run.
 class ControlEvents {
 public:
+    using Handler = std::function<void(QWidget* sender)>;
+
+    // Connects `handler` to the old OnChange (OnClick for check and radio
+    // boxes) of `control`, following the table above; the handler runs
+    // through SlotGuard. Returns false for a control kind without one.
+    static bool onChange(QWidget* control, QObject* context, Handler handler);
+    // The old OnEnter / OnExit: the control (or a part of it) gains / loses
+    // the focus; the handler runs through SlotGuard.
+    static void onEnter(QWidget* control, Handler handler);
+    static void onExit(QWidget* control, Handler handler);
+
     enum class Kind { Edit, DateEdit, CurrencyEdit, MapCombo, Combo2, Combo, CheckBox, RadioButton, PageControl, ListView };
 
     struct Rule {

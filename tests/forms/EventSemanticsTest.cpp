@@ -163,3 +163,42 @@ TEST(SlotGuard, ReportsWithoutLettingTheExceptionOut) {
     SlotGuard::setHandler({});
     EXPECT_TRUE(bool(seen));
 }
+
+TEST(EventSemantics, OnChangeConnectsTheDocumentedSignal) {
+    plat::ScopedScriptedUi ui;
+    QWidget owner;
+    QStringList fired;
+    auto record = [&fired](QWidget* w) { fired << w->objectName(); };
+    auto* edit = new QLineEdit(&owner);
+    edit->setObjectName("edit");
+    auto* map = new TMapComboBox(&owner);
+    map->setObjectName("map");
+    map->addItems({"A|1", "B|2"});
+    auto* check = new QCheckBox(&owner);
+    check->setObjectName("check");
+    auto* radio = new QRadioButton(&owner);
+    radio->setObjectName("radio");
+    auto* failing = new QLineEdit(&owner);
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, map, check, radio})
+        EXPECT_TRUE(ControlEvents::onChange(w, &owner, record));
+    EXPECT_TRUE(ControlEvents::onChange(failing, &owner, [](QWidget*) { throw std::runtime_error("bad value"); }));
+    EXPECT_FALSE(ControlEvents::onChange(new QWidget(&owner), &owner, record));
+
+    edit->setText("X");
+    map->SelectCode("2"); // program change: no OnChange
+    check->setChecked(true);
+    radio->setChecked(true);
+    failing->setText("Y"); // reported, not thrown
+    EXPECT_EQ(fired, (QStringList{"edit", "check", "radio"}));
+    EXPECT_EQ(ui->texts(), QStringList{"bad value"});
+
+    QStringList focus;
+    ControlEvents::onEnter(edit, [&focus](QWidget*) { focus << "enter"; });
+    ControlEvents::onExit(edit, [&focus](QWidget*) { focus << "exit"; });
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    edit->setFocus();
+    check->setFocus();
+    EXPECT_EQ(focus, (QStringList{"enter", "exit"}));
+}

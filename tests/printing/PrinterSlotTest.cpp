@@ -187,3 +187,20 @@ TEST_F(SlotFixture, SlotDialogEditsEachSlot) {
     FreePrinterSettings();
     AppPaths = old;
 }
+
+#include "printing/CupsPrinterCatalogue.h"
+
+TEST(PrinterBins, InputSlotsKeepTheStoredBinNumbers) {
+    const std::pair<const char*, int> known[] = {{"top", 1},    {"Upper", 1},  {"bottom", 2}, {"middle", 3},
+                                                 {"manual", 4}, {"envelope", 5}, {"auto", 7},  {"tractor", 8},
+                                                 {"large-capacity", 11}, {"cassette", 14}};
+    for (const auto& [keyword, number] : known)
+        EXPECT_EQ(CupsPrinterCatalogue::binNumberOf(keyword, 0), number) << keyword;
+    EXPECT_EQ(CupsPrinterCatalogue::binNumberOf("tray-1", 0), 256);
+    EXPECT_EQ(CupsPrinterCatalogue::binNumberOf("tray-2", 1), 257);
+
+    const QList<PaperBin> bins{{"Tray 2", 15}, {"Tray 1", 1}};
+    ASSERT_TRUE(findPaperBin(bins, 1));
+    EXPECT_EQ(findPaperBin(bins, 1)->name, "Tray 1");
+    EXPECT_EQ(findPaperBin(bins, 5), nullptr);
+}

@@ -57,13 +57,15 @@ void saveLines(const QString& path, const QStringList& lines, bool crlf) {
 
 // Assigns a text value to the field of that name; a missing field, a value
 // that does not convert or is too long (the dataset is in strict mode) leaves
-// the field as it was.
-void assignQuietly(db::DataSet& ds, const QString& fieldName, const QString& value) {
+// the field as it was. Returns false when the value was not stored.
+bool assignQuietly(db::DataSet& ds, const QString& fieldName, const QString& value) {
     db::Field* f = ds.findField(fieldName.trimmed());
-    if (!f || f->type() == db::FieldType::AutoInc) return;
+    if (!f || f->type() == db::FieldType::AutoInc) return false;
     try {
         f->setAsString(value);
+        return true;
     } catch (const db::Error&) {
+        return false;
     }
 }
 
@@ -221,17 +223,34 @@ void TGenTable::SeedFromText(QChar separator, bool deleteFirst) {
         table.open();
         table.setStrictWidth(true);
         if (deleteFirst) table.emptyTable();
+        // Columns the table lacks (or that it numbers itself) are left out.
+        QStringList unknown;
+        QList<bool> usable;
+        for (int c = 0; c < n; ++c) {
+            const db::Field* f = table.findField(names[c].trimmed());
+            usable << (f && f->type() != db::FieldType::AutoInc);
+            if (!usable.last()) unknown << names[c];
+        }
+        int dropped = 0;
         QStringList values;
         for (int i = 1; i < lines.size(); ++i) {
             SplitDelimited(lines[i], values, separator);
             table.append();
             for (int c = 0; c < n; ++c)
-                assignQuietly(table, names[c], values[c]);
+                if (usable[c] && !assignQuietly(table, names[c], values[c])) ++dropped;
             table.post();
             ++posted;
         }
         table.close();
         tx.commit();
+        // Nothing is lost without a trace: the error log says what was left out.
+        if (!unknown.isEmpty() || dropped > 0)
+            LogTableError(QStringLiteral(
+                              "Seeding %1 from %2: %3 value(s) did not fit their field and were left empty%4")
+                              .arg(folder_ + file_, seedPath)
+                              .arg(dropped)
+                              .arg(unknown.isEmpty() ? QString()
+                                                     : "; columns not in the table: " + unknown.join(", ")));
     } catch (const std::exception& e) {
         // Keep the rows posted so far; the failure goes to the error log.
         const QString msg = dynamic_cast<const db::Error*>(&e) ? static_cast<const db::Error&>(e).message()

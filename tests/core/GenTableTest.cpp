@@ -303,6 +303,13 @@ TEST_F(GenTableTest, SeedingStrictModeKeepsTheRowAndMissingSeedIsReported) {
     EXPECT_TRUE(days["Offset5"].isNull());
     days.close();
 
+    // What was left out is in the error log.
+    ASSERT_EQ(errors_.size(), 2);
+    EXPECT_TRUE(errors_[0].contains("Make.db from ")) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[0].contains(": 1 value(s) did not fit")) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[0].endsWith("columns not in the table: NoSuchColumn")) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[1].contains(": 2 value(s) did not fit")) << errors_[1].toStdString();
+
     // A missing seed file: an error box and an error-log line, the table stays empty.
     QFile::remove(tbls() + "Plate.txt");
     gen.EnsureTable(tbls(), TableDefs::tiPlate);

@@ -395,7 +395,8 @@ void syncFolderOf(const QString& path) {
 
 class TIniDocument {
 public:
-    FileStamp stamp;    // the file contents the lines were read from
+    FileStamp stamp;    // the file the lines were read from
+    QByteArray raw;     // its bytes
     bool stale = true;  // the lines must be read again
 
     void clear() {
@@ -600,15 +601,24 @@ namespace {
 // Loads the file into doc when its contents changed since doc was read.
 void refresh(const QString& path, TIniDocument& doc) {
     const FileStamp now = stampOf(path);
-    if (!doc.stale && now == doc.stamp)
+    // File times are coarse: a file changed within the last seconds may carry
+    // the stamp of the contents read before, so its bytes are compared too.
+    const long long recentNs = 2'000'000'000LL;
+    const long long wallNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000LL;
+    if (!doc.stale && now == doc.stamp && wallNs - now.mtimeNs > recentNs)
         return;
-    doc.clear();
+    QByteArray bytes;
     if (now.exists) {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly))
-            doc.parse(f.readAll());
+            bytes = f.readAll();
     }
-    doc.stamp = stampOf(path);
+    if (doc.stale || bytes != doc.raw) {
+        doc.clear();
+        doc.parse(bytes);
+        doc.raw = bytes;
+    }
+    doc.stamp = now;
     doc.stale = false;
 }
 
@@ -622,6 +632,7 @@ void store(const QString& path, TIniDocument& doc) {
     }
     syncFolderOf(path);
     doc.stamp = stampOf(path);
+    doc.raw = bytes;
 }
 
 const TQELApplication& paths() {

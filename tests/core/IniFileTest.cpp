@@ -192,6 +192,13 @@ TEST_F(IniStore, AChangeMadeByAnotherWriterIsReadAfresh) {
     EXPECT_EQ(ini->ReadValue("StationType", ivInteger, 0).toInt(), 2);
     QFile::remove(configPath());
     EXPECT_EQ(ini->ReadValue("StationType", ivInteger, 7).toInt(), 7);
+    // Writes of equal size in quick succession are told apart as well.
+    for (int i = 0; i < 6; ++i) {
+        TQELIniFile& writer = i % 2 ? other : *ini;
+        TQELIniFile& reader = i % 2 ? *ini : other;
+        writer.WriteInteger("APPLICATION", "StationType", i);
+        EXPECT_EQ(reader.ReadInteger("APPLICATION", "StationType", -1), i);
+    }
 }
 
 TEST_F(IniStore, AFailedWriteRaisesAndKeepsNothing) {

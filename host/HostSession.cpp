@@ -1,12 +1,12 @@
 #include "host/HostSession.h"
 
+#include "host/DataSetRow.h"
 #include "host/HostLink.h"
 #include "host/HostSettings.h"
 #include "host/HostShell.h"
 #include "host/TCacheValues.h"
 #include "host/TParse.h"
 #include "platform/db/DataSet.h"
-#include "host/DataSetRow.h"
 
 namespace {
 

@@ -154,7 +154,7 @@ QStringList RequestInventoryChanges(TCacheValues& cache, const QDate& lastProces
 }
 
 QStringList RequestInventorySerials(TCacheValues& cache, const QString& inventoryType, const QString& serialBegin,
-                                    const QString& serialEnd, const QString& count) {
+                                    const QString& serialEnd, const QString& count, const QDate& lastProcessed) {
     QStringList list;
     TCIParams params(cache);
     params.RequestType = 4;
@@ -164,7 +164,7 @@ QStringList RequestInventorySerials(TCacheValues& cache, const QString& inventor
     params.SerialBegin() = serialBegin;
     params.SerialEnd() = serialEnd;
     params.Count() = count;
-    params.FromDate() = QString();
+    params.FromDate() = lastProcessed.isValid() ? lastProcessed.toString(QStringLiteral("yyyyMMdd")) : QString();
     params.ToDate() = plat::clock().today().toString(QStringLiteral("yyyyMMdd"));
     params.RequestSerials(true);
     if (params.ResultListReady)

@@ -62,9 +62,11 @@ private:
 // when the request failed. Library errors pass to the caller.
 QStringList RequestInventoryChanges(TCacheValues& cache, const QDate& lastProcessed);
 // The serials of one inventory range (request 4), for a change line whose
-// Count is not 1; empty when the request failed.
+// Count is not 1; empty when the request failed. `lastProcessed` is the date
+// of the last daily processing run, as for the changes.
 QStringList RequestInventorySerials(TCacheValues& cache, const QString& inventoryType, const QString& serialBegin,
-                                    const QString& serialEnd, const QString& count);
+                                    const QString& serialEnd, const QString& count,
+                                    const QDate& lastProcessed = QDate());
 // A "NAME=VALUE,NAME=VALUE" line of RESULTLIST.TXT: the value of Name (empty
 // when missing). Names match without regard to case.
 QString ResultLineValue(const QString& line, const QString& name);

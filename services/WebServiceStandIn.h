@@ -173,3 +173,7 @@ private:
     QStringList jyvDeals_;
     int nextSession_ = 1;
 };
+
+// The stand-in that webServices() uses unless another library is installed
+// (the VIN decoder gives it its data set through SetVinDataSource).
+WebServiceStandIn& DefaultWebServiceStandIn();

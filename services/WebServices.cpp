@@ -12,17 +12,17 @@ namespace {
 
 std::atomic<WebServices*> g_installed{nullptr};
 
-WebServices& standIn() {
+} // namespace
+
+WebServiceStandIn& DefaultWebServiceStandIn() {
     static WebServiceStandIn instance;
     return instance;
 }
 
-} // namespace
-
 WebServices& webServices() {
     if (WebServices* installed = g_installed.load())
         return *installed;
-    return standIn();
+    return DefaultWebServiceStandIn();
 }
 
 void setWebServices(WebServices* services) { g_installed.store(services); }

@@ -9,6 +9,7 @@
 #include "services/TQuzParams.h"
 #include "services/TVinParams.h"
 #include "core/TLogFile.h"
+#include "host/UnavailableHostLink.h"
 #include "platform/Clock.h"
 #include "tests/services/ServicesFixture.h"
 
@@ -48,6 +49,20 @@ TEST(WebServiceTexts, OnlyHttpAddressesAreOpened) {
         EXPECT_EQ(OpenServiceAddress(c.address), c.opens) << c.address;
     EXPECT_EQ(opened.size(), 3);
     SetServiceOpener(nullptr);
+}
+
+TEST(WebServiceTexts, TestModeOnlyForExactlyProd) {
+    struct RegionLink : UnavailableHostLink {
+        QString region;
+        QString GetRegion() override { return region; }
+    } link;
+    ScopedHostLink installed(link);
+    const std::pair<const char*, const char*> cases[] = {{"PROD", "0"}, {"prod", "1"}, {"PROD ", "1"}, {"", "1"},
+                                                         {"TEST", "1"}};
+    for (const auto& [region, mode] : cases) {
+        link.region = region;
+        EXPECT_EQ(TestModeOfRegion(), mode) << region;
+    }
 }
 
 TEST_F(ServicesFixture, ConstructorTakesTheIdentityFromTheLibraryBeforeTheCacheHasIt) {

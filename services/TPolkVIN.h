@@ -1,0 +1,42 @@
+#pragma once
+
+#include "services/TPolkRecords.h"
+
+#include <QString>
+#include <memory>
+
+class VinDecoder;
+
+// Binds the VIN decoder library, builds the request record, calls the
+// library and cuts the reply into a decode record. The library is the
+// program's own decoder over the data files of the POLK folder.
+class TPolkVIN {
+public:
+    // Raises EDLLLoadError "Unable to load RLPOLK.DLL" when the decoder's
+    // data files cannot be loaded from CurrentPath().
+    TPolkVIN();
+    // The same over another data folder (with trailing "/").
+    explicit TPolkVIN(const QString& dataFolder);
+
+    // The request; longer values are cut to 1, 5, 2 and 17 characters.
+    QString VehType;
+    QString VehMake;
+    QString VehYear;
+    QString VehVIN;
+    TReturnInfo ReturnInfo = TReturnInfo::riAlways;
+    bool AllowFixup = false;
+
+    // The folder of the decoder's files: program folder + "POLK/".
+    const QString& CurrentPath() const { return currentPath_; }
+
+    // One library call ("csub", the decode with correction, when AllowFixup;
+    // else "microvin").
+    void Decode(const QString& vehType, const QString& vehMake, const QString& vehYear, const QString& vehVin,
+                TReturnInfo returnInfo, TPolkDecodeRec& rec);
+    // Decode with the object's own request values.
+    void DecodeCurrent(TPolkDecodeRec& rec);
+
+private:
+    QString currentPath_;
+    std::shared_ptr<const VinDecoder> library_;
+};

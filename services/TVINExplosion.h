@@ -1,0 +1,84 @@
+#pragma once
+
+#include "services/TPolkRecords.h"
+#include "services/TPolkVIN.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+// A look-up table bound to one of the decoder's values: the decoded code is
+// searched on the table's current index and the text of a named field
+// replaces it. The table restores its own open state after a search.
+class TVinLookupSource {
+public:
+    virtual ~TVinLookupSource() = default;
+    // False for a data set that is not a table (the look-up then fails).
+    virtual bool IsTable() const = 0;
+    // The field's text of the row whose key is `code`; nothing when not found.
+    virtual std::optional<QString> FindKey(const QString& code, const QString& field) = 0;
+};
+
+// A look-up source that cannot be used.
+class EDatabaseError : public std::runtime_error {
+public:
+    explicit EDatabaseError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// The spelled model name of a make, type, series and model from the files
+// "SPELL2ND.2ND" and "SPELL.TAB" of `folder`; empty when either has no line
+// for them. A missing "SPELL2ND.2ND" (or a missing "SPELL.TAB" after a
+// matching make) raises plat::IoError.
+QString PolkModelText(const QString& folder, const QString& make, const QString& type, const QString& series,
+                      const QString& model);
+
+// The library decoder. Assigning the VIN (SetVIN / DecodeVIN) decodes; the
+// results of the last decode stay until the next one.
+class TVINExplosion {
+public:
+    // Raises EDLLLoadError when the decoder library cannot be loaded.
+    TVINExplosion();
+    explicit TVINExplosion(const QString& dataFolder);
+
+    TReturnInfo ReturnInfo() const { return polk_.ReturnInfo; }
+    void SetReturnInfo(TReturnInfo value) { polk_.ReturnInfo = value; }
+    bool AllowFixup() const { return polk_.AllowFixup; }
+    void SetAllowFixup(bool value) { polk_.AllowFixup = value; }
+
+    void SetVIN(const QString& vin) { DecodeVIN(vin); }
+    void DecodeVIN(const QString& vin);
+
+    // Look-up sources (not owned; none by default) and their fields.
+    TVinLookupSource* BodySource = nullptr;
+    TVinLookupSource* FuelSource = nullptr;
+    TVinLookupSource* MakeSource = nullptr;
+    TVinLookupSource* ModelSource = nullptr;
+    TVinLookupSource* VehTypeSource = nullptr;
+    QString BodyField, FuelField, MakeField, ModelField, VehTypeField;
+
+    // Results of the last decode.
+    QString Body, Fuel, Make, Model, VehType;
+    bool BodyFound = false, FuelFound = false, MakeFound = false, ModelFound = false, VehTypeFound = false;
+    std::uint16_t Weight = 0; // 9999 when the reply's weight is not a number
+    QString VIN;
+    QString Year; // two digits
+    QString Description;
+    bool CheckDigitValid = false;
+    bool NoMatch = false;
+    QString ModelText;
+
+    TPolkVIN& Polk() { return polk_; }
+
+private:
+    TPolkVIN polk_;
+};
+
+// One look-up as the decoders do it: no source gives the code and False;
+// a source that is not a table raises EDatabaseError with `notTableMessage`.
+void PolkLookUp(TVinLookupSource* source, const QString& notTableMessage, const QString& field, const QString& code,
+                QString& value, bool& found);

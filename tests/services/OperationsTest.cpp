@@ -331,3 +331,18 @@ TEST_F(Operations, ClientIdFollowsTheRegion) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ServicesFixture, DocumentBundleHookOfTheCore) {
+    logOn();
+    InstallDocumentBundleHook();
+    const CoreHooks::Bundle none = Hooks().queryDocumentBundle("A3000001");
+    EXPECT_TRUE(none.bundleId.isEmpty());
+    EXPECT_EQ(none.fileCount, "0");
+    stand_.SetIneffective(WebServiceStandIn::Op::DocImageService, true);
+    EXPECT_THROW(Hooks().queryDocumentBundle("A3000001"), WebServiceError);
+    Hooks().queryDocumentBundle = nullptr;
+}
+
+} // namespace

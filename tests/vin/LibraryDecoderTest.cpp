@@ -208,6 +208,14 @@ TEST_F(LibraryDecoder, DataAgreesWithTheReferenceTables) {
         EXPECT_LE(p.toYear, 2026);
         EXPECT_GT(p.weight, 0);
         EXPECT_LE(p.name.size(), 20);
+        // The spelled name of every pattern is in the model-name files.
+        QString spelled = p.name;
+        spelled.remove('-');
+        spelled.remove('/');
+        spelled = spelled.section(' ', 0, 0);
+        const QString text = PolkModelText(shippedPolk(), p.make, QString(p.type), p.series, p.model);
+        EXPECT_TRUE(text == spelled || p.series != p.model || p.type == 'T') << text.toStdString();
+        EXPECT_FALSE(text.isEmpty());
         if (p.type == 'M')
             EXPECT_TRUE(p.body == "MC" || p.body == "MS" || p.body == "MP");
         else

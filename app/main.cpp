@@ -20,7 +20,9 @@ int ProgramMain(int argc, char** argv) {
     WidgetUi screen;
     plat::setUi(&screen);
 
-    TMainForm mainForm;
+    TMainForm::Options options;
+    options.demoCompany = QCoreApplication::arguments().contains(QStringLiteral("--demo-company"));
+    TMainForm mainForm(options);
     screen.setStatusSink([&mainForm](const QString& text) { mainForm.statusBar()->showMessage(text); });
     mainForm.showMaximized();
     const int rc = app.exec();

@@ -26,7 +26,12 @@ void reportMissing(int id) {
 }
 } // namespace
 
-TCompany::TCompany() {
+TCompany::TCompany(bool loadSaved) {
+    if (loadSaved)
+        LoadSaved();
+}
+
+void TCompany::LoadSaved() {
     const int saved = Settings->ActiveCompanyId();
     if (saved <= 0)
         return;
@@ -49,10 +54,11 @@ TCompany::~TCompany() {
 }
 
 TCompany* CreateActiveCompany() {
-    ActiveCompany = new TCompany();
+    ActiveCompany = new TCompany(false);
     Settings->SetActiveCompanySource([] {
         return TActiveCompanyRef{ActiveCompany->QELCode, ActiveCompany->CompanyId > 0 ? int(ActiveCompany->CompType) : -1};
     });
+    ActiveCompany->LoadSaved();
     return ActiveCompany;
 }
 

@@ -40,9 +40,8 @@ public:
     // Receives the loaded company (id 0 when none).
     using Listener = std::function<void(TCompany&)>;
 
-    // Loads the company of the setting ActiveCompanyId when Company.db has it;
-    // otherwise resets that setting to 0 and drops NextDailyProcessingTime.
-    TCompany();
+    // With loadSaved, LoadSaved() at once.
+    explicit TCompany(bool loadSaved = true);
     ~TCompany();
 
     int CompanyId = 0;
@@ -62,6 +61,9 @@ public:
     // DATA/Company <id>, no trailing "/"; empty while no company is loaded.
     QString Folder;
 
+    // Loads the company of the setting ActiveCompanyId when Company.db has it;
+    // otherwise resets that setting to 0 and drops NextDailyProcessingTime.
+    void LoadSaved();
     // Makes that company the active one and tells the listeners. An unknown id
     // shows "Company #%d not found!" and leaves the previous company active.
     void Load(int companyId);
@@ -108,8 +110,9 @@ private:
 
 // The active company, made at start-up by the main window.
 extern TCompany* ActiveCompany;
-// Creates ActiveCompany (freed by its owner) and lets the settings find the
-// company's section through it.
+// Creates ActiveCompany (freed by its owner), lets the settings find the
+// company's section through it, and loads the saved company (which may throw
+// when the company table is missing; ActiveCompany stays made).
 TCompany* CreateActiveCompany();
 
 // Deletes every file and subfolder under folder, then folder itself. Refuses

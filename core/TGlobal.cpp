@@ -513,7 +513,18 @@ void TGlobal::SetUnSubImgDealsCnt(const QString& companyCode, int value) {
 // ---------------------------------------------------------------------------
 // Texts of the string library
 
-QString TGlobal::HostApplicationCode() const { return ResText(19003, 16); }
+QString TGlobal::HostApplicationCode() const {
+    // The credential built into the message texts is the default of a setting,
+    // so an installation can be given another without a new program.
+    QString builtIn;
+    if (StringLib)
+        LibLoadString(StringLib, 19003, builtIn, 16);
+    return ConfigIniFile()->ReadValue("HostApplicationCode", ivString, builtIn, QString()).toString().left(16);
+}
+
+void TGlobal::SetHostApplicationCode(const QString& value) {
+    ConfigIniFile()->WriteValue("HostApplicationCode", value, ivString, QString());
+}
 
 QString TGlobal::ProgramVersion() const { return ResText(19005, 27); }
 

@@ -264,6 +264,7 @@ public:
     // --- texts of the string library ---
     // Text 19003: the application code given to the host with the user ID.
     QString HostApplicationCode() const;
+    void SetHostApplicationCode(const QString& value);
     // Text 19005: the version written into every host record.
     QString ProgramVersion() const;
     // Text 19002, trimmed: the About box's version line.

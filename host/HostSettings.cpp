@@ -33,12 +33,9 @@ QString HostStandInFolder() {
 }
 void SetHostStandInFolder(const QString& folder) { writeText("HostStandInFolder", folder); }
 
-QString HostAppCredential() {
-    QString builtIn;
-    if (StringLib)
-        LibLoadString(StringLib, 19003, builtIn, 16); // as TGlobal::HostApplicationCode reads it
-    return readText("HostApplicationCode", builtIn).left(16);
+QString HostAppCredential() { return Settings ? Settings->HostApplicationCode() : TGlobal().HostApplicationCode(); }
+void SetHostAppCredential(const QString& value) {
+    Settings ? Settings->SetHostApplicationCode(value) : TGlobal().SetHostApplicationCode(value);
 }
-void SetHostAppCredential(const QString& value) { writeText("HostApplicationCode", value); }
 
 QString HostUserID() { return Settings ? Settings->UserID() : readText("UserID", QString()); }

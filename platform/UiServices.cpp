@@ -1,6 +1,6 @@
 #include "platform/UiServices.h"
 
-#include <QTextStream>
+#include <QUrl>
 
 namespace plat {
 
@@ -29,6 +29,18 @@ UiButton ScriptedUi::ask(const QString& text, MsgIcon icon, unsigned buttons, Ui
     return (answer & buttons) ? answer : defaultButton;
 }
 
+bool isWebAddress(const QString& address) {
+    const QString scheme = QUrl(address).scheme().toLower();
+    return scheme == "http" || scheme == "https";
+}
+
+bool ScriptedUi::openWebAddress(const QString& address) {
+    if (!isWebAddress(address))
+        return false;
+    opened_ << address;
+    return true;
+}
+
 QStringList ScriptedUi::texts() const {
     QStringList out;
     for (const auto& s : shown_)
@@ -40,6 +52,7 @@ void ScriptedUi::clear() {
     shown_.clear();
     answers_.clear();
     status_.clear();
+    opened_.clear();
 }
 
 } // namespace plat

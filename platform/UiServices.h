@@ -40,7 +40,13 @@ public:
     virtual void showStatus(const QString& text) = 0;
     // Lets pending window events run (a no-op without a screen).
     virtual void processEvents() {}
+    // Opens a web address in the user's browser. Only http and https
+    // addresses are opened; returns whether it was.
+    virtual bool openWebAddress(const QString& address) = 0;
 };
+
+// True for an http or https address.
+bool isWebAddress(const QString& address);
 
 // The installed implementation; a ScriptedUi until the program installs its own.
 UiServices& ui();
@@ -62,6 +68,7 @@ public:
                  const QString& caption) override;
     void setBusy(bool busy) override { busy_ = busy; }
     void showStatus(const QString& text) override { status_ = text; }
+    bool openWebAddress(const QString& address) override;
 
     void queueAnswer(UiButton answer) { answers_.push_back(answer); }
     const QList<Shown>& shown() const { return shown_; }
@@ -69,12 +76,14 @@ public:
     void clear();
     bool busy() const { return busy_; }
     const QString& status() const { return status_; }
+    const QStringList& openedAddresses() const { return opened_; }
 
 private:
     QList<Shown> shown_;
     QList<UiButton> answers_;
     bool busy_ = false;
     QString status_;
+    QStringList opened_;
 };
 
 // Installs a ScriptedUi for the lifetime of the guard (tests).

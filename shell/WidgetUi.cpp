@@ -1,6 +1,8 @@
 #include "shell/WidgetUi.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -65,3 +67,7 @@ void WidgetUi::showStatus(const QString& text) {
 }
 
 void WidgetUi::processEvents() { QApplication::processEvents(); }
+
+bool WidgetUi::openWebAddress(const QString& address) {
+    return plat::isWebAddress(address) && QDesktopServices::openUrl(QUrl(address));
+}

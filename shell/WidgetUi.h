@@ -15,6 +15,7 @@ public:
     void setBusy(bool busy) override;
     void showStatus(const QString& text) override;
     void processEvents() override;
+    bool openWebAddress(const QString& address) override;
 
     // Where status texts go (the main window's status bar).
     void setStatusSink(std::function<void(const QString&)> sink) { statusSink_ = std::move(sink); }

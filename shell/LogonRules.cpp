@@ -1,0 +1,19 @@
+#include "shell/LogonRules.h"
+
+namespace LogonRules {
+
+bool CanLogon(const QString& cmf, const QString& userId, const QString& password) {
+    const auto within = [](const QString& s, int low, int high) { return s.size() >= low && s.size() <= high; };
+    return within(cmf, 2, 30) && within(userId, 2, 8) && within(password, 3, 8);
+}
+
+bool KeepsCharacter(QChar c, bool inPasswordField) {
+    if (inPasswordField || c.unicode() < 32 || c.unicode() > 127)
+        return true;
+    if (c.unicode() == 127)
+        return true;
+    const char ch = char(c.unicode());
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '#' || ch == '&';
+}
+
+} // namespace LogonRules

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// The input rules of the log-on dialog.
+namespace LogonRules {
+
+// The Logon button may be pressed: CMF 2 to 30 characters, user ID 2 to 8,
+// password 3 to 8.
+bool CanLogon(const QString& cmf, const QString& userId, const QString& password);
+// A typed character is kept: outside the password field only letters,
+// digits, "#" and "&" of the printable characters pass; control characters
+// and characters above 127 always pass.
+bool KeepsCharacter(QChar c, bool inPasswordField);
+
+} // namespace LogonRules

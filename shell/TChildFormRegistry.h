@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// The kinds of child window the main window keeps one of at a time, by their
+// bit in the set of open child windows.
+enum class ChildKind : int {
+    RegistrationList = 0,
+    InventoryList = 1,
+    RegistrationEntry = 2,
+    InquiryList = 3,
+    InquiryEntry = 4,
+    MaintenanceView = 5,
+    PurchaseOrders = 6,
+    AccountingList = 7,
+};
+
+// Which child windows are open, and whether the company may be switched: any
+// open child window but the inventory list locks the company box and the
+// log-on command.
+class TChildFormRegistry {
+public:
+    // False when a window of that kind is open already; otherwise marks it open.
+    bool ChildFormOpening(ChildKind kind);
+    // False when that kind was not open; otherwise marks it closed.
+    bool ChildFormClosed(ChildKind kind);
+    bool IsOpen(ChildKind kind) const { return (open_ >> int(kind)) & 1u; }
+    std::uint8_t OpenChildForms() const { return open_; }
+    void SetOpenChildForms(std::uint8_t set) { open_ = set; }
+    // The company box and "&Logon as New User" are enabled.
+    bool CompanySwitchAllowed() const { return (open_ & ~(1u << int(ChildKind::InventoryList))) == 0; }
+
+private:
+    std::uint8_t open_ = 0;
+};

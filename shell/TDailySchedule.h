@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+
+// When the daily processing runs: at the stored next time, or at once when a
+// forced (update-only) run was asked for; a normal run that succeeded moves
+// the next time to tomorrow at the same time of day, a forced one leaves it.
+class TDailySchedule {
+public:
+    // The first schedule of a store that has none: tomorrow at midnight.
+    static QDateTime FirstRun(const QDateTime& now);
+    // The run is due.
+    static bool Due(const QDateTime& now, const QDateTime& next, bool forced);
+    // The next time after a successful normal run on `now`.
+    static QDateTime NextAfterRun(const QDateTime& now, const QDateTime& previousNext);
+};

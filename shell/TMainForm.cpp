@@ -11,6 +11,7 @@
 #include "core/TStringLibrary.h"
 #include "core/TableDefs.h"
 #include "host/HostLink.h"
+#include "host/HostStandIn.h"
 #include "host/TCacheValues.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
@@ -343,6 +344,10 @@ void TMainForm::SetUpDemoCompany() {
     ForceDir(TCompany::FolderOf(id));
     TGenTable::CreateNewCompanyTables(TCompany::FolderOf(id));
     Settings->SetActiveCompanyId(id);
+    // The stand-in host knows the demonstration clerk of that company.
+    if (auto* standIn = dynamic_cast<HostStandIn*>(&hostLink()))
+        standIn->addUser(QStringLiteral("DEMO0001"), QStringLiteral("CLERK"), QStringLiteral("DEMO123"),
+                         QStringLiteral("Demo Clerk"));
 }
 
 void TMainForm::AfterConstruction() {

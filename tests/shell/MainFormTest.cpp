@@ -75,7 +75,6 @@ protected:
         paths_ = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path());
         AppPaths = paths_.get();
         host_ = std::make_unique<HostStandIn>(root_.path() + "/host");
-        host_->addUser("DEMO0001", "CLERK", "SECRET1", "Pat Clerk");
         link_ = std::make_unique<ScopedHostLink>(*host_);
         TMainForm::SetLogonDialogFactory([this](QWidget*) -> std::unique_ptr<LogonDialog> {
             return std::make_unique<ScriptedLogonDialog>(&script_, &shown_);
@@ -90,11 +89,14 @@ protected:
         db::Database::closeAll();
         AppPaths = nullptr;
     }
-    void start(bool demoCompany) {
+    // Starts the main window; the test's clerk replaces the demonstration one.
+    void start(bool demoCompany, bool testClerk = true) {
         TMainForm::Options options;
         options.demoCompany = demoCompany;
         options.logonOnShow = false;
         form_ = std::make_unique<TMainForm>(options);
+        if (testClerk)
+            host_->addUser("DEMO0001", "CLERK", "SECRET1", "Pat Clerk");
     }
 
     testing_support::TempDataRoot root_;
@@ -109,7 +111,7 @@ protected:
 };
 
 TEST_F(MainFormTest, FreshDataRootGetsTablesAndTheDemoCompany) {
-    start(true);
+    start(true, false);
     EXPECT_EQ(ActiveCompany->CompanyId, 1);
     EXPECT_TRUE(form_->CompanyPagesEnabled());
     EXPECT_EQ(form_->CompanyCombo->count(), 1);
@@ -119,6 +121,8 @@ TEST_F(MainFormTest, FreshDataRootGetsTablesAndTheDemoCompany) {
     EXPECT_GT(db::Database::dbTbls().scalar("select count(*) from Make").toInt(), 10);
     EXPECT_TRUE(nearTime(Settings->NextDailyProcessingTime(), QDateTime(QDate(2026, 6, 2), QTime(0, 0))));
     EXPECT_EQ(form_->StatusPanel(0)->text(), "Single");
+    // The stand-in host knows the demonstration clerk.
+    EXPECT_TRUE(host_->PreAuthenticate("DEMO0001", "CLERK", "DEMO123", "", "", "", "", ""));
     for (const QString& marker : QDir(AppPaths->UpdatesDir).entryList(QDir::Files))
         ADD_FAILURE() << "update marker left: " << marker.toStdString();
 }

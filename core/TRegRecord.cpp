@@ -29,6 +29,16 @@ void filterRepeats(db::Table& repeats, const QString& tableFile, int category) {
     repeats.first();
 }
 
+// The header values every new deal carries.
+void setDealHeader(db::Table& table, const QString& control) {
+    table["Control"].setAsString(control);
+    table["DMVDate"].setAsString(today());
+    table["Version"].setAsString(Settings->ProgramVersion());
+    table["StateCode"].setAsString("MD01");
+    table["Dealer"].setAsString(ActiveCompany->DMVLicense);
+    table["CompanyCode"].setAsString(ActiveCompany->QELCode);
+}
+
 } // namespace
 
 void TRegRecord::NewRegistration(db::Table& table, const QString& control, bool noDefaults) {
@@ -41,12 +51,7 @@ void TRegRecord::NewRegistration(db::Table& table, const QString& control, bool 
         table["TransactionStatus"].setAsString("J");
         table["TransType"].setAsString("REGT");
     }
-    table["Control"].setAsString(control);
-    table["DMVDate"].setAsString(today());
-    table["Version"].setAsString(Settings->ProgramVersion());
-    table["StateCode"].setAsString("MD01");
-    table["Dealer"].setAsString(ActiveCompany->DMVLicense);
-    table["CompanyCode"].setAsString(ActiveCompany->QELCode);
+    setDealHeader(table, control);
     table["OwnA1MiddleName"].setAsString(ActiveCompany->Name2);
     table["LienNames"].clear();
     table["VehOdomStatus"].setAsString("A");
@@ -74,12 +79,7 @@ void TRegRecord::NewRenewal(db::Table& table, const QString& control) {
     table.insert();
     table["TransactionStatus"].setAsString("J");
     table["TransType"].setAsString("RENC");
-    table["Control"].setAsString(control);
-    table["DMVDate"].setAsString(today());
-    table["Version"].setAsString(Settings->ProgramVersion());
-    table["StateCode"].setAsString("MD01");
-    table["Dealer"].setAsString(ActiveCompany->DMVLicense);
-    table["CompanyCode"].setAsString(ActiveCompany->QELCode);
+    setDealHeader(table, control);
     table["QelLevel"].setAsString("3");
     table.post();
 }

@@ -11,11 +11,22 @@ bool PlovanApplication::notify(QObject* receiver, QEvent* event) {
         return QApplication::notify(receiver, event);
     } catch (const db::Abort&) {
     } catch (const db::Error& e) {
-        plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
+        report(e.message());
     } catch (const plat::IoError& e) {
-        plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
+        report(e.message());
     } catch (const std::exception& e) {
-        plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
+        report(QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+void PlovanApplication::report(const QString& message) {
+    if (errorLogger_) {
+        try {
+            errorLogger_("MD: " + message);
+        } catch (const std::exception&) {
+            // The message is shown all the same.
+        }
+    }
+    plat::ui().showMessage(message, plat::MsgIcon::Error);
 }

@@ -24,6 +24,7 @@ int ProgramMain(int argc, char** argv) {
     options.demoCompany = QCoreApplication::arguments().contains(QStringLiteral("--demo-company"));
     TMainForm mainForm(options);
     screen.setStatusSink([&mainForm](const QString& text) { mainForm.statusBar()->showMessage(text); });
+    app.setErrorLogger([&mainForm](const QString& text) { mainForm.LogError(text); });
     mainForm.showMaximized();
     const int rc = app.exec();
     plat::setUi(nullptr);

@@ -4,6 +4,7 @@
 #include "shell/WidgetUi.h"
 
 #include <QStatusBar>
+#include <memory>
 
 namespace {
 
@@ -22,11 +23,21 @@ int ProgramMain(int argc, char** argv) {
 
     TMainForm::Options options;
     options.demoCompany = QCoreApplication::arguments().contains(QStringLiteral("--demo-company"));
-    TMainForm mainForm(options);
-    screen.setStatusSink([&mainForm](const QString& text) { mainForm.statusBar()->showMessage(text); });
-    app.setErrorLogger([&mainForm](const QString& text) { mainForm.LogError(text); });
-    mainForm.showMaximized();
+    std::unique_ptr<TMainForm> mainForm;
+    try {
+        mainForm = std::make_unique<TMainForm>(options);
+    } catch (const std::exception& e) {
+        // Start-up could not build the shared objects: say why and end.
+        screen.showMessage(QStringLiteral("Plovan could not start: ") + QString::fromUtf8(e.what()),
+                           plat::MsgIcon::Error, QString());
+        plat::setUi(nullptr);
+        return 1;
+    }
+    screen.setStatusSink([&mainForm](const QString& text) { mainForm->statusBar()->showMessage(text); });
+    app.setErrorLogger([&mainForm](const QString& text) { mainForm->LogError(text); });
+    mainForm->showMaximized();
     const int rc = app.exec();
+    mainForm.reset();
     plat::setUi(nullptr);
     return rc;
 }

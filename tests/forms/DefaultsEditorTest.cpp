@@ -1,0 +1,370 @@
+// The defaults editor: the rules over Default.db without a screen, and the
+// dialog itself (saving on leaving a field, clearing, the price limit, ZIP
+// look-ups and the salvage company rules).
+
+#include "core/CoreHooks.h"
+#include "core/TCompany.h"
+#include "core/TCurrencyEdit.h"
+#include "core/TDefaultsEditorLogic.h"
+#include "core/TEditDefaultsForm.h"
+#include "core/TGlobal.h"
+#include "core/TMapComboBox.h"
+#include "core/TQELApplication.h"
+#include "core/TQELIniFile.h"
+#include "core/TRegDataModule.h"
+#include "core/TableDefs.h"
+#include "platform/IoError.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/SchemaOps.h"
+#include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
+#include "tests/common/TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A data root with the company tables of two companies (1 a dealer, 2 a
+// salvage company), the reference tables, County.dat and VehFuel.dat, and the
+// settings, active company and registration data module made as at start-up.
+class DefaultsFixture : public ::testing::Test {
+protected:
+    virtual int companyId() const { return 1; }
+
+    void SetUp() override {
+        paths_ = std::make_unique<TQELApplication>("/opt/prog/plovan", root_.path());
+        AppPaths = paths_.get();
+        FreeIniFiles();
+        settings_ = std::make_unique<TGlobal>();
+        Settings = settings_.get();
+
+        using namespace TableDefs;
+        createAll(AppPaths->DataDir, {Definition(tiCompany), Definition(tiOwner), Definition(tiLien),
+                                      Definition(tiInsco), Definition(tiLookup)});
+        QList<db::TableDef> reference{ExtraDefinition(ExtraTable::ZipCity)};
+        for (int id : {tiMake, tiBody, tiPlate, tiPlateXfr, tiVehicleClass, tiBodyUseClassWeightMapping})
+            reference << Definition(id);
+        createAll(AppPaths->TblsDir, reference);
+        QList<db::TableDef> companyTables;
+        for (int id = FirstCompanyId; id <= LastCompanyId; ++id)
+            if (HasDefinition(id))
+                companyTables << Definition(id);
+        for (int company : {1, 2}) {
+            const QString folder = TCompany::FolderOf(company);
+            QDir().mkpath(folder);
+            createAll(folder, companyTables);
+        }
+        addCompany(1, "D", "QEL00001", "First Motors", "500000");
+        addCompany(2, "S", "QEL00002", "Salvage Yard", "");
+        testing_support::writeFile(AppPaths->TblsDir + "/County.dat", "ANNE ARUNDEL|02\r\nBALTIMORE|03\r\n");
+        testing_support::writeFile(AppPaths->TblsDir + "/VehFuel.dat", "DIESEL|D\r\nGAS|G\r\nELECTRIC|E\r\n");
+        addZip("21401", "ANNAPOLIS", "02", "MD");
+        addZip("21201", "BALTIMORE", "03", "MD");
+        addZip("21201", "CHARM CITY", "03", "MD");
+        addInsurer("AB12", "ACME MUTUAL");
+        Settings->SetActiveCompanyId(companyId());
+        company_.reset(CreateActiveCompany());
+        module_ = std::make_unique<TRegDataModule>();
+    }
+
+    void TearDown() override {
+        form_.reset();
+        module_.reset();
+        company_.reset();
+        db::Database::closeAll();
+        Hooks() = CoreHooks();
+        Settings = nullptr;
+        settings_.reset();
+        FreeIniFiles();
+        AppPaths = nullptr;
+    }
+
+    static void createAll(const QString& folder, const QList<db::TableDef>& defs) {
+        db::Database& database = db::Database::atPath(folder);
+        db::Transaction tx(database);
+        for (const db::TableDef& def : defs)
+            db::SchemaOps::createTable(database, def);
+        tx.commit();
+    }
+
+    static void addCompany(int id, const QString& type, const QString& qelCode, const QString& name,
+                           const QString& maxPrice) {
+        db::Table t(AppPaths->DataDir, "Company");
+        t.open();
+        t.append();
+        t["CompanyId"].setAsInteger(id);
+        t["CompType"].setAsString(type);
+        t["QELCode"].setAsString(qelCode);
+        t["Name1"].setAsString(name);
+        t["MaxPrice"].setAsString(maxPrice);
+        t.post();
+    }
+
+    static void addZip(const QString& zip, const QString& city, const QString& county, const QString& state) {
+        db::Table t(AppPaths->TblsDir, "ZipCity");
+        t.open();
+        t.append();
+        t["ZipCode"].setAsString(zip);
+        t["City"].setAsString(city);
+        t["County"].setAsString(county);
+        t["State"].setAsString(state);
+        t.post();
+    }
+
+    static void addInsurer(const QString& code, const QString& name) {
+        db::Table t(AppPaths->DataDir, "Insco");
+        t.open();
+        t.append();
+        t["Code"].setAsString(code);
+        t["Name"].setAsString(name);
+        t.post();
+    }
+
+    // The stored defaults of a template, "FieldName=DefaultValue", sorted.
+    static QStringList stored(int templateId) {
+        db::Table t(db::Database::CompanyAlias, "Default");
+        t.open();
+        QStringList rows;
+        for (t.first(); !t.eof(); t.next())
+            if (t["TemplateId"].asInteger() == templateId)
+                rows << t["FieldName"].asString() + "=" + t["DefaultValue"].asString();
+        rows.sort();
+        return rows;
+    }
+
+    static void seed(int templateId, const QString& field, const QString& value) {
+        db::Table t(db::Database::CompanyAlias, "Default");
+        t.open();
+        t.append();
+        t["TemplateId"].setAsInteger(templateId);
+        t["TableName"].setAsString("REGT.DB");
+        t["FieldName"].setAsString(field);
+        t["DefaultValue"].setAsString(value);
+        t.post();
+    }
+
+    // A shown, active editor of template 5.
+    TEditDefaultsForm& openForm() {
+        form_ = std::make_unique<TEditDefaultsForm>(5, "Walk-in");
+        form_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        if (!form_->ValuesLoaded)
+            form_->Activate();
+        return *form_;
+    }
+
+    template <class T = QWidget> T* ctl(const QString& name) { return qobject_cast<T*>(form_->control(name)); }
+
+    // Gives the field the focus, runs `edit` on it and leaves it for `next`.
+    void editAndLeave(const QString& name, const std::function<void(QWidget*)>& edit,
+                      const QString& next = "InsPolicy") {
+        QWidget* w = form_->control(name);
+        w->setFocus();
+        QApplication::processEvents();
+        edit(w);
+        form_->control(next)->setFocus();
+        QApplication::processEvents();
+    }
+
+    testing_support::TempDataRoot root_;
+    plat::ScopedScriptedUi ui_;
+    std::unique_ptr<TQELApplication> paths_;
+    std::unique_ptr<TGlobal> settings_;
+    std::unique_ptr<TCompany> company_;
+    std::unique_ptr<TRegDataModule> module_;
+    std::unique_ptr<TEditDefaultsForm> form_;
+};
+
+class SalvageDefaultsFixture : public DefaultsFixture {
+protected:
+    int companyId() const override { return 2; }
+};
+
+// ---- the rules without a screen ------------------------------------------------
+
+TEST_F(DefaultsFixture, SavePostsEditsAndDeletesOnlyItsTemplatesRow) {
+    seed(7, "VehYear", "1999");
+    TDefaultsEditorLogic logic(RegDataModule->DefaultsTbl, 5);
+    logic.SaveDefault("VehYear", "  2024 ");
+    logic.SaveDefault("VehMake_X", "FORD");
+    EXPECT_EQ(stored(5), (QStringList{"VehMake=FORD", "VehYear=2024"}));
+    logic.SaveDefault("VehYear", "2025"); // edits the same row
+    EXPECT_EQ(stored(5), (QStringList{"VehMake=FORD", "VehYear=2025"}));
+    logic.SaveDefault("VehYear", "   "); // blank: the default goes
+    logic.SaveDefault("OwnCity", "");   // nothing there: nothing added
+    EXPECT_EQ(stored(5), (QStringList{"VehMake=FORD"}));
+    EXPECT_EQ(stored(7), (QStringList{"VehYear=1999"}));
+    EXPECT_EQ(logic.LoadDefault("vehmake"), "FORD");
+    EXPECT_EQ(logic.LoadDefault("VehYear"), "");
+}
+
+TEST(DefaultsEditorLogic, PriceLimitOfTheCompany) {
+    struct Case {
+        const char* maxPrice;
+        const char* cents;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"", "99999999", true},     {"", "100000000", false},  {"0", "99999999", true},
+        {"abc", "99999999", true},  {"500000", "500000", true}, {"500000", "500001", false},
+        {"500000", "", false},      {"500000", "x", false},     {" 250 ", "250", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TDefaultsEditorLogic::PriceAccepted(c.maxPrice, c.cents), c.accepted)
+            << c.maxPrice << " / " << c.cents;
+    EXPECT_EQ(TDefaultsEditorLogic::PriceLimit("0"), 99999999);
+}
+
+TEST(DefaultsEditorLogic, ZipOutcomes) {
+    const auto lookup = [](const QString& zip, QStringList& cities, QString& county, QString& state) {
+        state = "MD";
+        if (zip == "21401") {
+            cities = {"ANNAPOLIS"}, county = "02";
+            return true;
+        }
+        if (zip == "21201") {
+            cities = {"BALTIMORE", "CHARM CITY"}, county = "03";
+            return true;
+        }
+        return false;
+    };
+    using O = TDefaultsEditorLogic::ZipOutcome;
+    auto o = TDefaultsEditorLogic::EvaluateZip("21401", "OLD", lookup);
+    EXPECT_EQ(o.action, O::LookedUp);
+    EXPECT_TRUE(o.simpleCity);
+    EXPECT_EQ(o.cityText, "ANNAPOLIS");
+    EXPECT_EQ(o.county, "02");
+    o = TDefaultsEditorLogic::EvaluateZip("21201", "CHARM CITY", lookup);
+    EXPECT_FALSE(o.simpleCity);
+    EXPECT_EQ(o.cityText, "CHARM CITY");
+    EXPECT_EQ(TDefaultsEditorLogic::EvaluateZip("21201", "ANNAPOLIS", lookup).cityText, "");
+    o = TDefaultsEditorLogic::EvaluateZip("99999", "OLD", lookup);
+    EXPECT_FALSE(o.found);
+    EXPECT_TRUE(o.simpleCity);
+    EXPECT_EQ(o.cityText, "");
+    EXPECT_EQ(o.state, "MD");
+    o = TDefaultsEditorLogic::EvaluateZip("214", "OLD", lookup);
+    EXPECT_EQ(o.action, O::Unchanged);
+    EXPECT_EQ(o.cityText, "OLD");
+    EXPECT_TRUE(o.state.isEmpty() && o.county.isEmpty());
+    o = TDefaultsEditorLogic::EvaluateZip("", "OLD", lookup);
+    EXPECT_EQ(o.action, O::Cleared);
+    EXPECT_EQ(o.cityText, "");
+}
+
+// ---- the dialog --------------------------------------------------------------------
+
+TEST_F(DefaultsFixture, ActivationLoadsEveryKindOfControl) {
+    seed(5, "VehYear", "2021");
+    seed(5, "VehicleStatus", "U");
+    seed(5, "Cost", "1234500");
+    seed(5, "vehaxle", "3"); // found without regard to case
+    seed(5, "OwnCounty", "03");
+    seed(5, "OwnZIP", "21201");
+    seed(5, "OwnCity", "CHARM CITY");
+    seed(5, "OwnState", "MD");
+    seed(5, "InsCo", "ACME MUTUAL");
+    seed(7, "VehYear", "1999");
+    TEditDefaultsForm& f = openForm();
+    EXPECT_EQ(f.windowTitle(), "Edit Field Defaults - [Walk-in]");
+    EXPECT_EQ(f.FieldNotebook->tabText(0), "&Vehicle");
+    EXPECT_EQ(ctl<QLineEdit>("VehYear")->text(), "2021");
+    EXPECT_EQ(ctl<TCurrencyEdit>("Cost")->GetCents(), 1234500);
+    EXPECT_EQ(ctl<QComboBox>("VehAxle")->currentText(), "3");
+    EXPECT_EQ(ctl<TMapComboBox>("OwnCounty")->SelectedDescription(), "BALTIMORE");
+    // the ZIP look-up runs again and the loaded city stays chosen
+    EXPECT_EQ(ctl<QComboBox>("OwnCity")->count(), 2);
+    EXPECT_EQ(ctl<QComboBox>("OwnCity")->currentText(), "CHARM CITY");
+    EXPECT_EQ(ctl<QLineEdit>("OwnState")->text(), "MD");
+    // the insurer code is found by name and saved
+    EXPECT_EQ(ctl<QLineEdit>("InsCode")->text(), "AB12");
+    EXPECT_TRUE(stored(5).contains("InsCode=AB12"));
+    EXPECT_TRUE(ctl<QWidget>("VehicleStatus")->isEnabled());
+    EXPECT_TRUE(f.FieldNotebook->isTabVisible(5));
+    EXPECT_EQ(ctl<TMapComboBox>("VehFuel")->count(), 3); // from VehFuel.dat
+}
+
+TEST_F(DefaultsFixture, LeavingAFieldSavesItAndClearingDeletesTheDefault) {
+    seed(5, "Own1LastName", "SMITH");
+    openForm();
+    editAndLeave("VehVIN", [](QWidget* w) { QTest::keyClicks(w, "1ftx"); });
+    EXPECT_TRUE(stored(5).contains("VehVIN=1FTX"));
+    editAndLeave("Own1LastName", [](QWidget* w) { static_cast<QLineEdit*>(w)->clear(); });
+    EXPECT_FALSE(stored(5).join(",").contains("Own1LastName"));
+    // the field that has the focus is saved when the dialog is closed with Exit
+    form_->control("VehGVW")->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(form_->control("VehGVW"), "12a34");
+    QTest::mouseClick(form_->ExitButton, Qt::LeftButton);
+    EXPECT_EQ(form_->result(), QDialog::Accepted);
+    EXPECT_TRUE(stored(5).contains("VehGVW=1234"));
+}
+
+TEST_F(DefaultsFixture, PriceAboveTheCompanyLimitIsRefused) {
+    seed(5, "Cost", "100");
+    openForm();
+    editAndLeave("Cost", [](QWidget* w) {
+        static_cast<QLineEdit*>(w)->selectAll();
+        QTest::keyClicks(w, "5000.01");
+    });
+    ASSERT_FALSE(ui_->texts().isEmpty());
+    EXPECT_EQ(ui_->texts().last(), "Sales price exceeds specified company limit.\nChange company master value first.");
+    EXPECT_EQ(ctl<TCurrencyEdit>("Cost")->GetCents(), 0);
+    EXPECT_TRUE(stored(5).contains("Cost=100"));
+    ui_->clear();
+    editAndLeave("Cost", [](QWidget* w) {
+        static_cast<QLineEdit*>(w)->selectAll();
+        QTest::keyClicks(w, "5000");
+    });
+    EXPECT_TRUE(ui_->texts().isEmpty());
+    EXPECT_TRUE(stored(5).contains("Cost=500000"));
+}
+
+TEST_F(DefaultsFixture, TypingAZipRemovesStateAndCountyUntilTheLookUp) {
+    seed(5, "OwnState", "VA");
+    seed(5, "OwnCounty", "03");
+    openForm();
+    QWidget* zip = form_->control("OwnZIP");
+    zip->setFocus();
+    QTest::keyClicks(zip, "2140");
+    EXPECT_FALSE(stored(5).join(",").contains("OwnState"));
+    EXPECT_FALSE(stored(5).join(",").contains("OwnCounty"));
+    QTest::keyClicks(zip, "1");
+    EXPECT_EQ(ctl<QComboBox>("OwnCity")->currentText(), "ANNAPOLIS");
+    EXPECT_EQ(ctl<QLineEdit>("OwnState")->text(), "MD");
+    EXPECT_EQ(ctl<TMapComboBox>("OwnCounty")->SelectedDescription(), "ANNE ARUNDEL");
+    EXPECT_EQ(stored(5), (QStringList{"OwnCity=ANNAPOLIS", "OwnCounty=02", "OwnState=MD"}));
+    static_cast<QLineEdit*>(zip)->clear();
+    EXPECT_EQ(ctl<QComboBox>("OwnCity")->currentText(), "");
+    EXPECT_TRUE(stored(5).isEmpty());
+}
+
+TEST_F(DefaultsFixture, MissingCountyFileFailsTheActivation) {
+    QFile::remove(AppPaths->TblsDir + "/County.dat");
+    TEditDefaultsForm f(5, "Walk-in");
+    EXPECT_THROW(f.Activate(), plat::IoError);
+}
+
+TEST_F(SalvageDefaultsFixture, SalvageCompanySeesVehicleAndOwnerOnlyAndGetsItsDefaults) {
+    seed(5, "OwnNames", "2");
+    seed(5, "Own1Type", "I");
+    TEditDefaultsForm& f = openForm();
+    for (int page = 0; page < f.FieldNotebook->count(); ++page)
+        EXPECT_EQ(f.FieldNotebook->isTabVisible(page), page < 2) << page;
+    for (const QString& name : TDefaultsEditorLogic::SalvageDisabledControls())
+        EXPECT_FALSE(f.findChild<QWidget*>(name)->isEnabled()) << name.toStdString();
+    EXPECT_TRUE(ctl<QWidget>("Own1LastName")->isEnabled());
+    EXPECT_EQ(stored(5), (QStringList{"LienNames=N", "Own1Type=C", "OwnNames=1", "VehicleStatus=U"}));
+    EXPECT_EQ(ctl<QComboBox>("OwnNames")->currentText(), "1");
+    EXPECT_EQ(ctl<TMapComboBox>("VehicleStatus")->SelectedDescription(), "USED");
+}
+
+} // namespace

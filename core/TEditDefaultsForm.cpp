@@ -603,6 +603,10 @@ void TEditDefaultsForm::SelectInsurer(bool fromCode) {
     if (chosen) {
         insCode->setText(code);
         insCo->setText(name);
+        // Kept at once: the dialog becomes active again after the selection
+        // and reloads every value from the table.
+        SaveControl(insCode);
+        SaveControl(insCo);
     }
     (fromCode ? insCode : insCo)->setFocus();
 }

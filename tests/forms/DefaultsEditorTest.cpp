@@ -347,6 +347,32 @@ TEST_F(DefaultsFixture, TypingAZipRemovesStateAndCountyUntilTheLookUp) {
     EXPECT_TRUE(stored(5).isEmpty());
 }
 
+TEST_F(DefaultsFixture, InsurerSelectionFillsBothFieldsAndUnknownControlsAreRefused) {
+    openForm();
+    QString preselected;
+    TEditDefaultsForm::setInsurerSelector([&](const QString& preselect, QString& code, QString& name) {
+        preselected = preselect;
+        code = "ZZ99";
+        name = "ZENITH INS";
+        return true;
+    });
+    ctl<QLineEdit>("InsCode")->setText("AB12");
+    form_->SelectInsurer(true);
+    TEditDefaultsForm::setInsurerSelector({});
+    EXPECT_EQ(preselected, "AB12");
+    EXPECT_EQ(ctl<QLineEdit>("InsCode")->text(), "ZZ99");
+    EXPECT_EQ(ctl<QLineEdit>("InsCo")->text(), "ZENITH INS");
+    EXPECT_EQ(QApplication::focusWidget(), form_->control("InsCode"));
+    EXPECT_EQ(stored(5), (QStringList{"InsCo=ZENITH INS", "InsCode=ZZ99"}));
+
+    ui_->clear();
+    form_->SaveControl(form_->ExitButton);
+    ASSERT_EQ(ui_->texts().size(), 1);
+    EXPECT_EQ(ui_->texts().first(),
+              "Can not default this field (ExitButton), sender is an unknown type.  Please contact technical support.");
+    EXPECT_EQ(stored(5).size(), 2);
+}
+
 TEST_F(DefaultsFixture, MissingCountyFileFailsTheActivation) {
     QFile::remove(AppPaths->TblsDir + "/County.dat");
     TEditDefaultsForm f(5, "Walk-in");

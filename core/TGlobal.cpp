@@ -519,6 +519,8 @@ QString TGlobal::HostApplicationCode() const {
     QString builtIn;
     if (StringLib)
         LibLoadString(StringLib, 19003, builtIn, 16);
+    if (!AppPaths && !ConfigIni)
+        return builtIn; // before the folders are known there is no store
     return ConfigIniFile()->ReadValue("HostApplicationCode", ivString, builtIn, QString()).toString().left(16);
 }
 

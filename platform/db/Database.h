@@ -62,7 +62,7 @@ public:
     // exists, otherwise a folder path (atPath). Throws NotFound for an empty name.
     static Database& resolve(const QString& aliasOrFolder);
 
-    // A table name as it comes from the documents, made into a table name:
+    // A table name as the old code and files give it, made into a table name:
     // "Regt.DB" -> "Regt", "/x/DATA/Lien.db" -> "Lien" (the folder part is
     // returned in *folder when given). Does not check the characters.
     static QString tableNameOf(const QString& nameOrPath, QString* folder = nullptr);

@@ -19,6 +19,7 @@
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
+#include "tests/common/RegFixture.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -35,77 +36,21 @@ namespace {
 // A data root with the company tables of two companies (1 a dealer, 2 a
 // salvage company), the reference tables, County.dat and VehFuel.dat, and the
 // settings, active company and registration data module made as at start-up.
-class DefaultsFixture : public ::testing::Test {
+class DefaultsFixture : public RegFixture {
 protected:
-    virtual int companyId() const { return 1; }
-
-    void SetUp() override {
-        paths_ = std::make_unique<TQELApplication>("/opt/prog/plovan", root_.path());
-        AppPaths = paths_.get();
-        FreeIniFiles();
-        settings_ = std::make_unique<TGlobal>();
-        Settings = settings_.get();
-
-        using namespace TableDefs;
-        createAll(AppPaths->DataDir, {Definition(tiCompany), Definition(tiOwner), Definition(tiLien),
-                                      Definition(tiInsco), Definition(tiLookup)});
-        QList<db::TableDef> reference{ExtraDefinition(ExtraTable::ZipCity)};
-        for (int id : {tiMake, tiBody, tiPlate, tiPlateXfr, tiVehicleClass, tiBodyUseClassWeightMapping})
-            reference << Definition(id);
-        createAll(AppPaths->TblsDir, reference);
-        QList<db::TableDef> companyTables;
-        for (int id = FirstCompanyId; id <= LastCompanyId; ++id)
-            if (HasDefinition(id))
-                companyTables << Definition(id);
-        for (int company : {1, 2}) {
-            const QString folder = TCompany::FolderOf(company);
-            QDir().mkpath(folder);
-            createAll(folder, companyTables);
-        }
-        addCompany(1, "D", "QEL00001", "First Motors", "500000");
-        addCompany(2, "S", "QEL00002", "Salvage Yard", "");
+    void prepareDataRoot() override {
+        db::Database::atPath(AppPaths->DataDir).execSql("update Company set MaxPrice = ? where CompanyId = 1", {"500000"});
         testing_support::writeFile(AppPaths->TblsDir + "/County.dat", "ANNE ARUNDEL|02\r\nBALTIMORE|03\r\n");
         testing_support::writeFile(AppPaths->TblsDir + "/VehFuel.dat", "DIESEL|D\r\nGAS|G\r\nELECTRIC|E\r\n");
         addZip("21401", "ANNAPOLIS", "02", "MD");
         addZip("21201", "BALTIMORE", "03", "MD");
         addZip("21201", "CHARM CITY", "03", "MD");
         addInsurer("AB12", "ACME MUTUAL");
-        Settings->SetActiveCompanyId(companyId());
-        company_.reset(CreateActiveCompany());
-        module_ = std::make_unique<TRegDataModule>();
     }
 
     void TearDown() override {
         form_.reset();
-        module_.reset();
-        company_.reset();
-        db::Database::closeAll();
-        Hooks() = CoreHooks();
-        Settings = nullptr;
-        settings_.reset();
-        FreeIniFiles();
-        AppPaths = nullptr;
-    }
-
-    static void createAll(const QString& folder, const QList<db::TableDef>& defs) {
-        db::Database& database = db::Database::atPath(folder);
-        db::Transaction tx(database);
-        for (const db::TableDef& def : defs)
-            db::SchemaOps::createTable(database, def);
-        tx.commit();
-    }
-
-    static void addCompany(int id, const QString& type, const QString& qelCode, const QString& name,
-                           const QString& maxPrice) {
-        db::Table t(AppPaths->DataDir, "Company");
-        t.open();
-        t.append();
-        t["CompanyId"].setAsInteger(id);
-        t["CompType"].setAsString(type);
-        t["QELCode"].setAsString(qelCode);
-        t["Name1"].setAsString(name);
-        t["MaxPrice"].setAsString(maxPrice);
-        t.post();
+        RegFixture::TearDown();
     }
 
     static void addZip(const QString& zip, const QString& city, const QString& county, const QString& state) {
@@ -174,18 +119,12 @@ protected:
         QApplication::processEvents();
     }
 
-    testing_support::TempDataRoot root_;
-    plat::ScopedScriptedUi ui_;
-    std::unique_ptr<TQELApplication> paths_;
-    std::unique_ptr<TGlobal> settings_;
-    std::unique_ptr<TCompany> company_;
-    std::unique_ptr<TRegDataModule> module_;
     std::unique_ptr<TEditDefaultsForm> form_;
 };
 
 class SalvageDefaultsFixture : public DefaultsFixture {
 protected:
-    int companyId() const override { return 2; }
+    int activeCompanyId() const override { return 2; }
 };
 
 // ---- the rules without a screen ------------------------------------------------

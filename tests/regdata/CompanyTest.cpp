@@ -1,4 +1,4 @@
-#include "RegFixture.h"
+#include "tests/common/RegFixture.h"
 
 #include "platform/IoError.h"
 

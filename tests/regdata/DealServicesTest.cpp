@@ -1,4 +1,4 @@
-#include "RegFixture.h"
+#include "tests/common/RegFixture.h"
 
 #include "core/TRegRecord.h"
 #include "platform/Clock.h"

@@ -20,8 +20,14 @@
 // A data root with the shared, reference and company tables created empty,
 // two companies (1: a dealer, 2: a salvage company) and the settings,
 // the active company and the registration data module made as at start-up.
+// A suite including it links the core library.
 class RegFixture : public ::testing::Test {
 protected:
+    // The company made active at start-up.
+    virtual int activeCompanyId() const { return 1; }
+    // Adds what a test needs on the data root before the company is loaded.
+    virtual void prepareDataRoot() {}
+
     void SetUp() override {
         paths_ = std::make_unique<TQELApplication>("/opt/prog/plovan", root_.path());
         AppPaths = paths_.get();
@@ -47,7 +53,8 @@ protected:
         }
         addCompany(1, "D", "QEL00001", "First Motors");
         addCompany(2, "S", "QEL00002", "Salvage Yard");
-        Settings->SetActiveCompanyId(1);
+        prepareDataRoot();
+        Settings->SetActiveCompanyId(activeCompanyId());
         company_.reset(CreateActiveCompany());
         module_ = std::make_unique<TRegDataModule>();
     }

@@ -2,6 +2,7 @@
 
 #include "core/CoreHooks.h"
 #include "core/TCompany.h"
+#include "core/TGenTable.h"
 #include "core/TQELApplication.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
@@ -212,15 +213,9 @@ bool TRegDataModule::BackupMake() { return BackupTable(AppPaths->TblsDir, "Make"
 bool TRegDataModule::BackupLien() { return BackupTable(AppPaths->DataDir, "Lien", "LienBackup", LienTbl); }
 
 void TRegDataModule::EnsureFavoriteColumns() {
-    Database& data = Database::atPath(AppPaths->DataDir);
-    for (const char* table : {"Lien", "Insco"}) {
-        if (!data.tableExists(table))
-            continue;
-        const db::TableDef def = db::SchemaOps::readTableDef(data, table);
+    for (const char* table : {"Lien.db", "Insco.db"})
         for (const char* column : {"FAVORITE", "UserChanged"})
-            if (!def.field(column))
-                db::SchemaOps::addColumn(data, table, column, "Char(1)");
-    }
+            TGenTable::EnsureColumn(AppPaths->DataDir, table, column, "Char(1)");
 }
 
 void TRegDataModule::WireDealTable(db::Table& table) {

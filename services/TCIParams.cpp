@@ -6,22 +6,6 @@
 #include "services/WebServices.h"
 
 #include <QFile>
-#include <QTextStream>
-
-namespace {
-
-QStringList readLines(const QString& path) {
-    QStringList lines;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return lines;
-    QTextStream in(&file);
-    while (!in.atEnd())
-        lines << in.readLine();
-    return lines;
-}
-
-} // namespace
 
 TCIParams::TCIParams(TCacheValues& cache) : cache_(cache) {
     std::lock_guard lock(WebServiceLock());
@@ -31,18 +15,13 @@ TCIParams::TCIParams(TCacheValues& cache) : cache_(cache) {
     RequestDate() = plat::clock().today().toString(QStringLiteral("yyyyMMdd"));
     ResultMessage().clear();
     ResultListReady = false;
-    RefreshIdentity(cache, identity(), false);
+    RefreshIdentity(cache, IdentitySlotsOf(*this), false);
     FillProxyBlock(*this);
 }
 
 TCIParams::~TCIParams() {
     ResultList.clear();
     SetWebServiceBusy(false);
-}
-
-IdentitySlots TCIParams::identity() {
-    return IdentitySlots{&Jurisdiction(), &CMF(),      &UserID(), &AppCredential(),
-                         &Password(),     &RegistryKey(), &Ticket(), &Token()};
 }
 
 void TCIParams::ExecuteCall() {
@@ -133,7 +112,7 @@ void TCIParams::request(bool silent) {
     ShowResult(silent);
     const QString file = WebServiceResultFile(QLatin1String(ResultListFileName));
     if (ResultCode() == QLatin1String("0") && QFile::exists(file))
-        ResultList = readLines(file);
+        ResultList = ReadResultLines(file);
 }
 
 void TCIParams::RequestSerials(bool silent) { request(silent); }

@@ -50,7 +50,6 @@ public:
     void RequestSerials(bool silent);
     void RequestChanges(bool silent);
 
-    IdentitySlots identity();
     TCacheValues& cache() { return cache_; }
 
 private:

@@ -13,22 +13,17 @@ TDOCIMAGINGParams::TDOCIMAGINGParams(TCacheValues& cache) : cache_(cache) {
     std::lock_guard lock(WebServiceLock());
     SetWebServiceBusy(true);
     TestMode() = TestModeOfRegion();
-    RefreshIdentity(cache, identity(), false);
+    RefreshIdentity(cache, IdentitySlotsOf(*this), false);
     FillProxyBlock(*this);
     SetWebServiceBusy(false);
 }
 
 TDOCIMAGINGParams::~TDOCIMAGINGParams() { SetWebServiceBusy(false); }
 
-IdentitySlots TDOCIMAGINGParams::identity() {
-    return IdentitySlots{&Jurisdiction(), &CMF(),         &UserID(), &AppCredential(),
-                         &Password(),     &RegistryKey(), &Ticket(), &Token()};
-}
-
 int TDOCIMAGINGParams::Execute() {
     std::lock_guard lock(WebServiceLock());
     WrappedCall call;
-    call.id = identity();
+    call.id = IdentitySlotsOf(*this);
     call.status = &Status();
     call.innerReply = &ErrorText();
     call.innerTrigger = TriggerFailedToAuthenticate;

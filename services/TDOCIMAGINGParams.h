@@ -47,7 +47,6 @@ public:
     int Download();
     int PreUpload();
 
-    IdentitySlots identity();
 
 private:
     int run(quint8 operation);

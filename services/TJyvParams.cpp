@@ -9,22 +9,17 @@ TJyvParams::TJyvParams(TCacheValues& cache) : cache_(cache) {
     std::lock_guard lock(WebServiceLock());
     SetWebServiceBusy(true);
     TestMode() = TestModeOfRegion();
-    RefreshIdentity(cache, identity(), false);
+    RefreshIdentity(cache, IdentitySlotsOf(*this), false);
     FillProxyBlock(*this);
     SetWebServiceBusy(false);
 }
 
 TJyvParams::~TJyvParams() { SetWebServiceBusy(false); }
 
-IdentitySlots TJyvParams::identity() {
-    return IdentitySlots{&Jurisdiction(), &CMF(),         &UserID(), &AppCredential(),
-                         &Password(),     &RegistryKey(), &Ticket(), &Token()};
-}
-
 int TJyvParams::run(bool signOn) {
     std::lock_guard lock(WebServiceLock());
     WrappedCall call;
-    call.id = identity();
+    call.id = IdentitySlotsOf(*this);
     call.status = &Status();
     call.innerReply = &ReplyMessage();
     call.innerTrigger = TriggerFailedToAuthenticate;

@@ -51,7 +51,6 @@ public:
     int SignOn();
     int Send();
 
-    IdentitySlots identity();
 
 private:
     int run(bool signOn);

@@ -9,21 +9,16 @@ TKuxParams::TKuxParams(TCacheValues& cache) : cache_(cache) {
     ShowXML() = QStringLiteral("0");
     ReplyMessage().clear();
     Success = false;
-    RefreshIdentity(cache, identity(), false);
+    RefreshIdentity(cache, IdentitySlotsOf(*this), false);
     FillProxyBlock(*this);
 }
 
 TKuxParams::~TKuxParams() { SetWebServiceBusy(false); }
 
-IdentitySlots TKuxParams::identity() {
-    return IdentitySlots{&Jurisdiction(), &CMF(),         &UserID(), &AppCredential(),
-                         &Password(),     &RegistryKey(), &Ticket(), &Token()};
-}
-
 int TKuxParams::Post() {
     std::lock_guard lock(WebServiceLock());
     WrappedCall call;
-    call.id = identity();
+    call.id = IdentitySlotsOf(*this);
     call.status = &Status();
     call.innerReply = &ReplyMessage();
     call.innerTrigger = TriggerTicketIsExpired;
@@ -33,12 +28,7 @@ int TKuxParams::Post() {
     call.call = [this] { webServices().KuxPostRnR(*this); };
     RunOuterWrapper(cache_, call);
 
-    if (Success)
-        ReplyMessage().clear();
-    else if (Status() != QLatin1String("3"))
-        ShowWebServiceMessage(ReplyMessage(), WebBox::Error);
-    else
-        ReplyMessage().clear();
+    ReportCallOutcome(Success, Status(), ReplyMessage());
     return call.calls;
 }
 

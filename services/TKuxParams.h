@@ -31,7 +31,6 @@ public:
     // The outer wrapper with its report; returns the library calls made.
     int Post();
 
-    IdentitySlots identity();
 
 private:
     TCacheValues& cache_;

@@ -4,22 +4,6 @@
 #include "services/WebServices.h"
 
 #include <QFile>
-#include <QTextStream>
-
-namespace {
-
-QStringList readLines(const QString& path) {
-    QStringList lines;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return lines;
-    QTextStream in(&file);
-    while (!in.atEnd())
-        lines << in.readLine();
-    return lines;
-}
-
-} // namespace
 
 TQuzParams::TQuzParams(TCacheValues& cache) : cache_(cache) {
     std::lock_guard lock(WebServiceLock());
@@ -29,7 +13,7 @@ TQuzParams::TQuzParams(TCacheValues& cache) : cache_(cache) {
     ShowXML() = QStringLiteral("0");
     ReplyMessage().clear();
     Success = false;
-    RefreshIdentity(cache, identity(), false);
+    RefreshIdentity(cache, IdentitySlotsOf(*this), false);
     FillProxyBlock(*this);
 }
 
@@ -39,15 +23,10 @@ TQuzParams::~TQuzParams() {
     SetWebServiceBusy(false);
 }
 
-IdentitySlots TQuzParams::identity() {
-    return IdentitySlots{&Jurisdiction(), &CMF(),         &UserID(), &AppCredential(),
-                         &Password(),     &RegistryKey(), &Ticket(), &Token()};
-}
-
 int TQuzParams::ImportDeals() {
     std::lock_guard lock(WebServiceLock());
     WrappedCall call;
-    call.id = identity();
+    call.id = IdentitySlotsOf(*this);
     call.status = &Status();
     call.innerReply = &ReplyMessage();
     call.innerTrigger = TriggerFailedToAuthenticate;
@@ -57,19 +36,14 @@ int TQuzParams::ImportDeals() {
     call.call = [this] { webServices().QuzDealImport(*this); };
     RunOuterWrapper(cache_, call);
 
-    if (Success)
-        ReplyMessage().clear();
-    else if (Status() != QLatin1String("3"))
-        ShowWebServiceMessage(ReplyMessage(), WebBox::Error);
-    else
-        ReplyMessage().clear();
+    ReportCallOutcome(Success, Status(), ReplyMessage());
 
     const QString results = WebServiceResultFile(QLatin1String(ResultListFileName));
     const QString messages = WebServiceResultFile(QLatin1String(QuzMessageFileName));
     if (QFile::exists(results))
-        ResultList = readLines(results);
+        ResultList = ReadResultLines(results);
     if (QFile::exists(messages))
-        MessageList = readLines(messages);
+        MessageList = ReadResultLines(messages);
     return call.calls;
 }
 

@@ -42,7 +42,6 @@ public:
     // The outer wrapper with its report, then the result files are read.
     int ImportDeals();
 
-    IdentitySlots identity();
 
 private:
     TCacheValues& cache_;

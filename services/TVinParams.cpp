@@ -9,22 +9,17 @@ TVinParams::TVinParams(TCacheValues& cache) : cache_(cache) {
     ShowXML() = QStringLiteral("0");
     ErrorMessage().clear();
     Success = false;
-    RefreshIdentity(cache, identity(), true);
+    RefreshIdentity(cache, IdentitySlotsOf(*this), true);
     FillProxyBlock(*this);
     Status().clear();
 }
 
 TVinParams::~TVinParams() { SetWebServiceBusy(false); }
 
-IdentitySlots TVinParams::identity() {
-    return IdentitySlots{&Jurisdiction(), &CMF(),         &UserID(), &AppCredential(),
-                         &Password(),     &RegistryKey(), &Ticket(), &Token()};
-}
-
 int TVinParams::Execute() {
     std::lock_guard lock(WebServiceLock());
     WrappedCall call;
-    call.id = identity();
+    call.id = IdentitySlotsOf(*this);
     call.status = &Status();
     call.innerReply = &ReplyMessage();
     call.innerTrigger = TriggerExpired;
@@ -34,13 +29,7 @@ int TVinParams::Execute() {
     call.call = [this] { webServices().Vintelligence(*this); };
     RunOuterWrapper(cache_, call);
 
-    if (Success)
-        ErrorMessage().clear();
-    else if (Status() != QLatin1String("3"))
-        ShowWebServiceMessage(ErrorMessage() + QLatin1Char('\r') + QStringLiteral("Web Service VIN Request was unsuccessful"),
-                              WebBox::Error);
-    else
-        ErrorMessage().clear();
+    ReportCallOutcome(Success, Status(), ErrorMessage(), QStringLiteral("Web Service VIN Request was unsuccessful"));
     return call.calls;
 }
 

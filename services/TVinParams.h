@@ -55,7 +55,6 @@ public:
     // The outer wrapper with its report; returns the library calls made.
     int Execute();
 
-    IdentitySlots identity();
 
 private:
     TCacheValues& cache_;

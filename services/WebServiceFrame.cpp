@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 #include <QThread>
 #include <QtDebug>
 
@@ -374,4 +376,22 @@ bool OpenLocalDocument(const QString& path) {
 void SetServiceOpener(std::function<bool(const QUrl&)> fn) {
     std::lock_guard lock(openerMutex());
     opener() = std::move(fn);
+}
+
+void ReportCallOutcome(bool success, const QString& status, QString& reply, const QString& suffix) {
+    if (!success && status != QLatin1String("3"))
+        ShowWebServiceMessage(suffix.isEmpty() ? reply : reply + QLatin1Char('\r') + suffix, WebBox::Error);
+    else
+        reply.clear();
+}
+
+QStringList ReadResultLines(const QString& path) {
+    QStringList lines;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return lines;
+    QTextStream in(&file);
+    while (!in.atEnd())
+        lines << in.readLine();
+    return lines;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <array>
 #include <functional>
@@ -77,6 +78,13 @@ struct IdentitySlots {
     QString* token = nullptr;
 };
 
+// The identity slots of a parameter object (every class names them alike).
+template <class Params>
+IdentitySlots IdentitySlotsOf(Params& p) {
+    return IdentitySlots{&p.Jurisdiction(), &p.CMF(),         &p.UserID(), &p.AppCredential(),
+                         &p.Password(),     &p.RegistryKey(), &p.Ticket(), &p.Token()};
+}
+
 // Serialises the requests that read and write the credential cache: the
 // document-image requests are also made from the entry form's loading
 // thread. Constructors and wrappers hold it while they work.
@@ -136,6 +144,12 @@ bool IdentityComplete(const IdentitySlots& id, bool needJurisdiction);
 // is queued to the GUI thread.
 enum class WebBox { Error, Warning, Information };
 void ShowWebServiceMessage(const QString& text, WebBox kind);
+// After a wrapped call: a success or an ineffective service (status "3")
+// empties `reply`; any other failure shows it (followed by `suffix`, when
+// given, on a line of its own).
+void ReportCallOutcome(bool success, const QString& status, QString& reply, const QString& suffix = QString());
+// The lines of a result file (none when it cannot be read).
+QStringList ReadResultLines(const QString& path);
 // The hourglass while a request runs (queued to the GUI thread from a worker).
 void SetWebServiceBusy(bool busy);
 

@@ -75,7 +75,9 @@ QString fileSafe(const QString& text) {
     return safe;
 }
 
-QString reportFolder() {
+} // namespace
+
+QString NmvtisReportFolder() {
     QString root = AppPaths ? AppPaths->DataRoot : QString();
     if (root.isEmpty())
         root = QDir::tempPath();
@@ -83,8 +85,6 @@ QString reportFolder() {
     QDir().mkpath(dir);
     return dir;
 }
-
-} // namespace
 
 NmvtisOutcome RequestNmvtisReport(const NmvtisRequest& request) {
     NmvtisOutcome outcome;
@@ -99,7 +99,7 @@ NmvtisOutcome RequestNmvtisReport(const NmvtisRequest& request) {
     }
     const QString pdf = WebServiceResultFile(QLatin1String(NmvtisPdfFileName));
     if (params.PdfReady && QFile::exists(pdf)) {
-        const QString copy = reportFolder() + QStringLiteral("NMVTIS") + fileSafe(params.VIN()) +
+        const QString copy = NmvtisReportFolder() + QStringLiteral("NMVTIS") + fileSafe(params.VIN()) +
                              plat::clock().now().toString(QStringLiteral("hhmmsszzz")) + QStringLiteral(".pdf");
         if (QFile::exists(copy) || QFile::copy(pdf, copy)) {
             outcome.kind = NmvtisOutcome::Kind::ReportFile;

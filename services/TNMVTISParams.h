@@ -75,3 +75,6 @@ void BuildNmvtisRequest(TNMVTISParams& params, const NmvtisRequest& request);
 NmvtisOutcome RequestNmvtisReport(const NmvtisRequest& request);
 // Opens the report copy or the address (http/https only), or shows the error.
 void PresentNmvtisOutcome(const NmvtisOutcome& outcome);
+
+// The folder of the report copies (the data root's "NMVTIS/"), made when missing.
+QString NmvtisReportFolder();

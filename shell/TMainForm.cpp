@@ -26,6 +26,7 @@
 #include "services/TQelVINExplosion.h"
 #include "services/TVINExplosion.h"
 #include "services/TDOCIMAGINGParams.h"
+#include "services/TNMVTISParams.h"
 #include "services/WebServiceFrame.h"
 #include "shell/TAboutBox.h"
 #include "shell/TDailySchedule.h"
@@ -45,8 +46,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-
-TMainForm* MainForm = nullptr;
 
 namespace {
 
@@ -105,20 +104,13 @@ void TMainForm::SetDailyRunner(DailyRunner runner) { dailyRunner() = std::move(r
 
 void TMainForm::SetLogonDialogFactory(LogonDialogFactory factory) { logonDialogFactory() = std::move(factory); }
 
-TMainForm::TMainForm(QWidget* parent) : TMainForm(Options(), parent) {}
-
 TMainForm::TMainForm(const Options& options, QWidget* parent) : QMainWindow(parent), options_(options) {
-    MainForm = this;
     BuildWindow();
     FormCreate();
     AfterConstruction();
 }
 
-TMainForm::~TMainForm() {
-    FormClose();
-    if (MainForm == this)
-        MainForm = nullptr;
-}
+TMainForm::~TMainForm() { FormClose(); }
 
 // ---- window --------------------------------------------------------------------------
 
@@ -311,14 +303,9 @@ void TMainForm::RunTablePasses() {
         EnableCompanyPages(false);
         PostMainCommand(2);
     } else {
-        try {
-            ActiveCompany->Load(activeId);
-        } catch (const std::exception&) {
-        }
+        ActiveCompany->Load(activeId);
     }
     ForceTableUpdate = false;
-    if (activeId > 0)
-        ActiveCompany->Load(activeId);
 }
 
 void TMainForm::SetUpDemoCompany() {
@@ -459,7 +446,7 @@ void TMainForm::WarnPendingOfflineTempTags() {
 
 void TMainForm::ClearNmvtisFolder() {
     if (AppPaths)
-        DeleteAllFiles(AppPaths->DataRoot + "NMVTIS/");
+        DeleteAllFiles(NmvtisReportFolder());
 }
 
 void TMainForm::PlaceForm(QWidget* form, int left, int top) {
@@ -583,8 +570,6 @@ void TMainForm::MainTimerTimer() {
 // ---- log-on -----------------------------------------------------------------------------------
 
 void TMainForm::SetFunctionsEnabled(bool enabled) {
-    if (toolsMenu_)
-        toolsMenu_->setEnabled(enabled);
     MessagesMenu->setEnabled(enabled);
     CompanyCombo->setEnabled(enabled && children_.CompanySwitchAllowed());
 }

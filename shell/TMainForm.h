@@ -46,8 +46,7 @@ public:
         bool logonOnShow = true;
     };
 
-    explicit TMainForm(QWidget* parent = nullptr);
-    TMainForm(const Options& options, QWidget* parent = nullptr);
+    explicit TMainForm(const Options& options, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // ---- services of the main window ------------------------------------------
@@ -130,12 +129,8 @@ private:
     QMdiArea* mdi_ = nullptr;
     QList<QLabel*> statusPanels_;
     QList<QAction*> windowActions_;
-    QMenu* toolsMenu_ = nullptr;
     std::unique_ptr<TAboutBox> splash_;
     bool companyPagesEnabled_ = false;
     bool shownOnce_ = false;
     bool dailyUnavailableLogged_ = false;
 };
-
-// The one main window, while it exists.
-extern TMainForm* MainForm;

@@ -642,36 +642,22 @@ void Table::doInitRecord(std::vector<QVariant>& row)
 
 void Table::setIndexName(const QString& indexName)
 {
-    if (active())
-        checkBrowseMode();
-    const QString oldName = indexName_;
-    const QStringList oldFields = indexFieldNames_;
-    indexName_ = indexName.trimmed();
-    indexFieldNames_.clear();
-    if (!active())
-        return;
-    try {
-        invalidateOrder();
-        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
-                   filter_, filterParams_);
-    } catch (...) {
-        indexName_ = oldName;
-        indexFieldNames_ = oldFields;
-        invalidateOrder();
-        throw;
-    }
-    curPos_ = -1;
-    notify(DataSetChange::RowsChanged);
+    applyOrder(indexName.trimmed(), {});
 }
 
 void Table::setIndexFieldNames(const QString& fields)
+{
+    applyOrder(QString(), splitNames(fields));
+}
+
+void Table::applyOrder(const QString& indexName, const QStringList& indexFields)
 {
     if (active())
         checkBrowseMode();
     const QString oldName = indexName_;
     const QStringList oldFields = indexFieldNames_;
-    indexName_.clear();
-    indexFieldNames_ = splitNames(fields);
+    indexName_ = indexName;
+    indexFieldNames_ = indexFields;
     if (!active())
         return;
     try {

@@ -144,6 +144,8 @@ private:
     friend class MasterLink;
     void masterChanged();
     void invalidateOrder();
+    // Switches to the order of an index name or of fields, re-reading the rows.
+    void applyOrder(const QString& indexName, const QStringList& indexFields);
 
     QString tableName_;
     QString indexName_;

@@ -193,7 +193,7 @@ void TCompany::SetOvernightDone(bool value) {
     });
 }
 
-void TCompany::WriteActiveField(const QString& field, const std::function<void(db::Table&)>& assign) {
+void TCompany::WriteActiveField(const std::function<void(db::Table&)>& assign) {
     bool found = false;
     WithTable([&](db::Table& t) {
         if (!t.locate("CompanyId", CompanyId))
@@ -208,12 +208,12 @@ void TCompany::WriteActiveField(const QString& field, const std::function<void(d
 }
 
 void TCompany::SetCompS2(bool value) {
-    WriteActiveField("CompS2", [&](db::Table& t) { t["CompS2"].setAsString(value ? "T" : "F"); });
+    WriteActiveField([&](db::Table& t) { t["CompS2"].setAsString(value ? "T" : "F"); });
     CompS2 = value;
 }
 
 void TCompany::SetNextControlNumber(const QString& value) {
-    WriteActiveField("CompM1", [&](db::Table& t) { t["CompM1"].setAsString(value); });
+    WriteActiveField([&](db::Table& t) { t["CompM1"].setAsString(value); });
     CompM1 = value;
 }
 

@@ -103,7 +103,7 @@ private:
     // Runs `work` on Company.db opened for the call.
     void WithTable(const std::function<void(db::Table&)>& work) const;
     // Writes one field of the active company's row; reports a missing row.
-    void WriteActiveField(const QString& field, const std::function<void(db::Table&)>& assign);
+    void WriteActiveField(const std::function<void(db::Table&)>& assign);
 
     std::map<LoadListener, Listener> listeners_;
 };

@@ -8,9 +8,7 @@ bool CanLogon(const QString& cmf, const QString& userId, const QString& password
 }
 
 bool KeepsCharacter(QChar c, bool inPasswordField) {
-    if (inPasswordField || c.unicode() < 32 || c.unicode() > 127)
-        return true;
-    if (c.unicode() == 127)
+    if (inPasswordField || c.unicode() < 32 || c.unicode() >= 127)
         return true;
     const char ch = char(c.unicode());
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '#' || ch == '&';

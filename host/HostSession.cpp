@@ -4,7 +4,6 @@
 #include "host/HostLink.h"
 #include "host/HostSettings.h"
 #include "host/HostShell.h"
-#include "host/TCacheValues.h"
 #include "host/TParse.h"
 #include "platform/db/DataSet.h"
 
@@ -14,7 +13,6 @@ struct SessionState {
     QString hostCode;
     const QString messageType = QStringLiteral("T01");
     QString lastRequestForLog;
-    std::function<QString()> passwordSource;
 };
 
 SessionState& state() {
@@ -22,27 +20,18 @@ SessionState& state() {
     return s;
 }
 
-QString sessionPassword() {
-    if (state().passwordSource)
-        return state().passwordSource();
-    TCacheValues& cache = CacheValues();
-    return cache.Password.isEmpty() ? cache.LastPassword : cache.Password;
-}
-
 // Renders the request; throws HostMessageError when it cannot go out.
 QString buildRequest(const host::HostRow& source, quint8 kind) {
-    TParse parser;
-    parser.setPasswordSource(sessionPassword);
+    // No password source: the password field goes out empty. The library
+    // authenticates the session by its token, so no password travels in a
+    // message (and one holding "$", "^" or "%" blocks nothing).
     QString request;
-    parser.Build(source, request, kind);
+    TParse().Build(source, request, kind);
     if (request.size() > HostMaxRequestLength)
         throw HostMessageError(QStringLiteral("The host message is %1 characters long; at most %2 can be sent.")
                                    .arg(request.size())
                                    .arg(HostMaxRequestLength));
-    // The same request with the password masked, for logs.
-    TParse masked;
-    masked.setPasswordSource([] { return QStringLiteral("********"); });
-    masked.Build(source, state().lastRequestForLog, kind);
+    state().lastRequestForLog = request;
     return request;
 }
 
@@ -120,7 +109,5 @@ void SetHostCode(const QString& hostCode) { state().hostCode = hostCode.left(8);
 
 QString HostCode() { return state().hostCode; }
 QString HostMessageType() { return state().messageType; }
-
-void SetHostPasswordSource(std::function<QString()> source) { state().passwordSource = std::move(source); }
 
 QString LastHostRequestForLog() { return state().lastRequestForLog; }

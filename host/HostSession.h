@@ -29,12 +29,25 @@ quint8 HostOpen(const QString& hostCode, quint8 mode);
 // `requestKind`, the reply read by `replyKind`.
 // 1: the reply was parsed into `dest` and posted (`dest` the same data set as
 //    `source`: the request row is edited in place; otherwise a row is appended).
-// 2: `errorText` holds the host's error text; also when the library's reply
-//    was incomplete (no closing "%", or longer than the buffer): nothing is
-//    stored then.
+// 2: `errorText` holds the host's error text: the reply text up to the
+//    buffer's first NUL (at most 4096 characters, even when the library
+//    reported a longer reply or the buffer holds no NUL), cut to the returned
+//    length.
 // Any other result comes back unchanged and nothing is written.
-// A request that cannot be built (a marker character in a value) or is
-// longer than 4095 characters raises HostMessageError before anything is sent.
+//
+// An incomplete reply with result 1 (no closing "%", a returned length beyond
+// the buffer, or a buffer without NUL) cannot be parsed without storing a
+// truncated or foreign record into the deal, so here it differs from the plain
+// rule: it is returned as result 2 with the error text "The host reply was
+// incomplete; nothing was stored." and `dest` is not touched. Every other
+// result, complete or not, is the library's own.
+//
+// The request's `Password` field goes out empty: the library authenticates
+// the session by its token, so no password travels in a message.
+//
+// A request that cannot be built (a marker character or a character outside
+// Latin-1 in a value, naming the field) or is longer than 4095 characters
+// raises HostMessageError before anything is sent.
 quint8 HostSendRcv(QString& errorText, db::DataSet& source, db::DataSet& dest, quint8 requestKind,
                    quint8 replyKind);
 // The same over plain rows; `dest` is written only on result 1.
@@ -52,10 +65,6 @@ void SetHostCode(const QString& hostCode);
 QString HostCode();
 QString HostMessageType(); // "T01"
 
-// Where the session takes the host password it puts into each request (never
-// from a row). Default: the credential cache's password.
-void SetHostPasswordSource(std::function<QString()> source);
-
-// The request text of the last exchange with its password masked, for logs
-// and tests.
+// The request text of the last exchange, for logs and tests (it holds no
+// password).
 QString LastHostRequestForLog();

@@ -6,6 +6,7 @@
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,9 +15,21 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <QTextStream>
+#include <map>
 #include <optional>
 
 namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+const char* const kDefaultAppCredential = "PLOVANMD";
+const char* const kMessageType = "T01";
+
+std::map<int, StandInAnswerer>& answerers() {
+    static std::map<int, StandInAnswerer> m;
+    return m;
+}
 
 const char* const kMasked = "********";
 
@@ -66,10 +79,20 @@ QString maskPassword(const QString& message) {
 } // namespace
 
 HostStandIn::HostStandIn(const QString& folder) : folder_(QDir::cleanPath(folder)) {
+    Lock lock(HostStore::stateMutex());
     QDir().mkpath(folder_);
     log_ = std::make_unique<TLogFile>(folder_ + "/", QStringLiteral("Communication.log"),
                                       QStringLiteral("Host communication log"));
     createTables();
+    store_ = std::make_unique<HostStore>(folder_);
+}
+
+void HostStandIn::setDefaultAnswerer(int kind, StandInAnswerer answerer) {
+    Lock lock(HostStore::stateMutex());
+    if (answerer)
+        answerers()[kind] = std::move(answerer);
+    else
+        answerers().erase(kind);
 }
 
 HostStandIn::~HostStandIn() = default;
@@ -83,13 +106,18 @@ db::Database& HostStandIn::db() {
 void HostStandIn::createTables() {
     db::Database& d = db();
     // The stand-in's own bookkeeping needs no flush to disk on every write.
+    // Connecting here, on the constructing thread, touches the table layer's
+    // registry once; later calls from any thread only use this connection.
     d.execSql("PRAGMA synchronous=OFF");
     d.execSql("CREATE TABLE IF NOT EXISTS StandInUsers (CMF TEXT, UserID TEXT, Salt TEXT, PasswordHash TEXT, "
               "UserName TEXT, Role TEXT, Code3 TEXT, Region TEXT, Jurisdiction TEXT, AuthPref INTEGER)");
     d.execSql("CREATE TABLE IF NOT EXISTS StandInIssued (Hash TEXT, Kind TEXT, Service TEXT, UserID TEXT, "
               "Expires INTEGER)");
     d.execSql("CREATE TABLE IF NOT EXISTS StandInRules (Kind INTEGER, TransType TEXT, Control TEXT, Nth INTEGER, "
-              "Hits INTEGER, Action INTEGER, Payload TEXT, Result INTEGER)");
+              "Hits INTEGER, Action INTEGER, Payload TEXT, Result INTEGER, FromFile INTEGER)");
+    // State files of an earlier version lack the column.
+    if (d.scalar("SELECT COUNT(*) FROM pragma_table_info('StandInRules') WHERE name = 'FromFile'").toInt() == 0)
+        d.execSql("ALTER TABLE StandInRules ADD COLUMN FromFile INTEGER");
     d.execSql("CREATE TABLE IF NOT EXISTS StandInRequests (At INTEGER, Kind INTEGER, TransType TEXT, Control TEXT, "
               "HostCode TEXT, MessageType TEXT, Request TEXT, Reply TEXT, Result INTEGER)");
     d.execSql("CREATE TABLE IF NOT EXISTS StandInState (Name TEXT, Value TEXT)");
@@ -103,8 +131,10 @@ QString HostStandIn::stateValue(const QString& name, const QString& def) {
 }
 
 void HostStandIn::setStateValue(const QString& name, const QString& value) {
+    db::Transaction t(db());
     db().execSql("DELETE FROM StandInState WHERE Name = ?", {name});
     db().execSql("INSERT INTO StandInState (Name, Value) VALUES (?, ?)", {name, value});
+    t.commit();
 }
 
 // ---- set-up -------------------------------------------------------------------
@@ -112,6 +142,7 @@ void HostStandIn::setStateValue(const QString& name, const QString& value) {
 void HostStandIn::addUser(const QString& cmf, const QString& userId, const QString& password,
                           const QString& userName, const QString& role, const QString& code3,
                           const QString& region, const QString& jurisdiction) {
+    Lock lock(HostStore::stateMutex());
     const QString salt = randomHex(8);
     db().execSql("DELETE FROM StandInUsers WHERE CMF = ? AND UserID = ?", {cmf, userId});
     db().execSql("INSERT INTO StandInUsers (CMF, UserID, Salt, PasswordHash, UserName, Role, Code3, Region, "
@@ -120,19 +151,82 @@ void HostStandIn::addUser(const QString& cmf, const QString& userId, const QStri
                   region, jurisdiction});
 }
 
+void HostStandIn::ensureUser(const QString& cmf, const QString& userId, const QString& password,
+                             const QString& userName) {
+    Lock lock(HostStore::stateMutex());
+    if (!hasUser(cmf, userId))
+        addUser(cmf, userId, password, userName);
+}
+
+bool HostStandIn::hasUser(const QString& cmf, const QString& userId) {
+    Lock lock(HostStore::stateMutex());
+    return db().scalar("SELECT COUNT(*) FROM StandInUsers WHERE UPPER(CMF) = ? AND UPPER(UserID) = ?",
+                       {cmf.trimmed().toUpper(), userId.trimmed().toUpper()})
+               .toInt() > 0;
+}
+
+void HostStandIn::setAppCredential(const QString& credential) {
+    Lock lock(HostStore::stateMutex());
+    setStateValue("AppCredential", credential);
+}
+
+QString HostStandIn::appCredential() {
+    Lock lock(HostStore::stateMutex());
+    return stateValue("AppCredential", QLatin1String(kDefaultAppCredential));
+}
+
+void HostStandIn::setSessionLifetime(int seconds) {
+    Lock lock(HostStore::stateMutex());
+    setStateValue("SessionLifetime", QString::number(seconds));
+}
+
+void HostStandIn::endSessions() {
+    Lock lock(HostStore::stateMutex());
+    db().execSql("DELETE FROM StandInIssued WHERE Kind = 'SESSION'");
+    log("Every session ended by the host");
+}
+
 void HostStandIn::addRule(const StandInRule& r) {
-    db().execSql("INSERT INTO StandInRules (Kind, TransType, Control, Nth, Hits, Action, Payload, Result) "
-                 "VALUES (?, ?, ?, ?, 0, ?, ?, ?)",
+    Lock lock(HostStore::stateMutex());
+    db().execSql("INSERT INTO StandInRules (Kind, TransType, Control, Nth, Hits, Action, Payload, Result, FromFile) "
+                 "VALUES (?, ?, ?, ?, 0, ?, ?, ?, 0)",
                  {r.kind, r.transType, r.control, r.nth, int(r.action), r.payload, r.result});
 }
 
-void HostStandIn::clearRules() { db().execSql("DELETE FROM StandInRules"); }
+void HostStandIn::clearRules() {
+    Lock lock(HostStore::stateMutex());
+    db().execSql("DELETE FROM StandInRules");
+}
 
-void HostStandIn::setFault(const QString& name, const QString& value) { setStateValue("Fault:" + name, value); }
+void HostStandIn::setPendingPasswordChange(const QString& newPassword) {
+    Lock lock(HostStore::stateMutex());
+    pendingPassword_ = newPassword;
+}
 
-void HostStandIn::clearFaults() { db().execSql("DELETE FROM StandInState WHERE Name LIKE 'Fault:%'"); }
+void HostStandIn::SetTerminalID(const QString& terminalId) {
+    Lock lock(HostStore::stateMutex());
+    terminalId_ = terminalId;
+}
 
-QString HostStandIn::fault(const QString& name) { return stateValue("Fault:" + name); }
+bool HostStandIn::sessionOpen() const {
+    Lock lock(HostStore::stateMutex());
+    return open_;
+}
+
+void HostStandIn::setFault(const QString& name, const QString& value) {
+    Lock lock(HostStore::stateMutex());
+    setStateValue("Fault:" + name, value);
+}
+
+void HostStandIn::clearFaults() {
+    Lock lock(HostStore::stateMutex());
+    db().execSql("DELETE FROM StandInState WHERE Name LIKE 'Fault:%'");
+}
+
+QString HostStandIn::fault(const QString& name) {
+    Lock lock(HostStore::stateMutex());
+    return stateValue("Fault:" + name);
+}
 
 int HostStandIn::faultNumber(const char* name) { return fault(QLatin1String(name)).toInt(); }
 
@@ -143,24 +237,34 @@ void HostStandIn::throwIfGetterFault() {
 
 void HostStandIn::putRemoteFile(const QString& company, const QString& name, const QByteArray& content,
                                 const QString& stamp) {
+    Lock lock(HostStore::stateMutex());
     db().execSql("DELETE FROM StandInFiles WHERE IFNULL(Company, '') = IFNULL(?, '') AND Name = ?", {company, name});
     db().execSql("INSERT INTO StandInFiles (Company, Name, Content, Stamp) VALUES (?, ?, ?, ?)",
                  {company, name, content, stamp});
 }
 
 void HostStandIn::addHostMessage(const QString& text) {
+    Lock lock(HostStore::stateMutex());
     db().execSql("INSERT INTO StandInMessages (Text, Seen) VALUES (?, 0)", {text});
 }
 
-void HostStandIn::setTokenLifetime(int seconds) { setStateValue("TokenLifetime", QString::number(seconds)); }
-void HostStandIn::setTicketLifetime(int seconds) { setStateValue("TicketLifetime", QString::number(seconds)); }
+void HostStandIn::setTokenLifetime(int seconds) {
+    Lock lock(HostStore::stateMutex());
+    setStateValue("TokenLifetime", QString::number(seconds));
+}
+void HostStandIn::setTicketLifetime(int seconds) {
+    Lock lock(HostStore::stateMutex());
+    setStateValue("TicketLifetime", QString::number(seconds));
+}
 
 void HostStandIn::setUpdatePending(const QString& text, const QString& message) {
+    Lock lock(HostStore::stateMutex());
     setStateValue("UpdatePending", text);
     setStateValue("UpdateMessage", message);
 }
 
 QList<StandInRequest> HostStandIn::requests() {
+    Lock lock(HostStore::stateMutex());
     QList<StandInRequest> out;
     db::Query q(db());
     q.setSql("SELECT rowid, At, Kind, TransType, Control, HostCode, MessageType, Request, Reply, Result "
@@ -184,7 +288,10 @@ QList<StandInRequest> HostStandIn::requests() {
     return out;
 }
 
-void HostStandIn::clearRequests() { db().execSql("DELETE FROM StandInRequests"); }
+void HostStandIn::clearRequests() {
+    Lock lock(HostStore::stateMutex());
+    db().execSql("DELETE FROM StandInRequests");
+}
 
 QString HostStandIn::communicationLogPath() const { return log_->FullFileName(); }
 
@@ -200,7 +307,8 @@ void HostStandIn::log(const QString& text) {
 
 QString HostStandIn::issue(const QString& kind, const QString& service, int lifetime) {
     const QString value = randomHex(24);
-    const qint64 expires = faultNumber(standin_fault::TokenExpired) != 0 ? nowSecs() - 1 : nowSecs() + lifetime;
+    const bool expired = kind != "SESSION" && faultNumber(standin_fault::TokenExpired) != 0;
+    const qint64 expires = expired ? nowSecs() - 1 : nowSecs() + lifetime;
     db().execSql("INSERT INTO StandInIssued (Hash, Kind, Service, UserID, Expires) VALUES (?, ?, ?, ?, ?)",
                  {sha256(value), kind, service, authUser_, expires});
     return value;
@@ -215,13 +323,18 @@ bool HostStandIn::checkIssued(const QString& value, const QString& kind, const Q
     return expires.isValid() && !expires.isNull() && expires.toLongLong() > nowSecs();
 }
 
-bool HostStandIn::checkToken(const QString& token) { return checkIssued(token, "TOKEN", QString("-")); }
+bool HostStandIn::checkToken(const QString& token) {
+    Lock lock(HostStore::stateMutex());
+    return checkIssued(token, "TOKEN", QString("-"));
+}
 
 bool HostStandIn::checkTicket(const QString& ticket, const QString& serviceName) {
+    Lock lock(HostStore::stateMutex());
     return checkIssued(ticket, "TICKET", serviceName);
 }
 
 QString HostStandIn::GetToken(const QString& cmf, const QString& appCredential, const QString& userId) {
+    Lock lock(HostStore::stateMutex());
     throwIfGetterFault();
     if (authUser_.isEmpty() || cmf.trimmed().compare(authCmf_, Qt::CaseInsensitive) != 0 ||
         userId.trimmed().compare(authUser_, Qt::CaseInsensitive) != 0) {
@@ -234,6 +347,7 @@ QString HostStandIn::GetToken(const QString& cmf, const QString& appCredential, 
 }
 
 QString HostStandIn::GetTicket(const QString& serviceName) {
+    Lock lock(HostStore::stateMutex());
     throwIfGetterFault();
     if (authUser_.isEmpty())
         return QString();
@@ -243,6 +357,7 @@ QString HostStandIn::GetTicket(const QString& serviceName) {
 }
 
 void HostStandIn::ClearToken() {
+    Lock lock(HostStore::stateMutex());
     db().execSql("DELETE FROM StandInIssued WHERE Kind = 'TOKEN' AND UserID = ?", {authUser_});
     log("Token cleared");
 }
@@ -252,30 +367,30 @@ void HostStandIn::ClearToken() {
 bool HostStandIn::PreAuthenticate(const QString& cmf, const QString& userId, const QString& password,
                                   const QString& appCredential, const QString& registryKey, const QString&,
                                   const QString&, const QString&) {
+    Lock lock(HostStore::stateMutex());
     const QString c = cmf.trimmed(), u = userId.trimmed();
     registryKey_ = registryKey;
+    readUsersFile();
     bool ok = false;
+    // Only users set up explicitly exist: an empty host refuses everyone.
     if (!c.isEmpty() && !u.isEmpty() && !password.isEmpty()) {
-        const QVariant users = db().scalar("SELECT COUNT(*) FROM StandInUsers");
-        if (users.toInt() == 0) {
-            // A fresh host knows nobody: the first log-on enrols its user.
-            addUser(c, u, password);
-            ok = true;
-        } else {
-            db::Query q(db());
-            q.setSql("SELECT Salt, PasswordHash FROM StandInUsers WHERE UPPER(CMF) = ? AND UPPER(UserID) = ?");
-            q.setParam(0, c.toUpper());
-            q.setParam(1, u.toUpper());
-            q.open();
-            if (!q.isEmpty())
-                ok = sha256(q.field(0).asString() + password) == q.field(1).asString();
-            q.close();
-        }
+        db::Query q(db());
+        q.setSql("SELECT Salt, PasswordHash FROM StandInUsers WHERE UPPER(CMF) = ? AND UPPER(UserID) = ?");
+        q.setParam(0, c.toUpper());
+        q.setParam(1, u.toUpper());
+        q.open();
+        if (!q.isEmpty())
+            ok = sha256(q.field(0).asString() + password) == q.field(1).asString();
+        q.close();
     }
+    if (!sessionToken_.isEmpty())
+        db().execSql("DELETE FROM StandInIssued WHERE Hash = ? AND Kind = 'SESSION'", {sha256(sessionToken_)});
+    sessionToken_.clear();
     if (ok) {
         authCmf_ = c;
         authUser_ = u;
         authPassword_ = password;
+        sessionToken_ = issue("SESSION", "-", stateValue("SessionLifetime", "28800").toInt());
     } else {
         authCmf_.clear();
         authUser_.clear();
@@ -298,29 +413,54 @@ QString HostStandIn::userValue(const char* column) {
 }
 
 QString HostStandIn::GetLastPassword() {
+    Lock lock(HostStore::stateMutex());
     throwIfGetterFault();
     return authPassword_;
 }
-QString HostStandIn::GetCMF() { return userValue("CMF"); }
-QString HostStandIn::GetJurisdiction() { return userValue("Jurisdiction"); }
-QString HostStandIn::GetRegion() { return userValue("Region"); }
-QString HostStandIn::GetRole() { return userValue("Role"); }
-QString HostStandIn::GetUserName() { return userValue("UserName"); }
-QString HostStandIn::GetCode3() { return userValue("Code3"); }
+QString HostStandIn::GetCMF() {
+    Lock lock(HostStore::stateMutex());
+    return userValue("CMF");
+}
+QString HostStandIn::GetJurisdiction() {
+    Lock lock(HostStore::stateMutex());
+    return userValue("Jurisdiction");
+}
+QString HostStandIn::GetRegion() {
+    Lock lock(HostStore::stateMutex());
+    return userValue("Region");
+}
+QString HostStandIn::GetRole() {
+    Lock lock(HostStore::stateMutex());
+    return userValue("Role");
+}
+QString HostStandIn::GetUserName() {
+    Lock lock(HostStore::stateMutex());
+    return userValue("UserName");
+}
+QString HostStandIn::GetCode3() {
+    Lock lock(HostStore::stateMutex());
+    return userValue("Code3");
+}
 QString HostStandIn::GetCode4() {
+    Lock lock(HostStore::stateMutex());
     throwIfGetterFault();
     return QString();
 }
 
 QString HostStandIn::PCID() {
+    Lock lock(HostStore::stateMutex());
     throwIfGetterFault();
     const QString seed = terminalId_.isEmpty() ? QFileInfo(folder_).absoluteFilePath() : terminalId_;
     return sha256("PCID:" + seed).left(12).toUpper();
 }
 
-bool HostStandIn::IsAuthPrefExist() { return userValue("AuthPref").toInt() != 0; }
+bool HostStandIn::IsAuthPrefExist() {
+    Lock lock(HostStore::stateMutex());
+    return userValue("AuthPref").toInt() != 0;
+}
 
 void HostStandIn::QelAuthPref() {
+    Lock lock(HostStore::stateMutex());
     if (authUser_.isEmpty()) {
         plat::ui().showMessage(QStringLiteral("Log on first."), plat::MsgIcon::Information);
         return;
@@ -330,33 +470,66 @@ void HostStandIn::QelAuthPref() {
     log("Verification method registered");
 }
 
-bool HostStandIn::GetUseProxyServer() { return stateValue("UseProxy", "0").toInt() != 0; }
-int HostStandIn::GetProxyPort() { return stateValue("ProxyPort", "0").toInt(); }
-QString HostStandIn::GetProxyServer() { return stateValue("ProxyServer"); }
-QString HostStandIn::GetProxyUser() { return stateValue("ProxyUser"); }
-QString HostStandIn::GetProxyPassword() { return stateValue("ProxyPassword"); }
+bool HostStandIn::GetUseProxyServer() {
+    Lock lock(HostStore::stateMutex());
+    return stateValue("UseProxy", "0").toInt() != 0;
+}
+int HostStandIn::GetProxyPort() {
+    Lock lock(HostStore::stateMutex());
+    return stateValue("ProxyPort", "0").toInt();
+}
+QString HostStandIn::GetProxyServer() {
+    Lock lock(HostStore::stateMutex());
+    return stateValue("ProxyServer");
+}
+QString HostStandIn::GetProxyUser() {
+    Lock lock(HostStore::stateMutex());
+    return stateValue("ProxyUser");
+}
+QString HostStandIn::GetProxyPassword() {
+    Lock lock(HostStore::stateMutex());
+    return stateValue("ProxyPassword");
+}
 
 quint8 HostStandIn::QelHostUpdatePw(const QString& companyCode, const QString&, const QString& userId) {
+    Lock lock(HostStore::stateMutex());
     if (authUser_.isEmpty() || userId.trimmed().compare(authUser_, Qt::CaseInsensitive) != 0)
         return 4;
-    if (pendingPassword_.isEmpty()) {
+    const QString scripted = fault(QLatin1String(standin_fault::PasswordDialog)).trimmed();
+    if (!scripted.isEmpty()) {
+        const int result = scripted.compare("cancel", Qt::CaseInsensitive) == 0 ? 3
+                           : scripted.compare("fail", Qt::CaseInsensitive) == 0 ? 4
+                                                                                 : scripted.toInt();
+        log(QStringLiteral("Password update for %1/%2: scripted result %3").arg(authCmf_, authUser_).arg(result));
+        return quint8(result);
+    }
+    // What the user types into the dialog: the password set in code, else the
+    // one the rules file names.
+    QString typed = pendingPassword_;
+    if (typed.isEmpty() && pendingFromFile_)
+        typed = *pendingFromFile_;
+    if (typed.isEmpty()) {
         log("Password update aborted by the user");
         return 3;
     }
     const QString salt = randomHex(8);
     db().execSql("UPDATE StandInUsers SET Salt = ?, PasswordHash = ? WHERE UPPER(CMF) = ? AND UPPER(UserID) = ?",
-                 {salt, sha256(salt + pendingPassword_), authCmf_.toUpper(), authUser_.toUpper()});
-    authPassword_ = pendingPassword_;
+                 {salt, sha256(salt + typed), authCmf_.toUpper(), authUser_.toUpper()});
+    authPassword_ = typed;
     pendingPassword_.clear();
     log(QStringLiteral("Password updated for %1/%2").arg(authCmf_, authUser_));
     return 0;
 }
 
-void HostStandIn::Initialize(const QString& registryKey, const QString&, const QString&) { registryKey_ = registryKey; }
+void HostStandIn::Initialize(const QString& registryKey, const QString&, const QString&) {
+    Lock lock(HostStore::stateMutex());
+    registryKey_ = registryKey;
+}
 
 bool HostStandIn::QelResetPassword(const QString& mode, const QString&, const QString& userId, const QString&,
                                    const QString&, const QString&, const QString&, const QString&, const QString&,
                                    QString& message) {
+    Lock lock(HostStore::stateMutex());
     message = QStringLiteral("Password reset is handled by QEL Support.");
     log(QStringLiteral("Password reset (%1) asked for %2").arg(mode, userId));
     return false;
@@ -365,10 +538,12 @@ bool HostStandIn::QelResetPassword(const QString& mode, const QString&, const QS
 // ---- messages, log, configuration ----------------------------------------------------
 
 bool HostStandIn::MessagePending() {
+    Lock lock(HostStore::stateMutex());
     return db().scalar("SELECT COUNT(*) FROM StandInMessages WHERE Seen = 0").toInt() > 0;
 }
 
 void HostStandIn::ViewMsg() {
+    Lock lock(HostStore::stateMutex());
     QStringList texts;
     db::Query q(db());
     q.setSql("SELECT Text FROM StandInMessages WHERE Seen = 0 ORDER BY rowid");
@@ -382,6 +557,7 @@ void HostStandIn::ViewMsg() {
 }
 
 void HostStandIn::ViewLog() {
+    Lock lock(HostStore::stateMutex());
     QFile f(communicationLogPath());
     QString text = QStringLiteral("The communication log is empty.");
     if (f.open(QIODevice::ReadOnly)) {
@@ -392,6 +568,7 @@ void HostStandIn::ViewLog() {
 }
 
 void HostStandIn::Configuration() {
+    Lock lock(HostStore::stateMutex());
     plat::ui().showMessage(QStringLiteral("Host communication runs through the stand-in host kept in %1.").arg(folder_),
                            plat::MsgIcon::Information, QStringLiteral("Setup Communication"));
 }
@@ -399,6 +576,12 @@ void HostStandIn::Configuration() {
 // ---- files and updates ----------------------------------------------------------------
 
 int HostStandIn::GetRemoteFile(const QString& companyCode, const QString& remoteName, const QString& localPath) {
+    Lock lock(HostStore::stateMutex());
+    const int forced = faultNumber(standin_fault::RemoteFileResult);
+    if (forced != 0) {
+        log(QStringLiteral("Remote file %1 of %2: scripted result %3").arg(remoteName, companyCode).arg(forced));
+        return forced;
+    }
     db::Query q(db());
     q.setSql("SELECT Content FROM StandInFiles WHERE IFNULL(Company, '') = IFNULL(?, '') AND Name = ?");
     q.setParam(0, companyCode.trimmed());
@@ -409,8 +592,10 @@ int HostStandIn::GetRemoteFile(const QString& companyCode, const QString& remote
         log(QStringLiteral("Remote file %1 of %2: not found").arg(remoteName, companyCode));
         return 404;
     }
-    const QByteArray content = q.field(0).asBytes();
+    QByteArray content = q.field(0).asBytes();
     q.close();
+    if (faultNumber(standin_fault::RemoteFilePartial) != 0)
+        content.truncate(content.size() / 2);
     QDir().mkpath(QFileInfo(localPath).absolutePath());
     QSaveFile out(localPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
@@ -420,29 +605,64 @@ int HostStandIn::GetRemoteFile(const QString& companyCode, const QString& remote
 }
 
 QString HostStandIn::GetFile(const QString& remoteAddress, const QString& localFile) {
+    Lock lock(HostStore::stateMutex());
     return GetRemoteFile(QString(), remoteAddress, localFile) == 200 ? localFile : QString();
 }
 
 QString HostStandIn::GetFileDateTimeString(const QString& remoteAddress) {
+    Lock lock(HostStore::stateMutex());
     const QVariant v =
         db().scalar("SELECT Stamp FROM StandInFiles WHERE IFNULL(Company, '') = '' AND Name = ?", {remoteAddress.trimmed()});
     return v.isValid() ? v.toString() : QString();
 }
 
-QString HostStandIn::UpdatePending() { return stateValue("UpdatePending"); }
-QString HostStandIn::UpdateMessage() { return stateValue("UpdateMessage"); }
+QString HostStandIn::UpdatePending() {
+    Lock lock(HostStore::stateMutex());
+    return stateValue("UpdatePending");
+}
+QString HostStandIn::UpdateMessage() {
+    Lock lock(HostStore::stateMutex());
+    return stateValue("UpdateMessage");
+}
 void HostStandIn::UpdateComplete() {
+    Lock lock(HostStore::stateMutex());
     setStateValue("UpdatePending", QString());
     log("Program update acknowledged");
 }
 
 // ---- the host session and the remote side ------------------------------------------------
 
+bool HostStandIn::sessionValid() {
+    if (sessionToken_.isEmpty() || !checkIssued(sessionToken_, "SESSION", "-"))
+        return false;
+    // Every use renews the token's lifetime.
+    db().execSql("UPDATE StandInIssued SET Expires = ? WHERE Hash = ? AND Kind = 'SESSION'",
+                 {nowSecs() + stateValue("SessionLifetime", "28800").toInt(), sha256(sessionToken_)});
+    return true;
+}
+
 quint8 HostStandIn::QelHostOpen(quint8 mode, const QString& userId, const QString& appCredential) {
+    Lock lock(HostStore::stateMutex());
     const int forced = faultNumber(standin_fault::OpenResult);
     if (forced != 0) {
         log(QStringLiteral("Session open for %1 (mode %2) failed: %3").arg(userId).arg(mode).arg(forced));
         return quint8(forced);
+    }
+    readRulesFile();
+    quint8 result = 0;
+    if (appCredential != this->appCredential()) {
+        result = standin_open::BadCredential;
+        log(QStringLiteral("Session open for %1 (mode %2) refused: unknown application credential").arg(userId).arg(mode));
+    } else if (authUser_.isEmpty() || userId.trimmed().compare(authUser_, Qt::CaseInsensitive) != 0) {
+        result = standin_open::NotAuthenticated;
+        log(QStringLiteral("Session open for %1 (mode %2) refused: not authenticated").arg(userId).arg(mode));
+    } else if (!sessionValid()) {
+        result = standin_open::SessionExpired;
+        log(QStringLiteral("Session open for %1 (mode %2) refused: session token expired or unknown").arg(userId).arg(mode));
+    }
+    if (result != 0) {
+        open_ = false;
+        return result;
     }
     open_ = true;
     log(QStringLiteral("Session open for %1 (mode %2)").arg(userId).arg(mode));
@@ -450,6 +670,7 @@ quint8 HostStandIn::QelHostOpen(quint8 mode, const QString& userId, const QStrin
 }
 
 void HostStandIn::QelHostClose() {
+    Lock lock(HostStore::stateMutex());
     if (open_)
         log("Session closed");
     open_ = false;
@@ -458,25 +679,172 @@ void HostStandIn::QelHostClose() {
 int HostStandIn::KindOfRequest(const QString& request) {
     const QStringList h = headerValues(request);
     const QString state = h.value(0).trimmed().toUpper();
-    const QString type = h.value(5).trimmed().toUpper();
-    if (type == "RLST")
+    if (state == "MD01")
+        return hmkTransaction;
+    if (state == "MD02")
+        return h.value(5).trimmed().compare("NINQ", Qt::CaseInsensitive) == 0 ? hmkCustomerInquiry : hmkInquiry;
+    if (state == "MD04")
         return hmkRecoveryList;
-    if (type == "NINQ")
-        return hmkCustomerInquiry;
-    if (state == "MD02" || type.endsWith("INQ"))
-        return hmkInquiry;
-    if (type.startsWith("INV"))
+    if (state == "MD07")
         return hmkInventory;
-    return hmkTransaction;
+    return -1;
 }
 
-int HostStandIn::answer(const QString& request, int kind, QString& reply) {
-    host::MemoryRow row = rowForKind(kind);
-    try {
-        TParse().Parse(row, request, quint8(kind));
-    } catch (const db::Error&) {
-        // every field of the table is there; nothing to do
+namespace {
+
+// "rule ..." line of the rules file into a rule; false when it cannot be read.
+bool parseRuleLine(const QString& line, StandInRule& rule, QString& problem) {
+    QString rest = line.mid(4).trimmed();
+    QString payload;
+    const qsizetype p = rest.indexOf(QLatin1String("payload="));
+    if (p >= 0) {
+        const QString raw = rest.mid(p + 8);
+        rest = rest.left(p);
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] == u'\\' && i + 1 < raw.size()) {
+                ++i;
+                payload += raw[i] == u'n' ? QChar(u'\n') : raw[i];
+            } else {
+                payload += raw[i];
+            }
+        }
     }
+    rule.payload = payload;
+    static const QStringList actions{"RawText", "Overlay", "ErrorText", "ResultCode", "Silence"};
+    for (const QString& token : rest.split(u' ', Qt::SkipEmptyParts)) {
+        const QString key = token.section(u'=', 0, 0).trimmed().toLower();
+        const QString value = token.section(u'=', 1).trimmed();
+        bool ok = true;
+        if (key == "kind")
+            rule.kind = value.toInt(&ok);
+        else if (key == "trans")
+            rule.transType = value;
+        else if (key == "control")
+            rule.control = value;
+        else if (key == "nth")
+            rule.nth = value.toInt(&ok);
+        else if (key == "result")
+            rule.result = value.toInt(&ok);
+        else if (key == "action") {
+            const qsizetype a = actions.indexOf(value);
+            ok = a >= 0;
+            if (ok)
+                rule.action = StandInRule::Action(a);
+        } else
+            ok = false;
+        if (!ok) {
+            problem = token;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void HostStandIn::readRulesFile() {
+    QFile file(folder_ + "/" + RulesFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        pendingFromFile_.reset();
+        return;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+    const QStringList lines = QString::fromUtf8(content).split(u'\n');
+    // The password-change dialog is this process's library: read every time.
+    pendingFromFile_.reset();
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("password-dialog"), Qt::CaseInsensitive)) {
+            const QString what = line.mid(15).trimmed();
+            if (what.startsWith(QLatin1String("set "), Qt::CaseInsensitive))
+                pendingFromFile_ = what.mid(4).trimmed();
+            else
+                pendingFromFile_ = QString(); // cancel
+        }
+    }
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    if (stateValue("RulesFileHash") == hash)
+        return;
+    db::Transaction t(db());
+    db().execSql("DELETE FROM StandInRules WHERE FromFile = 1");
+    for (const QString& name : stateValue("RulesFileFaults").split(u',', Qt::SkipEmptyParts))
+        db().execSql("DELETE FROM StandInState WHERE Name = ?", {"Fault:" + name});
+    QStringList faults;
+    int lineNo = 0;
+    for (const QString& raw : lines) {
+        ++lineNo;
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(QLatin1String("password-dialog")))
+            continue;
+        if (line.startsWith(QLatin1String("rule "))) {
+            StandInRule r;
+            QString problem;
+            if (!parseRuleLine(line, r, problem)) {
+                log(QStringLiteral("%1 line %2: \"%3\" not understood; the rule is skipped")
+                        .arg(RulesFileName).arg(lineNo).arg(problem));
+                continue;
+            }
+            db().execSql("INSERT INTO StandInRules (Kind, TransType, Control, Nth, Hits, Action, Payload, Result, "
+                         "FromFile) VALUES (?, ?, ?, ?, 0, ?, ?, ?, 1)",
+                         {r.kind, r.transType, r.control, r.nth, int(r.action), r.payload, r.result});
+        } else if (line.startsWith(QLatin1String("fault "))) {
+            const QString setting = line.mid(6).trimmed();
+            const QString name = setting.section(u'=', 0, 0).trimmed();
+            if (name.isEmpty() || name.contains(u',')) {
+                log(QStringLiteral("%1 line %2 not understood").arg(RulesFileName).arg(lineNo));
+                continue;
+            }
+            setStateValue("Fault:" + name, setting.section(u'=', 1).trimmed());
+            faults << name;
+        } else {
+            log(QStringLiteral("%1 line %2 not understood").arg(RulesFileName).arg(lineNo));
+        }
+    }
+    setStateValue("RulesFileFaults", faults.join(u','));
+    setStateValue("RulesFileHash", hash);
+    t.commit();
+    log(QStringLiteral("Rules read from %1").arg(RulesFileName));
+}
+
+void HostStandIn::readUsersFile() {
+    const QString path = folder_ + "/" + UsersFileName;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    file.close();
+    QStringList kept;
+    bool changed = false;
+    for (const QString& raw : lines) {
+        QStringList f = raw.trimmed().split(u';');
+        if (raw.trimmed().isEmpty() || raw.trimmed().startsWith(u'#') || f.size() < 3 || f[2] == "*" ||
+            f[0].trimmed().isEmpty() || f[1].trimmed().isEmpty() || f[2].isEmpty()) {
+            kept << raw;
+            continue;
+        }
+        addUser(f[0].trimmed(), f[1].trimmed(), f[2], f.value(3).trimmed(),
+                f.value(4).trimmed().isEmpty() ? QStringLiteral("YN") : f.value(4).trimmed(), f.value(5).trimmed(),
+                f.value(6).trimmed().isEmpty() ? QStringLiteral("TEST") : f.value(6).trimmed(),
+                f.value(7).trimmed().isEmpty() ? QStringLiteral("MD") : f.value(7).trimmed());
+        log(QStringLiteral("User %1/%2 set up from %3").arg(f[0].trimmed(), f[1].trimmed(), UsersFileName));
+        f[2] = "*";
+        kept << f.join(u';');
+        changed = true;
+    }
+    if (!changed)
+        return;
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(kept.join(u'\n').toUtf8());
+        if (!out.commit())
+            log(QStringLiteral("%1 could not be rewritten").arg(UsersFileName));
+    }
+}
+
+int HostStandIn::answer(StandInExchange& ex, QString& reply) {
+    const int kind = ex.kind;
+    host::MemoryRow& row = ex.row;
     const QString transType = kind == hmkInquiry || kind == hmkCustomerInquiry ? row.value("TranType")
                                                                                 : row.value("TransType");
     QString control;
@@ -530,11 +898,12 @@ int HostStandIn::answer(const QString& request, int kind, QString& reply) {
     for (qint64 id : counted)
         db().execSql("UPDATE StandInRules SET Hits = Hits + 1 WHERE rowid = ?", {id});
 
+    int result = 1;
     if (chosen) {
         switch (StandInRule::Action(chosen->action)) {
         case StandInRule::RawText:
             reply = chosen->payload;
-            return 1;
+            break;
         case StandInRule::Overlay: {
             accept(row);
             for (const QString& line : chosen->payload.split('\n', Qt::SkipEmptyParts)) {
@@ -543,11 +912,12 @@ int HostStandIn::answer(const QString& request, int kind, QString& reply) {
                     row.setFieldText(name, line.section('=', 1).trimmed());
             }
             reply = render(row);
-            return 1;
+            break;
         }
         case StandInRule::ErrorText:
             reply = chosen->payload;
-            return 2;
+            result = 2;
+            break;
         case StandInRule::ResultCode:
             if (chosen->result == 1)
                 reply = acceptance(row);
@@ -555,18 +925,65 @@ int HostStandIn::answer(const QString& request, int kind, QString& reply) {
                 reply = chosen->payload;
             else
                 reply.clear();
-            return chosen->result;
+            result = chosen->result;
+            break;
         case StandInRule::Silence:
             reply.clear();
-            return chosen->result == 0 ? 3 : chosen->result;
+            result = chosen->result == 0 ? 3 : chosen->result;
+            break;
         }
+    } else {
+        const auto it = answerers().find(kind);
+        if (it != answerers().end()) {
+            StandInAnswerer answerer = it->second;
+            if (const std::optional<int> r = answerer(ex, *store_, reply))
+                return *r;
+        }
+        reply = acceptance(row);
     }
-    reply = acceptance(row);
-    return 1;
+    if (result == 1 && kind == hmkTransaction)
+        recordDeal(ex, reply);
+    return result;
+}
+
+void HostStandIn::recordDeal(const StandInExchange& ex, const QString& reply) {
+    const QString transType = ex.row.value("TransType").trimmed().toUpper();
+    const QString control = ex.row.value("Control").trimmed();
+    if (control.isEmpty() || ex.account.isEmpty() || transType == "RCVR" || transType == "DOCU")
+        return;
+    host::MemoryRow accepted = rowForKind(hmkTransaction);
+    try {
+        TParse().Parse(accepted, reply, hmkTransaction);
+    } catch (const db::Error&) {
+    }
+    const QString status = accepted.value("TransStat").trimmed();
+    if (!status.startsWith(u'0'))
+        return; // not accepted: the host keeps nothing
+    HostDealRecord d;
+    if (const auto known = store_->deal(ex.account, control))
+        d = *known;
+    d.account = ex.account;
+    d.control = control;
+    d.state = status.mid(1, 1);
+    d.transType = transType;
+    if (!accepted.value("QELRef").isEmpty())
+        d.reference = accepted.value("QELRef");
+    for (const char* fee : {"TitleFee", "RegFee", "TransferFee", "LienFee", "RegCertFee", "Fee1", "Fee2", "Fee3",
+                            "Fee4", "Fee5", "Fee6"})
+        if (!accepted.value(fee).trimmed().isEmpty())
+            d.fees.insert(fee, accepted.value(fee).trimmed());
+    for (const char* item : {"Plate", "Sticker", "RepPlate", "RepDecal"})
+        if (!accepted.value(item).trimmed().isEmpty())
+            d.inventory.insert(item, accepted.value(item).trimmed());
+    d.lastRequest = ex.request;
+    d.lastAnswer = reply;
+    d.date = plat::clock().now().toUTC();
+    store_->putDeal(d);
 }
 
 quint8 HostStandIn::QelHostSendRcv(QByteArray& buffer, quint16& length, const QString& hostCode,
                                    const QString& messageType) {
+    Lock lock(HostStore::stateMutex());
     if (buffer.size() < HostBufferSize)
         buffer.resize(HostBufferSize, '\0');
     const int sent = std::min<int>(length, HostBufferSize);
@@ -574,17 +991,51 @@ quint8 HostStandIn::QelHostSendRcv(QByteArray& buffer, quint16& length, const QS
     if (end < 0 || end > sent)
         end = sent;
     const QString request = QString::fromLatin1(buffer.constData(), end);
-    const int kind = KindOfRequest(request);
     const QStringList header = headerValues(request);
+
+    StandInExchange ex;
+    ex.kind = KindOfRequest(request);
+    ex.account = hostCode.trimmed().toUpper();
+    ex.messageType = messageType;
+    ex.request = request;
+    QString control;
+    if (ex.kind >= 0) {
+        ex.row = rowForKind(ex.kind);
+        try {
+            TParse().Parse(ex.row, request, quint8(ex.kind));
+        } catch (const db::Error&) {
+            // every field of the table is there; nothing to do
+        }
+        control = ex.kind == hmkTransaction ? ex.row.value("Control")
+                  : (ex.kind == hmkInquiry || ex.kind == hmkCustomerInquiry) ? ex.row.value("Reference")
+                                                                             : QString();
+    }
 
     QString reply;
     int result = 0;
-    try {
-        result = answer(request, kind, reply);
-    } catch (const std::exception& e) {
-        log(QStringLiteral("The stand-in could not answer: %1").arg(QString::fromLocal8Bit(e.what())));
-        reply.clear();
-        result = 5;
+    if (!open_) {
+        result = standin_send::NoSession;
+        log("Request refused: no session is open");
+    } else if (!sessionValid()) {
+        result = standin_send::SessionExpired;
+        log("Request refused: the session token expired or is unknown");
+    } else if (ex.account.isEmpty()) {
+        result = 2;
+        reply = QStringLiteral("NO HOST ACCOUNT CODE - REQUEST REFUSED");
+    } else if (messageType != QLatin1String(kMessageType)) {
+        result = 2;
+        reply = QStringLiteral("UNKNOWN MESSAGE TYPE %1 - REQUEST REFUSED").arg(messageType.left(8));
+    } else if (ex.kind < 0) {
+        result = 2;
+        reply = QStringLiteral("UNKNOWN STATE CODE %1 - REQUEST REFUSED").arg(header.value(0).left(8));
+    } else {
+        try {
+            result = answer(ex, reply);
+        } catch (const std::exception& e) {
+            log(QStringLiteral("The stand-in could not answer: %1").arg(QString::fromLocal8Bit(e.what())));
+            reply.clear();
+            result = standin_send::Unanswerable;
+        }
     }
     const QString forced = fault(QLatin1String(standin_fault::SendResult)).trimmed();
     if (!forced.isEmpty()) {
@@ -609,24 +1060,13 @@ quint8 HostStandIn::QelHostSendRcv(QByteArray& buffer, quint16& length, const QS
     replyLength += faultNumber(standin_fault::LengthDelta);
     length = quint16(std::clamp(replyLength, 0, 65535));
 
-    // Record the exchange, its password masked.
-    QString control;
-    {
-        host::MemoryRow row = rowForKind(kind);
-        try {
-            TParse().Parse(row, request, quint8(kind));
-        } catch (const db::Error&) {
-        }
-        control = kind == hmkTransaction ? row.value("Control")
-                  : (kind == hmkInquiry || kind == hmkCustomerInquiry) ? row.value("Reference")
-                                                                       : QString();
-    }
+    // Record the exchange, any password masked.
     const QString masked = maskPassword(request);
     db().execSql("INSERT INTO StandInRequests (At, Kind, TransType, Control, HostCode, MessageType, Request, Reply, "
                  "Result) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 {nowSecs(), kind, header.value(5), control, hostCode, messageType, masked, maskPassword(reply),
+                 {nowSecs(), ex.kind, header.value(5), control, hostCode, messageType, masked, maskPassword(reply),
                   result});
-    log(QStringLiteral("Sent %1 %2 kind %3: %4").arg(messageType, hostCode).arg(kind).arg(masked));
+    log(QStringLiteral("Sent %1 %2 kind %3: %4").arg(messageType, hostCode).arg(ex.kind).arg(masked));
     log(QStringLiteral("Received result %1: %2").arg(result).arg(maskPassword(reply)));
     return quint8(result);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "host/HostRow.h"
+#include "host/HostStore.h"
 #include "host/UnavailableHostLink.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class TLogFile;
 namespace db {
@@ -16,6 +20,14 @@ class Database;
 // kind, transaction type, control number (each empty/-1 = any) and, with
 // `nth` above 0, only the n-th request it matches. Rules are tried in the
 // order they were added; the first that matches answers.
+//
+// Rules can also be written one per line into the file "StandInRules.txt" in
+// the stand-in's folder (read at every session open; see HostStandIn), with
+// the same fields:
+//   rule kind=0 trans=REGT control=A0000001 nth=2 action=Overlay payload=TransStat=1R\nMsg1=TITLE ON HOLD
+// `kind` is a number 0-5 or -1 (any), `action` one of RawText, Overlay,
+// ErrorText, ResultCode, Silence, `result` a number; `payload=` takes the
+// rest of the line, where "\n" stands for a line break and "\\" for "\".
 struct StandInRule {
     enum Action {
         RawText,    // reply `payload` as it stands (result 1)
@@ -57,7 +69,46 @@ inline constexpr const char* LengthDelta = "LengthDelta"; // the reported reply 
 inline constexpr const char* Overlong = "Overlong";       // the reply fills the whole buffer without NUL, length 5000
 inline constexpr const char* GetterError = "GetterError"; // the identity and token getters raise errors
 inline constexpr const char* TokenExpired = "TokenExpired"; // tokens and tickets are issued already expired
+// GetRemoteFile returns this number and writes nothing (404, 500, ...).
+inline constexpr const char* RemoteFileResult = "RemoteFileResult";
+// GetRemoteFile writes only the first half of the file and still reports 200.
+inline constexpr const char* RemoteFilePartial = "RemoteFilePartial";
+// The password-change dialog: "cancel" (result 3), "fail" (result 4) or any
+// other result number; without it the dialog takes the pending password
+// (setPendingPasswordChange), or is cancelled when there is none.
+inline constexpr const char* PasswordDialog = "PasswordDialog";
 } // namespace standin_fault
+
+// Results of QelHostOpen besides 0 (open).
+namespace standin_open {
+inline constexpr quint8 BadCredential = 1;    // the application credential is not the one the host knows
+inline constexpr quint8 NotAuthenticated = 2; // no user authenticated, or another user ID than the authenticated one
+inline constexpr quint8 SessionExpired = 3;   // the authentication's session token expired or is unknown
+} // namespace standin_open
+
+// Results of QelHostSendRcv besides 1 (reply) and 2 (error text):
+namespace standin_send {
+inline constexpr quint8 NoSession = 3;      // no session is open: nothing was sent
+inline constexpr quint8 SessionExpired = 4; // the session token expired or is unknown: log on again
+inline constexpr quint8 Unanswerable = 5;   // the stand-in could not read or answer the request
+} // namespace standin_send
+
+// One request as the remote side read it, handed to a default answerer.
+struct StandInExchange {
+    int kind = 0;        // the field table the request was read with
+    QString account;     // the host code the library passed (upper case)
+    QString messageType; // "T01"
+    QString request;     // the request text
+    host::MemoryRow row; // the request read into every field of its table
+};
+
+// A default answer for requests of one kind (registered with
+// HostStandIn::setDefaultAnswerer): sets `reply` and returns the result
+// (1 reply, 2 error text, others no reply), or std::nullopt to leave the
+// request to the plain acceptance. An answerer keeps its own records in the
+// store; the stand-in records deals only for its own answers.
+using StandInAnswerer = std::function<std::optional<int>(StandInExchange& exchange, HostStore& store,
+                                                        QString& reply)>;
 
 // The in-process stand-in of the host-communication library and of the remote
 // host behind it.
@@ -68,13 +119,40 @@ inline constexpr const char* TokenExpired = "TokenExpired"; // tokens and ticket
 // host messages, program-update notes, and a communication log in which
 // passwords, tokens and tickets never appear.
 //
-// Remote side: each request is read with the codec's field tables, its kind
-// told from its header; scripted rules answer first; without one the request
-// gets a plain acceptance that echoes it (status "0R" for deals, "0" else).
-// Every request is recorded.
+// Sessions and identity: only users set up explicitly exist (addUser, the
+// users file below, or `--demo-company` for the demonstration clerk); an empty
+// host refuses every log-on. A successful PreAuthenticate gives the library a
+// session token (kept as a hash in the state, its lifetime renewed by every
+// use). QelHostOpen checks the application credential, that the user ID is
+// the authenticated one and that the session token is valid (standin_open);
+// every send checks the open session and its token (standin_send), then the
+// host code (empty: result 2 "NO HOST ACCOUNT CODE"), the message type (only
+// "T01"; otherwise result 2) and the request's state code (unknown: result 2).
+//
+// Remote side: the kind of a request is told by its state code as the host
+// does (KindOfRequest). Scripted rules answer first, then a default answerer
+// registered for the kind, else the plain acceptance that echoes the request
+// (status "0R" for deals, "0" else). Every accepted deal (kind 0, not a
+// recovery request "RCVR" or document notice "DOCU") answered by a rule or
+// the plain acceptance is recorded in the host store: control, state (the
+// second character of the reply status), reference, fees, inventory numbers,
+// last request and answer. Every exchange is recorded in the request list.
+//
+// Files in the stand-in's folder, for testers and demonstrations:
+// - "StandInRules.txt", read at every session open: lines "rule ..." (see
+//   StandInRule), "fault Name=Value" (see standin_fault) and
+//   "password-dialog cancel|fail|set NEWPASSWORD". Rules and faults from the
+//   file replace those of its previous version when the file changed; rules
+//   added in code stay.
+// - "StandInUsers.txt", read at every PreAuthenticate: one user a line,
+//   "CMF;UserID;Password;UserName;Role;Code3;Region;Jurisdiction" (only the
+//   first three are needed). Each user is set up, then its password in the
+//   file is replaced by "*" so no password stays there in clear.
 //
 // Its state lives in its own small database in `folder`, so two program
-// instances on one data root share one host.
+// instances on one data root share one host. Every member function takes a
+// process-wide lock (HostStore::stateMutex), so the stand-in may be called
+// from worker threads (the imaging worker) as well as the GUI thread.
 class HostStandIn : public UnavailableHostLink {
 public:
     explicit HostStandIn(const QString& folder);
@@ -85,6 +163,19 @@ public:
                  const QString& userName = QString(), const QString& role = QStringLiteral("YN"),
                  const QString& code3 = QString(), const QString& region = QStringLiteral("TEST"),
                  const QString& jurisdiction = QStringLiteral("MD"));
+    // Sets the user up unless it exists (its password is then left alone).
+    void ensureUser(const QString& cmf, const QString& userId, const QString& password,
+                    const QString& userName = QString());
+    bool hasUser(const QString& cmf, const QString& userId);
+    // The application credential the host accepts at session open (default
+    // "PLOVANMD", the shipped text 19003).
+    void setAppCredential(const QString& credential);
+    QString appCredential();
+    // Lifetime of a session token without use (default 8 hours).
+    void setSessionLifetime(int seconds);
+    // Ends every session token (the host forgot them): the next open or send
+    // of any station answers "expired".
+    void endSessions();
     void addRule(const StandInRule& rule);
     void clearRules();
     void setFault(const QString& name, const QString& value);
@@ -97,12 +188,12 @@ public:
     void setTicketLifetime(int seconds);
     // The password QelHostUpdatePw sets (as if typed into its dialog); empty:
     // the user cancels.
-    void setPendingPasswordChange(const QString& newPassword) { pendingPassword_ = newPassword; }
+    void setPendingPasswordChange(const QString& newPassword);
     void setUpdatePending(const QString& text, const QString& message);
 
     QList<StandInRequest> requests();
     void clearRequests();
-    bool sessionOpen() const { return open_; }
+    bool sessionOpen() const;
     QString folder() const { return folder_; }
     QString communicationLogPath() const;
 
@@ -111,8 +202,19 @@ public:
     bool checkToken(const QString& token);
     bool checkTicket(const QString& ticket, const QString& serviceName);
 
-    // The kind of a request, told from its header.
+    // The kind of a request, told by its state code (header field 1) as the
+    // host does: "MD01" deals, corrections, notices and recovery requests (0),
+    // "MD02" inquiries (1; 2 when the transaction type is "NINQ"), "MD04" the
+    // recovery list (3), "MD07" inventory messages (5). -1 for any other code.
     static int KindOfRequest(const QString& request);
+
+    // The host-side records (deals seen, pools, records).
+    HostStore& store() { return *store_; }
+    // Registers the default answer for a kind (nullptr removes it). Process-wide.
+    static void setDefaultAnswerer(int kind, StandInAnswerer answerer);
+
+    static constexpr const char* RulesFileName = "StandInRules.txt";
+    static constexpr const char* UsersFileName = "StandInUsers.txt";
 
     // ---- HostLink ---------------------------------------------------------------
     quint8 QelHostOpen(quint8 mode, const QString& userId, const QString& appCredential) override;
@@ -138,7 +240,7 @@ public:
     QString GetCode3() override;
     QString GetCode4() override;
     QString PCID() override;
-    void SetTerminalID(const QString& terminalId) override { terminalId_ = terminalId; }
+    void SetTerminalID(const QString& terminalId) override;
 
     QString GetToken(const QString& cmf, const QString& appCredential, const QString& userId) override;
     QString GetTicket(const QString& serviceName) override;
@@ -175,7 +277,11 @@ private:
     QString issue(const QString& kind, const QString& service, int lifetime);
     bool checkIssued(const QString& value, const QString& kind, const QString& service);
     // Builds the answer to one request: result, reply text.
-    int answer(const QString& request, int kind, QString& reply);
+    int answer(StandInExchange& exchange, QString& reply);
+    void recordDeal(const StandInExchange& exchange, const QString& reply);
+    void readRulesFile();
+    void readUsersFile();
+    bool sessionValid();
 
     QString folder_;
     db::Database* db_ = nullptr;
@@ -187,4 +293,7 @@ private:
     QString terminalId_;
     QString registryKey_;
     QString pendingPassword_;
+    std::optional<QString> pendingFromFile_; // "password-dialog" of the rules file
+    QString sessionToken_;                   // in memory only
+    std::unique_ptr<HostStore> store_;
 };

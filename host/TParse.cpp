@@ -226,6 +226,15 @@ void TParse::Build(const host::HostRow& row, QString& text, quint8 kind) const {
             GetFieldText(row, e.name, value);
         }
         for (QChar c : value) {
+            if (c.unicode() > 0xFF) {
+                if (password)
+                    throw HostMessageError(
+                        QStringLiteral("The host password contains a character the host cannot receive. The message "
+                                       "was not sent."));
+                throw HostMessageError(QStringLiteral("The field %1 contains the character \"%2\", which the host "
+                                                      "cannot receive. Replace it and send again.")
+                                           .arg(e.name, c));
+            }
             if (!isMarker(c) || (memoGroup && c == u'$'))
                 continue;
             if (password)

@@ -39,8 +39,10 @@ public:
 //
 // All field access goes through SetFieldText and GetFieldText, so a
 // descendant can redirect it. The host password (field `Password`) never
-// travels through a row: the builder takes it from the password source, and
-// the parser never writes it into the row.
+// travels through a row: the builder takes it from the password source (the
+// field goes out empty without one), and the parser never writes it into the
+// row. The host session sets no source: the library authenticates the
+// session by its token.
 class TParse {
 public:
     using PasswordSource = std::function<QString()>;
@@ -56,8 +58,8 @@ public:
 
     // Renders the row by the table of `kind` into `text` (emptied first). An
     // unknown kind gives an empty text. Throws HostMessageError when a value
-    // contains "^", "$" or "%" ("$" is allowed in a memo group), naming the
-    // field.
+    // contains "^", "$" or "%" ("$" is allowed in a memo group), or a
+    // character outside Latin-1 (the host's character set), naming the field.
     void Build(const host::HostRow& row, QString& text, quint8 kind) const;
     // Stores the values of `text` into the row by the table of `kind`. A value
     // whose entry names a field the row lacks raises the row's error; values

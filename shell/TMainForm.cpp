@@ -309,6 +309,11 @@ void TMainForm::RunTablePasses() {
 }
 
 void TMainForm::SetUpDemoCompany() {
+    // The stand-in host knows only users set up explicitly: make sure it knows
+    // the demonstration clerk (a password changed since stays).
+    if (auto* standIn = dynamic_cast<HostStandIn*>(&hostLink()))
+        standIn->ensureUser(QStringLiteral("DEMO0001"), QStringLiteral("CLERK"), QStringLiteral("DEMO123"),
+                            QStringLiteral("Demo Clerk"));
     if (ActiveCompany->Count() > 0)
         return;
     const int id = 1;
@@ -331,10 +336,6 @@ void TMainForm::SetUpDemoCompany() {
     ForceDir(TCompany::FolderOf(id));
     TGenTable::CreateNewCompanyTables(TCompany::FolderOf(id));
     Settings->SetActiveCompanyId(id);
-    // The stand-in host knows the demonstration clerk of that company.
-    if (auto* standIn = dynamic_cast<HostStandIn*>(&hostLink()))
-        standIn->addUser(QStringLiteral("DEMO0001"), QStringLiteral("CLERK"), QStringLiteral("DEMO123"),
-                         QStringLiteral("Demo Clerk"));
 }
 
 void TMainForm::AfterConstruction() {

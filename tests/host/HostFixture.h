@@ -4,6 +4,7 @@
 #include "core/TQELIniFile.h"
 #include "host/HostLink.h"
 #include "host/HostSession.h"
+#include "host/HostSettings.h"
 #include "host/HostShell.h"
 #include "host/HostStandIn.h"
 #include "host/TCacheValues.h"
@@ -37,6 +38,7 @@ protected:
         AppPaths = paths_.get();
         FreeIniFiles();
         ConfigIniFile()->WriteValue("UserID", "CLERK1", ivString);
+        SetHostAppCredential("PLOVANMD");
         standIn_ = std::make_unique<HostStandIn>(root_.path() + "/standin");
         link_ = std::make_unique<ScopedHostLink>(*standIn_);
         setHostShell(&shell_);
@@ -47,7 +49,6 @@ protected:
 
     void TearDown() override {
         HostClose();
-        SetHostPasswordSource(nullptr);
         FreeCacheValues();
         InDailyProcessing = false;
         setHostShell(nullptr);
@@ -59,6 +60,12 @@ protected:
     }
 
     HostStandIn& standIn() { return *standIn_; }
+
+    // Sets up the clerk of the settings and authenticates it, as the log-on does.
+    void logOn(const QString& password = QStringLiteral("PW1")) {
+        standIn_->addUser("CMF1", "CLERK1", password, "Jane Clerk");
+        ASSERT_TRUE(standIn_->PreAuthenticate("CMF1", "CLERK1", password, "PLOVANMD", "KEY", "", "", ""));
+    }
 
     testing_support::TempDataRoot root_;
     plat::ScopedScriptedUi ui_;

@@ -20,7 +20,14 @@ MemoryRow dealRow(const QString& control = "A0000001") {
 
 } // namespace
 
-using HostSession = HostFixture;
+// The clerk of the settings is logged on before every case.
+class HostSession : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        logOn();
+    }
+};
 
 TEST_F(HostSession, OpenSendCloseThroughTheStandIn) {
     EXPECT_EQ(HostOpen("QEL00123XYZ", 0), 0);
@@ -134,6 +141,7 @@ TEST_F(HostSession, MalformedRepliesLeaveTheRowAlone) {
 }
 
 TEST_F(HostSession, RefusesRequestsThatCannotBeSent) {
+    ASSERT_EQ(HostOpen("QEL00123", 0), 0);
     MemoryRow row = dealRow();
     row.setFieldText("Own1LastName", "50% OFF");
     MemoryRow reply = rowForKind(hmkTransaction);
@@ -155,21 +163,43 @@ TEST_F(HostSession, RefusesRequestsThatCannotBeSent) {
     EXPECT_TRUE(standIn().requests().size() == 1);
 }
 
-// The password goes out in the message, but the recorded request, the
-// communication log and the rows never hold it.
-TEST_F(HostSession, PasswordTravelsOnlyInTheMessage) {
-    SetHostPasswordSource([] { return QStringLiteral("S3CRETPW"); });
+// The password never goes into a message: the session is authenticated by
+// its token, so a password holding the message's marker characters logs on
+// and sends, and nothing records it.
+TEST_F(HostSession, PasswordStaysOutOfMessages) {
+    HostClose();
+    const QString password = QStringLiteral("P$W^1%X");
+    logOn(password);
     ASSERT_EQ(HostOpen("QEL00123", 0), 0);
     MemoryRow reply = rowForKind(hmkTransaction);
     QString error;
-    QByteArray seen;
     EXPECT_EQ(HostSendRcv(error, dealRow(), reply, 0, 0), 1);
+    EXPECT_EQ(reply.value("TransStat"), "0R");
     EXPECT_EQ(reply.value("Password"), "");
-    EXPECT_TRUE(LastHostRequestForLog().contains("$********$"));
-    EXPECT_FALSE(LastHostRequestForLog().contains("S3CRETPW"));
-    EXPECT_FALSE(standIn().requests().last().request.contains("S3CRETPW"));
-    EXPECT_FALSE(testing_support::readFile(standIn().communicationLogPath()).contains("S3CRETPW"));
-    EXPECT_FALSE(testing_support::readFile(root_.path() + "/standin/plovan.sqlite").contains("S3CRETPW"));
+    const QString sent = standIn().requests().last().request;
+    EXPECT_TRUE(sent.startsWith("MD01$QEL00123$$$$REGT")) << sent.toStdString();
+    EXPECT_FALSE(LastHostRequestForLog().contains(password));
+    EXPECT_FALSE(testing_support::readFile(standIn().communicationLogPath()).contains(password.toLatin1()));
+    EXPECT_FALSE(testing_support::readFile(root_.path() + "/standin/plovan.sqlite").contains(password.toLatin1()));
+}
+
+// Characters outside Latin-1 are refused naming the field, never sent as "?".
+TEST_F(HostSession, NonLatin1IsRefusedNamingTheField) {
+    ASSERT_EQ(HostOpen("QEL00123", 0), 0);
+    MemoryRow row = dealRow();
+    row.setFieldText("OwnCity", QStringLiteral("\u0141\u00F3d\u017A"));
+    MemoryRow reply = rowForKind(hmkTransaction);
+    QString error;
+    try {
+        HostSendRcv(error, row, reply, 0, 0);
+        FAIL() << "sent";
+    } catch (const HostMessageError& e) {
+        EXPECT_TRUE(e.message().contains("OwnCity")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(standIn().requests().isEmpty());
+    row.setFieldText("OwnCity", QStringLiteral("M\u00FCnster")); // Latin-1 goes out as it is
+    EXPECT_EQ(HostSendRcv(error, row, reply, 0, 0), 1);
+    EXPECT_EQ(reply.value("OwnCity"), QStringLiteral("M\u00FCnster"));
 }
 
 // Over tables: the request row edited in place, or one row appended per reply.

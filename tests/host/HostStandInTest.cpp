@@ -44,11 +44,31 @@ TEST_F(StandIn, AuthenticatesConfiguredUsersAndDescribesThem) {
     EXPECT_THROW(VorcomGetToken("CMF1", "APP", "CLERK1"), HostLinkError);
 }
 
-TEST_F(StandIn, FreshHostEnrolsTheFirstUser) {
-    EXPECT_FALSE(VorcomPreAuthenticate("CMF1", "CLERK1", "", "APP", "KEY"));
-    EXPECT_TRUE(VorcomPreAuthenticate("CMF1", "CLERK1", "FIRST", "APP", "KEY"));
+// An empty host knows nobody: the first log-on no longer defines the account.
+TEST_F(StandIn, EmptyHostRefusesEveryLogOn) {
+    EXPECT_FALSE(VorcomPreAuthenticate("CMF1", "CLERK1", "FIRST", "APP", "KEY"));
+    EXPECT_FALSE(VorcomPreAuthenticate("CMF1", "CLERK1", "FIRST", "APP", "KEY"));
+    EXPECT_FALSE(standIn().hasUser("CMF1", "CLERK1"));
+    EXPECT_EQ(VorcomGetCMF(), "");
+    standIn().ensureUser("CMF1", "CLERK1", "SET");
+    standIn().ensureUser("CMF1", "CLERK1", "OTHER"); // an existing user keeps its password
     EXPECT_FALSE(VorcomPreAuthenticate("CMF1", "CLERK1", "OTHER", "APP", "KEY"));
-    EXPECT_TRUE(VorcomPreAuthenticate("CMF1", "CLERK1", "FIRST", "APP", "KEY"));
+    EXPECT_TRUE(VorcomPreAuthenticate("CMF1", "CLERK1", "SET", "APP", "KEY"));
+}
+
+// A maintainer sets users up through the users file; their passwords do not
+// stay in it.
+TEST_F(StandIn, UsersFileSetsUpUsers) {
+    const QString path = root_.path() + "/standin/" + HostStandIn::UsersFileName;
+    testing_support::writeFile(path, "# maintainer list\nCMF2;CLERK2;Pa$$w0rd;Kim Clerk;YN;;PROD;MD\nbroken line\n");
+    EXPECT_TRUE(VorcomPreAuthenticate("CMF2", "CLERK2", "Pa$$w0rd", "APP", "KEY"));
+    EXPECT_EQ(VorcomGetUserName(), "Kim Clerk");
+    EXPECT_EQ(VorcomGetRegion(), "PROD");
+    const QByteArray after = testing_support::readFile(path);
+    EXPECT_FALSE(after.contains("Pa$$w0rd"));
+    EXPECT_TRUE(after.contains("CMF2;CLERK2;*;Kim Clerk"));
+    EXPECT_TRUE(after.contains("broken line"));
+    EXPECT_TRUE(VorcomPreAuthenticate("CMF2", "CLERK2", "Pa$$w0rd", "APP", "KEY")); // still known
 }
 
 TEST_F(StandIn, TokensAndTicketsHaveALifetime) {
@@ -82,13 +102,12 @@ TEST_F(StandIn, TokensAndTicketsHaveALifetime) {
 
 // The communication log and the state file hold no password, token or ticket.
 TEST_F(StandIn, NothingSecretIsWrittenDown) {
-    standIn().addUser("CMF1", "CLERK1", "PASSWORD42");
-    ASSERT_TRUE(VorcomPreAuthenticate("CMF1", "CLERK1", "PASSWORD42", "APP", "KEY"));
+    logOn("PASSWORD42");
     QStringList secrets{"PASSWORD42", VorcomGetToken("CMF1", "APP", "CLERK1"), VorcomGetTicket("POLK"),
                         VorcomGetTicket("NMVTIS")};
-    SetHostPasswordSource([] { return QStringLiteral("PASSWORD42"); });
     ASSERT_EQ(HostOpen("QEL00123", 0), 0);
     host::MemoryRow row = host_testing::rowForKind(hmkInquiry);
+    row.setFieldText("StateCode", "MD02");
     row.setFieldText("TranType", "TINQ");
     QString error;
     EXPECT_EQ(HostSendRcv(error, row, row, hmkInquiry, hmkInquiry), 1);
@@ -112,8 +131,10 @@ TEST_F(StandIn, KindsAreToldFromTheHeader) {
         int kind;
     };
     for (const Case& c : {Case{"MD01$$$$$REGT^^^^$$C1%", 0}, Case{"MD02$$$$$TINQ^^R1%", 1},
-                          Case{"MD02$$$$$NINQ^^R1%", 2}, Case{"MD04$$$$$RLST%", 3}, Case{"MD01$$$$$INVO%", 5},
-                          Case{"MD01$$$$$RCVR^^^^$$C1%", 0}, Case{"", 0}})
+                          Case{"MD02$$$$$NINQ^^R1%", 2}, Case{"MD04$$$$$RLST%", 3}, Case{"MD07$$$$$INVO%", 5},
+                          Case{"MD01$$$$$RCVR^^^^$$C1%", 0}, Case{"MD01$$$$$FINQ^^^^$$C1%", 0},
+                          Case{"MD01$$$$$INVO%", 0}, Case{"md02$$$$$ninq%", 2}, Case{"", -1}, Case{"MD09$$$$$REGT%", -1},
+                          Case{"XX01$$$$$TINQ%", -1}})
         EXPECT_EQ(HostStandIn::KindOfRequest(c.request), c.kind) << c.request;
 }
 

@@ -460,8 +460,9 @@ bool HostStandIn::IsAuthPrefExist() {
 }
 
 void HostStandIn::QelAuthPref() {
-    Lock lock(HostStore::stateMutex());
+    std::unique_lock lock(HostStore::stateMutex());
     if (authUser_.isEmpty()) {
+        lock.unlock();
         plat::ui().showMessage(QStringLiteral("Log on first."), plat::MsgIcon::Information);
         return;
     }
@@ -542,22 +543,25 @@ bool HostStandIn::MessagePending() {
     return db().scalar("SELECT COUNT(*) FROM StandInMessages WHERE Seen = 0").toInt() > 0;
 }
 
+// The dialogs are shown without the lock, so a worker thread is not held
+// while the user reads them.
 void HostStandIn::ViewMsg() {
-    Lock lock(HostStore::stateMutex());
     QStringList texts;
-    db::Query q(db());
-    q.setSql("SELECT Text FROM StandInMessages WHERE Seen = 0 ORDER BY rowid");
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        texts << q.field(0).asString();
-    q.close();
-    db().execSql("UPDATE StandInMessages SET Seen = 1");
+    {
+        Lock lock(HostStore::stateMutex());
+        db::Query q(db());
+        q.setSql("SELECT Text FROM StandInMessages WHERE Seen = 0 ORDER BY rowid");
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            texts << q.field(0).asString();
+        q.close();
+        db().execSql("UPDATE StandInMessages SET Seen = 1");
+    }
     plat::ui().showMessage(texts.isEmpty() ? QStringLiteral("No messages.") : texts.join("\n\n"),
                            plat::MsgIcon::Information, QStringLiteral("Host Messages"));
 }
 
 void HostStandIn::ViewLog() {
-    Lock lock(HostStore::stateMutex());
     QFile f(communicationLogPath());
     QString text = QStringLiteral("The communication log is empty.");
     if (f.open(QIODevice::ReadOnly)) {
@@ -568,7 +572,6 @@ void HostStandIn::ViewLog() {
 }
 
 void HostStandIn::Configuration() {
-    Lock lock(HostStore::stateMutex());
     plat::ui().showMessage(QStringLiteral("Host communication runs through the stand-in host kept in %1.").arg(folder_),
                            plat::MsgIcon::Information, QStringLiteral("Setup Communication"));
 }

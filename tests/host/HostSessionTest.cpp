@@ -131,6 +131,14 @@ TEST_F(HostSession, MalformedRepliesLeaveTheRowAlone) {
     QString error;
     EXPECT_EQ(HostSendRcv(error, dealRow(), reply, 0, 0), 1);
     EXPECT_EQ(reply.value("TransStat"), "0R");
+    // An incomplete error text keeps result 2: the text up to the buffer's end.
+    standIn().clearFaults();
+    standIn().addRule({.control = "LONG", .action = StandInRule::ErrorText, .payload = "TITLE ON HOLD "});
+    standIn().setFault(standin_fault::Overlong, "1");
+    EXPECT_EQ(HostSendRcv(error, dealRow("LONG"), reply, 0, 0), 2);
+    EXPECT_EQ(error.size(), HostBufferSize);
+    EXPECT_TRUE(error.startsWith("TITLE ON HOLD TITLE ON HOLD"));
+    standIn().clearFaults();
     // Every send result passes through unchanged.
     for (int r : {0, 3, 4, 5, 6, 255}) {
         standIn().setFault(standin_fault::SendResult, QString::number(r));

@@ -72,11 +72,14 @@ protected:
     // Replaces the fixture deal by one with these fields.
     void setDeal(const Values& values) {
         db::Database& company = db::Database::atPath(TCompany::FolderOf(1));
+        db::Transaction tx(company);
         company.execSql("DELETE FROM Regt");
-        db::Table t(TCompany::FolderOf(1), "Regt");
+        db::Table t(company, "Regt");
         Values all{{"Control", kControl}};
         all += values;
         addDeal(t, all);
+        t.close();
+        tx.commit();
     }
 
     // Builds the definition for the deal; the pairs as "key=value" lines.
@@ -464,4 +467,32 @@ TEST_F(KVBuilder, EveryCodeOnceGivesTheHandWrittenPairs) {
     while (expected.endsWith('\n'))
         expected.chop(1);
     EXPECT_EQ(pairs, expected);
+}
+
+// A site whose tables carry the trailer address, the registration type and
+// the company's sales-tax number gets them; over FlRegt2 the trade-in's own
+// exemption decides.
+TEST_F(KVBuilder, WidenedTablesAndTradeInExemption) {
+    db::Database& company = db::Database::atPath(TCompany::FolderOf(1));
+    db::Database& data = db::Database::atPath(AppPaths->DataDir);
+    db::SchemaOps::addColumn(company, "Regt", "VehSitusAddr1", "TEXT");
+    db::SchemaOps::addColumn(company, "Regt", "VehSitusCity", "TEXT");
+    db::SchemaOps::addColumn(company, "Regt", "RegtType", "TEXT");
+    db::SchemaOps::addColumn(data, "Company", "SalesTaxNo", "TEXT");
+    data.execSql("UPDATE Company SET SalesTaxNo = '08-1234567' WHERE QELCode = 'QEL00001'");
+
+    EXPECT_EQ(run(oneRow("Trailer", "", "", ""), {{"VehSitusAddr1", "1 DOCK RD"}, {"VehSitusCity", "BALTIMORE"}}),
+              "K=1 DOCK RD BALTIMORE CA");
+    EXPECT_EQ(run(oneRow("Trailer", "", "", ""), {{"VehSitusCity", "BALTIMORE"}}), "K=BALTIMORE");
+    EXPECT_EQ(run(oneRow("CompanyFld", "", "", "T"), {}), "K=08-1234567");
+    EXPECT_EQ(run(oneRow("Normal", "", "RegtType", ""), {{"RegtType", "TR"}}), "K=TR");
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+
+    company.execSql("UPDATE FlRegt2 SET TradeInOdomExempt = 'X'");
+    EXPECT_EQ(run(oneRow("SttNotXmpt2", "", "", "ACTUAL"), {}), "K=");
+    company.execSql("UPDATE FlRegt2 SET TradeInOdomExempt = 'A', TradeInBody = 'TRL'");
+    EXPECT_EQ(run(oneRow("SttNotXmpt2", "", "", "ACTUAL"), {}), "K=");
+    company.execSql("DELETE FROM FlRegt2");
+    EXPECT_EQ(run(oneRow("SttNotXmpt2", "", "", "ACTUAL"), {}), "K=") << "no trade-in row: no reading, exempt";
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }

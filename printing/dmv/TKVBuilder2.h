@@ -67,7 +67,8 @@ public:
     std::function<QDate()> Today;
 
     // Takes the block's texts and opens both queries on the deal's and the
-    // company's rows. False (with one error) when a table is missing or a
+    // company's rows (the queries stay the caller's: it closes and frees them,
+    // after the builder is done with them). False (with one error) when a table is missing or a
     // query fails.
     bool Prepare(const TPdfInfo& info, db::Query& companyQuery, db::Query& dealQuery);
     // Clears `list` and fills it with the form's pairs.
@@ -136,7 +137,6 @@ private:
     db::Query* deal_ = nullptr;
     TReportDef reportDef_;
     int errors_ = 0;
-    QStringList parts_;
     bool slashSeen_ = false;
     bool orSeen_ = false;
     std::unique_ptr<TVINExplosion> vin_;

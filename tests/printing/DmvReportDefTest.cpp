@@ -68,6 +68,8 @@ TEST(ReportDefinition, TextsGiveTheseRows) {
          {"G|Key||Key||||Normal|1"}},
         {"an unknown column aborts the load", "GroupName,EFormField,FieldCode\nG,A,Normal\n", {}},
         {"Windows-1252 text", kHeader + "G,Stra\xdf" "e \x80,,,,,,Normal,1\n", {QString::fromUtf8("G|Straße €||||||Normal|1")}},
+        {"a UTF-8 byte-order mark before the header", "\xEF\xBB\xBF" + kHeader + "G,A,,A,,,,Normal,1\n",
+         {"G|A||A||||Normal|1"}},
         {"UTF-8 text", kHeader + "G,Stra\xc3\x9f" "e,,,,,,Normal,1\n", {QString::fromUtf8("G|Straße||||||Normal|1")}},
     };
     for (const auto& c : cases)

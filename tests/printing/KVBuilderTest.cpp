@@ -496,3 +496,30 @@ TEST_F(KVBuilder, WidenedTablesAndTradeInExemption) {
     EXPECT_EQ(run(oneRow("SttNotXmpt2", "", "", "ACTUAL"), {}), "K=") << "no trade-in row: no reading, exempt";
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
+
+// The prepare events see each query with its SQL set and not yet open; a
+// definition that vanished before the build gives no pairs and says so.
+TEST_F(KVBuilder, PrepareEventsAndAMissingDefinition) {
+    setDeal({{"Own1LastName", "PUBLIC"}});
+    TKVBuilder2 builder;
+    QStringList seen;
+    builder.OnPrepCompany = [&](db::Query& q) {
+        seen << QString("company %1 %2").arg(q.active()).arg(q.param("Key").toString());
+    };
+    builder.OnPrepReport = [&](db::Query& q) {
+        seen << QString("deal %1 %2").arg(q.active()).arg(q.param("Key").toString());
+    };
+    db::Query companyQuery, dealQuery;
+    const QString missing = root_.path() + "/gone.rptd";
+    ASSERT_TRUE(builder.Prepare(info(missing), companyQuery, dealQuery));
+    EXPECT_EQ(seen, (QStringList{"company 0 QEL00001", "deal 0 00000001"}));
+    EXPECT_EQ(dealQuery["Own1LastName"].asString(), "PUBLIC");
+    EXPECT_EQ(companyQuery["Name1"].asString(), "First Motors");
+
+    TKVList list;
+    list.Add("stale", "pair");
+    builder.Build(list);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(builder.Errors(), 0);
+    EXPECT_EQ(ui_->texts(), QStringList{"No such file: " + missing});
+}

@@ -523,7 +523,7 @@ void TKVBuilder2::apply(const TRptFieldRecord& rec, const TTreeList& node, TKVLi
             v = CompanyField(D);
             break;
         }
-        const QString letter = S.trimmed().toUpper();
+        const QString& letter = S;
         if (letter.size() != 1 || !QStringLiteral("NKLTACSZ").contains(letter))
             break;
         if (letter == QLatin1String("L")) {

@@ -113,6 +113,7 @@ bool TValForm::event(QEvent* event) {
     const bool result = QDialog::event(event);
     switch (event->type()) {
     case QEvent::ParentChange:
+    case QEvent::Show: // a frame added to its area directly is found once shown
         hookMdiArea();
         break;
     case QEvent::WindowActivate:

@@ -443,7 +443,10 @@ protected:
 } // namespace
 
 TEST_F(StartupDefaultsTest, OpensWithTheStoredValuesAndTabbingDeletesNothing) {
-    ASSERT_TRUE(QFileInfo::exists(AppPaths->TblsDir + "County.dat"));
+    for (const char* file : {"County.dat", "VehFuel.dat", "PltSwtch.dat", "StateCode.dat", "VehColor.txt"})
+        ASSERT_TRUE(QFileInfo::exists(AppPaths->TblsDir + file)) << file; // installed by the start-up
+    EXPECT_TRUE(RegDataModule->IsPlateSwitchCode("m"));
+    EXPECT_FALSE(RegDataModule->IsPlateSwitchCode("G"));
     TEditDefaultsForm& f = open();
     EXPECT_TRUE(f.ValuesLoaded);
     EXPECT_EQ(ui_->texts(), QStringList());
@@ -455,6 +458,13 @@ TEST_F(StartupDefaultsTest, OpensWithTheStoredValuesAndTabbingDeletesNothing) {
     EXPECT_EQ(EntryControl::forWidget(fuel)->storageValue(), "D");
     EXPECT_EQ(qobject_cast<QLineEdit*>(f.control("Own1LastName"))->text(), "SMITH");
     EXPECT_EQ(qobject_cast<QComboBox*>(f.control("OwnCity"))->currentText(), "ANNAPOLIS");
+    // With PLOVAN_SCREENSHOTS set to a folder, the owner page is kept there as a picture.
+    if (const QString folder = qEnvironmentVariable("PLOVAN_SCREENSHOTS"); !folder.isEmpty()) {
+        f.resize(640, 560);
+        f.FieldNotebook->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        f.grab().save(folder + "/defaults-editor-owner.png");
+    }
 
     tabThroughPage("LesseePage", "LeaseName"); // a blank page
     tabThroughPage("OwnerPage", "OwnSupp1");   // the page holding the defaults

@@ -34,7 +34,7 @@ void TCombo2Box::Loaded() {
 }
 
 void TCombo2Box::showEvent(QShowEvent* event) {
-    Loaded();
+    SlotGuard::run([this] { Loaded(); }); // a failing list builder is reported, not thrown out of show
     QComboBox::showEvent(event);
 }
 

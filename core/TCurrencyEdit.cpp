@@ -12,6 +12,7 @@ TCurrencyEdit::TCurrencyEdit(QWidget* parent)
     : QLineEdit(parent), displayFormat_(QString::fromLatin1(CurrencyLogic::DefaultFormat)) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     resize(121, 25);
+    FocusTracker::instance(); // leaving comes from the tracker
     Redisplay();
 }
 
@@ -82,11 +83,10 @@ void TCurrencyEdit::focusInEvent(QFocusEvent* event) {
     });
 }
 
-void TCurrencyEdit::focusOutEvent(QFocusEvent* event) {
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        SlotGuard::run([this] {
-            ReadText();
-            Redisplay();
-        });
-    QLineEdit::focusOutEvent(event);
+bool TCurrencyEdit::acceptExit() {
+    SlotGuard::run([this] {
+        ReadText();
+        Redisplay();
+    });
+    return true;
 }

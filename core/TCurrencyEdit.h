@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ControlEvents.h"
+
 #include <QLineEdit>
 
 // A right-aligned money box. It holds an amount (Value) shown with
@@ -11,8 +13,8 @@
 //
 // Events (see ControlEvents.h): textChanged() is the old OnChange and fires
 // for typing and for every redisplay the program causes (Value, SetCents,
-// Clear, leaving the box).
-class TCurrencyEdit : public QLineEdit {
+// Clear, leaving the box). Leaving is the form's exit (ControlEvents.h).
+class TCurrencyEdit : public QLineEdit, public FocusGate {
     Q_OBJECT
 public:
     explicit TCurrencyEdit(QWidget* parent = nullptr);
@@ -44,7 +46,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+
+public:
+    // FocusGate: leaving for another field reads the text and redisplays it
+    // before the form's exit handlers run (a popup or window switch does not).
+    bool acceptExit() override;
+    void focusEntered() override {}
+
+protected:
 
 private:
     double value_ = 0.0;

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 const char* const DateMask = "00/00/0000; ";
 const char* const MonthMask = "00/0000; ";
@@ -17,6 +19,15 @@ const char* const MonthMask = "00/0000; ";
 
 TDateMaskEdit::TDateMaskEdit(QWidget* parent) : QLineEdit(parent) {
     setInputMask(QString::fromLatin1(DateMask));
+    FocusTracker::instance(); // enter and exit come from the tracker
+}
+
+QString TDateMaskEdit::DigitsText() const {
+    QString digits;
+    for (const QChar c : displayText())
+        if (c.isDigit())
+            digits += c;
+    return digits;
 }
 
 QString TDateMaskEdit::DateToStorage(const QDate& date) {
@@ -66,6 +77,18 @@ void TDateMaskEdit::SetStorageText(const QString& text) {
 }
 
 void TDateMaskEdit::keyPressEvent(QKeyEvent* event) {
+    if (isReadOnly()) {
+        // Nothing may change a read-only box: no stepping, no today's date.
+        const QString typed = event->text();
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || typed == QLatin1String("+") ||
+            typed == QLatin1String("-") || typed.compare(QLatin1String("c"), Qt::CaseInsensitive) == 0 ||
+            typed == QLatin1String("/")) {
+            event->ignore();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     const bool alt = event->modifiers() & Qt::AltModifier;
     if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && !alt && !inputMask().isEmpty()) {
         SlotGuard::run([this, event] {
@@ -104,9 +127,9 @@ void TDateMaskEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-void TDateMaskEdit::focusInEvent(QFocusEvent* event) {
+void TDateMaskEdit::focusEntered() {
     enteredText_ = displayText();
-    QLineEdit::focusInEvent(event);
+    setModified(false);
 }
 
 void TDateMaskEdit::validateEdit() {
@@ -120,15 +143,26 @@ void TDateMaskEdit::validateEdit() {
     } catch (const EConvertError&) {
         QApplication::beep();
         setText(enteredText_);
-        // The focus goes back to the box once the current focus change is done.
-        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
         throw EConvertError(QStringLiteral("Invalid input value: ") + t);
     }
 }
 
-void TDateMaskEdit::focusOutEvent(QFocusEvent* event) {
-    if (isModified() && displayText() != enteredText_ && event->reason() != Qt::PopupFocusReason &&
-        event->reason() != Qt::ActiveWindowFocusReason)
-        SlotGuard::run([this] { validateEdit(); });
-    QLineEdit::focusOutEvent(event);
+bool TDateMaskEdit::acceptExit() {
+    if (!isModified() || displayText() == enteredText_)
+        return true;
+    try {
+        validateEdit();
+    } catch (...) {
+        refusal_ = std::current_exception(); // reported once the focus is back
+        return false;
+    }
+    setModified(false);
+    enteredText_ = displayText();
+    return true;
+}
+
+void TDateMaskEdit::exitRefused() {
+    selectAll(); // the clerk types the date again over the restored text
+    if (const std::exception_ptr error = std::exchange(refusal_, nullptr))
+        SlotGuard::report(error);
 }

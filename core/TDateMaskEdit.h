@@ -1,20 +1,29 @@
 #pragma once
 
+#include "core/ControlEvents.h"
+
 #include <QDate>
+#include <exception>
 #include <QLineEdit>
 
 // A masked date box, "mm/dd/yyyy" (two- to four-digit year), or "mm/yyyy"
 // with SuppressDays (the date is then the first of the month). Storage form
 // "yyyymmdd"; an empty box is no date. Up and Down step a day (a month with
 // SuppressDays), "C" puts today's date, "/" after a single month or day digit
-// adds the leading zero. A box left with changed text is checked: a blank box
-// is accepted, a date is shown again in full, anything else is refused with
-// "Invalid input value" and the text the box had when it was entered returns.
+// adds the leading zero; a read-only box ignores these keys. A box left for
+// another field of its form with changed text is checked: a blank box is
+// accepted, a date is shown again in full, anything else is refused with
+// "Invalid input value", the text the box had when it was entered returns
+// and the focus stays. "Entered" and "left" are the form's enter and exit
+// (ControlEvents.h): a window switch, a popup or a message box is neither,
+// so typing 02/30/2026, switching windows and coming back to press Tab is
+// still checked.
 //
 // Events (see ControlEvents.h): textChanged() is the old OnChange and fires
 // for the clerk's typing and for every change the program makes (SetDate,
-// SetStorageText, Clear); editingFinished/focus-out is the old OnExit.
-class TDateMaskEdit : public QLineEdit {
+// SetStorageText, Clear); ControlEvents::onExit is the old OnExit and runs
+// only after the box's own check accepted the text.
+class TDateMaskEdit : public QLineEdit, public FocusGate {
     Q_OBJECT
 public:
     explicit TDateMaskEdit(QWidget* parent = nullptr);
@@ -48,11 +57,17 @@ public:
     void Clear() { SetDate(QDate()); }
     // The text with its blanks and separators ("01/  /    ").
     QString editText() const { return displayText(); }
+    // The text as digits only, without separators and blanks: "mmddyyyy"
+    // for a full date ("mmyyyy" with SuppressDays); empty when blank.
+    QString DigitsText() const;
+
+    // FocusGate: the check on leaving and the text recorded on entering.
+    bool acceptExit() override;
+    void exitRefused() override;
+    void focusEntered() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The check when the box is left with changed text (throws EConvertError).
@@ -63,4 +78,5 @@ private:
     bool currentKeyEnabled_ = true;
     bool suppressDays_ = false;
     QString enteredText_;
+    std::exception_ptr refusal_;
 };

@@ -312,11 +312,17 @@ void TEditDefaultsForm::wireZip(const ZipTargets& targets) {
 
 // ---- events -------------------------------------------------------------------
 
-bool TEditDefaultsForm::event(QEvent* e) {
-    const bool result = TValForm::event(e);
-    if (e->type() == QEvent::WindowActivate && !activating_)
-        SlotGuard::run([this] { Activate(); });
-    return result;
+void TEditDefaultsForm::Activated() {
+    TValForm::Activated();
+    if (activating_ || loadFailed_)
+        return;
+    try {
+        Activate();
+    } catch (...) {
+        // Reported once; the dialog stays open without values and saves nothing.
+        loadFailed_ = true;
+        SlotGuard::report(std::current_exception());
+    }
 }
 
 bool TEditDefaultsForm::eventFilter(QObject* watched, QEvent* e) {
@@ -356,12 +362,15 @@ void TEditDefaultsForm::SaveControl(QWidget* control) {
                                plat::MsgIcon::Error);
         return;
     }
+    // Controls that do not hold loaded values yet must not overwrite the stored ones.
+    if (!ValuesLoaded)
+        return;
     logic().SaveDefault(name, value);
 }
 
 void TEditDefaultsForm::costExit() {
     auto* cost = qobject_cast<TCurrencyEdit*>(control("Cost"));
-    if (!cost)
+    if (!cost || !ValuesLoaded)
         return;
     QString cents;
     try {
@@ -513,6 +522,7 @@ void TEditDefaultsForm::Activate() {
     if (activating_ || !RegDataModule)
         return;
     activating_ = true;
+    ValuesLoaded = false; // until this load has finished
     try {
         fillLists();
         setWindowTitle("Edit Field Defaults - [" + TemplateName + "]");

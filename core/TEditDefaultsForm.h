@@ -46,8 +46,12 @@ public:
 
     // The activation: fills the lists, loads every value, restores the ZIP
     // look-ups and applies the company type rules. Runs whenever the dialog
-    // becomes active.
+    // becomes active. Throws when a list file or the table cannot be read;
+    // the activation hook then reports it once and stops loading (nothing
+    // is saved from the dialog's controls until values have loaded).
     void Activate();
+    // True after an activation failed: later activations do not retry.
+    bool LoadFailed() const { return loadFailed_; }
     // Saves the default of a data control as when it is left.
     void SaveControl(QWidget* control);
     // The data control of that name (nullptr when none).
@@ -58,7 +62,7 @@ public:
     void SelectInsurer(bool fromCode);
 
 protected:
-    bool event(QEvent* event) override;
+    void Activated() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int r) override;
 
@@ -100,4 +104,5 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool loading_ = false;
     bool activating_ = false;
+    bool loadFailed_ = false;
 };

@@ -27,7 +27,14 @@ void TFocusLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TFocusLabel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange && linkEnabled_ && buddy())
-        buddy()->setEnabled(!testAttribute(Qt::WA_ForceDisabled));
+    if (event->type() == QEvent::EnabledChange) {
+        // Only a change of the label's own flag is passed on.
+        const bool own = !testAttribute(Qt::WA_ForceDisabled);
+        if (own != ownEnabled_) {
+            ownEnabled_ = own;
+            if (linkEnabled_ && buddy())
+                buddy()->setEnabled(own);
+        }
+    }
     QLabel::changeEvent(event);
 }

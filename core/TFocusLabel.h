@@ -5,7 +5,9 @@
 
 // The caption of a field: a click focuses the field (its FocusControl, the
 // label's buddy) when it is enabled and then fires clicked(); with
-// LinkEnabled, enabling or disabling the label does the same to the field;
+// LinkEnabled, enabling or disabling the label itself does the same to the
+// field (a parent's enabling is not the label's: disabling and re-enabling
+// a group box leaves a field the program disabled disabled);
 // with LinkVisibility, showing or hiding the label shows or hides the field.
 class TFocusLabel : public QLabel {
     Q_OBJECT
@@ -34,4 +36,5 @@ protected:
 private:
     bool linkEnabled_ = false;
     bool linkVisibility_ = true;
+    bool ownEnabled_ = true; // the label's own flag as last passed on
 };

@@ -577,7 +577,8 @@ void TGenTable::CreateNewCompanyTables(const QString& companyFolder) {
 int TGenTable::InstallSeedFiles(const QString& fromFolder) {
     int copied = 0;
     const QDir from(fromFolder);
-    for (const QFileInfo& fi : from.entryInfoList({"*.txt", "*.TXT"}, QDir::Files)) {
+    // Seed files (*.txt) and the code-list files (*.dat) of the program's TBLS.
+    for (const QFileInfo& fi : from.entryInfoList({"*.txt", "*.TXT", "*.dat", "*.DAT"}, QDir::Files)) {
         const QString target = plat::ciPath(AppPaths->TblsDir + fi.fileName());
         if (QFileInfo(target).exists()) continue;
         if (QFile::copy(fi.absoluteFilePath(), AppPaths->TblsDir + fi.fileName()))

@@ -98,8 +98,9 @@ public:
     static void CreateCompanyTables(bool force);
     // Ids 22-43 in a new company's folder, unconditionally.
     static void CreateNewCompanyTables(const QString& companyFolder);
-    // Copies every seed file of `fromFolder` that TBLS lacks into TBLS (the
-    // program ships its seed files in its own TBLS folder). Returns the count.
+    // Copies every seed file (*.txt) and code-list file (*.dat) of
+    // `fromFolder` that TBLS lacks into TBLS (the program ships them in its
+    // own TBLS folder). Returns the count.
     static int InstallSeedFiles(const QString& fromFolder);
 
     // ---- small helpers shared with the migrations --------------------------------

@@ -133,7 +133,7 @@ void TMapComboBox::Loaded() {
 }
 
 void TMapComboBox::showEvent(QShowEvent* event) {
-    Loaded();
+    SlotGuard::run([this] { Loaded(); }); // a failing list builder is reported, not thrown out of show
     QComboBox::showEvent(event);
 }
 

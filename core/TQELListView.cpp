@@ -2,10 +2,15 @@
 
 #include "core/SlotGuard.h"
 
+#include <QDate>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+
+#include <optional>
+#include <utility>
 
 TQELListView::TQELListView(QWidget* parent) : QTreeWidget(parent) {
     setCursor(Qt::PointingHandCursor);
@@ -42,6 +47,109 @@ TQELListView::TQELListView(QWidget* parent) : QTreeWidget(parent) {
             emit columnClicked(column);
         });
     });
+}
+
+void TQELListView::setColumnKind(int column, ColumnKind kind) {
+    kinds_.insert(column, kind);
+    if (isSortingEnabled() && header()->sortIndicatorSection() == column)
+        sortItems(column, header()->sortIndicatorOrder());
+}
+
+TQELListView::ColumnKind TQELListView::columnKind(int column) const {
+    return kinds_.value(column, ColumnKind::Text);
+}
+
+void TQELListView::setHeaderSorting(bool on) {
+    setSortingEnabled(on);
+    if (!on)
+        header()->setSortIndicatorShown(false);
+    header()->setSectionsClickable(true); // clicks still choose the search column
+}
+
+QTreeWidgetItem* TQELListView::AddRow(const QStringList& cells) {
+    auto* item = new TQELListItem(cells);
+    addTopLevelItem(item);
+    return item;
+}
+
+namespace {
+
+// The number a cell shows, or nothing.
+std::optional<double> cellNumber(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool negative = false;
+    if (t.startsWith('(') && t.endsWith(')')) {
+        negative = true;
+        t = t.mid(1, t.size() - 2);
+    }
+    t.remove('$').remove(',').remove(' ');
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+// The date (and time of day in seconds) a cell shows, or nothing.
+std::optional<std::pair<QDate, int>> cellDate(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?)?\s*$)"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        year += year < 50 ? 2000 : 1900;
+    const QDate date(year, m.captured(1).toInt(), m.captured(2).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    int seconds = 0;
+    if (m.capturedLength(4) > 0) {
+        int hour = m.captured(4).toInt() % 24;
+        const QString ampm = m.captured(7).toUpper();
+        if (ampm == QLatin1String("PM") && hour < 12)
+            hour += 12;
+        if (ampm == QLatin1String("AM") && hour == 12)
+            hour = 0;
+        seconds = hour * 3600 + m.captured(5).toInt() * 60 + m.captured(6).toInt();
+    }
+    return std::pair{date, seconds};
+}
+
+} // namespace
+
+bool TQELListView::lessThan(ColumnKind kind, const QString& a, const QString& b) {
+    const auto byText = [&] { return a.compare(b, Qt::CaseInsensitive) < 0; };
+    switch (kind) {
+    case ColumnKind::Number: {
+        const auto x = cellNumber(a), y = cellNumber(b);
+        if (x && y)
+            return *x != *y ? *x < *y : byText();
+        if (x.has_value() != y.has_value())
+            return !x; // a cell without a number sorts first
+        return byText();
+    }
+    case ColumnKind::Date: {
+        const auto x = cellDate(a), y = cellDate(b);
+        if (x && y)
+            return *x != *y ? *x < *y : byText();
+        if (x.has_value() != y.has_value())
+            return !x;
+        return byText();
+    }
+    case ColumnKind::Text:
+        break;
+    }
+    return byText();
+}
+
+bool TQELListItem::operator<(const QTreeWidgetItem& other) const {
+    auto* view = qobject_cast<TQELListView*>(treeWidget());
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    const TQELListView::ColumnKind kind = view ? view->columnKind(column) : TQELListView::ColumnKind::Text;
+    return TQELListView::lessThan(kind, text(column), other.text(column));
 }
 
 int TQELListView::searchColumn() const {

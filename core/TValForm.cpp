@@ -1,5 +1,6 @@
 #include "core/TValForm.h"
 
+#include "core/ControlEvents.h"
 #include "core/EntryControl.h"
 #include "core/SlotGuard.h"
 #include "core/TCombo2Box.h"
@@ -13,21 +14,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 
 TValForm::TValForm(QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), ColorValid(btnFaceColor()), ColorInvalid(windowColor()), ColorOptional(btnFaceColor()),
       ColorDisabled(btnFaceColor()) {
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget* old, QWidget* now) { SlotGuard::run([&] { focusChanged(old, now); }); });
+    connect(FocusTracker::instance(), &FocusTracker::exitDone, this,
+            [this](QWidget* control, QWidget* next) { SlotGuard::run([&] { controlExited(control, next); }); });
     // An editable combo box keeps Enter to itself; the filter hands it to the form.
     qApp->installEventFilter(this);
 }
 
 TValForm::~TValForm() {
     qApp->removeEventFilter(this);
-    disconnect(qApp, nullptr, this, nullptr);
 }
 
 QColor TValForm::btnFaceColor() {
@@ -84,10 +86,12 @@ void TValForm::FormLoaded() {
     if (loaded_)
         return;
     loaded_ = true;
+    // A list builder that fails (a missing list file) is reported; the
+    // other boxes are still built and the form still shows.
     for (TMapComboBox* box : findChildren<TMapComboBox*>())
-        box->Loaded();
+        SlotGuard::run([box] { box->Loaded(); });
     for (TCombo2Box* box : findChildren<TCombo2Box*>())
-        box->Loaded();
+        SlotGuard::run([box] { box->Loaded(); });
 }
 
 void TValForm::showEvent(QShowEvent* event) {
@@ -107,13 +111,104 @@ void TValForm::showEvent(QShowEvent* event) {
 
 bool TValForm::event(QEvent* event) {
     const bool result = QDialog::event(event);
-    if (event->type() == QEvent::WindowActivate && firstActivation_) {
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Show: // a frame added to its area directly is found once shown
+        hookMdiArea();
+        break;
+    case QEvent::WindowActivate:
+        if (!MdiFrame())
+            setActive(true);
+        break;
+    case QEvent::WindowDeactivate:
+        if (!MdiFrame())
+            setActive(false);
+        break;
+    case QEvent::Hide:
+        if (MdiFrame())
+            setActive(false);
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+void TValForm::setActive(bool active) {
+    if (active == active_)
+        return;
+    active_ = active;
+    SlotGuard::run([&] {
+        if (active)
+            Activated();
+        else
+            Deactivated();
+    });
+}
+
+void TValForm::Activated() {
+    if (firstActivation_) {
         firstActivation_ = false;
         // The jump runs once the activation has given the form its focus.
         if (ValidationJump)
             QTimer::singleShot(0, this, [this] { SlotGuard::run([this] { RunValidationJump(); }); });
     }
-    return result;
+    emit formActivated();
+}
+
+void TValForm::Deactivated() {
+    emit formDeactivated();
+}
+
+QMdiSubWindow* TValForm::MdiFrame() const {
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+QMdiSubWindow* TValForm::ShowInMdi(QMdiArea* area) {
+    QMdiSubWindow* frame = area->addSubWindow(this);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowTitle(windowTitle());
+    connect(this, &QWidget::windowTitleChanged, frame, &QWidget::setWindowTitle);
+    hookMdiArea();
+    frame->show();
+    area->setActiveSubWindow(frame);
+    return frame;
+}
+
+void TValForm::hookMdiArea() {
+    QMdiSubWindow* frame = MdiFrame();
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (area == mdiArea_)
+        return;
+    if (mdiArea_)
+        disconnect(mdiArea_, nullptr, this, nullptr);
+    mdiArea_ = area;
+    if (!area)
+        return;
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        QMdiSubWindow* frame = MdiFrame();
+        if (!frame)
+            return;
+        if (window == frame)
+            setActive(true);
+        else if (window) // null: the main window lost the focus, the child stays active
+            setActive(false);
+    });
+    if (area->activeSubWindow() == frame)
+        setActive(true);
+}
+
+void TValForm::done(int result) {
+    QMdiSubWindow* frame = MdiFrame();
+    QDialog::done(result);
+    // A finished MDI child closes its frame too (never an empty frame).
+    if (frame && !closingFrame_ && !isVisible()) {
+        closingFrame_ = true;
+        QPointer<TValForm> self(this);
+        frame->close();
+        if (self)
+            closingFrame_ = false;
+    }
 }
 
 bool TValForm::askValTab(TValControlItem* item, TValTabEvent direction) {
@@ -134,12 +229,19 @@ bool TValForm::handleTab(bool forward) {
     if (item && item->Required && !item->Valid())
         return true;
     QDialog::focusNextPrevChild(forward);
-    if (forward && ValidationJump)
+    // No jump when the field refused to be left (or nothing took the focus).
+    if (forward && ValidationJump && QApplication::focusWidget() != focused)
         RunValidationJump();
     return true;
 }
 
 bool TValForm::focusNextPrevChild(bool next) {
+    // Qt moves the focus on by itself when the program disables or hides the
+    // focused field: that is no Tab, so no field may hold the focus and no
+    // validation jump runs.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused) && (!focused->isEnabled() || !focused->isVisible()))
+        return QDialog::focusNextPrevChild(next);
     return handleTab(next);
 }
 
@@ -180,6 +282,14 @@ void TValForm::RunValidationJump() {
 }
 
 void TValForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (QMdiSubWindow* frame = MdiFrame()) {
+            // The frame's close asks the form (closeEvent) and closes both.
+            frame->close();
+            event->accept();
+            return;
+        }
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && EnterToTab && !(event->modifiers() & Qt::ControlModifier)) {
         QWidget* focused = QApplication::focusWidget();
@@ -210,16 +320,9 @@ bool TValForm::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void TValForm::focusChanged(QWidget* old, QWidget* now) {
-    if (!ValidateOnExit || !Checking || !old || !now || !isAncestorOf(old))
+void TValForm::controlExited(QWidget* control, QWidget*) {
+    if (!ValidateOnExit || !Checking || !control || !isAncestorOf(control))
         return;
-    if (now->window() != old->window())
-        return;
-    EntryControl* ec = EntryControl::owning(old, this);
-    if (!ec || !ec->valItem())
-        return;
-    // Moving inside one control (an editable combo box and its edit) is no exit.
-    if (QWidget* cw = ec->widget(); cw && (cw == now || cw->isAncestorOf(now)))
-        return;
-    RecheckControl(ec);
+    if (EntryControl* ec = EntryControl::owning(control, this); ec && ec->valItem())
+        RecheckControl(ec);
 }

@@ -8,6 +8,8 @@
 #include <QPointer>
 
 class EntryControl;
+class QMdiArea;
+class QMdiSubWindow;
 class TValControlItem;
 class TValMasterGroup;
 
@@ -21,6 +23,14 @@ class TValMasterGroup;
 //   its handlers call RecheckControl; fields are painted by status;
 // - on show every group (or the master group) is validated and painted.
 // Checking is switched off by forms while their loaders run.
+//
+// The same class serves dialogs and MDI children (the entry, list and
+// inventory windows): ShowInMdi puts the form into a frame of the main
+// window's MDI area. There, activation and deactivation follow the area's
+// sub-window activation (a dialog: its window's), the first activation runs
+// the validation jump, and Escape, the frame's close button and done() all
+// go through the close query (closeEvent) and close the frame with the form,
+// so no empty frame is ever left. Enter/exit events: ControlEvents.h.
 class TValForm : public QDialog {
     Q_OBJECT
 public:
@@ -55,11 +65,29 @@ public:
     // boxes (once). Shown forms do it themselves.
     void FormLoaded();
 
+    // Shows the form as a child window of `area` in a frame that is deleted
+    // with it when closed; returns the frame.
+    QMdiSubWindow* ShowInMdi(QMdiArea* area);
+    // The MDI frame holding the form (null for a dialog).
+    QMdiSubWindow* MdiFrame() const;
+    // True while the form is the active window (or the active MDI child).
+    bool IsActiveForm() const { return active_; }
+
     // The colours of the old form settings (button face, window).
     static QColor btnFaceColor();
     static QColor windowColor();
 
+signals:
+    // The form became / stopped being the active window or MDI child.
+    void formActivated();
+    void formDeactivated();
+
 protected:
+    // Activation hooks (the old OnActivate / OnDeactivate); the base runs
+    // the first-activation validation jump, then emits the signals.
+    virtual void Activated();
+    virtual void Deactivated();
+    void done(int result) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -71,9 +99,14 @@ private:
     bool handleTab(bool forward);
     bool askValTab(TValControlItem* item, TValTabEvent direction);
     QWidget* nextTabStop(QWidget* from) const;
-    void focusChanged(QWidget* old, QWidget* now);
+    void controlExited(QWidget* control, QWidget* next);
+    void hookMdiArea();
+    void setActive(bool active);
 
     QPointer<TValMasterGroup> masterGroup_;
     bool firstActivation_ = true;
     bool loaded_ = false;
+    bool active_ = false;
+    bool closingFrame_ = false;
+    QPointer<QMdiArea> mdiArea_;
 };

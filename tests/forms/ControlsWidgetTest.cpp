@@ -6,6 +6,7 @@
 #include "platform/UiServices.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -252,4 +253,30 @@ TEST(FocusLabel, ClickFocusesAndLinksEnabledAndVisibility) {
     EXPECT_TRUE(edit->isHidden());
     label->show();
     EXPECT_FALSE(edit->isHidden());
+}
+
+TEST(FocusLabel, LinkedEnablingFollowsOnlyTheLabelsOwnFlag) {
+    Window win;
+    auto* group = win.add(new QGroupBox("Owner"));
+    auto* inner = new QVBoxLayout(group);
+    auto* label = new TFocusLabel("ZIP:");
+    auto* edit = new QLineEdit;
+    inner->addWidget(label);
+    inner->addWidget(edit);
+    label->setFocusControl(edit);
+    label->setLinkEnabled(true);
+    win.show();
+
+    edit->setEnabled(false); // the program's own decision about the field
+    group->setEnabled(false);
+    group->setEnabled(true);
+    EXPECT_TRUE(label->isEnabled());
+    EXPECT_FALSE(edit->isEnabled());
+
+    label->setEnabled(false); // the label's own flag still drives the field
+    label->setEnabled(true);
+    EXPECT_TRUE(edit->isEnabled());
+    group->setEnabled(false);
+    group->setEnabled(true);
+    EXPECT_TRUE(edit->isEnabled());
 }

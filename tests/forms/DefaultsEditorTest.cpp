@@ -3,10 +3,13 @@
 // look-ups and the salvage company rules).
 
 #include "core/CoreHooks.h"
+#include "core/EntryControl.h"
 #include "core/TCompany.h"
 #include "core/TCurrencyEdit.h"
 #include "core/TDefaultsEditorLogic.h"
+#include "core/TDataMigration.h"
 #include "core/TEditDefaultsForm.h"
+#include "core/TGenTable.h"
 #include "core/TGlobal.h"
 #include "core/TMapComboBox.h"
 #include "core/TQELApplication.h"
@@ -333,3 +336,170 @@ TEST_F(SalvageDefaultsFixture, SalvageCompanySeesVehicleAndOwnerOnlyAndGetsItsDe
 }
 
 } // namespace
+
+// ---- on a data root laid out by the program's own start-up ---------------------------
+
+namespace {
+
+// The start-up's table passes over a fresh data root, fed by the files the
+// build ships in the program's TBLS folder (seed and code-list files), with
+// one dealer company made active.
+class StartupDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        paths_ = std::make_unique<TQELApplication>("/opt/prog/plovan", root_.path());
+        AppPaths = paths_.get();
+        FreeIniFiles();
+        settings_ = std::make_unique<TGlobal>();
+        Settings = settings_.get();
+        ASSERT_GT(TGenTable::InstallSeedFiles(testing_support::programDir() + "/TBLS/"), 0);
+        TGenTable::CreateSharedTables(false);
+        db::Table companies(AppPaths->DataDir, "Company");
+        companies.open();
+        companies.append();
+        companies["CompanyId"].setAsInteger(1);
+        companies["CompType"].setAsString("D");
+        companies["QELCode"].setAsString("QEL00001");
+        companies["Name1"].setAsString("First Motors");
+        companies.post();
+        companies.close();
+        QDir().mkpath(TCompany::FolderOf(1));
+        TGenTable::CreateCompanyTables(false);
+        UpgradeTables();
+        Settings->SetActiveCompanyId(1);
+        company_.reset(CreateActiveCompany());
+        module_ = std::make_unique<TRegDataModule>();
+        for (const auto& [field, value] : stored_)
+            TDefaultsEditorLogic(RegDataModule->DefaultsTbl, 5).SaveDefault(field, value);
+    }
+    void TearDown() override {
+        form_.reset();
+        module_.reset();
+        company_.reset();
+        db::Database::closeAll();
+        Hooks() = CoreHooks();
+        Settings = nullptr;
+        settings_.reset();
+        FreeIniFiles();
+        AppPaths = nullptr;
+    }
+
+    static QStringList stored() {
+        db::Table t(db::Database::CompanyAlias, "Default");
+        t.open();
+        QStringList rows;
+        for (t.first(); !t.eof(); t.next())
+            if (t["TemplateId"].asInteger() == 5)
+                rows << t["FieldName"].asString() + "=" + t["DefaultValue"].asString();
+        rows.sort();
+        return rows;
+    }
+    QStringList expected() const {
+        QStringList rows;
+        for (const auto& [field, value] : stored_)
+            rows << field + "=" + value;
+        rows.sort();
+        return rows;
+    }
+
+    TEditDefaultsForm& open() {
+        form_ = std::make_unique<TEditDefaultsForm>(5, "Walk-in");
+        form_->show();
+        form_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        QCoreApplication::processEvents();
+        return *form_;
+    }
+
+    // Tabs from the first field of the page named `page` through all of its fields.
+    void tabThroughPage(const QString& page, const QString& firstField) {
+        for (int i = 0; i < form_->FieldNotebook->count(); ++i)
+            if (form_->FieldNotebook->widget(i)->objectName() == page)
+                form_->FieldNotebook->setCurrentIndex(i);
+        QWidget* first = form_->control(firstField);
+        first->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 12; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            QTest::keyClick(focused, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    const QList<std::pair<QString, QString>> stored_{{"Own1LastName", "SMITH"}, {"OwnZIP", "21401"},
+                                                     {"OwnCity", "ANNAPOLIS"},  {"OwnState", "MD"},
+                                                     {"OwnCounty", "ANNE ARUNDEL"}, {"VehFuel", "D"},
+                                                     {"OwnAddress1", "1 MAIN ST"}};
+    testing_support::TempDataRoot root_;
+    plat::ScopedScriptedUi ui_;
+    std::unique_ptr<TQELApplication> paths_;
+    std::unique_ptr<TGlobal> settings_;
+    std::unique_ptr<TCompany> company_;
+    std::unique_ptr<TRegDataModule> module_;
+    std::unique_ptr<TEditDefaultsForm> form_;
+};
+
+} // namespace
+
+TEST_F(StartupDefaultsTest, OpensWithTheStoredValuesAndTabbingDeletesNothing) {
+    for (const char* file : {"County.dat", "VehFuel.dat", "PltSwtch.dat", "StateCode.dat", "VehColor.txt"})
+        ASSERT_TRUE(QFileInfo::exists(AppPaths->TblsDir + file)) << file; // installed by the start-up
+    EXPECT_TRUE(RegDataModule->IsPlateSwitchCode("m"));
+    EXPECT_FALSE(RegDataModule->IsPlateSwitchCode("G"));
+    TEditDefaultsForm& f = open();
+    EXPECT_TRUE(f.ValuesLoaded);
+    EXPECT_EQ(ui_->texts(), QStringList());
+    auto* county = qobject_cast<TMapComboBox*>(f.control("OwnCounty"));
+    EXPECT_EQ(county->count(), 24); // 23 counties and Baltimore City
+    EXPECT_EQ(EntryControl::forWidget(county)->storageValue(), "ANNE ARUNDEL");
+    auto* fuel = qobject_cast<TMapComboBox*>(f.control("VehFuel"));
+    EXPECT_GT(fuel->count(), 2); // the shipped list replaced the two built-in items
+    EXPECT_EQ(EntryControl::forWidget(fuel)->storageValue(), "D");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(f.control("Own1LastName"))->text(), "SMITH");
+    EXPECT_EQ(qobject_cast<QComboBox*>(f.control("OwnCity"))->currentText(), "ANNAPOLIS");
+    // With PLOVAN_SCREENSHOTS set to a folder, the owner page is kept there as a picture.
+    if (const QString folder = qEnvironmentVariable("PLOVAN_SCREENSHOTS"); !folder.isEmpty()) {
+        f.resize(640, 560);
+        f.FieldNotebook->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        f.grab().save(folder + "/defaults-editor-owner.png");
+    }
+
+    tabThroughPage("LesseePage", "LeaseName"); // a blank page
+    tabThroughPage("OwnerPage", "OwnSupp1");   // the page holding the defaults
+    EXPECT_EQ(stored(), expected());
+    EXPECT_EQ(ui_->texts(), QStringList());
+}
+
+TEST_F(StartupDefaultsTest, FailedLoadIsReportedOnceAndSavesNothing) {
+    QFile::remove(AppPaths->TblsDir + "County.dat");
+    TEditDefaultsForm& f = open();
+    EXPECT_FALSE(f.ValuesLoaded);
+    EXPECT_TRUE(f.LoadFailed());
+    ASSERT_EQ(ui_->texts().size(), 1);
+    EXPECT_TRUE(ui_->texts().first().contains("County.dat"));
+
+    tabThroughPage("OwnerPage", "OwnSupp1");
+    // Another activation does not try (and report) again.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui_->texts().size(), 1);
+    f.ExitButton->click(); // closing with a focused field saves nothing either
+    EXPECT_EQ(stored(), expected());
+}
+
+TEST_F(StartupDefaultsTest, MissingFuelListIsAnErrorMessageNotAnException) {
+    QFile::remove(AppPaths->TblsDir + "VehFuel.dat");
+    TEditDefaultsForm& f = open();
+    ASSERT_FALSE(ui_->texts().isEmpty());
+    EXPECT_TRUE(ui_->texts().first().contains("VehFuel.dat"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.ValuesLoaded); // the rest of the dialog still loads
+    EXPECT_EQ(stored(), expected());
+}

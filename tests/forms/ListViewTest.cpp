@@ -174,3 +174,61 @@ TEST(Panel, AlignsChildrenAndPassesClicks) {
     panel.click();
     EXPECT_TRUE(client->hasFocus());
 }
+
+TEST(ListView, ColumnKindsCompareDatesAndNumbersByValue) {
+    using K = TQELListView::ColumnKind;
+    struct Case {
+        K kind;
+        const char* a;
+        const char* b;
+        bool less;
+    };
+    const Case cases[] = {
+        {K::Date, "12/31/2025", "01/02/2026", true},   {K::Date, "01/02/2026", "12/31/2025", false},
+        {K::Date, "03/01/26", "02/28/2026", false},    {K::Date, "", "01/01/1990", true},
+        {K::Date, "03/01/2026 9:05 AM", "03/01/2026 1:00 PM", true},
+        {K::Number, "9", "10", true},                  {K::Number, "$1,200.00", "$950.00", false},
+        {K::Number, "($12.00)", "$0.00", true},        {K::Number, "-3", "-12", false},
+        {K::Number, "", "0", true},                    {K::Text, "smith", "JONES", false},
+        {K::Text, "10", "9", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TQELListView::lessThan(c.kind, c.a, c.b), c.less) << c.a << " < " << c.b;
+}
+
+TEST(ListView, HeaderSortUsesTheKindAndCanBeSwitchedOff) {
+    TQELListView view;
+    view.setColumnCount(3);
+    view.setHeaderLabels({"Control", "Date", "Amount"});
+    view.setColumnKind(1, TQELListView::ColumnKind::Date);
+    view.setColumnKind(2, TQELListView::ColumnKind::Number);
+    view.AddRow({"C1", "12/31/2025", "$950.00"});
+    view.AddRow({"C2", "01/02/2026", "$1,200.00"});
+    view.AddRow({"C3", "06/15/2025", "$15.00"});
+    const auto order = [&view] {
+        QStringList ids;
+        for (int i = 0; i < view.topLevelItemCount(); ++i)
+            ids << view.topLevelItem(i)->text(0);
+        return ids;
+    };
+    view.resize(400, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto clickHeader = [&view](int column) {
+        QHeaderView* h = view.header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(column) + 5, h->height() / 2));
+    };
+    clickHeader(1);
+    EXPECT_EQ(order(), (QStringList{"C3", "C1", "C2"}));
+    clickHeader(2);
+    EXPECT_EQ(order(), (QStringList{"C3", "C1", "C2"}));
+    view.sortByColumn(2, Qt::DescendingOrder);
+    EXPECT_EQ(order(), (QStringList{"C2", "C1", "C3"}));
+
+    view.setHeaderSorting(false);
+    view.AddRow({"C0", "01/01/2020", "$1.00"});
+    clickHeader(0);
+    EXPECT_EQ(order(), (QStringList{"C2", "C1", "C3", "C0"}));
+    EXPECT_EQ(view.lastClickedColumn(), 0); // the click still picks the search column
+}

@@ -225,13 +225,13 @@ TEST_F(MainFormTest, DailyProcessingSchedule) {
     TMainForm::DailyResult result = TMainForm::DailyResult::Succeeded;
     TMainForm::SetDailyRunner([&](bool forced) {
         runs << forced;
-        EXPECT_TRUE(form_->Unattended);
+        EXPECT_TRUE(form_->Unattended());
         EXPECT_TRUE(InDailyProcessing);
         return result;
     });
     form_->MainTimerTimer();
     EXPECT_EQ(runs, QList<bool>({false}));
-    EXPECT_FALSE(form_->Unattended);
+    EXPECT_FALSE(form_->Unattended());
     EXPECT_TRUE(nearTime(Settings->NextDailyProcessingTime(), QDateTime(QDate(2026, 6, 2), QTime(2, 15))));
     EXPECT_TRUE(form_->MainTimer->isActive());
 

@@ -585,7 +585,9 @@ bool TMainForm::OpenChild(ChildKind kind, const std::function<void(QWidget*)>& a
         window->setAttribute(Qt::WA_DeleteOnClose);
         // However the window goes, its kind is free again.
         connect(window, &QObject::destroyed, this, [this, kind] { ChildFormClosed(kind); });
-        mdi_->addSubWindow(window);
+        QMdiSubWindow* frame = mdi_->addSubWindow(window);
+        // The frame goes with the window however the window is closed.
+        connect(window, &QObject::destroyed, frame, &QObject::deleteLater);
         slot = window;
     }
     QWidget* window = slot;
@@ -634,7 +636,9 @@ bool TMainForm::ShowMaintView(int page) {
 }
 
 bool TMainForm::OnlyMainOpen() {
-    int others = int(mdi_->subWindowList().size());
+    int others = 0;
+    for (QMdiSubWindow* frame : mdi_->subWindowList())
+        others += frame->widget() ? 1 : 0;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top == this || top == splash_.get() || !top->isVisible() || !top->isWindow())
             continue;

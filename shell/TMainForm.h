@@ -78,6 +78,10 @@ public:
     // ---- further operations ----------------------------------------------------------
     std::uint8_t OpenChildForms() const { return children_.OpenChildForms(); }
     void SetOpenChildForms(std::uint8_t set) { children_.SetOpenChildForms(set); }
+    // Opens the window of `kind` through its registered class, or brings the
+    // open one up (the list commands of the menus use it); `afterShow` runs
+    // on the shown window. False when it is not available or failed to open.
+    bool OpenChild(ChildKind kind, const std::function<void(QWidget*)>& afterShow = nullptr);
     // The open window of a kind, or nullptr.
     QWidget* ChildWindow(ChildKind kind) const { return childWindows_[std::size_t(kind)]; }
     void EnableCompanyPages(bool enabled);
@@ -149,7 +153,6 @@ private:
     bool LienTableEmpty();
     void ResetPassword(const QString& mode);
     void Step(const QString& step) { startupSteps_ << step; }
-    bool OpenChild(ChildKind kind, const std::function<void(QWidget*)>& afterShow = nullptr);
     bool NotAvailable(ChildKind kind);
     void CloseOwnedWindows(QWidget* owner);
     void CloseAllForDaily();

@@ -22,6 +22,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -511,17 +514,39 @@ TEST_F(MainFormTest, CompanySwitchTellsTheOpenLists) {
     TGenTable::CreateNewCompanyTables(TCompany::FolderOf(2));
     host_->addUser("DEMO0002", "CLERK", "SECRET2");
     form_->FillCompanyCombo();
-    // The lists are open without their registration, as a list opened
-    // through the navigation pane would be.
-    ASSERT_TRUE(MainWindow().ShowPurchaseOrders(false));
-    closeWindow(form_->ChildWindow(ChildKind::PurchaseOrders));
     Inventory().orderNeeded = [] { return true; };
 
+    // Without open lists nothing is told.
     script_ = {{"CLERK", "SECRET2"}};
     emit form_->CompanyCombo->activated(1);
     EXPECT_EQ(ActiveCompany->CompanyId, 2);
     EXPECT_TRUE(form_->OrderNeededShown());
-    EXPECT_TRUE(windows.switches.isEmpty()); // no list window open
+    EXPECT_TRUE(windows.switches.isEmpty());
+
+    // Open lists skip their next refresh before the switch and take the
+    // focus back after it, whether or not the company changed.
+    ASSERT_TRUE(form_->OpenChild(ChildKind::RegistrationList));
+    ASSERT_TRUE(form_->OpenChild(ChildKind::InquiryList));
+    script_ = {{"CLERK", "SECRET1"}};
+    emit form_->CompanyCombo->activated(0);
+    EXPECT_EQ(ActiveCompany->CompanyId, 1);
+    EXPECT_EQ(windows.switches, QStringList({"before 0", "before 3", "after 0", "after 3"}));
+    windows.switches.clear();
+    emit form_->CompanyCombo->activated(0);
+    EXPECT_EQ(windows.switches, QStringList({"after 0", "after 3"}));
+}
+
+TEST_F(MainFormTest, PrintScreenHandsTheClipboardPictureOn) {
+    start(true);
+    QList<QSize> printed;
+    TMainForm::SetScreenPrint([&](const QImage& picture) { printed << picture.size(); });
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QGuiApplication::clipboard()->setImage(picture);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Print, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_->CompanyCombo, &release);
+    TMainForm::SetScreenPrint(nullptr);
+    EXPECT_EQ(printed, QList<QSize>{QSize(40, 30)}); // once, though the key passes up the parents
 }
 
 // ---- log-on -----------------------------------------------------------------------------------

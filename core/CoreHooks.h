@@ -3,12 +3,10 @@
 #include <QString>
 #include <functional>
 
-// What the core asks of the layers above it (main window, host exchange, web
-// services, dialogs). The upper layers register these at start-up; a hook
+// What the core asks of the layers above it (host exchange, web services,
+// dialogs; the main window's own services are MainWindowServices). The upper layers register these at start-up; a hook
 // that is not registered falls back to the stated default.
 struct CoreHooks {
-    // The main window runs the daily processing unattended (default: false).
-    std::function<bool()> unattended;
     // The daily processing runs (the credential cache's flag; default: false).
     std::function<bool()> inDailyProcessing;
     // The open registration and inquiry list windows re-read their rows.
@@ -26,7 +24,6 @@ struct CoreHooks {
     };
     std::function<Bundle(const QString& control)> queryDocumentBundle;
 
-    bool isUnattended() const { return unattended && unattended(); }
     bool isInDailyProcessing() const { return inDailyProcessing && inDailyProcessing(); }
 };
 

@@ -145,7 +145,7 @@ const TSettingKey kUnSubImgDealsDate{"UnSubImgDealsDate", ivDate,
 const TSettingKey kUnSubImgDealsCnt{"UnSubImgDealsCnt", ivInteger, [] { return vInt(0); }, S::Company};
 
 // 0.00003 day, added to the next daily-processing time on every store.
-constexpr qint64 NextDailyOffsetMs = 2592;
+constexpr qint64 NextDailyOffsetMs = TGlobal::NextDailyOffsetMs;
 
 const QDate Skip1812From(2010, 6, 14);
 const QDateTime MDIDDateFirst(QDate(2021, 12, 4), QTime(0, 0, 1));

@@ -88,7 +88,9 @@ public:
     void SetUserID(const QString& value);
     int StationType() const;
     void SetStationType(int value);
-    // Default tomorrow 00:00:02.592; the setter stores the value + 2.592 s.
+    // Default tomorrow 00:00:02.592; the setter stores the value + 2.592 s
+    // (NextDailyOffsetMs).
+    static constexpr qint64 NextDailyOffsetMs = 2592;
     QDateTime NextDailyProcessingTime() const;
     void SetNextDailyProcessingTime(const QDateTime& value);
     QDateTime LastDateProcessed() const;

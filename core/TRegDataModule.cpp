@@ -1,6 +1,7 @@
 #include "core/TRegDataModule.h"
 
 #include "core/CoreHooks.h"
+#include "core/MainWindowServices.h"
 #include "core/TCompany.h"
 #include "core/TGenTable.h"
 #include "core/TQELApplication.h"
@@ -225,7 +226,7 @@ void TRegDataModule::WireDealTable(db::Table& table) {
 
 void TRegDataModule::DealBeforeDelete(db::DataSet& ds) {
     const QString control = ds["Control"].asString();
-    if (!Hooks().isUnattended()) {
+    if (!IsUnattended()) {
         PendingAdminFlagsControl = ds["Lease1Character"].asString();
         if (!PendingAdminFlagsControl.isEmpty()) {
             const QVariant status = Database::dbCompany().scalar(
@@ -245,7 +246,7 @@ void TRegDataModule::DealBeforeDelete(db::DataSet& ds) {
 }
 
 void TRegDataModule::DealAfterDelete(db::DataSet& ds) {
-    if (Hooks().isUnattended())
+    if (IsUnattended())
         return;
     const QString attached = PendingAdminFlagsControl;
     PendingAdminFlagsControl.clear();

@@ -1,6 +1,7 @@
 // Corrections, a deal's document list, temporary-tag conversion, reminders and
 // document bundles: deal-level services of the registration data module.
 #include "core/CoreHooks.h"
+#include "core/MainWindowServices.h"
 #include "core/TCompany.h"
 #include "core/TGlobal.h"
 #include "core/TRecUtils.h"
@@ -312,20 +313,26 @@ bool TRegDataModule::ChangeTempTagControl(QString& control, const QString& table
 // ---- reminders -----------------------------------------------------------------------------
 
 void TRegDataModule::PendingDealsReminder() {
-    if (!ActiveCompany || ActiveCompany->CompType == ctSalvage)
+    // Without a loaded company there is no deal table to count in.
+    if (!ActiveCompany || ActiveCompany->CompanyId <= 0 || ActiveCompany->CompType == ctSalvage)
         return;
-    const QString code = ActiveCompany->QELCode;
-    const QDate today = plat::clock().today();
-    if (Settings->PendingDealsProcessDate(code) == today)
-        return;
-    Settings->SetPendingDealsProcessDate(code, today);
-    const int days = ActiveCompany->CompType == ctTitleService ? 10 : 30;
-    const QVariant count = db::Database::dbCompany().scalar(
-        "Select count(*) as PendingCount from Regt where DMVdate < ? and TransactionStatus = ?",
-        {storageDate(today.addDays(-days)), "P"});
-    if (count.toInt() > 0)
-        plat::ui().showMessage(QString("You have %1 deals pending over %2 days.").arg(count.toInt()).arg(days),
-                               plat::MsgIcon::Information);
+    try {
+        const QString code = ActiveCompany->QELCode;
+        const QDate today = plat::clock().today();
+        if (Settings->PendingDealsProcessDate(code) == today)
+            return;
+        Settings->SetPendingDealsProcessDate(code, today);
+        const int days = ActiveCompany->CompType == ctTitleService ? 10 : 30;
+        const QVariant count = db::Database::dbCompany().scalar(
+            "Select count(*) as PendingCount from Regt where DMVdate < ? and TransactionStatus = ?",
+            {storageDate(today.addDays(-days)), "P"});
+        if (count.toInt() > 0)
+            plat::ui().showMessage(QString("You have %1 deals pending over %2 days.").arg(count.toInt()).arg(days),
+                                   plat::MsgIcon::Information);
+    } catch (const std::exception& e) {
+        // A reminder never stands in the way of the log-on; the cause is logged.
+        MainWindow().LogError(QStringLiteral("Pending deals reminder: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 void TRegDataModule::UnsubmittedDocumentsReminder() {

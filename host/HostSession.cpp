@@ -3,6 +3,7 @@
 #include "host/DataSetRow.h"
 #include "host/HostLink.h"
 #include "host/HostSettings.h"
+#include "core/MainWindowServices.h"
 #include "host/HostShell.h"
 #include "host/TParse.h"
 #include "platform/db/DataSet.h"
@@ -100,8 +101,7 @@ void HostClose() {
     HostLink& link = hostLink();
     link.QelHostClose();
     const bool pending = link.MessagePending();
-    if (HostShell* shell = hostShell())
-        shell->setMessagePanelVisible(pending);
+    MainWindow().SetMessagePanelVisible(pending);
     state().hostCode.clear();
 }
 

@@ -1,13 +1,7 @@
 #include "host/HostShell.h"
 
+#include "core/MainWindowServices.h"
 #include "core/TCompany.h"
 
-namespace {
-HostShell* g_shell = nullptr;
-}
-
-HostShell* hostShell() { return g_shell; }
-void setHostShell(HostShell* shell) { g_shell = shell; }
-
-bool HostUnattended() { return g_shell && g_shell->unattended(); }
+bool HostUnattended() { return IsUnattended(); }
 QString ActiveCompanyHostCode() { return ActiveCompany ? ActiveCompany->QELCode : QString(); }

@@ -1,6 +1,6 @@
 #include "services/WebServiceFrame.h"
 
-#include "core/CoreHooks.h"
+#include "core/MainWindowServices.h"
 #include "core/TLogFile.h"
 #include "core/TQELApplication.h"
 #include "host/TCacheValues.h"
@@ -342,7 +342,7 @@ void RunOuterWrapper(TCacheValues& cache, WrappedCall& call) {
 }
 
 void ShowWebServiceMessage(const QString& text, WebBox kind) {
-    if (Hooks().isUnattended()) {
+    if (IsUnattended()) {
         logError(text);
         return;
     }

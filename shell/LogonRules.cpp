@@ -14,4 +14,24 @@ bool KeepsCharacter(QChar c, bool inPasswordField) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '#' || ch == '&';
 }
 
+QString ChatQueryName(const QString& userName) {
+    QString out;
+    bool inWord = false;
+    const auto isLetter = [](QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    for (const QChar c : userName) {
+        if (isLetter(c)) {
+            out += inWord ? c.toLower() : c.toUpper();
+            inWord = true;
+        } else {
+            if (inWord)
+                out += '+';
+            inWord = false;
+        }
+    }
+    out = out.trimmed();
+    if (out.endsWith('+'))
+        out.chop(1);
+    return out;
+}
+
 } // namespace LogonRules

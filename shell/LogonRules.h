@@ -14,4 +14,10 @@ bool CanLogon(const QString& cmf, const QString& userId, const QString& password
 // and characters above 127 always pass.
 bool KeepsCharacter(QChar c, bool inPasswordField);
 
+// The user's display name in the form the Live Chat address carries: runs of
+// letters kept, each with its first letter upper-cased and the rest
+// lower-cased; every run of other characters one "+" (none before the first
+// letter); a final "+" removed. "JOHN Q. SMITH" gives "John+Q+Smith".
+QString ChatQueryName(const QString& userName);
+
 } // namespace LogonRules

@@ -1,19 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include "core/MainWindowServices.h"
 
-// The kinds of child window the main window keeps one of at a time, by their
-// bit in the set of open child windows.
-enum class ChildKind : int {
-    RegistrationList = 0,
-    InventoryList = 1,
-    RegistrationEntry = 2,
-    InquiryList = 3,
-    InquiryEntry = 4,
-    MaintenanceView = 5,
-    PurchaseOrders = 6,
-    AccountingList = 7,
-};
+#include <cstdint>
 
 // Which child windows are open, and whether the company may be switched: any
 // open child window but the inventory list locks the company box and the

@@ -11,6 +11,9 @@ public:
     static QDateTime FirstRun(const QDateTime& now);
     // The run is due.
     static bool Due(const QDateTime& now, const QDateTime& next, bool forced);
-    // The next time after a successful normal run on `now`.
+    // The time to store after a successful normal run on `now`: tomorrow at
+    // the time of day of `previousNext` as read from the store. The store
+    // adds its small offset on every write, so it is taken off here first;
+    // otherwise the schedule would creep later by that offset on every run.
     static QDateTime NextAfterRun(const QDateTime& now, const QDateTime& previousNext);
 };

@@ -13,6 +13,7 @@
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
 #include "host/TCacheValues.h"
+#include "platform/CiPath.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
@@ -28,15 +29,20 @@
 #include "services/TDOCIMAGINGParams.h"
 #include "services/TNMVTISParams.h"
 #include "services/WebServiceFrame.h"
+#include "shell/LogonRules.h"
 #include "shell/TAboutBox.h"
 #include "shell/TDailySchedule.h"
 #include "shell/TLoginForm.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -44,8 +50,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <utility>
 
 namespace {
 
@@ -65,6 +73,11 @@ public:
 TMainForm::DailyRunner& dailyRunner() {
     static TMainForm::DailyRunner runner;
     return runner;
+}
+
+TMainForm::ScreenPrint& screenPrint() {
+    static TMainForm::ScreenPrint print;
+    return print;
 }
 
 TMainForm::LogonDialogFactory& logonDialogFactory() {
@@ -104,13 +117,25 @@ void TMainForm::SetDailyRunner(DailyRunner runner) { dailyRunner() = std::move(r
 
 void TMainForm::SetLogonDialogFactory(LogonDialogFactory factory) { logonDialogFactory() = std::move(factory); }
 
+void TMainForm::SetScreenPrint(ScreenPrint print) { screenPrint() = std::move(print); }
+
+QString TMainForm::LongHint(const QString& hint) {
+    const int bar = hint.indexOf('|');
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
 TMainForm::TMainForm(const Options& options, QWidget* parent) : QMainWindow(parent), options_(options) {
     BuildWindow();
     FormCreate();
     AfterConstruction();
 }
 
-TMainForm::~TMainForm() { FormClose(); }
+TMainForm::~TMainForm() {
+    // The child windows go first: their close handling may still call back.
+    for (QPointer<QWidget>& window : childWindows_)
+        delete window.data();
+    FormClose();
+}
 
 // ---- window --------------------------------------------------------------------------
 
@@ -126,6 +151,7 @@ void TMainForm::BuildWindow() {
     MessagePanel->setStyleSheet(QStringLiteral("background-color: #FFFFBA; font-weight: bold;"));
     MessagePanel->setFixedHeight(18);
     MessagePanel->hide();
+    MessagePanel->setObjectName(QStringLiteral("MessagePanel"));
     connect(MessagePanel, &QPushButton::clicked, this, [] { hostLink().ViewMsg(); });
     layout->addWidget(MessagePanel);
     mdi_ = new QMdiArea(central);
@@ -204,9 +230,43 @@ void TMainForm::RefreshWindowState() {
     const bool children = !mdi_->subWindowList().isEmpty();
     for (QAction* a : windowActions_)
         a->setEnabled(children);
+    ActiveControlChanged(QApplication::focusWidget());
     QMdiSubWindow* active = mdi_->activeSubWindow();
     const QString caption = active && active->widget() ? active->widget()->windowTitle() : QString();
     ActiveFormLbl->setText(caption.isEmpty() ? QStringLiteral("QEL Maryland WOX") : caption);
+}
+
+void TMainForm::ActiveControlChanged(QWidget* now) {
+    if (!now || !now->window()->isActiveWindow())
+        return;
+    const QString tip = now->statusTip().isEmpty() ? now->toolTip() : now->statusTip();
+    ShowStatusText(LongHint(tip));
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        // Help requests open the web help.
+        plat::ui().openWebAddress(WebhelpUrl());
+        return true;
+    }
+    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Print &&
+        !static_cast<QKeyEvent*>(event)->isAutoRepeat() && watched->isWidgetType() && event != lastPrintKey_) {
+        // A key event passes the filter again on its way up to the parents.
+        lastPrintKey_ = event;
+        // The screen print of what the Print Screen key put on the clipboard;
+        // the key itself goes on to its receiver.
+        const QImage picture = QGuiApplication::clipboard()->image();
+        if (!picture.isNull() && screenPrint()) {
+            plat::ui().setBusy(true);
+            try {
+                screenPrint()(picture);
+            } catch (const std::exception& e) {
+                LogError(QStringLiteral("Screen print: ") + QString::fromUtf8(e.what()));
+            }
+            plat::ui().setBusy(false);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::ShowStatusText(const QString& text) { statusPanels_[2]->setText(text); }
@@ -214,41 +274,58 @@ void TMainForm::ShowStatusText(const QString& text) { statusPanels_[2]->setText(
 // ---- start-up --------------------------------------------------------------------------
 
 void TMainForm::FormCreate() {
+    Step("1 fields");
     ForcedDailyRun = false;
     ChatCMF.clear(), ChatUser.clear(), ChatCustName.clear();
     plat::ui().setBusy(true);
     struct BusyEnd {
         ~BusyEnd() { plat::ui().setBusy(false); }
     } busyEnd;
+    Step("3 application hooks");
+    if (qApp) {
+        qApp->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ActiveControlChanged(now); });
+    }
+    Step("4 child registry");
     children_.SetOpenChildForms(0);
     DailyFailed = false;
 
     CreateSharedObjects();
     RunTablePasses();
 
+    Step("19 log roots");
     ErrorLogFile.SetLogFileRoot(AppPaths->LogsDir);
     RestoreLogFile.SetLogFileRoot(AppPaths->LogsDir);
+    Step("20 company box");
     FillCompanyCombo();
     statusPanels_[0]->setText(stationCaption(Settings->StationType()));
 
+    Step("21 schedule");
     if (!ConfigIniFile()->ValueExists(QStringLiteral("APPLICATION"), QStringLiteral("NextDailyProcessingTime"))) {
         Settings->SetNextDailyProcessingTime(TDailySchedule::FirstRun(plat::clock().now()));
         Settings->SetLastDateProcessed(QDateTime(plat::clock().today(), QTime(0, 0)));
     }
+    Step("22 update note");
     if (Settings->UpdateSuccess()) {
         UpdateLog.Add(hostValue([] { return hostLink().UpdateMessage(); }) + " - Successfully Applied");
         hostLink().UpdateComplete();
         Settings->SetUpdateSuccess(false);
     }
+    Step("24 cache values");
     LoadCacheValues();
+    Step("25 NMVTIS folder");
     ClearNmvtisFolder();
+    Step("26 Service Connect");
     ServiceConnect1->setVisible(Settings->ShowServiceConnect());
 }
 
 void TMainForm::CreateSharedObjects() {
+    Step("5 folders");
     if (!AppPaths)
         AppPaths = new TQELApplication();
+    Step("6 string library");
     StringLib = LoadStringLibrary(AppPaths->AppDir, QStringLiteral("WOXSR.DLL"));
+    Step("7 settings");
     Settings = new TGlobal();
     ErrorLogFile.LogFileName = QStringLiteral("Error.log");
     ErrorLogFile.SetLogFileRoot(AppPaths->LogsDir);
@@ -256,18 +333,27 @@ void TMainForm::CreateSharedObjects() {
     UpdateLog.LogFileName = QStringLiteral("ESDUpdate.Log");
     UpdateLog.LogFilePath = AppPaths->LogsDir;
 
+    SetMainWindow(this);
+
+    Step("10 splash");
     if (options_.logonOnShow) {
         splash_ = std::make_unique<TAboutBox>(this);
         splash_->ShowAsSplash();
     }
+    Step("11 force table update");
     ForceTableUpdate = Settings->WelcomePending();
 
     // The company table may not exist yet on a fresh data root: the company
     // is loaded again after the table passes.
+    Step("13 active company");
     try {
         CreateActiveCompany();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("Company could not be created: ") + QString::fromUtf8(e.what()));
     }
+    if (!ActiveCompany)
+        ActiveCompany = new TCompany(false);
+    Step("14 data modules");
     new TRegDataModule();
     new TdmReport();
     dmReport->OnReportError = [this](const QString& detail) { LogError(detail); };
@@ -277,8 +363,6 @@ void TMainForm::CreateSharedObjects() {
                                    [](TCompany&) { RegDataModule->SwitchCompany(); });
     ActiveCompany->SetLoadListener(TCompany::LoadListener::Pages,
                                    [this](TCompany& c) { EnableCompanyPages(c.CompanyId > 0); });
-    Hooks().unattended = [this] { return Unattended; };
-    setHostShell(this);
     InstallDocumentBundleHook();
     try {
         VINExplosionMn = std::make_unique<TVINExplosion>();
@@ -292,20 +376,41 @@ void TMainForm::CreateSharedObjects() {
 }
 
 void TMainForm::RunTablePasses() {
+    Step("15 table passes");
     TGenTable::InstallSeedFiles(AppPaths->AppDir + "TBLS/");
     TGenTable::CreateSharedTables(ForceTableUpdate);
     if (options_.demoCompany)
         SetUpDemoCompany();
-    const int activeId = Settings->ActiveCompanyId();
+    int activeId = Settings->ActiveCompanyId();
     TGenTable::CreateCompanyTables(ForceTableUpdate);
     UpgradeTables();
+    Step("16 company");
+    if (activeId > 0) {
+        try {
+            ActiveCompany->Load(activeId);
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("Company %1 could not be loaded: %2").arg(activeId).arg(QString::fromUtf8(e.what())));
+            activeId = 0;
+        }
+    }
     if (activeId <= 0) {
         EnableCompanyPages(false);
         PostMainCommand(2);
-    } else {
-        ActiveCompany->Load(activeId);
     }
+    Step("17 tables closed");
+    if (Inventory().closeTables)
+        Inventory().closeTables();
     ForceTableUpdate = false;
+    if (activeId > 0) {
+        Step("18 tables opened");
+        try {
+            if (Inventory().openTables)
+                Inventory().openTables();
+            ActiveCompany->Load(activeId);
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("Company %1 could not be opened: %2").arg(activeId).arg(QString::fromUtf8(e.what())));
+        }
+    }
 }
 
 void TMainForm::SetUpDemoCompany() {
@@ -339,9 +444,12 @@ void TMainForm::SetUpDemoCompany() {
 }
 
 void TMainForm::AfterConstruction() {
+    Step("after construction: update markers");
+    // Markers are matched without regard to case, as the table pass reads them.
     for (int id = 0; id < TableDefs::TableCount; ++id) {
-        const QString marker = AppPaths->UpdatesDir + TableDefs::SeedFileName(TableDefs::FileName(id));
-        QFile::remove(marker);
+        const QString marker = plat::ciPath(AppPaths->UpdatesDir + TableDefs::SeedFileName(TableDefs::FileName(id)));
+        if (QFileInfo(marker).isFile())
+            QFile::remove(marker);
     }
 }
 
@@ -355,15 +463,28 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
+    Step("show: notice");
     plat::ui().showMessage(
         "Access to the Motor Vehicle Administration (MVA) Mainframe is restricted to authorized users only and "
         "limited to approved business purposes.  Before using this system, make sure all user affidavits are "
         "completed and returned to the MVA.  Any unauthorized access or use of this system is prohibited and could "
         "be subject to criminal and civil penalties.",
         plat::MsgIcon::Warning);
+    noticeShown_ = true;
     splash_.reset();
     statusPanels_[3]->setText(plat::clock().today().toString("MM/dd/yyyy"));
-    MainCommand(0);
+    // Commands posted while the window was made (the company set-up) run
+    // now, after the notice and before the log-on.
+    Step("show: log-on");
+    for (const int command : std::exchange(commandsBeforeNotice_, {}))
+        PostMainCommand(command);
+    PostMainCommand(0);
+    QCoreApplication::sendPostedEvents(this, QEvent::Type(WM_MAINCOMMAND));
+    Step("show: order needed");
+    try {
+        ShowOrderNeeded(Inventory().orderNeeded && Inventory().orderNeeded());
+    } catch (const std::exception&) {
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -383,7 +504,8 @@ void TMainForm::FormClose() {
     }
     ClearNmvtisFolder();
     Hooks() = CoreHooks();
-    setHostShell(nullptr);
+    if (&MainWindow() == this)
+        SetMainWindow(nullptr);
     SetTableUpkeepHooks({});
     delete dmReport;
     delete ActiveCompany;
@@ -407,8 +529,9 @@ void TMainForm::LogError(const QString& text) {
 bool TMainForm::ChildFormOpening(ChildKind kind) {
     if (!children_.ChildFormOpening(kind))
         return false;
-    CompanyCombo->setEnabled(children_.CompanySwitchAllowed());
-    LogonItem->setEnabled(CompanyCombo->isEnabled());
+    if (kind != ChildKind::InventoryList)
+        CompanyCombo->setEnabled(false);
+    LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
     return true;
 }
 
@@ -416,15 +539,149 @@ bool TMainForm::ChildFormClosed(ChildKind kind) {
     if (!children_.ChildFormClosed(kind))
         return false;
     ActiveFormLbl->clear();
-    if (children_.CompanySwitchAllowed())
+    // Before a log-on the company box stays off whatever closes.
+    if (children_.CompanySwitchAllowed() && loggedOn_)
         CompanyCombo->setEnabled(true);
-    LogonItem->setEnabled(CompanyCombo->isEnabled());
+    LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
     return true;
 }
 
+bool TMainForm::NotAvailable(ChildKind kind) {
+    const QString text = QString("The window \"%1\" is not available in this installation.").arg(ChildKindCaption(kind));
+    if (Unattended())
+        LogError(text);
+    else
+        plat::ui().showMessage(text, plat::MsgIcon::Information);
+    return false;
+}
+
+bool TMainForm::OpenChild(ChildKind kind, const std::function<void(QWidget*)>& afterShow) {
+    const ChildWindowClass* windowClass = ChildWindowClassOf(kind);
+    if (!windowClass)
+        return NotAvailable(kind);
+    QPointer<QWidget>& slot = childWindows_[std::size_t(kind)];
+    if (!slot) {
+        if (!ChildFormOpening(kind)) {
+            // Marked open by a window this one does not hold: leave it be.
+            LogError(QString("The window \"%1\" is marked open but cannot be found.").arg(ChildKindCaption(kind)));
+            return false;
+        }
+        QWidget* window = nullptr;
+        try {
+            window = windowClass->create(this);
+        } catch (const std::exception& e) {
+            ChildFormClosed(kind);
+            LogError(QString("The window \"%1\" could not be opened: %2").arg(ChildKindCaption(kind), QString::fromUtf8(e.what())));
+            plat::ui().showMessage(QString("The window \"%1\" could not be opened: %2")
+                                       .arg(ChildKindCaption(kind), QString::fromUtf8(e.what())),
+                                   plat::MsgIcon::Error);
+            return false;
+        }
+        if (!window) {
+            ChildFormClosed(kind);
+            return NotAvailable(kind);
+        }
+        if (window->windowTitle().isEmpty())
+            window->setWindowTitle(ChildKindCaption(kind));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        // However the window goes, its kind is free again.
+        connect(window, &QObject::destroyed, this, [this, kind] { ChildFormClosed(kind); });
+        QMdiSubWindow* frame = mdi_->addSubWindow(window);
+        // The frame goes with the window however the window is closed.
+        connect(window, &QObject::destroyed, frame, &QObject::deleteLater);
+        slot = window;
+    }
+    QWidget* window = slot;
+    window->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        mdi_->setActiveSubWindow(sub);
+    if (afterShow)
+        afterShow(window);
+    RefreshWindowState();
+    return true;
+}
+
+bool TMainForm::ShowRegEntryForm(int flag) {
+    entryFormFlag_ = flag;
+    return OpenChild(ChildKind::RegistrationEntry);
+}
+
+bool TMainForm::ShowInqEntryForm() { return OpenChild(ChildKind::InquiryEntry); }
+
+bool TMainForm::ShowPurchaseOrders(bool startNew) {
+    return OpenChild(ChildKind::PurchaseOrders, [startNew](QWidget* window) {
+        const ChildWindowClass* windowClass = ChildWindowClassOf(ChildKind::PurchaseOrders);
+        if (!startNew || !windowClass || !windowClass->startNew)
+            return;
+        // Started once the window has been shown, as a posted message would.
+        QPointer<QWidget> target(window);
+        QTimer::singleShot(0, window, [target] {
+            const ChildWindowClass* current = ChildWindowClassOf(ChildKind::PurchaseOrders);
+            if (target && current && current->startNew)
+                current->startNew(target);
+        });
+    });
+}
+
+bool TMainForm::ShowMaintView(int page) {
+    if (page < int(MaintPage::Company) || page > int(MaintPage::DefaultTemplates)) {
+        LogError(QString("Maintenance view page %1 does not exist.").arg(page));
+        return false;
+    }
+    return OpenChild(ChildKind::MaintenanceView, [page](QWidget* window) {
+        const ChildWindowClass* windowClass = ChildWindowClassOf(ChildKind::MaintenanceView);
+        if (windowClass && windowClass->showPage &&
+            (!windowClass->currentPage || windowClass->currentPage(window) != page))
+            windowClass->showPage(window, page);
+    });
+}
+
+bool TMainForm::OnlyMainOpen() {
+    int others = 0;
+    for (QMdiSubWindow* frame : mdi_->subWindowList())
+        others += frame->widget() ? 1 : 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == this || top == splash_.get() || !top->isVisible() || !top->isWindow())
+            continue;
+        const Qt::WindowType type = top->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
+            continue;
+        ++others;
+    }
+    if (others == 0)
+        return true;
+    plat::ui().showMessage("Only the main menu may be open when selecting this option. Please close all pop-up "
+                           "windows, exit the registration, Inquiry and inventory screens, then select this option "
+                           "again.",
+                           plat::MsgIcon::Information);
+    return false;
+}
+
+bool TMainForm::AskCreateOrder() {
+    // Without the purchase-order window no order could be made.
+    if (!ChildWindowClassOf(ChildKind::PurchaseOrders))
+        return NotAvailable(ChildKind::PurchaseOrders);
+    return plat::ui().ask("One or more inventory items are below the minimum quantity\rand should be reordered now "
+                          "to avoid running out.\r\rDo you want to create a purchase order now?",
+                          plat::MsgIcon::Warning, plat::BtnYes | plat::BtnNo, plat::BtnYes) == plat::BtnYes;
+}
+
+void TMainForm::OfferInventorySync() {
+    const InventoryHooks& inventory = Inventory();
+    if (!inventory.hasPendingUpdates || !inventory.hasPendingUpdates())
+        return;
+    if (plat::ui().ask("Synchronize inventory items now?", plat::MsgIcon::Confirmation, plat::BtnOk | plat::BtnCancel,
+                       plat::BtnOk) != plat::BtnOk)
+        return;
+    if (inventory.showStatusUpdate)
+        inventory.showStatusUpdate(this);
+}
+
+void TMainForm::ShowOrderNeeded(bool needed) { orderNeeded_ = needed; }
+
 void TMainForm::EnableCompanyPages(bool enabled) { companyPagesEnabled_ = enabled; }
 
-void TMainForm::setMessagePanelVisible(bool visible) { MessagePanel->setVisible(visible); }
+void TMainForm::SetMessagePanelVisible(bool visible) { MessagePanel->setVisible(visible); }
 
 void TMainForm::FillCompanyCombo() {
     QStringList names;
@@ -476,7 +733,17 @@ bool TMainForm::event(QEvent* event) {
     }
     if (event->type() == QEvent::Type(WM_MAINCOMMAND)) {
         const auto* m = static_cast<MainWindowMessage*>(event);
+        if (options_.logonOnShow && !noticeShown_ && m->wParam != 123456) {
+            // Nothing runs before the start-up notice has been shown.
+            commandsBeforeNotice_ << m->wParam;
+            return true;
+        }
         MainCommand(m->wParam, m->text);
+        return true;
+    }
+    if (event->type() == QEvent::StatusTip) {
+        // Hints go to the hint panel, never over the status panels.
+        ShowStatusText(LongHint(static_cast<QStatusTipEvent*>(event)->tip()));
         return true;
     }
     return QMainWindow::event(event);
@@ -487,36 +754,97 @@ void TMainForm::MainCommand(int command, const QString& text) {
     case 0: Logon(0); break;
     case 1: MainTimerTimer(); break;
     case 2: CompanySetUp(); break;
+    case 3: OfferInventorySync(); break;
     case 123456: ShowStatusText(text); break;
     default: break;
     }
 }
 
 void TMainForm::CompanySetUp() {
-    plat::ui().showMessage("No company is set up yet. Start the program once with the option --demo-company to set "
-                           "up the demonstration company of the host stand-in, then log on with it.",
-                           plat::MsgIcon::Information);
+    if (ChildWindowClassOf(ChildKind::MaintenanceView)) {
+        ShowMaintView(int(MaintPage::Company));
+    } else {
+        plat::ui().showMessage("No company is set up yet. Start the program once with the option --demo-company to "
+                               "set up the demonstration company of the host stand-in, then log on with it.",
+                               plat::MsgIcon::Information);
+    }
+    if (!ConfigIniFile()->ValueExists(QStringLiteral("APPLICATION"), QStringLiteral("StationType")) &&
+        Inventory().ensureStationCodes)
+        Inventory().ensureStationCodes();
 }
 
 // ---- company switch -------------------------------------------------------------------------
 
 void TMainForm::CompanyComboChange(int index) {
+    const auto eachList = [this](const std::function<void(const ChildWindowClass&, QWidget*)>& step) {
+        for (const ChildKind kind : {ChildKind::RegistrationList, ChildKind::InquiryList}) {
+            const ChildWindowClass* windowClass = ChildWindowClassOf(kind);
+            if (windowClass && ChildWindow(kind))
+                step(*windowClass, ChildWindow(kind));
+        }
+    };
     const int picked = CompanyCombo->itemData(index).toInt();
     if (picked != ActiveCompany->CompanyId) {
+        eachList([](const ChildWindowClass& c, QWidget* w) {
+            if (c.beforeCompanySwitch)
+                c.beforeCompanySwitch(w);
+        });
         ActiveCompany->Load(picked);
         if (Logon(1)) {
             ActiveCompany->Load(picked);
+            if (ActiveCompany->CompS2)
+                PostMainCommand(3);
             RegDataModule->EditList.clear();
             WarnPendingOfflineTempTags();
         } else {
             CompanyCombo->setCurrentIndex(CompanyCombo->findText(ActiveCompany->Name1));
         }
     }
+    eachList([](const ChildWindowClass& c, QWidget* w) {
+        if (c.afterCompanySwitch)
+            c.afterCompanySwitch(w);
+    });
+    try {
+        ShowOrderNeeded(Inventory().orderNeeded && Inventory().orderNeeded());
+    } catch (const std::exception&) {
+    }
 }
 
 // ---- daily processing -----------------------------------------------------------------------
 
+void TMainForm::CloseOwnedWindows(QWidget* owner) {
+    const QObjectList children = owner->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* window = qobject_cast<QWidget*>(*it);
+        if (!window || !window->isWindow() || window == splash_.get())
+            continue;
+        QPointer<QWidget> alive(window);
+        CloseOwnedWindows(window);
+        if (alive)
+            window->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+void TMainForm::CloseAllForDaily() {
+    CloseOwnedWindows(this);
+    mdi_->closeAllSubWindows();
+    // Windows that close late (deferred deletes) finish their own close
+    // handling before the tables go.
+    for (int round = 0; round < 100 && !mdi_->subWindowList().isEmpty(); ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    children_.SetOpenChildForms(0);
+    repaint();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 void TMainForm::MainTimerTimer() {
+    // A failed run is not retried until the program starts again.
+    if (DailyFailed)
+        return;
     const QDateTime next = Settings->NextDailyProcessingTime();
     if (!TDailySchedule::Due(plat::clock().now(), next, ForcedDailyRun))
         return;
@@ -529,27 +857,47 @@ void TMainForm::MainTimerTimer() {
         return;
     }
     MainTimer->stop();
-    mdi_->closeAllSubWindows();
-    children_.SetOpenChildForms(0);
+    CloseAllForDaily();
     RegDataModule->CloseLookupTables();
     RegDataModule->RegTbl.close();
-    Unattended = true;
+    if (Inventory().closeTables)
+        Inventory().closeTables();
+    unattended_ = true;
     InDailyProcessing = true;
     const int companyId = ActiveCompany->CompanyId;
     const QDateTime runDate = plat::clock().now();
     DailyResult result = DailyResult::Failed;
+    QString thrown;
     try {
         result = dailyRunner()(ForcedDailyRun);
+    } catch (const std::exception& e) {
+        thrown = QString::fromUtf8(e.what());
     } catch (...) {
-        InDailyProcessing = false;
-        Unattended = false;
-        throw;
+        thrown = QStringLiteral("unknown error");
     }
-    Unattended = false;
+    unattended_ = false;
     InDailyProcessing = false;
-    if (companyId > 0)
-        ActiveCompany->Load(companyId);
-    RegDataModule->OpenLookupTables();
+    // The window comes back whatever the run did: company, tables, timer.
+    try {
+        if (companyId > 0)
+            ActiveCompany->Load(companyId);
+        RegDataModule->OpenLookupTables();
+        if (companyId > 0 && Inventory().openTables)
+            Inventory().openTables();
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("Tables could not be reopened after daily processing: ") + QString::fromUtf8(e.what()));
+    }
+    if (!thrown.isEmpty()) {
+        LogError(QStringLiteral("MD: Daily processing stopped: ") + thrown);
+        plat::ui().showMessage("Failure in overnight processing - functionality disabled", plat::MsgIcon::Error);
+        DailyFailed = true;
+        LogonItem->setEnabled(false);
+        // The timer runs on; the failed run itself is not retried (see the
+        // top of this routine).
+        MainTimer->start();
+        FillCompanyCombo();
+        return;
+    }
     if (result == DailyResult::Failed) {
         plat::ui().showMessage("Failure in overnight processing - functionality disabled", plat::MsgIcon::Error);
         DailyFailed = true;
@@ -571,8 +919,42 @@ void TMainForm::MainTimerTimer() {
 // ---- log-on -----------------------------------------------------------------------------------
 
 void TMainForm::SetFunctionsEnabled(bool enabled) {
+    loggedOn_ = enabled;
     MessagesMenu->setEnabled(enabled);
     CompanyCombo->setEnabled(enabled && children_.CompanySwitchAllowed());
+}
+
+void TMainForm::StoreStationSecurityCode() {
+    try {
+        db::Table stations(ActiveCompany->Folder, QStringLiteral("Stations"));
+        stations.open();
+        stations.first();
+        stations.edit();
+        stations["IvSecurityCode"].setAsString(hostValue([] { return hostLink().PCID(); }));
+        stations.post();
+        stations.close();
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("Station security code not stored: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TMainForm::RunWelcomeSteps() {
+    Settings->SetRetainTrans(true);
+    const WelcomeHooks& welcome = Welcome();
+    if (welcome.showOptions)
+        welcome.showOptions(this);
+    if (welcome.runDataUpdater) {
+        // Each such run starts an empty log.
+        TLogFile log(AppPaths->LogsDir, QStringLiteral("TableUpdate.Log"));
+        log.Open(QStringLiteral("TableUpdate Log"));
+        log.Clear(false, QStringLiteral("TableUpdate Log"));
+        try {
+            welcome.runDataUpdater(log);
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("Reference-data update: ") + QString::fromUtf8(e.what()));
+        }
+        log.Close();
+    }
 }
 
 bool TMainForm::LienTableEmpty() {
@@ -660,11 +1042,12 @@ bool TMainForm::Logon(int mode) {
         return false;
     }
 
-    ChatCMF = cmf.trimmed();
+    if (cmf.trimmed() != ChatCMF)
+        ChatCMF = cmf.trimmed();
     const QString userName = hostValue([] { return hostLink().GetUserName(); });
     if (userName != ChatUser) {
         ChatUser = userName;
-        ChatCustName = QString(userName).replace(' ', '+');
+        ChatCustName = LogonRules::ChatQueryName(userName);
     }
     TCacheValues& cache = CacheValues();
     UpdateCacheValues(cache, Settings->HostApplicationCode(), Settings->UserID(), QStringLiteral("MD"), cmf,
@@ -699,12 +1082,19 @@ bool TMainForm::Logon(int mode) {
             return Logon(mode);
         }
         if (Settings->WelcomePending())
-            Settings->SetRetainTrans(true);
+            RunWelcomeSteps();
+        StoreStationSecurityCode();
         SetFunctionsEnabled(true);
         statusPanels_[1]->setText(Settings->UserID());
         MessagePanel->setVisible(hostLink().MessagePending());
         ActiveCompany->Load(ActiveCompany->IdOfName(ActiveCompany->Name1));
         CompanyCombo->setCurrentIndex(CompanyCombo->findText(ActiveCompany->Name1));
+        if (Inventory().ensureStationCodes)
+            Inventory().ensureStationCodes();
+        if (ActiveCompany->CompS2) {
+            PostMainCommand(3);
+            QCoreApplication::sendPostedEvents(this, QEvent::Type(WM_MAINCOMMAND));
+        }
         WarnPendingOfflineTempTags();
     }
 
@@ -717,5 +1107,6 @@ bool TMainForm::Logon(int mode) {
     RegDataModule->PendingDealsReminder();
     RegDataModule->UnsubmittedDocumentsReminder();
     statusPanels_[2]->clear();
+    LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
     return true;
 }

@@ -2,14 +2,19 @@
 
 #include "core/TAutoLog.h"
 #include "core/TLogFile.h"
-#include "host/HostShell.h"
+#include "core/MainWindowServices.h"
 #include "shell/TChildFormRegistry.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class QComboBox;
+class QImage;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -25,7 +30,7 @@ class TVINExplosion;
 // tables and selects the company; it runs the log-on, keeps the registry of
 // open child windows, switches the company and starts the daily processing
 // from its one-minute timer.
-class TMainForm : public QMainWindow, public HostShell {
+class TMainForm : public QMainWindow, public MainWindowServices {
     Q_OBJECT
 public:
     // Window messages, kept as custom event types with their old numbers.
@@ -38,6 +43,8 @@ public:
     using DailyRunner = std::function<DailyResult(bool forced)>;
     // Makes the log-on dialog.
     using LogonDialogFactory = std::function<std::unique_ptr<LogonDialog>(QWidget* owner)>;
+    // Prints the screen picture the Print Screen key left on the clipboard.
+    using ScreenPrint = std::function<void(const QImage& picture)>;
 
     struct Options {
         // On a data root without companies, sets up the host stand-in's demo company.
@@ -49,44 +56,66 @@ public:
     explicit TMainForm(const Options& options, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // ---- services of the main window ------------------------------------------
-    void LogError(const QString& text);
-    bool ChildFormOpening(ChildKind kind);
-    bool ChildFormClosed(ChildKind kind);
+    // ---- services of the main window (MainWindowServices) -----------------------------
+    void LogError(const QString& text) override;
+    bool ChildFormOpening(ChildKind kind) override;
+    bool ChildFormClosed(ChildKind kind) override;
+    bool ShowRegEntryForm(int flag) override;
+    bool ShowInqEntryForm() override;
+    bool ShowPurchaseOrders(bool startNew) override;
+    bool ShowMaintView(int page) override;
+    bool OnlyMainOpen() override;
+    bool AskCreateOrder() override;
+    void PlaceForm(QWidget* form, int left, int top) override;
+    void SetMessagePanelVisible(bool visible) override;
+    void ShowOrderNeeded(bool needed) override;
+    void RefreshWindowState() override;
+    void PostResMessage(int boxType, int textId) override;
+    void PostMainCommand(int command) override { PostMainCommand(command, QString()); }
+    bool Unattended() const override { return unattended_; }
+    int EntryFormFlag() const override { return entryFormFlag_; }
+
+    // ---- further operations ----------------------------------------------------------
     std::uint8_t OpenChildForms() const { return children_.OpenChildForms(); }
+    void SetOpenChildForms(std::uint8_t set) { children_.SetOpenChildForms(set); }
+    // Opens the window of `kind` through its registered class, or brings the
+    // open one up (the list commands of the menus use it); `afterShow` runs
+    // on the shown window. False when it is not available or failed to open.
+    bool OpenChild(ChildKind kind, const std::function<void(QWidget*)>& afterShow = nullptr);
+    // The open window of a kind, or nullptr.
+    QWidget* ChildWindow(ChildKind kind) const { return childWindows_[std::size_t(kind)]; }
     void EnableCompanyPages(bool enabled);
     bool CompanyPagesEnabled() const { return companyPagesEnabled_; }
+    bool OrderNeededShown() const { return orderNeeded_; }
     void FillCompanyCombo();
     void WarnPendingOfflineTempTags();
     void ClearNmvtisFolder();
-    void PlaceForm(QWidget* form, int left, int top);
+    void OfferInventorySync();
     bool Logon(int mode);
     bool CheckVerificationMethod();
-    // Posts a window message to the main window.
-    void PostResMessage(int boxType, int textId);
-    void PostMainCommand(int command, const QString& text = QString());
+    // Posts the window message 1125; `text` is the status text of command 123456.
+    void PostMainCommand(int command, const QString& text);
     // Runs a main-window command at once: 0 log-on, 1 daily-processing
     // decision, 2 company set-up, 3 inventory synchronisation, 123456 status text.
     void MainCommand(int command, const QString& text = QString());
     // The daily-processing decision of the timer.
     void MainTimerTimer();
-
-    // ---- what the host exchange asks of the window ------------------------------------
-    void setMessagePanelVisible(bool visible) override;
-    bool unattended() const override { return Unattended; }
+    // The steps start-up has run, in order (numbered as the start-up list).
+    const QStringList& StartupSteps() const { return startupSteps_; }
+    // The long part of a hint: the text after "|", or the whole hint.
+    static QString LongHint(const QString& hint);
 
     static void SetDailyRunner(DailyRunner runner);
     static void SetLogonDialogFactory(LogonDialogFactory factory);
+    static void SetScreenPrint(ScreenPrint print);
 
     TLogFile ErrorLogFile;
     TLogFile RestoreLogFile;
     TAutoLog UpdateLog;
-    bool Unattended = false;
     bool DailyFailed = false;
     bool ForcedDailyRun = false;
     bool ForceTableUpdate = false;
     QString ChatCMF, ChatUser, ChatCustName;
-    std::uint8_t EntryFormFlag = 0;
 
     QComboBox* CompanyCombo = nullptr;
     QLabel* ActiveFormLbl = nullptr;
@@ -103,6 +132,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -118,11 +148,17 @@ private:
     void SetUpDemoCompany();
     void CompanyComboChange(int index);
     void SetFunctionsEnabled(bool enabled);
-    void RefreshWindowState();
     void ShowStatusText(const QString& text);
     void CompanySetUp();
     bool LienTableEmpty();
     void ResetPassword(const QString& mode);
+    void Step(const QString& step) { startupSteps_ << step; }
+    bool NotAvailable(ChildKind kind);
+    void CloseOwnedWindows(QWidget* owner);
+    void CloseAllForDaily();
+    void ActiveControlChanged(QWidget* now);
+    void StoreStationSecurityCode();
+    void RunWelcomeSteps();
 
     Options options_;
     TChildFormRegistry children_;
@@ -130,6 +166,15 @@ private:
     QList<QLabel*> statusPanels_;
     QList<QAction*> windowActions_;
     std::unique_ptr<TAboutBox> splash_;
+    std::array<QPointer<QWidget>, 8> childWindows_;
+    QStringList startupSteps_;
+    QList<int> commandsBeforeNotice_;
+    std::atomic<bool> unattended_{false};
+    int entryFormFlag_ = 0;
+    const QEvent* lastPrintKey_ = nullptr;
+    bool noticeShown_ = false;
+    bool loggedOn_ = false;
+    bool orderNeeded_ = false;
     bool companyPagesEnabled_ = false;
     bool shownOnce_ = false;
     bool dailyUnavailableLogged_ = false;

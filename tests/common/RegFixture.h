@@ -10,6 +10,7 @@
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
+#include "tests/common/RecordingMainWindow.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 #include "tests/common/TestSupport.h"

@@ -10,24 +10,13 @@
 #include "host/TCacheValues.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
+#include "tests/common/RecordingMainWindow.h"
 #include "tests/common/TestSupport.h"
 #include "tests/host/HostTestRows.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
-// A main window as the host code sees it.
-class FakeShell : public HostShell {
-public:
-    void setMessagePanelVisible(bool visible) override {
-        panelVisible = visible;
-        ++panelUpdates;
-    }
-    bool unattended() const override { return unattendedMode; }
-    bool panelVisible = false;
-    int panelUpdates = 0;
-    bool unattendedMode = false;
-};
 
 // A temporary data root with the settings store, a stand-in host in its own
 // folder installed as the host library, and a registered main window.
@@ -41,7 +30,6 @@ protected:
         SetHostAppCredential("PLOVANMD");
         standIn_ = std::make_unique<HostStandIn>(root_.path() + "/standin");
         link_ = std::make_unique<ScopedHostLink>(*standIn_);
-        setHostShell(&shell_);
         FreeCacheValues();
         InDailyProcessing = false;
         HostClose();
@@ -51,7 +39,6 @@ protected:
         HostClose();
         FreeCacheValues();
         InDailyProcessing = false;
-        setHostShell(nullptr);
         link_.reset();
         standIn_.reset();
         db::Database::closeAll();
@@ -69,7 +56,7 @@ protected:
 
     testing_support::TempDataRoot root_;
     plat::ScopedScriptedUi ui_;
-    FakeShell shell_;
+    RecordingMainWindow shell_;
     std::unique_ptr<TQELApplication> paths_;
     std::unique_ptr<HostStandIn> standIn_;
     std::unique_ptr<ScopedHostLink> link_;

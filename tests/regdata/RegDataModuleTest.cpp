@@ -51,7 +51,8 @@ TEST_F(RegDataModuleTest, AdminFlagsDeleteRule) {
 }
 
 TEST_F(RegDataModuleTest, UnattendedDeleteKeepsTheAttachedDeal) {
-    Hooks().unattended = [] { return true; };
+    RecordingMainWindow window;
+    window.unattended = true;
     auto& regt = module_->RegTbl;
     addDeal(regt, {{"Control", "AF1"}, {"TransactionStatus", "P"}});
     addDeal(regt, {{"Control", "D1"}, {"Lease1Character", "AF1"}});

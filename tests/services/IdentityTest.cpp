@@ -153,7 +153,8 @@ TEST_F(ServicesFixture, TokenExpiresWithTheHostLifetime) {
 
 TEST_F(ServicesFixture, UnattendedFailuresGoToTheErrorLog) {
     TCacheValues& cache = logOn();
-    Hooks().unattended = [] { return true; };
+    RecordingMainWindow window;
+    window.unattended = true;
     stand_.SetPostingRejection("Batch 7 refused");
     TKuxParams p(cache);
     p.RequestFile() = root_.path() + "/none.xml";

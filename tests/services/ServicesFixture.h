@@ -11,6 +11,7 @@
 #include "services/WebServiceFrame.h"
 #include "services/WebServiceStandIn.h"
 #include "services/WebServices.h"
+#include "tests/common/RecordingMainWindow.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
@@ -46,12 +47,10 @@ protected:
             opened_ << url.toString();
             return true;
         });
-        Hooks().unattended = nullptr;
     }
 
     void TearDown() override {
         SetServiceOpener(nullptr);
-        Hooks().unattended = nullptr;
         web_.reset();
         FreeCacheValues();
         link_.reset();

@@ -12,12 +12,25 @@
 #include "shell/TLoginForm.h"
 #include "shell/TMainForm.h"
 #include "tests/common/TestSupport.h"
+#include "core/MainWindowServices.h"
+#include "core/TLogFile.h"
+#include "core/TQELIniFile.h"
+#include "platform/db/Table.h"
+#include "shell/LogonRules.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusTipEvent>
 #include <QTimer>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +80,56 @@ bool nearTime(const QDateTime& actual, const QDateTime& expected) {
     return secs >= 0 && secs < 10;
 }
 
+// Window classes for every kind of child window, counting what the main
+// window asks of them; removed again when the object goes.
+struct FakeWindows {
+    FakeWindows() {
+        for (int k = 0; k < 8; ++k) {
+            ChildWindowClass c;
+            c.create = [this, k](QWidget*) -> QWidget* {
+                ++created[k];
+                return new QWidget;
+            };
+            c.currentPage = [this](QWidget*) { return page; };
+            c.showPage = [this](QWidget*, int p) {
+                pages << p;
+                page = p;
+            };
+            c.startNew = [this](QWidget*) { ++startedNew; };
+            c.beforeCompanySwitch = [this, k](QWidget*) { switches << QString("before %1").arg(k); };
+            c.afterCompanySwitch = [this, k](QWidget*) { switches << QString("after %1").arg(k); };
+            RegisterChildWindow(ChildKind(k), c);
+        }
+    }
+    ~FakeWindows() {
+        for (int k = 0; k < 8; ++k)
+            RegisterChildWindow(ChildKind(k), {});
+    }
+    int created[8] = {};
+    int page = 0;
+    QList<int> pages;
+    int startedNew = 0;
+    QStringList switches;
+};
+
+// Closes a child window as its close box would.
+void closeWindow(QWidget* window) {
+    ASSERT_NE(window, nullptr);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString readLog(TLogFile& log) { return QString::fromUtf8(testing_support::readFile(log.FullFileName())); }
+
+// Lets the event loop run until `done` or about five seconds have passed.
+template <typename Done> bool waitFor(Done done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return done();
+}
+
 } // namespace
 
 class MainFormTest : public ::testing::Test {
@@ -82,6 +145,8 @@ protected:
     }
     void TearDown() override {
         form_.reset();
+        Inventory() = InventoryHooks();
+        Welcome() = WelcomeHooks();
         TMainForm::SetLogonDialogFactory(nullptr);
         TMainForm::SetDailyRunner(nullptr);
         link_.reset();
@@ -90,10 +155,10 @@ protected:
         AppPaths = nullptr;
     }
     // Starts the main window; the test's clerk replaces the demonstration one.
-    void start(bool demoCompany, bool testClerk = true) {
+    void start(bool demoCompany, bool testClerk = true, bool logonOnShow = false) {
         TMainForm::Options options;
         options.demoCompany = demoCompany;
-        options.logonOnShow = false;
+        options.logonOnShow = logonOnShow;
         form_ = std::make_unique<TMainForm>(options);
         if (testClerk)
             host_->addUser("DEMO0001", "CLERK", "SECRET1", "Pat Clerk");
@@ -225,13 +290,14 @@ TEST_F(MainFormTest, DailyProcessingSchedule) {
     TMainForm::DailyResult result = TMainForm::DailyResult::Succeeded;
     TMainForm::SetDailyRunner([&](bool forced) {
         runs << forced;
-        EXPECT_TRUE(form_->Unattended);
+        EXPECT_TRUE(form_->Unattended());
+        EXPECT_TRUE(IsUnattended());
         EXPECT_TRUE(InDailyProcessing);
         return result;
     });
     form_->MainTimerTimer();
     EXPECT_EQ(runs, QList<bool>({false}));
-    EXPECT_FALSE(form_->Unattended);
+    EXPECT_FALSE(form_->Unattended());
     EXPECT_TRUE(nearTime(Settings->NextDailyProcessingTime(), QDateTime(QDate(2026, 6, 2), QTime(2, 15))));
     EXPECT_TRUE(form_->MainTimer->isActive());
 
@@ -263,4 +329,400 @@ TEST_F(MainFormTest, WindowMessagesKeepTheirNumbers) {
     EXPECT_TRUE(texts.contains("No plate is available in inventory for this transaction."));
     EXPECT_TRUE(texts.contains("String resource 99999 not found."));
     EXPECT_EQ(form_->StatusPanel(2)->text(), "hello there");
+}
+
+// ---- the services later windows call --------------------------------------------------------
+
+TEST_F(MainFormTest, WindowsNotYetRegisteredAreReportedAsNotAvailable) {
+    start(true);
+    ASSERT_EQ(&MainWindow(), form_.get());
+    struct Case {
+        std::function<bool()> call;
+        QString caption;
+    };
+    const QList<Case> cases = {
+        {[] { return MainWindow().ShowRegEntryForm(1); }, "Registration Data Entry & Review"},
+        {[] { return MainWindow().ShowInqEntryForm(); }, "Inquiry Data Entry"},
+        {[] { return MainWindow().ShowPurchaseOrders(true); }, "Purchase Order"},
+        {[] { return MainWindow().ShowMaintView(2); }, "Maintenance View"},
+        {[] { return MainWindow().AskCreateOrder(); }, "Purchase Order"},
+    };
+    for (const Case& c : cases) {
+        ui_->clear();
+        EXPECT_FALSE(c.call()) << c.caption.toStdString();
+        EXPECT_EQ(ui_->texts(), QStringList{QString("The window \"%1\" is not available in this installation.")
+                                                .arg(c.caption)});
+    }
+    EXPECT_EQ(form_->OpenChildForms(), 0);
+    EXPECT_EQ(form_->EntryFormFlag(), 1);
+}
+
+TEST_F(MainFormTest, ChildWindowsOpenOnceAndFreeTheirKindWhenClosed) {
+    start(true);
+    FakeWindows windows;
+    script_ = {{"CLERK", "SECRET1"}};
+    ASSERT_TRUE(form_->Logon(0));
+
+    EXPECT_TRUE(MainWindow().ShowRegEntryForm(1));
+    EXPECT_EQ(MainWindow().EntryFormFlag(), 1);
+    EXPECT_TRUE(MainWindow().ShowRegEntryForm(0)); // brings the open one up
+    EXPECT_EQ(windows.created[2], 1);
+    EXPECT_EQ(MainWindow().EntryFormFlag(), 0);
+    QWidget* entry = form_->ChildWindow(ChildKind::RegistrationEntry);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->windowTitle(), "Registration Data Entry & Review");
+    EXPECT_EQ(form_->ActiveFormLbl->text(), "Registration Data Entry & Review");
+    EXPECT_EQ(form_->OpenChildForms(), 1u << 2);
+    EXPECT_FALSE(form_->CompanyCombo->isEnabled());
+    EXPECT_FALSE(form_->LogonItem->isEnabled());
+
+    EXPECT_TRUE(MainWindow().ShowInqEntryForm());
+    EXPECT_EQ(windows.created[4], 1);
+    closeWindow(entry);
+    EXPECT_EQ(form_->ChildWindow(ChildKind::RegistrationEntry), nullptr);
+    EXPECT_EQ(form_->OpenChildForms(), 1u << 4);
+    EXPECT_FALSE(form_->CompanyCombo->isEnabled());
+    closeWindow(form_->ChildWindow(ChildKind::InquiryEntry));
+    EXPECT_EQ(form_->OpenChildForms(), 0);
+    EXPECT_TRUE(form_->CompanyCombo->isEnabled());
+    EXPECT_TRUE(form_->LogonItem->isEnabled());
+
+    // A window that fails to build leaves its kind free and says why.
+    ChildWindowClass failing;
+    failing.create = [](QWidget*) -> QWidget* { throw std::runtime_error("no inquiry tables"); };
+    RegisterChildWindow(ChildKind::InquiryEntry, failing);
+    ui_->clear();
+    EXPECT_FALSE(MainWindow().ShowInqEntryForm());
+    EXPECT_EQ(form_->OpenChildForms(), 0);
+    EXPECT_TRUE(ui_->texts().last().contains("no inquiry tables"));
+    EXPECT_TRUE(readLog(form_->ErrorLogFile).contains("no inquiry tables"));
+}
+
+TEST_F(MainFormTest, MaintenanceViewPagesAndNewPurchaseOrders) {
+    start(true);
+    FakeWindows windows;
+    EXPECT_TRUE(MainWindow().ShowMaintView(int(MaintPage::Lienholder)));
+    EXPECT_TRUE(MainWindow().ShowMaintView(int(MaintPage::Lienholder)));
+    EXPECT_TRUE(MainWindow().ShowMaintView(int(MaintPage::Company)));
+    EXPECT_EQ(windows.pages, QList<int>({2, 0})); // switched only when it differs
+    EXPECT_EQ(windows.created[5], 1);
+    EXPECT_FALSE(MainWindow().ShowMaintView(5));
+
+    EXPECT_TRUE(MainWindow().ShowPurchaseOrders(false));
+    EXPECT_TRUE(MainWindow().ShowPurchaseOrders(true));
+    EXPECT_EQ(windows.startedNew, 0); // started once the window is up
+    EXPECT_TRUE(waitFor([&] { return windows.startedNew == 1; }));
+    EXPECT_EQ(windows.created[6], 1);
+}
+
+TEST_F(MainFormTest, OnlyMainOpenAndTheOrderQuestion) {
+    start(true);
+    FakeWindows windows;
+    EXPECT_TRUE(MainWindow().OnlyMainOpen());
+    EXPECT_TRUE(ui_->texts().isEmpty());
+    ASSERT_TRUE(MainWindow().ShowInqEntryForm());
+    EXPECT_FALSE(MainWindow().OnlyMainOpen());
+    EXPECT_TRUE(ui_->texts().last().startsWith("Only the main menu may be open when selecting this option."));
+    closeWindow(form_->ChildWindow(ChildKind::InquiryEntry));
+    EXPECT_TRUE(MainWindow().OnlyMainOpen());
+
+    ui_->queueAnswer(plat::BtnYes);
+    EXPECT_TRUE(MainWindow().AskCreateOrder());
+    ui_->queueAnswer(plat::BtnNo);
+    EXPECT_FALSE(MainWindow().AskCreateOrder());
+    EXPECT_TRUE(ui_->texts().last().startsWith("One or more inventory items are below the minimum quantity\r"));
+    EXPECT_TRUE(ui_->texts().last().endsWith("\r\rDo you want to create a purchase order now?"));
+}
+
+TEST_F(MainFormTest, PlaceFormRelativeToTheMainWindow) {
+    start(true);
+    form_->setGeometry(100, 50, 1000, 700);
+    QWidget child;
+    child.resize(300, 200);
+    struct Case {
+        int left, top;
+        QPoint expected;
+    };
+    for (const Case& c : {Case{10, 20, {110, 70}}, Case{0, 0, {100 + 1000 - 300 + 1, 50 + 700 - 200}},
+                          Case{-5, 30, {801, 80}}}) {
+        MainWindow().PlaceForm(&child, c.left, c.top);
+        EXPECT_EQ(child.pos(), c.expected) << c.left << "," << c.top;
+    }
+}
+
+TEST_F(MainFormTest, MessagePanelAndPostedMessagesThroughTheServices) {
+    start(true);
+    MainWindow().SetMessagePanelVisible(true);
+    EXPECT_TRUE(form_->MessagePanel->isVisibleTo(form_.get()));
+    MainWindow().SetMessagePanelVisible(false);
+    EXPECT_FALSE(form_->MessagePanel->isVisibleTo(form_.get()));
+
+    MainWindow().PostResMessage(1, 40003);
+    QCoreApplication::sendPostedEvents(form_.get());
+    EXPECT_EQ(ui_->texts().last(), "No plate is available in inventory for this transaction.");
+
+    MainWindow().ShowOrderNeeded(true);
+    EXPECT_TRUE(form_->OrderNeededShown());
+}
+
+TEST_F(MainFormTest, InventorySyncOfferedWhenUpdatesWait) {
+    start(true);
+    bool pending = false;
+    int shownStatusUpdate = 0;
+    Inventory().hasPendingUpdates = [&] { return pending; };
+    Inventory().showStatusUpdate = [&](QWidget* owner) {
+        EXPECT_EQ(owner, form_.get());
+        ++shownStatusUpdate;
+    };
+    MainWindow().PostMainCommand(3);
+    QCoreApplication::sendPostedEvents(form_.get());
+    EXPECT_TRUE(ui_->texts().isEmpty()); // nothing waits: no question
+
+    pending = true;
+    ui_->queueAnswer(plat::BtnCancel);
+    form_->MainCommand(3);
+    EXPECT_EQ(shownStatusUpdate, 0);
+    ui_->queueAnswer(plat::BtnOk);
+    form_->MainCommand(3);
+    EXPECT_EQ(shownStatusUpdate, 1);
+    EXPECT_EQ(ui_->texts().last(), "Synchronize inventory items now?");
+
+    // A company flagged for inventory updates gets the offer during its log-on.
+    ActiveCompany->SetCompS2(true);
+    script_ = {{"CLERK", "SECRET1"}};
+    ui_->queueAnswer(plat::BtnOk);
+    ASSERT_TRUE(form_->Logon(1));
+    EXPECT_EQ(shownStatusUpdate, 2);
+}
+
+TEST_F(MainFormTest, CompanySwitchTellsTheOpenLists) {
+    start(true);
+    FakeWindows windows;
+    script_ = {{"CLERK", "SECRET1"}};
+    ASSERT_TRUE(form_->Logon(0));
+    {
+        db::Table companies(AppPaths->DataDir, "Company");
+        companies.open();
+        companies.append();
+        companies["CompanyId"].setAsInteger(2);
+        companies["CompType"].setAsString("D");
+        companies["QELCode"].setAsString("DEMO0002");
+        companies["Name1"].setAsString("Second Lot");
+        companies.post();
+    }
+    QDir().mkpath(TCompany::FolderOf(2));
+    TGenTable::CreateNewCompanyTables(TCompany::FolderOf(2));
+    host_->addUser("DEMO0002", "CLERK", "SECRET2");
+    form_->FillCompanyCombo();
+    Inventory().orderNeeded = [] { return true; };
+
+    // Without open lists nothing is told.
+    script_ = {{"CLERK", "SECRET2"}};
+    emit form_->CompanyCombo->activated(1);
+    EXPECT_EQ(ActiveCompany->CompanyId, 2);
+    EXPECT_TRUE(form_->OrderNeededShown());
+    EXPECT_TRUE(windows.switches.isEmpty());
+
+    // Open lists skip their next refresh before the switch and take the
+    // focus back after it, whether or not the company changed.
+    ASSERT_TRUE(form_->OpenChild(ChildKind::RegistrationList));
+    ASSERT_TRUE(form_->OpenChild(ChildKind::InquiryList));
+    script_ = {{"CLERK", "SECRET1"}};
+    emit form_->CompanyCombo->activated(0);
+    EXPECT_EQ(ActiveCompany->CompanyId, 1);
+    EXPECT_EQ(windows.switches, QStringList({"before 0", "before 3", "after 0", "after 3"}));
+    windows.switches.clear();
+    emit form_->CompanyCombo->activated(0);
+    EXPECT_EQ(windows.switches, QStringList({"after 0", "after 3"}));
+}
+
+TEST_F(MainFormTest, PrintScreenHandsTheClipboardPictureOn) {
+    start(true);
+    QList<QSize> printed;
+    TMainForm::SetScreenPrint([&](const QImage& picture) { printed << picture.size(); });
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QGuiApplication::clipboard()->setImage(picture);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Print, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_->CompanyCombo, &release);
+    TMainForm::SetScreenPrint(nullptr);
+    EXPECT_EQ(printed, QList<QSize>{QSize(40, 30)}); // once, though the key passes up the parents
+}
+
+// ---- log-on -----------------------------------------------------------------------------------
+
+TEST_F(MainFormTest, LogonWithoutCompanyRunsTheRemindersAndNeverThrows) {
+    start(false);
+    QCoreApplication::sendPostedEvents(form_.get()); // the start-up's company set-up
+    ui_->clear();
+    script_ = {{"CLERK", "SECRET1"}};
+    bool result = false;
+    EXPECT_NO_THROW(result = form_->Logon(0));
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(ui_->texts().contains(
+        "No company is set up yet. Start the program once with the option --demo-company to set up the "
+        "demonstration company of the host stand-in, then log on with it."));
+    EXPECT_EQ(CacheValues().CMF, "DEMO0001");
+    // The steps that need a company were skipped: the functions stay off.
+    EXPECT_FALSE(form_->CompanyCombo->isEnabled());
+    EXPECT_TRUE(form_->StatusPanel(1)->text().isEmpty());
+    EXPECT_EQ(readLog(form_->ErrorLogFile), QString());
+}
+
+TEST_F(MainFormTest, LogonStoresTheStationCodeAndRunsTheWelcomeSteps) {
+    start(true);
+    ASSERT_TRUE(Settings->WelcomePending());
+    QStringList steps;
+    Welcome().showOptions = [&](QWidget* owner) {
+        EXPECT_EQ(owner, form_.get());
+        steps << "options";
+    };
+    Welcome().runDataUpdater = [&](TLogFile& log) {
+        steps << "updater";
+        log.WriteEntry("Tables brought up to date");
+    };
+    int stationCodes = 0;
+    Inventory().ensureStationCodes = [&] { ++stationCodes; };
+    // An old log of the updater is emptied for the new run.
+    testing_support::writeFile(AppPaths->LogsDir + "TableUpdate.Log", "old line\n");
+    script_ = {{"CLERK", "SECRET1"}};
+    ASSERT_TRUE(form_->Logon(0));
+    EXPECT_EQ(steps, QStringList({"options", "updater"}));
+    EXPECT_TRUE(Settings->RetainTrans());
+    const QString updateLog = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "TableUpdate.Log"));
+    EXPECT_TRUE(updateLog.contains("Tables brought up to date"));
+    EXPECT_FALSE(updateLog.contains("old line"));
+    EXPECT_EQ(stationCodes, 1);
+    db::Table stations(ActiveCompany->Folder, "Stations");
+    stations.open();
+    ASSERT_FALSE(stations.isEmpty());
+    EXPECT_EQ(stations["IvSecurityCode"].asString(), host_->PCID().left(8)); // the field holds eight
+}
+
+TEST(LogonRules, LiveChatNameFromTheUsersDisplayName) {
+    const QList<QPair<QString, QString>> cases = {
+        {"JOHN Q. SMITH", "John+Q+Smith"}, {"mary-ann o'neil 2", "Mary+Ann+O+Neil"}, {"  42 pat", "Pat"},
+        {"", ""},                          {"Pat Clerk", "Pat+Clerk"},              {"X", "X"},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(LogonRules::ChatQueryName(name), expected) << name.toStdString();
+}
+
+// ---- start-up ----------------------------------------------------------------------------------
+
+TEST_F(MainFormTest, StartUpRunsItsStepsInOrderAndTheNoticeComesFirst) {
+    start(false, true, true);
+    form_->show();
+    ASSERT_TRUE(waitFor([&] { return form_->StartupSteps().contains("show: order needed"); }));
+    const QStringList expected = {"1 fields",
+                                  "3 application hooks",
+                                  "4 child registry",
+                                  "5 folders",
+                                  "6 string library",
+                                  "7 settings",
+                                  "10 splash",
+                                  "11 force table update",
+                                  "13 active company",
+                                  "14 data modules",
+                                  "15 table passes",
+                                  "16 company",
+                                  "17 tables closed",
+                                  "19 log roots",
+                                  "20 company box",
+                                  "21 schedule",
+                                  "22 update note",
+                                  "24 cache values",
+                                  "25 NMVTIS folder",
+                                  "26 Service Connect",
+                                  "after construction: update markers",
+                                  "show: notice",
+                                  "show: log-on",
+                                  "show: order needed"};
+    EXPECT_EQ(form_->StartupSteps(), expected);
+    const QStringList texts = ui_->texts();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith("Access to the Motor Vehicle Administration (MVA) Mainframe"));
+    EXPECT_TRUE(texts[1].startsWith("No company is set up yet."));
+    EXPECT_EQ(shown_, 1); // the log-on ran after them (and was cancelled)
+}
+
+TEST_F(MainFormTest, UpdateMarkersGoWhateverTheirCase) {
+    QDir().mkpath(AppPaths->UpdatesDir);
+    testing_support::writeFile(AppPaths->UpdatesDir + "make.TXT", "");
+    testing_support::writeFile(AppPaths->UpdatesDir + "Regt.txt", "");
+    start(true, false);
+    EXPECT_TRUE(QDir(AppPaths->UpdatesDir).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(MainFormTest, InventoryListBeforeLogonLeavesTheCompanyBoxOff) {
+    start(true);
+    ASSERT_FALSE(form_->CompanyCombo->isEnabled());
+    EXPECT_TRUE(form_->ChildFormOpening(ChildKind::InventoryList));
+    EXPECT_FALSE(form_->CompanyCombo->isEnabled());
+    EXPECT_TRUE(form_->LogonItem->isEnabled());
+    EXPECT_TRUE(form_->ChildFormClosed(ChildKind::InventoryList));
+    EXPECT_FALSE(form_->CompanyCombo->isEnabled());
+    EXPECT_TRUE(form_->LogonItem->isEnabled());
+}
+
+TEST_F(MainFormTest, HintsHelpKeyAndLongHints) {
+    start(true);
+    for (const auto& [hint, expected] : QList<QPair<QString, QString>>{
+             {"Close|Close the active window", "Close the active window"}, {"Plain hint", "Plain hint"}, {"a|", ""}})
+        EXPECT_EQ(TMainForm::LongHint(hint), expected);
+    QStatusTipEvent tip("Skip|Skip this deal");
+    QCoreApplication::sendEvent(form_.get(), &tip);
+    EXPECT_EQ(form_->StatusPanel(2)->text(), "Skip this deal");
+
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_->CompanyCombo, &f1);
+    EXPECT_EQ(ui_->openedAddresses(), QStringList{WebhelpUrl()});
+}
+
+// ---- daily processing ------------------------------------------------------------------------
+
+TEST_F(MainFormTest, ThrowingDailyRunRestoresTheWindow) {
+    start(true);
+    script_ = {{"CLERK", "SECRET1"}};
+    ASSERT_TRUE(form_->Logon(0));
+    Settings->SetNextDailyProcessingTime(QDateTime(QDate(2026, 6, 1), QTime(2, 15)));
+    int runs = 0;
+    TMainForm::SetDailyRunner([&](bool) -> TMainForm::DailyResult {
+        ++runs;
+        throw std::runtime_error("archive folder is full");
+    });
+    EXPECT_NO_THROW(form_->MainTimerTimer());
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(form_->Unattended());
+    EXPECT_FALSE(InDailyProcessing);
+    EXPECT_TRUE(RegDataModule->PlateTbl.active());
+    EXPECT_EQ(ActiveCompany->CompanyId, 1);
+    EXPECT_TRUE(form_->MainTimer->isActive());
+    EXPECT_TRUE(form_->DailyFailed);
+    EXPECT_FALSE(form_->LogonItem->isEnabled());
+    EXPECT_EQ(ui_->texts().last(), "Failure in overnight processing - functionality disabled");
+    EXPECT_TRUE(readLog(form_->ErrorLogFile).contains("archive folder is full"));
+    // The schedule is kept and the failed run is not tried again.
+    EXPECT_EQ(Settings->NextDailyProcessingTime(), QDateTime(QDate(2026, 6, 1), QTime(2, 15, 2, 592)));
+    form_->MainTimerTimer();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainFormTest, TenDailyRunsKeepTheScheduledTime) {
+    start(true);
+    Settings->SetNextDailyProcessingTime(QDateTime(QDate(2026, 6, 1), QTime(2, 15)));
+    int runs = 0;
+    TMainForm::SetDailyRunner([&](bool) {
+        ++runs;
+        return TMainForm::DailyResult::Succeeded;
+    });
+    for (int day = 1; day <= 10; ++day) {
+        // The timer ticks a little after the scheduled minute each night.
+        clock_->set(QDateTime(QDate(2026, 6, day), QTime(2, 16, 30)));
+        form_->MainTimerTimer();
+        EXPECT_EQ(runs, day);
+        EXPECT_EQ(Settings->NextDailyProcessingTime(), QDateTime(QDate(2026, 6, day + 1), QTime(2, 15, 2, 592)))
+            << "after run " << day;
+        EXPECT_EQ(Settings->LastDateProcessed(), QDateTime(QDate(2026, 6, day), QTime(0, 0)));
+    }
 }

@@ -1,0 +1,146 @@
+#include "core/MainWindowServices.h"
+#include "core/TGlobal.h"
+#include "core/TQELApplication.h"
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "shell/TLoginForm.h"
+#include "shell/TMainForm.h"
+#include "shell/WidgetUi.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Plays the clerk at the screen: answers each message box with its default
+// button and fills in the log-on dialog, recording what was shown.
+class ScreenClerk : public QObject {
+public:
+    ScreenClerk() {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
+        timer_.start();
+    }
+    QStringList boxes;
+    int logonDialogs = 0;
+
+private:
+    void act() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+            if (button)
+                button->click();
+            else
+                box->accept();
+        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
+            ++logonDialogs;
+            logon->edtUserId->clear();
+            QTest::keyClicks(logon->edtUserId, "CLERK");
+            QTest::keyClicks(logon->edtPassword, "DEMO123");
+            logon->LogonBtn->click();
+        }
+    }
+    QTimer timer_;
+};
+
+template <typename Done> bool waitFor(Done done, int ms = 20000) {
+    for (int waited = 0; waited < ms && !done(); waited += 10)
+        QTest::qWait(10);
+    return done();
+}
+
+// Where the screen pictures of the tests are kept (beside the test program).
+QString screenFolder() {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+// The program as the clerk meets it: start, the MVA notice, the log-on, each
+// window the main window offers, close. The picture of the main window after
+// the log-on is kept beside the test program (screens/, one per display
+// platform).
+TEST(MainWindowScreen, StartNoticeLogonWindowsAndClose) {
+    testing_support::TempDataRoot root;
+    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
+    AppPaths = paths.get();
+    HostStandIn host(root.path() + "/host");
+    ScopedHostLink link(host);
+    WidgetUi screen;
+    plat::setUi(&screen);
+    ScreenClerk clerk;
+
+    TMainForm::Options options;
+    options.demoCompany = true;
+    auto form = std::make_unique<TMainForm>(options);
+    form->showMaximized();
+    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+    ASSERT_FALSE(clerk.boxes.isEmpty());
+    EXPECT_TRUE(clerk.boxes.first().startsWith("Access to the Motor Vehicle Administration (MVA) Mainframe"));
+    EXPECT_EQ(clerk.logonDialogs, 1);
+    EXPECT_EQ(form->StatusPanel(1)->text(), "CLERK");
+    EXPECT_TRUE(form->CompanyCombo->isEnabled());
+    EXPECT_EQ(form->CompanyCombo->currentText(), "Demo Motors");
+
+    QTest::qWait(100);
+    const QString picture =
+        screenFolder() + QString("main-window-after-logon-%1.png").arg(QGuiApplication::platformName());
+    ASSERT_TRUE(form->grab().save(picture));
+    EXPECT_GT(QFileInfo(picture).size(), 0);
+
+    // Each window the main window offers: opened and closed when it exists,
+    // otherwise reported as not available.
+    struct Offer {
+        ChildKind kind;
+        std::function<bool()> open;
+    };
+    const QList<Offer> offers = {
+        {ChildKind::RegistrationEntry, [] { return MainWindow().ShowRegEntryForm(0); }},
+        {ChildKind::InquiryEntry, [] { return MainWindow().ShowInqEntryForm(); }},
+        {ChildKind::PurchaseOrders, [] { return MainWindow().ShowPurchaseOrders(false); }},
+        {ChildKind::MaintenanceView, [] { return MainWindow().ShowMaintView(0); }},
+    };
+    for (const Offer& offer : offers) {
+        const int boxesBefore = clerk.boxes.size();
+        const bool exists = ChildWindowClassOf(offer.kind) != nullptr;
+        EXPECT_EQ(offer.open(), exists) << ChildKindCaption(offer.kind).toStdString();
+        if (exists) {
+            ASSERT_NE(form->ChildWindow(offer.kind), nullptr);
+            form->ChildWindow(offer.kind)->close();
+            EXPECT_TRUE(waitFor([&] { return form->ChildWindow(offer.kind) == nullptr; }));
+        } else {
+            ASSERT_GT(clerk.boxes.size(), boxesBefore);
+            EXPECT_EQ(clerk.boxes.last(), QString("The window \"%1\" is not available in this installation.")
+                                              .arg(ChildKindCaption(offer.kind)));
+        }
+    }
+    EXPECT_EQ(form->OpenChildForms(), 0);
+
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->MainTimer->isActive());
+    form.reset();
+    plat::setUi(nullptr);
+    db::Database::closeAll();
+    AppPaths = nullptr;
+}

@@ -264,3 +264,26 @@ TEST_F(MainFormTest, WindowMessagesKeepTheirNumbers) {
     EXPECT_TRUE(texts.contains("String resource 99999 not found."));
     EXPECT_EQ(form_->StatusPanel(2)->text(), "hello there");
 }
+
+#include "printing/FakePrinterCatalogue.h"
+#include "printing/TdlgPrinterSlots.h"
+
+#include <QAction>
+#include <QApplication>
+
+TEST_F(MainFormTest, PrinterSettingsCommandOpensTheSlotDialog) {
+    ScopedFakePrinters printers;
+    printers->addPrinter("Office", {{"Upper", 1}});
+    start(true, false);
+    auto* command = form_->findChild<QAction*>("actPrinterSlots");
+    ASSERT_NE(command, nullptr);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = qobject_cast<TdlgPrinterSlots*>(QApplication::activeModalWidget())) {
+            shown = dlg->windowTitle();
+            dlg->reject();
+        }
+    });
+    command->trigger();
+    EXPECT_EQ(shown, "Printer Settings");
+}

@@ -30,3 +30,6 @@ add_library(Cups::Cups UNKNOWN IMPORTED)
 set_target_properties(Cups::Cups PROPERTIES
   IMPORTED_LOCATION ${CUPS_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${CUPS_INCLUDE_DIR})
+
+# Barcode reading: tests only (a printed symbol must decode back to its text).
+pkg_check_modules(ZXING     REQUIRED IMPORTED_TARGET zxing)

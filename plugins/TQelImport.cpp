@@ -150,12 +150,15 @@ bool TQelImport::OpenFiles() {
         tableWasOpen_ = Table->isOpen();
         if (!tableWasOpen_)
             Table->open();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         defLines_.clear();
         defOpen_ = false;
         stream_.clear();
         streamLoaded_ = false;
         LogError(QStringLiteral("Unable to open destination table: ") + (Table ? Table->name() : QString()));
+        // The cause (a database another station holds locked, a missing
+        // table) on its own line, so the clerk's support can act on it.
+        LogError(errorText(e));
         return false;
     }
     return Table->isOpen();

@@ -32,6 +32,21 @@ int CupsPrinterCatalogue::binNumberOf(const QString& keyword, int extraIndex) {
     return it != known.cend() ? *it : 256 + extraIndex;
 }
 
+CupsPrinterCatalogue::Options CupsPrinterCatalogue::jobOptions(const PrintJob& job, const QByteArray& mediaSource) {
+    Options o;
+    o.push_back({"copies", QByteArray::number(qMax(1, job.copies))});
+    o.push_back({"collate", job.collate ? "true" : "false"});
+    // IPP orientation-requested: 3 portrait, 4 landscape.
+    o.push_back({"orientation-requested", job.landscape ? "4" : "3"});
+    if (job.noScaling) {
+        o.push_back({"print-scaling", "none"});
+        o.push_back({"fit-to-page", "false"});
+    }
+    if (!mediaSource.isEmpty())
+        o.push_back({"media-source", mediaSource});
+    return o;
+}
+
 QStringList CupsPrinterCatalogue::printers() const { return QPrinterInfo::availablePrinterNames(); }
 
 QString CupsPrinterCatalogue::defaultPrinter() const {
@@ -103,10 +118,8 @@ void CupsPrinterCatalogue::printPdf(const PrintJob& job) {
 
     cups_option_t* options = nullptr;
     int numOptions = 0;
-    const QByteArray copies = QByteArray::number(qMax(1, job.copies));
-    numOptions = cupsAddOption("copies", copies.constData(), numOptions, &options);
-    if (!keyword.isEmpty())
-        numOptions = cupsAddOption("media-source", keyword.constData(), numOptions, &options);
+    for (const auto& [key, value] : jobOptions(job, keyword))
+        numOptions = cupsAddOption(key.constData(), value.constData(), numOptions, &options);
     const QByteArray file = job.file.toLocal8Bit();
     const QByteArray title = (job.title.isEmpty() ? QStringLiteral("Plovan") : job.title).toUtf8();
     const int id = cupsPrintFile(name.constData(), file.constData(), title.constData(), numOptions, options);

@@ -19,6 +19,9 @@ struct PrintJob {
     int paperBin = 7;
     int outputBin = 7;
     int copies = 1;
+    bool collate = true;
+    bool noScaling = true; // print at 100 %, never fitted to the paper
+    bool landscape = false;
     QString title;
     QString file;
     int pageCount = 0;

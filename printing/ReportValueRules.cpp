@@ -2,7 +2,7 @@
 
 #include "core/TGlobal.h"
 #include "core/TRegDataModule.h"
-#include "printing/TFeeBreakdown.h"
+#include "core/TFeeBreakdown.h"
 #include "printing/TdmReport.h"
 
 namespace ReportValueRules {

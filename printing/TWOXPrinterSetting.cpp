@@ -55,10 +55,15 @@ int TWOXPrinterSetting::TopMargin() const { return readInt(QStringLiteral("TopMa
 int TWOXPrinterSetting::LeftMargin() const { return readInt(QStringLiteral("LeftMargin")); }
 
 int TWOXPrinterSetting::PrinterIndex() const {
-    const QString name = PrinterName();
+    TQELIniFile ini(0, QString(), iniPath_);
+    const bool stored = ini.KeyExists(section_, QStringLiteral("PrinterName"));
+    const QString name = stored ? ini.ReadString(section_, QStringLiteral("PrinterName"), QString()) : QString();
     if (!name.isEmpty())
         return printerCatalogue().indexOf(name);
-    plat::ui().showMessage(kNotDefined, plat::MsgIcon::Information);
+    // Only a name stored empty is "not defined"; a missing key means the
+    // current printer (also on a PC that has none, without a message).
+    if (stored)
+        plat::ui().showMessage(kNotDefined, plat::MsgIcon::Information);
     return printerCatalogue().indexOf(DefaultPrinterName());
 }
 

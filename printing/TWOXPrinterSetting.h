@@ -34,8 +34,10 @@ public:
     int TopMargin() const;
     int LeftMargin() const;
     // The position of the slot's printer in the system's printer list; -1 when
-    // it is not installed. An explicitly empty name shows "Printer was not
-    // defined.  Selecting default pritner." and gives the current printer's.
+    // it is not installed. A missing key gives the current printer's position
+    // (-1 on a PC without printers) without a message; only a name stored
+    // empty shows "Printer was not defined.  Selecting default pritner."
+    // and gives the current printer's.
     int PrinterIndex() const;
 
     void SetPrinterName(const QString& value);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -32,6 +33,10 @@ TdlgPrinterSlots::TdlgPrinterSlots(QWidget* parent) : QDialog(parent) {
     left_ = spin();
     form->addRow(tr("Printer for"), slots_);
     form->addRow(tr("Printer"), printer_);
+    note_ = new QLabel(this);
+    note_->setWordWrap(true);
+    note_->hide();
+    form->addRow(QString(), note_);
     form->addRow(tr("Paper bin"), bin_);
     form->addRow(tr("Paper length adjustment"), length_);
     form->addRow(tr("Top margin adjustment"), top_);
@@ -42,10 +47,21 @@ TdlgPrinterSlots::TdlgPrinterSlots(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::rejected, this, &TdlgPrinterSlots::reject);
     layout->addWidget(buttons);
     connect(slots_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        saveSlot();
         slot_ = slots_->itemData(index).toInt();
         loadSlot();
     });
+    // Only what the user does is an edit; filling the controls is not.
+    connect(printer_, &QComboBox::activated, this, [this](int) {
+        edits_.setPrinter(slot_, printer_->PrinterName());
+        edits_.setPaperBin(slot_, qMax(0, bin_->PaperBin()));
+        note_->hide();
+    });
+    connect(bin_, &QComboBox::activated, this, [this](int) {
+        if (bin_->PaperBin() >= 0)
+            edits_.setPaperBin(slot_, bin_->PaperBin());
+    });
+    for (QSpinBox* b : {length_, top_, left_})
+        connect(b, &QSpinBox::valueChanged, this, [this](int) { takeAdjustments(); });
     loadSlot();
 }
 
@@ -61,7 +77,7 @@ QString TdlgPrinterSlots::SlotCaption(int slot) {
     }
 }
 
-bool TdlgPrinterSlots::HasAdjustments(int slot) { return slot == 2 || slot == 3 || slot == 5 || slot == 6; }
+bool TdlgPrinterSlots::HasAdjustments(int slot) { return PrinterSlotEdits::HasAdjustments(slot); }
 
 void TdlgPrinterSlots::selectSlot(int slot) {
     const int index = slots_->findData(slot);
@@ -70,34 +86,41 @@ void TdlgPrinterSlots::selectSlot(int slot) {
 }
 
 void TdlgPrinterSlots::loadSlot() {
-    TWOXPrinterSetting* s = GetPrinterSetting(slot_);
+    loading_ = true;
+    const PrinterSlotEdits::Values v = edits_.values(slot_);
     try {
-        printer_->SetPrinterName(s->PrinterName());
+        printer_->SetPrinterName(v.printer);
     } catch (const rpt::ReportError& e) {
         plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
     }
-    bin_->SetPaperBin(s->PaperIndex());
+    bin_->SetPaperBin(v.paperBin);
     const bool adjust = HasAdjustments(slot_);
-    length_->setValue(adjust ? s->PaperLength() : 0);
-    top_->setValue(adjust ? s->TopMargin() : 0);
-    left_->setValue(adjust ? s->LeftMargin() : 0);
+    length_->setValue(adjust ? v.paperLength : 0);
+    top_->setValue(adjust ? v.topMargin : 0);
+    left_->setValue(adjust ? v.leftMargin : 0);
     for (QSpinBox* b : {length_, top_, left_})
         b->setEnabled(adjust);
+    note_->setText(printerNote());
+    note_->setVisible(!note_->text().isEmpty());
+    loading_ = false;
 }
 
-void TdlgPrinterSlots::saveSlot() {
-    TWOXPrinterSetting* s = GetPrinterSetting(slot_);
-    s->SetPrinterName(printer_->PrinterName());
-    if (bin_->PaperBin() >= 0)
-        s->SetPaperIndex(bin_->PaperBin());
-    if (HasAdjustments(slot_)) {
-        s->SetPaperLength(length_->value());
-        s->SetTopMargin(top_->value());
-        s->SetLeftMargin(left_->value());
-    }
+QString TdlgPrinterSlots::printerNote() {
+    const PrinterSlotEdits::Values& it = edits_.values(slot_);
+    if (it.printerInstalled)
+        return QString();
+    return tr("The printer \"%1\" of this slot is not installed on this computer; the current printer prints "
+              "until it is. The slot keeps its printer unless you choose another.")
+        .arg(it.printer);
+}
+
+void TdlgPrinterSlots::takeAdjustments() {
+    if (loading_)
+        return;
+    edits_.setAdjustments(slot_, length_->value(), top_->value(), left_->value());
 }
 
 void TdlgPrinterSlots::accept() {
-    saveSlot();
+    edits_.commit();
     QDialog::accept();
 }

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "printing/PrinterSlotEdits.h"
+
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QSpinBox;
 class TPaperBinCombo;
 class TPrinterCombo;
 
 // The printer-slot dialog: per slot the printer, its paper bin and, for the
 // pre-printed stock, the position adjustments in hundredths of the form's
-// unit. Changes of a slot are written when another slot is chosen or OK is
-// pressed; Cancel leaves the slot being edited unwritten.
+// unit. The changes of every slot are kept until OK writes them (only the
+// values the user changed); choosing another slot or Cancel writes nothing.
+// A slot whose printer is not installed here shows the current printer and a
+// note, and keeps its own printer unless the user picks another.
 class TdlgPrinterSlots : public QDialog {
     Q_OBJECT
 public:
@@ -22,8 +27,10 @@ public:
 
     int currentSlot() const { return slot_; }
     void selectSlot(int slot);
-    // Writes the edited slot.
-    void saveSlot();
+    // The pending changes (written by accept()).
+    PrinterSlotEdits& edits() { return edits_; }
+    // The note shown for a slot printer that is not installed (empty otherwise).
+    QString printerNote();
 
     TPrinterCombo* printerCombo() const { return printer_; }
     TPaperBinCombo* binCombo() const { return bin_; }
@@ -35,7 +42,11 @@ public:
 
 private:
     void loadSlot();
+    void takeAdjustments();
 
+    PrinterSlotEdits edits_;
+    bool loading_ = false;
+    QLabel* note_ = nullptr;
     int slot_ = 1;
     QComboBox* slots_ = nullptr;
     TPrinterCombo* printer_ = nullptr;

@@ -236,16 +236,26 @@ void TdmReport::reportFailure(const QString& detail) {
     plat::ui().showMessage(kGenerationError, plat::MsgIcon::Error);
 }
 
+rpt::PreparedReport TdmReport::prepared(TPrintoutForm& form) {
+    rpt::PreparedReport pages = form.prepare();
+    // What the run printed without (a barcode it could not encode) is logged;
+    // the print-out itself goes on.
+    if (OnReportError)
+        for (const QString& w : pages.warnings)
+            OnReportError(w);
+    return pages;
+}
+
 void TdmReport::printOnce(TPrintoutForm& form) {
     BusyCursor busy;
-    const rpt::PreparedReport pages = form.prepare();
+    const rpt::PreparedReport pages = prepared(form);
     rpt::ReportRenderer::print(pages, form.printer);
 }
 
 void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form) {
     switch (out) {
     case 0: {
-        const rpt::PreparedReport pages = form.prepare();
+        const rpt::PreparedReport pages = prepared(form);
         rpt::showPreview(pages, form.printer);
         if (form.afterPreview)
             form.afterPreview(form);
@@ -255,7 +265,10 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
         const QString saveName = SaveNameOf(kind);
         if (saveName.isEmpty())
             throw rpt::ReportError(QStringLiteral("Report kind %1 cannot be saved").arg(kind));
-        const rpt::PreparedReport pages = form.prepare();
+        if (ReportFolder.trimmed().isEmpty())
+            throw rpt::ReportError(
+                QStringLiteral("No report folder is set: report kind %1 (%2) was not saved").arg(kind).arg(saveName));
+        const rpt::PreparedReport pages = prepared(form);
         const QString path = ReportFolder + saveName;
         if (QFile::exists(path)) {
             if (!QFile::remove(path))
@@ -413,19 +426,35 @@ bool TdmReport::HasPending() {
     return !Query.eof();
 }
 
-bool TdmReport::SelectPostingStatus(const QString& voucherDate) {
-    QString date = voucherDate.trimmed();
-    if (date.size() >= 2 && (date.front() == QLatin1Char('\'') || date.front() == QLatin1Char('"')) &&
-        date.back() == date.front())
-        date = date.mid(1, date.size() - 2);
+bool TdmReport::SelectPostingStatus(const QStringList& voucherDates) {
+    QStringList dates;
+    for (const QString& d : voucherDates) {
+        QString date = d.trimmed();
+        if (date.size() >= 2 && (date.front() == QLatin1Char('\'') || date.front() == QLatin1Char('"')) &&
+            date.back() == date.front())
+            date = date.mid(1, date.size() - 2);
+        if (!date.isEmpty() && !dates.contains(date))
+            dates.push_back(date);
+    }
+    QStringList names;
+    for (int i = 0; i < dates.size(); ++i)
+        names.push_back(QStringLiteral(":VoucherDate%1").arg(i));
     Query.close();
-    Query.setSql(QStringList{QStringLiteral("Select * from AIPostStatus"),
-                             QStringLiteral("Where VoucherDate = :VoucherDate"),
-                             QStringLiteral("order by VoucherDate, TransactionDate")});
-    Query.setParam(QStringLiteral("VoucherDate"), date);
+    Query.setSql(QStringList{
+        QStringLiteral("Select * from AIPostStatus"),
+        // No dates: an empty IN list is no valid SQL, and selects nothing.
+        dates.isEmpty() ? QStringLiteral("Where 1 = 0")
+                        : QStringLiteral("Where VoucherDate in (%1)").arg(names.join(QStringLiteral(", "))),
+        QStringLiteral("order by VoucherDate, TransactionDate")});
+    for (int i = 0; i < dates.size(); ++i)
+        Query.setParam(names[i].mid(1), dates[i]);
     Query.open();
     Query.first();
     return !Query.eof();
+}
+
+bool TdmReport::SelectPostingStatus(const QString& selection) {
+    return SelectPostingStatus(selection.split(QLatin1Char(','), Qt::SkipEmptyParts));
 }
 
 // ---- shared routines -------------------------------------------------------------------

@@ -64,6 +64,9 @@ public:
     TQueryDataSource& QuerySource() { return querySource_; }
 
     // ---- fields -------------------------------------------------------------------
+    // Prefix of the files output 2 saves (company folder + "Printer/" + day);
+    // output 2 with an empty folder is refused, never saved into the
+    // working directory.
     QString ReportFolder;
     std::uint8_t RenewalSides = 0;
     QString ReportDay;
@@ -89,9 +92,14 @@ public:
     // The after-open and after-scroll handler of Query.
     void LoadRegt2Values();
     bool HasPending();
-    // The posting status rows of a voucher date ("'20240105'": one pair of
-    // quotes around the date is taken off; the date is bound).
-    bool SelectPostingStatus(const QString& voucherDate);
+    // The posting status rows of the given voucher dates, ordered by voucher
+    // and transaction date; true when there is a row. The dates are bound as
+    // one IN list (one pair of quotes around a date is taken off); no dates
+    // select nothing.
+    bool SelectPostingStatus(const QStringList& voucherDates);
+    // The same for a caller's selection text: dates separated by commas,
+    // each optionally quoted ("'20240105','20240106'").
+    bool SelectPostingStatus(const QString& selection);
 
     // ---- shared routines ------------------------------------------------------------
     static QString FormatDate(const QString& yyyymmdd);
@@ -118,6 +126,7 @@ private:
     std::unique_ptr<TPrintoutForm> createForm(TReportKind kind, bool& notBuilt);
     void output(TReportKind kind, TReportOutput out, TPrintoutForm& form);
     void printOnce(TPrintoutForm& form);
+    rpt::PreparedReport prepared(TPrintoutForm& form);
     int companyType() const;
     void reportFailure(const QString& detail);
 

@@ -16,6 +16,8 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   # documents and images
   libpoppler-qt6-dev libqpdf-dev qpdf libtiff-dev libzip-dev libzint-dev
+  # barcode reading in the print-out tests
+  libzxing-dev
   libxml2-dev libxslt1-dev libxlsxwriter-dev
   # scanning, printing, crypto
   libsane-dev libsane1 libcups2-dev libssl-dev

@@ -21,6 +21,7 @@
 #include "printing/PrintoutRegistry.h"
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/TdmReport.h"
+#include "printing/TdlgPrinterSlots.h"
 #include "services/SupportPortal.h"
 #include "services/TActiveVinExplosion.h"
 #include "services/TPolkRecords.h"
@@ -194,6 +195,10 @@ void TMainForm::BuildMenus() {
     file->addSeparator();
     windowActions_ << file->addAction(QStringLiteral("&Close Active Window"), mdi_, &QMdiArea::closeActiveSubWindow);
     windowActions_ << file->addAction(QStringLiteral("Close &All"), mdi_, &QMdiArea::closeAllSubWindows);
+    file->addSeparator();
+    // Printer slots, until the Tools menu takes this command.
+    file->addAction(QStringLiteral("&Printer Settings..."), this, [this] { TdlgPrinterSlots(this).exec(); })
+        ->setObjectName(QStringLiteral("actPrinterSlots"));
     file->addSeparator();
     file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
 

@@ -1,7 +1,10 @@
 // Renders a 500-page report to PDF through the report engine (prepare, then
 // draw the prepared pages) and, as the baseline, draws the same texts at the
 // same places with QPdfWriter directly. Pages per second are reported as the
-// "pages" rate of each.
+// "pages" rate of each. A second pair prints one registration certificate a
+// page with its PDF417 symbol: through the engine, and as the baseline zint's
+// bitmap drawn straight to QPdfWriter.
+#include "printing/engine/Barcode.h"
 #include "printing/engine/ReportDataSource.h"
 #include "printing/engine/ReportForm.h"
 #include "printing/engine/ReportRenderer.h"
@@ -12,6 +15,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <zint.h>
 
 using namespace rpt;
 
@@ -122,8 +126,98 @@ void BM_QPdfWriterDirect(benchmark::State& state) {
     state.counters["pages"] = benchmark::Counter(double(kPages) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+constexpr int kCertificates = 200;
+
+QString certificateText(MemoryDataSource& data) {
+    return QStringLiteral("@ANSI 636003RGRAM%1   RGB%2RGCFORD RGISMITH,%3")
+        .arg(data.fieldText("Control"), data.fieldText("VehVIN"), data.fieldText("Own1LastName"));
+}
+
+class CertificateForm : public ReportForm {
+public:
+    CertificateForm() : ReportForm("qrCertBench") {
+        baseFont = QFont("Arial", 9);
+        static MemoryDataSource certs({"Control", "Own1LastName", "VehVIN"});
+        if (certs.rowCount() == 0) {
+            MemoryDataSource& all = rows();
+            all.first();
+            for (int i = 0; i < kCertificates; ++i, all.next())
+                certs.addRow({all.fieldText("Control"), all.fieldText("Own1LastName"), all.fieldText("VehVIN")});
+        }
+        setDataSource(&certs);
+        auto* d = addBand(BandKind::Detail, "Detail", 700);
+        d->forceNewPage = true;
+        d->addDBText("t1", QRectF(0, 0, 80, 12), "Control");
+        d->addDBText("t2", QRectF(90, 0, 150, 12), "Own1LastName");
+        d->addDBText("t3", QRectF(250, 0, 150, 12), "VehVIN");
+        auto* bc = d->addBarcode("imgBarCodeTop", QRectF(0, 40, 300, 120), BarcodeStyle{});
+        bc->onPrint = [](ReportElement&, QString& v) {
+            v = QStringLiteral("@ANSI 636003RGRAM%1   RGB%2RGCFORD RGISMITH,%3")
+                    .arg(certs.fieldText("Control"), certs.fieldText("VehVIN"), certs.fieldText("Own1LastName"));
+        };
+    }
+};
+
+void BM_EngineCertificatesPdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("certs.pdf");
+    int pages = 0;
+    for (auto _ : state) {
+        CertificateForm form;
+        const PreparedReport r = form.prepare();
+        ReportRenderer::writePdf(r, path);
+        pages = r.pageCount();
+    }
+    state.counters["pages"] = benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The baseline: the texts and zint's bitmap of the same symbol (one pixel a
+// module) drawn straight to QPdfWriter.
+void BM_QPdfWriterCertificatesDirect(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("direct-certs.pdf");
+    MemoryDataSource& data = rows();
+    for (auto _ : state) {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&writer);
+        p.setRenderHint(QPainter::LosslessImageRendering);
+        p.scale(600 / 72.0, 600 / 72.0);
+        QFont font("Arial");
+        font.setPixelSize(9);
+        p.setFont(font);
+        const double left = 36, top = 36;
+        data.first();
+        for (int page = 1; page <= kCertificates; ++page, data.next()) {
+            if (page > 1)
+                writer.newPage();
+            drawText(p, QRectF(left, top, 80, 12), data.fieldText("Control"), Qt::AlignLeft);
+            drawText(p, QRectF(left + 90, top, 150, 12), data.fieldText("Own1LastName"), Qt::AlignLeft);
+            drawText(p, QRectF(left + 250, top, 150, 12), data.fieldText("VehVIN"), Qt::AlignLeft);
+            const QByteArray text = certificateText(data).toLatin1();
+            zint_symbol* s = ZBarcode_Create();
+            s->symbology = BARCODE_PDF417;
+            s->option_1 = 5;
+            s->scale = 0.5f;
+            ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(text.constData()),
+                                       int(text.size()), 0);
+            const QImage bitmap(s->bitmap, s->bitmap_width, s->bitmap_height, s->bitmap_width * 3,
+                                QImage::Format_RGB888);
+            p.drawImage(QRectF(left, top + 40, s->bitmap_width * 0.72, s->bitmap_height * 0.72),
+                        bitmap.convertToFormat(QImage::Format_Mono));
+            ZBarcode_Delete(s);
+        }
+        p.end();
+    }
+    state.counters["pages"] = benchmark::Counter(double(kCertificates) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_QPdfWriterCertificatesDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EngineCertificatesPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QPdfWriterDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EnginePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/TFeeBreakdown.h"
+#include "core/TFeeBreakdown.h"
 #include "printing/dmv/TKVList.h"
 #include "printing/dmv/TPdfInfo.h"
 #include "printing/dmv/TReportDef.h"

@@ -21,9 +21,16 @@ QSizeF paperSize(PaperKind kind, const QSizeF& custom) {
 }
 } // namespace
 
-double PageSetup::pageWidth() const { return paperSize(paper, customSize).width(); }
+namespace {
+QSizeF orientedPaper(const PageSetup& p) {
+    const QSizeF s = paperSize(p.paper, p.customSize);
+    return p.landscape() ? s.transposed() : s;
+}
+} // namespace
 
-double PageSetup::pageLength() const { return length > 0 ? length : paperSize(paper, customSize).height(); }
+double PageSetup::pageWidth() const { return orientedPaper(*this).width(); }
+
+double PageSetup::pageLength() const { return length > 0 ? length : orientedPaper(*this).height(); }
 
 double PageSetup::toPoints(double value) const {
     switch (units) {
@@ -38,11 +45,9 @@ double PageSetup::toPoints(double value) const {
 }
 
 void PageSetup::adjust(int leftHundredths, int topHundredths, int lengthHundredths) {
-    const double pageLen = pageLength();
     leftMargin += toPoints(leftHundredths / 100.0);
     topMargin += toPoints(topHundredths / 100.0);
-    if (lengthHundredths != 0)
-        length = pageLen + toPoints(lengthHundredths / 100.0);
+    lengthAdjustment += toPoints(lengthHundredths / 100.0);
 }
 
 } // namespace rpt

@@ -80,6 +80,15 @@ QByteArray PreparedReport::serialize() const {
                 out << png << it.keepAspect;
                 break;
             }
+            case PreparedItem::Barcode: {
+                QByteArray png;
+                QBuffer buf(&png);
+                buf.open(QIODevice::WriteOnly);
+                if (!it.image.isNull())
+                    it.image.save(&buf, "PNG");
+                out << png << it.text << it.color;
+                break;
+            }
             }
         }
         out << qint32(page.bands.size());
@@ -132,6 +141,13 @@ PreparedReport PreparedReport::deserialize(const QByteArray& bytes) {
                 in >> png >> it.keepAspect;
                 if (!png.isEmpty())
                     it.image.loadFromData(png, "PNG");
+                break;
+            }
+            case PreparedItem::Barcode: {
+                QByteArray png;
+                in >> png >> it.text >> it.color;
+                if (!png.isEmpty() && it.image.loadFromData(png, "PNG"))
+                    it.image = it.image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
                 break;
             }
             default:

@@ -7,13 +7,16 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace rpt {
 
 // One drawn thing of a prepared page, in points from the page's top left.
 struct PreparedItem {
-    enum Type : quint8 { Text = 1, Line = 2, Rect = 3, Image = 4 };
+    // Barcode: `image` holds the symbol's modules (1-bit, one pixel a
+    // module) drawn as rectangles filling `rect`; `text` is the encoded text.
+    enum Type : quint8 { Text = 1, Line = 2, Rect = 3, Image = 4, Barcode = 5 };
 
     Type type = Text;
     QString name;  // the element it came from
@@ -64,6 +67,9 @@ class PreparedReport {
 public:
     QString title;
     QVector<PreparedPage> pages;
+    // What the run could not print and went on without (a barcode whose text
+    // cannot be encoded); not saved.
+    QStringList warnings;
 
     int pageCount() const { return static_cast<int>(pages.size()); }
     bool isEmpty() const { return pages.isEmpty(); }

@@ -56,6 +56,14 @@ ReportElement* ReportBand::addImage(const QString& name, const QRectF& geometry,
     return e;
 }
 
+ReportElement* ReportBand::addBarcode(const QString& name, const QRectF& geometry, const BarcodeStyle& style,
+                                     const QString& text) {
+    auto* e = add(ElementKind::Barcode, name, geometry);
+    e->barcode = style;
+    e->caption = text;
+    return e;
+}
+
 ReportElement* ReportBand::addMemo(const QString& name, const QRectF& geometry, const QString& textOrEmpty,
                                    const QString& field) {
     auto* e = add(ElementKind::Memo, name, geometry);

@@ -55,6 +55,9 @@ public:
     ReportElement* addShape(const QString& name, const QRectF& geometry, ShapeKind shape, double penWidth = 1);
     ReportElement* addFill(const QString& name, const QRectF& geometry, const QColor& color);
     ReportElement* addImage(const QString& name, const QRectF& geometry, const QImage& image);
+    // A barcode of a fixed text, or of `field` when the element's field is set.
+    ReportElement* addBarcode(const QString& name, const QRectF& geometry, const BarcodeStyle& style,
+                              const QString& text = QString());
     ReportElement* addMemo(const QString& name, const QRectF& geometry, const QString& textOrEmpty,
                            const QString& field = QString());
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/engine/Barcode.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -19,6 +21,7 @@ enum class ElementKind {
     Shape,   // lines, boxes and fills
     Image,
     Memo,    // several lines, wrapped in its width; may stretch its band
+    Barcode, // the caption or column text as a barcode symbol
 };
 
 enum class SysDataKind { Date, Time, DateTime, PageNumber, ReportTitle };
@@ -60,10 +63,14 @@ public:
     // Image
     QImage image;
     bool keepAspect = true;
+    // Barcode: the symbol's kind and module sizes. The symbol is placed at the
+    // element's top left in its true size (module width times modules); a
+    // linear symbol's bars take the element's height.
+    BarcodeStyle barcode;
     // Memo: the band grows to show every line.
     bool autoStretch = false;
 
-    // Per printing of a text element: the value (caption or stored column
+    // Per printing of a text or barcode element: the value (caption or stored column
     // text) may be replaced by the text to print.
     std::function<void(ReportElement&, QString&)> onPrint;
 

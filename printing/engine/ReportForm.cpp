@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "printing/engine/ReportError.h"
+#include "printing/engine/ReportFonts.h"
 #include "printing/engine/TextMetrics.h"
 
 #include <QLocale>
@@ -100,6 +101,7 @@ public:
         out_.title = f_.reportTitle;
         if (!printReport)
             return std::move(out_);
+        checkFonts();
 
         pageHeader_ = f_.single(BandKind::PageHeader);
         pageFooter_ = f_.single(BandKind::PageFooter);
@@ -223,6 +225,21 @@ private:
             footersDownTo(0);
     }
 
+    // Every font the form's text elements name must be installed (or have
+    // its installed equivalent); all missing families are named at once.
+    void checkFonts() const {
+        QStringList families;
+        for (const auto& b : f_.bands_)
+            for (const auto& e : b->elements())
+                if (e->isText())
+                    families.push_back(e->font.family());
+        const QStringList missing = ReportFonts::missing(families);
+        if (!missing.isEmpty())
+            throw ReportError(QStringLiteral("Report %1 needs the font %2, which is not installed on this computer")
+                                  .arg(f_.name.isEmpty() ? f_.reportTitle : f_.name,
+                                       missing.join(QStringLiteral(", "))));
+    }
+
     void chain(ReportBand* band) {
         for (ReportBand* b = band; b; b = b->child)
             place(*b, true);
@@ -236,7 +253,7 @@ private:
         page.size = QSizeF(f_.page.pageWidth(), f_.page.pageLength());
         out_.pages.push_back(std::move(page));
         y_ = f_.page.topMargin;
-        bottom_ = f_.page.pageLength() - f_.page.bottomMargin - footerHeight();
+        bottom_ = f_.page.layoutLength() - f_.page.bottomMargin - footerHeight();
         bodyOnPage_ = false;
         if (f_.onStartPage)
             f_.onStartPage(f_);
@@ -254,8 +271,8 @@ private:
     void finishPage(bool last) {
         if (!pageFooter_ || (last && !f_.lastPageFooter))
             return;
-        y_ = f_.page.pageLength() - f_.page.bottomMargin - footerHeight();
-        bottom_ = f_.page.pageLength();
+        y_ = f_.page.layoutLength() - f_.page.bottomMargin - footerHeight();
+        bottom_ = f_.page.layoutLength();
         for (ReportBand* b = pageFooter_; b; b = b->child)
             place(*b, false);
     }
@@ -293,6 +310,7 @@ private:
             value = f_.source_ ? f_.source_->fieldText(e.field) : QString();
             break;
         case ElementKind::Memo:
+        case ElementKind::Barcode:
             value = (!e.field.isEmpty() && f_.source_) ? f_.source_->fieldText(e.field) : e.caption;
             break;
         case ElementKind::SysData:
@@ -375,6 +393,21 @@ private:
                 it.image = e.image;
                 it.keepAspect = e.keepAspect;
                 break;
+            case ElementKind::Barcode: {
+                it.type = PreparedItem::Barcode;
+                it.text = valueOf(e);
+                it.color = e.color;
+                const BarcodeSymbol symbol = encodeBarcode(e.barcode, it.text);
+                if (!symbol.ok()) {
+                    // The form prints on without the symbol; the caller learns why.
+                    if (!it.text.isEmpty())
+                        out_.warnings.push_back(QStringLiteral("Barcode %1 not printed: %2").arg(e.name(), symbol.error));
+                    continue;
+                }
+                it.image = symbol.modules;
+                it.rect = QRectF(r.topLeft(), symbol.size(e.barcode.moduleWidth, r.height()));
+                break;
+            }
             default: {
                 it.type = PreparedItem::Text;
                 auto mv = memoValues.constFind(&e);
@@ -382,7 +415,7 @@ private:
                 if (e.kind() == ElementKind::Memo && e.autoStretch)
                     r.setHeight(qMax(r.height(), height - e.geometry.top()));
                 it.rect = r;
-                it.font = e.font;
+                it.font = ReportFonts::resolved(e.font);
                 it.flags = int(e.alignment) | (e.wordWrap ? int(Qt::TextWordWrap) : 0);
                 it.clip = !e.autoSize;
                 it.color = e.color;

@@ -16,12 +16,15 @@ namespace rpt {
 
 // Where a run is printed: the printer (empty name: the default printer), the
 // paper bin and output bin numbers of the printer slot (7: automatic), and the
-// number of copies.
+// number of copies, whether copies are collated, and whether the printer
+// must print at 100 % (pre-printed stock: a shrunk page misses its boxes).
 struct PrintTarget {
     QString printerName;
     int paperBin = 7;
     int outputBin = 7;
     int copies = 1;
+    bool collate = true;
+    bool noScaling = true;
 };
 
 // How a form gets its rows: bound to a data source (the detail band prints

@@ -1,6 +1,7 @@
 #include "printing/engine/ReportRenderer.h"
 
 #include "printing/PrinterCatalogue.h"
+#include "printing/engine/Barcode.h"
 #include "printing/engine/ReportError.h"
 #include "printing/engine/ReportForm.h"
 #include "printing/engine/TextMetrics.h"
@@ -13,6 +14,39 @@
 #include <QTemporaryFile>
 
 namespace rpt {
+
+namespace {
+
+// A black-and-white picture as the 1-bit image the PDF writer keeps 1-bit
+// (colour table black, white); a null image for any other picture.
+QImage blackAndWhite(const QImage& image) {
+    if (image.depth() != 1 || image.colorCount() != 2)
+        return QImage();
+    const QRgb a = image.color(0) | 0xff000000u, b = image.color(1) | 0xff000000u;
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    if (!((a == black && b == white) || (a == white && b == black)))
+        return QImage();
+    QImage out = image.convertToFormat(QImage::Format_Mono);
+    if (a != black) {
+        // Index 0 must be black: flip the bits and the table together.
+        out.invertPixels();
+        out.setColorTable({black, white});
+    } else {
+        out.setColorTable({black, white});
+    }
+    return out;
+}
+
+} // namespace
+
+QPageLayout ReportRenderer::pageLayoutOf(const PreparedPage& page) {
+    const QSizeF s = page.size;
+    const bool landscape = s.width() > s.height();
+    const QSizeF paper = landscape ? s.transposed() : s;
+    return QPageLayout(QPageSize(paper, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Point);
+}
 
 void ReportRenderer::paintPage(QPainter& painter, const PreparedPage& page) {
     for (const PreparedItem& it : page.items) {
@@ -49,9 +83,22 @@ void ReportRenderer::paintPage(QPainter& painter, const PreparedPage& page) {
                 QSizeF s = QSizeF(it.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
                 target = QRectF(target.topLeft(), s);
             }
-            painter.drawImage(target, it.image);
+            const QImage mono = blackAndWhite(it.image);
+            if (mono.isNull()) {
+                painter.drawImage(target, it.image);
+            } else {
+                // A 1-bit stencil: its black pixels are painted in black,
+                // the white ones leave the paper as it is.
+                painter.setPen(Qt::black);
+                painter.setBrush(Qt::black);
+                painter.drawImage(target, mono);
+                painter.setBrush(Qt::NoBrush);
+            }
             break;
         }
+        case PreparedItem::Barcode:
+            paintBarcode(painter, it.rect, it.image, it.color);
+            break;
         }
     }
 }
@@ -82,19 +129,18 @@ void ReportRenderer::writePdf(const PreparedReport& report, const QString& path,
     writer.setResolution(resolution);
     writer.setTitle(report.title);
     writer.setCreator(QStringLiteral("Plovan"));
-    auto pageSizeOf = [](const PreparedPage& p) {
-        return QPageSize(p.size, QPageSize::Point, QString(), QPageSize::ExactMatch);
-    };
-    writer.setPageSize(pageSizeOf(report.pages.first()));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setPageLayout(pageLayoutOf(report.pages.first()));
     QPainter painter;
     if (!painter.begin(&writer))
         throw ReportError(QStringLiteral("Cannot write %1").arg(path));
+    // Images (logos, form backgrounds) go into the file without JPEG loss; a
+    // 1-bit picture stays a 1-bit picture.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     const double scale = resolution / 72.0;
     for (int i = 0; i < report.pageCount(); ++i) {
         const PreparedPage& page = report.pages[i];
         if (i > 0) {
-            writer.setPageSize(pageSizeOf(page));
+            writer.setPageLayout(pageLayoutOf(page));
             if (!writer.newPage())
                 throw ReportError(QStringLiteral("Cannot write %1").arg(path));
         }
@@ -127,6 +173,9 @@ void ReportRenderer::print(const PreparedReport& report, const PrintTarget& targ
     job.paperBin = target.paperBin;
     job.outputBin = target.outputBin;
     job.copies = qMax(1, target.copies);
+    job.collate = target.collate;
+    job.noScaling = target.noScaling;
+    job.landscape = report.pages.first().size.width() > report.pages.first().size.height();
     job.title = report.title;
     job.file = file.fileName();
     job.pageCount = report.pageCount();

@@ -3,6 +3,7 @@
 #include "printing/engine/PreparedReport.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QString>
 
 class QPainter;
@@ -24,9 +25,13 @@ public:
     static void writePdf(const PreparedReport& report, const QString& path, int resolution = 600);
     // Writes page `index` as a PNG file. Raises ReportError.
     static void writePng(const PreparedReport& report, int index, const QString& path, double dpi = 96);
-    // Prints the pages on the target's printer, bin and copies (the pages go
-    // to the printer as one PDF job). Raises ReportError on failure.
+    // Prints the pages on the target's printer, bin, copies, collation and
+    // scaling (the pages go to the printer as one PDF job; it is landscape
+    // when the first page is wider than long). Raises ReportError on failure.
     static void print(const PreparedReport& report, const PrintTarget& target);
+    // The paper and orientation of a page (a page wider than long is the
+    // paper turned), without margins.
+    static QPageLayout pageLayoutOf(const PreparedPage& page);
 };
 
 } // namespace rpt

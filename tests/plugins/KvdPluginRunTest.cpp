@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
+#include <sqlite3.h>
+#include "platform/db/Database.h"
 
 using plat::ImportPluginLoader;
 using testing_support::readFile;
@@ -130,7 +132,10 @@ TEST_F(PluginRun, StagingTableThatCannotBeOpenedIsLoggedAndTheResultIsTrue) {
     load("ADP");
     const QString deal = staging.copyFixture("adp/DEALS1.ADP");
     EXPECT_TRUE(plugin.processFile(deal, staging.copyFixture("adp/Kvd_ADP.csv"), staging.importDir() + "/RegtImport.DB"));
-    EXPECT_EQ(logMessages(), QStringList({"Unable to open destination table: "}));
+    const QStringList messages = logMessages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], "Unable to open destination table: ");
+    EXPECT_TRUE(messages[1].startsWith("Table '")) << messages[1].toStdString(); // the cause
     // No database is made in a folder that had none.
     EXPECT_FALSE(QFile::exists(staging.importDir() + "/plovan.sqlite"));
 }
@@ -211,3 +216,39 @@ TEST_F(PluginRun, LsdProfileLineIsAlsoTheFirstColumnsDefinition) {
 }
 
 } // namespace
+
+// ---- the program's IMPORT folder ------------------------------------------------
+
+TEST_F(PluginRun, ShippedDefinitionFilesConvertTheDealFiles) {
+    const struct {
+        const char* extension;
+        const char* deal;
+        const char* expected;
+    } cases[] = {{"ADP", "adp/DEALS1.ADP", "adp/DEALS1.expected"}, {"LSD", "lsd/DEALS1.LSD", "lsd/DEALS1.expected"}};
+    for (const auto& c : cases) {
+        const QString definition = ImportPluginLoader::definitionPath(importFolder(), c.extension);
+        ASSERT_TRUE(QFileInfo::exists(definition)) << definition.toStdString();
+        load(c.extension);
+        ASSERT_TRUE(convert(staging.copyFixture(c.deal), definition)) << c.extension;
+        expectRows(staging.rows(), expectedRows(c.expected));
+        EXPECT_EQ(staging.errorLog(), "");
+        plugin.unload();
+        db::Database::atPath(staging.companyDir()).execSql("delete from RegtImport");
+    }
+}
+
+TEST_F(PluginRun, ImportIntoALockedDatabaseLogsTheCause) {
+    load("ADP");
+    // Another station holds the company database (the plug-in waits its
+    // busy time out, then gives up).
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((staging.companyDir() + "/plovan.sqlite").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    convert(staging.copyFixture("adp/DEALS1.ADP"), ImportPluginLoader::definitionPath(importFolder(), "ADP"));
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const QStringList messages = logMessages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.join('\n').contains("holds a lock")) << messages.join('\n').toStdString();
+    EXPECT_TRUE(staging.rows().isEmpty());
+}

@@ -39,7 +39,7 @@ protected:
         QStringList messages;
         for (const QString& line : logLines()) {
             EXPECT_TRUE(line.startsWith(dealName + " ")) << line.toStdString();
-            const QString known[] = {"Import file", "Data definition", "Unable to", "Field '", "Key violation",
+            const QString known[] = {"Import file", "Data definition", "Unable to", "Field '", "Key violation", "Table ",
                                      "Handler", "Invalid"};
             qsizetype at = -1;
             for (const QString& k : known)
@@ -223,7 +223,7 @@ TEST_F(QelImportTest, TableThatCannotBeOpened) {
     table.failOpen = true;
     setUp(kDefinition, "A1\n");
     EXPECT_FALSE(importer.Execute());
-    EXPECT_EQ(logMessages(), QStringList({"Unable to open destination table: Staging"}));
+    EXPECT_EQ(logMessages(), QStringList({"Unable to open destination table: Staging", "Table not found."}));
 }
 
 TEST_F(QelImportTest, MissingFilesAreLoggedAndRaised) {

@@ -169,9 +169,9 @@ TEST_F(SlotFixture, SlotDialogEditsEachSlot) {
         EXPECT_EQ(dlg.printerCombo()->PrinterName(), "Office");
         EXPECT_FALSE(dlg.topMargin()->isEnabled());
         dlg.binCombo()->SetPaperBin(2);
-        dlg.selectSlot(6); // writes slot 1
-        EXPECT_EQ(TWOXPrinterSetting(1).PaperIndex(), 2);
-        EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "Office");
+        emit dlg.binCombo()->activated(dlg.binCombo()->currentIndex()); // as a user's choice
+        dlg.selectSlot(6); // switching slots writes nothing yet
+        EXPECT_EQ(TWOXPrinterSetting(1).PaperIndex(), 0);
         EXPECT_EQ(dlg.printerCombo()->PrinterName(), "Laser");
         EXPECT_EQ(dlg.binCombo()->PaperBinName(), "Tray 1");
         EXPECT_EQ(dlg.topMargin()->value(), 12);
@@ -180,9 +180,12 @@ TEST_F(SlotFixture, SlotDialogEditsEachSlot) {
         dlg.accept();
         EXPECT_EQ(TWOXPrinterSetting(6).LeftMargin(), -30);
         EXPECT_EQ(TWOXPrinterSetting(6).TopMargin(), 12);
-        // The reports slot keeps no adjustments.
+        EXPECT_EQ(TWOXPrinterSetting(1).PaperIndex(), 2);
+        // The reports slot keeps no adjustments, and only changed keys are
+        // written: slot 1's printer stays "the current printer".
         TQELIniFile file(0, "", TWOXPrinterSetting::DefaultIniPath());
         EXPECT_FALSE(file.KeyExists("PrinterSetting1", "PaperLength"));
+        EXPECT_FALSE(file.KeyExists("PrinterSetting1", "PrinterName"));
     }
     FreePrinterSettings();
     AppPaths = old;
@@ -203,4 +206,82 @@ TEST(PrinterBins, InputSlotsKeepTheStoredBinNumbers) {
     ASSERT_TRUE(findPaperBin(bins, 1));
     EXPECT_EQ(findPaperBin(bins, 1)->name, "Tray 1");
     EXPECT_EQ(findPaperBin(bins, 5), nullptr);
+}
+
+// What the slot dialog writes: viewing and Cancel write nothing, a slot
+// printer that is not installed here is kept, OK writes only what changed.
+TEST_F(SlotFixture, SlotDialogWritesOnlyOnOk) {
+    testing_support::TempDataRoot root;
+    TQELApplication paths("/opt/prog/plovan", root.path());
+    TQELApplication* old = AppPaths;
+    AppPaths = &paths;
+    FreePrinterSettings();
+    const QString path = TWOXPrinterSetting::DefaultIniPath();
+    TWOXPrinterSetting(3).SetPrinterName("Plotter on the old PC");
+    TWOXPrinterSetting(3).SetPaperIndex(4);
+    const QByteArray before = testing_support::readFile(path);
+    {
+        TdlgPrinterSlots dlg;
+        for (int slot = 1; slot <= 6; ++slot)
+            dlg.selectSlot(slot);
+        dlg.selectSlot(3);
+        EXPECT_EQ(dlg.printerCombo()->PrinterName(), "Office"); // shown: the current printer
+        EXPECT_TRUE(dlg.printerNote().contains("Plotter on the old PC"));
+        dlg.topMargin()->setValue(25);
+        dlg.reject();
+    }
+    EXPECT_EQ(testing_support::readFile(path), before); // Cancel: nothing written
+    {
+        TdlgPrinterSlots dlg;
+        dlg.selectSlot(3);
+        dlg.topMargin()->setValue(25);
+        dlg.accept();
+    }
+    EXPECT_EQ(TWOXPrinterSetting(3).PrinterName(), "Plotter on the old PC");
+    EXPECT_EQ(TWOXPrinterSetting(3).PaperIndex(), 4);
+    EXPECT_EQ(TWOXPrinterSetting(3).TopMargin(), 25);
+    {
+        TdlgPrinterSlots dlg;
+        dlg.selectSlot(3);
+        const int laser = dlg.printerCombo()->findText("Laser");
+        dlg.printerCombo()->setCurrentIndex(laser);
+        emit dlg.printerCombo()->activated(laser); // the user picks another printer
+        EXPECT_TRUE(dlg.printerNote().isEmpty());
+        dlg.accept();
+    }
+    EXPECT_EQ(TWOXPrinterSetting(3).PrinterName(), "Laser");
+    EXPECT_EQ(TWOXPrinterSetting(3).PaperIndex(), 15); // the new printer's first bin
+    FreePrinterSettings();
+    AppPaths = old;
+}
+
+// "Printer was not defined" only for a name stored empty.
+TEST_F(SlotFixture, UndefinedPrinterMessageOnlyForAnEmptyName) {
+    const struct {
+        const char* stored; // nullptr: no key
+        bool noPrinters;
+        int index;
+        int messages;
+    } cases[] = {
+        {nullptr, false, 0, 0},
+        {nullptr, true, -1, 0},
+        {"", false, 0, 1},
+        {"Laser", false, 1, 0},
+        {"Gone", false, -1, 0},
+    };
+    for (const auto& c : cases) {
+        FakePrinterCatalogue none;
+        FakePrinterCatalogue& catalogue = c.noPrinters ? none : printers.get();
+        setPrinterCatalogue(&catalogue);
+        QFile::remove(ini());
+        TWOXPrinterSetting slot(2, ini());
+        if (c.stored)
+            slot.SetPrinterName(c.stored);
+        ui->clear();
+        EXPECT_EQ(slot.PrinterIndex(), c.index) << (c.stored ? c.stored : "<none>");
+        EXPECT_EQ(ui->shown().size(), c.messages) << (c.stored ? c.stored : "<none>");
+        if (c.messages)
+            EXPECT_EQ(ui->texts(), QStringList({"Printer was not defined.  Selecting default pritner."}));
+        setPrinterCatalogue(&printers.get());
+    }
 }

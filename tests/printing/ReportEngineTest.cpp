@@ -195,7 +195,8 @@ TEST(ReportEngine, PageAdjustmentsMoveTheBody) {
     page.adjust(25, -10, 50);
     EXPECT_DOUBLE_EQ(page.leftMargin, left + 18);
     EXPECT_DOUBLE_EQ(page.topMargin, top - 7.2);
-    EXPECT_DOUBLE_EQ(page.pageLength(), len + 36);
+    EXPECT_DOUBLE_EQ(page.layoutLength(), len + 36);
+    EXPECT_DOUBLE_EQ(page.pageLength(), len); // the paper keeps its size
     PageSetup metric;
     metric.units = PageUnits::Millimetres;
     metric.leftMargin = 0;

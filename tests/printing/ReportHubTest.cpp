@@ -252,7 +252,7 @@ TEST_F(ReportHub, OlderCertificateAndSalvageCertificateTakeTheSlotAdjustments) {
             f->beforePrint = [&](ReportForm& form, bool&) {
                 left = form.page.leftMargin;
                 top = form.page.topMargin;
-                length = form.page.pageLength();
+                length = form.page.layoutLength();
             };
             return f;
         },
@@ -263,7 +263,7 @@ TEST_F(ReportHub, OlderCertificateAndSalvageCertificateTakeTheSlotAdjustments) {
     const PageSetup plain;
     EXPECT_DOUBLE_EQ(left, plain.leftMargin + 18);
     EXPECT_DOUBLE_EQ(top, plain.topMargin - 7.2);
-    EXPECT_DOUBLE_EQ(length, plain.pageLength() + 36);
+    EXPECT_DOUBLE_EQ(length, plain.layoutLength() + 36);
 }
 
 TEST_F(ReportHub, RenewalNoticePrintsTheChosenSidesRowByRow) {
@@ -548,4 +548,51 @@ TEST_F(ReportHub, SampleReportRunsOverTheSharedQuery) {
     EXPECT_EQ(r.pages[0].textsOf("txtMsg"), QStringList({"CHECK TITLE", "NOTE"}));
     EXPECT_EQ(form.footerRowControls, QStringList({"C0000003", "C0000005"}));
     EXPECT_TRUE(hub_->Query.eof());
+}
+
+TEST_F(ReportHub, PostingStatusTakesSeveralDatesAsOneBoundList) {
+    db::Database::dbCompany().execSql("insert into AIPostStatus values ('20240107', '1', '300'), "
+                                      "('20240105', '2', '100'), ('20240106', '1', '200')");
+    auto amounts = [this] {
+        QStringList out;
+        for (hub_->Query.first(); !hub_->Query.eof(); hub_->Query.next())
+            out << hub_->Query.fieldByName("Amount").asString();
+        return out;
+    };
+    const struct {
+        QStringList dates;
+        QStringList expected;
+    } lists[] = {
+        {{"20240105", "'20240107'"}, {"100", "300"}},
+        {{"20240106"}, {"200"}},
+        {{"'x' or 1=1", "20240108"}, {}},
+        {{}, {}},
+    };
+    for (const auto& c : lists) {
+        EXPECT_EQ(hub_->SelectPostingStatus(c.dates), !c.expected.isEmpty()) << c.dates.join(',').toStdString();
+        EXPECT_EQ(amounts(), c.expected) << c.dates.join(',').toStdString();
+    }
+    // The posting report's selection text: quoted dates separated by commas.
+    EXPECT_TRUE(hub_->SelectPostingStatus("'20240106','20240105'"));
+    EXPECT_EQ(amounts(), QStringList({"100", "200"}));
+}
+
+TEST_F(ReportHub, SavingWithoutAReportFolderIsRefusedAndLogged) {
+    addDeal({"C1"});
+    selectDeals();
+    QStringList details;
+    hub_->OnReportError = [&](const QString& d) { details << d; };
+    const QString cwdFile = QDir::current().filePath("Complete.rpt");
+    QFile::remove(cwdFile);
+    for (const QString& folder : {QString(), QString("  ")}) {
+        ui_->clear();
+        details.clear();
+        hub_->ReportFolder = folder;
+        EXPECT_EQ(hub_->PrintReport(rkComplete, 2), 0);
+        EXPECT_EQ(ui_->texts(), QStringList({"Exception occurred during report generation!"}));
+        ASSERT_EQ(details.size(), 1);
+        EXPECT_TRUE(details[0].startsWith("No report folder is set")) << details[0].toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(cwdFile));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath("  Complete.rpt")));
 }

@@ -1,6 +1,6 @@
 #include "SampleReport.h"
 
-#include "printing/TFeeBreakdown.h"
+#include "core/TFeeBreakdown.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFile>

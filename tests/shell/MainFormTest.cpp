@@ -16,8 +16,12 @@
 #include "core/TLogFile.h"
 #include "core/TQELIniFile.h"
 #include "platform/db/Table.h"
+#include "printing/FakePrinterCatalogue.h"
+#include "printing/TdlgPrinterSlots.h"
 #include "shell/LogonRules.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -725,4 +729,21 @@ TEST_F(MainFormTest, TenDailyRunsKeepTheScheduledTime) {
             << "after run " << day;
         EXPECT_EQ(Settings->LastDateProcessed(), QDateTime(QDate(2026, 6, day), QTime(0, 0)));
     }
+}
+
+TEST_F(MainFormTest, PrinterSettingsCommandOpensTheSlotDialog) {
+    ScopedFakePrinters printers;
+    printers->addPrinter("Office", {{"Upper", 1}});
+    start(true, false);
+    auto* command = form_->findChild<QAction*>("actPrinterSlots");
+    ASSERT_NE(command, nullptr);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = qobject_cast<TdlgPrinterSlots*>(QApplication::activeModalWidget())) {
+            shown = dlg->windowTitle();
+            dlg->reject();
+        }
+    });
+    command->trigger();
+    EXPECT_EQ(shown, "Printer Settings");
 }

@@ -1,4 +1,4 @@
-#include "printing/TFeeBreakdown.h"
+#include "core/TFeeBreakdown.h"
 
 #include <cstdlib>
 

@@ -20,6 +20,8 @@
 #include "printing/PrintoutRegistry.h"
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/TdmReport.h"
+#include "inventory/InvShell.h"
+#include "inventory/TInvDM.h"
 #include "services/SupportPortal.h"
 #include "services/TActiveVinExplosion.h"
 #include "services/TPolkRecords.h"
@@ -272,6 +274,10 @@ void TMainForm::CreateSharedObjects() {
     new TdmReport();
     dmReport->OnReportError = [this](const QString& detail) { LogError(detail); };
     RegisterAllPrintouts();
+    new TInvDM();
+    InvHooks().postResMessage = [this](int boxType, int textId) { PostResMessage(boxType, textId); };
+    InvHooks().showOrderNeeded = [this](bool needed) { ShowOrderNeeded(needed); };
+    ActiveCompany->SetLoadListener(TCompany::LoadListener::Inventory, [](TCompany&) { InvDM->ReopenForCompany(); });
 
     ActiveCompany->SetLoadListener(TCompany::LoadListener::RegistrationModule,
                                    [](TCompany&) { RegDataModule->SwitchCompany(); });
@@ -385,6 +391,8 @@ void TMainForm::FormClose() {
     setHostShell(nullptr);
     SetTableUpkeepHooks({});
     delete dmReport;
+    delete InvDM;
+    InvHooks() = InvShell();
     delete ActiveCompany;
     delete RegDataModule;
     FreePrinterSettings();
@@ -455,6 +463,8 @@ void TMainForm::PlaceForm(QWidget* form, int left, int top) {
     const int x = left > 0 ? main.left() + left : main.left() + main.width() - form->width() + 1;
     form->move(x, y);
 }
+
+void TMainForm::ShowOrderNeeded(bool needed) { orderImage_ = needed ? 13 : 3; }
 
 void TMainForm::PostResMessage(int boxType, int textId) {
     QCoreApplication::postEvent(this, new MainWindowMessage(WM_RESMESSAGE, boxType, textId, QString()));
@@ -715,6 +725,8 @@ bool TMainForm::Logon(int mode) {
                                    .arg(ActiveCompany->TypeCaption(), accountType));
     RegDataModule->PendingDealsReminder();
     RegDataModule->UnsubmittedDocumentsReminder();
+    InvDM->EnsureStationCodes();
+    ShowOrderNeeded(InvDM->OrderNeeded());
     statusPanels_[2]->clear();
     return true;
 }

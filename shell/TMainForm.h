@@ -64,6 +64,9 @@ public:
     bool CheckVerificationMethod();
     // Posts a window message to the main window.
     void PostResMessage(int boxType, int textId);
+    // The purchase-order button's image: 13 when something needs ordering, else 3.
+    void ShowOrderNeeded(bool needed);
+    int OrderImage() const { return orderImage_; }
     void PostMainCommand(int command, const QString& text = QString());
     // Runs a main-window command at once: 0 log-on, 1 daily-processing
     // decision, 2 company set-up, 3 inventory synchronisation, 123456 status text.
@@ -131,6 +134,7 @@ private:
     QList<QAction*> windowActions_;
     std::unique_ptr<TAboutBox> splash_;
     bool companyPagesEnabled_ = false;
+    int orderImage_ = 3;
     bool shownOnce_ = false;
     bool dailyUnavailableLogged_ = false;
 };

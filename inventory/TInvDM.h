@@ -140,6 +140,10 @@ public:
                             const QString& reasonCode, const QString& controlId, const QDate& date = QDate(),
                             int seriesId = 0);
     bool Quiet() const { return quiet_; }
+    // The inventory window's edit mode (0 not editing, 1 Daily Mode, 2 Root
+    // Mode), kept here so that code below the window can ask it; the window
+    // sets it. 0 while no inventory window is open.
+    int EditMode = 0;
 
     // ---- serial templates and new batches ----------------------------------------------------
     // Against the templates of the series that is current in IvSelectTbl.

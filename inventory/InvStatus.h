@@ -34,6 +34,8 @@ QString InventoryStatusText(const QString& ivStatus);
 QString ConditionText(const QString& ivReturn);
 
 // A letter is one of those the deal code may ask for (D, M, R become requests).
-inline bool IsRequestLetter(const QString& s) { return s == "D" || s == "M" || s == "R"; }
+inline bool IsRequestLetter(const QString& s) {
+    return s == "D" || s == "M" || s == "R";
+}
 
 } // namespace inv

@@ -5,9 +5,15 @@
 namespace inv {
 
 namespace {
-bool isUpperLetter(QChar c) { return c >= 'A' && c <= 'Z'; }
-bool isDigit(QChar c) { return c >= '0' && c <= '9'; }
-bool isFreeTemplate(const QString& t) { return t == QLatin1String("######") || t == QLatin1String("#######"); }
+bool isUpperLetter(QChar c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool isDigit(QChar c) {
+    return c >= '0' && c <= '9';
+}
+bool isFreeTemplate(const QString& t) {
+    return t == QLatin1String("######") || t == QLatin1String("#######");
+}
 
 QString keyOf(const QString& serial) {
     QString letters, digits;
@@ -22,30 +28,22 @@ QString keyOf(const QString& serial) {
 } // namespace
 
 bool ValidateSerial(const QString& serial, const QString& b, const QString& e) {
-    if (serial.contains('O') && b != QLatin1String("#######"))
-        return false;
-    if (serial.contains(' '))
-        return false;
-    if (b.size() < serial.size() || serial.size() < e.size())
-        return false;
-    if (isFreeTemplate(b) || serial.isEmpty())
-        return true;
+    if (serial.contains('O') && b != QLatin1String("#######")) return false;
+    if (serial.contains(' ')) return false;
+    if (b.size() < serial.size() || serial.size() < e.size()) return false;
+    if (isFreeTemplate(b) || serial.isEmpty()) return true;
     for (int i = 0; i < serial.size(); ++i) {
         const QChar t = b[i];
         const QChar s = serial[i];
         if (isUpperLetter(t)) {
             const QChar last = i < e.size() ? e[i] : t;
-            if (s < t || s > last)
-                return false;
+            if (s < t || s > last) return false;
         } else if (t == '9') {
-            if (!isDigit(s))
-                return false;
+            if (!isDigit(s)) return false;
         } else if (t == 'a') {
-            if (!isUpperLetter(s))
-                return false;
+            if (!isUpperLetter(s)) return false;
         } else if (t >= '0' && t <= '8') {
-            if (s != t)
-                return false;
+            if (s != t) return false;
         }
     }
     return true;
@@ -54,8 +52,7 @@ bool ValidateSerial(const QString& serial, const QString& b, const QString& e) {
 QString ResolveTemplate(const QString& serial, const QString& tmpl) {
     QString out = tmpl;
     for (int i = 0; i < out.size(); ++i)
-        if (out[i] == 'x')
-            out[i] = (i < serial.size() && isDigit(serial[i])) ? QChar('9') : QChar('a');
+        if (out[i] == 'x') out[i] = (i < serial.size() && isDigit(serial[i])) ? QChar('9') : QChar('a');
     return out;
 }
 
@@ -64,16 +61,15 @@ QString IncrementSerial(const QString& serial, const QString& tmpl, int steps) {
     QString t = tmpl;
     if (isFreeTemplate(t))
         for (int i = 0; i < serial.size() && i < t.size(); ++i)
-            if (isUpperLetter(serial[i]))
-                t[i] = serial[i];
+            if (isUpperLetter(serial[i])) t[i] = serial[i];
     QList<int> positions;
     for (QChar kind : {QChar('9'), QChar('a'), QChar('#')})
         for (int i = std::min(t.size(), work.size()) - 1; i >= 0 && positions.size() < 20; --i)
-            if (t[i] == kind)
-                positions << i;
+            if (t[i] == kind) positions << i;
     for (int step = 0; step < steps; ++step) {
         if (positions.isEmpty())
-            throw ESerialStep(QStringLiteral("The serial %1 cannot be stepped under the template %2.").arg(serial, tmpl));
+            throw ESerialStep(
+                QStringLiteral("The serial %1 cannot be stepped under the template %2.").arg(serial, tmpl));
         work[positions[0]] = QChar(work[positions[0]].unicode() + 1);
         for (int k = 0;; ++k) {
             QChar& c = work[positions[k]];
@@ -84,14 +80,14 @@ QString IncrementSerial(const QString& serial, const QString& tmpl, int steps) {
             else
                 break;
             if (k + 1 >= positions.size())
-                throw ESerialStep(QStringLiteral("The serial %1 cannot be stepped %2 times under the template %3.")
-                                      .arg(serial)
-                                      .arg(steps)
-                                      .arg(tmpl));
+                throw ESerialStep(
+                    QStringLiteral("The serial %1 cannot be stepped %2 times under the template %3.")
+                        .arg(serial)
+                        .arg(steps)
+                        .arg(tmpl));
             QChar& next = work[positions[k + 1]];
             next = QChar(next.unicode() + 1);
-            if (next == 'O')
-                next = 'P';
+            if (next == 'O') next = 'P';
         }
     }
     return work;
@@ -107,20 +103,19 @@ int CompareSerials(const QString& a, const QString& b) {
 }
 
 bool ParseBatchCount(const QString& text, int& count) {
-    if (text.isEmpty() || text.size() > 5)
-        return false;
+    if (text.isEmpty() || text.size() > 5) return false;
     for (QChar c : text)
-        if (!isDigit(c))
-            return false;
+        if (!isDigit(c)) return false;
     const int n = text.toInt();
-    if (n > 65535)
-        return false;
+    if (n > 65535) return false;
     count = n;
     return true;
 }
 
 bool RangesOverlap(const QString& low, const QString& high, const QString& l, const QString& h) {
-    const auto within = [&](const QString& s) { return CompareSerials(s, l) >= 0 && CompareSerials(s, h) <= 0; };
+    const auto within = [&](const QString& s) {
+        return CompareSerials(s, l) >= 0 && CompareSerials(s, h) <= 0;
+    };
     return within(low) || within(high) || (CompareSerials(low, l) < 0 && CompareSerials(high, h) > 0);
 }
 

@@ -28,10 +28,10 @@
 
 // One item request of a deal.
 struct TInvInfo {
-    bool InUse = false;  // the slot takes part in ReserveRec
-    int SeriesId = 0;    // IvSelectIdCode of the series to reserve from
-    QString Serial;      // the serial reserved, or typed by the clerk
-    int DetailId = 0;    // DetailIdCode of the item; 0 or less: none
+    bool InUse = false; // the slot takes part in ReserveRec
+    int SeriesId = 0;   // IvSelectIdCode of the series to reserve from
+    QString Serial;     // the serial reserved, or typed by the clerk
+    int DetailId = 0;   // DetailIdCode of the item; 0 or less: none
 };
 
 // The items of one deal.
@@ -60,10 +60,10 @@ public:
     TInvDM(const TInvDM&) = delete;
     TInvDM& operator=(const TInvDM&) = delete;
 
-    db::Table InvMasterTbl;  // IvMaster.db (dbInventory)
-    db::Table InvDetailTbl;  // IvDetail.db (dbInventory)
-    db::Table StationTbl;    // Stations.db (dbInventory)
-    db::Table IvSelectTbl;   // IvSelect (dbBase)
+    db::Table InvMasterTbl; // IvMaster.db (dbInventory)
+    db::Table InvDetailTbl; // IvDetail.db (dbInventory)
+    db::Table StationTbl;   // Stations.db (dbInventory)
+    db::Table IvSelectTbl;  // IvSelect (dbBase)
     db::Table VuroPosWipTbl, VuroPosTbl, VuroInvPosTbl, VuroPosTmpTbl, VuroInvxlistTbl;
 
     // ---- table groups ----------------------------------------------------------------------
@@ -127,7 +127,8 @@ public:
     // A one-item batch for a serial the inventory does not hold, in the series
     // `seriesId` (when above 0) or else the first series of the tag code
     // (ignoring case). Returns the new item's id; 0 (logged) when no series.
-    int CreatePreloadedItem(const QString& newStat, const QString& tagCode, const QString& serial, int seriesId = 0);
+    int CreatePreloadedItem(const QString& newStat, const QString& tagCode, const QString& serial,
+                            int seriesId = 0);
 
     // ---- status engine ---------------------------------------------------------------------
     // True when the item DetailId (as updated) does not exist afterwards. An
@@ -136,9 +137,9 @@ public:
     bool SetItemStatus(const QString& newStat, int& detailId, const QString& serial, const QString& tagCode,
                        const QString& reasonCode, const QString& controlId, const QDate& date = QDate(),
                        int seriesId = 0);
-    bool SetItemStatusQuiet(const QString& newStat, int& detailId, const QString& serial, const QString& tagCode,
-                            const QString& reasonCode, const QString& controlId, const QDate& date = QDate(),
-                            int seriesId = 0);
+    bool SetItemStatusQuiet(const QString& newStat, int& detailId, const QString& serial,
+                            const QString& tagCode, const QString& reasonCode, const QString& controlId,
+                            const QDate& date = QDate(), int seriesId = 0);
     bool Quiet() const { return quiet_; }
     // The inventory window's edit mode (0 not editing, 1 Daily Mode, 2 Root
     // Mode), kept here so that code below the window can ask it; the window
@@ -183,8 +184,9 @@ public:
 
 private:
     class QuietGuard;
-    bool SetItemStatusImpl(const QString& newStat, int& detailId, const QString& serial, const QString& tagCode,
-                           QString reasonCode, const QString& controlId, const QDate& date, int seriesId);
+    bool SetItemStatusImpl(const QString& newStat, int& detailId, const QString& serial,
+                           const QString& tagCode, QString reasonCode, const QString& controlId,
+                           const QDate& date, int seriesId);
     int ReserveItem(const char* whereSql, const QVariant& key);
     int SeriesIdOf(const QString& tagType, const QString& tagCode);
     int InsertBatchAndItems(const QVariantList& series, const QStringList& serials, const QString& serialHigh,

@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-TInvNewCheck CheckNewInventory(const QString& beginTemplate, const QString& endTemplate, const QString& begSerial,
-                               const QString& endSerial, const QString& countText,
+TInvNewCheck CheckNewInventory(const QString& beginTemplate, const QString& endTemplate,
+                               const QString& begSerial, const QString& endSerial, const QString& countText,
                                const std::function<bool(const QString&, const QString&)>& overlaps) {
     TInvNewCheck r;
     const auto fail = [&r](const QString& message, TInvNewCheck::Focus focus) {
@@ -25,26 +25,32 @@ TInvNewCheck CheckNewInventory(const QString& beginTemplate, const QString& endT
         return r;
     };
     if (!inv::ValidateSerial(begSerial, beginTemplate, endTemplate))
-        return fail(QStringLiteral("The beginning serial does not match the required format."), TInvNewCheck::BegSerial);
+        return fail(QStringLiteral("The beginning serial does not match the required format."),
+                    TInvNewCheck::BegSerial);
     if (!inv::ValidateSerial(endSerial, beginTemplate, endTemplate))
-        return fail(QStringLiteral("The ending serial does not match the required format."), TInvNewCheck::EndSerial);
+        return fail(QStringLiteral("The ending serial does not match the required format."),
+                    TInvNewCheck::EndSerial);
     int count = 0;
     if (!inv::ParseBatchCount(countText, count))
-        return fail(QStringLiteral("The batch count must only contain numeric characters."), TInvNewCheck::BatchCount);
+        return fail(QStringLiteral("The batch count must only contain numeric characters."),
+                    TInvNewCheck::BatchCount);
     if (count < 1)
         return fail(QStringLiteral("The batch count must be at least 1."), TInvNewCheck::BatchCount);
     QString expected;
     try {
-        expected = inv::IncrementSerial(begSerial, inv::ResolveTemplate(begSerial, beginTemplate).left(20), count - 1);
+        expected = inv::IncrementSerial(begSerial, inv::ResolveTemplate(begSerial, beginTemplate).left(20),
+                                        count - 1);
     } catch (const inv::ESerialStep& e) {
         return fail(QString::fromStdString(e.what()), TInvNewCheck::EndSerial);
     }
     if (expected != endSerial)
-        return fail(QStringLiteral("The ending serial number should be %1 using a batch count of %2.").arg(expected, countText),
+        return fail(QStringLiteral("The ending serial number should be %1 using a batch count of %2.")
+                        .arg(expected, countText),
                     TInvNewCheck::EndSerial);
     if (overlaps && overlaps(begSerial, endSerial))
-        return fail(QStringLiteral("Using the beginning serial and ending serial specified, duplicate inventory would "
-                                   "be generated.  Inventory not added."),
+        return fail(QStringLiteral(
+                        "Using the beginning serial and ending serial specified, duplicate inventory would "
+                        "be generated.  Inventory not added."),
                     TInvNewCheck::BegSerial);
     r.Ok = true;
     r.Count = count;
@@ -124,8 +130,7 @@ void TInvNewForm::SeriesChange() {
             beginTemplate_ = st.text(0);
             endTemplate_ = st.text(1);
         }
-        if (dm_.IvSelectTbl.active())
-            dm_.IvSelectTbl.locate("IvSelectIdCode", seriesId_);
+        if (dm_.IvSelectTbl.active()) dm_.IvSelectTbl.locate("IvSelectIdCode", seriesId_);
     }
     BegSerialFormat->setText(beginTemplate_);
     EndSerialFormat->setText(endTemplate_);
@@ -178,7 +183,6 @@ bool TInvNewForm::OkBtnClick() {
             Series->setFocus();
         }
     }
-    if (AfterOk)
-        AfterOk();
+    if (AfterOk) AfterOk();
     return added;
 }

@@ -22,8 +22,8 @@ struct TInvNewCheck {
 
 // beginTemplate/endTemplate: the series' templates; overlaps(low, high): the
 // range overlaps a batch of the series.
-TInvNewCheck CheckNewInventory(const QString& beginTemplate, const QString& endTemplate, const QString& begSerial,
-                               const QString& endSerial, const QString& countText,
+TInvNewCheck CheckNewInventory(const QString& beginTemplate, const QString& endTemplate,
+                               const QString& begSerial, const QString& endSerial, const QString& countText,
                                const std::function<bool(const QString&, const QString&)>& overlaps);
 
 // The New Inventory dialog: a clerk in Root Mode enters a batch of a series

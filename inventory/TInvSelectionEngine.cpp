@@ -7,12 +7,16 @@
 #include "platform/db/Transaction.h"
 
 namespace {
-db::Database& invDb() { return db::Database::inventory(); }
-QString str(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+db::Database& invDb() {
+    return db::Database::inventory();
+}
+QString str(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
 } // namespace
 
-int TInvSelectionEngine::ApplyStatusToSelection(QList<Row>& rows, const QString& requested, const QString& reasonCode,
-                                                int stationId) {
+int TInvSelectionEngine::ApplyStatusToSelection(QList<Row>& rows, const QString& requested,
+                                                const QString& reasonCode, int stationId) {
     int target = inv::StatusClass(requested);
     const bool direct = target == 6 && reasonCode == "5" && RemoteStation();
     QString newStat = requested;
@@ -30,12 +34,11 @@ int TInvSelectionEngine::ApplyStatusToSelection(QList<Row>& rows, const QString&
         QString stat, police, origStat, reason;
         QVariant station, origStation, issueDate;
         {
-            db::Stmt st = invDb().connection().prepare(
-                "select IvMasterID, IvStat, IvPoliceID, IvOrigStat, IvReasonCode, StationID, OrigStationID, IvIssueDate "
-                "from IvDetail where DetailIdCode = ?");
+            db::Stmt st = invDb().connection().prepare("select IvMasterID, IvStat, IvPoliceID, IvOrigStat, "
+                                                       "IvReasonCode, StationID, OrigStationID, IvIssueDate "
+                                                       "from IvDetail where DetailIdCode = ?");
             st.bindAll({row.DetailId});
-            if (!st.step())
-                continue;
+            if (!st.step()) continue;
             masterId = int(st.int64(0));
             stat = str(st.raw(1));
             police = str(st.raw(2));
@@ -49,8 +52,7 @@ int TInvSelectionEngine::ApplyStatusToSelection(QList<Row>& rows, const QString&
         const bool stationChange = stationId != -1 && (station.isNull() || station.toInt() != stationId);
         const bool change = requested == "U" ? (stationChange || reasonChange)
                                              : (stat != requested || stationChange || reasonChange);
-        if (!change)
-            continue;
+        if (!change) continue;
         const QString oldStat = stat, oldPolice = police;
         police = (requested == "N" || requested == "S") ? QStringLiteral("S") : requested;
         if (plain) {
@@ -59,25 +61,23 @@ int TInvSelectionEngine::ApplyStatusToSelection(QList<Row>& rows, const QString&
             police.clear();
         } else if (origStat.isEmpty()) {
             origStat = stat;
-            if (!station.isNull())
-                origStation = station;
+            if (!station.isNull()) origStation = station;
         }
         row.Caption = inv::StatusText(newStat);
         row.Letter = newStat;
         stat = newStat;
         station = (stationId > 0 && (newStat == "S" || newStat == "N")) ? QVariant(stationId) : QVariant();
-        if (newStat == "M" || newStat == "D" || (newStat == "R" && oldClass != target))
-            issueDate = today;
+        if (newStat == "M" || newStat == "D" || (newStat == "R" && oldClass != target)) issueDate = today;
         invDb().execSql("update IvDetail set IvStat = ?, IvPoliceID = ?, IvOrigStat = ?, OrigStationID = ?, "
-                        "IvReasonCode = ?, StationID = ?, IvIssueDate = ?, IvClerk = ?, IvModDate = ? where DetailIdCode = ?",
+                        "IvReasonCode = ?, StationID = ?, IvIssueDate = ?, IvClerk = ?, IvModDate = ? where "
+                        "DetailIdCode = ?",
                         {stat, police, origStat.left(1), origStation, reasonCode.left(1), station, issueDate,
                          TInvDM::Clerk(), today, row.DetailId});
         dm_.MoveCounters(masterId, oldStat, oldPolice, stat, police);
         ++changed;
     }
     tx.commit();
-    if (changed > 0)
-        dm_.RefreshWindow();
+    if (changed > 0) dm_.RefreshWindow();
     return changed;
 }
 
@@ -97,7 +97,8 @@ int TInvSelectionEngine::ReturnBatch(int masterId) {
             "where IvMasterID = ? and IvStat in ('A', 'S', 'U') order by DetailIdCode");
         st.bindAll({masterId});
         while (st.step())
-            items.append({int(st.int64(0)), str(st.raw(1)), str(st.raw(2)), str(st.raw(3)), st.raw(4), st.raw(5)});
+            items.append(
+                {int(st.int64(0)), str(st.raw(1)), str(st.raw(2)), str(st.raw(3)), st.raw(4), st.raw(5)});
     }
     for (Pending& it : items) {
         if (Mode == RootMode) {
@@ -110,10 +111,11 @@ int TInvSelectionEngine::ReturnBatch(int masterId) {
                 it.station = QVariant();
             }
         }
-        invDb().execSql("update IvDetail set IvOrigStat = ?, OrigStationID = ?, StationID = ?, IvPoliceID = 'R', "
-                        "IvStat = 'N', IvRcvdDate = ?, IvReasonCode = '5', IvClerk = ?, IvModDate = ? "
-                        "where DetailIdCode = ?",
-                        {it.origStat, it.origStation, it.station, today, TInvDM::Clerk(), today, it.id});
+        invDb().execSql(
+            "update IvDetail set IvOrigStat = ?, OrigStationID = ?, StationID = ?, IvPoliceID = 'R', "
+            "IvStat = 'N', IvRcvdDate = ?, IvReasonCode = '5', IvClerk = ?, IvModDate = ? "
+            "where DetailIdCode = ?",
+            {it.origStat, it.origStation, it.station, today, TInvDM::Clerk(), today, it.id});
         dm_.MoveCounters(masterId, it.stat, it.police, QStringLiteral("N"), QStringLiteral("R"));
         ++changed;
     }

@@ -43,7 +43,8 @@ public:
     // chosen). Rows whose item no longer exists or that need no change are
     // skipped; changed rows get their new letter and caption. Returns the
     // number of rows changed.
-    int ApplyStatusToSelection(QList<Row>& rows, const QString& newStat, const QString& reasonCode, int stationId);
+    int ApplyStatusToSelection(QList<Row>& rows, const QString& newStat, const QString& reasonCode,
+                               int stationId);
     // Asks the state to take back every A, S and U item of the batch: each
     // becomes N requested "R" with reason "5". Returns the items changed.
     int ReturnBatch(int masterId);

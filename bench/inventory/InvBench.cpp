@@ -11,9 +11,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <memory>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
@@ -38,13 +37,18 @@ void makeStore(const QString& folder) {
               "IvEndTemplate) values (1, 'P', 'PASS', 'PASSENGER', 'aa9999', 'aa9999')");
     for (int b = 0; b < kBatches; ++b) {
         const int master = b + 1;
-        d.execSql("insert into IvMaster (MasterIdCode, IvSelectID, IvTagCode, IvTagType, IvCount, IvAvailable, "
-                  "IvUnassigned, IvAssigned, IvRcvdDate, IvSerialLow) values (?, 1, 'PASS', 'P', ?, ?, 0, 0, ?, ?)",
-                  {master, kPerBatch, kPerBatch, QDate(2025, 1, 1).addDays(b), QString("AA%1").arg(b * kPerBatch, 4, 10, QChar('0'))});
+        d.execSql(
+            "insert into IvMaster (MasterIdCode, IvSelectID, IvTagCode, IvTagType, IvCount, IvAvailable, "
+            "IvUnassigned, IvAssigned, IvRcvdDate, IvSerialLow) values (?, 1, 'PASS', 'P', ?, ?, 0, 0, ?, ?)",
+            {master, kPerBatch, kPerBatch, QDate(2025, 1, 1).addDays(b),
+             QString("AA%1").arg(b * kPerBatch, 4, 10, QChar('0'))});
         for (int i = 0; i < kPerBatch; ++i)
-            d.execSql("insert into IvDetail (DetailIdCode, IvMasterID, IvSerial, IvStat) values (?, ?, ?, 'A')",
-                      {b * kPerBatch + i + 1, master,
-                       QString("%1%2").arg(QChar('A' + b / 10)).arg(QString("A%1").arg(b % 10 * kPerBatch + i, 4, 10, QChar('0')))});
+            d.execSql(
+                "insert into IvDetail (DetailIdCode, IvMasterID, IvSerial, IvStat) values (?, ?, ?, 'A')",
+                {b * kPerBatch + i + 1, master,
+                 QString("%1%2")
+                     .arg(QChar('A' + b / 10))
+                     .arg(QString("A%1").arg(b % 10 * kPerBatch + i, 4, 10, QChar('0')))});
     }
     for (const char* sql : {"create index IvDetail_ByMaster on IvDetail (IvMasterID, IvStat, IvSerial)",
                             "create index IvDetail_BySerial on IvDetail (IvSerial)",
@@ -101,8 +105,7 @@ void BM_ReserveNext_Module(benchmark::State& state) {
     for (auto _ : state) {
         QString serial, tag;
         int id = 0;
-        if (s.dm->ReserveNext(1, serial, id, tag))
-            state.SkipWithError("store exhausted");
+        if (s.dm->ReserveNext(1, serial, id, tag)) state.SkipWithError("store exhausted");
         benchmark::DoNotOptimize(id);
     }
 }
@@ -111,12 +114,15 @@ void BM_ReserveNext_Raw(benchmark::State& state) {
     Stores& s = stores();
     sqlite3_stmt* batch = s.prepare("select MasterIdCode, IvTagCode from IvMaster where IvSelectID = ? and "
                                     "IvAvailable > 0 order by IvRcvdDate, IvSerialLow limit 1");
-    sqlite3_stmt* item = s.prepare("select DetailIdCode, IvMasterID, IvSerial, IvStat, IvPoliceID from IvDetail "
-                                   "where IvMasterID = ? and IvStat = 'A' order by IvSerial, DetailIdCode limit 1");
-    sqlite3_stmt* upd = s.prepare("update IvDetail set IvStat = 'V', IvRcvdDate = ?, IvClerk = ?, IvModDate = ? "
-                                  "where DetailIdCode = ?");
+    sqlite3_stmt* item =
+        s.prepare("select DetailIdCode, IvMasterID, IvSerial, IvStat, IvPoliceID from IvDetail "
+                  "where IvMasterID = ? and IvStat = 'A' order by IvSerial, DetailIdCode limit 1");
+    sqlite3_stmt* upd =
+        s.prepare("update IvDetail set IvStat = 'V', IvRcvdDate = ?, IvClerk = ?, IvModDate = ? "
+                  "where DetailIdCode = ?");
     sqlite3_stmt* read = s.prepare("select IvAvailable from IvMaster where MasterIdCode = ?");
-    sqlite3_stmt* write = s.prepare("update IvMaster set IvAvailable = ?, IvClerk = ?, IvModDate = ? where MasterIdCode = ?");
+    sqlite3_stmt* write =
+        s.prepare("update IvMaster set IvAvailable = ?, IvClerk = ?, IvModDate = ? where MasterIdCode = ?");
     for (auto _ : state) {
         s.exec("begin immediate");
         sqlite3_bind_int(batch, 1, 1);
@@ -169,11 +175,13 @@ void BM_AddBatch10k_Raw(benchmark::State& state) {
     Stores& s = stores();
     int round = 0;
     sqlite3_stmt* master = s.prepare(
-        "insert into IvMaster (IvSelectID, IvDescription, IvTagType, IvTagCode, IvCounty, IvSerialLow, IvSerialHigh, "
+        "insert into IvMaster (IvSelectID, IvDescription, IvTagType, IvTagCode, IvCounty, IvSerialLow, "
+        "IvSerialHigh, "
         "IvCount, IvAvailable, IvUnassigned, IvAssigned, IvRcvdDate, IvModDate, IvClerk) "
         "values (1, 'PASSENGER', 'P', 'PASS', null, ?, null, ?, ?, 0, 0, '2026-03-10', '2026-03-10', null)");
-    sqlite3_stmt* item = s.prepare("insert into IvDetail (IvMasterID, IvSerial, IvStat, IvRcvdDate, IvModDate, IvClerk) "
-                                   "values (?, ?, 'A', '2026-03-10', '2026-03-10', null)");
+    sqlite3_stmt* item =
+        s.prepare("insert into IvDetail (IvMasterID, IvSerial, IvStat, IvRcvdDate, IvModDate, IvClerk) "
+                  "values (?, ?, 'A', '2026-03-10', '2026-03-10', null)");
     for (auto _ : state) {
         QStringList serials;
         QString serial = firstSerialOf(round++);
@@ -215,11 +223,13 @@ void BM_Resync100k_Raw(benchmark::State& state) {
                                 "and (StationID is null or StationID <> 1)");
     sqlite3_stmt* u = s.prepare("update IvDetail set StationID = null where IvMasterID = ? and "
                                 "IvStat in ('U', 'M', 'D', 'R') and StationID is not null");
-    sqlite3_stmt* count = s.prepare(
-        "select count(*), coalesce(sum(IvStat = 'A'), 0), coalesce(sum(IvStat = 'U'), 0), "
-        "coalesce(sum(IvStat = 'S' or (IvStat = 'N' and IvPoliceID = 'S')), 0) from IvDetail where IvMasterID = ?");
+    sqlite3_stmt* count =
+        s.prepare("select count(*), coalesce(sum(IvStat = 'A'), 0), coalesce(sum(IvStat = 'U'), 0), "
+                  "coalesce(sum(IvStat = 'S' or (IvStat = 'N' and IvPoliceID = 'S')), 0) from IvDetail where "
+                  "IvMasterID = ?");
     sqlite3_stmt* write = s.prepare(
-        "update IvMaster set IvAvailable = ?1, IvUnassigned = ?2, IvAssigned = ?3, IvCount = ?4 where MasterIdCode = ?5 "
+        "update IvMaster set IvAvailable = ?1, IvUnassigned = ?2, IvAssigned = ?3, IvCount = ?4 where "
+        "MasterIdCode = ?5 "
         "and (IvAvailable is not ?1 or IvUnassigned is not ?2 or IvAssigned is not ?3 or IvCount is not ?4)");
     for (auto _ : state) {
         s.exec("begin immediate");

@@ -1,10 +1,11 @@
 #include "InvFixture.h"
-
 #include "core/TCompany.h"
 #include "core/TSecurity.h"
 #include "inventory/InvStatus.h"
 #include "inventory/SerialTemplates.h"
 #include "inventory/TInvSelectionEngine.h"
+
+#include <QFile>
 
 using inv::StatusText;
 
@@ -43,7 +44,8 @@ TEST_F(InvFixture, ResyncExampleAndOrphan) {
         const int id = item(b, QString("AA00%1").arg(i + 1));
         setItem(id, {{"IvStat", stats[i]}, {"IvPoliceID", police[i]}, {"StationID", 5}});
     }
-    inv().execSql("insert into IvDetail (DetailIdCode, IvMasterID, IvSerial, IvStat) values (999, 4242, 'ZZ999', 'A')");
+    inv().execSql(
+        "insert into IvDetail (DetailIdCode, IvMasterID, IvSerial, IvStat) values (999, 4242, 'ZZ999', 'A')");
     EXPECT_FALSE(dm_->Resync());
     EXPECT_EQ(counters(b), (std::array<int, 4>{2, 1, 2, 7}));
     EXPECT_EQ(field(item(b, "AA001"), "StationID"), "1");
@@ -289,11 +291,11 @@ TEST_F(InvFixture, SelectionEngineRequests) {
         {1, 0, "M", "", -1, "N", "M", "", {0, 0, 0, 5}},
         {1, 0, "S", "", 3, "N", "S", "3", {0, 0, 5, 5}},
         {1, 0, "D", "", -1, "N", "D", "", {0, 0, 0, 5}},
-        {1, 3, "R", "5", -1, "R", "", "", {0, 0, 0, 5}},   // remote return: direct
-        {1, 0, "R", "5", -1, "N", "R", "", {0, 0, 0, 5}},  // single station: a request
-        {2, 0, "S", "", 3, "S", "", "3", {0, 0, 5, 5}},    // Root Mode: stored as chosen
+        {1, 3, "R", "5", -1, "R", "", "", {0, 0, 0, 5}},  // remote return: direct
+        {1, 0, "R", "5", -1, "N", "R", "", {0, 0, 0, 5}}, // single station: a request
+        {2, 0, "S", "", 3, "S", "", "3", {0, 0, 5, 5}},   // Root Mode: stored as chosen
         {2, 0, "U", "", 3, "U", "", "", {0, 5, 0, 5}},
-        {1, 0, "N", "", 2, "N", "S", "2", {0, 0, 5, 5}},   // transfer
+        {1, 0, "N", "", 2, "N", "S", "2", {0, 0, 5, 5}}, // transfer
     };
     for (const auto& c : cases) {
         const int b = batch(1, "AA001", 5);
@@ -367,7 +369,7 @@ TEST_F(InvFixture, AddBatchExpandsAndRefuses) {
     EXPECT_THROW(dm_->AddBatch("AA001", "AA001", 0, "PASS", ""), std::invalid_argument);
     EXPECT_THROW(dm_->AddBatch("", "AA001", 1, "PASS", ""), std::invalid_argument);
     EXPECT_THROW(dm_->AddBatch("T1", "T2", 2, "TRUCK", ""), inv::ESerialStep); // no template
-    EXPECT_EQ(inv().scalar("select count(*) from IvMaster").toInt(), 2); // nothing half written
+    EXPECT_EQ(inv().scalar("select count(*) from IvMaster").toInt(), 2);       // nothing half written
     EXPECT_TRUE(dm_->OverlapsSeries(4, "ABC990", "ABC997"));
     EXPECT_FALSE(dm_->OverlapsSeries(4, "ABC990", "ABC996"));
 }
@@ -376,14 +378,17 @@ TEST_F(InvFixture, AddBatchExpandsAndRefuses) {
 
 TEST_F(InvFixture, OrderLevels) {
     const auto levels = [&](const QString& code, int mn, int mx, int pack) {
-        inv().execSql("insert into VuroInvPos (IvTagCode, IvMinLevel, IvMaxLevel, IvStandardPack) values (?, ?, ?, ?)",
-                      {code, mn, mx, pack});
+        inv().execSql(
+            "insert into VuroInvPos (IvTagCode, IvMinLevel, IvMaxLevel, IvStandardPack) values (?, ?, ?, ?)",
+            {code, mn, mx, pack});
     };
     const auto stock = [&](const QString& code, int available, int onOrder) {
-        inv().execSql("insert into IvMaster (MasterIdCode, IvTagCode, IvAvailable, IvUnassigned, IvAssigned) "
-                      "values (?, ?, ?, 0, 0)",
-                      {inv().scalar("select coalesce(max(MasterIdCode), 0) + 1 from IvMaster"), code, available});
-        inv().execSql("insert into VuroPos (IvPoNumber, IvTagCode, IvCount) values (1, ?, ?)", {code, onOrder});
+        inv().execSql(
+            "insert into IvMaster (MasterIdCode, IvTagCode, IvAvailable, IvUnassigned, IvAssigned) "
+            "values (?, ?, ?, 0, 0)",
+            {inv().scalar("select coalesce(max(MasterIdCode), 0) + 1 from IvMaster"), code, available});
+        inv().execSql("insert into VuroPos (IvPoNumber, IvTagCode, IvCount) values (1, ?, ?)",
+                      {code, onOrder});
     };
     EXPECT_FALSE(dm_->OrderNeeded());
     levels("T1", 50, 200, 25), stock("T1", 30, 10);
@@ -404,9 +409,10 @@ TEST_F(InvFixture, OrderLevels) {
 
 TEST_F(InvFixture, UnsentReceiptsFilter) {
     const auto line = [&](int po, int count, int receipt, bool forced, bool modified) {
-        inv().execSql("insert into VuroPos (IvPoNumber, IvCount, IvReceiptCount, IvForceClose, IvLineModFlag) "
-                      "values (?, ?, ?, ?, ?)",
-                      {po, count, receipt, forced, modified});
+        inv().execSql(
+            "insert into VuroPos (IvPoNumber, IvCount, IvReceiptCount, IvForceClose, IvLineModFlag) "
+            "values (?, ?, ?, ?, ?)",
+            {po, count, receipt, forced, modified});
     };
     line(99999999, 5, 3, false, true); // received without an order
     line(7, 0, 3, false, true);        // closed line
@@ -414,4 +420,25 @@ TEST_F(InvFixture, UnsentReceiptsFilter) {
     EXPECT_FALSE(dm_->HasUnsentReceipts());
     line(9, 5, 0, true, true); // forced close not sent
     EXPECT_TRUE(dm_->HasUnsentReceipts());
+}
+
+// A counter that would go below 0 stays at 0 and the error log says so;
+// unattended, the return reason is never asked (treated as Cancel).
+TEST_F(InvFixture, CountersNeverGoNegativeAndUnattendedNeverAsks) {
+    const int b = batch(1, "AA001", 2);
+    inv().execSql("update IvMaster set IvAvailable = 0 where MasterIdCode = ?", {b});
+    int id = item(b, "AA001");
+    dm_->SetItemStatus("V", id, "", "", "", "");
+    EXPECT_EQ(counters(b)[0], 0);
+    QFile log(AppPaths->LogsDir + "Error.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("IvAvailable = -1; set to 0."));
+
+    bool asked = false;
+    InvHooks().askReturnReason = [&](const QString&, QString&) { return asked = true; };
+    Hooks().unattended = [] { return true; };
+    int other = item(b, "AA002");
+    dm_->SetItemStatus("R", other, "", "", "", "");
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(field(other, "IvStat"), "A");
 }

@@ -23,15 +23,20 @@ protected:
             int id;
             const char *type, *code, *desc, *begin, *end;
         } series[] = {
-            {1, "P", "PASS", "PASSENGER", "aa999", "aa999"}, {2, "Y", "2027", "STICKER 2027", "######", ""},
-            {3, "X", "VR1A", "UNSTICKER", "######", ""},      {4, "VR", "VRP", "PERMIT", "######", ""},
-            {5, "VR", "VRPIV", "PERMIT LIEN", "######", ""},  {6, "SA", "SALV", "SALVAGE", "#######", ""},
-            {7, "P", "TRUCK", "TRUCK", "", ""},               {8, "P", "RANGE", "RANGE", "A0999", "C0999"},
+            {1, "P", "PASS", "PASSENGER", "aa999", "aa999"},
+            {2, "Y", "2027", "STICKER 2027", "######", ""},
+            {3, "X", "VR1A", "UNSTICKER", "######", ""},
+            {4, "VR", "VRP", "PERMIT", "######", ""},
+            {5, "VR", "VRPIV", "PERMIT LIEN", "######", ""},
+            {6, "SA", "SALV", "SALVAGE", "#######", ""},
+            {7, "P", "TRUCK", "TRUCK", "", ""},
+            {8, "P", "RANGE", "RANGE", "A0999", "C0999"},
         };
         for (const auto& s : series)
-            base.execSql("insert into IvSelect (IvSelectIdCode, IvTagType, IvTagCode, IvDescription, IvCounty, "
-                         "IvbeginTemplate, IvEndTemplate) values (?, ?, ?, ?, '03', ?, ?)",
-                         {s.id, s.type, s.code, s.desc, s.begin, s.end});
+            base.execSql(
+                "insert into IvSelect (IvSelectIdCode, IvTagType, IvTagCode, IvDescription, IvCounty, "
+                "IvbeginTemplate, IvEndTemplate) values (?, ?, ?, ?, '03', ?, ?)",
+                {s.id, s.type, s.code, s.desc, s.begin, s.end});
     }
 
     void SetUp() override {
@@ -58,19 +63,24 @@ protected:
     int batch(int seriesId, const QString& low, int count, const QDate& rcvd = QDate(2026, 1, 5)) {
         QString high = low;
         const int id = dm_->AddSeriesBatch(seriesId, low, high, count);
-        inv().execSql("update IvMaster set IvRcvdDate = ?, IvSerialHigh = (select max(IvSerial) from IvDetail "
-                      "where IvMasterID = ?) where MasterIdCode = ?",
-                      {rcvd, id, id});
+        inv().execSql(
+            "update IvMaster set IvRcvdDate = ?, IvSerialHigh = (select max(IvSerial) from IvDetail "
+            "where IvMasterID = ?) where MasterIdCode = ?",
+            {rcvd, id, id});
         return id;
     }
     // The item of a serial in a batch.
     int item(int masterId, const QString& serial) {
-        return inv().scalar("select DetailIdCode from IvDetail where IvMasterID = ? and IvSerial = ?", {masterId, serial}).toInt();
+        return inv()
+            .scalar("select DetailIdCode from IvDetail where IvMasterID = ? and IvSerial = ?",
+                    {masterId, serial})
+            .toInt();
     }
     // Sets an item's fields directly (test set-up, no counters moved).
     void setItem(int id, const QVariantMap& fields) {
         for (auto it = fields.begin(); it != fields.end(); ++it)
-            inv().execSql("update IvDetail set " + it.key() + " = ? where DetailIdCode = ?", {it.value(), id});
+            inv().execSql("update IvDetail set " + it.key() + " = ? where DetailIdCode = ?",
+                          {it.value(), id});
     }
     QString field(int id, const QString& name) {
         const QVariant v = inv().scalar("select " + name + " from IvDetail where DetailIdCode = ?", {id});
@@ -81,15 +91,14 @@ protected:
         db::Stmt st = inv().connection().prepare(
             "select IvAvailable, IvUnassigned, IvAssigned, IvCount from IvMaster where MasterIdCode = ?");
         st.bindAll({masterId});
-        if (!st.step())
-            return {-1, -1, -1, -1};
+        if (!st.step()) return {-1, -1, -1, -1};
         return {int(st.int64(0)), int(st.int64(1)), int(st.int64(2)), int(st.int64(3))};
     }
     // All counters of all batches, for before/after comparisons.
     QList<QVariantList> allCounters() {
         QList<QVariantList> rows;
-        db::Stmt st = inv().connection().prepare(
-            "select MasterIdCode, IvAvailable, IvUnassigned, IvAssigned, IvCount from IvMaster order by MasterIdCode");
+        db::Stmt st = inv().connection().prepare("select MasterIdCode, IvAvailable, IvUnassigned, "
+                                                 "IvAssigned, IvCount from IvMaster order by MasterIdCode");
         while (st.step())
             rows << QVariantList{st.raw(0), st.raw(1), st.raw(2), st.raw(3), st.raw(4)};
         return rows;

@@ -1,5 +1,4 @@
 #include "InvFixture.h"
-
 #include "inventory/TInvNewForm.h"
 
 #include <QComboBox>
@@ -35,15 +34,18 @@ TEST_F(InvFixture, NewInventoryDialogAddsBatches) {
     form.EndSerial->setText("AA003");
     form.BatchCount->setText("1");
     EXPECT_FALSE(form.OkBtnClick());
-    EXPECT_EQ(ui_->texts().last(), "Using the beginning serial and ending serial specified, duplicate inventory would be "
-                                   "generated.  Inventory not added.");
+    EXPECT_EQ(ui_->texts().last(),
+              "Using the beginning serial and ending serial specified, duplicate inventory would be "
+              "generated.  Inventory not added.");
 }
 
 // The company listener re-points the inventory tables at the new company.
 TEST_F(InvFixture, ReopensForAnotherCompany) {
     batch(1, "AA001", 2);
-    ActiveCompany->SetLoadListener(TCompany::LoadListener::RegistrationModule, [this](TCompany&) { module_->SwitchCompany(); });
-    ActiveCompany->SetLoadListener(TCompany::LoadListener::Inventory, [this](TCompany&) { dm_->ReopenForCompany(); });
+    ActiveCompany->SetLoadListener(TCompany::LoadListener::RegistrationModule,
+                                   [this](TCompany&) { module_->SwitchCompany(); });
+    ActiveCompany->SetLoadListener(TCompany::LoadListener::Inventory,
+                                   [this](TCompany&) { dm_->ReopenForCompany(); });
     ActiveCompany->Load(2);
     EXPECT_EQ(inv().path(), QDir(TCompany::FolderOf(2)).absolutePath());
     EXPECT_TRUE(dm_->InvMasterTbl.active());

@@ -1,5 +1,4 @@
 #include "InvFixture.h"
-
 #include "inventory/TInvSelectionEngine.h"
 
 #include <QCoreApplication>
@@ -24,7 +23,8 @@ TEST_F(InvFixture, RandomOperationsKeepTheCountersExact) {
         batch(2, "S00001", 10);
         TInvSelectionEngine engine(*dm_);
         for (int step = 0; step < 250; ++step) {
-            const QVariant anyId = inv().scalar("select DetailIdCode from IvDetail order by random() limit 1");
+            const QVariant anyId =
+                inv().scalar("select DetailIdCode from IvDetail order by random() limit 1");
             int id = anyId.toInt();
             const QString letter = letters[pick(letters.size())];
             switch (pick(10)) {
@@ -34,8 +34,12 @@ TEST_F(InvFixture, RandomOperationsKeepTheCountersExact) {
                 dm_->ReserveNext(1 + pick(2), serial, got, tag);
                 break;
             }
-            case 1: dm_->SetItemStatus(letter, id, "", "", pick(2) ? "" : "4", "C1"); break;
-            case 2: dm_->SetItemStatusQuiet(letter, id, "", "", "", ""); break;
+            case 1:
+                dm_->SetItemStatus(letter, id, "", "", pick(2) ? "" : "4", "C1");
+                break;
+            case 2:
+                dm_->SetItemStatusQuiet(letter, id, "", "", "", "");
+                break;
             case 3: {
                 TInvInfo info;
                 info.DetailId = id;
@@ -43,7 +47,8 @@ TEST_F(InvFixture, RandomOperationsKeepTheCountersExact) {
                 break;
             }
             case 4: {
-                const QString serial = inv().scalar("select IvSerial from IvDetail where DetailIdCode = ?", {id}).toString();
+                const QString serial =
+                    inv().scalar("select IvSerial from IvDetail where DetailIdCode = ?", {id}).toString();
                 if (pick(2))
                     dm_->ReserveSerial(serial);
                 else {
@@ -66,8 +71,9 @@ TEST_F(InvFixture, RandomOperationsKeepTheCountersExact) {
                 const int master = dm_->MasterIdOfDetail(id);
                 QList<TInvSelectionEngine::Row> rows;
                 {
-                    db::Stmt st = inv().connection().prepare(
-                        "select DetailIdCode, IvStat from IvDetail where IvMasterID = ? order by random() limit 5");
+                    db::Stmt st =
+                        inv().connection().prepare("select DetailIdCode, IvStat from IvDetail where "
+                                                   "IvMasterID = ? order by random() limit 5");
                     st.bindAll({master});
                     while (st.step())
                         rows.append({int(st.int64(0)), st.text(1), QString()});
@@ -85,9 +91,12 @@ TEST_F(InvFixture, RandomOperationsKeepTheCountersExact) {
                 break;
             case 8:
                 if (pick(5) == 0)
-                    dm_->AddBatch(QString("C%1").arg(char('A' + step % 26)) + "001", "", 1 + pick(5), "PASS", pick(2) ? "" : "D");
+                    dm_->AddBatch(QString("C%1").arg(char('A' + step % 26)) + "001", "", 1 + pick(5), "PASS",
+                                  pick(2) ? "" : "D");
                 break;
-            case 9: dm_->CreatePreloadedItem(letter, "PASS", QString("PL%1").arg(step)); break;
+            case 9:
+                dm_->CreatePreloadedItem(letter, "PASS", QString("PL%1").arg(step));
+                break;
             }
         }
         const QList<QVariantList> before = allCounters();
@@ -108,8 +117,7 @@ const char* kChildFolder = "PLOVAN_INV_CHILD_FOLDER";
 // each item id it got. Runs only when started by the test below.
 TEST(InvTwoStationChild, ReserveUntilEmpty) {
     const QByteArray folder = qgetenv(kChildFolder);
-    if (folder.isEmpty())
-        GTEST_SKIP() << "started only as the second station";
+    if (folder.isEmpty()) GTEST_SKIP() << "started only as the second station";
     db::Database::inventory().setPath(QString::fromLocal8Bit(folder));
     // Three processes take turns with a synced commit each: on a loaded
     // machine one may wait longer than the default busy time-out.
@@ -118,8 +126,7 @@ TEST(InvTwoStationChild, ReserveUntilEmpty) {
     for (;;) {
         QString serial, tag;
         int id = 0;
-        if (dm.ReserveNext(1, serial, id, tag))
-            break;
+        if (dm.ReserveNext(1, serial, id, tag)) break;
         printf("R %d\n", id);
         fflush(stdout);
     }
@@ -137,7 +144,8 @@ TEST_F(InvFixture, TwoStationsNeverReserveOneItemTwice) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChildFolder, folder);
         p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InvTwoStationChild.ReserveUntilEmpty"});
+        p->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=InvTwoStationChild.ReserveUntilEmpty"});
         children << p;
     }
     // This station reserves as well.
@@ -145,16 +153,14 @@ TEST_F(InvFixture, TwoStationsNeverReserveOneItemTwice) {
     for (int i = 0; i < 30; ++i) {
         QString serial, tag;
         int id = 0;
-        if (!dm_->ReserveNext(1, serial, id, tag))
-            ids << id;
+        if (!dm_->ReserveNext(1, serial, id, tag)) ids << id;
     }
     for (QProcess* p : children) {
         ASSERT_TRUE(p->waitForFinished(120000));
         const QByteArray out = p->readAllStandardOutput();
         EXPECT_EQ(p->exitCode(), 0) << out.right(600).constData() << p->readAllStandardError().constData();
         for (const QByteArray& line : out.split('\n'))
-            if (line.startsWith("R "))
-                ids << line.mid(2).toInt();
+            if (line.startsWith("R ")) ids << line.mid(2).toInt();
         delete p;
     }
     EXPECT_EQ(ids.size(), 200);

@@ -1,4 +1,5 @@
 #include "inventory/SerialTemplates.h"
+
 #include "inventory/TInvNewForm.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +14,22 @@ TEST(SerialTemplates, ValidateSerialTable) {
         const char* end;
         bool valid;
     } cases[] = {
-        {"B0123", "A0999", "C0999", true},   // letter within A..C, literal 0
-        {"D0123", "A0999", "C0999", false},  // letter past the end letter
-        {"B1123", "A0999", "C0999", false},  // literal "0" required
+        {"B0123", "A0999", "C0999", true},  // letter within A..C, literal 0
+        {"D0123", "A0999", "C0999", false}, // letter past the end letter
+        {"B1123", "A0999", "C0999", false}, // literal "0" required
         {"AB123", "aa999", "aa999", true},
         {"A1123", "aa999", "aa999", false},  // letter required
         {"ABC12", "aa999", "aa999", false},  // digit required
         {"AO123", "aa999", "aa999", false},  // "O" refused
-        {"AO123", "######", "", false},     // "O" refused under "######" too
+        {"AO123", "######", "", false},      // "O" refused under "######" too
         {"AO1234", "#######", "", true},     // "#######" allows "O"
         {"AB1234", "aa999", "aa999", false}, // longer than the begin template
         {"AB12", "aa999", "aa999", false},   // shorter than the end template
         {"AB 12", "#######", "", false},     // blank
         {"ANYTHI", "######", "######", true},
-        {"ANYTHIN", "######", "", false},    // longer than "######"
+        {"ANYTHIN", "######", "", false}, // longer than "######"
         {"", "aa999", "", true},
-        {"A-12", "a-99", "a-99", true},      // other characters: no condition
+        {"A-12", "a-99", "a-99", true}, // other characters: no condition
     };
     for (const auto& c : cases)
         EXPECT_EQ(ValidateSerial(c.serial, c.begin, c.end), c.valid) << c.serial << " " << c.begin;
@@ -41,9 +42,9 @@ TEST(SerialTemplates, SteppingAndCarries) {
         int steps;
         const char* expected;
     } cases[] = {
-        {"AA001", "aa999", 2, "AA003"},  {"AA999", "aa999", 1, "AB000"},   {"AN999", "aa999", 1, "AP000"},
-        {"AB998", "aa999", 1, "AB999"},  {"AB998", "aa999", 2, "AC000"},   {"123ZZ", "999aa", 1, "124ZZ"},
-        {"ABC123", "######", 1, "ABC124"}, {"A1B9", "######", 1, "A2B0"}, {"AZ999", "aa999", 1, "BA000"},
+        {"AA001", "aa999", 2, "AA003"},    {"AA999", "aa999", 1, "AB000"}, {"AN999", "aa999", 1, "AP000"},
+        {"AB998", "aa999", 1, "AB999"},    {"AB998", "aa999", 2, "AC000"}, {"123ZZ", "999aa", 1, "124ZZ"},
+        {"ABC123", "######", 1, "ABC124"}, {"A1B9", "######", 1, "A2B0"},  {"AZ999", "aa999", 1, "BA000"},
         {"AA001", "aa999", 0, "AA001"},
     };
     for (const auto& c : cases)
@@ -91,9 +92,12 @@ TEST(SerialTemplates, NewInventoryChecksInOrder) {
         const char* message;
         TInvNewCheck::Focus focus;
     } cases[] = {
-        {"A1001", "AA003", "x", "The beginning serial does not match the required format.", TInvNewCheck::BegSerial},
-        {"AA001", "AAO03", "x", "The ending serial does not match the required format.", TInvNewCheck::EndSerial},
-        {"AA001", "AA003", "3x", "The batch count must only contain numeric characters.", TInvNewCheck::BatchCount},
+        {"A1001", "AA003", "x", "The beginning serial does not match the required format.",
+         TInvNewCheck::BegSerial},
+        {"AA001", "AAO03", "x", "The ending serial does not match the required format.",
+         TInvNewCheck::EndSerial},
+        {"AA001", "AA003", "3x", "The batch count must only contain numeric characters.",
+         TInvNewCheck::BatchCount},
         {"AA001", "AA003", "0", "The batch count must be at least 1.", TInvNewCheck::BatchCount},
         {"AA001", "AA004", "3", "The ending serial number should be AA003 using a batch count of 3.",
          TInvNewCheck::EndSerial},

@@ -22,6 +22,8 @@
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/TdmReport.h"
 #include "printing/TdlgPrinterSlots.h"
+#include "inventory/InvShell.h"
+#include "inventory/TInvDM.h"
 #include "services/SupportPortal.h"
 #include "services/TActiveVinExplosion.h"
 #include "services/TPolkRecords.h"
@@ -363,6 +365,21 @@ void TMainForm::CreateSharedObjects() {
     new TdmReport();
     dmReport->OnReportError = [this](const QString& detail) { LogError(detail); };
     RegisterAllPrintouts();
+    new TInvDM();
+    InvHooks().postResMessage = [this](int boxType, int textId) { PostResMessage(boxType, textId); };
+    InvHooks().showOrderNeeded = [this](bool needed) { ShowOrderNeeded(needed); };
+    Inventory().hasPendingUpdates = [] { return InvDM->HasPendingUpdates(); };
+    Inventory().orderNeeded = [] { return InvDM->OrderNeeded(); };
+    Inventory().ensureStationCodes = [] { InvDM->EnsureStationCodes(); };
+    Inventory().openTables = [] {
+        InvDM->OpenInventoryTables();
+        InvDM->OpenOrderTables();
+    };
+    Inventory().closeTables = [] {
+        InvDM->CloseInventoryTables();
+        InvDM->CloseOrderTables();
+    };
+    ActiveCompany->SetLoadListener(TCompany::LoadListener::Inventory, [](TCompany&) { InvDM->ReopenForCompany(); });
 
     ActiveCompany->SetLoadListener(TCompany::LoadListener::RegistrationModule,
                                    [](TCompany&) { RegDataModule->SwitchCompany(); });
@@ -513,6 +530,9 @@ void TMainForm::FormClose() {
         SetMainWindow(nullptr);
     SetTableUpkeepHooks({});
     delete dmReport;
+    delete InvDM;
+    InvHooks() = InvShell();
+    Inventory() = InventoryHooks();
     delete ActiveCompany;
     delete RegDataModule;
     FreePrinterSettings();
@@ -1111,6 +1131,7 @@ bool TMainForm::Logon(int mode) {
                                    .arg(ActiveCompany->TypeCaption(), accountType));
     RegDataModule->PendingDealsReminder();
     RegDataModule->UnsubmittedDocumentsReminder();
+    ShowOrderNeeded(Inventory().orderNeeded && Inventory().orderNeeded());
     statusPanels_[2]->clear();
     LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
     return true;

@@ -95,6 +95,8 @@ public:
     bool CheckVerificationMethod();
     // Posts the window message 1125; `text` is the status text of command 123456.
     void PostMainCommand(int command, const QString& text);
+    // The purchase-order button's image: 13 when something needs ordering, else 3.
+    int OrderImage() const { return orderNeeded_ ? 13 : 3; }
     // Runs a main-window command at once: 0 log-on, 1 daily-processing
     // decision, 2 company set-up, 3 inventory synchronisation, 123456 status text.
     void MainCommand(int command, const QString& text = QString());

@@ -1,0 +1,6 @@
+#include "inventory/InvShell.h"
+
+InvShell& InvHooks() {
+    static InvShell hooks;
+    return hooks;
+}

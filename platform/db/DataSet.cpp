@@ -664,6 +664,10 @@ void DataSet::checkRequired(bool inserting) const
 
 void DataSet::reReadAfterConflict()
 {
+    // Back to the values as read (the successor of a gone row is found by
+    // them, not by what the user typed).
+    if (state_ == DataSetState::Edit && savedRow_.size() == row_.size())
+        row_ = savedRow_;
     state_ = DataSetState::Browse;
     modified_ = false;
     changed_.assign(fields_.size(), false);

@@ -13,7 +13,9 @@
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QSet>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -71,22 +73,36 @@ void TDataMigration::EnterCompany(int companyId) {
 // Re-creation keeping rows
 // ---------------------------------------------------------------------------
 
+QString TDataMigration::FreeArchiveName(db::Database& ark, const QString& table, const QDateTime& when) {
+    const QString dated = table + "_" + when.toString("yyyyMMdd");
+    if (!ark.tableExists(dated)) return dated;
+    const QString timed = dated + "_" + when.toString("HHmmss");
+    if (!ark.tableExists(timed)) return timed;
+    for (int n = 2;; ++n)
+        if (!ark.tableExists(timed + "_" + QString::number(n))) return timed + "_" + QString::number(n);
+}
+
 bool TDataMigration::RecreateKeepingRows(const QString& folder, int tableId, Variant variant,
                                          const QString& tableFile) {
     const QString dir = AddBackslash(folder);
     const QString file = tableFile.isEmpty() ? TableDefs::FileName(tableId) : tableFile;
     const QString table = db::Database::tableNameOf(file);
     const QString arkDir = dir + "ARK/";
-    if (!ForceDir(arkDir)) return false;
     if (!TGenTable::TableExists(dir, file)) return false;
+    if (!ForceDir(arkDir)) return false;
     db::Database& database = db::Database::atPath(dir);
     db::Database& ark = db::Database::atPath(arkDir);
     if (ark.tableExists(table)) {
-        if (variant == Variant::A) return false; // the archive copy is in the way: the table stays unchanged
-        db::SchemaOps::dropTable(ark, table);
+        // The copy of an earlier migration, or of a run that stopped between
+        // archiving and re-creating (the table itself is then still whole):
+        // kept under a dated name, and this migration runs.
+        const QString keep = FreeArchiveName(ark, table, QDateTime::currentDateTime());
+        db::SchemaOps::renameTable(ark, table, keep);
+        LogTableError("Archive copy " + arkDir + table + " of an earlier migration kept as " + keep);
     }
     db::SchemaOps::copyTable(database, table, ark);
 
+    int skipped = 0;
     try {
         db::Transaction tx(database);
         db::SchemaOps::dropTable(database, table);
@@ -111,8 +127,46 @@ bool TDataMigration::RecreateKeepingRows(const QString& folder, int tableId, Var
                 pairs.append({i, of->index()});
             }
         }
+        // The rows the new table was seeded with are the truth: an archived row
+        // whose key the new table already holds (keyed tables), or that equals
+        // a seed row (unkeyed ones), is not carried over. Only the rows the
+        // seed does not hold (the user's own) are.
+        QList<QPair<int, int>> keyPairs; // (new index, old index) of the primary key
+        for (const QString& k : newRows.indexFields()) {
+            const db::Field* nf = newRows.findField(k);
+            const db::Field* of = nf ? oldRows.findField(k) : nullptr;
+            if (nf && of) keyPairs.append({nf->index(), of->index()});
+        }
+        const bool keyed = !keyPairs.isEmpty() && keyPairs.size() == newRows.indexFields().size();
+        QSet<QString> seedRows;
+        if (!keyed) {
+            for (newRows.first(); !newRows.eof(); newRows.next()) {
+                QStringList vals;
+                for (const auto& p : pairs) vals << newRows.field(p.first).asString();
+                seedRows.insert(vals.join(QChar(0x1F)));
+            }
+        }
         QList<QPair<qint64, qint64>> renumbered; // old, new autoinc value
         for (oldRows.first(); !oldRows.eof(); oldRows.next()) {
+            if (keyed) {
+                QStringList names;
+                QVariantList vals;
+                for (const auto& p : keyPairs) {
+                    names << newRows.field(p.first).name();
+                    vals << oldRows.field(p.second).value();
+                }
+                if (newRows.locate(names.join(';'), QVariant(vals))) {
+                    ++skipped;
+                    continue;
+                }
+            } else if (!seedRows.isEmpty()) {
+                QStringList vals;
+                for (const auto& p : pairs) vals << oldRows.field(p.second).asString();
+                if (seedRows.contains(vals.join(QChar(0x1F)))) {
+                    ++skipped;
+                    continue;
+                }
+            }
             newRows.append();
             for (const auto& p : pairs)
                 newRows.field(p.first).setValue(oldRows.field(p.second).value());
@@ -145,6 +199,10 @@ bool TDataMigration::RecreateKeepingRows(const QString& folder, int tableId, Var
         }
         throw;
     }
+    if (skipped > 0)
+        LogTableError(QString("%1%2 re-created: %3 archived row(s) already held by the new table were not carried over")
+                          .arg(dir, table)
+                          .arg(skipped));
     return true;
 }
 
@@ -158,11 +216,37 @@ bool TDataMigration::MigrateStructures() {
     if (!QFileInfo(listPath).isFile() || !readLines(listPath, lines) || lines.isEmpty())
         return true; // no list: nothing to migrate
 
+    // The list keeps what was not migrated: a line leaves it only when its
+    // table was re-created in every folder. A stop part-way (a failure, or a
+    // crash) leaves the rest for the next start, which completes it.
+    QStringList remaining = lines;
+    auto saveRemaining = [&]() -> bool {
+        QByteArray bytes;
+        for (const QString& l : remaining) bytes += l.toLatin1() + "\r\n";
+        try {
+            writeText(listPath, bytes);
+        } catch (const std::exception& e) {
+            WriteErrorLog(listPath, messageOf(e));
+            return false;
+        }
+        return true;
+    };
+
     const QList<int> companies = TGenTable::CompanyIds();
+    bool ok = true;
     for (const QString& rawLine : lines) {
         const QString line = rawLine.trimmed();
+        if (line.isEmpty()) {
+            remaining.removeOne(rawLine);
+            continue;
+        }
         const int id = TableDefs::IdOfName(line.toUpper(), TableDefs::LastBaseId);
-        if (id < 0) continue;
+        if (id < 0) {
+            // Not a table of this program: nothing can ever migrate it.
+            LogTableError("Migration list names no known table: " + line);
+            remaining.removeOne(rawLine);
+            continue;
+        }
         QString folder;
         try {
             for (int companyId : companies) {
@@ -176,19 +260,18 @@ bool TDataMigration::MigrateStructures() {
             }
         } catch (const std::exception& e) {
             WriteErrorLog(folder + line, messageOf(e));
-            return false;
+            ok = false;
+            break;
         }
+        remaining.removeOne(rawLine);
+        if (!saveRemaining()) return false;
     }
+    if (!ok) return false;
+    if (!saveRemaining()) return false;
     // The re-keying runs once after the list, whatever it named: running it
     // per line could carry a batch twice when a new series id is itself an old
     // one in the mapping.
     MigrateInventory();
-    try {
-        writeText(listPath, QByteArray());
-    } catch (const std::exception& e) {
-        WriteErrorLog(listPath, messageOf(e));
-        return false;
-    }
     return true;
 }
 
@@ -380,11 +463,12 @@ void UpgradeTables() {
     }
     if (s.OldPoClear() == 1 && m.ClearOldPurchaseOrders()) s.SetOldPoClear(0);
     if (s.MigrateRegt2() == 1 && m.MigrateRegt2()) s.SetMigrateRegt2(0);
-    for (int stage = 1; stage <= 3; ++stage) {
-        if (s.AddColumnsToTable() == stage) {
-            m.RecreateInAllCompanies("Regt2.DB", TableDefs::tiRegt2);
-            s.SetAddColumnsToTable(stage + 1);
-        }
+    // The three column stages all end in today's layout of Regt2: one
+    // re-creation brings any earlier stage up to date.
+    const int stage = s.AddColumnsToTable();
+    if (stage >= 1 && stage <= 3) {
+        m.RecreateInAllCompanies("Regt2.DB", TableDefs::tiRegt2);
+        s.SetAddColumnsToTable(4);
     }
     if (s.UpdateTaxData() == 0 && m.CopyTaxToLocalTax()) s.SetUpdateTaxData(1);
     if (s.TableRecreateWithData() == 1) {

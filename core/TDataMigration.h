@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+
+namespace db {
+class Database;
+}
 
 class TGenTable;
 
@@ -13,18 +18,19 @@ class TGenTable;
 // Company.db order; the enterCompany hook of TGenTable runs before each.
 class TDataMigration {
 public:
-    // How a re-creation treats an older archive copy: A keeps it (and then
-    // leaves the table alone) and re-keys inventory details after IvMaster;
-    // B and C replace it.
+    // Variants of a re-creation: A (the structure migration) re-keys the
+    // inventory details after IvMaster; B and C do not. In every variant an
+    // older archive copy is kept under a dated name and the re-creation runs.
     enum class Variant { A, B, C };
 
     explicit TDataMigration(TGenTable& gen);
 
     // Re-creates, keeping rows, every table named in UPDATES/MigrationTable.Txt
     // in every company folder, TBLS, DATA and DATA/BASE; then re-keys the
-    // inventory; then empties the list. A failure is written to
-    // LOGS/MigrationErrorLog.txt, ends the run and leaves the list as it was.
-    // Returns false on a failure.
+    // inventory. Each line leaves the list once its table is done everywhere
+    // (a name of no known table leaves it too, logged). A failure is written to
+    // LOGS/MigrationErrorLog.txt and ends the run; the list keeps the failed
+    // line and those after it. Returns false on a failure.
     bool MigrateStructures();
     // Re-keys IvMaster of every company to the new series ids of
     // OldToNewIVSelectIDMapping (DATA/BASE). A failure shows "Inventory
@@ -46,12 +52,15 @@ public:
     // failure goes to LOGS/MigrationErrorLog.txt and the answer is False.
     bool RecreateWithArchive(int tableId);
 
-    // One table in one folder: archives it into <folder>ARK/, creates it anew
+    // One table in one folder: archives it into <folder>ARK/ (an archive copy
+    // already there is renamed <table>_yyyyMMdd first), creates it anew
     // (seeded and upkept like any new table) and appends the archived rows,
-    // field by field where name and type agree. Runs in one transaction: a
-    // failure leaves the table as it was, drops the archive copy just made and
-    // rethrows. Returns false when nothing was done (no such table here, or
-    // variant A found an archive copy in the way).
+    // field by field where name and type agree. Seed rows are the truth: an
+    // archived row whose key the new table already holds (an unkeyed table:
+    // equal to a seed row) is skipped, and the count goes to the error log.
+    // Runs in one transaction: a failure leaves the table as it was, drops the
+    // archive copy just made and rethrows. Returns false when there is no such
+    // table here.
     bool RecreateKeepingRows(const QString& folder, int tableId, Variant variant,
                              const QString& tableFile = QString());
 
@@ -59,6 +68,10 @@ public:
     static QString ErrorLogPath();
     // Rewrites the error log with the table path and the message.
     static void WriteErrorLog(const QString& tablePath, const QString& message);
+
+    // A name for an older archive copy of `table` that `ark` does not hold yet:
+    // <table>_yyyyMMdd, else with _HHmmss, else with a counter.
+    static QString FreeArchiveName(db::Database& ark, const QString& table, const QDateTime& when);
 
 private:
     void EnterCompany(int companyId);

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <mutex>
 
 TGenTable* GenTable = nullptr;
 
@@ -30,14 +31,29 @@ TableUpkeepHooks& hooks() {
 // The lines of a text file the way a string list loads them: CR LF or LF
 // ends a line, a final line end makes no empty last line. Text that is not
 // valid UTF-8 is read as Latin-1 (files written on the old systems).
-bool loadLines(const QString& path, QStringList& lines, bool* crlf = nullptr) {
+// How a text file was written, so that it can be written back the same way.
+struct TextForm {
+    bool utf8 = false; // else Latin-1 (any byte is a character)
+    bool bom = false;  // UTF-8 with a byte-order mark
+    bool crlf = true;
+};
+
+bool loadLines(const QString& path, QStringList& lines, TextForm* form = nullptr) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
+    TextForm tf;
+    tf.bom = bytes.startsWith("\xEF\xBB\xBF");
+    if (tf.bom) bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
-    if (utf8.hasError()) text = QString::fromLatin1(bytes);
-    if (crlf) *crlf = bytes.contains("\r\n") || !bytes.contains('\n');
+    tf.utf8 = !utf8.hasError();
+    if (!tf.utf8) {
+        text = QString::fromLatin1(bytes);
+        tf.bom = false;
+    }
+    tf.crlf = bytes.contains("\r\n") || !bytes.contains('\n');
+    if (form) *form = tf;
     lines = text.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     for (QString& l : lines)
@@ -45,11 +61,14 @@ bool loadLines(const QString& path, QStringList& lines, bool* crlf = nullptr) {
     return true;
 }
 
-void saveLines(const QString& path, const QStringList& lines, bool crlf) {
+// Writes the lines in the form they were read in (a UTF-8 file stays UTF-8,
+// so "O\u2019BRIEN" keeps its apostrophe; a Latin-1 file keeps its bytes).
+void saveLines(const QString& path, const QStringList& lines, const TextForm& form) {
     QByteArray out;
-    const QByteArray end = crlf ? "\r\n" : "\n";
+    if (form.utf8 && form.bom) out += "\xEF\xBB\xBF";
+    const QByteArray end = form.crlf ? "\r\n" : "\n";
     for (const QString& l : lines)
-        out += l.toLatin1() + end;
+        out += (form.utf8 ? l.toUtf8() : l.toLatin1()) + end;
     QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.commit()) return;
     throw db::Error("Cannot write " + path);
@@ -311,8 +330,8 @@ void TGenTable::MergePrivateLienholders(db::Table& lienTable) {
     const QString path = plat::ciPath(AppPaths->DataDir + "LienPriv.txt");
     if (!QFileInfo(path).isFile()) return;
     QStringList lines;
-    bool crlf = true;
-    if (!loadLines(path, lines, &crlf)) return;
+    TextForm form;
+    if (!loadLines(path, lines, &form)) return;
     if (lines.isEmpty()) return;
     QStringList names;
     const int n = SplitDelimited(lines.first(), names, '@');
@@ -348,7 +367,7 @@ void TGenTable::MergePrivateLienholders(db::Table& lienTable) {
     lienTable.setStrictWidth(wasStrict);
     if (!wasActive) lienTable.close();
     try {
-        saveLines(path, lines, crlf);
+        saveLines(path, lines, form);
     } catch (const db::Error& e) {
         LogTableError(e.message());
     }
@@ -398,7 +417,8 @@ void TGenTable::EnsureTable(const QString& folder, int tableId) {
     Visit(folder, file, TableDefs::Definition(tableId, false), tableId);
 }
 
-void TGenTable::Visit(const QString& folder, const QString& tableFile, const db::TableDef& def, int tableId) {
+void TGenTable::Visit(const QString& folder, const QString& tableFile, const db::TableDef& def, int tableId,
+                      char extraSeparator) {
     folder_ = folderWithSlash(folder);
     file_ = tableFile;
     id_ = tableId;
@@ -408,8 +428,8 @@ void TGenTable::Visit(const QString& folder, const QString& tableFile, const db:
 
     const bool registered = tableId >= 0;
     const TableDefs::TableInfo* info = registered ? &TableDefs::Info(tableId) : nullptr;
-    const QChar separator = info ? QChar::fromLatin1(info->seedSeparator) : QChar(',');
-    const bool seeded = info ? info->seedSeparator != 0 : true;
+    const QChar separator = QChar::fromLatin1(info ? info->seedSeparator : extraSeparator);
+    const bool seeded = (info ? info->seedSeparator : extraSeparator) != 0;
 
     // The accounting tables: created only when missing, no marker, no upkeep.
     if (registered && tableId >= TableDefs::FirstAccountingId) {
@@ -481,23 +501,77 @@ void TGenTable::StampTemplateCmf() {
 }
 
 namespace {
-bool extraUpdateWaiting(TableDefs::ExtraTable which) {
-    const QString seed = TableDefs::SeedFileName(TableDefs::ExtraFileName(which));
+QList<ExtraTableDef>& extraRegistry() {
+    static QList<ExtraTableDef> tables = [] {
+        QList<ExtraTableDef> l;
+        for (TableDefs::ExtraTable t : {TableDefs::ExtraTable::County, TableDefs::ExtraTable::ZipCity})
+            l.append({TableDefs::ExtraFileName(t), TableDefs::Home::Tbls,
+                      [t] { return TableDefs::ExtraDefinition(t, false); }, ','});
+        return l;
+    }();
+    return tables;
+}
+std::mutex& extraMutex() {
+    static std::mutex m;
+    return m;
+}
+bool extraUpdateWaiting(const QString& file) {
+    const QString seed = TableDefs::SeedFileName(file);
     return QFileInfo(plat::ciPath(AppPaths->UpdatesDir + seed)).isFile();
 }
-bool extraNeedsVisit(const QString& folder, TableDefs::ExtraTable which, bool force) {
-    return force || extraUpdateWaiting(which) ||
-           !TGenTable::TableExists(folder, TableDefs::ExtraFileName(which));
+bool extraNeedsVisit(const QString& folder, const QString& file, bool force) {
+    return force || extraUpdateWaiting(file) || !TGenTable::TableExists(folder, file);
+}
+// The extra tables of one home that a pass must visit in `folder` (empty: none).
+std::function<void()> extrasOf(TGenTable& gen, TableDefs::Home home, const QString& folder, bool force) {
+    QList<ExtraTableDef> due;
+    for (const ExtraTableDef& t : ExtraTables())
+        if (t.home == home && extraNeedsVisit(folder, t.fileName, force)) due << t;
+    if (due.isEmpty()) return {};
+    return [&gen, due, folder, force] {
+        for (const ExtraTableDef& t : due)
+            gen.EnsureExtraTable(folder, t, force);
+    };
 }
 } // namespace
 
+void RegisterExtraTable(const ExtraTableDef& table) {
+    std::lock_guard lock(extraMutex());
+    QList<ExtraTableDef>& l = extraRegistry();
+    for (ExtraTableDef& t : l)
+        if (t.fileName.compare(table.fileName, Qt::CaseInsensitive) == 0) {
+            t = table;
+            return;
+        }
+    l.append(table);
+}
+
+void UnregisterExtraTable(const QString& fileName) {
+    std::lock_guard lock(extraMutex());
+    QList<ExtraTableDef>& l = extraRegistry();
+    l.removeIf([&](const ExtraTableDef& t) { return t.fileName.compare(fileName, Qt::CaseInsensitive) == 0; });
+}
+
+QList<ExtraTableDef> ExtraTables() {
+    std::lock_guard lock(extraMutex());
+    return extraRegistry();
+}
+
 void TGenTable::EnsureExtraTable(const QString& folder, TableDefs::ExtraTable which, bool force) {
     const QString file = TableDefs::ExtraFileName(which);
+    for (const ExtraTableDef& t : ExtraTables())
+        if (t.fileName.compare(file, Qt::CaseInsensitive) == 0) {
+            EnsureExtraTable(folder, t, force);
+            return;
+        }
+}
+
+void TGenTable::EnsureExtraTable(const QString& folder, const ExtraTableDef& table, bool force) {
     const QString dir = folderWithSlash(folder);
-    const bool update = extraUpdateWaiting(which);
-    if (!extraNeedsVisit(dir, which, force)) return;
-    if (update) ReplaceFromUpdate(file);
-    Visit(dir, file, TableDefs::ExtraDefinition(which, false), -1);
+    const bool update = extraUpdateWaiting(table.fileName);
+    if (!extraNeedsVisit(dir, table.fileName, force) || !table.definition) return;
+    if (update) ReplaceFromUpdate(table.fileName);
+    Visit(dir, table.fileName, table.definition(), -1, table.seedSeparator);
 }
 
 // ---------------------------------------------------------------------------
@@ -533,15 +607,8 @@ void TGenTable::CreateSharedTables(bool force) {
     struct Reset {
         ~Reset() { GenTable = nullptr; }
     } reset;
-    std::function<void()> extras;
-    if (extraNeedsVisit(AppPaths->TblsDir, TableDefs::ExtraTable::County, force) ||
-        extraNeedsVisit(AppPaths->TblsDir, TableDefs::ExtraTable::ZipCity, force))
-        extras = [&] {
-            gen.EnsureExtraTable(AppPaths->TblsDir, TableDefs::ExtraTable::County, force);
-            gen.EnsureExtraTable(AppPaths->TblsDir, TableDefs::ExtraTable::ZipCity, force);
-        };
-    visitFolder(gen, AppPaths->TblsDir, 0, 9, force, extras);
-    visitFolder(gen, AppPaths->DataDir, 10, 21, force);
+    visitFolder(gen, AppPaths->TblsDir, 0, 9, force, extrasOf(gen, TableDefs::Home::Tbls, AppPaths->TblsDir, force));
+    visitFolder(gen, AppPaths->DataDir, 10, 21, force, extrasOf(gen, TableDefs::Home::Data, AppPaths->DataDir, force));
     visitFolder(gen, AppPaths->DataBaseDir, 0, TableDefs::LastBaseId, force);
 }
 
@@ -565,13 +632,15 @@ void TGenTable::CreateCompanyTables(bool force) {
                                    plat::MsgIcon::Error);
             continue;
         }
-        visitFolder(gen, folder, TableDefs::FirstCompanyId, TableDefs::LastCompanyId, force);
+        visitFolder(gen, folder, TableDefs::FirstCompanyId, TableDefs::LastCompanyId, force,
+                    extrasOf(gen, TableDefs::Home::Company, folder, force));
     }
 }
 
 void TGenTable::CreateNewCompanyTables(const QString& companyFolder) {
     TGenTable gen;
-    visitFolder(gen, companyFolder, TableDefs::FirstCompanyId, TableDefs::LastBaseId, true);
+    visitFolder(gen, companyFolder, TableDefs::FirstCompanyId, TableDefs::LastBaseId, true,
+                extrasOf(gen, TableDefs::Home::Company, companyFolder, true));
 }
 
 int TGenTable::InstallSeedFiles(const QString& fromFolder) {

@@ -36,6 +36,25 @@ const TableUpkeepHooks& CurrentTableUpkeepHooks();
 // Writes an error-log line through the hook (or the default).
 void LogTableError(const QString& text);
 
+// A table the start-up passes create besides the registry ids: the county and
+// ZIP code tables of the core are the first two; later subsystems register
+// their own at start-up, before the passes run. Such a table is visited like
+// a registry table: created when missing (or forced, or when an update file
+// UPDATES/<name>.txt has arrived, which then replaces its seed file), seeded
+// from TBLS/<name>.txt, the marker column last, no upkeep of its own.
+struct ExtraTableDef {
+    QString fileName;                         // "County.db"
+    TableDefs::Home home = TableDefs::Home::Tbls; // TBLS, DATA, or every company folder
+    std::function<db::TableDef()> definition; // the layout (without marker column)
+    char seedSeparator = ',';                 // 0: not seeded
+};
+// Adds a table to the passes; one of the same file name (matched without case) is replaced.
+void RegisterExtraTable(const ExtraTableDef& table);
+// Takes a table out of the passes again (its tables in the folders stay).
+void UnregisterExtraTable(const QString& fileName);
+// The extra tables in registration order (County.db and ZipCity.db first).
+QList<ExtraTableDef> ExtraTables();
+
 // Creates, seeds and upkeeps the system's tables from their definitions
 // (TableDefs). One instance serves one job: a start-up pass, a new company,
 // a missing accounting table, the migrations.
@@ -116,9 +135,12 @@ public:
     // The county and ZIP code tables of TBLS (no registry id): created and
     // seeded when missing or forced; an UPDATES file replaces them.
     void EnsureExtraTable(const QString& folder, TableDefs::ExtraTable which, bool force);
+    // A registered extra table in `folder`, by the same rule.
+    void EnsureExtraTable(const QString& folder, const ExtraTableDef& table, bool force);
 
 private:
-    void Visit(const QString& folder, const QString& tableFile, const db::TableDef& def, int tableId);
+    void Visit(const QString& folder, const QString& tableFile, const db::TableDef& def, int tableId,
+               char extraSeparator = ',');
     void StampTemplateCmf();
 
     QString folder_;

@@ -13,8 +13,6 @@ namespace {
 // Seed of the station code's chained XOR. Station tables and the host keep
 // codes made with it: never change it.
 constexpr std::uint8_t StationCodeSeed = 0x5A;
-
-constexpr int ShortTextLimit = 255;
 } // namespace
 
 TQELApplication::TQELApplication() {
@@ -82,8 +80,6 @@ QString StationCodeOfSerial(std::optional<std::uint32_t> serial) {
 QString MakeStationCode() { return StationCodeOfSerial(plat::rootVolumeSerial()); }
 
 QString AddBackslash(const QString& path) {
-    if (path.size() >= ShortTextLimit)
-        return path.left(ShortTextLimit);
     if (path.endsWith('/'))
         return path;
     return path + '/';

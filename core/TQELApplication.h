@@ -63,8 +63,9 @@ QString MakeStationCode();
 // The station code of a given volume serial (empty: unreadable).
 QString StationCodeOfSerial(std::optional<std::uint32_t> serial);
 
-// Path with "/" appended when its last character is not "/" ("" gives "/").
-// Paths of 255 characters or more come back unchanged.
+// Path with "/" appended when its last character is not "/" ("" gives "/"),
+// whatever its length: a path is never cut (a cut path would name an
+// ancestor folder, and tables would land in its database).
 QString AddBackslash(const QString& path);
 // Creates path and its missing parents; reports "Unable to create directory "
 // + path when that fails. Returns whether the folder exists afterwards.

@@ -1,5 +1,7 @@
 #include "core/TRecUtils.h"
 
+#include "core/MainWindowServices.h"
+#include "core/TGenTable.h"
 #include "platform/UiServices.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Error.h"
@@ -24,7 +26,12 @@ void TRecUtils::CopyRecord(db::DataSet& Source, db::DataSet& Dest)
         try {
             Dest.fieldByName(from->name()).setValue(from->value());
         } catch (const db::Error&) {
-            plat::ui().showMessage(QStringLiteral("CopyRecord error: ") + from->name(), plat::MsgIcon::Error);
+            const QString text = QStringLiteral("CopyRecord error: ") + from->name();
+            // An unattended run has nobody to close a message box: the error log gets it.
+            if (IsUnattended())
+                LogTableError(text);
+            else
+                plat::ui().showMessage(text, plat::MsgIcon::Error);
         }
     }
     Dest.post();

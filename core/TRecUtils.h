@@ -13,7 +13,8 @@ public:
     // so), every field of Source except autoinc fields is assigned to Dest's
     // field of the same name, and Dest is posted. A field that cannot be copied
     // (Dest lacks it, a conversion fails) shows "CopyRecord error: " + the
-    // field name and the copy goes on. Throws db::Error "Cannot copy when source
+    // field name (an unattended run writes it to the error log instead) and
+    // the copy goes on. Throws db::Error "Cannot copy when source
     // or destination table is closed" when either is closed.
     static void CopyRecord(db::DataSet& Source, db::DataSet& Dest);
     // Dest.append(), then CopyRecord.

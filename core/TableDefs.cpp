@@ -683,6 +683,7 @@ db::TableDef build(const QString& name, FieldList fl, QList<db::IndexDef> indexe
         f.name = QString::fromLatin1(fl.begin[i].name);
         f.type = typeOf(fl.begin[i].type);
         f.size = fl.begin[i].width;
+        f.required = fl.begin[i].required;
         def.fields.append(f);
     }
     if (withMarker) {

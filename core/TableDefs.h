@@ -113,7 +113,9 @@ db::TableDef DefinitionNamed(int id, const QString& tableName, bool withMarker =
 QStringList RequiredFields(int id);
 
 // Two reference tables the program reads that have no registry id: the
-// county list and the ZIP code table, both in TBLS, seeded with ",".
+// county list and the ZIP code table, both in TBLS, seeded with ",". They are
+// the first entries of the open list of extra start-up tables (ExtraTableDef,
+// RegisterExtraTable in TGenTable.h), to which later subsystems add theirs.
 enum class ExtraTable { County, ZipCity };
 QString ExtraFileName(ExtraTable t); // "County.db", "ZipCity.db"
 db::TableDef ExtraDefinition(ExtraTable t, bool withMarker = true);

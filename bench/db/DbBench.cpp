@@ -231,6 +231,61 @@ void BM_EditPost_Raw(benchmark::State& st)
     sqlite3_close(h);
 }
 
+// The raw baseline doing what the layer's conflict check does: inside
+// BEGIN IMMEDIATE the stored row is read again and compared with the row as
+// read before the edit, then updated. Against BM_EditPost_Raw it shows the
+// check's own cost; BM_EditPost_Layer does the same work.
+void BM_EditPost_RawChecked(benchmark::State& st)
+{
+    sqlite3* h = fx().open();
+    sqlite3_stmt* find = nullptr;
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* upd = nullptr;
+    sqlite3_prepare_v2(h, "SELECT rowid FROM Regt WHERE Control = ?", -1, &find, nullptr);
+    sqlite3_prepare_v2(h, "SELECT * FROM Regt WHERE rowid = ?", -1, &read, nullptr);
+    sqlite3_prepare_v2(h, "UPDATE Regt SET F003 = ? WHERE rowid = ?", -1, &upd, nullptr);
+    auto readRow = [&](sqlite3_int64 rowid) {
+        QList<QByteArray> row;
+        sqlite3_bind_int64(read, 1, rowid);
+        if (sqlite3_step(read) == SQLITE_ROW) {
+            const int n = sqlite3_column_count(read);
+            for (int i = 0; i < n; ++i) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(read, i));
+                row << (p ? QByteArray(p, sqlite3_column_bytes(read, i)) : QByteArray());
+            }
+        }
+        sqlite3_reset(read);
+        return row;
+    };
+    int n = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        const QByteArray c = fx().randomControl().toUtf8();
+        sqlite3_bind_text(find, 1, c.constData(), c.size(), SQLITE_TRANSIENT);
+        sqlite3_step(find);
+        const sqlite3_int64 rowid = sqlite3_column_int64(find, 0);
+        sqlite3_reset(find);
+        st.ResumeTiming();
+        const QList<QByteArray> before = readRow(rowid); // what edit() reads
+        Fixture::exec(h, "BEGIN IMMEDIATE");
+        if (readRow(rowid) != before) {
+            Fixture::exec(h, "ROLLBACK");
+            st.SkipWithError("row changed");
+            break;
+        }
+        const QByteArray v = QStringLiteral("E%1").arg(++n % 100).toUtf8();
+        sqlite3_bind_text(upd, 1, v.constData(), v.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(upd, 2, rowid);
+        sqlite3_step(upd);
+        sqlite3_reset(upd);
+        Fixture::exec(h, "COMMIT");
+    }
+    sqlite3_finalize(find);
+    sqlite3_finalize(read);
+    sqlite3_finalize(upd);
+    sqlite3_close(h);
+}
+
 // ---- append 10,000 deal rows in one transaction --------------------------------------------
 
 void removeAppended(sqlite3* h)
@@ -356,6 +411,7 @@ BENCHMARK(BM_ReadAllFields_Raw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadAllFields_Layer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditPost_Raw)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_EditPost_Layer)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_EditPost_RawChecked)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_Append10k_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Append10k_Layer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListQuery_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);

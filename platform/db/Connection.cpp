@@ -244,6 +244,10 @@ Connection::Connection(const QString& filePath, int busyTimeoutMs) : file_(fileP
         throw Error(QStringLiteral("Cannot open the database %1: %2").arg(filePath, msg));
     }
     sqlite3_extended_result_codes(db_, 1);
+    // No double-quoted string literals: "x" is always a name, so SQL that uses
+    // it as text fails loudly instead of comparing a column with itself.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
     try {
         execScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
@@ -345,8 +349,20 @@ void Connection::fail(int rc, const QString& context) const
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw Error(QStringLiteral("The database is busy: another program holds a lock on %1.").arg(file_),
                     ErrorCode::Busy);
-    if (primary == SQLITE_CONSTRAINT && rc == SQLITE_CONSTRAINT_NOTNULL)
-        throw Error(QStringLiteral("Field value required."), ErrorCode::State);
+    if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+        // "NOT NULL constraint failed: Table.Field"
+        const QString col = detail.section(QLatin1Char('.'), -1).trimmed();
+        throw Error(QStringLiteral("Field '%1' must have a value.").arg(col), ErrorCode::Required);
+    }
+    if (rc == SQLITE_CONSTRAINT_CHECK) {
+        // "CHECK constraint failed: Field:width" (the constraints SchemaOps creates)
+        const QString name = detail.section(QLatin1Char(':'), 1).trimmed();
+        const QString col = name.section(QLatin1Char(':'), 0, 0);
+        if (name.endsWith(QLatin1String(":width")))
+            throw Error(QStringLiteral("The value is too long for field '%1'.").arg(col), ErrorCode::TooLong);
+        if (name.endsWith(QLatin1String(":range")))
+            throw Error(QStringLiteral("The value is out of range for field '%1'.").arg(col), ErrorCode::OutOfRange);
+    }
     QString msg = detail;
     if (!context.isEmpty() && context.size() < 300)
         msg += QStringLiteral(" (") + context.simplified() + QStringLiteral(")");

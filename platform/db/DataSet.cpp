@@ -5,6 +5,7 @@
 namespace db {
 
 QVariant fieldNatural(const FieldDef& def, const QVariant& v);
+void checkRange(const FieldDef& def, const QVariant& v);
 
 const QVariant& fieldCurrent(const DataSet& ds, int index)
 {
@@ -551,8 +552,10 @@ void DataSet::edit()
         throw Error(QStringLiteral("Cannot modify a read-only dataset"), ErrorCode::State);
     fire(beforeEdit);
     std::vector<QVariant> fresh;
-    if (!doFetchId(curId_, fresh))
-        throw Error(QStringLiteral("Record/key deleted."), ErrorCode::NotFound);
+    if (!doFetchId(curId_, fresh)) {
+        reReadAfterConflict();
+        throw RecordChanged(true);
+    }
     row_ = std::move(fresh);
     savedRow_ = row_;
     changed_.assign(fields_.size(), false);
@@ -619,9 +622,16 @@ void DataSet::post()
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         return; // a handler posted or cancelled already
     const bool inserting = state_ == DataSetState::Insert;
+    checkRequired(inserting);
     int pos = inserting ? -1 : curPos_;
     bool known = true;
-    const qint64 id = doPost(inserting, inserting ? -1 : curId_, row_, changed_, pos, known);
+    qint64 id = -1;
+    try {
+        id = doPost(inserting, inserting ? -1 : curId_, row_, changed_, pos, known);
+    } catch (const RecordChanged&) {
+        reReadAfterConflict();
+        throw;
+    }
     curId_ = id;
     curPos_ = pos; // a hint only when !known: the position is searched for again
     (void)known;
@@ -635,6 +645,56 @@ void DataSet::post()
     if (inserting)
         notify(DataSetChange::RowsChanged);
     fire(afterPost);
+}
+
+void DataSet::checkRequired(bool inserting) const
+{
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const FieldDef& d = fields_[i]->def();
+        if (!d.required || d.type == FieldType::AutoInc)
+            continue;
+        // An edit that leaves an old empty value untouched is not refused for it.
+        if (!inserting && !changed_[i])
+            continue;
+        const QVariant& v = row_[i];
+        if (!v.isValid() || v.isNull())
+            throw Error(QStringLiteral("Field '%1' must have a value.").arg(d.name), ErrorCode::Required);
+    }
+}
+
+void DataSet::reReadAfterConflict()
+{
+    // Back to the values as read (the successor of a gone row is found by
+    // them, not by what the user typed).
+    if (state_ == DataSetState::Edit && savedRow_.size() == row_.size())
+        row_ = savedRow_;
+    state_ = DataSetState::Browse;
+    modified_ = false;
+    changed_.assign(fields_.size(), false);
+    savedRow_.clear();
+    notify(DataSetChange::StateChanged);
+    doRefresh();
+    cacheRecNo_ = 0;
+    std::vector<QVariant> r;
+    if (curId_ >= 0 && doFetchId(curId_, r)) {
+        row_ = std::move(r);
+        curPos_ = -1;
+    } else {
+        // The row is gone: stand on the row that followed it.
+        const int n = doCount();
+        const int p = curId_ >= 0 ? doSuccessorOf(curId_, curPos_) : 0;
+        if (n == 0) {
+            loadEmpty();
+        } else if (p >= 0 && p < n && loadPos(p)) {
+            eof_ = false;
+        } else {
+            if (!loadPos(n - 1))
+                loadEmpty();
+            eof_ = true;
+        }
+    }
+    notify(DataSetChange::RowsChanged);
+    notify(DataSetChange::Scrolled);
 }
 
 void DataSet::cancel()
@@ -741,11 +801,27 @@ void DataSet::setFieldValue(int index, const QVariant& v)
             val = QVariant(s.left(f.size()));
         }
     }
+    checkRange(f.def(), val);
     row_[size_t(index)] = val;
     changed_[size_t(index)] = true;
     if (!inNewRecord_)
         modified_ = true;
     notify(DataSetChange::FieldChanged, index);
+}
+
+void checkRange(const FieldDef& def, const QVariant& v)
+{
+    if (def.type != FieldType::Integer && def.type != FieldType::Short)
+        return;
+    if (!v.isValid() || v.isNull())
+        return;
+    const qlonglong n = v.toLongLong();
+    const bool is16 = def.type == FieldType::Short;
+    const qlonglong lo = is16 ? -32768 : -2147483648LL;
+    const qlonglong hi = is16 ? 32767 : 2147483647LL;
+    if (n < lo || n > hi)
+        throw Error(QStringLiteral("%1 is out of range for field '%2' (%3 to %4).").arg(n).arg(def.name).arg(lo).arg(hi),
+                    ErrorCode::OutOfRange);
 }
 
 // ---- fields -----------------------------------------------------------------------

@@ -298,6 +298,11 @@ protected:
 
 private:
     void setFieldValue(int index, const QVariant& v); // from Field
+    // Refuses a post that leaves a required field (or a key field) empty.
+    void checkRequired(bool inserting) const;
+    // After a refused post or edit (RecordChanged): back to browse state on the
+    // stored row, or on the row that followed it when it is gone.
+    void reReadAfterConflict();
     void buildFields(const QList<FieldDef>& defs);
     void loadEmpty();
     void beginInsert();

@@ -19,6 +19,9 @@ enum class ErrorCode {
     Conversion,   // a value that cannot be converted to the field's type
     BadName,      // a table or field name that is not allowed (".db" in SQL, bad characters)
     Exists,       // table already exists
+    Conflict,     // another station changed or deleted the record being posted (RecordChanged)
+    Required,     // a required field (or a primary-key field) left empty
+    OutOfRange,   // a number outside the range of its field
 };
 
 // A database error with the text the user is shown ("Key violation." ...).
@@ -32,6 +35,25 @@ public:
 private:
     QString message_;
     ErrorCode code_ = ErrorCode::General;
+};
+
+// The post of an edited record was refused because another station (another
+// process, or another cursor of this one) changed or deleted the row after
+// edit() read it. Nothing was written; the dataset has re-read the row (or,
+// when the row is gone, moved to where it stood) and is back in browse state,
+// so a window can show message() and let the user make the change again.
+class RecordChanged : public Error {
+public:
+    explicit RecordChanged(bool deleted)
+        : Error(deleted ? QStringLiteral("The record was deleted by another station.")
+                        : QStringLiteral("The record was changed by another station; it has been re-read."),
+                ErrorCode::Conflict),
+          deleted_(deleted) {}
+    // True when the row no longer exists.
+    bool deleted() const { return deleted_; }
+
+private:
+    bool deleted_ = false;
 };
 
 // The silent abort: ends the current operation without a message, because the

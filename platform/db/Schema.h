@@ -26,6 +26,9 @@ struct FieldDef {
     QString name;
     FieldType type = FieldType::Alpha;
     int size = 0; // width of an Alpha field; stored characters of a Memo
+    // A post that leaves the field empty is refused. Every field of a
+    // primary key is required whether marked or not (readTableDef marks them).
+    bool required = false;
 };
 
 struct IndexDef {

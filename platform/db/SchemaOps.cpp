@@ -102,17 +102,39 @@ void checkDef(const TableDef& def)
 void createRaw(Connection& c, const TableDef& def, const QString& sqlName)
 {
     QStringList cols;
+    QStringList checks;
     bool pkInline = false;
+    const IndexDef* pk = def.primaryIndex();
     for (const FieldDef& f : def.fields) {
         if (autoIncPrimary(def, f)) {
             cols << quoteId(f.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
             pkInline = true;
-        } else {
-            cols << quoteId(f.name) + QLatin1Char(' ') + SchemaOps::sqlTypeOf(f);
+            continue;
         }
+        bool inKey = false;
+        if (pk)
+            for (const QString& k : pk->fields)
+                if (k.compare(f.name, Qt::CaseInsensitive) == 0)
+                    inKey = true;
+        QString col = quoteId(f.name) + QLatin1Char(' ') + SchemaOps::sqlTypeOf(f);
+        if (f.required || inKey)
+            col += QStringLiteral(" NOT NULL");
+        cols << col;
+        // Writes through SQL obey the field's width and range too (see SchemaOps.h).
+        const QString q = quoteId(f.name);
+        if (f.type == FieldType::Alpha && f.size > 0)
+            checks << QStringLiteral("CONSTRAINT %1 CHECK (length(%2) <= %3)")
+                          .arg(quoteId(f.name + QStringLiteral(":width")), q)
+                          .arg(f.size);
+        else if (f.type == FieldType::Integer || f.type == FieldType::Short)
+            checks << QStringLiteral("CONSTRAINT %1 CHECK (typeof(%2) <> 'integer' OR %2 BETWEEN %3 AND %4)")
+                          .arg(quoteId(f.name + QStringLiteral(":range")), q,
+                               f.type == FieldType::Short ? QStringLiteral("-32768") : QStringLiteral("-2147483648"),
+                               f.type == FieldType::Short ? QStringLiteral("32767") : QStringLiteral("2147483647"));
     }
-    if (const IndexDef* pk = def.primaryIndex(); pk && !pkInline)
+    if (pk && !pkInline)
         cols << QStringLiteral("PRIMARY KEY (") + indexCols(def, *pk) + QLatin1Char(')');
+    cols << checks;
     c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteId(sqlName), cols.join(QStringLiteral(", "))));
 }
 
@@ -588,6 +610,7 @@ TableDef SchemaOps::readTableDef(Database& db, const QString& table)
             f.type = fieldTypeOf(decl, &size);
             f.size = size;
             const int pk = int(st.int64(5));
+            f.required = st.int64(3) != 0 || pk > 0;
             if (pk > 0)
                 pkCols[pk] = f.name;
             def.fields << f;
@@ -684,6 +707,62 @@ QStringList SchemaOps::compare(const TableDef& wanted, const TableDef& actual)
         else if ((w.type == FieldType::Alpha || w.type == FieldType::Memo) && a->size != w.size)
             out << QStringLiteral("Field %1 has width %2, not %3.").arg(w.name).arg(a->size).arg(w.size);
     }
+    // Order of the fields both have.
+    QStringList wantedOrder, actualOrder;
+    for (const FieldDef& w : wanted.fields)
+        if (actual.field(w.name))
+            wantedOrder << w.name.toLower();
+    for (const FieldDef& a : actual.fields)
+        if (wanted.field(a.name))
+            actualOrder << a.name.toLower();
+    if (wantedOrder != actualOrder) {
+        QStringList stored;
+        for (const FieldDef& a : actual.fields)
+            if (wanted.field(a.name))
+                stored << a.name;
+        out << QStringLiteral("Field order is %1.").arg(stored.join(QStringLiteral(", ")));
+    }
+    // Indexes: the primary one by kind, the others by name.
+    auto describe = [](const IndexDef& i) {
+        QStringList attrs;
+        if (i.unique && !i.primary)
+            attrs << QStringLiteral("unique");
+        if (i.caseInsensitive)
+            attrs << QStringLiteral("case-insensitive");
+        if (i.descending)
+            attrs << QStringLiteral("descending");
+        QString d = QStringLiteral("(") + i.fields.join(QStringLiteral(", ")) + QStringLiteral(")");
+        if (!attrs.isEmpty())
+            d += QLatin1Char(' ') + attrs.join(QLatin1Char(' '));
+        return d;
+    };
+    auto same = [](const IndexDef& a, const IndexDef& b) {
+        if (a.fields.size() != b.fields.size())
+            return false;
+        for (int k = 0; k < a.fields.size(); ++k)
+            if (a.fields[k].compare(b.fields[k], Qt::CaseInsensitive) != 0)
+                return false;
+        return (a.unique || a.primary) == (b.unique || b.primary) && a.caseInsensitive == b.caseInsensitive
+            && a.descending == b.descending;
+    };
+    auto findIndex = [](const TableDef& t, const IndexDef& like) -> const IndexDef* {
+        for (const IndexDef& i : t.indexes)
+            if (like.primary ? i.primary : (!i.primary && i.name.compare(like.name, Qt::CaseInsensitive) == 0))
+                return &i;
+        return nullptr;
+    };
+    for (const IndexDef& w : wanted.indexes) {
+        const QString label = w.primary ? QStringLiteral("Primary index") : QStringLiteral("Index %1").arg(w.name);
+        const IndexDef* a = findIndex(actual, w);
+        if (!a)
+            out << QStringLiteral("%1 is missing.").arg(label);
+        else if (!same(w, *a))
+            out << QStringLiteral("%1 is %2, not %3.").arg(label, describe(*a), describe(w));
+    }
+    for (const IndexDef& a : actual.indexes)
+        if (!findIndex(wanted, a))
+            out << (a.primary ? QStringLiteral("Primary index %1 is not wanted.").arg(describe(a))
+                              : QStringLiteral("Index %1 is not wanted.").arg(a.name));
     return out;
 }
 

@@ -25,6 +25,23 @@ class Database;
 //   DateTime  DATETIME ("yyyy-MM-dd HH:mm:ss.zzz")    Blob     BLOB
 // Foreign declared types read back sensibly: CHAR(n)/VARCHAR(n)/TEXT(n) -> Alpha
 // n, TEXT -> Memo, INT... -> Integer, REAL/FLOAT -> Number.
+// Required fields and every field of the primary key are NOT NULL; a post
+// through a dataset that leaves one empty is refused ("Field 'X' must have a
+// value.", ErrorCode::Required), and so is an SQL write of NULL into a table
+// this layer created.
+//
+// Width and range, one rule for every way in: an Alpha value longer than the
+// field, an Integer outside 32 bits or a Short outside 16 bits is refused
+// naming the field (ErrorCode::TooLong / OutOfRange), never wrapped.
+// - Through fields: Alpha text is cut to the width as the old table files did
+//   (strict mode refuses instead); numbers out of range are refused at the
+//   assignment.
+// - Through SQL (Query::execSql, INSERT ... SELECT): refused. Tables created by
+//   this layer carry CHECK constraints named "<Field>:width" and
+//   "<Field>:range"; SQL cannot be cut silently because the layer does not
+//   see which value went where. Tables created before these constraints gain
+//   them at their next re-creation (recreateKeepingRows, structure migration).
+//
 // The primary index is the table's PRIMARY KEY; other indexes are SQLite indexes
 // named "<Table>_<IndexName>" (unique and/or COLLATE NOCASE as defined).
 class SchemaOps {
@@ -72,7 +89,10 @@ public:
     static RecreateResult recreateKeepingRows(Database& db, const TableDef& def);
 
     // Compares structures: empty when `actual` has every field of `wanted` with
-    // the same type and width, else a line per difference.
+    // the same type and width, in the same order, and the same indexes (the
+    // primary one and every named one, with their fields, uniqueness, case and
+    // direction); else a line per difference. Fields `actual` has beyond
+    // `wanted` are not differences.
     static QStringList compare(const TableDef& wanted, const TableDef& actual);
 
     // "ok" or the problems PRAGMA integrity_check (quick: quick_check) reports.

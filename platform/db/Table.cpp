@@ -200,7 +200,7 @@ static void buildWhere(Table& t, TableCursor& c, DataSet* master, const QStringL
                 return;
             QStringList cols, marks;
             for (int i = 0; i < n; ++i) {
-                cols << quoteId(c.orderFields[i]);
+                cols << quoteId(c.orderFields[i]) + (c.ciOrder ? QStringLiteral(" COLLATE NOCASE") : QString());
                 marks << QStringLiteral("?");
                 params << fieldNatural(*c.def.field(c.orderFields[i]), vals[i]);
             }
@@ -569,10 +569,30 @@ qint64 Table::doPost(bool inserting, qint64 id, std::vector<QVariant>& row, cons
     if (sets.isEmpty())
         return id;
     vals << QVariant(qlonglong(id));
-    const int done = c.conn->exec(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(c.qname, sets.join(QLatin1Char(','))), vals);
-    if (done == 0)
-        throw Error(QStringLiteral("Record/key deleted."), ErrorCode::NotFound);
+    // The conflict check: inside the write transaction (BEGIN IMMEDIATE holds
+    // the file's write lock, so no other station can write in between) the
+    // stored row must still be the row edit() read. Comparing values instead of
+    // a version column keeps the layout of existing tables.
+    const bool ownTx = c.conn->depth() == 0;
+    if (ownTx)
+        c.conn->begin();
+    try {
+        std::vector<QVariant> stored;
+        if (!doFetchId(id, stored))
+            throw RecordChanged(true);
+        if (savedRow_.size() == stored.size() && savedRow_ != stored)
+            throw RecordChanged(false);
+        const int done = c.conn->exec(
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(c.qname, sets.join(QLatin1Char(','))), vals);
+        if (done == 0)
+            throw RecordChanged(true);
+        if (ownTx)
+            c.conn->commit();
+    } catch (...) {
+        if (ownTx)
+            c.conn->rollback();
+        throw;
+    }
     bool stillIn = true;
     if (!c.where.isEmpty()) {
         Stmt st = c.conn->prepare(QStringLiteral("SELECT 1 FROM ") + c.qname + c.where

@@ -13,6 +13,13 @@
 //   for (regt.first(); !regt.eof(); regt.next())
 //       list << regt["Control"].asString();          // NULL reads as ""
 //
+//   // Another station may have changed the row since edit() read it: post()
+//   // then writes nothing, throws db::RecordChanged ("The record was changed by
+//   // another station; it has been re-read.") and the table browses the stored
+//   // row again, so the window shows the message and the user repeats the change.
+//   // A required field or key field left empty, or a number outside its field's
+//   // range, is refused naming the field (see SchemaOps.h for the SQL rule).
+//
 //   regt.append();                                   // a new row
 //   regt["Control"].setAsString("A0000001");
 //   regt.post();                                     // "Key violation." (db::Error) on a duplicate key

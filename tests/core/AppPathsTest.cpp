@@ -69,8 +69,12 @@ TEST(PathRoutines, ParentDirAndAddBackslash) {
     EXPECT_EQ(AddBackslash(""), "/");
     EXPECT_EQ(AddBackslash("/a"), "/a/");
     EXPECT_EQ(AddBackslash("/a/"), "/a/");
-    const QString long255(255, 'x');
-    EXPECT_EQ(AddBackslash(long255), long255);
+    // Long paths are never cut.
+    for (int n : {254, 255, 256, 300}) {
+        const QString longPath = "/" + QString(n - 1, 'x');
+        EXPECT_EQ(AddBackslash(longPath), longPath + "/") << n;
+        EXPECT_EQ(AddBackslash(longPath + "/"), longPath + "/") << n;
+    }
 }
 
 TEST(PathRoutines, ForceDirReportsFailureAndDeleteAllFilesKeepsFolders) {

@@ -1,6 +1,7 @@
 #include "platform/db/Transaction.h"
 #include "tests/core/GenTableSupport.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 
 using namespace gentable_test;
@@ -380,4 +381,80 @@ TEST_F(GenTableTest, NewCompanyAndMissingCompanyFolder) {
     ASSERT_EQ(ui_->shown().size(), 1);
     EXPECT_EQ(ui_->shown().first().text, "Company directory not found!  Contact QEL Customer Support.");
     EXPECT_TRUE(TGenTable::TableExists(company(3), "AIPostStatus.db"));
+}
+
+// A data root far longer than 255 characters: every table lands in the
+// database of its own folder, none in an ancestor's or a cut path's.
+TEST_F(GenTableTest, LongDataRootKeepsEveryTableInItsOwnFolder) {
+    QString common = root_.path();
+    while (common.size() < 300) common += "/" + QString(40, 'd');
+    TQELApplication longPaths("/opt/prog/plovan", common);
+    ASSERT_GE(longPaths.DataRoot.size(), 300);
+    AppPaths = &longPaths;
+    TGenTable::InstallSeedFiles(shippedSeeds());
+    TGenTable::CreateSharedTables(false);
+    addCompany(1, "QEL00001");
+    TGenTable::CreateCompanyTables(false);
+    db::Database::closeAll();
+
+    QStringList files;
+    QDirIterator it(root_.path(), {"plovan.sqlite"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QFileInfo(it.next()).absolutePath() + "/";
+    files.sort();
+    QStringList expected{longPaths.TblsDir, longPaths.DataDir, longPaths.DataBaseDir, TGenTable::CompanyFolder(1)};
+    expected.sort();
+    EXPECT_EQ(files, expected);
+    EXPECT_TRUE(TGenTable::TableExists(TGenTable::CompanyFolder(1), "Regt.db"));
+    EXPECT_TRUE(TGenTable::TableExists(longPaths.DataDir, "Company.db"));
+    EXPECT_TRUE(TGenTable::TableExists(longPaths.TblsDir, "Body.db"));
+    AppPaths = paths_.get();
+}
+
+// The private lienholder file is written back in the encoding it was read in.
+TEST_F(GenTableTest, PrivateLienholderFileKeepsItsEncoding) {
+    buildDataRoot();
+    const QByteArray header = "Name@Address@City@State@Zip@LienCode@Private@Favorite\r\n";
+    const QByteArray obrien = "O\xE2\x80\x99" "BRIEN CREDIT@1 MAIN ST@TOWSON@MD@21204@900002@True@Y\r\n";
+    const QByteArray shortCode = "SHORT@x@x@MD@21204@9001@True@Y\r\n";
+    writeFile(data() + "LienPriv.txt", "\xEF\xBB\xBF" + header + obrien + shortCode);
+    db::Table lien(db::Database::atPath(data()), "Lien");
+    TGenTable::MergePrivateLienholders(lien);
+    EXPECT_EQ(readFile(data() + "LienPriv.txt"), "\xEF\xBB\xBF" + header + obrien);
+    EXPECT_EQ(db::Database::atPath(data()).scalar("select Name from Lien where LienCode = '900002'").toString(),
+              QString::fromUtf8("O\xE2\x80\x99" "BRIEN CREDIT"));
+
+    // A file in a single-byte code page keeps its bytes.
+    const QByteArray latin = "O\x92" "BRIEN FINANCE@x@x@MD@21204@900003@True@Y\n";
+    writeFile(data() + "LienPriv.txt", QByteArray(header).replace("\r\n", "\n") + latin + "X@x@x@MD@1@12@T@Y\n");
+    TGenTable::MergePrivateLienholders(lien);
+    EXPECT_EQ(readFile(data() + "LienPriv.txt"), QByteArray(header).replace("\r\n", "\n") + latin);
+}
+
+// Later subsystems add their own tables to the start-up passes.
+TEST_F(GenTableTest, RegisteredExtraTablesJoinThePasses) {
+    db::TableDef def;
+    def.name = "Extra1";
+    def.fields = {{"Code", db::FieldType::Alpha, 4}, {"Text", db::FieldType::Alpha, 20}};
+    def.indexes = {{"", {"Code"}, true, true, false, false}};
+    writeFile(tbls() + "Extra1.txt", "Code,Text\r\nK1,FIRST\r\nK2,SECOND\r\n");
+    RegisterExtraTable({"Extra1.db", TableDefs::Home::Company, [def] { return def; }, ','});
+    db::TableDef shared = def;
+    shared.name = "Extra2";
+    RegisterExtraTable({"Extra2.db", TableDefs::Home::Data, [shared] { return shared; }, 0});
+    buildDataRoot();
+    TGenTable::CreateNewCompanyTables(company(2)); // a new company's visit makes it as well
+    UnregisterExtraTable("extra1.DB");
+    UnregisterExtraTable("Extra2.db");
+    // Made like every table of the passes: the marker column last.
+    const db::FieldDef marker{QString::fromLatin1(TableDefs::MarkerColumn), db::FieldType::Alpha, 1};
+    def.fields << marker;
+    shared.fields << marker;
+    for (int c : {1, 2}) {
+        expectLayout(company(c), def);
+        EXPECT_EQ(rowCount(company(c), "Extra1"), 2);
+    }
+    expectLayout(data(), shared);
+    EXPECT_EQ(rowCount(data(), "Extra2"), 0);
+    EXPECT_FALSE(TGenTable::TableExists(tbls(), "Extra1.db"));
+    EXPECT_EQ(ExtraTables().size(), 2); // County and ZipCity
 }

@@ -3,6 +3,8 @@
 #include "core/TQELIniFile.h"
 #include "tests/core/GenTableSupport.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFileInfo>
 
 using namespace gentable_test;
@@ -133,13 +135,70 @@ TEST_F(MigrationTest, StructureListRecreatesTheTableEverywhereKeepingEveryRow) {
     EXPECT_EQ(rowCount(base(), "Regt"), 1);
     EXPECT_EQ(readFile(listPath()), QByteArray());
 
-    // A second migration of the same table while the archive copy is there
-    // leaves the table unchanged.
+    // A second migration of the same table in a later version runs too: the
+    // archive copy of the first is kept under a dated name.
     db::SchemaOps::dropColumn(db::Database::atPath(company(2)), "Regt", "QELL1");
     writeFile(listPath(), "REGT.DB\n");
     EXPECT_TRUE(m.MigrateStructures());
-    EXPECT_FALSE(columnNames(company(2), "Regt").contains("QELL1"));
+    EXPECT_TRUE(columnNames(company(2), "Regt").contains("QELL1"));
     EXPECT_EQ(rowCount(company(2), "Regt"), 1);
+    const QString dated = "Regt_" + QDate::currentDate().toString("yyyyMMdd");
+    EXPECT_TRUE(TGenTable::TableExists(company(2) + "ARK/", "Regt"));
+    EXPECT_TRUE(TGenTable::TableExists(company(2) + "ARK/", dated));
+    EXPECT_EQ(readFile(listPath()), QByteArray());
+}
+
+// Seeded reference tables: the seed rows are the truth, the user's own rows
+// are carried over, nothing is doubled and no key is violated; a second
+// migration in a later version runs as well.
+TEST_F(MigrationTest, SeededTablesMigrateWithoutDuplicatesKeepingUserRows) {
+    const int bodies = rowCount(tbls(), "Body");
+    const int makes = rowCount(tbls(), "Make");
+    ASSERT_GT(bodies, 0);
+    ASSERT_GT(makes, 0);
+    db::Database& t = db::Database::atPath(tbls());
+    const QString seedBody = t.scalar("select POLKBodyCode from Body order by POLKBodyCode").toString();
+    t.execSql("update Body set DMVBodyDesc = 'CHANGED BY USER' where POLKBodyCode = ?", {seedBody});
+    t.execSql("insert into Body (POLKBodyCode, DMVBodyDesc) values ('ZZ9', 'OUR OWN BODY')");
+    t.execSql("insert into Make (DMVMakeCode, FullName) values ('ZZMK', 'OUR OWN MAKE')");
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        errors_.clear();
+        writeFile(listPath(), "Body.db\r\nMake.db\r\n");
+        TGenTable gen;
+        TDataMigration m(gen);
+        ASSERT_TRUE(m.MigrateStructures()) << readFile(TDataMigration::ErrorLogPath()).constData();
+        EXPECT_EQ(rowCount(tbls(), "Body"), bodies + 1);
+        EXPECT_EQ(rowCount(tbls(), "Make"), makes + 1);
+        EXPECT_EQ(t.scalar("select DMVBodyDesc from Body where POLKBodyCode = 'ZZ9'").toString(), "OUR OWN BODY");
+        EXPECT_EQ(t.scalar("select FullName from Make where DMVMakeCode = 'ZZMK'").toString(), "OUR OWN MAKE");
+        EXPECT_NE(t.scalar("select DMVBodyDesc from Body where POLKBodyCode = ?", {seedBody}).toString(),
+                  "CHANGED BY USER");
+        EXPECT_EQ(readFile(listPath()), QByteArray());
+        // The skipped archived rows are counted in the log.
+        const QString skippedBodies = QString("%1Body re-created: %2 archived row(s)").arg(tbls()).arg(bodies);
+        EXPECT_TRUE(errors_.filter(skippedBodies).size() == 1) << errors_.join('\n').toStdString();
+    }
+    EXPECT_TRUE(TGenTable::TableExists(tbls() + "ARK/", "Body"));
+    EXPECT_TRUE(TGenTable::TableExists(tbls() + "ARK/", "Body_" + QDate::currentDate().toString("yyyyMMdd")));
+}
+
+// A run that stopped after archiving and before re-creating (the archive copy
+// is there, the table untouched, the list unchanged) is completed at the next start.
+TEST_F(MigrationTest, StopBetweenArchiveAndRecreationIsCompletedNextStart) {
+    addDeal(company(1), "A0000001");
+    db::SchemaOps::dropColumn(db::Database::atPath(company(1)), "Regt", "QELL2");
+    QDir().mkpath(company(1) + "ARK");
+    db::SchemaOps::copyTable(db::Database::atPath(company(1)), "Regt", db::Database::atPath(company(1) + "ARK/"));
+    writeFile(listPath(), "Regt.db\r\n");
+
+    TGenTable gen;
+    TDataMigration m(gen);
+    EXPECT_TRUE(m.MigrateStructures());
+    EXPECT_TRUE(columnNames(company(1), "Regt").contains("QELL2"));
+    EXPECT_EQ(rowCount(company(1), "Regt"), 1);
+    EXPECT_EQ(readFile(listPath()), QByteArray());
 }
 
 TEST_F(MigrationTest, IvMasterRecreationCarriesItsDetailsAndSeriesAreRekeyed) {
@@ -171,17 +230,22 @@ TEST_F(MigrationTest, IvMasterRecreationCarriesItsDetailsAndSeriesAreRekeyed) {
 }
 
 TEST_F(MigrationTest, FailedRecreationLeavesTheTableAndTheListAndLogsTheFailure) {
-    // Body is keyed and seeded: its archived rows collide with the seed rows.
-    const int bodies = rowCount(tbls(), "Body");
-    writeFile(listPath(), "Body.db\n");
+    // A Regt2 of an earlier layout holding a deal row without its key: the new
+    // layout refuses the blank key.
+    db::Database& c1 = db::Database::atPath(company(1));
+    c1.execSql("drop table Regt2");
+    c1.execSql("create table Regt2 (Control VARCHAR(8), PlateType VARCHAR(10))");
+    c1.execSql("insert into Regt2 values (NULL, 'X'), ('A0000001', 'Y')");
+    writeFile(listPath(), "Regt2.db\nBody.db\n");
     TGenTable gen;
     TDataMigration m(gen);
     EXPECT_FALSE(m.MigrateStructures());
-    EXPECT_EQ(rowCount(tbls(), "Body"), bodies);
-    EXPECT_FALSE(TGenTable::TableExists(tbls() + "ARK/", "Body"));
-    EXPECT_EQ(readFile(listPath()), QByteArray("Body.db\n"));
+    EXPECT_EQ(rowCount(company(1), "Regt2"), 2);
+    EXPECT_EQ(columnNames(company(1), "Regt2"), QStringList({"Control", "PlateType"}));
+    EXPECT_FALSE(TGenTable::TableExists(company(1) + "ARK/", "Regt2"));
+    EXPECT_EQ(readFile(listPath()), QByteArray("Regt2.db\nBody.db\n"));
     const QString log = QString::fromLatin1(readFile(TDataMigration::ErrorLogPath()));
-    EXPECT_TRUE(log.startsWith(tbls() + "Body.db\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.startsWith(company(1) + "Regt2.db\r\nField 'Control' must have a value.")) << log.toStdString();
     EXPECT_EQ(log.count("\r\n"), 2);
 
     // A column whose type changed stays empty in the re-created table; the row is kept.

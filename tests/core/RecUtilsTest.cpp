@@ -1,4 +1,8 @@
+#include "tests/common/RecordingMainWindow.h"
 #include "core/TRecUtils.h"
+
+#include "core/CoreHooks.h"
+#include "core/TGenTable.h"
 
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
@@ -58,6 +62,26 @@ TEST_F(RecUtilsTest, CopyRecordCopiesCommonFieldsAndReportsTheOthers)
     EXPECT_EQ(d["Control"].asString(), "A0000001");
     EXPECT_TRUE(d["Status"].isNull());
     EXPECT_EQ(ui->texts(), QStringList({"CopyRecord error: Status", "CopyRecord error: Extra"}));
+}
+
+// An unattended run has nobody to close a message box: the error goes to the
+// error log and nothing is shown.
+TEST_F(RecUtilsTest, UnattendedCopyWritesToTheErrorLogInstead)
+{
+    QStringList logged;
+    TableUpkeepHooks h;
+    h.logError = [&](const QString& t) { logged << t; };
+    SetTableUpkeepHooks(h);
+    RecordingMainWindow shell;
+    shell.unattended = true;
+    db::Table s(database(), "Regt"), d(database(), "RegtCorr");
+    s.open();
+    d.open();
+    TRecUtils::AppendRecord(s, d);
+    SetTableUpkeepHooks({});
+    EXPECT_TRUE(ui->texts().isEmpty());
+    EXPECT_EQ(logged, QStringList({"CopyRecord error: Status", "CopyRecord error: Extra"}));
+    EXPECT_EQ(d["Control"].asString(), "A0000001");
 }
 
 TEST_F(RecUtilsTest, MoveAppendRemovesTheSourceRow)

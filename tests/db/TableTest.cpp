@@ -502,7 +502,7 @@ TEST_F(DbTest, AliasRepointReopensDataSetsInOrder)
     for (const QString& f : {c1, c2}) {
         db::TableDef def;
         def.name = "Regt";
-        def.fields = {{"Control", db::FieldType::Alpha, 8}};
+        def.fields = {{"Control", db::FieldType::Alpha, 10}};
         db::SchemaOps::createTable(db::Database::atPath(f), def);
         db::Database::atPath(f).execSql("insert into Regt (Control) values (?)", {QDir(f).dirName()});
     }

@@ -570,7 +570,7 @@ TEST_F(MainFormTest, LogonWithoutCompanyRunsTheRemindersAndNeverThrows) {
     // The steps that need a company were skipped: the functions stay off.
     EXPECT_FALSE(form_->CompanyCombo->isEnabled());
     EXPECT_TRUE(form_->StatusPanel(1)->text().isEmpty());
-    EXPECT_EQ(readLog(form_->ErrorLogFile), QString());
+    EXPECT_EQ(readLog(form_->ErrorLogFile).toStdString(), std::string());
 }
 
 TEST_F(MainFormTest, LogonStoresTheStationCodeAndRunsTheWelcomeSteps) {

@@ -3,15 +3,80 @@
 // appends <count> rows (Val = tag, N = 1..count), one commit each, and prints
 // "ok <n>" after every post has returned; "busy <n>" (exit 3) when the
 // database stayed locked past the busy time-out; "error <text>" (exit 2).
+//   db_test_helper station <folder> <table> <keyField> <key>
+// acts as one station working on one row, by commands read from standard
+// input, one a line, each answered by one line:
+//   locate        -> "at" / "missing"        (moves to the row of <key>)
+//   edit          -> "editing"
+//   set <F> <V>   -> "set"                   (writes field F)
+//   post          -> "posted" / "conflict <changed|deleted> <message>"
+//   delete        -> "deleted"
+//   get <F>       -> "value <V>"             (the current record's value)
+//   quit          -> ends
+// Any other failure answers "error <text>".
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Table.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+int station(const QString& folder, const QString& table, const QString& keyField, const QString& key)
+{
+    db::Table t(db::Database::atPath(folder), table);
+    t.open();
+    std::string raw;
+    while (std::getline(std::cin, raw)) {
+        const QStringList w = QString::fromLocal8Bit(raw.c_str()).trimmed().split(QLatin1Char(' '));
+        const QString cmd = w.value(0);
+        try {
+            if (cmd == QLatin1String("quit"))
+                return 0;
+            if (cmd == QLatin1String("locate"))
+                say(t.locate(keyField, key) ? QStringLiteral("at") : QStringLiteral("missing"));
+            else if (cmd == QLatin1String("edit")) {
+                t.edit();
+                say(QStringLiteral("editing"));
+            } else if (cmd == QLatin1String("set")) {
+                t[w.value(1)].setAsString(w.mid(2).join(QLatin1Char(' ')));
+                say(QStringLiteral("set"));
+            } else if (cmd == QLatin1String("post")) {
+                t.post();
+                say(QStringLiteral("posted"));
+            } else if (cmd == QLatin1String("delete")) {
+                t.deleteRecord();
+                say(QStringLiteral("deleted"));
+            } else if (cmd == QLatin1String("get")) {
+                say(QStringLiteral("value ") + t[w.value(1)].asString());
+            } else {
+                say(QStringLiteral("error unknown command"));
+            }
+        } catch (const db::RecordChanged& e) {
+            say(QStringLiteral("conflict %1 %2").arg(e.deleted() ? "deleted" : "changed", e.message()));
+        } catch (const db::Error& e) {
+            say(QStringLiteral("error ") + e.message());
+        }
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 6 && QByteArray(argv[1]) == "station")
+        return station(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                       QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
     if (argc < 6 || QByteArray(argv[1]) != "post") {
         std::fprintf(stderr, "usage: db_test_helper post <folder> <table> <tag> <count> [busyMs]\n");
         return 1;

@@ -1,0 +1,281 @@
+#include "DbFixture.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <QProcess>
+
+namespace {
+
+// One station: a child process working on one row of a table by commands.
+class Station {
+public:
+    Station(const QString& folder, const QString& table, const QString& key)
+    {
+        p_.start(QStringLiteral(DB_TEST_HELPER), {"station", folder, table, "Code", key});
+        started_ = p_.waitForStarted(20000);
+    }
+    ~Station()
+    {
+        if (p_.state() != QProcess::NotRunning) {
+            p_.write("quit\n");
+            if (!p_.waitForFinished(10000))
+                p_.kill();
+        }
+    }
+    bool started() const { return started_; }
+    // Sends one command and returns its one-line answer.
+    QString operator()(const QString& command)
+    {
+        p_.write((command + QLatin1Char('\n')).toLocal8Bit());
+        while (!p_.canReadLine())
+            if (!p_.waitForReadyRead(20000))
+                return QStringLiteral("no answer");
+        return QString::fromLocal8Bit(p_.readLine()).trimmed();
+    }
+
+private:
+    QProcess p_;
+    bool started_ = false;
+};
+
+const QString Changed = QStringLiteral("conflict changed The record was changed by another station; it has been re-read.");
+
+} // namespace
+
+// Two stations edit the same row; whichever posts second is refused with the
+// message, nothing of the first is overwritten, and the loser has re-read the row.
+TEST_F(DbTest, SameRowEditedByTwoStationsSecondPostIsRefused)
+{
+    makeKeyed("Deal");
+    base().disconnect();
+    struct Order {
+        const char* first;  // posts first (wins)
+        const char* second; // posts second (refused)
+    };
+    for (const Order& o : {Order{"a", "b"}, Order{"b", "a"}}) {
+        SCOPED_TRACE(o.first);
+        Station a(folder, "Deal", "C"), b(folder, "Deal", "C");
+        ASSERT_TRUE(a.started() && b.started());
+        QHash<QString, Station*> st{{"a", &a}, {"b", &b}};
+        for (Station* s : {&a, &b}) {
+            ASSERT_EQ((*s)("locate"), "at");
+            ASSERT_EQ((*s)("edit"), "editing");
+        }
+        ASSERT_EQ((*st[o.first])(QStringLiteral("set Name by-%1").arg(o.first)), "set");
+        ASSERT_EQ((*st[o.second])(QStringLiteral("set Name by-%1").arg(o.second)), "set");
+        EXPECT_EQ((*st[o.first])("post"), "posted");
+        EXPECT_EQ((*st[o.second])("post"), Changed);
+        // The refused station now shows the stored row and may make its change again.
+        EXPECT_EQ((*st[o.second])("get Name"), QStringLiteral("value by-%1").arg(o.first));
+        EXPECT_EQ(base().scalar("select Name from Deal where Code = 'C'").toString(), QStringLiteral("by-%1").arg(o.first));
+        ASSERT_EQ((*st[o.second])(QStringLiteral("set Name again-%1").arg(o.second)), "set");
+        EXPECT_EQ((*st[o.second])("post"), "posted");
+        EXPECT_EQ(base().scalar("select Name from Deal where Code = 'C'").toString(),
+                  QStringLiteral("again-%1").arg(o.second));
+        base().disconnect();
+    }
+    EXPECT_EQ(base().scalar("select count(*) from Deal").toInt(), 5);
+}
+
+// A row another station deleted: posting an edit of it, and starting an edit
+// on it, are both refused; nothing is written back.
+TEST_F(DbTest, EditOfARowDeletedByAnotherStationIsRefused)
+{
+    makeKeyed("Deal");
+    base().disconnect();
+    {
+        Station a(folder, "Deal", "B"), b(folder, "Deal", "B");
+        ASSERT_EQ(a("locate"), "at");
+        ASSERT_EQ(a("set Name gone"), "set"); // starts the edit
+        ASSERT_EQ(b("locate"), "at");
+        ASSERT_EQ(b("delete"), "deleted");
+        EXPECT_EQ(a("post"), "conflict deleted The record was deleted by another station.");
+        EXPECT_EQ(a("get Code"), "value C"); // stands on the row that followed
+    }
+    EXPECT_EQ(base().scalar("select count(*) from Deal where Code = 'B'").toInt(), 0);
+    EXPECT_EQ(base().scalar("select count(*) from Deal").toInt(), 4);
+    base().disconnect();
+    {
+        Station a(folder, "Deal", "D"), b(folder, "Deal", "D");
+        ASSERT_EQ(a("locate"), "at");
+        ASSERT_EQ(b("locate"), "at");
+        ASSERT_EQ(b("delete"), "deleted");
+        EXPECT_EQ(a("edit"), "conflict deleted The record was deleted by another station.");
+        EXPECT_EQ(a("get Code"), "value E");
+    }
+    EXPECT_EQ(base().scalar("select count(*) from Deal").toInt(), 3);
+}
+
+// In one process two cursors act as two stations; the refused dataset is
+// back in browse state on the stored values, and the conflict is one type.
+TEST_F(DbTest, ConflictLeavesTheDatasetBrowsingTheStoredRow)
+{
+    makeKeyed("Deal");
+    db::Table a(base(), "Deal"), b(base(), "Deal");
+    a.open();
+    b.open();
+    ASSERT_TRUE(a.locate("Code", "A"));
+    ASSERT_TRUE(b.locate("Code", "A"));
+    a.edit();
+    a["Qty"].setAsInteger(100);
+    b.edit();
+    b["Name"].setAsString("other");
+    b.post();
+    try {
+        a.post();
+        FAIL() << "post was not refused";
+    } catch (const db::RecordChanged& e) {
+        EXPECT_FALSE(e.deleted());
+        EXPECT_EQ(e.code(), db::ErrorCode::Conflict);
+    }
+    EXPECT_EQ(a.state(), db::DataSetState::Browse);
+    EXPECT_EQ(a["Name"].asString(), "other");
+    EXPECT_EQ(a["Qty"].asInteger(), 2);
+    // Unchanged row, no conflict: posting inside a caller's transaction works too.
+    {
+        db::Transaction tx(base());
+        a.edit();
+        a["Qty"].setAsInteger(7);
+        a.post();
+        tx.commit();
+    }
+    EXPECT_EQ(base().scalar("select Qty from Deal where Code = 'A'").toInt(), 7);
+}
+
+// Each refused write names its field; nothing is stored or wrapped.
+TEST_F(DbTest, RequiredKeysAndRangesAreEnforcedNamingTheField)
+{
+    db::TableDef def;
+    def.name = "Regt2";
+    def.fields = {{"Control", db::FieldType::Alpha, 8},
+                  {"SeqNo", db::FieldType::Integer, 0, true},
+                  {"Big", db::FieldType::Integer, 0},
+                  {"Small", db::FieldType::Short, 0},
+                  {"Note", db::FieldType::Alpha, 4}};
+    def.indexes = {{"", {"Control"}, true, true, false, false}};
+    db::SchemaOps::createTable(base(), def);
+    const db::TableDef stored = db::SchemaOps::readTableDef(base(), "Regt2");
+    EXPECT_TRUE(stored.field("Control")->required); // key field
+    EXPECT_TRUE(stored.field("SeqNo")->required);
+    EXPECT_FALSE(stored.field("Big")->required);
+
+    db::Table t(base(), "Regt2");
+    t.open();
+    auto row = [&](const QString& control, const QVariant& seq) {
+        t.append();
+        t["Control"].setAsString(control);
+        t["SeqNo"].setValue(seq);
+        t.post();
+    };
+    row("A0000001", 1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        db::ErrorCode code;
+        const char* field;
+    };
+    const std::vector<Case> cases = {
+        {"required field missing", [&] { row("A0000002", QVariant()); }, db::ErrorCode::Required, "SeqNo"},
+        {"blank key", [&] { row("", 5); }, db::ErrorCode::Required, "Control"},
+        {"I = 3000000000", [&] { t["Big"].setAsInteger(3000000000LL); }, db::ErrorCode::OutOfRange, "Big"},
+        {"I as text", [&] { t["Big"].setAsString("-2147483649"); }, db::ErrorCode::OutOfRange, "Big"},
+        {"S = 70000", [&] { t["Small"].setAsInteger(70000); }, db::ErrorCode::OutOfRange, "Small"},
+        {"over-wide SQL write", [&] { base().execSql("update Regt2 set Note = 'TOOLONG'"); }, db::ErrorCode::TooLong,
+         "Note"},
+        {"SQL write out of range", [&] { base().execSql("update Regt2 set Small = 70000"); },
+         db::ErrorCode::OutOfRange, "Small"},
+        {"SQL blank key", [&] { base().execSql("insert into Regt2 (SeqNo) values (3)"); }, db::ErrorCode::Required,
+         "Control"},
+        {"SQL blank key twice", [&] {
+             base().execSql("insert into Regt2 (Control, SeqNo) values (NULL, 3)");
+         }, db::ErrorCode::Required, "Control"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (t.state() != db::DataSetState::Browse)
+            t.cancel();
+        try {
+            c.write();
+            ADD_FAILURE() << "not refused";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.code(), c.code) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("'%1'").arg(QLatin1String(c.field))))
+                << e.message().toStdString();
+        }
+    }
+    t.cancel();
+    EXPECT_EQ(base().scalar("select count(*) from Regt2").toInt(), 1);
+    EXPECT_TRUE(base().scalar("select Big from Regt2").isNull());
+    EXPECT_TRUE(base().scalar("select Note from Regt2").isNull());
+    // The edges themselves are stored.
+    t.first();
+    t["Big"].setAsInteger(-2147483648LL);
+    t["Small"].setAsInteger(32767);
+    t.post();
+    EXPECT_EQ(base().scalar("select Big from Regt2").toLongLong(), -2147483648LL);
+    EXPECT_EQ(base().scalar("select Small from Regt2").toInt(), 32767);
+}
+
+// A table of an earlier version (no NOT NULL in its layout) still refuses a blank key.
+TEST_F(DbTest, BlankKeyRefusedInATableOfAnEarlierVersion)
+{
+    base().execSql("create table Old (Control VARCHAR(8), Note VARCHAR(10), PRIMARY KEY (Control))");
+    db::Table t(base(), "Old");
+    t.open();
+    t.append();
+    t["Note"].setAsString("x");
+    EXPECT_THROW(t.post(), db::Error);
+    t.cancel();
+    EXPECT_EQ(base().scalar("select count(*) from Old").toInt(), 0);
+}
+
+// "x" is a name, never text: ported SQL that uses it as text fails loudly.
+TEST_F(DbTest, DoubleQuotedTextIsAnError)
+{
+    makeKeyed("Deal");
+    db::Query q(base());
+    q.addSql("select Code from Deal where Name = \"Alpha\"");
+    EXPECT_THROW(q.open(), db::Error);
+    EXPECT_THROW(base().execSql("update Deal set Name = \"x\""), db::Error);
+    EXPECT_EQ(base().scalar("select count(*) from Deal where Name = 'x'").toInt(), 0);
+}
+
+// A range on a case-insensitive index compares without case.
+TEST_F(DbTest, RangeOnCaseInsensitiveIndexIgnoresCase)
+{
+    makeKeyed("Deal"); // names charlie, Alpha, echo, bravo, Delta; ByName is case-insensitive
+    db::Table t(base(), "Deal");
+    t.setIndexName("ByName");
+    t.open();
+    t.setRange({"b"}, {"D~"});
+    EXPECT_EQ(column(t, "Name"), QStringList({"bravo", "charlie", "Delta"}));
+    t.setRange({"ALPHA"}, {"BRAVO"});
+    EXPECT_EQ(column(t, "Name"), QStringList({"Alpha", "bravo"}));
+}
+
+// compare() reports field order and index differences.
+TEST_F(DbTest, CompareReportsOrderAndIndexes)
+{
+    makeKeyed("Deal", false);
+    const db::TableDef actual = db::SchemaOps::readTableDef(base(), "Deal");
+    db::TableDef wanted = actual;
+    EXPECT_TRUE(db::SchemaOps::compare(wanted, actual).isEmpty());
+
+    wanted.fields.swapItemsAt(1, 2);
+    EXPECT_EQ(db::SchemaOps::compare(wanted, actual),
+              QStringList({"Field order is Code, Name, Qty, Flag, Day, Fee."}));
+
+    wanted = actual;
+    wanted.indexes[1].caseInsensitive = false;
+    wanted.indexes << db::IndexDef{"ByQty", {"Qty"}, false, false, false, false};
+    wanted.indexes[0].fields = QStringList({"Code", "Name"});
+    EXPECT_EQ(db::SchemaOps::compare(wanted, actual),
+              QStringList({"Primary index is (Code), not (Code, Name).",
+                           "Index ByName is (Name) case-insensitive, not (Name).", "Index ByQty is missing."}));
+    wanted.indexes.removeLast();
+    wanted.indexes.removeLast();
+    wanted.indexes[0].fields = QStringList({"Code"});
+    EXPECT_EQ(db::SchemaOps::compare(wanted, actual), QStringList({"Index ByName is not wanted."}));
+}

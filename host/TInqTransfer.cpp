@@ -56,7 +56,8 @@ MakeBody readMakeBody(const QString& text) {
     const qsizetype last = text.lastIndexOf(u'/');
     mb.hasSlash = true;
     mb.make = text.left(first);
-    mb.body = text.mid(first + 1, last - first - 1).left(2);
+    if (last > first)
+        mb.body = text.mid(first + 1, last - first - 1).left(2);
     mb.model = text.mid(last + 1);
     return mb;
 }

@@ -176,6 +176,18 @@ TEST_F(StateRecords, LoadingReplacesAndRefusesBrokenDocuments) {
     EXPECT_FALSE(InquiryStateRecords::LoadFileIfEmpty(*store_, testing_support::testDataPath("host/inquiry_state.json")));
 }
 
+TEST(InquiryStateDemo, LoadsOnceIntoAnEmptyStore) {
+    testing_support::TempDataRoot root;
+    HostStore store(root.path() + "/standin");
+    const QString demo = testing_support::testDataPath("../../app/resources/InquiryStateDemo.json");
+    EXPECT_FALSE(InquiryStateRecords::LoadFileIfEmpty(store, root.path() + "/missing.json"));
+    EXPECT_TRUE(InquiryStateRecords::LoadFileIfEmpty(store, demo));
+    EXPECT_EQ(InquiryStateRecords::VehicleCount(store), 12);
+    InquiryStateRecords::SetDown(store, InquiryStateRecords::Down::Status); // a tester's change
+    EXPECT_FALSE(InquiryStateRecords::LoadFileIfEmpty(store, demo));
+    EXPECT_EQ(InquiryStateRecords::DownMode(store), InquiryStateRecords::Down::Status);
+}
+
 // ---- the data sets against the reference tables -------------------------------
 
 // The VIN check digit computed here on its own (49 CFR 565), so a fault

@@ -198,6 +198,27 @@ TEST_F(InqHost, SendOneRecordsAnErrorTextAndNoAnswer) {
     HostClose();
 }
 
+// The vehicle-class inquiry of the transfer runs in a session of its own,
+// after the batch's session was closed.
+TEST_F(InqHost, TheVehicleClassInquiryFollowsTheBatchSession) {
+    logOn();
+    Settings->SetUseEnhancedVehicleBodyClass(true);
+    addInquiry(inq(), "VEH00001", "A0000301", {{"VINReq", "2C4RC1BG0HR654321"}, {"TransferOption", "V"}});
+    QStringList refs{"VEH00001"};
+    ASSERT_TRUE(TInqHost::Send(refs, inq()));
+    const QList<StandInRequest> requests = standIn().requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests.at(1).request.contains("^VB$")) << requests.at(1).request.toStdString();
+    EXPECT_EQ(dealValue("A0000301", "VehMake"), "CHRY");
+    EXPECT_EQ(dealValue("A0000301", "VehBody"), "VN");
+    EXPECT_EQ(dealValue("A0000301", "VehType"), "M");
+    EXPECT_EQ(dealValue("A0000301", "VehModel"), "PACIFICA");
+    EXPECT_EQ(inquiryValue(inq(), "VEH00001", "Reference"), "<none>");
+    inq().refresh();
+    EXPECT_EQ(inq().recordCount(), 0);
+    EXPECT_FALSE(standIn().sessionOpen());
+}
+
 TEST_F(InqHost, ACustomerInquiryTravelsAsKindTwo) {
     logOn();
     addInquiry(inq(), "CUS00001", "", {{"TranType", "NINQ"}, {"NameReq", "JOHN A SMITH JR"}});

@@ -13,49 +13,54 @@
 namespace {
 
 // Collections of the state account.
-const char* const kVehicles = "INQ-VEHICLE"; // title -> the vehicle's JSON
-const char* const kPlates = "INQ-PLATE";     // plate -> title
-const char* const kVins = "INQ-VIN";         // VIN -> title
+const char* const kVehicles = "INQ-VEHICLE";   // title -> the vehicle's JSON
+const char* const kPlates = "INQ-PLATE";       // plate -> title
+const char* const kVins = "INQ-VIN";           // VIN -> title
 const char* const kCustomers = "INQ-CUSTOMER"; // customer ID -> {"type","name","titles"}
-const char* const kNames = "INQ-NAME";       // customer name (upper case) -> customer ID
-const char* const kBodies = "INQ-BODY";      // body code -> {"enhanced","class"}
-const char* const kSwitches = "INQ-SWITCH";  // "DOWN" -> Error|Status|Silence
+const char* const kNames = "INQ-NAME";         // customer name (upper case) -> customer ID
+const char* const kBodies = "INQ-BODY";        // body code -> {"enhanced","class"}
+const char* const kSwitches = "INQ-SWITCH";    // "DOWN" -> Error|Status|Silence
 const char* const kDownKey = "DOWN";
 
-const QString account() { return QString::fromLatin1(InquiryStateRecords::Account); }
+const QString account() {
+    return QString::fromLatin1(InquiryStateRecords::Account);
+}
 
-QString key(const QString& text) { return text.trimmed().toUpper(); }
+QString key(const QString& text) {
+    return text.trimmed().toUpper();
+}
 
-QJsonObject readObject(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
+QJsonObject readObject(const QString& text) {
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
 
-QString compact(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+QString compact(const QJsonObject& o) {
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
 
 std::optional<QJsonObject> vehicleByTitle(HostStore& store, const QString& title) {
-    if (title.trimmed().isEmpty())
-        return std::nullopt;
+    if (title.trimmed().isEmpty()) return std::nullopt;
     const auto text = store.record(account(), kVehicles, key(title));
-    if (!text)
-        return std::nullopt;
+    if (!text) return std::nullopt;
     return readObject(*text);
 }
 
 std::optional<QJsonObject> vehicleBy(HostStore& store, const char* index, const QString& value) {
-    if (value.trimmed().isEmpty())
-        return std::nullopt;
+    if (value.trimmed().isEmpty()) return std::nullopt;
     const auto title = store.record(account(), index, key(value));
     return title ? vehicleByTitle(store, *title) : std::nullopt;
 }
 
 // A customer by ID or name: its ID, or empty.
 QString customerId(HostStore& store, const QString& idOrName) {
-    if (idOrName.trimmed().isEmpty())
-        return QString();
-    if (store.record(account(), kCustomers, key(idOrName)))
-        return key(idOrName);
+    if (idOrName.trimmed().isEmpty()) return QString();
+    if (store.record(account(), kCustomers, key(idOrName))) return key(idOrName);
     return store.record(account(), kNames, key(idOrName)).value_or(QString());
 }
 
-QString text(const QJsonObject& o, const char* name) { return o.value(QLatin1String(name)).toString(); }
+QString text(const QJsonObject& o, const char* name) {
+    return o.value(QLatin1String(name)).toString();
+}
 
 // "NAMES ID": the line the host gives for an owner.
 QString nameLine(const QJsonObject& person) {
@@ -74,8 +79,7 @@ host::MemoryRow acceptedRow(const host::MemoryRow& request) {
     row.setFieldText("Status", "0");
     for (int i = 1; i <= 10; ++i)
         row.setFieldText(QStringLiteral("Msg%1").arg(i), QString());
-    if (row.hasField("QEL1"))
-        row.setFieldText("QEL1", QString());
+    if (row.hasField("QEL1")) row.setFieldText("QEL1", QString());
     return row;
 }
 
@@ -118,17 +122,19 @@ void fillRecordAnswer(host::MemoryRow& row, const QJsonObject& v) {
     } else if (v.contains("lessee")) {
         const QJsonObject lessee = v.value("lessee").toObject();
         row.setFieldText("OwnDL2", text(lessee, "id"));
-        row.setFieldText("OwnType2", text(lessee, "id").isEmpty() ? QStringLiteral("C") : QStringLiteral("I"));
-        row.setFieldText("OwnLine6", lessee.value("careOf").toBool() ? QStringLiteral("C/O ") + text(lessee, "name")
-                                                                       : nameLine(lessee));
+        row.setFieldText("OwnType2",
+                         text(lessee, "id").isEmpty() ? QStringLiteral("C") : QStringLiteral("I"));
+        row.setFieldText("OwnLine6", lessee.value("careOf").toBool()
+                                         ? QStringLiteral("C/O ") + text(lessee, "name")
+                                         : nameLine(lessee));
         row.setFieldText("OwnLine7", text(lessee, "address"));
         row.setFieldText("OwnLine8", cityLine(lessee));
         row.setFieldText("OwnLine9", text(lessee, "county"));
     }
     const QJsonArray conditions = v.value("conditions").toArray();
     for (int i = 1; i <= 10; ++i)
-        row.setFieldText(QStringLiteral("Cond%1").arg(i), i <= conditions.size() ? conditions.at(i - 1).toString()
-                                                                                  : QString());
+        row.setFieldText(QStringLiteral("Cond%1").arg(i),
+                         i <= conditions.size() ? conditions.at(i - 1).toString() : QString());
     const QJsonObject insurer = v.value("insurer").toObject();
     row.setFieldText("InsCode", text(insurer, "code"));
     row.setFieldText("InsName", text(insurer, "name"));
@@ -142,8 +148,7 @@ void fillAdminFlags(host::MemoryRow& row, const QJsonObject& v) {
     const QString count = text(flags, "count");
     row.setFieldText("LsrNameType", count.isEmpty() ? QStringLiteral("0") : count);
     row.setFieldText("LsrCode", text(flags, "cents"));
-    if (!flags.isEmpty())
-        row.setFieldText("InsStatus", text(flags, "status"));
+    if (!flags.isEmpty()) row.setFieldText("InsStatus", text(flags, "status"));
     row.setFieldText("Section9", text(flags, "section9"));
 }
 
@@ -166,8 +171,7 @@ QString answerRecord(HostStore& store, const host::MemoryRow& request) {
     if (reason == QLatin1String("VB")) {
         QString body = request.value("MakeReq").trimmed().toUpper();
         if (body.isEmpty()) {
-            if (const auto v = vehicleBy(store, kVins, request.value("VINReq")))
-                body = text(*v, "body");
+            if (const auto v = vehicleBy(store, kVins, request.value("VINReq"))) body = text(*v, "body");
         }
         const auto known = body.isEmpty() ? std::nullopt : store.record(account(), kBodies, body);
         const QJsonObject b = known ? readObject(*known) : QJsonObject();
@@ -176,24 +180,20 @@ QString answerRecord(HostStore& store, const host::MemoryRow& request) {
         return render(row, hmkInquiry);
     }
     std::optional<QJsonObject> v = vehicleByTitle(store, request.value("TitleReq"));
-    if (!v)
-        v = vehicleBy(store, kPlates, request.value("LicenseReq"));
-    if (!v)
-        v = vehicleBy(store, kVins, request.value("VINReq"));
+    if (!v) v = vehicleBy(store, kPlates, request.value("LicenseReq"));
+    if (!v) v = vehicleBy(store, kVins, request.value("VINReq"));
     if (!v) {
         const QString id = customerId(store, request.value("NameReq"));
         if (!id.isEmpty()) {
-            const QJsonArray titles =
-                readObject(store.record(account(), kCustomers, id).value_or(QString())).value("titles").toArray();
-            if (!titles.isEmpty())
-                v = vehicleByTitle(store, titles.first().toString());
+            const QJsonArray titles = readObject(store.record(account(), kCustomers, id).value_or(QString()))
+                                          .value("titles")
+                                          .toArray();
+            if (!titles.isEmpty()) v = vehicleByTitle(store, titles.first().toString());
         }
     }
-    if (!v)
-        return notFound(request, hmkInquiry);
+    if (!v) return notFound(request, hmkInquiry);
     fillRecordAnswer(row, *v);
-    if (reason == QLatin1String("AF"))
-        fillAdminFlags(row, *v);
+    if (reason == QLatin1String("AF")) fillAdminFlags(row, *v);
     return render(row, hmkInquiry);
 }
 
@@ -201,16 +201,12 @@ QString answerCustomer(HostStore& store, const host::MemoryRow& request) {
     QString id = customerId(store, request.value("NameReq"));
     if (id.isEmpty()) {
         std::optional<QJsonObject> v = vehicleByTitle(store, request.value("TitleReq"));
-        if (!v)
-            v = vehicleBy(store, kPlates, request.value("LicenseReq"));
-        if (!v)
-            v = vehicleBy(store, kVins, request.value("VINReq"));
-        if (v)
-            id = key(text(v->value("owner").toObject(), "id"));
+        if (!v) v = vehicleBy(store, kPlates, request.value("LicenseReq"));
+        if (!v) v = vehicleBy(store, kVins, request.value("VINReq"));
+        if (v) id = key(text(v->value("owner").toObject(), "id"));
     }
     const auto record = id.isEmpty() ? std::nullopt : store.record(account(), kCustomers, id);
-    if (!record)
-        return notFound(request, hmkCustomerInquiry);
+    if (!record) return notFound(request, hmkCustomerInquiry);
     const QJsonObject customer = readObject(*record);
     host::MemoryRow row = acceptedRow(request);
     row.setFieldText("CustomerID", id);
@@ -221,8 +217,7 @@ QString answerCustomer(HostStore& store, const host::MemoryRow& request) {
     int n = 0;
     for (const QJsonValue& title : titles) {
         const auto v = vehicleByTitle(store, title.toString());
-        if (!v || n == 10)
-            continue;
+        if (!v || n == 10) continue;
         ++n;
         const auto put = [&](const char* base, const QString& value) {
             row.setFieldText(QStringLiteral("%1%2").arg(QLatin1String(base)).arg(n), value);
@@ -238,7 +233,8 @@ QString answerCustomer(HostStore& store, const host::MemoryRow& request) {
         put("VehicleMake", text(*v, "make"));
         put("VehicleBody", text(*v, "body"));
         put("VehicleID", text(*v, "vin"));
-        put("PlateStatus", text(*v, "plateExpires") < today ? QStringLiteral("EXPIRED") : QStringLiteral("ACTIVE"));
+        put("PlateStatus",
+            text(*v, "plateExpires") < today ? QStringLiteral("EXPIRED") : QStringLiteral("ACTIVE"));
     }
     row.setFieldText("Msg1", QStringLiteral("CUSTOMER FOUND - %1 VEHICLE(S)").arg(n));
     return render(row, hmkCustomerInquiry);
@@ -246,22 +242,23 @@ QString answerCustomer(HostStore& store, const host::MemoryRow& request) {
 
 QString downName(InquiryStateRecords::Down mode) {
     switch (mode) {
-    case InquiryStateRecords::Down::Error: return QStringLiteral("ERROR");
-    case InquiryStateRecords::Down::Status: return QStringLiteral("STATUS");
-    case InquiryStateRecords::Down::Silence: return QStringLiteral("SILENCE");
-    case InquiryStateRecords::Down::Up: break;
+    case InquiryStateRecords::Down::Error:
+        return QStringLiteral("ERROR");
+    case InquiryStateRecords::Down::Status:
+        return QStringLiteral("STATUS");
+    case InquiryStateRecords::Down::Silence:
+        return QStringLiteral("SILENCE");
+    case InquiryStateRecords::Down::Up:
+        break;
     }
     return QString();
 }
 
 InquiryStateRecords::Down downOfName(const QString& name) {
     const QString n = name.trimmed().toUpper();
-    if (n == QLatin1String("ERROR"))
-        return InquiryStateRecords::Down::Error;
-    if (n == QLatin1String("STATUS"))
-        return InquiryStateRecords::Down::Status;
-    if (n == QLatin1String("SILENCE"))
-        return InquiryStateRecords::Down::Silence;
+    if (n == QLatin1String("ERROR")) return InquiryStateRecords::Down::Error;
+    if (n == QLatin1String("STATUS")) return InquiryStateRecords::Down::Status;
+    if (n == QLatin1String("SILENCE")) return InquiryStateRecords::Down::Silence;
     return InquiryStateRecords::Down::Up;
 }
 
@@ -296,8 +293,7 @@ void InquiryStateRecords::Load(HostStore& store, const QByteArray& json) {
             for (const char* role : {"owner", "coOwner", "lessee"}) {
                 const QJsonObject person = v.value(role).toObject();
                 const QString id = key(text(person, "id"));
-                if (id.isEmpty())
-                    continue;
+                if (id.isEmpty()) continue;
                 QJsonObject& c = customers[id];
                 c.insert("type", text(person, "type").isEmpty() ? QStringLiteral("I") : text(person, "type"));
                 c.insert("name", text(person, "name"));
@@ -318,17 +314,14 @@ void InquiryStateRecords::Load(HostStore& store, const QByteArray& json) {
             store.setRecord(account(), kBodies, key(text(b, "code")), compact(kept));
         }
         const QString down = downName(downOfName(text(root, "down")));
-        if (!down.isEmpty())
-            store.setRecord(account(), kSwitches, kDownKey, down);
+        if (!down.isEmpty()) store.setRecord(account(), kSwitches, kDownKey, down);
     });
 }
 
 bool InquiryStateRecords::LoadFileIfEmpty(HostStore& store, const QString& path) {
-    if (VehicleCount(store) > 0)
-        return false;
+    if (VehicleCount(store) > 0) return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly)) return false;
     Load(store, file.readAll());
     return true;
 }
@@ -349,8 +342,7 @@ InquiryStateRecords::Down InquiryStateRecords::DownMode(HostStore& store) {
 }
 
 std::optional<int> InquiryStateRecords::Answer(StandInExchange& exchange, HostStore& store, QString& reply) {
-    if (exchange.kind != hmkInquiry && exchange.kind != hmkCustomerInquiry)
-        return std::nullopt;
+    if (exchange.kind != hmkInquiry && exchange.kind != hmkCustomerInquiry) return std::nullopt;
     const quint8 kind = quint8(exchange.kind);
     switch (DownMode(store)) {
     case Down::Error:
@@ -369,7 +361,8 @@ std::optional<int> InquiryStateRecords::Answer(StandInExchange& exchange, HostSt
     case Down::Up:
         break;
     }
-    reply = kind == hmkCustomerInquiry ? answerCustomer(store, exchange.row) : answerRecord(store, exchange.row);
+    reply =
+        kind == hmkCustomerInquiry ? answerCustomer(store, exchange.row) : answerRecord(store, exchange.row);
     return 1;
 }
 

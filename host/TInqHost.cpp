@@ -18,7 +18,8 @@ namespace {
 // Fields a reply may not change: the request's key and the deal it names.
 bool keptFromRequest(const QString& name) {
     return name.compare(QLatin1String("Reference"), Qt::CaseInsensitive) == 0 ||
-           name.compare(QLatin1String("Requestor"), Qt::CaseInsensitive) == 0 || TParse::IsPasswordField(name);
+           name.compare(QLatin1String("Requestor"), Qt::CaseInsensitive) == 0 ||
+           TParse::IsPasswordField(name);
 }
 
 // One exchange of the current row. The reply is read into a copy of the row
@@ -34,12 +35,10 @@ quint8 exchangeRow(db::Table& table, quint8 kind, QString& errorText) {
     }
     const host::MemoryRow before = reply;
     const quint8 result = HostSendRcv(errorText, current, reply, kind, kind);
-    if (result != 1)
-        return result;
+    if (result != 1) return result;
     table.edit();
     for (const QString& name : names) {
-        if (keptFromRequest(name) || reply.value(name) == before.value(name))
-            continue;
+        if (keptFromRequest(name) || reply.value(name) == before.value(name)) continue;
         current.setFieldText(name, reply.value(name));
     }
     table.post();
@@ -64,8 +63,7 @@ public:
 class SessionCloser {
 public:
     ~SessionCloser() {
-        if (!closed_)
-            HostClose();
+        if (!closed_) HostClose();
     }
     void close() {
         closed_ = true;
@@ -84,7 +82,8 @@ bool TInqHost::SendOne(db::Table& table) {
         table[QStringLiteral("Msg%1").arg(i)].clear();
     table.post();
 
-    const quint8 kind = table["TranType"].asString() == QLatin1String("NINQ") ? hmkCustomerInquiry : hmkInquiry;
+    const quint8 kind =
+        table["TranType"].asString() == QLatin1String("NINQ") ? hmkCustomerInquiry : hmkInquiry;
     QString errorText;
     quint8 outcome = 0;
     try {
@@ -100,15 +99,13 @@ bool TInqHost::SendOne(db::Table& table) {
         outcome = 2;
     }
     if (outcome == 1) {
-        if (table["Status"].asString() != QLatin1String("0"))
-            return false;
+        if (table["Status"].asString() != QLatin1String("0")) return false;
         table.edit();
         table["Marked"].setAsString("M");
         table.post();
         return true;
     }
-    if (outcome == 2)
-        setMessage(table, errorText);
+    if (outcome == 2) setMessage(table, errorText);
     return false;
 }
 
@@ -119,13 +116,10 @@ bool TInqHost::Send(QStringList& references, db::Table& table) {
     const bool opened = HostOpen(hostCode, 0) == 0;
     int accepted = 0;
     if (opened) {
-        if (!table.active())
-            table.open();
+        if (!table.active()) table.open();
         for (const QString& reference : std::as_const(references)) {
-            if (table.isEmpty() || !table.locate("Reference", reference))
-                continue;
-            if (SendOne(table))
-                ++accepted;
+            if (table.isEmpty() || !table.locate("Reference", reference)) continue;
+            if (SendOne(table)) ++accepted;
         }
     }
     session.close();
@@ -137,13 +131,11 @@ bool TInqHost::Send(QStringList& references, db::Table& table) {
 }
 
 QString TInqHost::FreeArchiveReference(db::Table& archive, const QString& reference) {
-    if (archive.isEmpty() || !archive.locate("Reference", reference))
-        return reference;
+    if (archive.isEmpty() || !archive.locate("Reference", reference)) return reference;
     const QString stem = reference.left(7);
     for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
         const QString candidate = stem + QChar(letter);
-        if (!archive.locate("Reference", candidate))
-            return candidate;
+        if (!archive.locate("Reference", candidate)) return candidate;
     }
     return QString();
 }
@@ -152,16 +144,16 @@ void TInqHost::TransferAnswers(QStringList& references, db::Table& table) {
     db::Table archive(table.database(), "InquiryArch");
     archive.open();
     auto refuse = [](const QString& reference) {
-        const QString text = QStringLiteral("The inquiry %1 cannot be archived: the archive already holds it under "
-                                            "every reference from %2A to %2Z. Its answer was not transferred and "
-                                            "stays with the pending inquiries.")
-                                 .arg(reference, reference.left(7));
+        const QString text =
+            QStringLiteral("The inquiry %1 cannot be archived: the archive already holds it under "
+                           "every reference from %2A to %2Z. Its answer was not transferred and "
+                           "stays with the pending inquiries.")
+                .arg(reference, reference.left(7));
         LogTableError(text);
         plat::ui().showMessage(text, plat::MsgIcon::Error);
     };
     for (QString& entry : references) {
-        if (table.isEmpty() || !table.locate("Reference", entry))
-            continue;
+        if (table.isEmpty() || !table.locate("Reference", entry)) continue;
         if (table["Status"].asString() != QLatin1String("0")) {
             entry.clear();
             continue;
@@ -177,8 +169,7 @@ void TInqHost::TransferAnswers(QStringList& references, db::Table& table) {
             TInqTransfer::Transfer(table);
             table.gotoBookmark(row);
         }
-        if (RegDataModule && RegDataModule->RegTbl.active())
-            RegDataModule->RegTbl.refresh();
+        if (RegDataModule && RegDataModule->RegTbl.active()) RegDataModule->RegTbl.refresh();
 
         // Another station may have archived the same reference meanwhile: the
         // free reference is taken again inside the move's transaction.

@@ -51,13 +51,11 @@ struct MakeBody {
 MakeBody readMakeBody(const QString& text) {
     MakeBody mb;
     const qsizetype first = text.indexOf(u'/');
-    if (first < 0)
-        return mb;
+    if (first < 0) return mb;
     const qsizetype last = text.lastIndexOf(u'/');
     mb.hasSlash = true;
     mb.make = text.left(first);
-    if (last > first)
-        mb.body = text.mid(first + 1, last - first - 1).left(2);
+    if (last > first) mb.body = text.mid(first + 1, last - first - 1).left(2);
     mb.model = text.mid(last + 1);
     return mb;
 }
@@ -91,8 +89,7 @@ private:
 
 void setCityLine(Deal& deal, const QString& line, const char* city, const char* state, const char* zip) {
     QString c, s, z;
-    if (!TInqTransfer::SplitCityLine(line, c, s, z))
-        return;
+    if (!TInqTransfer::SplitCityLine(line, c, s, z)) return;
     deal.set(city, c);
     deal.set(state, s);
     deal.set(zip, z);
@@ -135,8 +132,7 @@ NameLine readNameLine(Deal& deal, const QString& line, const char* suppField) {
 void setNames(Deal& deal, const NameLine& line, const char* first, const char* middle, const char* last) {
     const TInqTransfer::NameParts parts = TInqTransfer::SplitName(line.head, line.marker);
     deal.set(first, parts.first);
-    if (parts.middleSet)
-        deal.set(middle, parts.middle);
+    if (parts.middleSet) deal.set(middle, parts.middle);
     deal.set(last, parts.last);
 }
 
@@ -173,10 +169,8 @@ void applyOwner(Deal& deal, const Answer& a) {
     if (a["OwnType1"] != QLatin1String("I")) {
         deal.set("Own1Type", "C");
         deal.set("Own1LastName", chopTrailingBlanks(owner1.head));
-        if (!a["Ownership"].isEmpty())
-            deal.set("Own2LastName", a["Ownership"]);
-        if (!leased)
-            return;
+        if (!a["Ownership"].isEmpty()) deal.set("Own2LastName", a["Ownership"]);
+        if (!leased) return;
         deal.set("Own1Type", "L");
         if (a["OwnDL2"].isEmpty()) {
             deal.set("LeaseNameType", "C");
@@ -201,8 +195,7 @@ void applyOwner(Deal& deal, const Answer& a) {
     const bool secondOwner = !deal.get("Own2ID").isEmpty();
     deal.set("Own1Type", "I");
     setNames(deal, owner1, "Own1FirstName", "Own1MiddleName", "Own1LastName");
-    if (!secondOwner)
-        return;
+    if (!secondOwner) return;
     deal.set("OwnNames", "2");
     deal.set("Own2Type", "I");
     const NameLine owner2 = readNameLine(deal, a.line("OwnLine6"), "OwnSupp2");
@@ -218,8 +211,7 @@ void applyVehicle(Deal& deal, const Answer& a, const QString& enhancedBody, cons
     const MakeBody mb = readMakeBody(a["MakeBody"]);
     if (mb.hasSlash) {
         deal.set("VehMake", mb.make);
-        if (!vehicleClass.isEmpty())
-            deal.set("VehType", vehicleClass);
+        if (!vehicleClass.isEmpty()) deal.set("VehType", vehicleClass);
         deal.set("VehBody", enhancedBody.isEmpty() ? mb.body : enhancedBody);
     }
     deal.set("VehVIN", a["VIN"]);
@@ -260,8 +252,7 @@ void applyTagReturn(Deal& deal, const Answer& a) {
     deal.set("MsgInd", Settings ? Settings->ImportSourceCode("M") : QStringLiteral("MANM"));
     deal.set("TransactionStatus", "J");
     const QString weight = deal.get("VehGrossWeight");
-    if (weight.startsWith(u'0'))
-        deal.set("VehGrossWeight", weight.mid(1));
+    if (weight.startsWith(u'0')) deal.set("VehGrossWeight", weight.mid(1));
 }
 
 void applyRenewal(Deal& deal, const Answer& a) {
@@ -281,8 +272,8 @@ bool isEditing(const db::DataSet& ds) {
 }
 
 // One attempt of the vehicle-class inquiry: true when the session opened.
-bool classAttempt(const QString& vin, const QString& reference, const QString& requestor, const QString& bodyCode,
-                  QString& makeBody, QString& regClass) {
+bool classAttempt(const QString& vin, const QString& reference, const QString& requestor,
+                  const QString& bodyCode, QString& makeBody, QString& regClass) {
     db::Table inquiries(db::Database::CompanyAlias, "Inquiry");
     inquiries.open();
     db::Bookmark temporary;
@@ -302,8 +293,7 @@ bool classAttempt(const QString& vin, const QString& reference, const QString& r
 
         opened = HostOpen(ActiveCompany ? ActiveCompany->QELCode : QString(), 0) == 0;
         try {
-            if (opened)
-                TInqHost::SendOne(inquiries);
+            if (opened) TInqHost::SendOne(inquiries);
         } catch (...) {
             HostClose();
             throw;
@@ -314,14 +304,11 @@ bool classAttempt(const QString& vin, const QString& reference, const QString& r
             regClass = inquiries["RegClassCode"].asString();
         }
     } catch (...) {
-        if (isEditing(inquiries))
-            inquiries.cancel();
-        if (temporary.isValid() && inquiries.gotoBookmark(temporary))
-            inquiries.deleteRecord();
+        if (isEditing(inquiries)) inquiries.cancel();
+        if (temporary.isValid() && inquiries.gotoBookmark(temporary)) inquiries.deleteRecord();
         throw;
     }
-    if (inquiries.gotoBookmark(temporary))
-        inquiries.deleteRecord();
+    if (inquiries.gotoBookmark(temporary)) inquiries.deleteRecord();
     inquiries.close();
     return opened;
 }
@@ -342,8 +329,7 @@ QString TInqTransfer::Head(const QString& line) {
 bool TInqTransfer::SplitCityLine(const QString& line, QString& city, QString& state, QString& zip) {
     const QString l = line.left(kLineLength);
     const qsizetype comma = l.indexOf(u',');
-    if (comma < 0)
-        return false;
+    if (comma < 0) return false;
     city = l.left(comma);
     state = l.mid(comma + 2, 2);
     zip = l.mid(comma + 5, 9);
@@ -355,8 +341,7 @@ QStringList TInqTransfer::NameWords(const QString& head) {
     QString rest = head.left(kNameHeadLength);
     while (words.size() < kMaxNameWords) {
         const qsizetype blank = rest.indexOf(u' ');
-        if (blank < 0)
-            break;
+        if (blank < 0) break;
         words << rest.left(blank);
         rest = rest.mid(blank + 1).left(kNameHeadLength);
     }
@@ -366,8 +351,7 @@ QStringList TInqTransfer::NameWords(const QString& head) {
 TInqTransfer::NameParts TInqTransfer::SplitName(const QString& head, QChar marker) {
     NameParts parts;
     const QStringList words = NameWords(head);
-    if (words.isEmpty())
-        return parts; // no word: empty first and last names, the middle name left alone
+    if (words.isEmpty()) return parts; // no word: empty first and last names, the middle name left alone
     qsizetype lastIndex = words.size() - 1;
     for (qsizetype i = words.size() - 1; i >= 0; --i) {
         if (!marker.isNull() && words.at(i).startsWith(marker)) {
@@ -376,15 +360,12 @@ TInqTransfer::NameParts TInqTransfer::SplitName(const QString& head, QChar marke
         }
     }
     QString firstText = words.first();
-    if (lastIndex >= 2)
-        firstText += u' ' + words.at(1);
-    if (lastIndex >= 3)
-        firstText += u' ' + words.at(2);
+    if (lastIndex >= 2) firstText += u' ' + words.at(1);
+    if (lastIndex >= 3) firstText += u' ' + words.at(2);
 
     parts.last = words.at(lastIndex);
     for (qsizetype i = words.size() - 1; i > lastIndex; --i)
-        if (!words.at(i).isEmpty())
-            parts.last += u' ' + words.at(i);
+        if (!words.at(i).isEmpty()) parts.last += u' ' + words.at(i);
 
     parts.first = firstText.left(kFirstNameLength);
     if (firstText.size() > kFirstNameLength) {
@@ -396,30 +377,26 @@ TInqTransfer::NameParts TInqTransfer::SplitName(const QString& head, QChar marke
 
 QString TInqTransfer::GrossWeight(const QString& weight) {
     const QString w = weight.section(u'/', 0, 0);
-    if (w == QLatin1String("+3700"))
-        return QStringLiteral("3701");
-    if (w == QLatin1String("-3700"))
-        return QStringLiteral("3700");
+    if (w == QLatin1String("+3700")) return QStringLiteral("3701");
+    if (w == QLatin1String("-3700")) return QStringLiteral("3700");
     return w;
 }
 
 QString TInqTransfer::FeeWithoutPoint(const QString& fee) {
     QString f = fee;
     const qsizetype point = f.indexOf(u'.');
-    if (point >= 0)
-        f.remove(point, 1);
+    if (point >= 0) f.remove(point, 1);
     return f;
 }
 
 void TInqTransfer::VehicleClassInquiry(const QString& vin, const QString& reference, const QString& requestor,
-                                       const QString& bodyCode, QString& enhancedBody, QString& vehicleClass) {
+                                       const QString& bodyCode, QString& enhancedBody,
+                                       QString& vehicleClass) {
     enhancedBody.clear();
     vehicleClass.clear();
     QString makeBody, regClass;
-    if (!classAttempt(vin, reference, requestor, bodyCode, makeBody, regClass))
-        return;
-    if (makeBody.isEmpty() && !classAttempt(vin, reference, requestor, QString(), makeBody, regClass))
-        return;
+    if (!classAttempt(vin, reference, requestor, bodyCode, makeBody, regClass)) return;
+    if (makeBody.isEmpty() && !classAttempt(vin, reference, requestor, QString(), makeBody, regClass)) return;
     enhancedBody = makeBody;
     vehicleClass = regClass;
 }
@@ -427,20 +404,20 @@ void TInqTransfer::VehicleClassInquiry(const QString& vin, const QString& refere
 void TInqTransfer::Transfer(db::DataSet& answerRow) {
     const Answer a(answerRow);
     const QString option = a["TransferOption"].left(1);
-    if (option.isEmpty() || option == QLatin1String("N"))
-        return;
+    if (option.isEmpty() || option == QLatin1String("N")) return;
     if (!RegDataModule)
         throw db::Error(QStringLiteral("The registration tables are not open; the inquiry answer cannot be "
                                        "transferred."));
     const QChar letter = option.at(0);
     const bool vehicle = letter == u'V' || letter == u'A' || letter == u'C';
-    const bool owner =
-        letter == u'O' || letter == u'A' || letter == u'C' || (letter == u'V' && a["QEL7"] == QLatin1String("NR"));
+    const bool owner = letter == u'O' || letter == u'A' || letter == u'C' ||
+                       (letter == u'V' && a["QEL7"] == QLatin1String("NR"));
 
     // The host exchange runs before the deal's transaction: no other station
     // waits on the deal table while the host answers.
     QString enhancedBody, vehicleClass;
-    if (vehicle && readMakeBody(a["MakeBody"]).hasSlash && Settings && Settings->UseEnhancedVehicleBodyClass())
+    if (vehicle && readMakeBody(a["MakeBody"]).hasSlash && Settings &&
+        Settings->UseEnhancedVehicleBodyClass())
         VehicleClassInquiry(a["VIN"], a["Reference"], a["Requestor"], readMakeBody(a["MakeBody"]).body,
                             enhancedBody, vehicleClass);
 
@@ -459,26 +436,19 @@ void TInqTransfer::Transfer(db::DataSet& answerRow) {
         }
         deals.edit();
         Deal deal(deals, control);
-        if (vehicle)
-            applyVehicle(deal, a, enhancedBody, vehicleClass);
-        if (owner)
-            applyOwner(deal, a);
-        if (letter == u'A')
-            applyAdminFlags(deal, a);
-        if (letter == u'C')
-            applyTagReturn(deal, a);
-        if (letter == u'W')
-            applyRenewal(deal, a);
+        if (vehicle) applyVehicle(deal, a, enhancedBody, vehicleClass);
+        if (owner) applyOwner(deal, a);
+        if (letter == u'A') applyAdminFlags(deal, a);
+        if (letter == u'C') applyTagReturn(deal, a);
+        if (letter == u'W') applyRenewal(deal, a);
         deal.set("VehRecallInd", a["Power"]);
         deals.post();
         tx.commit();
     } catch (...) {
-        if (isEditing(deals))
-            deals.cancel();
+        if (isEditing(deals)) deals.cancel();
         deals.close();
         throw;
     }
     deals.close();
-    if (RegDataModule->Regt2Tbl.active())
-        RegDataModule->Regt2Tbl.refresh();
+    if (RegDataModule->Regt2Tbl.active()) RegDataModule->Regt2Tbl.refresh();
 }

@@ -51,12 +51,12 @@ TEST(InqTextRules, NameSplit) {
     const Case cases[] = {
         {"MARY K JONES ", 'J', "MARY K", nullptr, "JONES"},
         {"JOHN A SMITH JR III ", 'S', "JOHN A", nullptr, "SMITH III JR"},
-        {"JOHN A SMITH ", 'Q', "JOHN A", nullptr, "SMITH"},            // no word with the marker: the final one
+        {"JOHN A SMITH ", 'Q', "JOHN A", nullptr, "SMITH"}, // no word with the marker: the final one
         {"ANNA MARIA DE LA CRUZ ", 'D', "ANNA MARIA", nullptr, "DE CRUZ LA"},
         {"ALEXANDRIANAKOPOULOSXY SMITH ", 'S', "ALEXANDRIANAKOPOULOS", "XY", "SMITH"},
         {"ABCDEFGHIJKLMNOPQRSTUVWXY SMITH ", 'S', "ABCDEFGHIJKLMNOPQRST", "UVWXY", "SMITH"},
-        {"A B C D E F G ", 'X', "A B C", nullptr, "E"},                    // at most five words
-        {"MADONNA", 'M', "", nullptr, ""},                               // no word at all
+        {"A B C D E F G ", 'X', "A B C", nullptr, "E"}, // at most five words
+        {"MADONNA", 'M', "", nullptr, ""},              // no word at all
         {"", 'M', "", nullptr, ""},
     };
     for (const Case& c : cases) {
@@ -64,14 +64,14 @@ TEST(InqTextRules, NameSplit) {
         EXPECT_EQ(p.first, c.first) << c.head;
         EXPECT_EQ(p.last, c.last) << c.head;
         EXPECT_EQ(p.middleSet, c.middle != nullptr) << c.head;
-        if (c.middle)
-            EXPECT_EQ(p.middle, c.middle) << c.head;
+        if (c.middle) EXPECT_EQ(p.middle, c.middle) << c.head;
     }
 }
 
 TEST(InqTextRules, WeightsAndFees) {
-    const std::pair<const char*, const char*> weights[] = {
-        {"+3700", "3701"}, {"-3700", "3700"}, {"4500", "4500"}, {"5200/GVW 6800", "5200"}, {"+3700/X", "3701"}, {"", ""}};
+    const std::pair<const char*, const char*> weights[] = {{"+3700", "3701"},   {"-3700", "3700"},
+                                                           {"4500", "4500"},    {"5200/GVW 6800", "5200"},
+                                                           {"+3700/X", "3701"}, {"", ""}};
     for (const auto& [in, out] : weights)
         EXPECT_EQ(TInqTransfer::GrossWeight(in), out) << in;
     const std::pair<const char*, const char*> fees[] = {{"12.50", "1250"}, {"135.00", "13500"}, {"40", "40"}};
@@ -121,10 +121,16 @@ TEST_F(InqTransfer, MakeBodyIsReadAsMakeBodyAndModel) {
     int n = 0;
     for (const Case& c : cases) {
         const QString control = QStringLiteral("V000000%1").arg(++n);
-        existingDeal(control, {{"VehMake", "OLD"}, {"VehBody", "XX"}, {"VehType", "ZZ"}, {"VehModel", "OLDMODEL"}});
+        existingDeal(control,
+                     {{"VehMake", "OLD"}, {"VehBody", "XX"}, {"VehType", "ZZ"}, {"VehModel", "OLDMODEL"}});
         addInquiry(inq(), control, control,
-                   {{"TransferOption", "V"}, {"MakeBody", c.makeBody}, {"Weight", "-3700"}, {"VIN", "1FAHP2E86GG100247"},
-                    {"ModelYear", "2016"}, {"Power", "Y"}, {"Status", "0"}});
+                   {{"TransferOption", "V"},
+                    {"MakeBody", c.makeBody},
+                    {"Weight", "-3700"},
+                    {"VIN", "1FAHP2E86GG100247"},
+                    {"ModelYear", "2016"},
+                    {"Power", "Y"},
+                    {"Status", "0"}});
         transfer(control);
         EXPECT_EQ(dealValue(control, "VehMake"), c.make) << c.makeBody;
         EXPECT_EQ(dealValue(control, "VehBody"), c.body) << c.makeBody;
@@ -158,12 +164,24 @@ TEST_F(InqTransfer, ALeasedCompanyWithACareOfLessee) {
                 {"Status", "0"}});
     transfer("L0000001");
     const std::pair<const char*, const char*> expected[] = {
-        {"Own1Type", "L"},          {"Own1LastName", "ACME LEASING CORP"}, {"OwnSupp1", "100234567"},
-        {"LeaseNameType", "C"},     {"LeaseName", "ROCKVILLE PLUMBING LLC"}, {"Lease1Id", ""},
-        {"LeaseAddress", "915 ROCKVILLE PIKE"}, {"LeaseCity", "ROCKVILLE"}, {"LeaseState", "MD"},
-        {"LeaseZIP", "20850"},      {"LeaseCounty", "MONTGOMERY"},          {"OwnCity", "KEPT"},
-        {"OwnCounty", "BALTIMORE CITY"}, {"OwnAddress1", "400 E PRATT ST"}, {"Plate", "1AL9034"},
-        {"PlateTagCode", "T"},      {"MultiExpDate", "20270228"},           {"OwnNames", "1"},
+        {"Own1Type", "L"},
+        {"Own1LastName", "ACME LEASING CORP"},
+        {"OwnSupp1", "100234567"},
+        {"LeaseNameType", "C"},
+        {"LeaseName", "ROCKVILLE PLUMBING LLC"},
+        {"Lease1Id", ""},
+        {"LeaseAddress", "915 ROCKVILLE PIKE"},
+        {"LeaseCity", "ROCKVILLE"},
+        {"LeaseState", "MD"},
+        {"LeaseZIP", "20850"},
+        {"LeaseCounty", "MONTGOMERY"},
+        {"OwnCity", "KEPT"},
+        {"OwnCounty", "BALTIMORE CITY"},
+        {"OwnAddress1", "400 E PRATT ST"},
+        {"Plate", "1AL9034"},
+        {"PlateTagCode", "T"},
+        {"MultiExpDate", "20270228"},
+        {"OwnNames", "1"},
     };
     for (const auto& [field, value] : expected)
         EXPECT_EQ(dealValue("L0000001", field), value) << field;
@@ -199,13 +217,26 @@ TEST_F(InqTransfer, IndividualOwnersWithASecondOwnerAndTheInsurerTable) {
                 {"Status", "0"}});
     transfer("N0000001");
     const std::pair<const char*, const char*> expected[] = {
-        {"OwnNames", "2"},          {"Own1Type", "I"},
-        {"Own1ID", "S53071229834"},    {"Own1FirstName", "JOHN A"}, {"Own1LastName", "SMITH JR"},
-        {"OwnSupp1", "S53071229834"},  {"OwnCity", "ANNAPOLIS"},   {"OwnZIP", "21401"},
-        {"Own2Type", "I"},             {"Own2ID", "S53091227731"}, {"Own2FirstName", "JANE B"},
-        {"Own2LastName", "SMITH"},     {"OwnDwellAddr1", "12 HILLSIDE RD"}, {"OwnDwellCity", "COLUMBIA"},
-        {"OwnMailCity", "ANNAPOLIS"},  {"VehVIN", "5FNYF6H08KB012345"}, {"VehPrevTitleDate", "20261130"},
-        {"InsCode", "25178"},          {"InsCo", "STATE FARM MUTUAL AUTO INS CO"}, {"InsPolicy", "SF-1"},
+        {"OwnNames", "2"},
+        {"Own1Type", "I"},
+        {"Own1ID", "S53071229834"},
+        {"Own1FirstName", "JOHN A"},
+        {"Own1LastName", "SMITH JR"},
+        {"OwnSupp1", "S53071229834"},
+        {"OwnCity", "ANNAPOLIS"},
+        {"OwnZIP", "21401"},
+        {"Own2Type", "I"},
+        {"Own2ID", "S53091227731"},
+        {"Own2FirstName", "JANE B"},
+        {"Own2LastName", "SMITH"},
+        {"OwnDwellAddr1", "12 HILLSIDE RD"},
+        {"OwnDwellCity", "COLUMBIA"},
+        {"OwnMailCity", "ANNAPOLIS"},
+        {"VehVIN", "5FNYF6H08KB012345"},
+        {"VehPrevTitleDate", "20261130"},
+        {"InsCode", "25178"},
+        {"InsCo", "STATE FARM MUTUAL AUTO INS CO"},
+        {"InsPolicy", "SF-1"},
     };
     for (const auto& [field, value] : expected)
         EXPECT_EQ(dealValue("N0000001", field), value) << field;
@@ -216,18 +247,34 @@ TEST_F(InqTransfer, IndividualOwnersWithASecondOwnerAndTheInsurerTable) {
 TEST_F(InqTransfer, TagReturnCarriesTheFeeWithoutItsPoint) {
     Settings->SetUseEnhancedVehicleBodyClass(false);
     addInquiry(inq(), "C0000001", "C0000001",
-               {{"TransferOption", "C"}, {"CurrentFee", "135.00"}, {"Weight", "04500"}, {"DealerReq", "PASSENGER"},
-                {"Title", "MD16002471"}, {"DMVDate", "20260510"}, {"ExpDate", "20270331"},
-                {"DecalYearNum", "2027 4418203"}, {"OwnType1", "I"}, {"OwnLine1", "MARY K JONES J52018473629"},
-                {"MakeBody", "FORD/4D/TAURUS"}, {"Status", "0"}});
+               {{"TransferOption", "C"},
+                {"CurrentFee", "135.00"},
+                {"Weight", "04500"},
+                {"DealerReq", "PASSENGER"},
+                {"Title", "MD16002471"},
+                {"DMVDate", "20260510"},
+                {"ExpDate", "20270331"},
+                {"DecalYearNum", "2027 4418203"},
+                {"OwnType1", "I"},
+                {"OwnLine1", "MARY K JONES J52018473629"},
+                {"MakeBody", "FORD/4D/TAURUS"},
+                {"Status", "0"}});
     transfer("C0000001");
     const std::pair<const char*, const char*> expected[] = {
-        {"RegFee", "13500"},        {"MultiDate", "20"},       {"PlateTagCode", "CP"},
-        {"TransType", "REGT"},      {"TransactionStatus", "J"}, {"MsgInd", "MANM"},
-        {"VehGrossWeight", "4500"}, {"EmisStationNum", "MD160024"}, // the deal keeps 8 characters
+        {"RegFee", "13500"},
+        {"MultiDate", "20"},
+        {"PlateTagCode", "CP"},
+        {"TransType", "REGT"},
+        {"TransactionStatus", "J"},
+        {"MsgInd", "MANM"},
+        {"VehGrossWeight", "4500"},
+        {"EmisStationNum", "MD160024"}, // the deal keeps 8 characters
         {"PlateExpDate", "20270331"},
-        {"PlateIssueDate", "20260510"}, {"Lien1FirstName", "2027 4418203"}, {"Own1FirstName", "MARY K"},
-        {"Own1LastName", "JONES"},  {"VehType", "PA"},
+        {"PlateIssueDate", "20260510"},
+        {"Lien1FirstName", "2027 4418203"},
+        {"Own1FirstName", "MARY K"},
+        {"Own1LastName", "JONES"},
+        {"VehType", "PA"},
     };
     for (const auto& [field, value] : expected)
         EXPECT_EQ(dealValue("C0000001", field), value) << field;
@@ -237,11 +284,15 @@ TEST_F(InqTransfer, TagReturnCarriesTheFeeWithoutItsPoint) {
 TEST_F(InqTransfer, RenewalExpiresOnJanuaryFirstAtAFixedClock) {
     plat::ScopedFixedClock clock(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
     addInquiry(inq(), "W0000001", "W0000001",
-               {{"TransferOption", "W"}, {"VIN", "1FAHP2E86GG100247"}, {"License", "2DX4817"},
-                {"DealerReq", "PASSENGER"}, {"InsName", "GEICO"}, {"Status", "0"}});
-    addInquiry(inq(), "W0000002", "W0000002",
-               {{"TransferOption", "W"}, {"VIN", "1FAHP2E86GG100247"}, {"OwnDL1", "J52018473629"},
+               {{"TransferOption", "W"},
+                {"VIN", "1FAHP2E86GG100247"},
+                {"License", "2DX4817"},
+                {"DealerReq", "PASSENGER"},
+                {"InsName", "GEICO"},
                 {"Status", "0"}});
+    addInquiry(
+        inq(), "W0000002", "W0000002",
+        {{"TransferOption", "W"}, {"VIN", "1FAHP2E86GG100247"}, {"OwnDL1", "J52018473629"}, {"Status", "0"}});
     transfer("W0000001");
     transfer("W0000002");
     EXPECT_EQ(dealValue("W0000001", "TransType"), "RENC");
@@ -258,18 +309,31 @@ TEST_F(InqTransfer, RenewalExpiresOnJanuaryFirstAtAFixedClock) {
 TEST_F(InqTransfer, AdminFlagsAndAnUnknownLetter) {
     Settings->SetUseEnhancedVehicleBodyClass(false);
     addInquiry(inq(), "A0000001", "A0000001",
-               {{"TransferOption", "A"}, {"License", "2DX4817"}, {"DealerReq", "PASS"}, {"LsrCode", "15000"},
-                {"LsrNameType", "2"}, {"InsStatus", "INSURANCE LAPSE"}, {"Section9", "FLAG 1|FLAG 2"},
-                {"OwnType1", "I"}, {"OwnLine1", "MARY K JONES J52018473629"}, {"Status", "0"}});
+               {{"TransferOption", "A"},
+                {"License", "2DX4817"},
+                {"DealerReq", "PASS"},
+                {"LsrCode", "15000"},
+                {"LsrNameType", "2"},
+                {"InsStatus", "INSURANCE LAPSE"},
+                {"Section9", "FLAG 1|FLAG 2"},
+                {"OwnType1", "I"},
+                {"OwnLine1", "MARY K JONES J52018473629"},
+                {"Status", "0"}});
     addInquiry(inq(), "Z0000001", "Z0000001",
-               {{"TransferOption", "Z"}, {"Power", "Y"}, {"MakeBody", "FORD/4D/TAURUS"},
-                {"OwnLine1", "MARY K JONES J52018473629"}, {"Status", "0"}});
+               {{"TransferOption", "Z"},
+                {"Power", "Y"},
+                {"MakeBody", "FORD/4D/TAURUS"},
+                {"OwnLine1", "MARY K JONES J52018473629"},
+                {"Status", "0"}});
     transfer("A0000001");
     transfer("Z0000001");
     const std::pair<const char*, const char*> flags[] = {
-        {"TransType", "REGT"}, {"TransactionStatus", "O"}, {"PlateTagCode", "AF"}, {"Plate", "2DX4817"},
-        {"PlateType", "PASS"}, {"Fee2", "15000"}, {"DisabledCode", "2"}, {"LienA1MiddleName", "INSURANCE LAPSE"},
-        {"Section9", "FLAG 1|FLAG 2"}, {"Own1LastName", "JONES"}, {"VehicleStatus", "U"},
+        {"TransType", "REGT"},         {"TransactionStatus", "O"},
+        {"PlateTagCode", "AF"},        {"Plate", "2DX4817"},
+        {"PlateType", "PASS"},         {"Fee2", "15000"},
+        {"DisabledCode", "2"},         {"LienA1MiddleName", "INSURANCE LAPSE"},
+        {"Section9", "FLAG 1|FLAG 2"}, {"Own1LastName", "JONES"},
+        {"VehicleStatus", "U"},
     };
     for (const auto& [field, value] : flags)
         EXPECT_EQ(dealValue("A0000001", field), value) << field;
@@ -295,9 +359,9 @@ protected:
         addInquiry(inq(), "OTHER001", "", {{"TitleReq", "MD00000001"}, {"Msg1", "PENDING"}});
     }
     void answer(const QString& makeBody) {
-        addInquiry(inq(), "B0000001", "B0000001",
-                   {{"TransferOption", "V"}, {"MakeBody", makeBody}, {"VIN", "2C4RC1BG0HR654321"},
-                    {"Status", "0"}});
+        addInquiry(
+            inq(), "B0000001", "B0000001",
+            {{"TransferOption", "V"}, {"MakeBody", makeBody}, {"VIN", "2C4RC1BG0HR654321"}, {"Status", "0"}});
         existingDeal("B0000001", {{"VehType", "ZZ"}});
     }
     void expectOnlyTheRowsOfTheTest() {
@@ -340,8 +404,9 @@ TEST_F(VehicleClass, AFailedSessionKeepsTheBodyCode) {
 TEST_F(VehicleClass, ThePostThatThrowsStillRemovesTheTemporaryRow) {
     logOn();
     answer("CHRY/MV/PACIFICA");
-    db::Database::dbCompany().execSql("CREATE TRIGGER RefuseMark BEFORE UPDATE ON Inquiry WHEN NEW.Marked = 'M' "
-                                      "BEGIN SELECT RAISE(ABORT, 'marking refused'); END");
+    db::Database::dbCompany().execSql(
+        "CREATE TRIGGER RefuseMark BEFORE UPDATE ON Inquiry WHEN NEW.Marked = 'M' "
+        "BEGIN SELECT RAISE(ABORT, 'marking refused'); END");
     inq().refresh();
     ASSERT_TRUE(inq().locate("Reference", "B0000001"));
     EXPECT_THROW(TInqTransfer::Transfer(inq()), db::Error);

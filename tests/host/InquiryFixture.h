@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TRegRecord.h"
 #include "host/HostLink.h"
 #include "host/HostSession.h"
 #include "host/HostSettings.h"
@@ -8,7 +9,6 @@
 #include "host/InquiryStateRecords.h"
 #include "host/TCacheValues.h"
 #include "host/TParse.h"
-#include "core/TRegRecord.h"
 #include "tests/common/RegFixture.h"
 #include "tests/host/HostFixture.h"
 #include "tests/host/HostTestRows.h"
@@ -34,8 +34,8 @@ protected:
         InDailyProcessing = false;
         HostClose();
         InquiryStateRecords::Install();
-        InquiryStateRecords::Load(standIn_->store(), testing_support::readFile(
-                                                          testing_support::testDataPath("host/inquiry_state.json")));
+        InquiryStateRecords::Load(standIn_->store(), testing_support::readFile(testing_support::testDataPath(
+                                                         "host/inquiry_state.json")));
     }
 
     void TearDown() override {
@@ -59,12 +59,10 @@ protected:
     int inquiriesSent(const QString& reason = QString()) {
         int n = 0;
         for (const StandInRequest& r : standIn_->requests()) {
-            if (r.kind != 1 && r.kind != 2)
-                continue;
+            if (r.kind != 1 && r.kind != 2) continue;
             host::MemoryRow row = host_testing::rowForKind(quint8(r.kind));
             TParse::ParseMessage(row, r.request, quint8(r.kind));
-            if (reason.isEmpty() || row.value("ReasonCode") == reason)
-                ++n;
+            if (reason.isEmpty() || row.value("ReasonCode") == reason) ++n;
         }
         return n;
     }
@@ -72,9 +70,9 @@ protected:
     using Values = std::initializer_list<std::pair<const char*, QString>>;
 
     // A new row of an inquiry table (as the inquiry window makes them).
-    static void addInquiry(db::Table& table, const QString& reference, const QString& requestor, Values values) {
-        if (!table.active())
-            table.open();
+    static void addInquiry(db::Table& table, const QString& reference, const QString& requestor,
+                           Values values) {
+        if (!table.active()) table.open();
         TRegRecord::NewInquiry(table, reference, requestor);
         table.edit();
         for (const auto& [field, value] : values)
@@ -84,8 +82,7 @@ protected:
 
     // A field of the row of `table` with `reference` ("<none>" without a row).
     static QString inquiryValue(db::Table& table, const QString& reference, const char* field) {
-        if (!table.active())
-            table.open();
+        if (!table.active()) table.open();
         table.refresh();
         return table.locate("Reference", reference) ? table[field].asString() : QStringLiteral("<none>");
     }

@@ -3,11 +3,12 @@
 // down switch, and the data sets agreeing with the shipped reference tables.
 
 #include "host/InquiryStateRecords.h"
+
 #include "host/HostStore.h"
 #include "host/TParse.h"
-#include "tests/host/HostTestRows.h"
 #include "platform/Clock.h"
 #include "platform/db/Error.h"
+#include "tests/host/HostTestRows.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -22,12 +23,13 @@ class StateRecords : public ::testing::Test {
 protected:
     void SetUp() override {
         store_ = std::make_unique<HostStore>(root_.path() + "/standin");
-        InquiryStateRecords::Load(*store_, testing_support::readFile(testing_support::testDataPath(
-                                               "host/inquiry_state.json")));
+        InquiryStateRecords::Load(
+            *store_, testing_support::readFile(testing_support::testDataPath("host/inquiry_state.json")));
     }
 
     // Answers a request of `kind` with the given fields; the reply text.
-    QString ask(quint8 kind, std::initializer_list<std::pair<const char*, const char*>> fields, int* result = nullptr) {
+    QString ask(quint8 kind, std::initializer_list<std::pair<const char*, const char*>> fields,
+                int* result = nullptr) {
         host::MemoryRow request = host_testing::rowForKind(kind);
         request.setFieldText("StateCode", "MD02");
         request.setFieldText("TranType", kind == hmkCustomerInquiry ? "NINQ" : "TINQ");
@@ -42,8 +44,7 @@ protected:
         TParse::ParseMessage(ex.row, ex.request, kind);
         QString reply;
         const std::optional<int> r = InquiryStateRecords::Answer(ex, *store_, reply);
-        if (result)
-            *result = r.value_or(-1);
+        if (result) *result = r.value_or(-1);
         return reply;
     }
     host::MemoryRow parsed(quint8 kind, const QString& reply) {
@@ -58,8 +59,11 @@ protected:
 };
 
 TEST_F(StateRecords, ARecordReplyMatchesItsFixture) {
-    const QString reply = ask(hmkInquiry, {{"QEL8", "3"}, {"QEL1", "MANM"}, {"TitleReq", "MD19034512"},
-                                           {"Reference", "INQ00001"}, {"Requestor", "A0000101"}});
+    const QString reply = ask(hmkInquiry, {{"QEL8", "3"},
+                                           {"QEL1", "MANM"},
+                                           {"TitleReq", "MD19034512"},
+                                           {"Reference", "INQ00001"},
+                                           {"Requestor", "A0000101"}});
     EXPECT_EQ(reply, host_testing::fixture("inquiry_kind1_answer.txt").trimmed());
     const host::MemoryRow row = parsed(hmkInquiry, reply);
     EXPECT_EQ(row.value("Status"), "0");
@@ -78,7 +82,8 @@ TEST_F(StateRecords, ARecordReplyMatchesItsFixture) {
 }
 
 TEST_F(StateRecords, ACustomerReplyMatchesItsFixture) {
-    const QString reply = ask(hmkCustomerInquiry, {{"NameReq", "JOHN A SMITH JR"}, {"Reference", "CUS00001"}});
+    const QString reply =
+        ask(hmkCustomerInquiry, {{"NameReq", "JOHN A SMITH JR"}, {"Reference", "CUS00001"}});
     EXPECT_EQ(reply, host_testing::fixture("inquiry_kind2_answer.txt").trimmed());
     const host::MemoryRow row = parsed(hmkCustomerInquiry, reply);
     EXPECT_EQ(row.value("CustomerID"), "S53071229834");
@@ -108,9 +113,11 @@ TEST_F(StateRecords, EveryKeyFindsItsRecord) {
         const host::MemoryRow row = parsed(hmkInquiry, ask(hmkInquiry, {{c.field, c.value}}));
         EXPECT_EQ(row.value("Title"), c.title) << c.field << " " << c.value;
         EXPECT_EQ(row.value("Status"), *c.title ? "0" : "1") << c.value;
-        EXPECT_EQ(row.value("Msg1"), *c.title ? QString("RECORD FOUND - TITLE ") + c.title : "NO RECORD FOUND");
+        EXPECT_EQ(row.value("Msg1"),
+                  *c.title ? QString("RECORD FOUND - TITLE ") + c.title : "NO RECORD FOUND");
     }
-    const host::MemoryRow customer = parsed(hmkCustomerInquiry, ask(hmkCustomerInquiry, {{"LicenseReq", "3BV7720"}}));
+    const host::MemoryRow customer =
+        parsed(hmkCustomerInquiry, ask(hmkCustomerInquiry, {{"LicenseReq", "3BV7720"}}));
     EXPECT_EQ(customer.value("CustomerName"), "ANNA L BROWN");
     const host::MemoryRow none = parsed(hmkCustomerInquiry, ask(hmkCustomerInquiry, {{"NameReq", "NOBODY"}}));
     EXPECT_EQ(none.value("Status"), "1");
@@ -135,13 +142,13 @@ TEST_F(StateRecords, AdminFlagsAndVehicleBodies) {
         const char* vehicleClass;
     };
     const Case bodies[] = {
-        {"MV", "", "VN", "M"}, {"CC", "", "PK", "E"}, {"4D", "", "4D", "A"},
-        {"", "1FTEW1EP4JFA23456", "PK", "E"}, // the body of the VIN's record
-        {"ZZ", "", "", ""}, {"", "", "", ""},
+        {"MV", "", "VN", "M"}, {"CC", "", "PK", "E"},
+        {"4D", "", "4D", "A"}, {"", "1FTEW1EP4JFA23456", "PK", "E"}, // the body of the VIN's record
+        {"ZZ", "", "", ""},    {"", "", "", ""},
     };
     for (const Case& c : bodies) {
-        const host::MemoryRow row =
-            parsed(hmkInquiry, ask(hmkInquiry, {{"ReasonCode", "VB"}, {"MakeReq", c.body}, {"VINReq", c.vin}}));
+        const host::MemoryRow row = parsed(
+            hmkInquiry, ask(hmkInquiry, {{"ReasonCode", "VB"}, {"MakeReq", c.body}, {"VINReq", c.vin}}));
         EXPECT_EQ(row.value("Status"), "0");
         EXPECT_EQ(row.value("MakeBody"), c.enhanced) << c.body << c.vin;
         EXPECT_EQ(row.value("RegClassCode"), c.vehicleClass) << c.body << c.vin;
@@ -154,7 +161,8 @@ TEST_F(StateRecords, TheDownSwitch) {
     EXPECT_EQ(ask(hmkInquiry, {{"TitleReq", "MD16002471"}}, &result), InquiryStateRecords::DownText);
     EXPECT_EQ(result, 2);
     InquiryStateRecords::SetDown(*store_, InquiryStateRecords::Down::Status);
-    const host::MemoryRow row = parsed(hmkCustomerInquiry, ask(hmkCustomerInquiry, {{"NameReq", "ANNA L BROWN"}}, &result));
+    const host::MemoryRow row =
+        parsed(hmkCustomerInquiry, ask(hmkCustomerInquiry, {{"NameReq", "ANNA L BROWN"}}, &result));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(row.value("Status"), "2");
     EXPECT_EQ(row.value("Msg1"), InquiryStateRecords::DownText);
@@ -162,18 +170,22 @@ TEST_F(StateRecords, TheDownSwitch) {
     EXPECT_EQ(ask(hmkInquiry, {{"TitleReq", "MD16002471"}}, &result), "");
     EXPECT_EQ(result, 3);
     InquiryStateRecords::SetDown(*store_, InquiryStateRecords::Down::Up);
-    EXPECT_EQ(parsed(hmkInquiry, ask(hmkInquiry, {{"TitleReq", "MD16002471"}}, &result)).value("Status"), "0");
+    EXPECT_EQ(parsed(hmkInquiry, ask(hmkInquiry, {{"TitleReq", "MD16002471"}}, &result)).value("Status"),
+              "0");
 }
 
 TEST_F(StateRecords, LoadingReplacesAndRefusesBrokenDocuments) {
     EXPECT_EQ(InquiryStateRecords::VehicleCount(*store_), 4);
     EXPECT_THROW(InquiryStateRecords::Load(*store_, "{ not json"), db::Error);
-    EXPECT_THROW(InquiryStateRecords::Load(*store_, R"({"vehicles":[{"title":"T1","plate":""}]})"), db::Error);
+    EXPECT_THROW(InquiryStateRecords::Load(*store_, R"({"vehicles":[{"title":"T1","plate":""}]})"),
+                 db::Error);
     EXPECT_EQ(InquiryStateRecords::VehicleCount(*store_), 4); // a refused document changes nothing
-    InquiryStateRecords::Load(*store_, R"({"vehicles":[{"title":"T1","plate":"P1","vin":"V1"}],"down":"status"})");
+    InquiryStateRecords::Load(*store_,
+                              R"({"vehicles":[{"title":"T1","plate":"P1","vin":"V1"}],"down":"status"})");
     EXPECT_EQ(InquiryStateRecords::VehicleCount(*store_), 1);
     EXPECT_EQ(InquiryStateRecords::DownMode(*store_), InquiryStateRecords::Down::Status);
-    EXPECT_FALSE(InquiryStateRecords::LoadFileIfEmpty(*store_, testing_support::testDataPath("host/inquiry_state.json")));
+    EXPECT_FALSE(InquiryStateRecords::LoadFileIfEmpty(
+        *store_, testing_support::testDataPath("host/inquiry_state.json")));
 }
 
 TEST(InquiryStateDemo, LoadsOnceIntoAnEmptyStore) {
@@ -206,9 +218,10 @@ QChar checkDigit(const QString& vin) {
 }
 
 QSet<QString> seedColumn(const QString& file, int column) {
-    const QStringList lines = QString::fromLatin1(testing_support::readFile(
-                                                      testing_support::testDataPath("../../core/seeds/" + file)))
-                                  .split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromLatin1(
+            testing_support::readFile(testing_support::testDataPath("../../core/seeds/" + file)))
+            .split('\n', Qt::SkipEmptyParts);
     QSet<QString> values;
     for (qsizetype i = 1; i < lines.size(); ++i)
         values.insert(lines.at(i).trimmed().split(',').value(column));
@@ -223,8 +236,8 @@ TEST(InquiryStateData, AgreesWithTheReferenceTables) {
     const QSet<QString> zips = seedColumn("ZipCity.txt", 0);
     const QSet<QString> insurers = seedColumn("Insco.txt", 0);
     QMap<QString, QString> bodyClass, bodyDmv;
-    for (const QString& line : QString::fromLatin1(testing_support::readFile(
-                                                        testing_support::testDataPath("../../core/seeds/Body.txt")))
+    for (const QString& line : QString::fromLatin1(testing_support::readFile(testing_support::testDataPath(
+                                                       "../../core/seeds/Body.txt")))
                                    .split('\n', Qt::SkipEmptyParts)
                                    .mid(1)) {
         const QStringList f = line.trimmed().split(',');
@@ -248,8 +261,7 @@ TEST(InquiryStateData, AgreesWithTheReferenceTables) {
             EXPECT_LE(v.value("model").toString().size(), 12) << title;
             for (const char* role : {"owner", "coOwner", "lessee"}) {
                 const QJsonObject p = v.value(role).toObject();
-                if (p.isEmpty())
-                    continue;
+                if (p.isEmpty()) continue;
                 EXPECT_LE(p.value("id").toString().size(), 12) << title << role;
                 EXPECT_TRUE(zips.contains(p.value("zip").toString())) << title << role;
                 if (p.contains("county"))

@@ -317,7 +317,7 @@ TEST_F(InqTransfer, AdminFlagsAndAnUnknownLetter) {
                 {"InsStatus", "INSURANCE LAPSE"},
                 {"Section9", "FLAG 1|FLAG 2"},
                 {"OwnType1", "I"},
-                {"OwnLine1", "MARY K JONES J52018473629"},
+                {"OwnLine1", "MARY K JONES J520"},
                 {"Status", "0"}});
     addInquiry(inq(), "Z0000001", "Z0000001",
                {{"TransferOption", "Z"},
@@ -333,7 +333,8 @@ TEST_F(InqTransfer, AdminFlagsAndAnUnknownLetter) {
         {"PlateType", "PASS"},         {"Fee2", "15000"},
         {"DisabledCode", "2"},         {"LienA1MiddleName", "INSURANCE LAPSE"},
         {"Section9", "FLAG 1|FLAG 2"}, {"Own1LastName", "JONES"},
-        {"VehicleStatus", "U"},
+        {"VehicleStatus", "U"},        {"OwnSupp1", "J520"},
+        {"Own1FirstName", "MARY K"},
     };
     for (const auto& [field, value] : flags)
         EXPECT_EQ(dealValue("A0000001", field), value) << field;

@@ -3,6 +3,7 @@
 #include "core/DateMaskLogic.h"
 #include "core/TCompany.h"
 #include "core/TGlobal.h"
+#include "core/TQELApplication.h"
 #include "core/TRegDataModule.h"
 #include "core/TRegRecord.h"
 #include "host/DataSetRow.h"
@@ -103,7 +104,9 @@ void applyInsurer(Deal& deal, const Answer& a) {
     if (code.isEmpty() || !a["InsName"].isEmpty()) {
         deal.set("InsCo", a["InsName"]);
     } else {
-        db::Query q(db::Database::BaseAlias);
+        // The insurer table of the DATA/BASE folder, which keeps a copy of
+        // every shared table.
+        db::Query q(AppPaths->DataBaseDir);
         q.setSql("Select Name from Insco where Code = :Code");
         q.setParam("Code", code);
         q.open();

@@ -189,14 +189,7 @@ TEST_F(InqTransfer, ALeasedCompanyWithACareOfLessee) {
 }
 
 TEST_F(InqTransfer, IndividualOwnersWithASecondOwnerAndTheInsurerTable) {
-    {
-        db::Table insco(db::Database::BaseAlias, "Insco");
-        insco.open();
-        insco.append();
-        insco["Code"].setAsString("25178");
-        insco["Name"].setAsString("STATE FARM MUTUAL AUTO INS CO");
-        insco.post();
-    }
+    // The fixture's insurer table names code 25178.
     // A new deal: made with the defaults, then given the owners.
     addInquiry(inq(), "N0000001", "N0000001",
                {{"TransferOption", "O"},

@@ -33,6 +33,15 @@ protected:
         FreeCacheValues();
         InDailyProcessing = false;
         HostClose();
+        // The insurer table of DATA/BASE, which the transfer reads names from.
+        createAll(AppPaths->DataBaseDir, {TableDefs::Definition(TableDefs::tiInsco)});
+        db::Table insco(AppPaths->DataBaseDir, "Insco");
+        insco.open();
+        insco.append();
+        insco["Code"].setAsString("25178");
+        insco["Name"].setAsString("STATE FARM MUTUAL AUTO INS CO");
+        insco.post();
+        insco.close();
         InquiryStateRecords::Install();
         InquiryStateRecords::Load(standIn_->store(), testing_support::readFile(testing_support::testDataPath(
                                                          "host/inquiry_state.json")));

@@ -2,6 +2,7 @@
 
 #include "host/HostSettings.h"
 #include "host/HostStandIn.h"
+#include "host/InquiryStateRecords.h"
 #include "host/UnavailableHostLink.h"
 
 #include <memory>
@@ -14,6 +15,8 @@ std::unique_ptr<HostLink> g_fromSetting;
 std::unique_ptr<HostLink> makeFromSetting() {
     if (HostLinkKind().compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
         return std::make_unique<UnavailableHostLink>();
+    // The stand-in answers inquiries from its state records.
+    InquiryStateRecords::Install();
     return std::make_unique<HostStandIn>(HostStandInFolder());
 }
 

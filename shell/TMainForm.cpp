@@ -12,6 +12,7 @@
 #include "core/TableDefs.h"
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
+#include "host/InquiryStateRecords.h"
 #include "host/TCacheValues.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
@@ -438,9 +439,13 @@ void TMainForm::RunTablePasses() {
 void TMainForm::SetUpDemoCompany() {
     // The stand-in host knows only users set up explicitly: make sure it knows
     // the demonstration clerk (a password changed since stays).
-    if (auto* standIn = dynamic_cast<HostStandIn*>(&hostLink()))
+    if (auto* standIn = dynamic_cast<HostStandIn*>(&hostLink())) {
         standIn->ensureUser(QStringLiteral("DEMO0001"), QStringLiteral("CLERK"), QStringLiteral("DEMO123"),
                             QStringLiteral("Demo Clerk"));
+        // The state records the demonstration's inquiries are answered from.
+        InquiryStateRecords::LoadFileIfEmpty(standIn->store(),
+                                             AppPaths->AppDir + QLatin1String(InquiryStateRecords::DemoFileName));
+    }
     if (ActiveCompany->Count() > 0)
         return;
     const int id = 1;

@@ -1,0 +1,377 @@
+#include "host/InquiryStateRecords.h"
+
+#include "host/HostStore.h"
+#include "host/TParse.h"
+#include "platform/Clock.h"
+#include "platform/db/Error.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// Collections of the state account.
+const char* const kVehicles = "INQ-VEHICLE";   // title -> the vehicle's JSON
+const char* const kPlates = "INQ-PLATE";       // plate -> title
+const char* const kVins = "INQ-VIN";           // VIN -> title
+const char* const kCustomers = "INQ-CUSTOMER"; // customer ID -> {"type","name","titles"}
+const char* const kNames = "INQ-NAME";         // customer name (upper case) -> customer ID
+const char* const kBodies = "INQ-BODY";        // body code -> {"enhanced","class"}
+const char* const kSwitches = "INQ-SWITCH";    // "DOWN" -> Error|Status|Silence
+const char* const kDownKey = "DOWN";
+
+const QString account() {
+    return QString::fromLatin1(InquiryStateRecords::Account);
+}
+
+QString key(const QString& text) {
+    return text.trimmed().toUpper();
+}
+
+QJsonObject readObject(const QString& text) {
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+QString compact(const QJsonObject& o) {
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QJsonObject> vehicleByTitle(HostStore& store, const QString& title) {
+    if (title.trimmed().isEmpty()) return std::nullopt;
+    const auto text = store.record(account(), kVehicles, key(title));
+    if (!text) return std::nullopt;
+    return readObject(*text);
+}
+
+std::optional<QJsonObject> vehicleBy(HostStore& store, const char* index, const QString& value) {
+    if (value.trimmed().isEmpty()) return std::nullopt;
+    const auto title = store.record(account(), index, key(value));
+    return title ? vehicleByTitle(store, *title) : std::nullopt;
+}
+
+// A customer by ID or name: its ID, or empty.
+QString customerId(HostStore& store, const QString& idOrName) {
+    if (idOrName.trimmed().isEmpty()) return QString();
+    if (store.record(account(), kCustomers, key(idOrName))) return key(idOrName);
+    return store.record(account(), kNames, key(idOrName)).value_or(QString());
+}
+
+QString text(const QJsonObject& o, const char* name) {
+    return o.value(QLatin1String(name)).toString();
+}
+
+// "NAMES ID": the line the host gives for an owner.
+QString nameLine(const QJsonObject& person) {
+    const QString id = text(person, "id");
+    return id.isEmpty() ? text(person, "name") : text(person, "name") + u' ' + id;
+}
+
+QString cityLine(const QJsonObject& place) {
+    return QStringLiteral("%1, %2 %3").arg(text(place, "city"), text(place, "state"), text(place, "zip"));
+}
+
+// The reply's row: the request's values, accepted, the messages cleared. The
+// header's second field 17 stays empty, so the reply carries 17 header values.
+host::MemoryRow acceptedRow(const host::MemoryRow& request) {
+    host::MemoryRow row = request;
+    row.setFieldText("Status", "0");
+    for (int i = 1; i <= 10; ++i)
+        row.setFieldText(QStringLiteral("Msg%1").arg(i), QString());
+    if (row.hasField("QEL1")) row.setFieldText("QEL1", QString());
+    return row;
+}
+
+void fillRecordAnswer(host::MemoryRow& row, const QJsonObject& v) {
+    row.setFieldText("Title", text(v, "title"));
+    row.setFieldText("TitleDate", text(v, "titleDate"));
+    row.setFieldText("License", text(v, "plate"));
+    row.setFieldText("LicenseDate", text(v, "plateIssued"));
+    row.setFieldText("DealerReq", text(v, "plateType"));
+    row.setFieldText("ExpDate", text(v, "plateExpires"));
+    row.setFieldText("CurrentFee", text(v, "fee"));
+    row.setFieldText("DecalYearNum", text(v, "decal"));
+    row.setFieldText("ModelYear", text(v, "year"));
+    row.setFieldText("MakeBody", text(v, "make") + u'/' + text(v, "body") + u'/' + text(v, "model"));
+    row.setFieldText("VIN", text(v, "vin"));
+    row.setFieldText("Weight", text(v, "weight"));
+    row.setFieldText("Odometer", text(v, "odometer"));
+    row.setFieldText("Color", text(v, "color"));
+    row.setFieldText("Jurisdiction", text(v.value("owner").toObject(), "county"));
+    row.setFieldText("Power", text(v, "recall"));
+    row.setFieldText("VehInsCode", text(v, "inspection"));
+    row.setFieldText("EmisCert", text(v, "emissionsExempt"));
+
+    const QJsonObject owner = v.value("owner").toObject();
+    row.setFieldText("OwnDL1", text(owner, "id"));
+    row.setFieldText("OwnType1", text(owner, "type").isEmpty() ? QStringLiteral("I") : text(owner, "type"));
+    row.setFieldText("OwnLine1", nameLine(owner));
+    row.setFieldText("OwnLine2", text(owner, "address"));
+    row.setFieldText("OwnLine3", cityLine(owner));
+    row.setFieldText("OwnLine4", text(owner, "county"));
+    row.setFieldText("Ownership", text(v, "ownership"));
+    if (v.contains("coOwner")) {
+        const QJsonObject co = v.value("coOwner").toObject();
+        row.setFieldText("OwnDL2", text(co, "id"));
+        row.setFieldText("OwnType2", "I");
+        row.setFieldText("OwnLine6", nameLine(co));
+        row.setFieldText("OwnLine7", text(co, "address"));
+        row.setFieldText("OwnLine8", cityLine(co));
+        row.setFieldText("OwnLine9", text(co, "mailCity"));
+    } else if (v.contains("lessee")) {
+        const QJsonObject lessee = v.value("lessee").toObject();
+        row.setFieldText("OwnDL2", text(lessee, "id"));
+        row.setFieldText("OwnType2",
+                         text(lessee, "id").isEmpty() ? QStringLiteral("C") : QStringLiteral("I"));
+        row.setFieldText("OwnLine6", lessee.value("careOf").toBool()
+                                         ? QStringLiteral("C/O ") + text(lessee, "name")
+                                         : nameLine(lessee));
+        row.setFieldText("OwnLine7", text(lessee, "address"));
+        row.setFieldText("OwnLine8", cityLine(lessee));
+        row.setFieldText("OwnLine9", text(lessee, "county"));
+    }
+    const QJsonArray conditions = v.value("conditions").toArray();
+    for (int i = 1; i <= 10; ++i)
+        row.setFieldText(QStringLiteral("Cond%1").arg(i),
+                         i <= conditions.size() ? conditions.at(i - 1).toString() : QString());
+    const QJsonObject insurer = v.value("insurer").toObject();
+    row.setFieldText("InsCode", text(insurer, "code"));
+    row.setFieldText("InsName", text(insurer, "name"));
+    row.setFieldText("InsPolicy", text(insurer, "policy"));
+    row.setFieldText("InsStatus", text(insurer, "status"));
+    row.setFieldText("Msg1", QStringLiteral("RECORD FOUND - TITLE %1").arg(text(v, "title")));
+}
+
+void fillAdminFlags(host::MemoryRow& row, const QJsonObject& v) {
+    const QJsonObject flags = v.value("adminFlags").toObject();
+    const QString count = text(flags, "count");
+    row.setFieldText("LsrNameType", count.isEmpty() ? QStringLiteral("0") : count);
+    row.setFieldText("LsrCode", text(flags, "cents"));
+    if (!flags.isEmpty()) row.setFieldText("InsStatus", text(flags, "status"));
+    row.setFieldText("Section9", text(flags, "section9"));
+}
+
+QString render(const host::MemoryRow& row, quint8 kind) {
+    QString reply;
+    TParse().Build(row, reply, kind);
+    return reply;
+}
+
+QString notFound(const host::MemoryRow& request, quint8 kind) {
+    host::MemoryRow row = acceptedRow(request);
+    row.setFieldText("Status", "1");
+    row.setFieldText("Msg1", QString::fromLatin1(InquiryStateRecords::NotFoundText));
+    return render(row, kind);
+}
+
+QString answerRecord(HostStore& store, const host::MemoryRow& request) {
+    const QString reason = request.value("ReasonCode").trimmed().toUpper();
+    host::MemoryRow row = acceptedRow(request);
+    if (reason == QLatin1String("VB")) {
+        QString body = request.value("MakeReq").trimmed().toUpper();
+        if (body.isEmpty()) {
+            if (const auto v = vehicleBy(store, kVins, request.value("VINReq"))) body = text(*v, "body");
+        }
+        const auto known = body.isEmpty() ? std::nullopt : store.record(account(), kBodies, body);
+        const QJsonObject b = known ? readObject(*known) : QJsonObject();
+        row.setFieldText("MakeBody", text(b, "enhanced"));
+        row.setFieldText("RegClassCode", text(b, "class"));
+        return render(row, hmkInquiry);
+    }
+    std::optional<QJsonObject> v = vehicleByTitle(store, request.value("TitleReq"));
+    if (!v) v = vehicleBy(store, kPlates, request.value("LicenseReq"));
+    if (!v) v = vehicleBy(store, kVins, request.value("VINReq"));
+    if (!v) {
+        const QString id = customerId(store, request.value("NameReq"));
+        if (!id.isEmpty()) {
+            const QJsonArray titles = readObject(store.record(account(), kCustomers, id).value_or(QString()))
+                                          .value("titles")
+                                          .toArray();
+            if (!titles.isEmpty()) v = vehicleByTitle(store, titles.first().toString());
+        }
+    }
+    if (!v) return notFound(request, hmkInquiry);
+    fillRecordAnswer(row, *v);
+    if (reason == QLatin1String("AF")) fillAdminFlags(row, *v);
+    return render(row, hmkInquiry);
+}
+
+QString answerCustomer(HostStore& store, const host::MemoryRow& request) {
+    QString id = customerId(store, request.value("NameReq"));
+    if (id.isEmpty()) {
+        std::optional<QJsonObject> v = vehicleByTitle(store, request.value("TitleReq"));
+        if (!v) v = vehicleBy(store, kPlates, request.value("LicenseReq"));
+        if (!v) v = vehicleBy(store, kVins, request.value("VINReq"));
+        if (v) id = key(text(v->value("owner").toObject(), "id"));
+    }
+    const auto record = id.isEmpty() ? std::nullopt : store.record(account(), kCustomers, id);
+    if (!record) return notFound(request, hmkCustomerInquiry);
+    const QJsonObject customer = readObject(*record);
+    host::MemoryRow row = acceptedRow(request);
+    row.setFieldText("CustomerID", id);
+    row.setFieldText("CustomerType", text(customer, "type"));
+    row.setFieldText("CustomerName", text(customer, "name"));
+    const QJsonArray titles = customer.value("titles").toArray();
+    const QString today = plat::clock().today().toString("yyyyMMdd");
+    int n = 0;
+    for (const QJsonValue& title : titles) {
+        const auto v = vehicleByTitle(store, title.toString());
+        if (!v || n == 10) continue;
+        ++n;
+        const auto put = [&](const char* base, const QString& value) {
+            row.setFieldText(QStringLiteral("%1%2").arg(QLatin1String(base)).arg(n), value);
+        };
+        put("NumOwners", v->contains("coOwner") ? QStringLiteral("2") : QStringLiteral("1"));
+        put("NumLiens", QString::number(v->value("liens").toInt()));
+        put("GarageJur", text(v->value("owner").toObject(), "county"));
+        put("TitleNum", text(*v, "title"));
+        put("PlateNum", text(*v, "plate"));
+        put("PlateType", text(*v, "plateType"));
+        put("ExpireDate", text(*v, "plateExpires"));
+        put("ModelYear", text(*v, "year"));
+        put("VehicleMake", text(*v, "make"));
+        put("VehicleBody", text(*v, "body"));
+        put("VehicleID", text(*v, "vin"));
+        put("PlateStatus",
+            text(*v, "plateExpires") < today ? QStringLiteral("EXPIRED") : QStringLiteral("ACTIVE"));
+    }
+    row.setFieldText("Msg1", QStringLiteral("CUSTOMER FOUND - %1 VEHICLE(S)").arg(n));
+    return render(row, hmkCustomerInquiry);
+}
+
+QString downName(InquiryStateRecords::Down mode) {
+    switch (mode) {
+    case InquiryStateRecords::Down::Error:
+        return QStringLiteral("ERROR");
+    case InquiryStateRecords::Down::Status:
+        return QStringLiteral("STATUS");
+    case InquiryStateRecords::Down::Silence:
+        return QStringLiteral("SILENCE");
+    case InquiryStateRecords::Down::Up:
+        break;
+    }
+    return QString();
+}
+
+InquiryStateRecords::Down downOfName(const QString& name) {
+    const QString n = name.trimmed().toUpper();
+    if (n == QLatin1String("ERROR")) return InquiryStateRecords::Down::Error;
+    if (n == QLatin1String("STATUS")) return InquiryStateRecords::Down::Status;
+    if (n == QLatin1String("SILENCE")) return InquiryStateRecords::Down::Silence;
+    return InquiryStateRecords::Down::Up;
+}
+
+void clearCollection(HostStore& store, const char* collection) {
+    for (const QString& k : store.recordKeys(account(), collection))
+        store.removeRecord(account(), collection, k);
+}
+
+} // namespace
+
+void InquiryStateRecords::Load(HostStore& store, const QByteArray& json) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw db::Error(QStringLiteral("The inquiry state records are not valid JSON (offset %1: %2).")
+                            .arg(error.offset)
+                            .arg(error.errorString()));
+    const QJsonObject root = doc.object();
+    store.transaction([&] {
+        for (const char* c : {kVehicles, kPlates, kVins, kCustomers, kNames, kBodies, kSwitches})
+            clearCollection(store, c);
+        QMap<QString, QJsonObject> customers;
+        for (const QJsonValue& value : root.value("vehicles").toArray()) {
+            const QJsonObject v = value.toObject();
+            const QString title = key(text(v, "title"));
+            if (title.isEmpty() || key(text(v, "plate")).isEmpty() || key(text(v, "vin")).isEmpty())
+                throw db::Error(QStringLiteral("An inquiry state record lacks its title, plate or VIN: %1")
+                                    .arg(compact(v)));
+            store.setRecord(account(), kVehicles, title, compact(v));
+            store.setRecord(account(), kPlates, key(text(v, "plate")), title);
+            store.setRecord(account(), kVins, key(text(v, "vin")), title);
+            for (const char* role : {"owner", "coOwner", "lessee"}) {
+                const QJsonObject person = v.value(role).toObject();
+                const QString id = key(text(person, "id"));
+                if (id.isEmpty()) continue;
+                QJsonObject& c = customers[id];
+                c.insert("type", text(person, "type").isEmpty() ? QStringLiteral("I") : text(person, "type"));
+                c.insert("name", text(person, "name"));
+                QJsonArray titles = c.value("titles").toArray();
+                titles.append(title);
+                c.insert("titles", titles);
+            }
+        }
+        for (auto it = customers.cbegin(); it != customers.cend(); ++it) {
+            store.setRecord(account(), kCustomers, it.key(), compact(it.value()));
+            store.setRecord(account(), kNames, key(text(it.value(), "name")), it.key());
+        }
+        for (const QJsonValue& value : root.value("bodies").toArray()) {
+            const QJsonObject b = value.toObject();
+            QJsonObject kept;
+            kept.insert("enhanced", text(b, "enhanced"));
+            kept.insert("class", text(b, "class"));
+            store.setRecord(account(), kBodies, key(text(b, "code")), compact(kept));
+        }
+        const QString down = downName(downOfName(text(root, "down")));
+        if (!down.isEmpty()) store.setRecord(account(), kSwitches, kDownKey, down);
+    });
+}
+
+bool InquiryStateRecords::LoadFileIfEmpty(HostStore& store, const QString& path) {
+    if (VehicleCount(store) > 0) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    Load(store, file.readAll());
+    return true;
+}
+
+int InquiryStateRecords::VehicleCount(HostStore& store) {
+    return int(store.recordKeys(account(), kVehicles).size());
+}
+
+void InquiryStateRecords::SetDown(HostStore& store, Down mode) {
+    if (mode == Down::Up)
+        store.removeRecord(account(), kSwitches, kDownKey);
+    else
+        store.setRecord(account(), kSwitches, kDownKey, downName(mode));
+}
+
+InquiryStateRecords::Down InquiryStateRecords::DownMode(HostStore& store) {
+    return downOfName(store.record(account(), kSwitches, kDownKey).value_or(QString()));
+}
+
+std::optional<int> InquiryStateRecords::Answer(StandInExchange& exchange, HostStore& store, QString& reply) {
+    if (exchange.kind != hmkInquiry && exchange.kind != hmkCustomerInquiry) return std::nullopt;
+    const quint8 kind = quint8(exchange.kind);
+    switch (DownMode(store)) {
+    case Down::Error:
+        reply = QString::fromLatin1(DownText);
+        return 2;
+    case Down::Status: {
+        host::MemoryRow row = acceptedRow(exchange.row);
+        row.setFieldText("Status", "2");
+        row.setFieldText("Msg1", QString::fromLatin1(DownText));
+        reply = render(row, kind);
+        return 1;
+    }
+    case Down::Silence:
+        reply.clear();
+        return 3;
+    case Down::Up:
+        break;
+    }
+    reply =
+        kind == hmkCustomerInquiry ? answerCustomer(store, exchange.row) : answerRecord(store, exchange.row);
+    return 1;
+}
+
+void InquiryStateRecords::Install() {
+    for (int kind : {int(hmkInquiry), int(hmkCustomerInquiry)})
+        HostStandIn::setDefaultAnswerer(kind, &InquiryStateRecords::Answer);
+}
+
+void InquiryStateRecords::Uninstall() {
+    for (int kind : {int(hmkInquiry), int(hmkCustomerInquiry)})
+        HostStandIn::setDefaultAnswerer(kind, nullptr);
+}

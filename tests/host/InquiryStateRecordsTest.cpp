@@ -1,0 +1,282 @@
+// The stand-in host's inquiry answers from its state records: byte-exact
+// replies against hand-written fixtures, the look-up keys, not found, the
+// down switch, and the data sets agreeing with the shipped reference tables.
+
+#include "host/InquiryStateRecords.h"
+
+#include "host/HostStore.h"
+#include "host/TParse.h"
+#include "platform/Clock.h"
+#include "platform/db/Error.h"
+#include "tests/host/HostTestRows.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+class StateRecords : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store_ = std::make_unique<HostStore>(root_.path() + "/standin");
+        InquiryStateRecords::Load(
+            *store_, testing_support::readFile(testing_support::testDataPath("host/inquiry_state.json")));
+    }
+
+    // Answers a request of `kind` with the given fields; the reply text.
+    QString ask(quint8 kind, std::initializer_list<std::pair<const char*, const char*>> fields,
+                int* result = nullptr) {
+        host::MemoryRow request = host_testing::rowForKind(kind);
+        request.setFieldText("StateCode", "MD02");
+        request.setFieldText("TranType", kind == hmkCustomerInquiry ? "NINQ" : "TINQ");
+        for (const auto& [f, v] : fields)
+            request.setFieldText(f, v);
+        StandInExchange ex;
+        ex.kind = kind;
+        ex.account = "QEL00001";
+        ex.messageType = "T01";
+        TParse::BuildMessage(request, ex.request, kind);
+        ex.row = host_testing::rowForKind(kind);
+        TParse::ParseMessage(ex.row, ex.request, kind);
+        QString reply;
+        const std::optional<int> r = InquiryStateRecords::Answer(ex, *store_, reply);
+        if (result) *result = r.value_or(-1);
+        return reply;
+    }
+    host::MemoryRow parsed(quint8 kind, const QString& reply) {
+        host::MemoryRow row = host_testing::rowForKind(kind);
+        TParse::ParseMessage(row, reply, kind);
+        return row;
+    }
+
+    testing_support::TempDataRoot root_;
+    plat::ScopedFixedClock clock_{QDateTime(QDate(2026, 5, 10), QTime(9, 0))};
+    std::unique_ptr<HostStore> store_;
+};
+
+TEST_F(StateRecords, ARecordReplyMatchesItsFixture) {
+    const QString reply = ask(hmkInquiry, {{"QEL8", "3"},
+                                           {"QEL1", "MANM"},
+                                           {"TitleReq", "MD19034512"},
+                                           {"Reference", "INQ00001"},
+                                           {"Requestor", "A0000101"}});
+    EXPECT_EQ(reply, host_testing::fixture("inquiry_kind1_answer.txt").trimmed());
+    const host::MemoryRow row = parsed(hmkInquiry, reply);
+    EXPECT_EQ(row.value("Status"), "0");
+    EXPECT_EQ(row.value("QEL8"), "3");
+    EXPECT_EQ(row.value("QEL1"), "");
+    EXPECT_EQ(row.value("MakeBody"), "HOND/UT/PILOT");
+    EXPECT_EQ(row.value("Weight"), "+3700");
+    EXPECT_EQ(row.value("OwnLine1"), "JOHN A SMITH JR S53071229834");
+    EXPECT_EQ(row.value("OwnLine3"), "ANNAPOLIS, MD 21401");
+    EXPECT_EQ(row.value("OwnLine6"), "JANE B SMITH S53091227731");
+    EXPECT_EQ(row.value("OwnDL2"), "S53091227731");
+    EXPECT_EQ(row.value("CurrentFee"), "187.00");
+    EXPECT_EQ(row.value("DealerReq"), "MULTIPURPOSE");
+    EXPECT_EQ(row.value("Reference"), "INQ00001");
+    EXPECT_EQ(row.value("Requestor"), "A0000101");
+}
+
+TEST_F(StateRecords, ACustomerReplyMatchesItsFixture) {
+    const QString reply =
+        ask(hmkCustomerInquiry, {{"NameReq", "JOHN A SMITH JR"}, {"Reference", "CUS00001"}});
+    EXPECT_EQ(reply, host_testing::fixture("inquiry_kind2_answer.txt").trimmed());
+    const host::MemoryRow row = parsed(hmkCustomerInquiry, reply);
+    EXPECT_EQ(row.value("CustomerID"), "S53071229834");
+    EXPECT_EQ(row.value("CustomerType"), "I");
+    EXPECT_EQ(row.value("TitleNum1"), "MD19034512");
+    EXPECT_EQ(row.value("NumOwners1"), "2");
+    EXPECT_EQ(row.value("PlateStatus1"), "ACTIVE");
+    EXPECT_EQ(row.value("TitleNum2"), "");
+}
+
+TEST_F(StateRecords, EveryKeyFindsItsRecord) {
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"TitleReq", "MD18077310", "MD18077310"},
+        {"LicenseReq", "2DX4817", "MD16002471"},
+        {"VINReq", "2C4RC1BG0HR654321", "MD17055021"},
+        {"NameReq", "S53071229834", "MD19034512"},
+        {"NameReq", "ANNA L BROWN", "MD17055021"},
+        {"NameReq", "ROCKVILLE PLUMBING LLC", ""}, // a company lessee has no customer record
+        {"TitleReq", "MD00000000", ""},
+    };
+    for (const Case& c : cases) {
+        const host::MemoryRow row = parsed(hmkInquiry, ask(hmkInquiry, {{c.field, c.value}}));
+        EXPECT_EQ(row.value("Title"), c.title) << c.field << " " << c.value;
+        EXPECT_EQ(row.value("Status"), *c.title ? "0" : "1") << c.value;
+        EXPECT_EQ(row.value("Msg1"),
+                  *c.title ? QString("RECORD FOUND - TITLE ") + c.title : "NO RECORD FOUND");
+    }
+    const host::MemoryRow customer =
+        parsed(hmkCustomerInquiry, ask(hmkCustomerInquiry, {{"LicenseReq", "3BV7720"}}));
+    EXPECT_EQ(customer.value("CustomerName"), "ANNA L BROWN");
+    const host::MemoryRow none = parsed(hmkCustomerInquiry, ask(hmkCustomerInquiry, {{"NameReq", "NOBODY"}}));
+    EXPECT_EQ(none.value("Status"), "1");
+    EXPECT_EQ(none.value("Msg1"), "NO RECORD FOUND");
+}
+
+TEST_F(StateRecords, AdminFlagsAndVehicleBodies) {
+    const host::MemoryRow flags =
+        parsed(hmkInquiry, ask(hmkInquiry, {{"ReasonCode", "AF"}, {"TitleReq", "MD16002471"}}));
+    EXPECT_EQ(flags.value("LsrNameType"), "2");
+    EXPECT_EQ(flags.value("LsrCode"), "15000");
+    EXPECT_EQ(flags.value("InsStatus"), "INSURANCE LAPSE");
+    EXPECT_TRUE(flags.value("Section9").startsWith("FLAG 1 INSURANCE LAPSE"));
+    const host::MemoryRow noFlags =
+        parsed(hmkInquiry, ask(hmkInquiry, {{"ReasonCode", "AF"}, {"TitleReq", "MD17055021"}}));
+    EXPECT_EQ(noFlags.value("LsrNameType"), "0");
+
+    struct Case {
+        const char* body;
+        const char* vin;
+        const char* enhanced;
+        const char* vehicleClass;
+    };
+    const Case bodies[] = {
+        {"MV", "", "VN", "M"}, {"CC", "", "PK", "E"},
+        {"4D", "", "4D", "A"}, {"", "1FTEW1EP4JFA23456", "PK", "E"}, // the body of the VIN's record
+        {"ZZ", "", "", ""},    {"", "", "", ""},
+    };
+    for (const Case& c : bodies) {
+        const host::MemoryRow row = parsed(
+            hmkInquiry, ask(hmkInquiry, {{"ReasonCode", "VB"}, {"MakeReq", c.body}, {"VINReq", c.vin}}));
+        EXPECT_EQ(row.value("Status"), "0");
+        EXPECT_EQ(row.value("MakeBody"), c.enhanced) << c.body << c.vin;
+        EXPECT_EQ(row.value("RegClassCode"), c.vehicleClass) << c.body << c.vin;
+    }
+}
+
+TEST_F(StateRecords, TheDownSwitch) {
+    int result = 0;
+    InquiryStateRecords::SetDown(*store_, InquiryStateRecords::Down::Error);
+    EXPECT_EQ(ask(hmkInquiry, {{"TitleReq", "MD16002471"}}, &result), InquiryStateRecords::DownText);
+    EXPECT_EQ(result, 2);
+    InquiryStateRecords::SetDown(*store_, InquiryStateRecords::Down::Status);
+    const host::MemoryRow row =
+        parsed(hmkCustomerInquiry, ask(hmkCustomerInquiry, {{"NameReq", "ANNA L BROWN"}}, &result));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(row.value("Status"), "2");
+    EXPECT_EQ(row.value("Msg1"), InquiryStateRecords::DownText);
+    InquiryStateRecords::SetDown(*store_, InquiryStateRecords::Down::Silence);
+    EXPECT_EQ(ask(hmkInquiry, {{"TitleReq", "MD16002471"}}, &result), "");
+    EXPECT_EQ(result, 3);
+    InquiryStateRecords::SetDown(*store_, InquiryStateRecords::Down::Up);
+    EXPECT_EQ(parsed(hmkInquiry, ask(hmkInquiry, {{"TitleReq", "MD16002471"}}, &result)).value("Status"),
+              "0");
+}
+
+TEST_F(StateRecords, LoadingReplacesAndRefusesBrokenDocuments) {
+    EXPECT_EQ(InquiryStateRecords::VehicleCount(*store_), 4);
+    EXPECT_THROW(InquiryStateRecords::Load(*store_, "{ not json"), db::Error);
+    EXPECT_THROW(InquiryStateRecords::Load(*store_, R"({"vehicles":[{"title":"T1","plate":""}]})"),
+                 db::Error);
+    EXPECT_EQ(InquiryStateRecords::VehicleCount(*store_), 4); // a refused document changes nothing
+    InquiryStateRecords::Load(*store_,
+                              R"({"vehicles":[{"title":"T1","plate":"P1","vin":"V1"}],"down":"status"})");
+    EXPECT_EQ(InquiryStateRecords::VehicleCount(*store_), 1);
+    EXPECT_EQ(InquiryStateRecords::DownMode(*store_), InquiryStateRecords::Down::Status);
+    EXPECT_FALSE(InquiryStateRecords::LoadFileIfEmpty(
+        *store_, testing_support::testDataPath("host/inquiry_state.json")));
+}
+
+TEST(InquiryStateDemo, LoadsOnceIntoAnEmptyStore) {
+    testing_support::TempDataRoot root;
+    HostStore store(root.path() + "/standin");
+    const QString demo = testing_support::testDataPath("../../app/resources/InquiryStateDemo.json");
+    EXPECT_FALSE(InquiryStateRecords::LoadFileIfEmpty(store, root.path() + "/missing.json"));
+    EXPECT_TRUE(InquiryStateRecords::LoadFileIfEmpty(store, demo));
+    EXPECT_EQ(InquiryStateRecords::VehicleCount(store), 12);
+    InquiryStateRecords::SetDown(store, InquiryStateRecords::Down::Status); // a tester's change
+    EXPECT_FALSE(InquiryStateRecords::LoadFileIfEmpty(store, demo));
+    EXPECT_EQ(InquiryStateRecords::DownMode(store), InquiryStateRecords::Down::Status);
+}
+
+// ---- the data sets against the reference tables -------------------------------
+
+// The VIN check digit computed here on its own (49 CFR 565), so a fault
+// shared with the program's decoder cannot hide.
+QChar checkDigit(const QString& vin) {
+    static const QString letters = "ABCDEFGHJKLMNPRSTUVWXYZ";
+    static const int values[] = {1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 7, 9, 2, 3, 4, 5, 6, 7, 8, 9};
+    static const int weights[] = {8, 7, 6, 5, 4, 3, 2, 10, 0, 9, 8, 7, 6, 5, 4, 3, 2};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i) {
+        const QChar c = vin.at(i);
+        const int v = c.isDigit() ? c.digitValue() : values[letters.indexOf(c)];
+        sum += v * weights[i];
+    }
+    return sum % 11 == 10 ? QChar('X') : QChar('0' + sum % 11);
+}
+
+QSet<QString> seedColumn(const QString& file, int column) {
+    const QStringList lines =
+        QString::fromLatin1(
+            testing_support::readFile(testing_support::testDataPath("../../core/seeds/" + file)))
+            .split('\n', Qt::SkipEmptyParts);
+    QSet<QString> values;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        values.insert(lines.at(i).trimmed().split(',').value(column));
+    return values;
+}
+
+TEST(InquiryStateData, AgreesWithTheReferenceTables) {
+    const QSet<QString> makes = seedColumn("Make.txt", 0);
+    const QSet<QString> bodies = seedColumn("Body.txt", 1);
+    const QSet<QString> plateTypes = seedColumn("PlateXfr.txt", 0);
+    const QSet<QString> counties = seedColumn("County.txt", 1);
+    const QSet<QString> zips = seedColumn("ZipCity.txt", 0);
+    const QSet<QString> insurers = seedColumn("Insco.txt", 0);
+    QMap<QString, QString> bodyClass, bodyDmv;
+    for (const QString& line : QString::fromLatin1(testing_support::readFile(testing_support::testDataPath(
+                                                       "../../core/seeds/Body.txt")))
+                                   .split('\n', Qt::SkipEmptyParts)
+                                   .mid(1)) {
+        const QStringList f = line.trimmed().split(',');
+        bodyDmv.insert(f.value(1), f.value(2));
+        bodyClass.insert(f.value(1), f.value(3));
+    }
+    for (const QString& file : {testing_support::testDataPath("host/inquiry_state.json"),
+                                testing_support::testDataPath("../../app/resources/InquiryStateDemo.json")}) {
+        const QJsonObject root = QJsonDocument::fromJson(testing_support::readFile(file)).object();
+        const QJsonArray vehicles = root.value("vehicles").toArray();
+        ASSERT_GE(vehicles.size(), 4) << file.toStdString();
+        for (const QJsonValue& value : vehicles) {
+            const QJsonObject v = value.toObject();
+            const QString vin = v.value("vin").toString();
+            const std::string title = v.value("title").toString().toStdString();
+            ASSERT_EQ(vin.size(), 17) << title;
+            EXPECT_EQ(vin.at(8), checkDigit(vin)) << title;
+            EXPECT_TRUE(makes.contains(v.value("make").toString())) << title;
+            EXPECT_TRUE(bodies.contains(v.value("body").toString())) << title;
+            EXPECT_TRUE(plateTypes.contains(v.value("plateType").toString())) << title;
+            EXPECT_LE(v.value("model").toString().size(), 12) << title;
+            for (const char* role : {"owner", "coOwner", "lessee"}) {
+                const QJsonObject p = v.value(role).toObject();
+                if (p.isEmpty()) continue;
+                EXPECT_LE(p.value("id").toString().size(), 12) << title << role;
+                EXPECT_TRUE(zips.contains(p.value("zip").toString())) << title << role;
+                if (p.contains("county"))
+                    EXPECT_TRUE(counties.contains(p.value("county").toString())) << title << role;
+            }
+            const QString insurer = v.value("insurer").toObject().value("code").toString();
+            EXPECT_TRUE(insurer.isEmpty() || insurers.contains(insurer)) << title;
+        }
+        for (const QJsonValue& value : root.value("bodies").toArray()) {
+            const QJsonObject b = value.toObject();
+            const QString code = b.value("code").toString();
+            EXPECT_EQ(b.value("enhanced").toString(), bodyDmv.value(code)) << code.toStdString();
+            EXPECT_EQ(b.value("class").toString(), bodyClass.value(code)) << code.toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -19,6 +19,7 @@
 #include "platform/db/Table.h"
 #include "printing/PrintoutRegistry.h"
 #include "printing/TWOXPrinterSetting.h"
+#include "printing/HubReportServices.h"
 #include "printing/TdmReport.h"
 #include "services/SupportPortal.h"
 #include "services/TActiveVinExplosion.h"
@@ -272,6 +273,7 @@ void TMainForm::CreateSharedObjects() {
     new TdmReport();
     dmReport->OnReportError = [this](const QString& detail) { LogError(detail); };
     RegisterAllPrintouts();
+    InstallHubReportServices(*dmReport);
 
     ActiveCompany->SetLoadListener(TCompany::LoadListener::RegistrationModule,
                                    [](TCompany&) { RegDataModule->SwitchCompany(); });
@@ -385,6 +387,7 @@ void TMainForm::FormClose() {
     Hooks() = CoreHooks();
     setHostShell(nullptr);
     SetTableUpkeepHooks({});
+    RemoveHubReportServices();
     delete dmReport;
     delete ActiveCompany;
     delete RegDataModule;

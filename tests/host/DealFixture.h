@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TQELIniFile.h"
+#include "core/TStringLibrary.h"
 #include "host/HostLink.h"
 #include "host/HostSession.h"
 #include "host/HostSettings.h"
@@ -18,6 +19,11 @@ class DealFixture : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
+        // The program's version text, as the shipped string library gives it.
+        testing_support::writeFile(root_.path() + "/WOXSR.txt", "[STRINGTABLE]\r\n19005=PLOVAN 5.12a\r\n");
+        lib_ = TStringLibrary::load(root_.path() + "/WOXSR.txt");
+        oldLib_ = StringLib;
+        StringLib = lib_.get();
         ConfigIniFile()->WriteValue("UserID", "CLERK1", ivString);
         Settings->SetUserID("CLERK1");
         SetHostAppCredential("PLOVANMD");
@@ -49,6 +55,7 @@ protected:
         link_.reset();
         standIn_.reset();
         RegFixture::TearDown();
+        StringLib = oldLib_;
     }
 
     db::Table& deals() { return module_->RegTbl; }
@@ -66,6 +73,8 @@ protected:
         return replies()[field].asString();
     }
 
+    std::unique_ptr<TStringLibrary> lib_;
+    StringModule oldLib_ = nullptr;
     std::unique_ptr<HostStandIn> standIn_;
     std::unique_ptr<ScopedHostLink> link_;
     ScriptedTransmitDecisions decisions_;

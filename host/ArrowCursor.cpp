@@ -13,6 +13,5 @@ ArrowCursor::ArrowCursor() {
 }
 
 ArrowCursor::~ArrowCursor() {
-    if (set_)
-        QGuiApplication::restoreOverrideCursor();
+    if (set_) QGuiApplication::restoreOverrideCursor();
 }

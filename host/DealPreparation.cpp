@@ -10,6 +10,7 @@
 
 namespace {
 
+// clang-format off
 const QMap<QString, QStringList>& groups() {
     static const QMap<QString, QStringList> table = [] {
         QMap<QString, QStringList> g;
@@ -93,14 +94,17 @@ const QList<KindRowDef>& kindRows() {
     return rows;
 }
 
+// clang-format on
+
 const KindRowDef* rowOf(const QString& kind) {
     for (const KindRowDef& row : kindRows())
-        if (row.kinds.contains(kind))
-            return &row;
+        if (row.kinds.contains(kind)) return &row;
     return nullptr;
 }
 
-QString text(const db::DataSet& ds, const char* name) { return ds[name].asString(); }
+QString text(const db::DataSet& ds, const char* name) {
+    return ds[name].asString();
+}
 
 void clearAll(db::DataSet& ds, const QStringList& fields) {
     for (const QString& f : fields)
@@ -111,34 +115,33 @@ void clearAll(db::DataSet& ds, const QStringList& fields) {
 
 namespace DealPreparationTables {
 
-QStringList Group(const QString& name) { return groups().value(name); }
+QStringList Group(const QString& name) {
+    return groups().value(name);
+}
 
 QStringList CoOwnerGroup(const QString& kind, const QString& own1Type, const QString& leaseNameType) {
     QStringList fields;
-    if (own1Type == "I")
-        fields << "Own2LastName";
-    if (own1Type != "L" || leaseNameType == "C")
-        fields << "Own2ID";
+    if (own1Type == "I") fields << "Own2LastName";
+    if (own1Type != "L" || leaseNameType == "C") fields << "Own2ID";
     if (kind != "LR")
-        fields << QStringList{"OwnSupp2",    "Own2MiddleName", "Own2FirstName", "OwnDwellAddr1", "Own2Type",
-                              "OwnDwellZIP", "OwnDwellCity",   "OwnDwellState", "OwnMailCity",   "OwnSurvivor"};
+        fields << QStringList{"OwnSupp2",    "Own2MiddleName", "Own2FirstName", "OwnDwellAddr1",
+                              "Own2Type",    "OwnDwellZIP",    "OwnDwellCity",  "OwnDwellState",
+                              "OwnMailCity", "OwnSurvivor"};
     else
-        fields << QStringList{"OwnSupp2", "Own2MiddleName", "Own2FirstName", "Own2Type", "OwnMailCity",
-                              "OwnSurvivor"};
+        fields << QStringList{"OwnSupp2", "Own2MiddleName", "Own2FirstName",
+                              "Own2Type", "OwnMailCity",    "OwnSurvivor"};
     return fields;
 }
 
-QStringList KindRow(const QString& kind, bool specialBody, const QString& own1Type, const QString& leaseNameType) {
+QStringList KindRow(const QString& kind, bool specialBody, const QString& own1Type,
+                    const QString& leaseNameType) {
     QStringList fields;
-    if (kind == "GT" || kind == "GW")
-        return Group("lien 1 with count") + Group("lien 2");
+    if (kind == "GT" || kind == "GW") return Group("lien 1 with count") + Group("lien 2");
     const KindRowDef* row = rowOf(kind);
-    if (!row)
-        return fields;
+    if (!row) return fields;
     for (const QString& item : row->items) {
         if (item == "@special") {
-            if (specialBody)
-                break;
+            if (specialBody) break;
         } else if (item == "@co-owner") {
             fields << CoOwnerGroup(QString(), own1Type, leaseNameType);
         } else if (item.startsWith('@')) {
@@ -161,14 +164,14 @@ void ClearFieldsForKind(db::DataSet& deal, bool reprintingTempTag) {
     using namespace DealPreparationTables;
     const QString kind = text(deal, "PlateTagCode").left(2).trimmed();
     const QString status = text(deal, "TransactionStatus").left(1);
-    const bool firstSubmission = QStringLiteral("IJNO").contains(status) && !status.isEmpty() &&
-                                 (text(deal, "TransType") == "PRLM" || kind == "SI" || kind == "AF" || kind == "CP");
+    const bool firstSubmission =
+        QStringLiteral("IJNO").contains(status) && !status.isEmpty() &&
+        (text(deal, "TransType") == "PRLM" || kind == "SI" || kind == "AF" || kind == "CP");
 
     // 1. Remember Unsticker.
     const QString unsticker = text(deal, "Unsticker");
     // 2. Lessee.
-    if (text(deal, "Own1Type") != "L")
-        clearAll(deal, Group("lessee"));
+    if (text(deal, "Own1Type") != "L") clearAll(deal, Group("lessee"));
     // 3. Co-owner.
     if (text(deal, "OwnNames") != "2" && kind != "SI")
         clearAll(deal, CoOwnerGroup(kind, text(deal, "Own1Type"), text(deal, "LeaseNameType")));
@@ -192,8 +195,7 @@ void ClearFieldsForKind(db::DataSet& deal, bool reprintingTempTag) {
         const KindRowDef* row = rowOf(kind);
         for (const QString& item : row->items) {
             if (item == "@special") {
-                if (specialBody)
-                    break;
+                if (specialBody) break;
             } else if (item == "@co-owner") {
                 clearAll(deal, CoOwnerGroup(QString(), text(deal, "Own1Type"), text(deal, "LeaseNameType")));
             } else if (item.startsWith('@')) {
@@ -208,10 +210,10 @@ void ClearFieldsForKind(db::DataSet& deal, bool reprintingTempTag) {
     // 5. The update rule.
     if (!rowApplied) {
         if ((Settings && Settings->RegCardRequest) || reprintingTempTag) {
-            if (text(deal, "LeaseCheck") != "2")
-                deal["TransType"].setAsString("UPDT");
+            if (text(deal, "LeaseCheck") != "2") deal["TransType"].setAsString("UPDT");
         } else {
-            if ((kind == "X" || kind == "XI") && !text(deal, "Plate").isEmpty() && deal["LeaseCheck"].isNull())
+            if ((kind == "X" || kind == "XI") && !text(deal, "Plate").isEmpty() &&
+                deal["LeaseCheck"].isNull())
                 deal["LeaseCheck"].setAsString("0");
             const QString lienNames = text(deal, "LienNames");
             if (lienNames == "1") {
@@ -224,11 +226,9 @@ void ClearFieldsForKind(db::DataSet& deal, bool reprintingTempTag) {
     }
 
     // 6. A first-submission kind "W" loses its title number.
-    if (firstSubmission && kind == "W")
-        deal["TitleNum"].clear();
+    if (firstSubmission && kind == "W") deal["TitleNum"].clear();
     // 7. "Unassigned" survives.
-    if (unsticker == "Unassigned")
-        deal["Unsticker"].setAsString("Unassigned");
+    if (unsticker == "Unassigned") deal["Unsticker"].setAsString("Unassigned");
 }
 
 void PrepareDealForSend(db::DataSet& deal) {

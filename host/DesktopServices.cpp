@@ -3,7 +3,9 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-bool DesktopServices::openLocalFile(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool DesktopServices::openLocalFile(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 namespace {
 DesktopServices& defaults() {
@@ -13,5 +15,9 @@ DesktopServices& defaults() {
 DesktopServices* registered = nullptr;
 } // namespace
 
-DesktopServices& desktopServices() { return registered ? *registered : defaults(); }
-void setDesktopServices(DesktopServices* services) { registered = services; }
+DesktopServices& desktopServices() {
+    return registered ? *registered : defaults();
+}
+void setDesktopServices(DesktopServices* services) {
+    registered = services;
+}

@@ -8,5 +8,9 @@ EntryFormServices& defaults() {
 EntryFormServices* registered = nullptr;
 } // namespace
 
-EntryFormServices& entryFormServices() { return registered ? *registered : defaults(); }
-void setEntryFormServices(EntryFormServices* services) { registered = services; }
+EntryFormServices& entryFormServices() {
+    return registered ? *registered : defaults();
+}
+void setEntryFormServices(EntryFormServices* services) {
+    registered = services;
+}

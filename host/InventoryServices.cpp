@@ -5,11 +5,9 @@
 bool InventoryServices::AfterInventoryCutoff(const QString& dateText) {
     const QDateTime cutoff(InventoryCutoffDate(), QTime(0, 0));
     const QString text = dateText.trimmed();
-    if (text.isEmpty())
-        return plat::clock().now() > cutoff;
+    if (text.isEmpty()) return plat::clock().now() > cutoff;
     const QDate date = QDate::fromString(text.left(8), "yyyyMMdd");
-    if (!date.isValid())
-        return false; // an unreadable date counts as day zero
+    if (!date.isValid()) return false; // an unreadable date counts as day zero
     return QDateTime(date, QTime(0, 0)) > cutoff;
 }
 
@@ -21,5 +19,9 @@ NullInventoryServices& nullServices() {
 InventoryServices* registered = nullptr;
 } // namespace
 
-InventoryServices& inventoryServices() { return registered ? *registered : nullServices(); }
-void setInventoryServices(InventoryServices* services) { registered = services; }
+InventoryServices& inventoryServices() {
+    return registered ? *registered : nullServices();
+}
+void setInventoryServices(InventoryServices* services) {
+    registered = services;
+}

@@ -31,7 +31,8 @@ public:
     // Sets one item's status; `detailId` may be replaced by the item found.
     // True when it FAILED (the module's own convention).
     virtual bool SetItemStatus(QChar newStat, int& detailId, const QString& serial, const QString& tagCode,
-                               const QString& reasonCode, const QString& controlId, const QDateTime& when) = 0;
+                               const QString& reasonCode, const QString& controlId,
+                               const QDateTime& when) = 0;
     // The detail id of `serial` in the first batch of `tagCode` that holds it;
     // 0 when not found, -1 when no batch has the tag code.
     virtual int DetailIdBySerial(const QString& serial, const QString& tagCode) = 0;

@@ -26,7 +26,8 @@ namespace ReplyQueries {
 #define ACCEPTED "((TransStat = '0') OR (TransStat = '0P') OR (TransStat = '0R'))"
 const char* const PullTicketFirst =
     "select * from RegtComm where ((TransType = 'PEND') OR (TransType = 'RENC') OR ((TransType = 'PNDR') or "
-    "(TransType = 'UPDT')) OR (TransType = 'RENI') OR (TransactionStatus = 'O')) AND (NOT(TransType = 'RENC')) "
+    "(TransType = 'UPDT')) OR (TransType = 'RENI') OR (TransactionStatus = 'O')) AND (NOT(TransType = "
+    "'RENC')) "
     "AND (NOT (TransType = 'FINQ')) AND (NOT (PlateTagCode = 'SR')) AND (NOT (PlateTagCode = 'CP'))";
 const char* const PullTicketSecond =
     "select * from RegtComm where " ACCEPTED " AND ((TransType = 'PEND') OR ((TransType = 'PNDR') or "
@@ -44,31 +45,43 @@ const char* const VR3 =
     "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'LR')) AND ((OwnDwellAddr2 IS NOT NULL))";
 const char* const VR28 =
     "select * from RegtComm where " ACCEPTED " AND ((TransType = 'PEND') OR ((TransactionStatus = 'N') OR "
-    "(TransactionStatus = 'O'))) AND ((PlateTagCode = 'LD') OR (PlateTagCode = 'UN') OR (PlateTagCode = 'LS') "
+    "(TransactionStatus = 'O'))) AND ((PlateTagCode = 'LD') OR (PlateTagCode = 'UN') OR (PlateTagCode = "
+    "'LS') "
     "OR (PlateTagCode = 'LC') OR (PlateTagCode = 'LV') OR (PlateTagCode = 'LG') OR (PlateTagCode = 'LL') OR "
     "(PlateTagCode = 'LF') OR (PlateTagCode = 'LH'))";
 const char* const TagReturnReceipt = "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'CP'))";
-#define TEMP_TAGS(vehType)                                                                                       \
-    "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'X') OR (PlateTagCode = 'XI'))AND "          \
-    "(NOT(TransType = 'FINQ')) AND (Lien2Chg Is Null)AND " vehType " AND ((Lease2NameType <> '5') OR "           \
+#define TEMP_TAGS(vehType)                                                                                   \
+    "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'X') OR (PlateTagCode = 'XI'))AND "      \
+    "(NOT(TransType = 'FINQ')) AND (Lien2Chg Is Null)AND " vehType " AND ((Lease2NameType <> '5') OR "       \
     "(Lease2NameType Is Null))"
 const char* const TempTagsNotDealer = TEMP_TAGS("(VehType <> 'D')");
 const char* const TempTagsDealer = TEMP_TAGS("(VehType = 'D')");
 const char* const TempRegistration = "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'SI'))";
-const char* const SalvageCertificate = "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'UN'))";
+const char* const SalvageCertificate =
+    "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'UN'))";
 #undef TEMP_TAGS
 #undef ACCEPTED
 } // namespace ReplyQueries
 
 namespace {
 
-db::Table& dealTable() { return RegDataModule->RegTbl; }
-db::Table& replyTable() { return RegDataModule->RegCommTbl; }
+db::Table& dealTable() {
+    return RegDataModule->RegTbl;
+}
+db::Table& replyTable() {
+    return RegDataModule->RegCommTbl;
+}
 
-QString str(const db::DataSet& ds, const char* name) { return ds[name].asString(); }
+QString str(const db::DataSet& ds, const char* name) {
+    return ds[name].asString();
+}
 
-bool findDeal(const QString& control) { return dealTable().locate("Control", control); }
-bool findReply(const QString& control) { return replyTable().locate("Control", control); }
+bool findDeal(const QString& control) {
+    return dealTable().locate("Control", control);
+}
+bool findReply(const QString& control) {
+    return replyTable().locate("Control", control);
+}
 
 // The error box of this handling, under the arrow cursor.
 void showError(const QString& text) {
@@ -80,15 +93,15 @@ void copyReplyOverDeal() {
     try {
         TRecUtils::CopyRecord(replyTable(), dealTable());
     } catch (const std::exception& e) {
-        if (dealTable().state() != db::DataSetState::Browse)
-            dealTable().cancel();
+        if (dealTable().state() != db::DataSetState::Browse) dealTable().cancel();
         showError(QString("Exception in CopyRecord: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
 // The reply takes the deal's inventory values and reference numbers.
 void takeDealInventory() {
-    for (const char* f : {"Version", "PlateId", "StickerId", "UnstickerId", "TradeTitle", "QEL1", "QEL2", "QEL3"})
+    for (const char* f :
+         {"Version", "PlateId", "StickerId", "UnstickerId", "TradeTitle", "QEL1", "QEL2", "QEL3"})
         replyTable()[f].setValue(dealTable()[f].value());
 }
 
@@ -97,12 +110,13 @@ void prompt(const QString& text) {
     plat::ui().showMessage(text, plat::MsgIcon::Warning);
 }
 
-int companyType() { return ActiveCompany ? int(ActiveCompany->CompType) : 0; }
+int companyType() {
+    return ActiveCompany ? int(ActiveCompany->CompType) : 0;
+}
 
 // One printing step: errors are swallowed so the final state still runs, but
 // each is written to the error log with its step.
-template <typename Work>
-void printStep(const char* step, Work work) {
+template <typename Work> void printStep(const char* step, Work work) {
     try {
         work();
     } catch (const std::exception& e) {
@@ -112,22 +126,20 @@ void printStep(const char* step, Work work) {
     }
 }
 
-bool rows(const char* sql) { return reportServices().OpenReportQuery(QString::fromLatin1(sql)); }
+bool rows(const char* sql) {
+    return reportServices().OpenReportQuery(QString::fromLatin1(sql));
+}
 
 void decisions(TransmitList& accepted) {
     db::Table& reply = replyTable();
     for (reply.first(); !reply.eof(); reply.next()) {
-        if (!str(reply, "TransStat").startsWith('0'))
-            continue;
+        if (!str(reply, "TransStat").startsWith('0')) continue;
         const QString control = str(reply, "Control");
-        if (!findDeal(control))
-            continue;
+        if (!findDeal(control)) continue;
         const db::Bookmark here = reply.bookmark();
-        if (str(reply, "OwnChg1").startsWith('1'))
-            transmitDecisions().DecideName(control, 0);
+        if (str(reply, "OwnChg1").startsWith('1')) transmitDecisions().DecideName(control, 0);
         reply.gotoBookmark(here);
-        if (str(reply, "OwnChg2").startsWith('1'))
-            transmitDecisions().DecideName(control, 1);
+        if (str(reply, "OwnChg2").startsWith('1')) transmitDecisions().DecideName(control, 1);
         reply.gotoBookmark(here);
         const QString ownCheck = str(reply, "OwnCheck").left(1);
         if (ownCheck == "1" || ownCheck == "2" || ownCheck == "3") {
@@ -135,8 +147,7 @@ void decisions(TransmitList& accepted) {
             reply.gotoBookmark(here);
             if (str(reply, "OwnCheck") == "A")
                 for (TransmitListEntry& entry : accepted)
-                    if (entry.control == control)
-                        entry.mark = 4;
+                    if (entry.control == control) entry.mark = 4;
         } else if (ownCheck == "A") {
             reply.edit();
             reply["QELL1"].setAsString("X");
@@ -152,8 +163,9 @@ void printing(const TransmitList& accepted) {
     const int type = companyType();
 
     printStep("pull tickets", [&] {
-        if (dealKind.compare("MA", Qt::CaseInsensitive) != 0 && Settings && Settings->ReportPrinterPrintPullTicket() &&
-            !Settings->RegCardRequest && rows(ReplyQueries::PullTicketFirst) && rows(ReplyQueries::PullTicketSecond)) {
+        if (dealKind.compare("MA", Qt::CaseInsensitive) != 0 && Settings &&
+            Settings->ReportPrinterPrintPullTicket() && !Settings->RegCardRequest &&
+            rows(ReplyQueries::PullTicketFirst) && rows(ReplyQueries::PullTicketSecond)) {
             prompt("Hit OK when printer is ready for Pull Tickets");
             reportServices().PrintReport(ReportServices::rkPullTicket, 1);
         }
@@ -166,8 +178,7 @@ void printing(const TransmitList& accepted) {
         }
     });
     printStep("registration cards", [&] {
-        if (type != ctSalvage && rows(ReplyQueries::RegCards))
-            FetchRegistrationCards();
+        if (type != ctSalvage && rows(ReplyQueries::RegCards)) FetchRegistrationCards();
     });
     printStep("VR-18 forms", [&] {
         if (Settings && Settings->ReportPrinterPrintVR18() && type == ctSalvage && rows(ReplyQueries::VR18)) {
@@ -195,10 +206,8 @@ void printing(const TransmitList& accepted) {
         }
     });
     printStep("temporary tags", [&] {
-        if (rows(ReplyQueries::TempTagsNotDealer))
-            FetchRegistrationCards();
-        if (rows(ReplyQueries::TempTagsDealer))
-            FetchRegistrationCards();
+        if (rows(ReplyQueries::TempTagsNotDealer)) FetchRegistrationCards();
+        if (rows(ReplyQueries::TempTagsDealer)) FetchRegistrationCards();
     });
     printStep("temporary registration", [&] {
         if (rows(ReplyQueries::TempRegistration) && reportServices().PlateExpiresSoon())
@@ -209,8 +218,7 @@ void printing(const TransmitList& accepted) {
             reportServices().PrintReport(ReportServices::rkSalvageCertificate, 1);
     });
     printStep("lien update cards", [&] {
-        if (Settings && Settings->LienUpdate)
-            FetchRegistrationCards();
+        if (Settings && Settings->LienUpdate) FetchRegistrationCards();
     });
     printStep("state forms", [&] {
         if (reportServices().PrintOnCompletion())
@@ -224,12 +232,9 @@ void printing(const TransmitList& accepted) {
 QString refusedCardName(const QString& name) {
     if (name.contains('/') || name.contains('\\'))
         return QString("The file name \"%1\" holds a path separator.").arg(name);
-    if (name.contains(".."))
-        return QString("The file name \"%1\" holds \"..\".").arg(name);
-    if (name.contains(':'))
-        return QString("The file name \"%1\" holds a colon.").arg(name);
-    if (name.startsWith('.'))
-        return QString("The file name \"%1\" begins with a dot.").arg(name);
+    if (name.contains("..")) return QString("The file name \"%1\" holds \"..\".").arg(name);
+    if (name.contains(':')) return QString("The file name \"%1\" holds a colon.").arg(name);
+    if (name.startsWith('.')) return QString("The file name \"%1\" begins with a dot.").arg(name);
     for (QChar c : name)
         if (c.unicode() < 32 || c.unicode() == 127)
             return QString("The file name \"%1\" holds a control character.").arg(name);
@@ -239,11 +244,11 @@ QString refusedCardName(const QString& name) {
 // PDF, TIFF, PNG or JPEG by the file's first bytes.
 bool isViewableCard(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = f.read(8);
     return head.startsWith("%PDF") || head.startsWith(QByteArray("II*\0", 4)) ||
-           head.startsWith(QByteArray("MM\0*", 4)) || head.startsWith("\x89PNG") || head.startsWith("\xFF\xD8\xFF");
+           head.startsWith(QByteArray("MM\0*", 4)) || head.startsWith("\x89PNG") ||
+           head.startsWith("\xFF\xD8\xFF");
 }
 
 void fetchCard(const QString& certFile) {
@@ -275,15 +280,17 @@ void fetchCard(const QString& certFile) {
     }
     QFile::remove(target);
     if (!QFile::rename(part, target)) {
-        showError("Error while getting the certificate file\r\n" + QString("%1 could not be written.").arg(target));
+        showError("Error while getting the certificate file\r\n" +
+                  QString("%1 could not be written.").arg(target));
         return;
     }
     if (!isViewableCard(target)) {
         ArrowCursor arrow;
-        plat::ui().showMessage(QString("The registration card %1 is not a PDF, TIFF, PNG or JPEG file, so it was not "
-                                       "opened. It was saved as %2.")
-                                   .arg(certFile, QDir::toNativeSeparators(target)),
-                               plat::MsgIcon::Information);
+        plat::ui().showMessage(
+            QString("The registration card %1 is not a PDF, TIFF, PNG or JPEG file, so it was not "
+                    "opened. It was saved as %2.")
+                .arg(certFile, QDir::toNativeSeparators(target)),
+            plat::MsgIcon::Information);
         return;
     }
     desktopServices().openLocalFile(target);
@@ -327,8 +334,7 @@ void ApplyFinalState(const TransmitList& accepted) {
     db::Table& deal = dealTable();
     db::Table& reply = replyTable();
     for (const TransmitListEntry& entry : accepted) {
-        if (!findDeal(entry.control) || !findReply(entry.control))
-            continue;
+        if (!findDeal(entry.control) || !findReply(entry.control)) continue;
         if (str(reply, "TransStat").startsWith('0')) {
             reply.edit();
             takeDealInventory();
@@ -348,12 +354,9 @@ void ApplyFinalState(const TransmitList& accepted) {
             } else {
                 inventory = 'T', newStatus = "T";
             }
-            if (!inventory.isNull())
-                UpdateInventoryStatus(inventory);
-            if (!newType.isEmpty())
-                reply["TransType"].setAsString(newType);
-            if (!newStatus.isEmpty())
-                reply["TransactionStatus"].setAsString(newStatus);
+            if (!inventory.isNull()) UpdateInventoryStatus(inventory);
+            if (!newType.isEmpty()) reply["TransType"].setAsString(newType);
+            if (!newStatus.isEmpty()) reply["TransactionStatus"].setAsString(newStatus);
             reply.post();
             copyReplyOverDeal();
         } else {
@@ -386,11 +389,9 @@ void ProcessAcceptedDeals(TransmitList& accepted) {
 
 void ProcessVoidDeals(const TransmitList& voidList) {
     for (const TransmitListEntry& entry : voidList) {
-        if (!findDeal(entry.control) || !findReply(entry.control))
-            continue;
+        if (!findDeal(entry.control) || !findReply(entry.control)) continue;
         const QString status = str(replyTable(), "TransStat");
-        if (!status.isEmpty() && status.startsWith('0'))
-            copyReplyOverDeal();
+        if (!status.isEmpty() && status.startsWith('0')) copyReplyOverDeal();
     }
 }
 
@@ -405,18 +406,15 @@ void FetchRegistrationCards() {
         const QString certFile = cert.isEmpty() ? QString() : cert["CertFile"].asString().trimmed();
         cert.close();
         if (certFile.isEmpty()) {
-            if (str(reply, "OwnA2Suffix") != str(reply, "Plate"))
-                continue;
+            if (str(reply, "OwnA2Suffix") != str(reply, "Plate")) continue;
             const QString kind = str(reply, "PlateTagCode");
             const bool motorcycle = str(reply, "OwnExempt") == "M";
             if (kind == "X")
-                reportServices().PrintReport(motorcycle ? ReportServices::rk60dayTempTagMC
-                                                        : ReportServices::rk60dayTempTagAuto,
-                                             1);
+                reportServices().PrintReport(
+                    motorcycle ? ReportServices::rk60dayTempTagMC : ReportServices::rk60dayTempTagAuto, 1);
             else if (kind == "XI")
-                reportServices().PrintReport(motorcycle ? ReportServices::rkInTransitMC
-                                                        : ReportServices::rkInTransitAuto,
-                                             1);
+                reportServices().PrintReport(
+                    motorcycle ? ReportServices::rkInTransitMC : ReportServices::rkInTransitAuto, 1);
         } else {
             fetchCard(certFile);
         }

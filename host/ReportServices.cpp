@@ -7,16 +7,15 @@
 #include <QFileInfo>
 
 bool ReportServices::PrintOnCompletion() {
-    if (!AppPaths)
-        return false;
+    if (!AppPaths) return false;
     TQELIniFile ini(0, QString(), AppPaths->DataRoot + "DMVFormsCfg.Ini");
-    if (!QFileInfo::exists(ini.FileName()))
-        return false;
+    if (!QFileInfo::exists(ini.FileName())) return false;
     return ini.ReadBool("Options", "PrintOnCompletion", false);
 }
 
 void ReportServices::PrintForms(const QString&, const QString&, int, const QString& control) {
-    plat::ui().showMessage(QString::fromLatin1(StateFormsNotInstalledText).arg(control), plat::MsgIcon::Information);
+    plat::ui().showMessage(QString::fromLatin1(StateFormsNotInstalledText).arg(control),
+                           plat::MsgIcon::Information);
 }
 
 namespace {
@@ -27,5 +26,9 @@ NullReportServices& nullServices() {
 ReportServices* registered = nullptr;
 } // namespace
 
-ReportServices& reportServices() { return registered ? *registered : nullServices(); }
-void setReportServices(ReportServices* services) { registered = services; }
+ReportServices& reportServices() {
+    return registered ? *registered : nullServices();
+}
+void setReportServices(ReportServices* services) {
+    registered = services;
+}

@@ -25,9 +25,10 @@ TAddressDecisionForm::TAddressDecisionForm(const QString& control, QWidget* pare
     auto* group = new QButtonGroup(this);
     group->addButton(UseDMVRadioBtn);
     group->addButton(UseEnteredRadioBtn);
-    auto* text = new QLabel("The address on file with the MD DMV differs from the address you entered for this "
-                            "owner.  Please select which address you wish to use for this owner.",
-                            this);
+    auto* text =
+        new QLabel("The address on file with the MD DMV differs from the address you entered for this "
+                   "owner.  Please select which address you wish to use for this owner.",
+                   this);
     text->setWordWrap(true);
     btnExit = new QPushButton("E&xit", this);
     grid->addWidget(lblControl, 0, 0);

@@ -42,11 +42,18 @@ TCommitAbandon::TCommitAbandon(QWidget* parent) : QDialog(parent) {
 
     auto* feeBox = new QGroupBox("Fee Details", this);
     auto* feeForm = new QFormLayout(feeBox);
-    const QList<QPair<QString, QString>> edits{
-        {"edTitleFee", "TITLE FEE:"}, {"edLien", "LIEN:"},           {"edTransfer", "TRANSFER:"},
-        {"edAdmin", "ADMIN:"},        {"edMisc", "MISC:"},           {"edReg", "REGISTRATION:"},
-        {"edSurcharge", "SURCHARGE:"}, {"edTempTagFee", "TEMP TAG:"}, {"edTotalFee", "TOTAL CUSTOMER FEES:"},
-        {"edExciseTax", "EXCISE TAX:"}, {"edUnknown", "UNKNOWN FEES:"}, {"edMVADisc", "MVA DISCOUNT:"}};
+    const QList<QPair<QString, QString>> edits{{"edTitleFee", "TITLE FEE:"},
+                                               {"edLien", "LIEN:"},
+                                               {"edTransfer", "TRANSFER:"},
+                                               {"edAdmin", "ADMIN:"},
+                                               {"edMisc", "MISC:"},
+                                               {"edReg", "REGISTRATION:"},
+                                               {"edSurcharge", "SURCHARGE:"},
+                                               {"edTempTagFee", "TEMP TAG:"},
+                                               {"edTotalFee", "TOTAL CUSTOMER FEES:"},
+                                               {"edExciseTax", "EXCISE TAX:"},
+                                               {"edUnknown", "UNKNOWN FEES:"},
+                                               {"edMVADisc", "MVA DISCOUNT:"}};
     for (const auto& [name, caption] : edits) {
         QLineEdit* e = readOnlyEdit(name, "0.00");
         fees.insert(name, e);
@@ -80,8 +87,7 @@ TCommitAbandon::TCommitAbandon(QWidget* parent) : QDialog(parent) {
 }
 
 void TCommitAbandon::setFeeEstimateOnly(bool on) {
-    if (!on)
-        return;
+    if (!on) return;
     setWindowTitle("Fee Estimation");
     lblInformation->hide();
     lblFeeCaption->setText("Please find the below fee estimation details:");
@@ -92,22 +98,22 @@ void TCommitAbandon::setFeeEstimateOnly(bool on) {
 
 void TCommitAbandon::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (control_.isEmpty())
-        return;
-    lblInformation->setText("You have chosen to proceed with following inventory and fee. Please confirm and press "
-                            "ok button to continue.");
+    if (control_.isEmpty()) return;
+    lblInformation->setText(
+        "You have chosen to proceed with following inventory and fee. Please confirm and press "
+        "ok button to continue.");
     btnOk->setEnabled(false);
     btnCancel->setEnabled(false);
     progress->setValue(0);
     ticks_ = 0;
     if (RegDataModule) {
-        const auto view = TransmitDecisionRules::CommitFeeView(RegDataModule->RegCommTbl, RegDataModule->RegTbl,
-                                                               ActiveCompany ? int(ActiveCompany->CompType) : 0);
+        const auto view =
+            TransmitDecisionRules::CommitFeeView(RegDataModule->RegCommTbl, RegDataModule->RegTbl,
+                                                 ActiveCompany ? int(ActiveCompany->CompType) : 0);
         edPlate->setText(view.plate);
         edSticker->setText(view.sticker);
         for (const auto& [name, text] : view.fees)
-            if (QLineEdit* e = fees.value(name))
-                e->setText(text);
+            if (QLineEdit* e = fees.value(name)) e->setText(text);
         if (view.showDiscount) {
             lblMVADisc->show();
             fees["edMVADisc"]->show();

@@ -12,21 +12,21 @@
 
 namespace {
 
-QString str(const db::DataSet& ds, const char* name) { return ds[name].asString(); }
+QString str(const db::DataSet& ds, const char* name) {
+    return ds[name].asString();
+}
 
 // Pending deals without an answer are reserved: N -> V, O -> W.
 void reservePending(db::DataSet& deal) {
     const QString status = str(deal, "TransactionStatus").left(1);
-    if (status != "N" && status != "O")
-        return;
+    if (status != "N" && status != "O") return;
     deal.edit();
     deal["TransactionStatus"].setAsString(status == "N" ? "V" : "W");
     deal.post();
 }
 
 void openIfClosed(db::DataSet& ds) {
-    if (!ds.active())
-        ds.open();
+    if (!ds.active()) ds.open();
 }
 
 // Runs `work` with the busy cursor; the cursor comes back also on an error.
@@ -112,8 +112,7 @@ void THost::SendCorrections() {
             corrections.close();
         }
     } catch (...) {
-        if (corrections.active())
-            corrections.close();
+        if (corrections.active()) corrections.close();
         HostClose();
         reply.close();
         throw;
@@ -146,14 +145,12 @@ void THost::SendDocumentNotice(const QString& control, const QString& reference,
         reply["UserID"].setAsString(Settings ? Settings->UserID() : QString());
         reply["LienA1MiddleName"].setAsString(reference);
         reply["Control"].setAsString(control);
-        if (provided)
-            reply["MsgInd"].setAsString("DOCM");
+        if (provided) reply["MsgInd"].setAsString("DOCM");
         reply.post();
         reply.close();
     } catch (...) {
         if (reply.active()) {
-            if (reply.state() != db::DataSetState::Browse)
-                reply.cancel();
+            if (reply.state() != db::DataSetState::Browse) reply.cancel();
             reply.close();
         }
         throw;
@@ -176,8 +173,7 @@ void THost::SendDocumentNotice(const QString& control, const QString& reference,
                     resultText = "Failed";
                     for (int i = 1; i <= 10; ++i) {
                         const QString line = reply[QString("Msg%1").arg(i)].asString();
-                        if (!line.isEmpty())
-                            resultText += "\r\n" + line;
+                        if (!line.isEmpty()) resultText += "\r\n" + line;
                     }
                 } else if (status.startsWith('2')) {
                     resultText = "DMV is down";
@@ -194,12 +190,10 @@ void THost::SendDocumentNotice(const QString& control, const QString& reference,
         }
         ProcessPendingEventsDuringSend();
     } catch (...) {
-        if (reply.active())
-            reply.close();
+        if (reply.active()) reply.close();
         HostClose();
         throw;
     }
-    if (reply.active())
-        reply.close();
+    if (reply.active()) reply.close();
     HostClose();
 }

@@ -37,9 +37,10 @@ TNameDecisionForm::TNameDecisionForm(const QString& control, int owner, QWidget*
         reasonLayout->addWidget(b, 0, i); // four columns
     }
     ReasonCodeGroup->setEnabled(false);
-    auto* text = new QLabel("The name on file with the MD DMV differs from the name you entered for this owner.  "
-                            "Please select which name you wish to use for this owner.",
-                            this);
+    auto* text =
+        new QLabel("The name on file with the MD DMV differs from the name you entered for this owner.  "
+                   "Please select which name you wish to use for this owner.",
+                   this);
     text->setWordWrap(true);
     btnExit = new QPushButton("E&xit", this);
     grid->addWidget(lblControl, 0, 0);
@@ -57,13 +58,17 @@ TNameDecisionForm::TNameDecisionForm(const QString& control, int owner, QWidget*
     connect(reasons, &QButtonGroup::idClicked, this, [this] { updateState(); });
 
     if (RegDataModule) {
-        DMVNameMemo->setPlainText(TransmitDecisionRules::NameLines(RegDataModule->RegCommTbl, owner).join('\n'));
-        EnteredNameMemo->setPlainText(TransmitDecisionRules::NameLines(RegDataModule->RegTbl, owner).join('\n'));
+        DMVNameMemo->setPlainText(
+            TransmitDecisionRules::NameLines(RegDataModule->RegCommTbl, owner).join('\n'));
+        EnteredNameMemo->setPlainText(
+            TransmitDecisionRules::NameLines(RegDataModule->RegTbl, owner).join('\n'));
     }
     updateState();
 }
 
-int TNameDecisionForm::reason() const { return reasons->checkedId(); }
+int TNameDecisionForm::reason() const {
+    return reasons->checkedId();
+}
 
 void TNameDecisionForm::updateState() {
     ReasonCodeGroup->setEnabled(UseEnteredRadioBtn->isChecked());

@@ -12,16 +12,20 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TdlgAdminFees::TdlgAdminFees(const QString& feeCents, const QString& flagCount, QWidget* parent) : QDialog(parent) {
+TdlgAdminFees::TdlgAdminFees(const QString& feeCents, const QString& flagCount, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle("Administrative Flags");
     defaultControl = TransmitDecisionRules::TakeDefaultAdminControl();
     auto* layout = new QVBoxLayout(this);
     memo = new QPlainTextEdit(TransmitDecisionRules::AdminFeesText(flagCount, feeCents), this);
     memo->setReadOnly(true);
     layout->addWidget(memo);
-    rdbAdminFeeTrans = new QRadioButton("Clear All Administrative Flags and also process the original transaction", this);
-    rdbAdminFeeOnly = new QRadioButton("Clear All Administrative Flags only and do not process the original transaction", this);
-    rdbNone = new QRadioButton("Do not clear Administrative Flags and do not process the original transaction", this);
+    rdbAdminFeeTrans =
+        new QRadioButton("Clear All Administrative Flags and also process the original transaction", this);
+    rdbAdminFeeOnly = new QRadioButton(
+        "Clear All Administrative Flags only and do not process the original transaction", this);
+    rdbNone = new QRadioButton(
+        "Do not clear Administrative Flags and do not process the original transaction", this);
     layout->addWidget(rdbAdminFeeTrans);
     layout->addWidget(rdbAdminFeeOnly);
     layout->addWidget(rdbNone);
@@ -66,8 +70,9 @@ void TdlgAdminFees::chooseClear() {
 
 void TdlgAdminFees::accept() {
     if (!rdbNone->isChecked() && TransmitDecisionRules::ControlNumberInUse(edtControlNumber->text())) {
-        plat::ui().showMessage(QString(TransmitDecisionRules::ControlInUseText).replace("%s", edtControlNumber->text()),
-                               plat::MsgIcon::Error);
+        plat::ui().showMessage(
+            QString(TransmitDecisionRules::ControlInUseText).replace("%s", edtControlNumber->text()),
+            plat::MsgIcon::Error);
         return; // stays open
     }
     QDialog::accept();
@@ -75,12 +80,9 @@ void TdlgAdminFees::accept() {
 
 int TAdminFeesDialog::Execute(const QString& feeCents, const QString& flagCount) {
     TdlgAdminFees dialog(feeCents, flagCount);
-    if (dialog.exec() != QDialog::Accepted)
-        return 0;
+    if (dialog.exec() != QDialog::Accepted) return 0;
     ControlNumber = dialog.edtControlNumber->text();
-    if (dialog.rdbAdminFeeOnly->isChecked())
-        return 1;
-    if (dialog.rdbAdminFeeTrans->isChecked())
-        return 2;
+    if (dialog.rdbAdminFeeOnly->isChecked()) return 1;
+    if (dialog.rdbAdminFeeTrans->isChecked()) return 2;
     return 0;
 }

@@ -35,8 +35,7 @@ public:
         ArrowCursor arrow;
         TAdminFeesDialog dialog;
         const int choice = dialog.Execute(feeCents, flagCount);
-        if (choice != 0)
-            controlNumber = dialog.ControlNumber;
+        if (choice != 0) controlNumber = dialog.ControlNumber;
         return choice;
     }
 };
@@ -49,8 +48,12 @@ TransmitDecisions* registered = nullptr;
 
 } // namespace
 
-TransmitDecisions& transmitDecisions() { return registered ? *registered : widgets(); }
-void setTransmitDecisions(TransmitDecisions* decisions) { registered = decisions; }
+TransmitDecisions& transmitDecisions() {
+    return registered ? *registered : widgets();
+}
+void setTransmitDecisions(TransmitDecisions* decisions) {
+    registered = decisions;
+}
 
 bool ScriptedTransmitDecisions::CommitPreliminary(const QString& control, bool feeEstimateOnly) {
     asked << (feeEstimateOnly ? "fee " : "commit ") + control;
@@ -71,10 +74,10 @@ void ScriptedTransmitDecisions::DecideName(const QString& control, int owner) {
                                              RegDataModule->RegCommTbl);
 }
 
-int ScriptedTransmitDecisions::AdminFees(const QString& feeCents, const QString& flagCount, QString& controlNumber) {
+int ScriptedTransmitDecisions::AdminFees(const QString& feeCents, const QString& flagCount,
+                                         QString& controlNumber) {
     asked << QString("admin %1 %2").arg(flagCount, feeCents);
     const AdminAnswer answer = admin.isEmpty() ? AdminAnswer{} : admin.takeFirst();
-    if (answer.choice != 0)
-        controlNumber = answer.control;
+    if (answer.choice != 0) controlNumber = answer.control;
     return answer.choice;
 }

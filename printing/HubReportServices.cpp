@@ -19,9 +19,13 @@ void HubReportServices::CloseReportQuery() {
     hub_.Query.clearSql();
 }
 
-int HubReportServices::PrintReport(std::uint8_t kind, Output output) { return hub_.PrintReport(kind, output); }
+int HubReportServices::PrintReport(std::uint8_t kind, Output output) {
+    return hub_.PrintReport(kind, output);
+}
 
-bool HubReportServices::PlateExpiresSoon() { return hub_.PlateExpiresSoon(); }
+bool HubReportServices::PlateExpiresSoon() {
+    return hub_.PlateExpiresSoon();
+}
 
 bool HubReportServices::PrintOnCompletion() {
     return printOnCompletion_ ? printOnCompletion_() : ReportServices::PrintOnCompletion();
@@ -35,7 +39,8 @@ void HubReportServices::PrintForms(const QString& companyTable, const QString& r
         ReportServices::PrintForms(companyTable, regTable, remaining, control);
 }
 
-void HubReportServices::setStateForms(PrintOnCompletionHandler printOnCompletion, PrintFormsHandler printForms) {
+void HubReportServices::setStateForms(PrintOnCompletionHandler printOnCompletion,
+                                      PrintFormsHandler printForms) {
     printOnCompletion_ = std::move(printOnCompletion);
     printForms_ = std::move(printForms);
 }

@@ -25,8 +25,8 @@ public:
 
     // The state-form printing's handlers; empty functions restore the defaults.
     using PrintOnCompletionHandler = std::function<bool()>;
-    using PrintFormsHandler =
-        std::function<void(const QString& companyTable, const QString& regTable, int remaining, const QString& control)>;
+    using PrintFormsHandler = std::function<void(const QString& companyTable, const QString& regTable,
+                                                 int remaining, const QString& control)>;
     void setStateForms(PrintOnCompletionHandler printOnCompletion, PrintFormsHandler printForms);
 
 private:

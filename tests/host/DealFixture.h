@@ -69,8 +69,7 @@ protected:
         return deals()[field].asString();
     }
     QString replyValue(const QString& control, const QString& field) {
-        if (!replies().active())
-            replies().open();
+        if (!replies().active()) replies().open();
         EXPECT_TRUE(replies().locate("Control", control)) << control.toStdString();
         return replies()[field].asString();
     }

@@ -3,12 +3,14 @@
 // fields each kind must not carry (written out here from the rules, not taken
 // from the code's tables).
 #include "host/DealPreparation.h"
+
 #include "tests/host/DealFixture.h"
 
 #include <QSet>
 
 namespace {
 
+// clang-format off
 const QStringList Lessee{"LeaseAddress", "LeaseCity",     "LeaseState",     "LeaseZIP",        "LeaseName",
                          "LeaseCounty",  "LeaseNameType", "LeaseFirstName", "LeaseMiddleName", "LeaseMail"};
 const QStringList Vehicle{"Cost",           "LocalTax",      "TradeVin",       "VehType",          "VehMake",
@@ -26,6 +28,8 @@ const QStringList Owner1{"OwnSupp1", "Own1ID", "Own1LastName", "Own1MiddleName",
 // The co-owner group for an empty kind with a lessee owner ("L", lease name type "P").
 const QStringList CoOwnerLessee{"OwnSupp2",      "Own2MiddleName", "Own2FirstName", "OwnDwellAddr1", "Own2Type",
                                 "OwnDwellZIP",   "OwnDwellCity",   "OwnDwellState", "OwnMailCity",   "OwnSurvivor"};
+
+// clang-format on
 
 struct KindCase {
     const char* name;
@@ -57,9 +61,9 @@ protected:
             }
         }
         const QList<std::pair<QString, QString>> base{
-            {"Control", "A1"},   {"TransactionStatus", "N"}, {"TransType", "PRLM"}, {"Own1Type", "L"},
-            {"LeaseNameType", "P"}, {"OwnNames", "2"},       {"LienNames", "2"},    {"LeaseCheck", "1"},
-            {"VehBody", "XX"},   {"Own2Sex", "N"},           {"Unsticker", "U123"}, {"Plate", "1AB2345"}};
+            {"Control", "A1"},      {"TransactionStatus", "N"}, {"TransType", "PRLM"}, {"Own1Type", "L"},
+            {"LeaseNameType", "P"}, {"OwnNames", "2"},          {"LienNames", "2"},    {"LeaseCheck", "1"},
+            {"VehBody", "XX"},      {"Own2Sex", "N"},           {"Unsticker", "U123"}, {"Plate", "1AB2345"}};
         for (const auto& [field, value] : base)
             t[field].setAsString(value);
         for (const auto& [field, value] : overrides)
@@ -85,6 +89,7 @@ protected:
 };
 
 TEST_F(DealPreparationTest, EveryKindRowClearsItsFieldsAndKeepsTheRest) {
+    // clang-format off
     const QList<KindCase> cases{
         {"NR", {{"PlateTagCode", "NR"}},
          PlateRes + Lien1Count + Lien2 + QStringList{"VehicleClass", "EmisInspDate", "VehPrevTitleNum", "LocalTax", "ExemptNumber"}},
@@ -147,6 +152,7 @@ TEST_F(DealPreparationTest, EveryKindRowClearsItsFieldsAndKeepsTheRest) {
         {"lessee company", {{"PlateTagCode", "N"}, {"OwnNames", "1"}, {"LeaseNameType", "C"}},
          QStringList{"Own2ID"} + CoOwnerLessee},
     };
+    // clang-format on
     int control = 0;
     for (const KindCase& c : cases) {
         auto overrides = c.deal;
@@ -155,17 +161,18 @@ TEST_F(DealPreparationTest, EveryKindRowClearsItsFieldsAndKeepsTheRest) {
         QSet<QString> expected;
         for (const QString& name : c.cleared)
             expected << name.toUpper();
-        EXPECT_TRUE(cleared == expected) << c.name << "\n unexpected: "
-                                         << QStringList((cleared - expected).values()).join(' ').toStdString()
-                                         << "\n missing: "
-                                         << QStringList((expected - cleared).values()).join(' ').toStdString();
+        EXPECT_TRUE(cleared == expected)
+            << c.name
+            << "\n unexpected: " << QStringList((cleared - expected).values()).join(' ').toStdString()
+            << "\n missing: " << QStringList((expected - cleared).values()).join(' ').toStdString();
     }
 }
 
 TEST_F(DealPreparationTest, PreliminaryFirstSendIsClearedByItsRowTheSecondOnlyByTheUpdateRule) {
     const QSet<QString> first = clearedBy({{"Control", "P1"}, {"PlateTagCode", "NR"}, {"TransType", "PRLM"}});
     EXPECT_TRUE(first.contains("VEHICLECLASS"));
-    const QSet<QString> second = clearedBy({{"Control", "P2"}, {"PlateTagCode", "NR"}, {"TransType", "REGT"}});
+    const QSet<QString> second =
+        clearedBy({{"Control", "P2"}, {"PlateTagCode", "NR"}, {"TransType", "REGT"}});
     EXPECT_TRUE(second.isEmpty()) << QStringList(second.values()).join(' ').toStdString();
 }
 
@@ -189,8 +196,12 @@ TEST_F(DealPreparationTest, CardRequestOrTagReprintMakesAnUpdateUnlessLeaseCheck
     for (const Case& c : cases) {
         Settings->RegCardRequest = c.cardRequest;
         entryForm_.reprinting = c.reprinting;
-        addFullDeal({{"Control", QString("R%1").arg(++n)}, {"PlateTagCode", "X"}, {"TransType", "REGT"},
-                     {"TransactionStatus", "P"}, {"LeaseCheck", c.leaseCheck}, {"LienNames", "N"}});
+        addFullDeal({{"Control", QString("R%1").arg(++n)},
+                     {"PlateTagCode", "X"},
+                     {"TransType", "REGT"},
+                     {"TransactionStatus", "P"},
+                     {"LeaseCheck", c.leaseCheck},
+                     {"LienNames", "N"}});
         PrepareDealForSend(deals());
         EXPECT_EQ(deals()["TransType"].asString(), c.expected) << n;
         // Nothing else is cleared under a reprint: the liens stay.

@@ -75,19 +75,40 @@ TEST_F(DecisionDialogsTest, CommitFeeMapping) {
         QList<std::pair<QString, QString>> shown;
     };
     const QList<Case> cases{
-        {"no fees", {}, ctDealer,
+        {"no fees",
+         {},
+         ctDealer,
          {{"edTitleFee", "0.00"}, {"edReg", "0.00"}, {"edTempTagFee", "0.00"}, {"edTotalFee", "0.00"}}},
-        {"temporary tag", {{"PlateTagCode", "X"}, {"RegFee", "500"}}, ctDealer,
+        {"temporary tag",
+         {{"PlateTagCode", "X"}, {"RegFee", "500"}},
+         ctDealer,
          {{"edTempTagFee", "5.00"}, {"edReg", "0.00"}}},
         {"registration",
-         {{"PlateTagCode", "N"}, {"RegFee", "13550"}, {"Fee3", "10000"}, {"EFTAmount", "27607"}, {"Fee2", "5"},
-          {"LienFee", "2000"}, {"TransferFee", "1000"}, {"Fee4", "1"}, {"Fee5", "x"}, {"LocalTax", "99400"},
+         {{"PlateTagCode", "N"},
+          {"RegFee", "13550"},
+          {"Fee3", "10000"},
+          {"EFTAmount", "27607"},
+          {"Fee2", "5"},
+          {"LienFee", "2000"},
+          {"TransferFee", "1000"},
+          {"Fee4", "1"},
+          {"Fee5", "x"},
+          {"LocalTax", "99400"},
           {"Fee6", "42"}},
          ctDealer,
-         {{"edReg", "135.50"}, {"edTitleFee", "100.00"}, {"edTotalFee", "276.07"}, {"edAdmin", "0.05"},
-          {"edLien", "20.00"}, {"edTransfer", "10.00"}, {"edSurcharge", "0.01"}, {"edMisc", "0.00"},
-          {"edExciseTax", "994.00"}, {"edUnknown", "0.42"}}},
-        {"title service discount", {{"EFTAmount", "10000"}}, ctTitleService,
+         {{"edReg", "135.50"},
+          {"edTitleFee", "100.00"},
+          {"edTotalFee", "276.07"},
+          {"edAdmin", "0.05"},
+          {"edLien", "20.00"},
+          {"edTransfer", "10.00"},
+          {"edSurcharge", "0.01"},
+          {"edMisc", "0.00"},
+          {"edExciseTax", "994.00"},
+          {"edUnknown", "0.42"}}},
+        {"title service discount",
+         {{"EFTAmount", "10000"}},
+         ctTitleService,
          {{"edTotalFee", "106.00"}, {"edMVADisc", "6"}}},
     };
     int n = 0;
@@ -136,8 +157,7 @@ TEST_F(DecisionDialogsTest, CommitOkAfterTheTicksCommits) {
         dialog->tmrButtons->setInterval(1);
         QTimer* poll = new QTimer(dialog);
         QObject::connect(poll, &QTimer::timeout, dialog, [dialog] {
-            if (dialog->btnOk->isEnabled())
-                dialog->btnOk->click();
+            if (dialog->btnOk->isEnabled()) dialog->btnOk->click();
         });
         poll->start(5);
     });
@@ -145,11 +165,24 @@ TEST_F(DecisionDialogsTest, CommitOkAfterTheTicksCommits) {
 }
 
 TEST_F(DecisionDialogsTest, AddressDecisionWritesTheChoiceIntoTheReply) {
-    addRegt({{"Control", "AD1"}, {"OwnAddress1", "1 ENTERED ST"}, {"OwnCity", "BALTIMORE"}, {"OwnCounty", "BALTIMORE CITY"},
-             {"OwnState", "MD"}, {"OwnZIP", "21201"}});
-    addReply({{"Control", "AD1"}, {"OwnAddress1", "9 DMV RD"}, {"OwnAddress2", "UNIT 4"}, {"OwnCity", "TOWSON"},
-              {"OwnCounty", "BALTIMORE"}, {"OwnState", "MD"}, {"OwnZIP", "21204"}, {"OwnCheck", "2"},
-              {"Own1Type", "I"}, {"Own1LastName", "SMYTH"}, {"Own1FirstName", "JOHN"}, {"Own1MiddleName", "Q"}});
+    addRegt({{"Control", "AD1"},
+             {"OwnAddress1", "1 ENTERED ST"},
+             {"OwnCity", "BALTIMORE"},
+             {"OwnCounty", "BALTIMORE CITY"},
+             {"OwnState", "MD"},
+             {"OwnZIP", "21201"}});
+    addReply({{"Control", "AD1"},
+              {"OwnAddress1", "9 DMV RD"},
+              {"OwnAddress2", "UNIT 4"},
+              {"OwnCity", "TOWSON"},
+              {"OwnCounty", "BALTIMORE"},
+              {"OwnState", "MD"},
+              {"OwnZIP", "21204"},
+              {"OwnCheck", "2"},
+              {"Own1Type", "I"},
+              {"Own1LastName", "SMYTH"},
+              {"Own1FirstName", "JOHN"},
+              {"Own1MiddleName", "Q"}});
     {
         TAddressDecisionForm form("AD1");
         EXPECT_EQ(form.lblControl->text(), "Control Number: AD1");
@@ -179,7 +212,8 @@ TEST_F(DecisionDialogsTest, AddressDecisionWritesTheChoiceIntoTheReply) {
 }
 
 TEST_F(DecisionDialogsTest, NameDecisionNeedsAReasonForTheEnteredName) {
-    addRegt({{"Control", "N1"}, {"Own2LastName", "JONES"}, {"Own2FirstName", "MARY"}, {"Own2MiddleName", "A"}});
+    addRegt(
+        {{"Control", "N1"}, {"Own2LastName", "JONES"}, {"Own2FirstName", "MARY"}, {"Own2MiddleName", "A"}});
     addReply({{"Control", "N1"}, {"Own2LastName", "SMITH"}, {"Own2FirstName", "MARIE"}, {"OwnChg2", "1"}});
     TNameDecisionForm form("N1", 1);
     form.show();
@@ -208,7 +242,8 @@ TEST_F(DecisionDialogsTest, NameDecisionCodesAndTheDmvChoice) {
         QString code;
     };
     int n = 0;
-    for (const Case& c : QList<Case>{{false, -1, ""}, {true, 0, "A"}, {true, 1, "D"}, {true, 3, "N"}, {true, -1, "#"}}) {
+    for (const Case& c :
+         QList<Case>{{false, -1, ""}, {true, 0, "A"}, {true, 1, "D"}, {true, 3, "N"}, {true, -1, "#"}}) {
         const QString control = QString("NC%1").arg(++n);
         addRegt({{"Control", control}, {"Own1LastName", "ENTERED"}});
         addReply({{"Control", control}, {"Own1LastName", "DMV"}, {"OwnChg1", "1"}});
@@ -228,7 +263,12 @@ TEST_F(DecisionDialogsTest, AdminFeesChoicesAndControlNumbers) {
         QString control;
     };
     const QList<Case> cases{
-        {"do not clear", [](TdlgAdminFees* d) { d->rdbNone->click(); d->btnOk->click(); }, 0, ""},
+        {"do not clear",
+         [](TdlgAdminFees* d) {
+             d->rdbNone->click();
+             d->btnOk->click();
+         },
+         0, ""},
         {"clear only with the default number",
          [](TdlgAdminFees* d) {
              d->rdbAdminFeeOnly->click();
@@ -244,7 +284,12 @@ TEST_F(DecisionDialogsTest, AdminFeesChoicesAndControlNumbers) {
              d->btnOk->click();
          },
          2, "NEW7"},
-        {"cancelled", [](TdlgAdminFees* d) { d->rdbAdminFeeOnly->click(); d->reject(); }, 0, ""},
+        {"cancelled",
+         [](TdlgAdminFees* d) {
+             d->rdbAdminFeeOnly->click();
+             d->reject();
+         },
+         0, ""},
     };
     QString counter = "A0000009";
     for (const Case& c : cases) {
@@ -257,8 +302,9 @@ TEST_F(DecisionDialogsTest, AdminFeesChoicesAndControlNumbers) {
         });
         TAdminFeesDialog dialog;
         EXPECT_EQ(dialog.Execute("1500", "3"), c.result) << c.name;
-        if (c.result != 0)
+        if (c.result != 0) {
             EXPECT_EQ(dialog.ControlNumber, c.control) << c.name;
+        }
         // every opening used up one number
         counter = TCompany::NextControlNumber(counter);
         EXPECT_EQ(ActiveCompany->CompM1, counter) << c.name;
@@ -272,9 +318,9 @@ TEST_F(DecisionDialogsTest, AdminFeesRefusesANumberInUseAndStaysOpen) {
     whenModal([&](QWidget* w) {
         auto* d = static_cast<TdlgAdminFees*>(w);
         EXPECT_TRUE(d->defaultControl.isEmpty());
-        EXPECT_TRUE(d->memo->toPlainText().startsWith(
-            "There are 3 Administrative Flags related to the VIN/Tag that has been supplied, which need to be "
-            "cleared with a payment of $1,234.50 before"));
+        EXPECT_TRUE(d->memo->toPlainText().startsWith("There are 3 Administrative Flags related to the "
+                                                      "VIN/Tag that has been supplied, which need to be "
+                                                      "cleared with a payment of $1,234.50 before"));
         EXPECT_TRUE(d->memo->toPlainText().endsWith("Please selection one of the following options:"));
         d->rdbAdminFeeOnly->click();
         QTest::keyClicks(d->edtControlNumber, "used1");

@@ -29,7 +29,8 @@ TEST_F(DocumentNoticesTest, ResultTextForEachReply) {
     };
     const QList<Case> cases{
         {"accepted", StandInRule::Overlay, "TransStat=0", 0, "Pass"},
-        {"failed with lines 1 and 3", StandInRule::Overlay, "TransStat=1\nMsg1=M1\nMsg3=M3", 0, "Failed\r\nM1\r\nM3"},
+        {"failed with lines 1 and 3", StandInRule::Overlay, "TransStat=1\nMsg1=M1\nMsg3=M3", 0,
+         "Failed\r\nM1\r\nM3"},
         {"failed without lines", StandInRule::Overlay, "TransStat=1R", 0, "Failed"},
         {"DMV down", StandInRule::Overlay, "TransStat=2", 0, "DMV is down"},
         {"no status", StandInRule::Overlay, "TransStat=", 0, ""},
@@ -98,8 +99,8 @@ TEST_F(DocumentNoticesTest, CorrectionsAreSentEachAndAnEmptyTableSendsNothing) {
     EXPECT_FALSE(replies().active());
 
     for (const QString c : {"C1", "C2"})
-        addDeal(module_->RegCorrTbl, {{"Control", c}, {"StateCode", "MD01"}, {"TransType", "CORR"},
-                                      {"CompanyCode", "QEL00001"}});
+        addDeal(module_->RegCorrTbl,
+                {{"Control", c}, {"StateCode", "MD01"}, {"TransType", "CORR"}, {"CompanyCode", "QEL00001"}});
     module_->RegCorrTbl.close();
     addReply({{"Control", "OLD"}});
     THost::SendCorrections();

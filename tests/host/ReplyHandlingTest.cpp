@@ -3,6 +3,7 @@
 // deals, message copy, the clerk's decisions and the printing steps over a
 // fixture reply table with the recording report service.
 #include "host/ReplyHandling.h"
+
 #include "tests/host/DealFixture.h"
 
 #include <QDir>
@@ -32,18 +33,29 @@ TEST_F(ReplyHandlingTest, FinalStateByReplyTransactionType) {
     };
     const QList<Case> cases{
         {"PEND", "N", "P", "REGT", "P"}, {"RENI", "N", "P", "RENC", "P"}, {"PNDR", "N", "P", "REGT", "P"},
-        {"PNDS", "O", "P", "REGT", "P"}, {"FINQ", "N", "", "REGT", "N"}, {"UPDT", "R", "", "REGT", "R"},
+        {"PNDS", "O", "P", "REGT", "P"}, {"FINQ", "N", "", "REGT", "N"},  {"UPDT", "R", "", "REGT", "R"},
         {"UPDT", "N", "", "REGT", "T"},  {"REGT", "R", "T", "REGT", "T"}, {"TRAN", "N", "T", "TRAN", "T"},
     };
     int n = 0;
     for (const Case& c : cases) {
         const QString control = QString("FINAL%1").arg(++n);
         inventory_.events.clear();
-        addRegt({{"Control", control}, {"TransactionStatus", "N"}, {"TransType", "PRLM"}, {"PlateId", "11"},
-                 {"StickerId", "12"}, {"UnstickerId", "13"}, {"TradeTitle", n % 2 ? "abc" : "42"},
-                 {"QEL2", "Q2"}, {"Version", "PLOVA"}});
-        addReply({{"Control", control}, {"TransStat", "0R"}, {"TransType", c.replyType},
-                  {"TransactionStatus", c.replyStatus}, {"Own1Sex", "1"}, {"Plate", "1AB2345"}, {"Sticker", "S99"},
+        addRegt({{"Control", control},
+                 {"TransactionStatus", "N"},
+                 {"TransType", "PRLM"},
+                 {"PlateId", "11"},
+                 {"StickerId", "12"},
+                 {"UnstickerId", "13"},
+                 {"TradeTitle", n % 2 ? "abc" : "42"},
+                 {"QEL2", "Q2"},
+                 {"Version", "PLOVA"}});
+        addReply({{"Control", control},
+                  {"TransStat", "0R"},
+                  {"TransType", c.replyType},
+                  {"TransactionStatus", c.replyStatus},
+                  {"Own1Sex", "1"},
+                  {"Plate", "1AB2345"},
+                  {"Sticker", "S99"},
                   {"Msg1", "DONE"}});
         ApplyFinalState(list({control}));
         EXPECT_EQ(dealValue(control, "TransType"), c.newType) << n;
@@ -55,8 +67,9 @@ TEST_F(ReplyHandlingTest, FinalStateByReplyTransactionType) {
             EXPECT_TRUE(inventory_.events.isEmpty()) << n;
         } else {
             const QString fourth = n % 2 ? "0" : "42";
-            EXPECT_EQ(inventory_.events,
-                      QStringList{QString("rec %1 %2 11/12/13/%3 1AB2345/S99").arg(c.inventory, control, fourth)})
+            EXPECT_EQ(
+                inventory_.events,
+                QStringList{QString("rec %1 %2 11/12/13/%3 1AB2345/S99").arg(c.inventory, control, fourth)})
                 << n;
         }
     }
@@ -72,8 +85,8 @@ TEST_F(ReplyHandlingTest, UnacceptedRepliesBackOffReservedDeals) {
     struct Case {
         QString status, type, expected;
     };
-    const QList<Case> cases{{"V", "PEND", "N"}, {"V", "RENI", "N"}, {"V", "REGT", "R"},
-                            {"W", "REGT", "O"}, {"P", "REGT", "P"}};
+    const QList<Case> cases{
+        {"V", "PEND", "N"}, {"V", "RENI", "N"}, {"V", "REGT", "R"}, {"W", "REGT", "O"}, {"P", "REGT", "P"}};
     int n = 0;
     for (const Case& c : cases) {
         const QString control = QString("B%1").arg(++n);
@@ -114,7 +127,8 @@ TEST_F(ReplyHandlingTest, FailingCopyIsReportedAndTheLoopGoesOn) {
 }
 
 TEST_F(ReplyHandlingTest, VoidDealsTakeOnlyAcceptedReplies) {
-    for (const auto& [control, stat] : QList<std::pair<QString, QString>>{{"V1", "0X"}, {"V2", "1R"}, {"V3", ""}}) {
+    for (const auto& [control, stat] :
+         QList<std::pair<QString, QString>>{{"V1", "0X"}, {"V2", "1R"}, {"V3", ""}}) {
         addRegt({{"Control", control}, {"TransactionStatus", "N"}});
         addReply({{"Control", control}, {"TransStat", stat}, {"TransactionStatus", "X"}, {"Msg1", "VOIDED"}});
     }
@@ -127,7 +141,11 @@ TEST_F(ReplyHandlingTest, VoidDealsTakeOnlyAcceptedReplies) {
 
 TEST_F(ReplyHandlingTest, MessagesAreCopiedAndTheSurvivorLinked) {
     addRegt({{"Control", "M1"}, {"Msg1", "OLD"}, {"Msg4", "OLD4"}});
-    addReply({{"Control", "M1"}, {"Msg1", "LINE 1"}, {"Msg10", "LINE 10"}, {"OwnNames", "2"}, {"OwnSurvivor", "J"}});
+    addReply({{"Control", "M1"},
+              {"Msg1", "LINE 1"},
+              {"Msg10", "LINE 10"},
+              {"OwnNames", "2"},
+              {"OwnSurvivor", "J"}});
     CopyMessages();
     EXPECT_EQ(dealValue("M1", "Msg1"), "LINE 1");
     EXPECT_EQ(dealValue("M1", "Msg4"), "");
@@ -136,11 +154,18 @@ TEST_F(ReplyHandlingTest, MessagesAreCopiedAndTheSurvivorLinked) {
 }
 
 TEST_F(ReplyHandlingTest, DecisionsAreAskedForAcceptedRepliesInOrder) {
-    addRegt({{"Control", "D1"}, {"OwnAddress1", "1 ENTERED ST"}, {"OwnZIP", "21201"}, {"Own1LastName", "SMITH"}});
+    addRegt(
+        {{"Control", "D1"}, {"OwnAddress1", "1 ENTERED ST"}, {"OwnZIP", "21201"}, {"Own1LastName", "SMITH"}});
     addRegt({{"Control", "D2"}});
     addRegt({{"Control", "D3"}});
-    addReply({{"Control", "D1"}, {"TransStat", "0R"}, {"TransType", "REGT"}, {"OwnChg1", "1"}, {"OwnChg2", "1"},
-              {"OwnCheck", "2"}, {"OwnAddress1", "9 DMV RD"}, {"Own1LastName", "SMYTH"}});
+    addReply({{"Control", "D1"},
+              {"TransStat", "0R"},
+              {"TransType", "REGT"},
+              {"OwnChg1", "1"},
+              {"OwnChg2", "1"},
+              {"OwnCheck", "2"},
+              {"OwnAddress1", "9 DMV RD"},
+              {"Own1LastName", "SMYTH"}});
     addReply({{"Control", "D2"}, {"TransStat", "0R"}, {"TransType", "REGT"}, {"OwnCheck", "A"}});
     addReply({{"Control", "D3"}, {"TransStat", "1R"}, {"OwnChg1", "1"}, {"OwnCheck", "1"}});
     decisions_.addressUseEntered = {true};
@@ -175,18 +200,31 @@ TEST_F(ReplyHandlingTest, DealerPrintingStepsInOrder) {
     deals()["PlateTagCode"].setAsString("X");
     deals().post();
     addRegt2("R1", "card1.pdf");
-    addReply({{"Control", "R1"}, {"TransStat", "0R"}, {"TransType", "PEND"}, {"TransactionStatus", "N"},
+    addReply({{"Control", "R1"},
+              {"TransStat", "0R"},
+              {"TransType", "PEND"},
+              {"TransactionStatus", "N"},
               {"PlateTagCode", "N"}});
-    addReply({{"Control", "R2"}, {"TransStat", "0R"}, {"TransType", "REGT"}, {"TransactionStatus", "R"},
+    addReply({{"Control", "R2"},
+              {"TransStat", "0R"},
+              {"TransType", "REGT"},
+              {"TransactionStatus", "R"},
               {"PlateTagCode", "CP"}});
-    addReply({{"Control", "R3"}, {"TransStat", "0R"}, {"TransType", "REGT"}, {"TransactionStatus", "P"},
-              {"PlateTagCode", "X"}, {"OwnA2Suffix", "T123"}, {"Plate", "T123"}, {"VehType", "P"}});
+    addReply({{"Control", "R3"},
+              {"TransStat", "0R"},
+              {"TransType", "REGT"},
+              {"TransactionStatus", "P"},
+              {"PlateTagCode", "X"},
+              {"OwnA2Suffix", "T123"},
+              {"Plate", "T123"},
+              {"VehType", "P"}});
     TransmitList accepted = list({"R1", "R2", "R3"});
     ProcessAcceptedDeals(accepted);
     plat::setUi(&ui_.get());
-    EXPECT_EQ(events_, (QStringList{"prompt Hit OK when printer is ready for Pull Tickets", "print 13/1 R1",
-                                    "print 27/1 R1", "prompt Hit OK when printer is ready for Tag Return Receipt",
-                                    "print 9/1 R2", "close"}));
+    EXPECT_EQ(
+        events_,
+        (QStringList{"prompt Hit OK when printer is ready for Pull Tickets", "print 13/1 R1", "print 27/1 R1",
+                     "prompt Hit OK when printer is ready for Tag Return Receipt", "print 9/1 R2", "close"}));
     EXPECT_EQ(desktop_.opened, QStringList{AppPaths->DataRoot + "RegCertificates/card1.pdf"});
     EXPECT_EQ(dealValue("R1", "TransactionStatus"), "P"); // the final state ran after printing
 }
@@ -196,12 +234,17 @@ TEST_F(ReplyHandlingTest, SettingsGateThePrints) {
     Settings->SetReportPrinterPrintReceipt(true);
     Settings->SetReportPrinterPrintVR3(true);
     addRegt({{"Control", "G1"}, {"PlateTagCode", "LR"}});
-    addReply({{"Control", "G1"}, {"TransStat", "0"}, {"TransType", "REGT"}, {"TransactionStatus", "N"},
-              {"PlateTagCode", "LR"}, {"OwnDwellAddr2", "APT 2"}});
+    addReply({{"Control", "G1"},
+              {"TransStat", "0"},
+              {"TransType", "REGT"},
+              {"TransactionStatus", "N"},
+              {"PlateTagCode", "LR"},
+              {"OwnDwellAddr2", "APT 2"}});
     reports_.printOnCompletion = true;
     TransmitList accepted = list({"G1"});
     ProcessAcceptedDeals(accepted);
-    EXPECT_EQ(events_, (QStringList{"print 21/1 G1", "print 17/1 G1", "forms Company.db RegtComm.db 1 G1", "close"}));
+    EXPECT_EQ(events_,
+              (QStringList{"print 21/1 G1", "print 17/1 G1", "forms Company.db RegtComm.db 1 G1", "close"}));
     EXPECT_EQ(ui_->texts(), (QStringList{"Hit OK when printer is ready for Receipt",
                                          "Hit OK when printer is ready for VR-3 Forms"}));
 }
@@ -221,7 +264,8 @@ TEST_F(ReplyHandlingTest, ErrorsWhilePrintingAreLoggedAndTheFinalStateStillRuns)
     throwing.query.close();
     EXPECT_EQ(dealValue("T1", "TransactionStatus"), "T");
     const QString log = QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"));
-    EXPECT_TRUE(log.contains("Printing after transmit, tag return receipt: printer on fire")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Printing after transmit, tag return receipt: printer on fire"))
+        << log.toStdString();
 }
 
 // Registration cards come from the host under a bare file name and are
@@ -229,8 +273,11 @@ TEST_F(ReplyHandlingTest, ErrorsWhilePrintingAreLoggedAndTheFinalStateStillRuns)
 TEST_F(ReplyHandlingTest, RegistrationCardFetchIsGuarded) {
     standIn_->putRemoteFile("QEL00001", "good.pdf", "%PDF-1.7 card");
     standIn_->putRemoteFile("QEL00001", "notes.txt", "plain text");
-    const QList<std::pair<QString, QString>> cards{{"K1", "../x.pdf"}, {"K2", "good.pdf"}, {"K3", "notes.txt"},
-                                                   {"K4", "missing.pdf"}, {"K5", ".hidden"}};
+    const QList<std::pair<QString, QString>> cards{{"K1", "../x.pdf"},
+                                                   {"K2", "good.pdf"},
+                                                   {"K3", "notes.txt"},
+                                                   {"K4", "missing.pdf"},
+                                                   {"K5", ".hidden"}};
     for (const auto& [control, file] : cards) {
         addRegt({{"Control", control}});
         addRegt2(control, file);
@@ -242,9 +289,13 @@ TEST_F(ReplyHandlingTest, RegistrationCardFetchIsGuarded) {
     EXPECT_EQ(desktop_.opened, QStringList{AppPaths->DataRoot + "RegCertificates/good.pdf"});
     const QStringList texts = ui_->texts();
     ASSERT_EQ(texts.size(), 4);
-    EXPECT_EQ(texts[0], "Error while getting the certificate file\r\nThe file name \"../x.pdf\" holds a path separator.");
-    EXPECT_TRUE(texts[1].contains("notes.txt") && texts[1].contains("RegCertificates")) << texts[1].toStdString();
-    EXPECT_TRUE(texts[2].startsWith("Error while getting the certificate file\r\n")) << texts[2].toStdString();
+    EXPECT_EQ(
+        texts[0],
+        "Error while getting the certificate file\r\nThe file name \"../x.pdf\" holds a path separator.");
+    EXPECT_TRUE(texts[1].contains("notes.txt") && texts[1].contains("RegCertificates"))
+        << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].startsWith("Error while getting the certificate file\r\n"))
+        << texts[2].toStdString();
     EXPECT_TRUE(texts[3].contains("begins with a dot")) << texts[3].toStdString();
     EXPECT_FALSE(QFile::exists(root_.path() + "/x.pdf"));
     EXPECT_TRUE(replies().eof()); // a later call in the same printing step finds the end
@@ -274,11 +325,27 @@ TEST_F(SalvageReplyTest, SalvageCompanyGetsTemporaryTagsThroughTheTagQueries) {
     ASSERT_EQ(ActiveCompany->CompType, ctSalvage);
     for (const QString c : {"S1", "S2", "S3"})
         addRegt({{"Control", c}});
-    addReply({{"Control", "S1"}, {"TransStat", "0R"}, {"TransType", "REGT"}, {"TransactionStatus", "P"},
-              {"PlateTagCode", "X"}, {"OwnA2Suffix", "T1"}, {"Plate", "T1"}, {"VehType", "P"}});
-    addReply({{"Control", "S2"}, {"TransStat", "0R"}, {"TransType", "REGT"}, {"TransactionStatus", "P"},
-              {"PlateTagCode", "XI"}, {"OwnA2Suffix", "T2"}, {"Plate", "T2"}, {"VehType", "D"}, {"OwnExempt", "M"}});
-    addReply({{"Control", "S3"}, {"TransStat", "0R"}, {"TransType", "REGT"}, {"TransactionStatus", "R"},
+    addReply({{"Control", "S1"},
+              {"TransStat", "0R"},
+              {"TransType", "REGT"},
+              {"TransactionStatus", "P"},
+              {"PlateTagCode", "X"},
+              {"OwnA2Suffix", "T1"},
+              {"Plate", "T1"},
+              {"VehType", "P"}});
+    addReply({{"Control", "S2"},
+              {"TransStat", "0R"},
+              {"TransType", "REGT"},
+              {"TransactionStatus", "P"},
+              {"PlateTagCode", "XI"},
+              {"OwnA2Suffix", "T2"},
+              {"Plate", "T2"},
+              {"VehType", "D"},
+              {"OwnExempt", "M"}});
+    addReply({{"Control", "S3"},
+              {"TransStat", "0R"},
+              {"TransType", "REGT"},
+              {"TransactionStatus", "R"},
               {"PlateTagCode", "LR"}});
     TransmitList accepted = list({"S1", "S2", "S3"});
     ProcessAcceptedDeals(accepted);

@@ -15,8 +15,12 @@ protected:
     }
     // A pending deal of an ordinary kind (only the update rule applies).
     void addPendingDeal(const QString& control, const QString& status) {
-        addRegt({{"Control", control}, {"StateCode", "MD01"}, {"TransactionStatus", status}, {"TransType", "REGT"},
-                 {"PlateTagCode", "N"}, {"LienNames", "N"}});
+        addRegt({{"Control", control},
+                 {"StateCode", "MD01"},
+                 {"TransactionStatus", status},
+                 {"TransType", "REGT"},
+                 {"PlateTagCode", "N"},
+                 {"LienNames", "N"}});
     }
     void rule(const QString& control, StandInRule::Action action, const QString& payload, int result = 0) {
         StandInRule r;
@@ -47,7 +51,8 @@ TEST_F(SendDealTest, ReplyStatusRules) {
         {"0R on N gives R", "N", StandInRule::Overlay, "TransStat=0R", 0, true, "R", "N"},
         {"0X gives X", "N", StandInRule::Overlay, "TransStat=0X", 0, true, "X", "N"},
         {"0 without a state takes the deal's", "J", StandInRule::Overlay, "TransStat=0", 0, true, "J", "J"},
-        {"0Q (another letter) takes the deal's", "N", StandInRule::Overlay, "TransStat=0Q", 0, true, "N", "N"},
+        {"0Q (another letter) takes the deal's", "N", StandInRule::Overlay, "TransStat=0Q", 0, true, "N",
+         "N"},
         {"2R turns N into V", "N", StandInRule::Overlay, "TransStat=2R", 0, false, "R", "V"},
         {"2R turns O into W", "O", StandInRule::Overlay, "TransStat=2R", 0, false, "O", "W"},
         {"2R leaves P", "P", StandInRule::Overlay, "TransStat=2R", 0, false, "R", "P"},
@@ -97,8 +102,12 @@ TEST_F(SendDealTest, FailedCardRequestSaysSoAndTurnsTheUpdateBackIntoARegistrati
     Settings->RegCardRequest = true;
     for (const auto& [control, replyState, expected] :
          QList<std::tuple<QString, QString, QString>>{{"C1", "1R", "R"}, {"C2", "1P", "T"}}) {
-        addRegt({{"Control", control}, {"StateCode", "MD01"}, {"TransactionStatus", "R"}, {"TransType", "REGT"},
-                 {"PlateTagCode", "N"}, {"LienNames", "N"}});
+        addRegt({{"Control", control},
+                 {"StateCode", "MD01"},
+                 {"TransactionStatus", "R"},
+                 {"TransType", "REGT"},
+                 {"PlateTagCode", "N"},
+                 {"LienNames", "N"}});
         rule(control, StandInRule::Overlay, "TransStat=" + replyState);
         ui_->clear();
         EXPECT_FALSE(THost::SendDeal());
@@ -115,10 +124,22 @@ TEST_F(SendDealTest, FailedCardRequestSaysSoAndTurnsTheUpdateBackIntoARegistrati
 // code without liens and a co-owner name without a second owner: none of them
 // may travel, and the company, user, licence and version are stamped.
 TEST_F(SendDealTest, PreparedRequestMatchesHandWrittenFixture) {
-    addRegt({{"Control", "A0000001"}, {"StateCode", "MD01"}, {"TransactionStatus", "R"}, {"TransType", "REGT"},
-             {"PlateTagCode", "N"}, {"LienNames", "N"}, {"Lien1Code", "L0001"}, {"Own1FirstName", "JOHN"},
-             {"Own1LastName", "DOE"}, {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own2LastName", "ROE"},
-             {"VehMake", "HONDA"}, {"VehVIN", "1HGCM82633A004352"}, {"Msg1", "OLD REPLY"}, {"TransStat", "1R"}});
+    addRegt({{"Control", "A0000001"},
+             {"StateCode", "MD01"},
+             {"TransactionStatus", "R"},
+             {"TransType", "REGT"},
+             {"PlateTagCode", "N"},
+             {"LienNames", "N"},
+             {"Lien1Code", "L0001"},
+             {"Own1FirstName", "JOHN"},
+             {"Own1LastName", "DOE"},
+             {"Own1Type", "I"},
+             {"OwnNames", "1"},
+             {"Own2LastName", "ROE"},
+             {"VehMake", "HONDA"},
+             {"VehVIN", "1HGCM82633A004352"},
+             {"Msg1", "OLD REPLY"},
+             {"TransStat", "1R"}});
     THost::SendDeal();
     const QList<StandInRequest> requests = standIn().requests();
     ASSERT_FALSE(requests.isEmpty());

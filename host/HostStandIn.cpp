@@ -935,6 +935,14 @@ int HostStandIn::answer(StandInExchange& ex, QString& reply) {
             result = chosen->result == 0 ? 3 : chosen->result;
             break;
         }
+    } else if (kind == hmkTransaction && transType.trimmed().compare("DOCU", Qt::CaseInsensitive) == 0) {
+        // A document notice: accepted with the number of images the host holds
+        // for the deal in the form the entry form reads ("count: 3 successfull").
+        const QString count =
+            store_->record(ex.account, DocumentImageCountCollection, control.trimmed()).value_or(QStringLiteral("0"));
+        row.setFieldText(statusField, "0");
+        row.setFieldText("Msg2", QStringLiteral("count: %1 successfull").arg(count.trimmed()));
+        reply = render(row);
     } else {
         const auto it = answerers().find(kind);
         if (it != answerers().end()) {

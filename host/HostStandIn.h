@@ -93,6 +93,11 @@ inline constexpr quint8 SessionExpired = 4; // the session token expired or is u
 inline constexpr quint8 Unanswerable = 5;   // the stand-in could not read or answer the request
 } // namespace standin_send
 
+// The store collection (HostStore records, keyed by control number) holding
+// the number of document images the host has for a deal; the default answer
+// to a document notice ("DOCU") is "0" with Msg2 "count: N successfull".
+inline constexpr const char* DocumentImageCountCollection = "DocumentImageCount";
+
 // One request as the remote side read it, handed to a default answerer.
 struct StandInExchange {
     int kind = 0;        // the field table the request was read with
@@ -132,7 +137,8 @@ using StandInAnswerer = std::function<std::optional<int>(StandInExchange& exchan
 // Remote side: the kind of a request is told by its state code as the host
 // does (KindOfRequest). Scripted rules answer first, then a default answerer
 // registered for the kind, else the plain acceptance that echoes the request
-// (status "0R" for deals, "0" else). Every accepted deal (kind 0, not a
+// (status "0R" for deals, "0" else; a document notice "DOCU" is answered "0"
+// with its image count, see DocumentImageCountCollection). Every accepted deal (kind 0, not a
 // recovery request "RCVR" or document notice "DOCU") answered by a rule or
 // the plain acceptance is recorded in the host store: control, state (the
 // second character of the reply status), reference, fees, inventory numbers,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/InventoryServices.h"
 #include "platform/db/Table.h"
 
 #include <QDate>
@@ -25,22 +26,6 @@
 // status-update and purchase-order windows); the operations here work with SQL
 // of their own and never move those cursors, except the look-ups that the
 // documents say position them (LocateBatch, BatchHasTagCode).
-
-// One item request of a deal.
-struct TInvInfo {
-    bool InUse = false; // the slot takes part in ReserveRec
-    int SeriesId = 0;   // IvSelectIdCode of the series to reserve from
-    QString Serial;     // the serial reserved, or typed by the clerk
-    int DetailId = 0;   // DetailIdCode of the item; 0 or less: none
-};
-
-// The items of one deal.
-struct TInvRec {
-    TInvInfo PlateItem;
-    TInvInfo StickerItem;   // series kind "Y", tag code = expiration year
-    TInvInfo UnstickerItem; // series kind "X", tag code "VR1A"
-    TInvInfo OtherItem;     // permit or salvage certificate; only DetailId used
-};
 
 // One entry of a list of available items: the serial and its item id.
 struct TInvListEntry {

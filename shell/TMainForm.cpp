@@ -21,10 +21,12 @@
 #include "platform/db/Table.h"
 #include "printing/PrintoutRegistry.h"
 #include "printing/TWOXPrinterSetting.h"
+#include "printing/HubReportServices.h"
 #include "printing/TdmReport.h"
 #include "printing/TdlgPrinterSlots.h"
 #include "inventory/InvShell.h"
 #include "inventory/TInvDM.h"
+#include "inventory/TInvServices.h"
 #include "services/SupportPortal.h"
 #include "services/TActiveVinExplosion.h"
 #include "services/TPolkRecords.h"
@@ -366,7 +368,10 @@ void TMainForm::CreateSharedObjects() {
     new TdmReport();
     dmReport->OnReportError = [this](const QString& detail) { LogError(detail); };
     RegisterAllPrintouts();
+    InstallHubReportServices(*dmReport);
     new TInvDM();
+    static TInvServices inventory;
+    setInventoryServices(&inventory);
     InvHooks().postResMessage = [this](int boxType, int textId) { PostResMessage(boxType, textId); };
     InvHooks().showOrderNeeded = [this](bool needed) { ShowOrderNeeded(needed); };
     Inventory().hasPendingUpdates = [] { return InvDM->HasPendingUpdates(); };
@@ -534,7 +539,9 @@ void TMainForm::FormClose() {
     if (&MainWindow() == this)
         SetMainWindow(nullptr);
     SetTableUpkeepHooks({});
+    RemoveHubReportServices();
     delete dmReport;
+    setInventoryServices(nullptr);
     delete InvDM;
     InvHooks() = InvShell();
     Inventory() = InventoryHooks();

@@ -86,9 +86,14 @@ TEST_F(RemoteSide, RequestsAreClassifiedByStateCodeAndRoundTrip) {
         QString error;
         ASSERT_EQ(HostSendRcv(error, request, reply, kind, kind), 1) << error.toStdString();
         EXPECT_EQ(standIn().requests().last().kind, c.kind);
-        EXPECT_EQ(reply.value(statusField), kind == hmkTransaction ? "0R" : "0");
+        // A document notice is answered "0" with the host's image count in Msg2.
+        const bool notice = QString(c.type) == "DOCU";
+        EXPECT_EQ(reply.value(statusField), notice ? "0" : kind == hmkTransaction ? "0R" : "0");
+        if (notice) {
+            EXPECT_EQ(reply.value("Msg2"), "count: 0 successfull");
+        }
         for (const QString& name : request.fieldNames()) {
-            if (name == statusField || (kind == hmkInquiry && name == "QEL1"))
+            if (name == statusField || (kind == hmkInquiry && name == "QEL1") || (notice && name == "Msg2"))
                 continue; // the status is the host's; kind 1 drops an 18th header value by its layout
             EXPECT_EQ(reply.value(name), request.value(name)) << name.toStdString();
         }

@@ -1,0 +1,17 @@
+#include "host/ArrowCursor.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QThread>
+
+ArrowCursor::ArrowCursor() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        set_ = true;
+    }
+}
+
+ArrowCursor::~ArrowCursor() {
+    if (set_) QGuiApplication::restoreOverrideCursor();
+}

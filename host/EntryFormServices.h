@@ -1,0 +1,18 @@
+#pragma once
+
+// What the host exchange and the registration list need of the deal entry
+// form. The entry form sits above the host layer and registers itself here
+// (setEntryFormServices); until then the defaults below answer.
+class EntryFormServices {
+public:
+    virtual ~EntryFormServices() = default;
+    // True while the entry form reprints a temporary tag by transmitting the
+    // deal: the send preparation then turns the deal into an "UPDT"
+    // transaction. Default: false.
+    virtual bool ReprintingTempTag() const { return false; }
+};
+
+// The registered entry form (never null: the defaults without one).
+EntryFormServices& entryFormServices();
+// Registers `services` (not owned); nullptr restores the default.
+void setEntryFormServices(EntryFormServices* services);

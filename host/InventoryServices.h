@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// One item request of a deal.
+struct TInvInfo {
+    bool InUse = false; // the slot takes part in ReserveRec
+    int SeriesId = 0;   // IvSelectIdCode of the series to reserve from
+    QString Serial;     // the serial reserved, or typed by the clerk
+    int DetailId = 0;   // DetailIdCode of the item; 0 or less: none
+};
+
+// The items of one deal. A plate or sticker without a detail id is found by
+// its typed serial.
+struct TInvRec {
+    TInvInfo PlateItem;
+    TInvInfo StickerItem;   // series kind "Y", tag code = expiration year
+    TInvInfo UnstickerItem; // series kind "X", tag code "VR1A"
+    TInvInfo OtherItem;     // permit or salvage certificate; only DetailId used
+};
+
+// What the host exchange and the windows above it need of the plate and
+// sticker inventory. The inventory data module sits above the host layer and
+// registers itself here (setInventoryServices); until then the null module
+// answers: no status changes, no detail ids (-1, as with no batch of the tag
+// code), the cut-off rule below, and no inventory window in edit mode.
+class InventoryServices {
+public:
+    virtual ~InventoryServices() = default;
+
+    // Sets the status `newStat` ("P" pending, "T" transmitted) on every item of
+    // `rec` for the deal `controlId`. True when it succeeded.
+    virtual bool SetRecStatus(QChar newStat, const TInvRec& rec, const QString& controlId) = 0;
+    // Sets one item's status; `detailId` may be replaced by the item found.
+    // True when it FAILED (the module's own convention).
+    virtual bool SetItemStatus(QChar newStat, int& detailId, const QString& serial, const QString& tagCode,
+                               const QString& reasonCode, const QString& controlId,
+                               const QDateTime& when) = 0;
+    // The detail id of `serial` in the first batch of `tagCode` that holds it;
+    // 0 when not found, -1 when no batch has the tag code.
+    virtual int DetailIdBySerial(const QString& serial, const QString& tagCode) = 0;
+    // True when the "yyyymmdd" date (now when empty) lies after the inventory
+    // cut-off. The default is the program's rule over InventoryCutoffDate.
+    virtual bool AfterInventoryCutoff(const QString& dateText);
+    // True while the inventory window is open in its edit mode (deals cannot
+    // be opened then).
+    virtual bool InventoryEditing() { return false; }
+
+    // The inventory cut-off date: items issued after midnight at its start
+    // follow the current inventory rules.
+    static QDate InventoryCutoffDate() { return QDate(2016, 9, 25); }
+};
+
+// The module used until the inventory registers.
+class NullInventoryServices : public InventoryServices {
+public:
+    bool SetRecStatus(QChar, const TInvRec&, const QString&) override { return false; }
+    bool SetItemStatus(QChar, int&, const QString&, const QString&, const QString&, const QString&,
+                       const QDateTime&) override {
+        return true;
+    }
+    int DetailIdBySerial(const QString&, const QString&) override { return -1; }
+};
+
+// The registered module (never null: NullInventoryServices by default).
+InventoryServices& inventoryServices();
+// Registers `services` (not owned); nullptr restores the default.
+void setInventoryServices(InventoryServices* services);

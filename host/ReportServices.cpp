@@ -1,0 +1,34 @@
+#include "host/ReportServices.h"
+
+#include "core/TQELApplication.h"
+#include "core/TQELIniFile.h"
+#include "platform/UiServices.h"
+
+#include <QFileInfo>
+
+bool ReportServices::PrintOnCompletion() {
+    if (!AppPaths) return false;
+    TQELIniFile ini(0, QString(), AppPaths->DataRoot + "DMVFormsCfg.Ini");
+    if (!QFileInfo::exists(ini.FileName())) return false;
+    return ini.ReadBool("Options", "PrintOnCompletion", false);
+}
+
+void ReportServices::PrintForms(const QString&, const QString&, int, const QString& control) {
+    plat::ui().showMessage(QString::fromLatin1(StateFormsNotInstalledText).arg(control),
+                           plat::MsgIcon::Information);
+}
+
+namespace {
+NullReportServices& nullServices() {
+    static NullReportServices services;
+    return services;
+}
+ReportServices* registered = nullptr;
+} // namespace
+
+ReportServices& reportServices() {
+    return registered ? *registered : nullServices();
+}
+void setReportServices(ReportServices* services) {
+    registered = services;
+}

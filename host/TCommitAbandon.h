@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <QMap>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+// The commit dialog ("Confirmation") of an accepted preliminary reply: the
+// plate and sticker the host will issue and its fees, from the current reply
+// row of RegtComm (the current deal row of Regt for a title service's MVA
+// discount). OK and Cancel are enabled only after 30 ticks of `tmrButtons`
+// (100 ms each, counted from 1 at every showing). Accepted: commit; any other
+// close: abandon. As a fee estimate (setFeeEstimateOnly) the buttons are
+// hidden and it closes by the window's close or Escape, always abandon.
+class TCommitAbandon : public QDialog {
+public:
+    explicit TCommitAbandon(QWidget* parent = nullptr);
+
+    // The deal's control number; empty: only the information text, design
+    // values, buttons enabled, no timer.
+    void setControl(const QString& control) { control_ = control; }
+    void setFeeEstimateOnly(bool on);
+
+    QLabel* lblInformation;
+    QLabel* lblFeeCaption;
+    QLineEdit* edPlate;
+    QLineEdit* edSticker;
+    QMap<QString, QLineEdit*> fees; // by object name: edTitleFee, edLien, ...
+    QLabel* lblMVADisc;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+    QProgressBar* progress;
+    // The button timer; tests may shorten its interval.
+    QTimer* tmrButtons;
+    int ticks() const { return ticks_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void tick();
+    QString control_;
+    int ticks_ = 0;
+};

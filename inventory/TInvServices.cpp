@@ -1,0 +1,19 @@
+#include "inventory/TInvServices.h"
+
+#include "inventory/TInvDM.h"
+
+bool TInvServices::SetRecStatus(QChar newStat, const TInvRec& rec, const QString& controlId) {
+    TInvRec items = rec; // the module writes back the ids it found
+    return InvDM->SetRecStatus(QString(newStat), items, controlId);
+}
+
+bool TInvServices::SetItemStatus(QChar newStat, int& detailId, const QString& serial, const QString& tagCode,
+                                 const QString& reasonCode, const QString& controlId, const QDateTime& when) {
+    return InvDM->SetItemStatus(QString(newStat), detailId, serial, tagCode, reasonCode, controlId, when.date());
+}
+
+int TInvServices::DetailIdBySerial(const QString& serial, const QString& tagCode) {
+    return InvDM->DetailIdBySerial(serial, tagCode);
+}
+
+bool TInvServices::InventoryEditing() { return InvDM->EditMode != 0; }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "host/InventoryServices.h"
+
+// The inventory data module (the global InvDM) as the inventory the host
+// exchange and the windows below the inventory call. The main window registers
+// one while InvDM lives.
+class TInvServices : public InventoryServices {
+public:
+    bool SetRecStatus(QChar newStat, const TInvRec& rec, const QString& controlId) override;
+    bool SetItemStatus(QChar newStat, int& detailId, const QString& serial, const QString& tagCode,
+                       const QString& reasonCode, const QString& controlId, const QDateTime& when) override;
+    int DetailIdBySerial(const QString& serial, const QString& tagCode) override;
+    bool InventoryEditing() override;
+};

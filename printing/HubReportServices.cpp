@@ -1,0 +1,65 @@
+#include "printing/HubReportServices.h"
+
+#include "printing/TdmReport.h"
+
+#include <memory>
+
+bool HubReportServices::OpenReportQuery(const QString& sql, const QVariantMap& params) {
+    hub_.Query.close();
+    hub_.Query.clearParams();
+    hub_.Query.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        hub_.Query.setParam(it.key(), it.value());
+    hub_.Query.open();
+    return !hub_.Query.isEmpty();
+}
+
+void HubReportServices::CloseReportQuery() {
+    hub_.Query.close();
+    hub_.Query.clearSql();
+}
+
+int HubReportServices::PrintReport(std::uint8_t kind, Output output) {
+    return hub_.PrintReport(kind, output);
+}
+
+bool HubReportServices::PlateExpiresSoon() {
+    return hub_.PlateExpiresSoon();
+}
+
+bool HubReportServices::PrintOnCompletion() {
+    return printOnCompletion_ ? printOnCompletion_() : ReportServices::PrintOnCompletion();
+}
+
+void HubReportServices::PrintForms(const QString& companyTable, const QString& regTable, int remaining,
+                                   const QString& control) {
+    if (printForms_)
+        printForms_(companyTable, regTable, remaining, control);
+    else
+        ReportServices::PrintForms(companyTable, regTable, remaining, control);
+}
+
+void HubReportServices::setStateForms(PrintOnCompletionHandler printOnCompletion,
+                                      PrintFormsHandler printForms) {
+    printOnCompletion_ = std::move(printOnCompletion);
+    printForms_ = std::move(printForms);
+}
+
+namespace {
+std::unique_ptr<HubReportServices>& installed() {
+    static std::unique_ptr<HubReportServices> services;
+    return services;
+}
+} // namespace
+
+HubReportServices& InstallHubReportServices(TdmReport& hub) {
+    setReportServices(nullptr);
+    installed() = std::make_unique<HubReportServices>(hub);
+    setReportServices(installed().get());
+    return *installed();
+}
+
+void RemoveHubReportServices() {
+    setReportServices(nullptr);
+    installed().reset();
+}

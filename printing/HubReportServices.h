@@ -1,0 +1,42 @@
+#pragma once
+
+#include "host/ReportServices.h"
+
+#include <functional>
+
+class TdmReport;
+
+// The host exchange's report services over the report hub: the shared query
+// is the hub's Query (company database), prints go through
+// TdmReport::PrintReport, which reports its own failures. The state forms keep
+// the defaults of ReportServices until the state-form printing installs its
+// handlers (setStateForms).
+class HubReportServices : public ReportServices {
+public:
+    explicit HubReportServices(TdmReport& hub) : hub_(hub) {}
+
+    bool OpenReportQuery(const QString& sql, const QVariantMap& params = {}) override;
+    void CloseReportQuery() override;
+    int PrintReport(std::uint8_t kind, Output output) override;
+    bool PlateExpiresSoon() override;
+    bool PrintOnCompletion() override;
+    void PrintForms(const QString& companyTable, const QString& regTable, int remaining,
+                    const QString& control) override;
+
+    // The state-form printing's handlers; empty functions restore the defaults.
+    using PrintOnCompletionHandler = std::function<bool()>;
+    using PrintFormsHandler = std::function<void(const QString& companyTable, const QString& regTable,
+                                                 int remaining, const QString& control)>;
+    void setStateForms(PrintOnCompletionHandler printOnCompletion, PrintFormsHandler printForms);
+
+private:
+    TdmReport& hub_;
+    PrintOnCompletionHandler printOnCompletion_;
+    PrintFormsHandler printForms_;
+};
+
+// Makes the program's report services over `hub` and registers them with the
+// host layer (start-up); the previous ones are replaced.
+HubReportServices& InstallHubReportServices(TdmReport& hub);
+// Unregisters and frees them (before the hub goes).
+void RemoveHubReportServices();

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/TQELIniFile.h"
+#include "core/TStringLibrary.h"
+#include "host/HostLink.h"
+#include "host/HostSession.h"
+#include "host/HostSettings.h"
+#include "host/HostShell.h"
+#include "host/HostStandIn.h"
+#include "host/TCacheValues.h"
+#include "host/TransmitDecisions.h"
+#include "tests/common/HostSeamFakes.h"
+#include "tests/common/RegFixture.h"
+
+// The company tables and registration data module of RegFixture, a logged-on
+// stand-in host, and recording fakes on every seam of the reply handling.
+// Regt and RegtComm are open.
+class DealFixture : public RegFixture {
+protected:
+    void SetUp() override {
+        RegFixture::SetUp();
+        // The program's version text, as the shipped string library gives it.
+        testing_support::writeFile(root_.path() + "/WOXSR.txt", "[STRINGTABLE]\r\n19005=PLOVAN 5.12a\r\n");
+        lib_ = TStringLibrary::load(root_.path() + "/WOXSR.txt");
+        oldLib_ = StringLib;
+        StringLib = lib_.get();
+        ConfigIniFile()->WriteValue("UserID", "CLERK1", ivString);
+        Settings->SetUserID("CLERK1");
+        SetHostAppCredential("PLOVANMD");
+        standIn_ = std::make_unique<HostStandIn>(root_.path() + "/standin");
+        link_ = std::make_unique<ScopedHostLink>(*standIn_);
+        FreeCacheValues();
+        InDailyProcessing = false;
+        HostClose();
+        standIn_->addUser("CMF1", "CLERK1", "PW1", "Jane Clerk");
+        ASSERT_TRUE(standIn_->PreAuthenticate("CMF1", "CLERK1", "PW1", "PLOVANMD", "KEY", "", "", ""));
+        setTransmitDecisions(&decisions_);
+        setReportServices(&reports_);
+        setInventoryServices(&inventory_);
+        setEntryFormServices(&entryForm_);
+        setDesktopServices(&desktop_);
+        module_->RegTbl.open();
+        module_->RegCommTbl.open();
+    }
+
+    void TearDown() override {
+        HostClose();
+        reports_.query.close();
+        setTransmitDecisions(nullptr);
+        setReportServices(nullptr);
+        setInventoryServices(nullptr);
+        setEntryFormServices(nullptr);
+        setDesktopServices(nullptr);
+        FreeCacheValues();
+        link_.reset();
+        standIn_.reset();
+        RegFixture::TearDown();
+        StringLib = oldLib_;
+    }
+
+    db::Table& deals() { return module_->RegTbl; }
+    db::Table& replies() { return module_->RegCommTbl; }
+
+    // Appends a deal to Regt and leaves it current.
+    void addRegt(const QList<std::pair<QString, QString>>& values) { addDeal(module_->RegTbl, values); }
+    void addReply(const QList<std::pair<QString, QString>>& values) { addDeal(module_->RegCommTbl, values); }
+    QString dealValue(const QString& control, const QString& field) {
+        EXPECT_TRUE(deals().locate("Control", control)) << control.toStdString();
+        return deals()[field].asString();
+    }
+    QString replyValue(const QString& control, const QString& field) {
+        if (!replies().active()) replies().open();
+        EXPECT_TRUE(replies().locate("Control", control)) << control.toStdString();
+        return replies()[field].asString();
+    }
+
+    std::unique_ptr<TStringLibrary> lib_;
+    StringModule oldLib_ = nullptr;
+    std::unique_ptr<HostStandIn> standIn_;
+    std::unique_ptr<ScopedHostLink> link_;
+    ScriptedTransmitDecisions decisions_;
+    QStringList events_;
+    RecordingReportServices reports_{&events_};
+    RecordingInventoryServices inventory_;
+    RecordingEntryFormServices entryForm_;
+    RecordingDesktopServices desktop_;
+};

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 bool InDailyProcessing = false;
@@ -116,6 +117,7 @@ void TCacheValues::SetPassword(const QString& value) {
 }
 
 void TCacheValues::SetToken(const QString& value) {
+    std::lock_guard lock(timerMutex_);
     const QString v = value.trimmed();
     if (v == Token)
         return;
@@ -140,6 +142,7 @@ void TCacheValues::SetExpirySeconds(int seconds) {
 }
 
 void TCacheValues::updateTimer() {
+    std::lock_guard lock(timerMutex_);
     const bool run = !Token.isEmpty() && ExpirySeconds != 0;
     if (run && !timerRunning_) {
         timerRunning_ = true;
@@ -148,16 +151,30 @@ void TCacheValues::updateTimer() {
         timerRunning_ = false;
     }
     if (pollTimer_) {
-        if (timerRunning_ && !pollTimer_->isActive())
-            pollTimer_->start();
-        else if (!timerRunning_ && pollTimer_->isActive())
-            pollTimer_->stop();
+        // The Qt timer lives on the GUI thread: a change made on a worker
+        // (a token renewed there) is posted to it.
+        const bool start = timerRunning_;
+        QTimer* timer = pollTimer_.data();
+        auto apply = [timer, start] {
+            if (start && !timer->isActive())
+                timer->start();
+            else if (!start && timer->isActive())
+                timer->stop();
+        };
+        if (QThread::currentThread() == timer->thread())
+            apply();
+        else
+            QMetaObject::invokeMethod(timer, apply, Qt::QueuedConnection);
     }
 }
 
-void TCacheValues::ExpiryTimerTimer() { Token.clear(); }
+void TCacheValues::ExpiryTimerTimer() {
+    std::lock_guard lock(timerMutex_);
+    Token.clear();
+}
 
 void TCacheValues::PollExpiry() {
+    std::lock_guard lock(timerMutex_);
     const QDateTime now = plat::clock().now();
     while (timerRunning_ && ExpirySeconds > 0 && now >= nextTick_) {
         ExpiryTimerTimer();

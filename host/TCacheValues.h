@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <mutex>
 
 // The credential cache: for the whole process, the identity with which the
 // system talks to the host library and the maker's web services (account,
@@ -70,6 +71,9 @@ private:
     void clearTokenAndTicket();
     void updateTimer();
 
+    // Guards the timer state and the token against a renewal on a worker
+    // thread while the GUI thread polls the expiry.
+    mutable std::recursive_mutex timerMutex_;
     bool hasTimer_ = true;
     bool timerRunning_ = false;
     QDateTime nextTick_;

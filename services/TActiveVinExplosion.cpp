@@ -118,10 +118,13 @@ void TActiveVinExplosion::GetMake(QString& text) const {
 }
 
 void TActiveVinExplosion::GetModel(QString& text) const {
+    // The model text the entry form shows: the spelled name, else the code.
     if (useQelDecoder_)
-        text = qelVinDecoder_->Model;
+        text = qelVinDecoder_->ModelText.isEmpty() ? qelVinDecoder_->Model : qelVinDecoder_->ModelText;
+    else if (vinDecoder_)
+        text = vinDecoder_->ModelText.isEmpty() ? vinDecoder_->Model : vinDecoder_->ModelText;
     else
-        text = vinDecoder_ ? vinDecoder_->Model : QString();
+        text.clear();
 }
 
 void TActiveVinExplosion::GetModelYear(QString& text) const {
@@ -169,8 +172,9 @@ QString TActiveVinExplosion::VehicleClassForRules(const QString& vehicleType, co
     return QStringLiteral("*");
 }
 
-bool TActiveVinExplosion::CheckHistoryRules(const QString& body, const QString& vehicleType, const QString& weight,
-                                            const QString& modelYear, const QString& currentTagType) {
+bool TActiveVinExplosion::CheckHistoryRules(const QString& body, const QString& vehicleType,
+                                            const QString& currentTagType, const QString& modelYear,
+                                            const QString& weight) {
     const int currentYear = plat::clock().today().year();
     const QString b = body.trimmed().toUpper();
     const QString t = currentTagType.trimmed().toUpper();

@@ -41,8 +41,10 @@ public:
 
     // Whether a vehicle qualifies for a historic tag by the first rule line
     // that fits; the result is also kept in HistoryRulesResult().
-    bool CheckHistoryRules(const QString& body, const QString& vehicleType, const QString& weight,
-                           const QString& modelYear, const QString& currentTagType);
+    // Arguments in the order the entry form passes them: body code, vehicle
+    // type code, current tag type code, model year, rated weight.
+    bool CheckHistoryRules(const QString& body, const QString& vehicleType, const QString& currentTagType,
+                           const QString& modelYear, const QString& weight);
     bool HistoryRulesResult() const { return historyRulesResult_; }
     const QStringList& HistoryRules() const { return historyRules_; }
 

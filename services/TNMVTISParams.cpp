@@ -10,6 +10,21 @@
 #include <QDir>
 #include <QFile>
 
+namespace {
+
+// A value of the host library or the settings; empty when its getter fails,
+// so building the request never fails half-way.
+template <typename F>
+QString orEmpty(F getter) {
+    try {
+        return getter();
+    } catch (...) {
+        return QString();
+    }
+}
+
+} // namespace
+
 TNMVTISParams::TNMVTISParams(const QString& cmf, const QString& appCredential, const QString& jurisdiction,
                              const QString& userId, const QString& securityCode) {
     SetWebServiceBusy(true);
@@ -24,8 +39,8 @@ TNMVTISParams::TNMVTISParams(const QString& cmf, const QString& appCredential, c
     StatusCode().clear();
     ErrorText().clear();
     PdfReady = false;
-    RequestType() = VorcomGetToken(cmf, appCredential, userId);
-    Ticket() = VorcomGetTicket(QLatin1String(NmvtisTicketName));
+    RequestType() = orEmpty([&] { return VorcomGetToken(cmf, appCredential, userId); });
+    Ticket() = orEmpty([] { return VorcomGetTicket(QLatin1String(NmvtisTicketName)); });
     FillProxyBlock(*this);
 }
 
@@ -42,10 +57,10 @@ void TNMVTISParams::ExecuteQuiet() {
 
 NmvtisRequest DefaultNmvtisRequest() {
     NmvtisRequest request;
-    request.cmf = VorcomGetCMF().trimmed();
-    request.appCredential = HostAppCredential();
-    request.userId = HostUserID();
-    request.clientAddress = TGlobal::LocalIPAddress();
+    request.cmf = orEmpty([] { return VorcomGetCMF(); }).trimmed();
+    request.appCredential = orEmpty([] { return HostAppCredential(); });
+    request.userId = orEmpty([] { return HostUserID(); });
+    request.clientAddress = orEmpty([] { return TGlobal::LocalIPAddress(); });
     return request;
 }
 

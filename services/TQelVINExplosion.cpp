@@ -85,11 +85,14 @@ void TQelVINExplosion::DecodeVIN(const QString& vin) {
     webLookUp(MakeSource, "MakeSource", MakeField, trimRight(info.Make()), Make, MakeFound);
     webLookUp(ModelSource, "ModelSource", ModelField, trimRight(info.Model()), Model, ModelFound);
 
-    ModelText = PolkModelText(polk_.CurrentPath(), info.Make(), info.VehicleType(), info.Series(), info.Model());
+    ModelText = VinModelText(
+        PolkModelText(polk_.CurrentPath(), info.Make(), info.VehicleType(), info.Series(), info.Model()), Description,
+        NoMatch);
 
     bool ok = false;
     const int weight = info.Weight().trimmed().toInt(&ok);
-    Weight = (ok && weight >= 0 && weight <= 65535) ? static_cast<std::uint16_t>(weight) : 0;
+    // One value for an unreadable weight on both roads.
+    Weight = (ok && weight >= 0 && weight <= 65535) ? static_cast<std::uint16_t>(weight) : VinWeightUnreadable;
 
     webLookUp(VehTypeSource, "VehTypeSource", VehTypeField, info.VehicleType(), VehType, VehTypeFound);
 

@@ -94,7 +94,7 @@ public:
 
     QString Body, Fuel, Make, Model, VehType;
     bool BodyFound = false, FuelFound = false, MakeFound = false, ModelFound = false, VehTypeFound = false;
-    std::uint16_t Weight = 0; // 0 when the service's weight is not a number
+    std::uint16_t Weight = 0; // VinWeightUnreadable when the service's weight is not a number
     QString VIN;
     QString ModelYear; // as the service gives it (four digits)
     QString ModelText;

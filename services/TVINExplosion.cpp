@@ -37,6 +37,12 @@ QString trimRight(const QString& text) {
 
 } // namespace
 
+QString VinModelText(const QString& spelled, const QString& description, bool noMatch) {
+    if (!spelled.isEmpty() || noMatch)
+        return spelled;
+    return description.trimmed();
+}
+
 QString PolkModelText(const QString& folder, const QString& make, const QString& type, const QString& series,
                       const QString& model) {
     const QString key = make.leftJustified(5, QLatin1Char(' '));
@@ -100,11 +106,12 @@ void TVINExplosion::DecodeVIN(const QString& vin) {
                trimRight(rec.Model), Model, ModelFound);
 
     // A decode without a spelled name leaves no name of an earlier vehicle behind.
-    ModelText = PolkModelText(polk_.CurrentPath(), rec.Make, rec.VehType, rec.Series, rec.Model);
+    ModelText = VinModelText(PolkModelText(polk_.CurrentPath(), rec.Make, rec.VehType, rec.Series, rec.Model),
+                             Description, NoMatch);
 
     bool ok = false;
     const int weight = rec.Weight.trimmed().toInt(&ok);
-    Weight = (ok && weight >= 0 && weight <= 65535) ? static_cast<std::uint16_t>(weight) : 9999;
+    Weight = (ok && weight >= 0 && weight <= 65535) ? static_cast<std::uint16_t>(weight) : VinWeightUnreadable;
 
     PolkLookUp(VehTypeSource, QStringLiteral("VehTypeSource.DataSet must reference a TTable."), VehTypeField,
                rec.VehType, VehType, VehTypeFound);

@@ -34,6 +34,13 @@ private:
 // "SPELL2ND.2ND" and "SPELL.TAB" of `folder`; empty when either has no line
 // for them. A missing "SPELL2ND.2ND" (or a missing "SPELL.TAB" after a
 // matching make) raises plat::IoError.
+// The weight both decoders give when the decode's weight is not a number.
+constexpr std::uint16_t VinWeightUnreadable = 9999;
+
+// The model text of a decode: the spelled name of the model-name files, or,
+// for a matched vehicle they do not spell, the decode's description.
+QString VinModelText(const QString& spelled, const QString& description, bool noMatch);
+
 QString PolkModelText(const QString& folder, const QString& make, const QString& type, const QString& series,
                       const QString& model);
 

@@ -1,5 +1,6 @@
 #include "services/VinDecoder.h"
 
+#include "core/TLogFile.h"
 #include "core/TQELApplication.h"
 #include "platform/CiPath.h"
 #include "services/TPolkRecords.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QMap>
 #include <QStringList>
+#include <QDebug>
 #include <mutex>
 
 namespace {
@@ -48,7 +50,98 @@ bool fits(const QString& vds, const QString& vin) {
     return true;
 }
 
+QString letter(QChar c) { return c.isNull() ? QStringLiteral(" ") : QString(c); }
+
+QString codeOfName(const QString& name) {
+    QString code;
+    for (QChar c : name.toUpper())
+        if (c.isLetterOrNumber() && code.size() < 3)
+            code += c;
+    return code;
+}
+
+void logInfo(const QString& text) {
+    if (AppPaths && !AppPaths->LogsDir.isEmpty()) {
+        TLogFile log(AppPaths->LogsDir, QStringLiteral("Error.log"));
+        log.WriteEntry(text, TLogLevel::I);
+    } else {
+        qInfo().noquote() << text;
+    }
+}
+
 } // namespace
+
+int VinDecoder::ModelYearOfVin(const QString& vin, QChar type) {
+    if (vin.size() < 10)
+        return 0;
+    const int year = ModelYearOfCode(vin.at(9));
+    if (year == 0)
+        return 0;
+    if (type == QLatin1Char('P') || type == QLatin1Char('T')) {
+        // Character 7 says which 30-year cycle character 10 counts in.
+        const bool laterCycle = vin.at(6).isLetter();
+        if (laterCycle != (year >= 2010))
+            return 0; // 1980-2009 (outside this data), or a cycle not yet begun
+    }
+    return year;
+}
+
+VinDecoder::VpicCodes VinDecoder::ParseVpicCodes(const QString& text, QStringList* errors) {
+    VpicCodes codes;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString line = lines.at(n).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = line.split(QLatin1Char('|'));
+        QHash<QString, QString>* into = nullptr;
+        if (f.size() == 3) {
+            const QString kind = f[0].trimmed();
+            if (kind == QLatin1String("MAKE"))
+                into = &codes.make;
+            else if (kind == QLatin1String("TYPE"))
+                into = &codes.type;
+            else if (kind == QLatin1String("BODY"))
+                into = &codes.body;
+            else if (kind == QLatin1String("FUEL"))
+                into = &codes.fuel;
+        }
+        if (!into || f[1].trimmed().isEmpty() || f[2].trimmed().isEmpty()) {
+            if (errors)
+                errors->append(QStringLiteral("%1: %2").arg(n + 1).arg(line));
+            continue;
+        }
+        into->insert(f[1].trimmed().toUpper(), f[2].trimmed());
+    }
+    return codes;
+}
+
+VinDecoder::Pattern VinDecoder::PatternOfVpic(const QString& vin, const VpicDecoder::Result& r, const VpicCodes& codes) {
+    Pattern p;
+    p.wmi = vin.left(3);
+    p.vds = vin.mid(3, 5);
+    p.fromYear = p.toYear = r.modelYear;
+    const QString type = codes.type.value(r.vehicleType.toUpper());
+    p.type = type.isEmpty() ? QChar() : type.at(0);
+    p.make = codes.make.value(r.make.toUpper());
+    if (p.make.isEmpty()) {
+        for (QChar c : r.make.toUpper())
+            if (c.isLetterOrNumber() && p.make.size() < 4)
+                p.make += c;
+    }
+    p.series = codeOfName(r.model.isEmpty() ? r.make : r.model);
+    p.model = p.series;
+    const QString body = r.bodyClass.toUpper();
+    p.body = codes.body.value(body + QLatin1Char(';') + QString::number(r.doors), codes.body.value(body));
+    const QString fuel = r.fuel.toUpper();
+    const QString fuelCode = codes.fuel.value(fuel + QLatin1Char(';') + r.fuelSecondary.toUpper(), codes.fuel.value(fuel));
+    p.fuel = fuelCode.isEmpty() ? QChar() : fuelCode.at(0);
+    // The database knows no shipping weight; trucks and motorcycles carry the
+    // top of their rated-weight class, passenger cars none (read as unreadable).
+    p.weight = (p.type != QLatin1Char('P') && r.gvwrTo > 0 && r.gvwrTo <= 65535) ? r.gvwrTo : -1;
+    p.name = (r.model.isEmpty() ? r.make : r.model).toUpper().left(20);
+    return p;
+}
 
 int VinDecoder::ModelYearOfCode(QChar code) {
     static const QString codes = QStringLiteral("Y123456789ABCDEFGHJKLMNPRSTVWX");
@@ -106,10 +199,25 @@ std::shared_ptr<const VinDecoder> VinDecoder::Load(const QString& folder) {
     if (found != map.constEnd())
         return *found;
     QFile file(plat::ciPath(folder + QLatin1String(DataFileName)));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return nullptr;
-    auto decoder = std::make_shared<const VinDecoder>(Parse(QString::fromUtf8(file.readAll())));
-    if (decoder->patterns_.isEmpty())
+    auto decoder = std::make_shared<VinDecoder>();
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        *decoder = Parse(QString::fromUtf8(file.readAll()));
+    QString why;
+    decoder->vpic_ = VpicDecoder::Open(folder + QLatin1String(VpicDecoder::DatabaseFileName), &why);
+    if (decoder->vpic_) {
+        QFile codes(plat::ciPath(folder + QLatin1String(CodesFileName)));
+        if (codes.open(QIODevice::ReadOnly | QIODevice::Text))
+            decoder->codes_ = ParseVpicCodes(QString::fromUtf8(codes.readAll()));
+        else
+            logInfo(QStringLiteral("VIN decoder: %1 is missing; vPIC makes and bodies get no program codes")
+                        .arg(folder + QLatin1String(CodesFileName)));
+    } else if (!decoder->patterns_.isEmpty()) {
+        // Said once per folder and process: the decoder stays loaded.
+        logInfo(QStringLiteral("VIN decoder: the vPIC database is not available (%1); decoding from the small data "
+                               "set %2 (run scripts/setup.sh to install the database)")
+                    .arg(why, QLatin1String(DataFileName)));
+    }
+    if (!decoder->vpic_ && decoder->patterns_.isEmpty())
         return nullptr;
     map.insert(folder, decoder);
     return decoder;
@@ -129,8 +237,14 @@ void VinDecoder::Unload() {
 std::optional<VinDecoder::Match> VinDecoder::Find(const QString& vin) const {
     if (vin.size() != 17)
         return std::nullopt;
-    const int year = ModelYearOfCode(vin.at(9));
-    if (year == 0)
+    if (vpic_) {
+        const auto result = vpic_->Decode(vin);
+        if (!result)
+            return std::nullopt;
+        return Match{PatternOfVpic(vin, *result, codes_), result->modelYear, true};
+    }
+    const int codeYear = ModelYearOfCode(vin.at(9));
+    if (codeYear == 0)
         return std::nullopt;
     const auto candidates = byWmi_.constFind(vin.left(3));
     if (candidates == byWmi_.constEnd())
@@ -139,7 +253,8 @@ std::optional<VinDecoder::Match> VinDecoder::Find(const QString& vin) const {
     int bestScore = -1;
     for (int index : *candidates) {
         const Pattern& p = patterns_.at(index);
-        if (year < p.fromYear || year > p.toYear || !fits(p.vds, vin))
+        const int year = ModelYearOfVin(vin, p.type);
+        if (year == 0 || year < p.fromYear || year > p.toYear || !fits(p.vds, vin))
             continue;
         const int score = specificity(p.vds);
         if (score > bestScore) {
@@ -149,7 +264,7 @@ std::optional<VinDecoder::Match> VinDecoder::Find(const QString& vin) const {
     }
     if (!best)
         return std::nullopt;
-    return Match{best, year};
+    return Match{*best, ModelYearOfVin(vin, best->type), false};
 }
 
 QByteArray VinDecoder::Decode(const QByteArray& request, char mode, bool fixup) const {
@@ -169,33 +284,34 @@ QByteArray VinDecoder::Decode(const QByteArray& request, char mode, bool fixup) 
         reply[63] = 'N';
         return reply;
     }
-    const Pattern& p = *match->pattern;
+    const Pattern& p = match->pattern;
+    const QString weight = p.weight < 0 ? QString() : zeroPadded(p.weight, p.type == QLatin1Char('T') ? 5 : 4);
     put(reply, 25, 20, p.name);
     put(reply, 46, 17, vin.left(8) + QLatin1Char('*') + vin.mid(9, 2));
     reply[63] = clean ? 'B' : 'X';
     if (mode == 'N')
         return reply; // the description only
-    put(reply, 0, 1, QString(p.type));
+    put(reply, 0, 1, letter(p.type));
     put(reply, 1, 5, p.make);
     put(reply, 6, 2, zeroPadded(match->modelYear % 100, 2));
     if (p.type == QLatin1Char('P')) {
         put(reply, 64, 3, p.series);
-        put(reply, 72, 4, zeroPadded(p.weight, 4));
+        put(reply, 72, 4, weight);
         put(reply, 82, 4, QStringLiteral("0000"));
         put(reply, 86, 4, QStringLiteral("0000"));
         put(reply, 90, 2, p.body);
-        put(reply, 98, 1, QString(p.fuel));
+        put(reply, 98, 1, letter(p.fuel));
     } else if (p.type == QLatin1Char('T')) {
         put(reply, 64, 2, p.body);
-        put(reply, 74, 1, QString(p.fuel));
+        put(reply, 74, 1, letter(p.fuel));
         put(reply, 78, 3, p.series);
         put(reply, 81, 3, p.model);
-        put(reply, 91, 5, zeroPadded(p.weight, 5));
+        put(reply, 91, 5, weight);
         put(reply, 98, 4, QStringLiteral("0000"));
         put(reply, 102, 4, QStringLiteral("0000"));
     } else {
         put(reply, 64, 3, p.model);
-        put(reply, 72, 4, zeroPadded(p.weight, 4));
+        put(reply, 72, 4, weight);
         put(reply, 80, 2, p.body);
     }
     return reply;
@@ -213,15 +329,17 @@ std::optional<QHash<QString, QString>> VinDecoder::WebVinData(const QString& vin
     const auto match = decoder->Find(vin);
     if (!match)
         return values;
-    const Pattern& p = *match->pattern;
-    values[QStringLiteral("VehicleType")] = QString(p.type);
+    const Pattern& p = match->pattern;
+    values[QStringLiteral("VehicleType")] = letter(p.type);
     values[QStringLiteral("Make")] = p.make;
-    values[QStringLiteral("Model")] = p.name;
+    // Model, series and description as the decoder library gives them, so
+    // both decoding roads answer alike.
+    values[QStringLiteral("Model")] = p.type == QLatin1Char('P') ? p.series : p.model;
     values[QStringLiteral("Series")] = p.series;
     values[QStringLiteral("ModelYear")] = QString::number(match->modelYear);
     values[QStringLiteral("BodyCode")] = p.body;
-    values[QStringLiteral("FuelCode")] = QString(p.fuel);
-    values[QStringLiteral("Weight")] = QString::number(p.weight);
-    values[QStringLiteral("Description")] = (QString::number(match->modelYear) + QLatin1Char(' ') + p.name).left(20);
+    values[QStringLiteral("FuelCode")] = letter(p.fuel);
+    values[QStringLiteral("Weight")] = p.weight < 0 ? QString() : QString::number(p.weight);
+    values[QStringLiteral("Description")] = p.name.left(20);
     return values;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/VpicDecoder.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -8,12 +10,21 @@
 #include <optional>
 
 // The program's VIN decoder: the engine behind the decoder library's request
-// and reply records, answering from the data file "VINDATA.TXT" of the POLK
-// folder (format described at the top of that file). The loaded data never
-// changes, so one decoder serves every thread; loading is guarded.
+// and reply records. It answers from NHTSA's vPIC database ("vpic.lite.db"
+// in the POLK folder, installed by scripts/setup.sh), its names turned into
+// the program's codes by "VPICCODES.TXT"; when the database is absent it
+// answers from the small data file "VINDATA.TXT" of the same folder (format
+// described at the top of that file) and says so once in the log. The loaded
+// data never changes, so one decoder serves every thread; loading is guarded.
 class VinDecoder {
 public:
     static constexpr char DataFileName[] = "VINDATA.TXT";
+    static constexpr char CodesFileName[] = "VPICCODES.TXT";
+
+    // The mapping of vPIC names (upper case) to the program's codes.
+    struct VpicCodes {
+        QHash<QString, QString> make, type, body, fuel;
+    };
 
     // One line of the data file.
     struct Pattern {
@@ -32,16 +43,26 @@ public:
     };
 
     struct Match {
-        const Pattern* pattern = nullptr;
+        Pattern pattern;
         int modelYear = 0;
+        bool fromDatabase = false; // answered by the vPIC database
     };
 
     // Parses the data file's text; lines in error are reported in `errors`
     // (line number and text) and skipped.
     static VinDecoder Parse(const QString& text, QStringList* errors = nullptr);
 
-    // The decoder of the data file in `folder` (with trailing "/"), loaded
-    // once per folder; nullptr when the file is missing or holds no pattern.
+    // Parses "VPICCODES.TXT"; lines in error are reported in `errors`.
+    static VpicCodes ParseVpicCodes(const QString& text, QStringList* errors = nullptr);
+
+    // The program's record of a vPIC decode: codes by `codes`, series and
+    // model codes from the model name, weight from the rated weight class
+    // for trucks and motorcycles (none for passenger cars).
+    static Pattern PatternOfVpic(const QString& vin, const VpicDecoder::Result& result, const VpicCodes& codes);
+
+    // The decoder of the data in `folder` (with trailing "/"), loaded once
+    // per folder: the vPIC database when present, else the data file;
+    // nullptr when neither holds anything.
     static std::shared_ptr<const VinDecoder> Load(const QString& folder);
     // The decoder of the program's POLK folder (AppPaths->PolkDir).
     static std::shared_ptr<const VinDecoder> Shared();
@@ -50,6 +71,13 @@ public:
 
     // The model year of VIN character 10 within 2000-2029; 0 for others.
     static int ModelYearOfCode(QChar code);
+    // The model year of a VIN for the data file: character 10 with
+    // character 7 choosing the cycle for passenger cars and trucks (a digit
+    // there means 1980-2009, outside the data); 0 when not settled.
+    static int ModelYearOfVin(const QString& vin, QChar type);
+
+    // True when this decoder answers from the vPIC database.
+    bool UsesDatabase() const { return vpic_ != nullptr; }
 
     // The best pattern for a VIN (17 characters, upper case), or nothing.
     std::optional<Match> Find(const QString& vin) const;
@@ -69,6 +97,8 @@ public:
     const QList<Pattern>& Patterns() const { return patterns_; }
 
 private:
+    std::shared_ptr<const VpicDecoder> vpic_;
+    VpicCodes codes_;
     QList<Pattern> patterns_;
     QHash<QString, QList<int>> byWmi_;
 };

@@ -6,7 +6,10 @@
 #include "platform/Clock.h"
 #include "tests/host/HostTestRows.h"
 
+#include <QCoreApplication>
 #include <QTimeZone>
+#include <QTimer>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,4 +235,31 @@ TEST_F(CacheTest, DailyProcessingRenewsTheTokenAroundTheSession) {
     link_.events.clear();
     c.GetToken(token); // a token is there: nothing renewed
     EXPECT_TRUE(link_.events.isEmpty());
+}
+
+TEST_F(CacheTest, RenewalOnAWorkerStartsTheTimerOnTheGuiThread) {
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
+    TCacheValues c(QString(), QString(), QString(), QString(), QString(), 1800, QString(), QString(), QString());
+    auto timers = [] {
+        int active = 0;
+        for (QTimer* t : QCoreApplication::instance()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+            active += t->isActive() && t->interval() == 1000;
+        return active;
+    };
+    const int before = timers();
+    std::thread worker([&] { c.SetToken("RENEWED"); });
+    worker.join();
+    EXPECT_TRUE(c.ExpiryTimerRunning());
+    QCoreApplication::processEvents(); // the posted start runs on this thread
+    EXPECT_EQ(timers(), before + 1);
+    // Polling and a renewal on a worker at the same time keep one token.
+    std::thread renewer([&] {
+        for (int i = 0; i < 200; ++i)
+            c.SetToken(QStringLiteral("T%1").arg(i));
+    });
+    for (int i = 0; i < 200; ++i)
+        c.PollExpiry();
+    renewer.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.Token, "T199");
 }

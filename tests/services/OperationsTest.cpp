@@ -5,6 +5,7 @@
 #include "services/TDOCIMAGINGParams.h"
 #include "services/TJyvParams.h"
 #include "services/TKuxParams.h"
+#include "host/UnavailableHostLink.h"
 #include "services/TNMVTISParams.h"
 #include "services/TQuzParams.h"
 #include "services/TVinParams.h"
@@ -346,3 +347,19 @@ TEST_F(ServicesFixture, DocumentBundleHookOfTheCore) {
 }
 
 } // namespace
+
+TEST_F(Operations, NmvtisParametersAreEmptyWhereAHostGetterFails) {
+    struct FailingLink : UnavailableHostLink {
+        QString GetCMF() override { throw std::runtime_error("host library down"); }
+        QString GetToken(const QString&, const QString&, const QString&) override {
+            throw std::runtime_error("host library down");
+        }
+        QString GetTicket(const QString&) override { throw std::runtime_error("host library down"); }
+    } link;
+    ScopedHostLink scoped(link);
+    EXPECT_EQ(DefaultNmvtisRequest().cmf, "");
+    TNMVTISParams params(kCmf, kApp, "MD", kUser, "");
+    EXPECT_EQ(params.RequestType(), "");
+    EXPECT_EQ(params.Ticket(), "");
+    EXPECT_EQ(params.CMF(), kCmf);
+}

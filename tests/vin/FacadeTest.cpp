@@ -8,6 +8,8 @@
 #include "tests/services/ServicesFixture.h"
 
 #include <QTemporaryDir>
+#include "tests/vin/FallbackPolk.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +23,7 @@ protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         paths_ = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path());
+        paths_->PolkDir = fallbackPolk();
         AppPaths = paths_.get();
         FreeIniFiles();
         ConfigIniFile()->WriteValue("UserID", kUser, ivString);
@@ -75,8 +78,9 @@ TEST_F(VinFacade, WarmUpIsAQuietNoMatchAndTheWebAnswersFromTheDecoderData) {
         int weight;
     } cases[] = {
         {" 4T1B11HK8KU123456 ", {"TOYT", "4D", "G", "CAMRY", "2019", "P"}, 3310},
-        {"1FTEW1EP0MFA12345", {"FORD", "PK", "G", "F-150", "2021", "T"}, 4705},
-        {"5YJ3E1EA2KF317000", {"TESL", "4D", "E", "MODEL 3", "2019", "P"}, 3862},
+        // The model text as the model-name files spell it (no "-", cut at a blank).
+        {"1FTEW1EP0MFA12345", {"FORD", "PK", "G", "F150", "2021", "T"}, 4705},
+        {"5YJ3E1EA2KF317000", {"TESL", "4D", "E", "MODEL", "2019", "P"}, 3862},
         {"1HGCM82633A004352", {"HOND", "4D", "G", "ACCORD", "2003", "P"}, 3197},
     };
     for (const auto& c : cases) {
@@ -165,7 +169,7 @@ TEST_F(VinFacade, IneffectiveServiceSwitchesToTheLibraryAfterTheFirstRealDecode)
     const Read r = read(f);
     EXPECT_EQ(r.make, "HOND");
     EXPECT_EQ(r.year, "03");
-    EXPECT_EQ(r.model, "ACC");
+    EXPECT_EQ(r.model, "ACCORD"); // the model text on both roads
     EXPECT_EQ(f.GetWeight(), 3197);
 
     // The next log-on makes a new facade that tries the web again.
@@ -226,7 +230,7 @@ TEST(WebDecoder, ReplyValues) {
     web.SetVIN("4T1B11HK8KU123456");
     EXPECT_TRUE(web.NoMatch); // blank description
     EXPECT_EQ(web.Description, "00000000000000000000");
-    EXPECT_EQ(web.Weight, 0);
+    EXPECT_EQ(web.Weight, VinWeightUnreadable); // as on the library road
     EXPECT_EQ(web.Make, "TOYT");
     EXPECT_EQ(web.Model, "CAMRY");
     EXPECT_EQ(web.ModelText, "CAMRY");
@@ -237,7 +241,7 @@ TEST(WebDecoder, ReplyValues) {
     reply[4] = "ACCORD";
     reply[11] = "65536";
     web.SetVIN("1HGCM82633A004352");
-    EXPECT_EQ(web.Weight, 0);
+    EXPECT_EQ(web.Weight, VinWeightUnreadable);
     EXPECT_FALSE(web.NoMatch);
     reply[11] = "65535";
     web.Polk().ForceVinRefresh = true;

@@ -66,7 +66,7 @@ TEST_F(HistoryRules, RulesInFileOrder) {
         {"4D", "X", "500", "1990", "", false, "unknown type"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(f->CheckHistoryRules(c.body, c.type, c.weight, c.year, c.tag), c.result) << c.why;
+        EXPECT_EQ(f->CheckHistoryRules(c.body, c.type, c.tag, c.year, c.weight), c.result) << c.why;
         EXPECT_EQ(f->HistoryRulesResult(), c.result) << c.why;
     }
 }
@@ -75,7 +75,7 @@ TEST_F(HistoryRules, MissingFileQualifiesNothing) {
     auto f = std::make_unique<TActiveVinExplosion>(nullptr, nullptr);
     EXPECT_TRUE(f->HistoryRules().isEmpty());
     EXPECT_FALSE(f->HistoryRulesResult());
-    EXPECT_FALSE(f->CheckHistoryRules("4D", "P", "3000", "1950", ""));
+    EXPECT_FALSE(f->CheckHistoryRules("4D", "P", "", "1950", "3000"));
     EXPECT_FALSE(f->UseQelDecoder());
     QString make = "x";
     f->GetMake(make);

@@ -8,19 +8,22 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include "tests/vin/FallbackPolk.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 
 namespace {
 
-QString shippedPolk() { return testing_support::programDir() + "/POLK/"; }
+QString shippedPolk() { return fallbackPolk(); }
 
 // The program's folders with the shipped POLK folder.
 class LibraryDecoder : public ::testing::Test {
 protected:
     void SetUp() override {
         paths_ = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path());
+        paths_->PolkDir = fallbackPolk();
         AppPaths = paths_.get();
     }
     void TearDown() override { AppPaths = nullptr; }
@@ -267,4 +270,30 @@ TEST_F(LibraryDecoder, ModelYearCodes) {
     EXPECT_EQ(VinDecoder::ModelYearOfCode('I'), 0);
     EXPECT_EQ(VinDecoder::ModelYearOfCode('U'), 0);
     EXPECT_EQ(VinDecoder::ModelYearOfCode('0'), 0);
+}
+
+TEST_F(LibraryDecoder, VpicCodeMappingAgreesWithTheReferenceTables) {
+    QStringList errors;
+    const auto codes = VinDecoder::ParseVpicCodes(
+        QString::fromUtf8(testing_support::readFile(shippedPolk() + VinDecoder::CodesFileName)), &errors);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    const QString seeds = testing_support::testDataPath("../../core/seeds/");
+    const QSet<QString> makes = seedColumn(seeds + "Make.txt", 1);
+    const QSet<QString> bodies = seedColumn(seeds + "Body.txt", 0);
+    EXPECT_GE(codes.make.size(), 80);
+    for (auto it = codes.make.cbegin(); it != codes.make.cend(); ++it)
+        EXPECT_TRUE(makes.contains(*it)) << it.key().toStdString() << " -> " << it->toStdString();
+    for (auto it = codes.body.cbegin(); it != codes.body.cend(); ++it)
+        EXPECT_TRUE(bodies.contains(*it)) << it.key().toStdString() << " -> " << it->toStdString();
+    for (const QString& type : codes.type)
+        EXPECT_TRUE(type == "P" || type == "T" || type == "M") << type.toStdString();
+    for (const QString& fuel : codes.fuel)
+        EXPECT_TRUE(QStringLiteral("GDEHF").contains(fuel) && fuel.size() == 1) << fuel.toStdString();
+    // The most sold makes are all mapped.
+    for (const char* name : {"TOYOTA", "HONDA", "FORD", "CHEVROLET", "NISSAN", "HYUNDAI", "JEEP", "SUBARU", "KIA", "RAM"})
+        EXPECT_TRUE(codes.make.contains(name)) << name;
+    // A line in error is reported.
+    errors.clear();
+    VinDecoder::ParseVpicCodes("MAKE|ONLY TWO\nCOLOR|RED|R\n", &errors);
+    EXPECT_EQ(errors.size(), 2);
 }

@@ -350,6 +350,13 @@ TEST_F(TransactionLog, PendingGroupsClassesSubtotalsAndSummary) {
     EXPECT_EQ(p.textsOf("qrlClassTag"), QStringList({"   /", "PAS/1AB234", "   /", "   /"}));
     EXPECT_EQ(p.textsOf("qrlTranTyp"), QStringList({"SR", "T1", "T1", "T3"}));
     EXPECT_EQ(p.textsOf("qrlTotalFee"), QStringList({"10.00", "20.00", "5.50", "0.00"}));
+    // Amounts stand right-aligned under their column title.
+    const PreparedItem* title = p.item("lblCol1_7");
+    for (const PreparedItem* amount : p.itemsNamed("qrlTotalFee")) {
+        EXPECT_DOUBLE_EQ(amount->rect.right(), title->rect.right());
+        EXPECT_TRUE(amount->flags & Qt::AlignRight);
+        EXPECT_GT(amount->rect.top(), title->rect.top());
+    }
 }
 
 TEST_F(TransactionLog, PendingGroupCarriedOverAPageRepeatsItsHeader) {
@@ -439,6 +446,17 @@ TEST_F(TransactionLog, MissingStatusWordsAndSeries) {
     // An id that no batch carries prints an empty series, never another batch's.
     EXPECT_EQ(p.textsOf("qrlSeries"), QStringList({"PASSENGER PLATES", "PASSENGER PLATES", "", "FIRST BATCH"}));
     EXPECT_EQ(p.textsOf("qrdSerial"), QStringList({"1AA001", "1AA002", "9ZZ999", "0X0"}));
+
+    // A failing batch look-up ends the run with the one message, logged
+    // with the item it was made for.
+    c.execSql("drop table IvMaster");
+    presenter_.shown.clear();
+    EXPECT_EQ(hub_->PrintReport(rkMissing, 0), 0);
+    EXPECT_TRUE(presenter_.shown.isEmpty());
+    ASSERT_EQ(ui_->shown().size(), 1);
+    EXPECT_EQ(ui_->shown()[0].text, "Exception occurred during report generation!");
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains("serial 1AA001")) << errors_[0].toStdString();
 }
 
 TEST_F(TransactionLog, ReservedTitleBandOnceWithTheFirstIssueDate) {

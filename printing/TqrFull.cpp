@@ -294,7 +294,7 @@ void TqrFull::buildMain() {
     l.pairData(QStringLiteral("VIN"), QStringLiteral("VIN:"), r, QStringLiteral("VehVIN"));
     l.next();
     l.pairData(QStringLiteral("Make"), QStringLiteral("Make:"), 0, QStringLiteral("VehMake"));
-    l.pair(QStringLiteral("BodyTyp"), QStringLiteral("Body Typ:"), r, [this, f] {
+    l.pair(QStringLiteral("BodyTyp"), QStringLiteral("Body Typ:"), r, [f] {
         return ReportLookups::BodyValue(QStringLiteral("DMVBodyCode"), QStringLiteral("POLKBodyCode"), f("VehBody"),
                                         QStringLiteral("control ") + f("Control"));
     });

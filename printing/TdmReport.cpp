@@ -417,7 +417,7 @@ void TdmReport::LoadRegt2Values() {
 bool TdmReport::HasPending() {
     Query.close();
     Query.setSql(QStringList{
-        QStringLiteral("select * from REGT where ((TransactionStatus = 'P') OR (TransactionStatus = 'R') OR "
+        QStringLiteral("select * from Regt where ((TransactionStatus = 'P') OR (TransactionStatus = 'R') OR "
                        "(TransactionStatus = 'V') OR (TransactionStatus = 'O') OR (TransactionStatus = 'W'))"),
         companyType() == ctSalvage ? QStringLiteral("order by Own1LastName, Control")
                                    : QStringLiteral("order by TransType, Control")});

@@ -37,6 +37,11 @@ public:
     QString groupField;
     std::function<QString()> groupExpression;
     ReportBand* groupFooter = nullptr; // the linked footer, if any
+    // Group header: printed again at the top of a page that continues its
+    // group (after the page header and column header). While it is printed
+    // so, `reprinting` is true.
+    bool reprintOnNewPage = false;
+    bool reprinting = false;
 
     // Child band printed right after this band (each decides for itself).
     ReportBand* child = nullptr;

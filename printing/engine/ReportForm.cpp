@@ -134,6 +134,7 @@ public:
             passes();
             break;
         }
+        openGroups_ = 0;
         chain(summary);
         finishPage(true);
         return std::move(out_);
@@ -161,16 +162,40 @@ private:
         return static_cast<int>(a.size());
     }
 
+    // openGroups_ counts the groups (outer first) whose header has printed
+    // and whose footer has not: the headers a new page repeats.
     void headersFrom(int level, const QStringList& keys) {
         for (int i = level; i < static_cast<int>(f_.groups_.size()); ++i) {
             f_.groups_[i]->currentGroupValue = keys[i];
+            openGroups_ = i;
             chain(f_.groups_[i]);
+            openGroups_ = i + 1;
         }
     }
 
     void footersDownTo(int level) {
-        for (int i = static_cast<int>(f_.groups_.size()) - 1; i >= level; --i)
+        for (int i = static_cast<int>(f_.groups_.size()) - 1; i >= level; --i) {
+            openGroups_ = i + 1;
             chain(f_.groups_[i]->groupFooter);
+            openGroups_ = i;
+        }
+    }
+
+    // The group headers marked for it, printed again at the top of a page
+    // that continues their groups.
+    void reprintGroupHeaders() {
+        for (int i = 0; i < openGroups_ && i < static_cast<int>(f_.groups_.size()); ++i) {
+            ReportBand* g = f_.groups_[i];
+            if (!g->reprintOnNewPage)
+                continue;
+            g->reprinting = true;
+            struct Reset {
+                ReportBand* b;
+                ~Reset() { b->reprinting = false; }
+            } reset{g};
+            for (ReportBand* b = g; b; b = b->child)
+                place(*b, false);
+        }
     }
 
     bool anyFooter() const {
@@ -280,6 +305,7 @@ private:
     void newPage() {
         finishPage(false);
         startPage();
+        reprintGroupHeaders();
     }
 
     QString systemText(const ReportElement& e) const {
@@ -442,6 +468,7 @@ private:
     double y_ = 0;
     double bottom_ = 0;
     bool bodyOnPage_ = false;
+    int openGroups_ = 0;
 };
 
 PreparedReport ReportForm::prepare() {

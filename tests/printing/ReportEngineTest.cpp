@@ -226,3 +226,37 @@ TEST(ReportEngine, NestedGroupsCloseInnerToOuter) {
                                    "InnerHeader:3", "Detail:3", "InnerFooter:3", "OuterFooter:3", "OuterHeader:4",
                                    "InnerHeader:4", "Detail:4", "InnerFooter:4", "OuterFooter:4"}));
 }
+
+TEST(ReportEngine, GroupHeadersMarkedForItRepeatOnPagesThatContinueTheirGroup) {
+    MemoryDataSource data({"Type", "Code", "Amount"});
+    for (const auto& row : {QStringList{"T", "A", "1"}, {"T", "A", "2"}, {"T", "A", "3"}, {"T", "B", "4"},
+                            {"R", "B", "5"}, {"R", "B", "6"}, {"R", "B", "7"}})
+        data.addRow(row);
+    ReportForm form("qrRepeat");
+    form.setDataSource(&data);
+    form.page.topMargin = form.page.bottomMargin = 0;
+    form.page.length = 40; // four bands a page
+    auto* outer = form.addGroupHeader("Outer", 10, "Type");
+    outer->reprintOnNewPage = true;
+    auto* inner = form.addGroupHeader("Inner", 10, "Code"); // not repeated
+    auto* outerFoot = form.addGroupFooter(outer, "OuterFoot", 10);
+    auto* detail = form.addBand(BandKind::Detail, "Detail", 10);
+    QStringList events;
+    for (ReportBand* b : {outer, inner, outerFoot, detail})
+        b->afterPrint = [&](ReportBand& band, bool) {
+            events << QString("%1%2:%3@%4")
+                          .arg(band.name(), band.reprinting ? "*" : "", data.fieldText("Amount"))
+                          .arg(form.pageNumber());
+        };
+    const PreparedReport r = form.prepare();
+    EXPECT_EQ(events, QStringList({"Outer:1@1", "Inner:1@1", "Detail:1@1", "Detail:2@1",
+                                   // page 2 continues group T: its header again, marked
+                                   "Outer*:3@2", "Detail:3@2", "Inner:4@2", "Detail:4@2",
+                                   // the footer of T starts page 3 and still belongs to T
+                                   "Outer*:4@3", "OuterFoot:4@3",
+                                   // a new group on a new page is no repetition
+                                   "Outer:5@3", "Inner:5@3", "Outer*:5@4", "Detail:5@4", "Detail:6@4", "Detail:7@4",
+                                   "Outer*:7@5", "OuterFoot:7@5"}));
+    EXPECT_FALSE(outer->reprinting);
+    EXPECT_EQ(r.pageCount(), 5);
+}

@@ -17,20 +17,25 @@ namespace {
 QRectF in(double x, double y, double w, double h) { return QRectF(inch(x), inch(y), inch(w), inch(h)); }
 
 QImage artwork(const QString& name) {
-    const QString path = TqrRegCert2011::ArtFolder() + name;
+    const QString folder = TqrRegCert2011::ArtFolder();
+    const QString path = folder + name;
     QImage image;
-    if (!path.isEmpty() && QFile::exists(path))
+    if (!folder.isEmpty() && QFile::exists(path))
         image.load(path);
     return image;
 }
 
 } // namespace
 
-QString& TqrRegCert2011::ArtFolder() {
+QString& TqrRegCert2011::ArtFolderOverride() {
     static QString folder;
-    if (folder.isEmpty() && AppPaths)
-        return folder = AppPaths->AppDir + QStringLiteral("Art/");
     return folder;
+}
+
+QString TqrRegCert2011::ArtFolder() {
+    if (!ArtFolderOverride().isEmpty())
+        return ArtFolderOverride();
+    return AppPaths ? AppPaths->AppDir + QStringLiteral("Art/") : QString();
 }
 
 QStringList TqrRegCert2011::NoticeLines() {

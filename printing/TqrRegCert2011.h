@@ -24,8 +24,10 @@ public:
 
     // The lines of the "IMPORTANT NOTICE:" memo.
     static QStringList NoticeLines();
-    // The artwork folder; a test may point it elsewhere.
-    static QString& ArtFolder();
+    // The artwork folder: the program's "Art" folder, or the folder set
+    // through ArtFolderOverride (tests, a site's shared artwork).
+    static QString ArtFolder();
+    static QString& ArtFolderOverride();
 
     // The module width of the symbol (points).
     static constexpr double ModuleWidth = 0.010 * 72;

@@ -5,6 +5,8 @@
 #include "printing/DealDocumentRules.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"
+#include "printing/engine/ReportFonts.h"
+#include "printing/engine/TextMetrics.h"
 
 using namespace rpt;
 namespace R = DealDocumentRules;
@@ -65,8 +67,8 @@ TqrRenewal::TqrRenewal(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRe
     value(front, "qrdCity", in(0.2, 2.8, 4.0, 0.2), [this] {
         return field("OwnCity") + QLatin1Char(' ') + field("OwnState") + QLatin1Char(' ') + field("OwnZIP");
     });
-    ReportElement* scan = value(front, "QRDBText14", in(0.2, 3.4, 7.3, 0.25), [this] { return ScanLine(); });
-    scan->font = QFont(QString::fromLatin1(ScanLineFont), 12);
+    ReportElement* scan = value(front, "QRDBText14", in(0, 3.4, 7.5, 0.25), [this] { return ScanLine(); });
+    scan->font = ScanLineFontAt10Pitch();
 
     // ---- back -------------------------------------------------------------------------------
     ReportBand* back = addChild(front, QStringLiteral("ChildBand1"), inch(9.5));
@@ -94,6 +96,19 @@ TqrRenewal::TqrRenewal(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRe
         value(back, l.valueName, in(1.9, y, 3.0, 0.2), l.fn);
         y += 0.3;
     }
+}
+
+QFont TqrRenewal::ScanLineFontAt10Pitch() {
+    // OCR-A is read at ten characters an inch (its standard size). The
+    // installed face may be drawn wider at 12 point than the state's face;
+    // the size is chosen so that one character advances 0.1 inch, which
+    // also keeps the 68 characters of the line on the card.
+    QFont font(QString::fromLatin1(ScanLineFont));
+    font.setPointSizeF(12);
+    const double advance = TextMetrics::textWidth(ReportFonts::resolved(font), QStringLiteral("0000000000")) / 10;
+    if (advance > 0)
+        font.setPointSizeF(12 * inch(0.1) / advance);
+    return font;
 }
 
 QString TqrRenewal::field(const char* name) const {

@@ -2,6 +2,8 @@
 
 #include "printing/TPrintoutForm.h"
 
+#include <QFont>
+
 // The VR-1B renewal notice (report kind 14): the front of the pre-printed
 // card (vehicle, owner, insurance, fee and the machine-read scan line in
 // OCR-A) and its back (the dealer's record of the transaction), each side a
@@ -23,6 +25,8 @@ public:
     int RenewalCents() const;
 
     static constexpr const char* ScanLineFont = "OCR A Extended";
+    // The scan line's font: OCR-A sized to ten characters an inch.
+    static QFont ScanLineFontAt10Pitch();
 
 private:
     QString field(const char* name) const;

@@ -11,6 +11,7 @@
 #include "printing/TqrRenewal.h"
 #include "printing/engine/ReportFonts.h"
 #include "printing/engine/ReportRenderer.h"
+#include "printing/engine/TextMetrics.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -110,6 +111,9 @@ TEST_F(DealDocuments, CertificateSymbolDecodesToTheSameBytes) {
     EXPECT_LE(code->rect.width(), inch(3.0));
     EXPECT_LE(code->rect.height(), inch(1.2));
     EXPECT_EQ(decodePdf417(ReportRenderer::renderPage(r.pages[0], 300)), text.toStdString());
+    // The stand-in artwork is on the page.
+    for (const char* picture : {"imgLogo", "imgPicture1", "imgPicture2"})
+        EXPECT_FALSE(r.pages[0].item(picture)->image.isNull()) << picture;
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
 }
 
@@ -266,6 +270,9 @@ TEST_F(DealDocuments, RenewalSidesAndValues) {
     EXPECT_EQ(front.textsOf("QRDBText14"), QStringList{"1  0  " + record + record});
     EXPECT_EQ(front.item("QRDBText14")->font.family(), ReportFonts::installedFamily(TqrRenewal::ScanLineFont));
     EXPECT_FALSE(ReportFonts::installedFamily(TqrRenewal::ScanLineFont).isEmpty());
+    // Ten characters an inch: the 68 characters of the line fit the card.
+    const PreparedItem* scan = front.item("QRDBText14");
+    EXPECT_NEAR(TextMetrics::textWidth(scan->font, scan->text), inch(6.8), inch(0.05));
     EXPECT_EQ(front.textsOf("qrdRenewal"), QStringList{"1839.00"});
     EXPECT_EQ(front.textsOf("qrdGVW"), QStringList{"-3700"});
     EXPECT_EQ(front.textsOf("qrdExpDate"), QStringList{"06/30/2025"});

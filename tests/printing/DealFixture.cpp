@@ -2,6 +2,7 @@
 
 #include "printing/PrintoutRegistry.h"
 #include "printing/TWOXPrinterSetting.h"
+#include "printing/TqrRegCert2011.h"
 
 namespace dealfixture {
 
@@ -162,12 +163,14 @@ void DealFixture::SetUp() {
     printers_->addPrinter("Laser", {{"Tray 1", 1}, {"Tray 2", 257}});
     rpt::setPreviewPresenter(&previews_);
     RegisterAllPrintouts();
+    TqrRegCert2011::ArtFolderOverride() = testing_support::testDataPath("printing/art") + "/";
     hub_ = std::make_unique<TdmReport>();
     hub_->OnReportError = [this](const QString& e) { errors_ << e; };
 }
 
 void DealFixture::TearDown() {
     hub_.reset();
+    TqrRegCert2011::ArtFolderOverride().clear();
     rpt::setPreviewPresenter(nullptr);
     FreePrinterSettings();
     RegFixture::TearDown();

@@ -156,7 +156,7 @@ TqrRegCert2011::TqrRegCert2011(TdmReport& hub) : TPrintoutForm(hub, QStringLiter
     for (int i = 0; i < 4; ++i)
         value(QStringLiteral("qrlOwner%1").arg(i + 1).toLatin1().constData(), in(0, 3.25 + 0.18 * i, 4.2, 0.18), 9,
               true, [this, i] { return R::OwnerLines(owner_, true)[i]; });
-    band->addShape(QStringLiteral("shpDivider"), in(4.3, 1.3, 0.02, 2.7), ShapeKind::VertLine, 1);
+    band->addShape(QStringLiteral("shpDivider"), in(5.55, 1.3, 0.02, 2.7), ShapeKind::VertLine, 1);
     band->addImage(QStringLiteral("imgPicture1"), in(5.7, 1.3, 1.8, 1.3), artwork(QStringLiteral("RegCertPicture1.png")));
 
     text("qrlNotify", in(0, 4.1, 7.5, 0.16), QStringLiteral("NOTIFY THE MVA WITHIN 30 DAYS OF ANY NAME / ADDRESS CHANGE"),

@@ -290,6 +290,26 @@ TEST_F(DealDocuments, RenewalSidesAndValues) {
     EXPECT_TRUE(text.contains("PA N/A2AB1234")) << text.toStdString();
 }
 
+// A station whose scan-line face is missing prints no notice: the run fails
+// with the dispatcher's error and the log names the font.
+TEST_F(DealDocuments, RenewalWithoutTheScanLineFaceFails) {
+    struct WithoutFace : TqrRenewal {
+        explicit WithoutFace(TdmReport& hub) : TqrRenewal(hub) {
+            element("QRDBText14")->font.setFamily("OCR Z Not Installed");
+        }
+    };
+    TdmReport::RegisterPrintout(rkRenewal, [](TdmReport& h) { return std::make_unique<WithoutFace>(h); });
+    DealBuilder("D1").insert();
+    selectDeals();
+    hub_->RenewalSides = 0;
+    EXPECT_EQ(hub_->PrintReport(rkRenewal, 3), 0);
+    EXPECT_TRUE(printers_->jobs().isEmpty());
+    EXPECT_EQ(ui_->texts(), QStringList({"Insert Front of VR-1B Renewal Notice",
+                                         "Exception occurred during report generation!"}));
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains("OCR Z Not Installed")) << errors_[0].toStdString();
+}
+
 TEST_F(DealDocuments, RenewalDialogChoosesTheSides) {
     {
         TVR1BPrintForm dialog;

@@ -170,6 +170,9 @@ void DealFixture::SetUp() {
 
 void DealFixture::TearDown() {
     hub_.reset();
+    for (TReportKind kind : {rkRegCert, rkPullTicket, rkRenewal, rkMVAReceipt})
+        TdmReport::UnregisterPrintout(kind);
+    TdmReport::UnregisterPrintout(rkRegCert, TdmReport::Variant::OlderRegCert);
     TqrRegCert2011::ArtFolderOverride().clear();
     rpt::setPreviewPresenter(nullptr);
     FreePrinterSettings();

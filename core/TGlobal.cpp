@@ -73,6 +73,12 @@ const TSettingKey kPullTicketCopies{"PullTicketCopies", ivInteger, [] { return v
 const TSettingKey kVR18Copies{"VR18Copies", ivInteger, [] { return vInt(1); }, S::Application};
 const TSettingKey kVR28Copies{"VR28Copies", ivInteger, [] { return vInt(1); }, S::Application};
 const TSettingKey kReceiptCopies{"ReceiptCopies", ivInteger, [] { return vInt(1); }, S::Application};
+// The telephone number the MVA receipt prints after "MVA Fraud Hotline: "
+// (empty until a site sets it) and the web address of the registration
+// certificate's notice.
+const TSettingKey kMVAFraudHotline{"MVAFraudHotline", ivString, [] { return QVariant(QString()); }, S::Application};
+const TSettingKey kMVAWebAddress{"MVAWebAddress", ivString, [] { return QVariant(QStringLiteral("www.mva.maryland.gov")); },
+                                 S::Application};
 const TSettingKey kReportPrinterPrintPullTicket{"ReportPrinterPrintPullTicket", ivBoolean,
                                                 [] { return QVariant(true); }, S::Application};
 const TSettingKey kReportPrinterPrintReceipt{"ReportPrinterPrintReceipt", ivBoolean, [] { return QVariant(true); },
@@ -247,7 +253,8 @@ const std::vector<const TSettingKey*>& TGlobal::Keys() {
         &kDefaultImportTransType_New, &kImportDialogSelection, &kImportDialogSetting, &kImportFlushAfter,
         &kImportXMLFile, &kImportXMLLogging, &kImportXSLTFile, &kWeightImport, &kDirImpDefaultImportTransType,
         &kDirImpDefaultImportBy, &kGhostedSystemSecurity, &kInquiryPrint, &kPreloadPrint, &kRTCFilter,
-        &kPullTicketCopies, &kVR18Copies, &kVR28Copies, &kReceiptCopies, &kReportPrinterPrintPullTicket,
+        &kPullTicketCopies, &kVR18Copies, &kVR28Copies, &kReceiptCopies, &kMVAFraudHotline, &kMVAWebAddress,
+        &kReportPrinterPrintPullTicket,
         &kReportPrinterPrintReceipt, &kReportPrinterPrintVR18, &kReportPrinterPrintVR3, &kReportPrinterPrintVR28,
         &kReportPrinterPrintVR5, &kReportPrinterPrintVR9, &kLaserRegCert, &kTempTagPrinterPrompt,
         &kSalvCertPrinterPrompt, &kPrintBundleMVAReceipt, &kPrintBundle30DayMetalTag, &kUpdateSuccess, &kDoWelcome,
@@ -374,6 +381,10 @@ int TGlobal::VR28Copies() const { return get(kVR28Copies).toInt(); }
 void TGlobal::SetVR28Copies(int value) { put(kVR28Copies, value); }
 int TGlobal::ReceiptCopies() const { return get(kReceiptCopies).toInt(); }
 void TGlobal::SetReceiptCopies(int value) { put(kReceiptCopies, value); }
+QString TGlobal::MVAFraudHotline() const { return get(kMVAFraudHotline).toString(); }
+void TGlobal::SetMVAFraudHotline(const QString& value) { put(kMVAFraudHotline, value); }
+QString TGlobal::MVAWebAddress() const { return get(kMVAWebAddress).toString(); }
+void TGlobal::SetMVAWebAddress(const QString& value) { put(kMVAWebAddress, value); }
 bool TGlobal::ReportPrinterPrintPullTicket() const { return get(kReportPrinterPrintPullTicket).toBool(); }
 void TGlobal::SetReportPrinterPrintPullTicket(bool value) { put(kReportPrinterPrintPullTicket, value); }
 bool TGlobal::ReportPrinterPrintReceipt() const { return get(kReportPrinterPrintReceipt).toBool(); }

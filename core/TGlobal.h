@@ -164,6 +164,10 @@ public:
     void SetVR28Copies(int value);
     int ReceiptCopies() const;
     void SetReceiptCopies(int value);
+    QString MVAFraudHotline() const;
+    void SetMVAFraudHotline(const QString& value);
+    QString MVAWebAddress() const;
+    void SetMVAWebAddress(const QString& value);
     bool ReportPrinterPrintPullTicket() const;
     void SetReportPrinterPrintPullTicket(bool value);
     bool ReportPrinterPrintReceipt() const;

@@ -3,15 +3,20 @@
 #include "printing/TdmReport.h"
 #include "printing/TqrFull.h"
 #include "printing/TqrInquiry.h"
+#include "printing/TqrMVAReceipt.h"
 #include "printing/TqrMissing.h"
 #include "printing/TqrPendDetail.h"
+#include "printing/TqrPullTicket.h"
+#include "printing/TqrRegCert.h"
+#include "printing/TqrRegCert2011.h"
+#include "printing/TqrRenewal.h"
 #include "printing/TqrReserved.h"
 
 namespace {
 
 template <class Form>
-void registerForm(TReportKind kind) {
-    TdmReport::RegisterPrintout(kind, [](TdmReport& hub) { return std::make_unique<Form>(hub); });
+void registerForm(TReportKind kind, TdmReport::Variant variant = TdmReport::Variant::Default) {
+    TdmReport::RegisterPrintout(kind, [](TdmReport& hub) { return std::make_unique<Form>(hub); }, variant);
 }
 
 } // namespace
@@ -19,9 +24,18 @@ void registerForm(TReportKind kind) {
 void RegisterAllPrintouts() {
     // Kinds without a registered form tell the user that their print-out is
     // not available.
+
+    // Transaction logs and the inquiry report.
     registerForm<TqrFull>(rkFull);
     registerForm<TqrPendDetail>(rkPendDetail);
     registerForm<TqrInquiry>(rkInquiry);
     registerForm<TqrMissing>(rkMissing);
     registerForm<TqrReserved>(rkReserved);
+
+    // Deal documents.
+    registerForm<TqrRegCert2011>(rkRegCert);
+    registerForm<TqrRegCert>(rkRegCert, TdmReport::Variant::OlderRegCert);
+    registerForm<TqrPullTicket>(rkPullTicket);
+    registerForm<TqrRenewal>(rkRenewal);
+    registerForm<TqrMVAReceipt>(rkMVAReceipt);
 }

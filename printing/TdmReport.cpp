@@ -252,6 +252,15 @@ void TdmReport::printOnce(TPrintoutForm& form) {
     rpt::ReportRenderer::print(pages, form.printer);
 }
 
+void TdmReport::printRowByRow(TPrintoutForm& form, const std::function<bool()>& prompt) {
+    form.setUnbound();
+    for (Query.first(); !Query.eof(); Query.next()) {
+        if (prompt && !prompt())
+            continue;
+        printOnce(form);
+    }
+}
+
 void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form) {
     switch (out) {
     case 0: {
@@ -287,7 +296,9 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
 
     switch (kind) {
     case rkRegCert:
-        for (Query.first(); !Query.eof(); Query.next()) {
+        // Each certificate goes out on the stock the clerk was just asked to
+        // insert: one run a row, a row without a sticker number prints nothing.
+        printRowByRow(form, [this, out] {
             const QString unsticker = Query.fieldByName(QStringLiteral("Unsticker")).asString();
             QString number, prompt;
             if (!unsticker.isEmpty() && unsticker.compare(QStringLiteral("Unassigned"), Qt::CaseInsensitive) != 0) {
@@ -298,11 +309,11 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
                 prompt = QStringLiteral("Insert Sticker #");
             }
             if (number.isEmpty())
-                continue;
+                return false;
             if (out == 1 && !laserRegCert())
                 plat::ui().showMessage(prompt + number, plat::MsgIcon::Information);
-            printOnce(form);
-        }
+            return true;
+        });
         return;
     case rkRenewal:
         for (Query.first(); !Query.eof(); Query.next()) {
@@ -400,9 +411,8 @@ void TdmReport::LoadCompanyHeader() {
 
 void TdmReport::LoadRegt2Values() {
     // Only a query over the deal table itself carries a Control whose Regt2
-    // row belongs to the printed deal (the name is compared with its capitals).
-    static const QRegularExpression regt(QStringLiteral("\\bRegt\\b"));
-    if (!regt.match(Query.sqlText()).hasMatch())
+    // row belongs to the printed deal; its caller says so.
+    if (!QueryReadsRegt)
         return;
     if (!Query.active() || Query.isEmpty())
         return;
@@ -416,6 +426,7 @@ void TdmReport::LoadRegt2Values() {
 
 bool TdmReport::HasPending() {
     Query.close();
+    QueryReadsRegt = true; // the pending report prints the deals' plate types from Regt2
     Query.setSql(QStringList{
         QStringLiteral("select * from Regt where ((TransactionStatus = 'P') OR (TransactionStatus = 'R') OR "
                        "(TransactionStatus = 'V') OR (TransactionStatus = 'O') OR (TransactionStatus = 'W'))"),
@@ -573,4 +584,51 @@ QString TdmReport::CheckFileNamePart(const QString& part) {
         part == QLatin1String("..") || part.contains(QChar(0)))
         throw rpt::ReportError(QStringLiteral("'%1' cannot be part of a file name").arg(part));
     return part;
+}
+
+QString TdmReport::DmvBodyCode(const QString& polkBodyCode) {
+    if (polkBodyCode.isEmpty())
+        return QString();
+    db::Query q(QString::fromLatin1(db::Database::TblsAlias));
+    q.setSql(QStringLiteral("select DMVBodyCode from Body where POLKBodyCode = :code"));
+    q.setParam(QStringLiteral("code"), polkBodyCode);
+    q.open();
+    q.first();
+    return q.eof() ? QString() : q.fieldByName(QStringLiteral("DMVBodyCode")).asString();
+}
+
+QByteArray TdmReport::RegistrationBarcodeText() const {
+    auto value = [this](const char* field) { return Query.fieldByName(QString::fromLatin1(field)).asString(); };
+    auto padded = [](const QString& v, int width) {
+        return v.size() >= width ? v : v + QString(width - v.size(), QLatin1Char(' '));
+    };
+    // Header: compliance indicator "@", data element separator (LF), record
+    // separator (28), segment terminator (CR), file type, issuer number 636003,
+    // AAMVA version 01, jurisdiction version 01, one subfile "RG" at offset
+    // 0029 of length 0328.
+    QString text = QStringLiteral("@") + QChar(10) + QChar(28) + QChar(13) + QStringLiteral("AAMVA ") +
+                   QStringLiteral("636003") + QStringLiteral("01") + QStringLiteral("01") + QStringLiteral("RG") +
+                   QStringLiteral("0029") + QStringLiteral("0328");
+    const QString body = DmvBodyCode(value("VehBody"));
+    const std::pair<const char*, QString> elements[] = {
+        {"RBB", value("PlateIssueDate")},
+        {"RAG", value("PlateExpDate")},
+        {"RAM", padded(value("Plate"), 9)},
+        {"RBD", padded(value("Own1LastName"), 40)},
+        {"RBE", padded(value("Own1FirstName"), 80)},
+        {"RBI", padded(value("OwnAddress1"), 35)},
+        {"RBK", padded(value("OwnCity"), 20)},
+        {"RBL", padded(value("OwnState"), 2)},
+        {"RBM", padded(value("OwnZip"), 11)},
+        {"VAD", padded(value("VehVin"), 17)},
+        {"VAK", padded(value("VehMake"), 4)},
+        {"VAL", padded(value("VehYear"), 4)},
+        {"VAO", padded(body, 2)},
+        {"RBT", value("PlateExpDate")},
+        {"RBU", padded(value("Lien1FirstName"), 20)},
+    };
+    const int count = static_cast<int>(std::size(elements));
+    for (int i = 0; i < count; ++i)
+        text += QString::fromLatin1(elements[i].first) + elements[i].second + QChar(i + 1 < count ? 10 : 13);
+    return text.toLatin1();
 }

@@ -72,6 +72,11 @@ public:
     QString ReportDay;
     QString CompanyName, CompanyDMVLicense, CompanyDMVCode;
     QString PlateType, OldPlateType;
+    // The shared query reads the deal table (Regt): PlateType and
+    // OldPlateType then follow its current row from Regt2. The caller sets
+    // it with the query's SQL (the SQL text is not searched for the table's
+    // name); while it is off the two values keep what they hold.
+    bool QueryReadsRegt = false;
     bool CompleteGenerated = false, MissingGenerated = false, VoidGenerated = false, TempTagGenerated = false,
          ReceiptGenerated = false, SoundexGenerated = false, TagReturnGenerated = false,
          TagReturnReceiptGenerated = false;
@@ -114,6 +119,14 @@ public:
     static bool IsCourtesyClass(const QString& vehicleClass);
     static bool IsListedPlateTagCode(const QString& plateTagCode);
     bool PlateExpiresSoon() const;
+    // The AAMVA registration text of the current row of Query (the 2011
+    // certificate's PDF417 symbol): a 30-character header, fifteen elements
+    // each followed by a line feed, the last by a carriage return; padded
+    // values carry a longer value whole. Latin-1 bytes.
+    QByteArray RegistrationBarcodeText() const;
+    // The DMV body code of the Body row whose POLKBodyCode is `polkBodyCode`;
+    // empty when there is none.
+    static QString DmvBodyCode(const QString& polkBodyCode);
 
     // A part of an output file name taken from a deal (a control number):
     // refused (rpt::ReportError) when it holds a path separator or is "." or "..".
@@ -126,6 +139,9 @@ private:
     std::unique_ptr<TPrintoutForm> createForm(TReportKind kind, bool& notBuilt);
     void output(TReportKind kind, TReportOutput out, TPrintoutForm& form);
     void printOnce(TPrintoutForm& form);
+    // Prints row by row: the form prints the current row only; `prompt`
+    // runs for every row and answers whether the row prints.
+    void printRowByRow(TPrintoutForm& form, const std::function<bool()>& prompt);
     rpt::PreparedReport prepared(TPrintoutForm& form);
     int companyType() const;
     void reportFailure(const QString& detail);

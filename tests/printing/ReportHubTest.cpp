@@ -426,15 +426,18 @@ TEST_F(ReportHub, Regt2ValuesFollowTheCurrentRow) {
     addDeal({"C2"});
     db::Database::dbCompany().execSql("insert into Regt2 values ('C1', 'PA', 'PO'), ('C2', 'PB', '')");
     selectDeals();
+    hub_->QueryReadsRegt = true;
     hub_->Query.open();
     EXPECT_EQ(hub_->PlateType, "PA");
     EXPECT_EQ(hub_->OldPlateType, "PO");
     hub_->Query.next();
     EXPECT_EQ(hub_->PlateType, "PB");
     EXPECT_EQ(hub_->OldPlateType, "");
-    // Other capitals of the table name keep the previous values.
+    // A query its caller has not marked as reading Regt keeps the previous
+    // values, whatever its SQL says.
     hub_->Query.close();
-    hub_->Query.setSql("select * from RegT order by Control");
+    hub_->QueryReadsRegt = false;
+    hub_->Query.setSql("select * from Regt order by Control");
     hub_->Query.open();
     EXPECT_EQ(hub_->PlateType, "PB");
 }

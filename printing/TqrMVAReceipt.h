@@ -1,0 +1,17 @@
+#pragma once
+
+#include "printing/TPrintoutForm.h"
+
+// The MVA receipt "Title/Reg Receipt" (report kind 21, saved by the daily
+// set as "MVAReceipt.rpt"): owners, transaction, title, control number,
+// plate and sticker on the left, the twelve tax and fee amounts on the
+// right, one page a row. Amounts print as plain money text without a
+// currency symbol (nothing process-wide is changed for that).
+class TqrMVAReceipt : public TPrintoutForm {
+public:
+    explicit TqrMVAReceipt(TdmReport& hub);
+
+private:
+    QString field(const char* name) const;
+    int companyType() const;
+};

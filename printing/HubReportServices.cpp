@@ -2,12 +2,16 @@
 
 #include "printing/TdmReport.h"
 
+#include <QRegularExpression>
 #include <memory>
 
 bool HubReportServices::OpenReportQuery(const QString& sql, const QVariantMap& params) {
     hub_.Query.close();
     hub_.Query.clearParams();
     hub_.Query.setSql(sql);
+    // The host's print steps name the deal table "Regt" when they read it.
+    static const QRegularExpression dealTable(QStringLiteral("\\bRegt\\b"));
+    hub_.QueryReadsRegt = dealTable.match(sql).hasMatch();
     for (auto it = params.begin(); it != params.end(); ++it)
         hub_.Query.setParam(it.key(), it.value());
     hub_.Query.open();

@@ -83,6 +83,8 @@ TdmReport::TdmReport() : Query(QString::fromLatin1(db::Database::CompanyAlias)),
     Query1.setSql(QStringLiteral("select * from Regt2 where Control = :Control"));
     Query.afterOpen = [this](db::DataSet&) { LoadRegt2Values(); };
     Query.afterScroll = [this](db::DataSet&) { LoadRegt2Values(); };
+    // A closed query forgets its mark: the next caller marks its own SQL.
+    Query.afterClose = [this](db::DataSet&) { QueryReadsRegt = false; };
     dmReport = this;
     if (ActiveCompany)
         ActiveCompany->SetLoadListener(TCompany::LoadListener::ReportHeader, [this](TCompany&) { LoadCompanyHeader(); });

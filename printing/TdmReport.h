@@ -75,7 +75,8 @@ public:
     // The shared query reads the deal table (Regt): PlateType and
     // OldPlateType then follow its current row from Regt2. The caller sets
     // it with the query's SQL (the SQL text is not searched for the table's
-    // name); while it is off the two values keep what they hold.
+    // name); closing the query clears it. While it is off the two values keep
+    // what they hold.
     bool QueryReadsRegt = false;
     bool CompleteGenerated = false, MissingGenerated = false, VoidGenerated = false, TempTagGenerated = false,
          ReceiptGenerated = false, SoundexGenerated = false, TagReturnGenerated = false,

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
@@ -124,6 +125,8 @@ protected:
     void select(const QString& sql) {
         hub_->Query.close();
         hub_->Query.setSql(sql);
+        // As the callers do: a query over the deal table is marked so.
+        hub_->QueryReadsRegt = sql.contains(QRegularExpression("\\bRegt\\b"));
     }
     // Runs a kind to the preview and returns its pages.
     PreparedReport preview(TReportKind kind) {

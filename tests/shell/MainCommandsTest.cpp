@@ -19,6 +19,7 @@
 #include "services/WebServiceFrame.h"
 #include "services/WebServiceStandIn.h"
 #include "services/WebServices.h"
+#include "shell/THoverHelp.h"
 #include "shell/TLoginForm.h"
 #include "shell/TLogViewerForm.h"
 #include "shell/TfrmJyvCustReg.h"
@@ -30,6 +31,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -587,4 +589,34 @@ TEST_F(MainCommandsTest, LinkDialogOutcomes) {
     // The password went to the service only.
     for (const QString& text : ui_->texts())
         EXPECT_FALSE(text.contains("pw"));
+}
+
+TEST_F(MainCommandsTest, ServiceConnectFollowsItsSetting) {
+    start();
+    EXPECT_FALSE(command("ServiceConnect1")->isVisible());
+    ConfigIniFile()->WriteValue("ShowServiceConnect", true, ivBoolean, QString());
+    form_.reset();
+    start();
+    EXPECT_TRUE(command("ServiceConnect1")->isVisible());
+    form_->RefreshCommands(); // the layout leaves it to its setting
+    EXPECT_TRUE(command("ServiceConnect1")->isVisible());
+}
+
+TEST_F(MainCommandsTest, PaneButtonsShowTheHoverHelp) {
+    start();
+    logOn();
+    form_->show();
+    QToolButton* button = form_->PaneButton("actPasswordUpdate");
+    ASSERT_NE(button, nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(button, &enter);
+    THoverHelp& popup = HoverHelp();
+    EXPECT_TRUE(popup.tmrHoverEnter->isActive());
+    EXPECT_EQ(popup.lblHint->text(), "Password");
+    EXPECT_EQ(popup.lblHelp->text(), "Select to change your password");
+    EXPECT_TRUE(popup.lblShortCut->text().startsWith("Password Update ("));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    EXPECT_FALSE(popup.tmrHoverEnter->isActive());
+    EXPECT_FALSE(popup.isVisible());
 }

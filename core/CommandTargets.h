@@ -29,9 +29,13 @@ class QWidget;
 //   only-main-window check of Backup, Restore and Rebuild All, and the log-on
 //   state. `visible` (optional) hides the command on a further condition of
 //   its own (the accounting interface switched off).
-// - The main window reads the registrations when it builds its commands and
-//   again before a menu opens (TMainForm::RefreshCommands), so a registration
-//   made before the main window is created needs nothing more.
+// - The main window reads the registrations when it builds its commands, so a
+//   registration made at start-up before the main window is created needs
+//   nothing more; one made later (or a change of a `visible` condition) is
+//   picked up by TMainForm::RefreshCommands (UpdateAccountingButton).
+// - The command's entry in the table (shell/CommandTable.h) already exists for
+//   every command of the menus and the pane; a new command is a new row there
+//   with its place, texts and target name.
 // Registrations are made on the GUI thread at start-up.
 struct CommandTarget {
     // Does the command's work; `mainWindow` is the owner of what it shows.

@@ -38,7 +38,6 @@
 #include "shell/TLoginForm.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
 #include <QCloseEvent>

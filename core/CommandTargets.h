@@ -52,17 +52,19 @@ struct CommandTarget {
 };
 
 namespace command_target {
-inline constexpr const char* TransactionList = "TransactionList"; // pickList: the recovery-list dialog
-inline constexpr const char* Recover = "Recover";                 // runWithList: the recovery window
-inline constexpr const char* Export = "Export";                   // the export window
-inline constexpr const char* Backup = "Backup";                   // backup of the company
-inline constexpr const char* Restore = "Restore";                 // restore of the company
-inline constexpr const char* RebuildAll = "RebuildAll";           // table repair of the company
-inline constexpr const char* Options = "Options";                 // the options dialog
-inline constexpr const char* BackupLog = "BackupLog";             // View Logs > Backup: the archive listing
+inline constexpr const char* TransactionList = "TransactionList";   // pickList: the recovery-list dialog
+inline constexpr const char* Recover = "Recover";                   // runWithList: the recovery window
+inline constexpr const char* Export = "Export";                     // the export window
+inline constexpr const char* Backup = "Backup";                     // backup of the company
+inline constexpr const char* Restore = "Restore";                   // restore of the company
+inline constexpr const char* RebuildAll = "RebuildAll";             // table repair of the company
+inline constexpr const char* Options = "Options";                   // the options dialog
+inline constexpr const char* BackupLog = "BackupLog";               // View Logs > Backup: the archive listing
 inline constexpr const char* InventoryReports = "InventoryReports"; // Reports > Inventory dialog
-inline constexpr const char* BundleReports = "BundleReports";     // Reports > Bundle window (placed by the target)
-inline constexpr const char* AccountingEnabled = "AccountingEnabled"; // only `visible`: the accounting interface is on
+inline constexpr const char* BundleReports =
+    "BundleReports"; // Reports > Bundle window (placed by the target)
+inline constexpr const char* AccountingEnabled =
+    "AccountingEnabled"; // only `visible`: the accounting interface is on
 } // namespace command_target
 
 // Registers a target (one with no function set removes it).

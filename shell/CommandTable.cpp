@@ -48,19 +48,20 @@ std::vector<CommandDef> buildTable() {
         withTarget(menu("TransactionListItem", P::ToolsMenu, "&Transaction List...",
                         "List of processed transactions from the QEL host", 63),
                    t::TransactionList),
-        withTarget(menu("RecoverItem", P::ToolsMenu, "&Recover...", "Recover processed transactions from the QEL host",
-                        702),
+        withTarget(menu("RecoverItem", P::ToolsMenu, "&Recover...",
+                        "Recover processed transactions from the QEL host", 702),
                    t::Recover),
         withTarget(menu("mniExport", P::ToolsMenu, "E&xport", "Export data", 107), t::Export),
         withTarget(menu("BackupItem", P::ToolsMenu, "&Backup...", "Backup databases", 701, true), t::Backup),
         withTarget(menu("RestoreItem", P::ToolsMenu, "R&estore...", "Restore databases", 703), t::Restore),
-        withTarget(menu("RebuildAllItem", P::ToolsMenu, "Rebuild &All", "Rebuild all company's database tables", 107),
+        withTarget(menu("RebuildAllItem", P::ToolsMenu, "Rebuild &All",
+                        "Rebuild all company's database tables", 107),
                    t::RebuildAll),
         menu("ViewLogItem", P::ToolsMenu, "&View Logs", "Select log file for viewing", 107, true),
         withTarget(menu("OptionsItem", P::ToolsMenu, "&Options...", "", 107, true), t::Options),
         // The printer slots stand with the other settings of the station.
-        menu("actPrinterSlots", P::ToolsMenu, "&Printer Settings...", "Select the printers and paper bins of the print-outs",
-             107),
+        menu("actPrinterSlots", P::ToolsMenu, "&Printer Settings...",
+             "Select the printers and paper bins of the print-outs", 107),
         // View Logs (one handler, the Tag selects)
         withTarget(logItem("BackupLogItem", 0, "&Backup", "View database backup log"), t::BackupLog),
         logItem("RestoreLogItem", 1, "&Restore", "View database restore log"),
@@ -100,21 +101,25 @@ std::vector<CommandDef> buildTable() {
                                    "Accounty List|Select to display accounting interface windows"),
                               K::AccountingList),
                    t::AccountingEnabled),
-        withWindow(pane("actRegReports", P::ReportsPage, "R&egistration", "Ctrl+Alt+E",
-                        "Reprint|Select to view the various reprint options for title and registration reports"),
-                   K::RegistrationList),
-        withWindow(pane("actInqReports", P::ReportsPage, "In&quiry", "Ctrl+Alt+Q",
-                        "Archive|Select to view previously run inquiry transactions that have been run from this "
-                        "station"),
-                   K::InquiryList),
-        withTarget(pane("actInventoryReports", P::ReportsPage, "Inventor&y", "Ctrl+Alt+Y",
-                        "Reports|Select to view the outstanding transactions that need to be completed for this "
-                        "station"),
-                   t::InventoryReports),
-        withTarget(pane("actBundleReports", P::ReportsPage, "&Bundle", "Ctrl+Alt+B",
-                        "Daily Bundle Reports|Select to view list of dates of various bundle reports available on "
-                        "your system"),
-                   t::BundleReports),
+        withWindow(
+            pane("actRegReports", P::ReportsPage, "R&egistration", "Ctrl+Alt+E",
+                 "Reprint|Select to view the various reprint options for title and registration reports"),
+            K::RegistrationList),
+        withWindow(
+            pane("actInqReports", P::ReportsPage, "In&quiry", "Ctrl+Alt+Q",
+                 "Archive|Select to view previously run inquiry transactions that have been run from this "
+                 "station"),
+            K::InquiryList),
+        withTarget(
+            pane("actInventoryReports", P::ReportsPage, "Inventor&y", "Ctrl+Alt+Y",
+                 "Reports|Select to view the outstanding transactions that need to be completed for this "
+                 "station"),
+            t::InventoryReports),
+        withTarget(
+            pane("actBundleReports", P::ReportsPage, "&Bundle", "Ctrl+Alt+B",
+                 "Daily Bundle Reports|Select to view list of dates of various bundle reports available on "
+                 "your system"),
+            t::BundleReports),
         pane("actCommSetup", P::CommunicationPage, "&Setup", "Ctrl+Alt+S",
              "Communications|Select to view or change communications options"),
         pane("actPasswordUpdate", P::CommunicationPage, "Pass&word Update", "Ctrl+Alt+W",
@@ -132,9 +137,10 @@ std::vector<CommandDef> buildTable() {
         withWindow(pane("actInsMaint", P::MaintenancePage, "Ins&urance", "Ctrl+Alt+U",
                         "List of dealers|Select to view or add dealers to the consolidated dealer list"),
                    K::MaintenanceView),
-        withWindow(pane("actDefineDefaults", P::MaintenancePage, "&Define Defaults", "Ctrl+Alt+D",
-                        "Default Templates|Select to view or edit customized default entries for transactions"),
-                   K::MaintenanceView),
+        withWindow(
+            pane("actDefineDefaults", P::MaintenancePage, "&Define Defaults", "Ctrl+Alt+D",
+                 "Default Templates|Select to view or edit customized default entries for transactions"),
+            K::MaintenanceView),
         pane("actProcess", P::PageSwitch, "&Process", "Ctrl+Alt+P", ""),
         pane("actReports", P::PageSwitch, "Repor&ts", "Ctrl+Alt+T", ""),
         pane("actCommunication", P::PageSwitch, "&Communication", "Ctrl+Alt+C", ""),
@@ -142,7 +148,9 @@ std::vector<CommandDef> buildTable() {
     };
 }
 
-bool defaultKindRegistered(ChildKind kind) { return ChildWindowClassOf(kind) != nullptr; }
+bool defaultKindRegistered(ChildKind kind) {
+    return ChildWindowClassOf(kind) != nullptr;
+}
 
 bool defaultTargetAvailable(const QString& name) {
     const CommandTarget* target = CommandTargetOf(name);
@@ -158,8 +166,7 @@ const std::vector<CommandDef>& CommandTable() {
 
 const CommandDef* FindCommand(const QString& name) {
     for (const CommandDef& def : CommandTable())
-        if (def.name == name)
-            return &def;
+        if (def.name == name) return &def;
     return nullptr;
 }
 
@@ -167,23 +174,23 @@ bool CommandAvailable(const CommandDef& def, const KindRegistered& kindRegistere
                       const TargetAvailable& targetAvailable) {
     if (def.window && !(kindRegistered ? kindRegistered(*def.window) : defaultKindRegistered(*def.window)))
         return false;
-    if (!def.target.isEmpty() && !(targetAvailable ? targetAvailable(def.target) : defaultTargetAvailable(def.target)))
+    if (!def.target.isEmpty() &&
+        !(targetAvailable ? targetAvailable(def.target) : defaultTargetAvailable(def.target)))
         return false;
     return true;
 }
 
-QList<LaidOutCommand> LayOutPlace(CommandPlace place, const std::function<bool(const CommandDef&)>& available) {
+QList<LaidOutCommand> LayOutPlace(CommandPlace place,
+                                  const std::function<bool(const CommandDef&)>& available) {
     QList<LaidOutCommand> out;
     bool pendingSeparator = false;
     for (const CommandDef& def : CommandTable()) {
-        if (def.place != place)
-            continue;
+        if (def.place != place) continue;
         pendingSeparator = pendingSeparator || def.separatorBefore;
         bool shows = available(def);
         if (shows && def.name == QLatin1String("ViewLogItem"))
             shows = !LayOutPlace(CommandPlace::ViewLogsMenu, available).isEmpty();
-        if (!shows)
-            continue;
+        if (!shows) continue;
         out.append({&def, pendingSeparator && !out.isEmpty()});
         pendingSeparator = false;
     }
@@ -192,9 +199,9 @@ QList<LaidOutCommand> LayOutPlace(CommandPlace place, const std::function<bool(c
 
 bool CommandEnabled(const CommandDef& def, const CommandState& state) {
     const QString& n = def.name;
-    if (n == QLatin1String("TransactionListItem"))
-        return state.stationType != 1;
-    if (n == QLatin1String("BackupItem") || n == QLatin1String("RestoreItem") || n == QLatin1String("RebuildAllItem"))
+    if (n == QLatin1String("TransactionListItem")) return state.stationType != 1;
+    if (n == QLatin1String("BackupItem") || n == QLatin1String("RestoreItem") ||
+        n == QLatin1String("RebuildAllItem"))
         return state.openChildForms == 0;
     if (def.place == CommandPlace::WindowMenu || n == QLatin1String("CloseActiveWindowItem") ||
         n == QLatin1String("CloseAllItem"))
@@ -208,9 +215,12 @@ bool PlaceEnabled(CommandPlace place, const CommandState& state) {
     case CommandPlace::ViewLogsMenu:
     case CommandPlace::CommunicationPage:
     case CommandPlace::MaintenancePage:
-    case CommandPlace::PageSwitch: return state.loggedOn;
+    case CommandPlace::PageSwitch:
+        return state.loggedOn;
     case CommandPlace::ProcessPage:
-    case CommandPlace::ReportsPage: return state.loggedOn && state.companyExists;
-    default: return true;
+    case CommandPlace::ReportsPage:
+        return state.loggedOn && state.companyExists;
+    default:
+        return true;
     }
 }

@@ -63,14 +63,15 @@ struct LaidOutCommand {
 };
 // The entries of `place` that show, given which commands are available.
 // The Tools menu's "View Logs" entry shows only while its sub-menu has an entry.
-QList<LaidOutCommand> LayOutPlace(CommandPlace place, const std::function<bool(const CommandDef&)>& available);
+QList<LaidOutCommand> LayOutPlace(CommandPlace place,
+                                  const std::function<bool(const CommandDef&)>& available);
 
 // What the enabling rules read of the main window.
 struct CommandState {
-    int stationType = 0;       // 1: F&I station
+    int stationType = 0; // 1: F&I station
     std::uint8_t openChildForms = 0;
     bool childWindowsExist = false;
-    bool loggedOn = false;     // a log-on has succeeded
+    bool loggedOn = false;      // a log-on has succeeded
     bool companyExists = false; // the Process and Reports pages
 };
 // Whether a visible command is enabled (entries without a rule: true).

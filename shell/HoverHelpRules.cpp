@@ -20,23 +20,18 @@ QString HoverCaption(const QString& caption, const QString& shortcut) {
     for (int i = 0; i < caption.size(); ++i) {
         if (caption[i] == '&' && i + 1 < caption.size()) {
             ++i;
-            if (caption[i] != '&' && accel.isNull())
-                accel = caption[i];
+            if (caption[i] != '&' && accel.isNull()) accel = caption[i];
         }
         shown += caption[i];
     }
-    if (!shortcut.isEmpty())
-        return shown + " (" + shortcut + ")";
-    if (!accel.isNull())
-        return shown + " (Alt-" + accel + ")";
+    if (!shortcut.isEmpty()) return shown + " (" + shortcut + ")";
+    if (!accel.isNull()) return shown + " (Alt-" + accel + ")";
     return shown;
 }
 
 HoverTexts HoverTextsOf(const QString& hint, int tag) {
-    if (tag >= 1)
-        return {hint, ResText(tag, 101)};
+    if (tag >= 1) return {hint, ResText(tag, 101)};
     const int bar = hint.indexOf('|');
-    if (bar < 0)
-        return {hint, hint};
+    if (bar < 0) return {hint, hint};
     return {hint.left(bar), hint.mid(bar + 1)};
 }

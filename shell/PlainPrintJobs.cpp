@@ -16,8 +16,7 @@ namespace {
 
 QString defaultPrinterOrThrow() {
     const QString printer = printerCatalogue().defaultPrinter();
-    if (printer.isEmpty())
-        throw rpt::ReportError(QStringLiteral("No default printer is set up."));
+    if (printer.isEmpty()) throw rpt::ReportError(QStringLiteral("No default printer is set up."));
     return printer;
 }
 
@@ -76,8 +75,7 @@ void PrintScreenPicture(const QImage& picture) {
         writer.setTitle(QStringLiteral("Screen Print"));
         QPainter painter(&writer);
         const QRect target = ScreenPrintRect(picture.size(), QSize(writer.width(), writer.height()));
-        if (!target.isEmpty())
-            painter.drawImage(target, picture);
+        if (!target.isEmpty()) painter.drawImage(target, picture);
     }
     sendJob(file, QStringLiteral("Screen Print"), 1);
 }

@@ -50,8 +50,7 @@ QString THoverHelp::NamePath(const QWidget* widget) {
 }
 
 void THoverHelp::ShowHelp(QWidget* form, QWidget* control, bool show) {
-    if (Settings && !Settings->HoverHelp())
-        return;
+    if (Settings && !Settings->HoverHelp()) return;
     hide();
     setParent(nullptr);
     form_ = form;
@@ -70,12 +69,10 @@ bool THoverHelp::Fill(QWidget* form, QWidget* control) {
         key_.clear();
         return false;
     }
-    if (!control->isEnabled())
-        return false;
+    if (!control->isEnabled()) return false;
     const QString key = NamePath(form) + "|" + NamePath(control);
     control_ = control;
-    if (key == key_)
-        return true;
+    if (key == key_) return true;
     control->setToolTipDuration(1); // the control's own hint stays off while the popup explains it
     const QRect formRect(form->mapToGlobal(QPoint(0, 0)), form->size());
     const QRect controlRect(control->mapToGlobal(QPoint(0, 0)), control->size());
@@ -114,8 +111,7 @@ bool THoverHelp::Fill(QWidget* form, QWidget* control) {
 }
 
 void THoverHelp::HoverEnterTick() {
-    if (!form_)
-        return;
+    if (!form_) return;
     if (parentWidget() != form_) {
         setParent(form_);
         // Placed again: the position was computed in the form's coordinates.
@@ -129,13 +125,14 @@ void THoverHelp::HoverEnterTick() {
     show();
 }
 
-void THoverHelp::HoverTimeout() { ShowHelp(nullptr, nullptr, false); }
+void THoverHelp::HoverTimeout() {
+    ShowHelp(nullptr, nullptr, false);
+}
 
 THoverHelp& HoverHelp() {
     // The popup stands on the hovered form while shown; should that form go
     // with it, a new popup is made on the next use.
     static QPointer<THoverHelp> popup;
-    if (!popup)
-        popup = new THoverHelp;
+    if (!popup) popup = new THoverHelp;
     return *popup;
 }

@@ -39,8 +39,7 @@ void TLogViewerForm::LoadLog(const QString& fileName) {
 
 QStringList TLogViewerForm::Lines() const {
     QString text = LogViewMemo->toPlainText();
-    if (text.endsWith('\n'))
-        text.chop(1);
+    if (text.endsWith('\n')) text.chop(1);
     return text.isEmpty() ? QStringList() : text.split('\n');
 }
 
@@ -61,7 +60,8 @@ void ViewLogFile(QWidget* owner, const QString& fileName, const QString& title) 
         try {
             PrintTextLines(viewer.Lines(), title);
         } catch (const std::exception& e) {
-            plat::ui().showMessage(QStringLiteral("The log could not be printed: ") + QString::fromUtf8(e.what()),
+            plat::ui().showMessage(QStringLiteral("The log could not be printed: ") +
+                                       QString::fromUtf8(e.what()),
                                    plat::MsgIcon::Error);
         }
     }

@@ -1,14 +1,13 @@
 // The main window's commands: the main menu, the View Logs sub-menu and the
 // navigation pane built from the command table (shell/CommandTable.h), their
 // enabling rules and their handlers.
-#include "shell/TMainForm.h"
-
 #include "core/CommandTargets.h"
 #include "core/HoverHelpHook.h"
 #include "core/TCompany.h"
 #include "core/TGlobal.h"
 #include "core/TQELApplication.h"
 #include "core/TQELIniFile.h"
+#include "core/TQELToolBtn.h"
 #include "host/HostLink.h"
 #include "host/TCacheValues.h"
 #include "host/Vorcom32.h"
@@ -22,6 +21,7 @@
 #include "shell/TAboutBox.h"
 #include "shell/THoverHelp.h"
 #include "shell/TLogViewerForm.h"
+#include "shell/TMainForm.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -33,7 +33,6 @@
 #include <QStyle>
 #include <QToolBox>
 #include <QVBoxLayout>
-#include "core/TQELToolBtn.h"
 
 namespace {
 
@@ -60,10 +59,10 @@ constexpr PageInfo Pages[] = {
 };
 
 // The order Close All closes the child windows in.
-constexpr ChildKind CloseAllOrder[] = {ChildKind::InquiryEntry,   ChildKind::RegistrationEntry,
+constexpr ChildKind CloseAllOrder[] = {ChildKind::InquiryEntry,     ChildKind::RegistrationEntry,
                                        ChildKind::RegistrationList, ChildKind::InventoryList,
-                                       ChildKind::InquiryList,    ChildKind::MaintenanceView,
-                                       ChildKind::PurchaseOrders, ChildKind::AccountingList};
+                                       ChildKind::InquiryList,      ChildKind::MaintenanceView,
+                                       ChildKind::PurchaseOrders,   ChildKind::AccountingList};
 
 } // namespace
 
@@ -72,8 +71,7 @@ void TMainForm::BuildCommands() {
         auto* action = new QAction(def.caption, this);
         action->setObjectName(def.name);
         action->setStatusTip(def.hint);
-        if (!def.hint.isEmpty())
-            action->setToolTip(def.hint.section('|', 0, 0));
+        if (!def.hint.isEmpty()) action->setToolTip(def.hint.section('|', 0, 0));
         action->setWhatsThis(def.helpContext ? QString::number(def.helpContext) : QString());
         if (!def.shortcut.isEmpty()) {
             action->setShortcut(QKeySequence(def.shortcut, QKeySequence::PortableText));
@@ -84,8 +82,7 @@ void TMainForm::BuildCommands() {
         commands_.insert(def.name, action);
         // Pane actions and page switches work by their shortcuts from anywhere
         // in the window.
-        if (isPanePlace(def.place) || def.place == CommandPlace::PageSwitch)
-            addAction(action);
+        if (isPanePlace(def.place) || def.place == CommandPlace::PageSwitch) addAction(action);
     }
     LogonItem = commands_.value("LogonItem");
     ServiceConnect1 = commands_.value("ServiceConnect1");
@@ -126,16 +123,17 @@ void TMainForm::BuildCommands() {
         auto* layout = new QVBoxLayout(widget);
         layout->setContentsMargins(4, 4, 4, 4);
         for (const CommandDef& def : CommandTable()) {
-            if (def.place != page.place)
-                continue;
+            if (def.place != page.place) continue;
             auto* button = new TQELToolBtn(widget);
             button->setObjectName(QStringLiteral("btn") + def.name.mid(3));
             button->setDefaultAction(commands_.value(def.name));
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             button->setMinimumHeight(32);
-            connect(button, &TQELToolBtn::mouseEntered, this, [this, button] { HoverHelp().ShowHelp(this, button, true); });
-            connect(button, &TQELToolBtn::mouseLeft, this, [] { HoverHelp().ShowHelp(nullptr, nullptr, false); });
+            connect(button, &TQELToolBtn::mouseEntered, this,
+                    [this, button] { HoverHelp().ShowHelp(this, button, true); });
+            connect(button, &TQELToolBtn::mouseLeft, this,
+                    [] { HoverHelp().ShowHelp(nullptr, nullptr, false); });
             layout->addWidget(button);
             paneButtons_.insert(def.name, button);
         }
@@ -149,17 +147,20 @@ void TMainForm::BuildCommands() {
     RefreshCommands();
 }
 
-QAction* TMainForm::Command(const QString& name) const { return commands_.value(name); }
+QAction* TMainForm::Command(const QString& name) const {
+    return commands_.value(name);
+}
 
-QToolButton* TMainForm::PaneButton(const QString& name) const { return paneButtons_.value(name); }
+QToolButton* TMainForm::PaneButton(const QString& name) const {
+    return paneButtons_.value(name);
+}
 
 void TMainForm::RefreshCommands() {
     const auto available = [](const CommandDef& def) { return CommandAvailable(def); };
     const auto fill = [&](QMenu* menu, CommandPlace place) {
         menu->clear();
         for (const LaidOutCommand& entry : LayOutPlace(place, available)) {
-            if (entry.separatorBefore)
-                menu->addSeparator();
+            if (entry.separatorBefore) menu->addSeparator();
             menu->addAction(commands_.value(entry.def->name));
         }
         menu->menuAction()->setVisible(!menu->isEmpty());
@@ -174,8 +175,7 @@ void TMainForm::RefreshCommands() {
         QAction* action = commands_.value(def.name);
         if (def.place == CommandPlace::MenuBar && def.name != QLatin1String("ServiceConnect1"))
             action->setVisible(CommandAvailable(def));
-        if (isPanePlace(def.place))
-            action->setVisible(CommandAvailable(def));
+        if (isPanePlace(def.place)) action->setVisible(CommandAvailable(def));
     }
     // The pane: a page shows while it has a visible button.
     QWidget* current = napMain->currentWidget();
@@ -197,19 +197,18 @@ void TMainForm::RefreshCommands() {
             widget->hide();
         }
     }
-    if (auto* dock = qobject_cast<QDockWidget*>(napMain->parentWidget() ? napMain->parentWidget()->parentWidget() : nullptr))
+    if (auto* dock = qobject_cast<QDockWidget*>(
+            napMain->parentWidget() ? napMain->parentWidget()->parentWidget() : nullptr))
         dock->setVisible(napMain->count() > 0);
     else
         napMain->setVisible(napMain->count() > 0);
     const int index = napMain->indexOf(current);
-    if (index >= 0)
-        napMain->setCurrentIndex(index);
+    if (index >= 0) napMain->setCurrentIndex(index);
     UpdateCommandStates();
 }
 
 void TMainForm::UpdateCommandStates() {
-    if (!napMain)
-        return;
+    if (!napMain) return;
     CommandState state;
     state.stationType = Settings ? Settings->StationType() : 0;
     state.openChildForms = children_.OpenChildForms();
@@ -234,96 +233,130 @@ void TMainForm::UpdateCommandStates() {
     napMain->setEnabled(loggedOn_);
     for (const PageInfo& page : Pages) {
         const int index = napMain->indexOf(panePages_.value(int(page.place)));
-        if (index >= 0)
-            napMain->setItemEnabled(index, PlaceEnabled(page.place, state));
+        if (index >= 0) napMain->setItemEnabled(index, PlaceEnabled(page.place, state));
     }
     if (QAction* order = commands_.value("actPurchaseOrder"))
         order->setIcon(orderNeeded_ ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
 }
 
-void TMainForm::ToolsMenuClick() { UpdateCommandStates(); }
+void TMainForm::ToolsMenuClick() {
+    UpdateCommandStates();
+}
 
 void TMainForm::RunCommand(const QString& name) {
     const CommandDef* def = FindCommand(name);
-    if (!def)
-        return;
+    if (!def) return;
     // A command whose target went away since the menus were laid out.
     if (!CommandAvailable(*def)) {
         RefreshCommands();
         return;
     }
-    if (name == "LogonItem") Logon(1);
-    else if (name == "CloseActiveWindowItem") mdi_->closeActiveSubWindow();
-    else if (name == "CloseAllItem") CloseAllItemClick();
-    else if (name == "ExitItem") close();
-    else if (name == "TransactionListItem") TransactionListItemClick();
-    else if (name == "RecoverItem") Recover({});
-    else if (name == "mniExport") RunTargetCommand(command_target::Export, false);
-    else if (name == "BackupItem") RunTargetCommand(command_target::Backup, true);
-    else if (name == "RestoreItem") RunTargetCommand(command_target::Restore, true);
-    else if (name == "RebuildAllItem") RunTargetCommand(command_target::RebuildAll, true);
-    else if (name == "OptionsItem") OptionsItemClick();
-    else if (name == "actPrinterSlots") TdlgPrinterSlots(this).exec();
-    else if (def->place == CommandPlace::ViewLogsMenu) LogItemClick(def->tag);
-    else if (name == "CascadeItem") mdi_->cascadeSubWindows();
-    else if (name == "TileItem" || name == "ArrangeItem") mdi_->tileSubWindows();
+    if (name == "LogonItem")
+        Logon(1);
+    else if (name == "CloseActiveWindowItem")
+        mdi_->closeActiveSubWindow();
+    else if (name == "CloseAllItem")
+        CloseAllItemClick();
+    else if (name == "ExitItem")
+        close();
+    else if (name == "TransactionListItem")
+        TransactionListItemClick();
+    else if (name == "RecoverItem")
+        Recover({});
+    else if (name == "mniExport")
+        RunTargetCommand(command_target::Export, false);
+    else if (name == "BackupItem")
+        RunTargetCommand(command_target::Backup, true);
+    else if (name == "RestoreItem")
+        RunTargetCommand(command_target::Restore, true);
+    else if (name == "RebuildAllItem")
+        RunTargetCommand(command_target::RebuildAll, true);
+    else if (name == "OptionsItem")
+        OptionsItemClick();
+    else if (name == "actPrinterSlots")
+        TdlgPrinterSlots(this).exec();
+    else if (def->place == CommandPlace::ViewLogsMenu)
+        LogItemClick(def->tag);
+    else if (name == "CascadeItem")
+        mdi_->cascadeSubWindows();
+    else if (name == "TileItem" || name == "ArrangeItem")
+        mdi_->tileSubWindows();
     else if (name == "MinimizeAllItem") {
         const auto windows = mdi_->subWindowList();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
             (*it)->showMinimized();
-    }
-    else if (name == "MessagesMenu") MessagesMenuClick();
-    else if (name == "Jyv") JyvClick();
-    else if (name == "ServiceConnect1") OpenSupportPortal();
-    else if (name == "MenuItemLiveChat") MenuItemLiveChatClick();
-    else if (name == "SupportItem") plat::ui().openWebAddress(SupportUrl());
-    else if (name == "ContactItem") plat::ui().openWebAddress(ContactUrl());
-    else if (name == "QELRemoteSupport1") plat::ui().openWebAddress(RemoteUrl());
-    else if (name == "MenuItemReleaseNotes") plat::ui().openWebAddress(Settings->HelpFileUrl());
+    } else if (name == "MessagesMenu")
+        MessagesMenuClick();
+    else if (name == "Jyv")
+        JyvClick();
+    else if (name == "ServiceConnect1")
+        OpenSupportPortal();
+    else if (name == "MenuItemLiveChat")
+        MenuItemLiveChatClick();
+    else if (name == "SupportItem")
+        plat::ui().openWebAddress(SupportUrl());
+    else if (name == "ContactItem")
+        plat::ui().openWebAddress(ContactUrl());
+    else if (name == "QELRemoteSupport1")
+        plat::ui().openWebAddress(RemoteUrl());
+    else if (name == "MenuItemReleaseNotes")
+        plat::ui().openWebAddress(Settings->HelpFileUrl());
     else if (name == "AboutItem") {
         TAboutBox about(this);
         about.exec();
-    }
-    else if (name == "actShowRegList") actShowRegListExecute(false);
-    else if (name == "actRegReports") actShowRegListExecute(true);
-    else if (name == "actShowInqList") actShowInqListExecute(false);
-    else if (name == "actInqReports") actShowInqListExecute(true);
-    else if (name == "actInventory") actInventoryExecute(false);
-    else if (name == "actInventoryReports") actInventoryExecute(true);
-    else if (name == "actPurchaseOrder") ShowPurchaseOrders(false);
-    else if (name == "actAccounting") OpenChild(ChildKind::AccountingList);
-    else if (name == "actBundleReports") RunTargetCommand(command_target::BundleReports, false);
-    else if (name == "actCommSetup") actCommSetupExecute();
-    else if (name == "actPasswordUpdate") actPasswordUpdateExecute();
-    else if (name == "actPassPref") VorcomQelAuthPref();
-    else if (name == "actCompanyMaint") ShowMaintView(int(MaintPage::Company));
-    else if (name == "actOwnerMaint") ShowMaintView(int(MaintPage::Owner));
-    else if (name == "actLienMaint") ShowMaintView(int(MaintPage::Lienholder));
-    else if (name == "actInsMaint") ShowMaintView(int(MaintPage::Insurance));
-    else if (name == "actDefineDefaults") ShowMaintView(int(MaintPage::DefaultTemplates));
+    } else if (name == "actShowRegList")
+        actShowRegListExecute(false);
+    else if (name == "actRegReports")
+        actShowRegListExecute(true);
+    else if (name == "actShowInqList")
+        actShowInqListExecute(false);
+    else if (name == "actInqReports")
+        actShowInqListExecute(true);
+    else if (name == "actInventory")
+        actInventoryExecute(false);
+    else if (name == "actInventoryReports")
+        actInventoryExecute(true);
+    else if (name == "actPurchaseOrder")
+        ShowPurchaseOrders(false);
+    else if (name == "actAccounting")
+        OpenChild(ChildKind::AccountingList);
+    else if (name == "actBundleReports")
+        RunTargetCommand(command_target::BundleReports, false);
+    else if (name == "actCommSetup")
+        actCommSetupExecute();
+    else if (name == "actPasswordUpdate")
+        actPasswordUpdateExecute();
+    else if (name == "actPassPref")
+        VorcomQelAuthPref();
+    else if (name == "actCompanyMaint")
+        ShowMaintView(int(MaintPage::Company));
+    else if (name == "actOwnerMaint")
+        ShowMaintView(int(MaintPage::Owner));
+    else if (name == "actLienMaint")
+        ShowMaintView(int(MaintPage::Lienholder));
+    else if (name == "actInsMaint")
+        ShowMaintView(int(MaintPage::Insurance));
+    else if (name == "actDefineDefaults")
+        ShowMaintView(int(MaintPage::DefaultTemplates));
     else if (def->place == CommandPlace::PageSwitch) {
         for (const PageInfo& page : Pages)
             if (name == QLatin1String(page.switchAction)) {
                 const int index = napMain->indexOf(panePages_.value(int(page.place)));
-                if (index >= 0)
-                    napMain->setCurrentIndex(index);
+                if (index >= 0) napMain->setCurrentIndex(index);
             }
     }
 }
 
 void TMainForm::RunTargetCommand(const char* target, bool onlyMainOpen) {
     const CommandTarget* registered = CommandTargetOf(QLatin1String(target));
-    if (!registered || !registered->run)
-        return;
-    if (onlyMainOpen && !OnlyMainOpen())
-        return;
+    if (!registered || !registered->run) return;
+    if (onlyMainOpen && !OnlyMainOpen()) return;
     registered->run(this);
 }
 
 void TMainForm::CloseAllItemClick() {
     for (const ChildKind kind : CloseAllOrder)
-        if (QWidget* window = ChildWindow(kind))
-            window->close();
+        if (QWidget* window = ChildWindow(kind)) window->close();
     std::uint8_t stillOpen = 0;
     for (const ChildKind kind : CloseAllOrder)
         if (QWidget* window = ChildWindow(kind); window && window->isVisible())
@@ -334,19 +367,17 @@ void TMainForm::CloseAllItemClick() {
 
 void TMainForm::TransactionListItemClick() {
     const CommandTarget* target = CommandTargetOf(QLatin1String(command_target::TransactionList));
-    if (!target || !target->pickList)
-        return;
+    if (!target || !target->pickList) return;
     const QStringList picked = target->pickList(this);
-    if (!picked.isEmpty())
-        Recover(picked);
+    if (!picked.isEmpty()) Recover(picked);
 }
 
 void TMainForm::Recover(const QStringList& controls) {
     const CommandTarget* target = CommandTargetOf(QLatin1String(command_target::Recover));
-    if (!target || !target->runWithList)
-        return;
+    if (!target || !target->runWithList) return;
     if (ChildWindow(ChildKind::RegistrationEntry)) {
-        plat::ui().showMessage(QStringLiteral("First close registration edit screen"), plat::MsgIcon::Information);
+        plat::ui().showMessage(QStringLiteral("First close registration edit screen"),
+                               plat::MsgIcon::Information);
         return;
     }
     target->runWithList(this, controls);
@@ -373,7 +404,8 @@ void TMainForm::LogItemClick(int tag) {
         VorcomViewLog();
         return;
     }
-    ViewLogFile(this, LogFileOfTag(tag, AppPaths->LogsDir, Settings->EnhancedExceptionHandling()), LogTitleOfTag(tag));
+    ViewLogFile(this, LogFileOfTag(tag, AppPaths->LogsDir, Settings->EnhancedExceptionHandling()),
+                LogTitleOfTag(tag));
 }
 
 void TMainForm::MessagesMenuClick() {
@@ -408,8 +440,7 @@ void TMainForm::actShowRegListExecute(bool fromReports) {
     }
     OpenChild(ChildKind::RegistrationList, [fromReports](QWidget* window) {
         const ChildWindowClass* list = ChildWindowClassOf(ChildKind::RegistrationList);
-        if (list && list->setReportMode)
-            list->setReportMode(window, fromReports);
+        if (list && list->setReportMode) list->setReportMode(window, fromReports);
     });
 }
 
@@ -425,8 +456,7 @@ void TMainForm::actShowInqListExecute(bool fromReports) {
     }
     OpenChild(ChildKind::InquiryList, [fromReports](QWidget* window) {
         const ChildWindowClass* list = ChildWindowClassOf(ChildKind::InquiryList);
-        if (list && list->setReportMode)
-            list->setReportMode(window, fromReports);
+        if (list && list->setReportMode) list->setReportMode(window, fromReports);
     });
 }
 
@@ -450,8 +480,8 @@ void TMainForm::actPasswordUpdateExecute() {
     if (ActiveCompany->CompanyId <= 0) {
         text = QStringLiteral("Must set active company first.");
     } else {
-        const int result =
-            VorcomQelHostUpdatePw(ActiveCompany->QELCode.trimmed(), Settings->HostApplicationCode(), Settings->UserID());
+        const int result = VorcomQelHostUpdatePw(ActiveCompany->QELCode.trimmed(),
+                                                 Settings->HostApplicationCode(), Settings->UserID());
         text = PasswordUpdateText(result);
     }
     plat::ui().showMessage(text, plat::MsgIcon::Information);
@@ -468,7 +498,8 @@ void TMainForm::PrintScreen() {
     } catch (const std::exception& e) {
         plat::ui().setBusy(false);
         LogError(QStringLiteral("Screen print: ") + QString::fromUtf8(e.what()));
-        plat::ui().showMessage(QStringLiteral("The screen could not be printed: ") + QString::fromUtf8(e.what()),
+        plat::ui().showMessage(QStringLiteral("The screen could not be printed: ") +
+                                   QString::fromUtf8(e.what()),
                                plat::MsgIcon::Error);
         return;
     }

@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TPasswordDlg* TPasswordDlg::CreateForMode(quint8 fixedUser, QWidget* owner) { return new TPasswordDlg(fixedUser, owner); }
+TPasswordDlg* TPasswordDlg::CreateForMode(quint8 fixedUser, QWidget* owner) {
+    return new TPasswordDlg(fixedUser, owner);
+}
 
 TPasswordDlg::TPasswordDlg(quint8 fixedUser, QWidget* owner) : QDialog(owner), FixedUser(fixedUser) {
     setWindowTitle(QStringLiteral("Password Entry"));
@@ -59,10 +61,9 @@ TPasswordDlg::TPasswordDlg(quint8 fixedUser, QWidget* owner) : QDialog(owner), F
 }
 
 bool TPasswordDlg::KeyAllowed(QChar c) {
-    if (!c.isPrint())
-        return true;
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#' || c == '&' ||
-           c == ' ';
+    if (!c.isPrint()) return true;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#' ||
+           c == '&' || c == ' ';
 }
 
 void TPasswordDlg::showEvent(QShowEvent* event) {
@@ -88,8 +89,7 @@ bool TPasswordDlg::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         const QString text = key->text();
-        if (text.size() == 1 && !KeyAllowed(text[0]))
-            return true;
+        if (text.size() == 1 && !KeyAllowed(text[0])) return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -37,18 +37,22 @@ const Row Expected[] = {
     {P::FileMenu, "CloseActiveWindowItem", "&Close Active Window", "", 104, "", true},
     {P::FileMenu, "CloseAllItem", "Close &All", "", 104, "", false},
     {P::FileMenu, "ExitItem", "E&xit", "", 104, "", true},
-    {P::ToolsMenu, "TransactionListItem", "&Transaction List...", "List of processed transactions from the QEL host", 63, "", false},
-    {P::ToolsMenu, "RecoverItem", "&Recover...", "Recover processed transactions from the QEL host", 702, "", false},
+    {P::ToolsMenu, "TransactionListItem", "&Transaction List...",
+     "List of processed transactions from the QEL host", 63, "", false},
+    {P::ToolsMenu, "RecoverItem", "&Recover...", "Recover processed transactions from the QEL host", 702, "",
+     false},
     {P::ToolsMenu, "mniExport", "E&xport", "Export data", 107, "", false},
     {P::ToolsMenu, "BackupItem", "&Backup...", "Backup databases", 701, "", true},
     {P::ToolsMenu, "RestoreItem", "R&estore...", "Restore databases", 703, "", false},
     {P::ToolsMenu, "RebuildAllItem", "Rebuild &All", "Rebuild all company's database tables", 107, "", false},
     {P::ToolsMenu, "ViewLogItem", "&View Logs", "Select log file for viewing", 107, "", true},
     {P::ToolsMenu, "OptionsItem", "&Options...", "", 107, "", true},
-    {P::ToolsMenu, "actPrinterSlots", "&Printer Settings...", "Select the printers and paper bins of the print-outs", 107, "", false},
+    {P::ToolsMenu, "actPrinterSlots", "&Printer Settings...",
+     "Select the printers and paper bins of the print-outs", 107, "", false},
     {P::ViewLogsMenu, "BackupLogItem", "&Backup", "View database backup log", 0, "", false},
     {P::ViewLogsMenu, "RestoreLogItem", "&Restore", "View database restore log", 0, "", false},
-    {P::ViewLogsMenu, "DailyLogItem", "&Daily", "View daily activity, including overnight processing", 0, "", false},
+    {P::ViewLogsMenu, "DailyLogItem", "&Daily", "View daily activity, including overnight processing", 0, "",
+     false},
     {P::ViewLogsMenu, "ErrorLogItem", "&Errors", "View system error log", 0, "", false},
     {P::ViewLogsMenu, "CommunicationLogItem", "&Communications", "View communications log", 0, "", false},
     {P::WindowMenu, "CascadeItem", "&Cascade", "", 111, "", false},
@@ -64,23 +68,45 @@ const Row Expected[] = {
     {P::HelpMenu, "QELRemoteSupport1", "QEL Remote Support", "", 112, "", false},
     {P::HelpMenu, "MenuItemReleaseNotes", "Release Notes", "", 112, "", true},
     {P::HelpMenu, "AboutItem", "&About", "", 112, "", true},
-    {P::ProcessPage, "actShowRegList", "&Registration", "Registration List|Select to display the list of transactions for processing", 0, "Ctrl+Alt+R", false},
-    {P::ProcessPage, "actShowInqList", "&Inquiry", "Inquiry List|Select to show a list of inquiries or enter new inquiry transactions", 0, "Ctrl+Alt+I", false},
-    {P::ProcessPage, "actInventory", "In&ventory", "Central Inventory|Select to launch the central inventory management system", 0, "Ctrl+Alt+V", false},
-    {P::ProcessPage, "actPurchaseOrder", "Purc&hase Order", "Click to show purchase order selections", 0, "Ctrl+Alt+H", false},
-    {P::ProcessPage, "actAccounting", "&Accounting", "Accounty List|Select to display accounting interface windows", 0, "Ctrl+Alt+A", false},
-    {P::ReportsPage, "actRegReports", "R&egistration", "Reprint|Select to view the various reprint options for title and registration reports", 0, "Ctrl+Alt+E", false},
-    {P::ReportsPage, "actInqReports", "In&quiry", "Archive|Select to view previously run inquiry transactions that have been run from this station", 0, "Ctrl+Alt+Q", false},
-    {P::ReportsPage, "actInventoryReports", "Inventor&y", "Reports|Select to view the outstanding transactions that need to be completed for this station", 0, "Ctrl+Alt+Y", false},
-    {P::ReportsPage, "actBundleReports", "&Bundle", "Daily Bundle Reports|Select to view list of dates of various bundle reports available on your system", 0, "Ctrl+Alt+B", false},
-    {P::CommunicationPage, "actCommSetup", "&Setup", "Communications|Select to view or change communications options", 0, "Ctrl+Alt+S", false},
-    {P::CommunicationPage, "actPasswordUpdate", "Pass&word Update", "Password|Select to change your password", 0, "Ctrl+Alt+W", false},
+    {P::ProcessPage, "actShowRegList", "&Registration",
+     "Registration List|Select to display the list of transactions for processing", 0, "Ctrl+Alt+R", false},
+    {P::ProcessPage, "actShowInqList", "&Inquiry",
+     "Inquiry List|Select to show a list of inquiries or enter new inquiry transactions", 0, "Ctrl+Alt+I",
+     false},
+    {P::ProcessPage, "actInventory", "In&ventory",
+     "Central Inventory|Select to launch the central inventory management system", 0, "Ctrl+Alt+V", false},
+    {P::ProcessPage, "actPurchaseOrder", "Purc&hase Order", "Click to show purchase order selections", 0,
+     "Ctrl+Alt+H", false},
+    {P::ProcessPage, "actAccounting", "&Accounting",
+     "Accounty List|Select to display accounting interface windows", 0, "Ctrl+Alt+A", false},
+    {P::ReportsPage, "actRegReports", "R&egistration",
+     "Reprint|Select to view the various reprint options for title and registration reports", 0, "Ctrl+Alt+E",
+     false},
+    {P::ReportsPage, "actInqReports", "In&quiry",
+     "Archive|Select to view previously run inquiry transactions that have been run from this station", 0,
+     "Ctrl+Alt+Q", false},
+    {P::ReportsPage, "actInventoryReports", "Inventor&y",
+     "Reports|Select to view the outstanding transactions that need to be completed for this station", 0,
+     "Ctrl+Alt+Y", false},
+    {P::ReportsPage, "actBundleReports", "&Bundle",
+     "Daily Bundle Reports|Select to view list of dates of various bundle reports available on your system",
+     0, "Ctrl+Alt+B", false},
+    {P::CommunicationPage, "actCommSetup", "&Setup",
+     "Communications|Select to view or change communications options", 0, "Ctrl+Alt+S", false},
+    {P::CommunicationPage, "actPasswordUpdate", "Pass&word Update", "Password|Select to change your password",
+     0, "Ctrl+Alt+W", false},
     {P::CommunicationPage, "actPassPref", "2-Step &Verification", "", 0, "", false},
-    {P::MaintenancePage, "actCompanyMaint", "Compa&ny", "List|Select to view company properties or add a new company for processing", 0, "Ctrl+Alt+N", false},
-    {P::MaintenancePage, "actOwnerMaint", "&Owner", "Listing|Select to view or add owners to the owner selection list", 0, "Ctrl+Alt+O", false},
-    {P::MaintenancePage, "actLienMaint", "&Lien", "Lien Holder Listing|Select to see a list of lien holders available", 0, "Ctrl+Alt+L", false},
-    {P::MaintenancePage, "actInsMaint", "Ins&urance", "List of dealers|Select to view or add dealers to the consolidated dealer list", 0, "Ctrl+Alt+U", false},
-    {P::MaintenancePage, "actDefineDefaults", "&Define Defaults", "Default Templates|Select to view or edit customized default entries for transactions", 0, "Ctrl+Alt+D", false},
+    {P::MaintenancePage, "actCompanyMaint", "Compa&ny",
+     "List|Select to view company properties or add a new company for processing", 0, "Ctrl+Alt+N", false},
+    {P::MaintenancePage, "actOwnerMaint", "&Owner",
+     "Listing|Select to view or add owners to the owner selection list", 0, "Ctrl+Alt+O", false},
+    {P::MaintenancePage, "actLienMaint", "&Lien",
+     "Lien Holder Listing|Select to see a list of lien holders available", 0, "Ctrl+Alt+L", false},
+    {P::MaintenancePage, "actInsMaint", "Ins&urance",
+     "List of dealers|Select to view or add dealers to the consolidated dealer list", 0, "Ctrl+Alt+U", false},
+    {P::MaintenancePage, "actDefineDefaults", "&Define Defaults",
+     "Default Templates|Select to view or edit customized default entries for transactions", 0, "Ctrl+Alt+D",
+     false},
     {P::PageSwitch, "actProcess", "&Process", "", 0, "Ctrl+Alt+P", false},
     {P::PageSwitch, "actReports", "Repor&ts", "", 0, "Ctrl+Alt+T", false},
     {P::PageSwitch, "actCommunication", "&Communication", "", 0, "Ctrl+Alt+C", false},
@@ -117,8 +143,10 @@ TEST(CommandTable, EveryEntryAsTheTablesGiveIt) {
 // windows is offered before it registers, and no separator or menu is left
 // standing alone.
 TEST(CommandTable, UnregisteredTargetsHideTheirEntriesAndEmptyPlaces) {
-    const auto none = [](const CommandDef& d) { return CommandAvailable(d, [](ChildKind) { return false; },
-                                                                          [](const QString&) { return false; }); };
+    const auto none = [](const CommandDef& d) {
+        return CommandAvailable(
+            d, [](ChildKind) { return false; }, [](const QString&) { return false; });
+    };
     EXPECT_EQ(namesOf(LayOutPlace(P::ToolsMenu, none)), QStringList({"ViewLogItem", "-actPrinterSlots"}));
     EXPECT_EQ(namesOf(LayOutPlace(P::ViewLogsMenu, none)),
               QStringList({"RestoreLogItem", "DailyLogItem", "ErrorLogItem", "CommunicationLogItem"}));
@@ -129,8 +157,10 @@ TEST(CommandTable, UnregisteredTargetsHideTheirEntriesAndEmptyPlaces) {
     EXPECT_EQ(namesOf(LayOutPlace(P::FileMenu, none)),
               QStringList({"LogonItem", "-CloseActiveWindowItem", "CloseAllItem", "-ExitItem"}));
 
-    const auto all = [](const CommandDef& d) { return CommandAvailable(d, [](ChildKind) { return true; },
-                                                                         [](const QString&) { return true; }); };
+    const auto all = [](const CommandDef& d) {
+        return CommandAvailable(
+            d, [](ChildKind) { return true; }, [](const QString&) { return true; });
+    };
     EXPECT_EQ(namesOf(LayOutPlace(P::ToolsMenu, all)),
               QStringList({"TransactionListItem", "RecoverItem", "mniExport", "-BackupItem", "RestoreItem",
                            "RebuildAllItem", "-ViewLogItem", "-OptionsItem", "actPrinterSlots"}));
@@ -138,14 +168,15 @@ TEST(CommandTable, UnregisteredTargetsHideTheirEntriesAndEmptyPlaces) {
 
     // Only the export: its separator before Backup goes with the hidden group.
     const auto exportOnly = [](const CommandDef& d) {
-        return CommandAvailable(d, [](ChildKind) { return false; },
-                                [](const QString& t) { return t == command_target::Export; });
+        return CommandAvailable(
+            d, [](ChildKind) { return false; }, [](const QString& t) { return t == command_target::Export; });
     };
     EXPECT_EQ(namesOf(LayOutPlace(P::ToolsMenu, exportOnly)),
               QStringList({"mniExport", "-ViewLogItem", "-actPrinterSlots"}));
     // The accounting button needs both its window and the interface switched on.
     const CommandDef& accounting = *FindCommand("actAccounting");
-    EXPECT_FALSE(CommandAvailable(accounting, [](ChildKind) { return true; }, [](const QString&) { return false; }));
+    EXPECT_FALSE(CommandAvailable(
+        accounting, [](ChildKind) { return true; }, [](const QString&) { return false; }));
 }
 
 TEST(CommandTable, RegisteredTargetsOfTheRegistries) {
@@ -181,11 +212,16 @@ TEST(CommandTable, EnablingRules) {
     childOpen.openChildForms = 1u << 1;
     childOpen.childWindowsExist = true;
     const Case cases[] = {
-        {"TransactionListItem", {}, true},      {"TransactionListItem", fni, false},
-        {"BackupItem", {}, true},               {"BackupItem", childOpen, false},
-        {"RestoreItem", childOpen, false},      {"RebuildAllItem", childOpen, false},
-        {"RecoverItem", childOpen, true},       {"CascadeItem", {}, false},
-        {"CascadeItem", childOpen, true},       {"CloseAllItem", {}, false},
+        {"TransactionListItem", {}, true},
+        {"TransactionListItem", fni, false},
+        {"BackupItem", {}, true},
+        {"BackupItem", childOpen, false},
+        {"RestoreItem", childOpen, false},
+        {"RebuildAllItem", childOpen, false},
+        {"RecoverItem", childOpen, true},
+        {"CascadeItem", {}, false},
+        {"CascadeItem", childOpen, true},
+        {"CloseAllItem", {}, false},
         {"CloseActiveWindowItem", childOpen, true},
     };
     for (const Case& c : cases)
@@ -208,16 +244,21 @@ TEST(ChatAddress, CustomerNamesAndEncodedCmf) {
         const char* display;
         const char* name;
     } names[] = {
-        {"JOHN Q. SMITH", "John+Q+Smith"}, {"mary-ann o'neil 2", "Mary+Ann+O+Neil"}, {"12345", ""},
-        {"  --Pat", "Pat"},                {"Pat--  ", "Pat"},                     {"", ""},
+        {"JOHN Q. SMITH", "John+Q+Smith"},
+        {"mary-ann o'neil 2", "Mary+Ann+O+Neil"},
+        {"12345", ""},
+        {"  --Pat", "Pat"},
+        {"Pat--  ", "Pat"},
+        {"", ""},
     };
     for (const auto& n : names)
         EXPECT_EQ(LogonRules::ChatQueryName(n.display), n.name) << n.display;
 
     const QString address = ChatAddress("https://chat.example/", "John+Q+Smith", "AB&C#1");
-    EXPECT_TRUE(address.startsWith("https://chat.example/ChatNoSC/servlet/AppMain?__lFILE=LaunchNoSC.jsp"
-                                   "&OriginalQueue=NA+DIV-QEL+SPT-MD+1+EN+CH&custName=John+Q+Smith"
-                                   "&ChatNotAvailableURI=InternalChatNotAvailable.html&CRM=Vision&customerCMF="));
+    EXPECT_TRUE(
+        address.startsWith("https://chat.example/ChatNoSC/servlet/AppMain?__lFILE=LaunchNoSC.jsp"
+                           "&OriginalQueue=NA+DIV-QEL+SPT-MD+1+EN+CH&custName=John+Q+Smith"
+                           "&ChatNotAvailableURI=InternalChatNotAvailable.html&CRM=Vision&customerCMF="));
     EXPECT_TRUE(address.endsWith("customerCMF=AB%26C%231"));
     const QUrlQuery query(QUrl(address).query());
     EXPECT_EQ(query.queryItemValue("customerCMF", QUrl::FullyDecoded), "AB&C#1");
@@ -257,7 +298,8 @@ TEST(CommandRules, ScreenPrintScaling) {
         {{0, 600}, {2550, 3300}, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ScreenPrintRect(c.window, c.page), c.expected) << c.window.width() << "x" << c.window.height();
+        EXPECT_EQ(ScreenPrintRect(c.window, c.page), c.expected)
+            << c.window.width() << "x" << c.window.height();
 }
 
 // Codes at fixed dates, computed by hand with the documented formula
@@ -278,8 +320,7 @@ TEST(SupportPasswordRules, CodesOfBothKindsOfUser) {
     EXPECT_TRUE(SupportPassword::Check("ZEPH", QString::number(support), day));
     EXPECT_TRUE(SupportPassword::Check("ZEPH", QString("000") + QString::number(support), day));
     EXPECT_FALSE(SupportPassword::Check("ZEPH", QString::number((support + 1) % 10000), day));
-    if (support != other)
-        EXPECT_FALSE(SupportPassword::Check("CLERK", QString::number(support), day));
+    if (support != other) EXPECT_FALSE(SupportPassword::Check("CLERK", QString::number(support), day));
     EXPECT_TRUE(SupportPassword::Check("CLERK", QString::number(other), day));
     EXPECT_FALSE(SupportPassword::Check("ZEPH", "12a4", day));
     EXPECT_FALSE(SupportPassword::Check("ZEPH", "", day));
@@ -300,14 +341,14 @@ TEST(HoverHelpRules, Placement) {
         QRect control;
         QPoint expected;
     } cases[] = {
-        {{110, 60, 80, 30}, {110, 90}},    // room right and below
-        {{700, 60, 80, 30}, {543, 90}},    // 700+237+10 = 947 >= 900: right-aligned (700-237+80)
-        {{653, 60, 80, 30}, {496, 90}},    // 653+237+10 = 900, not left of 900: right-aligned
-        {{652, 60, 80, 30}, {652, 90}},    // 899 < 900: left-aligned
-        {{110, 480, 80, 30}, {110, 335}},  // 480+30+145 = 655 >= 650: above
-        {{110, 470, 80, 30}, {110, 500}},  // 645 < 650: below
-        {{700, 470, 80, 30}, {543, 325}},  // right-aligned: 645+10 >= 650: above
-        {{700, 460, 80, 30}, {543, 490}},  // 635+10 < 650: below
+        {{110, 60, 80, 30}, {110, 90}},   // room right and below
+        {{700, 60, 80, 30}, {543, 90}},   // 700+237+10 = 947 >= 900: right-aligned (700-237+80)
+        {{653, 60, 80, 30}, {496, 90}},   // 653+237+10 = 900, not left of 900: right-aligned
+        {{652, 60, 80, 30}, {652, 90}},   // 899 < 900: left-aligned
+        {{110, 480, 80, 30}, {110, 335}}, // 480+30+145 = 655 >= 650: above
+        {{110, 470, 80, 30}, {110, 500}}, // 645 < 650: below
+        {{700, 470, 80, 30}, {543, 325}}, // right-aligned: 645+10 >= 650: above
+        {{700, 460, 80, 30}, {543, 490}}, // 635+10 < 650: below
     };
     for (const auto& c : cases)
         EXPECT_EQ(HoverPopupPosition(c.control, form, popup), c.expected)
@@ -323,7 +364,7 @@ TEST(HoverHelpRules, Captions) {
         {"&Registration", "Ctrl+Alt+R", "Registration (Ctrl+Alt+R)"},
         {"2-Step &Verification", "", "2-Step Verification (Alt-V)"},
         {"In&quiry", "", "Inquiry (Alt-q)"},
-        {"Save&", "", "Save&"},        // "&" as the last character: no Alt rule
+        {"Save&", "", "Save&"}, // "&" as the last character: no Alt rule
         {"Fish && Chips", "", "Fish & Chips"},
         {"Plain", "", "Plain"},
     };

@@ -20,10 +20,10 @@
 #include "services/WebServiceStandIn.h"
 #include "services/WebServices.h"
 #include "shell/THoverHelp.h"
-#include "shell/TLoginForm.h"
 #include "shell/TLogViewerForm.h"
-#include "shell/TfrmJyvCustReg.h"
+#include "shell/TLoginForm.h"
 #include "shell/TMainForm.h"
+#include "shell/TfrmJyvCustReg.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAction>
@@ -34,8 +34,8 @@
 #include <QEnterEvent>
 #include <QFile>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -85,7 +85,9 @@ struct FakeWindows {
             ChildWindowClass c;
             c.create = [this, k](QWidget*) -> QWidget* { return new RecordingWindow(k, &closed); };
             c.startNew = [this](QWidget*) { ++startedNew; };
-            c.setReportMode = [this, k](QWidget*, bool report) { modes << QString("%1:%2").arg(k).arg(report); };
+            c.setReportMode = [this, k](QWidget*, bool report) {
+                modes << QString("%1:%2").arg(k).arg(report);
+            };
             c.refreshList = [this](QWidget*) { ++refreshed; };
             c.currentPage = [](QWidget*) { return -1; };
             c.showPage = [this](QWidget*, int p) { pages << p; };
@@ -105,9 +107,10 @@ struct FakeWindows {
 // Targets of every other command, recording their runs.
 struct FakeTargets {
     FakeTargets() {
-        for (const char* name : {command_target::Export, command_target::Backup, command_target::Restore,
-                                 command_target::RebuildAll, command_target::Options, command_target::BackupLog,
-                                 command_target::InventoryReports, command_target::BundleReports}) {
+        for (const char* name :
+             {command_target::Export, command_target::Backup, command_target::Restore,
+              command_target::RebuildAll, command_target::Options, command_target::BackupLog,
+              command_target::InventoryReports, command_target::BundleReports}) {
             const QString n = QString::fromLatin1(name);
             RegisterCommandTarget(n, {[this, n](QWidget*) { runs << n; }});
         }
@@ -127,11 +130,11 @@ struct FakeTargets {
         RegisterCommandTarget(command_target::AccountingEnabled, accounting);
     }
     ~FakeTargets() {
-        for (const char* name : {command_target::Export, command_target::Backup, command_target::Restore,
-                                 command_target::RebuildAll, command_target::Options, command_target::BackupLog,
-                                 command_target::InventoryReports, command_target::BundleReports,
-                                 command_target::TransactionList, command_target::Recover,
-                                 command_target::AccountingEnabled})
+        for (const char* name :
+             {command_target::Export, command_target::Backup, command_target::Restore,
+              command_target::RebuildAll, command_target::Options, command_target::BackupLog,
+              command_target::InventoryReports, command_target::BundleReports,
+              command_target::TransactionList, command_target::Recover, command_target::AccountingEnabled})
             RegisterCommandTarget(QString::fromLatin1(name), {});
     }
     QStringList runs;
@@ -156,8 +159,7 @@ QStringList paneTitles(QToolBox* pane) {
 void answerModal(int result, QString* caption = nullptr) {
     QTimer::singleShot(0, [result, caption] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            if (caption)
-                *caption = dialog->windowTitle();
+            if (caption) *caption = dialog->windowTitle();
             dialog->done(result);
         }
     });
@@ -173,9 +175,8 @@ protected:
         host_ = std::make_unique<HostStandIn>(root_.path() + "/host");
         link_ = std::make_unique<ScopedHostLink>(*host_);
         web_ = std::make_unique<ScopedWebServices>(webStand_);
-        TMainForm::SetLogonDialogFactory([](QWidget*) -> std::unique_ptr<LogonDialog> {
-            return std::make_unique<OneTryLogon>();
-        });
+        TMainForm::SetLogonDialogFactory(
+            [](QWidget*) -> std::unique_ptr<LogonDialog> { return std::make_unique<OneTryLogon>(); });
         SetServiceOpener([this](const QUrl& url) {
             launched_ << url.toString();
             return true;
@@ -240,11 +241,13 @@ TEST_F(MainCommandsTest, EntriesFollowTheRegistrationOfTheirTargets) {
     FakeWindows windows;
     FakeTargets targets;
     form_->RefreshCommands();
-    EXPECT_EQ(visibleEntries(form_->ToolsMenu),
-              QStringList({"TransactionListItem", "RecoverItem", "mniExport", "-", "BackupItem", "RestoreItem",
-                           "RebuildAllItem", "-", "ViewLogItem", "-", "OptionsItem", "actPrinterSlots"}));
+    EXPECT_EQ(
+        visibleEntries(form_->ToolsMenu),
+        QStringList({"TransactionListItem", "RecoverItem", "mniExport", "-", "BackupItem", "RestoreItem",
+                     "RebuildAllItem", "-", "ViewLogItem", "-", "OptionsItem", "actPrinterSlots"}));
     EXPECT_EQ(visibleEntries(form_->ViewLogsMenu).first(), "BackupLogItem");
-    EXPECT_EQ(paneTitles(form_->napMain), QStringList({"Process", "Reports", "Communication", "Maintenance"}));
+    EXPECT_EQ(paneTitles(form_->napMain),
+              QStringList({"Process", "Reports", "Communication", "Maintenance"}));
     EXPECT_TRUE(command("actAccounting")->isVisible());
 
     logOn();
@@ -253,7 +256,8 @@ TEST_F(MainCommandsTest, EntriesFollowTheRegistrationOfTheirTargets) {
     command("actBundleReports")->trigger();
     command("actInventoryReports")->trigger();
     command("BackupLogItem")->trigger();
-    EXPECT_EQ(targets.runs, QStringList({"Backup", "Export", "BundleReports", "InventoryReports", "BackupLog"}));
+    EXPECT_EQ(targets.runs,
+              QStringList({"Backup", "Export", "BundleReports", "InventoryReports", "BackupLog"}));
 
     // The Transaction List's picked lines go to Recover; an open list refreshes.
     targets.runs.clear();
@@ -324,8 +328,9 @@ TEST_F(MainCommandsTest, CloseAllClosesTheKindsInOrder) {
     FakeWindows windows;
     form_->RefreshCommands();
     logOn();
-    for (const ChildKind kind : {ChildKind::AccountingList, ChildKind::RegistrationList, ChildKind::InquiryEntry,
-                                 ChildKind::MaintenanceView, ChildKind::InventoryList})
+    for (const ChildKind kind :
+         {ChildKind::AccountingList, ChildKind::RegistrationList, ChildKind::InquiryEntry,
+          ChildKind::MaintenanceView, ChildKind::InventoryList})
         ASSERT_TRUE(form_->OpenChild(kind));
     command("CloseAllItem")->trigger();
     EXPECT_EQ(windows.closed, QStringList({"4", "0", "1", "5", "7"}));
@@ -483,7 +488,8 @@ TEST_F(MainCommandsTest, TitleServiceSignOnByRegionAndIdentity) {
         SCOPED_TRACE(c.region);
         start(c.region);
         if (c.dealerSystem) {
-            ASSERT_TRUE(Settings->SaveDirectImportSettings("DEMO0001", "ADP", "01", "ENT42", "STORE7", false));
+            ASSERT_TRUE(
+                Settings->SaveDirectImportSettings("DEMO0001", "ADP", "01", "ENT42", "STORE7", false));
         }
         logOn();
         webStand_.AddJyvAccount("Demo Motors", "dm", "pw");
@@ -529,7 +535,8 @@ TEST_F(MainCommandsTest, LiveChatAndHelpAddresses) {
     command("MenuItemLiveChat")->trigger();
     command("MenuItemReleaseNotes")->trigger();
     ASSERT_EQ(ui_->openedAddresses().size(), 2);
-    EXPECT_TRUE(ui_->openedAddresses()[0].startsWith("https://chat.plovan.example/ChatNoSC/servlet/AppMain?"));
+    EXPECT_TRUE(
+        ui_->openedAddresses()[0].startsWith("https://chat.plovan.example/ChatNoSC/servlet/AppMain?"));
     EXPECT_TRUE(ui_->openedAddresses()[0].contains("&custName=Pat+Clerk&"));
     EXPECT_TRUE(ui_->openedAddresses()[0].endsWith("&customerCMF=AB%26C%231"));
     // A chat host that is no web address is never opened.

@@ -138,7 +138,8 @@ TEST_F(ShellDialogs, HoverHelpPopup) {
 
     THoverHelp popup;
     popup.ShowHelp(&form, button, true);
-    EXPECT_EQ(popup.lblShortCut->text(), "Registration (" + QKeySequence("Ctrl+Alt+R").toString(QKeySequence::NativeText) + ")");
+    EXPECT_EQ(popup.lblShortCut->text(),
+              "Registration (" + QKeySequence("Ctrl+Alt+R").toString(QKeySequence::NativeText) + ")");
     EXPECT_EQ(popup.lblHint->text(), "Registration List");
     EXPECT_EQ(popup.lblHelp->text(), "Select to display the list");
     EXPECT_TRUE(popup.tmrHoverEnter->isActive());

@@ -43,6 +43,14 @@ struct ChildWindowClass {
     // the focus off and back onto its list and updates its buttons.
     std::function<void(QWidget* window)> beforeCompanySwitch;
     std::function<void(QWidget* window)> afterCompanySwitch;
+    // The lists (registration, inquiry): opened from the Reports page the
+    // list shows its report mode, from the Process page its working mode.
+    std::function<void(QWidget* window, bool reportMode)> setReportMode;
+    // The registration list: re-reads its deals (after a recovery).
+    std::function<void(QWidget* window)> refreshList;
+    // The registration list: the options dialog has closed (Get Deals button,
+    // sticker column).
+    std::function<void(QWidget* window)> optionsChanged;
 };
 
 // Registers (or, with an empty `create`, removes) the class of a kind.

@@ -572,6 +572,13 @@ void HostStandIn::ViewLog() {
 }
 
 void HostStandIn::Configuration() {
+    QString scripted;
+    {
+        Lock lock(HostStore::stateMutex());
+        scripted = fault(QLatin1String(standin_fault::ConfigurationError)).trimmed();
+    }
+    if (!scripted.isEmpty())
+        throw HostLinkError(scripted);
     plat::ui().showMessage(QStringLiteral("Host communication runs through the stand-in host kept in %1.").arg(folder_),
                            plat::MsgIcon::Information, QStringLiteral("Setup Communication"));
 }

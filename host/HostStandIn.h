@@ -77,6 +77,8 @@ inline constexpr const char* RemoteFilePartial = "RemoteFilePartial";
 // other result number; without it the dialog takes the pending password
 // (setPendingPasswordChange), or is cancelled when there is none.
 inline constexpr const char* PasswordDialog = "PasswordDialog";
+// The communication set-up raises HostLinkError with this text.
+inline constexpr const char* ConfigurationError = "ConfigurationError";
 } // namespace standin_fault
 
 // Results of QelHostOpen besides 0 (open).

@@ -1,6 +1,8 @@
 #include "services/TJyvParams.h"
 
 #include "core/TGlobal.h"
+#include "core/TQELApplication.h"
+#include "core/TQELIniFile.h"
 #include "host/TCacheValues.h"
 #include "host/Vorcom32.h"
 #include "services/WebServices.h"
@@ -44,7 +46,18 @@ int TJyvParams::SignOn() { return run(true); }
 int TJyvParams::Send() { return run(false); }
 
 QString JyvClientIdForRegion(const QString& region) {
-    return QLatin1String(region == QLatin1String("PROD") ? JyvClientIdProd : JyvClientIdTest);
+    const bool prod = region == QLatin1String("PROD");
+    const QString def = QLatin1String(prod ? JyvClientIdProd : JyvClientIdTest);
+    QString value;
+    try {
+        // Before the folders are known there is no settings file to read.
+        if (TQELIniFile* ini = (AppPaths || ConfigIni) ? ConfigIniFile() : nullptr)
+            value = ini->ReadString(QStringLiteral("APPLICATION"),
+                                    prod ? QStringLiteral("JyvClientIdProd") : QStringLiteral("JyvClientIdTest"), def)
+                        .trimmed();
+    } catch (const std::exception&) {
+    }
+    return value.isEmpty() ? def : value;
 }
 
 JyvCompany JyvCompanyOf(const QString& qelCode) {
@@ -101,7 +114,7 @@ bool LinkCompanyToJyv(TCacheValues& cache, const JyvCompany& company, const QStr
         ShowWebServiceMessage(QStringLiteral("Linkage has been established!"), WebBox::Information);
         return true;
     }
-    ShowWebServiceMessage(params.LinkMessage().isEmpty() ? QStringLiteral("Unable to establish the link with Jyv")
+    ShowWebServiceMessage(params.LinkMessage().isEmpty() ? QStringLiteral("Unable to establish the link with JYV")
                                                          : params.LinkMessage(),
                           WebBox::Information);
     return false;

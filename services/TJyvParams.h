@@ -57,9 +57,12 @@ private:
     TCacheValues& cache_;
 };
 
-// The title-processing service's client identifier for the host region.
-inline constexpr char JyvClientIdProd[] = "8F3A61C2-4B7D-4E19-A5D0-2C96B7E4F013";
-inline constexpr char JyvClientIdTest[] = "1D7E4B90-C3A2-4F68-9B15-E0A7D26C5F84";
+// The title-processing service's client identifier for the host region:
+// the settings "JyvClientIdProd" (the production region "PROD") and
+// "JyvClientIdTest" (any other region) of the program settings file, section
+// APPLICATION, whose defaults are these.
+inline constexpr char JyvClientIdProd[] = "7E4C2A91-5D3B-4F08-9A6E-C1B7D2E84F53";
+inline constexpr char JyvClientIdTest[] = "2B9D6F14-8C7A-4E25-B3D1-6A0F9C57E2B8";
 QString JyvClientIdForRegion(const QString& region);
 
 // What the requests take from the company and the settings.

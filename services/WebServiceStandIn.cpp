@@ -841,7 +841,8 @@ void WebServiceStandIn::SendToJyv(TJyvParams& p) {
     case Gate::Pass:
         break;
     }
-    if (p.ClientId() != QLatin1String(JyvClientIdProd) && p.ClientId() != QLatin1String(JyvClientIdTest)) {
+    if (p.ClientId() != JyvClientIdForRegion(QStringLiteral("PROD")) &&
+        p.ClientId() != JyvClientIdForRegion(QString())) {
         p.ErrorMessage() = QStringLiteral("The client is not known to the title service.");
         return;
     }

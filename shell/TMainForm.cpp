@@ -41,7 +41,6 @@
 #include "shell/TLoginForm.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
 #include <QCloseEvent>
@@ -121,9 +120,16 @@ QString hostValue(const std::function<QString()>& getter) {
 
 void TMainForm::SetDailyRunner(DailyRunner runner) { dailyRunner() = std::move(runner); }
 
-void TMainForm::SetLogonDialogFactory(LogonDialogFactory factory) { logonDialogFactory() = std::move(factory); }
+void TMainForm::SetLogonDialogFactory(LogonDialogFactory factory) {
+    // Without a factory the program's own dialog is made again.
+    if (!factory)
+        factory = [](QWidget* owner) -> std::unique_ptr<LogonDialog> { return std::make_unique<TLoginForm>(owner); };
+    logonDialogFactory() = std::move(factory);
+}
 
 void TMainForm::SetScreenPrint(ScreenPrint print) { screenPrint() = std::move(print); }
+
+TMainForm::ScreenPrint& TMainForm::screenPrintHook() { return screenPrint(); }
 
 QString TMainForm::LongHint(const QString& hint) {
     const int bar = hint.indexOf('|');
@@ -158,7 +164,7 @@ void TMainForm::BuildWindow() {
     MessagePanel->setFixedHeight(18);
     MessagePanel->hide();
     MessagePanel->setObjectName(QStringLiteral("MessagePanel"));
-    connect(MessagePanel, &QPushButton::clicked, this, [] { hostLink().ViewMsg(); });
+    connect(MessagePanel, &QPushButton::clicked, this, [this] { MessagesMenuClick(); });
     layout->addWidget(MessagePanel);
     mdi_ = new QMdiArea(central);
     layout->addWidget(mdi_);
@@ -194,52 +200,13 @@ void TMainForm::BuildWindow() {
 }
 
 void TMainForm::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    LogonItem = file->addAction(QStringLiteral("&Logon as New User"), this, [this] { Logon(1); });
-    LogonItem->setStatusTip(QStringLiteral("Change login ID (or logoff)"));
-    file->addSeparator();
-    windowActions_ << file->addAction(QStringLiteral("&Close Active Window"), mdi_, &QMdiArea::closeActiveSubWindow);
-    windowActions_ << file->addAction(QStringLiteral("Close &All"), mdi_, &QMdiArea::closeAllSubWindows);
-    file->addSeparator();
-    // Printer slots, until the Tools menu takes this command.
-    file->addAction(QStringLiteral("&Printer Settings..."), this, [this] { TdlgPrinterSlots(this).exec(); })
-        ->setObjectName(QStringLiteral("actPrinterSlots"));
-    file->addSeparator();
-    file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
-
-    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-    windowActions_ << window->addAction(QStringLiteral("&Cascade"), mdi_, &QMdiArea::cascadeSubWindows);
-    windowActions_ << window->addAction(QStringLiteral("&Tile"), mdi_, &QMdiArea::tileSubWindows);
-    windowActions_ << window->addAction(QStringLiteral("&Arrange"), mdi_, &QMdiArea::tileSubWindows);
-    windowActions_ << window->addAction(QStringLiteral("&Minimize All"), this, [this] {
-        const auto windows = mdi_->subWindowList();
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-            (*it)->showMinimized();
-    });
-
-    MessagesMenu = menuBar()->addMenu(QStringLiteral("M&essages"));
-    connect(MessagesMenu, &QMenu::aboutToShow, this, [] { hostLink().ViewMsg(); });
-    ServiceConnect1 = menuBar()->addAction(QStringLiteral("Service Connect"), this, [] { OpenSupportPortal(); });
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("&QEL Support on the Web"), this, [] { plat::ui().openWebAddress(SupportUrl()); });
-    help->addAction(QStringLiteral("Contact &Us"), this, [] { plat::ui().openWebAddress(ContactUrl()); });
-    help->addAction(QStringLiteral("QEL Remote Support"), this, [] { plat::ui().openWebAddress(RemoteUrl()); });
-    help->addSeparator();
-    help->addAction(QStringLiteral("Release Notes"), this,
-                    [] { plat::ui().openWebAddress(Settings->HelpFileUrl()); });
-    help->addSeparator();
-    help->addAction(QStringLiteral("&About"), this, [this] {
-        TAboutBox about(this);
-        about.exec();
-    });
+    // The menus and the pane come from the command table (TMainFormCommands.cpp).
+    BuildCommands();
     RefreshWindowState();
 }
 
 void TMainForm::RefreshWindowState() {
-    const bool children = !mdi_->subWindowList().isEmpty();
-    for (QAction* a : windowActions_)
-        a->setEnabled(children);
+    UpdateCommandStates();
     ActiveControlChanged(QApplication::focusWidget());
     QMdiSubWindow* active = mdi_->activeSubWindow();
     const QString caption = active && active->widget() ? active->widget()->windowTitle() : QString();
@@ -263,18 +230,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         !static_cast<QKeyEvent*>(event)->isAutoRepeat() && watched->isWidgetType() && event != lastPrintKey_) {
         // A key event passes the filter again on its way up to the parents.
         lastPrintKey_ = event;
-        // The screen print of what the Print Screen key put on the clipboard;
-        // the key itself goes on to its receiver.
-        const QImage picture = QGuiApplication::clipboard()->image();
-        if (!picture.isNull() && screenPrint()) {
-            plat::ui().setBusy(true);
-            try {
-                screenPrint()(picture);
-            } catch (const std::exception& e) {
-                LogError(QStringLiteral("Screen print: ") + QString::fromUtf8(e.what()));
-            }
-            plat::ui().setBusy(false);
-        }
+        // The screen print of the main window; the key itself goes on to its
+        // receiver.
+        PrintScreen();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -569,6 +527,7 @@ bool TMainForm::ChildFormOpening(ChildKind kind) {
     if (kind != ChildKind::InventoryList)
         CompanyCombo->setEnabled(false);
     LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
+    UpdateCommandStates();
     return true;
 }
 
@@ -580,6 +539,7 @@ bool TMainForm::ChildFormClosed(ChildKind kind) {
     if (children_.CompanySwitchAllowed() && loggedOn_)
         CompanyCombo->setEnabled(true);
     LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
+    UpdateCommandStates();
     return true;
 }
 
@@ -714,9 +674,15 @@ void TMainForm::OfferInventorySync() {
         inventory.showStatusUpdate(this);
 }
 
-void TMainForm::ShowOrderNeeded(bool needed) { orderNeeded_ = needed; }
+void TMainForm::ShowOrderNeeded(bool needed) {
+    orderNeeded_ = needed;
+    UpdateCommandStates();
+}
 
-void TMainForm::EnableCompanyPages(bool enabled) { companyPagesEnabled_ = enabled; }
+void TMainForm::EnableCompanyPages(bool enabled) {
+    companyPagesEnabled_ = enabled;
+    UpdateCommandStates();
+}
 
 void TMainForm::SetMessagePanelVisible(bool visible) { MessagePanel->setVisible(visible); }
 
@@ -959,6 +925,7 @@ void TMainForm::SetFunctionsEnabled(bool enabled) {
     loggedOn_ = enabled;
     MessagesMenu->setEnabled(enabled);
     CompanyCombo->setEnabled(enabled && children_.CompanySwitchAllowed());
+    UpdateCommandStates();
 }
 
 void TMainForm::StoreStationSecurityCode() {
@@ -1146,5 +1113,6 @@ bool TMainForm::Logon(int mode) {
     ShowOrderNeeded(Inventory().orderNeeded && Inventory().orderNeeded());
     statusPanels_[2]->clear();
     LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
+    UpdateCommandStates();
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QHash>
 #include <QStringList>
 #include <array>
 #include <atomic>
@@ -20,6 +21,8 @@ class QMdiArea;
 class QMenu;
 class QPushButton;
 class QTimer;
+class QToolBox;
+class QToolButton;
 class LogonDialog;
 class TAboutBox;
 class TQelVINExplosion;
@@ -43,7 +46,8 @@ public:
     using DailyRunner = std::function<DailyResult(bool forced)>;
     // Makes the log-on dialog.
     using LogonDialogFactory = std::function<std::unique_ptr<LogonDialog>(QWidget* owner)>;
-    // Prints the screen picture the Print Screen key left on the clipboard.
+    // Prints the screen print's picture (the main window rendered by itself);
+    // unset: the picture goes to the default printer of the printer catalogue.
     using ScreenPrint = std::function<void(const QImage& picture)>;
 
     struct Options {
@@ -131,6 +135,45 @@ public:
     QAction* LogonItem = nullptr;
     QMenu* MessagesMenu = nullptr;
     QAction* ServiceConnect1 = nullptr;
+    QMenu* FileMenu = nullptr;
+    QMenu* ToolsMenu = nullptr;
+    QMenu* ViewLogsMenu = nullptr;
+    QMenu* WindowMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    // The navigation pane: one page per pane page that has a command to show.
+    QToolBox* napMain = nullptr;
+
+    // ---- commands (shell/CommandTable.h) ------------------------------------------------
+    // The action of a command of the table (its component name), or nullptr.
+    QAction* Command(const QString& name) const;
+    // The pane button of a pane command, or nullptr.
+    QToolButton* PaneButton(const QString& name) const;
+    // Re-reads which commands' targets are registered and lays out the menus
+    // and the pane again (hidden entries, empty menus, pages and separators).
+    void RefreshCommands();
+    // Applies the enabling rules to the commands.
+    void UpdateCommandStates();
+    // The Accounting button follows the accounting interface's registration.
+    void UpdateAccountingButton() { RefreshCommands(); }
+    // Runs a command as if chosen from the menu or the pane.
+    void RunCommand(const QString& name);
+    // The Tools menu is opening: the F&I and no-child-window rules.
+    void ToolsMenuClick();
+    void CloseAllItemClick();
+    void LogItemClick(int tag);
+    void MessagesMenuClick();
+    void JyvClick();
+    void MenuItemLiveChatClick();
+    void actShowRegListExecute(bool fromReports);
+    void actShowInqListExecute(bool fromReports);
+    void actInventoryExecute(bool fromReports);
+    void actCommSetupExecute();
+    void actPasswordUpdateExecute();
+    void TransactionListItemClick();
+    void Recover(const QStringList& controls);
+    void OptionsItemClick();
+    // The screen print of the main window on the default printer.
+    void PrintScreen();
 
 protected:
     bool event(QEvent* event) override;
@@ -161,12 +204,18 @@ private:
     void ActiveControlChanged(QWidget* now);
     void StoreStationSecurityCode();
     void RunWelcomeSteps();
+    void BuildCommands();
+    static ScreenPrint& screenPrintHook();
+    void RunTargetCommand(const char* target, bool onlyMainOpen);
 
     Options options_;
     TChildFormRegistry children_;
     QMdiArea* mdi_ = nullptr;
     QList<QLabel*> statusPanels_;
-    QList<QAction*> windowActions_;
+    QHash<QString, QAction*> commands_;
+    QHash<QString, QToolButton*> paneButtons_;
+    QHash<int, QWidget*> panePages_; // by CommandPlace
+    QAction* ViewLogItem_ = nullptr;
     std::unique_ptr<TAboutBox> splash_;
     std::array<QPointer<QWidget>, 8> childWindows_;
     QStringList startupSteps_;

@@ -540,17 +540,20 @@ TEST_F(MainFormTest, CompanySwitchTellsTheOpenLists) {
     EXPECT_EQ(windows.switches, QStringList({"after 0", "after 3"}));
 }
 
-TEST_F(MainFormTest, PrintScreenHandsTheClipboardPictureOn) {
+TEST_F(MainFormTest, PrintScreenHandsTheMainWindowPictureOn) {
     start(true);
+    form_->resize(820, 640);
     QList<QSize> printed;
     TMainForm::SetScreenPrint([&](const QImage& picture) { printed << picture.size(); });
+    // Whatever the clipboard holds, the picture is the main window itself.
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QGuiApplication::clipboard()->setImage(picture);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Print, Qt::NoModifier);
     QCoreApplication::sendEvent(form_->CompanyCombo, &release);
     TMainForm::SetScreenPrint(nullptr);
-    EXPECT_EQ(printed, QList<QSize>{QSize(40, 30)}); // once, though the key passes up the parents
+    EXPECT_EQ(printed, QList<QSize>{form_->grab().size()}); // once, though the key passes up the parents
+    EXPECT_EQ(printed.value(0), form_->size() * form_->devicePixelRatioF());
 }
 
 // ---- log-on -----------------------------------------------------------------------------------

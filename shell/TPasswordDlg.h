@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// The support password dialog: the options dialog's guarded buttons, the
+// inventory list's edit mode and the accounting posting templates show it
+// modally and open their function only when it returns Accepted. The code is
+// the day's support password (shell/SupportPassword.h); a wrong one keeps the
+// dialog open with the field emptied (the code changes daily, so no attempt
+// limit).
+class TPasswordDlg : public QDialog {
+    Q_OBJECT
+public:
+    // `fixedUser` 1: the support user ID, read-only; 0: the current user, editable.
+    static TPasswordDlg* CreateForMode(quint8 fixedUser, QWidget* owner = nullptr);
+    explicit TPasswordDlg(quint8 fixedUser, QWidget* owner = nullptr);
+
+    QLineEdit* UserID = nullptr;
+    QLineEdit* Password = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    const quint8 FixedUser;
+
+    // Whether a printable character passes the dialog's key filter.
+    static bool KeyAllowed(QChar c);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FieldChanged();
+    void OKBtnClick();
+};

@@ -1,0 +1,195 @@
+// The About box, the support password dialog, the hover-help popup and the
+// title-service link dialog.
+#include "core/TGlobal.h"
+#include "core/TQELApplication.h"
+#include "core/TQELIniFile.h"
+#include "core/TStringLibrary.h"
+#include "platform/Clock.h"
+#include "platform/UiServices.h"
+#include "shell/SupportPassword.h"
+#include "shell/TAboutBox.h"
+#include "shell/THoverHelp.h"
+#include "shell/TPasswordDlg.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ShellDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        paths_ = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path());
+        AppPaths = paths_.get();
+        settings_ = std::make_unique<TGlobal>();
+        Settings = settings_.get();
+    }
+    void TearDown() override {
+        Settings = nullptr;
+        settings_.reset();
+        FreeIniFiles();
+        AppPaths = nullptr;
+    }
+    testing_support::TempDataRoot root_;
+    plat::ScopedScriptedUi ui_;
+    plat::ScopedFixedClock clock_{QDateTime(QDate(2026, 3, 7), QTime(10, 0))};
+    std::unique_ptr<TQELApplication> paths_;
+    std::unique_ptr<TGlobal> settings_;
+};
+
+void typeText(QWidget* target, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+    }
+}
+
+} // namespace
+
+TEST_F(ShellDialogs, AboutBoxTextsAndCredits) {
+    TAboutBox about(nullptr);
+    EXPECT_EQ(about.windowTitle(), "About Maryland WOX");
+    EXPECT_EQ(about.lblProductName->text(), "MD WOX");
+    EXPECT_EQ(about.lblVersion->text(), ResText(19002, 101) + " Build: " + ResText(19007, 51));
+    EXPECT_EQ(about.lblNotice->text(), ResText(19004, 101));
+    EXPECT_EQ(about.ReleaseType->text(), ResText(19006, 101));
+    // The shipped credits name the libraries the program is built on.
+    const QString credits = about.jvsPoweredBy->toPlainText();
+    for (const char* library : {"Qt", "SQLite", "qpdf", "Poppler", "libzip", "zint", "OpenSSL"})
+        EXPECT_TRUE(credits.contains(library)) << library;
+}
+
+TEST_F(ShellDialogs, SupportPasswordDialog) {
+    Settings->SetUserID("clerk");
+    TPasswordDlg dlg(0);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "Password Entry");
+    EXPECT_EQ(dlg.UserID->text(), "CLERK");
+    EXPECT_FALSE(dlg.UserID->isReadOnly());
+    EXPECT_FALSE(dlg.OKBtn->isEnabled());
+
+    // The key filter drops printable characters other than letters, digits, "#", "&" and the blank.
+    typeText(dlg.Password, "1!2@ %3");
+    EXPECT_EQ(dlg.Password->text(), "12 3");
+    dlg.Password->clear();
+    EXPECT_FALSE(dlg.OKBtn->isEnabled());
+    dlg.Password->setText("12a4");
+    EXPECT_TRUE(dlg.OKBtn->isEnabled());
+    EXPECT_TRUE(dlg.OKBtn->isDefault());
+    dlg.UserID->clear();
+    EXPECT_FALSE(dlg.OKBtn->isEnabled());
+    dlg.UserID->setText("CLERK");
+
+    // A letter: refused, field emptied, dialog stays.
+    dlg.OKBtn->click();
+    EXPECT_EQ(ui_->texts(), QStringList({"Invalid password, please contact QEL Customer Support."}));
+    EXPECT_TRUE(dlg.Password->text().isEmpty());
+    EXPECT_TRUE(dlg.isVisible());
+    // The support user's code is not the clerk's.
+    const QDate today(2026, 3, 7);
+    const int clerk = SupportPassword::CodeFor("CLERK", today);
+    const int support = SupportPassword::CodeFor("ZEPH", today);
+    ASSERT_NE(clerk, support);
+    dlg.Password->setText(QString::number(support));
+    dlg.OKBtn->click();
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.Password->setText(QString::number(clerk));
+    dlg.OKBtn->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(ShellDialogs, SupportPasswordFixedUserAndItsSetting) {
+    std::unique_ptr<TPasswordDlg> dlg(TPasswordDlg::CreateForMode(1));
+    dlg->show();
+    EXPECT_EQ(dlg->UserID->text(), "ZEPH");
+    EXPECT_TRUE(dlg->UserID->isReadOnly());
+    dlg->Password->setText(QString::number(SupportPassword::CodeFor("ZEPH", QDate(2026, 3, 7))));
+    dlg->OKBtn->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+
+    // Another support ID and key from the settings file.
+    ConfigIniFile()->WriteString("APPLICATION", "SupportUserID", "desk");
+    ConfigIniFile()->WriteString("APPLICATION", "SupportPasswordKey", "k");
+    EXPECT_EQ(SupportPassword::SupportUserId(), "DESK");
+    EXPECT_EQ(SupportPassword::CodeFor("DESK", QDate(2026, 3, 7)), 8734);
+}
+
+TEST_F(ShellDialogs, HoverHelpPopup) {
+    QWidget form;
+    form.setObjectName("frmTest");
+    form.resize(600, 400);
+    auto* button = new QToolButton(&form);
+    button->setObjectName("btnReg");
+    button->setGeometry(10, 10, 100, 30);
+    auto* action = new QAction("&Registration", &form);
+    action->setShortcut(QKeySequence("Ctrl+Alt+R"));
+    action->setStatusTip("Registration List|Select to display the list");
+    button->setDefaultAction(action);
+    form.show();
+
+    THoverHelp popup;
+    popup.ShowHelp(&form, button, true);
+    EXPECT_EQ(popup.lblShortCut->text(),
+              "Registration (" + QKeySequence("Ctrl+Alt+R").toString(QKeySequence::NativeText) + ")");
+    EXPECT_EQ(popup.lblHint->text(), "Registration List");
+    EXPECT_EQ(popup.lblHelp->text(), "Select to display the list");
+    EXPECT_TRUE(popup.tmrHoverEnter->isActive());
+    EXPECT_TRUE(popup.tmrHover->isActive());
+    EXPECT_FALSE(popup.isVisible());
+    popup.HoverEnterTick(); // 500 ms later
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.parentWidget(), &form);
+    EXPECT_EQ(popup.pos(), QPoint(10, 40));
+
+    // Left and hovered again: shown without refilling.
+    popup.ShowHelp(nullptr, nullptr, false);
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_FALSE(popup.tmrHover->isActive());
+    popup.ShowHelp(&form, button, true);
+    EXPECT_EQ(popup.Fills(), 1);
+    popup.HoverEnterTick();
+    EXPECT_TRUE(popup.isVisible());
+
+    // After 5 s it hides by itself.
+    popup.HoverTimeout();
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_FALSE(popup.tmrHoverEnter->isActive());
+
+    // A disabled control: no popup.
+    action->setEnabled(false);
+    popup.ShowHelp(&form, button, true);
+    EXPECT_FALSE(popup.tmrHoverEnter->isActive());
+    action->setEnabled(true);
+
+    // A control without action: its own hint and caption; near the right edge
+    // and bottom of the form the popup stands right-aligned above it.
+    auto* plain = new QPushButton("&Save", &form);
+    plain->setObjectName("btnSave");
+    plain->setToolTip("Save|Saves the deal");
+    plain->setGeometry(520, 360, 70, 30);
+    plain->show();
+    popup.ShowHelp(&form, plain, true);
+    EXPECT_EQ(popup.lblShortCut->text(), "Save (Alt-S)");
+    EXPECT_EQ(popup.lblHelp->text(), "Saves the deal");
+    popup.HoverEnterTick();
+    EXPECT_EQ(popup.pos(), QPoint(520 - 237 + 70, 360 - 145));
+    popup.ShowHelp(nullptr, nullptr, false);
+
+    // With the setting off nothing is ever shown.
+    Settings->SetHoverHelp(false);
+    auto* other = new QPushButton("Other", &form);
+    other->setObjectName("btnOther");
+    other->show();
+    popup.ShowHelp(&form, other, true);
+    EXPECT_FALSE(popup.tmrHoverEnter->isActive());
+    EXPECT_EQ(popup.Fills(), 2);
+}

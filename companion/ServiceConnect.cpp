@@ -173,6 +173,11 @@ QString BuildServiceToken(const QStringList& lines, const QTimeZone& zone) {
 }
 
 void LaunchServiceConnect(const QStringList& lines) {
+    // A token signed with an empty key would be forgeable by anyone: none is made.
+    if (ParamValue(lines, QStringLiteral("KEY")).trimmed().isEmpty()) {
+        ui().showError(QStringLiteral("The support portal cannot be opened: no signing key was given."));
+        return;
+    }
     const QString address = ParamValue(lines, QStringLiteral("URL"));
     const QString token = BuildServiceToken(lines);
     const QUrl url(address + token);

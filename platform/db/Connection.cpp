@@ -375,6 +375,11 @@ void Connection::fail(int rc, const QString& context) const
     }
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         throw Error(QStringLiteral("The database %1 is damaged: %2.").arg(file_, detail), ErrorCode::Damaged);
+    // A file that cannot be written (full disk, read-only folder, failing
+    // disk) is told by its name and the cause, not by the SQL that met it.
+    if (primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_IOERR ||
+        primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
+        throw Error(QStringLiteral("The database %1 cannot be written: %2.").arg(file_, detail));
     QString msg = detail;
     if (!context.isEmpty() && context.size() < 300)
         msg += QStringLiteral(" (") + context.simplified() + QStringLiteral(")");

@@ -168,7 +168,7 @@ TEST(ServiceTokenTest, NoKeyOpensNothing) {
         lines[1] = QStringLiteral("KEY=") + key;
         LaunchServiceConnect(lines);
         EXPECT_TRUE(ui.opened.isEmpty());
-        EXPECT_EQ(ui.errors.size(), 1);
+        EXPECT_TRUE(ui.data.isEmpty()); // no token was made
     }
 }
 

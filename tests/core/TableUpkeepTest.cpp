@@ -357,4 +357,19 @@ TEST(DataFolderCheck, AFullDiskGivesOneMessageWithTheCause) {
         EXPECT_TRUE(e.message().contains("No space left on device")) << e.message().toStdString();
     }
     EXPECT_TRUE(ui->shown().isEmpty()) << ui->texts().join('\n').toStdString();
+
+    // A table written on the full disk names its file and the cause, not the SQL.
+    const QString folder = small.path() + "/plovan";
+    try {
+        db::Database& d = db::Database::atPath(folder);
+        d.execSql("create table Big (Text VARCHAR(200))");
+        for (int i = 0; i < 200; ++i)
+            d.execSql("insert into Big values (?)", {QString(200, 'x')});
+        ADD_FAILURE() << "rows were written to a full disk";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(folder + "/plovan.sqlite")) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("insert", Qt::CaseInsensitive)) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("create", Qt::CaseInsensitive)) << e.message().toStdString();
+    }
+    db::Database::closeAll();
 }

@@ -9,6 +9,7 @@
 #include <tiffio.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace folvex {
@@ -60,6 +61,21 @@ bool writePage(TIFF* tif, const QImage& page, int index, int count, QString* mes
     return true;
 }
 
+// The largest page picture written: 20,000 pixels a side and 150 million in
+// all (a page of about 130 by 130 inches at the TIFF resolution).
+bool pagePixelsAllowed(const QSize& pixels) {
+    return pixels.width() > 0 && pixels.height() > 0 && pixels.width() <= 20000 && pixels.height() <= 20000 &&
+           qint64(pixels.width()) * pixels.height() <= 150'000'000;
+}
+
+// The rendered picture is the page at the TIFF resolution (either way round,
+// for a rotated page; a pixel of rounding either side).
+bool sizeMatches(const QSize& image, const QSize& expected) {
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+    return (near(image.width(), expected.width()) && near(image.height(), expected.height())) ||
+           (near(image.width(), expected.height()) && near(image.height(), expected.width()));
+}
+
 } // namespace
 
 TiffConversion ConvertPdfToTiffFile(const QString& pdfFile, const QString& tiffFile, QString* message) {
@@ -102,8 +118,23 @@ TiffConversion ConvertPdfToTiffFile(const QString& pdfFile, const QString& tiffF
         }
         for (int i = 0; i < count && ok; ++i) {
             std::unique_ptr<Poppler::Page> page = doc->page(i);
+            // A page too large to render is refused by its size, before the
+            // PDF library is asked (it answers a size it cannot draw with a
+            // tiny picture, which must never pass for the page).
+            const QSizeF points = page ? page->pageSizeF() : QSizeF();
+            const QSize expected = (points * kTiffPageDpi / 72.0).toSize();
+            if (page && !pagePixelsAllowed(expected)) {
+                if (message)
+                    *message = QStringLiteral("Page %1 of %2 is too large to convert (%3 x %4 points).")
+                                   .arg(i + 1)
+                                   .arg(pdfFile)
+                                   .arg(qRound(points.width()))
+                                   .arg(qRound(points.height()));
+                ok = false;
+                break;
+            }
             const QImage image = page ? page->renderToImage(kTiffPageDpi, kTiffPageDpi) : QImage();
-            if (image.isNull()) {
+            if (image.isNull() || !sizeMatches(image.size(), expected)) {
                 if (message)
                     *message = QStringLiteral("Unable to render page %1 of %2").arg(i + 1).arg(pdfFile);
                 ok = false;

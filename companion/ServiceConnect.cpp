@@ -173,6 +173,12 @@ QString BuildServiceToken(const QStringList& lines, const QTimeZone& zone) {
 }
 
 void LaunchServiceConnect(const QStringList& lines) {
+    // A token signed with an empty key would be forgeable by anyone: none is
+    // made. The program tells the clerk before it calls (the key is its setting).
+    if (ParamValue(lines, QStringLiteral("KEY")).trimmed().isEmpty()) {
+        qWarning("Folvex: no signing key was given; the support portal was not opened.");
+        return;
+    }
     const QString address = ParamValue(lines, QStringLiteral("URL"));
     const QString token = BuildServiceToken(lines);
     const QUrl url(address + token);

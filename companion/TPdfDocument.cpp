@@ -1,6 +1,9 @@
 #include "companion/TPdfDocument.h"
 
+#include "companion/PdfFormResources.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -80,11 +83,23 @@ bool TPdfDocument::load(const QString& fileName, QString* error) {
             *error = QStringLiteral("File not found: %1").arg(fileName);
         return false;
     }
-    return adopt(Poppler::Document::load(fileName), error);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        clear();
+        if (error)
+            *error = QStringLiteral("The file %1 cannot be read: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    return loadFromData(file.readAll(), error);
 }
 
 bool TPdfDocument::loadFromData(const QByteArray& bytes, QString* error) {
-    return adopt(Poppler::Document::loadFromData(bytes), error);
+    // A form without default resources gets the standard ones first (the PDF
+    // library cannot draw an edited field without them).
+    const PreparedForm prepared = SupplyFormResources(bytes);
+    const bool ok = adopt(Poppler::Document::loadFromData(prepared.supplied ? prepared.bytes : bytes), error);
+    textEditsRefused_ = ok && prepared.unreadable;
+    return ok;
 }
 
 int TPdfDocument::pageCount() const { return doc_ ? doc_->numPages() : 0; }
@@ -167,7 +182,9 @@ QList<TPdfDocument::FieldInfo> TPdfDocument::fields(int pageIndex) const {
         info.id = field->id();
         info.name = field->fullyQualifiedName();
         info.area = field->rect().normalized();
-        info.readOnly = field->isReadOnly();
+        info.readOnly = field->isReadOnly() ||
+                        (textEditsRefused_ && (field->type() == Poppler::FormField::FormText ||
+                                               field->type() == Poppler::FormField::FormChoice));
         switch (field->type()) {
         case Poppler::FormField::FormText: {
             const auto* text = static_cast<const Poppler::FormFieldText*>(field.get());
@@ -209,7 +226,7 @@ bool TPdfDocument::setFieldText(int pageIndex, int fieldId, const QString& text)
     const auto page = doc_->page(pageIndex);
     const auto fields = page ? page->formFields() : std::vector<std::unique_ptr<Poppler::FormField>>();
     Poppler::FormField* field = findField(fields, fieldId);
-    if (!field || field->type() != Poppler::FormField::FormText || field->isReadOnly())
+    if (textEditsRefused_ || !field || field->type() != Poppler::FormField::FormText || field->isReadOnly())
         return false;
     auto* textField = static_cast<Poppler::FormFieldText*>(field);
     if (textField->text() == text)
@@ -243,7 +260,7 @@ bool TPdfDocument::setFieldChoice(int pageIndex, int fieldId, int choice) {
     const auto page = doc_->page(pageIndex);
     const auto fields = page ? page->formFields() : std::vector<std::unique_ptr<Poppler::FormField>>();
     Poppler::FormField* field = findField(fields, fieldId);
-    if (!field || field->type() != Poppler::FormField::FormChoice || field->isReadOnly())
+    if (textEditsRefused_ || !field || field->type() != Poppler::FormField::FormChoice || field->isReadOnly())
         return false;
     auto* choiceField = static_cast<Poppler::FormFieldChoice*>(field);
     if (choice < -1 || choice >= choiceField->choices().size())

@@ -99,6 +99,7 @@ private:
 
     std::unique_ptr<Poppler::Document> doc_;
     bool modified_ = false;
+    bool textEditsRefused_ = false; // the form could not be inspected: text and choices stay as they are
 };
 
 } // namespace folvex

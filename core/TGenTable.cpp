@@ -643,6 +643,12 @@ void TGenTable::CreateNewCompanyTables(const QString& companyFolder) {
                 extrasOf(gen, TableDefs::Home::Company, companyFolder, true));
 }
 
+void TGenTable::CompleteCompanyTables(const QString& companyFolder) {
+    TGenTable gen;
+    visitFolder(gen, companyFolder, TableDefs::FirstCompanyId, TableDefs::LastBaseId, false,
+                extrasOf(gen, TableDefs::Home::Company, companyFolder, false));
+}
+
 int TGenTable::InstallSeedFiles(const QString& fromFolder) {
     int copied = 0;
     const QDir from(fromFolder);

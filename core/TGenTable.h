@@ -117,6 +117,9 @@ public:
     static void CreateCompanyTables(bool force);
     // Ids 22-43 in a new company's folder, unconditionally.
     static void CreateNewCompanyTables(const QString& companyFolder);
+    // The tables CreateNewCompanyTables makes that a company's folder lacks
+    // (after a first start that was cut short); present tables stay as they are.
+    static void CompleteCompanyTables(const QString& companyFolder);
     // Copies every seed file (*.txt) and code-list file (*.dat) of
     // `fromFolder` that TBLS lacks into TBLS (the program ships them in its
     // own TBLS folder). Returns the count.

@@ -1,11 +1,17 @@
 #include "core/TQELApplication.h"
 
+#include "platform/IoError.h"
 #include "platform/SystemInfo.h"
 #include "platform/UiServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 TQELApplication* AppPaths = nullptr;
 
@@ -42,6 +48,8 @@ void TQELApplication::Create(const QString& programFile, const QString& commonAp
         DbDir = DataRoot + "DB/";
     }
 
+    if (!DataRoot.isEmpty())
+        CheckDataFolderWritable(DataRoot);
     ForceDir(QelImportDir);
     ForceDir(TblsDir);
     BuildPaths();
@@ -75,6 +83,35 @@ QString StationCodeOfSerial(std::optional<std::uint32_t> serial) {
         code += QString::asprintf("%02X", previous);
     }
     return code;
+}
+
+void CheckDataFolderWritable(const QString& folder) {
+    const QString shown = QDir::toNativeSeparators(folder);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), ec);
+    if (ec)
+        throw plat::IoError(QStringLiteral("The data folder %1 cannot be made: %2. Make its parent folder writable "
+                                           "for this user, or free space on its disk, and start the program again.")
+                                .arg(shown, QString::fromStdString(ec.message())));
+    // A small file written and synced shows a read-only folder and a full disk
+    // alike, before any table or log is touched.
+    QFile probe(AddBackslash(folder) + QStringLiteral(".write-check-%1").arg(QCoreApplication::applicationPid()));
+    QString cause;
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        cause = probe.errorString();
+    } else {
+        const QByteArray block(8192, '\0');
+        if (probe.write(block) != block.size() || !probe.flush())
+            cause = probe.errorString();
+        else if (::fsync(probe.handle()) != 0)
+            cause = QString::fromLocal8Bit(std::strerror(errno));
+        probe.close();
+        probe.remove();
+    }
+    if (!cause.isEmpty())
+        throw plat::IoError(QStringLiteral("The data folder %1 cannot be written: %2. Make it writable for this user, "
+                                           "or free space on its disk, and start the program again.")
+                                .arg(shown, cause));
 }
 
 QString MakeStationCode() { return StationCodeOfSerial(plat::rootVolumeSerial()); }

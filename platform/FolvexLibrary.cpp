@@ -7,10 +7,6 @@
 
 namespace plat {
 
-// The built-in signing key of the support-portal launch token (32 lower-case
-// hexadecimal characters). Stations replace it through the setting.
-const char* const kDefaultServiceConnectKey = "5f0c2a9d7e4b1836a0d9c7e25b4f8a13";
-
 namespace {
 
 using OpenPdfFn = void (*)(const char*);

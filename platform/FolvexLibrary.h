@@ -32,10 +32,10 @@ public:
     static Result ExecuteServiceConnect(const QString& params, const QString& programDir = QString());
 };
 
-// The key the support-portal launch token is signed with, unless the setting
-// "ServiceConnectKey" (section "APPLICATION") holds another: the program
-// passes the setting's value as the KEY line of ExecuteServiceConnect.
+// The setting (section "APPLICATION") holding the key the support-portal
+// launch token is signed with; the program passes its value as the KEY line of
+// ExecuteServiceConnect. There is no built-in key: without the setting the
+// portal stays closed.
 inline constexpr const char* kServiceConnectKeySetting = "ServiceConnectKey";
-extern const char* const kDefaultServiceConnectKey;
 
 } // namespace plat

@@ -7,6 +7,7 @@
 #include "host/Vorcom32.h"
 #include "platform/Clock.h"
 #include "platform/FolvexLibrary.h"
+#include "platform/UiServices.h"
 
 #include <QStringList>
 
@@ -23,7 +24,6 @@ double dayCount(const QDateTime& at) {
 QString floatText(double value) { return QString::number(value, 'g', 15); }
 
 QString signingKey() {
-    const QString def = QLatin1String(plat::kDefaultServiceConnectKey);
     TQELIniFile* ini = nullptr;
     try {
         ini = ConfigIniFile();
@@ -31,10 +31,9 @@ QString signingKey() {
         ini = nullptr;
     }
     if (!ini)
-        return def;
-    const QString key =
-        ini->ReadString(QStringLiteral("APPLICATION"), QLatin1String(plat::kServiceConnectKeySetting), def).trimmed();
-    return key.isEmpty() ? def : key;
+        return QString();
+    return ini->ReadString(QStringLiteral("APPLICATION"), QLatin1String(plat::kServiceConnectKeySetting), QString())
+        .trimmed();
 }
 
 QString activeQelCode() { return ActiveCompany ? ActiveCompany->QELCode.trimmed() : QString(); }
@@ -74,6 +73,10 @@ QString BuildSupportPortalParams(const QString& qelCode, const QString& userId) 
 }
 
 SupportPortalResult OpenSupportPortal(const QString& programDir) {
+    if (signingKey().isEmpty()) {
+        plat::ui().showMessage(QString::fromLatin1(SupportPortalNoKeyText), plat::MsgIcon::Information);
+        return SupportPortalResult::NoKey;
+    }
     // The text carries the signing key: it goes only to the library, never
     // to a log.
     const plat::FolvexLibrary::Result result =

@@ -10,6 +10,7 @@
 #include "core/TRegDataModule.h"
 #include "core/TStringLibrary.h"
 #include "core/TableDefs.h"
+#include "core/TableUpkeep.h"
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
 #include "host/InquiryStateRecords.h"
@@ -363,13 +364,42 @@ void TMainForm::CreateSharedObjects() {
 
 void TMainForm::RunTablePasses() {
     Step("15 table passes");
-    TGenTable::InstallSeedFiles(AppPaths->AppDir + "TBLS/");
-    TGenTable::CreateSharedTables(ForceTableUpdate);
+    // Another station starting on the same data root may hold the table
+    // lock: a small window says so while this one waits.
+    std::unique_ptr<QLabel> waitNote;
+    TableUpkeepRun run;
+    run.force = ForceTableUpdate;
+    run.seedFolder = AppPaths->AppDir + "TBLS/";
+    run.rootSetUpBefore =
+        ConfigIniFile()->ValueExists(QStringLiteral("APPLICATION"), QStringLiteral("NextDailyProcessingTime"));
     if (options_.demoCompany)
-        SetUpDemoCompany();
+        run.beforeCompanyTables = [this] { SetUpDemoCompany(); };
+    run.onWait = [this, &waitNote](const QString& text, const QString& holder) {
+        LogError(text + " (" + holder + ")");
+        plat::ui().showStatus(text);
+        waitNote = std::make_unique<QLabel>(text);
+        waitNote->setWindowTitle(QApplication::applicationDisplayName());
+        waitNote->setMargin(24);
+        waitNote->setWindowFlag(Qt::WindowStaysOnTopHint);
+        waitNote->show();
+    };
+    run.idle = [] { plat::ui().processEvents(); };
+    run.onWaitEnd = [&waitNote] {
+        waitNote.reset();
+        plat::ui().showStatus(QString());
+    };
+    RunTableUpkeep(run);
     int activeId = Settings->ActiveCompanyId();
-    TGenTable::CreateCompanyTables(ForceTableUpdate);
-    UpgradeTables();
+    // A first start cut short may have left the company row without the
+    // setting that names it: a company that is there is used, never reported
+    // as missing.
+    if (activeId <= 0) {
+        const QList<int> ids = TGenTable::CompanyIds();
+        if (!ids.isEmpty()) {
+            activeId = ids.first();
+            Settings->SetActiveCompanyId(activeId);
+        }
+    }
     Step("16 company");
     if (activeId > 0) {
         try {
@@ -409,28 +439,38 @@ void TMainForm::SetUpDemoCompany() {
         InquiryStateRecords::LoadFileIfEmpty(standIn->store(),
                                              AppPaths->AppDir + QLatin1String(InquiryStateRecords::DemoFileName));
     }
-    if (ActiveCompany->Count() > 0)
-        return;
     const int id = 1;
+    const QString demoCode = QStringLiteral("DEMO0001");
     db::Table companies(AppPaths->DataDir, "Company");
     companies.open();
-    companies.append();
-    companies["CompanyId"].setAsInteger(id);
-    companies["CompType"].setAsString("D");
-    companies["QELCode"].setAsString(QStringLiteral("DEMO0001"));
-    companies["Name1"].setAsString(QStringLiteral("Demo Motors"));
-    companies["Address1"].setAsString(QStringLiteral("100 Main Street"));
-    companies["City"].setAsString(QStringLiteral("Baltimore"));
-    companies["State"].setAsString(QStringLiteral("MD"));
-    companies["ZIP"].setAsString(QStringLiteral("21201"));
-    companies["DMVLicense"].setAsString(QStringLiteral("D1234"));
-    companies["CompM1"].setAsString(QStringLiteral("A0000001"));
-    companies["UseAutoControl"].setAsBoolean(true);
-    companies.post();
-    companies.close();
+    if (companies.recordCount() > 0) {
+        // Set up already, or a first start that was cut short: complete the
+        // demonstration company when its row is there, leave others alone.
+        const bool demoThere = companies.locate("CompanyId", id) &&
+                               companies["QELCode"].asString().trimmed() == demoCode;
+        companies.close();
+        if (!demoThere)
+            return;
+    } else {
+        companies.append();
+        companies["CompanyId"].setAsInteger(id);
+        companies["CompType"].setAsString("D");
+        companies["QELCode"].setAsString(demoCode);
+        companies["Name1"].setAsString(QStringLiteral("Demo Motors"));
+        companies["Address1"].setAsString(QStringLiteral("100 Main Street"));
+        companies["City"].setAsString(QStringLiteral("Baltimore"));
+        companies["State"].setAsString(QStringLiteral("MD"));
+        companies["ZIP"].setAsString(QStringLiteral("21201"));
+        companies["DMVLicense"].setAsString(QStringLiteral("D1234"));
+        companies["CompM1"].setAsString(QStringLiteral("A0000001"));
+        companies["UseAutoControl"].setAsBoolean(true);
+        companies.post();
+        companies.close();
+    }
     ForceDir(TCompany::FolderOf(id));
-    TGenTable::CreateNewCompanyTables(TCompany::FolderOf(id));
-    Settings->SetActiveCompanyId(id);
+    TGenTable::CompleteCompanyTables(TCompany::FolderOf(id));
+    if (Settings->ActiveCompanyId() <= 0)
+        Settings->SetActiveCompanyId(id);
 }
 
 void TMainForm::AfterConstruction() {
@@ -518,7 +558,16 @@ void TMainForm::FormClose() {
 void TMainForm::LogError(const QString& text) {
     QString line = text;
     line.replace('\r', ' ');
-    ErrorLogFile.WriteEntry(line, TLogLevel::Error);
+    try {
+        ErrorLogFile.WriteEntry(line, TLogLevel::Error);
+    } catch (const std::exception&) {
+        // The log cannot be written (a read-only folder, a full disk): the
+        // entry's own cause is what the clerk must see, not the log's failure.
+        if (text != lastUnloggedShown_) {
+            lastUnloggedShown_ = text;
+            plat::ui().showMessage(text, plat::MsgIcon::Error);
+        }
+    }
 }
 
 bool TMainForm::ChildFormOpening(ChildKind kind) {

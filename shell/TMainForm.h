@@ -224,6 +224,7 @@ private:
     int entryFormFlag_ = 0;
     const QEvent* lastPrintKey_ = nullptr;
     bool noticeShown_ = false;
+    QString lastUnloggedShown_; // the last entry shown because the error log could not be written
     bool loggedOn_ = false;
     bool orderNeeded_ = false;
     bool companyPagesEnabled_ = false;

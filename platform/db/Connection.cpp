@@ -249,13 +249,23 @@ Connection::Connection(const QString& filePath, int busyTimeoutMs) : file_(fileP
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
-    try {
-        execScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
-                                  "PRAGMA case_sensitive_like=ON; PRAGMA foreign_keys=OFF;"));
-    } catch (...) {
+    // The first statements read the file: a damaged file, a folder that cannot
+    // be written or a full disk show here, and are told by the file's name.
+    const int prc = sqlite3_exec(db_,
+                                 "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
+                                 "PRAGMA case_sensitive_like=ON; PRAGMA foreign_keys=OFF;",
+                                 nullptr, nullptr, nullptr);
+    if (prc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_close(db_);
         db_ = nullptr;
-        throw;
+        const int primary = prc & 0xff;
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+            throw Error(QStringLiteral("The database %1 is damaged: %2.").arg(filePath, msg), ErrorCode::Damaged);
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw Error(QStringLiteral("The database is busy: another program holds a lock on %1.").arg(filePath),
+                        ErrorCode::Busy);
+        throw Error(QStringLiteral("Cannot open the database %1: %2.").arg(filePath, msg));
     }
 }
 
@@ -363,6 +373,13 @@ void Connection::fail(int rc, const QString& context) const
         if (name.endsWith(QLatin1String(":range")))
             throw Error(QStringLiteral("The value is out of range for field '%1'.").arg(col), ErrorCode::OutOfRange);
     }
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        throw Error(QStringLiteral("The database %1 is damaged: %2.").arg(file_, detail), ErrorCode::Damaged);
+    // A file that cannot be written (full disk, read-only folder, failing
+    // disk) is told by its name and the cause, not by the SQL that met it.
+    if (primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_IOERR ||
+        primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
+        throw Error(QStringLiteral("The database %1 cannot be written: %2.").arg(file_, detail));
     QString msg = detail;
     if (!context.isEmpty() && context.size() < 300)
         msg += QStringLiteral(" (") + context.simplified() + QStringLiteral(")");

@@ -22,6 +22,7 @@ enum class ErrorCode {
     Conflict,     // another station changed or deleted the record being posted (RecordChanged)
     Required,     // a required field (or a primary-key field) left empty
     OutOfRange,   // a number outside the range of its field
+    Damaged,      // the database file is damaged or is not a database
 };
 
 // A database error with the text the user is shown ("Key violation." ...).

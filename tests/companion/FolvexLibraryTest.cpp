@@ -93,5 +93,4 @@ TEST(FolvexLibraryTest, MissingLibraryOrExportDoesNothing) {
 
 TEST(FolvexLibraryTest, DefaultsToTheProgramFolder) {
     EXPECT_EQ(FolvexLibrary::libraryPath(), QCoreApplication::applicationDirPath() + "/libfolvex.so");
-    EXPECT_EQ(QByteArray(plat::kDefaultServiceConnectKey).size(), 32);
 }

@@ -16,6 +16,14 @@ QByteArray plainPdf(int pages);
 // "Owner" (page 1) and "Vehicle" (page 2).
 QByteArray formPdf();
 
+// A valid one-page form whose AcroForm has no default resources (/DR is
+// optional): the text field "Plate" (value "ABC123", /DA naming /Helv) and the
+// check box "Paid" (off).
+QByteArray formWithoutResourcesPdf();
+
+// A one-page PDF of the given page size in points, with a black square.
+QByteArray pageOfSizePdf(double widthPt, double heightPt);
+
 // Where the links of formPdf() sit on page 1, in points from the top left.
 inline constexpr double kWebLinkX = 150, kWebLinkY = 287;   // https://example.com/help
 inline constexpr double kFileLinkX = 150, kFileLinkY = 377;  // file:///etc/passwd

@@ -84,3 +84,27 @@ TEST(PdfToTiffTest, MissingOrUnreadablePdfWritesNothing) {
     EXPECT_EQ(readFile(tiff), QByteArray("previous pages"));
     EXPECT_FALSE(QFile::exists(tiff + ".part"));
 }
+
+// A page too large to render is refused with an error naming it; no picture
+// is written and an earlier TIFF file stays as it was. A large page that can
+// be drawn is converted at its full size.
+TEST(PdfToTiffTest, APageTooLargeToRenderIsRefused) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("huge.pdf");
+    const QString tiff = dir.filePath("out.tif");
+    writeFile(tiff, "old");
+    writeFile(pdf, companion_fixtures::pageOfSizePdf(14400, 14400));
+    QString message;
+    EXPECT_EQ(ConvertPdfToTiffFile(pdf, tiff, &message), TiffConversion::Failed);
+    EXPECT_TRUE(message.contains("Page 1")) << message.toStdString();
+    EXPECT_TRUE(message.contains("14400 x 14400")) << message.toStdString();
+    EXPECT_EQ(readFile(tiff), "old");
+    EXPECT_FALSE(QFile::exists(tiff + ".part"));
+
+    writeFile(pdf, companion_fixtures::pageOfSizePdf(1224, 792)); // tabloid, landscape
+    ASSERT_EQ(ConvertPdfToTiffFile(pdf, tiff, &message), TiffConversion::Written) << message.toStdString();
+    const QList<TiffPage> pages = readTiff(tiff);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].width, 2550u);
+    EXPECT_EQ(pages[0].height, 1650u);
+}

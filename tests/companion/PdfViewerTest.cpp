@@ -266,3 +266,28 @@ TEST(PdfDocumentTest, FieldEditsOfEveryKindSurviveSavingAndMarkTheDocument) {
     EXPECT_FALSE(again.load(dir.filePath("none.pdf"), &error));
     EXPECT_FALSE(again.isLoaded());
 }
+
+// A valid form whose AcroForm has no default resources (/DR is optional): the
+// clerk's text edit is kept, as is every other edit, and the saved file reads
+// back with them.
+TEST(PdfDocumentTest, AFormWithoutDefaultResourcesTakesTextEdits) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("nodr.pdf");
+    const QByteArray bytes = companion_fixtures::formWithoutResourcesPdf();
+    EXPECT_LT(bytes.size(), 1200);
+    writeFile(pdf, bytes);
+    TPdfDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.load(pdf, &error)) << error.toStdString();
+    const QList<TPdfDocument::FieldInfo> fields = doc.fields(0);
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_TRUE(doc.setFieldChecked(0, fields[1].id, true));
+    EXPECT_TRUE(doc.setFieldText(0, fields[0].id, "XYZ789"));
+    EXPECT_TRUE(doc.modified());
+    const QString saved = dir.filePath("saved.pdf");
+    ASSERT_TRUE(doc.saveAs(saved, &error)) << error.toStdString();
+    EXPECT_EQ(fieldValue(saved, "Plate"), "XYZ789");
+    TPdfDocument again;
+    ASSERT_TRUE(again.load(saved, &error));
+    EXPECT_TRUE(again.fields(0)[1].checked);
+}

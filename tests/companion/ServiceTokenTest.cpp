@@ -160,6 +160,18 @@ TEST(ServiceTokenTest, LaunchOpensTheAddressFollowedByTheToken) {
     EXPECT_EQ(ui.opened[0].toString(), QStringLiteral("https://portal.example.com/sc/launch?token=") + token);
 }
 
+// A token signed with no key could be made by anyone: nothing opens.
+TEST(ServiceTokenTest, NoKeyOpensNothing) {
+    for (const QString& key : {QString(), QStringLiteral("   ")}) {
+        ScriptedFolvexUi ui;
+        QStringList lines = portalLines();
+        lines[1] = QStringLiteral("KEY=") + key;
+        LaunchServiceConnect(lines);
+        EXPECT_TRUE(ui.opened.isEmpty());
+        EXPECT_TRUE(ui.data.isEmpty()); // no token was made
+    }
+}
+
 TEST(ServiceTokenTest, OnlyWebAddressesAreOpened) {
     for (const QString& url : {QStringLiteral("file:///usr/bin/xterm?token="), QStringLiteral("/sc/launch?token="), QString()}) {
         ScriptedFolvexUi ui;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -315,19 +316,37 @@ TEST_F(IniStore, AWriteSurvivesAKillRightAfterItReturns) {
 TEST_F(IniStore, AKillMidWriteNeverLeavesAPartialFile) {
     constexpr int Keys = 300;
     const pid_t parent = ::getpid();
+    // The writer says through a pipe when its first full round is on disk; it
+    // is killed while it goes on writing, however slow the machine is.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(ready[0]);
         TQELIniFile ini(0, "", configPath());
-        for (int round = 1; ::getppid() == parent; ++round) // ends should the test die first
-            for (int k = 0; k < Keys; ++k)
+        for (int round = 1; ::getppid() == parent; ++round) { // ends should the test die first
+            for (int k = 0; k < Keys; ++k) {
                 ini.WriteInteger("APPLICATION", QString("K%1").arg(k), round);
+                if (round == 2 && k == 0) { // round 1 complete, round 2 begun
+                    const char byte = 'R';
+                    (void)!::write(ready[1], &byte, 1);
+                }
+            }
+        }
         ::_exit(0);
     }
-    ::usleep(150 * 1000);
+    ::close(ready[1]);
+    char byte = 0;
+    ssize_t got = -1;
+    do
+        got = ::read(ready[0], &byte, 1);
+    while (got < 0 && errno == EINTR);
+    ::close(ready[0]);
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(got, 1) << "the writer ended before its first round was written";
     TQELIniFile ini(0, "", configPath());
     const QStringList keys = ini.ReadSection("APPLICATION");
     ASSERT_FALSE(keys.isEmpty());

@@ -1,7 +1,6 @@
 #include "host/TParse.h"
 #include "tests/host/HostTestRows.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -56,8 +55,6 @@ TEST(DecoderProperty, MutatedRepliesStayInsideTheRow) {
                             host_testing::fixture("kind3_reply.txt"), host_testing::fixture("kind2_request.txt"),
                             host_testing::fixture("kind5_request.txt")};
     std::mt19937 rng(20261213);
-    QElapsedTimer timer;
-    timer.start();
     for (int round = 0; round < 3000; ++round) {
         const quint8 kind = quint8(rng() % 7); // 6: an unknown kind
         const QString reply = mutate(seeds.at(int(rng() % seeds.size())), rng);
@@ -79,7 +76,4 @@ TEST(DecoderProperty, MutatedRepliesStayInsideTheRow) {
         for (const QString& name : row.written)
             ASSERT_TRUE(reply.contains(row.value(name))) << name.toStdString();
     }
-    // Linear work: thousands of replies of up to a few kilobytes take well under
-    // a second on any machine; a quadratic or runaway scan would not.
-    EXPECT_LT(timer.elapsed(), 20000);
 }

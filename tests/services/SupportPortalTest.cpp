@@ -17,12 +17,13 @@ TEST_F(ServicesFixture, SupportPortalParamsInTheTestRegion) {
     const QDateTime at(QDate(2026, 3, 14), QTime(12, 0));
     plat::ScopedFixedClock clock(at);
     logOn();
+    ConfigIniFile()->WriteString("APPLICATION", plat::kServiceConnectKeySetting, "5f0c2a9d7e4b1836a0d9c7e25b4f8a13");
     const QString text = BuildSupportPortalParams("D1234", "CLERK1");
     ASSERT_TRUE(text.endsWith("\r\n"));
     const QStringList lines = text.left(text.size() - 2).split("\r\n");
     const QStringList expected = {
         QString("URL=") + SupportPortalTestUrl,
-        QString("KEY=") + plat::kDefaultServiceConnectKey,
+        "KEY=5f0c2a9d7e4b1836a0d9c7e25b4f8a13",
         "SHOWTOKEN=false",
         "iss=plovanmd",
         "aud=sc",
@@ -55,7 +56,19 @@ TEST_F(ServicesFixture, SupportPortalKeyIsASetting) {
     EXPECT_TRUE(BuildSupportPortalParams("D1234", "CLERK1").contains("\r\nKEY=0123456789abcdef0123456789abcdef\r\n"));
 }
 
+// No key is built in: an unset key keeps the portal closed and says why.
+TEST_F(ServicesFixture, SupportPortalWithoutAKeyStaysClosedWithAMessage) {
+    logOn();
+    EXPECT_FALSE(BuildSupportPortalParams("D1234", "CLERK1").contains("KEY="));
+    QTemporaryDir empty;
+    EXPECT_EQ(OpenSupportPortal(empty.path()), SupportPortalResult::NoKey);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().contains("ServiceConnectKey")) << boxes().first().toStdString();
+    EXPECT_TRUE(opened_.isEmpty());
+}
+
 TEST_F(ServicesFixture, SupportPortalWithoutTheCompanionLibraryDoesNothing) {
+    ConfigIniFile()->WriteString("APPLICATION", plat::kServiceConnectKeySetting, "0123456789abcdef0123456789abcdef");
     QTemporaryDir empty;
     EXPECT_EQ(OpenSupportPortal(empty.path()), SupportPortalResult::MissingLibrary);
     EXPECT_TRUE(boxes().isEmpty());

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QClipboard>
@@ -194,6 +195,45 @@ TEST_F(MainFormTest, FreshDataRootGetsTablesAndTheDemoCompany) {
     EXPECT_TRUE(host_->PreAuthenticate("DEMO0001", "CLERK", "DEMO123", "", "", "", "", ""));
     for (const QString& marker : QDir(AppPaths->UpdatesDir).entryList(QDir::Files))
         ADD_FAILURE() << "update marker left: " << marker.toStdString();
+}
+
+// A first start cut short after the demonstration company's row was written
+// (no company tables, no active company, no schedule yet) finishes on the
+// next start; a company row that is there is never reported as missing.
+TEST_F(MainFormTest, AnInterruptedFirstStartFinishesOnTheNextStart) {
+    start(true, false);
+    form_.reset();
+    db::Database::closeAll();
+    const QString ini = AppPaths->DataRoot + "PLCONFIG.INI";
+    const auto dropKeys = [&ini] {
+        QStringList kept;
+        for (const QString& line : QString::fromUtf8(testing_support::readFile(ini)).split("\r\n"))
+            if (!line.startsWith("ActiveCompanyId=") && !line.startsWith("NextDailyProcessingTime="))
+                kept << line;
+        testing_support::writeFile(ini, kept.join("\r\n").toUtf8());
+    };
+    dropKeys();
+    ASSERT_TRUE(QDir(AppPaths->DataDir + "Company 1").removeRecursively());
+    ui_->clear();
+    start(true, false);
+    EXPECT_EQ(ActiveCompany->CompanyId, 1);
+    EXPECT_TRUE(form_->CompanyPagesEnabled());
+    EXPECT_TRUE(db::Database::dbCompany().tableExists("Regt"));
+    EXPECT_TRUE(host_->PreAuthenticate("DEMO0001", "CLERK", "DEMO123", "", "", "", "", ""));
+    QCoreApplication::sendPostedEvents(form_.get());
+    for (const QString& text : ui_->texts())
+        EXPECT_FALSE(text.startsWith("No company is set up yet.")) << text.toStdString();
+
+    // Without the demonstration option: the company row is used all the same.
+    form_.reset();
+    db::Database::closeAll();
+    dropKeys();
+    ui_->clear();
+    start(false);
+    EXPECT_EQ(ActiveCompany->CompanyId, 1);
+    QCoreApplication::sendPostedEvents(form_.get());
+    for (const QString& text : ui_->texts())
+        EXPECT_FALSE(text.startsWith("No company is set up yet.")) << text.toStdString();
 }
 
 TEST_F(MainFormTest, WithoutCompanyTheSetUpIsOffered) {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The table work of a start-up on a shared data root: seed files installed,
+// every database checked, shared and company tables created, seeded and
+// upgraded, migrations run. All of it happens under the data root's table
+// lock, so a second station starting at the same moment waits (and is told
+// so) instead of building the same tables at once.
+struct TableUpkeepRun {
+    bool force = false;          // visit every table, not only missing or updated ones
+    QString seedFolder;          // the program's seed files (empty: none installed)
+    // The data root completed a start before: an empty database file there is
+    // a lost database, not one being made.
+    bool rootSetUpBefore = false;
+    std::function<void()> beforeCompanyTables; // e.g. the demonstration company's set-up
+    // Called once when another station holds the lock (text, holder), and
+    // repeatedly while waiting.
+    std::function<void(const QString& text, const QString& holder)> onWait;
+    std::function<void()> idle;
+    std::function<void()> onWaitEnd;
+};
+
+// Runs the table work for AppPaths' data root. A damaged database is moved
+// aside and the clerk told (see DatabaseCheck) before its tables are created
+// again; one that cannot be moved aside ends the run with plat::IoError.
+// Returns the messages shown about damaged files.
+QStringList RunTableUpkeep(const TableUpkeepRun& run);
+
+// Checks one folder's database; a damaged file is moved aside and the message
+// shown. Throws plat::IoError when a damaged file cannot be moved aside.
+// Returns the message shown, or empty.
+QString CheckDatabaseOf(const QString& folder, bool emptyIsDamaged = true);

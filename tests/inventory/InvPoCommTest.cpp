@@ -439,3 +439,42 @@ TEST_F(InvPoCommTest, OrderShippedRefreshedAndReceivedIntoABatch) {
     EXPECT_FALSE(dm_->Resync());
     EXPECT_EQ(allCounters(), before);
 }
+
+// ---- hand-written replies -----------------------------------------------------------------------
+
+TEST_F(InvPoCommTest, HandWrittenRepliesAreReadByPosition) {
+    // An open order's reply as the host writes it: the list's last positions
+    // did not travel.
+    StandInRule rule;
+    rule.kind = 5;
+    rule.transType = "INVQ";
+    rule.action = StandInRule::RawText;
+    rule.payload =
+        "MD07$QEL00001$$CLERK1$$INVQ$0^0$40000001$20260302$Y^0$40000001$20260302$$$2027$100$40$5$000141$"
+        "000200$$$$PASS$10$0^$321%";
+    standIn_->addRule(rule);
+    comm_.RefreshOpenOrders("40000001");
+    EXPECT_EQ(
+        poLines("select IvPoNumber, IvTagCode, IvCount, IvPrevReceiptCount, IvReceiptCount, IvSerialLow, "
+                "IvSerialHigh, IvDMVPoNumber, IvPoOrderDate from VuroPos order by IvTagCode"),
+        (QList<QVariantList>{{"40000001", "2027", "60", "40", "5", "000141", "000200", "321", "20260302"},
+                             {"40000001", "PASS", "10", {}, {}, {}, {}, "321", "20260302"}}));
+}
+
+TEST_F(InvPoCommTest, UnattendedRefusedOrderIsLoggedWithTheHostsWording) {
+    RecordingMainWindow window;
+    window.unattended = true;
+    ASSERT_EQ(HostOpen("QEL00001", 1), 0);
+    StandInRule rule;
+    rule.kind = 5;
+    rule.transType = "INVO";
+    rule.action = StandInRule::RawText;
+    rule.payload = "MD07$QEL00001$$CLERK1$$INVO$0^^1$10000077$20260310$$$2027$25^^^^^ORDER FAILED%";
+    standIn_->addRule(rule);
+    wip("2027", 25);
+    QString po;
+    comm_.SendOrder(po);
+    EXPECT_EQ(window.errors, QStringList{"10000077 error encounted from host, VuroPosWip file not updated."});
+    EXPECT_EQ(inv().scalar("select count(*) from VuroPosWip").toInt(), 1);
+    EXPECT_TRUE(standIn_->sessionOpen());
+}

@@ -478,3 +478,36 @@ TEST_F(InvPoCommTest, UnattendedRefusedOrderIsLoggedWithTheHostsWording) {
     EXPECT_EQ(inv().scalar("select count(*) from VuroPosWip").toInt(), 1);
     EXPECT_TRUE(standIn_->sessionOpen());
 }
+
+TEST_F(InvPoCommTest, StatusChangeResultCodesOfTheHost) {
+    const struct {
+        const char *serial, *letter, *hostStatus, *hostTerminal, *result, *msg;
+    } cases[] = {
+        {"000001", "M", "O", "T1", "0", ""},
+        {"000002", "M", nullptr, nullptr, "2", "ITEM NOT FOUND"},
+        {"000003", "D", "O", "T2", "4", "INVALID OWNERSHIP"},
+        {"000004", "R", "T", "T1", "5", "NOT CURRENTLY AVAILABLE"},
+        {"000005", "M", "S", "T1", "3", "NOT IN ONHAND STATUS"},
+        {"000006", "S", "O", "T1", "1", "SPECIFICATION ERROR"}, // sent with an empty status
+    };
+    for (const auto& c : cases) {
+        if (c.hostStatus)
+            InventoryStateRecords::SeedItems(store(), account(), "2027", {c.serial}, c.hostTerminal,
+                                             c.hostStatus);
+        inv().execSql(
+            "insert into VuroInvxlist (IvTagCode, IvCount, IvSerialLow, IvSerialHigh, IvStatus, StationID) "
+            "values ('2027', 1, ?, ?, ?, '1')",
+            {c.serial, c.serial, c.letter});
+    }
+    comm_.SendStatusUpdates();
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            inv()
+                .scalar(
+                    "select IvReturn || '|' || coalesce(Msg1, '') from VuroInvxlist where IvSerialLow = ?",
+                    {c.serial})
+                .toString(),
+            QString("%1|%2").arg(c.result, c.msg))
+            << c.serial;
+    EXPECT_EQ(InventoryStateRecords::ItemStatus(store(), account(), "2027", "000001"), "M");
+}

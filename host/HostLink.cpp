@@ -3,6 +3,7 @@
 #include "host/HostSettings.h"
 #include "host/HostStandIn.h"
 #include "host/InquiryStateRecords.h"
+#include "host/InventoryStateRecords.h"
 #include "host/UnavailableHostLink.h"
 
 #include <memory>
@@ -15,8 +16,9 @@ std::unique_ptr<HostLink> g_fromSetting;
 std::unique_ptr<HostLink> makeFromSetting() {
     if (HostLinkKind().compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
         return std::make_unique<UnavailableHostLink>();
-    // The stand-in answers inquiries from its state records.
+    // The stand-in answers inquiries and inventory messages from its state records.
     InquiryStateRecords::Install();
+    InventoryStateRecords::Install();
     return std::make_unique<HostStandIn>(HostStandInFolder());
 }
 

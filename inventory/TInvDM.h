@@ -155,6 +155,26 @@ public:
     bool OrderNeeded();
     bool HasUnsentReceipts();
 
+    // ---- nightly synchronisation with the centralized inventory service ------------------------
+    // On the central title clerk's station (type 2) only: fetches the changes
+    // since the last daily processing and applies them. Service failures are
+    // logged; nothing is shown.
+    void SyncWithService();
+    // The change lines ("Status=...,Count=...,SerialBegin=...") since the
+    // setting LastDateProcessed; empty when the request failed.
+    void FetchInventoryChanges(QStringList& list);
+    // The "Serial=..." lines of one range.
+    void FetchRangeSerials(QStringList& list, const QString& inventoryType, const QString& count,
+                           const QString& serialEnd, const QString& serialBegin);
+    void ApplyInventoryChanges(const QStringList& list);
+    // Sets one item to `letter` with its batch's counters, in one transaction.
+    // The item is the serial within the tag code `inventoryType` names when a
+    // batch of that tag code holds it, else the one item of that serial; a
+    // serial several items share (a plate and a sticker) changes nothing and
+    // is logged, as is an unknown one. True when an item changed.
+    bool ApplySyncedStatus(const QString& letter, const QString& serial,
+                           const QString& inventoryType = QString());
+
     // ---- for the engines of this subsystem -----------------------------------------------------
     // Adds `delta` to a counter column of a batch inside the caller's
     // transaction, keeping it at 0 or above (logged), and stamps the batch.

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "host/HostStandIn.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The host stand-in's answers to inventory messages (kind 5, state code
+// "MD07"), as the state's side would give them, from a small model it keeps
+// in the host store per account (the company's host code):
+//
+// - orders ("InvOrders", key the PO number): order date, the terminal id that
+//   ordered, the state's PO number, and lines of tag code, ordered and
+//   received quantities and the serial range shipped and not yet received;
+// - standard packs ("InvPacks", key the tag code): an order line not in whole
+//   packs refuses the order, the pack in item position 5;
+// - items ("InvItems", key tag code + "|" + serial): status letter and owning
+//   terminal id; status changes are answered with result codes 0 to 5;
+// - transfers waiting per terminal id ("InvTransfers"), paged by key;
+// - status lines for INVS ("InvStatus").
+//
+// INVO places an order; INVQ lists a terminal's open orders (at most ten a
+// reply; "4" with Msg1 when there are none) or answers one order's lines;
+// INVR records a receipt or a forced close; INVX/INVU change items; INVT pages
+// transfers (the request with "D" ends the download and clears them); INVS
+// answers the status lines, or one order's status. Scripted rules of the
+// stand-in answer before these.
+class InventoryStateRecords {
+public:
+    // Registers the answers for kind 5 with the stand-in (nullptr: removed).
+    static void Install();
+    static void Uninstall();
+    static std::optional<int> Answer(StandInExchange& exchange, HostStore& store, QString& reply);
+
+    // ---- test and demonstration controls -------------------------------------------
+    struct OrderLine {
+        QString tagCode;
+        int ordered = 0;
+        int received = 0;
+        QString shipLow, shipHigh; // shipped, not yet received
+        int shipCount = 0;
+    };
+    // An open order as the state has it (replaces one of that number).
+    static void SeedOrder(HostStore& store, const QString& account, const QString& poNumber,
+                          const QString& terminalId, const QList<OrderLine>& lines,
+                          const QDate& date = QDate(2026, 3, 1), const QString& dmvPoNumber = QString());
+    static std::optional<QList<OrderLine>> Order(HostStore& store, const QString& account,
+                                                 const QString& poNumber);
+    // A shipment of a range against an order line.
+    static void SeedShipment(HostStore& store, const QString& account, const QString& poNumber,
+                             const QString& tagCode, const QString& low, const QString& high, int count);
+    static void SetStandardPack(HostStore& store, const QString& account, const QString& tagCode, int pack);
+    // Items of a tag code, one per serial, with their status letter ("O" on
+    // hand; any status letter of the inventory) and owning terminal id.
+    static void SeedItems(HostStore& store, const QString& account, const QString& tagCode,
+                          const QStringList& serials, const QString& terminalId,
+                          const QString& status = QStringLiteral("O"));
+    static QString ItemStatus(HostStore& store, const QString& account, const QString& tagCode,
+                              const QString& serial);
+    // A transfer waiting for a terminal id.
+    static void SeedTransfer(HostStore& store, const QString& account, const QString& terminalId,
+                             const QString& tagCode, const QString& low, const QString& high, int count);
+    static int TransfersWaiting(HostStore& store, const QString& account, const QString& terminalId);
+    // The lines INVS answers, with its TransStat.
+    static void SetStatusLines(HostStore& store, const QString& account, const QStringList& lines,
+                               const QString& transStat = QStringLiteral("0"));
+
+    // Transfers in one page.
+    static constexpr int TransferPage = 5;
+    // The texts of status-change results 1 to 5.
+    static QString StatusResultText(int code);
+};

@@ -3,6 +3,7 @@
 #include "host/HostSettings.h"
 #include "host/HostStandIn.h"
 #include "host/InquiryStateRecords.h"
+#include "host/StandInDealAnswers.h"
 #include "host/UnavailableHostLink.h"
 
 #include <memory>
@@ -17,6 +18,8 @@ std::unique_ptr<HostLink> makeFromSetting() {
         return std::make_unique<UnavailableHostLink>();
     // The stand-in answers inquiries from its state records.
     InquiryStateRecords::Install();
+    // ... and deals as the state does.
+    StandInDealAnswers::Install();
     return std::make_unique<HostStandIn>(HostStandInFolder());
 }
 
@@ -32,4 +35,8 @@ HostLink& hostLink() {
 
 void setHostLink(HostLink* link) { g_installed = link; }
 
-void resetHostLink() { g_fromSetting.reset(); }
+void resetHostLink() {
+    // The deal answers belong to the stand-in made here.
+    if (dynamic_cast<HostStandIn*>(g_fromSetting.get())) StandInDealAnswers::Uninstall();
+    g_fromSetting.reset();
+}

@@ -237,6 +237,7 @@ bool THost::Transmit(QStringList& controls) {
         }
         bool clearFeesAfter = false;
         bool result = SendDeal();
+        const bool firstAccepted = result;
         if (result && str(deal, "TransType") == "PRLM") {
             bool commit = false;
             if (sameText(kind, "MA")) {
@@ -277,7 +278,7 @@ bool THost::Transmit(QStringList& controls) {
             deal.locate("Control", control);
             result = SendDeal();
         }
-        if (result || str(deal, "TransType") != "PRLM") {
+        if (firstAccepted) {
             if (str(deal, "TransactionStatus") == "X") {
                 voids.append({control, 0});
             } else if (result) {

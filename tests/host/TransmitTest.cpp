@@ -230,12 +230,14 @@ TEST_F(TransmitTest, SecondDealWithoutPreliminaryPhaseKeepsItsType) {
 }
 
 TEST_F(TransmitTest, TemporaryTagGetsItsTagAndIsPrinted) {
-    addNewDeal("X0000001", "REGT", {{"PlateTagCode", "X"}});
+    addNewDeal("X0000001", "REGT", {{"PlateTagCode", "X"}, {"VehType", "P"}});
     decisions_.commits = {true};
     EXPECT_TRUE(transmit({"X0000001"}));
     EXPECT_EQ(dealValue("X0000001", "Plate"), "T100001");
     EXPECT_EQ(dealValue("X0000001", "OwnA2Suffix"), "T100001");
     EXPECT_EQ(dealValue("X0000001", "TransactionStatus"), "T");
+    EXPECT_TRUE(events_.join('\n').contains(QString("print %1/1").arg(ReportServices::rk60dayTempTagAuto)))
+        << events_.join('\n').toStdString();
 }
 
 TEST_F(TransmitTest, RegistrationCardIsFetched) {

@@ -4,6 +4,7 @@
 #include "host/HostStandIn.h"
 #include "host/InquiryStateRecords.h"
 #include "host/InventoryStateRecords.h"
+#include "host/StandInDealAnswers.h"
 #include "host/UnavailableHostLink.h"
 
 #include <memory>
@@ -19,6 +20,8 @@ std::unique_ptr<HostLink> makeFromSetting() {
     // The stand-in answers inquiries and inventory messages from its state records.
     InquiryStateRecords::Install();
     InventoryStateRecords::Install();
+    // ... and deals as the state does.
+    StandInDealAnswers::Install();
     return std::make_unique<HostStandIn>(HostStandInFolder());
 }
 
@@ -34,4 +37,8 @@ HostLink& hostLink() {
 
 void setHostLink(HostLink* link) { g_installed = link; }
 
-void resetHostLink() { g_fromSetting.reset(); }
+void resetHostLink() {
+    // The deal answers belong to the stand-in made here.
+    if (dynamic_cast<HostStandIn*>(g_fromSetting.get())) StandInDealAnswers::Uninstall();
+    g_fromSetting.reset();
+}

@@ -1,6 +1,7 @@
 #include "host/HostStandIn.h"
 
 #include "core/TLogFile.h"
+#include "host/StandInDealAnswers.h"
 #include "host/TParse.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
@@ -597,13 +598,21 @@ int HostStandIn::GetRemoteFile(const QString& companyCode, const QString& remote
     q.setParam(0, companyCode.trimmed());
     q.setParam(1, remoteName.trimmed());
     q.open();
+    QByteArray content;
     if (q.isEmpty()) {
         q.close();
-        log(QStringLiteral("Remote file %1 of %2: not found").arg(remoteName, companyCode));
-        return 404;
+        // A registration card the default deal answers issued for a control.
+        const QString name = remoteName.trimmed();
+        const QString control = name.endsWith(".pdf", Qt::CaseInsensitive) ? name.chopped(4) : QString();
+        if (control.isEmpty() || !StandInDealAnswers::HasCard(*store_, companyCode, control)) {
+            log(QStringLiteral("Remote file %1 of %2: not found").arg(remoteName, companyCode));
+            return 404;
+        }
+        content = StandInDealAnswers::CardPdf(control);
+    } else {
+        content = q.field(0).asBytes();
+        q.close();
     }
-    QByteArray content = q.field(0).asBytes();
-    q.close();
     if (faultNumber(standin_fault::RemoteFilePartial) != 0)
         content.truncate(content.size() / 2);
     QDir().mkpath(QFileInfo(localPath).absolutePath());

@@ -1,10 +1,16 @@
 #include "host/THost.h"
 
 #include "core/TGlobal.h"
+#include "host/ArrowCursor.h"
 #include "core/TRegDataModule.h"
 #include "host/DealPreparation.h"
 #include "host/HostSession.h"
 #include "host/HostShell.h"
+#include "host/ReplyHandling.h"
+#include "host/TransmitDecisions.h"
+#include "core/TRecUtils.h"
+#include "core/TRegRecord.h"
+#include "platform/db/Query.h"
 #include "platform/UiServices.h"
 
 #include <QCoreApplication>
@@ -35,7 +41,338 @@ struct BusyCursor {
     ~BusyCursor() { plat::ui().setBusy(false); }
 };
 
+bool sameText(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QString joinedAddress(const QStringList& parts) {
+    QStringList trimmed;
+    for (const QString& p : parts) trimmed << p.trimmed();
+    return trimmed.join(' ');
+}
+
+// Compares lien `n` (1 or 2) of the current deal with the lienholder list.
+bool lienMatches(int n, QString& entered, QString& dmvRecord) {
+    const db::Table& deal = RegDataModule->RegTbl;
+    const QString p = QString("Lien%1").arg(n);
+    entered = joinedAddress({deal[p + "Address"].asString(), deal[p + "ZIP"].asString(),
+                             deal[p + "City"].asString(), deal[p + "State"].asString()});
+    TNameAddressRec rec;
+    rec.Id = deal[p + "Code"].asString();
+    dmvRecord.clear();
+    if (!rec.Id.trimmed().isEmpty()) {
+        RegDataModule->LookupNameAddress(NameAddressKind::LienByCode, rec);
+        if (!rec.Id.isEmpty()) dmvRecord = joinedAddress({rec.Address, rec.Zip, rec.City, rec.State});
+    }
+    return dmvRecord.compare(entered, Qt::CaseInsensitive) == 0 && !dmvRecord.isEmpty();
+}
+
+// Removes every reply row of `control` from RegtComm.
+void removeReplies(const QString& control) {
+    db::Table& reply = RegDataModule->RegCommTbl;
+    while (reply.locate("Control", control)) reply.deleteRecord();
+}
+
+// The FINQ rename of the current deal: "T" + the control number, at most 8
+// characters. False (and an error shown) when another deal holds that number.
+bool renameFinalInquiry(QString& control) {
+    db::Table& deal = RegDataModule->RegTbl;
+    const QString renamed = ("T" + control).left(8);
+    db::Query other(deal.database());
+    other.setSql("select Control from Regt where Control = :c");
+    other.setParam("c", renamed);
+    other.open();
+    const bool taken = !other.isEmpty();
+    other.close();
+    if (taken) {
+        plat::ui().showMessage(QString("Deal %1 cannot be renamed to %2 for its final transaction: "
+                                       "another deal has that number.")
+                                   .arg(control, renamed),
+                               plat::MsgIcon::Error);
+        return false;
+    }
+    // The deal's detail row first, so the deal finds it under its new number.
+    db::Query details(deal.database());
+    details.setSql("update Regt2 set Control = :n where Control = :o");
+    details.setParam("n", renamed);
+    details.setParam("o", control);
+    details.execSql();
+    deal.edit();
+    deal["Plate"].clear();
+    deal["Control"].setAsString(renamed);
+    deal.post();
+    deal.locate("Control", renamed);
+    control = renamed;
+    return true;
+}
+
 } // namespace
+
+bool THost::LienAddressMatches(QString& entered, QString& dmvRecord) {
+    const QString names = RegDataModule->RegTbl["LienNames"].asString().trimmed().toUpper();
+    if (names == "N") return true;
+    if (!lienMatches(1, entered, dmvRecord)) return false;
+    if (names == "1") return true;
+    return lienMatches(2, entered, dmvRecord);
+}
+
+QString THost::LienWarningText(const QString& control, const QString& entered, const QString& dmvRecord) {
+    return control + " - Transaction lien address does not match with the latest DMV record.\n\n"
+                     "Transaction lien address:" +
+           entered + "\nDMV record lien address :" + dmvRecord +
+           "\n\nClick 'OK' to stop transmitting the transaction or 'Ignore' to \nproceed.";
+}
+
+bool THost::NeedsAdminFeeDecision() {
+    const db::Table& deal = RegDataModule->RegTbl;
+    db::Table& reply = RegDataModule->RegCommTbl;
+    if (Settings && Settings->StationType() == 1) return false;
+    if (!(str(deal, "TransactionStatus") < "P")) return false;
+    if (!reply.active() || reply.isEmpty() || !reply["Lease1Character"].isNull()) return false;
+    if (str(reply, "PlateTagCode") == "AF") return false;
+    return TGlobal::IsPositiveNumber(str(reply, "DisabledCode"));
+}
+
+bool THost::ForceNewPrlm() {
+    const db::Table& deal = RegDataModule->RegTbl;
+    return str(deal, "PlateTagCode") == "X" && str(deal, "LeaseCheck") == "2" &&
+           !str(deal, "LienA1MiddleName").isEmpty() && str(deal, "TransType") != "BACK";
+}
+
+void THost::ClearPrlmFees() {
+    db::Table& deal = RegDataModule->RegTbl;
+    deal.edit();
+    for (const char* f : {"LienA1MiddleName", "Fee3", "LienFee", "TransferFee", "Fee2", "Fee5", "RegFee", "Fee4"})
+        deal[f].clear();
+    deal.post();
+}
+
+void THost::CreateAdminFeeRegistration(const QString& newControl) {
+    const db::Table& reply = RegDataModule->RegCommTbl;
+    db::Table& deal = RegDataModule->RegTbl;
+    const QString flagged = str(reply, "Control");
+    const QString plate = str(reply, "TradeMake").trimmed().isEmpty() ? str(reply, "Plate") : str(reply, "TradeMake");
+    const QString plateType =
+        str(reply, "TradePlateType").trimmed().isEmpty() ? str(reply, "PlateType") : str(reply, "TradePlateType");
+    TRegRecord::NewRegistration(deal, newControl, true);
+    deal.locate("Control", newControl);
+    deal.edit();
+    deal["Plate"].setAsString(plate);
+    deal["PlateType"].setAsString(plateType);
+    deal["Lease1Character"].setAsString(flagged);
+    deal["PlateTagCode"].setAsString("AF");
+    deal["TransType"].setAsString("REGT");
+    deal["TransactionStatus"].setAsString("O");
+    deal.post();
+}
+
+bool THost::Transmit(QStringList& controls) {
+    BusyCursor busy;
+    db::Table& deal = RegDataModule->RegTbl;
+    db::Table& reply = RegDataModule->RegCommTbl;
+    openIfClosed(deal);
+    openIfClosed(reply);
+    RegDataModule->EmptyRegtComm();
+    TransmitList accepted;
+    TransmitList voids;
+    QString afSection9;
+    bool opened = false;
+
+    const auto addAccepted = [&](const QString& control) {
+        for (const TransmitListEntry& e : accepted)
+            if (e.control == control) return;
+        accepted.append({control, 0});
+    };
+
+    // One entry of the run.
+    const auto handleDeal = [&](QString control) {
+        if (!deal.locate("Control", control)) return;
+        const QString status = str(deal, "TransactionStatus").left(1);
+        if (status == "P" || status == "R") {
+            QString entered, dmv;
+            if (!LienAddressMatches(entered, dmv)) {
+                ArrowCursor arrow;
+                const plat::UiButton b = plat::ui().ask(LienWarningText(control, entered, dmv), plat::MsgIcon::Warning,
+                                                        plat::BtnOk | plat::BtnIgnore, plat::BtnOk);
+                if (b != plat::BtnIgnore) return;
+            }
+        }
+        if (str(deal, "TransactionStatus") == "T" && str(deal, "TransType") == "FINQ") {
+            if (!renameFinalInquiry(control)) return;
+        }
+        QString savedType;
+        deal.edit();
+        if (str(deal, "RepPlateType").isEmpty()) deal["RepPlateType"].setAsString("YN");
+        if (str(deal, "LienCheck").isEmpty()) deal["LienCheck"].setAsString("N");
+        const QString kind = str(deal, "PlateTagCode");
+        if (kind == "NR") deal["EmisStationNum"].setValue(deal["OutOfStateTitle"].value());
+        if (str(deal, "LienA1MiddleName").isEmpty() && kind != "SI" && kind != "AF" && kind != "CP" &&
+            str(deal, "TransType") != "BACK" &&
+            ((kind != "X" && kind != "XI") || str(deal, "OwnA2Suffix").isEmpty())) {
+            savedType = str(deal, "TransType");
+            deal["TransType"].setAsString("PRLM");
+        }
+        if (ForceNewPrlm()) {
+            deal["LienA1MiddleName"].clear();
+            savedType = str(deal, "TransType");
+            deal["TransType"].setAsString("PRLM");
+        }
+        deal.post();
+        if (kind == "AF") afSection9 = str(deal, "Section9");
+        RegDataModule->DocumentListOfDeal(control, deal, RegDataModule->Regt2Tbl);
+
+        const auto restoreType = [&] {
+            if (str(deal, "TransType") == "PRLM") {
+                deal.edit();
+                deal["TransType"].setAsString(savedType);
+                deal.post();
+            }
+        };
+
+        if (Settings && Settings->StationType() == 1 && str(deal, "TransactionStatus") == "P" && kind != "X" &&
+            kind != "XI") {
+            // Not sent: the current reply belongs to another deal, so no messages.
+            restoreType();
+            return;
+        }
+        bool clearFeesAfter = false;
+        bool result = SendDeal();
+        const bool firstAccepted = result;
+        if (result && str(deal, "TransType") == "PRLM") {
+            bool commit = false;
+            if (sameText(kind, "MA")) {
+                commit = true;
+            } else {
+                const bool estimate = sameText(str(deal, "Own1TimeState"), "FE");
+                ArrowCursor arrow;
+                commit = transmitDecisions().CommitPreliminary(control, estimate) && !estimate;
+            }
+            if (!commit) {
+                if (str(deal, "TransType") == "PRLM") {
+                    deal.edit();
+                    deal["TransType"].setAsString(savedType);
+                    deal["LienA1MiddleName"].clear();
+                    deal.post();
+                }
+                return;
+            }
+            reply.edit();
+            for (const char* f :
+                 {"Version", "PlateId", "StickerId", "UnstickerId", "TradeTitle", "QEL1", "QEL2", "QEL3"})
+                reply[f].setValue(deal[f].value());
+            if ((kind == "X" || kind == "XI") && str(reply, "LienA1MiddleName").isEmpty()) {
+                reply["OwnA2Suffix"].clear();
+                reply["Plate"].clear();
+            }
+            reply["TransType"].setAsString(savedType);
+            reply.post();
+            try {
+                TRecUtils::CopyRecord(reply, deal);
+            } catch (const std::exception& e) {
+                if (deal.state() != db::DataSetState::Browse) deal.cancel();
+                ArrowCursor arrow;
+                plat::ui().showMessage(QString("Exception in CopyRecord: %1").arg(QString::fromUtf8(e.what())),
+                                       plat::MsgIcon::Error);
+            }
+            removeReplies(control);
+            deal.locate("Control", control);
+            result = SendDeal();
+        }
+        if (firstAccepted) {
+            if (str(deal, "TransactionStatus") == "X") {
+                voids.append({control, 0});
+            } else if (result) {
+                if (!savedType.isEmpty() && savedType != str(deal, "TransType")) {
+                    deal.edit();
+                    deal["TransType"].setAsString(savedType);
+                    deal.post();
+                    if (reply.locate("Control", control)) {
+                        reply.edit();
+                        reply["TransType"].setAsString(savedType);
+                        reply.post();
+                    }
+                }
+                addAccepted(control);
+            } else if (!savedType.isEmpty()) {
+                clearFeesAfter = true;
+            }
+        }
+        if (!result && NeedsAdminFeeDecision()) {
+            QString newControl;
+            ArrowCursor arrow;
+            const int choice = transmitDecisions().AdminFees(str(reply, "Fee2"), str(reply, "DisabledCode"), newControl);
+            if ((choice == 1 || choice == 2) && !newControl.trimmed().isEmpty()) {
+                newControl = newControl.trimmed();
+                CreateAdminFeeRegistration(newControl);
+                controls.append(newControl);
+                if (SendDeal()) {
+                    addAccepted(newControl);
+                    if (deal.locate("Control", control)) {
+                        deal.edit();
+                        deal["Fee2"].clear();
+                        deal["DisabledCode"].clear();
+                        deal["Lease1Character"].setAsString(newControl);
+                        deal.post();
+                        if (choice == 2) {
+                            removeReplies(control);
+                            deal.locate("Control", control);
+                            if (SendDeal()) {
+                                addAccepted(control);
+                                clearFeesAfter = false;
+                            }
+                        }
+                    }
+                }
+                deal.locate("Control", control);
+                // The messages below are those of the last reply: the
+                // admin-flags deal's, or the flagged deal's second answer.
+                reply.last();
+            }
+        }
+        // A committed deal the host refused loses its preliminary reference
+        // and fees; with choice 2 only when its second send failed too.
+        if (clearFeesAfter && deal.locate("Control", control)) ClearPrlmFees();
+        restoreType();
+        if (reply.active() && !reply.isEmpty()) CopyMessages();
+    };
+
+    try {
+        opened = HostOpen(ActiveCompanyHostCode(), 0) == 0;
+        if (opened && !deal.isEmpty()) {
+            const int count = controls.size();
+            for (int i = 0; i < count; ++i) handleDeal(controls.at(i));
+        }
+    } catch (...) {
+        HostClose();
+        if (reply.active()) reply.close();
+        throw;
+    }
+    HostClose();
+
+    // Document sections of every deal with a reply, the current deal last.
+    const QString current = str(deal, "Control");
+    QStringList replied;
+    for (reply.first(); !reply.eof(); reply.next())
+        if (!replied.contains(str(reply, "Control"))) replied << str(reply, "Control");
+    replied.removeAll(current);
+    if (reply.locate("Control", current)) replied << current;
+    for (const QString& control : replied) {
+        if (!deal.locate("Control", control) || !reply.locate("Control", control)) continue;
+        RegDataModule->DocumentSectionsOfDeal(control, reply, RegDataModule->Regt2Tbl);
+    }
+    if (!current.isEmpty()) deal.locate("Control", current);
+
+    if (opened && !accepted.isEmpty()) ProcessAcceptedDeals(accepted);
+    if (!voids.isEmpty()) ProcessVoidDeals(voids);
+    if (!current.isEmpty()) deal.locate("Control", current);
+    if (str(deal, "PlateTagCode") == "AF") {
+        deal.edit();
+        deal["Section9"].setAsString(afSection9);
+        deal.post();
+    }
+    reply.close();
+    return opened;
+}
 
 void ProcessPendingEventsDuringSend() {
     QCoreApplication* app = QCoreApplication::instance();

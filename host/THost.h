@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The host exchanges of the registration workflow. A class with class
 // methods only: it holds no state between calls. Every method works on the
@@ -12,6 +13,38 @@
 // middle of a send.
 class THost {
 public:
+    // Sends the deals of `controls` (control numbers) in one host session,
+    // with a preliminary request ("PRLM") and the clerk's commit or abandon
+    // where the deal has no preliminary reference yet, the admin-flags deal
+    // where the host reports open flags, and the reply handling of every
+    // accepted and void deal at the end. Admin-flags deals created during the
+    // run are appended to `controls` (sent, not walked as entries).
+    // Multi-deal runs keep every deal's reply: a commit removes only that
+    // deal's reply rows before its second send, and the document sections are
+    // unpacked for every deal with a reply, the current deal last.
+    // True when the session opened; False when it did not (nothing was sent).
+    // An error ends the run after the session and RegtComm were closed, and
+    // reaches the caller.
+    static bool Transmit(QStringList& controls);
+
+    // The lien address check of the current deal: true when LienNames is "N"
+    // or the entered lien address(es) equal those of the lienholder list
+    // (Lien) without case; otherwise false with the first differing pair (a
+    // code missing from the list has an empty DMV address).
+    static bool LienAddressMatches(QString& entered, QString& dmvRecord);
+    // The text of the lien warning for `control`.
+    static QString LienWarningText(const QString& control, const QString& entered, const QString& dmvRecord);
+    // The current reply row reports open admin flags for a pending deal
+    // (never at a station of type 1, never for an AF deal or a linked one).
+    static bool NeedsAdminFeeDecision();
+    // A 60-day tag deal with a reference and LeaseCheck "2" asks again.
+    static bool ForceNewPrlm();
+    // Empties the preliminary reference and fees of the current deal.
+    static void ClearPrlmFees();
+    // A new AF deal `newControl` for the flagged deal of the current reply
+    // row; it stays the current deal row.
+    static void CreateAdminFeeRegistration(const QString& newControl);
+
     // Sends the current deal row: prepares it (PrepareDealForSend), exchanges
     // it (HostSendRcv into RegtComm) and applies the first reply rules:
     // - a reply: an empty reply TransactionStatus is taken from the second

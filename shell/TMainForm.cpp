@@ -14,6 +14,7 @@
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
 #include "host/InquiryStateRecords.h"
+#include "host/StandInDealAnswers.h"
 #include "host/TCacheValues.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
@@ -438,6 +439,9 @@ void TMainForm::SetUpDemoCompany() {
         // The state records the demonstration's inquiries are answered from.
         InquiryStateRecords::LoadFileIfEmpty(standIn->store(),
                                              AppPaths->AppDir + QLatin1String(InquiryStateRecords::DemoFileName));
+        // Its fees, plates and flags for the demonstration's deals.
+        StandInDealAnswers::LoadFileIfEmpty(standIn->store(), QStringLiteral("DEMO0001"),
+                                            AppPaths->AppDir + QLatin1String(StandInDealAnswers::DemoFileName));
     }
     const int id = 1;
     const QString demoCode = QStringLiteral("DEMO0001");

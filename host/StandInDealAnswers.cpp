@@ -1,0 +1,352 @@
+#include "host/StandInDealAnswers.h"
+
+#include "host/TParse.h"
+#include "platform/Clock.h"
+#include "platform/db/Database.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+constexpr const char* FeeCollection = "FeeSchedule";
+constexpr const char* FlagCollection = "AdminFlags";
+constexpr const char* DmvCollection = "DmvRecords";
+constexpr const char* CardCollection = "RegCards";
+constexpr const char* SettingCollection = "Settings";
+constexpr const char* ReferenceCollection = "References";
+constexpr int MaxAnswer = 4095;
+
+// A new preliminary reference ("P" and seven digits), remembered with the
+// control number it was issued to.
+QString issueReference(HostStore& store, const QString& account, const QString& control) {
+    QString reference;
+    store.transaction([&] {
+        const int next = store.record(account, SettingCollection, "NextReference").value_or("1").toInt();
+        store.setRecord(account, SettingCollection, "NextReference", QString::number(next + 1));
+        reference = "P" + QString::number(next).rightJustified(7, '0');
+        store.setRecord(account, ReferenceCollection, reference, control.trimmed().toUpper());
+    });
+    return reference;
+}
+
+// The fee fields of a schedule row, in cents.
+const QStringList& feeFields() {
+    static const QStringList fields{"TitleFee", "RegFee", "TransferFee", "LienFee", "Fee3", "Fee4", "Fee5"};
+    return fields;
+}
+
+// Fee fields the deal holds in whole dollars (the others in cents).
+const QStringList& wholeDollarFields() {
+    static const QStringList fields{"TitleFee", "RegFee", "TransferFee", "LienFee"};
+    return fields;
+}
+
+// Used when the account has no schedule row for the deal (cents).
+const QList<std::pair<QString, qint64>>& fallbackFees() {
+    static const QList<std::pair<QString, qint64>> fees{{"TitleFee", 10000}, {"RegFee", 13500}};
+    return fees;
+}
+
+// Fields a request must carry, by kind (PlateTagCode) and transaction type.
+QStringList requiredFields(const QString& kind, const QString& transType) {
+    QStringList fields{"Control", "TransType"};
+    if (kind == "AF") return fields << "Plate";
+    if (transType == "BACK" || transType == "FINQ" || transType == "UPDT") return fields;
+    fields << "VehVIN";
+    if (kind != "X" && kind != "XI" && kind != "CP") fields << "Own1LastName" << "OwnAddress1" << "OwnZIP";
+    return fields;
+}
+
+bool noPreliminaryPhase(const host::MemoryRow& row) {
+    const QString kind = row.value("PlateTagCode").trimmed().toUpper();
+    const QString type = row.value("TransType").trimmed().toUpper();
+    return kind == "SI" || kind == "AF" || kind == "CP" || type == "BACK" ||
+           ((kind == "X" || kind == "XI") && !row.value("OwnA2Suffix").trimmed().isEmpty());
+}
+
+QJsonObject jsonRecord(HostStore& store, const QString& account, const char* collection, const QString& key) {
+    const std::optional<QString> text = store.record(account, collection, key.trimmed().toUpper());
+    if (!text) return {};
+    return QJsonDocument::fromJson(text->toUtf8()).object();
+}
+
+QString down(HostStore& store, const QString& account) {
+    return store.record(account, SettingCollection, "Down").value_or(QString()).trimmed().toLower();
+}
+
+QString columns(qint64 value, int width) {
+    return QString::number(qMax<qint64>(0, value)).rightJustified(width, '0').right(width);
+}
+
+// Fills the fees of the request from the schedule; returns the total in cents.
+qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row, QString& breakdown) {
+    const QString kind = row.value("PlateTagCode").trimmed().toUpper();
+    const int months = row.value("RegMonths").trimmed().toInt();
+    const int weight = row.value("VehEmptyWeight").trimmed().toInt();
+    QList<std::pair<QString, qint64>> fees = fallbackFees();
+    const QJsonArray rows =
+        QJsonDocument::fromJson(store.record(account, FeeCollection, kind).value_or("[]").toUtf8()).array();
+    for (const QJsonValue& v : rows) {
+        const QJsonObject r = v.toObject();
+        const int m = r.value("months").toInt();
+        const int w = r.value("maxWeight").toInt();
+        if ((m == 0 || m == months) && (w == 0 || weight <= w)) {
+            fees.clear();
+            for (const QString& f : feeFields())
+                if (r.contains(f)) fees.append({f, qint64(r.value(f).toDouble())});
+            break;
+        }
+    }
+    qint64 total = 0;
+    QHash<QString, qint64> byName;
+    for (const auto& [name, cents] : fees) {
+        row.setFieldText(name, QString::number(wholeDollarFields().contains(name) ? cents / 100 : cents));
+        byName.insert(name, cents);
+        total += cents;
+    }
+    const qint64 misc = byName.value("Fee3") + byName.value("Fee4") + byName.value("Fee5") + byName.value("RegFee");
+    breakdown = StandInDealAnswers::FeeBreakdownLine(byName.value("TitleFee"), byName.value("LienFee"),
+                                                     byName.value("TransferFee"), misc, 0, total);
+    row.setFieldText("EFTAmount", QString::number(total));
+    return total;
+}
+
+void issueInventory(HostStore& store, const QString& account, host::MemoryRow& row, const QString& control) {
+    const QString kind = row.value("PlateTagCode").trimmed().toUpper();
+    if (kind == "X" || kind == "XI") {
+        if (row.value("Plate").trimmed().isEmpty()) row.setFieldText("Plate", store.takeFromPool(account, "TempTag", control));
+        return;
+    }
+    if (row.value("Plate").trimmed().isEmpty()) row.setFieldText("Plate", store.takeFromPool(account, "Plate", control));
+    if (row.value("Sticker").trimmed().isEmpty())
+        row.setFieldText("Sticker", store.takeFromPool(account, "Sticker", control));
+}
+
+void clearMessages(host::MemoryRow& row) {
+    for (int i = 1; i <= 10; ++i) row.setFieldText(QString("Msg%1").arg(i), QString());
+}
+
+// The state's name and address differences of the deal's vehicle.
+void compareWithDmv(HostStore& store, const QString& account, host::MemoryRow& row) {
+    const QJsonObject r = jsonRecord(store, account, DmvCollection, row.value("VehVIN"));
+    if (r.isEmpty()) return;
+    const auto differs = [&](const char* field, const char* key) {
+        return r.contains(key) && r.value(key).toString().trimmed().compare(row.value(field).trimmed(),
+                                                                            Qt::CaseInsensitive) != 0;
+    };
+    if (differs("Own1LastName", "lastName") || differs("Own1FirstName", "firstName")) {
+        row.setFieldText("Own1LastName", r.value("lastName").toString());
+        row.setFieldText("Own1FirstName", r.value("firstName").toString());
+        row.setFieldText("OwnChg1", "1");
+    }
+    if (differs("OwnAddress1", "address") || differs("OwnCity", "city") || differs("OwnState", "state") ||
+        differs("OwnZIP", "zip")) {
+        row.setFieldText("OwnAddress1", r.value("address").toString());
+        row.setFieldText("OwnCity", r.value("city").toString());
+        row.setFieldText("OwnState", r.value("state").toString());
+        row.setFieldText("OwnZIP", r.value("zip").toString());
+        row.setFieldText("OwnCheck", "1");
+    }
+}
+
+int render(const host::MemoryRow& row, QString& reply) {
+    QString text;
+    TParse().Build(row, text, hmkTransaction);
+    if (text.size() > MaxAnswer) {
+        reply = QStringLiteral("REPLY TOO LONG");
+        return 2;
+    }
+    reply = text;
+    return 1;
+}
+
+int refuse(host::MemoryRow& row, const QString& reason, QString& reply) {
+    row.setFieldText("TransStat", "1");
+    row.setFieldText("Msg1", reason.left(80));
+    return render(row, reply);
+}
+
+} // namespace
+
+QString StandInDealAnswers::FeeBreakdownLine(qint64 titleFee, qint64 lienFee, qint64 transferFee, qint64 miscFee,
+                                             qint64 excise, qint64 total) {
+    // Columns: 1-4 blank, 5 "D", 6 blank, amounts 1-3 (7), 4-6 (5), 7 (4),
+    // 9's leading digit, 8 (5), 9's last five, 10 (5), 11 and 12 (7).
+    QString line = "    D ";
+    line += columns(excise, 7) + columns(0, 7) + columns(excise, 7);
+    line += columns(titleFee, 5) + columns(lienFee, 5) + columns(transferFee, 5);
+    line += columns(0, 4) + "0" + columns(miscFee, 5) + columns(0, 5) + columns(0, 5);
+    line += columns(total, 7) + columns(total, 7);
+    return line;
+}
+
+QByteArray StandInDealAnswers::CardPdf(const QString& control) {
+    const QByteArray text = "(REGISTRATION CARD " + control.toLatin1() + ") Tj";
+    const QByteArray stream = "BT /F1 14 Tf 72 720 Td " + text + " ET";
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 396] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<int> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const int xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (int o : offsets) pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+void StandInDealAnswers::Load(HostStore& store, const QString& account, const QByteArray& json) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw db::Error(QStringLiteral("Deal answers: not a JSON object (%1)").arg(error.errorString()));
+    const QJsonObject root = doc.object();
+    store.transaction([&] {
+        for (const char* c : {FeeCollection, FlagCollection, DmvCollection, CardCollection})
+            for (const QString& key : store.recordKeys(account, c)) store.removeRecord(account, c, key);
+        const QJsonObject fees = root.value("feeSchedule").toObject();
+        for (auto it = fees.begin(); it != fees.end(); ++it)
+            store.setRecord(account, FeeCollection, it.key().toUpper(),
+                            QString::fromUtf8(QJsonDocument(it.value().toArray()).toJson(QJsonDocument::Compact)));
+        const QJsonObject pools = root.value("pools").toObject();
+        for (auto it = pools.begin(); it != pools.end(); ++it) {
+            QStringList items;
+            for (const QJsonValue& v : it.value().toArray()) items << v.toString();
+            store.addPoolItems(account, it.key(), items);
+        }
+        for (const char* name : {"adminFlags", "dmvRecords"}) {
+            const QJsonObject records = root.value(name).toObject();
+            const char* collection = QByteArray(name) == "adminFlags" ? FlagCollection : DmvCollection;
+            for (auto it = records.begin(); it != records.end(); ++it)
+                store.setRecord(account, collection, it.key().trimmed().toUpper(),
+                                QString::fromUtf8(QJsonDocument(it.value().toObject()).toJson(QJsonDocument::Compact)));
+        }
+        for (const QJsonValue& v : root.value("cards").toArray())
+            store.setRecord(account, CardCollection, v.toString().trimmed().toUpper(), "1");
+    });
+}
+
+bool StandInDealAnswers::LoadFileIfEmpty(HostStore& store, const QString& account, const QString& path) {
+    if (!store.recordKeys(account, FeeCollection).isEmpty()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    Load(store, account, file.readAll());
+    return true;
+}
+
+void StandInDealAnswers::SetDown(HostStore& store, const QString& account, const QString& mode) {
+    if (mode.trimmed().isEmpty())
+        store.removeRecord(account, SettingCollection, "Down");
+    else
+        store.setRecord(account, SettingCollection, "Down", mode.trimmed());
+}
+
+std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostStore& store, QString& reply) {
+    host::MemoryRow& row = exchange.row;
+    const QString account = exchange.account;
+    const QString type = row.value("TransType").trimmed().toUpper();
+    if (type == "RCVR" || type == "DOCU") return std::nullopt; // answered by their own conversations
+    const QString control = row.value("Control").trimmed();
+    const QString kind = row.value("PlateTagCode").trimmed().toUpper();
+
+    const QString mode = down(store, account);
+    if (mode == "silence") return 3;
+    clearMessages(row);
+    if (mode == "2" || mode == "2r") {
+        row.setFieldText("TransStat", mode.toUpper());
+        row.setFieldText("Msg1", DownText);
+        return render(row, reply);
+    }
+    if (row.value("CompanyCode").trimmed().toUpper() != account) return refuse(row, "INVALID COMPANY", reply);
+    for (const QString& f : requiredFields(kind, type))
+        if (row.value(f).trimmed().isEmpty()) return refuse(row, "REQUIRED FIELD MISSING: " + f.toUpper(), reply);
+
+    if (type == "PRLM") {
+        // A preliminary request or a fee estimate: nothing is recorded.
+        issueInventory(store, account, row, control);
+        QString breakdown;
+        applyFees(store, account, row, breakdown);
+        row.setFieldText("LienA1MiddleName", issueReference(store, account, control));
+        row.setFieldText("TransStat", "0");
+        row.setFieldText("Msg1", breakdown);
+        return render(row, reply);
+    }
+
+    // A real transaction.
+    if (kind == "AF") {
+        store.removeRecord(account, FlagCollection, row.value("Plate").trimmed().toUpper());
+    } else if (const QJsonObject flags = jsonRecord(store, account, FlagCollection, row.value("Plate"));
+               !flags.isEmpty()) {
+        row.setFieldText("DisabledCode", QString::number(flags.value("count").toInt()));
+        row.setFieldText("Fee2", QString::number(qint64(flags.value("feeCents").toDouble())));
+        row.setFieldText("TradeMake", flags.value("tradeMake").toString());
+        row.setFieldText("TradePlateType", flags.value("tradePlateType").toString());
+        return refuse(row, "ADMINISTRATIVE FLAGS OPEN ON TAG", reply);
+    }
+    std::optional<HostDealRecord> known = store.deal(account, control);
+    const QString reference = row.value("LienA1MiddleName").trimmed();
+    if (!noPreliminaryPhase(row) && type != "UPDT" && type != "FINQ" &&
+        (reference.isEmpty() ||
+         store.record(account, ReferenceCollection, reference.toUpper()).value_or(QString()) != control.toUpper()))
+        return refuse(row, "NO PRELIMINARY REFERENCE FOR THIS DEAL", reply);
+
+    QString state;
+    if (type == "PEND" || type == "RENI" || type == "PNDR" || type == "PNDS")
+        state = "P";
+    else if (type == "BACK")
+        state = "X";
+    else if (type == "UPDT" || type == "FINQ")
+        state = known ? known->state : QString();
+    else
+        state = "R";
+    if ((type == "UPDT" || type == "FINQ") && !known) return refuse(row, "NO RECORD OF THIS DEAL", reply);
+
+    issueInventory(store, account, row, control);
+    QString breakdown;
+    applyFees(store, account, row, breakdown);
+    if (kind == "X" || kind == "XI") row.setFieldText("OwnA2Suffix", row.value("Plate"));
+    row.setFieldText("TransStat", "0" + state);
+    row.setFieldText("DMVDate", plat::clock().now().toString("yyyyMMdd"));
+    row.setFieldText("Msg1", breakdown);
+    if (state == "R" && HasCard(store, account, control))
+        row.setFieldText("Section9", row.value("Section9") + "REGCARD|" + control + ".pdf@");
+    compareWithDmv(store, account, row);
+    const int result = render(row, reply);
+    if (result != 1) return result;
+
+    HostDealRecord d = known.value_or(HostDealRecord{});
+    d.account = account;
+    d.control = control;
+    d.state = state;
+    d.transType = type;
+    d.reference = reference;
+    for (const QString& f : feeFields())
+        if (!row.value(f).trimmed().isEmpty()) d.fees.insert(f, row.value(f).trimmed());
+    for (const char* item : {"Plate", "Sticker"})
+        if (!row.value(item).trimmed().isEmpty()) d.inventory.insert(item, row.value(item).trimmed());
+    d.lastRequest = exchange.request;
+    d.lastAnswer = reply;
+    d.date = plat::clock().now().toUTC();
+    store.putDeal(d);
+    return result;
+}
+
+bool StandInDealAnswers::HasCard(HostStore& store, const QString& account, const QString& control) {
+    return store.record(account, CardCollection, control.trimmed().toUpper()) ||
+           store.record(account, CardCollection, "*");
+}
+
+void StandInDealAnswers::Install() { HostStandIn::setDefaultAnswerer(hmkTransaction, &StandInDealAnswers::Answer); }
+
+void StandInDealAnswers::Uninstall() { HostStandIn::setDefaultAnswerer(hmkTransaction, nullptr); }

@@ -1,0 +1,376 @@
+// Transmit runs through the stand-in host answering deals as the state does
+// (fees, plates, references, admin flags, rejections, host down), with the
+// clerk's decisions scripted.
+#include "host/StandInDealAnswers.h"
+#include "host/THost.h"
+#include "tests/host/DealFixture.h"
+
+namespace {
+
+const char* const Fixture = R"({
+  "feeSchedule": {"N": [{"months": 24, "maxWeight": 3700, "TitleFee": 10000, "RegFee": 13500, "LienFee": 2000}],
+                  "MA": [{"months": 0, "maxWeight": 0, "TitleFee": 10000, "RegFee": 5000}]},
+  "pools": {"Plate": ["1AB0001", "1AB0002", "1AB0003", "1AB0004"],
+            "Sticker": ["S0000001", "S0000002", "S0000003", "S0000004"],
+            "TempTag": ["T100001", "T100002"]},
+  "adminFlags": {"FLAG001": {"count": 2, "feeCents": 3500, "tradeMake": "FLAG001", "tradePlateType": "PC"}},
+  "dmvRecords": {"1HGCM82633A004352": {"lastName": "SMYTHE", "firstName": "JOHN", "address": "1 MAIN ST",
+                                       "city": "BALTIMORE", "state": "MD", "zip": "21201"}},
+  "cards": ["C0000001"]
+})";
+
+class TransmitTest : public DealFixture {
+protected:
+    void SetUp() override {
+        DealFixture::SetUp();
+        StandInDealAnswers::Install();
+        StandInDealAnswers::Load(standIn_->store(), "QEL00001", Fixture);
+    }
+    void TearDown() override {
+        StandInDealAnswers::Uninstall();
+        DealFixture::TearDown();
+    }
+    // A complete new-plate deal, pending, without a preliminary reference.
+    void addNewDeal(const QString& control, const QString& transType = "REGT",
+                    const QList<std::pair<QString, QString>>& more = {}) {
+        QList<std::pair<QString, QString>> values{{"Control", control},
+                                                  {"StateCode", "MD01"},
+                                                  {"TransactionStatus", "N"},
+                                                  {"TransType", transType},
+                                                  {"PlateTagCode", "N"},
+                                                  {"RegMonths", "24"},
+                                                  {"VehEmptyWeight", "3200"},
+                                                  {"VehVIN", "2T1BURHE0JC012345"},
+                                                  {"Own1LastName", "DOE"},
+                                                  {"Own1FirstName", "JANE"},
+                                                  {"OwnAddress1", "5 ELM ST"},
+                                                  {"OwnCity", "TOWSON"},
+                                                  {"OwnState", "MD"},
+                                                  {"OwnZIP", "21204"},
+                                                  {"LienNames", "N"}};
+        for (const auto& v : more) {
+            values.removeIf([&](const auto& p) { return p.first == v.first; });
+            values.append(v);
+        }
+        addRegt(values);
+    }
+    bool transmit(QStringList controls) { return THost::Transmit(controls); }
+    bool run(QStringList& controls) { return THost::Transmit(controls); }
+    std::optional<HostDealRecord> hostDeal(const QString& control) {
+        return standIn_->store().deal("QEL00001", control);
+    }
+};
+
+TEST_F(TransmitTest, OneStepDealIsCommittedRegisteredAndFinished) {
+    addNewDeal("A0000001");
+    decisions_.commits = {true};
+    EXPECT_TRUE(transmit({"A0000001"}));
+    EXPECT_EQ(decisions_.asked, QList<QString>{"commit A0000001"});
+    EXPECT_EQ(dealValue("A0000001", "TransactionStatus"), "T");
+    EXPECT_EQ(dealValue("A0000001", "TransType"), "REGT");
+    EXPECT_EQ(dealValue("A0000001", "TransStat"), "0R");
+    EXPECT_EQ(dealValue("A0000001", "Plate"), "1AB0001");
+    EXPECT_EQ(dealValue("A0000001", "TitleFee"), "100"); // whole dollars
+    EXPECT_EQ(dealValue("A0000001", "LienFee"), "20");
+    EXPECT_EQ(dealValue("A0000001", "EFTAmount"), "25500"); // cents
+    EXPECT_TRUE(dealValue("A0000001", "LienA1MiddleName").startsWith("P"));
+    EXPECT_EQ(dealValue("A0000001", "Msg1").mid(4, 1), "D");
+    ASSERT_EQ(inventory_.events.size(), 1);
+    EXPECT_TRUE(inventory_.events[0].startsWith("rec T A0000001")) << inventory_.events[0].toStdString();
+    const auto recorded = hostDeal("A0000001");
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->state, "R");
+    EXPECT_EQ(recorded->inventory.value("Plate"), "1AB0001");
+}
+
+TEST_F(TransmitTest, TwoStepDealIsPendingWithAPullTicket) {
+    addNewDeal("B0000001", "PEND");
+    decisions_.commits = {true};
+    EXPECT_TRUE(transmit({"B0000001"}));
+    EXPECT_EQ(dealValue("B0000001", "TransStat"), "0P");
+    EXPECT_EQ(dealValue("B0000001", "TransactionStatus"), "P");
+    EXPECT_EQ(dealValue("B0000001", "TransType"), "REGT");
+    ASSERT_EQ(inventory_.events.size(), 1);
+    EXPECT_TRUE(inventory_.events[0].startsWith("rec P B0000001"));
+    EXPECT_TRUE(events_.join('\n').contains("B0000001")) << events_.join('\n').toStdString();
+    EXPECT_EQ(hostDeal("B0000001")->state, "P");
+}
+
+TEST_F(TransmitTest, FeeEstimateIsAbandonedAndNothingRecorded) {
+    addNewDeal("F0000001", "REGT", {{"Own1TimeState", "Fe"}});
+    decisions_.commits = {true}; // a fee estimate never commits
+    EXPECT_TRUE(transmit({"F0000001"}));
+    EXPECT_EQ(decisions_.asked, QList<QString>{"fee F0000001"});
+    EXPECT_EQ(dealValue("F0000001", "TransType"), "REGT");
+    EXPECT_EQ(dealValue("F0000001", "LienA1MiddleName"), "");
+    EXPECT_EQ(dealValue("F0000001", "TransactionStatus"), "N");
+    EXPECT_EQ(dealValue("F0000001", "Msg1"), ""); // no messages copied
+    EXPECT_FALSE(hostDeal("F0000001"));
+    EXPECT_TRUE(inventory_.events.isEmpty());
+}
+
+TEST_F(TransmitTest, MaDealCommitsWithoutAsking) {
+    addNewDeal("M0000001", "REGT", {{"PlateTagCode", "ma"}});
+    EXPECT_TRUE(transmit({"M0000001"}));
+    EXPECT_TRUE(decisions_.asked.isEmpty());
+    EXPECT_EQ(dealValue("M0000001", "TransactionStatus"), "T");
+}
+
+TEST_F(TransmitTest, AbandonRestoresTheTypeAndSendsNothingMore) {
+    addNewDeal("D0000001");
+    decisions_.commits = {false};
+    EXPECT_TRUE(transmit({"D0000001"}));
+    EXPECT_EQ(dealValue("D0000001", "TransType"), "REGT");
+    EXPECT_EQ(dealValue("D0000001", "LienA1MiddleName"), "");
+    EXPECT_EQ(standIn_->requests().size(), 1);
+}
+
+TEST_F(TransmitTest, AdminChoiceOneCreatesTheAfDealAndLinksTheFlaggedDeal) {
+    addNewDeal("G0000001", "REGT", {{"Plate", "FLAG001"}, {"PlateType", "PC"}});
+    decisions_.commits = {true};
+    decisions_.admin = {{1, "AF000001"}};
+    QStringList controls{"G0000001"};
+    EXPECT_TRUE(run(controls));
+    EXPECT_EQ(controls, (QStringList{"G0000001", "AF000001"}));
+    EXPECT_EQ(decisions_.asked, (QList<QString>{"commit G0000001", "admin 2 3500"}));
+    EXPECT_EQ(dealValue("G0000001", "Lease1Character"), "AF000001");
+    EXPECT_EQ(dealValue("G0000001", "DisabledCode"), "");
+    EXPECT_EQ(dealValue("G0000001", "Fee2"), "");
+    EXPECT_EQ(dealValue("G0000001", "TransactionStatus"), "N"); // the flagged deal was not sent again
+    EXPECT_EQ(dealValue("AF000001", "PlateTagCode"), "AF");
+    EXPECT_EQ(dealValue("AF000001", "Plate"), "FLAG001");
+    EXPECT_EQ(dealValue("AF000001", "TransactionStatus"), "T");
+    // The flagged deal shows the admin-flags deal's messages.
+    EXPECT_EQ(dealValue("G0000001", "Msg1"), dealValue("AF000001", "Msg1"));
+    EXPECT_FALSE(standIn_->store().record("QEL00001", "AdminFlags", "FLAG001"));
+}
+
+TEST_F(TransmitTest, AdminChoiceTwoAlsoSendsTheFlaggedDealAgain) {
+    addNewDeal("H0000001", "REGT", {{"Plate", "FLAG001"}, {"PlateType", "PC"}});
+    decisions_.commits = {true};
+    decisions_.admin = {{2, "AF000002"}};
+    EXPECT_TRUE(transmit({"H0000001"}));
+    EXPECT_EQ(dealValue("H0000001", "TransactionStatus"), "T");
+    EXPECT_EQ(dealValue("H0000001", "TransStat"), "0R");
+    EXPECT_EQ(dealValue("AF000002", "TransactionStatus"), "T");
+    replies().open();
+    int flagged = 0;
+    for (replies().first(); !replies().eof(); replies().next())
+        if (replies()["Control"].asString() == "H0000001") ++flagged;
+    EXPECT_EQ(flagged, 1); // the rejected reply was deleted before the second send
+}
+
+TEST_F(TransmitTest, NameAndAddressDifferencesAreDecided) {
+    addNewDeal("N0000001", "REGT", {{"VehVIN", "1HGCM82633A004352"}});
+    decisions_.commits = {true};
+    decisions_.addressUseEntered = {true};
+    EXPECT_TRUE(transmit({"N0000001"}));
+    EXPECT_TRUE(decisions_.asked.contains("name N0000001 0"));
+    EXPECT_TRUE(decisions_.asked.contains("address N0000001"));
+    EXPECT_EQ(dealValue("N0000001", "Own1LastName"), "SMYTHE"); // unqueued name answer: the state's
+    EXPECT_EQ(dealValue("N0000001", "OwnAddress1"), "5 ELM ST"); // the entered address was kept
+}
+
+TEST_F(TransmitTest, RejectionShowsTheReasonAndRestoresTheType) {
+    addNewDeal("R0000001", "REGT", {{"VehVIN", ""}});
+    EXPECT_TRUE(transmit({"R0000001"}));
+    EXPECT_TRUE(decisions_.asked.isEmpty());
+    EXPECT_EQ(dealValue("R0000001", "TransType"), "REGT");
+    EXPECT_EQ(dealValue("R0000001", "Msg1"), "REQUIRED FIELD MISSING: VEHVIN");
+    EXPECT_EQ(dealValue("R0000001", "TransactionStatus"), "N");
+}
+
+TEST_F(TransmitTest, HostDownReservesTheDeal) {
+    for (const auto& [mode, status] : QList<std::pair<QString, QString>>{{"2R", "V"}, {"2", "N"}}) {
+        const QString control = "W" + mode;
+        addNewDeal(control);
+        StandInDealAnswers::SetDown(standIn_->store(), "QEL00001", mode);
+        EXPECT_TRUE(transmit({control}));
+        EXPECT_EQ(dealValue(control, "TransactionStatus"), status) << mode.toStdString();
+        EXPECT_EQ(dealValue(control, "TransType"), "REGT");
+        EXPECT_EQ(dealValue(control, "Msg1"), StandInDealAnswers::DownText);
+    }
+    // An open deal is reserved as W.
+    addNewDeal("WO", "REGT", {{"TransactionStatus", "O"}});
+    StandInDealAnswers::SetDown(standIn_->store(), "QEL00001", "2R");
+    EXPECT_TRUE(transmit({"WO"}));
+    EXPECT_EQ(dealValue("WO", "TransactionStatus"), "W");
+}
+
+TEST_F(TransmitTest, SessionNotOpeningSendsNothing) {
+    addNewDeal("Q0000001");
+    standIn_->setFault(standin_fault::OpenResult, "2");
+    EXPECT_FALSE(transmit({"Q0000001"}));
+    EXPECT_TRUE(standIn_->requests().isEmpty());
+    EXPECT_EQ(dealValue("Q0000001", "TransType"), "REGT");
+    EXPECT_EQ(dealValue("Q0000001", "RepPlateType"), "");
+    EXPECT_FALSE(standIn_->sessionOpen());
+}
+
+TEST_F(TransmitTest, TwoNewDealsCommittedInOneRunAreBothFinished) {
+    addNewDeal("K0000001");
+    addNewDeal("K0000002", "REGT", {{"VehVIN", "3VWFE21C04M000001"}});
+    decisions_.commits = {true, true};
+    EXPECT_TRUE(transmit({"K0000001", "K0000002"}));
+    for (const QString c : {"K0000001", "K0000002"}) {
+        EXPECT_EQ(dealValue(c, "TransactionStatus"), "T") << c.toStdString();
+        EXPECT_EQ(dealValue(c, "TransStat"), "0R") << c.toStdString();
+    }
+    EXPECT_EQ(inventory_.events.size(), 2);
+}
+
+TEST_F(TransmitTest, SecondDealWithoutPreliminaryPhaseKeepsItsType) {
+    addNewDeal("L0000001");
+    addNewDeal("L0000002", "REGT", {{"PlateTagCode", "SI"}});
+    decisions_.commits = {true};
+    EXPECT_TRUE(transmit({"L0000001", "L0000002"}));
+    EXPECT_EQ(decisions_.asked, QList<QString>{"commit L0000001"});
+    EXPECT_EQ(dealValue("L0000002", "TransType"), "REGT");
+    EXPECT_EQ(dealValue("L0000002", "TransactionStatus"), "T");
+}
+
+TEST_F(TransmitTest, TemporaryTagGetsItsTagAndIsPrinted) {
+    addNewDeal("X0000001", "REGT", {{"PlateTagCode", "X"}, {"VehType", "P"}});
+    decisions_.commits = {true};
+    EXPECT_TRUE(transmit({"X0000001"}));
+    EXPECT_EQ(dealValue("X0000001", "Plate"), "T100001");
+    EXPECT_EQ(dealValue("X0000001", "OwnA2Suffix"), "T100001");
+    EXPECT_EQ(dealValue("X0000001", "TransactionStatus"), "T");
+    EXPECT_TRUE(events_.join('\n').contains(QString("print %1/1").arg(ReportServices::rk60dayTempTagAuto)))
+        << events_.join('\n').toStdString();
+}
+
+TEST_F(TransmitTest, RegistrationCardIsFetched) {
+    addNewDeal("C0000001", "REGT", {{"TransactionStatus", "O"}});
+    decisions_.commits = {true};
+    EXPECT_TRUE(transmit({"C0000001"}));
+    ASSERT_FALSE(desktop_.opened.isEmpty());
+    EXPECT_TRUE(desktop_.opened.last().endsWith("C0000001.pdf")) << desktop_.opened.last().toStdString();
+}
+
+TEST_F(TransmitTest, ForceNewPrlmAsksAgain) {
+    addNewDeal("X0000002", "REGT",
+               {{"PlateTagCode", "X"}, {"LeaseCheck", "2"}, {"LienA1MiddleName", "P9999999"}, {"OwnA2Suffix", "T1"}});
+    EXPECT_TRUE(THost::ForceNewPrlm());
+    decisions_.commits = {false};
+    EXPECT_TRUE(transmit({"X0000002"}));
+    EXPECT_EQ(decisions_.asked, QList<QString>{"commit X0000002"});
+    EXPECT_EQ(dealValue("X0000002", "LienA1MiddleName"), "");
+}
+
+TEST_F(TransmitTest, StationTypeOneDoesNotSendPendingDeals) {
+    Settings->SetStationType(1);
+    addNewDeal("P0000001", "REGT", {{"TransactionStatus", "P"}});
+    EXPECT_TRUE(transmit({"P0000001"}));
+    EXPECT_TRUE(standIn_->requests().isEmpty());
+    EXPECT_EQ(dealValue("P0000001", "TransType"), "REGT");
+    Settings->SetStationType(0);
+}
+
+TEST_F(TransmitTest, FinalInquiryIsRenamedUnlessTheNumberIsTaken) {
+    addNewDeal("F1", "FINQ", {{"TransactionStatus", "T"}, {"Plate", "1AB9999"}});
+    addNewDeal("F2", "FINQ", {{"TransactionStatus", "T"}});
+    addNewDeal("TF2", "REGT", {{"TransactionStatus", "T"}});
+    EXPECT_TRUE(transmit({"F1", "F2"}));
+    EXPECT_FALSE(deals().locate("Control", "F1"));
+    EXPECT_EQ(dealValue("TF1", "Plate"), "");
+    EXPECT_EQ(dealValue("F2", "TransType"), "FINQ"); // not renamed, not sent
+    EXPECT_TRUE(ui_->texts().join('\n').contains("TF2"));
+}
+
+TEST_F(TransmitTest, LienAddressCheck) {
+    auto& lien = module_->LienTbl;
+    lien.open();
+    lien.append();
+    lien["LienCode"].setAsString("L1");
+    lien["Address"].setAsString("9 BANK ST ");
+    lien["Zip"].setAsString("21202");
+    lien["City"].setAsString("Baltimore");
+    lien["State"].setAsString("MD");
+    lien.post();
+    const QList<std::pair<QString, QString>> match{{"LienNames", "1"},      {"Lien1Code", "L1"},
+                                                   {"Lien1Address", "9 bank st"}, {"Lien1ZIP", "21202"},
+                                                   {"Lien1City", "BALTIMORE"},  {"Lien1State", "MD"}};
+    struct Case {
+        const char* name;
+        QList<std::pair<QString, QString>> values;
+        bool matches;
+    };
+    const QList<Case> cases{
+        {"no lien", {{"LienNames", "N"}}, true},
+        {"same address", match, true},
+        {"unknown code", {{"LienNames", "1"}, {"Lien1Code", "ZZ"}, {"Lien1Address", "9 BANK ST"}}, false},
+        {"other city", {{"LienNames", "1"}, {"Lien1Code", "L1"}, {"Lien1City", "TOWSON"}}, false},
+        {"second lien unknown", match + QList<std::pair<QString, QString>>{{"LienNames", "2"}, {"Lien2Code", "Q"}},
+         false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        addNewDeal(QString("LC%1").arg(++n), "REGT", c.values);
+        QString entered, dmv;
+        EXPECT_EQ(THost::LienAddressMatches(entered, dmv), c.matches) << c.name;
+    }
+    // OK skips the deal and writes nothing; Ignore sends it.
+    addNewDeal("LOK", "REGT", {{"TransactionStatus", "R"}, {"LienNames", "1"}, {"Lien1Code", "ZZ"}});
+    ui_->queueAnswer(plat::BtnOk);
+    EXPECT_TRUE(transmit({"LOK"}));
+    EXPECT_TRUE(standIn_->requests().isEmpty());
+    EXPECT_EQ(dealValue("LOK", "RepPlateType"), "");
+    EXPECT_TRUE(ui_->texts().join('\n').contains("LOK - Transaction lien address does not match"));
+    ui_->queueAnswer(plat::BtnIgnore);
+    decisions_.commits = {false};
+    EXPECT_TRUE(transmit({"LOK"}));
+    EXPECT_EQ(standIn_->requests().size(), 1);
+}
+
+TEST_F(TransmitTest, AnErrorMidRunClosesTheSession) {
+    addNewDeal("E0000001");
+    decisions_.commits = {true};
+    setTransmitDecisions(nullptr);
+    struct Throwing : ScriptedTransmitDecisions {
+        bool CommitPreliminary(const QString&, bool) override { throw db::Error("broken dialog"); }
+    } throwing;
+    setTransmitDecisions(&throwing);
+    QStringList controls{"E0000001"};
+    EXPECT_THROW(run(controls), db::Error);
+    EXPECT_FALSE(standIn_->sessionOpen());
+    EXPECT_FALSE(replies().active());
+    setTransmitDecisions(&decisions_);
+}
+
+// ---- the stand-in's answers against hand-written requests -----------------------------
+
+class DealAnswersTest : public TransmitTest {};
+
+TEST_F(DealAnswersTest, OverlongEchoBecomesAnError) {
+    // Measure how much the answer adds to a request, then send one that fits
+    // while its answer does not.
+    addNewDeal("O0000001");
+    module_->PendingSection9Extras = "NOTE|" + QString(3000, 'A') + "@";
+    EXPECT_TRUE(transmit({"O0000001"}));
+    const StandInRequest first = standIn_->requests().last();
+    ASSERT_EQ(first.result, 1);
+    const int grows = first.reply.size() - first.request.size();
+    ASSERT_GT(grows, 20);
+    addNewDeal("O0000002");
+    module_->PendingSection9Extras = "NOTE|" + QString(3000 + 4095 - first.request.size() - 10, 'A') + "@";
+    EXPECT_TRUE(transmit({"O0000002"}));
+    const StandInRequest second = standIn_->requests().last();
+    EXPECT_LE(second.request.size(), 4095);
+    EXPECT_EQ(second.result, 2);
+    EXPECT_EQ(dealValue("O0000002", "Msg1"), "REPLY TOO LONG");
+}
+
+TEST(StandInDealAnswersLine, FeeBreakdownLineParsesBack) {
+    const QString line = StandInDealAnswers::FeeBreakdownLine(10000, 2000, 500, 13500, 0, 26000);
+    EXPECT_LE(line.size(), 80);
+    EXPECT_EQ(line.mid(4, 1), "D");
+    EXPECT_EQ(line.mid(27, 5).toInt(), 10000);
+    EXPECT_EQ(line.mid(32, 5).toInt(), 2000);
+    EXPECT_EQ(line.mid(37, 5).toInt(), 500);
+    EXPECT_EQ(line.mid(47, 5).toInt(), 13500);
+    EXPECT_EQ(line.mid(62, 7).toInt(), 26000);
+    EXPECT_TRUE(StandInDealAnswers::CardPdf("A1").startsWith("%PDF-1.4"));
+}
+
+} // namespace

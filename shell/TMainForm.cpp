@@ -14,6 +14,7 @@
 #include "host/HostStandIn.h"
 #include "host/InquiryStateRecords.h"
 #include "host/TCacheValues.h"
+#include "host/TfrmReglist.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
@@ -357,6 +358,7 @@ void TMainForm::CreateSharedObjects() {
     }
     QelVINExplosionMn = std::make_unique<TQelVINExplosion>();
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
+    InstallRegistrationList();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
                          [](int companyId) { ActiveCompany->Load(companyId); }, nullptr});
 }
@@ -493,6 +495,7 @@ void TMainForm::FormClose() {
         }
     }
     ClearNmvtisFolder();
+    UninstallRegistrationList();
     Hooks() = CoreHooks();
     if (&MainWindow() == this)
         SetMainWindow(nullptr);

@@ -4,5 +4,9 @@ namespace {
 DealImportServices* registered = nullptr;
 }
 
-DealImportServices* dealImportServices() { return registered; }
-void setDealImportServices(DealImportServices* services) { registered = services; }
+DealImportServices* dealImportServices() {
+    return registered;
+}
+void setDealImportServices(DealImportServices* services) {
+    registered = services;
+}

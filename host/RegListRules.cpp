@@ -26,54 +26,55 @@ qint64 allowanceOf(qint64 netTax) {
         r += den;
         --q;
     }
-    if (2 * r > den || (2 * r == den && (q % 2 != 0)))
-        ++q;
+    if (2 * r > den || (2 * r == den && (q % 2 != 0))) ++q;
     return std::min<qint64>(q, 1200);
 }
 
 QDate dateOfStorage(const QString& text) {
-    if (text.size() < 8)
-        return {};
+    if (text.size() < 8) return {};
     return QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
 }
 
 } // namespace
 
 qint64 DealerTaxAllowance(qint64 netTax, int companyType, const QString& tradeBody) {
-    if (companyType == 3)
-        return allowanceOf(netTax);
-    if (companyType != 0)
-        return 0;
+    if (companyType == 3) return allowanceOf(netTax);
+    if (companyType != 0) return 0;
     const qsizetype slash = tradeBody.indexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return 0;
+    if (slash < 0) return 0;
     const QString text = tradeBody.left(slash);
-    if (text.isEmpty())
-        return 0;
+    if (text.isEmpty()) return 0;
     const QDate date = text.size() == 8 ? dateOfStorage(text) : QDate();
-    if (!date.isValid())
-        return 0;
+    if (!date.isValid()) return 0;
     return date < QDate(2020, 6, 1) ? allowanceOf(netTax) : 0;
 }
 
 QString TempTagStatusText(const QString& code) {
     switch (code.isEmpty() ? u'\0' : code.at(0).unicode()) {
     case '0':
-    case 'B': return QStringLiteral("Pend");
-    case '1': return QStringLiteral("New");
-    case '2': return QStringLiteral("Reissue");
-    case '3': return QStringLiteral("Lost");
-    case '4': return QStringLiteral("Damaged");
-    case '5': return QStringLiteral("Stolen");
-    case '7': return QStringLiteral("Converted");
-    case '8': return QStringLiteral("Correction");
-    default: return code;
+    case 'B':
+        return QStringLiteral("Pend");
+    case '1':
+        return QStringLiteral("New");
+    case '2':
+        return QStringLiteral("Reissue");
+    case '3':
+        return QStringLiteral("Lost");
+    case '4':
+        return QStringLiteral("Damaged");
+    case '5':
+        return QStringLiteral("Stolen");
+    case '7':
+        return QStringLiteral("Converted");
+    case '8':
+        return QStringLiteral("Correction");
+    default:
+        return code;
     }
 }
 
 QString DeliveryText(const QString& notaryDate) {
-    if (notaryDate.isEmpty())
-        return {};
+    if (notaryDate.isEmpty()) return {};
     const QString d = notaryDate.left(8);
     return d.mid(4, 2) + QLatin1Char('/') + d.mid(6, 2) + QLatin1Char('/') + d.left(4);
 }
@@ -85,15 +86,17 @@ TRegListRow TRegListRowBuilder::Build(const TRegListDeal& deal, const QString& s
     auto& s = row.sub;
     s[0] = deal.control;
     s[1] = deal.ownerName;
-    s[2] = deal.titleNum.isEmpty() || deal.plateTagCode.toUpper() == QLatin1String("UN") ? QStringLiteral("No Title")
-                                                                                         : deal.titleNum;
+    s[2] = deal.titleNum.isEmpty() || deal.plateTagCode.toUpper() == QLatin1String("UN")
+               ? QStringLiteral("No Title")
+               : deal.titleNum;
     s[3] = DeliveryText(deal.notaryDate);
     s[4] = deal.plate;
     s[5] = deal.lien1FirstName;
     s[6] = deal.plateTagCodeText;
     const qint64 eft = CentsOf(deal.eftAmount);
     if (companyType == 3)
-        s[7] = CurrencyText(eft == 0 ? 0 : eft + DealerTaxAllowance(CentsOf(deal.localTax), 3, deal.tradeBody));
+        s[7] =
+            CurrencyText(eft == 0 ? 0 : eft + DealerTaxAllowance(CentsOf(deal.localTax), 3, deal.tradeBody));
     s[8] = CurrencyText(eft);
     const QDate delivery = dateOfStorage(deal.notaryDate);
     const qint64 past = delivery.isValid() ? delivery.daysTo(today) : 0;
@@ -112,8 +115,7 @@ TRegListRow TRegListRowBuilder::Build(const TRegListDeal& deal, const QString& s
 TRegListRow TRegListRowBuilder::BuildFiltered(const TRegListDeal& deal, const QString& statusText,
                                               int companyType, const QDate& today, bool tempTagCaption) {
     TRegListRow row = Build(deal, statusText, companyType, today);
-    if (companyType != 3)
-        row.sub[7] = CurrencyText(0);
+    if (companyType != 3) row.sub[7] = CurrencyText(0);
     if (tempTagCaption && !deal.lease2NameType.trimmed().isEmpty())
         row.caption = TempTagStatusText(deal.lease2NameType.trimmed());
     return row;
@@ -128,7 +130,9 @@ QString TRegListRowBuilder::FilteredOwnerName(const QString& own1Type, const QSt
 
 namespace {
 
-int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int sign(int v) {
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 qint64 deliveryDays(const QString& text) {
     const QDate d = QDate::fromString(text, QStringLiteral("MM/dd/yyyy"));
@@ -148,13 +152,15 @@ int CompareRegListRows(const TRegListRow& a, const TRegListRow& b, int column, i
     switch (column) {
     case rcStatus:
         result = sign(QString::compare(a.caption, b.caption, Qt::CaseInsensitive));
-        if (result == 0)
-            result = compareDays(a, b);
-        if (result == 0)
-            result = sign(QString::compare(a.sub[0], b.sub[0], Qt::CaseInsensitive));
+        if (result == 0) result = compareDays(a, b);
+        if (result == 0) result = sign(QString::compare(a.sub[0], b.sub[0], Qt::CaseInsensitive));
         break;
-    case rcDelivery: result = compareDays(a, b); break;
-    case rcCustFees: result = 0; break;
+    case rcDelivery:
+        result = compareDays(a, b);
+        break;
+    case rcCustFees:
+        result = 0;
+        break;
     default:
         result = sign(QString::compare(a.columnText(column), b.columnText(column), Qt::CaseInsensitive));
         break;
@@ -166,7 +172,8 @@ namespace {
 
 const QStringList& selectLines() {
     static const QStringList lines{
-        QStringLiteral("select Control, Own1Type, Own1FirstName, Own1LastName, TitleNum, NotaryDate, PlateTagCode,"),
+        QStringLiteral(
+            "select Control, Own1Type, Own1FirstName, Own1LastName, TitleNum, NotaryDate, PlateTagCode,"),
         QStringLiteral("Msg1,Plate,TransactionStatus,TransType,PlateTagCode,Lien1FirstName, "
                        "Lease2NameType,TransactionStatus, EFTAmount,VehWeightOverride,LocalTax")};
     return lines;
@@ -235,13 +242,14 @@ QString RegListKeptMessage(const QString& status) {
         "Registrations with assigned inventory must be individually deleted through the review screen");
 }
 
-TRegListPopupState RegListPopupEnabling(int selectedCount, bool listMode, const QString& firstSelectedStatus) {
+TRegListPopupState RegListPopupEnabling(int selectedCount, bool listMode,
+                                        const QString& firstSelectedStatus) {
     TRegListPopupState s;
     s.changeType = selectedCount > 0 && listMode;
     s.saveAsRepeat = selectedCount > 0;
-    s.changeControl = selectedCount > 0 &&
-                      (firstSelectedStatus == QLatin1String("I") || firstSelectedStatus == QLatin1String("J") ||
-                       firstSelectedStatus == QLatin1String("O"));
+    s.changeControl = selectedCount > 0 && (firstSelectedStatus == QLatin1String("I") ||
+                                            firstSelectedStatus == QLatin1String("J") ||
+                                            firstSelectedStatus == QLatin1String("O"));
     return s;
 }
 

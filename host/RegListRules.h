@@ -84,8 +84,8 @@ public:
     static TRegListRow BuildFiltered(const TRegListDeal& deal, const QString& statusText, int companyType,
                                      const QDate& today, bool tempTagCaption);
     // The filtered list's owner name.
-    static QString FilteredOwnerName(const QString& own1Type, const QString& lastName, const QString& firstName,
-                                     bool firstNameNull);
+    static QString FilteredOwnerName(const QString& own1Type, const QString& lastName,
+                                     const QString& firstName, bool firstNameNull);
 };
 
 // Compares two rows by a visible column, multiplied by `direction` (+1/-1).

@@ -33,7 +33,9 @@ TInqNewForm::TInqNewForm(QWidget* parent) : QDialog(parent) {
     textChanged();
 }
 
-QString TInqNewForm::ControlNumber() const { return ControlBox->text(); }
+QString TInqNewForm::ControlNumber() const {
+    return ControlBox->text();
+}
 
 void TInqNewForm::textChanged() {
     const QString text = ControlBox->text();
@@ -51,7 +53,8 @@ void TInqNewForm::textChanged() {
 bool TInqNewForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ControlBox && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::NoModifier) {
             if (ControlBox->text().isEmpty())
                 reject();
             else
@@ -59,8 +62,7 @@ bool TInqNewForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         const QString text = key->text();
-        if (text.size() == 1 && !InqNewKeyAllowed(text.at(0)))
-            return true;
+        if (text.size() == 1 && !InqNewKeyAllowed(text.at(0))) return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -43,13 +43,11 @@ TRegTypeForm::TRegTypeForm(QWidget* parent) : QDialog(parent) {
 
 void TRegTypeForm::SetSelectedType(int number) {
     for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (RegTypeNumbers[i] == number)
-            buttons[i]->setChecked(true);
+        if (RegTypeNumbers[i] == number) buttons[i]->setChecked(true);
 }
 
 int TRegTypeForm::SelectedType() const {
     for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->isChecked())
-            return RegTypeNumbers[i];
+        if (buttons[i]->isChecked()) return RegTypeNumbers[i];
     return 1;
 }

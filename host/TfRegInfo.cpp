@@ -13,7 +13,9 @@
 
 namespace {
 
-QString money(qint64 cents, int width) { return CurrencyText(cents).leftJustified(width, QLatin1Char(' ')); }
+QString money(qint64 cents, int width) {
+    return CurrencyText(cents).leftJustified(width, QLatin1Char(' '));
+}
 
 QString person(const QString& last, const QString& first, const QString& middle) {
     return first.isEmpty() ? last : last + QStringLiteral(", ") + first + QLatin1Char(' ') + middle;
@@ -38,19 +40,19 @@ QString RegInfoText(const std::function<QString(const char*)>& f, int companyTyp
     const qint64 tax = CentsOf(f("LocalTax"));
     const qint64 allowance = DealerTaxAllowance(tax, companyType, f("TradeBody"));
     lines << QString() << QStringLiteral("Sales:    Dealer:  Net:     Title:  Lien:");
-    lines << money(tax + allowance, 12) + QLatin1Char(' ') + money(allowance, 12) + QLatin1Char(' ') + money(tax, 14) +
-                 QLatin1Char(' ') + money(CentsOf(f("Fee3")), 14) + QLatin1Char(' ') + money(CentsOf(f("LienFee")), 16) +
-                 QLatin1Char(' ');
+    lines << money(tax + allowance, 12) + QLatin1Char(' ') + money(allowance, 12) + QLatin1Char(' ') +
+                 money(tax, 14) + QLatin1Char(' ') + money(CentsOf(f("Fee3")), 14) + QLatin1Char(' ') +
+                 money(CentsOf(f("LienFee")), 16) + QLatin1Char(' ');
     lines << QStringLiteral("Xfer:     Admin:   Misc:    Reg:    Surcharge:  Total:");
-    lines << money(CentsOf(f("TransferFee")), 9) + QLatin1Char(' ') + money(CentsOf(f("Fee2")), 8) + QLatin1Char(' ') +
-                 money(CentsOf(f("Fee5")), 8) + QLatin1Char(' ') + money(CentsOf(f("RegFee")), 7) + QLatin1Char(' ') +
-                 money(CentsOf(f("Fee4")), 11) + QLatin1Char(' ') + money(CentsOf(f("EFTAmount")) + allowance, 9);
+    lines << money(CentsOf(f("TransferFee")), 9) + QLatin1Char(' ') + money(CentsOf(f("Fee2")), 8) +
+                 QLatin1Char(' ') + money(CentsOf(f("Fee5")), 8) + QLatin1Char(' ') +
+                 money(CentsOf(f("RegFee")), 7) + QLatin1Char(' ') + money(CentsOf(f("Fee4")), 11) +
+                 QLatin1Char(' ') + money(CentsOf(f("EFTAmount")) + allowance, 9);
     lines << QString() << QStringLiteral("Messages");
     for (int i = 2; i <= 10; ++i) {
         const QByteArray name = "Msg" + QByteArray::number(i);
         const QString text = f(name.constData());
-        if (!text.isEmpty())
-            lines << text;
+        if (!text.isEmpty()) lines << text;
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -86,14 +88,12 @@ TfRegInfo::TfRegInfo(QWidget* parent) : QDialog(parent) {
     controls.sort();
     ControlCombo->addItems(controls);
     connect(ControlCombo, &QComboBox::currentTextChanged, this, [this](const QString& c) { showControl(c); });
-    if (!controls.isEmpty())
-        showControl(ControlCombo->currentText());
+    if (!controls.isEmpty()) showControl(ControlCombo->currentText());
 }
 
 void TfRegInfo::SelectControl(const QString& control) {
     const int i = ControlCombo->findText(control, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (i < 0)
-        return;
+    if (i < 0) return;
     if (i == ControlCombo->currentIndex())
         showControl(control);
     else
@@ -106,8 +106,7 @@ void TfRegInfo::showControl(const QString& control) {
     q.setSql(QStringLiteral("select * from Regt where Control = ?"));
     q.setParam(0, control);
     q.open();
-    if (q.isEmpty())
-        return;
+    if (q.isEmpty()) return;
     const int type = ActiveCompany ? int(ActiveCompany->CompType) : 0;
     memoInfo->setPlainText(RegInfoText(
         [&q](const char* name) {

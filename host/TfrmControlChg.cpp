@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 
 bool ControlNumberInUse(const QString& control) {
-    return db::Database::dbCompany().scalar(QStringLiteral("select 1 from Regt where Control = ?"), {control}).isValid();
+    return db::Database::dbCompany()
+        .scalar(QStringLiteral("select 1 from Regt where Control = ?"), {control})
+        .isValid();
 }
 
 TfrmControlChg::TfrmControlChg(QWidget* parent) : QDialog(parent) {
@@ -44,11 +46,12 @@ TfrmControlChg::TfrmControlChg(QWidget* parent) : QDialog(parent) {
     textChanged();
 }
 
-QString TfrmControlChg::NewControlNumber() const { return edNewControlNumber->text(); }
+QString TfrmControlChg::NewControlNumber() const {
+    return edNewControlNumber->text();
+}
 
 void TfrmControlChg::SuggestControlNumber(const QString& control) {
-    if (control.isEmpty())
-        return;
+    if (control.isEmpty()) return;
     edNewControlNumber->setText(::SuggestControlNumber(control, OldPlateTagCode));
 }
 
@@ -72,18 +75,17 @@ void TfrmControlChg::textChanged() {
 bool TfrmControlChg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edNewControlNumber && event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.size() == 1 && !ControlChgKeyAllowed(text.at(0)))
-            return true;
+        if (text.size() == 1 && !ControlChgKeyAllowed(text.at(0))) return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void TfrmControlChg::accept() {
     const QString number = edNewControlNumber->text();
-    if (number.isEmpty() || !btnOK->isEnabled())
-        return;
+    if (number.isEmpty() || !btnOK->isEnabled()) return;
     if (ControlNumberInUse(number)) {
-        plat::ui().showMessage(QStringLiteral("Control number ") + number + QStringLiteral(" is already in use"),
+        plat::ui().showMessage(QStringLiteral("Control number ") + number +
+                                   QStringLiteral(" is already in use"),
                                plat::MsgIcon::Error);
         textChanged();
         return;
@@ -96,8 +98,7 @@ void TfrmControlChg::done(int result) {
         const bool allowed = cancelled_ || btnOK->isEnabled();
         cancelled_ = false;
         edNewControlNumber->clear();
-        if (!allowed)
-            return;
+        if (!allowed) return;
     }
     QDialog::done(result);
 }

@@ -40,38 +40,46 @@ namespace {
 
 QPointer<TfrmReglist> instance;
 
-const char* const Captions[RegListVisibleColumns] = {"Status", "Control", "Name",      "Title",      "Delivery", "Tag",
-                                                     "Sticker", "Type",   "Cust Fees", "MVA Amount", "Past",     "Doc Scan"};
+const char* const Captions[RegListVisibleColumns] = {"Status",    "Control",    "Name",    "Title",
+                                                     "Delivery",  "Tag",        "Sticker", "Type",
+                                                     "Cust Fees", "MVA Amount", "Past",    "Doc Scan"};
 const int Widths[RegListVisibleColumns] = {80, 65, 160, 80, 70, 65, 70, 80, 80, 65, 50, 70};
 
-int companyType() { return ActiveCompany ? int(ActiveCompany->CompType) : 0; }
+int companyType() {
+    return ActiveCompany ? int(ActiveCompany->CompType) : 0;
+}
 
 } // namespace
 
 // ---- model ----------------------------------------------------------------------------------
 
-int TRegListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int TRegListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
 
-int TRegListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RegListVisibleColumns; }
+int TRegListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : RegListVisibleColumns;
+}
 
 QVariant TRegListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size()))
-        return {};
+    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
     const TRegListRow& row = rows_[std::size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole: return row.columnText(index.column());
+    case Qt::DisplayRole:
+        return row.columnText(index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             Qt::AlignVCenter |
             (index.column() == rcMvaAmount || index.column() == rcPast ? Qt::AlignRight : Qt::AlignLeft));
-    case OpenTempTagRole: return row.openTempTag;
-    default: return {};
+    case OpenTempTagRole:
+        return row.openTempTag;
+    default:
+        return {};
     }
 }
 
 QVariant TRegListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= RegListVisibleColumns)
-        return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= RegListVisibleColumns) return {};
     if (role == Qt::DisplayRole)
         return section == rcSticker ? stickerCaption_ : QString::fromLatin1(Captions[section]);
     return {};
@@ -91,20 +99,23 @@ void TRegListModel::removeRowAt(int row) {
 
 void TRegListModel::sortRows(int column, int direction) {
     emit layoutAboutToBeChanged();
-    std::stable_sort(rows_.begin(), rows_.end(), [column, direction](const TRegListRow& a, const TRegListRow& b) {
-        return CompareRegListRows(a, b, column, direction) < 0;
-    });
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [column, direction](const TRegListRow& a, const TRegListRow& b) {
+                         return CompareRegListRows(a, b, column, direction) < 0;
+                     });
     emit layoutChanged();
 }
 
-void TRegListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TRegListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     const bool selected = opt.state & QStyle::State_Selected;
     painter->save();
     painter->fillRect(opt.rect, selected ? opt.palette.highlight() : QBrush(Qt::white));
     const bool red = index.data(TRegListModel::OpenTempTagRole).toBool();
-    painter->setPen(red ? QColor(Qt::red) : (selected ? opt.palette.highlightedText().color() : QColor(Qt::black)));
+    painter->setPen(red ? QColor(Qt::red)
+                        : (selected ? opt.palette.highlightedText().color() : QColor(Qt::black)));
     const QRect r = opt.rect.adjusted(2, 0, -2, 0);
     const QString text = opt.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, r.width());
     painter->drawText(r, int(index.data(Qt::TextAlignmentRole).toInt()) | Qt::TextSingleLine, text);
@@ -128,11 +139,12 @@ TfrmReglist::TfrmReglist(QWidget* parent)
 }
 
 TfrmReglist::~TfrmReglist() {
-    if (instance == this)
-        instance = nullptr;
+    if (instance == this) instance = nullptr;
 }
 
-TfrmReglist* TfrmReglist::Instance() { return instance; }
+TfrmReglist* TfrmReglist::Instance() {
+    return instance;
+}
 
 void TfrmReglist::buildWindow() {
     auto* layout = new QVBoxLayout(this);
@@ -150,13 +162,16 @@ void TfrmReglist::buildWindow() {
         return a;
     };
     actNew = action("&New", "Alt+N", "New|Create new transaction", &TfrmReglist::actNewExecute);
-    actOpen = action("&Open", "Alt+O", "Open|Open selected transactions for editing", &TfrmReglist::actOpenExecute);
-    actDelete = action("&Delete", "Alt+D", "Delete|Delete selected transactions", &TfrmReglist::actDeleteExecute);
-    actTransmit = action("&Transmit", "Alt+T", "Send|Transmit selected transactions", &TfrmReglist::actTransmitExecute);
-    actGetDeals =
-        action("&Get Deals", "Alt+G", "Import|Import registration data from an external file", &TfrmReglist::actGetDealsExecute);
-    actDMVFormPrint =
-        action("D&MV Forms", "Alt+M", "Print DMV Forms for selected Deal", &TfrmReglist::actDMVFormPrintExecute);
+    actOpen =
+        action("&Open", "Alt+O", "Open|Open selected transactions for editing", &TfrmReglist::actOpenExecute);
+    actDelete =
+        action("&Delete", "Alt+D", "Delete|Delete selected transactions", &TfrmReglist::actDeleteExecute);
+    actTransmit =
+        action("&Transmit", "Alt+T", "Send|Transmit selected transactions", &TfrmReglist::actTransmitExecute);
+    actGetDeals = action("&Get Deals", "Alt+G", "Import|Import registration data from an external file",
+                         &TfrmReglist::actGetDealsExecute);
+    actDMVFormPrint = action("D&MV Forms", "Alt+M", "Print DMV Forms for selected Deal",
+                             &TfrmReglist::actDMVFormPrintExecute);
     actExit = action("E&xit", "Alt+X", "Exit|Close registration list", &TfrmReglist::exitClicked);
     for (QAction* a : {actNew, actOpen, actDelete, actTransmit, actGetDeals})
         tbRegToolBar->addAction(a);
@@ -230,11 +245,14 @@ void TfrmReglist::buildWindow() {
         return a;
     };
     itSelectAll = item("Select &All", "F3", "Select all records in list", &TfrmReglist::itSelectAllClick);
-    itDeselectAll = item("&Deselect All", "F4", "Deselect all records in list", &TfrmReglist::itDeselectAllClick);
-    itSaveAsRepeat = item("&Save As Repeat", "F6", "Save as repeat record", &TfrmReglist::itSaveAsRepeatClick);
-    ShowInformationbox = item("Show &Information box", "F7", "Display record messages", &TfrmReglist::ShowInformationboxClick);
-    itChangeControlNumber =
-        item("Change Control &Number", "F8", "Change record control number", &TfrmReglist::itChangeControlNumberClick);
+    itDeselectAll =
+        item("&Deselect All", "F4", "Deselect all records in list", &TfrmReglist::itDeselectAllClick);
+    itSaveAsRepeat =
+        item("&Save As Repeat", "F6", "Save as repeat record", &TfrmReglist::itSaveAsRepeatClick);
+    ShowInformationbox =
+        item("Show &Information box", "F7", "Display record messages", &TfrmReglist::ShowInformationboxClick);
+    itChangeControlNumber = item("Change Control &Number", "F8", "Change record control number",
+                                 &TfrmReglist::itChangeControlNumberClick);
     connect(lvRegListGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         UpdatePopup();
         pmRegListMenu->popup(lvRegListGrid->viewport()->mapToGlobal(at));
@@ -260,11 +278,9 @@ void TfrmReglist::RefreshList() {
         filterClicked();
         return; // the click handling has rebuilt the full list
     }
-    if (!RegDataModule)
-        return;
+    if (!RegDataModule) return;
     db::Table& t = RegDataModule->RegTbl;
-    if (!t.active())
-        t.open();
+    if (!t.active()) t.open();
     const int type = companyType();
     const QDate today = plat::clock().today();
     std::vector<TRegListRow> rows;
@@ -298,14 +314,14 @@ void TfrmReglist::RefreshList() {
         d.localTax = localTax.asString();
         d.vehWeightOverride = docScan.asString();
         d.tradeBody = tradeBody.asString();
-        rows.push_back(TRegListRowBuilder::Build(d, TRegDataModule::StatusText(d.transactionStatus), type, today));
+        rows.push_back(
+            TRegListRowBuilder::Build(d, TRegDataModule::StatusText(d.transactionStatus), type, today));
     }
     model->setRows(std::move(rows));
 }
 
 void TfrmReglist::RefreshFiltered() {
-    if (!RegDataModule)
-        return;
+    if (!RegDataModule) return;
     db::Query& q = RegQuery;
     const TRegFilterQuery text = RegFilterQuery(storageOf(deFilterBeginDate), storageOf(deFilterEndDate),
                                                 cbxTempTagsOnly->isChecked(), cbxShowConverted->isChecked());
@@ -332,7 +348,7 @@ void TfrmReglist::RefreshFiltered() {
         TRegListDeal d;
         d.control = q.field(0).asString();
         d.ownerName = TRegListRowBuilder::FilteredOwnerName(q.field(1).asString(), q.field(3).asString(),
-                                                           q.field(2).asString(), q.field(2).isNull());
+                                                            q.field(2).asString(), q.field(2).isNull());
         d.titleNum = q.field(4).asString();
         d.notaryDate = q.field(5).asString();
         d.plateTagCode = q.field(6).asString();
@@ -345,8 +361,8 @@ void TfrmReglist::RefreshFiltered() {
         d.vehWeightOverride = q.field(16).asString();
         d.localTax = q.field(17).asString();
         d.plateTagCodeText = RegDataModule->PlateTagCodeText(d.plateTagCode.left(2));
-        rows.push_back(TRegListRowBuilder::BuildFiltered(d, TRegDataModule::StatusText(d.transactionStatus), type,
-                                                         today, tempTags));
+        rows.push_back(TRegListRowBuilder::BuildFiltered(d, TRegDataModule::StatusText(d.transactionStatus),
+                                                         type, today, tempTags));
     }
     model->setRows(std::move(rows));
 }
@@ -386,14 +402,12 @@ void TfrmReglist::dateBoxChanged() {
     const bool wanted = RegFilterWanted(cbxTempTagsOnly->isChecked(), cbxShowConverted->isChecked(),
                                         deFilterBeginDate->IsEmpty(), deFilterEndDate->IsEmpty());
     cbxFilter->setChecked(wanted);
-    if (wanted)
-        RefreshFiltered();
+    if (wanted) RefreshFiltered();
 }
 
 void TfrmReglist::dateBoxLeft(TDateMaskEdit* box) {
     const QString error = RegFilterDateError(storageOf(deFilterBeginDate), storageOf(deFilterEndDate));
-    if (error.isEmpty())
-        return;
+    if (error.isEmpty()) return;
     plat::ui().showMessage(error, plat::MsgIcon::Error);
     box->setFocus();
 }
@@ -408,7 +422,9 @@ QList<int> TfrmReglist::selectedRows() const {
     return rows;
 }
 
-int TfrmReglist::SelectedCount() const { return int(lvRegListGrid->selectionModel()->selectedRows().size()); }
+int TfrmReglist::SelectedCount() const {
+    return int(lvRegListGrid->selectionModel()->selectedRows().size());
+}
 
 void TfrmReglist::CollectSelected(QMap<QString, QChar>& list) const {
     list.clear();
@@ -429,31 +445,29 @@ void TfrmReglist::SelectControls(const QStringList& controls) {
 }
 
 bool TfrmReglist::locateControl(const QString& control) {
-    if (!RegDataModule || control.isEmpty())
-        return false;
+    if (!RegDataModule || control.isEmpty()) return false;
     db::Table& t = RegDataModule->RegTbl;
-    if (!t.active())
-        t.open();
+    if (!t.active()) t.open();
     return !t.isEmpty() && t.locate(QStringLiteral("Control"), control);
 }
 
-bool TfrmReglist::IsReportMode() const { return !pnlReport->isHidden(); }
+bool TfrmReglist::IsReportMode() const {
+    return !pnlReport->isHidden();
+}
 
 // ---- activation -----------------------------------------------------------------------------
 
 void TfrmReglist::applyCustFeesColumn() {
     const bool show = companyType() == 3;
     lvRegListGrid->setColumnHidden(rcCustFees, !show);
-    if (show)
-        lvRegListGrid->setColumnWidth(rcCustFees, Widths[rcCustFees]);
+    if (show) lvRegListGrid->setColumnWidth(rcCustFees, Widths[rcCustFees]);
 }
 
 void TfrmReglist::UpdateStickerColumn() {
     const bool show = Settings && Settings->DispSticker();
     model->setStickerCaption(show ? QStringLiteral("Sticker") : QString());
     lvRegListGrid->setColumnHidden(rcSticker, !show);
-    if (show)
-        lvRegListGrid->setColumnWidth(rcSticker, Widths[rcSticker]);
+    if (show) lvRegListGrid->setColumnWidth(rcSticker, Widths[rcSticker]);
 }
 
 void TfrmReglist::UpdateGetDealsButton() {
@@ -462,8 +476,7 @@ void TfrmReglist::UpdateGetDealsButton() {
 
 void TfrmReglist::Activated() {
     THoverValForm::Activated();
-    if (QWidget* frame = MdiFrame(); frame && !frame->isMaximized())
-        frame->showMaximized();
+    if (QWidget* frame = MdiFrame(); frame && !frame->isMaximized()) frame->showMaximized();
     if (skipNextActivation_) {
         skipNextActivation_ = false;
         return;
@@ -474,20 +487,16 @@ void TfrmReglist::Activated() {
     applyCustFeesColumn();
     UpdateStickerColumn();
     model->sortRows(sortColumn_, sortDirection_);
-    if (!RegDataModule)
-        return;
-    if (!RegDataModule->EditListReady)
-        plat::ui().processEvents();
-    if (IsReportMode())
-        RegDataModule->EditList.clear();
+    if (!RegDataModule) return;
+    if (!RegDataModule->EditListReady) plat::ui().processEvents();
+    if (IsReportMode()) RegDataModule->EditList.clear();
     SelectControls(RegDataModule->EditList.keys());
     RegDataModule->EditListReady = false;
 }
 
 void TfrmReglist::Deactivated() {
     THoverValForm::Deactivated();
-    if (!RegDataModule)
-        return;
+    if (!RegDataModule) return;
     QMap<QString, QChar> selected;
     CollectSelected(selected);
     for (auto it = selected.cbegin(); it != selected.cend(); ++it)
@@ -497,16 +506,17 @@ void TfrmReglist::Deactivated() {
 }
 
 void TfrmReglist::SortByColumn(int column) {
-    if (column == sortColumn_)
-        sortDirection_ = -sortDirection_;
+    if (column == sortColumn_) sortDirection_ = -sortDirection_;
     sortColumn_ = column;
-    lvRegListGrid->header()->setSortIndicator(column, sortDirection_ > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    lvRegListGrid->header()->setSortIndicator(column,
+                                              sortDirection_ > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
     model->sortRows(sortColumn_, sortDirection_);
 }
 
 void TfrmReglist::SetReportMode(bool value) {
     pnlRegFilter->hide();
-    setWindowTitle(value ? QStringLiteral("Registration Reports") : QStringLiteral("Title & Registration List"));
+    setWindowTitle(value ? QStringLiteral("Registration Reports")
+                         : QStringLiteral("Title & Registration List"));
     tbRegToolBar->setVisible(!value);
     pnlReport->setVisible(value);
     pnlRegFilter->setVisible(!value);
@@ -520,24 +530,20 @@ void TfrmReglist::SetReportMode(bool value) {
 // ---- actions --------------------------------------------------------------------------------
 
 void TfrmReglist::actNewExecute() {
-    if (!entryFormServices().Installed())
-        return;
+    if (!entryFormServices().Installed()) return;
     lvRegListGrid->clearSelection();
-    if (MainWindow().ShowRegEntryForm(0))
-        entryFormServices().actNewExecute();
+    if (MainWindow().ShowRegEntryForm(0)) entryFormServices().actNewExecute();
 }
 
 void TfrmReglist::actOpenExecute() {
     const QList<int> rows = selectedRows();
-    if (IsReportMode())
-        return;
+    if (IsReportMode()) return;
     if (rows.isEmpty()) {
         plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
         return;
     }
     // The conversion of a completed temporary tag comes with the deal type change.
-    if (locateControl(model->rowAt(rows.first()).control()))
-        OpenSelection();
+    if (locateControl(model->rowAt(rows.first()).control())) OpenSelection();
 }
 
 bool TfrmReglist::OpenSelection() {
@@ -571,7 +577,8 @@ void TfrmReglist::actDeleteExecute() {
             continue;
         }
         if (!locateControl(row.control())) {
-            plat::ui().showMessage(QStringLiteral("Control number not found in database!"), plat::MsgIcon::Information);
+            plat::ui().showMessage(QStringLiteral("Control number not found in database!"),
+                                   plat::MsgIcon::Information);
             continue;
         }
         try {
@@ -585,10 +592,8 @@ void TfrmReglist::actDeleteExecute() {
 }
 
 void TfrmReglist::actTransmitExecute() {
-    if (!entryFormServices().Installed())
-        return;
-    if (OpenSelection())
-        entryFormServices().actTransmitExecute();
+    if (!entryFormServices().Installed()) return;
+    if (OpenSelection()) entryFormServices().actTransmitExecute();
 }
 
 void TfrmReglist::actGetDealsExecute() {
@@ -616,8 +621,7 @@ void TfrmReglist::actGetDealsExecute() {
 }
 
 void TfrmReglist::actDMVFormPrintExecute() {
-    if (!reportServices().StateFormsInstalled())
-        return;
+    if (!reportServices().StateFormsInstalled()) return;
     const QList<int> rows = selectedRows();
     int remaining = int(rows.size());
     for (int r : rows)
@@ -625,38 +629,42 @@ void TfrmReglist::actDMVFormPrintExecute() {
                                     model->rowAt(r).control());
 }
 
-void TfrmReglist::exitClicked() { close(); }
+void TfrmReglist::exitClicked() {
+    close();
+}
 
-void TfrmReglist::itSelectAllClick() { lvRegListGrid->selectAll(); }
+void TfrmReglist::itSelectAllClick() {
+    lvRegListGrid->selectAll();
+}
 
-void TfrmReglist::itDeselectAllClick() { lvRegListGrid->clearSelection(); }
+void TfrmReglist::itDeselectAllClick() {
+    lvRegListGrid->clearSelection();
+}
 
 void TfrmReglist::itSaveAsRepeatClick() {
     const QList<int> rows = selectedRows();
-    if (!rows.isEmpty() && locateControl(model->rowAt(rows.first()).control()))
-        SaveRepeatData();
+    if (!rows.isEmpty() && locateControl(model->rowAt(rows.first()).control())) SaveRepeatData();
 }
 
 void TfrmReglist::ShowInformationboxClick() {
     TfRegInfo box(this);
     const QList<int> rows = selectedRows();
-    if (!rows.isEmpty())
-        box.SelectControl(model->rowAt(rows.first()).control());
+    if (!rows.isEmpty()) box.SelectControl(model->rowAt(rows.first()).control());
     box.exec();
 }
 
 void TfrmReglist::itChangeControlNumberClick() {
     const QList<int> rows = selectedRows();
-    if (rows.isEmpty() || !RegListPopupEnabling(int(rows.size()), !IsReportMode(), model->rowAt(rows.first()).status())
-                               .changeControl)
+    if (rows.isEmpty() ||
+        !RegListPopupEnabling(int(rows.size()), !IsReportMode(), model->rowAt(rows.first()).status())
+             .changeControl)
         return;
     const TRegListRow row = model->rowAt(rows.first());
     TfrmControlChg dialog(this);
     dialog.OldPlateTagCode = row.plateTagCode();
     dialog.exec();
     const QString number = dialog.NewControlNumber();
-    if (number.isEmpty() || !locateControl(row.control()))
-        return;
+    if (number.isEmpty() || !locateControl(row.control())) return;
     db::Table& t = RegDataModule->RegTbl;
     t.edit();
     t["Control"].setAsString(number);
@@ -667,8 +675,8 @@ void TfrmReglist::itChangeControlNumberClick() {
 
 void TfrmReglist::UpdatePopup() {
     const QList<int> rows = selectedRows();
-    const TRegListPopupState s = RegListPopupEnabling(int(rows.size()), !IsReportMode(),
-                                                      rows.isEmpty() ? QString() : model->rowAt(rows.first()).status());
+    const TRegListPopupState s = RegListPopupEnabling(
+        int(rows.size()), !IsReportMode(), rows.isEmpty() ? QString() : model->rowAt(rows.first()).status());
     itSaveAsRepeat->setEnabled(s.saveAsRepeat);
     itChangeControlNumber->setEnabled(s.changeControl);
 }
@@ -684,8 +692,8 @@ bool TfrmReglist::eventFilter(QObject* watched, QEvent* event) {
                 (key->key() == Qt::Key_I || key->key() == Qt::Key_R || key->key() == Qt::Key_V)) {
                 // The main window's own Alt keys (its menus), not the list's.
                 if (QWidget* main = window(); main && main != this)
-                    QCoreApplication::postEvent(main, new QKeyEvent(QEvent::KeyPress, key->key(), Qt::AltModifier,
-                                                                    key->text()));
+                    QCoreApplication::postEvent(
+                        main, new QKeyEvent(QEvent::KeyPress, key->key(), Qt::AltModifier, key->text()));
                 return true;
             }
             if (key->modifiers() == Qt::NoModifier && !IsReportMode()) {
@@ -709,8 +717,7 @@ void TfrmReglist::closeEvent(QCloseEvent* event) {
         return;
     }
     THoverValForm::closeEvent(event);
-    if (!event->isAccepted())
-        return;
+    if (!event->isAccepted()) return;
     if (RegDataModule) {
         RegDataModule->EditList.clear();
         RegDataModule->RegTbl.close();
@@ -724,16 +731,13 @@ void InstallRegistrationList() {
     ChildWindowClass c;
     c.create = [](QWidget* owner) -> QWidget* { return new TfrmReglist(owner); };
     c.setReportMode = [](QWidget* w, bool report) {
-        if (auto* list = qobject_cast<TfrmReglist*>(w))
-            list->SetReportMode(report);
+        if (auto* list = qobject_cast<TfrmReglist*>(w)) list->SetReportMode(report);
     };
     c.refreshList = [](QWidget* w) {
-        if (auto* list = qobject_cast<TfrmReglist*>(w))
-            list->RefreshList();
+        if (auto* list = qobject_cast<TfrmReglist*>(w)) list->RefreshList();
     };
     c.beforeCompanySwitch = [](QWidget* w) {
-        if (auto* list = qobject_cast<TfrmReglist*>(w))
-            list->SkipNextActivation();
+        if (auto* list = qobject_cast<TfrmReglist*>(w)) list->SkipNextActivation();
     };
     c.afterCompanySwitch = [](QWidget* w) {
         if (auto* list = qobject_cast<TfrmReglist*>(w)) {
@@ -749,15 +753,13 @@ void InstallRegistrationList() {
     };
     RegisterChildWindow(ChildKind::RegistrationList, c);
     Hooks().refreshRegistrationList = [] {
-        if (TfrmReglist* list = TfrmReglist::Instance())
-            list->RefreshList();
+        if (TfrmReglist* list = TfrmReglist::Instance()) list->RefreshList();
     };
     Hooks().changeControlNumber = [](const QString& oldPlateTagCode, const QString&, QString& control) {
         TfrmControlChg dialog(QApplication::activeWindow());
         dialog.OldPlateTagCode = oldPlateTagCode;
         dialog.SuggestControlNumber(control);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
+        if (dialog.exec() != QDialog::Accepted) return false;
         control = dialog.NewControlNumber();
         return !control.isEmpty();
     };

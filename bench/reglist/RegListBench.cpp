@@ -40,19 +40,19 @@ struct Company {
         settings = std::make_unique<TGlobal>();
         Settings = settings.get();
         using namespace TableDefs;
-        create(AppPaths->DataDir, {Definition(tiCompany), Definition(tiOwner), Definition(tiLien), Definition(tiInsco),
-                                   Definition(tiLookup)});
-        create(AppPaths->TblsDir, {Definition(tiMake), Definition(tiBody), Definition(tiPlate), Definition(tiPlateXfr),
-                                   Definition(tiVehicleClass)});
+        create(AppPaths->DataDir, {Definition(tiCompany), Definition(tiOwner), Definition(tiLien),
+                                   Definition(tiInsco), Definition(tiLookup)});
+        create(AppPaths->TblsDir, {Definition(tiMake), Definition(tiBody), Definition(tiPlate),
+                                   Definition(tiPlateXfr), Definition(tiVehicleClass)});
         QList<db::TableDef> companyTables;
         for (int id = FirstCompanyId; id <= LastCompanyId; ++id)
-            if (HasDefinition(id))
-                companyTables << Definition(id);
+            if (HasDefinition(id)) companyTables << Definition(id);
         const QString folder = TCompany::FolderOf(1);
         QDir().mkpath(folder);
         create(folder, companyTables);
         db::Database& data = db::Database::atPath(AppPaths->DataDir);
-        data.execSql("insert into Company (CompanyId, CompType, QELCode, Name1) values (1, 'D', 'QEL00001', 'Bench')");
+        data.execSql(
+            "insert into Company (CompanyId, CompType, QELCode, Name1) values (1, 'D', 'QEL00001', 'Bench')");
         db::Database& deals = db::Database::atPath(folder);
         db::Transaction tx(deals);
         for (int i = 0; i < kDeals; ++i)
@@ -91,8 +91,7 @@ void BM_RefreshList(benchmark::State& state) {
         list.RefreshList();
         benchmark::DoNotOptimize(list.model->rowCount());
     }
-    if (list.model->rowCount() != kDeals)
-        state.SkipWithError("not every deal listed");
+    if (list.model->rowCount() != kDeals) state.SkipWithError("not every deal listed");
     state.SetItemsProcessed(state.iterations() * kDeals);
     (void)c;
 }
@@ -102,9 +101,10 @@ void BM_RawSqliteRead(benchmark::State& state) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         throw std::runtime_error("cannot open the deal file");
-    const char* sql = "select Control, Own1Type, Own1FirstName, Own1LastName, Own1MiddleName, TitleNum, NotaryDate, "
-                      "Plate, Lien1FirstName, PlateTagCode, TransactionStatus, TransType, EFTAmount, LocalTax, "
-                      "VehWeightOverride, TradeBody from Regt";
+    const char* sql =
+        "select Control, Own1Type, Own1FirstName, Own1LastName, Own1MiddleName, TitleNum, NotaryDate, "
+        "Plate, Lien1FirstName, PlateTagCode, TransactionStatus, TransType, EFTAmount, LocalTax, "
+        "VehWeightOverride, TradeBody from Regt";
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &st, nullptr);

@@ -1,5 +1,6 @@
-#include "host/ControlNumberRules.h"
 #include "host/RegListRules.h"
+
+#include "host/ControlNumberRules.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +73,9 @@ TEST(RegListRowBuilder, FilteredCaptionsAndNames) {
     EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, false).caption, "Pending");
     d.lease2NameType = "";
     EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, true).caption, "Pending");
-    const std::pair<const char*, const char*> codes[] = {{"0", "Pend"},    {"B", "Pend"},    {"1", "New"},
-                                                         {"2", "Reissue"}, {"3", "Lost"},    {"4", "Damaged"},
-                                                         {"5", "Stolen"},  {"8", "Correction"}, {"Q", "Q"}};
+    const std::pair<const char*, const char*> codes[] = {
+        {"0", "Pend"},    {"B", "Pend"},   {"1", "New"},        {"2", "Reissue"}, {"3", "Lost"},
+        {"4", "Damaged"}, {"5", "Stolen"}, {"8", "Correction"}, {"Q", "Q"}};
     for (const auto& [code, text] : codes)
         EXPECT_EQ(TempTagStatusText(code), text) << code;
     EXPECT_EQ(TRegListRowBuilder::FilteredOwnerName("I", "SMITH", "JOHN", false), "SMITH, JOHN");
@@ -90,16 +91,22 @@ TRegListRow row(const QString& caption, const QString& control, const QString& n
 
 TEST(RegListComparator, Table) {
     // Status ties go by date, then by control.
-    EXPECT_LT(CompareRegListRows(row("Pending", "B", "20240101"), row("pending", "A", "20240102"), rcStatus, 1), 0);
-    EXPECT_LT(CompareRegListRows(row("Pending", "a", "20240101"), row("Pending", "B", "20240101"), rcStatus, 1), 0);
-    EXPECT_LT(CompareRegListRows(row("Complete", "Z", "20250101"), row("Pending", "A", "20200101"), rcStatus, 1), 0);
+    EXPECT_LT(
+        CompareRegListRows(row("Pending", "B", "20240101"), row("pending", "A", "20240102"), rcStatus, 1), 0);
+    EXPECT_LT(
+        CompareRegListRows(row("Pending", "a", "20240101"), row("Pending", "B", "20240101"), rcStatus, 1), 0);
+    EXPECT_LT(
+        CompareRegListRows(row("Complete", "Z", "20250101"), row("Pending", "A", "20200101"), rcStatus, 1),
+        0);
     // Delivery as days, an empty date as day 0.
     EXPECT_LT(CompareRegListRows(row("", "A", ""), row("", "B", "19990101"), rcDelivery, 1), 0);
     EXPECT_GT(CompareRegListRows(row("", "A", "20231231"), row("", "B", "20230101"), rcDelivery, 1), 0);
     // Customer fees all equal.
     EXPECT_EQ(CompareRegListRows(row("x", "A", ""), row("y", "B", ""), rcCustFees, 1), 0);
     // The second click reverses.
-    EXPECT_GT(CompareRegListRows(row("Pending", "a", "20240101"), row("Pending", "B", "20240101"), rcStatus, -1), 0);
+    EXPECT_GT(
+        CompareRegListRows(row("Pending", "a", "20240101"), row("Pending", "B", "20240101"), rcStatus, -1),
+        0);
     EXPECT_LT(CompareRegListRows(row("", "a", ""), row("", "B", ""), rcControl, 1), 0);
 }
 
@@ -167,8 +174,7 @@ TEST(RegListPopup, Enabling) {
 TEST(ControlNumberDialogs, Rules) {
     QString typed;
     for (QChar c : QString("abc-1 \"`@!$%'()*+,-./:;<=>?[\\]^_{|}~#&"))
-        if (ControlChgKeyAllowed(c))
-            typed += c;
+        if (ControlChgKeyAllowed(c)) typed += c;
     EXPECT_EQ(FitControlNumber(typed), "ABC1#&");
     EXPECT_TRUE(ControlChgKeyAllowed(QChar(8)));
     EXPECT_TRUE(ControlChgKeyAllowed(QChar(0xE9)));
@@ -179,15 +185,17 @@ TEST(ControlNumberDialogs, Rules) {
     EXPECT_EQ(SuggestControlNumber("", "X"), "");
     QString prompt;
     for (QChar c : QString("ab-12"))
-        if (InqNewKeyAllowed(c))
-            prompt += c;
+        if (InqNewKeyAllowed(c)) prompt += c;
     EXPECT_EQ(FitControlNumber(prompt), "AB12");
     EXPECT_TRUE(InqNewKeyAllowed(QChar(22)));
     EXPECT_FALSE(InqNewKeyAllowed(QChar(' ')));
 }
 
 TEST(ControlNumberDialogs, RegTypeEnabling) {
-    const auto index = [](int n) { return std::size_t(std::find(RegTypeNumbers.begin(), RegTypeNumbers.end(), n) - RegTypeNumbers.begin()); };
+    const auto index = [](int n) {
+        return std::size_t(std::find(RegTypeNumbers.begin(), RegTypeNumbers.end(), n) -
+                           RegTypeNumbers.begin());
+    };
     const auto wireless = RegTypeEnabling(1, "YN", 0);
     for (int n : RegTypeNumbers)
         EXPECT_EQ(wireless[index(n)], n == 2 || n == 10) << n;

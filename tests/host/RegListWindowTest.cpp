@@ -1,10 +1,10 @@
+#include "core/TDateMaskEdit.h"
 #include "host/DealImportServices.h"
 #include "host/TInqNewForm.h"
 #include "host/TRegTypeForm.h"
 #include "host/TfRegInfo.h"
 #include "host/TfrmControlChg.h"
 #include "host/TfrmReglist.h"
-#include "core/TDateMaskEdit.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/RegFixture.h"
 
@@ -196,8 +196,11 @@ TEST_F(RegListWindowTest, FilterOverCurrentAndArchive) {
     deal("X2", "T", "X", "20240110", {{"Lease2NameType", "7"}});
     deal("N1", "I", "LR", "");
     deal("L1", "I", "LR", "20240201");
-    addDeal(module_->RegPurgeTbl, {{"Control", "Z1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "XI"},
-                                   {"NotaryDate", "20231201"}, {"Lease2NameType", "3"}});
+    addDeal(module_->RegPurgeTbl, {{"Control", "Z1"},
+                                   {"TransactionStatus", "T"},
+                                   {"PlateTagCode", "XI"},
+                                   {"NotaryDate", "20231201"},
+                                   {"Lease2NameType", "3"}});
     TfrmReglist& list = open();
     EXPECT_EQ(controls().size(), 4);
     list.cbxTempTagsOnly->click();
@@ -298,9 +301,19 @@ TEST_F(RegListWindowTest, ChangeControlNumberRenamesTheDeal) {
 
 TEST_F(RegListWindowTest, InformationBoxTexts) {
     deal("I1", "I", "LR", "20240101",
-         {{"Own1FirstName", "JOHN"}, {"Own1LastName", "SMITH"}, {"OwnNames", "1"}, {"Own2LastName", "DOE"},
-          {"OwnAddress1", "1 MAIN ST"}, {"OwnCity", "TOWSON"}, {"OwnState", "MD"}, {"OwnZIP", "21204"},
-          {"Own1Type", "I"}, {"LocalTax", "10000"}, {"EFTAmount", "5000"}, {"Msg1", "HIDDEN"}, {"Msg3", "THIRD"}});
+         {{"Own1FirstName", "JOHN"},
+          {"Own1LastName", "SMITH"},
+          {"OwnNames", "1"},
+          {"Own2LastName", "DOE"},
+          {"OwnAddress1", "1 MAIN ST"},
+          {"OwnCity", "TOWSON"},
+          {"OwnState", "MD"},
+          {"OwnZIP", "21204"},
+          {"Own1Type", "I"},
+          {"LocalTax", "10000"},
+          {"EFTAmount", "5000"},
+          {"Msg1", "HIDDEN"},
+          {"Msg3", "THIRD"}});
     deal("B2", "I", "LR", "20240101", {{"Own1LastName", "ACME"}, {"Own1Type", "L"}, {"LeaseName", "LESSEE"}});
     TfRegInfo box;
     EXPECT_EQ(box.ControlCombo->count(), 2);

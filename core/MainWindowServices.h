@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -101,6 +102,8 @@ public:
     virtual bool Unattended() const = 0;
     // The flag the last ShowRegEntryForm was given.
     virtual int EntryFormFlag() const = 0;
+    // The set of open child windows, one bit per ChildKind. Default: none.
+    virtual std::uint8_t OpenChildForms() const { return 0; }
 };
 
 // The answers of a program without a main window: error lines go to the

@@ -10,6 +10,14 @@ public:
     // deal: the send preparation then turns the deal into an "UPDT"
     // transaction. Default: false.
     virtual bool ReprintingTempTag() const { return false; }
+    // True while an entry form is installed: the registration list shows its
+    // New, Open, Transmit and Insert only then. Default: false.
+    virtual bool Installed() const { return false; }
+    // The entry form's New: runs the new-registration dialog there.
+    // Default: nothing.
+    virtual void actNewExecute() {}
+    // The entry form's Transmit: sends the deals it holds. Default: nothing.
+    virtual void actTransmitExecute() {}
 };
 
 // The registered entry form (never null: the defaults without one).

@@ -53,6 +53,9 @@ public:
     // the data root's "DMVFormsCfg.Ini" (false when the file or key is absent);
     // PrintForms tells the clerk that state forms are not installed.
     virtual bool PrintOnCompletion();
+    // True when state-form printing is installed (the registration list
+    // shows its "D&MV Form" only then). Default: false.
+    virtual bool StateFormsInstalled() const { return false; }
     // Prints the state forms configured for the deal `control`, read from
     // `regTable` with the company from `companyTable`; `remaining` > 1 offers
     // "Apply to All the Selected Deals".

@@ -20,6 +20,7 @@ public:
     int PrintReport(std::uint8_t kind, Output output) override;
     bool PlateExpiresSoon() override;
     bool PrintOnCompletion() override;
+    bool StateFormsInstalled() const override { return bool(printForms_); }
     void PrintForms(const QString& companyTable, const QString& regTable, int remaining,
                     const QString& control) override;
 

@@ -16,6 +16,7 @@
 #include "host/InquiryStateRecords.h"
 #include "host/StandInDealAnswers.h"
 #include "host/TCacheValues.h"
+#include "host/TfrmReglist.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
@@ -359,6 +360,7 @@ void TMainForm::CreateSharedObjects() {
     }
     QelVINExplosionMn = std::make_unique<TQelVINExplosion>();
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
+    InstallRegistrationList();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
                          [](int companyId) { ActiveCompany->Load(companyId); }, nullptr});
 }
@@ -537,6 +539,7 @@ void TMainForm::FormClose() {
         }
     }
     ClearNmvtisFolder();
+    UninstallRegistrationList();
     Hooks() = CoreHooks();
     if (&MainWindow() == this)
         SetMainWindow(nullptr);

@@ -80,7 +80,7 @@ public:
     int EntryFormFlag() const override { return entryFormFlag_; }
 
     // ---- further operations ----------------------------------------------------------
-    std::uint8_t OpenChildForms() const { return children_.OpenChildForms(); }
+    std::uint8_t OpenChildForms() const override { return children_.OpenChildForms(); }
     void SetOpenChildForms(std::uint8_t set) { children_.SetOpenChildForms(set); }
     // Opens the window of `kind` through its registered class, or brings the
     // open one up (the list commands of the menus use it); `afterShow` runs

@@ -43,6 +43,7 @@ public:
     }
     bool PlateExpiresSoon() override { return plateExpiresSoon; }
     bool PrintOnCompletion() override { return printOnCompletion; }
+    bool StateFormsInstalled() const override { return true; }
     void PrintForms(const QString& companyTable, const QString& regTable, int remaining,
                     const QString& control) override {
         *events << QString("forms %1 %2 %3 %4").arg(companyTable, regTable).arg(remaining).arg(control);
@@ -85,7 +86,12 @@ public:
 class RecordingEntryFormServices : public EntryFormServices {
 public:
     bool ReprintingTempTag() const override { return reprinting; }
+    bool Installed() const override { return installed; }
+    void actNewExecute() override { events << QStringLiteral("new"); }
+    void actTransmitExecute() override { events << QStringLiteral("transmit"); }
     bool reprinting = false;
+    bool installed = true;
+    QStringList events;
 };
 
 class RecordingDesktopServices : public DesktopServices {

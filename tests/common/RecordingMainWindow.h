@@ -24,6 +24,7 @@ public:
         open |= bit;
         return true;
     }
+    std::uint8_t OpenChildForms() const override { return std::uint8_t(open); }
     bool ChildFormClosed(ChildKind kind) override {
         calls << QString("ChildFormClosed %1").arg(int(kind));
         const unsigned bit = 1u << int(kind);

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QChar>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <array>
+
+// The rules of the registration list window, kept apart from its widgets:
+// how a deal becomes a list row, how rows sort, the filter query, which rows
+// may be deleted from the list and which popup items are enabled.
+
+// The columns of the list, counting the Status column as 0.
+enum RegListColumn : int {
+    rcStatus = 0,
+    rcControl,
+    rcName,
+    rcTitle,
+    rcDelivery,
+    rcTag,
+    rcSticker,
+    rcType,
+    rcCustFees,
+    rcMvaAmount,
+    rcPast,
+    rcDocScan,
+    RegListVisibleColumns,
+};
+
+// Sub-item positions of the hidden codes every action reads.
+inline constexpr int SubStatus = 11;
+inline constexpr int SubTransType = 12;
+inline constexpr int SubPlateTagCode = 13;
+
+// One row of the list: the caption (Status), fourteen sub-item texts and the
+// open temporary tag flag (drawn red).
+struct TRegListRow {
+    QString caption;
+    std::array<QString, 14> sub;
+    bool openTempTag = false;
+
+    // The text of visible column `column` (0 the caption).
+    QString columnText(int column) const { return column == 0 ? caption : sub[std::size_t(column - 1)]; }
+    QString control() const { return sub[0]; }
+    QString status() const { return sub[SubStatus]; }
+    QString plateTagCode() const { return sub[SubPlateTagCode]; }
+};
+
+// The fields of one deal a row is built from.
+struct TRegListDeal {
+    QString control, ownerName, titleNum, notaryDate, plate, lien1FirstName, plateTagCode, plateTagCodeText;
+    QString transactionStatus, transType, eftAmount, localTax, vehWeightOverride, tradeBody, lease2NameType;
+};
+
+// Integer cents of a text (empty or not a number: 0).
+qint64 CentsOf(const QString& text);
+// The currency text of `cents` (en_US: "$1,234.56"), as the list and the
+// information box show amounts.
+QString CurrencyText(qint64 cents);
+
+// The dealer's allowance on the sales tax, in cents, for a net tax of
+// `netTax` cents: title services (type 3) get 6/994 of it (halves to even),
+// at most 1200; dealers (type 0) the same when the date before the first "/"
+// of `tradeBody` ("yyyymmdd") is earlier than 2020-06-01, else 0 (no "/", an
+// empty or invalid date: 0); other company types 0.
+qint64 DealerTaxAllowance(qint64 netTax, int companyType, const QString& tradeBody);
+
+// The text of a temporary-tag status code ("Pend", "New" ...; others unchanged).
+QString TempTagStatusText(const QString& code);
+
+// The delivery cell of a "yyyymmdd..." date ("mm/dd/yyyy"; "" without a date).
+QString DeliveryText(const QString& notaryDate);
+
+class TRegListRowBuilder {
+public:
+    // Builds the row of `deal` as the full list shows it: `statusText` is the
+    // data module's status text, `companyType` decides the customer fees.
+    static TRegListRow Build(const TRegListDeal& deal, const QString& statusText, int companyType,
+                             const QDate& today);
+    // The filtered list's row: the customer-fee cell holds the currency text of
+    // 0 for company types other than 3, and with `tempTagCaption` a non-empty
+    // Lease2NameType captions the row with its temporary-tag status text.
+    static TRegListRow BuildFiltered(const TRegListDeal& deal, const QString& statusText, int companyType,
+                                     const QDate& today, bool tempTagCaption);
+    // The filtered list's owner name.
+    static QString FilteredOwnerName(const QString& own1Type, const QString& lastName,
+                                     const QString& firstName, bool firstNameNull);
+};
+
+// Compares two rows by a visible column, multiplied by `direction` (+1/-1).
+int CompareRegListRows(const TRegListRow& a, const TRegListRow& b, int column, int direction);
+
+// The filter's query: SQL lines and the values bound to its "?" places.
+struct TRegFilterQuery {
+    QStringList lines;
+    QVariantList params;
+};
+// The query of the filter panel; dates are "yyyymmdd" (an empty From date is
+// bound as the empty text, so deals without a delivery date stay out).
+TRegFilterQuery RegFilterQuery(const QString& fromDate, const QString& toDate, bool tempTagsOnly,
+                               bool showConverted);
+// Whether "Filter On/Off" is to be ticked for the panel's state.
+bool RegFilterWanted(bool tempTagsOnly, bool showConverted, bool fromEmpty, bool toEmpty);
+// The error of a From date later than the To date ("" when fine); dates "yyyymmdd".
+QString RegFilterDateError(const QString& fromDate, const QString& toDate);
+
+// Whether the list may delete a deal of that status and plate/tag code, and
+// the message shown for a row it keeps.
+bool RegListDeletable(const QString& status, const QString& plateTagCode);
+QString RegListKeptMessage(const QString& status);
+
+// The popup items enabled on opening.
+struct TRegListPopupState {
+    bool changeType = false;
+    bool saveAsRepeat = false;
+    bool changeControl = false;
+};
+TRegListPopupState RegListPopupEnabling(int selectedCount, bool listMode, const QString& firstSelectedStatus);
+
+// Get Deals enabled: import type not "N" and company type not 4.
+bool RegListGetDealsEnabled(const QString& importType, int companyType);

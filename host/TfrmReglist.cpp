@@ -1,0 +1,772 @@
+#include "host/TfrmReglist.h"
+
+#include "core/CoreHooks.h"
+#include "core/MainWindowServices.h"
+#include "core/TCompany.h"
+#include "core/TDateMaskEdit.h"
+#include "core/TGlobal.h"
+#include "core/TRecUtils.h"
+#include "core/TRegDataModule.h"
+#include "core/TRegRecord.h"
+#include "host/DealImportServices.h"
+#include "host/EntryFormServices.h"
+#include "host/InventoryServices.h"
+#include "host/ReportServices.h"
+#include "host/TfRegInfo.h"
+#include "host/TfrmControlChg.h"
+#include "platform/Clock.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QPointer<TfrmReglist> instance;
+
+const char* const Captions[RegListVisibleColumns] = {"Status",    "Control",    "Name",    "Title",
+                                                     "Delivery",  "Tag",        "Sticker", "Type",
+                                                     "Cust Fees", "MVA Amount", "Past",    "Doc Scan"};
+const int Widths[RegListVisibleColumns] = {80, 65, 160, 80, 70, 65, 70, 80, 80, 65, 50, 70};
+
+int companyType() {
+    return ActiveCompany ? int(ActiveCompany->CompType) : 0;
+}
+
+} // namespace
+
+// ---- model ----------------------------------------------------------------------------------
+
+int TRegListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int TRegListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : RegListVisibleColumns;
+}
+
+QVariant TRegListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
+    const TRegListRow& row = rows_[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.columnText(index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            Qt::AlignVCenter |
+            (index.column() == rcMvaAmount || index.column() == rcPast ? Qt::AlignRight : Qt::AlignLeft));
+    case OpenTempTagRole:
+        return row.openTempTag;
+    default:
+        return {};
+    }
+}
+
+QVariant TRegListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= RegListVisibleColumns) return {};
+    if (role == Qt::DisplayRole)
+        return section == rcSticker ? stickerCaption_ : QString::fromLatin1(Captions[section]);
+    return {};
+}
+
+void TRegListModel::setRows(std::vector<TRegListRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void TRegListModel::removeRowAt(int row) {
+    beginRemoveRows({}, row, row);
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+}
+
+void TRegListModel::sortRows(int column, int direction) {
+    emit layoutAboutToBeChanged();
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [column, direction](const TRegListRow& a, const TRegListRow& b) {
+                         return CompareRegListRows(a, b, column, direction) < 0;
+                     });
+    emit layoutChanged();
+}
+
+void TRegListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const bool selected = opt.state & QStyle::State_Selected;
+    painter->save();
+    painter->fillRect(opt.rect, selected ? opt.palette.highlight() : QBrush(Qt::white));
+    const bool red = index.data(TRegListModel::OpenTempTagRole).toBool();
+    painter->setPen(red ? QColor(Qt::red)
+                        : (selected ? opt.palette.highlightedText().color() : QColor(Qt::black)));
+    const QRect r = opt.rect.adjusted(2, 0, -2, 0);
+    const QString text = opt.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, r.width());
+    painter->drawText(r, int(index.data(Qt::TextAlignmentRole).toInt()) | Qt::TextSingleLine, text);
+    painter->restore();
+}
+
+// ---- window ---------------------------------------------------------------------------------
+
+TfrmReglist::TfrmReglist(QWidget* parent)
+    : THoverValForm(parent), RegQuery(QString::fromLatin1(db::Database::CompanyAlias)) {
+    instance = this;
+    setObjectName(QStringLiteral("frmReglist"));
+    buildWindow();
+    if (RegDataModule) {
+        RegDataModule->RegTbl.close();
+        RegDataModule->RegTbl.setFilter(QString());
+        RegDataModule->RegTbl.setFiltered(false);
+        RegDataModule->RegTbl.open();
+    }
+    SetReportMode(false);
+}
+
+TfrmReglist::~TfrmReglist() {
+    if (instance == this) instance = nullptr;
+}
+
+TfrmReglist* TfrmReglist::Instance() {
+    return instance;
+}
+
+void TfrmReglist::buildWindow() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tbRegToolBar = new QToolBar(this);
+    const auto action = [this](const QString& caption, const QString& shortcut, const QString& hint,
+                               void (TfrmReglist::*handler)()) {
+        auto* a = new QAction(caption, this);
+        a->setShortcut(QKeySequence(shortcut));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        a->setStatusTip(hint.section(QLatin1Char('|'), -1));
+        a->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+        connect(a, &QAction::triggered, this, handler);
+        addAction(a);
+        return a;
+    };
+    actNew = action("&New", "Alt+N", "New|Create new transaction", &TfrmReglist::actNewExecute);
+    actOpen =
+        action("&Open", "Alt+O", "Open|Open selected transactions for editing", &TfrmReglist::actOpenExecute);
+    actDelete =
+        action("&Delete", "Alt+D", "Delete|Delete selected transactions", &TfrmReglist::actDeleteExecute);
+    actTransmit =
+        action("&Transmit", "Alt+T", "Send|Transmit selected transactions", &TfrmReglist::actTransmitExecute);
+    actGetDeals = action("&Get Deals", "Alt+G", "Import|Import registration data from an external file",
+                         &TfrmReglist::actGetDealsExecute);
+    actDMVFormPrint = action("D&MV Forms", "Alt+M", "Print DMV Forms for selected Deal",
+                             &TfrmReglist::actDMVFormPrintExecute);
+    actExit = action("E&xit", "Alt+X", "Exit|Close registration list", &TfrmReglist::exitClicked);
+    for (QAction* a : {actNew, actOpen, actDelete, actTransmit, actGetDeals})
+        tbRegToolBar->addAction(a);
+    QAction* dmvButton = tbRegToolBar->addAction(QStringLiteral("D&MV Form"));
+    dmvButton->setToolTip(QStringLiteral("Print DMV form(s) for selected deals"));
+    connect(dmvButton, &QAction::triggered, this, &TfrmReglist::actDMVFormPrintExecute);
+    connect(actDMVFormPrint, &QAction::visibleChanged, dmvButton,
+            [this, dmvButton] { dmvButton->setVisible(actDMVFormPrint->isVisible()); });
+    tbRegToolBar->addAction(actExit);
+    layout->addWidget(tbRegToolBar);
+
+    pnlRegFilter = new QWidget(this);
+    auto* filter = new QHBoxLayout(pnlRegFilter);
+    cbxFilter = new QCheckBox(QStringLiteral("Filter On/Off"), pnlRegFilter);
+    cbxTempTagsOnly = new QCheckBox(QStringLiteral("Show Temp Tag"), pnlRegFilter);
+    cbxShowConverted = new QCheckBox(QStringLiteral("Show Converted"), pnlRegFilter);
+    deFilterBeginDate = new TDateMaskEdit(pnlRegFilter);
+    deFilterEndDate = new TDateMaskEdit(pnlRegFilter);
+    filter->addWidget(cbxFilter);
+    filter->addWidget(cbxTempTagsOnly);
+    filter->addWidget(cbxShowConverted);
+    filter->addWidget(new QLabel(QStringLiteral("Show records From"), pnlRegFilter));
+    filter->addWidget(deFilterBeginDate);
+    filter->addWidget(new QLabel(QStringLiteral("To"), pnlRegFilter));
+    filter->addWidget(deFilterEndDate);
+    filter->addStretch();
+    layout->addWidget(pnlRegFilter);
+    connect(cbxFilter, &QCheckBox::clicked, this, [this] { filterClicked(); });
+    connect(cbxTempTagsOnly, &QCheckBox::clicked, this, [this] { optionBoxClicked(); });
+    connect(cbxShowConverted, &QCheckBox::clicked, this, [this] { optionBoxClicked(); });
+    for (TDateMaskEdit* box : {deFilterBeginDate, deFilterEndDate}) {
+        connect(box, &QLineEdit::textEdited, this, [this] { dateBoxChanged(); });
+        ControlEvents::onExit(box, [this, box](QWidget*) { dateBoxLeft(box); });
+    }
+
+    pnlReport = new QWidget(this);
+    pnlReport->setObjectName(QStringLiteral("pnlReport"));
+    layout->addWidget(pnlReport);
+
+    model = new TRegListModel(this);
+    lvRegListGrid = new QTreeView(this);
+    lvRegListGrid->setObjectName(QStringLiteral("lvRegListGrid"));
+    lvRegListGrid->setModel(model);
+    lvRegListGrid->setRootIsDecorated(false);
+    lvRegListGrid->setUniformRowHeights(true);
+    lvRegListGrid->setItemDelegate(new TRegListDelegate(lvRegListGrid));
+    lvRegListGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvRegListGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvRegListGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvRegListGrid->setToolTip(QStringLiteral("Select registrations for review or transmission"));
+    lvRegListGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    lvRegListGrid->header()->setSectionsClickable(true);
+    lvRegListGrid->header()->setSortIndicatorShown(true);
+    lvRegListGrid->header()->setSortIndicator(0, Qt::AscendingOrder);
+    for (int c = 0; c < RegListVisibleColumns; ++c)
+        lvRegListGrid->setColumnWidth(c, Widths[c]);
+    connect(lvRegListGrid->header(), &QHeaderView::sectionClicked, this, [this](int c) { SortByColumn(c); });
+    connect(lvRegListGrid, &QTreeView::doubleClicked, this, [this] { actOpenExecute(); });
+    lvRegListGrid->installEventFilter(this);
+    layout->addWidget(lvRegListGrid, 1);
+
+    pmRegListMenu = new QMenu(this);
+    const auto item = [this](const QString& caption, const QString& shortcut, const QString& hint,
+                             void (TfrmReglist::*handler)()) {
+        QAction* a = pmRegListMenu->addAction(caption);
+        a->setShortcut(QKeySequence(shortcut));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        a->setStatusTip(hint);
+        connect(a, &QAction::triggered, this, handler);
+        addAction(a);
+        return a;
+    };
+    itSelectAll = item("Select &All", "F3", "Select all records in list", &TfrmReglist::itSelectAllClick);
+    itDeselectAll =
+        item("&Deselect All", "F4", "Deselect all records in list", &TfrmReglist::itDeselectAllClick);
+    itSaveAsRepeat =
+        item("&Save As Repeat", "F6", "Save as repeat record", &TfrmReglist::itSaveAsRepeatClick);
+    ShowInformationbox =
+        item("Show &Information box", "F7", "Display record messages", &TfrmReglist::ShowInformationboxClick);
+    itChangeControlNumber = item("Change Control &Number", "F8", "Change record control number",
+                                 &TfrmReglist::itChangeControlNumberClick);
+    connect(lvRegListGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        UpdatePopup();
+        pmRegListMenu->popup(lvRegListGrid->viewport()->mapToGlobal(at));
+    });
+    qApp->installEventFilter(this);
+    updateProviderActions();
+}
+
+void TfrmReglist::updateProviderActions() {
+    const bool entry = entryFormServices().Installed();
+    for (QAction* a : {actNew, actOpen, actTransmit})
+        a->setVisible(entry), a->setEnabled(entry);
+    actDMVFormPrint->setVisible(reportServices().StateFormsInstalled());
+    actDMVFormPrint->setEnabled(actDMVFormPrint->isVisible());
+    actGetDeals->setVisible(dealImportServices() != nullptr);
+}
+
+// ---- list building --------------------------------------------------------------------------
+
+void TfrmReglist::RefreshList() {
+    if (cbxFilter->isChecked()) {
+        cbxFilter->setChecked(false);
+        filterClicked();
+        return; // the click handling has rebuilt the full list
+    }
+    if (!RegDataModule) return;
+    db::Table& t = RegDataModule->RegTbl;
+    if (!t.active()) t.open();
+    const int type = companyType();
+    const QDate today = plat::clock().today();
+    std::vector<TRegListRow> rows;
+    rows.reserve(std::size_t(std::max(0, t.recordCount())));
+    // The fields once; the walk moves their values along.
+    const db::Field& control = t["Control"];
+    const db::Field& titleNum = t["TitleNum"];
+    const db::Field& notaryDate = t["NotaryDate"];
+    const db::Field& plate = t["Plate"];
+    const db::Field& sticker = t["Lien1FirstName"];
+    const db::Field& plateTagCode = t["PlateTagCode"];
+    const db::Field& status = t["TransactionStatus"];
+    const db::Field& transType = t["TransType"];
+    const db::Field& eft = t["EFTAmount"];
+    const db::Field& localTax = t["LocalTax"];
+    const db::Field& docScan = t["VehWeightOverride"];
+    const db::Field& tradeBody = t["TradeBody"];
+    for (t.first(); !t.eof(); t.next()) {
+        TRegListDeal d;
+        d.control = control.asString();
+        d.ownerName = RegDataModule->OwnerDisplayName();
+        d.titleNum = titleNum.asString();
+        d.notaryDate = notaryDate.asString();
+        d.plate = plate.asString();
+        d.lien1FirstName = sticker.asString();
+        d.plateTagCode = plateTagCode.asString();
+        d.plateTagCodeText = RegDataModule->PlateTagCodeText(d.plateTagCode.left(2));
+        d.transactionStatus = status.asString();
+        d.transType = transType.asString();
+        d.eftAmount = eft.asString();
+        d.localTax = localTax.asString();
+        d.vehWeightOverride = docScan.asString();
+        d.tradeBody = tradeBody.asString();
+        rows.push_back(
+            TRegListRowBuilder::Build(d, TRegDataModule::StatusText(d.transactionStatus), type, today));
+    }
+    model->setRows(std::move(rows));
+}
+
+void TfrmReglist::RefreshFiltered() {
+    if (!RegDataModule) return;
+    db::Query& q = RegQuery;
+    const TRegFilterQuery text = RegFilterQuery(storageOf(deFilterBeginDate), storageOf(deFilterEndDate),
+                                                cbxTempTagsOnly->isChecked(), cbxShowConverted->isChecked());
+    q.close();
+    q.clearParams();
+    q.setSql(text.lines);
+    for (int i = 0; i < text.params.size(); ++i)
+        q.setParam(i, text.params[i]);
+    q.open();
+    struct Closer {
+        db::Query& q;
+        ~Closer() { q.close(); }
+    } closer{q};
+    const int type = companyType();
+    const bool tempTags = cbxTempTagsOnly->isChecked();
+    const QDate today = plat::clock().today();
+    std::vector<TRegListRow> rows;
+    lvRegListGrid->setUpdatesEnabled(false);
+    struct Resume {
+        QWidget* w;
+        ~Resume() { w->setUpdatesEnabled(true); }
+    } resume{lvRegListGrid};
+    for (q.first(); !q.eof(); q.next()) {
+        TRegListDeal d;
+        d.control = q.field(0).asString();
+        d.ownerName = TRegListRowBuilder::FilteredOwnerName(q.field(1).asString(), q.field(3).asString(),
+                                                            q.field(2).asString(), q.field(2).isNull());
+        d.titleNum = q.field(4).asString();
+        d.notaryDate = q.field(5).asString();
+        d.plateTagCode = q.field(6).asString();
+        d.plate = q.field(8).asString();
+        d.transactionStatus = q.field(9).asString();
+        d.transType = q.field(10).asString();
+        d.lien1FirstName = q.field(12).asString();
+        d.lease2NameType = q.field(13).asString();
+        d.eftAmount = q.field(15).asString();
+        d.vehWeightOverride = q.field(16).asString();
+        d.localTax = q.field(17).asString();
+        d.plateTagCodeText = RegDataModule->PlateTagCodeText(d.plateTagCode.left(2));
+        rows.push_back(TRegListRowBuilder::BuildFiltered(d, TRegDataModule::StatusText(d.transactionStatus),
+                                                         type, today, tempTags));
+    }
+    model->setRows(std::move(rows));
+}
+
+QString TfrmReglist::storageOf(TDateMaskEdit* box) const {
+    try {
+        return box->GetStorageText();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// ---- filter panel ---------------------------------------------------------------------------
+
+void TfrmReglist::filterClicked() {
+    if (cbxFilter->isChecked()) {
+        RefreshFiltered();
+    } else {
+        cbxTempTagsOnly->setChecked(false);
+        cbxShowConverted->setChecked(false);
+        RefreshList();
+    }
+}
+
+void TfrmReglist::optionBoxClicked() {
+    cbxFilter->setChecked(RegFilterWanted(cbxTempTagsOnly->isChecked(), cbxShowConverted->isChecked(),
+                                          deFilterBeginDate->IsEmpty(), deFilterEndDate->IsEmpty()));
+    filterClicked();
+}
+
+void TfrmReglist::dateBoxChanged() {
+    if (cbxFilter->isChecked()) {
+        cbxFilter->setChecked(false);
+        // Unticking through the change keeps the option boxes: only the list goes back to full.
+        RefreshList();
+    }
+    const bool wanted = RegFilterWanted(cbxTempTagsOnly->isChecked(), cbxShowConverted->isChecked(),
+                                        deFilterBeginDate->IsEmpty(), deFilterEndDate->IsEmpty());
+    cbxFilter->setChecked(wanted);
+    if (wanted) RefreshFiltered();
+}
+
+void TfrmReglist::dateBoxLeft(TDateMaskEdit* box) {
+    const QString error = RegFilterDateError(storageOf(deFilterBeginDate), storageOf(deFilterEndDate));
+    if (error.isEmpty()) return;
+    plat::ui().showMessage(error, plat::MsgIcon::Error);
+    box->setFocus();
+}
+
+// ---- selection ------------------------------------------------------------------------------
+
+QList<int> TfrmReglist::selectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& i : lvRegListGrid->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int TfrmReglist::SelectedCount() const {
+    return int(lvRegListGrid->selectionModel()->selectedRows().size());
+}
+
+void TfrmReglist::CollectSelected(QMap<QString, QChar>& list) const {
+    list.clear();
+    for (int r : selectedRows()) {
+        const TRegListRow& row = model->rowAt(r);
+        list.insert(row.control(), row.status().isEmpty() ? QChar() : row.status().at(0));
+    }
+}
+
+void TfrmReglist::SelectControls(const QStringList& controls) {
+    QItemSelectionModel* sel = lvRegListGrid->selectionModel();
+    for (const QString& control : controls)
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->rowAt(r).control() == control) {
+                sel->select(model->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                break;
+            }
+}
+
+bool TfrmReglist::locateControl(const QString& control) {
+    if (!RegDataModule || control.isEmpty()) return false;
+    db::Table& t = RegDataModule->RegTbl;
+    if (!t.active()) t.open();
+    return !t.isEmpty() && t.locate(QStringLiteral("Control"), control);
+}
+
+bool TfrmReglist::IsReportMode() const {
+    return !pnlReport->isHidden();
+}
+
+// ---- activation -----------------------------------------------------------------------------
+
+void TfrmReglist::applyCustFeesColumn() {
+    const bool show = companyType() == 3;
+    lvRegListGrid->setColumnHidden(rcCustFees, !show);
+    if (show) lvRegListGrid->setColumnWidth(rcCustFees, Widths[rcCustFees]);
+}
+
+void TfrmReglist::UpdateStickerColumn() {
+    const bool show = Settings && Settings->DispSticker();
+    model->setStickerCaption(show ? QStringLiteral("Sticker") : QString());
+    lvRegListGrid->setColumnHidden(rcSticker, !show);
+    if (show) lvRegListGrid->setColumnWidth(rcSticker, Widths[rcSticker]);
+}
+
+void TfrmReglist::UpdateGetDealsButton() {
+    actGetDeals->setEnabled(Settings && RegListGetDealsEnabled(Settings->ImportType(), companyType()));
+}
+
+void TfrmReglist::Activated() {
+    THoverValForm::Activated();
+    if (QWidget* frame = MdiFrame(); frame && !frame->isMaximized()) frame->showMaximized();
+    if (skipNextActivation_) {
+        skipNextActivation_ = false;
+        return;
+    }
+    updateProviderActions();
+    UpdateGetDealsButton();
+    RefreshList();
+    applyCustFeesColumn();
+    UpdateStickerColumn();
+    model->sortRows(sortColumn_, sortDirection_);
+    if (!RegDataModule) return;
+    if (!RegDataModule->EditListReady) plat::ui().processEvents();
+    if (IsReportMode()) RegDataModule->EditList.clear();
+    SelectControls(RegDataModule->EditList.keys());
+    RegDataModule->EditListReady = false;
+}
+
+void TfrmReglist::Deactivated() {
+    THoverValForm::Deactivated();
+    if (!RegDataModule) return;
+    QMap<QString, QChar> selected;
+    CollectSelected(selected);
+    for (auto it = selected.cbegin(); it != selected.cend(); ++it)
+        RegDataModule->EditList.insert(it.key(), it.value());
+    RegDataModule->EditListReady = true;
+    lvRegListGrid->clearSelection();
+}
+
+void TfrmReglist::SortByColumn(int column) {
+    if (column == sortColumn_) sortDirection_ = -sortDirection_;
+    sortColumn_ = column;
+    lvRegListGrid->header()->setSortIndicator(column,
+                                              sortDirection_ > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    model->sortRows(sortColumn_, sortDirection_);
+}
+
+void TfrmReglist::SetReportMode(bool value) {
+    pnlRegFilter->hide();
+    setWindowTitle(value ? QStringLiteral("Registration Reports")
+                         : QStringLiteral("Title & Registration List"));
+    tbRegToolBar->setVisible(!value);
+    pnlReport->setVisible(value);
+    pnlRegFilter->setVisible(!value);
+    if (value && cbxFilter->isChecked()) {
+        cbxFilter->setChecked(false);
+        filterClicked();
+    }
+    MainWindow().RefreshWindowState();
+}
+
+// ---- actions --------------------------------------------------------------------------------
+
+void TfrmReglist::actNewExecute() {
+    if (!entryFormServices().Installed()) return;
+    lvRegListGrid->clearSelection();
+    if (MainWindow().ShowRegEntryForm(0)) entryFormServices().actNewExecute();
+}
+
+void TfrmReglist::actOpenExecute() {
+    const QList<int> rows = selectedRows();
+    if (IsReportMode()) return;
+    if (rows.isEmpty()) {
+        plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
+        return;
+    }
+    // The conversion of a completed temporary tag comes with the deal type change.
+    if (locateControl(model->rowAt(rows.first()).control())) OpenSelection();
+}
+
+bool TfrmReglist::OpenSelection() {
+    if ((MainWindow().OpenChildForms() & (1u << int(ChildKind::InventoryList))) &&
+        inventoryServices().InventoryEditing()) {
+        plat::ui().showMessage(QStringLiteral("Editing is blocked due to inventory editing"),
+                               plat::MsgIcon::Information);
+        return false;
+    }
+    if (SelectedCount() == 0) {
+        plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
+        return false;
+    }
+    MainWindow().ShowRegEntryForm(1);
+    return true;
+}
+
+void TfrmReglist::actDeleteExecute() {
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty()) {
+        plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
+        return;
+    }
+    if (plat::ui().ask(QStringLiteral("Delete selected registrations?"), plat::MsgIcon::Confirmation,
+                       plat::BtnOk | plat::BtnCancel, plat::BtnOk) != plat::BtnOk)
+        return;
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        const TRegListRow row = model->rowAt(*it);
+        if (!RegListDeletable(row.status(), row.plateTagCode())) {
+            plat::ui().showMessage(RegListKeptMessage(row.status()), plat::MsgIcon::Information);
+            continue;
+        }
+        if (!locateControl(row.control())) {
+            plat::ui().showMessage(QStringLiteral("Control number not found in database!"),
+                                   plat::MsgIcon::Information);
+            continue;
+        }
+        try {
+            RegDataModule->RegTbl.deleteRecord();
+        } catch (const db::Abort&) {
+            break; // the data module has said why; the deletion ends here
+        }
+        model->removeRowAt(*it);
+    }
+    lvRegListGrid->clearSelection();
+}
+
+void TfrmReglist::actTransmitExecute() {
+    if (!entryFormServices().Installed()) return;
+    if (OpenSelection()) entryFormServices().actTransmitExecute();
+}
+
+void TfrmReglist::actGetDealsExecute() {
+    DealImportServices* import = dealImportServices();
+    if (!import || !Settings || !(Settings->FnIImport() || Settings->ImportType() == QLatin1String("D")))
+        return;
+    actGetDeals->setEnabled(false);
+    plat::ui().setBusy(true);
+    struct Restore {
+        TfrmReglist* w;
+        ~Restore() {
+            plat::ui().setBusy(false);
+            w->actGetDeals->setEnabled(true);
+        }
+    } restore{this};
+    QStringList imported;
+    import->Execute(this, imported);
+    if (!imported.isEmpty()) {
+        RefreshList();
+        model->sortRows(sortColumn_, sortDirection_);
+        lvRegListGrid->clearSelection();
+        SelectControls(imported);
+        OpenSelection();
+    }
+}
+
+void TfrmReglist::actDMVFormPrintExecute() {
+    if (!reportServices().StateFormsInstalled()) return;
+    const QList<int> rows = selectedRows();
+    int remaining = int(rows.size());
+    for (int r : rows)
+        reportServices().PrintForms(QStringLiteral("Company.db"), QStringLiteral("Regt.db"), remaining--,
+                                    model->rowAt(r).control());
+}
+
+void TfrmReglist::exitClicked() {
+    close();
+}
+
+void TfrmReglist::itSelectAllClick() {
+    lvRegListGrid->selectAll();
+}
+
+void TfrmReglist::itDeselectAllClick() {
+    lvRegListGrid->clearSelection();
+}
+
+void TfrmReglist::itSaveAsRepeatClick() {
+    const QList<int> rows = selectedRows();
+    if (!rows.isEmpty() && locateControl(model->rowAt(rows.first()).control())) SaveRepeatData();
+}
+
+void TfrmReglist::ShowInformationboxClick() {
+    TfRegInfo box(this);
+    const QList<int> rows = selectedRows();
+    if (!rows.isEmpty()) box.SelectControl(model->rowAt(rows.first()).control());
+    box.exec();
+}
+
+void TfrmReglist::itChangeControlNumberClick() {
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty() ||
+        !RegListPopupEnabling(int(rows.size()), !IsReportMode(), model->rowAt(rows.first()).status())
+             .changeControl)
+        return;
+    const TRegListRow row = model->rowAt(rows.first());
+    TfrmControlChg dialog(this);
+    dialog.OldPlateTagCode = row.plateTagCode();
+    dialog.exec();
+    const QString number = dialog.NewControlNumber();
+    if (number.isEmpty() || !locateControl(row.control())) return;
+    db::Table& t = RegDataModule->RegTbl;
+    t.edit();
+    t["Control"].setAsString(number);
+    t.post();
+    RefreshList();
+    model->sortRows(sortColumn_, sortDirection_);
+}
+
+void TfrmReglist::UpdatePopup() {
+    const QList<int> rows = selectedRows();
+    const TRegListPopupState s = RegListPopupEnabling(
+        int(rows.size()), !IsReportMode(), rows.isEmpty() ? QString() : model->rowAt(rows.first()).status());
+    itSaveAsRepeat->setEnabled(s.saveAsRepeat);
+    itChangeControlNumber->setEnabled(s.changeControl);
+}
+
+// ---- keys and closing -----------------------------------------------------------------------
+
+bool TfrmReglist::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == window() && (widget == this || isAncestorOf(widget))) {
+            if (key->modifiers() == Qt::AltModifier &&
+                (key->key() == Qt::Key_I || key->key() == Qt::Key_R || key->key() == Qt::Key_V)) {
+                // The main window's own Alt keys (its menus), not the list's.
+                if (QWidget* main = window(); main && main != this)
+                    QCoreApplication::postEvent(
+                        main, new QKeyEvent(QEvent::KeyPress, key->key(), Qt::AltModifier, key->text()));
+                return true;
+            }
+            if (key->modifiers() == Qt::NoModifier && !IsReportMode()) {
+                if (key->key() == Qt::Key_Delete && watched == lvRegListGrid) {
+                    actDeleteExecute();
+                    return true;
+                }
+                if (key->key() == Qt::Key_Insert && actNew->isVisible()) {
+                    actNewExecute();
+                    return true;
+                }
+            }
+        }
+    }
+    return THoverValForm::eventFilter(watched, event);
+}
+
+void TfrmReglist::closeEvent(QCloseEvent* event) {
+    if (MainWindow().OpenChildForms() & (1u << int(ChildKind::RegistrationEntry))) {
+        event->ignore();
+        return;
+    }
+    THoverValForm::closeEvent(event);
+    if (!event->isAccepted()) return;
+    if (RegDataModule) {
+        RegDataModule->EditList.clear();
+        RegDataModule->RegTbl.close();
+    }
+    MainWindow().ChildFormClosed(ChildKind::RegistrationList);
+}
+
+// ---- registration ---------------------------------------------------------------------------
+
+void InstallRegistrationList() {
+    ChildWindowClass c;
+    c.create = [](QWidget* owner) -> QWidget* { return new TfrmReglist(owner); };
+    c.setReportMode = [](QWidget* w, bool report) {
+        if (auto* list = qobject_cast<TfrmReglist*>(w)) list->SetReportMode(report);
+    };
+    c.refreshList = [](QWidget* w) {
+        if (auto* list = qobject_cast<TfrmReglist*>(w)) list->RefreshList();
+    };
+    c.beforeCompanySwitch = [](QWidget* w) {
+        if (auto* list = qobject_cast<TfrmReglist*>(w)) list->SkipNextActivation();
+    };
+    c.afterCompanySwitch = [](QWidget* w) {
+        if (auto* list = qobject_cast<TfrmReglist*>(w)) {
+            list->UpdateGetDealsButton();
+            list->lvRegListGrid->setFocus();
+        }
+    };
+    c.optionsChanged = [](QWidget* w) {
+        if (auto* list = qobject_cast<TfrmReglist*>(w)) {
+            list->UpdateGetDealsButton();
+            list->UpdateStickerColumn();
+        }
+    };
+    RegisterChildWindow(ChildKind::RegistrationList, c);
+    Hooks().refreshRegistrationList = [] {
+        if (TfrmReglist* list = TfrmReglist::Instance()) list->RefreshList();
+    };
+    Hooks().changeControlNumber = [](const QString& oldPlateTagCode, const QString&, QString& control) {
+        TfrmControlChg dialog(QApplication::activeWindow());
+        dialog.OldPlateTagCode = oldPlateTagCode;
+        dialog.SuggestControlNumber(control);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        control = dialog.NewControlNumber();
+        return !control.isEmpty();
+    };
+}
+
+void UninstallRegistrationList() {
+    RegisterChildWindow(ChildKind::RegistrationList, {});
+    Hooks().refreshRegistrationList = nullptr;
+    Hooks().changeControlNumber = nullptr;
+}

@@ -1,0 +1,213 @@
+#include "host/RegListRules.h"
+
+#include "host/ControlNumberRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate Today(2024, 3, 10);
+
+TRegListDeal deal(const QString& control, const QString& status = "I", const QString& code = "LR") {
+    TRegListDeal d;
+    d.control = control;
+    d.transactionStatus = status;
+    d.plateTagCode = code;
+    d.titleNum = "T123";
+    return d;
+}
+
+TEST(RegListRowBuilder, CellsOfADeal) {
+    TRegListDeal d = deal("A1");
+    d.notaryDate = "20240301";
+    d.eftAmount = "123456";
+    d.vehWeightOverride = "1";
+    d.transType = "01";
+    const TRegListRow row = TRegListRowBuilder::Build(d, "Incomplete", 0, Today);
+    EXPECT_EQ(row.caption, "Incomplete");
+    EXPECT_EQ(row.sub[3], "03/01/2024");
+    EXPECT_EQ(row.sub[8], "$1,234.56");
+    EXPECT_EQ(row.sub[9], "   9");
+    EXPECT_EQ(row.sub[10], "Scan");
+    EXPECT_EQ(row.sub[7], "");
+    EXPECT_EQ(row.status(), "I");
+    EXPECT_EQ(row.sub[SubTransType], "01");
+    EXPECT_FALSE(row.openTempTag);
+}
+
+TEST(RegListRowBuilder, EdgeCells) {
+    TRegListDeal noDate = deal("A2");
+    EXPECT_EQ(TRegListRowBuilder::Build(noDate, "", 0, Today).sub[3], "");
+    EXPECT_EQ(TRegListRowBuilder::Build(noDate, "", 0, Today).sub[9], "   0");
+    TRegListDeal un = deal("A3", "I", "un");
+    EXPECT_EQ(TRegListRowBuilder::Build(un, "", 0, Today).sub[2], "No Title");
+    TRegListDeal noTitle = deal("A4");
+    noTitle.titleNum.clear();
+    EXPECT_EQ(TRegListRowBuilder::Build(noTitle, "", 0, Today).sub[2], "No Title");
+    TRegListDeal sent = deal("A5");
+    sent.vehWeightOverride = "2";
+    EXPECT_EQ(TRegListRowBuilder::Build(sent, "", 0, Today).sub[10], "Sent");
+    sent.vehWeightOverride = "3";
+    EXPECT_EQ(TRegListRowBuilder::Build(sent, "", 0, Today).sub[10], "");
+    EXPECT_TRUE(TRegListRowBuilder::Build(deal("A6", "P", "X"), "", 0, Today).openTempTag);
+    EXPECT_TRUE(TRegListRowBuilder::Build(deal("A7", "P", "XI"), "", 0, Today).openTempTag);
+    EXPECT_FALSE(TRegListRowBuilder::Build(deal("A8", "T", "X"), "", 0, Today).openTempTag);
+}
+
+TEST(RegListRowBuilder, CustomerFeesOfATitleService) {
+    TRegListDeal d = deal("B1");
+    d.eftAmount = "10000";
+    d.localTax = "10000"; // allowance 60
+    EXPECT_EQ(TRegListRowBuilder::Build(d, "", 3, Today).sub[7], "$100.60");
+    d.eftAmount = "0";
+    EXPECT_EQ(TRegListRowBuilder::Build(d, "", 3, Today).sub[7], "$0.00");
+    d.eftAmount = "10000";
+    EXPECT_EQ(TRegListRowBuilder::Build(d, "", 0, Today).sub[7], "");
+    EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "", 0, Today, false).sub[7], "$0.00");
+}
+
+TEST(RegListRowBuilder, FilteredCaptionsAndNames) {
+    TRegListDeal d = deal("C1", "P", "X");
+    d.lease2NameType = "7 ";
+    EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, true).caption, "Converted");
+    EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, false).caption, "Pending");
+    d.lease2NameType = "";
+    EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, true).caption, "Pending");
+    const std::pair<const char*, const char*> codes[] = {
+        {"0", "Pend"},    {"B", "Pend"},   {"1", "New"},        {"2", "Reissue"}, {"3", "Lost"},
+        {"4", "Damaged"}, {"5", "Stolen"}, {"8", "Correction"}, {"Q", "Q"}};
+    for (const auto& [code, text] : codes)
+        EXPECT_EQ(TempTagStatusText(code), text) << code;
+    EXPECT_EQ(TRegListRowBuilder::FilteredOwnerName("I", "SMITH", "JOHN", false), "SMITH, JOHN");
+    EXPECT_EQ(TRegListRowBuilder::FilteredOwnerName("I", "SMITH", "", true), "SMITH");
+    EXPECT_EQ(TRegListRowBuilder::FilteredOwnerName("B", "ACME", "X", false), "ACME");
+}
+
+TRegListRow row(const QString& caption, const QString& control, const QString& notary) {
+    TRegListDeal d = deal(control);
+    d.notaryDate = notary;
+    return TRegListRowBuilder::Build(d, caption, 0, Today);
+}
+
+TEST(RegListComparator, Table) {
+    // Status ties go by date, then by control.
+    EXPECT_LT(
+        CompareRegListRows(row("Pending", "B", "20240101"), row("pending", "A", "20240102"), rcStatus, 1), 0);
+    EXPECT_LT(
+        CompareRegListRows(row("Pending", "a", "20240101"), row("Pending", "B", "20240101"), rcStatus, 1), 0);
+    EXPECT_LT(
+        CompareRegListRows(row("Complete", "Z", "20250101"), row("Pending", "A", "20200101"), rcStatus, 1),
+        0);
+    // Delivery as days, an empty date as day 0.
+    EXPECT_LT(CompareRegListRows(row("", "A", ""), row("", "B", "19990101"), rcDelivery, 1), 0);
+    EXPECT_GT(CompareRegListRows(row("", "A", "20231231"), row("", "B", "20230101"), rcDelivery, 1), 0);
+    // Customer fees all equal.
+    EXPECT_EQ(CompareRegListRows(row("x", "A", ""), row("y", "B", ""), rcCustFees, 1), 0);
+    // The second click reverses.
+    EXPECT_GT(
+        CompareRegListRows(row("Pending", "a", "20240101"), row("Pending", "B", "20240101"), rcStatus, -1),
+        0);
+    EXPECT_LT(CompareRegListRows(row("", "a", ""), row("", "B", ""), rcControl, 1), 0);
+}
+
+TEST(DealerTaxAllowanceRule, Table) {
+    EXPECT_EQ(DealerTaxAllowance(10000, 3, ""), 60);
+    EXPECT_EQ(DealerTaxAllowance(500000, 3, ""), 1200);
+    EXPECT_EQ(DealerTaxAllowance(10000, 0, "20200531/ABC"), 60);
+    EXPECT_EQ(DealerTaxAllowance(10000, 0, "20200601/ABC"), 0);
+    EXPECT_EQ(DealerTaxAllowance(10000, 0, "20200531"), 0);
+    EXPECT_EQ(DealerTaxAllowance(10000, 0, "20201399/"), 0);
+    EXPECT_EQ(DealerTaxAllowance(10000, 0, "/"), 0);
+    EXPECT_EQ(DealerTaxAllowance(10000, 4, "20200531/"), 0);
+    // Rounded to the nearest cent (6 × NetTax / 994 never ends in exactly a half).
+    EXPECT_EQ(DealerTaxAllowance(497, 3, ""), 3);
+    EXPECT_EQ(DealerTaxAllowance(1740, 3, ""), 11); // 10.503
+    EXPECT_EQ(DealerTaxAllowance(1739, 3, ""), 10); // 10.497
+}
+
+TEST(RegFilter, QueryText) {
+    const TRegFilterQuery dates = RegFilterQuery("", "20240131", false, true);
+    EXPECT_FALSE(dates.lines.join(' ').contains("RegtPurge"));
+    EXPECT_FALSE(dates.lines.join(' ').contains("PlateTagCode = ?"));
+    EXPECT_EQ(dates.lines.value(3), "where NotaryDate >= ''");
+    EXPECT_EQ(dates.params, (QVariantList{QString("20240131")}));
+    const TRegFilterQuery tags = RegFilterQuery("20240101", "", true, false);
+    EXPECT_TRUE(tags.lines.contains("from RegtPurge"));
+    EXPECT_EQ(tags.lines.count("and ((Lease2NameType Is Null) or (Lease2NameType <> ?))"), 2);
+    EXPECT_EQ(tags.params.size(), 8); // From, X, XI, 7 for each table
+    const TRegFilterQuery converted = RegFilterQuery("", "", true, true);
+    EXPECT_EQ(converted.lines.count("and ((Lease2NameType Is Null) or (Lease2NameType <> ?))"), 0);
+    EXPECT_TRUE(RegFilterWanted(false, false, false, true));
+    EXPECT_FALSE(RegFilterWanted(false, false, true, true));
+    EXPECT_EQ(RegFilterDateError("20240201", "20240101"), "Begin Date can't be later than To Date");
+    EXPECT_EQ(RegFilterDateError("20240101", "20240101"), "");
+    EXPECT_EQ(RegFilterDateError("", "20240101"), "");
+}
+
+TEST(RegListDeletion, RulesAndMessages) {
+    EXPECT_TRUE(RegListDeletable("", "LR"));
+    EXPECT_TRUE(RegListDeletable("I", "X"));
+    EXPECT_TRUE(RegListDeletable("J", ""));
+    EXPECT_TRUE(RegListDeletable("O", "LR"));
+    EXPECT_FALSE(RegListDeletable("O", "X"));
+    EXPECT_FALSE(RegListDeletable("T", "LR"));
+    EXPECT_FALSE(RegListDeletable("P", "LR"));
+    EXPECT_TRUE(RegListKeptMessage("T").startsWith("Registrations with complete status"));
+    EXPECT_TRUE(RegListKeptMessage("P").startsWith("Registrations with assigned inventory"));
+}
+
+TEST(RegListPopup, Enabling) {
+    const TRegListPopupState none = RegListPopupEnabling(0, true, "");
+    EXPECT_FALSE(none.changeType || none.saveAsRepeat || none.changeControl);
+    const TRegListPopupState i = RegListPopupEnabling(2, true, "I");
+    EXPECT_TRUE(i.changeType && i.saveAsRepeat && i.changeControl);
+    const TRegListPopupState report = RegListPopupEnabling(1, false, "T");
+    EXPECT_FALSE(report.changeType);
+    EXPECT_TRUE(report.saveAsRepeat);
+    EXPECT_FALSE(report.changeControl);
+    EXPECT_TRUE(RegListPopupEnabling(1, true, "O").changeControl);
+    EXPECT_FALSE(RegListGetDealsEnabled("D", 4));
+    EXPECT_FALSE(RegListGetDealsEnabled("N", 0));
+    EXPECT_TRUE(RegListGetDealsEnabled("D", 0));
+}
+
+TEST(ControlNumberDialogs, Rules) {
+    QString typed;
+    for (QChar c : QString("abc-1 \"`@!$%'()*+,-./:;<=>?[\\]^_{|}~#&"))
+        if (ControlChgKeyAllowed(c)) typed += c;
+    EXPECT_EQ(FitControlNumber(typed), "ABC1#&");
+    EXPECT_TRUE(ControlChgKeyAllowed(QChar(8)));
+    EXPECT_TRUE(ControlChgKeyAllowed(QChar(0xE9)));
+    EXPECT_EQ(FitControlNumber("abcdefghij"), "ABCDEFGH");
+    EXPECT_EQ(SuggestControlNumber("1234567T", "X"), "1234567R");
+    EXPECT_EQ(SuggestControlNumber("1234567T", "LR"), "1234567R");
+    EXPECT_EQ(SuggestControlNumber("12345T", "XI"), "12345R");
+    EXPECT_EQ(SuggestControlNumber("", "X"), "");
+    QString prompt;
+    for (QChar c : QString("ab-12"))
+        if (InqNewKeyAllowed(c)) prompt += c;
+    EXPECT_EQ(FitControlNumber(prompt), "AB12");
+    EXPECT_TRUE(InqNewKeyAllowed(QChar(22)));
+    EXPECT_FALSE(InqNewKeyAllowed(QChar(' ')));
+}
+
+TEST(ControlNumberDialogs, RegTypeEnabling) {
+    const auto index = [](int n) {
+        return std::size_t(std::find(RegTypeNumbers.begin(), RegTypeNumbers.end(), n) -
+                           RegTypeNumbers.begin());
+    };
+    const auto wireless = RegTypeEnabling(1, "YN", 0);
+    for (int n : RegTypeNumbers)
+        EXPECT_EQ(wireless[index(n)], n == 2 || n == 10) << n;
+    const auto titleService = RegTypeEnabling(0, "Y", 3);
+    EXPECT_FALSE(titleService[index(10)]);
+    EXPECT_TRUE(titleService[index(13)]);
+    EXPECT_TRUE(titleService[index(14)]);
+    const auto salvage = RegTypeEnabling(0, "Y", 4);
+    EXPECT_FALSE(salvage[index(10)]);
+    EXPECT_FALSE(salvage[index(13)]);
+    EXPECT_TRUE(salvage[index(1)]);
+    EXPECT_FALSE(RegTypeEnabling(0, "N", 0)[index(10)]);
+}
+
+} // namespace

@@ -1,0 +1,401 @@
+#include "core/TDateMaskEdit.h"
+#include "host/DealImportServices.h"
+#include "host/TInqNewForm.h"
+#include "host/TRegTypeForm.h"
+#include "host/TfRegInfo.h"
+#include "host/TfrmControlChg.h"
+#include "host/TfrmReglist.h"
+#include "tests/common/HostSeamFakes.h"
+#include "tests/common/RegFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <memory>
+
+namespace {
+
+class RegListWindowTest : public RegFixture {
+protected:
+    void SetUp() override {
+        RegFixture::SetUp();
+        setEntryFormServices(&entry_);
+        setReportServices(&reports_);
+    }
+    void TearDown() override {
+        list_.reset();
+        setEntryFormServices(nullptr);
+        setReportServices(nullptr);
+        UninstallRegistrationList();
+        RegFixture::TearDown();
+    }
+    void deal(const QString& control, const QString& status, const QString& code = "LR",
+              const QString& notary = "20240101", const QList<std::pair<QString, QString>>& more = {}) {
+        QList<std::pair<QString, QString>> values{{"Control", control},
+                                                  {"TransactionStatus", status},
+                                                  {"PlateTagCode", code},
+                                                  {"NotaryDate", notary},
+                                                  {"Own1LastName", "OWNER " + control}};
+        values << more;
+        addDeal(module_->RegTbl, values);
+    }
+    TfrmReglist& open() {
+        list_ = std::make_unique<TfrmReglist>();
+        list_->RefreshList();
+        return *list_;
+    }
+    QStringList controls() const {
+        QStringList out;
+        for (int r = 0; r < list_->model->rowCount(); ++r)
+            out << list_->model->rowAt(r).control();
+        return out;
+    }
+    void select(const QStringList& which) {
+        list_->lvRegListGrid->clearSelection();
+        list_->SelectControls(which);
+    }
+
+    RecordingMainWindow main_;
+    RecordingEntryFormServices entry_;
+    RecordingReportServices reports_;
+    std::unique_ptr<TfrmReglist> list_;
+};
+
+TEST_F(RegListWindowTest, DeletesOnlyIncompleteDealsAndSaysWhyForTheOthers) {
+    deal("I1", "I");
+    deal("T1", "T");
+    deal("P1", "P");
+    TfrmReglist& list = open();
+    select({"I1", "T1", "P1"});
+    ui_->queueAnswer(plat::BtnOk);
+    list.actDeleteExecute();
+    EXPECT_EQ(controls(), (QStringList{"T1", "P1"}));
+    const QStringList texts = ui_->texts();
+    EXPECT_EQ(texts.filter("complete status").size(), 1);
+    EXPECT_EQ(texts.filter("assigned inventory").size(), 1);
+    EXPECT_EQ(list.SelectedCount(), 0);
+    EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from Regt").toInt(), 2);
+}
+
+TEST_F(RegListWindowTest, DeletingAVanishedDealSaysSoAndKeepsTheRow) {
+    deal("I1", "I");
+    deal("I2", "I");
+    TfrmReglist& list = open();
+    db::Database::dbCompany().execSql("delete from Regt where Control = ?", {"I2"});
+    select({"I1", "I2"});
+    ui_->queueAnswer(plat::BtnOk);
+    list.actDeleteExecute();
+    EXPECT_EQ(controls(), QStringList{"I2"});
+    EXPECT_TRUE(ui_->texts().contains("Control number not found in database!"));
+}
+
+TEST_F(RegListWindowTest, AdminFlagsRefusalEndsTheDeletion) {
+    deal("A1", "T");
+    deal("I1", "I", "LR", "20240101", {{"Lease1Character", "A1"}});
+    deal("I2", "I");
+    TfrmReglist& list = open();
+    select({"I1", "I2"});
+    ui_->queueAnswer(plat::BtnOk);
+    list.actDeleteExecute();
+    // Rows go from the last: I2 is deleted, then I1 is refused and the deletion ends.
+    EXPECT_EQ(controls(), (QStringList{"A1", "I1"}));
+    EXPECT_TRUE(ui_->texts().contains("Associated Admin Flags record cannot be deleted."));
+}
+
+TEST_F(RegListWindowTest, NothingSelectedWarns) {
+    TfrmReglist& list = open();
+    list.actDeleteExecute();
+    list.actOpenExecute();
+    list.actTransmitExecute();
+    EXPECT_EQ(ui_->texts().count("No registrations selected"), 3);
+    EXPECT_TRUE(entry_.events.isEmpty());
+}
+
+TEST_F(RegListWindowTest, HandOverThroughTheEditList) {
+    deal("A1", "I");
+    deal("B1", "P");
+    deal("C1", "T");
+    TfrmReglist& list = open();
+    select({"A1", "C1"});
+    list.actTransmitExecute();
+    EXPECT_TRUE(main_.calls.contains("ShowRegEntryForm 1"));
+    EXPECT_EQ(entry_.events, QStringList{"transmit"});
+    // Deactivation stores the selection.
+    list.Deactivated();
+    EXPECT_EQ(module_->EditList.keys(), (QStringList{"A1", "C1"}));
+    EXPECT_EQ(module_->EditList.value("C1"), QChar('T'));
+    EXPECT_TRUE(module_->EditListReady);
+    EXPECT_EQ(list.SelectedCount(), 0);
+    // The entry form hands B1 back; activation reselects it.
+    module_->EditList.clear();
+    module_->EditList.insert("B1", 'P');
+    list.Activated();
+    EXPECT_EQ(list.SelectedCount(), 1);
+    QMap<QString, QChar> selected;
+    list.CollectSelected(selected);
+    EXPECT_EQ(selected.keys(), QStringList{"B1"});
+    EXPECT_FALSE(module_->EditListReady);
+    // After a company switch the activation does not rebuild a second time.
+    deal("D1", "I");
+    list.SkipNextActivation();
+    list.Activated();
+    EXPECT_FALSE(controls().contains("D1"));
+    list.Activated();
+    EXPECT_TRUE(controls().contains("D1"));
+}
+
+TEST_F(RegListWindowTest, NewAndDmvFormsGoThroughTheirProviders) {
+    deal("A1", "I");
+    deal("B1", "I");
+    TfrmReglist& list = open();
+    select({"A1", "B1"});
+    list.actDMVFormPrintExecute();
+    EXPECT_EQ(reports_.own, (QStringList{"forms Company.db Regt.db 2 A1", "forms Company.db Regt.db 1 B1"}));
+    list.actNewExecute();
+    EXPECT_EQ(list.SelectedCount(), 0);
+    EXPECT_TRUE(main_.calls.contains("ShowRegEntryForm 0"));
+    EXPECT_EQ(entry_.events, QStringList{"new"});
+}
+
+TEST_F(RegListWindowTest, WithoutProvidersTheirActionsAreHidden) {
+    setEntryFormServices(nullptr);
+    setReportServices(nullptr);
+    TfrmReglist& list = open();
+    EXPECT_FALSE(list.actNew->isVisible());
+    EXPECT_FALSE(list.actOpen->isVisible());
+    EXPECT_FALSE(list.actTransmit->isVisible());
+    EXPECT_FALSE(list.actDMVFormPrint->isVisible());
+    EXPECT_FALSE(list.actGetDeals->isVisible());
+    EXPECT_TRUE(list.actDelete->isVisible());
+}
+
+TEST_F(RegListWindowTest, SortingAndTheSecondClick) {
+    deal("B1", "P", "LR", "20240105");
+    deal("A1", "P", "LR", "20240101");
+    deal("C1", "I", "LR", "20240103");
+    TfrmReglist& list = open();
+    list.SortByColumn(1);
+    list.SortByColumn(0); // a new column keeps the direction: ascending
+    EXPECT_EQ(controls(), (QStringList{"C1", "A1", "B1"}));
+    list.SortByColumn(0); // the second click reverses
+    EXPECT_EQ(controls(), (QStringList{"B1", "A1", "C1"}));
+    list.SortByColumn(4);
+    EXPECT_EQ(controls(), (QStringList{"B1", "C1", "A1"}));
+}
+
+TEST_F(RegListWindowTest, FilterOverCurrentAndArchive) {
+    deal("X1", "P", "X", "20240110", {{"Lease2NameType", "1"}});
+    deal("X2", "T", "X", "20240110", {{"Lease2NameType", "7"}});
+    deal("N1", "I", "LR", "");
+    deal("L1", "I", "LR", "20240201");
+    addDeal(module_->RegPurgeTbl, {{"Control", "Z1"},
+                                   {"TransactionStatus", "T"},
+                                   {"PlateTagCode", "XI"},
+                                   {"NotaryDate", "20231201"},
+                                   {"Lease2NameType", "3"}});
+    TfrmReglist& list = open();
+    EXPECT_EQ(controls().size(), 4);
+    list.cbxTempTagsOnly->click();
+    EXPECT_TRUE(list.cbxFilter->isChecked());
+    QStringList shown = controls();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"X1", "Z1"}));
+    for (int r = 0; r < list.model->rowCount(); ++r)
+        EXPECT_EQ(list.model->rowAt(r).caption, list.model->rowAt(r).control() == "X1" ? "New" : "Lost");
+    list.cbxShowConverted->click();
+    EXPECT_EQ(controls().size(), 3);
+    list.cbxTempTagsOnly->click();
+    // Converted alone: the date condition on the current table; no date stays out.
+    shown = controls();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"L1", "X1", "X2"}));
+    list.cbxShowConverted->click();
+    EXPECT_FALSE(list.cbxFilter->isChecked());
+    EXPECT_EQ(controls().size(), 4);
+}
+
+TEST_F(RegListWindowTest, DeleteTypedInADateBoxDeletesNothing) {
+    deal("I1", "I");
+    TfrmReglist& list = open();
+    list.show();
+    select({"I1"});
+    list.deFilterBeginDate->setFocus();
+    ui_->queueAnswer(plat::BtnOk);
+    QTest::keyClick(list.deFilterBeginDate, Qt::Key_Delete);
+    EXPECT_EQ(controls(), QStringList{"I1"});
+    list.lvRegListGrid->setFocus();
+    QTest::keyClick(list.lvRegListGrid, Qt::Key_Delete);
+    EXPECT_TRUE(controls().isEmpty());
+}
+
+class RecordingImport : public DealImportServices {
+public:
+    void Execute(QWidget*, QStringList& importedControls) override {
+        ++runs;
+        importedControls << adds;
+    }
+    QStringList adds;
+    int runs = 0;
+};
+
+TEST_F(RegListWindowTest, GetDealsOpensTheImportedDeals) {
+    RecordingImport import;
+    setDealImportServices(&import);
+    deal("A1", "I");
+    Settings->SetImportType("D");
+    TfrmReglist& list = open();
+    EXPECT_TRUE(list.actGetDeals->isVisible());
+    import.adds = QStringList{"N1"};
+    deal("N1", "I");
+    list.actGetDealsExecute();
+    setDealImportServices(nullptr);
+    EXPECT_EQ(import.runs, 1);
+    QMap<QString, QChar> selected;
+    list.CollectSelected(selected);
+    EXPECT_EQ(selected.keys(), QStringList{"N1"});
+    EXPECT_TRUE(main_.calls.contains("ShowRegEntryForm 1"));
+    EXPECT_TRUE(list.actGetDeals->isEnabled());
+}
+
+TEST_F(RegListWindowTest, CompanyTypesDriveGetDealsAndCustFees) {
+    RecordingImport import;
+    setDealImportServices(&import);
+    Settings->SetImportType("D");
+    ActiveCompany->CompType = ctSalvage;
+    TfrmReglist& list = open();
+    list.UpdateGetDealsButton();
+    EXPECT_FALSE(list.actGetDeals->isEnabled());
+    ActiveCompany->CompType = ctTitleService;
+    list.UpdateGetDealsButton();
+    EXPECT_TRUE(list.actGetDeals->isEnabled());
+    list.Activated();
+    EXPECT_FALSE(list.lvRegListGrid->isColumnHidden(rcCustFees));
+    ActiveCompany->CompType = ctDealer;
+    list.Activated();
+    EXPECT_TRUE(list.lvRegListGrid->isColumnHidden(rcCustFees));
+    setDealImportServices(nullptr);
+}
+
+TEST_F(RegListWindowTest, ChangeControlNumberRenamesTheDeal) {
+    deal("I1", "I");
+    TfrmReglist& list = open();
+    select({"I1"});
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* box = dialog->findChild<QLineEdit*>();
+        QTest::keyClicks(box, "new-1");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    list.itChangeControlNumberClick();
+    EXPECT_EQ(controls(), QStringList{"NEW1"});
+}
+
+TEST_F(RegListWindowTest, InformationBoxTexts) {
+    deal("I1", "I", "LR", "20240101",
+         {{"Own1FirstName", "JOHN"},
+          {"Own1LastName", "SMITH"},
+          {"OwnNames", "1"},
+          {"Own2LastName", "DOE"},
+          {"OwnAddress1", "1 MAIN ST"},
+          {"OwnCity", "TOWSON"},
+          {"OwnState", "MD"},
+          {"OwnZIP", "21204"},
+          {"Own1Type", "I"},
+          {"LocalTax", "10000"},
+          {"EFTAmount", "5000"},
+          {"Msg1", "HIDDEN"},
+          {"Msg3", "THIRD"}});
+    deal("B2", "I", "LR", "20240101", {{"Own1LastName", "ACME"}, {"Own1Type", "L"}, {"LeaseName", "LESSEE"}});
+    TfRegInfo box;
+    EXPECT_EQ(box.ControlCombo->count(), 2);
+    box.SelectControl("I1");
+    const QStringList lines = box.memoInfo->toPlainText().split('\n');
+    EXPECT_EQ(lines.value(1), "SMITH, JOHN ");
+    EXPECT_EQ(lines.value(2), "1 MAIN ST");
+    EXPECT_EQ(lines.value(3), "TOWSON, MD 21204");
+    EXPECT_FALSE(box.memoInfo->toPlainText().contains("DOE"));
+    EXPECT_FALSE(box.memoInfo->toPlainText().contains("HIDDEN"));
+    EXPECT_EQ(lines.last(), "THIRD");
+    EXPECT_EQ(lines.value(lines.size() - 2), "Messages");
+    // A dealer without a TradeBody date: no allowance.
+    EXPECT_TRUE(lines.value(6).startsWith("$100.00      $0.00        $100.00"));
+    box.SelectControl("B2");
+    EXPECT_TRUE(box.memoInfo->toPlainText().contains("Lessee Information"));
+    box.SelectControl("GONE");
+    EXPECT_TRUE(box.memoInfo->toPlainText().contains("LESSEE"));
+    db::Database::dbCompany().execSql("delete from Regt where Control = ?", {"I1"});
+    box.SelectControl("I1");
+    EXPECT_TRUE(box.memoInfo->toPlainText().isEmpty());
+}
+
+TEST_F(RegListWindowTest, ControlChgDialog) {
+    deal("TAKEN1", "I");
+    TfrmControlChg dialog;
+    dialog.show();
+    QTest::keyClicks(dialog.edNewControlNumber, "abc-1");
+    EXPECT_EQ(dialog.edNewControlNumber->text(), "ABC1");
+    QTest::keyClicks(dialog.edNewControlNumber, "23456");
+    EXPECT_EQ(dialog.edNewControlNumber->text(), "ABC12345");
+    EXPECT_TRUE(dialog.btnOK->isEnabled());
+    dialog.edNewControlNumber->setText("taken1");
+    EXPECT_EQ(dialog.edNewControlNumber->text(), "TAKEN1");
+    EXPECT_FALSE(dialog.btnOK->isEnabled());
+    // Taken between typing and OK: the dialog stays open.
+    dialog.edNewControlNumber->setText("LATE1");
+    deal("LATE1", "I");
+    dialog.btnOK->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(ui_->texts().contains("Control number LATE1 is already in use"));
+    dialog.edNewControlNumber->setText("FREE1");
+    dialog.CancelBtn->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.NewControlNumber(), "");
+    TfrmControlChg suggest;
+    suggest.OldPlateTagCode = "XI";
+    suggest.SuggestControlNumber("12345T");
+    EXPECT_EQ(suggest.NewControlNumber(), "12345R");
+}
+
+TEST_F(RegListWindowTest, RegTypeAndPromptDialogs) {
+    TRegTypeForm type;
+    type.SetSelectedType(15);
+    EXPECT_EQ(type.SelectedType(), 1);
+    type.SetSelectedType(18);
+    EXPECT_EQ(type.SelectedType(), 18);
+
+    TInqNewForm prompt;
+    prompt.show();
+    EXPECT_FALSE(prompt.btnOK->isEnabled());
+    QTest::keyClicks(prompt.ControlBox, "ab-12");
+    EXPECT_EQ(prompt.ControlNumber(), "AB12");
+    EXPECT_TRUE(prompt.btnOK->isEnabled());
+    prompt.ControlBox->clear();
+    QTest::keyClick(prompt.ControlBox, Qt::Key_Return);
+    EXPECT_EQ(prompt.result(), QDialog::Rejected);
+    EXPECT_FALSE(prompt.isVisible());
+}
+
+TEST_F(RegListWindowTest, RegisteredAsChildKindZero) {
+    InstallRegistrationList();
+    const ChildWindowClass* c = ChildWindowClassOf(ChildKind::RegistrationList);
+    ASSERT_NE(c, nullptr);
+    std::unique_ptr<QWidget> window(c->create(nullptr));
+    c->setReportMode(window.get(), true);
+    EXPECT_EQ(window->windowTitle(), "Registration Reports");
+    c->setReportMode(window.get(), false);
+    EXPECT_EQ(window->windowTitle(), "Title & Registration List");
+    deal("S1", "I");
+    module_->SwitchCompany();
+    EXPECT_EQ(static_cast<TfrmReglist*>(window.get())->model->rowCount(), 1);
+}
+
+} // namespace

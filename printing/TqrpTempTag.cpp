@@ -192,8 +192,8 @@ void TqrpTempTag::build() {
     };
     auto row = [&](const char* captionName, const QString& caption, const char* valueName, double x, double yy,
                    double captionWidth, double valueWidth, std::function<QString()> fn) {
-        label(QString::fromLatin1(captionName), in(x, yy, captionWidth, 0.17), caption, 8, true);
-        value(QString::fromLatin1(valueName), in(x + captionWidth, yy, valueWidth, 0.17), 8, false, std::move(fn));
+        label(QString::fromLatin1(captionName), in(x, yy, captionWidth, 0.16), caption, 8, true);
+        value(QString::fromLatin1(valueName), in(x + captionWidth, yy, valueWidth, 0.16), 8, false, std::move(fn));
     };
 
     // Vehicle and owner box (left).

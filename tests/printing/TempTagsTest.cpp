@@ -248,6 +248,16 @@ TEST_F(TempTags, TheFourTagKinds) {
             }
         }
 
+        // No two texts overlap (a memo's lines are one box).
+        QList<const PreparedItem*> texts;
+        for (const PreparedItem& item : p.items)
+            if (item.type == PreparedItem::Text && !item.text.isEmpty())
+                texts << &item;
+        for (int i = 0; i < texts.size(); ++i)
+            for (int j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(texts[i]->rect.adjusted(0.5, 0.5, -0.5, -0.5).intersects(texts[j]->rect))
+                    << texts[i]->name.toStdString() << " / " << texts[j]->name.toStdString();
+
         // What a reader of the PDF finds.
         const QString text = pdfTextOf(r);
         for (const QString& expected : {QString("T123456"), QString("Exp: 01/31/2027"), QString("SMITH, JOHN Q"),

@@ -69,7 +69,7 @@ struct TagVariant {
     std::uint8_t kind;
     const char* formName;
     bool motorcycle;
-    bool sixtyDay;           // dealer box, "SOLD BY: " tag line, delivery date
+    bool sixtyDay;            // dealer box, "SOLD BY: " tag line, delivery date
     const char* fixedTagLine; // in-transit tag line; nullptr: "SOLD BY: " + dealer name
     const char* certificateTitle;
     const char* validityLine;

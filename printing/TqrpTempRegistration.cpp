@@ -9,20 +9,25 @@ using namespace rpt;
 
 namespace {
 
-QRectF in(double x, double y, double w, double h) { return QRectF(inch(x), inch(y), inch(w), inch(h)); }
+QRectF in(double x, double y, double w, double h) {
+    return QRectF(inch(x), inch(y), inch(w), inch(h));
+}
 
 } // namespace
 
-QStringList TqrpTempRegistration::InformationLines(const QString& customerAgentPhone, const QString& ttyPhone) {
+QStringList TqrpTempRegistration::InformationLines(const QString& customerAgentPhone,
+                                                   const QString& ttyPhone) {
     QStringList lines;
     if (!customerAgentPhone.trimmed().isEmpty())
-        lines << QStringLiteral("For information call an MVA customer agent at %1.").arg(customerAgentPhone.trimmed());
+        lines << QStringLiteral("For information call an MVA customer agent at %1.")
+                     .arg(customerAgentPhone.trimmed());
     if (!ttyPhone.trimmed().isEmpty())
         lines << QStringLiteral("TTY for the hearing impaired: %1.").arg(ttyPhone.trimmed());
     return lines;
 }
 
-TqrpTempRegistration::TqrpTempRegistration(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrpTempRegistration")) {
+TqrpTempRegistration::TqrpTempRegistration(TdmReport& hub)
+    : TPrintoutForm(hub, QStringLiteral("qrpTempRegistration")) {
     page.paper = PaperKind::A4;
     page.orientation = PageOrientation::Portrait;
     page.units = PageUnits::Inches;
@@ -49,10 +54,12 @@ TqrpTempRegistration::TqrpTempRegistration(TdmReport& hub) : TPrintoutForm(hub, 
 
     // Heading.
     band->addShape(QStringLiteral("shpCard"), in(0, 0, 7.2, 6.3), ShapeKind::Rectangle, 2);
-    band->addImage(QStringLiteral("imgPicture"), in(0.15, 0.15, 1.5, 0.9), TqrpTempTag::FormPicture(QStringLiteral("TempRegistration.png")));
+    band->addImage(QStringLiteral("imgPicture"), in(0.15, 0.15, 1.5, 0.9),
+                   TqrpTempTag::FormPicture(QStringLiteral("TempRegistration.png")));
     label("qrlAgency", in(1.9, 0.15, 5.0, 0.25), QStringLiteral("Motor Vehicle Administration"), 14, true);
     label("qrlAgencyAddr1", in(1.9, 0.45, 5.0, 0.2), QStringLiteral("6601 Ritchie Highway, N.E."), 10, false);
-    label("qrlAgencyAddr2", in(1.9, 0.65, 5.0, 0.2), QStringLiteral("Glen Burnie, Maryland 21062"), 10, false);
+    label("qrlAgencyAddr2", in(1.9, 0.65, 5.0, 0.2), QStringLiteral("Glen Burnie, Maryland 21062"), 10,
+          false);
     band->addShape(QStringLiteral("shpHeading"), in(0, 1.15, 7.2, 0.02), ShapeKind::HorLine, 1);
 
     // Title and expiry.
@@ -74,24 +81,29 @@ TqrpTempRegistration::TqrpTempRegistration(TdmReport& hub) : TPrintoutForm(hub, 
     };
     const Box boxes[] = {
         {"qrlYearCaption", "YEAR", "qrdYear", 0.5, 1.6, 18, [this] { return field("VehYear"); }},
-        {"qrlMakeCaption", "MAKE", "qrlMake", 2.2, 1.6, 18, [this] { return TempTagRules::CardMake(field("VehMake")); }},
+        {"qrlMakeCaption", "MAKE", "qrlMake", 2.2, 1.6, 18,
+         [this] { return TempTagRules::CardMake(field("VehMake")); }},
         {"qrlTitleCaption", "TITLE", "qrdTitleNum", 3.9, 2.8, 18, [this] { return field("TitleNum"); }},
     };
     for (const Box& b : boxes) {
         band->addShape(QString::fromLatin1(b.captionName) + QStringLiteral("Box"), in(b.x, 4.0, b.w, 0.75),
                        ShapeKind::Rectangle, 1);
-        centred(label(b.captionName, in(b.x + 0.05, 4.03, b.w - 0.1, 0.2), QString::fromLatin1(b.caption), 9, true));
+        centred(label(b.captionName, in(b.x + 0.05, 4.03, b.w - 0.1, 0.2), QString::fromLatin1(b.caption), 9,
+                      true));
         centred(value(b.valueName, in(b.x + 0.05, 4.25, b.w - 0.1, 0.4), b.points, true, b.fn));
     }
 
     // Notice.
-    centred(label("qrlNotice1", in(0.2, 4.95, 6.8, 0.25), QStringLiteral("Please place this TEMPORARY REGISTRATION"), 12, true));
-    centred(label("qrlNotice2", in(0.2, 5.2, 6.8, 0.25), QStringLiteral("in the rear window of your vehicle."), 12, true));
+    centred(label("qrlNotice1", in(0.2, 4.95, 6.8, 0.25),
+                  QStringLiteral("Please place this TEMPORARY REGISTRATION"), 12, true));
+    centred(label("qrlNotice2", in(0.2, 5.2, 6.8, 0.25),
+                  QStringLiteral("in the rear window of your vehicle."), 12, true));
     for (int i = 0; i < 2; ++i) {
         const QByteArray name = "qrlInformation" + QByteArray::number(i + 1);
         centred(value(name.constData(), in(0.2, 5.6 + 0.22 * i, 6.8, 0.2), 9, false, [i] {
-            const QStringList lines = InformationLines(Settings ? Settings->MVACustomerAgentPhone() : QString(),
-                                                       Settings ? Settings->MVATtyPhone() : QString());
+            const QStringList lines =
+                InformationLines(Settings ? Settings->MVACustomerAgentPhone() : QString(),
+                                 Settings ? Settings->MVATtyPhone() : QString());
             return i < lines.size() ? lines[i] : QString();
         }));
     }

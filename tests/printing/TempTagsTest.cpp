@@ -4,7 +4,6 @@
 // rendered PDF, the tag above the cut line, the white-on-black expiry), the
 // colour table's failure, and the dispatcher's one-tag-a-run printing.
 #include "DealFixture.h"
-
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/TempTagRules.h"
 #include "printing/TqrpTempRegistration.h"
@@ -33,12 +32,12 @@ TEST(TempTagRules, AutomobileColours) {
     };
     const Case cases[] = {
         {kColors, "BLKRED", "BLACK", "RED"},
-        {{"BLACK|BLK"}, "BLKRED", "BLACK", "RED"},         // unknown second code printed as stored
-        {{"BLACK|BLK"}, "BLK", "BLACK", ""},                // one colour: no second
-        {kColors, "XYZ", "XYZ", ""},                        // unknown code kept
-        {kColors, "BLKR", "BLACK", ""},                     // four characters: no second colour
+        {{"BLACK|BLK"}, "BLKRED", "BLACK", "RED"}, // unknown second code printed as stored
+        {{"BLACK|BLK"}, "BLK", "BLACK", ""},       // one colour: no second
+        {kColors, "XYZ", "XYZ", ""},               // unknown code kept
+        {kColors, "BLKR", "BLACK", ""},            // four characters: no second colour
         {kColors, "", "", ""},
-        {{"BLACK|blk"}, "BLK", "BLK", ""},                  // codes match exactly
+        {{"BLACK|blk"}, "BLK", "BLK", ""}, // codes match exactly
     };
     for (const Case& c : cases) {
         EXPECT_EQ(T::AutoColor1(c.table, c.column), c.color1) << c.column.toStdString();
@@ -71,7 +70,7 @@ TEST(TempTagRules, CutToLetters) {
         {"HARLEY-DAVIDSON", true, 21, "HARLEY"},
         {"DARK BLUE", false, 21, "DARK"},
         {"DARK BLUE", true, 21, "DARK BLUE"},
-        {"  12-34 ABC-D", true, 21, "12-34 ABC"},          // text before the first letter stays
+        {"  12-34 ABC-D", true, 21, "12-34 ABC"}, // text before the first letter stays
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", true, 21, "ABCDEFGHIJKLMNOPQRSTU"},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", true, 22, "ABCDEFGHIJKLMNOPQRSTUV"},
         {"ABCDEFGHIJKLMNOPQRSTU VW", true, 22, "ABCDEFGHIJKLMNOPQRSTU"}, // cut blank trimmed
@@ -89,8 +88,10 @@ TEST(TempTagRules, CombinedVehicleText) {
     EXPECT_EQ(T::CombinedVehicleText("", "MC", "", "2007"), "MC   2007");
     EXPECT_EQ(T::CombinedVehicleText("", "", "", ""), "");
     // 22 characters fit on the automobile forms where 21 do not.
-    EXPECT_EQ(T::CombinedVehicleText("ABCDEFGHIJ", "KLMN", "OPQR", "2001", 21), "ABCDEFGHIJ   KLMN   O   2001");
-    EXPECT_EQ(T::CombinedVehicleText("ABCDEFGHIJ", "KLMN", "OPQR", "2001", 22), "ABCDEFGHIJ   KLMN   OP   2001");
+    EXPECT_EQ(T::CombinedVehicleText("ABCDEFGHIJ", "KLMN", "OPQR", "2001", 21),
+              "ABCDEFGHIJ   KLMN   O   2001");
+    EXPECT_EQ(T::CombinedVehicleText("ABCDEFGHIJ", "KLMN", "OPQR", "2001", 22),
+              "ABCDEFGHIJ   KLMN   OP   2001");
 }
 
 TEST(TempTagRules, CoOwnerOfALeaseAndOfOthers) {
@@ -134,8 +135,7 @@ QString pdfTextOf(const PreparedReport& r, int page = 0) {
     const QString path = dir.filePath("doc.pdf");
     ReportRenderer::writePdf(r, path);
     std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(path));
-    if (!doc)
-        return "<no pdf>";
+    if (!doc) return "<no pdf>";
     std::unique_ptr<Poppler::Page> p(doc->page(page));
     return p ? p->text(QRectF()).simplified() : QString();
 }
@@ -147,7 +147,8 @@ protected:
         writeColors({"BLACK|BLK", "RED|RED", "DARK BLUE|DBL"});
         db::Table make(AppPaths->TblsDir, "Make");
         make.open();
-        for (const auto& [name, code] : {std::pair{"HARLEY-DAVIDSON", "HD"}, std::pair{"CHEVROLET", "CHEV"}}) {
+        for (const auto& [name, code] :
+             {std::pair{"HARLEY-DAVIDSON", "HD"}, std::pair{"CHEVROLET", "CHEV"}}) {
             make.append();
             make["FullName"].setAsString(name);
             make["DMVMakeCode"].setAsString(code);
@@ -178,7 +179,11 @@ protected:
             .set("OwnSupp2", "J99");
     }
     static DealBuilder motorcycle(const QString& control) {
-        return car(control).set("VehMake", "HD").set("VehBody", "MCY").set("Lease2Character", "DBL").set("VehYear", "2007");
+        return car(control)
+            .set("VehMake", "HD")
+            .set("VehBody", "MCY")
+            .set("Lease2Character", "DBL")
+            .set("VehYear", "2007");
     }
 };
 
@@ -237,11 +242,13 @@ TEST_F(TempTags, TheFourTagKinds) {
         const double cut = p.item("shpCutLine")->rect.top();
         for (const char* above : {"qrdPlate", "qrlExpDate", "qrlTagLine", "qrlState1", "imgState"})
             EXPECT_LT(p.item(above)->rect.bottom(), cut) << above;
-        for (const char* below : {"qrlOwner", "qrlCoOwner", "qrlAddress", "qrmCertification", "qrlSigOwnerCaption"})
+        for (const char* below :
+             {"qrlOwner", "qrlCoOwner", "qrlAddress", "qrmCertification", "qrlSigOwnerCaption"})
             EXPECT_GT(p.item(below)->rect.top(), cut) << below;
         // Every text inside the page less a quarter inch.
-        const QRectF inside = QRectF(QPointF(0, 0), p.size).adjusted(inch(0.25) - 0.5, inch(0.25) - 0.5, 0.5 - inch(0.25),
-                                                                     0.5 - inch(0.25));
+        const QRectF inside =
+            QRectF(QPointF(0, 0), p.size)
+                .adjusted(inch(0.25) - 0.5, inch(0.25) - 0.5, 0.5 - inch(0.25), 0.5 - inch(0.25));
         for (const PreparedItem& item : p.items) {
             if (item.type == PreparedItem::Text) {
                 EXPECT_TRUE(inside.contains(item.rect)) << item.name.toStdString();
@@ -251,8 +258,7 @@ TEST_F(TempTags, TheFourTagKinds) {
         // No two texts overlap (a memo's lines are one box).
         QList<const PreparedItem*> texts;
         for (const PreparedItem& item : p.items)
-            if (item.type == PreparedItem::Text && !item.text.isEmpty())
-                texts << &item;
+            if (item.type == PreparedItem::Text && !item.text.isEmpty()) texts << &item;
         for (int i = 0; i < texts.size(); ++i)
             for (int j = i + 1; j < texts.size(); ++j)
                 EXPECT_FALSE(texts[i]->rect.adjusted(0.5, 0.5, -0.5, -0.5).intersects(texts[j]->rect))
@@ -260,8 +266,9 @@ TEST_F(TempTags, TheFourTagKinds) {
 
         // What a reader of the PDF finds.
         const QString text = pdfTextOf(r);
-        for (const QString& expected : {QString("T123456"), QString("Exp: 01/31/2027"), QString("SMITH, JOHN Q"),
-                                        QString("JONES, MARY"), QString(c.title), QString(c.tagLine)})
+        for (const QString& expected :
+             {QString("T123456"), QString("Exp: 01/31/2027"), QString("SMITH, JOHN Q"),
+              QString("JONES, MARY"), QString(c.title), QString(c.tagLine)})
             EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
         for (const QString& line : v->certificationLines) {
             const QStringList words = line.simplified().split(' ');
@@ -272,8 +279,8 @@ TEST_F(TempTags, TheFourTagKinds) {
         // The expiry bar is black with white text pixels inside.
         const QImage png = ReportRenderer::renderPage(p, 100);
         const QRectF bar = p.item("shpExpBar")->rect;
-        const QRect px(int(bar.left() * 100 / 72) + 2, int(bar.top() * 100 / 72) + 2, int(bar.width() * 100 / 72) - 4,
-                       int(bar.height() * 100 / 72) - 4);
+        const QRect px(int(bar.left() * 100 / 72) + 2, int(bar.top() * 100 / 72) + 2,
+                       int(bar.width() * 100 / 72) - 4, int(bar.height() * 100 / 72) - 4);
         int black = 0, white = 0;
         for (int y = px.top(); y <= px.bottom(); ++y)
             for (int x = px.left(); x <= px.right(); ++x) {
@@ -304,8 +311,8 @@ TEST_F(TempTags, AutomobileValues) {
 }
 
 TEST_F(TempTags, LeaseRowPrintsTheLessee) {
-    const PreparedReport r = previewDeal(rk60dayTempTagAuto,
-                                         car("D1").lease("ALLY LEASING #2", "1 LEASE WAY").set("Lease2DOB", "DE"));
+    const PreparedReport r = previewDeal(
+        rk60dayTempTagAuto, car("D1").lease("ALLY LEASING #2", "1 LEASE WAY").set("Lease2DOB", "DE"));
     const PreparedPage& p = r.pages[0];
     EXPECT_EQ(p.textsOf("qrlCoOwner"), QStringList{"ALLY LEASING #2"});
     EXPECT_EQ(p.textsOf("qrlCoOwnerId"), QStringList{"LS99"});
@@ -324,8 +331,9 @@ TEST_F(TempTags, MotorcycleValues) {
     EXPECT_EQ(p.item("qrlColor2"), nullptr);
 
     // An unknown make, body and colour print as stored; nothing for the model.
-    const PreparedReport u = previewDeal(rkInTransitMC, motorcycle("D1").set("VehMake", "KAWK").set("VehBody", "ZZZ")
-                                                         .set("Lease2Character", "BLKRED"));
+    const PreparedReport u = previewDeal(
+        rkInTransitMC,
+        motorcycle("D1").set("VehMake", "KAWK").set("VehBody", "ZZZ").set("Lease2Character", "BLKRED"));
     const PreparedPage& q = u.pages[0];
     EXPECT_EQ(q.textsOf("qrlMake"), QStringList{"KAWK"});
     EXPECT_EQ(q.textsOf("qrlModel"), QStringList{""});
@@ -354,7 +362,8 @@ TEST_F(TempTags, DispatcherPrintsOneTagARunAfterItsPrompt) {
     Settings->SetTempTagPrinterPrompt(true);
     selectDeals();
     EXPECT_EQ(hub_->PrintReport(rk60dayTempTagAuto, 1), 0);
-    EXPECT_EQ(ui_->texts(), QStringList({"Insert Temp Tag #T100001", "Insert Temp Tag #T100002", "Insert Temp Tag #T100003"}));
+    EXPECT_EQ(ui_->texts(), QStringList({"Insert Temp Tag #T100001", "Insert Temp Tag #T100002",
+                                         "Insert Temp Tag #T100003"}));
     ASSERT_EQ(printers_->jobs().size(), 3);
     for (int i = 0; i < 3; ++i) {
         const auto& job = printers_->jobs()[i];
@@ -392,8 +401,9 @@ TEST_F(TempTags, TemporaryRegistrationCard) {
     EXPECT_EQ(p.textsOf("qrlExpDate"), QStringList{"01/31/2027"});
     EXPECT_EQ(p.textsOf("qrlInformation1"), QStringList{""}); // no number is made up
     const QString text = pdfTextOf(r);
-    for (const char* expected : {"Temporary", "Registration", "EXPIRES ON", "Motor Vehicle Administration",
-                                 "Please place this TEMPORARY REGISTRATION", "in the rear window of your vehicle."})
+    for (const char* expected :
+         {"Temporary", "Registration", "EXPIRES ON", "Motor Vehicle Administration",
+          "Please place this TEMPORARY REGISTRATION", "in the rear window of your vehicle."})
         EXPECT_TRUE(text.contains(expected)) << expected;
 
     EXPECT_TRUE(TqrpTempRegistration::InformationLines("", "").isEmpty());
@@ -408,10 +418,10 @@ TEST_F(TempTags, TemporaryRegistrationCard) {
 // One PNG a kind, written for a person to look at (not compared).
 TEST_F(TempTags, PagesRenderForALook) {
     const QString folder = qEnvironmentVariable("PLOVAN_TEMPTAG_PNG");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set PLOVAN_TEMPTAG_PNG to a folder to write the pictures";
+    if (folder.isEmpty()) GTEST_SKIP() << "set PLOVAN_TEMPTAG_PNG to a folder to write the pictures";
     QDir().mkpath(folder);
-    for (TReportKind kind : {rk60dayTempTagAuto, rk60dayTempTagMC, rkInTransitAuto, rkInTransitMC, rkTempRegistration}) {
+    for (TReportKind kind :
+         {rk60dayTempTagAuto, rk60dayTempTagMC, rkInTransitAuto, rkInTransitMC, rkTempRegistration}) {
         const bool mc = kind == rk60dayTempTagMC || kind == rkInTransitMC;
         ReportRenderer::writePng(previewDeal(kind, mc ? motorcycle("D1") : car("D1")), 0,
                                  folder + QStringLiteral("/kind%1.png").arg(kind), 100);

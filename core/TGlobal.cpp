@@ -79,6 +79,11 @@ const TSettingKey kReceiptCopies{"ReceiptCopies", ivInteger, [] { return vInt(1)
 const TSettingKey kMVAFraudHotline{"MVAFraudHotline", ivString, [] { return QVariant(QString()); }, S::Application};
 const TSettingKey kMVAWebAddress{"MVAWebAddress", ivString, [] { return QVariant(QStringLiteral("www.mva.maryland.gov")); },
                                  S::Application};
+// The agency's telephone numbers of the temporary registration card; no
+// number is printed until a site sets it.
+const TSettingKey kMVACustomerAgentPhone{"MVACustomerAgentPhone", ivString, [] { return QVariant(QString()); },
+                                         S::Application};
+const TSettingKey kMVATtyPhone{"MVATtyPhone", ivString, [] { return QVariant(QString()); }, S::Application};
 const TSettingKey kReportPrinterPrintPullTicket{"ReportPrinterPrintPullTicket", ivBoolean,
                                                 [] { return QVariant(true); }, S::Application};
 const TSettingKey kReportPrinterPrintReceipt{"ReportPrinterPrintReceipt", ivBoolean, [] { return QVariant(true); },
@@ -254,6 +259,7 @@ const std::vector<const TSettingKey*>& TGlobal::Keys() {
         &kImportXMLFile, &kImportXMLLogging, &kImportXSLTFile, &kWeightImport, &kDirImpDefaultImportTransType,
         &kDirImpDefaultImportBy, &kGhostedSystemSecurity, &kInquiryPrint, &kPreloadPrint, &kRTCFilter,
         &kPullTicketCopies, &kVR18Copies, &kVR28Copies, &kReceiptCopies, &kMVAFraudHotline, &kMVAWebAddress,
+        &kMVACustomerAgentPhone, &kMVATtyPhone,
         &kReportPrinterPrintPullTicket,
         &kReportPrinterPrintReceipt, &kReportPrinterPrintVR18, &kReportPrinterPrintVR3, &kReportPrinterPrintVR28,
         &kReportPrinterPrintVR5, &kReportPrinterPrintVR9, &kLaserRegCert, &kTempTagPrinterPrompt,
@@ -385,6 +391,10 @@ QString TGlobal::MVAFraudHotline() const { return get(kMVAFraudHotline).toString
 void TGlobal::SetMVAFraudHotline(const QString& value) { put(kMVAFraudHotline, value); }
 QString TGlobal::MVAWebAddress() const { return get(kMVAWebAddress).toString(); }
 void TGlobal::SetMVAWebAddress(const QString& value) { put(kMVAWebAddress, value); }
+QString TGlobal::MVACustomerAgentPhone() const { return get(kMVACustomerAgentPhone).toString(); }
+void TGlobal::SetMVACustomerAgentPhone(const QString& value) { put(kMVACustomerAgentPhone, value); }
+QString TGlobal::MVATtyPhone() const { return get(kMVATtyPhone).toString(); }
+void TGlobal::SetMVATtyPhone(const QString& value) { put(kMVATtyPhone, value); }
 bool TGlobal::ReportPrinterPrintPullTicket() const { return get(kReportPrinterPrintPullTicket).toBool(); }
 void TGlobal::SetReportPrinterPrintPullTicket(bool value) { put(kReportPrinterPrintPullTicket, value); }
 bool TGlobal::ReportPrinterPrintReceipt() const { return get(kReportPrinterPrintReceipt).toBool(); }

@@ -168,6 +168,12 @@ public:
     void SetMVAFraudHotline(const QString& value);
     QString MVAWebAddress() const;
     void SetMVAWebAddress(const QString& value);
+    // The agency's customer-agent and TTY telephone numbers printed on the
+    // temporary registration card (empty: the line is left out).
+    QString MVACustomerAgentPhone() const;
+    void SetMVACustomerAgentPhone(const QString& value);
+    QString MVATtyPhone() const;
+    void SetMVATtyPhone(const QString& value);
     bool ReportPrinterPrintPullTicket() const;
     void SetReportPrinterPrintPullTicket(bool value);
     bool ReportPrinterPrintReceipt() const;

@@ -11,6 +11,8 @@
 #include "printing/TqrRegCert2011.h"
 #include "printing/TqrRenewal.h"
 #include "printing/TqrReserved.h"
+#include "printing/TqrpTempRegistration.h"
+#include "printing/TqrpTempTag.h"
 
 namespace {
 
@@ -38,4 +40,11 @@ void RegisterAllPrintouts() {
     registerForm<TqrPullTicket>(rkPullTicket);
     registerForm<TqrRenewal>(rkRenewal);
     registerForm<TqrMVAReceipt>(rkMVAReceipt);
+
+    // Temporary tags, in-transit tags and the temporary registration card.
+    registerForm<Tqrp60dayTempTagAuto>(rk60dayTempTagAuto);
+    registerForm<Tqrp60dayTempTagMC>(rk60dayTempTagMC);
+    registerForm<TqrpInTransitAuto>(rkInTransitAuto);
+    registerForm<TqrpInTransitMC>(rkInTransitMC);
+    registerForm<TqrpTempRegistration>(rkTempRegistration);
 }

@@ -337,16 +337,16 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
     case rk60dayTempTagMC:
     case rkInTransitAuto:
     case rkInTransitMC: {
+        // One tag a run, each after the prompt naming its plate: the clerk
+        // puts that tag's stock into the slot before it prints.
         const bool prompt = out == 1 && Settings && Settings->TempTagPrinterPrompt();
-        for (Query.first(); !Query.eof(); Query.next()) {
-            if (prompt) {
+        printRowByRow(form, [this, prompt] {
+            if (prompt)
                 plat::ui().showMessage(
                     QStringLiteral("Insert Temp Tag #") + Query.fieldByName(QStringLiteral("Plate")).asString(),
                     plat::MsgIcon::Information);
-                Query.first();
-            }
-            printOnce(form);
-        }
+            return true;
+        });
         return;
     }
     case rkSalvageCertificate: {

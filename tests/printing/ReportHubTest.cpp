@@ -307,14 +307,17 @@ TEST_F(ReportHub, TemporaryTagAndSalvagePrompts) {
         TReportOutput out;
         bool setting;
         QStringList prompts;
+        int jobs;
     };
     const Case cases[] = {
-        {rk60dayTempTagAuto, 3, true, {}},
-        {rk60dayTempTagAuto, 1, false, {}},
-        {rk60dayTempTagAuto, 1, true, {"Insert Temp Tag #TT123"}},
-        {rkSalvageCertificate, 1, false, {}},
-        {rkSalvageCertificate, 3, true, {}},
-        {rkSalvageCertificate, 1, true, {"Insert Salvage Certificate #SV9"}},
+        // Temporary tags print one row a run, each after its own prompt.
+        {rk60dayTempTagAuto, 3, true, {}, 2},
+        {rk60dayTempTagAuto, 1, false, {}, 2},
+        {rk60dayTempTagAuto, 1, true, {"Insert Temp Tag #TT123", "Insert Temp Tag #TT124"}, 2},
+        // A bound salvage certificate form prints every row in its one run.
+        {rkSalvageCertificate, 1, false, {}, 1},
+        {rkSalvageCertificate, 3, true, {}, 1},
+        {rkSalvageCertificate, 1, true, {"Insert Salvage Certificate #SV9"}, 1},
     };
     for (const Case& c : cases) {
         settings_.SetTempTagPrinterPrompt(c.setting);
@@ -324,10 +327,11 @@ TEST_F(ReportHub, TemporaryTagAndSalvagePrompts) {
         selectDeals();
         EXPECT_EQ(hub_->PrintReport(c.kind, c.out), 0);
         EXPECT_EQ(ui_->texts(), c.prompts) << int(c.kind) << " " << int(c.out);
-        // A bound form prints every row in its one run.
-        ASSERT_EQ(printers_->jobs().size(), 1);
-        EXPECT_EQ(printers_->jobs()[0].job.pageCount, 1);
-        EXPECT_EQ(printers_->jobs()[0].job.printer, c.kind == rkSalvageCertificate ? "Office" : "Tags");
+        ASSERT_EQ(printers_->jobs().size(), c.jobs) << int(c.kind) << " " << int(c.out);
+        for (const auto& job : printers_->jobs()) {
+            EXPECT_EQ(job.job.pageCount, 1);
+            EXPECT_EQ(job.job.printer, c.kind == rkSalvageCertificate ? "Office" : "Tags");
+        }
     }
 }
 

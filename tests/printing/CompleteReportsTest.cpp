@@ -13,12 +13,14 @@
 #include "printing/TqrTagReturn.h"
 #include "printing/TqrTagReturnReceipt.h"
 #include "printing/engine/ReportError.h"
+#include "printing/engine/ReportRenderer.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <poppler-qt6.h>
 
 using namespace rpt;
 using dealfixture::DealBuilder;
@@ -252,6 +254,46 @@ TEST_F(CompleteReports, TotalsAtTheThirtyTwoBitLimit) {
     EXPECT_TRUE(previews_.shown.isEmpty());
     ASSERT_EQ(errors_.size(), 1);
     EXPECT_TRUE(errors_[0].contains("fee subtotal")) << errors_[0].toStdString();
+}
+
+TEST_F(CompleteReports, PrintedTotalFeesAddUpToTheDepositInThePdf) {
+    hub_->ReportDay = "20261210";
+    const char* codes[] = {"N", "SR", "T", "X", "N", "SR"};
+    for (int i = 0; i < 6; ++i)
+        done(QString("%1").arg(i + 1, 8, 10, QChar('0')), codes[i], codes[i] == QString("SR") ? "RENC" : "REGT")
+            .set("EFTAmount", QString::number(10001 * (i + 1) + 7)).insert();
+    selectDeals();
+    hub_->Query.setSql(QStringList{"select * from Regt", "order by PlateTagCode, TransType, Control"});
+    const PreparedReport r = preview(rkComplete);
+    ASSERT_EQ(r.pageCount(), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("complete.pdf");
+    ReportRenderer::writePdf(r, path);
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(path));
+    ASSERT_TRUE(doc);
+    std::unique_ptr<Poppler::Page> page(doc->page(0));
+    ASSERT_TRUE(page);
+    const auto words = page->textList();
+    // The word the PDF holds inside an element's box.
+    auto wordIn = [&](const QRectF& box) {
+        for (const auto& w : words)
+            if (box.adjusted(-1, -1, 1, 1).contains(w->boundingBox().center()))
+                return w->text();
+        return QString();
+    };
+    qint64 sum = 0;
+    int read = 0;
+    for (const PreparedItem* item : r.pages[0].itemsNamed("qrlTotalFee")) {
+        const QString text = wordIn(item->rect);
+        ASSERT_FALSE(text.isEmpty());
+        sum += qRound64(text.toDouble() * 100);
+        ++read;
+    }
+    EXPECT_EQ(read, 6);
+    const PreparedItem* deposit = r.pages[0].item("qrlTotalFees");
+    ASSERT_NE(deposit, nullptr);
+    EXPECT_EQ(qRound64(wordIn(deposit->rect).toDouble() * 100), sum);
+    EXPECT_EQ(sum, 10001 * 21 + 42);
 }
 
 // ---- TqrCompleteSalvage --------------------------------------------------------------------

@@ -18,7 +18,7 @@ constexpr double kLine = 12;
 constexpr double kX[] = {0, 128, 216, 304, 392, 480, 606};
 constexpr double kW[] = {126, 86, 86, 86, 86, 124, 114};
 
-QString dashes() { return QString(120, QLatin1Char('-')); }
+QString dashes() { return QString(100, QLatin1Char('-')); }
 
 ReportElement* cell(ReportBand* b, const QString& name, int col, double y, const QString& text = QString(),
                     double width = 0) {

@@ -16,13 +16,14 @@ constexpr double kLine = 12;
 constexpr double kX[] = {0, 66, 142, 206, 296, 372, 452};
 constexpr double kW[] = {64, 74, 62, 86, 74, 78, 88};
 
-QString dashes() { return QString(90, QLatin1Char('-')); }
+QString dashes() {
+    return QString(90, QLatin1Char('-'));
+}
 
 ReportElement* cell(ReportBand* b, const QString& name, int col, double y, const QString& text = QString()) {
     auto* e = b->addLabel(name, QRectF(kX[col], y, kW[col], kLine), text);
     e->autoSize = false;
-    if (col >= 3)
-        e->alignment = Qt::AlignRight | Qt::AlignTop;
+    if (col >= 3) e->alignment = Qt::AlignRight | Qt::AlignTop;
     return e;
 }
 
@@ -61,14 +62,17 @@ TqrComplete::TqrComplete(TdmReport& hub, const QString& formName, bool salvage)
     reportTitle = QStringLiteral("COMPLETE TRANSACTION REPORT");
 }
 
-QString TqrComplete::field(const QString& name) const { return hub().Query.fieldByName(name).asString(); }
+QString TqrComplete::field(const QString& name) const {
+    return hub().Query.fieldByName(name).asString();
+}
 
-TqrComplete::RowKind TqrComplete::rowKind() const { return KindOf(field(QStringLiteral("TransType"))); }
+TqrComplete::RowKind TqrComplete::rowKind() const {
+    return KindOf(field(QStringLiteral("TransType")));
+}
 
 QString TqrComplete::vehicleType() const {
     const QString type = field(QStringLiteral("VehType")).left(5);
-    if (!type.isEmpty())
-        return type;
+    if (!type.isEmpty()) return type;
     return ReportLookups::VehicleClassOfBody(field(QStringLiteral("VehBody")),
                                              QStringLiteral("control ") + field(QStringLiteral("Control")));
 }
@@ -79,22 +83,22 @@ TqrComplete::RowKind TqrComplete::KindOf(const QString& transType) {
     return transType == QLatin1String("RENC") ? RenewalKind : OtherKind;
 }
 
-bool TqrComplete::HeadingPrints(const QString& transType, const QString& groupCode, const QString& plateTagCode) {
-    return transType == QLatin1String("RENC") || (transType == QLatin1String("REGT") && groupCode.isEmpty()) ||
-           plateTagCode == QLatin1String("X");
+bool TqrComplete::HeadingPrints(const QString& transType, const QString& groupCode,
+                                const QString& plateTagCode) {
+    return transType == QLatin1String("RENC") ||
+           (transType == QLatin1String("REGT") && groupCode.isEmpty()) || plateTagCode == QLatin1String("X");
 }
 
 QString TqrComplete::HeadingText(RowKind kind, const QString& groupCode, bool continued) {
-    QString text = kind == RenewalKind              ? QStringLiteral("RENEWAL & SUBSTITUTION TRANSACTIONS")
+    QString text = kind == RenewalKind               ? QStringLiteral("RENEWAL & SUBSTITUTION TRANSACTIONS")
                    : groupCode == QLatin1String("X") ? QStringLiteral("TEMP TAG TRANSACTIONS")
                                                      : QStringLiteral("TITLE TRANSACTIONS");
-    if (continued)
-        text += QStringLiteral(" (continued)");
+    if (continued) text += QStringLiteral(" (continued)");
     return text;
 }
 
 QString TqrComplete::SubtotalCaption(RowKind kind, const QString& groupCode) {
-    return kind == RenewalKind              ? QStringLiteral("RENEWAL/SUBS SUBTOTAL")
+    return kind == RenewalKind               ? QStringLiteral("RENEWAL/SUBS SUBTOTAL")
            : groupCode == QLatin1String("X") ? QStringLiteral("TEMP TAG SUBTOTAL")
                                              : QStringLiteral("TITLE SUBTOTAL");
 }
@@ -179,8 +183,9 @@ void TqrComplete::buildHeader() {
                      QString::fromLatin1(titles[row][col]));
     if (salvage_) {
         // The title fee column and the heading line follow the section.
-        setText(h->element(QStringLiteral("lblCol1_5")),
-                [this] { return titleCaptions_ ? QStringLiteral("TITLE FEE") : QStringLiteral("SALVG FEE"); });
+        setText(h->element(QStringLiteral("lblCol1_5")), [this] {
+            return titleCaptions_ ? QStringLiteral("TITLE FEE") : QStringLiteral("SALVG FEE");
+        });
         h->element(QStringLiteral("lblCol4_4"))->alignment = Qt::AlignLeft | Qt::AlignTop;
     }
     h->addLabel(QStringLiteral("lblHeaderRule"), QRectF(0, y, 540, kLine), dashes());
@@ -188,7 +193,8 @@ void TqrComplete::buildHeader() {
     if (salvage_) {
         auto* heading = h->addLabel(QStringLiteral("qrlSectionHeading"), QRectF(0, y, 540, kLine), QString());
         setText(heading, [this] {
-            return titleCaptions_ ? QStringLiteral("TITLE TRANSACTIONS") : QStringLiteral("SALVAGE TRANSACTIONS");
+            return titleCaptions_ ? QStringLiteral("TITLE TRANSACTIONS")
+                                  : QStringLiteral("SALVAGE TRANSACTIONS");
         });
         y += kLine;
     }
@@ -196,7 +202,8 @@ void TqrComplete::buildHeader() {
 }
 
 void TqrComplete::buildGroup() {
-    auto* g = addGroupHeader(QStringLiteral("GroupHeaderBand1"), 2 * kLine + 4, QStringLiteral("PlateTagCode"));
+    auto* g =
+        addGroupHeader(QStringLiteral("GroupHeaderBand1"), 2 * kLine + 4, QStringLiteral("PlateTagCode"));
     // A page that continues a group starts with the group's heading again.
     g->reprintOnNewPage = true;
     g->beforePrint = [this](ReportBand& band, bool& print) {
@@ -213,8 +220,9 @@ void TqrComplete::buildGroup() {
 
     auto* f = addGroupFooter(g, QStringLiteral("GroupFooterBand1"), 3 * kLine + 4);
     f->beforePrint = [this](ReportBand&, bool& print) { print = GroupHeadingPrinted; };
-    subtotalBlock(f, QStringLiteral("Sub"), [this] { return SubtotalCaption(rowKind(), GroupCode); },
-                  [this] { return Group[rowKind()]; });
+    subtotalBlock(
+        f, QStringLiteral("Sub"), [this] { return SubtotalCaption(rowKind(), GroupCode); },
+        [this] { return Group[rowKind()]; });
     f->addLabel(QStringLiteral("lblFooterRule"), QRectF(0, 2 * kLine + 2, 540, kLine), dashes());
     // Every group end, whether its footer printed or not, carries the group
     // values into the report's.
@@ -231,7 +239,8 @@ void TqrComplete::buildGroup() {
 
 void TqrComplete::subtotalBlock(ReportBand* b, const QString& prefix, std::function<QString()> caption,
                                 std::function<Totals()> values) {
-    cell(b, QStringLiteral("lbl") + prefix + QStringLiteral("Transactions"), 3, 0, QStringLiteral("TRANSACTIONS"));
+    cell(b, QStringLiteral("lbl") + prefix + QStringLiteral("Transactions"), 3, 0,
+         QStringLiteral("TRANSACTIONS"));
     cell(b, QStringLiteral("lbl") + prefix + QStringLiteral("TotalFees"), 4, 0, QStringLiteral("TOTAL FEES"));
     cell(b, QStringLiteral("lbl") + prefix + QStringLiteral("TotalEft"), 5, 0, QStringLiteral("TOTAL EFT"));
     cell(b, QStringLiteral("lbl") + prefix + QStringLiteral("AmtQE"), 6, 0, QStringLiteral("AMT QE (-)"));
@@ -307,7 +316,8 @@ void TqrComplete::buildDetail(ReportBand* d) {
         auto* name = d->addLabel(QStringLiteral("qrlName"), QRectF(kX[1], 3 * kLine, 140, kLine), QString());
         name->autoSize = false;
         setText(name, [f] { return f("Own1LastName"); });
-        auto* id = d->addLabel(QStringLiteral("qrlCustomerID"), QRectF(kX[3], 3 * kLine, 160, kLine), QString());
+        auto* id =
+            d->addLabel(QStringLiteral("qrlCustomerID"), QRectF(kX[3], 3 * kLine, 160, kLine), QString());
         id->autoSize = false;
         setText(id, [f] { return f("OwnSupp1"); });
     } else {
@@ -315,30 +325,33 @@ void TqrComplete::buildDetail(ReportBand* d) {
         set(QStringLiteral("qrlCustomer"), 1, 3, [f] { return f("EmissionsDoc"); });
         auto* name = d->addLabel(QStringLiteral("qrlName"), QRectF(kX[2], 3 * kLine, 300, kLine), QString());
         name->autoSize = false;
-        setText(name, [f] { return rv::NameInReadingOrder(f("Own1FirstName"), f("Own1MiddleName"), f("Own1LastName")); });
+        setText(name, [f] {
+            return rv::NameInReadingOrder(f("Own1FirstName"), f("Own1MiddleName"), f("Own1LastName"));
+        });
         set(QStringLiteral("qrlAdminFee"), 6, 3, money("Fee2"));
     }
     // The breakdown is read before the first value of the row prints.
     auto before = d->beforePrint;
     d->beforePrint = [this, before](ReportBand& band, bool& print) {
         ParseFeeBreakdown(field(QStringLiteral("Msg1")), Fees);
-        if (before)
-            before(band, print);
+        if (before) before(band, print);
     };
 }
 
 void TqrComplete::buildSummary() {
     auto* s = addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), 2 * kLine + 6);
-    subtotalBlock(s, QStringLiteral("Total"), [] { return QStringLiteral("TOTAL DEPOSIT"); }, [this] {
-        Totals t;
-        for (int k = 0; k < 2; ++k) {
-            t.count += Report[k].count;
-            t.fees += Report[k].fees;
-            t.eft += Report[k].eft;
-        }
-        t.count = rv::CheckedTotal(t.count, QStringLiteral("transaction count"));
-        t.fees = rv::CheckedTotal(t.fees, QStringLiteral("fee total"));
-        t.eft = rv::CheckedTotal(t.eft, QStringLiteral("EFT total"));
-        return t;
-    });
+    subtotalBlock(
+        s, QStringLiteral("Total"), [] { return QStringLiteral("TOTAL DEPOSIT"); },
+        [this] {
+            Totals t;
+            for (int k = 0; k < 2; ++k) {
+                t.count += Report[k].count;
+                t.fees += Report[k].fees;
+                t.eft += Report[k].eft;
+            }
+            t.count = rv::CheckedTotal(t.count, QStringLiteral("transaction count"));
+            t.fees = rv::CheckedTotal(t.fees, QStringLiteral("fee total"));
+            t.eft = rv::CheckedTotal(t.eft, QStringLiteral("EFT total"));
+            return t;
+        });
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // The complete transaction report of a dealership (report kind 4): every deal
 // completed in the reporting period with its fees, taxes and dealer discount,
@@ -39,7 +40,8 @@ public:
     static RowKind KindOf(const QString& transType);
     // Whether a group heading prints: renewal rows, the first title group
     // ("REGT" while no group code is held yet) and temporary tags ("X").
-    static bool HeadingPrints(const QString& transType, const QString& groupCode, const QString& plateTagCode);
+    static bool HeadingPrints(const QString& transType, const QString& groupCode,
+                              const QString& plateTagCode);
     static QString HeadingText(RowKind kind, const QString& groupCode, bool continued);
     static QString SubtotalCaption(RowKind kind, const QString& groupCode);
     // "%3.3s/%s" of the plate type and the plate.

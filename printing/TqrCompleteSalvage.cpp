@@ -48,26 +48,25 @@ TqrCompleteSalvage::TqrCompleteSalvage(TdmReport& hub)
     // One pass: group footer, section summary, deal band, each by its flag.
     auto* footer = addBand(BandKind::Detail, QStringLiteral("GroupFooterBand1"), 3 * kLine + 4);
     footer->beforePrint = [this](ReportBand&, bool& print) { print = PrintFooter; };
-    subtotalBlock(footer, QStringLiteral("Sub"), [this] { return subtotalCaption(); }, [this] { return GroupTotals; });
-    auto* name = footer->addLabel(QStringLiteral("qrlGroupName"), QRectF(0, 2 * kLine + 2, 300, kLine), QString());
+    subtotalBlock(
+        footer, QStringLiteral("Sub"), [this] { return subtotalCaption(); }, [this] { return GroupTotals; });
+    auto* name =
+        footer->addLabel(QStringLiteral("qrlGroupName"), QRectF(0, 2 * kLine + 2, 300, kLine), QString());
     name->autoSize = false;
     name->onPrint = [this](ReportElement&, QString& v) { v = GroupName; };
     footer->afterPrint = [this](ReportBand&, bool) {
-        if (PrintFooter)
-            addInto(SectionTotals, GroupTotals, QStringLiteral("section"));
-        if (SectionEnded)
-            addInto(ReportTotals, SectionTotals, QStringLiteral("report"));
-        if (PrintFooter)
-            GroupTotals = Totals{};
+        if (PrintFooter) addInto(SectionTotals, GroupTotals, QStringLiteral("section"));
+        if (SectionEnded) addInto(ReportTotals, SectionTotals, QStringLiteral("report"));
+        if (PrintFooter) GroupTotals = Totals{};
     };
 
     auto* section = addChild(footer, QStringLiteral("SectionSummaryBand"), 3 * kLine + 4);
     section->beforePrint = [this](ReportBand&, bool& print) { print = SectionEnded; };
-    subtotalBlock(section, QStringLiteral("Section"), [this] { return subtotalCaption(); },
-                  [this] { return SectionTotals; });
+    subtotalBlock(
+        section, QStringLiteral("Section"), [this] { return subtotalCaption(); },
+        [this] { return SectionTotals; });
     section->afterPrint = [this](ReportBand&, bool) {
-        if (!SwitchPending)
-            return;
+        if (!SwitchPending) return;
         titleCaptions_ = true;
         newPagePending_ = true;
         SwitchPending = false;
@@ -87,24 +86,23 @@ TqrCompleteSalvage::TqrCompleteSalvage(TdmReport& hub)
     buildDetail(deal);
     deal->afterPrint = [this](ReportBand&, bool) {
         TdmReport& h = this->hub();
-        if (h.Query.eof())
-            return;
+        if (h.Query.eof()) return;
         CurrentName = field(QStringLiteral("Own1LastName"));
         h.Query.next();
         NextName = h.Query.eof() ? QString() : field(QStringLiteral("Own1LastName"));
     };
 
     auto* s = addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), 2 * kLine + 6);
-    subtotalBlock(s, QStringLiteral("Total"), [] { return QStringLiteral("TOTAL DEPOSIT"); },
-                  [this] { return ReportTotals; });
+    subtotalBlock(
+        s, QStringLiteral("Total"), [] { return QStringLiteral("TOTAL DEPOSIT"); },
+        [this] { return ReportTotals; });
 }
 
 QStringList TqrCompleteSalvage::SectionSql(int section, bool withPeriod) {
     QStringList sql{QStringLiteral("select * from Regt where (TransactionStatus = 'T')"),
                     section == 0 ? QStringLiteral("and (coalesce(PlateTagCode, '') <> 'LR')")
                                  : QStringLiteral("and (PlateTagCode = 'LR')")};
-    if (withPeriod)
-        sql << QStringLiteral("and (own2character between :Day and :Today)");
+    if (withPeriod) sql << QStringLiteral("and (own2character between :Day and :Today)");
     sql << QStringLiteral("order by Own1LastName, Control");
     return sql;
 }
@@ -129,14 +127,11 @@ void TqrCompleteSalvage::loadSection(int section) {
 bool TqrCompleteSalvage::needData() {
     TdmReport& h = hub();
     SectionEnded = h.Query.eof();
-    if (h.Query.eof() && Section == 0)
-        loadSection(1);
+    if (h.Query.eof() && Section == 0) loadSection(1);
     PrintFooter = NextName != CurrentName || h.Query.eof();
     PrintRow = !h.Query.eof();
-    if (!h.Query.eof())
-        return true;
-    if (EndSignalled)
-        return false;
+    if (!h.Query.eof()) return true;
+    if (EndSignalled) return false;
     EndSignalled = true;
     return true;
 }

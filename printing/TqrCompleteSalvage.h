@@ -22,7 +22,8 @@ public:
     Totals GroupTotals, SectionTotals, ReportTotals;
     int Section = 0; // 0 salvage, 1 title
     QString GroupName, CurrentName, NextName;
-    bool SectionEnded = false, PrintFooter = false, PrintRow = false, SwitchPending = false, EndSignalled = false;
+    bool SectionEnded = false, PrintFooter = false, PrintRow = false, SwitchPending = false,
+         EndSignalled = false;
 
     // The SQL of a section's query (values bound by name: Day, Today).
     static QStringList SectionSql(int section, bool withPeriod);

@@ -18,7 +18,9 @@ constexpr double kLine = 12;
 constexpr double kX[] = {0, 128, 216, 304, 392, 480, 606};
 constexpr double kW[] = {126, 86, 86, 86, 86, 124, 114};
 
-QString dashes() { return QString(100, QLatin1Char('-')); }
+QString dashes() {
+    return QString(100, QLatin1Char('-'));
+}
 
 ReportElement* cell(ReportBand* b, const QString& name, int col, double y, const QString& text = QString(),
                     double width = 0) {
@@ -51,9 +53,13 @@ TqrTagReturn::TqrTagReturn(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("
     buildDetail();
 }
 
-QString TqrTagReturn::field(const QString& name) const { return hub().Query.fieldByName(name).asString(); }
+QString TqrTagReturn::field(const QString& name) const {
+    return hub().Query.fieldByName(name).asString();
+}
 
-TqrTagReturn::RowKind TqrTagReturn::rowKind() const { return KindOf(field(QStringLiteral("TransType"))); }
+TqrTagReturn::RowKind TqrTagReturn::rowKind() const {
+    return KindOf(field(QStringLiteral("TransType")));
+}
 
 // ---- value rules ---------------------------------------------------------------------
 
@@ -66,24 +72,19 @@ QString TqrTagReturn::ExpiryText(const QString& e) {
 }
 
 QString TqrTagReturn::YesNo(const QString& v) {
-    if (v == QLatin1String("Y"))
-        return QStringLiteral("YES");
-    if (v == QLatin1String("N"))
-        return QStringLiteral("NO");
+    if (v == QLatin1String("Y")) return QStringLiteral("YES");
+    if (v == QLatin1String("N")) return QStringLiteral("NO");
     return v;
 }
 
 QString TqrTagReturn::NewUsed(const QString& v) {
-    if (v == QLatin1String("N"))
-        return QStringLiteral("NEW");
-    if (v == QLatin1String("U"))
-        return QStringLiteral("USED");
+    if (v == QLatin1String("N")) return QStringLiteral("NEW");
+    if (v == QLatin1String("U")) return QStringLiteral("USED");
     return v;
 }
 
 QString TqrTagReturn::ReturnDateText(const QString& d) {
-    if (d.isEmpty())
-        return QString();
+    if (d.isEmpty()) return QString();
     return d.mid(4, 2) + QLatin1Char('/') + d.mid(6, 2) + QLatin1Char('/') + d.mid(2, 2);
 }
 
@@ -118,7 +119,8 @@ void TqrTagReturn::buildHeader() {
     h->addSysData(QStringLiteral("qrsPage"), QRectF(652, 0, 68, 14), SysDataKind::PageNumber)->font = big;
     text(QStringLiteral("lblRunTime"), QRectF(0, 14, 80, 14), QStringLiteral("RUN TIME:"));
     h->addSysData(QStringLiteral("qrsRunTime"), QRectF(82, 14, 100, 14), SysDataKind::Time)->font = big;
-    auto* rep = text(QStringLiteral("lblReporting"), QRectF(230, 14, 260, 14), QStringLiteral("DEALERSHIP REPORTING"));
+    auto* rep = text(QStringLiteral("lblReporting"), QRectF(230, 14, 260, 14),
+                     QStringLiteral("DEALERSHIP REPORTING"));
     rep->alignment = Qt::AlignHCenter | Qt::AlignTop;
     text(QStringLiteral("lblFinalDate"), QRectF(0, 28, 90, 14), QStringLiteral("FINAL DATE:"));
     setText(text(QStringLiteral("qrlFinalDate"), QRectF(92, 28, 90, 14), QString()),
@@ -167,10 +169,12 @@ void TqrTagReturn::buildGroup() {
     auto* c2 = cell(f, QStringLiteral("lblFootRegFees"), 6, 0, QStringLiteral("TOTAL REG-FEES"));
     c1->alignment = c2->alignment = Qt::AlignRight | Qt::AlignTop;
     for (int col = 5; col < 7; ++col)
-        f->addShape(QStringLiteral("shpFootRule%1").arg(col), QRectF(kX[col], kLine, kW[col], 2), ShapeKind::HorLine);
+        f->addShape(QStringLiteral("shpFootRule%1").arg(col), QRectF(kX[col], kLine, kW[col], 2),
+                    ShapeKind::HorLine);
     auto* which = cell(f, QStringLiteral("qrlSubtotalCaption"), 0, kLine + 2, QString(), 300);
     setText(which, [this] {
-        return rowKind() == RenewalKind ? QStringLiteral("RENEWAL/SUBS SUBTOTAL") : QStringLiteral("TAG RETURN TOTAL");
+        return rowKind() == RenewalKind ? QStringLiteral("RENEWAL/SUBS SUBTOTAL")
+                                        : QStringLiteral("TAG RETURN TOTAL");
     });
     auto* n = cell(f, QStringLiteral("qrlSubCount"), 5, kLine + 2);
     auto* s = cell(f, QStringLiteral("qrlSubRegFees"), 6, kLine + 2);
@@ -195,7 +199,8 @@ void TqrTagReturn::buildDetail() {
         Count[rowKind()] = rv::CheckedTotal(Count[rowKind()] + 1, QStringLiteral("tag return count"));
         return f("Control");
     });
-    set(QStringLiteral("qrlClassTag"), 1, 0, [this, f] { return hub().PlateType + QLatin1Char('/') + f("Plate"); });
+    set(QStringLiteral("qrlClassTag"), 1, 0,
+        [this, f] { return hub().PlateType + QLatin1Char('/') + f("Plate"); });
     set(QStringLiteral("qrlTitleNum"), 2, 0, [f] { return f("TitleNum"); });
     set(QStringLiteral("qrlExpDate"), 3, 0, [f] { return ExpiryText(f("PlateExpDate")); });
     set(QStringLiteral("qrlSticker"), 4, 0, [f] {
@@ -209,10 +214,12 @@ void TqrTagReturn::buildDetail() {
         const QString text = RegFeeText(f("RegFee"), cents, valid);
         // A missing fee prints as 0.00 and is logged; the day's report goes on.
         if (!valid && hub().OnReportError)
-            hub().OnReportError(QStringLiteral("Tag return report: control %1 has no valid registration fee (\"%2\"); "
-                                               "printed as 0.00")
-                                    .arg(f("Control"), f("RegFee")));
-        RegFees[rowKind()] = rv::CheckedTotal(RegFees[rowKind()] + cents, QStringLiteral("registration fee subtotal"));
+            hub().OnReportError(
+                QStringLiteral("Tag return report: control %1 has no valid registration fee (\"%2\"); "
+                               "printed as 0.00")
+                    .arg(f("Control"), f("RegFee")));
+        RegFees[rowKind()] =
+            rv::CheckedTotal(RegFees[rowKind()] + cents, QStringLiteral("registration fee subtotal"));
         return text;
     });
     d->element(QStringLiteral("qrlRegFee"))->alignment = Qt::AlignRight | Qt::AlignTop;
@@ -228,8 +235,8 @@ void TqrTagReturn::buildDetail() {
     set(QStringLiteral("qrlVIN"), 0, 2, [f] { return f("VehVIN"); });
     set(QStringLiteral("qrlMake"), 1, 2, [f] { return f("VehMake").left(4); });
     set(QStringLiteral("qrlBody"), 2, 2, [f] {
-        return ReportLookups::BodyValue(QStringLiteral("DMVBodyCode"), QStringLiteral("POLKBodyCode"), f("VehBody"),
-                                        QStringLiteral("control ") + f("Control"));
+        return ReportLookups::BodyValue(QStringLiteral("DMVBodyCode"), QStringLiteral("POLKBodyCode"),
+                                        f("VehBody"), QStringLiteral("control ") + f("Control"));
     });
     set(QStringLiteral("qrlYear"), 3, 2, [f] { return f("VehYear"); });
     set(QStringLiteral("qrlGVW"), 4, 2, [f] {

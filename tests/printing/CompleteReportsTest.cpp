@@ -5,7 +5,6 @@
 // reports and their replay.
 
 #include "DealFixture.h"
-
 #include "core/TFeeBreakdown.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TqrComplete.h"
@@ -51,26 +50,36 @@ QString feeLine(int amount12) {
 QStringList stableTexts(const PreparedPage& page) {
     QStringList out;
     for (const PreparedItem& item : page.items)
-        if (item.type == PreparedItem::Text && item.name != "qrsRunTime")
-            out << item.text;
+        if (item.type == PreparedItem::Text && item.name != "qrsRunTime") out << item.text;
     return out;
 }
 
-QString today() { return QDate::currentDate().toString("yyyyMMdd"); }
+QString today() {
+    return QDate::currentDate().toString("yyyyMMdd");
+}
 
 // A completed deal of today.
 DealBuilder done(const QString& control, const QString& plateTagCode, const QString& transType) {
     DealBuilder d(control);
-    d.plateTagCode(plateTagCode).set("TransType", transType).set("TransactionStatus", "T").set("Own2Character", today());
+    d.plateTagCode(plateTagCode)
+        .set("TransType", transType)
+        .set("TransactionStatus", "T")
+        .set("Own2Character", today());
     return d;
 }
 
 // A tag return deal.
 DealBuilder tagReturn(const QString& control, const QString& transType) {
     DealBuilder d = done(control, "CP", transType);
-    d.set("InsType", "Y").set("LeaseNames", "A").set("LeaseChg1", "N").set("LeaseChg2", "U")
-        .set("InsEffDate", "20261210").set("LeaseMailZIP", "20").set("InsAgentNo", "R000777")
-        .set("RequestCode", "0042").set("RegFee", "1250");
+    d.set("InsType", "Y")
+        .set("LeaseNames", "A")
+        .set("LeaseChg1", "N")
+        .set("LeaseChg2", "U")
+        .set("InsEffDate", "20261210")
+        .set("LeaseMailZIP", "20")
+        .set("InsAgentNo", "R000777")
+        .set("RequestCode", "0042")
+        .set("RegFee", "1250");
     return d;
 }
 
@@ -94,17 +103,19 @@ TEST(CompleteReportRules, HeadingDecision) {
         const char* plateTagCode;
         bool prints;
     } cases[] = {
-        {"RENC", "N", "SR", true},  // renewals always
-        {"REGT", "", "N", true},    // the first title group
-        {"REGT", "N", "T", false},  // a later title group
-        {"REGT", "SR", "X", true},  // temporary tags
+        {"RENC", "N", "SR", true}, // renewals always
+        {"REGT", "", "N", true},   // the first title group
+        {"REGT", "N", "T", false}, // a later title group
+        {"REGT", "SR", "X", true}, // temporary tags
         {"FINQ", "", "N", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TqrComplete::HeadingPrints(c.transType, c.groupCode, c.plateTagCode), c.prints)
             << c.transType << "/" << c.groupCode << "/" << c.plateTagCode;
-    EXPECT_EQ(TqrComplete::HeadingText(TqrComplete::RenewalKind, "SR", false), "RENEWAL & SUBSTITUTION TRANSACTIONS");
-    EXPECT_EQ(TqrComplete::HeadingText(TqrComplete::OtherKind, "X", true), "TEMP TAG TRANSACTIONS (continued)");
+    EXPECT_EQ(TqrComplete::HeadingText(TqrComplete::RenewalKind, "SR", false),
+              "RENEWAL & SUBSTITUTION TRANSACTIONS");
+    EXPECT_EQ(TqrComplete::HeadingText(TqrComplete::OtherKind, "X", true),
+              "TEMP TAG TRANSACTIONS (continued)");
     EXPECT_EQ(TqrComplete::HeadingText(TqrComplete::OtherKind, "N", false), "TITLE TRANSACTIONS");
     EXPECT_EQ(TqrComplete::SubtotalCaption(TqrComplete::OtherKind, "X"), "TEMP TAG SUBTOTAL");
 }
@@ -166,9 +177,17 @@ TEST(TagReturnRules, AddressLinesByOwnerType) {
         std::array<QString, 4> lines;
     } cases[] = {
         {"company", [](auto& v) { v.ownerType = "C"; }, {"JOHN Q SMITH", "100 MAIN ST", city, ""}},
-        {"company, second name", [](auto& v) { v.ownerType = "C"; v.own2LastName = "FLEET DIV"; },
+        {"company, second name",
+         [](auto& v) {
+             v.ownerType = "C";
+             v.own2LastName = "FLEET DIV";
+         },
          {"JOHN Q SMITH", "FLEET DIV", "100 MAIN ST", city}},
-        {"two owners", [](auto& v) { v.ownerType = "I"; v.twoOwners = true; },
+        {"two owners",
+         [](auto& v) {
+             v.ownerType = "I";
+             v.twoOwners = true;
+         },
          {"JOHN Q SMITH", "MARY SMITH", "100 MAIN ST", city}},
         {"one owner", [](auto& v) { v.ownerType = "I"; }, {"JOHN Q SMITH", "100 MAIN ST", city, ""}},
         {"lease with address",
@@ -180,7 +199,8 @@ TEST(TagReturnRules, AddressLinesByOwnerType) {
              v.leaseZip = "19901";
          },
          {"JOHN Q SMITH", "C/O ANN LEE", "9 LEASE RD", "DOVER DE 19901"}},
-        {"lease without address", [](auto& v) { v.ownerType = "L"; },
+        {"lease without address",
+         [](auto& v) { v.ownerType = "L"; },
          {"JOHN Q SMITH", "C/O ANN LEE", "100 MAIN ST", city}},
         {"other", [](auto& v) { v.ownerType = "G"; }, {"JOHN Q SMITH", "", "", ""}},
     };
@@ -198,17 +218,23 @@ TEST_F(CompleteReports, DealerHeadingsFootersAndTotals) {
     // N (title, first group), SR (renewal), T (title, no heading), X (temp tag).
     done("00000001", "N", "REGT").set("EFTAmount", "183900").set("Msg1", feeLine(100000)).insert();
     done("00000002", "SR", "RENC").set("EFTAmount", "5000").insert();
-    done("00000003", "T", "REGT").set("EFTAmount", "7000").set("VehType", "").set("VehBody", "ZZZ")
-        .set("VehGrossWeight", "5200").insert();
+    done("00000003", "T", "REGT")
+        .set("EFTAmount", "7000")
+        .set("VehType", "")
+        .set("VehBody", "ZZZ")
+        .set("VehGrossWeight", "5200")
+        .insert();
     done("00000004", "X", "REGT").set("EFTAmount", "2500").insert();
     selectDeals();
     hub_->Query.setSql(QStringList{"select * from Regt", "order by PlateTagCode, TransType, Control"});
 
     const PreparedReport r = preview(rkComplete);
     ASSERT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
-    EXPECT_EQ(textsOf(r, "qrlGroupCaption"), QStringList({"TITLE TRANSACTIONS", "RENEWAL & SUBSTITUTION TRANSACTIONS",
-                                                          "TEMP TAG TRANSACTIONS"}));
-    EXPECT_EQ(textsOf(r, "qrlSubCaption"), QStringList({"TITLE SUBTOTAL", "RENEWAL/SUBS SUBTOTAL", "TEMP TAG SUBTOTAL"}));
+    EXPECT_EQ(
+        textsOf(r, "qrlGroupCaption"),
+        QStringList({"TITLE TRANSACTIONS", "RENEWAL & SUBSTITUTION TRANSACTIONS", "TEMP TAG TRANSACTIONS"}));
+    EXPECT_EQ(textsOf(r, "qrlSubCaption"),
+              QStringList({"TITLE SUBTOTAL", "RENEWAL/SUBS SUBTOTAL", "TEMP TAG SUBTOTAL"}));
     EXPECT_EQ(textsOf(r, "qrlSubCount"), QStringList({"1", "1", "1"}));
     // The EFT column prints the breakdown's amount; the subtotal adds EFTAmount.
     EXPECT_EQ(textsOf(r, "qrlAmtEft").value(0), "1000.00");
@@ -260,8 +286,10 @@ TEST_F(CompleteReports, PrintedTotalFeesAddUpToTheDepositInThePdf) {
     hub_->ReportDay = "20261210";
     const char* codes[] = {"N", "SR", "T", "X", "N", "SR"};
     for (int i = 0; i < 6; ++i)
-        done(QString("%1").arg(i + 1, 8, 10, QChar('0')), codes[i], codes[i] == QString("SR") ? "RENC" : "REGT")
-            .set("EFTAmount", QString::number(10001 * (i + 1) + 7)).insert();
+        done(QString("%1").arg(i + 1, 8, 10, QChar('0')), codes[i],
+             codes[i] == QString("SR") ? "RENC" : "REGT")
+            .set("EFTAmount", QString::number(10001 * (i + 1) + 7))
+            .insert();
     selectDeals();
     hub_->Query.setSql(QStringList{"select * from Regt", "order by PlateTagCode, TransType, Control"});
     const PreparedReport r = preview(rkComplete);
@@ -277,8 +305,7 @@ TEST_F(CompleteReports, PrintedTotalFeesAddUpToTheDepositInThePdf) {
     // The word the PDF holds inside an element's box.
     auto wordIn = [&](const QRectF& box) {
         for (const auto& w : words)
-            if (box.adjusted(-1, -1, 1, 1).contains(w->boundingBox().center()))
-                return w->text();
+            if (box.adjusted(-1, -1, 1, 1).contains(w->boundingBox().center())) return w->text();
         return QString();
     };
     qint64 sum = 0;
@@ -302,8 +329,12 @@ TEST_F(CompleteReports, SalvageGroupsByOwnerAndSectionSummary) {
     setCompanyType(dealfixture::Salvage);
     done("00000001", "N", "REGT").individual("A", "", "ADAMS").set("Msg1", feeLine(1000)).insert();
     done("00000002", "N", "REGT").individual("B", "", "BAKER").set("Msg1", feeLine(2000)).insert();
-    done("00000003", "N", "REGT").individual("C", "", "BAKER").set("VehType", "").set("VehBody", "ZZZ")
-        .set("VehGrossWeight", "5200").insert();
+    done("00000003", "N", "REGT")
+        .individual("C", "", "BAKER")
+        .set("VehType", "")
+        .set("VehBody", "ZZZ")
+        .set("VehGrossWeight", "5200")
+        .insert();
     selectDeals();
     const PreparedReport r = preview(rkCompleteSalvage);
     ASSERT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
@@ -378,7 +409,8 @@ TEST_F(CompleteReports, TagReturnGroupsWithTheirOwnSums) {
     tagReturn("00000003", "RENC").set("RegFee", "").insert();
     tagReturn("00000004", "RENC").set("RegFee", "700").insert();
     selectDeals("PlateTagCode = 'CP'");
-    hub_->Query.setSql(QStringList{"select * from Regt where PlateTagCode = 'CP'", "order by TransType, Control"});
+    hub_->Query.setSql(
+        QStringList{"select * from Regt where PlateTagCode = 'CP'", "order by TransType, Control"});
     const PreparedReport r = preview(rkTagReturn);
     ASSERT_GE(r.pageCount(), 1);
     EXPECT_TRUE(r.pages[0].size.width() > r.pages[0].size.height());
@@ -402,7 +434,10 @@ TEST_F(CompleteReports, TagReturnGroupsWithTheirOwnSums) {
 
 TEST_F(CompleteReports, ReceiptCopiesSideBySide) {
     tagReturn("00000001", "REGT").insert();
-    tagReturn("00000002", "REGT").set("RegFee", "18750").set("LeaseMailZIP", "21").set("PlateEmissionCode", "Y")
+    tagReturn("00000002", "REGT")
+        .set("RegFee", "18750")
+        .set("LeaseMailZIP", "21")
+        .set("PlateEmissionCode", "Y")
         .insert();
     tagReturn("00000003", "REGT").set("RegFee", "").set("LeaseMailZIP", "07").set("LeaseNames", "C").insert();
     selectDeals("PlateTagCode = 'CP'");
@@ -426,7 +461,8 @@ TEST_F(CompleteReports, ReceiptCopiesSideBySide) {
                 continue;
             const PreparedItem* right = nullptr;
             for (const PreparedItem& other : p.items)
-                if (other.name == item.name.chopped(1) + 'R' && qFuzzyCompare(other.rect.top() + 1, item.rect.top() + 1))
+                if (other.name == item.name.chopped(1) + 'R' &&
+                    qFuzzyCompare(other.rect.top() + 1, item.rect.top() + 1))
                     right = &other;
             ASSERT_NE(right, nullptr) << item.name.toStdString();
             EXPECT_EQ(right->text, item.text);
@@ -449,12 +485,14 @@ TEST_F(CompleteReports, SavedReportsGoToThePrinterFolderAndReplayPageForPage) {
     hub_->ReportFolder = dir.path() + "/Printer/20261210";
     for (TReportKind kind : {rkComplete, rkCompleteSalvage, rkTagReturn, rkTagReturnReceipt}) {
         setCompanyType(kind == rkCompleteSalvage ? dealfixture::Salvage : dealfixture::Dealer);
-        selectDeals(kind == rkTagReturn || kind == rkTagReturnReceipt ? "PlateTagCode = 'CP'" : "PlateTagCode <> 'CP'");
+        selectDeals(kind == rkTagReturn || kind == rkTagReturnReceipt ? "PlateTagCode = 'CP'"
+                                                                      : "PlateTagCode <> 'CP'");
         ASSERT_EQ(hub_->PrintReport(kind, 2), 0);
         const QString file = hub_->ReportFolder + TdmReport::SaveNameOf(kind);
         ASSERT_TRUE(QFile::exists(file)) << int(kind);
         ASSERT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
-        selectDeals(kind == rkTagReturn || kind == rkTagReturnReceipt ? "PlateTagCode = 'CP'" : "PlateTagCode <> 'CP'");
+        selectDeals(kind == rkTagReturn || kind == rkTagReturnReceipt ? "PlateTagCode = 'CP'"
+                                                                      : "PlateTagCode <> 'CP'");
         const PreparedReport direct = preview(kind);
         previews_.shown.clear();
         hub_->PrintSavedReport(0, file);
@@ -467,8 +505,7 @@ TEST_F(CompleteReports, SavedReportsGoToThePrinterFolderAndReplayPageForPage) {
 // Writes page 1 of each form as a picture for a reviewer's look.
 TEST_F(CompleteReports, PagesRenderForALook) {
     const QString folder = qEnvironmentVariable("PLOVAN_DEALDOC_PNG");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set PLOVAN_DEALDOC_PNG to a folder to write the pictures";
+    if (folder.isEmpty()) GTEST_SKIP() << "set PLOVAN_DEALDOC_PNG to a folder to write the pictures";
     QDir().mkpath(folder);
     hub_->ReportDay = "20261210";
     done("00000001", "N", "REGT").set("Msg1", feeLine(183900)).insert();
@@ -480,7 +517,8 @@ TEST_F(CompleteReports, PagesRenderForALook) {
                                                          {rkTagReturnReceipt, "TagReturnReceipt"}};
     for (const auto& [kind, name] : kinds) {
         setCompanyType(kind == rkCompleteSalvage ? dealfixture::Salvage : dealfixture::Dealer);
-        selectDeals(kind == rkTagReturn || kind == rkTagReturnReceipt ? "PlateTagCode = 'CP'" : "PlateTagCode <> 'CP'");
+        selectDeals(kind == rkTagReturn || kind == rkTagReturnReceipt ? "PlateTagCode = 'CP'"
+                                                                      : "PlateTagCode <> 'CP'");
         ReportRenderer::writePng(preview(kind), 0, folder + "/" + name + ".png", 100);
     }
 }

@@ -357,7 +357,7 @@ TEST_F(CompleteReports, SalvageTitleSectionOnANewPage) {
     setCompanyType(dealfixture::Salvage);
     done("00000001", "N", "REGT").individual("A", "", "ADAMS").insert();
     done("00000002", "LR", "REGT").individual("Z", "", "ZED").insert();
-    done("00000003", "LR", "REGT").individual("Y", "", "YORK").insert();
+    done("00000003", "LR", "REGT").individual("Y", "", "YORK").regt2("TRK").insert();
     selectDeals();
     const PreparedReport r = preview(rkCompleteSalvage);
     ASSERT_EQ(r.pageCount(), 2);
@@ -367,6 +367,8 @@ TEST_F(CompleteReports, SalvageTitleSectionOnANewPage) {
     EXPECT_EQ(r.pages[1].textsOf("qrlSectionHeading"), QStringList({"TITLE TRANSACTIONS"}));
     EXPECT_EQ(r.pages[1].textsOf("lblCol1_5"), QStringList({"TITLE FEE"}));
     EXPECT_EQ(r.pages[1].textsOf("qrlControl"), QStringList({"00000003", "00000002"}));
+    // The plate type follows each row the form moves to.
+    EXPECT_EQ(r.pages[1].textsOf("qrlClassTag"), QStringList({"TRK/2AB1234", " PA/2AB1234"}));
     EXPECT_EQ(r.pages[1].textsOf("qrlSubCaption"), QStringList({"TITLE SUBTOTAL", "TITLE SUBTOTAL"}));
     EXPECT_EQ(r.pages[1].textsOf("qrlSectionCaption"), QStringList({"TITLE SUBTOTAL"}));
     EXPECT_EQ(r.pages[1].textsOf("qrlSectionCount"), QStringList({"2"}));

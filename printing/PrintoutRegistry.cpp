@@ -1,6 +1,8 @@
 #include "printing/PrintoutRegistry.h"
 
 #include "printing/TdmReport.h"
+#include "printing/TqrComplete.h"
+#include "printing/TqrCompleteSalvage.h"
 #include "printing/TqrFull.h"
 #include "printing/TqrInquiry.h"
 #include "printing/TqrMVAReceipt.h"
@@ -11,6 +13,8 @@
 #include "printing/TqrRegCert2011.h"
 #include "printing/TqrRenewal.h"
 #include "printing/TqrReserved.h"
+#include "printing/TqrTagReturn.h"
+#include "printing/TqrTagReturnReceipt.h"
 #include "printing/TqrpTempRegistration.h"
 #include "printing/TqrpTempTag.h"
 
@@ -33,6 +37,12 @@ void RegisterAllPrintouts() {
     registerForm<TqrInquiry>(rkInquiry);
     registerForm<TqrMissing>(rkMissing);
     registerForm<TqrReserved>(rkReserved);
+
+    // Complete transaction reports, tag return report and receipt.
+    registerForm<TqrComplete>(rkComplete);
+    registerForm<TqrCompleteSalvage>(rkCompleteSalvage);
+    registerForm<TqrTagReturn>(rkTagReturn);
+    registerForm<TqrTagReturnReceipt>(rkTagReturnReceipt);
 
     // Deal documents.
     registerForm<TqrRegCert2011>(rkRegCert);

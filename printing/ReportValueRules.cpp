@@ -4,6 +4,9 @@
 #include "core/TRegDataModule.h"
 #include "core/TFeeBreakdown.h"
 #include "printing/TdmReport.h"
+#include "printing/engine/ReportError.h"
+
+#include <limits>
 
 namespace ReportValueRules {
 
@@ -41,6 +44,31 @@ QString CityLine(const QString& city, const QString& state, const QString& zip, 
 
 QString NameInReadingOrder(const QString& first, const QString& middle, const QString& last) {
     return TRegDataModule::JoinNamesSuffix(first, middle, last);
+}
+
+long long NumberOf(const QString& text) {
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+QString WeightClassText(const QString& type, const QString& gross, bool emptyTypeByWeight) {
+    if (type == QLatin1String("A") || type == QLatin1String("M") || (emptyTypeByWeight && type.isEmpty()))
+        return NumberOf(gross) > 3700 ? QStringLiteral("+3700") : QStringLiteral("-3700");
+    return QString::number(NumberOf(gross));
+}
+
+std::int64_t CheckedTotal(std::int64_t value, const QString& what) {
+    if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min())
+        throw rpt::ReportError(QStringLiteral("The %1 (%2) is too large for the report").arg(what).arg(value));
+    return value;
+}
+
+QString TotalText(std::int64_t cents) {
+    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+    const std::uint64_t size = cents < 0 ? std::uint64_t(0) - std::uint64_t(cents) : std::uint64_t(cents);
+    return sign + QString::number(size / 100) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(qulonglong(size % 100), 2, 10, QLatin1Char('0'));
 }
 
 } // namespace ReportValueRules

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 class TdmReport;
 
@@ -27,5 +28,19 @@ QString StickerNumber(const QString& text);
 QString CityLine(const QString& city, const QString& state, const QString& zip, bool emptyWithoutCity = false);
 // First, middle and last name in reading order.
 QString NameInReadingOrder(const QString& first, const QString& middle, const QString& last);
+
+// The weight class of the deal reports: for the vehicle types "A" and "M"
+// "+3700" above 3700 pounds gross and "-3700" otherwise; for every other type
+// the gross weight as a number (0 when not a number). `emptyTypeByWeight`
+// (salvage reports) treats an empty type like "A" and "M".
+QString WeightClassText(const QString& vehicleType, const QString& grossWeight, bool emptyTypeByWeight = false);
+// A stored number as an integer; 0 when it is not one.
+long long NumberOf(const QString& text);
+// A count or an amount of a report run: the value itself while it fits the
+// 32-bit range the reports print; outside it rpt::ReportError naming `what`
+// ends the run.
+std::int64_t CheckedTotal(std::int64_t value, const QString& what);
+// Cents as "1234.56" for the 64-bit counts and totals of the reports.
+QString TotalText(std::int64_t cents);
 
 } // namespace ReportValueRules

@@ -1,5 +1,6 @@
 #include "printing/TdmReport.h"
 
+#include "core/EConvertError.h"
 #include "core/TCompany.h"
 #include "core/TGlobal.h"
 #include "core/TQELIniFile.h"
@@ -538,8 +539,17 @@ int TdmReport::DealerTaxAllowance(int netTaxCents) const {
         if (slash <= 0)
             return 0;
         const QString p = tradeBody.left(slash);
-        const QDate date = progfmt::StrToDate(p.mid(4, 2) + QLatin1Char('/') + p.mid(6, 2) + QLatin1Char('/') +
-                                              p.mid(0, 4));
+        QDate date;
+        try {
+            date = progfmt::StrToDate(p.mid(4, 2) + QLatin1Char('/') + p.mid(6, 2) + QLatin1Char('/') + p.mid(0, 4));
+        } catch (const EConvertError&) {
+            // A deal whose trade-in date cannot be read gets no allowance; the
+            // report goes on and the deal is named in the error log.
+            if (OnReportError)
+                OnReportError(QStringLiteral("Control %1: trade-in date \"%2\" is not a date; no dealer tax allowance")
+                                  .arg(Query.fieldByName(QStringLiteral("Control")).asString(), p));
+            return 0;
+        }
         return date < QDate(2020, 6, 1) ? allowance(netTaxCents) : 0;
     }
     default:

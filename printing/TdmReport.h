@@ -113,8 +113,8 @@ public:
     // Owner name, last name first, from the current row of Query.
     QString OwnerName(const QString& typeField, const QString& lastField, const QString& firstField,
                       const QString& middleField) const;
-    // Reads the current row's TradeBody for a dealer; raises EConvertError for
-    // a prefix that is no date.
+    // Reads the current row's TradeBody for a dealer; a prefix that is no date
+    // gives 0 and names the deal through OnReportError.
     int DealerTaxAllowance(int netTaxCents) const;
     static QString FeeClassCode(const QString& transactionCode, const QString& oldValue);
     static bool IsCourtesyClass(const QString& vehicleClass);

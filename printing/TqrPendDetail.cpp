@@ -76,17 +76,7 @@ QString TqrPendDetail::ClassTagText(const QString& plateType, const QString& pla
 }
 
 QString TqrPendDetail::WeightText(const QString& type, const QString& gross, const QString& comb) {
-    auto number = [](const QString& s) {
-        bool ok = false;
-        const qlonglong v = s.trimmed().toLongLong(&ok);
-        return ok ? v : 0;
-    };
-    QString weight;
-    if (type == QLatin1String("A") || type == QLatin1String("M"))
-        weight = number(gross) > 3700 ? QStringLiteral("+3700") : QStringLiteral("-3700");
-    else
-        weight = QString::number(number(gross));
-    return weight + QLatin1Char('/') + QString::number(number(comb));
+    return rv::WeightClassText(type, gross) + QLatin1Char('/') + QString::number(rv::NumberOf(comb));
 }
 
 QString TqrPendDetail::vehicleType() const {

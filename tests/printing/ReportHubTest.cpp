@@ -520,7 +520,13 @@ TEST_F(ReportHub, OwnerNameTaxAllowanceAndExpiry) {
     EXPECT_TRUE(hub_->PlateExpiresSoon()); // empty date
     q.next();
     EXPECT_TRUE(hub_->PlateExpiresSoon());
-    EXPECT_THROW(hub_->DealerTaxAllowance(10000), EConvertError);
+    // A trade-in date that is no date: no allowance, and the deal is logged.
+    QStringList logged;
+    hub_->OnReportError = [&logged](const QString& e) { logged << e; };
+    EXPECT_EQ(hub_->DealerTaxAllowance(10000), 0);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains("C4")) << logged[0].toStdString();
+    hub_->OnReportError = nullptr;
 
     company_.CompanyType = 3; // title service
     EXPECT_EQ(hub_->DealerTaxAllowance(10000), 60);

@@ -5,12 +5,17 @@
 #include "host/InquiryStateRecords.h"
 #include "host/UnavailableHostLink.h"
 
+#include <atomic>
 #include <memory>
 
 namespace {
 
-HostLink* g_installed = nullptr;
+std::atomic<HostLink*> g_installed{nullptr};
 std::unique_ptr<HostLink> g_fromSetting;
+// Guards making and dropping the link from the setting. Not HostCallLock():
+// the web-service stand-in looks the link up under its own lock, which a
+// request takes while it holds HostCallLock().
+std::mutex g_fromSettingMutex;
 
 std::unique_ptr<HostLink> makeFromSetting() {
     if (HostLinkKind().compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
@@ -23,8 +28,9 @@ std::unique_ptr<HostLink> makeFromSetting() {
 } // namespace
 
 HostLink& hostLink() {
-    if (g_installed)
-        return *g_installed;
+    if (HostLink* installed = g_installed.load())
+        return *installed;
+    std::lock_guard lock(g_fromSettingMutex);
     if (!g_fromSetting)
         g_fromSetting = makeFromSetting();
     return *g_fromSetting;
@@ -32,4 +38,12 @@ HostLink& hostLink() {
 
 void setHostLink(HostLink* link) { g_installed = link; }
 
-void resetHostLink() { g_fromSetting.reset(); }
+void resetHostLink() {
+    std::lock_guard lock(g_fromSettingMutex);
+    g_fromSetting.reset();
+}
+
+std::recursive_mutex& HostCallLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}

@@ -28,7 +28,8 @@ protected:
         ServicesFixture::TearDown();
     }
 
-    QString uploadOnePage(TCacheValues& cache, const QString& control, const QString& knownBundleId = QString()) {
+    QString uploadOnePage(TCacheValues& cache, const QString& control,
+                          const QString& knownBundleId = QString()) {
         const QString folder = root_.path() + "/ImageData/" + control + "/";
         QDir().mkpath(folder);
         testing_support::writeFile(folder + control + "_1.png", "page");
@@ -112,7 +113,8 @@ TEST_F(StandInFormats, DealLineValuesWithCommasStayOneValue) {
                           {"FirstName", "JOHN \"JACK\""},
                           {"Address", " 12 MAIN ST, APT 4 "},
                           {"Note", "A=B"}});
-    const DirectImportResult result = ImportDealsDirect(cache, {"GEN", "EMD0001", "D1234", "20001", "DealNumber"});
+    const DirectImportResult result =
+        ImportDealsDirect(cache, {"GEN", "EMD0001", "D1234", "20001", "DealNumber"});
     ASSERT_TRUE(result.success);
     ASSERT_EQ(result.deals.size(), 1);
     const QString& line = result.deals[0];
@@ -141,7 +143,8 @@ TEST(ResultLines, ReadingTable) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ResultLineValue(c.line, c.name), c.value) << c.line;
-    for (const QString& value : {QString("SMITH, JR"), QString("\"quoted\""), QString(" pad "), QString("plain")})
+    for (const QString& value :
+         {QString("SMITH, JR"), QString("\"quoted\""), QString(" pad "), QString("plain")})
         EXPECT_EQ(ResultLineValue(ResultLinePair("N", value) + ",M=1", "N"), value) << value.toStdString();
 }
 

@@ -198,11 +198,28 @@ TEST_F(ServicesFixture, BusyCursorIsBalancedOnEveryPath) {
     } restore{&ui_.get()};
 
     // Each class, made and freed, with and without a call.
-    { TVinParams p(cache); EXPECT_EQ(counting.depth, 1); p.VIN() = "1HGCV1F34LA012345"; p.Execute(); }
-    { TKuxParams p(cache); }
-    { TQuzParams p(cache); }
-    { TCIParams p(cache); }
-    { TJyvParams p(cache); EXPECT_EQ(counting.depth, 0); }
+    {
+        TVinParams p(cache);
+        EXPECT_EQ(counting.depth, 1);
+        p.VIN() = "1HGCV1F34LA012345";
+        p.Execute();
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        std::unique_ptr<TKuxParams> kux;
+        std::unique_ptr<TQuzParams> quz;
+        std::unique_ptr<TCIParams> ci;
+        if (kind == 0)
+            kux = std::make_unique<TKuxParams>(cache);
+        else if (kind == 1)
+            quz = std::make_unique<TQuzParams>(cache);
+        else
+            ci = std::make_unique<TCIParams>(cache);
+        EXPECT_EQ(counting.depth, 1);
+    }
+    {
+        TJyvParams p(cache);
+        EXPECT_EQ(counting.depth, 0); // the constructor gave its level back
+    }
     {
         TDOCIMAGINGParams p(cache);
         EXPECT_EQ(counting.depth, 0); // the constructor gave its level back
@@ -210,7 +227,10 @@ TEST_F(ServicesFixture, BusyCursorIsBalancedOnEveryPath) {
         p.QueryBundle();
         EXPECT_EQ(counting.depth, 0);
     }
-    { TNMVTISParams p(kCmf, kApp, "MD", kUser, ""); }
+    {
+        TNMVTISParams p(kCmf, kApp, "MD", kUser, "");
+        EXPECT_EQ(counting.depth, 1);
+    }
     EXPECT_EQ(counting.depth, 0);
 
     // A request that raises in the library.

@@ -14,8 +14,9 @@ std::atomic<HostLink*> g_installed{nullptr};
 std::unique_ptr<HostLink> g_fromSetting;
 // Guards making and dropping the link from the setting. Not HostCallLock():
 // the web-service stand-in looks the link up under its own lock, which a
-// request takes while it holds HostCallLock().
-std::mutex g_fromSettingMutex;
+// request takes while it holds HostCallLock(). Recursive, so making the link
+// may itself ask for it.
+std::recursive_mutex g_fromSettingMutex;
 
 std::unique_ptr<HostLink> makeFromSetting() {
     if (HostLinkKind().compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)

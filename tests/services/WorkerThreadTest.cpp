@@ -8,11 +8,13 @@
 //         -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 //         -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
 //   cmake --build build-tsan --target services_tests
-//   cd build-tsan && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1
+//   cd build-tsan && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=second_deadlock_stack=1
 //         ./tests/services_tests --gtest_filter='*Worker*'
 // (each command on one line).
-// Qt itself is not built with the sanitizer; reports inside QtCore's event
-// dispatch (not in Plovan frames) are expected noise there.
+// Qt itself is not built with the sanitizer: races whose two sides are
+// ordered only through Qt (thread start and finish, queued calls to the GUI
+// thread, the values handed back after QThread::wait) are noise there. A race
+// between two Plovan frames on the cache or the host state is a fault.
 #include "host/Vorcom32.h"
 #include "services/TDOCIMAGINGParams.h"
 #include "services/TCIParams.h"

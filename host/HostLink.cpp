@@ -7,12 +7,18 @@
 #include "host/StandInDealAnswers.h"
 #include "host/UnavailableHostLink.h"
 
+#include <atomic>
 #include <memory>
 
 namespace {
 
-HostLink* g_installed = nullptr;
+std::atomic<HostLink*> g_installed{nullptr};
 std::unique_ptr<HostLink> g_fromSetting;
+// Guards making and dropping the link from the setting. Not HostCallLock():
+// the web-service stand-in looks the link up under its own lock, which a
+// request takes while it holds HostCallLock(). Recursive, so making the link
+// may itself ask for it.
+std::recursive_mutex g_fromSettingMutex;
 
 std::unique_ptr<HostLink> makeFromSetting() {
     if (HostLinkKind().compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
@@ -28,8 +34,9 @@ std::unique_ptr<HostLink> makeFromSetting() {
 } // namespace
 
 HostLink& hostLink() {
-    if (g_installed)
-        return *g_installed;
+    if (HostLink* installed = g_installed.load())
+        return *installed;
+    std::lock_guard lock(g_fromSettingMutex);
     if (!g_fromSetting)
         g_fromSetting = makeFromSetting();
     return *g_fromSetting;
@@ -38,7 +45,13 @@ HostLink& hostLink() {
 void setHostLink(HostLink* link) { g_installed = link; }
 
 void resetHostLink() {
+    std::lock_guard lock(g_fromSettingMutex);
     // The deal answers belong to the stand-in made here.
     if (dynamic_cast<HostStandIn*>(g_fromSetting.get())) StandInDealAnswers::Uninstall();
     g_fromSetting.reset();
+}
+
+std::recursive_mutex& HostCallLock() {
+    static std::recursive_mutex lock;
+    return lock;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <mutex>
 #include <stdexcept>
 
 // The maker's host-communication library as the program sees it: a narrow,
@@ -130,6 +131,23 @@ HostLink& hostLink();
 void setHostLink(HostLink* link);
 // Drops the link made from the setting (it is made again on next use).
 void resetHostLink();
+
+// The one lock of the host library: every VorcomXxx() call, the credential
+// cache and the web-service requests (which read and write both) hold it, so
+// calls from the GUI thread and from a worker (the document-image requests of
+// the entry form's loading thread) never overlap. It is recursive: a request
+// holding it calls the library and the cache freely. Whoever holds it never
+// waits for the GUI thread (boxes and cursor changes from a worker are
+// queued), so the GUI thread can always wait for it.
+std::recursive_mutex& HostCallLock();
+// Holds HostCallLock() for its scope.
+class HostCallGuard {
+public:
+    HostCallGuard() : lock_(HostCallLock()) {}
+
+private:
+    std::lock_guard<std::recursive_mutex> lock_;
+};
 
 // Installs a link for the lifetime of the guard (tests).
 class ScopedHostLink {

@@ -43,7 +43,10 @@ quint8 exchange(const QString& request, QString& reply) {
     const QByteArray bytes = request.toLatin1();
     std::copy(bytes.begin(), bytes.end(), buffer.begin());
     quint16 length = quint16(bytes.size());
-    const quint8 result = hostLink().QelHostSendRcv(buffer, length, state().hostCode, state().messageType);
+    const quint8 result = [&] {
+        HostCallGuard guard;
+        return hostLink().QelHostSendRcv(buffer, length, state().hostCode, state().messageType);
+    }();
     if (buffer.size() < HostBufferSize)
         buffer.resize(HostBufferSize, '\0');
     const qsizetype nul = buffer.indexOf('\0');
@@ -62,7 +65,10 @@ quint8 exchange(const QString& request, QString& reply) {
 } // namespace
 
 quint8 HostOpen(const QString& hostCode, quint8 mode) {
-    const quint8 result = hostLink().QelHostOpen(mode, HostUserID(), HostAppCredential());
+    const quint8 result = [&] {
+        HostCallGuard guard;
+        return hostLink().QelHostOpen(mode, HostUserID(), HostAppCredential());
+    }();
     if (result == 0)
         state().hostCode = hostCode.left(8);
     return result;

@@ -70,6 +70,7 @@ void TCacheValues::clearTokenAndTicket() {
 }
 
 void TCacheValues::SetAppCredential(const QString& value) {
+    HostCallGuard lock;
     if (value == AppCredential)
         return;
     AppCredential = value.trimmed();
@@ -77,6 +78,7 @@ void TCacheValues::SetAppCredential(const QString& value) {
 }
 
 void TCacheValues::SetUserID(const QString& value) {
+    HostCallGuard lock;
     if (value == UserID)
         return;
     UserID = value.trimmed();
@@ -84,6 +86,7 @@ void TCacheValues::SetUserID(const QString& value) {
 }
 
 void TCacheValues::SetJurisdiction(const QString& value) {
+    HostCallGuard lock;
     if (value == Jurisdiction)
         return;
     Jurisdiction = value.trimmed();
@@ -91,6 +94,7 @@ void TCacheValues::SetJurisdiction(const QString& value) {
 }
 
 void TCacheValues::SetCMF(const QString& value) {
+    HostCallGuard lock;
     if (value == CMF)
         return;
     CMF = value.trimmed();
@@ -98,6 +102,7 @@ void TCacheValues::SetCMF(const QString& value) {
 }
 
 void TCacheValues::SetRegistryKey(const QString& value) {
+    HostCallGuard lock;
     if (value == RegistryKey)
         return;
     RegistryKey = value.trimmed();
@@ -105,6 +110,7 @@ void TCacheValues::SetRegistryKey(const QString& value) {
 }
 
 void TCacheValues::SetPassword(const QString& value) {
+    HostCallGuard lock;
     const QString v = value.trimmed();
     if (v == Password)
         return;
@@ -117,7 +123,7 @@ void TCacheValues::SetPassword(const QString& value) {
 }
 
 void TCacheValues::SetToken(const QString& value) {
-    std::lock_guard lock(timerMutex_);
+    HostCallGuard lock;
     const QString v = value.trimmed();
     if (v == Token)
         return;
@@ -126,6 +132,7 @@ void TCacheValues::SetToken(const QString& value) {
 }
 
 void TCacheValues::SetTicket(const QString& value) {
+    HostCallGuard lock;
     const QString v = value.trimmed();
     if (v == Ticket)
         return;
@@ -133,6 +140,7 @@ void TCacheValues::SetTicket(const QString& value) {
 }
 
 void TCacheValues::SetExpirySeconds(int seconds) {
+    HostCallGuard lock;
     if (seconds != ExpirySeconds) {
         if (hasTimer_)
             ExpirySeconds = seconds;
@@ -142,7 +150,7 @@ void TCacheValues::SetExpirySeconds(int seconds) {
 }
 
 void TCacheValues::updateTimer() {
-    std::lock_guard lock(timerMutex_);
+    HostCallGuard lock;
     const bool run = !Token.isEmpty() && ExpirySeconds != 0;
     if (run && !timerRunning_) {
         timerRunning_ = true;
@@ -169,12 +177,12 @@ void TCacheValues::updateTimer() {
 }
 
 void TCacheValues::ExpiryTimerTimer() {
-    std::lock_guard lock(timerMutex_);
+    HostCallGuard lock;
     Token.clear();
 }
 
 void TCacheValues::PollExpiry() {
-    std::lock_guard lock(timerMutex_);
+    HostCallGuard lock;
     const QDateTime now = plat::clock().now();
     while (timerRunning_ && ExpirySeconds > 0 && now >= nextTick_) {
         ExpiryTimerTimer();
@@ -184,6 +192,7 @@ void TCacheValues::PollExpiry() {
 
 bool TCacheValues::Authenticate(const QString& cmf, const QString& userId, const QString& password,
                                 const QString& appCredential, const QString& registryKey) {
+    HostCallGuard lock;
     auto pick = [](const QString& arg, const QString& stored) {
         const QString v = arg.trimmed();
         return v.isEmpty() ? stored : v;
@@ -203,6 +212,7 @@ bool TCacheValues::Authenticate(const QString& cmf, const QString& userId, const
 }
 
 void TCacheValues::GetToken(QString& token) {
+    HostCallGuard lock;
     if (InDailyProcessing && Token.trimmed().isEmpty()) {
         HostClose();
         Authenticate(QString(), QString(), QString(), QString(), QString());
@@ -224,16 +234,19 @@ TCacheValues& CacheValues() {
 void FreeCacheValues() { instance().reset(); }
 
 void FetchCMF(TCacheValues& cache, bool refresh, QString& cmf) {
+    HostCallGuard lock;
     cache.SetCMF(refresh ? libraryText([] { return hostLink().GetCMF(); }) : QString());
     cmf = cache.CMF;
 }
 
 void FetchJurisdiction(TCacheValues& cache, bool refresh, QString& jurisdiction) {
+    HostCallGuard lock;
     cache.SetJurisdiction(refresh ? libraryText([] { return hostLink().GetJurisdiction(); }) : QString());
     jurisdiction = cache.Jurisdiction;
 }
 
 void FetchLastPassword(TCacheValues& cache, bool refresh, QString& password) {
+    HostCallGuard lock;
     QString value;
     if (refresh) {
         value = libraryText([] { return hostLink().GetLastPassword(); });
@@ -245,6 +258,7 @@ void FetchLastPassword(TCacheValues& cache, bool refresh, QString& password) {
 }
 
 void FetchToken(TCacheValues& cache, bool refresh, QString& token) {
+    HostCallGuard lock;
     QString value;
     if (refresh)
         value = libraryText([&] { return hostLink().GetToken(cache.CMF, cache.AppCredential, cache.UserID); });
@@ -253,6 +267,7 @@ void FetchToken(TCacheValues& cache, bool refresh, QString& token) {
 }
 
 void FetchTicket(TCacheValues& cache, bool refresh, QString& ticket) {
+    HostCallGuard lock;
     cache.SetTicket(refresh ? libraryText([] { return hostLink().GetTicket(QStringLiteral("POLK")); }) : QString());
     ticket = cache.Ticket;
 }
@@ -260,6 +275,7 @@ void FetchTicket(TCacheValues& cache, bool refresh, QString& ticket) {
 bool UpdateCacheValues(TCacheValues& cache, const QString& appCredential, const QString& userId,
                        const QString& jurisdiction, const QString& cmf, const QString& token, int expirySeconds,
                        const QString& ticket, const QString& password, const QString& registryKey) {
+    HostCallGuard lock;
     try {
         const QString storedPassword = (cache.Password.isEmpty() ? cache.LastPassword : cache.Password).trimmed();
         const QString a = appCredential.trimmed(), u = userId.trimmed(), j = jurisdiction.trimmed(),

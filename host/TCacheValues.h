@@ -14,6 +14,11 @@
 // service ticket. Changing an identity value empties the token and ticket; the
 // expiry timer empties the token every period.
 //
+// Every member function and fetch routine holds HostCallLock() (host/HostLink.h),
+// the lock the host library calls and the web-service requests share, so a
+// renewal on a worker thread and the GUI thread's expiry poll never overlap.
+// Code reading the public values from more than one thread holds it too.
+//
 // The expiry timer runs on the program's clock (plat::clock()), so tests move
 // it with a fixed clock: PollExpiry() fires every tick that is due. In the
 // program a one-second Qt timer polls it.
@@ -71,9 +76,6 @@ private:
     void clearTokenAndTicket();
     void updateTimer();
 
-    // Guards the timer state and the token against a renewal on a worker
-    // thread while the GUI thread polls the expiry.
-    mutable std::recursive_mutex timerMutex_;
     bool hasTimer_ = true;
     bool timerRunning_ = false;
     QDateTime nextTick_;

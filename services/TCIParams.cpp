@@ -9,7 +9,7 @@
 
 TCIParams::TCIParams(TCacheValues& cache) : cache_(cache) {
     std::lock_guard lock(WebServiceLock());
-    SetWebServiceBusy(true);
+    busy_.take();
     QFile::remove(WebServiceResultFile(QLatin1String(ResultListFileName)));
     ShowXML() = QStringLiteral("0");
     RequestDate() = plat::clock().today().toString(QStringLiteral("yyyyMMdd"));
@@ -21,7 +21,7 @@ TCIParams::TCIParams(TCacheValues& cache) : cache_(cache) {
 
 TCIParams::~TCIParams() {
     ResultList.clear();
-    SetWebServiceBusy(false);
+    busy_.drop();
 }
 
 void TCIParams::ExecuteCall() {
@@ -151,12 +151,65 @@ QStringList RequestInventorySerials(TCacheValues& cache, const QString& inventor
     return list;
 }
 
-QString ResultLineValue(const QString& line, const QString& name) {
-    const QStringList pairs = line.split(QLatin1Char(','));
-    for (const QString& pair : pairs) {
-        const int eq = pair.indexOf(QLatin1Char('='));
-        if (eq > 0 && pair.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return pair.mid(eq + 1).trimmed();
+QList<QPair<QString, QString>> ResultLinePairs(const QString& line) {
+    QList<QPair<QString, QString>> pairs;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='), i);
+        const qsizetype comma = line.indexOf(QLatin1Char(','), i);
+        if (eq < 0 || (comma >= 0 && comma < eq)) {
+            // An item without a value: skipped.
+            if (comma < 0)
+                break;
+            i = comma + 1;
+            continue;
+        }
+        const QString name = line.mid(i, eq - i).trimmed();
+        qsizetype j = eq + 1;
+        while (j < n && line.at(j) == QLatin1Char(' '))
+            ++j;
+        QString value;
+        if (j < n && line.at(j) == QLatin1Char('"')) {
+            ++j;
+            while (j < n) {
+                if (line.at(j) == QLatin1Char('"')) {
+                    if (j + 1 < n && line.at(j + 1) == QLatin1Char('"')) {
+                        value += QLatin1Char('"');
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += line.at(j++);
+            }
+            const qsizetype next = line.indexOf(QLatin1Char(','), j);
+            i = next < 0 ? n : next + 1;
+        } else {
+            const qsizetype next = line.indexOf(QLatin1Char(','), j);
+            value = line.mid(j, next < 0 ? -1 : next - j).trimmed();
+            i = next < 0 ? n : next + 1;
+        }
+        if (!name.isEmpty())
+            pairs.append({name, value});
     }
+    return pairs;
+}
+
+QString ResultLineValue(const QString& line, const QString& name) {
+    for (const auto& [key, value] : ResultLinePairs(line))
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
     return QString();
+}
+
+QString ResultLinePair(const QString& name, const QString& value) {
+    const bool quote = value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
+                       value != value.trimmed();
+    if (!quote)
+        return name + QLatin1Char('=') + value;
+    QString escaped = value;
+    escaped.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return name + QStringLiteral("=\"") + escaped + QLatin1Char('"');
 }

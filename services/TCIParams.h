@@ -3,6 +3,8 @@
 #include "services/WebServiceFrame.h"
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 class TCacheValues;
@@ -67,5 +69,13 @@ QStringList RequestInventorySerials(TCacheValues& cache, const QString& inventor
                                     const QString& serialEnd, const QString& count,
                                     const QDate& lastProcessed = QDate());
 // A "NAME=VALUE,NAME=VALUE" line of RESULTLIST.TXT: the value of Name (empty
-// when missing). Names match without regard to case.
+// when missing). Names match without regard to case. A value in double
+// quotes may hold commas and equals signs ("SMITH, JR"); a double quote
+// inside it is written twice.
 QString ResultLineValue(const QString& line, const QString& name);
+// Every NAME=VALUE pair of a result line, in order (quoted values as written
+// between the quotes, others trimmed).
+QList<QPair<QString, QString>> ResultLinePairs(const QString& line);
+// One NAME=VALUE pair as a result line carries it: the value is quoted when
+// it holds a comma, a double quote or leading or trailing blanks.
+QString ResultLinePair(const QString& name, const QString& value);

@@ -11,14 +11,14 @@
 
 TDOCIMAGINGParams::TDOCIMAGINGParams(TCacheValues& cache) : cache_(cache) {
     std::lock_guard lock(WebServiceLock());
-    SetWebServiceBusy(true);
+    busy_.take();
     TestMode() = TestModeOfRegion();
     RefreshIdentity(cache, IdentitySlotsOf(*this), false);
     FillProxyBlock(*this);
-    SetWebServiceBusy(false);
+    busy_.drop();
 }
 
-TDOCIMAGINGParams::~TDOCIMAGINGParams() { SetWebServiceBusy(false); }
+TDOCIMAGINGParams::~TDOCIMAGINGParams() { busy_.drop(); }
 
 int TDOCIMAGINGParams::Execute() {
     std::lock_guard lock(WebServiceLock());
@@ -42,16 +42,14 @@ int TDOCIMAGINGParams::Execute() {
 }
 
 int TDOCIMAGINGParams::run(quint8 operation) {
-    SetWebServiceBusy(true);
-    Operation = operation;
     int calls = 0;
-    try {
+    {
+        // The hourglass around the call only: the constructor gave its own back.
+        WebServiceBusyLevel busy;
+        busy.take();
+        Operation = operation;
         calls = Execute();
-    } catch (...) {
-        SetWebServiceBusy(false);
-        throw;
     }
-    SetWebServiceBusy(false);
     if (QThread::currentThread() == QCoreApplication::instance()->thread())
         plat::ui().processEvents();
     return calls;

@@ -9,14 +9,14 @@
 
 TJyvParams::TJyvParams(TCacheValues& cache) : cache_(cache) {
     std::lock_guard lock(WebServiceLock());
-    SetWebServiceBusy(true);
+    busy_.take();
     TestMode() = TestModeOfRegion();
     RefreshIdentity(cache, IdentitySlotsOf(*this), false);
     FillProxyBlock(*this);
-    SetWebServiceBusy(false);
+    busy_.drop();
 }
 
-TJyvParams::~TJyvParams() { SetWebServiceBusy(false); }
+TJyvParams::~TJyvParams() { busy_.drop(); }
 
 int TJyvParams::run(bool signOn) {
     std::lock_guard lock(WebServiceLock());

@@ -5,7 +5,7 @@
 
 TKuxParams::TKuxParams(TCacheValues& cache) : cache_(cache) {
     std::lock_guard lock(WebServiceLock());
-    SetWebServiceBusy(true);
+    busy_.take();
     ShowXML() = QStringLiteral("0");
     ReplyMessage().clear();
     Success = false;
@@ -13,7 +13,7 @@ TKuxParams::TKuxParams(TCacheValues& cache) : cache_(cache) {
     FillProxyBlock(*this);
 }
 
-TKuxParams::~TKuxParams() { SetWebServiceBusy(false); }
+TKuxParams::~TKuxParams() { busy_.drop(); }
 
 int TKuxParams::Post() {
     std::lock_guard lock(WebServiceLock());

@@ -27,7 +27,8 @@ QString orEmpty(F getter) {
 
 TNMVTISParams::TNMVTISParams(const QString& cmf, const QString& appCredential, const QString& jurisdiction,
                              const QString& userId, const QString& securityCode) {
-    SetWebServiceBusy(true);
+    std::lock_guard lock(WebServiceLock());
+    busy_.take();
     QFile::remove(WebServiceResultFile(QLatin1String(NmvtisPdfFileName)));
     ShowXML() = QStringLiteral("0");
     CMF() = cmf;
@@ -44,11 +45,15 @@ TNMVTISParams::TNMVTISParams(const QString& cmf, const QString& appCredential, c
     FillProxyBlock(*this);
 }
 
-TNMVTISParams::~TNMVTISParams() { SetWebServiceBusy(false); }
+TNMVTISParams::~TNMVTISParams() { busy_.drop(); }
 
-void TNMVTISParams::Execute() { webServices().NMVTIS(*this); }
+void TNMVTISParams::Execute() {
+    std::lock_guard lock(WebServiceLock());
+    webServices().NMVTIS(*this);
+}
 
 void TNMVTISParams::ExecuteQuiet() {
+    std::lock_guard lock(WebServiceLock());
     try {
         webServices().NMVTIS(*this);
     } catch (...) {

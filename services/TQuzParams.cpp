@@ -7,7 +7,7 @@
 
 TQuzParams::TQuzParams(TCacheValues& cache) : cache_(cache) {
     std::lock_guard lock(WebServiceLock());
-    SetWebServiceBusy(true);
+    busy_.take();
     QFile::remove(WebServiceResultFile(QLatin1String(ResultListFileName)));
     QFile::remove(WebServiceResultFile(QLatin1String(QuzMessageFileName)));
     ShowXML() = QStringLiteral("0");
@@ -20,7 +20,7 @@ TQuzParams::TQuzParams(TCacheValues& cache) : cache_(cache) {
 TQuzParams::~TQuzParams() {
     ResultList.clear();
     MessageList.clear();
-    SetWebServiceBusy(false);
+    busy_.drop();
 }
 
 int TQuzParams::ImportDeals() {

@@ -5,7 +5,7 @@
 
 TVinParams::TVinParams(TCacheValues& cache) : cache_(cache) {
     std::lock_guard lock(WebServiceLock());
-    SetWebServiceBusy(true);
+    busy_.take();
     ShowXML() = QStringLiteral("0");
     ErrorMessage().clear();
     Success = false;
@@ -14,7 +14,7 @@ TVinParams::TVinParams(TCacheValues& cache) : cache_(cache) {
     Status().clear();
 }
 
-TVinParams::~TVinParams() { SetWebServiceBusy(false); }
+TVinParams::~TVinParams() { busy_.drop(); }
 
 int TVinParams::Execute() {
     std::lock_guard lock(WebServiceLock());

@@ -3,9 +3,11 @@
 #include "core/MainWindowServices.h"
 #include "core/TLogFile.h"
 #include "core/TQELApplication.h"
+#include "host/HostLink.h"
 #include "host/TCacheValues.h"
 #include "host/Vorcom32.h"
 #include "platform/UiServices.h"
+#include "services/WebServices.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -101,12 +103,31 @@ QString WebServiceFailureText() {
     return text;
 }
 
+QString WebServiceFailureTextWith(const QString& cause) {
+    const QString text = WebServiceFailureText();
+    const QString reason = cause.trimmed();
+    return reason.isEmpty() ? text : text + QLatin1Char('\r') + QLatin1Char('\n') + reason;
+}
+
+QString BackendErrorText(std::exception_ptr error) {
+    if (!error)
+        return QString();
+    try {
+        std::rethrow_exception(error);
+    } catch (const WebServiceError& e) {
+        return e.message().trimmed();
+    } catch (const HostLinkError& e) {
+        return e.message().trimmed();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what()).trimmed();
+    } catch (...) {
+    }
+    return QString();
+}
+
 bool TextsDiffer(const QString& a, const QString& b) { return a.trimmed() != b.trimmed(); }
 
-std::recursive_mutex& WebServiceLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
+std::recursive_mutex& WebServiceLock() { return HostCallLock(); }
 
 QString TestModeOfRegion() { return VorcomGetRegion() == QLatin1String("PROD") ? QStringLiteral("0") : QStringLiteral("1"); }
 
@@ -264,15 +285,14 @@ void RunInnerWrapper(TCacheValues& cache, WrappedCall& call) {
                 status = success ? QStringLiteral("0") : QStringLiteral("1");
             break;
         }
-    } catch (const std::exception& e) {
-        // The call did not complete: a failure, whatever the object holds.
-        status = QStringLiteral("1");
-        if (call.innerReply && call.innerReply->trimmed().isEmpty())
-            *call.innerReply = WebServiceFailureText();
     } catch (...) {
+        // The call did not complete: a failure, whatever the object holds.
+        // The library's own words are logged and shown with the failure.
         status = QStringLiteral("1");
+        const QString cause = BackendErrorText(std::current_exception());
+        logError(QStringLiteral("Web service request failed: ") + (cause.isEmpty() ? QStringLiteral("unknown error") : cause));
         if (call.innerReply && call.innerReply->trimmed().isEmpty())
-            *call.innerReply = WebServiceFailureText();
+            *call.innerReply = WebServiceFailureTextWith(cause);
     }
     if (TextsDiffer(*id.ticket, cache.Ticket))
         cache.SetTicket(status == QLatin1String("0") ? *id.ticket : QString());

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <array>
+#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -19,8 +20,43 @@ class TCacheValues;
     QString& Name() { return slots_[(N)-1]; }                                                                  \
     const QString& Name() const { return slots_[(N)-1]; }
 
+// The hourglass while a request runs (queued to the GUI thread from a worker).
+// The busy cursor counts levels: every level taken must be dropped once.
+void SetWebServiceBusy(bool busy);
+
+// One level of the busy cursor that an object took: dropped at most once,
+// and by its destructor when still held, so an object never leaves a level
+// behind (a constructor that throws included) and never drops one it did not
+// take.
+class WebServiceBusyLevel {
+public:
+    WebServiceBusyLevel() = default;
+    ~WebServiceBusyLevel() { drop(); }
+    WebServiceBusyLevel(const WebServiceBusyLevel&) = delete;
+    WebServiceBusyLevel& operator=(const WebServiceBusyLevel&) = delete;
+
+    void take() {
+        if (!held_) {
+            held_ = true;
+            SetWebServiceBusy(true);
+        }
+    }
+    void drop() {
+        if (held_) {
+            held_ = false;
+            SetWebServiceBusy(false);
+        }
+    }
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
 // The text slots of a parameter object; the order is the interface with the
 // library. A slot the program never sets stays empty but keeps its place.
+// The object's busy level lives here, in the base, so it is dropped even when
+// the constructor of the parameter class throws.
 template <int N>
 class TWebServiceSlots {
 public:
@@ -42,6 +78,8 @@ public:
 
 protected:
     std::array<QString, N> slots_;
+    // The hourglass from construction to destruction.
+    WebServiceBusyLevel busy_;
 };
 
 // "1" for true, "0" for false.
@@ -52,6 +90,12 @@ inline constexpr char WebServiceSupportPhone[] = "1-800-555-0199";
 // "Web Service Request was unsuccessful;" LF CR "please contact customer support at ...".
 void WebServiceFailureText(QString& text);
 QString WebServiceFailureText();
+// The failure text followed, on a line of its own, by `cause` (the text of
+// the error the library raised), when there is one.
+QString WebServiceFailureTextWith(const QString& cause);
+// The text of a library error (web service or host library); empty for an
+// error without one.
+QString BackendErrorText(std::exception_ptr error);
 
 // Fixed texts of the services.
 inline constexpr char PolkTicketName[] = "POLK";
@@ -87,7 +131,9 @@ IdentitySlots IdentitySlotsOf(Params& p) {
 
 // Serialises the requests that read and write the credential cache: the
 // document-image requests are also made from the entry form's loading
-// thread. Constructors and wrappers hold it while they work.
+// thread. Constructors and wrappers hold it while they work. It is the host
+// library's lock (HostCallLock()), so a request never overlaps a host call or
+// the cache's expiry poll on another thread.
 std::recursive_mutex& WebServiceLock();
 
 // The constructors' identity refresh from the cache and the host library
@@ -150,9 +196,6 @@ void ShowWebServiceMessage(const QString& text, WebBox kind);
 void ReportCallOutcome(bool success, const QString& status, QString& reply, const QString& suffix = QString());
 // The lines of a result file (none when it cannot be read).
 QStringList ReadResultLines(const QString& path);
-// The hourglass while a request runs (queued to the GUI thread from a worker).
-void SetWebServiceBusy(bool busy);
-
 // Opens an address a service returned: only http and https addresses are
 // opened; anything else is refused (logged) and false is returned.
 bool OpenServiceAddress(const QString& address);

@@ -590,11 +590,21 @@ void WebServiceStandIn::KuxPostRnR(TKuxParams& p) {
         p.ReplyMessage() = QStringLiteral("The posting request is not well-formed XML.");
         return;
     }
+    // The reply carries the fields the posting run reads as its
+    // "ResponseData_" values: StatusCode, Status, GenTransStatus, Error and
+    // Severity, each an element of its own.
     const bool accepted = postingRejection_.isEmpty();
-    const QByteArray reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PostingReply>\n  <Status>" +
-                             QByteArray(accepted ? "Accepted" : "Rejected") + "</Status>\n  <Entries>" +
-                             QByteArray::number(entries) + "</Entries>\n  <Message>" +
-                             postingRejection_.toHtmlEscaped().toUtf8() + "</Message>\n</PostingReply>\n";
+    auto element = [](const char* name, const QString& text) {
+        return QByteArray("  <") + name + '>' + text.toHtmlEscaped().toUtf8() + "</" + name + ">\n";
+    };
+    const QByteArray reply =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PostingReply>\n" +
+        element("StatusCode", accepted ? QStringLiteral("200") : QStringLiteral("500")) +
+        element("Status", accepted ? QStringLiteral("Success") : QStringLiteral("Failure")) +
+        element("GenTransStatus", accepted ? QStringLiteral("Posted %1 entries").arg(entries) : postingRejection_) +
+        element("Error", accepted ? QString() : postingRejection_) +
+        element("Severity", accepted ? QString() : QStringLiteral("Fatal")) +
+        element("Entries", QString::number(entries)) + element("Message", postingRejection_) + "</PostingReply>\n";
     if (!p.ReplyFile().isEmpty() && !writeBytes(p.ReplyFile(), reply)) {
         p.ReplyMessage() = QStringLiteral("The posting reply file could not be written.");
         return;
@@ -646,7 +656,7 @@ void WebServiceStandIn::QuzDealImport(TQuzParams& p) {
                 continue;
             QStringList pairs;
             for (auto it = deal.constBegin(); it != deal.constEnd(); ++it)
-                pairs << it.key() + QLatin1Char('=') + it.value();
+                pairs << ResultLinePair(it.key(), it.value());
             found << pairs.join(QLatin1Char(','));
             hit = true;
             break;
@@ -708,12 +718,16 @@ void WebServiceStandIn::DocImageService(TDOCIMAGINGParams& p) {
         break;
     }
     case TDOCIMAGINGParams::OpPreUpload: {
+        // The service takes the announcement of a bundle it does not hold
+        // (removed there, or the deal's id is stale) without an error: the
+        // upload that follows then opens a new bundle. It never answers an
+        // error for a pre-upload, so the save shows no error before its
+        // success.
         const auto it = bundles_.constFind(control);
-        if (it == bundles_.constEnd() || it->bundleId != p.BundleID().trimmed()) {
-            p.ErrorText() = QStringLiteral("Bundle ") + p.BundleID().trimmed() + QStringLiteral(" was not found.");
-            return;
-        }
-        announcedBundles_.insert(control, it->bundleId);
+        if (it != bundles_.constEnd() && it->bundleId == p.BundleID().trimmed())
+            announcedBundles_.insert(control, it->bundleId);
+        else
+            announcedBundles_.remove(control);
         break;
     }
     case TDOCIMAGINGParams::OpUpload: {
@@ -728,7 +742,9 @@ void WebServiceStandIn::DocImageService(TDOCIMAGINGParams& p) {
         bundle.bundleId = announcedBundles_.take(control);
         if (bundle.bundleId.isEmpty())
             bundle.bundleId = QStringLiteral("BND%1").arg(nextBundle_++, 8, 10, QLatin1Char('0'));
-        bundle.bundleTime = plat::clock().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        // Coordinated universal time, date and time joined by "T": the
+        // imaging frame compares it with its local copy by fixed positions.
+        bundle.bundleTime = plat::clock().now().toUTC().toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss"));
         QStringList ids;
         for (int i = 0; i < files.size(); ++i) {
             if (!plainFileName(files[i])) {

@@ -166,7 +166,7 @@ TEST_F(Operations, JournalPostingWritesTheReplyFile) {
     expectSlots(lastRequest(), "kux_request.txt");
     EXPECT_EQ(lastRequest().values[20 - 1], request);
     EXPECT_EQ(lastRequest().values[21 - 1], reply);
-    EXPECT_TRUE(testing_support::readFile(reply).contains("<Status>Accepted</Status>"));
+    EXPECT_TRUE(testing_support::readFile(reply).contains("<Status>Success</Status>"));
     EXPECT_TRUE(testing_support::readFile(reply).contains("<Entries>2</Entries>"));
 
     stand_.SetPostingRejection("Account 4100 is closed");
@@ -225,7 +225,7 @@ TEST_F(Operations, DocumentBundleUploadQueryDownload) {
     info = QueryDocumentBundle(cache, "A1000001");
     EXPECT_EQ(info.bundleId, up.bundleId);
     EXPECT_EQ(info.fileCount, "2");
-    EXPECT_EQ(info.bundleTime, "2026-03-14 10:15:30");
+    EXPECT_EQ(info.bundleTime, plat::clock().now().toUTC().toString("yyyy-MM-dd'T'hh:mm:ss"));
 
     const QString copy = root_.path() + "/download/";
     const DocDownloadResult down = DownloadDocumentBundle(cache, "A1000001", up.bundleId, copy);

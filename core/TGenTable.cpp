@@ -373,6 +373,13 @@ void TGenTable::MergePrivateLienholders(db::Table& lienTable) {
     }
 }
 
+void TGenTable::WritePrivateFile(const QString& path, const QStringList& lines) {
+    TextForm form;
+    form.utf8 = true;
+    form.crlf = true;
+    saveLines(path, lines, form);
+}
+
 void TGenTable::MergePrivateInsurers(db::Table& inscoTable) {
     const QString path = plat::ciPath(AppPaths->DataDir + "InsCoPriv.txt");
     if (!QFileInfo(path).isFile()) return;

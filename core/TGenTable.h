@@ -107,6 +107,10 @@ public:
     static void MergePrivateLienholders(db::Table& lienTable);
     // Merges DATA/InsCoPriv.txt into the insurer table (rows matched on Code).
     static void MergePrivateInsurers(db::Table& inscoTable);
+    // Writes a favourites file whole (temporary file and rename) as UTF-8 with
+    // CR LF line ends, the form the merges above read back unchanged. Throws
+    // db::Error when the file cannot be written.
+    static void WritePrivateFile(const QString& path, const QStringList& lines);
 
     // ---- the passes ------------------------------------------------------------
     // Ids 0-9 (and the county and ZIP tables) in TBLS, 10-21 in DATA, 0-43 in

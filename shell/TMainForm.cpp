@@ -1,4 +1,5 @@
 #include "shell/TMainForm.h"
+#include "shell/TfMaintView.h"
 
 #include "core/CoreHooks.h"
 #include "core/TCompany.h"
@@ -146,6 +147,9 @@ TMainForm::TMainForm(const Options& options, QWidget* parent) : QMainWindow(pare
 }
 
 TMainForm::~TMainForm() {
+    // The window area's signals must not reach this half-destroyed window
+    // while the frames of the child windows go.
+    mdi_->disconnect(this);
     // The child windows go first: their close handling may still call back.
     for (QPointer<QWidget>& window : childWindows_)
         delete window.data();
@@ -305,6 +309,10 @@ void TMainForm::CreateSharedObjects() {
     UpdateLog.LogFilePath = AppPaths->LogsDir;
 
     SetMainWindow(this);
+    RegisterMaintenanceView([this] {
+        FillCompanyCombo();
+        EnableCompanyPages(ActiveCompany && ActiveCompany->CompanyId > 0);
+    });
 
     Step("10 splash");
     if (options_.logonOnShow) {
@@ -543,6 +551,7 @@ void TMainForm::FormClose() {
     Hooks() = CoreHooks();
     if (&MainWindow() == this)
         SetMainWindow(nullptr);
+    RegisterMaintenanceView({});
     SetTableUpkeepHooks({});
     RemoveHubReportServices();
     delete dmReport;

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "shell/TLoginForm.h"
 #include "shell/TMainForm.h"
+#include "shell/TfMaintView.h"
 #include "tests/common/TestSupport.h"
 #include "core/MainWindowServices.h"
 #include "core/TLogFile.h"
@@ -147,6 +148,9 @@ protected:
         TMainForm::SetLogonDialogFactory([this](QWidget*) -> std::unique_ptr<LogonDialog> {
             return std::make_unique<ScriptedLogonDialog>(&script_, &shown_);
         });
+        TfMaintView::SetDefaultEditorRunner([this](int page, const QStringList&, bool isNew) {
+            editors_ << QString("%1%2").arg(page).arg(isNew ? "new" : "open");
+        });
     }
     void TearDown() override {
         form_.reset();
@@ -154,6 +158,7 @@ protected:
         Welcome() = WelcomeHooks();
         TMainForm::SetLogonDialogFactory(nullptr);
         TMainForm::SetDailyRunner(nullptr);
+        TfMaintView::SetDefaultEditorRunner(nullptr);
         link_.reset();
         host_.reset();
         db::Database::closeAll();
@@ -178,6 +183,7 @@ protected:
     std::unique_ptr<TMainForm> form_;
     QList<ScriptedLogonDialog::Attempt> script_;
     int shown_ = 0;
+    QStringList editors_; // the maintenance editors the view ran
 };
 
 TEST_F(MainFormTest, FreshDataRootGetsTablesAndTheDemoCompany) {
@@ -241,8 +247,12 @@ TEST_F(MainFormTest, WithoutCompanyTheSetUpIsOffered) {
     EXPECT_EQ(ActiveCompany->CompanyId, 0);
     EXPECT_FALSE(form_->CompanyPagesEnabled());
     QCoreApplication::sendPostedEvents(form_.get());
-    ASSERT_FALSE(ui_->texts().isEmpty());
-    EXPECT_TRUE(ui_->texts().last().startsWith("No company is set up yet."));
+    // The maintenance view opens on its company page and, that page being
+    // empty, starts the set-up of a new company at once.
+    auto* view = qobject_cast<TfMaintView*>(form_->ChildWindow(ChildKind::MaintenanceView));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Page(), int(MaintPage::Company));
+    EXPECT_EQ(editors_, QStringList{"0new"});
 }
 
 TEST_F(MainFormTest, ThreeRefusedAttemptsEndTheLogon) {
@@ -388,7 +398,6 @@ TEST_F(MainFormTest, WindowsNotYetRegisteredAreReportedAsNotAvailable) {
         {[] { return MainWindow().ShowRegEntryForm(1); }, "Registration Data Entry & Review"},
         {[] { return MainWindow().ShowInqEntryForm(); }, "Inquiry Data Entry"},
         {[] { return MainWindow().ShowPurchaseOrders(true); }, "Purchase Order"},
-        {[] { return MainWindow().ShowMaintView(2); }, "Maintenance View"},
         {[] { return MainWindow().AskCreateOrder(); }, "Purchase Order"},
     };
     for (const Case& c : cases) {
@@ -606,9 +615,11 @@ TEST_F(MainFormTest, LogonWithoutCompanyRunsTheRemindersAndNeverThrows) {
     bool result = false;
     EXPECT_NO_THROW(result = form_->Logon(0));
     EXPECT_TRUE(result);
-    EXPECT_TRUE(ui_->texts().contains(
-        "No company is set up yet. Start the program once with the option --demo-company to set up the "
-        "demonstration company of the host stand-in, then log on with it."));
+    // The company set-up is offered in the maintenance view, on its company page.
+    auto* view = qobject_cast<TfMaintView*>(form_->ChildWindow(ChildKind::MaintenanceView));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Page(), int(MaintPage::Company));
+    EXPECT_TRUE(editors_.contains("0new"));
     EXPECT_EQ(CacheValues().CMF, "DEMO0001");
     // The steps that need a company were skipped: the functions stay off.
     EXPECT_FALSE(form_->CompanyCombo->isEnabled());
@@ -687,9 +698,11 @@ TEST_F(MainFormTest, StartUpRunsItsStepsInOrderAndTheNoticeComesFirst) {
                                   "show: order needed"};
     EXPECT_EQ(form_->StartupSteps(), expected);
     const QStringList texts = ui_->texts();
-    ASSERT_GE(texts.size(), 2);
+    ASSERT_GE(texts.size(), 1);
     EXPECT_TRUE(texts[0].startsWith("Access to the Motor Vehicle Administration (MVA) Mainframe"));
-    EXPECT_TRUE(texts[1].startsWith("No company is set up yet."));
+    // Without a company the maintenance view starts the company set-up.
+    EXPECT_NE(form_->ChildWindow(ChildKind::MaintenanceView), nullptr);
+    EXPECT_EQ(editors_.value(0), "0new");
     EXPECT_EQ(shown_, 1); // the log-on ran after them (and was cancelled)
 }
 

@@ -166,7 +166,7 @@ constexpr int TitleServiceType = 3;
 constexpr int DealerType = 0;
 constexpr int SalvageType = 4;
 
-// The original's round-to-nearest with ties to the even neighbour.
+// Round to nearest with ties to the even neighbour.
 qint64 divideRoundEven(qint64 numerator, qint64 denominator) {
     const bool negative = (numerator < 0) != (denominator < 0);
     const qint64 n = std::llabs(numerator);
@@ -178,7 +178,7 @@ qint64 divideRoundEven(qint64 numerator, qint64 denominator) {
     return negative ? -q : q;
 }
 
-// A comma text as the original's string lists read it: items separated by
+// A comma text as string lists read it: items separated by
 // commas or blanks, double quotes around items that hold either.
 QStringList commaTextItems(const QString& text) {
     QStringList items;

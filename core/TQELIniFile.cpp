@@ -263,7 +263,7 @@ using namespace progfmt;
 
 const QString ApplicationSection = QStringLiteral("APPLICATION");
 
-// Day numbers of the original date type count from 12/30/1899.
+// Day numbers of the stored date type count from 12/30/1899.
 QDateTime serialToDateTime(double serial) {
     const double days = std::floor(serial);
     const auto ms = static_cast<qint64>(std::llround((serial - days) * 86400000.0));

@@ -13,7 +13,7 @@ namespace {
 const QByteArray kHeader = QByteArrayLiteral("HEADER:");
 const QByteArray kDealData = QByteArrayLiteral("DEAL DATA:");
 
-// Delphi-style Copy(s, index, count) with 1-based index.
+// Copy(s, index, count) with a 1-based index, cut at the string's end.
 QString copy(const QString& s, qsizetype index, qsizetype count) {
     if (index < 1)
         index = 1;

@@ -11,7 +11,7 @@ namespace {
 
 QString token(const QString& line, int n) { return TQelImport::GetField(line, n, QLatin1Char(',')); }
 
-// Delphi-style ScanNumber: optional blanks, then 1 to 4 ASCII digits.
+// ScanNumber: optional blanks, then 1 to 4 ASCII digits.
 bool datePart(QString part, int* number, int* digits) {
     part = part.trimmed();
     if (part.isEmpty() || part.size() > 4)

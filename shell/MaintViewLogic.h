@@ -30,7 +30,7 @@ struct MaintPageSpec {
     bool keyIsInteger = false;      // the key is the hidden Id (templates)
 };
 
-// The specification of page 0..4 (MaintPage); an empty spec for any other.
+// The layout of page 0..4 (MaintPage); an empty one for any other.
 MaintPageSpec MaintPageSpecOf(int page);
 
 // The sort of the view's list: the same column twice reverses the direction

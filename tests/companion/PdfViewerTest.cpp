@@ -158,7 +158,7 @@ TEST_F(ViewerFixture, EditedFieldIsSavedAndPrinted) {
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     EXPECT_EQ(ui.saveTitles, QStringList({"Save PDF to File"}));
     EXPECT_EQ(fieldValue(ui.saveFileName, "OwnerName"), QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMM"));
-    // The original stays as it was.
+    // The source file stays as it was.
     EXPECT_EQ(fieldValue(pdf, "OwnerName"), QStringLiteral("Jane Roe"));
 
     // The print carries the edited value: the field's box is far darker.

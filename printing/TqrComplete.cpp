@@ -1,6 +1,7 @@
 #include "printing/TqrComplete.h"
 
 #include "core/TRegDataModule.h"
+#include "printing/DepositReportHeader.h"
 #include "printing/ReportLookups.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"
@@ -128,38 +129,18 @@ void TqrComplete::addDealAmounts(std::int64_t totalFee, std::int64_t eftColumn, 
 // ---- layout --------------------------------------------------------------------------
 
 void TqrComplete::buildHeader() {
-    const QFont big(QStringLiteral("Courier New"), 12);
-    auto* h = addBand(BandKind::PageHeader, QStringLiteral("PageHeaderBand1"), 0);
-    auto text = [&](const QString& name, const QRectF& r, const QString& caption) {
-        auto* e = h->addLabel(name, r, caption);
-        e->font = big;
-        return e;
-    };
-    text(QStringLiteral("lblRunDate"), QRectF(0, 0, 80, 14), QStringLiteral("RUN DATE:"));
-    h->addSysData(QStringLiteral("qrsRunDate"), QRectF(82, 0, 100, 14), SysDataKind::Date)->font = big;
-    auto* company = text(QStringLiteral("qrlCompanyName"), QRectF(190, 0, 230, 14), QString());
-    company->alignment = Qt::AlignHCenter | Qt::AlignTop;
-    setText(company, [this] { return hub().CompanyName; });
-    text(QStringLiteral("lblPage"), QRectF(440, 0, 50, 14), QStringLiteral("Page:"));
-    h->addSysData(QStringLiteral("qrsPage"), QRectF(492, 0, 48, 14), SysDataKind::PageNumber)->font = big;
-    text(QStringLiteral("lblRunTime"), QRectF(0, 14, 80, 14), QStringLiteral("RUN TIME:"));
-    h->addSysData(QStringLiteral("qrsRunTime"), QRectF(82, 14, 100, 14), SysDataKind::Time)->font = big;
-    auto* rep = text(QStringLiteral("lblReporting"), QRectF(190, 14, 230, 14),
-                     salvage_ ? QStringLiteral("SALVAGE REPORTING") : QStringLiteral("DEALERSHIP REPORTING"));
-    rep->alignment = Qt::AlignHCenter | Qt::AlignTop;
-    text(QStringLiteral("lblFinalDate"), QRectF(0, 28, 90, 14), QStringLiteral("FINAL DATE:"));
-    setText(text(QStringLiteral("qrlFinalDate"), QRectF(92, 28, 90, 14), QString()),
-            // A date column: it reads as "mm/dd/yyyy".
-            [this] { return field(QStringLiteral("DMVDate")); });
-    auto* title = text(QStringLiteral("qrlReportFor"), QRectF(60, 42, 420, 14), QString());
-    title->alignment = Qt::AlignHCenter | Qt::AlignTop;
-    setText(title, [this] {
-        return QStringLiteral("COMPLETE TRANSACTION REPORT FOR ") + TdmReport::FormatDate(hub().ReportDay);
-    });
-    text(QStringLiteral("lblDealer"), QRectF(0, 58, 80, 14),
-         salvage_ ? QStringLiteral("SALVAGE:") : QStringLiteral("DEALER:"));
-    setText(text(QStringLiteral("qrlDealer"), QRectF(82, 58, 120, 14), QString()),
-            [this] { return field(QStringLiteral("Dealer")); });
+    DepositHeaderLayout layout;
+    layout.centreX = 190;
+    layout.centreWidth = 230;
+    layout.pageX = 440;
+    layout.pageWidth = 48;
+    layout.titleX = 60;
+    layout.titleWidth = 420;
+    layout.dealerLabelWidth = 80;
+    layout.reporting = salvage_ ? QStringLiteral("SALVAGE REPORTING") : QStringLiteral("DEALERSHIP REPORTING");
+    layout.titlePrefix = QStringLiteral("COMPLETE TRANSACTION REPORT FOR ");
+    layout.dealerCaption = salvage_ ? QStringLiteral("SALVAGE:") : QStringLiteral("DEALER:");
+    auto* h = AddDepositReportHeader(*this, layout);
 
     const char* titles[4][7] = {
         {"CONTROL", "STICKER", "EXP DATE", "PURCH PRICE", "TITLE FEE", "REG FEE", "TOTAL FEE"},

@@ -3,6 +3,7 @@
 #include "core/TFeeBreakdown.h"
 #include "core/TGlobal.h"
 #include "printing/DealDocumentRules.h"
+#include "printing/DepositReportHeader.h"
 #include "printing/ReportLookups.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"
@@ -103,37 +104,18 @@ QString TqrTagReturn::RegFeeText(const QString& regFee, std::int64_t& cents, boo
 // ---- layout --------------------------------------------------------------------------
 
 void TqrTagReturn::buildHeader() {
-    const QFont big(QStringLiteral("Courier New"), 12);
-    auto* h = addBand(BandKind::PageHeader, QStringLiteral("PageHeaderBand1"), 0);
-    auto text = [&](const QString& name, const QRectF& r, const QString& caption) {
-        auto* e = h->addLabel(name, r, caption);
-        e->font = big;
-        return e;
-    };
-    text(QStringLiteral("lblRunDate"), QRectF(0, 0, 80, 14), QStringLiteral("RUN DATE:"));
-    h->addSysData(QStringLiteral("qrsRunDate"), QRectF(82, 0, 100, 14), SysDataKind::Date)->font = big;
-    auto* company = text(QStringLiteral("qrlCompanyName"), QRectF(230, 0, 260, 14), QString());
-    company->alignment = Qt::AlignHCenter | Qt::AlignTop;
-    setText(company, [this] { return hub().CompanyName; });
-    text(QStringLiteral("lblPage"), QRectF(600, 0, 50, 14), QStringLiteral("Page:"));
-    h->addSysData(QStringLiteral("qrsPage"), QRectF(652, 0, 68, 14), SysDataKind::PageNumber)->font = big;
-    text(QStringLiteral("lblRunTime"), QRectF(0, 14, 80, 14), QStringLiteral("RUN TIME:"));
-    h->addSysData(QStringLiteral("qrsRunTime"), QRectF(82, 14, 100, 14), SysDataKind::Time)->font = big;
-    auto* rep = text(QStringLiteral("lblReporting"), QRectF(230, 14, 260, 14),
-                     QStringLiteral("DEALERSHIP REPORTING"));
-    rep->alignment = Qt::AlignHCenter | Qt::AlignTop;
-    text(QStringLiteral("lblFinalDate"), QRectF(0, 28, 90, 14), QStringLiteral("FINAL DATE:"));
-    setText(text(QStringLiteral("qrlFinalDate"), QRectF(92, 28, 90, 14), QString()),
-            // A date column: it reads as "mm/dd/yyyy".
-            [this] { return field(QStringLiteral("DMVDate")); });
-    auto* title = text(QStringLiteral("qrlReportFor"), QRectF(160, 42, 400, 14), QString());
-    title->alignment = Qt::AlignHCenter | Qt::AlignTop;
-    setText(title, [this] {
-        return QStringLiteral("COMPLETE TAG RETURN REPORT FOR ") + TdmReport::FormatDate(hub().ReportDay);
-    });
-    text(QStringLiteral("lblDealer"), QRectF(0, 58, 70, 14), QStringLiteral("DEALER:"));
-    setText(text(QStringLiteral("qrlDealer"), QRectF(72, 58, 120, 14), QString()),
-            [this] { return field(QStringLiteral("Dealer")); });
+    DepositHeaderLayout layout;
+    layout.centreX = 230;
+    layout.centreWidth = 260;
+    layout.pageX = 600;
+    layout.pageWidth = 68;
+    layout.titleX = 160;
+    layout.titleWidth = 400;
+    layout.dealerLabelWidth = 70;
+    layout.reporting = QStringLiteral("DEALERSHIP REPORTING");
+    layout.titlePrefix = QStringLiteral("COMPLETE TAG RETURN REPORT FOR ");
+    layout.dealerCaption = QStringLiteral("DEALER:");
+    auto* h = AddDepositReportHeader(*this, layout);
 
     const char* titles[3][7] = {
         {"CONTROL", "CLASS/TAG", "TITLE#", "EXP-DATE", "STICKER", "EX-CODE", "REG-FEE"},

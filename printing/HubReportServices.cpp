@@ -9,8 +9,11 @@ bool HubReportServices::OpenReportQuery(const QString& sql, const QVariantMap& p
     hub_.Query.close();
     hub_.Query.clearParams();
     hub_.Query.setSql(sql);
-    // The host's print steps name the deal table "Regt" when they read it.
-    static const QRegularExpression dealTable(QStringLiteral("\\bRegt\\b"));
+    // The host's print steps read deal rows from the deal table or its
+    // transmit and archive copies (Regt, RegtComm, RegtPurge); each row's
+    // Control names its own Regt2 row.
+    static const QRegularExpression dealTable(QStringLiteral("\\bRegt(Comm|Purge)?\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
     hub_.QueryReadsRegt = dealTable.match(sql).hasMatch();
     for (auto it = params.begin(); it != params.end(); ++it)
         hub_.Query.setParam(it.key(), it.value());

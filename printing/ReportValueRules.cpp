@@ -3,6 +3,7 @@
 #include "core/TGlobal.h"
 #include "core/TRegDataModule.h"
 #include "core/TFeeBreakdown.h"
+#include "printing/ReportLookups.h"
 #include "printing/TdmReport.h"
 #include "printing/engine/ReportError.h"
 
@@ -56,6 +57,17 @@ QString WeightClassText(const QString& type, const QString& gross, bool emptyTyp
     if (type == QLatin1String("A") || type == QLatin1String("M") || (emptyTypeByWeight && type.isEmpty()))
         return NumberOf(gross) > 3700 ? QStringLiteral("+3700") : QStringLiteral("-3700");
     return QString::number(NumberOf(gross));
+}
+
+QString WeightVehicleClass(const QString& vehType, const QString& vehBody, const QString& forWhat) {
+    const QString type = vehType.left(5);
+    if (!type.isEmpty())
+        return type;
+    return ReportLookups::VehicleClassOfBody(vehBody, forWhat).left(5);
+}
+
+QString UnlessLoneComma(const QString& text) {
+    return text.trimmed() == QLatin1String(",") ? QString() : text;
 }
 
 std::int64_t CheckedTotal(std::int64_t value, const QString& what) {

@@ -34,6 +34,14 @@ QString NameInReadingOrder(const QString& first, const QString& middle, const QS
 // the gross weight as a number (0 when not a number). `emptyTypeByWeight`
 // (salvage reports) treats an empty type like "A" and "M".
 QString WeightClassText(const QString& vehicleType, const QString& grossWeight, bool emptyTypeByWeight = false);
+// The vehicle class the weight rule reads: the first five characters of
+// VehType; when that is empty the class of the body VehBody in the body
+// table by its QEL, Polk and then DMV code, cut to five characters. A failed
+// look-up raises rpt::ReportError naming `forWhat`.
+QString WeightVehicleClass(const QString& vehType, const QString& vehBody, const QString& forWhat);
+// A joined text that holds nothing but a comma (and blanks), as joins of
+// empty parts give: empty; any other text as it is.
+QString UnlessLoneComma(const QString& text);
 // A stored number as an integer; 0 when it is not one.
 long long NumberOf(const QString& text);
 // A count or an amount of a report run: the value itself while it fits the

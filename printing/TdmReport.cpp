@@ -351,14 +351,15 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
         return;
     }
     case rkSalvageCertificate: {
+        // One certificate a run, each after the prompt naming its number.
         const bool prompt = out == 1 && Settings && Settings->SalvCertPrinterPrompt();
-        for (Query.first(); !Query.eof(); Query.next()) {
+        printRowByRow(form, [this, prompt] {
             if (prompt)
                 plat::ui().showMessage(QStringLiteral("Insert Salvage Certificate #") +
                                            Query.fieldByName(QStringLiteral("TitleNum")).asString(),
                                        plat::MsgIcon::Information);
-            printOnce(form);
-        }
+            return true;
+        });
         return;
     }
     default:
@@ -422,8 +423,11 @@ void TdmReport::LoadRegt2Values() {
     Query1.close();
     Query1.setParam(QStringLiteral("Control"), Query.fieldByName(QStringLiteral("Control")).asString());
     Query1.open();
-    PlateType = Query1.fieldByName(QStringLiteral("PlateType")).asString();
-    OldPlateType = Query1.fieldByName(QStringLiteral("OldPlateType")).asString();
+    // A deal without a Regt2 row has no plate types: the previous deal's
+    // must not print on this one.
+    const bool found = !Query1.isEmpty();
+    PlateType = found ? Query1.fieldByName(QStringLiteral("PlateType")).asString() : QString();
+    OldPlateType = found ? Query1.fieldByName(QStringLiteral("OldPlateType")).asString() : QString();
     Query1.close();
 }
 

@@ -72,10 +72,8 @@ TqrComplete::RowKind TqrComplete::rowKind() const {
 }
 
 QString TqrComplete::vehicleType() const {
-    const QString type = field(QStringLiteral("VehType")).left(5);
-    if (!type.isEmpty()) return type;
-    return ReportLookups::VehicleClassOfBody(field(QStringLiteral("VehBody")),
-                                             QStringLiteral("control ") + field(QStringLiteral("Control")));
+    return rv::WeightVehicleClass(field(QStringLiteral("VehType")), field(QStringLiteral("VehBody")),
+                                  QStringLiteral("control ") + field(QStringLiteral("Control")));
 }
 
 // ---- value rules ---------------------------------------------------------------------

@@ -80,11 +80,8 @@ QString TqrPendDetail::WeightText(const QString& type, const QString& gross, con
 }
 
 QString TqrPendDetail::vehicleType() const {
-    const QString type = field(QStringLiteral("VehType")).left(5);
-    if (!type.isEmpty())
-        return type;
-    return ReportLookups::VehicleClassOfBody(field(QStringLiteral("VehBody")),
-                                             QStringLiteral("control ") + field(QStringLiteral("Control")));
+    return rv::WeightVehicleClass(field(QStringLiteral("VehType")), field(QStringLiteral("VehBody")),
+                                  QStringLiteral("control ") + field(QStringLiteral("Control")));
 }
 
 // ---- layout --------------------------------------------------------------------------

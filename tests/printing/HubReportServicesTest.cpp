@@ -27,6 +27,9 @@ protected:
         db::Database::dbCompany().setPath(folder);
         db::Database::dbCompany().execSql("create table RegtComm (Control text, TransStat text)");
         db::Database::dbCompany().execSql("insert into RegtComm values ('A1', '0R'), ('A2', '1R')");
+        // RegtComm rows are deals: the hub reads their plate types from Regt2.
+        db::Database::dbCompany().execSql("create table Regt2 (Control text, PlateType text, OldPlateType text)");
+        db::Database::dbCompany().execSql("insert into Regt2 values ('A1', 'PAS', '')");
         hub_ = std::make_unique<TdmReport>();
     }
     void TearDown() override {
@@ -51,6 +54,7 @@ TEST_F(HubReportServicesTest, SharedQueryWithBoundValues) {
     EXPECT_TRUE(services.OpenReportQuery("select * from RegtComm where TransStat = :s", {{"s", "0R"}}));
     EXPECT_EQ(hub_->Query.recordCount(), 1);
     EXPECT_EQ(hub_->Query["Control"].asString(), "A1");
+    EXPECT_EQ(hub_->PlateType, "PAS");
     services.CloseReportQuery();
     EXPECT_FALSE(hub_->Query.active());
     EXPECT_TRUE(hub_->Query.sql().isEmpty());

@@ -314,10 +314,11 @@ TEST_F(ReportHub, TemporaryTagAndSalvagePrompts) {
         {rk60dayTempTagAuto, 3, true, {}, 2},
         {rk60dayTempTagAuto, 1, false, {}, 2},
         {rk60dayTempTagAuto, 1, true, {"Insert Temp Tag #TT123", "Insert Temp Tag #TT124"}, 2},
-        // A bound salvage certificate form prints every row in its one run.
-        {rkSalvageCertificate, 1, false, {}, 1},
-        {rkSalvageCertificate, 3, true, {}, 1},
-        {rkSalvageCertificate, 1, true, {"Insert Salvage Certificate #SV9"}, 1},
+        // Salvage certificates too: one certificate a run, each after its
+        // prompt, none without prompts.
+        {rkSalvageCertificate, 1, false, {}, 2},
+        {rkSalvageCertificate, 3, true, {}, 2},
+        {rkSalvageCertificate, 1, true, {"Insert Salvage Certificate #SV9", "Insert Salvage Certificate #SV10"}, 2},
     };
     for (const Case& c : cases) {
         settings_.SetTempTagPrinterPrompt(c.setting);

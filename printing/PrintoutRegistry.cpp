@@ -13,8 +13,15 @@
 #include "printing/TqrRegCert2011.h"
 #include "printing/TqrRenewal.h"
 #include "printing/TqrReserved.h"
+#include "printing/TqrSalvageCertificate.h"
 #include "printing/TqrTagReturn.h"
 #include "printing/TqrTagReturnReceipt.h"
+#include "printing/TqrTitle.h"
+#include "printing/TqrVR18.h"
+#include "printing/TqrVR18Salvage.h"
+#include "printing/TqrVR28Salvage.h"
+#include "printing/TqrVR3.h"
+#include "printing/TqrVR9.h"
 #include "printing/TqrpTempRegistration.h"
 #include "printing/TqrpTempTag.h"
 
@@ -50,6 +57,15 @@ void RegisterAllPrintouts() {
     registerForm<TqrPullTicket>(rkPullTicket);
     registerForm<TqrRenewal>(rkRenewal);
     registerForm<TqrMVAReceipt>(rkMVAReceipt);
+
+    // State forms: on pre-printed stock, and whole forms over their pictures.
+    registerForm<TqrTitle>(rkTitle);
+    registerForm<TqrVR9>(rkVR9);
+    registerForm<TqrVR18>(rkVR18);
+    registerForm<TqrVR3>(rkVR3);
+    registerForm<TqrVR28Salvage>(rkVR28Salvage);
+    registerForm<TqrVR18Salvage>(rkVR18Salvage);
+    registerForm<TqrSalvageCertificate>(rkSalvageCertificate);
 
     // Temporary tags, in-transit tags and the temporary registration card.
     registerForm<Tqrp60dayTempTagAuto>(rk60dayTempTagAuto);

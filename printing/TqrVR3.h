@@ -1,0 +1,19 @@
+#pragma once
+
+#include "printing/FormBoxMap.h"
+#include "printing/TPrintoutForm.h"
+
+// The VR-3 duplicate registration certificate application (report kind 17),
+// printed the same way.
+class TqrVR3 : public TPrintoutForm {
+public:
+    explicit TqrVR3(TdmReport& hub);
+    static const FormBoxMap& Boxes();
+
+    // An owner's name: the last name alone when there is no first name, else
+    // first, middle and last name.
+    static QString OwnerName(const QString& first, const QString& middle, const QString& last);
+
+private:
+    QString field(const char* name) const;
+};

@@ -91,7 +91,7 @@ QImage FormPictures::Picture(const FormBoxMap& map, const QString& fileBase, con
 }
 
 QImage FormPictures::Sample(const FormBoxMap& map, const QString& title, int dpi) {
-    const QString key = map.formName() + QLatin1Char('@') + QString::number(dpi);
+    const QString key = map.formName() + QLatin1Char('@') + QString::number(dpi) + QLatin1Char('@') + title;
     const auto it = samples().constFind(key);
     if (it != samples().cend())
         return *it;
@@ -103,10 +103,11 @@ QImage FormPictures::Sample(const FormBoxMap& map, const QString& title, int dpi
     {
         QPainter p(&canvas);
         p.scale(scale, scale); // points from here on
-        p.setPen(QPen(Qt::black, 0.8));
+        // Crisp lines: anti-aliased hairlines would fade at the 1-bit step.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(Qt::black, 1.0));
         const double w = map.pageSize().width();
-        // Frame and heading.
-        p.drawRect(QRectF(18, 18, w - 36, map.pageSize().height() - 36));
+        // Heading.
         QFont heading(QStringLiteral("Arial"), 14, QFont::Bold);
         p.setFont(heading);
         p.drawText(QRectF(18, 22, w - 36, 20), Qt::AlignHCenter | Qt::AlignTop, title);
@@ -120,7 +121,9 @@ QImage FormPictures::Sample(const FormBoxMap& map, const QString& title, int dpi
         for (const FormBox& b : map.boxes()) {
             if (b.caption.isEmpty())
                 continue; // a fixed text of the form, printed as text
-            p.drawRect(b.rect);
+            // The outline stands a little off the value's box, so a value
+            // never touches it.
+            p.drawRect(b.checkBox ? b.rect : b.rect.adjusted(-2, -1, 2, 1));
             if (b.checkBox)
                 p.drawText(QRectF(b.rect.right() + 2, b.rect.top(), 160, b.rect.height()),
                            Qt::AlignLeft | Qt::AlignVCenter, b.caption);

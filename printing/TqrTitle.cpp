@@ -30,7 +30,7 @@ const FormBoxMap& TqrTitle::Boxes() {
             inchBox("QRDBText11", 4.7, 1.5, 0.8, 0.2, "INSPECTION"),
             inchBox("Odom", 5.6, 1.5, 0.9, 0.2, "ODOMETER"),
             checkBox("qrlExcess", 6.6, 1.5, "EXCESS"),
-            checkBox("qrlNotActual", 7.2, 1.5, "NOT ACTUAL"),
+            checkBox("qrlNotActual", 7.25, 1.5, "NOT ACTUAL"),
             // Owners
             inchBox("qrlOwn1Name", 0.5, 2.0, 4.0, 0.2, "OWNER NAME"),
             inchBox("OwnSupp1", 4.6, 2.0, 1.6, 0.2, "CUSTOMER NUMBER"),

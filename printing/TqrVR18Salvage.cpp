@@ -26,7 +26,7 @@ const FormBoxMap& TqrVR18Salvage::Boxes() {
                                     inchBox("QRDBText9", 5.8, 2.9, 1.2, 0.22, "CUSTOMER NUMBER"),
                                     inchBox("QRDBText10", 7.05, 2.9, 0.95, 0.22, "DATE OF BIRTH"),
                                     inchBox("qrlOwnAddress", 0.5, 3.5, 6.4, 0.22, "ADDRESS, CITY, COUNTY, STATE, ZIP"),
-                                    checkBox("QRLabel1", 7.0, 3.51, "ADDRESS CHANGE"),
+                                    checkBox("QRLabel1", 6.95, 3.51, "ADDRESS CHANGE"),
                                     inchBox("qrlLienName", 0.5, 4.3, 4.0, 0.22, "LIENHOLDER NAME"),
                                     inchBox("QRDBText15", 0.5, 4.9, 4.0, 0.22, "LIENHOLDER ADDRESS"),
                                     inchBox("qrlLienCSZ", 4.6, 4.9, 3.4, 0.22, "CITY, STATE, ZIP"),

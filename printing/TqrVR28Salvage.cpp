@@ -38,7 +38,7 @@ const FormBoxMap& TqrVR28Salvage::Boxes() {
             checkBox("QRLabel8", 1.7, 3.01, "EXCEEDS MECHANICAL LIMITS"),
             checkBox("QRLabel9", 4.0, 3.01, "NOT ACTUAL MILEAGE"),
             checkBox("QRLabel1", 6.3, 3.01, "SALVAGE CERTIFICATE REQUESTED"),
-            checkBox("QRLabel2", 8.6, 3.01, "OWNERSHIP DOCUMENT SURRENDERED"),
+            checkBox("QRLabel2", 8.6, 3.01, "TITLE SURRENDERED"),
             checkBox("qrlPTCLG", 0.5, 3.7, "LG"),
             inchBox("qrlTextLG", 1.0, 3.7, 4.0, 0.2),
             checkBox("qrlPTCLL", 0.5, 4.0, "LV"),

@@ -18,6 +18,7 @@
 #include "printing/TqrVR9.h"
 #include "printing/engine/ReportRenderer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <poppler-qt6.h>
@@ -666,4 +667,19 @@ TEST_F(StateForms, TransmitSelectionsReadTheirDealsVehicleTypes) {
     EXPECT_EQ(services.PrintReport(ReportServices::rkVR3, 0), 0);
     ASSERT_FALSE(previews_.shown.isEmpty());
     services.CloseReportQuery();
+}
+
+TEST_F(StateForms, PagesRenderForALook) {
+    const QString folder = qEnvironmentVariable("PLOVAN_STATEFORM_PNG");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set PLOVAN_STATEFORM_PNG to a folder to write the pictures";
+    QDir().mkpath(folder);
+    const std::pair<TReportKind, const char*> kinds[] = {
+        {rkVR9, "VR9"},          {rkVR18, "VR18"},         {rkVR3, "VR3"},
+        {rkVR28Salvage, "VR28"}, {rkVR18Salvage, "VR18S"}, {rkTitle, "TitleApplication"},
+        {rkSalvageCertificate, "SalvageCertificate"},
+    };
+    for (const auto& [kind, name] : kinds)
+        ReportRenderer::writePng(previewDeal(kind, fullDeal("P1").plateTagCode("LG")), 0,
+                                 folder + "/" + name + ".png", 100);
 }

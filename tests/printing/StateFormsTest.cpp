@@ -6,6 +6,8 @@
 #include "DealFixture.h"
 
 #include "host/ReportServices.h"
+#include "host/ReplyHandling.h"
+#include "core/TRegDataModule.h"
 #include "printing/FormPictures.h"
 #include "printing/HubReportServices.h"
 #include "printing/TWOXPrinterSetting.h"
@@ -682,4 +684,44 @@ TEST_F(StateForms, PagesRenderForALook) {
     for (const auto& [kind, name] : kinds)
         ReportRenderer::writePng(previewDeal(kind, fullDeal("P1").plateTagCode("LG")), 0,
                                  folder + "/" + name + ".png", 100);
+}
+
+// ---- the printing after a transmit -------------------------------------------------------
+
+TEST_F(StateForms, AnAcceptedDamageDealPrintsItsVR28AfterTheTransmit) {
+    setCompanyType(dealfixture::Salvage);
+    Settings->SetReportPrinterPrintVR28(true);
+    Settings->SetReportPrinterPrintPullTicket(false);
+    Settings->SetReportPrinterPrintReceipt(false);
+    Settings->SetVR28Copies(2);
+    fullDeal("LD1").plateTagCode("LD").set("VehYear", "2012").regt2("TRK").insert();
+    // The host's accepted reply, as the transmit leaves it in RegtComm.
+    db::Table reply(QString::fromLatin1(db::Database::CompanyAlias), "RegtComm");
+    reply.open();
+    reply.append();
+    for (const auto& [column, value] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Control", "LD1"}, {"TransStat", "0R"}, {"TransType", "PEND"}, {"TransactionStatus", "N"},
+             {"PlateTagCode", "LD"}, {"Own1LastName", "SMITH"}, {"VehYear", "2012"}, {"TitleNum", "T555"}})
+        reply[column].setAsString(value);
+    reply.post();
+    reply.close();
+    RegDataModule->RegTbl.open();
+    RegDataModule->RegCommTbl.open();
+    InstallHubReportServices(*hub_);
+    TransmitList accepted{{"LD1", 0}};
+    ProcessAcceptedDeals(accepted);
+    RemoveHubReportServices();
+
+    EXPECT_EQ(ui_->texts(), QStringList{"Hit OK when printer is ready for VR-28 Forms"});
+    ASSERT_EQ(printers_->jobs().size(), 1) << errors_.join("; ").toStdString();
+    const auto& job = printers_->jobs()[0];
+    EXPECT_TRUE(job.job.landscape);
+    EXPECT_EQ(job.job.copies, 2);
+    EXPECT_EQ(job.job.pageCount, 1);
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(job.pdf));
+    ASSERT_TRUE(doc);
+    std::unique_ptr<Poppler::Page> page(doc->page(0));
+    const QString text = page->text(QRectF());
+    EXPECT_TRUE(text.contains("T555")) << text.toStdString();
+    EXPECT_TRUE(text.contains("VR-028 (10-10)"));
 }

@@ -22,10 +22,12 @@
 #include "shell/TLoginForm.h"
 #include "shell/TMainForm.h"
 #include "shell/WidgetUi.h"
+#include "tests/common/HostSeamFakes.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDate>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -143,10 +145,11 @@ void addDeal(const QString& control, const QString& plateTagCode,
 
 } // namespace
 
-// A 60-day tag, a motorcycle's in-transit tag and a tag return sent in one
-// run: each tag prints alone on its own form after its prompt on the tag
-// printer, the receipt after its prompt on the report printer; the hub then
-// previews the 60-day tag.
+// A 60-day tag, a motorcycle's in-transit tag, a tag return and a sticker
+// issue sent in one run: each tag prints alone on its own form after its
+// prompt on the tag printer, the receipt after its prompt and the temporary
+// registration card on the report printer; the entry form's reprint prints
+// the tag again; the hub previews the 60-day tag.
 TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     testing_support::TempDataRoot root;
     auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
@@ -195,11 +198,14 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     addDeal("X0000002", "XI",
             {{"OwnExempt", "M"}, {"VehMake", "HD"}, {"VehBody", "MCY"}, {"PlateExpDate", "20261227"}});
     addDeal("C0000001", "CP", {{"RegFee", "1250"}, {"LeaseMailZIP", "20"}, {"RequestCode", "0042"}});
+    // A sticker issue whose plate expires within a fortnight: the card.
+    addDeal("S0000001", "SI",
+            {{"PlateExpDate", QDate::currentDate().addDays(5).toString("yyyyMMdd")}, {"VehMake", "CHEVROLET"}});
     ScriptedTransmitDecisions decisions;
-    decisions.commits = {true, true, true};
+    decisions.commits = {true, true, true, true};
     setTransmitDecisions(&decisions);
     clerk.boxes.clear();
-    QStringList controls{"X0000001", "X0000002", "C0000001"};
+    QStringList controls{"X0000001", "X0000002", "C0000001", "S0000001"};
     EXPECT_TRUE(THost::Transmit(controls));
     setTransmitDecisions(nullptr);
 
@@ -219,7 +225,7 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     EXPECT_TRUE(clerk.boxes.contains("Hit OK when printer is ready for Tag Return Receipt"))
         << clerk.boxes.join('\n').toStdString();
 
-    int tags60 = 0, inTransit = 0, receipts = 0;
+    int tags60 = 0, inTransit = 0, receipts = 0, cards = 0;
     for (const auto& recorded : printers->jobs()) {
         const QString text = pdfText(recorded.pdf);
         if (text.contains("(VR-007)")) {
@@ -236,6 +242,10 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
             EXPECT_TRUE(text.contains(plate2)) << text.toStdString();
             EXPECT_TRUE(text.contains("Exp: 12/27/2026")) << text.toStdString();
             EXPECT_FALSE(text.contains(plate1)) << text.toStdString();
+        } else if (text.contains("EXPIRES ON")) {
+            ++cards;
+            EXPECT_FALSE(recorded.job.landscape);
+            EXPECT_TRUE(text.contains("CHEV")) << text.toStdString();
         } else if (text.contains("QE0042")) {
             ++receipts;
             EXPECT_EQ(recorded.job.printer, "Office");
@@ -244,6 +254,26 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     EXPECT_EQ(tags60, 1);
     EXPECT_EQ(inTransit, 1);
     EXPECT_EQ(receipts, 1);
+    EXPECT_EQ(cards, 1);
+
+    // The entry form's reprint sends the deal again as an update: its tag
+    // prints once more (beside the update's pull ticket).
+    RecordingEntryFormServices entryForm;
+    entryForm.reprinting = true;
+    setEntryFormServices(&entryForm);
+    setTransmitDecisions(&decisions);
+    decisions.commits = {true};
+    printers->clearJobs();
+    QStringList reprint{"X0000001"};
+    EXPECT_TRUE(THost::Transmit(reprint));
+    setTransmitDecisions(nullptr);
+    setEntryFormServices(nullptr);
+    QStringList reprinted;
+    for (const auto& recorded : printers->jobs())
+        if (const QString text = pdfText(recorded.pdf); text.contains("Registration Certificate")) reprinted << text;
+    ASSERT_EQ(reprinted.size(), 1) << printers->jobs().size();
+    EXPECT_TRUE(reprinted[0].contains("(VR-007)")) << reprinted[0].toStdString();
+    EXPECT_TRUE(reprinted[0].contains(plate1)) << reprinted[0].toStdString();
 
     // The hub previews the 60-day tag over the deal.
     ASSERT_TRUE(

@@ -31,9 +31,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -157,18 +154,6 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     HostStandIn host(root.path() + "/host");
     ScopedHostLink link(host);
     StandInDealAnswers::Install();
-    {
-        // The demonstration's answers, but without registration cards: a
-        // deal with a card from the host gets the card opened instead of its
-        // tag printed.
-        QJsonObject answers =
-            QJsonDocument::fromJson(testing_support::readFile(testing_support::programDir() + "/" +
-                                                              StandInDealAnswers::DemoFileName))
-                .object();
-        ASSERT_FALSE(answers.isEmpty());
-        answers["cards"] = QJsonArray();
-        StandInDealAnswers::Load(host.store(), "DEMO0001", QJsonDocument(answers).toJson());
-    }
     ScopedFakePrinters printers;
     printers->addPrinter("Office", {{"Auto", 7}});
     printers->addPrinter("Cards", {{"Manual", 4}});

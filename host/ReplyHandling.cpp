@@ -56,6 +56,7 @@ const char* const TagReturnReceipt = "select * from RegtComm where " ACCEPTED " 
     "(Lease2NameType Is Null))"
 const char* const TempTagsNotDealer = TEMP_TAGS("(VehType <> 'D')");
 const char* const TempTagsDealer = TEMP_TAGS("(VehType = 'D')");
+const char* const TempTagOfReply = TEMP_TAGS("(Control = :control)");
 const char* const TempRegistration = "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'SI'))";
 const char* const SalvageCertificate =
     "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'UN'))";
@@ -409,10 +410,20 @@ void FetchRegistrationCards() {
             if (str(reply, "OwnA2Suffix") != str(reply, "Plate")) continue;
             const QString kind = str(reply, "PlateTagCode");
             const bool motorcycle = str(reply, "OwnExempt") == "M";
+            if (kind != "X" && kind != "XI") continue;
+            // The tag of this reply only, when it is a tag the temporary-tag
+            // step prints: the step's report query holds every temporary tag
+            // of the run (automobiles and motorcycles, 60-day and in-transit
+            // alike), and the registration-card step calls here with its own
+            // query; printing either for each reply would print other deals
+            // on this reply's tag form, once per reply.
+            if (!reportServices().OpenReportQuery(QString::fromLatin1(ReplyQueries::TempTagOfReply),
+                                                  {{QStringLiteral("control"), str(reply, "Control")}}))
+                continue;
             if (kind == "X")
                 reportServices().PrintReport(
                     motorcycle ? ReportServices::rk60dayTempTagMC : ReportServices::rk60dayTempTagAuto, 1);
-            else if (kind == "XI")
+            else
                 reportServices().PrintReport(
                     motorcycle ? ReportServices::rkInTransitMC : ReportServices::rkInTransitAuto, 1);
         } else {

@@ -80,6 +80,8 @@ extern const char* const VR28;
 extern const char* const TagReturnReceipt;
 extern const char* const TempTagsNotDealer;
 extern const char* const TempTagsDealer;
+// One reply's temporary tag (parameter :control), as the two above select it.
+extern const char* const TempTagOfReply;
 extern const char* const TempRegistration;
 extern const char* const SalvageCertificate;
 } // namespace ReplyQueries

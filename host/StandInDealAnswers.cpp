@@ -319,7 +319,12 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     row.setFieldText("TransStat", "0" + state);
     row.setFieldText("DMVDate", plat::clock().now().toString("yyyyMMdd"));
     row.setFieldText("Msg1", breakdown);
-    if (state == "R" && HasCard(store, account, control))
+    // A temporary tag's registration is the tag the dealer prints: "*" gives
+    // it no card (the reply would open the host's card instead of printing
+    // the tag); a fixture can still name one.
+    const bool tempTag = kind == "X" || kind == "XI";
+    if (state == "R" && (tempTag ? store.record(account, CardCollection, control.trimmed().toUpper()).has_value()
+                                 : HasCard(store, account, control)))
         row.setFieldText("Section9", row.value("Section9") + "REGCARD|" + control + ".pdf@");
     compareWithDmv(store, account, row);
     const int result = render(row, reply);

@@ -22,7 +22,8 @@
 // - DMV records (collection "DmvRecords", key VIN): the name and address the
 //   state holds; a differing owner name is answered with the state's name and
 //   OwnChg1 "1", a differing address with the state's address and OwnCheck "1".
-// - Registration cards (collection "RegCards", key control or "*" for all): a completed deal
+// - Registration cards (collection "RegCards", key control or "*" for all but
+//   temporary tags, whose registration the dealer prints): a completed deal
 //   whose control has a card gets "REGCARD|<control>.pdf@" in Section9; the
 //   card is served by GetRemoteFile under that name.
 // - The down switch (record "Down" of collection "Settings"): "2" every deal

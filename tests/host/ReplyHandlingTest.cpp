@@ -223,7 +223,7 @@ TEST_F(ReplyHandlingTest, DealerPrintingStepsInOrder) {
     plat::setUi(&ui_.get());
     EXPECT_EQ(
         events_,
-        (QStringList{"prompt Hit OK when printer is ready for Pull Tickets", "print 13/1 R1", "print 27/1 R1",
+        (QStringList{"prompt Hit OK when printer is ready for Pull Tickets", "print 13/1 R1", "print 27/1 R3",
                      "prompt Hit OK when printer is ready for Tag Return Receipt", "print 9/1 R2", "close"}));
     EXPECT_EQ(desktop_.opened, QStringList{AppPaths->DataRoot + "RegCertificates/card1.pdf"});
     EXPECT_EQ(dealValue("R1", "TransactionStatus"), "P"); // the final state ran after printing
@@ -349,7 +349,7 @@ TEST_F(SalvageReplyTest, SalvageCompanyGetsTemporaryTagsThroughTheTagQueries) {
               {"PlateTagCode", "LR"}});
     TransmitList accepted = list({"S1", "S2", "S3"});
     ProcessAcceptedDeals(accepted);
-    EXPECT_EQ(events_, (QStringList{"print 26/1 S3", "print 27/1 S1", "print 30/1 S1", "close"}));
+    EXPECT_EQ(events_, (QStringList{"print 26/1 S3", "print 27/1 S1", "print 30/1 S2", "close"}));
 }
 
 } // namespace

@@ -240,6 +240,24 @@ TEST_F(TransmitTest, TemporaryTagGetsItsTagAndIsPrinted) {
         << events_.join('\n').toStdString();
 }
 
+// Each accepted tag prints alone on its own form, also beside a deal whose
+// registration card step runs first.
+TEST_F(TransmitTest, EachTemporaryTagPrintsItsOwnDealOnItsOwnForm) {
+    addNewDeal("X0000001", "REGT", {{"PlateTagCode", "X"}, {"VehType", "P"}});
+    addNewDeal("X0000002", "REGT", {{"PlateTagCode", "XI"}, {"VehType", "P"}, {"OwnExempt", "M"}});
+    addNewDeal("C0000001", "REGT", {{"TransactionStatus", "O"}});
+    decisions_.commits = {true, true, true};
+    EXPECT_TRUE(transmit({"X0000001", "X0000002", "C0000001"}));
+    QStringList tagPrints;
+    for (const QString& e : events_)
+        for (int kind : {ReportServices::rk60dayTempTagAuto, ReportServices::rk60dayTempTagMC,
+                         ReportServices::rkInTransitAuto, ReportServices::rkInTransitMC})
+            if (e.startsWith(QString("print %1/").arg(kind))) tagPrints << e;
+    EXPECT_EQ(tagPrints, QStringList({QString("print %1/1 X0000001").arg(ReportServices::rk60dayTempTagAuto),
+                                      QString("print %1/1 X0000002").arg(ReportServices::rkInTransitMC)}))
+        << events_.join('\n').toStdString();
+}
+
 TEST_F(TransmitTest, RegistrationCardIsFetched) {
     addNewDeal("C0000001", "REGT", {{"TransactionStatus", "O"}});
     decisions_.commits = {true};

@@ -5,6 +5,7 @@
 // reports and their replay.
 
 #include "DealFixture.h"
+#include "PrintoutCheck.h"
 #include "core/TFeeBreakdown.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TqrComplete.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <poppler-qt6.h>
 
 using namespace rpt;
 using dealfixture::DealBuilder;
@@ -292,35 +292,72 @@ TEST_F(CompleteReports, PrintedTotalFeesAddUpToTheDepositInThePdf) {
             .insert();
     selectDeals();
     hub_->Query.setSql(QStringList{"select * from Regt", "order by PlateTagCode, TransType, Control"});
-    const PreparedReport r = preview(rkComplete);
-    ASSERT_EQ(r.pageCount(), 1);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("complete.pdf");
-    ReportRenderer::writePdf(r, path);
-    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(path));
-    ASSERT_TRUE(doc);
-    std::unique_ptr<Poppler::Page> page(doc->page(0));
-    ASSERT_TRUE(page);
-    const auto words = page->textList();
-    // The word the PDF holds inside an element's box.
-    auto wordIn = [&](const QRectF& box) {
-        for (const auto& w : words)
-            if (box.adjusted(-1, -1, 1, 1).contains(w->boundingBox().center())) return w->text();
-        return QString();
-    };
+    const PrintoutCheck check(preview(rkComplete));
+    ASSERT_EQ(check.pageCount(), 1);
     qint64 sum = 0;
     int read = 0;
-    for (const PreparedItem* item : r.pages[0].itemsNamed("qrlTotalFee")) {
-        const QString text = wordIn(item->rect);
+    for (const PreparedItem* item : check.report().pages[0].itemsNamed("qrlTotalFee")) {
+        const QString text = check.textIn(0, item->rect);
         ASSERT_FALSE(text.isEmpty());
         sum += qRound64(text.toDouble() * 100);
         ++read;
     }
     EXPECT_EQ(read, 6);
-    const PreparedItem* deposit = r.pages[0].item("qrlTotalFees");
+    const PreparedItem* deposit = check.report().pages[0].item("qrlTotalFees");
     ASSERT_NE(deposit, nullptr);
-    EXPECT_EQ(qRound64(wordIn(deposit->rect).toDouble() * 100), sum);
+    EXPECT_EQ(qRound64(check.textIn(0, deposit->rect).toDouble() * 100), sum);
     EXPECT_EQ(sum, 10001 * 21 + 42);
+}
+
+// Page 1 of each form as printed: the layout rules and the reviewed
+// reference (the time and date of the run printed empty); the tag return
+// report is landscape; the receipt's right copy carries the left copy's
+// words at the same heights, half a page to the right.
+TEST_F(CompleteReports, PrintedPagesThroughPrintoutCheck) {
+    const QString day = "20250110";
+    hub_->ReportDay = day;
+    done("00000001", "N", "REGT").set("Own2Character", day).set("Msg1", feeLine(183900)).insert();
+    done("00000002", "SR", "RENC").set("Own2Character", day).insert();
+    done("00000003", "LR", "REGT").set("Own2Character", day).individual("Z", "", "ZED").insert();
+    tagReturn("00000004", "REGT").set("Own2Character", day).coOwner("MARY", "", "SMITH").insert();
+    tagReturn("00000005", "RENC").set("Own2Character", day).set("RegFee", "18750").insert();
+    const std::pair<TReportKind, const char*> kinds[] = {{rkComplete, "Complete"},
+                                                         {rkCompleteSalvage, "CompleteSalvage"},
+                                                         {rkTagReturn, "TagReturn"},
+                                                         {rkTagReturnReceipt, "TagReturnReceipt"}};
+    for (const auto& [kind, reference] : kinds) {
+        SCOPED_TRACE(reference);
+        setCompanyType(kind == rkCompleteSalvage ? dealfixture::Salvage : dealfixture::Dealer);
+        selectDeals(kind == rkTagReturn || kind == rkTagReturnReceipt ? "PlateTagCode = 'CP'"
+                                                                      : "PlateTagCode <> 'CP'");
+        const PrintoutCheck check(preview(kind), {"qrsRunDate", "qrsRunTime"});
+        ASSERT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+        ASSERT_GE(check.pageCount(), 1);
+        for (int page = 0; page < check.pageCount(); ++page)
+            EXPECT_TRUE(check.layoutRules(page)) << "page " << page + 1;
+        EXPECT_TRUE(check.matchesReference(0, reference));
+        EXPECT_EQ(check.landscape(0), kind == rkTagReturn);
+        if (kind != rkTagReturnReceipt) continue;
+
+        const QSizeF size = check.pageSize(0);
+        const QList<PrintoutCheck::TextBox> words = check.textBoxes(0);
+        int paired = 0;
+        for (const auto& left : words) {
+            if (left.box.center().x() >= size.width() / 2) continue;
+            bool found = false;
+            for (const auto& right : words)
+                found = found || (right.text == left.text &&
+                                  qAbs(right.box.left() - left.box.left() - size.width() / 2) < 0.5 &&
+                                  qAbs(right.box.top() - left.box.top()) < 0.5);
+            EXPECT_TRUE(found) << left.text.toStdString();
+            paired += found;
+        }
+        int rightWords = 0;
+        for (const auto& w : words)
+            rightWords += w.box.center().x() >= size.width() / 2;
+        EXPECT_EQ(paired, rightWords);
+        EXPECT_GT(paired, 40);
+    }
 }
 
 // ---- TqrCompleteSalvage --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // rendered PDF, the tag above the cut line, the white-on-black expiry), the
 // colour table's failure, and the dispatcher's one-tag-a-run printing.
 #include "DealFixture.h"
+#include "PrintoutCheck.h"
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/TempTagRules.h"
 #include "printing/TqrpTempRegistration.h"
@@ -413,6 +414,76 @@ TEST_F(TempTags, TemporaryRegistrationCard) {
     const PreparedReport s = previewDeal(rkTempRegistration, car("D1"));
     EXPECT_TRUE(s.pages[0].textsOf("qrlInformation1")[0].contains("1-800-555-0199"));
     EXPECT_TRUE(s.pages[0].textsOf("qrlInformation2")[0].contains("1-800-555-0100"));
+}
+
+// Each kind as printed: poppler reads the named values inside their boxes,
+// the tag above the cut line and the certificate below, the expiry bar black
+// with white letters, the layout rules, and page 1 against its reference.
+TEST_F(TempTags, PrintedPagesThroughPrintoutCheck) {
+    const std::pair<TReportKind, const char*> kinds[] = {{rk60dayTempTagAuto, "TempTag60dayAuto"},
+                                                         {rk60dayTempTagMC, "TempTag60dayMC"},
+                                                         {rkInTransitAuto, "InTransitAuto"},
+                                                         {rkInTransitMC, "InTransitMC"},
+                                                         {rkTempRegistration, "TempRegistration"}};
+    for (const auto& [kind, reference] : kinds) {
+        SCOPED_TRACE(reference);
+        const bool mc = kind == rk60dayTempTagMC || kind == rkInTransitMC;
+        const PrintoutCheck check(previewDeal(kind, mc ? motorcycle("D1") : car("D1")));
+        ASSERT_EQ(check.pageCount(), 1);
+        EXPECT_TRUE(check.layoutRules(0));
+        EXPECT_TRUE(check.matchesReference(0, reference));
+        if (kind == rkTempRegistration) {
+            EXPECT_FALSE(check.landscape(0)); // A4 portrait
+            EXPECT_NEAR(check.pageSize(0).width(), mm(210), 1);
+            EXPECT_NEAR(check.pageSize(0).height(), mm(297), 1);
+            EXPECT_TRUE(check.valueInBox(0, "qrdTitleNum", "12345678"));
+            EXPECT_TRUE(check.valueInBox(0, "qrlExpDate", "01/31/2027"));
+            EXPECT_TRUE(check.valueInBox(0, "qrlMake", "HOND"));
+            continue;
+        }
+        EXPECT_TRUE(check.landscape(0)); // landscape letter
+        EXPECT_NEAR(check.pageSize(0).width(), inch(11), 1);
+        EXPECT_NEAR(check.pageSize(0).height(), inch(8.5), 1);
+        const PreparedPage& p = check.report().pages[0];
+        EXPECT_TRUE(check.valueInBox(0, "qrdPlate", "T123456"));
+        EXPECT_TRUE(check.valueInBox(0, "qrlExpDate", "Exp: 01/31/2027"));
+        EXPECT_TRUE(check.valueInBox(0, "qrlOwner", "SMITH, JOHN Q"));
+        EXPECT_TRUE(check.valueInBox(0, "qrlCoOwner", "JONES, MARY"));
+        const QString text = check.text(0);
+        for (const QString& line : T::VariantOf(kind)->certificationLines)
+            EXPECT_TRUE(text.contains(line.simplified())) << line.toStdString();
+
+        // What poppler reads of the tag lies above the cut line, what it reads
+        // of the certificate below it.
+        const double cut = p.item("shpCutLine")->rect.top();
+        for (const char* above : {"qrdPlate", "qrlExpDate", "qrlTagLine", "qrlState1"}) {
+            const auto words = check.wordsIn(0, p.item(above)->rect);
+            ASSERT_FALSE(words.isEmpty()) << above;
+            for (const auto& w : words)
+                EXPECT_LT(w.box.bottom(), cut) << above;
+        }
+        for (const char* below : {"qrlOwner", "qrlCoOwner", "qrlAddress", "qrlCertTitle"}) {
+            const auto words = check.wordsIn(0, p.item(below)->rect);
+            ASSERT_FALSE(words.isEmpty()) << below;
+            for (const auto& w : words)
+                EXPECT_GT(w.box.top(), cut) << below;
+        }
+
+        // The expiry bar of the printed page: black, with white letters.
+        const QImage picture = check.picture(0, 100);
+        const QRectF bar = p.item("shpExpBar")->rect;
+        const QRect px(int(bar.left() * 100 / 72) + 2, int(bar.top() * 100 / 72) + 2,
+                       int(bar.width() * 100 / 72) - 4, int(bar.height() * 100 / 72) - 4);
+        int black = 0, white = 0;
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x) {
+                const int g = qGray(picture.pixel(x, y));
+                black += g < 64;
+                white += g > 192;
+            }
+        EXPECT_GT(black, px.width() * px.height() / 2);
+        EXPECT_GT(white, px.width() * px.height() / 50);
+    }
 }
 
 // One PNG a kind, written for a person to look at (not compared).

@@ -7,6 +7,7 @@
 #include "core/TRegDataModule.h"
 #include "inventory/TInvDM.h"
 #include "shell/AccountingServices.h"
+#include "shell/TExportFrm.h"
 #include "shell/TTableRepair.h"
 
 #include <QApplication>
@@ -60,9 +61,13 @@ void RegisterToolsCommands(TLogFile& errorLog)
     CommandTarget rebuild;
     rebuild.run = [&errorLog](QWidget*) { RebuildAllTables(errorLog); };
     RegisterCommandTarget(QLatin1String(command_target::RebuildAll), rebuild);
+    CommandTarget exportTarget;
+    exportTarget.run = [](QWidget* mainWindow) { ShowExportForm(mainWindow); };
+    RegisterCommandTarget(QLatin1String(command_target::Export), exportTarget);
 }
 
 void UnregisterToolsCommands()
 {
     RegisterCommandTarget(QLatin1String(command_target::RebuildAll), {});
+    RegisterCommandTarget(QLatin1String(command_target::Export), {});
 }

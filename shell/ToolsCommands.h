@@ -9,7 +9,7 @@ class TLogFile;
 // error goes to the error log. The result is not shown.
 void RebuildAllTables(TLogFile& errorLog);
 
-// Registers the Tools commands built here (Rebuild All) as command
+// Registers the Tools commands built here (Rebuild All, Export) as command
 // targets; `errorLog` is the main window's error log. Unregister at the main
 // window's end.
 void RegisterToolsCommands(TLogFile& errorLog);

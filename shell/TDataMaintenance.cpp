@@ -11,6 +11,8 @@
 #include "platform/db/Transaction.h"
 #include "shell/AccountingServices.h"
 
+#include <QHash>
+
 void (*TDataMaintenance::StepHook)(const char*, int) = nullptr;
 
 namespace {
@@ -91,41 +93,64 @@ void TDataMaintenance::ArchiveFinishedDeals(const TCompany& company)
         const QString list = cols.join(QLatin1Char(','));
         const bool hasRegt2 = d.tableExists(QStringLiteral("Regt2"));
 
-        QStringList controls;
-        {
-            // Candidates; each is re-read inside its own transaction.
-            const QVariant all = d.scalar(QStringLiteral("SELECT group_concat(Control, char(9)) FROM "
-                                                         "(SELECT Control FROM Regt WHERE %1 ORDER BY Control)")
-                                              .arg(filter));
-            if (!all.toString().isEmpty())
-                controls = all.toString().split(QLatin1Char('\t'));
+        // The candidates with their rowids, and the archive rows of the same
+        // control numbers, found in one pass each (neither table is keyed on
+        // Control). Each deal is then re-read by rowid and control inside its
+        // own transaction, so a row another station changed meanwhile is
+        // judged as it is then.
+        struct Candidate {
+            qint64 rowid;
+            QString control;
+        };
+        QList<Candidate> candidates;
+        const QString rows =
+            d.scalar(QStringLiteral("SELECT group_concat(rowid || char(9) || Control, char(10)) FROM "
+                                    "(SELECT rowid, Control FROM Regt WHERE %1 ORDER BY Control)")
+                         .arg(filter))
+                .toString();
+        for (const QString& line : rows.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const int tab = line.indexOf(QLatin1Char('\t'));
+            candidates.append({line.left(tab).toLongLong(), line.mid(tab + 1)});
+        }
+        QHash<QString, QList<qint64>> archivedRows;
+        if (archives(type) && !candidates.isEmpty()) {
+            const QString old =
+                d.scalar(QStringLiteral("SELECT group_concat(rowid || char(9) || Control, char(10)) FROM RegtPurge "
+                                        "WHERE Control IN (SELECT Control FROM Regt WHERE %1)")
+                             .arg(filter))
+                    .toString();
+            for (const QString& line : old.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                const int tab = line.indexOf(QLatin1Char('\t'));
+                archivedRows[line.mid(tab + 1)] << line.left(tab).toLongLong();
+            }
         }
         int done = 0;
-        for (const QString& control : controls) {
+        for (const Candidate& c : candidates) {
             try {
                 db::Transaction tx(d);
-                const QVariant status =
-                    d.scalar(QStringLiteral("SELECT TransactionStatus FROM Regt WHERE Control = ? AND %1").arg(filter),
-                             {control});
-                if (status.isValid()) {
+                const QVariant row = d.scalar(
+                    QStringLiteral("SELECT coalesce(TransactionStatus, '') || char(9) || coalesce(PlateTagCode, '') || char(9) "
+                                   "|| coalesce(NotaryDate, '') || char(9) || coalesce(VehWeightOverride, '') FROM Regt "
+                                   "WHERE rowid = ? AND Control = ? AND %1")
+                        .arg(filter),
+                    {c.rowid, c.control});
+                if (row.isValid()) {
                     if (deletes(type)) {
                         if (hasRegt2)
-                            d.execSql(QStringLiteral("DELETE FROM Regt2 WHERE Control = ?"), {control});
-                        d.execSql(QStringLiteral("DELETE FROM Regt WHERE Control = ?"), {control});
+                            d.execSql(QStringLiteral("DELETE FROM Regt2 WHERE Control = ?"), {c.control});
+                        d.execSql(QStringLiteral("DELETE FROM Regt WHERE rowid = ?"), {c.rowid});
                     } else {
-                        d.execSql(QStringLiteral("DELETE FROM RegtPurge WHERE Control = ?"), {control});
-                        const QVariant plate = d.scalar(QStringLiteral("SELECT PlateTagCode FROM Regt WHERE Control = ?"), {control});
-                        const QVariant notary = d.scalar(QStringLiteral("SELECT NotaryDate FROM Regt WHERE Control = ?"), {control});
-                        const QVariant weight =
-                            d.scalar(QStringLiteral("SELECT VehWeightOverride FROM Regt WHERE Control = ?"), {control});
-                        if (IsRetained(status.toString(), plate.toString(), notary.toString(), weight.toString())) {
+                        for (qint64 old : archivedRows.value(c.control))
+                            d.execSql(QStringLiteral("DELETE FROM RegtPurge WHERE rowid = ? AND Control = ?"), {old, c.control});
+                        const QStringList v = row.toString().split(QLatin1Char('\t'));
+                        if (IsRetained(v.value(0), v.value(1), v.value(2), v.value(3))) {
                             ++retained;
                         } else {
-                            d.execSql(QStringLiteral("INSERT INTO RegtPurge (%1) SELECT %1 FROM Regt WHERE Control = ?").arg(list),
-                                      {control});
+                            d.execSql(QStringLiteral("INSERT INTO RegtPurge (%1) SELECT %1 FROM Regt WHERE rowid = ?").arg(list),
+                                      {c.rowid});
                             if (hasRegt2)
-                                d.execSql(QStringLiteral("DELETE FROM Regt2 WHERE Control = ?"), {control});
-                            d.execSql(QStringLiteral("DELETE FROM Regt WHERE Control = ?"), {control});
+                                d.execSql(QStringLiteral("DELETE FROM Regt2 WHERE Control = ?"), {c.control});
+                            d.execSql(QStringLiteral("DELETE FROM Regt WHERE rowid = ?"), {c.rowid});
                         }
                     }
                 }

@@ -17,6 +17,8 @@
 
 namespace db {
 
+void (*DatabaseRepair::CopyHook)(int) = nullptr;
+
 namespace {
 
 // A prepared statement on a raw handle, finalized when it goes out of scope.
@@ -560,7 +562,12 @@ void DatabaseRepair::rebuild()
         throw Error(QStringLiteral("Another station changed the database during the repair; the repair must run again."),
                     ErrorCode::Busy);
     }
-    rc = sqlite3_backup_step(b, -1);
+    int steps = 0;
+    do {
+        rc = sqlite3_backup_step(b, 16);
+        if (CopyHook)
+            CopyHook(++steps);
+    } while (rc == SQLITE_OK);
     const int fin = sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE || fin != SQLITE_OK)
         raise(conn.handle(), QStringLiteral("Copy into place"));

@@ -73,6 +73,10 @@ public:
     // Releases the lock without rebuilding.
     void cancel();
 
+    // Test seam: called during the copy into place after each step of pages
+    // (with the number of steps so far).
+    static void (*CopyHook)(int steps);
+
 private:
     void rebuild();
     QString workFile() const;

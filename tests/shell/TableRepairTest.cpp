@@ -1,6 +1,7 @@
 #include "core/TLogFile.h"
 #include "core/TableDefs.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseRepair.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Transaction.h"
 #include "shell/TTableRepair.h"
@@ -10,6 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace TableDefs;
 
@@ -219,6 +223,44 @@ TEST_F(TableRepairTest, WritersAbortWithTheirTexts)
     EXPECT_TRUE(r.IsUnrepairedTable());
     r.SetTableName("Regt.db");
     EXPECT_FALSE(r.IsUnrepairedTable());
+}
+
+} // namespace
+
+namespace {
+
+// A station killed while the rebuilt content is copied into place leaves the
+// old content (SQLite's journal rolls the copy back); a second run repairs it.
+TEST_F(TableRepairTest, KillDuringTheCopyLeavesTheOldFileAndARerunRepairs)
+{
+    fill("Regt2", 3000);
+    fill("Regt", 500);
+    const QString index = comp().scalar("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Regt2'").toString();
+    smash(leafOf(index));
+    const QByteArray damaged = testing_support::readFile(company + "/plovan.sqlite");
+    db::Database::closeAll();
+    const pid_t child = fork();
+    if (child == 0) {
+        db::DatabaseRepair::CopyHook = [](int steps) {
+            if (steps == 3)
+                ::kill(::getpid(), SIGKILL);
+        };
+        TTableRepair r;
+        fixAll(r);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // Opening rolls the interrupted copy back: the file holds its old pages.
+    EXPECT_EQ(count("Regt"), 500);
+    db::Database::closeAll();
+    EXPECT_EQ(testing_support::readFile(company + "/plovan.sqlite"), damaged);
+    TTableRepair r;
+    EXPECT_TRUE(fixAll(r)) << r.LastError().toStdString();
+    EXPECT_EQ(db::SchemaOps::integrityCheck(comp()).value(0), "ok");
+    EXPECT_EQ(count("Regt2"), 3000);
+    EXPECT_EQ(count("Regt"), 500);
 }
 
 } // namespace

@@ -207,7 +207,9 @@ bool TTableRepair::FixAll()
         lock.acquire();
         TableUpkeepLockGuard hold(lock);
         db::Database& work = db::Database::atPath(backupDirectory_);
-        {
+        // Another station committing in the moment between the checks and the
+        // copy into place makes the copy step back; the pass then runs again.
+        for (int attempt = 1;; ++attempt) {
             db::DatabaseRepair engine(db::Database::atPath(sourceDirectory_), work);
             try {
                 engine.begin();
@@ -229,11 +231,18 @@ bool TTableRepair::FixAll()
             }
             try {
                 engine.finish();
+            } catch (const db::Error& e) {
+                if (e.code() == db::ErrorCode::Busy && attempt < 3) {
+                    ok = true;
+                    continue;
+                }
+                abortWith(QStringLiteral("TUtility Excute Failure"), e.message());
             } catch (const std::exception& e) {
                 abortWith(QStringLiteral("TUtility Excute Failure"), QString::fromUtf8(e.what()));
             }
             if (!ok)
                 throw refused;
+            break;
         }
         if (work.isConnected())
             work.disconnect();

@@ -68,14 +68,46 @@ void bindColumn(sqlite3_stmt* dst, int to, sqlite3_stmt* src, int from)
     sqlite3_bind_value(dst, to, sqlite3_column_value(src, from));
 }
 
-// The file change counter of a database file (bytes 24-27): it changes with
-// every commit of any connection in rollback-journal mode.
-QByteArray changeCounter(const QString& file)
+// The database file as SQLite holds it open. Reads go through SQLite's own
+// file handle: opening and closing the file anew would drop every lock this
+// process holds on it (POSIX locks belong to the process, not the handle).
+sqlite3_file* fileOf(sqlite3* h)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(24))
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return nullptr;
+    return f;
+}
+
+// The file change counter (bytes 24-27): it changes with every commit of any
+// connection in rollback-journal mode.
+QByteArray changeCounter(sqlite3* h)
+{
+    sqlite3_file* f = fileOf(h);
+    char buf[4];
+    if (!f || f->pMethods->xRead(f, buf, 4, 24) != SQLITE_OK)
         return {};
-    return f.read(4);
+    return QByteArray(buf, 4);
+}
+
+// Copies the database file to `to` through SQLite's handle.
+bool copyOut(sqlite3* h, const QString& to)
+{
+    sqlite3_file* f = fileOf(h);
+    sqlite3_int64 size = 0;
+    if (!f || f->pMethods->xFileSize(f, &size) != SQLITE_OK)
+        return false;
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; at < size;) {
+        const int n = int(std::min<sqlite3_int64>(buf.size(), size - at));
+        if (f->pMethods->xRead(f, buf.data(), n, at) != SQLITE_OK || out.write(buf.constData(), n) != n)
+            return false;
+        at += n;
+    }
+    return out.flush();
 }
 
 TableDef workDef(const QString& name, const QList<FieldDef>& fields)
@@ -136,18 +168,25 @@ void DatabaseRepair::begin()
 {
     if (!QFileInfo::exists(target_.filePath()))
         throw Error(QStringLiteral("Database file %1 not found.").arg(target_.filePath()), ErrorCode::NotFound);
-    guard_ = std::make_unique<Transaction>(target_);
     // Reading the schema makes SQLite check the header: a file that is not a
     // database fails here with SQLite's own text.
     {
         Raw st(target_.connection().handle(), QStringLiteral("SELECT count(*) FROM sqlite_schema"));
-        if (!st.ok() || sqlite3_step(st.get()) != SQLITE_ROW) {
-            const QString text = QString::fromUtf8(sqlite3_errmsg(target_.connection().handle()));
-            guard_.reset();
-            throw Error(text, ErrorCode::Damaged);
-        }
+        if (!st.ok() || sqlite3_step(st.get()) != SQLITE_ROW)
+            throw Error(QString::fromUtf8(sqlite3_errmsg(target_.connection().handle())), ErrorCode::Damaged);
     }
-    counterAtLock_ = changeCounter(target_.filePath());
+    if (sqlite3_open_v2(target_.filePath().toUtf8().constData(), &lock_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(lock_ ? sqlite3_errmsg(lock_) : "out of memory");
+        releaseLock();
+        throw Error(text);
+    }
+    sqlite3_busy_timeout(lock_, target_.busyTimeout());
+    if (sqlite3_exec(lock_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(lock_));
+        releaseLock();
+        throw Error(text, ErrorCode::Busy);
+    }
+    counterAtLock_ = changeCounter(lock_);
     salvaged_.clear();
 
     const QList<TableDef> defs = {
@@ -222,7 +261,7 @@ void DatabaseRepair::logError(const QString& table, const QString& text)
 
 int DatabaseRepair::salvage(const QString& table, const TableDef& structure)
 {
-    if (!guard_)
+    if (!lock_)
         throw Error(QStringLiteral("The repair has not begun."), ErrorCode::State);
     sqlite3* h = target_.connection().handle();
     const QStringList cols = columnNames(h, QStringLiteral("main"), table);
@@ -353,17 +392,26 @@ int DatabaseRepair::salvage(const QString& table, const TableDef& structure)
     return saved;
 }
 
+void DatabaseRepair::releaseLock()
+{
+    if (lock_) {
+        sqlite3_exec(lock_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(lock_);
+        lock_ = nullptr;
+    }
+}
+
 void DatabaseRepair::cancel()
 {
-    guard_.reset();
+    releaseLock();
 }
 
 void DatabaseRepair::finish()
 {
-    if (!guard_)
+    if (!lock_)
         return;
     if (salvaged_.isEmpty()) {
-        guard_.reset();
+        releaseLock();
         return;
     }
     rebuild();
@@ -374,7 +422,7 @@ void DatabaseRepair::rebuild()
     // A copy of the old file stays in the work folder.
     const QString old = work_.path() + QLatin1Char('/') + QLatin1String(OldCopyName);
     QFile::remove(old);
-    if (!QFile::copy(target_.filePath(), old))
+    if (!copyOut(lock_, old))
         throw Error(QStringLiteral("The database file could not be copied to %1.").arg(old));
 
     const QString fresh = workFile();
@@ -548,7 +596,7 @@ void DatabaseRepair::rebuild()
     // in that moment, in which case the copy is abandoned (rolled back) rather
     // than overwrite its rows.
     Connection& conn = target_.connection();
-    guard_.reset();
+    releaseLock();
     sqlite3_backup* b = sqlite3_backup_init(conn.handle(), "main", n, "main");
     if (!b)
         raise(conn.handle(), QStringLiteral("Copy into place"));
@@ -557,7 +605,7 @@ void DatabaseRepair::rebuild()
         sqlite3_backup_finish(b);
         raise(conn.handle(), QStringLiteral("Copy into place"));
     }
-    if (changeCounter(target_.filePath()) != counterAtLock_) {
+    if (changeCounter(conn.handle()) != counterAtLock_) {
         sqlite3_backup_finish(b);
         throw Error(QStringLiteral("Another station changed the database during the repair; the repair must run again."),
                     ErrorCode::Busy);

@@ -7,10 +7,11 @@
 #include <QStringList>
 #include <memory>
 
+struct sqlite3;
+
 namespace db {
 
 class Database;
-class Transaction;
 
 // Check and rebuild of the tables of one folder's database, with a work folder
 // ("Repair") whose own database receives the work tables:
@@ -20,7 +21,7 @@ class Transaction;
 //   _<table>  the rows salvaged from a damaged table, each with its rowid
 //
 // The run holds the folder's database write lock from begin() until the
-// rebuilt content is in place, so no other station commits meanwhile (their
+// rebuilt content is about to be copied into place, so no other station commits meanwhile (their
 // writes wait for the busy time-out or fail with "busy"; none is lost).
 //
 // Rebuild: a new database file is made in the work folder (sound tables copied
@@ -43,7 +44,7 @@ public:
     // Opens the folder's database and takes its write lock. A file SQLite
     // cannot open throws db::Error with SQLite's text. Creates the work tables.
     void begin();
-    bool active() const { return guard_ != nullptr; }
+    bool active() const { return lock_ != nullptr; }
 
     // The tables of the database, in name order without regard to case (the
     // layer's own plovan_* tables are left out).
@@ -83,7 +84,10 @@ private:
 
     Database& target_;
     Database& work_;
-    std::unique_ptr<Transaction> guard_;
+    // A connection of its own holding the write lock: a read error on the
+    // reading connection (a damaged page) cannot end it.
+    sqlite3* lock_ = nullptr;
+    void releaseLock();
     QMap<QString, TableDef> salvaged_; // by lower-case name
     QByteArray counterAtLock_;
 };

@@ -264,3 +264,45 @@ TEST_F(TableRepairTest, KillDuringTheCopyLeavesTheOldFileAndARerunRepairs)
 }
 
 } // namespace
+
+namespace {
+
+// Another station writes deals while the repair runs: its writes wait for the
+// repair's lock (or land before it) and none is lost.
+TEST_F(TableRepairTest, RowsAnotherStationWritesMeanwhileAreKept)
+{
+    fill("Regt2", 3000);
+    fill("Regt", 10);
+    const QString index = comp().scalar("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Regt2'").toString();
+    smash(leafOf(index));
+    db::Database::closeAll();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        db::Database& d = db::Database::atPath(company);
+        d.setBusyTimeout(30000);
+        for (int i = 0; i < 200; ++i) {
+            d.execSql("INSERT INTO Regt (Control, Own1LastName) VALUES (?, 'other station')",
+                      {QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'))});
+            if (i == 5)
+                (void)!::write(ready[1], "x", 1);
+            ::usleep(2000);
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    TTableRepair r;
+    EXPECT_TRUE(fixAll(r)) << r.LastError().toStdString();
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(comp().scalar("SELECT count(*) FROM Regt WHERE Own1LastName = 'other station'").toInt(), 200);
+    EXPECT_EQ(count("Regt2"), 3000);
+    EXPECT_EQ(db::SchemaOps::integrityCheck(comp()).value(0), "ok");
+}
+
+} // namespace

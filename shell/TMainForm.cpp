@@ -29,6 +29,7 @@
 #include "printing/TdmReport.h"
 #include "printing/TdlgPrinterSlots.h"
 #include "inventory/InvShell.h"
+#include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvServices.h"
 #include "services/SupportPortal.h"
@@ -309,6 +310,7 @@ void TMainForm::CreateSharedObjects() {
     UpdateLog.LogFilePath = AppPaths->LogsDir;
 
     SetMainWindow(this);
+    RegisterToolsCommands(ErrorLogFile);
     RegisterMaintenanceView([this] {
         FillCompanyCombo();
         EnableCompanyPages(ActiveCompany && ActiveCompany->CompanyId > 0);
@@ -552,6 +554,7 @@ void TMainForm::FormClose() {
     if (&MainWindow() == this)
         SetMainWindow(nullptr);
     RegisterMaintenanceView({});
+    UnregisterToolsCommands();
     SetTableUpkeepHooks({});
     RemoveHubReportServices();
     delete dmReport;

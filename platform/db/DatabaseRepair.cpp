@@ -1,0 +1,629 @@
+#include "platform/db/DatabaseRepair.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/SchemaOps.h"
+#include "platform/db/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <sqlite3.h>
+
+namespace db {
+
+void (*DatabaseRepair::CopyHook)(int) = nullptr;
+
+namespace {
+
+// A prepared statement on a raw handle, finalized when it goes out of scope.
+class Raw {
+public:
+    Raw(sqlite3* h, const QString& sql) : h_(h)
+    {
+        const QByteArray text = sql.toUtf8();
+        rc_ = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &s_, nullptr);
+    }
+    ~Raw() { sqlite3_finalize(s_); }
+    bool ok() const { return rc_ == SQLITE_OK && s_; }
+    int rc() const { return rc_; }
+    sqlite3_stmt* get() const { return s_; }
+    void bind(int i, qint64 v) { sqlite3_bind_int64(s_, i, v); }
+    void bind(int i, const QString& v)
+    {
+        const QByteArray b = v.toUtf8();
+        sqlite3_bind_text(s_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    QString error() const { return QString::fromUtf8(sqlite3_errmsg(h_)); }
+
+private:
+    sqlite3* h_;
+    sqlite3_stmt* s_ = nullptr;
+    int rc_ = SQLITE_ERROR;
+};
+
+[[noreturn]] void raise(sqlite3* h, const QString& context)
+{
+    throw Error(context + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+void run(sqlite3* h, const QString& sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(err ? err : "unknown error");
+        sqlite3_free(err);
+        throw Error(text + QStringLiteral(" (") + sql.left(80) + QStringLiteral(")"));
+    }
+}
+
+// Copies the value of column `from` of `src` into parameter `to` of `dst`.
+void bindColumn(sqlite3_stmt* dst, int to, sqlite3_stmt* src, int from)
+{
+    sqlite3_bind_value(dst, to, sqlite3_column_value(src, from));
+}
+
+// The database file as SQLite holds it open. Reads go through SQLite's own
+// file handle: opening and closing the file anew would drop every lock this
+// process holds on it (POSIX locks belong to the process, not the handle).
+sqlite3_file* fileOf(sqlite3* h)
+{
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return nullptr;
+    return f;
+}
+
+// The file change counter (bytes 24-27): it changes with every commit of any
+// connection in rollback-journal mode.
+QByteArray changeCounter(sqlite3* h)
+{
+    sqlite3_file* f = fileOf(h);
+    char buf[4];
+    if (!f || f->pMethods->xRead(f, buf, 4, 24) != SQLITE_OK)
+        return {};
+    return QByteArray(buf, 4);
+}
+
+// Copies the database file to `to` through SQLite's handle.
+bool copyOut(sqlite3* h, const QString& to)
+{
+    sqlite3_file* f = fileOf(h);
+    sqlite3_int64 size = 0;
+    if (!f || f->pMethods->xFileSize(f, &size) != SQLITE_OK)
+        return false;
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; at < size;) {
+        const int n = int(std::min<sqlite3_int64>(buf.size(), size - at));
+        if (f->pMethods->xRead(f, buf.data(), n, at) != SQLITE_OK || out.write(buf.constData(), n) != n)
+            return false;
+        at += n;
+    }
+    return out.flush();
+}
+
+TableDef workDef(const QString& name, const QList<FieldDef>& fields)
+{
+    TableDef d;
+    d.name = name;
+    d.fields = fields;
+    return d;
+}
+
+FieldDef alpha(const QString& n, int size) { return FieldDef{n, FieldType::Alpha, size}; }
+FieldDef memo(const QString& n) { return FieldDef{n, FieldType::Memo, 240}; }
+FieldDef integer(const QString& n)
+{
+    FieldDef f{n, FieldType::Number, 0};
+    return f;
+}
+
+const QString kRowid = QStringLiteral("plovan_rowid");
+
+QStringList columnNames(sqlite3* h, const QString& schema, const QString& table, QString* rowidAlias = nullptr)
+{
+    QStringList out;
+    Raw st(h, QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteId(schema), quoteId(table)));
+    if (!st.ok())
+        raise(h, table);
+    int pkCount = 0;
+    QString pkName, pkType;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)));
+        out << name;
+        if (sqlite3_column_int(st.get(), 5) > 0) {
+            ++pkCount;
+            pkName = name;
+            pkType = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2)));
+        }
+    }
+    if (rowidAlias)
+        *rowidAlias = (pkCount == 1 && pkType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) ? pkName : QString();
+    return out;
+}
+
+} // namespace
+
+DatabaseRepair::DatabaseRepair(Database& target, Database& work) : target_(target), work_(work) {}
+
+DatabaseRepair::~DatabaseRepair()
+{
+    try {
+        cancel();
+    } catch (...) {
+    }
+}
+
+QString DatabaseRepair::workFile() const { return work_.path() + QStringLiteral("/Rebuilt.sqlite"); }
+
+void DatabaseRepair::begin()
+{
+    if (!QFileInfo::exists(target_.filePath()))
+        throw Error(QStringLiteral("Database file %1 not found.").arg(target_.filePath()), ErrorCode::NotFound);
+    // Reading the schema makes SQLite check the header: a file that is not a
+    // database fails here with SQLite's own text.
+    {
+        Raw st(target_.connection().handle(), QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        if (!st.ok() || sqlite3_step(st.get()) != SQLITE_ROW)
+            throw Error(QString::fromUtf8(sqlite3_errmsg(target_.connection().handle())), ErrorCode::Damaged);
+    }
+    if (sqlite3_open_v2(target_.filePath().toUtf8().constData(), &lock_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(lock_ ? sqlite3_errmsg(lock_) : "out of memory");
+        releaseLock();
+        throw Error(text);
+    }
+    sqlite3_busy_timeout(lock_, target_.busyTimeout());
+    if (sqlite3_exec(lock_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(lock_));
+        releaseLock();
+        throw Error(text, ErrorCode::Busy);
+    }
+    counterAtLock_ = changeCounter(lock_);
+    salvaged_.clear();
+
+    const QList<TableDef> defs = {
+        workDef(QStringLiteral("__TUERR"), {alpha(QStringLiteral("TableName"), 64), memo(QStringLiteral("Problem"))}),
+        workDef(QStringLiteral("KEYVIOL"), {alpha(QStringLiteral("TableName"), 64), integer(QStringLiteral("RowNumber")),
+                                            memo(QStringLiteral("Problem")), memo(QStringLiteral("RowData"))}),
+        workDef(QStringLiteral("RPOBLEMS"), {alpha(QStringLiteral("TableName"), 64), integer(QStringLiteral("FromRow")),
+                                             integer(QStringLiteral("ToRow")), memo(QStringLiteral("Problem"))}),
+    };
+    for (const TableDef& d : defs)
+        if (!SchemaOps::tableExists(work_, d.name))
+            SchemaOps::createTable(work_, d);
+}
+
+QStringList DatabaseRepair::tables()
+{
+    QStringList out;
+    Raw st(target_.connection().handle(),
+           QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                          "AND lower(name) NOT LIKE 'plovan\\_%' ESCAPE '\\'"));
+    if (!st.ok())
+        raise(target_.connection().handle(), QStringLiteral("Table list"));
+    while (sqlite3_step(st.get()) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return out;
+}
+
+bool DatabaseRepair::isDamaged(const QString& table, QString* cause)
+{
+    sqlite3* h = target_.connection().handle();
+    auto damaged = [&](const QString& text) {
+        if (cause)
+            *cause = text;
+        return true;
+    };
+    {
+        Raw st(h, QStringLiteral("PRAGMA integrity_check(%1)").arg(quoteId(table)));
+        if (!st.ok())
+            return damaged(st.error());
+        int rc = sqlite3_step(st.get());
+        if (rc != SQLITE_ROW)
+            return damaged(st.error());
+        const QString first = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+        if (first != QLatin1String("ok"))
+            return damaged(first);
+    }
+    Raw all(h, QStringLiteral("SELECT * FROM %1").arg(quoteId(table)));
+    if (!all.ok())
+        return damaged(all.error());
+    int rc;
+    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(all.get()); ++i)
+            sqlite3_column_value(all.get(), i);
+    }
+    if (rc != SQLITE_DONE)
+        return damaged(all.error());
+    return false;
+}
+
+void DatabaseRepair::logError(const QString& table, const QString& text)
+{
+    try {
+        work_.execSql(QStringLiteral("INSERT INTO \"__TUERR\" (TableName, Problem) VALUES (?, ?)"), {table.left(64), text});
+    } catch (const Error&) {
+        // The work database is itself unwritable: the caller reports the failure.
+    }
+}
+
+int DatabaseRepair::salvage(const QString& table, const TableDef& structure)
+{
+    if (!lock_)
+        throw Error(QStringLiteral("The repair has not begun."), ErrorCode::State);
+    sqlite3* h = target_.connection().handle();
+    const QStringList cols = columnNames(h, QStringLiteral("main"), table);
+    const QString backup = QStringLiteral("_") + table;
+
+    // _<table>: the source's columns without constraints, plus the rowid.
+    SchemaOps::dropTable(work_, backup);
+    QStringList decl{quoteId(kRowid) + QStringLiteral(" INTEGER PRIMARY KEY")};
+    QStringList quoted;
+    for (const QString& c : cols) {
+        decl << quoteId(c);
+        quoted << quoteId(c);
+    }
+    work_.execSql(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteId(backup), decl.join(QLatin1Char(','))));
+    sqlite3* w = work_.connection().handle();
+    QStringList marks;
+    for (int i = 0; i <= cols.size(); ++i)
+        marks << QStringLiteral("?");
+    Transaction wt(work_);
+    Raw ins(w, QStringLiteral("INSERT INTO %1 (%2,%3) VALUES (%4)")
+                   .arg(quoteId(backup), quoteId(kRowid), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    if (!ins.ok())
+        raise(w, backup);
+
+    auto problem = [&](qint64 from, qint64 to, const QString& text) {
+        Raw p(w, QStringLiteral("INSERT INTO RPOBLEMS (TableName, FromRow, ToRow, Problem) VALUES (?, ?, ?, ?)"));
+        p.bind(1, table.left(64));
+        sqlite3_bind_int64(p.get(), 2, from);
+        sqlite3_bind_int64(p.get(), 3, to);
+        p.bind(4, text);
+        if (sqlite3_step(p.get()) != SQLITE_DONE)
+            raise(w, QStringLiteral("RPOBLEMS"));
+    };
+    // A rowid at or above `from` can be sought: the first one, or false.
+    auto firstFrom = [&](qint64 from, qint64* found, bool* none) {
+        Raw st(h, QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(quoteId(table)));
+        if (!st.ok())
+            return false;
+        st.bind(1, from);
+        const int rc = sqlite3_step(st.get());
+        if (rc == SQLITE_ROW) {
+            *found = sqlite3_column_int64(st.get(), 0);
+            *none = false;
+            return true;
+        }
+        if (rc == SQLITE_DONE) {
+            *none = true;
+            return true;
+        }
+        return false;
+    };
+
+    int saved = 0;
+    // The first rowid still to read. Reads seek with ">=" so that a seek never
+    // lands on the damaged page just passed.
+    qint64 next = std::numeric_limits<qint64>::min();
+    bool end = false;
+    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ? ORDER BY rowid")
+                               .arg(quoted.join(QLatin1Char(',')), quoteId(table));
+    for (int rounds = 0; rounds < 100000 && !end; ++rounds) {
+        Raw st(h, select);
+        if (!st.ok()) {
+            problem(next, std::numeric_limits<qint64>::max(), st.error());
+            break;
+        }
+        st.bind(1, next);
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            sqlite3_reset(ins.get());
+            for (int i = 0; i <= cols.size(); ++i)
+                bindColumn(ins.get(), i + 1, st.get(), i);
+            if (sqlite3_step(ins.get()) != SQLITE_DONE)
+                raise(w, backup);
+            const qint64 rowid = sqlite3_column_int64(st.get(), 0);
+            ++saved;
+            if (rowid == std::numeric_limits<qint64>::max()) {
+                end = true;
+                break;
+            }
+            next = rowid + 1;
+        }
+        if (end || rc == SQLITE_DONE)
+            break;
+        const QString why = st.error();
+        // Skip the unreadable range: probe ever larger steps for a rowid that
+        // can be sought, then narrow down to the first such start.
+        const qint64 base = next;
+        qint64 okFrom = 0, found = 0;
+        bool none = false, located = false;
+        qint64 badFrom = base;
+        for (int k = 0; k < 64; ++k) {
+            const qint64 step = qint64(1) << std::min(k, 62);
+            if (base > std::numeric_limits<qint64>::max() - step)
+                break;
+            const qint64 probe = base + step;
+            if (firstFrom(probe, &found, &none)) {
+                okFrom = probe;
+                located = true;
+                break;
+            }
+            badFrom = probe;
+        }
+        if (!located) {
+            problem(base, std::numeric_limits<qint64>::max(), why);
+            break;
+        }
+        while (okFrom - badFrom > 1) {
+            const qint64 mid = badFrom + (okFrom - badFrom) / 2;
+            qint64 f2;
+            bool n2;
+            if (firstFrom(mid, &f2, &n2)) {
+                okFrom = mid;
+                found = f2;
+                none = n2;
+            } else {
+                badFrom = mid;
+            }
+        }
+        problem(base, none ? std::numeric_limits<qint64>::max() : found - 1, why);
+        if (none)
+            break;
+        next = found;
+    }
+    wt.commit();
+    TableDef def = structure;
+    def.name = table;
+    salvaged_.insert(table.toLower(), def);
+    return saved;
+}
+
+void DatabaseRepair::releaseLock()
+{
+    if (lock_) {
+        sqlite3_exec(lock_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(lock_);
+        lock_ = nullptr;
+    }
+}
+
+void DatabaseRepair::cancel()
+{
+    releaseLock();
+}
+
+void DatabaseRepair::finish()
+{
+    if (!lock_)
+        return;
+    if (salvaged_.isEmpty()) {
+        releaseLock();
+        return;
+    }
+    rebuild();
+}
+
+void DatabaseRepair::rebuild()
+{
+    // A copy of the old file stays in the work folder.
+    const QString old = work_.path() + QLatin1Char('/') + QLatin1String(OldCopyName);
+    QFile::remove(old);
+    if (!copyOut(lock_, old))
+        throw Error(QStringLiteral("The database file could not be copied to %1.").arg(old));
+
+    const QString fresh = workFile();
+    QFile::remove(fresh);
+    QFile::remove(fresh + QStringLiteral("-journal"));
+    sqlite3* n = nullptr;
+    if (sqlite3_open_v2(fresh.toUtf8().constData(), &n, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(n ? sqlite3_errmsg(n) : "out of memory");
+        sqlite3_close(n);
+        throw Error(text);
+    }
+    struct Closer {
+        sqlite3* h;
+        ~Closer() { sqlite3_close_v2(h); }
+    } closer{n};
+    sqlite3_busy_timeout(n, target_.busyTimeout());
+    sqlite3_db_config(n, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(n, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    {
+        Raw page(target_.connection().handle(), QStringLiteral("PRAGMA page_size"));
+        if (page.ok() && sqlite3_step(page.get()) == SQLITE_ROW)
+            run(n, QStringLiteral("PRAGMA page_size = %1").arg(sqlite3_column_int(page.get(), 0)));
+    }
+    {
+        Raw a(n, QStringLiteral("ATTACH DATABASE ? AS src"));
+        a.bind(1, target_.filePath());
+        if (sqlite3_step(a.get()) != SQLITE_DONE)
+            raise(n, QStringLiteral("ATTACH"));
+        Raw b(n, QStringLiteral("ATTACH DATABASE ? AS rep"));
+        b.bind(1, work_.filePath());
+        if (sqlite3_step(b.get()) != SQLITE_DONE)
+            raise(n, QStringLiteral("ATTACH"));
+    }
+
+    run(n, QStringLiteral("BEGIN"));
+    // Every object of the old database in its order: tables first, then the
+    // indexes, triggers and views of the sound tables.
+    struct Obj {
+        QString type, name, table, sql;
+    };
+    QList<Obj> objs;
+    {
+        Raw st(n, QStringLiteral("SELECT type, name, tbl_name, sql FROM src.sqlite_schema ORDER BY rowid"));
+        if (!st.ok())
+            raise(n, QStringLiteral("Schema"));
+        while (sqlite3_step(st.get()) == SQLITE_ROW) {
+            auto text = [&](int i) {
+                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i)));
+            };
+            objs.append({text(0), text(1), text(2), text(3)});
+        }
+    }
+    bool hasSequence = false;
+    for (const Obj& o : objs) {
+        if (o.type != QLatin1String("table"))
+            continue;
+        if (o.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) {
+            hasSequence = true;
+            continue;
+        }
+        if (o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        const QString key = o.name.toLower();
+        if (salvaged_.contains(key)) {
+            // The template's structure, created by the table layer's rules.
+            TableDef def = salvaged_.value(key);
+            run(n, QStringLiteral("SAVEPOINT mk"));
+            {
+                // SchemaOps needs a Database; the statements are plain SQL, so
+                // make the table in a scratch database of the layer and copy its SQL.
+                Database& scratch = Database::atPath(work_.path() + QStringLiteral("/Scratch"));
+                QDir().mkpath(scratch.path());
+                SchemaOps::dropTable(scratch, def.name);
+                SchemaOps::createTable(scratch, def);
+                Raw sq(scratch.connection().handle(),
+                       QStringLiteral("SELECT sql FROM sqlite_schema WHERE tbl_name = ? AND sql IS NOT NULL "
+                                      "ORDER BY type = 'index', rowid"));
+                sq.bind(1, def.name);
+                QStringList ddl;
+                while (sqlite3_step(sq.get()) == SQLITE_ROW)
+                    ddl << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sq.get(), 0)));
+                for (const QString& s : ddl)
+                    run(n, s);
+            }
+            Database::atPath(work_.path() + QStringLiteral("/Scratch")).disconnect();
+            run(n, QStringLiteral("RELEASE mk"));
+            const QStringList have = columnNames(n, QStringLiteral("rep"), QStringLiteral("_") + o.name);
+            QString alias;
+            const QStringList want = columnNames(n, QStringLiteral("main"), o.name, &alias);
+            QStringList common;
+            for (const QString& c : want)
+                for (const QString& h2 : have)
+                    if (h2.compare(c, Qt::CaseInsensitive) == 0 && h2 != kRowid)
+                        common << c;
+            QStringList q, marks{QStringLiteral("?")};
+            for (const QString& c : common) {
+                q << quoteId(c);
+                marks << QStringLiteral("?");
+            }
+            const QString rowidCol = alias.isEmpty() ? QStringLiteral("rowid") : QString();
+            QStringList target = q;
+            if (!rowidCol.isEmpty())
+                target.prepend(rowidCol);
+            else
+                marks.removeLast();
+            Raw rd(n, QStringLiteral("SELECT %1%2 FROM rep.%3 ORDER BY %1")
+                          .arg(quoteId(kRowid), q.isEmpty() ? QString() : QStringLiteral(",") + q.join(QLatin1Char(',')),
+                               quoteId(QStringLiteral("_") + o.name)));
+            Raw wr(n, QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                          .arg(quoteId(o.name), target.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+            Raw kv(n, QStringLiteral("INSERT INTO rep.KEYVIOL (TableName, RowNumber, Problem, RowData) VALUES (?, ?, ?, ?)"));
+            if (!rd.ok() || !wr.ok() || !kv.ok())
+                raise(n, o.name);
+            while (sqlite3_step(rd.get()) == SQLITE_ROW) {
+                sqlite3_reset(wr.get());
+                int p = 1;
+                if (!rowidCol.isEmpty())
+                    bindColumn(wr.get(), p++, rd.get(), 0);
+                for (int i = 0; i < common.size(); ++i)
+                    bindColumn(wr.get(), p++, rd.get(), i + 1);
+                if (sqlite3_step(wr.get()) != SQLITE_DONE) {
+                    const QString why = QString::fromUtf8(sqlite3_errmsg(n));
+                    QStringList data;
+                    for (int i = 0; i < common.size(); ++i) {
+                        const unsigned char* t = sqlite3_column_text(rd.get(), i + 1);
+                        data << common[i] + QLatin1Char('=') + QString::fromUtf8(reinterpret_cast<const char*>(t));
+                    }
+                    sqlite3_reset(kv.get());
+                    kv.bind(1, o.name.left(64));
+                    sqlite3_bind_int64(kv.get(), 2, sqlite3_column_int64(rd.get(), 0));
+                    kv.bind(3, why);
+                    kv.bind(4, data.join(QLatin1Char('\t')));
+                    if (sqlite3_step(kv.get()) != SQLITE_DONE)
+                        raise(n, QStringLiteral("KEYVIOL"));
+                }
+            }
+        } else {
+            run(n, o.sql);
+            QString alias;
+            const QStringList cols = columnNames(n, QStringLiteral("main"), o.name, &alias);
+            QStringList q;
+            for (const QString& c : cols)
+                q << quoteId(c);
+            const QString list = (alias.isEmpty() ? QStringLiteral("rowid,") : QString()) + q.join(QLatin1Char(','));
+            run(n, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM src.%1").arg(quoteId(o.name), list));
+        }
+    }
+    for (const Obj& o : objs) {
+        if (o.type == QLatin1String("table") || o.sql.isEmpty() || salvaged_.contains(o.table.toLower()))
+            continue;
+        run(n, o.sql);
+    }
+    if (hasSequence) {
+        run(n, QStringLiteral("DELETE FROM main.sqlite_sequence"));
+        run(n, QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT name, seq FROM src.sqlite_sequence"));
+    }
+    run(n, QStringLiteral("COMMIT"));
+    run(n, QStringLiteral("DETACH DATABASE src"));
+    run(n, QStringLiteral("DETACH DATABASE rep"));
+    {
+        Raw ic(n, QStringLiteral("PRAGMA integrity_check"));
+        if (!ic.ok() || sqlite3_step(ic.get()) != SQLITE_ROW)
+            raise(n, QStringLiteral("Rebuilt database"));
+        const QString r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(ic.get(), 0)));
+        if (r != QLatin1String("ok"))
+            throw Error(QStringLiteral("The rebuilt database fails its check: ") + r, ErrorCode::Damaged);
+    }
+
+    // Into place. The guard is given up and the copy takes the write lock at
+    // once; the file's change counter tells whether another station committed
+    // in that moment, in which case the copy is abandoned (rolled back) rather
+    // than overwrite its rows.
+    Connection& conn = target_.connection();
+    releaseLock();
+    sqlite3_backup* b = sqlite3_backup_init(conn.handle(), "main", n, "main");
+    if (!b)
+        raise(conn.handle(), QStringLiteral("Copy into place"));
+    int rc = sqlite3_backup_step(b, 1);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        sqlite3_backup_finish(b);
+        raise(conn.handle(), QStringLiteral("Copy into place"));
+    }
+    if (changeCounter(conn.handle()) != counterAtLock_) {
+        sqlite3_backup_finish(b);
+        throw Error(QStringLiteral("Another station changed the database during the repair; the repair must run again."),
+                    ErrorCode::Busy);
+    }
+    int steps = 0;
+    do {
+        rc = sqlite3_backup_step(b, 16);
+        if (CopyHook)
+            CopyHook(++steps);
+    } while (rc == SQLITE_OK);
+    const int fin = sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE || fin != SQLITE_OK)
+        raise(conn.handle(), QStringLiteral("Copy into place"));
+    conn.clearCache();
+    conn.bumpAll();
+    salvaged_.clear();
+    QFile::remove(fresh);
+    QDir(work_.path() + QStringLiteral("/Scratch")).removeRecursively();
+}
+
+} // namespace db

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/db/Schema.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+struct sqlite3;
+
+namespace db {
+
+class Database;
+
+// Check and rebuild of the tables of one folder's database, with a work folder
+// ("Repair") whose own database receives the work tables:
+//   __TUERR   errors met while repairing (table, text)
+//   KEYVIOL   salvaged rows the rebuilt table refused (key or width breakers)
+//   RPOBLEMS  rowid ranges of a damaged table that could not be read
+//   _<table>  the rows salvaged from a damaged table, each with its rowid
+//
+// The run holds the folder's database write lock from begin() until the
+// rebuilt content is about to be copied into place, so no other station commits meanwhile (their
+// writes wait for the busy time-out or fail with "busy"; none is lost).
+//
+// Rebuild: a new database file is made in the work folder (sound tables copied
+// whole, salvaged ones created in the given structure with their rowids kept),
+// it must pass integrity_check, and its pages are then copied into the
+// folder's file through SQLite's own journal. The copy keeps the file (so the
+// open connections of other stations see the new content, not an orphaned
+// file) and is atomic: a kill leaves the old content or the new one. A copy of
+// the old file stays in the work folder ("plovan.sqlite.old").
+class DatabaseRepair {
+public:
+    // Name of the copy of the old file kept in the work folder.
+    static constexpr const char* OldCopyName = "plovan.sqlite.old";
+
+    DatabaseRepair(Database& target, Database& work);
+    ~DatabaseRepair();
+    DatabaseRepair(const DatabaseRepair&) = delete;
+    DatabaseRepair& operator=(const DatabaseRepair&) = delete;
+
+    // Opens the folder's database and takes its write lock. A file SQLite
+    // cannot open throws db::Error with SQLite's text. Creates the work tables.
+    void begin();
+    bool active() const { return lock_ != nullptr; }
+
+    // The tables of the database, in name order without regard to case (the
+    // layer's own plovan_* tables are left out).
+    QStringList tables();
+
+    // True when PRAGMA integrity_check(<table>) reports anything but "ok" (or
+    // raises), or a full read of the table fails; *cause receives the first text.
+    bool isDamaged(const QString& table, QString* cause = nullptr);
+
+    // Reads a damaged table one row at a time by rowid into _<table> of the
+    // work database; unreadable ranges are listed in RPOBLEMS. Marks the table
+    // to be rebuilt in `structure` (its name is the table's). Returns the rows
+    // saved.
+    int salvage(const QString& table, const TableDef& structure);
+
+    // Tables salvaged so far.
+    QStringList salvagedTables() const { return salvaged_.keys(); }
+
+    // Writes an error line to __TUERR.
+    void logError(const QString& table, const QString& text);
+
+    // Builds the new file, checks it and puts it in place (see above); then
+    // releases the lock. Without salvaged tables it only releases the lock.
+    // Throws db::Error naming the cause.
+    void finish();
+
+    // Releases the lock without rebuilding.
+    void cancel();
+
+    // Test seam: called during the copy into place after each step of pages
+    // (with the number of steps so far).
+    static void (*CopyHook)(int steps);
+
+private:
+    void rebuild();
+    QString workFile() const;
+
+    Database& target_;
+    Database& work_;
+    // A connection of its own holding the write lock: a read error on the
+    // reading connection (a damaged page) cannot end it.
+    sqlite3* lock_ = nullptr;
+    void releaseLock();
+    QMap<QString, TableDef> salvaged_; // by lower-case name
+    QByteArray counterAtLock_;
+};
+
+} // namespace db

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class TLogFile;
+
+// What the main window, the table repair, the purges and the nightly run need
+// of the accounting module. The accounting set-up registers its data module
+// here; until then every entry is unset and the defaults below apply (the
+// interface counts as switched off, nothing is posted or purged).
+struct AccountingServices {
+    // The accounting interface is switched on (default false).
+    std::function<bool()> InterfaceEnabled;
+    // Postings run overnight (default false).
+    std::function<bool()> PostsOvernight;
+    // Deletes postings older than AcctPurgeDays of the company (by its QEL
+    // code), writing its own lines to the log.
+    std::function<void(const QString& companyCode, TLogFile& log)> PurgePostingStatus;
+    // Closes and reopens the accounting tables around table work.
+    std::function<void()> CloseTables;
+    std::function<void()> OpenTables;
+};
+
+// The registered services (empty until the accounting module registers).
+AccountingServices& Accounting();
+
+// Convenience calls with the defaults applied.
+bool AccountingInterfaceEnabled();
+void AccountingCloseTables();
+void AccountingOpenTables();

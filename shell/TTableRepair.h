@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class TLogFile;
+namespace db {
+class DatabaseRepair;
+}
+
+// Checks every table of one folder's database and rebuilds the damaged ones
+// against the template of the same name in another folder (the empty tables
+// of DATA/BASE). Used by Tools > Rebuild All and by the nightly integrity
+// check, both with the company folder as source and <company>/Repair as the
+// work and backup folder.
+//
+// A table's template is sound when the template folder's database opens and
+// holds the table ("Bad header" otherwise) and its structure equals the
+// registry's definition, fields in order ("Bad structure" otherwise: a rebuild
+// against it would drop columns). A table is damaged when its integrity check
+// or a full read fails; its rows are salvaged one at a time into _<table> of
+// the Repair database and the folder's database is rebuilt (see
+// db::DatabaseRepair). The whole run holds the data root's table lock and the
+// folder's write lock, so no other station's rows are lost meanwhile.
+class TTableRepair : public QObject {
+public:
+    explicit TTableRepair(QObject* owner = nullptr);
+    ~TTableRepair() override;
+
+    QString RepairTempPath() const { return repairTempPath_; }
+    // Adds "/", empties an existing folder, creates a missing one (one level).
+    void SetRepairTempPath(const QString& folder);
+    QString SourceDirectory() const { return sourceDirectory_; }
+    // The folder must exist ("Invalid directory %s in %s").
+    void SetSourceDirectory(const QString& folder);
+    QString AltSourceDirectory() const { return altSourceDirectory_; }
+    // Empty is ignored; the folder must exist.
+    void SetAltSourceDirectory(const QString& folder);
+    QString BackupDirectory() const { return backupDirectory_; }
+    void SetBackupDirectory(const QString& value);
+    QString TableName() const { return tableName_; }
+    void SetTableName(const QString& name) { tableName_ = name; }
+
+    // Where the failures' causes are written (level E); may be null.
+    TLogFile* Log = nullptr;
+
+    // Checks and repairs every table of SourceDirectory in name order; stops at
+    // the first table that fails. True when every table succeeded; the Repair
+    // folder is then emptied.
+    bool FixAll();
+    // Checks and repairs the table TableName.
+    bool FixTable();
+    // TableName is one of the tables without template in DATA/BASE.
+    bool IsUnrepairedTable() const;
+
+    // The abort text of the last failure (empty after a success).
+    QString LastError() const { return lastError_; }
+
+private:
+    bool checkTable(db::DatabaseRepair& engine);
+    void fail(const QString& text, const QString& cause = {});
+
+    QString repairTempPath_, sourceDirectory_, altSourceDirectory_, backupDirectory_, tableName_;
+    QString lastError_;
+};

@@ -76,19 +76,19 @@ QString TRegDataModule::StatusText(const QString& status) {
     if (status.isEmpty())
         return QString();
     switch (status[0].unicode()) {
-    case 'I': return "Incomplete";
-    case 'J': return "RIncomplete";
-    case 'N': return "IPending";
-    case 'O': return "RPending";
-    case 'P': return "Pending";
-    case 'R': return "Ready";
-    case 'T': return "Complete";
-    case 'V': return "Reserved";
-    case 'W': return "Rreserved";
-    case 'X': return "Void";
+    case 'I': return QStringLiteral("Incomplete");
+    case 'J': return QStringLiteral("RIncomplete");
+    case 'N': return QStringLiteral("IPending");
+    case 'O': return QStringLiteral("RPending");
+    case 'P': return QStringLiteral("Pending");
+    case 'R': return QStringLiteral("Ready");
+    case 'T': return QStringLiteral("Complete");
+    case 'V': return QStringLiteral("Reserved");
+    case 'W': return QStringLiteral("Rreserved");
+    case 'X': return QStringLiteral("Void");
     case 'Y':
-    case 'Z': return "Correction";
-    default: return "Unknown";
+    case 'Z': return QStringLiteral("Correction");
+    default: return QStringLiteral("Unknown");
     }
 }
 
@@ -167,13 +167,21 @@ QString TRegDataModule::FormTransactionCode(const QString& plateTagCode, const Q
 }
 
 QString TRegDataModule::OwnerDisplayName() {
-    const QString last = RegTbl["Own1LastName"].asString();
-    if (!RegTbl["Own1Type"].asString().startsWith('I'))
+    // Called once per deal when the list is built: names as literals, no format text.
+    const QString last = RegTbl[QStringLiteral("Own1LastName")].asString();
+    if (!RegTbl[QStringLiteral("Own1Type")].asString().startsWith('I'))
         return last.trimmed();
-    const QString lastWithComma = last.isEmpty() ? last : last + ",";
-    return QString("%1 %2 %3")
-        .arg(lastWithComma, RegTbl["Own1FirstName"].asString(), RegTbl["Own1MiddleName"].asString())
-        .trimmed();
+    const QString first = RegTbl[QStringLiteral("Own1FirstName")].asString();
+    const QString middle = RegTbl[QStringLiteral("Own1MiddleName")].asString();
+    QString name;
+    name.reserve(last.size() + first.size() + middle.size() + 3);
+    name += last;
+    if (!last.isEmpty()) name += QLatin1Char(',');
+    name += QLatin1Char(' ');
+    name += first;
+    name += QLatin1Char(' ');
+    name += middle;
+    return name.trimmed();
 }
 
 QString TRegDataModule::JoinNames(const QString& first, const QString& last) {

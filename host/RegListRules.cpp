@@ -11,7 +11,27 @@ qint64 CentsOf(const QString& text) {
 QString CurrencyText(qint64 cents) {
     // A pinned locale: the list and the box look the same on every station.
     static const QLocale us(QLocale::English, QLocale::UnitedStates);
-    return us.toCurrencyString(double(cents) / 100.0, QStringLiteral("$"), 2);
+    if (cents < 0) return us.toCurrencyString(double(cents) / 100.0, QStringLiteral("$"), 2);
+    // The list shows one or two amounts per deal: the locale's form
+    // "$1,234.56" written directly.
+    char digits[24];
+    int n = 0;
+    qint64 v = cents;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0 || n < 3);
+    QString text;
+    text.reserve(n + n / 3 + 2);
+    text += QLatin1Char('$');
+    for (int i = n - 1; i >= 2; --i) {
+        text += QLatin1Char(digits[i]);
+        if (i > 2 && (i - 2) % 3 == 0) text += QLatin1Char(',');
+    }
+    text += QLatin1Char('.');
+    text += QLatin1Char(digits[1]);
+    text += QLatin1Char(digits[0]);
+    return text;
 }
 
 namespace {
@@ -30,9 +50,21 @@ qint64 allowanceOf(qint64 netTax) {
     return std::min<qint64>(q, 1200);
 }
 
+// The date of the first eight characters "yyyyMMdd" (digits only); the list
+// reads one or two per deal, so the digits are read directly.
 QDate dateOfStorage(const QString& text) {
     if (text.size() < 8) return {};
-    return QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    int at = 0;
+    for (int p = 0; p < 3; ++p)
+        for (int i = 0; i < widths[p]; ++i, ++at) {
+            const char16_t c = text.at(at).unicode();
+            if (c < u'0' || c > u'9') return {};
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    if (parts[0] == 0) return {};
+    return QDate(parts[0], parts[1], parts[2]); // invalid (null) when not a real date
 }
 
 } // namespace
@@ -75,8 +107,15 @@ QString TempTagStatusText(const QString& code) {
 
 QString DeliveryText(const QString& notaryDate) {
     if (notaryDate.isEmpty()) return {};
-    const QString d = notaryDate.left(8);
-    return d.mid(4, 2) + QLatin1Char('/') + d.mid(6, 2) + QLatin1Char('/') + d.left(4);
+    const QStringView d = QStringView(notaryDate).left(8);
+    QString text;
+    text.reserve(10);
+    text += d.mid(4, 2);
+    text += QLatin1Char('/');
+    text += d.mid(6, 2);
+    text += QLatin1Char('/');
+    text += d.left(4);
+    return text;
 }
 
 TRegListRow TRegListRowBuilder::Build(const TRegListDeal& deal, const QString& statusText, int companyType,

@@ -87,8 +87,16 @@ QVariant TRegListModel::headerData(int section, Qt::Orientation orientation, int
 
 void TRegListModel::setRows(std::vector<TRegListRow> rows) {
     beginResetModel();
-    rows_ = std::move(rows);
+    rows_.swap(rows);
     endResetModel();
+    rows.clear();
+    spare_ = std::move(rows);
+}
+
+std::vector<TRegListRow> TRegListModel::takeSpareRows() {
+    std::vector<TRegListRow> spare;
+    spare.swap(spare_);
+    return spare;
 }
 
 void TRegListModel::removeRowAt(int row) {
@@ -283,7 +291,7 @@ void TfrmReglist::RefreshList() {
     if (!t.active()) t.open();
     const int type = companyType();
     const QDate today = plat::clock().today();
-    std::vector<TRegListRow> rows;
+    std::vector<TRegListRow> rows = model->takeSpareRows();
     rows.reserve(std::size_t(std::max(0, t.recordCount())));
     // The fields once; the walk moves their values along.
     const db::Field& control = t["Control"];
@@ -298,7 +306,15 @@ void TfrmReglist::RefreshList() {
     const db::Field& localTax = t["LocalTax"];
     const db::Field& docScan = t["VehWeightOverride"];
     const db::Field& tradeBody = t["TradeBody"];
-    for (t.first(); !t.eof(); t.next()) {
+    // The walk reads the deals in blocks, so another station's save waits at
+    // most one block's read; the deal being listed is the current row while its
+    // row is built. These are the fields the row and its helpers read.
+    static const QStringList listed = {"Control",      "TitleNum",          "NotaryDate",     "Plate",
+                                       "Lien1FirstName", "PlateTagCode",    "TransactionStatus", "TransType",
+                                       "EFTAmount",    "LocalTax",          "VehWeightOverride", "TradeBody",
+                                       "Own1Type",     "Own1LastName",      "Own1FirstName",  "Own1MiddleName",
+                                       "PlateEmissionCode", "EmisTestType"};
+    t.walk(listed, [&] {
         TRegListDeal d;
         d.control = control.asString();
         d.ownerName = RegDataModule->OwnerDisplayName();
@@ -316,7 +332,8 @@ void TfrmReglist::RefreshList() {
         d.tradeBody = tradeBody.asString();
         rows.push_back(
             TRegListRowBuilder::Build(d, TRegDataModule::StatusText(d.transactionStatus), type, today));
-    }
+        return true;
+    });
     model->setRows(std::move(rows));
 }
 

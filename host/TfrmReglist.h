@@ -28,6 +28,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     void setRows(std::vector<TRegListRow> rows);
+    // An empty vector holding the storage of the rows replaced last, so a
+    // rebuild of a long list does not allocate it again.
+    std::vector<TRegListRow> takeSpareRows();
     void removeRowAt(int row);
     const TRegListRow& rowAt(int row) const { return rows_[std::size_t(row)]; }
     void sortRows(int column, int direction);
@@ -38,6 +41,7 @@ public:
 
 private:
     std::vector<TRegListRow> rows_;
+    std::vector<TRegListRow> spare_;
     QString stickerCaption_ = QStringLiteral("Sticker");
 };
 

@@ -10,7 +10,27 @@ void checkRange(const FieldDef& def, const QVariant& v);
 const QVariant& fieldCurrent(const DataSet& ds, int index)
 {
     ds.requireActive();
+    if (ds.walkPartial_ && !ds.walkListed_[size_t(index)])
+        const_cast<DataSet&>(ds).loadWalkRest();
     return ds.row_[size_t(index)];
+}
+
+void DataSet::loadWalkRest()
+{
+    walkPartial_ = false;
+    walkFull_ = true;
+    std::vector<QVariant> r;
+    if (doFetchId(curId_, r)) // gone meanwhile: the other fields read as empty
+        row_ = std::move(r);
+}
+
+void DataSet::refuseWhileWalking() const
+{
+    if (walking_)
+        throw Error(QStringLiteral("%1 is being read through; it cannot be moved, changed or closed until the "
+                                   "reading is done.")
+                        .arg(displayName()),
+                    ErrorCode::State);
 }
 
 DataSet::DataSet() = default;
@@ -67,10 +87,12 @@ void DataSet::buildFields(const QList<FieldDef>& defs)
 {
     fields_.clear();
     fieldIndex_.clear();
+    fieldIndexExact_.clear();
     for (int i = 0; i < defs.size(); ++i) {
         fields_.push_back(std::make_unique<Field>(this, i, defs[i]));
         const QString key = defs[i].name.toLower();
         fieldIndex_.insert(key, i);
+        fieldIndexExact_.insert(defs[i].name, i);
         const auto a = attrs_.constFind(key);
         fields_.back()->readOnly_ = a != attrs_.constEnd() && a->readOnly;
     }
@@ -120,6 +142,7 @@ void DataSet::closeSilently()
         db_->detach(this);
     fields_.clear();
     fieldIndex_.clear();
+    fieldIndexExact_.clear();
     row_.clear();
     savedRow_.clear();
     changed_.clear();
@@ -132,6 +155,7 @@ void DataSet::closeSilently()
 
 void DataSet::close()
 {
+    refuseWhileWalking();
     if (!active())
         return;
     fire(beforeClose);
@@ -151,6 +175,7 @@ void DataSet::requireActive() const
 void DataSet::requireBrowse()
 {
     requireActive();
+    refuseWhileWalking();
     checkBrowseMode();
 }
 
@@ -539,6 +564,7 @@ void DataSet::setFieldDisplay(const QString& name, const QString& label, int wid
 
 void DataSet::edit()
 {
+    refuseWhileWalking();
     requireActive();
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return;
@@ -567,6 +593,7 @@ void DataSet::edit()
 
 void DataSet::beginInsert()
 {
+    refuseWhileWalking();
     requireActive();
     checkBrowseMode();
     if (!canModify())
@@ -724,6 +751,7 @@ void DataSet::cancel()
 
 void DataSet::deleteRecord()
 {
+    refuseWhileWalking();
     requireActive();
     if (state_ == DataSetState::Insert) {
         cancel();
@@ -828,6 +856,10 @@ void checkRange(const FieldDef& def, const QVariant& v)
 
 Field* DataSet::findField(const QString& name) const
 {
+    // Names mostly come as defined: found without making a lower-case copy.
+    const auto exact = fieldIndexExact_.constFind(name);
+    if (exact != fieldIndexExact_.constEnd())
+        return fields_[size_t(exact.value())].get();
     const auto it = fieldIndex_.constFind(name.trimmed().toLower());
     return it == fieldIndex_.constEnd() ? nullptr : fields_[size_t(it.value())].get();
 }

@@ -273,6 +273,7 @@ protected:
     DataSetState state_ = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> fields_;
     QHash<QString, int> fieldIndex_;            // lower-case name -> index
+    QHash<QString, int> fieldIndexExact_;       // name as defined -> index
     std::vector<QVariant> row_;                 // current record (edited values while editing)
     std::vector<QVariant> savedRow_;            // the row as read, restored by cancel
     std::vector<bool> changed_;                 // fields written since edit/insert
@@ -295,9 +296,19 @@ protected:
     std::vector<QVariant> cacheRow_;
     bool pendingNotify_ = false;
     bool syncFresh_ = false;                    // set while sync(true) asks doStale
+    // A read-only walk in progress (Table::walk): the current row holds only
+    // the listed fields until another one is used, which reads the row whole.
+    bool walking_ = false;
+    bool walkPartial_ = false;                  // the current row holds only the listed fields
+    bool walkFull_ = false;                     // the current row was read whole
+    std::vector<char> walkListed_;              // per field: read with the walk's block
+    // Refuses moving, editing, refreshing or closing while a walk runs.
+    void refuseWhileWalking() const;
 
 private:
     void setFieldValue(int index, const QVariant& v); // from Field
+    // Reads the walked row whole when a field not read with its block is used.
+    void loadWalkRest();
     // Refuses a post that leaves a required field (or a key field) empty.
     void checkRequired(bool inserting) const;
     // After a refused post or edit (RecordChanged): back to browse state on the

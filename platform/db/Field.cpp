@@ -64,6 +64,9 @@ QString fieldText(FieldType type, const QVariant& v)
     switch (type) {
     case FieldType::Alpha:
     case FieldType::Memo:
+        // Text is held as QString: shared without a conversion.
+        if (v.metaType().id() == QMetaType::QString)
+            return *static_cast<const QString*>(v.constData());
         return v.toString();
     case FieldType::Integer:
     case FieldType::Short:

@@ -866,6 +866,144 @@ void Table::masterChanged()
     resetToFirst();
 }
 
+// ---- read-only walk -----------------------------------------------------------------------
+
+namespace {
+
+// A read transaction for one block of a walk: BEGIN (deferred, so only the
+// shared lock is taken by the first read) and COMMIT, which lets the lock go.
+// Inside a transaction of the connection the block reads within it.
+class BlockRead {
+public:
+    explicit BlockRead(Connection& c) : c_(c), own_(c.depth() == 0)
+    {
+        if (own_)
+            c_.execScript(QStringLiteral("BEGIN"));
+    }
+    ~BlockRead()
+    {
+        if (own_)
+            sqlite3_exec(c_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void done()
+    {
+        if (own_)
+            c_.execScript(QStringLiteral("COMMIT"));
+        own_ = false;
+    }
+
+private:
+    Connection& c_;
+    bool own_;
+};
+
+} // namespace
+
+void Table::walk(const QStringList& fields, const std::function<bool()>& visit)
+{
+    requireBrowse();
+    sync(true);
+    TableCursor& c = *c_;
+    ensureSnap(c);
+    const std::vector<qint64> ids = c.ids; // the rows when the walk starts
+    const int n = int(fields_.size());
+    std::vector<int> cols;
+    std::vector<char> listed(size_t(n), 0);
+    for (const QString& name : fields) {
+        const int i = fieldByName(name).index();
+        if (!listed[size_t(i)])
+            cols.push_back(i);
+        listed[size_t(i)] = 1;
+    }
+    if (fields.isEmpty()) {
+        for (int i = 0; i < n; ++i)
+            cols.push_back(i);
+        listed.assign(size_t(n), 1);
+    }
+    // One statement reads a block: its ids bound into an IN list (a short last
+    // block repeats its first id); each row found goes to its place in the block.
+    QString sql = QStringLiteral("SELECT rowid");
+    for (int i : cols)
+        sql += QStringLiteral(", ") + c.quoted[size_t(i)];
+    sql += QStringLiteral(" FROM ") + c.qname + QStringLiteral(" WHERE rowid IN (?");
+    for (int k = 1; k < WalkBlock; ++k)
+        sql += QStringLiteral(",?");
+    sql += QLatin1Char(')');
+    std::vector<FieldType> types;
+    for (int i : cols)
+        types.push_back(c.def.fields[i].type);
+
+    // The cursor as it stands, given back afterwards.
+    struct Restore {
+        Table& t;
+        std::vector<QVariant> row;
+        qint64 id;
+        int pos;
+        bool eof, bof;
+        ~Restore()
+        {
+            t.row_ = std::move(row);
+            t.curId_ = id;
+            t.curPos_ = pos;
+            t.eof_ = eof;
+            t.bof_ = bof;
+            t.walking_ = t.walkPartial_ = t.walkFull_ = false;
+            t.walkListed_.clear();
+        }
+    } restore{*this, row_, curId_, curPos_, eof_, bof_};
+    walking_ = true;
+    walkListed_ = std::move(listed);
+    walkFull_ = true; // the first row starts from an empty record
+
+    const size_t width = cols.size();
+    std::vector<QVariant> values(size_t(WalkBlock) * width);
+    std::vector<char> inBlock(static_cast<size_t>(WalkBlock));
+    std::vector<std::pair<qint64, int>> byId; // (id, place in the block), sorted by id
+    for (size_t start = 0; start < ids.size(); start += WalkBlock) {
+        const size_t end = std::min(ids.size(), start + size_t(WalkBlock));
+        const int count = int(end - start);
+        byId.clear();
+        for (int r = 0; r < count; ++r)
+            byId.emplace_back(ids[start + size_t(r)], r);
+        std::sort(byId.begin(), byId.end());
+        std::fill(inBlock.begin(), inBlock.end(), 0);
+        {
+            BlockRead tx(*c.conn);
+            Stmt st = c.conn->prepare(sql);
+            sqlite3_stmt* s = st.get();
+            for (int k = 0; k < WalkBlock; ++k)
+                sqlite3_bind_int64(s, k + 1, ids[start + size_t(k < count ? k : 0)]);
+            while (st.step()) {
+                const qint64 id = st.int64(0);
+                const auto at = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, -1));
+                if (at == byId.end() || at->first != id)
+                    continue;
+                const int place = at->second;
+                inBlock[size_t(place)] = 1;
+                for (size_t k = 0; k < width; ++k)
+                    values[size_t(place) * width + k] = st.value(int(k) + 1, types[k]);
+            }
+            tx.done();
+        }
+        for (int r = 0; r < count; ++r) {
+            if (!inBlock[size_t(r)])
+                continue; // deleted before its block was read
+            if (walkFull_) {
+                row_.assign(size_t(n), QVariant());
+                walkFull_ = false;
+            }
+            for (size_t k = 0; k < width; ++k)
+                row_[size_t(cols[k])] = std::move(values[size_t(r) * width + k]);
+            curId_ = ids[start + size_t(r)];
+            curPos_ = -1;
+            eof_ = bof_ = false;
+            walkPartial_ = width < size_t(n);
+            if (!visit())
+                return;
+        }
+    }
+}
+
 // ---- whole table -------------------------------------------------------------------------
 
 void Table::emptyTable()

@@ -47,6 +47,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -121,6 +122,25 @@ public:
     // links are ';'-separated names or lists.
     void setMasterSource(DataSet* master, const QString& masterFields, const QString& detailFields = {});
     DataSet* masterSource() const { return master_; }
+
+    // ---- read-only walk -------------------------------------------------------------
+    // Visits every row in the table's order (filter, range and master link
+    // applied), each in turn the current record as in a first()/next() loop,
+    // for reading only. Built for long lists shared with other stations:
+    // - the rows are those of the table when the walk starts, read in blocks of
+    //   WalkBlock rows, each block in one short read transaction, so the file's
+    //   shared lock is held only while a block is read and never while `visit`
+    //   runs: a writer elsewhere waits at most one block's read;
+    // - each row shows its values as stored when its block was read; a row
+    //   deleted before its block is read is passed over;
+    // - only `fields` are read with the block (all fields when empty); any other
+    //   field reads the row whole the first time it is used on that row.
+    // No scroll events fire and observers (grids, detail tables) hear nothing;
+    // afterwards the cursor stands where it stood before. `visit` returns false
+    // to stop early; moving, editing, refreshing or closing this table inside it
+    // is refused (db::Error, ErrorCode::State).
+    void walk(const QStringList& fields, const std::function<bool()>& visit);
+    static constexpr int WalkBlock = 500;
 
     // ---- whole table --------------------------------------------------------------
     // Deletes every row (of the whole table, not just the filtered ones); no

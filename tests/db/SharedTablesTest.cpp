@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 namespace {
@@ -278,4 +279,103 @@ TEST_F(DbTest, CompareReportsOrderAndIndexes)
     wanted.indexes.removeLast();
     wanted.indexes[0].fields = QStringList({"Code"});
     EXPECT_EQ(db::SchemaOps::compare(wanted, actual), QStringList({"Index ByName is not wanted."}));
+}
+
+// A walk reads the rows in blocks and holds no lock while the caller works on a
+// row: another station changes and deletes rows in the middle of the walk at
+// once, and the rows read in later blocks show it.
+TEST_F(DbTest, WalkLetsAnotherStationWriteAndShowsItInLaterBlocks)
+{
+    makeKeyed("Deal", false);
+    {
+        db::Transaction tx(base());
+        db::Table t(base(), "Deal");
+        t.open();
+        for (int i = 0; i < 1200; ++i) {
+            t.append();
+            t["Code"].setAsString(QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')));
+            t["Name"].setAsString(QStringLiteral("before"));
+            t.post();
+        }
+        tx.commit();
+    }
+    base().disconnect();
+    Station changer(folder, "Deal", "K01100"), remover(folder, "Deal", "K01150");
+    ASSERT_TRUE(changer.started() && remover.started());
+    ASSERT_EQ(changer("locate"), "at");
+    ASSERT_EQ(remover("locate"), "at");
+    db::Table t(base(), "Deal");
+    t.open();
+    QStringList seen;
+    QString laterName;
+    qint64 writeMs = -1;
+    t.walk({"Code"}, [&] {
+        const QString code = t["Code"].asString();
+        seen << code;
+        if (code == "K00010") {
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(changer("edit"), "editing");
+            EXPECT_EQ(changer("set Name after"), "set");
+            EXPECT_EQ(changer("post"), "posted");
+            EXPECT_EQ(remover("delete"), "deleted");
+            writeMs = clock.elapsed();
+        }
+        if (code == "K01100")
+            laterName = t["Name"].asString(); // not read with the block: read on use
+        return true;
+    });
+    EXPECT_GE(writeMs, 0);
+    EXPECT_LT(writeMs, 3000); // no waiting for a lock of the walk
+    EXPECT_EQ(seen.size(), 1199);
+    EXPECT_FALSE(seen.contains("K01150"));
+    EXPECT_EQ(seen.first(), "K00000");
+    EXPECT_EQ(seen.last(), "K01199");
+    EXPECT_EQ(laterName, "after");
+}
+
+namespace {
+
+struct CountingObserver : db::DataSetObserver {
+    int notices = 0;
+    void dataSetChanged(db::DataSet&, db::DataSetChange, int) override { ++notices; }
+};
+
+} // namespace
+
+// The walk visits the cursor's rows in its order as the current record, reads
+// other fields on use, tells observers nothing, refuses moves and edits inside,
+// and leaves the cursor where it stood.
+TEST_F(DbTest, WalkVisitsTheCursorsRowsAndLeavesItWhereItStood)
+{
+    makeKeyed("Deal"); // C1 A2 E3 B4 D5 (Code, Qty)
+    db::Table t(base(), "Deal");
+    t.open();
+    t.setFilter("Qty > ?", {1});
+    ASSERT_TRUE(t.locate("Code", "D"));
+    CountingObserver watcher;
+    t.addObserver(&watcher);
+    QStringList seen;
+    t.walk({"Code"}, [&] {
+        seen << t["Code"].asString() + t["Qty"].asString();
+        EXPECT_THROW(t.next(), db::Error);
+        EXPECT_THROW(t.edit(), db::Error);
+        return true;
+    });
+    EXPECT_EQ(seen, (QStringList{"A2", "B4", "D5", "E3"}));
+    EXPECT_EQ(watcher.notices, 0);
+    EXPECT_EQ(t["Code"].asString(), "D");
+    t.next();
+    EXPECT_EQ(t["Code"].asString(), "E");
+
+    int visits = 0;
+    t.walk({}, [&] { return ++visits < 2; });
+    EXPECT_EQ(visits, 2);
+    EXPECT_THROW(t.walk({"NoSuchField"}, [] { return true; }), db::Error);
+    t.removeObserver(&watcher);
+    // Moving and editing work again afterwards.
+    t.edit();
+    t["Name"].setAsString("echo2");
+    t.post();
+    EXPECT_EQ(base().scalar("select Name from Deal where Code = 'E'").toString(), "echo2");
 }

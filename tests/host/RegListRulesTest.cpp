@@ -2,6 +2,7 @@
 
 #include "host/ControlNumberRules.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +124,36 @@ TEST(DealerTaxAllowanceRule, Table) {
     EXPECT_EQ(DealerTaxAllowance(497, 3, ""), 3);
     EXPECT_EQ(DealerTaxAllowance(1740, 3, ""), 11); // 10.503
     EXPECT_EQ(DealerTaxAllowance(1739, 3, ""), 10); // 10.497
+}
+
+// Amounts are written directly for speed; they must read exactly as the
+// pinned locale writes them.
+TEST(RegListRowBuilder, AmountsReadAsThePinnedLocaleWritesThem) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    for (qint64 cents : {0LL, 5LL, 99LL, 100LL, 1234LL, 99999LL, 100000LL, 123456789LL, 100000000000LL,
+                         999999999999LL, -1LL, -150LL, -123456789LL})
+        EXPECT_EQ(CurrencyText(cents), us.toCurrencyString(double(cents) / 100.0, QStringLiteral("$"), 2))
+            << cents;
+}
+
+// Delivery dates: eight digits that make a real date, else no day count.
+TEST(RegListRowBuilder, DeliveryDaysOfStoredDates) {
+    const struct {
+        const char* stored;
+        const char* shown;
+        const char* days;
+    } cases[] = {
+        {"20240309", "03/09/2024", "   1"}, {"20240229", "02/29/2024", "  10"}, {"20230229", "02/29/2023", "   0"},
+        {"2024031", "03/1/2024", "   0"},   {"2024-3-1", "-3/-1/2024", "   0"}, {"20241310", "13/10/2024", "   0"},
+        {"00000101", "01/01/0000", "   0"}, {"20240310X", "03/10/2024", "   0"},
+    };
+    for (const auto& c : cases) {
+        TRegListDeal d = deal("C1");
+        d.notaryDate = c.stored;
+        const TRegListRow row = TRegListRowBuilder::Build(d, "Incomplete", 0, Today);
+        EXPECT_EQ(row.sub[3], c.shown) << c.stored;
+        EXPECT_EQ(row.sub[9], c.days) << c.stored;
+    }
 }
 
 TEST(RegFilter, QueryText) {

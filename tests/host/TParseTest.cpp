@@ -1,4 +1,5 @@
 #include "host/TParse.h"
+#include "host/InvList.h"
 #include "platform/db/Error.h"
 #include "tests/host/HostTestRows.h"
 
@@ -272,5 +273,95 @@ TEST(TParse, RoundTripOfRandomRows) {
                 ASSERT_EQ(dst.value(name), src.value(name)) << int(kind) << " " << name.toStdString() << " "
                                                             << text.toStdString();
         }
+    }
+}
+
+// Inventory replies of every kind, written by hand from the wire layout:
+// group 1 (13 header fields), group 2 (PO1Status, PO1, PO1Date, PO1Open, ...),
+// group 3 (the item list, "$" inside), group 4 (LienSection3, IvDMVPoNumber),
+// group 8 (Msg1 to Msg10). The list's trailing "$" never travels; its
+// positions are read back by position.
+TEST(TParse, InventoryRepliesOfEveryKindParseIntoARow) {
+    struct Item {
+        int item, pos;
+        const char* value;
+    };
+    struct Case {
+        const char* name;
+        const char* text;
+        std::initializer_list<std::pair<const char*, const char*>> fields;
+        std::initializer_list<Item> items; // item 0: header position
+    };
+    const Case cases[] = {
+        {"INVO accepted",
+         "MD07$QEL00001$$CLERK1$$INVO$0$20260310^0$10000001$20260310^0$10000001$20260310$$$2027$25$$$$$T1$$$PASS$"
+         "50^$4711^^^^ORDER ACCEPTED%",
+         {{"TransType", "INVO"}, {"TransStat", "0"}, {"DMVDate", "20260310"}, {"PO1Status", "0"},
+          {"PO1", "10000001"}, {"PO1Date", "20260310"}, {"PO1Open", ""}, {"IvDMVPoNumber", "4711"},
+          {"LienSection3", ""}, {"Msg1", "ORDER ACCEPTED"}, {"Msg2", ""},
+          {"INVUList", "0$10000001$20260310$$$2027$25$$$$$T1$$$PASS$50"}},
+         {{0, 1, "0"}, {0, 2, "10000001"}, {0, 3, "20260310"}, {1, 2, "2027"}, {1, 3, "25"}, {1, 8, "T1"},
+          {2, 2, "PASS"}, {2, 3, "50"}, {2, 8, ""}, {3, 2, ""}}},
+        {"INVO refused, standard pack in item position 5",
+         "MD07$QEL00001$$CLERK1$$INVO$1^^1$$$$$2027$30$$25^^^^^ORDER REFUSED: QUANTITY NOT IN STANDARD PACKS%",
+         {{"TransStat", "1"}, {"PO1Status", ""}, {"IvDMVPoNumber", ""},
+          {"Msg1", "ORDER REFUSED: QUANTITY NOT IN STANDARD PACKS"}, {"INVUList", "1$$$$$2027$30$$25"}},
+         {{0, 1, "1"}, {0, 2, ""}, {1, 2, "2027"}, {1, 3, "30"}, {1, 5, "25"}, {1, 6, ""}}},
+        {"INVQ open-order list",
+         "MD07$QEL00001$$CLERK1$$INVQ$0^0$20000001$20260301$Y$0$20000002$20260302$Y$0$20000003$20260303$N%",
+         {{"TransStat", "0"}, {"PO1Status", "0"}, {"PO1", "20000001"}, {"PO1Date", "20260301"}, {"PO1Open", "Y"},
+          {"PO2", "20000002"}, {"PO3Status", "0"}, {"PO3", "20000003"}, {"PO3Date", "20260303"}, {"PO3Open", "N"},
+          {"PO4", ""}, {"PO10", ""}, {"INVUList", ""}},
+         {}},
+        {"INVQ no open orders",
+         "MD07$QEL00001$$CLERK1$$INVQ$0^4^^^^^^NO OPEN PURCHASE ORDERS FOUND%",
+         {{"PO1Status", "4"}, {"PO1", ""}, {"Msg1", "NO OPEN PURCHASE ORDERS FOUND"}},
+         {}},
+        {"INVR receipt confirmed",
+         "MD07$QEL00001$$CLERK1$$INVR$0^0$10000009^0$10000009$20260301$$$PASS$10$0$10$AB100$AB109$T1$A^$77^^^^"
+         "RECEIPT POSTED%",
+         {{"TransType", "INVR"}, {"TransStat", "0"}, {"PO1Status", "0"}, {"PO1", "10000009"},
+          {"IvDMVPoNumber", "77"}, {"Msg1", "RECEIPT POSTED"}},
+         {{0, 1, "0"}, {0, 2, "10000009"}, {0, 3, "20260301"}, {1, 1, ""}, {1, 2, "PASS"}, {1, 3, "10"},
+          {1, 4, "0"}, {1, 5, "10"}, {1, 6, "AB100"}, {1, 7, "AB109"}, {1, 8, "T1"}, {1, 9, "A"}}},
+        {"INVX to A confirmed",
+         "MD07$QEL00001$$CLERK1$$INVX$0$$2027$$$$000101^0^0$$$$$2027$25$$$000101$000125$T1$A%",
+         {{"TransType", "INVX"}, {"TitleNum", "2027"}, {"UnUsed", "000101"}, {"PO1Status", "0"},
+          {"INVUList", "0$$$$$2027$25$$$000101$000125$T1$A"}},
+         {{0, 1, "0"}, {1, 2, "2027"}, {1, 3, "25"}, {1, 6, "000101"}, {1, 7, "000125"}, {1, 9, "A"}}},
+        {"INVU to M refused",
+         "MD07$QEL00001$$CLERK1$$INVU$0$$2027$$$$000101^5^0$$$$$2027$25$$$000101$000125$T1$M^^^^^NOT CURRENTLY "
+         "AVAILABLE$CALL YOUR REGION%",
+         {{"TransType", "INVU"}, {"UnUsed", "000101"}, {"PO1Status", "5"}, {"Msg1", "NOT CURRENTLY AVAILABLE"},
+          {"Msg2", "CALL YOUR REGION"}, {"Msg3", ""}},
+         {{1, 9, "M"}, {1, 8, "T1"}}},
+        {"INVT page with a next key",
+         "MD07$QEL00001$$CLERK1$$INVT$0^^0$$$$$2027$10$$5$001000$001009$T1%",
+         {{"TransType", "INVT"}, {"TransStat", "0"}, {"INVUList", "0$$$$$2027$10$$5$001000$001009$T1"}},
+         {{0, 1, "0"}, {1, 2, "2027"}, {1, 3, "10"}, {1, 5, "5"}, {1, 6, "001000"}, {1, 7, "001009"},
+          {1, 9, ""}}},
+        {"INVT last page",
+         "MD07$QEL00001$$CLERK1$$INVT$0^^9$$$$$PASS$5$$$AA001$AA005$T1$D%",
+         {{"INVUList", "9$$$$$PASS$5$$$AA001$AA005$T1$D"}},
+         {{0, 1, "9"}, {1, 5, ""}, {1, 9, "D"}, {2, 2, ""}}},
+        {"INVS inventory status",
+         "MD07$QEL00001$$CLERK1$$INVS$0^^^^^^^PLATES ON HAND 120$STICKERS ON HAND 40%",
+         {{"TransType", "INVS"}, {"TransStat", "0"}, {"Msg1", "PLATES ON HAND 120"}, {"Msg2", "STICKERS ON HAND 40"},
+          {"Msg3", ""}, {"IvDMVPoNumber", ""}},
+         {}},
+        {"INVS of one order",
+         "MD07$QEL00001$$CLERK1$$INVS$0^^^$321^^^^PO 321 (10000001) OPEN%",
+         {{"IvDMVPoNumber", "321"}, {"Msg1", "PO 321 (10000001) OPEN"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        MemoryRow row = rowForKind(hmkInventory);
+        TParse::ParseMessage(row, c.text, hmkInventory);
+        for (const auto& [field, value] : c.fields)
+            EXPECT_EQ(row.value(field), value) << c.name << " " << field;
+        const QString list = row.value("INVUList");
+        for (const Item& i : c.items)
+            EXPECT_EQ(i.item == 0 ? invlist::Position(list, i.pos) : invlist::Item(list, i.item, i.pos), i.value)
+                << c.name << " item " << i.item << " position " << i.pos;
     }
 }

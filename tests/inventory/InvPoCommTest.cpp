@@ -348,7 +348,11 @@ TEST_F(InvStatusChangeTest, ChangeToAMakesItemsAvailable) {
     comm_.SendStatusUpdates();
     EXPECT_EQ(counters(b)[0], 25);
     expectCountersAsResync();
-    EXPECT_EQ(sent("INVX").size(), 1);
+    ASSERT_EQ(sent("INVX").size(), 1);
+    // TitleNum and UnUsed carry the range's tag code and first serial; the item
+    // "$%s$%s$$$%s$%s$%s$%s$" after the "$$$$" header, its trailing "$" dropped.
+    EXPECT_EQ(sent("INVX").first(),
+              "MD07$QEL00001$$CLERK1$$INVX$$$2027$$$$000101^^$$$$$2027$25$$$000101$000125$T1$A%");
 }
 
 TEST_F(InvStatusChangeTest, RefusedChangeCopiesTheMessagesAndLeavesItems) {
@@ -459,6 +463,48 @@ TEST_F(InvPoCommTest, HandWrittenRepliesAreReadByPosition) {
                 "IvSerialHigh, IvDMVPoNumber, IvPoOrderDate from VuroPos order by IvTagCode"),
         (QList<QVariantList>{{"40000001", "2027", "60", "40", "5", "000141", "000200", "321", "20260302"},
                              {"40000001", "PASS", "10", {}, {}, {}, {}, "321", "20260302"}}));
+}
+
+TEST_F(InvPoCommTest, HandWrittenOrderTransferAndStatusRepliesAreApplied) {
+    const auto raw = [this](const char* transType, int nth, const char* text) {
+        StandInRule rule;
+        rule.kind = 5;
+        rule.transType = transType;
+        rule.nth = nth;
+        rule.action = StandInRule::RawText;
+        rule.payload = text;
+        standIn_->addRule(rule);
+    };
+    // An accepted order of two lines.
+    raw("INVO", 0,
+        "MD07$QEL00001$$CLERK1$$INVO$0$20260310^0$10000001$20260310^0$10000001$20260310$$$2027$25$$$$$T1$$$PASS$"
+        "50^$4711^^^^ORDER ACCEPTED%");
+    wip("2027", 25, "STICKERS");
+    wip("PASS", 50, "PASSENGER");
+    QString po;
+    comm_.SendOrder(po);
+    EXPECT_EQ(po, "10000001");
+    EXPECT_EQ(poLines("select IvPoNumber, IvTagCode, IvCount, IvDMVPoNumber, IvPoOrderDate, IvDescription "
+                      "from VuroPos order by IvTagCode"),
+              (QList<QVariantList>{{"10000001", "2027", "25", "4711", "20260310", "STICKERS"},
+                                   {"10000001", "PASS", "50", "4711", "20260310", "PASSENGER"}}));
+    EXPECT_EQ(inv().scalar("select count(*) from VuroPosWip").toInt(), 0);
+
+    // A transfer page whose next key is empty: the second request carries "D".
+    raw("INVT", 1, "MD07$QEL00001$$CLERK1$$INVT$0^^0$$$$$2027$10$$$001000$001009$T1%");
+    comm_.ReceiveTransfers();
+    ASSERT_EQ(sent("INVT").size(), 2);
+    EXPECT_TRUE(sent("INVT").at(1).endsWith("$$$$$$$$$$$T1$D%"));
+    EXPECT_EQ(poLines("select IvTagCode, IvCount, IvSerialLow, IvSerialHigh from VuroInvxlist"),
+              (QList<QVariantList>{{"2027", "10", "001000", "001009"}}));
+
+    // The inventory status lines.
+    raw("INVS", 0, "MD07$QEL00001$$CLERK1$$INVS$0^^^^^^^PLATES ON HAND 120$STICKERS ON HAND 40%");
+    QStringList lines;
+    QString stat;
+    comm_.QueryInventoryStatus(lines, stat);
+    EXPECT_EQ(stat, "0");
+    EXPECT_EQ(lines, (QStringList{"PLATES ON HAND 120", "STICKERS ON HAND 40"}));
 }
 
 TEST_F(InvPoCommTest, UnattendedRefusedOrderIsLoggedWithTheHostsWording) {

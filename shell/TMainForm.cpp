@@ -18,7 +18,6 @@
 #include "host/StandInDealAnswers.h"
 #include "host/TCacheValues.h"
 #include "host/TfrmReglist.h"
-#include "host/TRcvrForm.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
@@ -370,8 +369,6 @@ void TMainForm::CreateSharedObjects() {
     QelVINExplosionMn = std::make_unique<TQelVINExplosion>();
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
     InstallRegistrationList();
-    InstallRecoveryWindows();
-    RefreshCommands(); // the Tools entries of the recovery windows appear
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
                          [](int companyId) { ActiveCompany->Load(companyId); }, nullptr});
 }
@@ -551,7 +548,6 @@ void TMainForm::FormClose() {
     }
     ClearNmvtisFolder();
     UninstallRegistrationList();
-    UninstallRecoveryWindows();
     Hooks() = CoreHooks();
     if (&MainWindow() == this)
         SetMainWindow(nullptr);

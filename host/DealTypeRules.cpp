@@ -7,9 +7,10 @@
 
 std::optional<TDealTypeCodes> DealTypeCodesOf(int number) {
     static const QMap<int, TDealTypeCodes> codes{
-        {1, {"", "REGT", "J"}},   {2, {"", "PEND", "I"}},    {3, {"LR", "REGT", "J"}},  {4, {"SR", "RENC", "J"}},
-        {5, {"ST", "RENC", "J"}}, {6, {"SS", "RENC", "J"}},  {7, {"D", "RENC", "J"}},   {8, {"L", "REGT", "J"}},
-        {10, {"X", "REGT", "J"}}, {11, {"XI", "REGT", "J"}}, {12, {"NR", "REGT", "J"}}, {13, {"", "REGT", "J"}},
+        {1, {"", "REGT", "J"}},    {2, {"", "PEND", "I"}},    {3, {"LR", "REGT", "J"}},
+        {4, {"SR", "RENC", "J"}},  {5, {"ST", "RENC", "J"}},  {6, {"SS", "RENC", "J"}},
+        {7, {"D", "RENC", "J"}},   {8, {"L", "REGT", "J"}},   {10, {"X", "REGT", "J"}},
+        {11, {"XI", "REGT", "J"}}, {12, {"NR", "REGT", "J"}}, {13, {"", "REGT", "J"}},
         {14, {"NR", "REGT", "J"}}, {18, {"GT", "REGT", "J"}},
     };
     const auto it = codes.constFind(number);
@@ -17,13 +18,13 @@ std::optional<TDealTypeCodes> DealTypeCodesOf(int number) {
     return *it;
 }
 
-int CurrentDealTypeOf(const QString& plateEmissionCode, const QString& emisTestType, const QString& plateTagCode,
-                      const QString& transType, int stationType) {
+int CurrentDealTypeOf(const QString& plateEmissionCode, const QString& emisTestType,
+                      const QString& plateTagCode, const QString& transType, int stationType) {
     if (plateEmissionCode == QLatin1String("Y")) return 13;
     if (emisTestType == QLatin1String("Y")) return 14;
-    static const QMap<QString, int> byKind{{"LD", 9},  {"L", 8},   {"SR", 4},  {"LR", 3},  {"ST", 5},
-                                           {"SS", 6},  {"D", 7},   {"NR", 12}, {"CP", 16}, {"AF", 15},
-                                           {"GT", 18}, {"GW", 19}};
+    static const QMap<QString, int> byKind{{"LD", 9},  {"L", 8},   {"SR", 4},  {"LR", 3},
+                                           {"ST", 5},  {"SS", 6},  {"D", 7},   {"NR", 12},
+                                           {"CP", 16}, {"AF", 15}, {"GT", 18}, {"GW", 19}};
     const QString kind = plateTagCode.left(2).trimmed();
     if (kind == QLatin1String("X") || kind == QLatin1String("XI")) return stationType == 1 ? 2 : 1;
     if (const auto it = byKind.constFind(kind); it != byKind.constEnd()) return *it;

@@ -66,7 +66,8 @@ bool IsPositiveContinuation(const QString& value) {
     return ok && n > 0;
 }
 
-TRecoveryReply RecoveryReplyStatus(const QString& transStat, const QString& msg1, const QString& plateTagCode) {
+TRecoveryReply RecoveryReplyStatus(const QString& transStat, const QString& msg1,
+                                   const QString& plateTagCode) {
     TRecoveryReply r;
     const QString kind = plateTagCode.trimmed().left(2).trimmed().toUpper();
     const QString stat = transStat.trimmed();
@@ -117,7 +118,8 @@ bool RecoveryFilterAllows(const QString& filter, int stationType, const TRecover
         const QString ruleMake = filterValue(FilterField(filter, base + 5, u','));
         if (ruleOwner.isEmpty() && ruleStatus.isEmpty() && ruleKind.isEmpty() && ruleMake.isEmpty()) continue;
         const bool basic = (ruleOwner.isEmpty() || ruleOwner == own) &&
-                           (ruleStatus.isEmpty() || ruleStatus == status) && (ruleKind.isEmpty() || ruleKind == kind);
+                           (ruleStatus.isEmpty() || ruleStatus == status) &&
+                           (ruleKind.isEmpty() || ruleKind == kind);
         if (!basic) continue;
         if (ruleMake.isEmpty()) return true;
         if ((make == ruleMake) != exclude) return true;
@@ -144,7 +146,8 @@ void NormalizeRecoveredCodes(TRecoveredCodes& c) {
     if (c.vehGrossWeight.startsWith(u'0')) c.vehGrossWeight.remove(0, 1);
 }
 
-QString RecoveredPlateTagCode(const QString& plateType, bool afterCutoff, bool skip1812, QString& plateTypeOut) {
+QString RecoveredPlateTagCode(const QString& plateType, bool afterCutoff, bool skip1812,
+                              QString& plateTypeOut) {
     QString pt = plateType.left(5);
     plateTypeOut = plateType;
     if (pt.size() == 5 && pt.at(4) == u'B') {

@@ -2,16 +2,26 @@
 
 int RegReportKindOf(RegReportType type, int companyType) {
     switch (type) {
-    case RegReportType::PullTicket: return 13;
-    case RegReportType::FullReport: return 0;
-    case RegReportType::Receipt: return 21;
-    case RegReportType::Renewal: return 14;
-    case RegReportType::VR9: return 15;
-    case RegReportType::VR18: return companyType == 4 ? 26 : 16;
-    case RegReportType::VR3: return 17;
-    case RegReportType::VR28: return 18;
-    case RegReportType::RegCard: return -1;
-    case RegReportType::TagReturn: return 9;
+    case RegReportType::PullTicket:
+        return 13;
+    case RegReportType::FullReport:
+        return 0;
+    case RegReportType::Receipt:
+        return 21;
+    case RegReportType::Renewal:
+        return 14;
+    case RegReportType::VR9:
+        return 15;
+    case RegReportType::VR18:
+        return companyType == 4 ? 26 : 16;
+    case RegReportType::VR3:
+        return 17;
+    case RegReportType::VR28:
+        return 18;
+    case RegReportType::RegCard:
+        return -1;
+    case RegReportType::TagReturn:
+        return 9;
     }
     return 13;
 }

@@ -28,7 +28,8 @@ int render(const host::MemoryRow& row, QString& reply, quint8 kind) {
 
 void clearMessages(host::MemoryRow& row) {
     for (int i = 1; i <= 10; ++i)
-        if (row.hasField(QStringLiteral("Msg%1").arg(i))) row.setFieldText(QStringLiteral("Msg%1").arg(i), QString());
+        if (row.hasField(QStringLiteral("Msg%1").arg(i)))
+            row.setFieldText(QStringLiteral("Msg%1").arg(i), QString());
 }
 
 // The down switch's answer, or nothing when the host is up.
@@ -59,7 +60,8 @@ bool stateFits(const QString& state, const QString& reqType) {
 
 } // namespace
 
-std::optional<int> StandInRecoveryAnswers::AnswerRecovery(StandInExchange& ex, HostStore& store, QString& reply) {
+std::optional<int> StandInRecoveryAnswers::AnswerRecovery(StandInExchange& ex, HostStore& store,
+                                                          QString& reply) {
     host::MemoryRow& row = ex.row;
     if (const auto down = downAnswer(store, ex.account, row, reply, hmkTransaction)) return down;
     const QString control = row.value("Control").trimmed();
@@ -101,7 +103,8 @@ std::optional<int> StandInRecoveryAnswers::AnswerList(StandInExchange& ex, HostS
         controls << d.control;
     }
     const int size = std::clamp(
-        store.record(ex.account, SettingCollection, QLatin1String(BatchSizeKey)).value_or("255").toInt(), 1, 255);
+        store.record(ex.account, SettingCollection, QLatin1String(BatchSizeKey)).value_or("255").toInt(), 1,
+        255);
     bool ok = false;
     int batch = row.value("RegCertFee").trimmed().toInt(&ok);
     if (!ok || batch < 1) batch = 1;
@@ -127,7 +130,9 @@ void StandInRecoveryAnswers::Install() {
     HostStandIn::setDefaultAnswerer(hmkRecoveryList, &StandInRecoveryAnswers::AnswerList);
 }
 
-void StandInRecoveryAnswers::Uninstall() { HostStandIn::setDefaultAnswerer(hmkRecoveryList, nullptr); }
+void StandInRecoveryAnswers::Uninstall() {
+    HostStandIn::setDefaultAnswerer(hmkRecoveryList, nullptr);
+}
 
 void StandInRecoveryAnswers::SetBatchSize(HostStore& store, const QString& account, int size) {
     store.setRecord(account, SettingCollection, QLatin1String(BatchSizeKey), QString::number(size));

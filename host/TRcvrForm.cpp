@@ -26,11 +26,13 @@ TRcvrForm::TRcvrForm(QWidget* parent) : QDialog(parent) {
         QAction* a = tbRecover->addAction(caption);
         a->setToolTip(hint);
         a->setStatusTip(hint);
-        connect(a, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
         return a;
     };
     btnNew = button("&New", "Enter a new control number in the recovery list", &TRcvrForm::NewClick);
-    btnDelete = button("&Delete", "Delete selected control numbers from recovery list", &TRcvrForm::DeleteClick);
+    btnDelete =
+        button("&Delete", "Delete selected control numbers from recovery list", &TRcvrForm::DeleteClick);
     btnSend = button("&Send", "Recover all transactions in list by control number", &TRcvrForm::SendClick);
     btnExit = tbRecover->addAction(QStringLiteral("E&xit"));
     connect(btnExit, &QAction::triggered, this, &QDialog::reject);
@@ -124,7 +126,8 @@ void TRcvrForm::SendClick() {
                 ~Unset() { TRecovery::SetRecoveryTables(nullptr, nullptr); }
             } unset;
             if (TRecovery::SendRecoveryRequests(nullptr))
-                plat::ui().showMessage(QStringLiteral("Problem during recovery processing"), plat::MsgIcon::Warning);
+                plat::ui().showMessage(QStringLiteral("Problem during recovery processing"),
+                                       plat::MsgIcon::Warning);
         }
         for (int i = 0; i < lvRecover->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = lvRecover->topLevelItem(i);

@@ -128,8 +128,9 @@ void TRecovery::NormalizeRow(db::DataSet& t) {
     NormalizeRecoveredCodes(codes);
     InventoryServices& inventory = inventoryServices();
     QString plateType;
-    const QString tagCode = RecoveredPlateTagCode(codes.plateType, inventory.AfterInventoryCutoff(t["PlateIssueDate"].asString()),
-                                                  Settings && Settings->Skip1812Date(), plateType);
+    const QString tagCode =
+        RecoveredPlateTagCode(codes.plateType, inventory.AfterInventoryCutoff(t["PlateIssueDate"].asString()),
+                              Settings && Settings->Skip1812Date(), plateType);
     t.edit();
     t["PlateTagCode"].setAsString(codes.plateTagCode);
     t["VehType"].setAsString(codes.vehType);
@@ -158,7 +159,8 @@ void TRecovery::NormalizeRow(db::DataSet& t) {
     if (!t["Lien1FirstName"].isNull() && !sticker.isEmpty())
         inventory.SetItemStatus(letter, stickerId, sticker, stickerYear, QString(), control, now);
     if (!t["Unsticker"].isNull() && !unsticker.isEmpty())
-        inventory.SetItemStatus(letter, unstickerId, unsticker, QStringLiteral("VR1A"), QString(), control, now);
+        inventory.SetItemStatus(letter, unstickerId, unsticker, QStringLiteral("VR1A"), QString(), control,
+                                now);
 }
 
 void TRecovery::WriteDeal(db::DataSet& request, db::DataSet& registration) {

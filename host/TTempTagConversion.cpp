@@ -98,9 +98,10 @@ QString TTempTagConversion::Run(const QString& old, const QString& control, bool
         comm["TransactionStatus"].setAsString(QStringLiteral("J"));
         comm["RepPlate"].setAsString(old);
         comm["TransType"].setAsString(pend ? QStringLiteral("PEND") : QStringLiteral("REGT"));
-        for (const char* f : {"PlateTagCode", "Plate", "Lien1FirstName", "PlateExpDate", "LeaseCheck", "RetiredCode",
-                              "Lease2NameType", "Lease2DOB", "Own1TimeState", "Lease2FirstName", "Lease2MiddleName",
-                              "Lease2Sex", "UnUsed", "LienA1MiddleName"})
+        for (const char* f :
+             {"PlateTagCode", "Plate", "Lien1FirstName", "PlateExpDate", "LeaseCheck", "RetiredCode",
+              "Lease2NameType", "Lease2DOB", "Own1TimeState", "Lease2FirstName", "Lease2MiddleName",
+              "Lease2Sex", "UnUsed", "LienA1MiddleName"})
             comm[f].clear();
         comm.post();
         // Another station may have taken the number while the host answered.

@@ -154,7 +154,8 @@ TfrmReglist::TfrmReglist(QWidget* parent)
 TfrmReglist::~TfrmReglist() {
     if (instance == this) instance = nullptr;
     // The deal table never stays on the archive after the window.
-    if (RegDataModule && RegDataModule->RegTbl.tableName().compare(QLatin1String("RegtPurge"), Qt::CaseInsensitive) == 0) {
+    if (RegDataModule &&
+        RegDataModule->RegTbl.tableName().compare(QLatin1String("RegtPurge"), Qt::CaseInsensitive) == 0) {
         try {
             RegDataModule->RegTbl.close();
             RegDataModule->RegTbl.setTableName(QStringLiteral("Regt"));

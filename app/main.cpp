@@ -1,4 +1,5 @@
 #include "app/PlovanApplication.h"
+#include "host/TRcvrForm.h"
 #include "platform/SingleInstance.h"
 #include "shell/TMainForm.h"
 #include "shell/WidgetUi.h"
@@ -20,6 +21,13 @@ int ProgramMain(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("QEL Maryland WOX"));
     WidgetUi screen;
     plat::setUi(&screen);
+
+    // Targets of the main window's commands, registered before it lays out
+    // its menus.
+    InstallRecoveryWindows();
+    struct Targets {
+        ~Targets() { UninstallRecoveryWindows(); }
+    } targets;
 
     TMainForm::Options options;
     options.demoCompany = QCoreApplication::arguments().contains(QStringLiteral("--demo-company"));

@@ -5,6 +5,7 @@
 #include "host/InquiryStateRecords.h"
 #include "host/InventoryStateRecords.h"
 #include "host/StandInDealAnswers.h"
+#include "host/StandInRecoveryAnswers.h"
 #include "host/UnavailableHostLink.h"
 
 #include <atomic>
@@ -28,6 +29,7 @@ std::unique_ptr<HostLink> makeFromSetting() {
     InventoryStateRecords::Install();
     // ... and deals as the state does.
     StandInDealAnswers::Install();
+    StandInRecoveryAnswers::Install();
     return std::make_unique<HostStandIn>(HostStandInFolder());
 }
 

@@ -252,11 +252,11 @@ bool isViewableCard(const QString& path) {
            head.startsWith("\xFF\xD8\xFF");
 }
 
-void fetchCard(const QString& certFile) {
+bool fetchCard(const QString& certFile, bool quiet) {
     const QString refused = refusedCardName(certFile);
     if (!refused.isEmpty()) {
-        showError("Error while getting the certificate file\r\n" + refused);
-        return;
+        if (!quiet) showError("Error while getting the certificate file\r\n" + refused);
+        return false;
     }
     const QString folder = AppPaths->DataRoot + "RegCertificates";
     QDir().mkpath(folder);
@@ -270,20 +270,21 @@ void fetchCard(const QString& certFile) {
         result = hostLink().GetRemoteFile(ActiveCompanyHostCode(), certFile, part);
     } catch (const std::exception& e) {
         QFile::remove(part);
-        showError("Error while getting the certificate file\r\n" + QString::fromUtf8(e.what()));
-        return;
+        if (!quiet) showError("Error while getting the certificate file\r\n" + QString::fromUtf8(e.what()));
+        return false;
     }
     if (result != 200) {
         QFile::remove(part);
-        showError("Error while getting the certificate file\r\n" +
-                  QString("The host answered %1; the card %2 was not received.").arg(result).arg(certFile));
-        return;
+        if (!quiet)
+            showError("Error while getting the certificate file\r\n" +
+                      QString("The host answered %1; the card %2 was not received.").arg(result).arg(certFile));
+        return false;
     }
     QFile::remove(target);
     if (!QFile::rename(part, target)) {
         showError("Error while getting the certificate file\r\n" +
                   QString("%1 could not be written.").arg(target));
-        return;
+        return false;
     }
     if (!isViewableCard(target)) {
         ArrowCursor arrow;
@@ -292,9 +293,10 @@ void fetchCard(const QString& certFile) {
                     "opened. It was saved as %2.")
                 .arg(certFile, QDir::toNativeSeparators(target)),
             plat::MsgIcon::Information);
-        return;
+        return true;
     }
     desktopServices().openLocalFile(target);
+    return true;
 }
 
 } // namespace
@@ -396,6 +398,10 @@ void ProcessVoidDeals(const TransmitList& voidList) {
     }
 }
 
+bool ShowRegistrationCard(const QString& certFile) {
+    return !certFile.trimmed().isEmpty() && fetchCard(certFile.trimmed(), true);
+}
+
 void FetchRegistrationCards() {
     db::Table& reply = replyTable();
     db::Query cert(RegDataModule->Regt2Tbl.database());
@@ -427,7 +433,7 @@ void FetchRegistrationCards() {
                 reportServices().PrintReport(
                     motorcycle ? ReportServices::rkInTransitMC : ReportServices::rkInTransitAuto, 1);
         } else {
-            fetchCard(certFile);
+            fetchCard(certFile, false);
         }
     }
 }

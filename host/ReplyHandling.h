@@ -61,6 +61,12 @@ void ProcessVoidDeals(const TransmitList& voidList);
 // delivered it (200) and it is a PDF, TIFF, PNG or JPEG file.
 void FetchRegistrationCards();
 
+// The registration card `certFile` (Regt2.CertFile) fetched from the host and
+// opened as FetchRegistrationCards does, without error boxes. True when the
+// host delivered it (200); false for an empty or refused name or any other
+// answer (the caller then asks the host for the card again).
+bool ShowRegistrationCard(const QString& certFile);
+
 // Inventory update of the current reply row: TInvRec from PlateId, StickerId,
 // UnstickerId, TradeTitle (as a whole number, 0 when none) and, when Own1Sex is
 // "1", Plate and Sticker; InventoryServices::SetRecStatus(letter, rec, first 8

@@ -4,6 +4,8 @@
 #include <QVariantMap>
 #include <cstdint>
 
+class QWidget;
+
 // What the host exchange needs of the print-outs and state forms: after a
 // transmit the reply handling prints pull tickets, receipts, state forms,
 // temporary tags and registration cards. The print module sits above the host
@@ -48,6 +50,14 @@ public:
     // than 15 days after today.
     virtual bool PlateExpiresSoon() = 0;
 
+    // The renewal notice's sides ("Renewal Notice VR-1B": 0 front, 1 back,
+    // 2 both) for the next renewal print-out, asked of the clerk. False when
+    // the clerk cancelled (nothing is to be printed). Default: true, the
+    // front side.
+    virtual bool ChooseRenewalSides(QWidget* owner) {
+        (void)owner;
+        return true;
+    }
     // State forms. Defaults until the state-form printing registers:
     // PrintOnCompletion reads option PrintOnCompletion of section [Options] of
     // the data root's "DMVFormsCfg.Ini" (false when the file or key is absent);

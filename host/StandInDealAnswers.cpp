@@ -1,4 +1,5 @@
 #include "host/StandInDealAnswers.h"
+#include "host/StandInRecoveryAnswers.h"
 
 #include "host/TParse.h"
 #include "platform/Clock.h"
@@ -256,7 +257,8 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     host::MemoryRow& row = exchange.row;
     const QString account = exchange.account;
     const QString type = row.value("TransType").trimmed().toUpper();
-    if (type == "RCVR" || type == "DOCU") return std::nullopt; // answered by their own conversations
+    if (type == "RCVR") return StandInRecoveryAnswers::AnswerRecovery(exchange, store, reply);
+    if (type == "DOCU") return std::nullopt; // answered by its own conversation
     const QString control = row.value("Control").trimmed();
     const QString kind = row.value("PlateTagCode").trimmed().toUpper();
 

@@ -14,12 +14,19 @@
 #include "host/ReportServices.h"
 #include "host/TfRegInfo.h"
 #include "host/TfrmControlChg.h"
+#include "host/ReplyHandling.h"
+#include "host/THost.h"
+#include "host/DealTypeRules.h"
+#include "host/TInqNewForm.h"
+#include "host/TRegTypeForm.h"
+#include "host/TTempTagConversion.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,6 +34,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
@@ -99,6 +107,11 @@ std::vector<TRegListRow> TRegListModel::takeSpareRows() {
     return spare;
 }
 
+void TRegListModel::replaceRowAt(int row, const TRegListRow& value) {
+    rows_[std::size_t(row)] = value;
+    emit dataChanged(index(row, 0), index(row, RegListVisibleColumns - 1));
+}
+
 void TRegListModel::removeRowAt(int row) {
     beginRemoveRows({}, row, row);
     rows_.erase(rows_.begin() + row);
@@ -148,6 +161,15 @@ TfrmReglist::TfrmReglist(QWidget* parent)
 
 TfrmReglist::~TfrmReglist() {
     if (instance == this) instance = nullptr;
+    // The deal table never stays on the archive after the window.
+    if (RegDataModule &&
+        RegDataModule->RegTbl.tableName().compare(QLatin1String("RegtPurge"), Qt::CaseInsensitive) == 0) {
+        try {
+            RegDataModule->RegTbl.close();
+            RegDataModule->RegTbl.setTableName(QStringLiteral("Regt"));
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 TfrmReglist* TfrmReglist::Instance() {
@@ -178,10 +200,12 @@ void TfrmReglist::buildWindow() {
         action("&Transmit", "Alt+T", "Send|Transmit selected transactions", &TfrmReglist::actTransmitExecute);
     actGetDeals = action("&Get Deals", "Alt+G", "Import|Import registration data from an external file",
                          &TfrmReglist::actGetDealsExecute);
+    actDealType = action("Deal T&ype", "Alt+Y", "Change|Change deal type of selected transactions",
+                         &TfrmReglist::actDealTypeExecute);
     actDMVFormPrint = action("D&MV Forms", "Alt+M", "Print DMV Forms for selected Deal",
                              &TfrmReglist::actDMVFormPrintExecute);
     actExit = action("E&xit", "Alt+X", "Exit|Close registration list", &TfrmReglist::exitClicked);
-    for (QAction* a : {actNew, actOpen, actDelete, actTransmit, actGetDeals})
+    for (QAction* a : {actNew, actOpen, actDelete, actTransmit, actGetDeals, actDealType})
         tbRegToolBar->addAction(a);
     QAction* dmvButton = tbRegToolBar->addAction(QStringLiteral("D&MV Form"));
     dmvButton->setToolTip(QStringLiteral("Print DMV form(s) for selected deals"));
@@ -218,6 +242,7 @@ void TfrmReglist::buildWindow() {
     pnlReport = new QWidget(this);
     pnlReport->setObjectName(QStringLiteral("pnlReport"));
     layout->addWidget(pnlReport);
+    buildReportPanel();
 
     model = new TRegListModel(this);
     lvRegListGrid = new QTreeView(this);
@@ -238,6 +263,8 @@ void TfrmReglist::buildWindow() {
         lvRegListGrid->setColumnWidth(c, Widths[c]);
     connect(lvRegListGrid->header(), &QHeaderView::sectionClicked, this, [this](int c) { SortByColumn(c); });
     connect(lvRegListGrid, &QTreeView::doubleClicked, this, [this] { actOpenExecute(); });
+    connect(lvRegListGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { listClicked(); });
     lvRegListGrid->installEventFilter(this);
     layout->addWidget(lvRegListGrid, 1);
 
@@ -252,6 +279,8 @@ void TfrmReglist::buildWindow() {
         addAction(a);
         return a;
     };
+    itChgRegType = item("&Change registration type...", "F5", "Select between title, renewal, or duplicates",
+                        &TfrmReglist::ChangeDealType);
     itSelectAll = item("Select &All", "F3", "Select all records in list", &TfrmReglist::itSelectAllClick);
     itDeselectAll =
         item("&Deselect All", "F4", "Deselect all records in list", &TfrmReglist::itDeselectAllClick);
@@ -275,6 +304,7 @@ void TfrmReglist::updateProviderActions() {
         a->setVisible(entry), a->setEnabled(entry);
     actDMVFormPrint->setVisible(reportServices().StateFormsInstalled());
     actDMVFormPrint->setEnabled(actDMVFormPrint->isVisible());
+    tlbEFormLink->setVisible(actDMVFormPrint->isVisible());
     actGetDeals->setVisible(dealImportServices() != nullptr);
 }
 
@@ -491,6 +521,11 @@ void TfrmReglist::UpdateGetDealsButton() {
     actGetDeals->setEnabled(Settings && RegListGetDealsEnabled(Settings->ImportType(), companyType()));
 }
 
+void TfrmReglist::UpdateChangeTypeButton() {
+    const int type = companyType();
+    actDealType->setEnabled(type <= 3 || type == 5 || type == 6);
+}
+
 void TfrmReglist::Activated() {
     THoverValForm::Activated();
     if (QWidget* frame = MdiFrame(); frame && !frame->isMaximized()) frame->showMaximized();
@@ -500,6 +535,7 @@ void TfrmReglist::Activated() {
     }
     updateProviderActions();
     UpdateGetDealsButton();
+    UpdateChangeTypeButton();
     RefreshList();
     applyCustFeesColumn();
     UpdateStickerColumn();
@@ -534,6 +570,10 @@ void TfrmReglist::SetReportMode(bool value) {
     pnlRegFilter->hide();
     setWindowTitle(value ? QStringLiteral("Registration Reports")
                          : QStringLiteral("Title & Registration List"));
+    // Every user of the deal table goes back to the current deals first.
+    if (IsArchive()) ShowArchive(false);
+    btnCurrent->setChecked(true);
+    btnVR28->setEnabled(value && companyType() == 4);
     tbRegToolBar->setVisible(!value);
     pnlReport->setVisible(value);
     pnlRegFilter->setVisible(!value);
@@ -559,8 +599,26 @@ void TfrmReglist::actOpenExecute() {
         plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
         return;
     }
-    // The conversion of a completed temporary tag comes with the deal type change.
-    if (locateControl(model->rowAt(rows.first()).control())) OpenSelection();
+    const TRegListRow first = model->rowAt(rows.first());
+    QString control = first.control();
+    if (first.status().startsWith(u'T') && first.plateTagCode() == QLatin1String("X") &&
+        (!Settings || Settings->Role != QLatin1String("YN"))) {
+        // A completed 60-day temporary tag: converted into a title and
+        // registration deal, or corrected.
+        const bool convert =
+            plat::ui().ask(QStringLiteral("Do you want to convert this 60 Day Temp Tag transaction into a Title\n"
+                                          "and Registration transaction or Correct the 60 Day Temp Tag "
+                                          "Transaction?\n\n(Select Yes if you want to convert or \"No\" if you "
+                                          "want to correct it)"),
+                           plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnYes) == plat::BtnYes;
+        if (convert) control.clear();
+        ConvertToMetalTag(control);
+        RefreshList();
+        model->sortRows(sortColumn_, sortDirection_);
+        lvRegListGrid->clearSelection();
+        SelectControls({control});
+    }
+    if (locateControl(control)) OpenSelection();
 }
 
 bool TfrmReglist::OpenSelection() {
@@ -694,8 +752,295 @@ void TfrmReglist::UpdatePopup() {
     const QList<int> rows = selectedRows();
     const TRegListPopupState s = RegListPopupEnabling(
         int(rows.size()), !IsReportMode(), rows.isEmpty() ? QString() : model->rowAt(rows.first()).status());
+    itChgRegType->setEnabled(s.changeType);
     itSaveAsRepeat->setEnabled(s.saveAsRepeat);
     itChangeControlNumber->setEnabled(s.changeControl);
+}
+
+// ---- deal type change and temporary-tag conversion ------------------------------------------
+
+void TfrmReglist::actDealTypeExecute() {
+    if (Settings && Settings->Role == QLatin1String("YN")) {
+        plat::ui().showMessage(QStringLiteral("Temp Tag only stations cannot change deal type"),
+                               plat::MsgIcon::Error);
+        return;
+    }
+    ChangeDealType();
+}
+
+void TfrmReglist::ChangeDealType() {
+    if (selectedRows().isEmpty()) return;
+    TRegTypeForm dialog(this);
+    dialog.SetSelectedType(CurrentDealType());
+    if (dialog.exec() != QDialog::Accepted) return;
+    const int number = dialog.SelectedType();
+    dialog.close();
+    if (ApplyDealType(number)) MoveTempTagDeal(number);
+}
+
+int TfrmReglist::CurrentDealType() {
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty() || !RegDataModule) return 1;
+    const TRegListRow& row = model->rowAt(rows.first());
+    // Looked up without moving the table.
+    db::Table& t = RegDataModule->RegTbl;
+    if (!t.active()) t.open();
+    const QVariant values =
+        t.lookup(QStringLiteral("Control"), row.control(), QStringLiteral("PlateEmissionCode;EmisTestType;TransType"));
+    const QVariantList list = values.toList();
+    return CurrentDealTypeOf(list.value(0).toString(), list.value(1).toString(), row.plateTagCode(),
+                             list.value(2).toString(), Settings ? Settings->StationType() : 0);
+}
+
+bool TfrmReglist::ApplyDealType(int number) {
+    const std::optional<TDealTypeCodes> codes = DealTypeCodesOf(number);
+    if (!codes || !RegDataModule) return false;
+    const QString statusText = TRegDataModule::StatusText(codes->transactionStatus);
+    const QString typeText = RegDataModule->PlateTagCodeText(codes->plateTagCode);
+    bool completedTempTag = false;
+    db::Table& t = RegDataModule->RegTbl;
+    for (int r : selectedRows()) {
+        const TRegListRow row = model->rowAt(r);
+        const QChar status = row.status().isEmpty() ? QChar() : row.status().at(0);
+        if (!DealTypeRowQualifies(status, row.plateTagCode())) continue;
+        completedTempTag = IsCompletedTempTag(status, row.plateTagCode());
+        if (completedTempTag) continue;
+        if (!locateControl(row.control())) continue; // e.g. an archived deal of the temporary-tag filter
+        WriteDealType(t, number);
+        TRegListRow changed = row;
+        changed.caption = statusText;
+        changed.sub[rcType - 1] = typeText;
+        changed.sub[SubStatus] = codes->transactionStatus;
+        changed.sub[SubTransType] = codes->transType;
+        changed.sub[SubPlateTagCode] = codes->plateTagCode;
+        changed.openTempTag = false;
+        model->replaceRowAt(r, changed);
+    }
+    model->sortRows(sortColumn_, sortDirection_);
+    return completedTempTag;
+}
+
+void TfrmReglist::MoveTempTagDeal(int number) {
+    const QModelIndex focused = lvRegListGrid->currentIndex();
+    const QList<int> rows = selectedRows();
+    const int r = focused.isValid() ? focused.row() : (rows.isEmpty() ? -1 : rows.first());
+    if (r < 0 || !RegDataModule) return;
+    QString control = model->rowAt(r).control();
+    if (!RegDataModule->ChangeTempTagControl(control, QStringLiteral("Regt"), number)) return;
+    lvRegListGrid->clearSelection();
+    RegDataModule->EditList.clear();
+    RegDataModule->EditList.insert(control, QChar());
+    MainWindow().ShowRegEntryForm(1);
+}
+
+void TfrmReglist::ConvertToMetalTag(QString& control) {
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty()) return;
+    const QString old = model->rowAt(rows.first()).control();
+    bool confirmed = true;
+    if (control != old) {
+        // Converting: the automatic number is taken even when the clerk cancels.
+        control.clear();
+        if (ActiveCompany && ActiveCompany->UseAutoControl) {
+            control = ActiveCompany->CompM1;
+            ActiveCompany->AdvanceControlNumber();
+        }
+        TInqNewForm dialog(this);
+        dialog.setWindowTitle(QStringLiteral("Convert to Metal Tag"));
+        dialog.ControlBox->setText(control);
+        confirmed = dialog.exec() == QDialog::Accepted;
+        control = dialog.ControlNumber();
+    }
+    try {
+        const QString result = TTempTagConversion::Run(old, control, confirmed);
+        if (!result.isEmpty()) control = result;
+    } catch (const db::Error& e) {
+        plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
+    }
+}
+
+bool TfrmReglist::RecoverDeal(const QString& control) {
+    return TTempTagConversion::RecoverDeal(control);
+}
+
+// ---- report mode ----------------------------------------------------------------------------
+
+void TfrmReglist::buildReportPanel() {
+    auto* box = new QVBoxLayout(pnlReport);
+    box->setContentsMargins(0, 0, 0, 0);
+    tbReportTypes = new QToolBar(pnlReport);
+    tbReportTypes->setObjectName(QStringLiteral("tbReportTypes"));
+    tbReportOptions = new QToolBar(pnlReport);
+    tbReportOptions->setObjectName(QStringLiteral("tbReportOptions"));
+    box->addWidget(tbReportTypes);
+    box->addWidget(tbReportOptions);
+    auto* types = new QActionGroup(this);
+    types->setExclusive(true);
+    const auto type = [this, types](const QString& caption, const QString& hint) {
+        QAction* a = tbReportTypes->addAction(caption);
+        a->setCheckable(true);
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+        types->addAction(a);
+        return a;
+    };
+    btnPullTicket = type("P&ull Ticket", "Show pull ticket transaction information report");
+    btnFullReport = type("&Full Report", "Show full transaction information report");
+    btnReceipt = type("Rec&eipt", "Show MVA Receipt");
+    btnRenewal = type("&Renewal", "Show VR-1B renewal notice");
+    btnRenewal->setVisible(false);
+    btnVR9 = type("&Substitute", "Show VR-009 Application");
+    btnVR18 = type("Dup&Ttl App", "Show VR-18 Application for Duplicate Title");
+    btnVR3 = type("DupCert &Vr3", "Show VR-3 Application for Duplicate Certificate");
+    btnVR28 = type("Salvage Vr2&8", "Show VR-28 Application for Salvage Certficate");
+    btnRegCard = type("Reg Car&d", "Show Registration Card");
+    btnTagReturn = type("Ta&g Return", "Show MVA Tag Return Receipt");
+    btnPullTicket->setChecked(true);
+    tlbEFormLink = tbReportTypes->addAction(QStringLiteral("D&MV Form"));
+    connect(tlbEFormLink, &QAction::triggered, this, &TfrmReglist::ReportDmvForms);
+
+    auto* tables = new QActionGroup(this);
+    tables->setExclusive(true);
+    const auto option = [this](const QString& caption, const QString& hint) {
+        QAction* a = tbReportOptions->addAction(caption);
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+        return a;
+    };
+    btnCurrent = option("&Current", "Display transactions from currently active database");
+    btnArchive = option("&Archive", "Display archived transactions");
+    for (QAction* a : {btnCurrent, btnArchive}) {
+        a->setCheckable(true);
+        tables->addAction(a);
+    }
+    btnCurrent->setChecked(true);
+    btnDisplay = option("Displa&y", "Display selected reports to the screen");
+    btnPrint = option("&Print", "Print selected report");
+    btnRptExit = option("E&xit", "Close report list");
+    connect(btnCurrent, &QAction::triggered, this, [this] { ShowArchive(false); });
+    connect(btnArchive, &QAction::triggered, this, [this] { ShowArchive(true); });
+    connect(btnDisplay, &QAction::triggered, this, [this] { ReportOutput(0); });
+    connect(btnPrint, &QAction::triggered, this, [this] { ReportOutput(1); });
+    connect(btnRptExit, &QAction::triggered, this, &TfrmReglist::ReportExit);
+}
+
+QList<QAction*> TfrmReglist::reportTypeButtons() const {
+    return {btnPullTicket, btnFullReport, btnReceipt, btnRenewal, btnVR9,
+            btnVR18,       btnVR3,        btnVR28,    btnRegCard, btnTagReturn};
+}
+
+RegReportType TfrmReglist::PressedReportType() const {
+    const QList<QAction*> buttons = reportTypeButtons();
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked()) return RegReportType(i);
+    return RegReportType::PullTicket;
+}
+
+void TfrmReglist::PressReportType(RegReportType type) {
+    reportTypeButtons().at(int(type))->setChecked(true);
+}
+
+void TfrmReglist::listClicked() {
+    const QList<int> rows = selectedRows();
+    const QString code = rows.isEmpty() ? QString() : model->rowAt(rows.first()).plateTagCode();
+    btnRegCard->setEnabled(code != QLatin1String("X") && code != QLatin1String("XI"));
+}
+
+bool TfrmReglist::IsArchive() const {
+    return btnArchive && btnArchive->isChecked();
+}
+
+void TfrmReglist::ShowArchive(bool archive) {
+    (archive ? btnArchive : btnCurrent)->setChecked(true);
+    if (!RegDataModule) return;
+    db::Table& t = RegDataModule->RegTbl;
+    const QString wanted = archive ? QStringLiteral("RegtPurge") : QStringLiteral("Regt");
+    if (t.tableName().compare(wanted, Qt::CaseInsensitive) == 0) return;
+    t.close();
+    t.setTableName(wanted);
+    t.open();
+    RefreshList();
+    model->sortRows(sortColumn_, sortDirection_);
+}
+
+TRegReportQuery TfrmReglist::BuildReportQuery(QStringList& controls) const {
+    controls.clear();
+    for (int r : selectedRows())
+        controls << model->rowAt(r).control();
+    return RegReportQuery(controls, IsArchive());
+}
+
+void TfrmReglist::ReportOutput(int output) {
+    btnDisplay->setEnabled(false);
+    btnPrint->setEnabled(false);
+    struct Enable {
+        TfrmReglist* w;
+        ~Enable() {
+            w->btnDisplay->setEnabled(true);
+            w->btnPrint->setEnabled(true);
+        }
+    } enable{this};
+    QStringList controls;
+    const TRegReportQuery query = BuildReportQuery(controls);
+    if (controls.isEmpty()) return;
+    const RegReportType type = PressedReportType();
+    ReportServices& reports = reportServices();
+    try {
+        if (type == RegReportType::RegCard) {
+            if (!ShowRegCard(controls.first())) {
+                // The card is asked of the host again through the deal's transmission.
+                struct CardRequest {
+                    CardRequest() {
+                        if (Settings) Settings->RegCardRequest = true;
+                    }
+                    ~CardRequest() {
+                        if (Settings) Settings->RegCardRequest = false;
+                    }
+                } flag;
+                QStringList one{controls.first()};
+                THost::Transmit(one);
+            }
+            return;
+        }
+        if (type == RegReportType::Renewal && !reports.ChooseRenewalSides(this)) return;
+        reports.OpenReportQuery(query.sql, query.params);
+        struct Closer {
+            ReportServices& r;
+            ~Closer() { r.CloseReportQuery(); }
+        } closer{reports};
+        reports.PrintReport(std::uint8_t(RegReportKindOf(type, companyType())), ReportServices::Output(output));
+    } catch (const std::exception& e) {
+        plat::ui().showMessage(QString::fromLocal8Bit(e.what()), plat::MsgIcon::Error);
+    }
+}
+
+bool TfrmReglist::ShowRegCard(const QString& control) {
+    if (!RegDataModule) return false;
+    db::Query cert(RegDataModule->Regt2Tbl.database());
+    cert.setSql(QStringLiteral("SELECT CertFile FROM Regt2 WHERE Control = :control"));
+    cert.setParam(QStringLiteral("control"), control);
+    cert.open();
+    const QString certFile = cert.isEmpty() ? QString() : cert["CertFile"].asString().trimmed();
+    cert.close();
+    return ShowRegistrationCard(certFile);
+}
+
+void TfrmReglist::ReportExit() {
+    if (MainWindow().OpenChildForms() & (1u << int(ChildKind::RegistrationEntry))) {
+        SetReportMode(false);
+        return;
+    }
+    if (IsArchive()) ShowArchive(false);
+    close();
+}
+
+void TfrmReglist::ReportDmvForms() {
+    if (!reportServices().StateFormsInstalled()) return;
+    const QList<int> rows = selectedRows();
+    int remaining = int(rows.size());
+    const QString table = IsArchive() ? QStringLiteral("RegtPurge.db") : QStringLiteral("Regt.db");
+    for (int r : rows)
+        reportServices().PrintForms(QStringLiteral("Company.db"), table, remaining--, model->rowAt(r).control());
 }
 
 // ---- keys and closing -----------------------------------------------------------------------
@@ -735,6 +1080,7 @@ void TfrmReglist::closeEvent(QCloseEvent* event) {
     }
     THoverValForm::closeEvent(event);
     if (!event->isAccepted()) return;
+    if (IsArchive()) ShowArchive(false);
     if (RegDataModule) {
         RegDataModule->EditList.clear();
         RegDataModule->RegTbl.close();
@@ -759,6 +1105,7 @@ void InstallRegistrationList() {
     c.afterCompanySwitch = [](QWidget* w) {
         if (auto* list = qobject_cast<TfrmReglist*>(w)) {
             list->UpdateGetDealsButton();
+            list->UpdateChangeTypeButton();
             list->lvRegListGrid->setFocus();
         }
     };

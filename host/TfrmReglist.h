@@ -2,6 +2,7 @@
 
 #include "core/THoverValForm.h"
 #include "host/RegListRules.h"
+#include "host/RegReportRules.h"
 #include "platform/db/Query.h"
 
 #include <QAbstractTableModel>
@@ -32,6 +33,7 @@ public:
     // rebuild of a long list does not allocate it again.
     std::vector<TRegListRow> takeSpareRows();
     void removeRowAt(int row);
+    void replaceRowAt(int row, const TRegListRow& value);
     const TRegListRow& rowAt(int row) const { return rows_[std::size_t(row)]; }
     void sortRows(int column, int direction);
     void setStickerCaption(const QString& caption) { stickerCaption_ = caption; }
@@ -74,6 +76,8 @@ public:
     void SelectControls(const QStringList& controls);
     bool OpenSelection();
     void UpdateGetDealsButton();
+    // Deal Type is enabled for company types 0, 1, 2, 3, 5 and 6.
+    void UpdateChangeTypeButton();
     void UpdateStickerColumn();
     // The main window's company switch: the next activation does not rebuild.
     void SkipNextActivation() { skipNextActivation_ = true; }
@@ -90,6 +94,41 @@ public:
     void itSaveAsRepeatClick();
     void ShowInformationboxClick();
     void itChangeControlNumberClick();
+    // Deal Type: refused at a temporary-tag-only station (role "YN").
+    void actDealTypeExecute();
+
+    // The deal type change: the "Choose Transaction Type" dialog preset with
+    // the first selected deal's type; OK writes the type into the selected
+    // deals, and a completed temporary tag among them is moved to a new deal.
+    void ChangeDealType();
+    int CurrentDealType();
+    // Writes type `number` into the qualifying selected deals; true when the
+    // last qualifying row was a completed temporary tag (left unchanged).
+    bool ApplyDealType(int number);
+    void MoveTempTagDeal(int number);
+    // Converts (control empty) or corrects (control = the deal's own number)
+    // the first selected completed 60-day temporary tag; `control` returns the
+    // number of the deal to open.
+    void ConvertToMetalTag(QString& control);
+    bool RecoverDeal(const QString& control);
+
+    // ---- report mode ----
+    // The report query over the selected deals (their numbers into
+    // `controls`, row order), on the archive while "&Archive" is pressed.
+    TRegReportQuery BuildReportQuery(QStringList& controls) const;
+    // Re-points RegTbl at the current ("Regt") or archived ("RegtPurge")
+    // deals and rebuilds the list; nothing when it already points there.
+    void ShowArchive(bool archive);
+    bool IsArchive() const;
+    // Display (output 0) and Print (output 1) of the pressed report type.
+    void ReportOutput(int output);
+    // Fetches and opens the registration card of `control`; true when shown.
+    bool ShowRegCard(const QString& control);
+    void ReportExit();
+    void ReportDmvForms();
+    // The pressed report type.
+    RegReportType PressedReportType() const;
+    void PressReportType(RegReportType type);
     // The popup's enabling, as on opening.
     void UpdatePopup();
     // A header click on `column`.
@@ -111,6 +150,7 @@ public:
     QAction* actTransmit = nullptr;
     QAction* actGetDeals = nullptr;
     QAction* actDMVFormPrint = nullptr;
+    QAction* actDealType = nullptr;
     QAction* actExit = nullptr;
     QMenu* pmRegListMenu = nullptr;
     QAction* itSelectAll = nullptr;
@@ -118,6 +158,25 @@ public:
     QAction* itSaveAsRepeat = nullptr;
     QAction* ShowInformationbox = nullptr;
     QAction* itChangeControlNumber = nullptr;
+    QAction* itChgRegType = nullptr;
+    QToolBar* tbReportTypes = nullptr;
+    QToolBar* tbReportOptions = nullptr;
+    QAction* btnPullTicket = nullptr;
+    QAction* btnFullReport = nullptr;
+    QAction* btnReceipt = nullptr;
+    QAction* btnRenewal = nullptr;
+    QAction* btnVR9 = nullptr;
+    QAction* btnVR18 = nullptr;
+    QAction* btnVR3 = nullptr;
+    QAction* btnVR28 = nullptr;
+    QAction* btnRegCard = nullptr;
+    QAction* btnTagReturn = nullptr;
+    QAction* tlbEFormLink = nullptr;
+    QAction* btnCurrent = nullptr;
+    QAction* btnArchive = nullptr;
+    QAction* btnDisplay = nullptr;
+    QAction* btnPrint = nullptr;
+    QAction* btnRptExit = nullptr;
 
     int sortColumn() const { return sortColumn_; }
     int sortDirection() const { return sortDirection_; }
@@ -134,6 +193,9 @@ protected:
 
 private:
     void buildWindow();
+    void buildReportPanel();
+    void listClicked();
+    QList<QAction*> reportTypeButtons() const;
     void exitClicked();
     void filterClicked();
     void optionBoxClicked();

@@ -1,4 +1,5 @@
 #include "printing/HubReportServices.h"
+#include "printing/TVR1BPrintForm.h"
 
 #include "printing/TdmReport.h"
 
@@ -32,6 +33,13 @@ int HubReportServices::PrintReport(std::uint8_t kind, Output output) {
 
 bool HubReportServices::PlateExpiresSoon() {
     return hub_.PlateExpiresSoon();
+}
+
+bool HubReportServices::ChooseRenewalSides(QWidget* owner) {
+    TVR1BPrintForm dialog(owner);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    hub_.RenewalSides = static_cast<std::uint8_t>(dialog.PrintOption());
+    return true;
 }
 
 bool HubReportServices::PrintOnCompletion() {

@@ -19,6 +19,7 @@ public:
     void CloseReportQuery() override;
     int PrintReport(std::uint8_t kind, Output output) override;
     bool PlateExpiresSoon() override;
+    bool ChooseRenewalSides(QWidget* owner) override;
     bool PrintOnCompletion() override;
     bool StateFormsInstalled() const override { return bool(printForms_); }
     void PrintForms(const QString& companyTable, const QString& regTable, int remaining,

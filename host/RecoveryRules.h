@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The rules of recovering deals from the host, as plain functions over texts:
+// reading the host's control list, the reply status of one recovered deal,
+// the station filter and the normalisation of a returned deal's codes.
+
+// The `index`-th (1-based) field of `text` split at `separator`; empty when
+// the text has fewer fields or the index is below 1.
+QString FilterField(const QString& text, int index, QChar separator);
+
+// The control numbers of a recovery list text: 8-character slots from the
+// start until "*" or the end of the text, at most 255. Each number is trimmed
+// of the host's blank padding; an all-blank slot is skipped.
+QStringList SplitControlBlob(const QString& blob);
+
+// The most numbers one recovery list reply gives.
+inline constexpr int RecoveryListBatchLimit = 255;
+
+// The outcome of a recovery list reply status (first character of TransStat).
+struct TRecoveryListStatus {
+    bool ok = false;        // the exchange goes on / succeeded
+    bool more = false;      // a further batch follows ("4")
+    QString message;        // shown as information when interactive; empty: none
+};
+TRecoveryListStatus RecoveryListStatus(const QString& transStat);
+
+// The continuation value sent back: a positive number, else empty.
+bool IsPositiveContinuation(const QString& value);
+
+// What the reply to one recovery request writes into its row.
+struct TRecoveryReply {
+    bool changed = false;
+    QString msg10;
+    QString transactionStatus; // empty: unchanged
+    QString transType;         // empty: unchanged
+    QString transStat;         // empty: unchanged
+};
+// `transStat` and `msg1` of the reply, `plateTagCode` the returned deal's.
+TRecoveryReply RecoveryReplyStatus(const QString& transStat, const QString& msg1, const QString& plateTagCode);
+
+// The returned deal's values the station filter reads.
+struct TRecoveryFilterDeal {
+    QString own1Type, vehicleStatus, plateTagCode, vehMake;
+};
+// The station filter: only a station of type 3 filters; four rules of five
+// comma-separated fields each (owner type, new/used, kind, NOT flag, make).
+bool RecoveryFilterAllows(const QString& filter, int stationType, const TRecoveryFilterDeal& deal);
+inline constexpr const char* RecoveryFilterRefusal = "Can't recover to this station";
+
+// The codes of a returned deal before they are written.
+struct TRecoveredCodes {
+    QString plateTagCode, vehType, plateType, vehGrossWeight;
+};
+// Kind code, vehicle type and weight as the program keeps them.
+void NormalizeRecoveredCodes(TRecoveredCodes& codes);
+
+// The inventory tag code of the returned deal's plate from its PlateType
+// (already normalised). `plateTypeOut` receives the PlateType to store (the
+// first five characters without blanks when the fifth is "B"; otherwise
+// unchanged).
+QString RecoveredPlateTagCode(const QString& plateType, bool afterCutoff, bool skip1812, QString& plateTypeOut);
+
+// The plate's inventory status is set for these kinds only.
+bool RecoveredPlateHasStatus(const QString& plateTagCode);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The table work of turning a completed 60-day temporary tag into a title and
+// registration deal (conversion) or of correcting it, on the registration
+// data module's tables: RegTbl (deals), RegCommTbl (host messages) and
+// RegPurgeTbl (archive). Both ways bring the temporary-tag deal back from the
+// host first. The dialogs stay with the registration list; this class asks
+// nothing but shows its errors through UiServices.
+class TTempTagConversion {
+public:
+    // One recovery request for `control`: an RCVR row in RegCommTbl, sent in
+    // a session of its own, the deal brought back written into RegTbl. True
+    // when the host accepted it; otherwise "Recovery Failed" with the host's
+    // second message line is shown. Without a session nothing is sent.
+    static bool RecoverDeal(const QString& control);
+
+    // After the number dialog: `control` the number typed (converting) or the
+    // deal's own number (correcting, `old` == `control`); `confirmed` whether
+    // the dialog closed with OK (ignored when correcting). Returns the number
+    // of the deal to open afterwards (empty: none).
+    //
+    // Converting to a number RegTbl already holds, or to an empty one, shows
+    // "Blank or duplicate control numbers not allowed" and changes nothing. A
+    // correction of a deal RegTbl holds sends nothing.
+    static QString Run(const QString& old, const QString& control, bool confirmed);
+
+    static constexpr const char* DuplicateText = "Blank or duplicate control numbers not allowed";
+};

@@ -1,0 +1,272 @@
+// The recovery exchanges against the stand-in host: the list in batches, the
+// per-deal recovery with its status rules, the station filter, the
+// normalisation with inventory, the pending file, and deals a station
+// transmitted recovered after its data was lost.
+#include "host/StandInDealAnswers.h"
+#include "host/StandInRecoveryAnswers.h"
+#include "host/THost.h"
+#include "host/TRecovery.h"
+#include "tests/host/DealFixture.h"
+#include "tests/common/RecordingMainWindow.h"
+#include "tests/host/HostTestRows.h"
+
+#include <QFile>
+
+namespace {
+
+// A stand-in whose line drops on the `failAt`-th exchange.
+class DroppingStandIn : public HostStandIn {
+public:
+    using HostStandIn::HostStandIn;
+    quint8 QelHostSendRcv(QByteArray& buffer, quint16& length, const QString& hostCode,
+                          const QString& messageType) override {
+        if (++sends == failAt) throw HostLinkError("LINE DROPPED");
+        return HostStandIn::QelHostSendRcv(buffer, length, hostCode, messageType);
+    }
+    int sends = 0;
+    int failAt = 0;
+};
+
+const char* const Fixture = R"({
+  "feeSchedule": {"N": [{"months": 24, "maxWeight": 3700, "TitleFee": 10000, "RegFee": 13500}]},
+  "pools": {"Plate": ["1AB0001", "1AB0002", "1AB0003"], "Sticker": ["S0000001", "S0000002", "S0000003"]}
+})";
+
+class RecoveryTest : public DealFixture {
+protected:
+    void SetUp() override {
+        DealFixture::SetUp();
+        createAll(AppPaths->DataDir, {TableDefs::Definition(TableDefs::tiRlst)});
+        StandInDealAnswers::Install();
+        StandInRecoveryAnswers::Install();
+        StandInDealAnswers::Load(standIn_->store(), "QEL00001", Fixture);
+        standIn_->clearRequests();
+    }
+    void TearDown() override {
+        StandInRecoveryAnswers::Uninstall();
+        StandInDealAnswers::Uninstall();
+        DealFixture::TearDown();
+    }
+    void rule(int kind, const QString& transType, const QString& control, int nth, StandInRule::Action action,
+              const QString& payload, int result = 0) {
+        StandInRule r;
+        r.kind = kind;
+        r.transType = transType;
+        r.control = control;
+        r.nth = nth;
+        r.action = action;
+        r.payload = payload;
+        r.result = result;
+        standIn_->addRule(r);
+    }
+    bool list(QStringList& controls, const QString& type = "A") {
+        EXPECT_EQ(HostOpen("QEL00001", 0), 0);
+        const bool ok = TRecovery::RequestRecoveryList(type, controls, false, QDate(2000, 1, 1), QDate(2099, 1, 1));
+        HostClose();
+        return ok;
+    }
+    // Sends RCVR rows for `controls` from RegtComm into Regt.
+    bool recover(const QStringList& controls, QStringList* pending = nullptr) {
+        module_->EmptyRegtComm();
+        for (const QString& c : controls)
+            TRecovery::AppendRequestRow(replies(), c, "Unsent");
+        HostOpen("QEL00001", 0);
+        TRecovery::SetRecoveryTables(&replies(), &deals());
+        const bool problem = TRecovery::SendRecoveryRequests(pending);
+        HostClose();
+        return problem;
+    }
+    QStringList requestsOf(int kind) {
+        QStringList out;
+        for (const StandInRequest& r : standIn_->requests())
+            if (r.kind == kind) out << r.request;
+        return out;
+    }
+    RecordingMainWindow mainWindow_;
+    // A deal the host has recorded, with its answer as it would send it back.
+    void hostHas(const QString& control, const QString& state, const QList<std::pair<QString, QString>>& fields) {
+        host::MemoryRow row = host_testing::rowForKind(hmkTransaction);
+        row.setFieldText("Control", control);
+        row.setFieldText("StateCode", "MD01");
+        row.setFieldText("CompanyCode", "QEL00001");
+        for (const auto& f : fields)
+            row.setFieldText(f.first, f.second);
+        HostDealRecord d;
+        d.account = "QEL00001";
+        d.control = control;
+        d.state = state;
+        d.transType = "REGT";
+        TParse().Build(row, d.lastAnswer, hmkTransaction);
+        d.date = QDateTime::currentDateTimeUtc();
+        standIn_->store().putDeal(d);
+    }
+};
+
+TEST_F(RecoveryTest, ListOfTwoNumbersIgnoresTextAfterTheStar) {
+    rule(hmkRecoveryList, "", "", 0, StandInRule::Overlay, "TransStat=0\nControlBlob=A0000001A0000002*B0000003");
+    QStringList controls;
+    EXPECT_TRUE(list(controls));
+    EXPECT_EQ(controls, (QStringList{"A0000001", "A0000002"}));
+}
+
+TEST_F(RecoveryTest, ContinuationMakesASecondRequestCarryingIt) {
+    rule(hmkRecoveryList, "", "", 1, StandInRule::Overlay, "TransStat=4\nRegCertFee=2\nControlBlob=A0000001*");
+    rule(hmkRecoveryList, "", "", 2, StandInRule::Overlay, "TransStat=0\nRegCertFee=\nControlBlob=B0000001*");
+    QStringList controls;
+    EXPECT_TRUE(list(controls));
+    EXPECT_EQ(controls, (QStringList{"A0000001", "B0000001"}));
+    const QStringList sent = requestsOf(hmkRecoveryList);
+    ASSERT_EQ(sent.size(), 2);
+    host::MemoryRow first = host_testing::rowForKind(hmkRecoveryList);
+    host::MemoryRow second = host_testing::rowForKind(hmkRecoveryList);
+    TParse().Parse(first, sent[0], hmkRecoveryList);
+    TParse().Parse(second, sent[1], hmkRecoveryList);
+    EXPECT_EQ(first.value("RegCertFee"), "");
+    EXPECT_EQ(second.value("RegCertFee"), "2");
+    EXPECT_EQ(second.value("TransType"), "RLST");
+    EXPECT_EQ(second.value("StateCode"), "MD04");
+    EXPECT_EQ(second.value("ReqTransType"), "A");
+    EXPECT_EQ(second.value("FromDate"), "20000101");
+}
+
+TEST_F(RecoveryTest, NoRecordsIsSuccessAndRefusalsAreNot) {
+    rule(hmkRecoveryList, "", "", 1, StandInRule::Overlay, "TransStat=3\nControlBlob=*");
+    QStringList controls{"OLD"};
+    EXPECT_TRUE(list(controls));
+    EXPECT_TRUE(controls.isEmpty());
+    standIn_->clearRules();
+    rule(hmkRecoveryList, "", "", 0, StandInRule::Overlay, "TransStat=1");
+    EXPECT_FALSE(list(controls));
+    standIn_->clearRules();
+    rule(hmkRecoveryList, "", "", 0, StandInRule::ErrorText, "HOST DOWN");
+    EXPECT_FALSE(list(controls));
+}
+
+TEST_F(RecoveryTest, AnErrorInTheSecondBatchFailsTheWholeList) {
+    rule(hmkRecoveryList, "", "", 1, StandInRule::Overlay, "TransStat=4\nRegCertFee=2\nControlBlob=A0000001*");
+    rule(hmkRecoveryList, "", "", 2, StandInRule::Overlay, "TransStat=0\nControlBlob=B0000001*");
+    DroppingStandIn dropping(root_.path() + "/standin");
+    ASSERT_TRUE(dropping.PreAuthenticate("CMF1", "CLERK1", "PW1", "PLOVANMD", "KEY", "", "", ""));
+    dropping.failAt = 2;
+    setHostLink(&dropping);
+    QStringList controls;
+    EXPECT_FALSE(list(controls));
+    setHostLink(standIn_.get());
+    EXPECT_EQ(requestsOf(hmkRecoveryList).size(), 1);
+    ASSERT_EQ(mainWindow_.errors.size(), 1);
+    EXPECT_TRUE(mainWindow_.errors[0].contains("batch 2")) << mainWindow_.errors[0].toStdString();
+}
+
+TEST_F(RecoveryTest, StandInListsRecordedControlsInBatches) {
+    for (int i = 1; i <= 5; ++i)
+        hostHas(QStringLiteral("L%1").arg(i), i == 5 ? "R" : "P", {{"PlateTagCode", "N"}});
+    StandInRecoveryAnswers::SetBatchSize(standIn_->store(), "QEL00001", 2);
+    QStringList controls;
+    EXPECT_TRUE(list(controls, "P"));
+    EXPECT_EQ(controls, (QStringList{"L1", "L2", "L3", "L4"}));
+    EXPECT_EQ(requestsOf(hmkRecoveryList).size(), 2);
+    EXPECT_TRUE(list(controls, "R"));
+    EXPECT_EQ(controls, QStringList{"L5"});
+    EXPECT_TRUE(list(controls, "A"));
+    EXPECT_EQ(controls.size(), 5);
+    // Bad dates are refused; a range without deals has none.
+    HostOpen("QEL00001", 0);
+    EXPECT_FALSE(TRecovery::RequestRecoveryList("A", controls, false, QDate(), QDate(2000, 1, 1)));
+    EXPECT_TRUE(TRecovery::RequestRecoveryList("A", controls, false, QDate(1990, 1, 1), QDate(1990, 1, 2)));
+    EXPECT_TRUE(controls.isEmpty());
+    HostClose();
+    // The host down.
+    StandInDealAnswers::SetDown(standIn_->store(), "QEL00001", "2");
+    EXPECT_FALSE(list(controls));
+}
+
+TEST_F(RecoveryTest, ReplyStatusesAreWrittenIntoTheRequestRows) {
+    hostHas("P1", "P", {{"PlateTagCode", "SR"}, {"Own1LastName", "DOE"}});
+    hostHas("R1", "R", {{"PlateTagCode", "N"}});
+    hostHas("X1", "X", {{"PlateTagCode", "N"}});
+    hostHas("T1", "X", {{"PlateTagCode", "XI"}});
+    EXPECT_FALSE(recover({"P1", "R1", "X1", "T1", "NONE"}));
+    EXPECT_EQ(replyValue("P1", "Msg10"), "Pending Registration Successfully Recovered");
+    EXPECT_EQ(dealValue("P1", "TransType"), "RENC");
+    EXPECT_EQ(dealValue("P1", "TransactionStatus"), "P");
+    EXPECT_EQ(dealValue("P1", "Own1LastName"), "DOE");
+    EXPECT_EQ(dealValue("R1", "TransType"), "REGT");
+    EXPECT_EQ(dealValue("R1", "TransactionStatus"), "T");
+    // A backed-out deal is reported, not written: its reply no longer counts as accepted.
+    EXPECT_EQ(replyValue("X1", "TransType"), "BACR");
+    EXPECT_EQ(replyValue("X1", "TransStat"), "1X");
+    EXPECT_EQ(replyValue("X1", "TransactionStatus"), "X");
+    EXPECT_EQ(replyValue("X1", "Msg10"), "Registration Previously Backed Out");
+    EXPECT_FALSE(deals().locate("Control", "X1"));
+    EXPECT_EQ(dealValue("T1", "TransType"), "REGT");
+    EXPECT_EQ(dealValue("T1", "TransactionStatus"), "X");
+    EXPECT_EQ(replyValue("T1", "Msg10"), "Voided Temp Tag Successfully Recovered");
+    EXPECT_EQ(replyValue("NONE", "Msg10"), "Failure: CONTROL NUMBER NOT FOUND");
+    EXPECT_FALSE(deals().locate("Control", "NONE"));
+}
+
+TEST_F(RecoveryTest, ARecoveredDealReplacesTheStationsCopy) {
+    addRegt({{"Control", "R1"}, {"TransactionStatus", "N"}, {"Own1LastName", "OLD"}});
+    hostHas("R1", "R", {{"PlateTagCode", "N"}, {"Own1LastName", "NEW"}});
+    EXPECT_FALSE(recover({"R1"}));
+    EXPECT_EQ(dealValue("R1", "Own1LastName"), "NEW");
+    int copies = 0;
+    for (deals().first(); !deals().eof(); deals().next())
+        copies += deals()["Control"].asString() == "R1";
+    EXPECT_EQ(copies, 1);
+}
+
+TEST_F(RecoveryTest, ThreeErrorTextSendsStopWithEarlierRowsKept) {
+    hostHas("R1", "R", {{"PlateTagCode", "N"}});
+    hostHas("R2", "R", {{"PlateTagCode", "N"}});
+    rule(hmkTransaction, "RCVR", "R2", 0, StandInRule::ErrorText, "BUSY");
+    EXPECT_TRUE(recover({"R1", "R2"}));
+    int sends = 0;
+    for (const StandInRequest& r : standIn_->requests())
+        sends += r.control == "R2";
+    EXPECT_EQ(sends, 3);
+    EXPECT_EQ(dealValue("R1", "TransactionStatus"), "T");
+    EXPECT_FALSE(deals().locate("Control", "R2"));
+}
+
+TEST_F(RecoveryTest, StationFilterRefusesWithAMessage) {
+    Settings->SetStationType(3);
+    Settings->SetRTCFilter(",N,,,");
+    hostHas("N1", "R", {{"PlateTagCode", "N"}, {"VehicleStatus", "N"}});
+    hostHas("U1", "R", {{"PlateTagCode", "N"}, {"VehicleStatus", "U"}});
+    EXPECT_FALSE(recover({"N1", "U1"}));
+    EXPECT_TRUE(deals().locate("Control", "N1"));
+    EXPECT_FALSE(deals().locate("Control", "U1"));
+    EXPECT_EQ(replyValue("U1", "Msg10"), "Can't recover to this station");
+}
+
+TEST_F(RecoveryTest, NormalisationAndInventory) {
+    hostHas("N1", "R",
+            {{"PlateTagCode", "NP"}, {"PlateType", "A"}, {"PlateIssueDate", "20200101"}, {"Plate", "1AB0001"},
+             {"Lien1FirstName", "S0000001"}, {"PlateExpDate", "20220101"}, {"VehGrossWeight", "04500"}});
+    inventory_.events.clear();
+    EXPECT_FALSE(recover({"N1"}));
+    EXPECT_EQ(dealValue("N1", "PlateTagCode"), "N");
+    EXPECT_EQ(dealValue("N1", "VehType"), "P");
+    EXPECT_EQ(dealValue("N1", "VehGrossWeight"), "4500");
+    EXPECT_EQ(dealValue("N1", "PlateId"), "7");
+    EXPECT_TRUE(inventory_.events.contains("detail 1AB0001 MDA"));
+    EXPECT_TRUE(inventory_.events.contains("detail S0000001 2022"));
+    EXPECT_TRUE(inventory_.events.contains("detail  VR1A"));
+    EXPECT_EQ(inventory_.events.filter("item T 7 N1").size(), 2); // plate and sticker; no unsticker
+}
+
+TEST_F(RecoveryTest, PendingFileShrinksAfterEachDeal) {
+    hostHas("R1", "R", {{"PlateTagCode", "N"}});
+    hostHas("R2", "R", {{"PlateTagCode", "N"}});
+    QStringList pending{"20261213", "R1", "R2", "R3"};
+    const QString file = TRecovery::RecoveryListFileName();
+    EXPECT_TRUE(file.endsWith("/RCVRLIST.TXT"));
+    EXPECT_FALSE(recover({"R1", "R2", "R3"}, &pending));
+    EXPECT_EQ(pending, (QStringList{"20261213", "R3"}));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(f.readAll()), "20261213\r\nR3\r\n");
+}
+
+} // namespace

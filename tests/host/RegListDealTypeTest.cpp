@@ -1,0 +1,212 @@
+// The deal type change and the conversion of a completed 60-day temporary tag
+// on the registration list, against the stand-in host.
+#include "host/DealTypeRules.h"
+#include "host/TInqNewForm.h"
+#include "host/TRegTypeForm.h"
+#include "tests/host/RegListHostFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class RegListDealTypeTest : public RegListHostFixture {};
+
+TEST(DealTypeRules, CurrentType) {
+    struct Case {
+        QString emission, emisTest, kind, transType;
+        int station, expected;
+    } cases[] = {
+        {"Y", "Y", "SR", "RENC", 0, 13}, {"", "Y", "SR", "", 0, 14}, {"", "", "LD", "", 0, 9},
+        {"", "", "L", "", 0, 8},         {"", "", "SR", "", 0, 4},   {"", "", "XI", "", 1, 2},
+        {"", "", "X", "", 0, 1},         {"", "", "AF", "", 0, 15},  {"", "", "GW", "", 0, 19},
+        {"", "", "", "PEND", 0, 2},      {"", "", "N", "REGT", 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CurrentDealTypeOf(c.emission, c.emisTest, c.kind, c.transType, c.station), c.expected)
+            << c.kind.toStdString();
+    EXPECT_FALSE(DealTypeCodesOf(9));
+    EXPECT_EQ(DealTypeCodesOf(2)->transType, "PEND");
+    EXPECT_EQ(DealTypeCodesOf(2)->transactionStatus, "I");
+    EXPECT_TRUE(DealTypeRowQualifies(u'P', "X"));
+    EXPECT_FALSE(DealTypeRowQualifies(u'T', "N"));
+    EXPECT_TRUE(IsCompletedTempTag(u'T', "XI"));
+}
+
+TEST_F(RegListDealTypeTest, TwoIncompleteDealsBecomeStandardRenewals) {
+    addRegt({{"Control", "I1"}, {"TransactionStatus", "I"}, {"TransType", "PEND"}, {"LienA1MiddleName", "P1"}});
+    addRegt({{"Control", "J1"}, {"TransactionStatus", "J"}, {"TransType", "REGT"}, {"PlateEmissionCode", "Y"}});
+    addRegt({{"Control", "T1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "N"}});
+    TfrmReglist& list = open();
+    select({"I1", "J1", "T1"});
+    EXPECT_FALSE(list.ApplyDealType(4));
+    for (const char* c : {"I1", "J1"}) {
+        EXPECT_EQ(dealValue(c, "PlateTagCode"), "SR");
+        EXPECT_EQ(dealValue(c, "TransType"), "RENC");
+        EXPECT_EQ(dealValue(c, "TransactionStatus"), "J");
+        EXPECT_EQ(dealValue(c, "LienA1MiddleName"), "");
+        EXPECT_EQ(dealValue(c, "PlateEmissionCode"), "");
+        EXPECT_EQ(list.model->rowAt(rowOf(c)).caption, "RIncomplete");
+        EXPECT_EQ(list.model->rowAt(rowOf(c)).plateTagCode(), "SR");
+    }
+    // A completed deal that is not a temporary tag is neither changed nor flagged.
+    EXPECT_EQ(dealValue("T1", "PlateTagCode"), "N");
+}
+
+TEST_F(RegListDealTypeTest, PendingTempTagChangesInPlaceAndKeepsItsPlateUnlessTypeIsATag) {
+    addRegt({{"Control", "P1"}, {"TransactionStatus", "P"}, {"PlateTagCode", "X"}, {"Plate", "T100001"},
+             {"Lien1FirstName", "S1"}});
+    TfrmReglist& list = open();
+    select({"P1"});
+    EXPECT_FALSE(list.ApplyDealType(1));
+    EXPECT_EQ(dealValue("P1", "TransType"), "REGT");
+    EXPECT_EQ(dealValue("P1", "Plate"), "T100001");
+    select({"P1"});
+    list.ApplyDealType(10); // now "J" with kind X
+    EXPECT_EQ(dealValue("P1", "PlateTagCode"), "X");
+    EXPECT_EQ(dealValue("P1", "Plate"), "");
+    EXPECT_EQ(dealValue("P1", "Lien1FirstName"), "");
+}
+
+TEST_F(RegListDealTypeTest, ArchivedRowIsLeftAlone) {
+    addRegt({{"Control", "A1"}, {"TransactionStatus", "P"}, {"PlateTagCode", "X"}});
+    addRegt({{"Control", "B1"}, {"TransactionStatus", "I"}, {"TransType", "PEND"}});
+    TfrmReglist& list = open();
+    // The deal moves to the archive while the list shows it.
+    addDeal(module_->RegPurgeTbl, {{"Control", "A1"}, {"TransactionStatus", "P"}, {"PlateTagCode", "X"}});
+    db::Database::dbCompany().execSql("delete from Regt where Control = ?", {"A1"});
+    select({"A1"});
+    list.ApplyDealType(4);
+    EXPECT_TRUE(module_->RegPurgeTbl.locate("Control", "A1"));
+    EXPECT_EQ(module_->RegPurgeTbl["PlateTagCode"].asString(), "X");
+    EXPECT_EQ(dealValue("B1", "TransType"), "PEND");
+}
+
+TEST_F(RegListDealTypeTest, CompletedTempTagIsMovedToANewDealAndOpened) {
+    addRegt({{"Control", "T1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "X"}, {"Plate", "T100001"}});
+    Hooks().changeControlNumber = [](const QString&, const QString&, QString& control) {
+        control = "NEW1";
+        return true;
+    };
+    TfrmReglist& list = open();
+    select({"T1"});
+    onDialog([](QDialog* dialog) {
+        static_cast<TRegTypeForm*>(dialog)->SetSelectedType(12); // "Tag Only"
+        dialog->accept();
+    });
+    list.ChangeDealType();
+    EXPECT_EQ(dealValue("T1", "PlateTagCode"), "X"); // unchanged
+    EXPECT_TRUE(deals().locate("Control", "NEW1"));
+    EXPECT_EQ(module_->EditList.keys(), QStringList{"NEW1"});
+    EXPECT_TRUE(main_.calls.contains("ShowRegEntryForm 1"));
+    EXPECT_EQ(list.SelectedCount(), 0);
+}
+
+TEST_F(RegListDealTypeTest, AdminFeeDealPresetsNothingAndOkAppliesTitleRegistration) {
+    addRegt({{"Control", "F1"}, {"TransactionStatus", "I"}, {"PlateTagCode", "AF"}});
+    TfrmReglist& list = open();
+    select({"F1"});
+    EXPECT_EQ(list.CurrentDealType(), 15);
+    bool noneChosen = false;
+    onDialog([&noneChosen](QDialog* dialog) {
+        noneChosen = true;
+        for (QRadioButton* b : dialog->findChildren<QRadioButton*>())
+            noneChosen = noneChosen && !b->isChecked();
+        dialog->accept();
+    });
+    list.ChangeDealType();
+    EXPECT_TRUE(noneChosen);
+    EXPECT_EQ(dealValue("F1", "TransType"), "REGT");
+    EXPECT_EQ(dealValue("F1", "PlateTagCode"), "");
+}
+
+TEST_F(RegListDealTypeTest, TempTagOnlyStationIsRefused) {
+    addRegt({{"Control", "I1"}, {"TransactionStatus", "I"}});
+    Settings->SetRole("YN");
+    TfrmReglist& list = open();
+    select({"I1"});
+    list.actDealTypeExecute();
+    EXPECT_TRUE(ui_->texts().contains("Temp Tag only stations cannot change deal type"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(RegListDealTypeTest, ConversionRecoversTheTagAndAddsATitleDeal) {
+    addRegt({{"Control", "T1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "X"}, {"Plate", "T100001"},
+             {"Own1LastName", "DOE"}});
+    addDeal(module_->RegPurgeTbl, {{"Control", "T1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "X"}});
+    hostHas("T1", "R", {{"PlateTagCode", "X"}, {"Plate", "T100001"}, {"Own1LastName", "DOE"}});
+    ActiveCompany->UseAutoControl = true;
+    ActiveCompany->CompM1 = "A0000009";
+    Settings->SetRegProcType_New(0);
+    Settings->SetStationType(0);
+    TfrmReglist& list = open();
+    select({"T1"});
+    QString preset;
+    onDialog([&preset](QDialog* dialog) {
+        preset = static_cast<TInqNewForm*>(dialog)->ControlBox->text();
+        EXPECT_EQ(dialog->windowTitle(), "Convert to Metal Tag");
+        dialog->accept();
+    });
+    QString control;
+    list.ConvertToMetalTag(control);
+    EXPECT_EQ(preset, "A0000009");
+    EXPECT_EQ(control, "A0000009");
+    EXPECT_EQ(ActiveCompany->CompM1, "A0000010");
+    EXPECT_EQ(sentOf("RCVR"), 1);
+    EXPECT_EQ(dealValue("T1", "LeaseCheck"), "7");
+    module_->RegPurgeTbl.open();
+    ASSERT_TRUE(module_->RegPurgeTbl.locate("Control", "T1"));
+    EXPECT_EQ(module_->RegPurgeTbl["LeaseCheck"].asString(), "7");
+    EXPECT_EQ(dealValue("A0000009", "RepPlate"), "T1");
+    EXPECT_EQ(dealValue("A0000009", "TransactionStatus"), "J");
+    EXPECT_EQ(dealValue("A0000009", "TransType"), "REGT");
+    EXPECT_EQ(dealValue("A0000009", "PlateTagCode"), "");
+    EXPECT_EQ(dealValue("A0000009", "Plate"), "");
+    EXPECT_EQ(dealValue("A0000009", "Own1LastName"), "DOE");
+    replies().open();
+    EXPECT_TRUE(replies().isEmpty());
+}
+
+TEST_F(RegListDealTypeTest, ConversionToAUsedNumberIsRefusedAndACorrectionSendsNothing) {
+    addRegt({{"Control", "T1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "X"}});
+    addRegt({{"Control", "USED1"}, {"TransactionStatus", "I"}});
+    TfrmReglist& list = open();
+    select({"T1"});
+    onDialog([](QDialog* dialog) {
+        static_cast<TInqNewForm*>(dialog)->ControlBox->setText("USED1");
+        dialog->accept();
+    });
+    QString control;
+    list.ConvertToMetalTag(control);
+    EXPECT_TRUE(ui_->texts().contains("Blank or duplicate control numbers not allowed"));
+    EXPECT_EQ(sentOf("RCVR"), 0);
+    // Correcting the deal the station holds opens it as it is.
+    select({"T1"});
+    control = "T1";
+    list.ConvertToMetalTag(control);
+    EXPECT_EQ(control, "T1");
+    EXPECT_EQ(sentOf("RCVR"), 0);
+}
+
+TEST_F(RegListDealTypeTest, OpenAsksConvertOrCorrect) {
+    addRegt({{"Control", "T1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "X"}});
+    TfrmReglist& list = open();
+    select({"T1"});
+    ui_->queueAnswer(plat::BtnNo); // correct
+    list.actOpenExecute();
+    EXPECT_TRUE(ui_->texts().filter("convert this 60 Day Temp Tag").size() == 1);
+    EXPECT_TRUE(main_.calls.contains("ShowRegEntryForm 1"));
+    EXPECT_EQ(sentOf("RCVR"), 0);
+}
+
+TEST_F(RegListDealTypeTest, NoSessionMeansRecoveryFailedWithNothingSent) {
+    addRegt({{"Control", "T1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "X"}});
+    standIn_->setFault(standin_fault::OpenResult, "1");
+    TfrmReglist& list = open();
+    EXPECT_FALSE(list.RecoverDeal("T1"));
+    EXPECT_EQ(sentOf("RCVR"), 0);
+    EXPECT_TRUE(ui_->texts().filter("Recovery Failed").size() == 1);
+}
+
+} // namespace

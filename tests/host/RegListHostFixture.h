@@ -1,0 +1,79 @@
+#pragma once
+
+#include "host/StandInDealAnswers.h"
+#include "host/StandInRecoveryAnswers.h"
+#include "host/TfrmReglist.h"
+#include "tests/common/RecordingMainWindow.h"
+#include "tests/host/DealFixture.h"
+#include "tests/host/HostTestRows.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QTreeView>
+#include <memory>
+
+// The registration list window over DealFixture's company, stand-in host and
+// seam fakes, with the stand-in's deal and recovery answers installed.
+class RegListHostFixture : public DealFixture {
+protected:
+    void SetUp() override {
+        DealFixture::SetUp();
+        StandInDealAnswers::Install();
+        StandInRecoveryAnswers::Install();
+    }
+    void TearDown() override {
+        list_.reset();
+        StandInRecoveryAnswers::Uninstall();
+        StandInDealAnswers::Uninstall();
+        DealFixture::TearDown();
+    }
+    TfrmReglist& open() {
+        list_ = std::make_unique<TfrmReglist>();
+        list_->RefreshList();
+        return *list_;
+    }
+    void select(const QStringList& which) {
+        list_->lvRegListGrid->clearSelection();
+        list_->SelectControls(which);
+    }
+    int rowOf(const QString& control) const {
+        for (int r = 0; r < list_->model->rowCount(); ++r)
+            if (list_->model->rowAt(r).control() == control) return r;
+        return -1;
+    }
+    // A deal the host has recorded for the company, as it would send it back.
+    void hostHas(const QString& control, const QString& state, const QList<std::pair<QString, QString>>& fields) {
+        host::MemoryRow row = host_testing::rowForKind(hmkTransaction);
+        row.setFieldText("Control", control);
+        row.setFieldText("StateCode", "MD01");
+        row.setFieldText("CompanyCode", "QEL00001");
+        for (const auto& f : fields)
+            row.setFieldText(f.first, f.second);
+        HostDealRecord d;
+        d.account = "QEL00001";
+        d.control = control;
+        d.state = state;
+        d.transType = "REGT";
+        TParse().Build(row, d.lastAnswer, hmkTransaction);
+        d.date = QDateTime::currentDateTimeUtc();
+        standIn_->store().putDeal(d);
+    }
+    int sentOf(const QString& transType) {
+        int n = 0;
+        for (const StandInRequest& r : standIn_->requests())
+            n += r.transType.trimmed() == transType;
+        return n;
+    }
+    // Runs `work` on the next modal dialog once it shows.
+    static void onDialog(std::function<void(QDialog*)> work) {
+        QTimer::singleShot(0, [work] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            work(dialog);
+        });
+    }
+
+    RecordingMainWindow main_;
+    std::unique_ptr<TfrmReglist> list_;
+};

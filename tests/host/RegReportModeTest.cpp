@@ -1,0 +1,131 @@
+// Report mode of the registration list: print-out kinds, the report query
+// over the selection, the archive switch and the registration card.
+#include "host/RegReportRules.h"
+#include "tests/host/RegListHostFixture.h"
+
+#include <QAction>
+
+namespace {
+
+// A stand-in whose line drops on every exchange.
+class DeadLineStandIn : public HostStandIn {
+public:
+    using HostStandIn::HostStandIn;
+    quint8 QelHostSendRcv(QByteArray&, quint16&, const QString&, const QString&) override {
+        flagSeen = Settings && Settings->RegCardRequest;
+        throw HostLinkError("LINE DROPPED");
+    }
+    bool flagSeen = false;
+};
+
+class RegReportModeTest : public RegListHostFixture {
+protected:
+    TfrmReglist& openReports() {
+        TfrmReglist& list = open();
+        list.SetReportMode(true);
+        return list;
+    }
+};
+
+TEST(RegReportRules, KindsAndQuery) {
+    EXPECT_EQ(RegReportKindOf(RegReportType::VR18, 4), 26);
+    EXPECT_EQ(RegReportKindOf(RegReportType::VR18, 0), 16);
+    EXPECT_EQ(RegReportKindOf(RegReportType::PullTicket, 0), 13);
+    EXPECT_EQ(RegReportKindOf(RegReportType::TagReturn, 0), 9);
+    EXPECT_EQ(RegReportKindOf(RegReportType::RegCard, 0), -1);
+    const TRegReportQuery q = RegReportQuery({"A1", "B'2"}, true);
+    EXPECT_EQ(q.sql, "select * from RegtPurge where (\n(Control = :c0)\nor (Control = :c1)\n)");
+    EXPECT_EQ(q.params.value("c1").toString(), "B'2"); // bound, never pasted
+}
+
+TEST_F(RegReportModeTest, DuplicateTitleKindFollowsTheCompanyType) {
+    addRegt({{"Control", "A1"}, {"TransactionStatus", "T"}});
+    addRegt({{"Control", "B1"}, {"TransactionStatus", "T"}});
+    TfrmReglist& list = openReports();
+    select({"A1", "B1"});
+    list.PressReportType(RegReportType::VR18);
+    list.ReportOutput(1);
+    ActiveCompany->CompType = TCompany::TypeOfLetter(u'S');
+    list.ReportOutput(0);
+    EXPECT_EQ(events_.filter("print"), (QStringList{"print 16/1 A1,B1", "print 26/0 A1,B1"}));
+    EXPECT_TRUE(list.btnDisplay->isEnabled());
+}
+
+TEST_F(RegReportModeTest, DisplayWithoutSelectionDoesNothing) {
+    addRegt({{"Control", "A1"}, {"TransactionStatus", "T"}});
+    TfrmReglist& list = openReports();
+    list.lvRegListGrid->clearSelection();
+    list.ReportOutput(0);
+    EXPECT_TRUE(events_.isEmpty());
+}
+
+TEST_F(RegReportModeTest, ArchiveShowsArchivedDealsAndLeavingReportModeSwitchesBack) {
+    addRegt({{"Control", "A1"}, {"TransactionStatus", "T"}});
+    addDeal(module_->RegPurgeTbl, {{"Control", "OLD1"}, {"TransactionStatus", "T"}});
+    TfrmReglist& list = openReports();
+    list.btnArchive->trigger();
+    EXPECT_EQ(module_->RegTbl.tableName(), "RegtPurge");
+    ASSERT_EQ(list.model->rowCount(), 1);
+    EXPECT_EQ(list.model->rowAt(0).control(), "OLD1");
+    select({"OLD1"});
+    list.ReportOutput(0);
+    EXPECT_EQ(events_.filter("print"), QStringList{"print 13/0 OLD1"});
+    list.SetReportMode(false);
+    EXPECT_EQ(module_->RegTbl.tableName(), "Regt");
+    EXPECT_TRUE(list.btnCurrent->isChecked());
+    EXPECT_EQ(list.model->rowAt(0).control(), "A1");
+}
+
+TEST_F(RegReportModeTest, ReportExitSwitchesBackAndCloses) {
+    TfrmReglist& list = openReports();
+    list.ShowArchive(true);
+    list.ReportExit();
+    EXPECT_EQ(module_->RegTbl.tableName(), "Regt");
+}
+
+TEST_F(RegReportModeTest, RegCardWithoutFileIsAskedOfTheHostWithTheFlag) {
+    addRegt({{"Control", "C1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
+             {"StateCode", "MD01"}});
+    // The host has no card: the reply reports it, which only a card request shows.
+    StandInRule r;
+    r.kind = hmkTransaction;
+    r.control = "C1";
+    r.action = StandInRule::Overlay;
+    r.payload = "TransStat=1R\nMsg1=NO CARD";
+    standIn_->addRule(r);
+    TfrmReglist& list = openReports();
+    select({"C1"});
+    list.PressReportType(RegReportType::RegCard);
+    list.ReportOutput(0);
+    EXPECT_GE(sentOf("REGT") + sentOf("UPDT"), 1);
+    EXPECT_TRUE(ui_->texts().contains("Reg card not available")) << ui_->texts().join('|').toStdString();
+    EXPECT_FALSE(Settings->RegCardRequest);
+    EXPECT_TRUE(events_.filter("print").isEmpty());
+}
+
+TEST_F(RegReportModeTest, RegCardFlagIsClearedWhenTheTransmitFails) {
+    addRegt({{"Control", "C1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "N"}, {"TransType", "REGT"}});
+    DeadLineStandIn dead(root_.path() + "/standin");
+    ASSERT_TRUE(dead.PreAuthenticate("CMF1", "CLERK1", "PW1", "PLOVANMD", "KEY", "", "", ""));
+    setHostLink(&dead);
+    TfrmReglist& list = openReports();
+    select({"C1"});
+    list.PressReportType(RegReportType::RegCard);
+    list.ReportOutput(0);
+    setHostLink(standIn_.get());
+    EXPECT_TRUE(dead.flagSeen);
+    EXPECT_FALSE(Settings->RegCardRequest);
+    EXPECT_TRUE(list.btnDisplay->isEnabled());
+}
+
+TEST_F(RegReportModeTest, RegCardButtonIsOffForTempTags) {
+    addRegt({{"Control", "X1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "XI"}});
+    addRegt({{"Control", "N1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "N"}});
+    TfrmReglist& list = openReports();
+    select({"X1"});
+    EXPECT_FALSE(list.btnRegCard->isEnabled());
+    select({"N1"});
+    EXPECT_TRUE(list.btnRegCard->isEnabled());
+}
+
+} // namespace

@@ -28,6 +28,7 @@
 #include "printing/HubReportServices.h"
 #include "printing/TdmReport.h"
 #include "printing/TdlgPrinterSlots.h"
+#include "shell/TfOptions.h"
 #include "inventory/InvShell.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvServices.h"
@@ -313,6 +314,7 @@ void TMainForm::CreateSharedObjects() {
         FillCompanyCombo();
         EnableCompanyPages(ActiveCompany && ActiveCompany->CompanyId > 0);
     });
+    RegisterOptionsDialog();
 
     Step("10 splash");
     if (options_.logonOnShow) {
@@ -552,6 +554,7 @@ void TMainForm::FormClose() {
     if (&MainWindow() == this)
         SetMainWindow(nullptr);
     RegisterMaintenanceView({});
+    UnregisterOptionsDialog();
     SetTableUpkeepHooks({});
     RemoveHubReportServices();
     delete dmReport;

@@ -65,18 +65,17 @@ void StationList::ApplyFirstRowRule() {
     if (!table_.active()) return;
     table_.first();
     if (table_.eof()) return;
-    if (!hostPcId_.isEmpty() && text(table_, "IvSecurityCode") != hostPcId_) {
-        table_.edit();
-        table_.setValue(QStringLiteral("IvSecurityCode"), hostPcId_);
-        try {
-            table_.post();
-        } catch (const db::Error&) {
-            table_.cancel();
-        }
-    }
-    if (text(table_, "IvTerminalId").isEmpty()) {
-        if (table_.state() == db::DataSetState::Browse) table_.edit();
-        table_.setValue(QStringLiteral("IvTerminalId"), table_.value(QStringLiteral("IvSecurityCode")));
+    const bool code = !hostPcId_.isEmpty() && text(table_, "IvSecurityCode") != hostPcId_;
+    const bool terminal = text(table_, "IvTerminalId").isEmpty();
+    if (!code && !terminal) return;
+    table_.edit();
+    if (code) table_.setValue(QStringLiteral("IvSecurityCode"), hostPcId_);
+    if (terminal) table_.setValue(QStringLiteral("IvTerminalId"), table_.value(QStringLiteral("IvSecurityCode")));
+    // Both are posted at once, so the first row never waits in edit.
+    try {
+        table_.post();
+    } catch (const db::Error&) {
+        table_.cancel();
     }
 }
 

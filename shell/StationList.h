@@ -27,8 +27,8 @@ public:
     std::function<bool()> rowChecksActive;
 
     // The first row carries the workstation identifier as security code (it
-    // is rewritten and posted when it differs); an empty terminal id is
-    // filled with the security code (posted with the next post).
+    // is rewritten when it differs) and an empty terminal id is filled with
+    // the security code; the row is posted at once.
     void ApplyFirstRowRule();
     // A pending edit is posted when the row has a name, else cancelled.
     // Returns false when the post was refused (the row stays in edit).

@@ -315,6 +315,7 @@ void TMainForm::CreateSharedObjects() {
         EnableCompanyPages(ActiveCompany && ActiveCompany->CompanyId > 0);
     });
     RegisterOptionsDialog();
+    RefreshCommands();
 
     Step("10 splash");
     if (options_.logonOnShow) {

@@ -202,6 +202,10 @@ protected:
         options.demoCompany = true;
         options.logonOnShow = false;
         form_ = std::make_unique<TMainForm>(options);
+        // The welcome of a new version shows the options dialog at the log-on
+        // (its own tests cover it); here the log-on goes straight through.
+        EXPECT_TRUE(bool(Welcome().showOptions));
+        Welcome().showOptions = [](QWidget*) {};
         host_->addUser("DEMO0001", "CLERK", "SECRET1", "Pat Clerk", "YN", QString(), region);
     }
     void logOn() {
@@ -236,7 +240,7 @@ TEST_F(MainCommandsTest, EntriesFollowTheRegistrationOfTheirTargets) {
     EXPECT_EQ(visibleEntries(form_->HelpMenu),
               QStringList({"MenuItemLiveChat", "SupportItem", "ContactItem", "QELRemoteSupport1", "-",
                            "MenuItemReleaseNotes", "-", "AboutItem"}));
-    EXPECT_EQ(paneTitles(form_->napMain), QStringList({"Communication"}));
+    EXPECT_EQ(paneTitles(form_->napMain), QStringList({"Communication", "Maintenance"})); // Options
     EXPECT_FALSE(command("actProcess")->isVisible());
     EXPECT_TRUE(command("actCommunication")->isVisible());
     EXPECT_FALSE(command("actShowRegList")->isVisible());

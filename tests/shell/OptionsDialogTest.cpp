@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -250,6 +251,9 @@ TEST_F(OptionsDialogTest, UnfilledEntriesAreHiddenAndFilledOnesShown) {
     EXPECT_TRUE(tabShown("tsScan"));
     EXPECT_TRUE(tabShown("tsADPAcctInterface"));
     EXPECT_TRUE(dlg.rbAIAdp->isChecked());
+    answer_ = QStringLiteral("CLERK");
+    dlg.btnPassword->click();
+    dlg.typeRadios[3]->click();
     dlg.btnFilters->click();
     EXPECT_EQ(filters, 1);
     // Choosing None hides the page at once and is kept on Cancel.
@@ -265,9 +269,14 @@ TEST_F(OptionsDialogTest, ImportGroupFollowsTheRadiosAndTheExtension) {
     Settings->SetFnIImport(true);
     Settings->SetImportXSLTFile("/x/Kvd_REY.xslt");
     Settings->SetImportXMLFile("/x/Kvd_REY.ltm");
+    QTemporaryDir import;
+    testing_support::writeFile(import.path() + "/Kvd_REY.xslt", "x");
+    testing_support::writeFile(import.path() + "/Kvd_ADP.csv", "x");
+    AppPaths->AppImportDir = import.path() + "/";
     TfOptions dlg;
     dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     EXPECT_TRUE(dlg.chkFileImport->isChecked());
     EXPECT_TRUE(dlg.pnlImport->isEnabled());
     EXPECT_TRUE(dlg.cbXMLLogging->isEnabled());

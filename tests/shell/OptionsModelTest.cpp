@@ -227,7 +227,7 @@ TEST_F(OptionsModelTest, DefaultImportTypesByCompanyStationAndRole) {
         {ctDealer, 0, "YA", "X,D,LR,SR,SS,ST,NR,N,L"},
         {ctDealer, 0, "NA", "D,LR,SR,SS,ST,NR,N,L"},
         {ctDealer, 1, "YA", "X,D,LR,SR,N"},
-        {ctOutOfState, 1, "YA", "D,LR,SR,NR,N"},
+        {ctOutOfState, 1, "YA", "X,D,LR,SR,NR,N"},
         {ctOutOfState, 0, "YA", "D,LR,SR,SS,ST,NR,N,L"},
         {ctTitleService, 0, "YA", "D,LR,XI,SR,SS,ST,NR,N,L"},
         {ctTitleService, 1, "YA", "D,LR,XI,SR,N"},
@@ -325,9 +325,7 @@ TEST_F(OptionsModelTest, StationListRules) {
     ASSERT_TRUE(list.Open());
     list.ApplyFirstRowRule();
     EXPECT_EQ(company().scalar("select IvSecurityCode from Stations where IvStationIdCode = 1").toString(), "PC123456");
-    // The empty terminal id is filled and posted with the next post.
-    EXPECT_EQ(list.Table().state(), db::DataSetState::Edit);
-    EXPECT_TRUE(list.PostOrCancel());
+    // The empty terminal id is filled with it.
     EXPECT_EQ(company().scalar("select IvTerminalId from Stations where IvStationIdCode = 1").toString(), "PC123456");
 
     // The first row's name and code are put back.

@@ -204,6 +204,8 @@ void TMainForm::BuildWindow() {
     MainTimer = new QTimer(this);
     MainTimer->setInterval(60000);
     connect(MainTimer, &QTimer::timeout, this, &TMainForm::MainTimerTimer);
+    // Tools > Options and the welcome's options, before the menus are built.
+    RegisterOptionsDialog();
     BuildMenus();
 }
 
@@ -314,8 +316,6 @@ void TMainForm::CreateSharedObjects() {
         FillCompanyCombo();
         EnableCompanyPages(ActiveCompany && ActiveCompany->CompanyId > 0);
     });
-    RegisterOptionsDialog();
-    RefreshCommands();
 
     Step("10 splash");
     if (options_.logonOnShow) {

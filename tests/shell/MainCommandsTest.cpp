@@ -240,7 +240,7 @@ TEST_F(MainCommandsTest, EntriesFollowTheRegistrationOfTheirTargets) {
     EXPECT_EQ(visibleEntries(form_->HelpMenu),
               QStringList({"MenuItemLiveChat", "SupportItem", "ContactItem", "QELRemoteSupport1", "-",
                            "MenuItemReleaseNotes", "-", "AboutItem"}));
-    EXPECT_EQ(paneTitles(form_->napMain), QStringList({"Communication", "Maintenance"})); // Options
+    EXPECT_EQ(paneTitles(form_->napMain), QStringList({"Communication"}));
     EXPECT_FALSE(command("actProcess")->isVisible());
     EXPECT_TRUE(command("actCommunication")->isVisible());
     EXPECT_FALSE(command("actShowRegList")->isVisible());

@@ -45,6 +45,9 @@ const TSettingKey kImportDir{"ImportDir", ivString,
                              [] { return QVariant(AppPaths ? AppPaths->QelImportDir : QString()); }, S::Application};
 const TSettingKey kImportExtension{"ImportExtension", ivString, [] { return QVariant(QStringLiteral("REY")); },
                                    S::Application};
+const TSettingKey kReyImportFolder{"ReyImportFolder", ivString,
+                                   [] { return QVariant(AppPaths ? AppPaths->DataRoot + QStringLiteral("MARYLAND/") : QString()); },
+                                   S::Application};
 const TSettingKey kFnIImport{"FnIImport", ivBoolean, [] { return QVariant(false); }, S::Application};
 // The default is the Boolean False read as text: a store without the key
 // reads "False".
@@ -254,7 +257,7 @@ const std::vector<const TSettingKey*>& TGlobal::Keys() {
         &kActiveCompanyId, &kUserID, &kStationType, &kNextDailyProcessingTime, &kLastDateProcessed,
         &kRegProcType_New, &kFilePurgeDays, &kReportsPurgeDays, &kInventoryPurgeDays, &kRegPurgeDays,
         &kInquiryPurgeDays, &kAcctPurgeDays, &kTempTagPurgeDays, &kLogsPurgeDays, &kMaxLogSize,
-        &kFileDateTimeCompare, &kImportDir, &kImportExtension, &kFnIImport, &kImportType,
+        &kFileDateTimeCompare, &kImportDir, &kReyImportFolder, &kImportExtension, &kFnIImport, &kImportType,
         &kDefaultImportTransType_New, &kImportDialogSelection, &kImportDialogSetting, &kImportFlushAfter,
         &kImportXMLFile, &kImportXMLLogging, &kImportXSLTFile, &kWeightImport, &kDirImpDefaultImportTransType,
         &kDirImpDefaultImportBy, &kGhostedSystemSecurity, &kInquiryPrint, &kPreloadPrint, &kRTCFilter,
@@ -340,6 +343,8 @@ int TGlobal::FileDateTimeCompare() const { return get(kFileDateTimeCompare).toIn
 void TGlobal::SetFileDateTimeCompare(int value) { put(kFileDateTimeCompare, value); }
 QString TGlobal::ImportDir() const { return get(kImportDir).toString(); }
 void TGlobal::SetImportDir(const QString& value) { put(kImportDir, value); }
+QString TGlobal::ReyImportFolder() const { return get(kReyImportFolder).toString(); }
+void TGlobal::SetReyImportFolder(const QString& value) { put(kReyImportFolder, value); }
 QString TGlobal::ImportExtension() const { return get(kImportExtension).toString(); }
 void TGlobal::SetImportExtension(const QString& value) { put(kImportExtension, value); }
 bool TGlobal::FnIImport() const { return get(kFnIImport).toBool(); }

@@ -119,6 +119,9 @@ public:
     void SetFileDateTimeCompare(int value);
     QString ImportDir() const;
     void SetImportDir(const QString& value);
+    // The folder made for the "REY" import extension (default DataRoot + "MARYLAND/").
+    QString ReyImportFolder() const;
+    void SetReyImportFolder(const QString& value);
     QString ImportExtension() const;
     void SetImportExtension(const QString& value);
     bool FnIImport() const;

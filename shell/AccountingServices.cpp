@@ -23,3 +23,9 @@ void AccountingOpenTables()
     if (Accounting().OpenTables)
         Accounting().OpenTables();
 }
+
+void AccountingUpdateEnabled()
+{
+    if (Accounting().UpdateEnabled)
+        Accounting().UpdateEnabled();
+}

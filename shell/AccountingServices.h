@@ -20,6 +20,9 @@ struct AccountingServices {
     // Closes and reopens the accounting tables around table work.
     std::function<void()> CloseTables;
     std::function<void()> OpenTables;
+    // Switches the accounting commands on or off after the interface setting
+    // changed (the Options dialog calls it on OK).
+    std::function<void()> UpdateEnabled;
 };
 
 // The registered services (empty until the accounting module registers).
@@ -29,3 +32,4 @@ AccountingServices& Accounting();
 bool AccountingInterfaceEnabled();
 void AccountingCloseTables();
 void AccountingOpenTables();
+void AccountingUpdateEnabled();

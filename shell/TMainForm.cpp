@@ -28,6 +28,7 @@
 #include "printing/HubReportServices.h"
 #include "printing/TdmReport.h"
 #include "printing/TdlgPrinterSlots.h"
+#include "shell/TfOptions.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
@@ -204,6 +205,8 @@ void TMainForm::BuildWindow() {
     MainTimer = new QTimer(this);
     MainTimer->setInterval(60000);
     connect(MainTimer, &QTimer::timeout, this, &TMainForm::MainTimerTimer);
+    // Tools > Options and the welcome's options, before the menus are built.
+    RegisterOptionsDialog();
     BuildMenus();
 }
 
@@ -555,6 +558,7 @@ void TMainForm::FormClose() {
         SetMainWindow(nullptr);
     RegisterMaintenanceView({});
     UnregisterToolsCommands();
+    UnregisterOptionsDialog();
     SetTableUpkeepHooks({});
     RemoveHubReportServices();
     delete dmReport;

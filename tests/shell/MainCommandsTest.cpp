@@ -23,11 +23,13 @@
 #include "shell/TLogViewerForm.h"
 #include "shell/TLoginForm.h"
 #include "shell/TMainForm.h"
+#include "shell/TfOptions.h"
 #include "shell/TfrmJyvCustReg.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -41,6 +43,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBox>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -199,6 +202,10 @@ protected:
         options.demoCompany = true;
         options.logonOnShow = false;
         form_ = std::make_unique<TMainForm>(options);
+        // The welcome of a new version shows the options dialog at the log-on
+        // (its own tests cover it); here the log-on goes straight through.
+        EXPECT_TRUE(bool(Welcome().showOptions));
+        Welcome().showOptions = [](QWidget*) {};
         host_->addUser("DEMO0001", "CLERK", "SECRET1", "Pat Clerk", "YN", QString(), region);
     }
     void logOn() {
@@ -223,7 +230,9 @@ protected:
 TEST_F(MainCommandsTest, EntriesFollowTheRegistrationOfTheirTargets) {
     start();
     // The separator after View Logs stays between it and the printer set-up.
-    EXPECT_EQ(visibleEntries(form_->ToolsMenu), QStringList({"ViewLogItem", "-", "actPrinterSlots"}));
+    // The options dialog registers itself with the main window.
+    EXPECT_EQ(visibleEntries(form_->ToolsMenu),
+              QStringList({"ViewLogItem", "-", "OptionsItem", "actPrinterSlots"}));
     EXPECT_EQ(visibleEntries(form_->ViewLogsMenu),
               QStringList({"RestoreLogItem", "DailyLogItem", "ErrorLogItem", "CommunicationLogItem"}));
     EXPECT_EQ(visibleEntries(form_->FileMenu),
@@ -626,4 +635,24 @@ TEST_F(MainCommandsTest, PaneButtonsShowTheHoverHelp) {
     QCoreApplication::sendEvent(button, &leave);
     EXPECT_FALSE(popup.tmrHoverEnter->isActive());
     EXPECT_FALSE(popup.isVisible());
+}
+
+TEST_F(MainCommandsTest, OptionsFromTheToolsMenuAfterLogOn) {
+    start();
+    logOn();
+    QAction* options = command("OptionsItem");
+    ASSERT_TRUE(options->isVisible());
+    ASSERT_TRUE(options->isEnabled());
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfOptions*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        dialog->chkbxDisplayStickerColumn->setFocus();
+        QTest::keyClick(dialog->chkbxDisplayStickerColumn, Qt::Key_Space);
+        QTest::keyClick(dialog->chkbxDisplayStickerColumn, Qt::Key_Return);
+    });
+    options->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(Settings->DispSticker());
 }

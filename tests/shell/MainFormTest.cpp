@@ -170,6 +170,8 @@ protected:
         options.demoCompany = demoCompany;
         options.logonOnShow = logonOnShow;
         form_ = std::make_unique<TMainForm>(options);
+        // The welcome's options dialog is tested with the dialog itself.
+        Welcome().showOptions = [](QWidget*) {};
         if (testClerk)
             host_->addUser("DEMO0001", "CLERK", "SECRET1", "Pat Clerk");
     }

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "shell/TLoginForm.h"
 #include "shell/TMainForm.h"
+#include "shell/TfOptions.h"
 #include "shell/WidgetUi.h"
 #include "tests/common/TestSupport.h"
 
@@ -26,6 +27,13 @@
 
 namespace {
 
+// Where the screen pictures of the tests are kept (beside the test program).
+QString screenFolder() {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder;
+}
+
 // Plays the clerk at the screen: answers each message box with its default
 // button and fills in the log-on dialog, recording what was shown.
 class ScreenClerk : public QObject {
@@ -37,6 +45,7 @@ public:
     }
     QStringList boxes;
     int logonDialogs = 0;
+    int optionsDialogs = 0;
 
 private:
     void act() {
@@ -56,6 +65,13 @@ private:
             QTest::keyClicks(logon->edtUserId, "CLERK");
             QTest::keyClicks(logon->edtPassword, "DEMO123");
             logon->LogonBtn->click();
+        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
+            // The welcome of a new version: the options, kept as a picture, then OK.
+            ++optionsDialogs;
+            options->grab().save(screenFolder() +
+                                 QString("options-at-welcome-%1.png").arg(QGuiApplication::platformName()));
+            options->btnOK->setFocus();
+            QTest::keyClick(options->btnOK, Qt::Key_Return);
         }
     }
     QTimer timer_;
@@ -65,13 +81,6 @@ template <typename Done> bool waitFor(Done done, int ms = 20000) {
     for (int waited = 0; waited < ms && !done(); waited += 10)
         QTest::qWait(10);
     return done();
-}
-
-// Where the screen pictures of the tests are kept (beside the test program).
-QString screenFolder() {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    return folder;
 }
 
 } // namespace
@@ -98,6 +107,7 @@ TEST(MainWindowScreen, StartNoticeLogonWindowsAndClose) {
     ASSERT_FALSE(clerk.boxes.isEmpty());
     EXPECT_TRUE(clerk.boxes.first().startsWith("Access to the Motor Vehicle Administration (MVA) Mainframe"));
     EXPECT_EQ(clerk.logonDialogs, 1);
+    EXPECT_EQ(clerk.optionsDialogs, 1);
     EXPECT_EQ(form->StatusPanel(1)->text(), "CLERK");
     EXPECT_TRUE(form->CompanyCombo->isEnabled());
     EXPECT_EQ(form->CompanyCombo->currentText(), "Demo Motors");

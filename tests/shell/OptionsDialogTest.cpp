@@ -1,0 +1,321 @@
+// The options dialog on the real event loop: keyboard use, OK and Cancel,
+// the support password, the station type rule, the registry of other
+// modules' pages and a picture of every page.
+#include "core/OptionsRegistry.h"
+#include "printing/FakePrinterCatalogue.h"
+#include "printing/TPaperBinCombo.h"
+#include "printing/TPrinterCombo.h"
+#include "printing/TWOXPrinterSetting.h"
+#include "shell/SupportPassword.h"
+#include "shell/TfOptions.h"
+#include "tests/common/RegFixture.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class OptionsDialogTest : public RegFixture {
+protected:
+    void SetUp() override {
+        RegFixture::SetUp();
+        printers_.addPrinter("Front Laser", {{"Tray 1", 1}, {"Manual", 4}});
+        printers_.setDefaultPrinter("Front Laser");
+        setPrinterCatalogue(&printers_);
+        TfOptions::PasswordPromptHook() = [this](quint8 fixedUser, QWidget*) -> std::optional<QString> {
+            prompts_ << fixedUser;
+            return answer_;
+        };
+    }
+    void TearDown() override {
+        TfOptions::PasswordPromptHook() = savedPrompt_;
+        OptionsRegistry() = OptionsEntries();
+        setPrinterCatalogue(nullptr);
+        FreePrinterSettings();
+        RegFixture::TearDown();
+    }
+    bool stored(const char* key) { return ConfigIniFile()->KeyExists("APPLICATION", key); }
+    static QString screenFolder() {
+        const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    plat::ScopedScriptedUi ui_;
+    FakePrinterCatalogue printers_;
+    TfOptions::PasswordPrompt savedPrompt_ = TfOptions::PasswordPromptHook();
+    std::optional<QString> answer_;
+    QList<int> prompts_;
+};
+
+TEST_F(OptionsDialogTest, KeyboardChangeAndOkWritesTheSetting) {
+    TfOptions dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(dlg.windowTitle(), "Options");
+    EXPECT_EQ(dlg.pcOptions->currentWidget()->objectName(), "tsGeneral");
+    dlg.cbxHoverHelp->setFocus();
+    QTest::keyClick(dlg.cbxHoverHelp, Qt::Key_Space);
+    EXPECT_FALSE(dlg.cbxHoverHelp->isChecked());
+    QTest::keyClick(dlg.cbxHoverHelp, Qt::Key_Return); // the default button
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_FALSE(Settings->HoverHelp());
+    EXPECT_EQ(ConfigIniFile()->ReadString("APPLICATION", "LogsPurgeDays", ""), "15");
+    EXPECT_EQ(GetPrinterSetting(1)->PrinterName(), "Front Laser");
+}
+
+TEST_F(OptionsDialogTest, CancelWritesNothing) {
+    TfOptions dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.cbxHoverHelp->setFocus();
+    QTest::keyClick(dlg.cbxHoverHelp, Qt::Key_Space);
+    QTest::keyClick(dlg.cbxHoverHelp, Qt::Key_Escape);
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    for (const char* key : {"HoverHelp", "LogsPurgeDays", "FilePurgeDays", "InquiryPurgeDays", "StationType",
+                            "ImportType", "NextDailyProcessingTime"})
+        EXPECT_FALSE(stored(key)) << key;
+}
+
+TEST_F(OptionsDialogTest, KeyFilterSparesThePathBoxes) {
+    TfOptions dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.chkFileImport->click();
+    dlg.cbFnIDealImport->click();
+    dlg.edMaxLogSize->clear();
+    QTest::keyClicks(dlg.edMaxLogSize, "1!2");
+    EXPECT_EQ(dlg.edMaxLogSize->text(), "12");
+    dlg.edtFnIDirectory->clear();
+    QTest::keyClicks(dlg.edtFnIDirectory, "/srv/deals");
+    EXPECT_EQ(dlg.edtFnIDirectory->text(), "/srv/deals");
+    for (const QChar c : QString("!\"$%'()*+,/;<=>?@[]^`{|}~")) EXPECT_FALSE(TfOptions::KeyAllowed(c)) << int(c.unicode());
+    for (const QChar c : QString("aZ09 -.#&_:\\")) EXPECT_TRUE(TfOptions::KeyAllowed(c)) << int(c.unicode());
+    dlg.btnOK->click();
+    EXPECT_EQ(Settings->ImportDir(), "/srv/deals/");
+    EXPECT_EQ(Settings->MaxLogSize(), 12);
+    EXPECT_EQ(Settings->ImportType(), "F");
+    EXPECT_TRUE(Settings->FnIImport());
+}
+
+TEST_F(OptionsDialogTest, InvalidTimeKeepsTheDialogOpen) {
+    TfOptions dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.DPTBox->setText("13:30 PM");
+    dlg.btnOK->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(ui_->texts(), QStringList({"Invalid time entered, use Cancel button to abandon changes"}));
+    dlg.DPTBox->setText("02:15 AM");
+    dlg.btnOK->click();
+    EXPECT_FALSE(dlg.isVisible());
+    const QDateTime next = Settings->NextDailyProcessingTime();
+    EXPECT_EQ(next.date(), dlg.DPDBox->date());
+    EXPECT_EQ(next.time().hour(), 2);
+    EXPECT_EQ(next.time().minute(), 15);
+}
+
+TEST_F(OptionsDialogTest, SupportPasswordUnlocksTheStationPage) {
+    TfOptions dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.pcOptions->setCurrentWidget(dlg.findChild<QWidget*>("tsStation"));
+    EXPECT_FALSE(dlg.TypeGroup->isEnabled());
+    EXPECT_FALSE(dlg.gbStations->isEnabled());
+    EXPECT_FALSE(dlg.chkbxFWWS->isEnabled());
+    EXPECT_TRUE(dlg.btnPassword->isEnabled());
+
+    answer_.reset();
+    dlg.btnPassword->click();
+    EXPECT_FALSE(dlg.TypeGroup->isEnabled());
+
+    answer_ = QStringLiteral("CLERK");
+    dlg.btnPassword->click();
+    EXPECT_EQ(prompts_, QList<int>({0, 0}));
+    EXPECT_TRUE(dlg.TypeGroup->isEnabled());
+    EXPECT_FALSE(dlg.btnPassword->isEnabled());
+    EXPECT_FALSE(dlg.typeRadios[4]->isEnabled()); // a dealer is no title service
+    EXPECT_FALSE(dlg.chkbxFWWS->isEnabled());
+    EXPECT_FALSE(dlg.chkbxEnCorr->isEnabled());
+
+    // Station type rule.
+    const struct {
+        int type;
+        bool regProc, add, filters;
+    } rules[] = {{2, true, true, false}, {3, true, false, true}, {1, false, false, true}, {0, true, false, false}};
+    for (const auto& r : rules) {
+        dlg.typeRadios[r.type]->click();
+        EXPECT_EQ(dlg.RegProcGroup->isEnabled(), r.regProc) << r.type;
+        EXPECT_EQ(dlg.AddButton->isEnabled(), r.add) << r.type;
+        EXPECT_EQ(dlg.DeleteButton->isEnabled(), r.add) << r.type;
+        if (r.type != 1) EXPECT_EQ(dlg.btnFilters->isEnabled(), r.filters) << r.type;
+    }
+    dlg.typeRadios[1]->click();
+    EXPECT_TRUE(dlg.regProcButtons->button(1)->isChecked());
+    dlg.btnCancel->click();
+    EXPECT_FALSE(stored("StationType"));
+}
+
+TEST_F(OptionsDialogTest, SupportIdEnablesRestrictedSwitchesAndCounterServiceForTitleService) {
+    ActiveCompany->CompType = ctTitleService;
+    TfOptions dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    answer_ = SupportPassword::SupportUserId();
+    dlg.btnPassword->click();
+    EXPECT_TRUE(dlg.typeRadios[4]->isEnabled());
+    EXPECT_TRUE(dlg.chkbxFWWS->isEnabled());
+    EXPECT_TRUE(dlg.chkbxEnCorr->isEnabled());
+    EXPECT_TRUE(dlg.cbxLaserRegCert->isEnabled());
+    dlg.chkbxFWWS->click();
+    dlg.typeRadios[4]->click();
+    dlg.btnCancel->click();
+    EXPECT_TRUE(Settings->FWFWS()); // written at once
+    EXPECT_EQ(Settings->StationType(), 0);
+}
+
+TEST_F(OptionsDialogTest, TemporaryTagSwitchAsksTheFixedUser) {
+    Settings->SetStationType(1);
+    TfOptions dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_TRUE(dlg.gbFnIOptions->isEnabled());
+    answer_.reset();
+    dlg.cbkAllowTempTagExtn->click();
+    EXPECT_FALSE(dlg.cbkAllowTempTagExtn->isChecked());
+    answer_ = QStringLiteral("ZEPH");
+    dlg.cbkAllowTempTagExtn->click();
+    EXPECT_TRUE(dlg.cbkAllowTempTagExtn->isChecked());
+    EXPECT_EQ(prompts_, QList<int>({1, 1}));
+    dlg.btnCancel->click();
+    EXPECT_TRUE(Settings->TempTagExtension());
+}
+
+TEST_F(OptionsDialogTest, PrinterSlotLoadErrorIsLoggedAndOldKeyMoved) {
+    printers_.addPrinter("Broken Jet");
+    printers_.setBroken("Broken Jet");
+    GetPrinterSetting(3)->SetPrinterName("Broken Jet");
+    ConfigIniFile()->WriteString("APPLICATION", "TempTagPrinterName", "Front Laser");
+    ConfigIniFile()->WriteInteger("APPLICATION", "TempTagPrinterAdjLeft", 7);
+    TfOptions dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QString log = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "Error.log"));
+    EXPECT_TRUE(log.contains("printer slot 3 not loaded")) << log.toStdString();
+    EXPECT_EQ(dlg.lefts[5]->value(), 7);
+    dlg.btnOK->click();
+    EXPECT_FALSE(stored("TempTagPrinterName"));
+    EXPECT_FALSE(stored("TempTagPrinterAdjLeft"));
+    EXPECT_EQ(GetPrinterSetting(5)->LeftMargin(), 7);
+}
+
+TEST_F(OptionsDialogTest, UnfilledEntriesAreHiddenAndFilledOnesShown) {
+    {
+        TfOptions dlg;
+        const auto tabShown = [&](const char* name) {
+            return dlg.pcOptions->isTabVisible(dlg.pcOptions->indexOf(dlg.findChild<QWidget*>(name)));
+        };
+        EXPECT_FALSE(tabShown("tsScan"));
+        EXPECT_FALSE(tabShown("tsADPAcctInterface"));
+        EXPECT_FALSE(dlg.btnDMVFormConfig->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.btnFilters->isVisibleTo(&dlg));
+        EXPECT_TRUE(tabShown("tsGeneral"));
+    }
+    int saved = 0, filters = 0;
+    OptionsRegistry().scanner = {[](QWidget* parent) { return new QLabel("scanner", parent); },
+                                 [&](QWidget*) { ++saved; }};
+    OptionsRegistry().adpAccounting = {[](QWidget* parent) { return new QLabel("adp", parent); }, {}};
+    OptionsRegistry().filters = [&](QWidget*) { ++filters; };
+    Settings->SetAcctIntrfcType("ADP");
+    TfOptions dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const auto tabShown = [&](const char* name) {
+        return dlg.pcOptions->isTabVisible(dlg.pcOptions->indexOf(dlg.findChild<QWidget*>(name)));
+    };
+    EXPECT_TRUE(tabShown("tsScan"));
+    EXPECT_TRUE(tabShown("tsADPAcctInterface"));
+    EXPECT_TRUE(dlg.rbAIAdp->isChecked());
+    answer_ = QStringLiteral("CLERK");
+    dlg.btnPassword->click();
+    dlg.typeRadios[3]->click();
+    dlg.btnFilters->click();
+    EXPECT_EQ(filters, 1);
+    // Choosing None hides the page at once and is kept on Cancel.
+    dlg.rbAINone->click();
+    EXPECT_FALSE(tabShown("tsADPAcctInterface"));
+    dlg.btnCancel->click();
+    EXPECT_EQ(Settings->AcctIntrfcType(), "");
+    EXPECT_EQ(saved, 0);
+}
+
+TEST_F(OptionsDialogTest, ImportGroupFollowsTheRadiosAndTheExtension) {
+    Settings->SetImportType("F");
+    Settings->SetFnIImport(true);
+    Settings->SetImportXSLTFile("/x/Kvd_REY.xslt");
+    Settings->SetImportXMLFile("/x/Kvd_REY.ltm");
+    QTemporaryDir import;
+    testing_support::writeFile(import.path() + "/Kvd_REY.xslt", "x");
+    testing_support::writeFile(import.path() + "/Kvd_ADP.csv", "x");
+    AppPaths->AppImportDir = import.path() + "/";
+    TfOptions dlg;
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    EXPECT_TRUE(dlg.chkFileImport->isChecked());
+    EXPECT_TRUE(dlg.pnlImport->isEnabled());
+    EXPECT_TRUE(dlg.cbXMLLogging->isEnabled());
+    EXPECT_EQ(dlg.cbFnIExtension->currentText(), "REY");
+    // Leaving the extension box unchanged keeps the mapping files; a change empties them.
+    dlg.cbFnIExtension->setFocus();
+    dlg.cbBodyClass->setFocus();
+    EXPECT_EQ(dlg.edtFnIXSLTFile->text(), "/x/Kvd_REY.xslt");
+    dlg.cbFnIExtension->setFocus();
+    dlg.cbFnIExtension->setCurrentIndex(dlg.cbFnIExtension->findText("ADP"));
+    dlg.cbBodyClass->setFocus();
+    EXPECT_EQ(dlg.edtFnIXSLTFile->text(), "");
+    EXPECT_EQ(dlg.edtFnIXMLFile->text(), "");
+    EXPECT_FALSE(dlg.cbXMLLogging->isEnabled());
+    dlg.chkNoImport->click();
+    EXPECT_FALSE(dlg.pnlImport->isEnabled());
+    EXPECT_FALSE(dlg.gbBodyClass->isVisible());
+    dlg.btnCancel->click();
+    EXPECT_EQ(Settings->ImportType(), "N"); // written on Cancel too
+    EXPECT_EQ(Settings->ImportXSLTFile(), "/x/Kvd_REY.xslt");
+}
+
+TEST_F(OptionsDialogTest, PictureOfEveryPage) {
+    OptionsRegistry().scanner = {[](QWidget* parent) { return new QLabel("Scanner settings", parent); }, {}};
+    Settings->SetImportType("D");
+    TfOptions dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    for (int i = 0; i < dlg.pcOptions->count(); ++i) {
+        if (!dlg.pcOptions->isTabVisible(i)) continue;
+        dlg.pcOptions->setCurrentIndex(i);
+        QTest::qWait(20);
+        const QString picture = screenFolder() + QString("options-%1-%2.png")
+                                                     .arg(dlg.pcOptions->widget(i)->objectName(),
+                                                          QGuiApplication::platformName());
+        ASSERT_TRUE(dlg.grab().save(picture));
+        EXPECT_GT(QFileInfo(picture).size(), 0);
+    }
+    dlg.btnCancel->click();
+}
+
+} // namespace

@@ -5,7 +5,7 @@
 // reports and their replay.
 
 #include "DealFixture.h"
-#include "core/TFeeBreakdown.h"
+#include "core/data/TFeeBreakdown.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TqrComplete.h"
 #include "printing/TqrCompleteSalvage.h"

@@ -3,6 +3,7 @@
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TStringLibrary.h"
+#include "core/config/TextLines.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
 
@@ -232,17 +233,6 @@ QString valueOfName(const QStringList& items, const QString& name) {
     return QString();
 }
 
-QStringList textFileLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    QString text = QString::fromUtf8(bytes);
-    if (text.contains(QChar::ReplacementCharacter))
-        text = QString::fromLatin1(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text.split('\n');
-}
 
 } // namespace
 
@@ -651,7 +641,7 @@ QString TGlobal::ImportSourceCode(const QString& prefix) const {
     QString extn = DMSExtn(company);
     if (extn.isEmpty() && AppPaths) {
         const QString dms = QuzImpDms(company);
-        for (const QString& line : textFileLines(plat::ciPath(AppPaths->TblsDir + "QuzDirectImportExtn.txt"))) {
+        for (const QString& line : TextLines::Read(plat::ciPath(AppPaths->TblsDir + "QuzDirectImportExtn.txt"))) {
             const QStringList items = commaTextItems(line);
             if (items.isEmpty())
                 continue;

@@ -1,11 +1,12 @@
 #include "core/config/TLogFile.h"
 
+#include "core/config/AtomicFile.h"
+
 #include "platform/Clock.h"
 #include "platform/IoError.h"
 #include "platform/db/Error.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -22,8 +23,7 @@ QChar levelTag(TLogLevel level) {
 }
 
 void saveBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!AtomicFile::Replace(path, bytes))
         throw plat::IoError("I/O error writing " + path);
 }
 } // namespace

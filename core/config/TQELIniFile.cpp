@@ -1,5 +1,6 @@
 #include "core/config/TQELIniFile.h"
 
+#include "core/config/AtomicFile.h"
 #include "core/config/TQELApplication.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <fcntl.h>
 #include <limits>
@@ -382,15 +382,6 @@ FileStamp stampOf(const QString& path) {
     return stamp;
 }
 
-void syncFolderOf(const QString& path) {
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 class TIniDocument {
@@ -625,12 +616,10 @@ void refresh(const QString& path, TIniDocument& doc) {
 // Replaces the file with doc; on disk when it returns.
 void store(const QString& path, TIniDocument& doc) {
     const QByteArray bytes = doc.serialize();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    if (!AtomicFile::Replace(path, bytes)) {
         doc.stale = true; // the file did not change: forget what was not written
         throw plat::IoError(QStringLiteral("Unable to write to %1").arg(path));
     }
-    syncFolderOf(path);
     doc.stamp = stampOf(path);
     doc.raw = bytes;
 }

@@ -2,7 +2,9 @@
 
 #include "core/data/TGenTable.h"
 #include "core/config/TGlobal.h"
+#include "core/config/AtomicFile.h"
 #include "core/config/TQELApplication.h"
+#include "core/config/TextLines.h"
 #include "core/data/TableDefs.h"
 #include "platform/CiPath.h"
 #include "platform/UiServices.h"
@@ -17,7 +19,6 @@
 #include <QFile>
 #include <QSet>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -26,20 +27,8 @@ QString messageOf(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
-// The file's lines (line ends dropped); false when it cannot be read.
-bool readLines(const QString& path, QStringList& lines) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    lines = QString::fromLatin1(f.readAll()).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (QString& l : lines)
-        if (l.endsWith('\r')) l.chop(1);
-    return true;
-}
-
 void writeText(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!AtomicFile::Replace(path, bytes))
         throw db::Error("Cannot write " + path);
 }
 
@@ -213,7 +202,8 @@ bool TDataMigration::RecreateKeepingRows(const QString& folder, int tableId, Var
 bool TDataMigration::MigrateStructures() {
     const QString listPath = plat::ciPath(AppPaths->UpdatesDir + "MigrationTable.Txt");
     QStringList lines;
-    if (!QFileInfo(listPath).isFile() || !readLines(listPath, lines) || lines.isEmpty())
+    TextForm form;
+    if (!QFileInfo(listPath).isFile() || !TextLines::Read(listPath, lines, &form) || lines.isEmpty())
         return true; // no list: nothing to migrate
 
     // The list keeps what was not migrated: a line leaves it only when its
@@ -221,10 +211,8 @@ bool TDataMigration::MigrateStructures() {
     // crash) leaves the rest for the next start, which completes it.
     QStringList remaining = lines;
     auto saveRemaining = [&]() -> bool {
-        QByteArray bytes;
-        for (const QString& l : remaining) bytes += l.toLatin1() + "\r\n";
         try {
-            writeText(listPath, bytes);
+            writeText(listPath, TextLines::Encode(remaining, form));
         } catch (const std::exception& e) {
             WriteErrorLog(listPath, messageOf(e));
             return false;

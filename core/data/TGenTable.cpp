@@ -2,6 +2,7 @@
 
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
+#include "core/config/TextLines.h"
 #include "platform/CiPath.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
@@ -15,8 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QStringDecoder>
 #include <mutex>
 
 TGenTable* GenTable = nullptr;
@@ -28,50 +27,15 @@ TableUpkeepHooks& hooks() {
     return h;
 }
 
-// The lines of a text file the way a string list loads them: CR LF or LF
-// ends a line, a final line end makes no empty last line. Text that is not
-// valid UTF-8 is read as Latin-1 (files written on the old systems).
-// How a text file was written, so that it can be written back the same way.
-struct TextForm {
-    bool utf8 = false; // else Latin-1 (any byte is a character)
-    bool bom = false;  // UTF-8 with a byte-order mark
-    bool crlf = true;
-};
-
+// Reads a text file by the program's one rule (TextLines).
 bool loadLines(const QString& path, QStringList& lines, TextForm* form = nullptr) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    QByteArray bytes = f.readAll();
-    TextForm tf;
-    tf.bom = bytes.startsWith("\xEF\xBB\xBF");
-    if (tf.bom) bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    tf.utf8 = !utf8.hasError();
-    if (!tf.utf8) {
-        text = QString::fromLatin1(bytes);
-        tf.bom = false;
-    }
-    tf.crlf = bytes.contains("\r\n") || !bytes.contains('\n');
-    if (form) *form = tf;
-    lines = text.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (QString& l : lines)
-        if (l.endsWith('\r')) l.chop(1);
-    return true;
+    return TextLines::Read(path, lines, form);
 }
 
 // Writes the lines in the form they were read in (a UTF-8 file stays UTF-8,
 // so "O\u2019BRIEN" keeps its apostrophe; a Latin-1 file keeps its bytes).
 void saveLines(const QString& path, const QStringList& lines, const TextForm& form) {
-    QByteArray out;
-    if (form.utf8 && form.bom) out += "\xEF\xBB\xBF";
-    const QByteArray end = form.crlf ? "\r\n" : "\n";
-    for (const QString& l : lines)
-        out += (form.utf8 ? l.toUtf8() : l.toLatin1()) + end;
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.commit()) return;
-    throw db::Error("Cannot write " + path);
+    if (!TextLines::Write(path, lines, form)) throw db::Error("Cannot write " + path);
 }
 
 // Assigns a text value to the field of that name; a missing field, a value
@@ -375,7 +339,7 @@ void TGenTable::MergePrivateLienholders(db::Table& lienTable) {
 
 void TGenTable::WritePrivateFile(const QString& path, const QStringList& lines) {
     TextForm form;
-    form.utf8 = true;
+    form.encoding = TextForm::Encoding::Utf8;
     form.crlf = true;
     saveLines(path, lines, form);
 }

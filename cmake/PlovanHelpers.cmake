@@ -26,3 +26,23 @@ function(plovan_test_suite name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()
+
+# plovan_forbid_includes(<target> <path prefix>...)
+# Fails the build of <target> while one of its sources includes a header whose
+# path starts with one of the prefixes (e.g. "core/forms/"): the layers above
+# a library are off limits to it even where only a header would be used.
+function(plovan_forbid_includes target)
+  get_target_property(sources ${target} SOURCES)
+  list(JOIN sources "|" source_arg)
+  list(JOIN ARGN "|" forbid_arg)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_includes.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DTARGET=${target} -DSOURCES=${source_arg}
+            -DFORBID=${forbid_arg} -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/PlovanIncludeCheck.cmake
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/PlovanIncludeCheck.cmake
+    COMMENT "Checking the includes of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_include_check DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_include_check)
+endfunction()

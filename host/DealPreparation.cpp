@@ -1,7 +1,7 @@
 #include "host/DealPreparation.h"
 
-#include "core/TCompany.h"
-#include "core/TGlobal.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
 #include "host/EntryFormServices.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"

@@ -1,9 +1,9 @@
 #include "host/HostSettings.h"
 
-#include "core/TGlobal.h"
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
-#include "core/TStringLibrary.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
+#include "core/config/TStringLibrary.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "host/HostStandIn.h"
 
-#include "core/TLogFile.h"
+#include "core/config/TLogFile.h"
 #include "host/StandInDealAnswers.h"
 #include "host/TParse.h"
 #include "platform/Clock.h"

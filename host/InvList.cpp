@@ -1,6 +1,6 @@
 #include "host/InvList.h"
 
-#include "core/TextRoutines.h"
+#include "core/config/TextRoutines.h"
 
 namespace invlist {
 

@@ -1,7 +1,7 @@
 #include "host/TCommitAbandon.h"
 
-#include "core/TCompany.h"
-#include "core/TRegDataModule.h"
+#include "core/data/TCompany.h"
+#include "core/data/TRegDataModule.h"
 #include "host/TransmitDecisionRules.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "host/TNameDecisionForm.h"
 
-#include "core/TRegDataModule.h"
+#include "core/data/TRegDataModule.h"
 #include "host/TransmitDecisionRules.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "host/TRegTypeForm.h"
 
-#include "core/TCompany.h"
-#include "core/TGlobal.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
 #include "host/ControlNumberRules.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "host/TfRegInfo.h"
 
-#include "core/TCompany.h"
-#include "core/TRegDataModule.h"
+#include "core/data/TCompany.h"
+#include "core/data/TRegDataModule.h"
 #include "host/RegListRules.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

@@ -1,6 +1,6 @@
 #include "host/TfrmControlChg.h"
 
-#include "core/TValForm.h"
+#include "core/forms/TValForm.h"
 #include "host/ControlNumberRules.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/THoverValForm.h"
+#include "core/forms/THoverValForm.h"
 #include "host/RegListRules.h"
 #include "host/RegReportRules.h"
 #include "platform/db/Query.h"

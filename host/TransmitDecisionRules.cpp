@@ -1,8 +1,8 @@
 #include "host/TransmitDecisionRules.h"
 
-#include "core/TCompany.h"
-#include "core/TGlobal.h"
-#include "core/TRegDataModule.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
+#include "core/data/TRegDataModule.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"

@@ -1,6 +1,6 @@
 #include "host/TransmitDecisions.h"
 
-#include "core/TRegDataModule.h"
+#include "core/data/TRegDataModule.h"
 #include "host/ArrowCursor.h"
 #include "host/TAddressDecisionForm.h"
 #include "host/TCommitAbandon.h"

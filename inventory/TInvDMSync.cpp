@@ -1,7 +1,7 @@
 // The nightly synchronisation of item statuses with the state's centralized
 // inventory service (part of TInvDM).
-#include "core/TGenTable.h"
-#include "core/TGlobal.h"
+#include "core/data/TGenTable.h"
+#include "core/config/TGlobal.h"
 #include "host/TCacheValues.h"
 #include "inventory/TInvDM.h"
 #include "platform/UiServices.h"

@@ -1,8 +1,8 @@
 #include "inventory/TInvPoComm.h"
 
 #include "core/MainWindowServices.h"
-#include "core/TGlobal.h"
-#include "core/TableDefs.h"
+#include "core/config/TGlobal.h"
+#include "core/data/TableDefs.h"
 #include "host/HostSession.h"
 #include "host/HostShell.h"
 #include "host/InvList.h"

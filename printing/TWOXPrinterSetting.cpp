@@ -1,7 +1,7 @@
 #include "printing/TWOXPrinterSetting.h"
 
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
 #include "platform/UiServices.h"
 #include "printing/PrinterCatalogue.h"
 

@@ -1,9 +1,9 @@
 #include "printing/TdmReport.h"
 
-#include "core/EConvertError.h"
-#include "core/TCompany.h"
-#include "core/TGlobal.h"
-#include "core/TQELIniFile.h"
+#include "core/config/EConvertError.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELIniFile.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"

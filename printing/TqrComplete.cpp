@@ -1,6 +1,6 @@
 #include "printing/TqrComplete.h"
 
-#include "core/TRegDataModule.h"
+#include "core/data/TRegDataModule.h"
 #include "printing/DepositReportHeader.h"
 #include "printing/ReportLookups.h"
 #include "printing/ReportValueRules.h"

@@ -1,7 +1,7 @@
 #include "printing/TqrFull.h"
 
-#include "core/TCompany.h"
-#include "core/TFeeBreakdown.h"
+#include "core/data/TCompany.h"
+#include "core/data/TFeeBreakdown.h"
 #include "printing/ReportLookups.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"

@@ -1,7 +1,7 @@
 #include "printing/TqrInquiry.h"
 
-#include "core/TCompany.h"
-#include "core/TGlobal.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
 #include "printing/TdmReport.h"
 
 using namespace rpt;

@@ -1,9 +1,9 @@
 #include "printing/TqrMVAReceipt.h"
 
-#include "core/TCompany.h"
-#include "core/TFeeBreakdown.h"
-#include "core/TGlobal.h"
-#include "core/TRegDataModule.h"
+#include "core/data/TCompany.h"
+#include "core/data/TFeeBreakdown.h"
+#include "core/config/TGlobal.h"
+#include "core/data/TRegDataModule.h"
 #include "printing/DealDocumentRules.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"

@@ -1,6 +1,6 @@
 #include "printing/TqrPendDetail.h"
 
-#include "core/TRegDataModule.h"
+#include "core/data/TRegDataModule.h"
 #include "printing/ReportLookups.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"

@@ -1,8 +1,8 @@
 #include "printing/TqrRegCert2011.h"
 
-#include "core/TGlobal.h"
-#include "core/TQELApplication.h"
-#include "core/TRegDataModule.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "core/data/TRegDataModule.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"
 #include "printing/TqrRegCert.h"

@@ -1,6 +1,6 @@
 #include "printing/TqrRenewal.h"
 
-#include "core/TFeeBreakdown.h"
+#include "core/data/TFeeBreakdown.h"
 #include "platform/Clock.h"
 #include "printing/DealDocumentRules.h"
 #include "printing/ReportValueRules.h"

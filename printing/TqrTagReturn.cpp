@@ -1,7 +1,7 @@
 #include "printing/TqrTagReturn.h"
 
-#include "core/TFeeBreakdown.h"
-#include "core/TGlobal.h"
+#include "core/data/TFeeBreakdown.h"
+#include "core/config/TGlobal.h"
 #include "printing/DealDocumentRules.h"
 #include "printing/DepositReportHeader.h"
 #include "printing/ReportLookups.h"

@@ -1,6 +1,6 @@
 #include "printing/TqrpTempRegistration.h"
 
-#include "core/TGlobal.h"
+#include "core/config/TGlobal.h"
 #include "printing/TdmReport.h"
 #include "printing/TempTagRules.h"
 #include "printing/TqrpTempTag.h"

@@ -1,8 +1,8 @@
 #include "printing/TqrpTempTag.h"
 
-#include "core/TCompany.h"
-#include "core/TQELApplication.h"
-#include "core/TRegDataModule.h"
+#include "core/data/TCompany.h"
+#include "core/config/TQELApplication.h"
+#include "core/data/TRegDataModule.h"
 #include "printing/TdmReport.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "services/SupportPortal.h"
 
-#include "core/TCompany.h"
-#include "core/TGlobal.h"
-#include "core/TQELIniFile.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELIniFile.h"
 #include "host/HostSettings.h"
 #include "host/Vorcom32.h"
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
 #include "services/TActiveVinExplosion.h"
 
-#include "core/TQELApplication.h"
+#include "core/config/TQELApplication.h"
 #include "host/TCacheValues.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"

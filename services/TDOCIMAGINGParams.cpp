@@ -1,7 +1,7 @@
 #include "services/TDOCIMAGINGParams.h"
 
 #include "core/CoreHooks.h"
-#include "core/TQELApplication.h"
+#include "core/config/TQELApplication.h"
 #include "host/TCacheValues.h"
 #include "platform/UiServices.h"
 #include "services/WebServices.h"

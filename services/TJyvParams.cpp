@@ -1,8 +1,8 @@
 #include "services/TJyvParams.h"
 
-#include "core/TGlobal.h"
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
 #include "host/TCacheValues.h"
 #include "host/Vorcom32.h"
 #include "services/WebServices.h"

@@ -1,7 +1,7 @@
 #include "services/TNMVTISParams.h"
 
-#include "core/TGlobal.h"
-#include "core/TQELApplication.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
 #include "host/HostSettings.h"
 #include "host/Vorcom32.h"
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
 #include "services/TPolkVIN.h"
 
-#include "core/TQELApplication.h"
+#include "core/config/TQELApplication.h"
 #include "services/VinDecoder.h"
 
 TPolkVIN::TPolkVIN() : TPolkVIN(AppPaths ? AppPaths->PolkDir : QString()) {}

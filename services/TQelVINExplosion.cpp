@@ -1,6 +1,6 @@
 #include "services/TQelVINExplosion.h"
 
-#include "core/TQELApplication.h"
+#include "core/config/TQELApplication.h"
 #include "services/VinCheckDigit.h"
 
 namespace {

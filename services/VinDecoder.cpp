@@ -1,7 +1,7 @@
 #include "services/VinDecoder.h"
 
-#include "core/TLogFile.h"
-#include "core/TQELApplication.h"
+#include "core/config/TLogFile.h"
+#include "core/config/TQELApplication.h"
 #include "platform/CiPath.h"
 #include "services/TPolkRecords.h"
 #include "services/VinCheckDigit.h"

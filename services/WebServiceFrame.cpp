@@ -1,8 +1,8 @@
 #include "services/WebServiceFrame.h"
 
 #include "core/MainWindowServices.h"
-#include "core/TLogFile.h"
-#include "core/TQELApplication.h"
+#include "core/config/TLogFile.h"
+#include "core/config/TQELApplication.h"
 #include "host/HostLink.h"
 #include "host/TCacheValues.h"
 #include "host/Vorcom32.h"

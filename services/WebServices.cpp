@@ -1,6 +1,6 @@
 #include "services/WebServices.h"
 
-#include "core/TQELApplication.h"
+#include "core/config/TQELApplication.h"
 #include "services/WebServiceStandIn.h"
 
 #include <QDir>

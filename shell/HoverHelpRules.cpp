@@ -1,6 +1,6 @@
 #include "shell/HoverHelpRules.h"
 
-#include "core/TStringLibrary.h"
+#include "core/config/TStringLibrary.h"
 
 QPoint HoverPopupPosition(const QRect& control, const QRect& form, const QSize& popup) {
     const QPoint p = control.topLeft();

@@ -1,7 +1,7 @@
 #include "shell/MainCommandRules.h"
 
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
 #include "platform/CiPath.h"
 
 #include <QUrl>

@@ -1,8 +1,8 @@
 #include "shell/MaintViewLogic.h"
 
-#include "core/TCompany.h"
-#include "core/TGenTable.h"
-#include "core/TQELApplication.h"
+#include "core/data/TCompany.h"
+#include "core/data/TGenTable.h"
+#include "core/config/TQELApplication.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"

@@ -1,7 +1,7 @@
 #include "shell/SupportPassword.h"
 
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>

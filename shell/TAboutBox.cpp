@@ -1,7 +1,7 @@
 #include "shell/TAboutBox.h"
 
-#include "core/TQELApplication.h"
-#include "core/TStringLibrary.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TStringLibrary.h"
 #include "platform/CiPath.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "shell/TDailySchedule.h"
 
-#include "core/TGlobal.h"
+#include "core/config/TGlobal.h"
 
 QDateTime TDailySchedule::FirstRun(const QDateTime& now) { return QDateTime(now.date().addDays(1), QTime(0, 0)); }
 

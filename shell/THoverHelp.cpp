@@ -1,6 +1,6 @@
 #include "shell/THoverHelp.h"
 
-#include "core/TGlobal.h"
+#include "core/config/TGlobal.h"
 #include "shell/HoverHelpRules.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "shell/TLoginForm.h"
 
-#include "core/TCombo2Box.h"
+#include "core/forms/TCombo2Box.h"
 #include "shell/LogonRules.h"
 
 #include <QFormLayout>

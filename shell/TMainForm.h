@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/TAutoLog.h"
-#include "core/TLogFile.h"
+#include "core/config/TAutoLog.h"
+#include "core/config/TLogFile.h"
 #include "core/MainWindowServices.h"
 #include "shell/TChildFormRegistry.h"
 

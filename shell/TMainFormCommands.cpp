@@ -2,12 +2,12 @@
 // navigation pane built from the command table (shell/CommandTable.h), their
 // enabling rules and their handlers.
 #include "core/CommandTargets.h"
-#include "core/HoverHelpHook.h"
-#include "core/TCompany.h"
-#include "core/TGlobal.h"
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
-#include "core/TQELToolBtn.h"
+#include "core/forms/HoverHelpHook.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
+#include "core/forms/TQELToolBtn.h"
 #include "host/HostLink.h"
 #include "host/TCacheValues.h"
 #include "host/Vorcom32.h"

@@ -1,6 +1,6 @@
 #include "shell/TPasswordDlg.h"
 
-#include "core/TGlobal.h"
+#include "core/config/TGlobal.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "shell/SupportPassword.h"

@@ -1,8 +1,8 @@
 #include "shell/TfCompMaint.h"
 
-#include "core/TCompany.h"
-#include "core/TQELApplication.h"
-#include "core/TRegDataModule.h"
+#include "core/data/TCompany.h"
+#include "core/config/TQELApplication.h"
+#include "core/data/TRegDataModule.h"
 #include "host/TCacheValues.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"

@@ -1,9 +1,9 @@
 #include "shell/TfMaintView.h"
 
 #include "core/MainWindowServices.h"
-#include "core/TCompany.h"
-#include "core/TEditDefaultsForm.h"
-#include "core/TQELApplication.h"
+#include "core/data/TCompany.h"
+#include "core/forms/TEditDefaultsForm.h"
+#include "core/config/TQELApplication.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"

@@ -1,6 +1,6 @@
 // Inventory data module benchmark: each case has a raw sqlite3 baseline doing
 // the same work on a database of the same content in the same run. See README.md.
-#include "core/TableDefs.h"
+#include "core/data/TableDefs.h"
 #include "inventory/SerialTemplates.h"
 #include "inventory/TInvDM.h"
 #include "platform/db/Database.h"

@@ -1,7 +1,7 @@
 // Converting a 10,000-deal file through a plug-in's ProcessFile export into the
 // staging table, against the baseline of reading the same file line by line.
 
-#include "core/TableDefs.h"
+#include "core/data/TableDefs.h"
 #include "platform/ImportPluginLoader.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"

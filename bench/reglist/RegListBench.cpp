@@ -1,12 +1,12 @@
 // Registration list benchmark: TfrmReglist::RefreshList over 20,000 deals of
 // a company, and as the baseline a raw sqlite3 read of the same columns of the
 // same file in the same run. The target is at most three times the baseline.
-#include "core/TCompany.h"
-#include "core/TGlobal.h"
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
-#include "core/TRegDataModule.h"
-#include "core/TableDefs.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
+#include "core/data/TRegDataModule.h"
+#include "core/data/TableDefs.h"
 #include "host/TfrmReglist.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"

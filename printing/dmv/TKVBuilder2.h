@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TFeeBreakdown.h"
+#include "core/data/TFeeBreakdown.h"
 #include "printing/dmv/TKVList.h"
 #include "printing/dmv/TPdfInfo.h"
 #include "printing/dmv/TReportDef.h"

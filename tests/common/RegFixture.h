@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/CoreHooks.h"
-#include "core/TCompany.h"
-#include "core/TGlobal.h"
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
-#include "core/TRegDataModule.h"
-#include "core/TableDefs.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
+#include "core/data/TRegDataModule.h"
+#include "core/data/TableDefs.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"

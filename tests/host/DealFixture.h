@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/TQELIniFile.h"
-#include "core/TStringLibrary.h"
+#include "core/config/TQELIniFile.h"
+#include "core/config/TStringLibrary.h"
 #include "host/HostLink.h"
 #include "host/HostSession.h"
 #include "host/HostSettings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
 #include "host/HostLink.h"
 #include "host/HostSession.h"
 #include "host/HostSettings.h"

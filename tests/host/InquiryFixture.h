@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TRegRecord.h"
+#include "core/data/TRegRecord.h"
 #include "host/HostLink.h"
 #include "host/HostSession.h"
 #include "host/HostSettings.h"

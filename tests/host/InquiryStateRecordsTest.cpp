@@ -220,7 +220,7 @@ QChar checkDigit(const QString& vin) {
 QSet<QString> seedColumn(const QString& file, int column) {
     const QStringList lines =
         QString::fromLatin1(
-            testing_support::readFile(testing_support::testDataPath("../../core/seeds/" + file)))
+            testing_support::readFile(testing_support::testDataPath("../../core/data/seeds/" + file)))
             .split('\n', Qt::SkipEmptyParts);
     QSet<QString> values;
     for (qsizetype i = 1; i < lines.size(); ++i)
@@ -237,7 +237,7 @@ TEST(InquiryStateData, AgreesWithTheReferenceTables) {
     const QSet<QString> insurers = seedColumn("Insco.txt", 0);
     QMap<QString, QString> bodyClass, bodyDmv;
     for (const QString& line : QString::fromLatin1(testing_support::readFile(testing_support::testDataPath(
-                                                       "../../core/seeds/Body.txt")))
+                                                       "../../core/data/seeds/Body.txt")))
                                    .split('\n', Qt::SkipEmptyParts)
                                    .mid(1)) {
         const QStringList f = line.trimmed().split(',');

@@ -1,4 +1,4 @@
-#include "core/TableDefs.h"
+#include "core/data/TableDefs.h"
 #include "host/TParse.h"
 
 #include <gtest/gtest.h>

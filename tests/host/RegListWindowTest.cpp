@@ -1,4 +1,4 @@
-#include "core/TDateMaskEdit.h"
+#include "core/forms/TDateMaskEdit.h"
 #include "host/DealImportServices.h"
 #include "host/TInqNewForm.h"
 #include "host/TRegTypeForm.h"

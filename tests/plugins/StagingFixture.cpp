@@ -1,6 +1,6 @@
 #include "StagingFixture.h"
 
-#include "core/TableDefs.h"
+#include "core/data/TableDefs.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Table.h"

@@ -3,8 +3,8 @@
 // the state-form printing installs its handlers.
 #include "printing/HubReportServices.h"
 
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
 #include "host/ReportServices.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"

@@ -4,8 +4,8 @@
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/engine/ReportError.h"
 
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
 #include "platform/UiServices.h"
 #include "tests/common/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "SampleReport.h"
 
-#include "core/TFeeBreakdown.h"
+#include "core/data/TFeeBreakdown.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFile>

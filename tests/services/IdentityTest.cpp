@@ -8,7 +8,7 @@
 #include "services/TNMVTISParams.h"
 #include "services/TQuzParams.h"
 #include "services/TVinParams.h"
-#include "core/TLogFile.h"
+#include "core/config/TLogFile.h"
 #include "host/UnavailableHostLink.h"
 #include "platform/Clock.h"
 #include "tests/services/ServicesFixture.h"

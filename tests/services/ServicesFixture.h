@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/CoreHooks.h"
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
 #include "host/TCacheValues.h"

@@ -1,5 +1,5 @@
 #include "shell/LogonRules.h"
-#include "core/TCombo2Box.h"
+#include "core/forms/TCombo2Box.h"
 #include "shell/TLoginForm.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "core/MainWindowServices.h"
-#include "core/TGlobal.h"
-#include "core/TQELApplication.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
 #include "platform/UiServices.h"

@@ -1,10 +1,10 @@
 // The maintenance view's table work against fixture tables: page rows, sort,
 // favourites files, lien exchange, templates and new-company set-up.
 
-#include "core/TCompany.h"
-#include "core/TGenTable.h"
-#include "core/TQELApplication.h"
-#include "core/TableDefs.h"
+#include "core/data/TCompany.h"
+#include "core/data/TGenTable.h"
+#include "core/config/TQELApplication.h"
+#include "core/data/TableDefs.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"

@@ -1,9 +1,9 @@
 // The About box, the support password dialog, the hover-help popup and the
 // title-service link dialog.
-#include "core/TGlobal.h"
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
-#include "core/TStringLibrary.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
+#include "core/config/TStringLibrary.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "shell/SupportPassword.h"

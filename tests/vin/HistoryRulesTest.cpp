@@ -1,4 +1,4 @@
-#include "core/TQELApplication.h"
+#include "core/config/TQELApplication.h"
 #include "platform/Clock.h"
 #include "services/TActiveVinExplosion.h"
 #include "tests/common/TestSupport.h"

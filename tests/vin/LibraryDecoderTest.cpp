@@ -1,4 +1,4 @@
-#include "core/TQELApplication.h"
+#include "core/config/TQELApplication.h"
 #include "platform/IoError.h"
 #include "services/TVINExplosion.h"
 #include "services/VinDecoder.h"
@@ -196,7 +196,7 @@ TEST_F(LibraryDecoder, DataAgreesWithTheReferenceTables) {
     const VinDecoder data =
         VinDecoder::Parse(QString::fromUtf8(testing_support::readFile(shippedPolk() + "VINDATA.TXT")), &errors);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    const QString seeds = testing_support::testDataPath("../../core/seeds/");
+    const QString seeds = testing_support::testDataPath("../../core/data/seeds/");
     const QSet<QString> makes = seedColumn(seeds + "Make.txt", 1);
     const QSet<QString> bodies = seedColumn(seeds + "Body.txt", 0);
     ASSERT_FALSE(makes.isEmpty());
@@ -277,7 +277,7 @@ TEST_F(LibraryDecoder, VpicCodeMappingAgreesWithTheReferenceTables) {
     const auto codes = VinDecoder::ParseVpicCodes(
         QString::fromUtf8(testing_support::readFile(shippedPolk() + VinDecoder::CodesFileName)), &errors);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    const QString seeds = testing_support::testDataPath("../../core/seeds/");
+    const QString seeds = testing_support::testDataPath("../../core/data/seeds/");
     const QSet<QString> makes = seedColumn(seeds + "Make.txt", 1);
     const QSet<QString> bodies = seedColumn(seeds + "Body.txt", 0);
     EXPECT_GE(codes.make.size(), 80);

@@ -1,0 +1,22 @@
+# Run by plovan_forbid_includes at build time (cmake -P): fails when one of
+# SOURCES ("|"-separated) includes a header whose path starts with one of
+# FORBID ("|"-separated); writes STAMP otherwise.
+string(REPLACE "|" ";" sources "${SOURCES}")
+string(REPLACE "|" ";" forbidden "${FORBID}")
+set(found "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(line IN LISTS lines)
+    foreach(prefix IN LISTS forbidden)
+      string(FIND "${line}" "\"${prefix}" quoted)
+      string(FIND "${line}" "<${prefix}" angled)
+      if(quoted GREATER -1 OR angled GREATER -1)
+        string(APPEND found "\n  ${source}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "${TARGET} may not include headers of the layers above it:${found}")
+endif()
+file(TOUCH "${STAMP}")

@@ -1,5 +1,0 @@
-#include "core/TSecurity.h"
-
-#include "core/TQELApplication.h"
-
-QString TSecurity::GetStationCode() const { return MakeStationCode(); }

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "core/data/TableDefs.h"
+#include "platform/db/Schema.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace db {
+class Table;
+class Database;
+} // namespace db
+
+// What the table passes need of the windows above the core. The main window
+// fills these in once at start-up (SetTableUpkeepHooks); every member may stay
+// empty, and then the default in brackets applies.
+struct TableUpkeepHooks {
+    // Appends an error line to the main window's error log (TMainForm.LogError).
+    // [an "E" line in LOGS/Error.log, carriage returns made blanks]
+    std::function<void(const QString& text)> logError;
+    // Called before a pass or migration works in a company folder: makes the
+    // company current (TCompany.Load) and closes the inventory, order and
+    // accounting tables of the data modules (TInvDM.CloseInventoryTables,
+    // TInvDM.CloseOrderTables, TdmdAI.CloseTables). [nothing]
+    std::function<void(int companyId)> enterCompany;
+    // Called right after AIPostTmpltDef has been created and seeded in a company
+    // folder (TdmdAI.StampTemplateCMF). [the table's CMF of every row := the
+    // QELCode of the company that owns the folder, read from Company.db]
+    std::function<void(const QString& companyFolder)> stampTemplateCmf;
+};
+void SetTableUpkeepHooks(const TableUpkeepHooks& hooks);
+const TableUpkeepHooks& CurrentTableUpkeepHooks();
+// Writes an error-log line through the hook (or the default).
+void LogTableError(const QString& text);
+
+// A table the start-up passes create besides the registry ids: the county and
+// ZIP code tables of the core are the first two; later subsystems register
+// their own at start-up, before the passes run. Such a table is visited like
+// a registry table: created when missing (or forced, or when an update file
+// UPDATES/<name>.txt has arrived, which then replaces its seed file), seeded
+// from TBLS/<name>.txt, the marker column last, no upkeep of its own.
+struct ExtraTableDef {
+    QString fileName;                         // "County.db"
+    TableDefs::Home home = TableDefs::Home::Tbls; // TBLS, DATA, or every company folder
+    std::function<db::TableDef()> definition; // the layout (without marker column)
+    char seedSeparator = ',';                 // 0: not seeded
+};
+// Adds a table to the passes; one of the same file name (matched without case) is replaced.
+void RegisterExtraTable(const ExtraTableDef& table);
+// Takes a table out of the passes again (its tables in the folders stay).
+void UnregisterExtraTable(const QString& fileName);
+// The extra tables in registration order (County.db and ZipCity.db first).
+QList<ExtraTableDef> ExtraTables();
+
+// Creates, seeds and upkeeps the system's tables from their definitions
+// (TableDefs). One instance serves one job: a start-up pass, a new company,
+// a missing accounting table, the migrations.
+class TGenTable {
+public:
+    TGenTable();
+    ~TGenTable();
+    TGenTable(const TGenTable&) = delete;
+    TGenTable& operator=(const TGenTable&) = delete;
+
+    // Visits table `tableId` in `folder`: creates it when missing (seeding it
+    // where it has a seed file), otherwise makes sure of its marker column; then
+    // the table's own upkeep (update file, plate rebuild, private merges). Ids
+    // of 50 and above, and County.db (id 2), do nothing.
+    void EnsureTable(const QString& folder, int tableId);
+
+    // The table being visited: True when it existed (its marker then made sure
+    // of), False when it was just created with the marker column last.
+    bool HasMarkerOrCreate();
+    // Fills the table being visited from TBLS/<table>.txt (values split at
+    // `separator`, line 1 the column names). A value that does not fit its field
+    // or names no column leaves that field empty; the row is still written.
+    void SeedFromText(QChar separator, bool deleteFirst);
+    // When UPDATES/<table>.txt exists: drops the table everywhere and moves the
+    // update file into TBLS as the new seed file.
+    void ReplaceFromUpdate(const QString& tableFile);
+
+    // The folder (with a trailing "/") and file name of the table being visited.
+    const QString& Folder() const { return folder_; }
+    const QString& TableFile() const { return file_; }
+
+    // Splits one line of a seed or private file into at most `slotCount` values
+    // (the rest of the line is ignored); a separator at the very end makes no
+    // empty last value; an empty line gives `slotCount` empty values. `parts` gets
+    // exactly `slotCount` entries. Returns the number of values stored.
+    static int SplitDelimited(const QString& line, QStringList& parts, QChar separator, int slotCount = 21);
+
+    // Makes sure `column` is among the last five columns of Folder/TableFile:
+    // an earlier one is dropped and added again at the end, a missing one is
+    // added. Nothing happens when the table does not exist.
+    static void EnsureColumn(const QString& folder, const QString& tableFile, const QString& column,
+                             const QString& sqlType);
+
+    // Drops the table from TBLS, DATA, DATA/BASE and every company folder.
+    static void DropTableEverywhere(const QString& tableFile);
+
+    // Merges DATA/LienPriv.txt into the lienholder table (rows matched on
+    // LienCode; lines with a code shorter than 5 characters are removed from
+    // the file). The table is left open or closed as it was found.
+    static void MergePrivateLienholders(db::Table& lienTable);
+    // Merges DATA/InsCoPriv.txt into the insurer table (rows matched on Code).
+    static void MergePrivateInsurers(db::Table& inscoTable);
+    // Writes a favourites file whole (temporary file and rename) as UTF-8 with
+    // CR LF line ends, the form the merges above read back unchanged. Throws
+    // db::Error when the file cannot be written.
+    static void WritePrivateFile(const QString& path, const QStringList& lines);
+
+    // ---- the passes ------------------------------------------------------------
+    // Ids 0-9 (and the county and ZIP tables) in TBLS, 10-21 in DATA, 0-43 in
+    // DATA/BASE. A table is visited when `force` is set, when it is missing or
+    // when an update file for it has arrived.
+    static void CreateSharedTables(bool force);
+    // Ids 22-49 in the folder of every company of Company.db, by the same rule.
+    static void CreateCompanyTables(bool force);
+    // Ids 22-43 in a new company's folder, unconditionally.
+    static void CreateNewCompanyTables(const QString& companyFolder);
+    // The tables CreateNewCompanyTables makes that a company's folder lacks
+    // (after a first start that was cut short); present tables stay as they are.
+    static void CompleteCompanyTables(const QString& companyFolder);
+    // Copies every seed file (*.txt) and code-list file (*.dat) of
+    // `fromFolder` that TBLS lacks into TBLS (the program ships them in its
+    // own TBLS folder). Returns the count.
+    static int InstallSeedFiles(const QString& fromFolder);
+
+    // ---- small helpers shared with the migrations --------------------------------
+    // Company ids of Company.db in table order (empty when the table is missing).
+    static QList<int> CompanyIds();
+    // DATA/Company <id>/ (with the trailing "/").
+    static QString CompanyFolder(int companyId);
+    // True when `folder` exists and its database has the table.
+    static bool TableExists(const QString& folder, const QString& tableFile);
+    // Whether a pass visits the table (force, missing, update file waiting).
+    static bool NeedsVisit(const QString& folder, int tableId, bool force);
+
+    // The county and ZIP code tables of TBLS (no registry id): created and
+    // seeded when missing or forced; an UPDATES file replaces them.
+    void EnsureExtraTable(const QString& folder, TableDefs::ExtraTable which, bool force);
+    // A registered extra table in `folder`, by the same rule.
+    void EnsureExtraTable(const QString& folder, const ExtraTableDef& table, bool force);
+
+private:
+    void Visit(const QString& folder, const QString& tableFile, const db::TableDef& def, int tableId,
+               char extraSeparator = ',');
+    void StampTemplateCmf();
+
+    QString folder_;
+    QString file_;
+    int id_ = -1;
+    db::TableDef def_;
+};
+
+// The instance of the job that runs now (nullptr between jobs).
+extern TGenTable* GenTable;

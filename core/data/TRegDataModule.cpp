@@ -1,0 +1,255 @@
+#include "core/data/TRegDataModule.h"
+
+#include "core/CoreHooks.h"
+#include "core/MainWindowServices.h"
+#include "core/data/TCompany.h"
+#include "core/data/TGenTable.h"
+#include "core/config/TQELApplication.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/SchemaOps.h"
+
+TRegDataModule* RegDataModule = nullptr;
+
+namespace {
+using db::Database;
+} // namespace
+
+void ShowMessageOk(const QString& text, int dlgType, int) {
+    static constexpr plat::MsgIcon icons[] = {plat::MsgIcon::Warning, plat::MsgIcon::Error,
+                                              plat::MsgIcon::Information, plat::MsgIcon::Confirmation};
+    plat::ui().showMessage(text, dlgType >= 0 && dlgType < 4 ? icons[dlgType] : plat::MsgIcon::None);
+}
+
+void TNameAddressRec::Fit() {
+    Id.truncate(13);
+    Name.truncate(45);
+    Address.truncate(30);
+    City.truncate(30);
+    State.truncate(2);
+    Zip.truncate(9);
+    ExemptionNumber.truncate(12);
+    County.truncate(22);
+    Continuation.truncate(45);
+}
+
+TRegDataModule::TRegDataModule()
+    : RegTbl(Database::CompanyAlias, "Regt"), Regt2Tbl(Database::CompanyAlias, "Regt2"),
+      RegCommTbl(Database::CompanyAlias, "RegtComm"), RegImportTbl(Database::CompanyAlias, "RegtImport"),
+      RegPurgeTbl(Database::CompanyAlias, "RegtPurge"), RegCorrTbl(Database::CompanyAlias, "RegtCorr"),
+      RegXfrTbl(Database::CompanyAlias, "Regt"), InqTbl(Database::CompanyAlias, "Inquiry"),
+      InqArchTbl(Database::CompanyAlias, "InquiryArch"), InqRegTbl(Database::CompanyAlias, "InquiryReg"),
+      DefTemplateTbl(Database::CompanyAlias, "DefTemplate"), FindKeyTbl(Database::CompanyAlias, "DefTemplate"),
+      DefaultsTbl(Database::CompanyAlias, "Default"), MakeTbl(Database::TblsAlias, "Make"),
+      BodyTbl(Database::TblsAlias, "Body"), PlateTbl(Database::TblsAlias, "Plate"),
+      VehicleClassTbl(Database::TblsAlias, "VehicleClass"), CompanyTbl(Database::BaseAlias, "Company"),
+      OwnerTbl(Database::BaseAlias, "Owner"), LienTbl(Database::BaseAlias, "Lien"),
+      InsTbl(Database::BaseAlias, "Insco"), BaseQuery(Database::BaseAlias), TblsQuery(Database::TblsAlias),
+      ZipQry(Database::TblsAlias), RegQuery(Database::CompanyAlias), TempTagQuery(Database::CompanyAlias),
+      qryTempTag(Database::CompanyAlias) {
+    RegDataModule = this;
+    byName_ = {
+        {"regtbl", &RegTbl},           {"regt2tbl", &Regt2Tbl},         {"regcommtbl", &RegCommTbl},
+        {"regimporttbl", &RegImportTbl}, {"regpurgetbl", &RegPurgeTbl}, {"regcorrtbl", &RegCorrTbl},
+        {"regxfrtbl", &RegXfrTbl},     {"inqtbl", &InqTbl},             {"inqarchtbl", &InqArchTbl},
+        {"inqregtbl", &InqRegTbl},     {"deftemplatetbl", &DefTemplateTbl}, {"findkeytbl", &FindKeyTbl},
+        {"defaultstbl", &DefaultsTbl}, {"maketbl", &MakeTbl},           {"bodytbl", &BodyTbl},
+        {"platetbl", &PlateTbl},       {"vehicleclasstbl", &VehicleClassTbl}, {"companytbl", &CompanyTbl},
+        {"ownertbl", &OwnerTbl},       {"lientbl", &LienTbl},           {"instbl", &InsTbl},
+        {"basequery", &BaseQuery},     {"tblsquery", &TblsQuery},       {"zipqry", &ZipQry},
+        {"regquery", &RegQuery},       {"temptagquery", &TempTagQuery}, {"qrytemptag", &qryTempTag},
+    };
+    TempTagQuery.setSql(QStringList{"Select * from REGT", "union", "Select * from RegtPurge"});
+    Regt2Tbl.setMasterSource(&RegTbl, "Control", "Control");
+    RegQuery.setDataSource(&RegTbl);
+
+    WireDealTable(RegTbl);
+    WireDealTable(RegImportTbl);
+    RegTbl.afterOpen = [this](db::DataSet&) { Regt2Tbl.open(); };
+    RegTbl.afterClose = [this](db::DataSet&) { Regt2Tbl.close(); };
+    const auto editDetail = [this](db::DataSet&) {
+        if (!Regt2Tbl.active() || Regt2Tbl.state() != db::DataSetState::Browse)
+            return;
+        // Editing a deal without a detail row starts one; the master link fills its Control.
+        if (Regt2Tbl.isEmpty())
+            Regt2Tbl.append();
+        else
+            Regt2Tbl.edit();
+    };
+    RegTbl.beforeEdit = editDetail;
+    RegTbl.afterEdit = editDetail;
+    RegTbl.beforeCancel = [this](db::DataSet&) {
+        if (Regt2Tbl.active())
+            Regt2Tbl.cancel();
+    };
+    RegTbl.afterRefresh = [this](db::DataSet&) {
+        if (Regt2Tbl.active())
+            Regt2Tbl.refresh();
+    };
+
+    DefTemplateTbl.beforeEdit = [](db::DataSet& ds) {
+        if (ds["Id"].asInteger() == 0) {
+            plat::ui().showMessage("The standard default template cannot be renamed.", plat::MsgIcon::Warning);
+            throw db::Abort("Aborting Edit");
+        }
+    };
+    DefTemplateTbl.onNewRecord = [this](db::DataSet& ds) {
+        FindKeyTbl.open();
+        int candidate = 1;
+        while (FindKeyTbl.locate("Id", candidate)) {
+            plat::ui().processEvents();
+            ++candidate;
+        }
+        FindKeyTbl.close();
+        ds["Id"].setAsInteger(candidate);
+    };
+
+    for (int which = 0; which < 3; ++which)
+        SetDatabasePath(which);
+    EnsureFavoriteColumns();
+}
+
+TRegDataModule::~TRegDataModule() {
+    InqTbl.close();
+    RegTbl.close();
+    RegCommTbl.close();
+    CloseLookupTables();
+    if (RegDataModule == this)
+        RegDataModule = nullptr;
+}
+
+db::DataSet* TRegDataModule::FindDataSet(const QString& componentName) const {
+    return byName_.value(componentName.toLower(), nullptr);
+}
+
+void TRegDataModule::SetDatabasePath(int which) {
+    QString folder;
+    switch (which) {
+    case 0: folder = AppPaths->DataDir; break;
+    case 1: folder = AppPaths->TblsDir; break;
+    case 2: folder = ActiveCompany ? ActiveCompany->Folder : QString(); break;
+    default: return;
+    }
+    if (folder.isEmpty())
+        return;
+    static const char* const aliases[] = {Database::BaseAlias, Database::TblsAlias, Database::CompanyAlias};
+    Database::alias(aliases[which]).setPath(folder);
+}
+
+void TRegDataModule::SwitchCompany() {
+    // Re-pointing the alias closes its open datasets and reopens them in order.
+    SetDatabasePath(2);
+    if (Hooks().refreshRegistrationList)
+        Hooks().refreshRegistrationList();
+    if (Hooks().refreshInquiryList)
+        Hooks().refreshInquiryList();
+}
+
+void TRegDataModule::OpenLookupTables() {
+    PlateTbl.open();
+    for (db::Table* t : {&DefTemplateTbl, &DefaultsTbl}) {
+        try {
+            t->open();
+        } catch (const db::Error&) {
+            // A company without templates works on without them.
+        }
+    }
+}
+
+void TRegDataModule::CloseLookupTables() {
+    DefTemplateTbl.close();
+    DefaultsTbl.close();
+    PlateTbl.close();
+}
+
+void TRegDataModule::EmptyRegtComm() {
+    RegCommTbl.first();
+    while (!RegCommTbl.isEmpty())
+        RegCommTbl.deleteRecord();
+}
+
+int TRegDataModule::CurrentTemplateId() { return DefTemplateTbl["Id"].asInteger(); }
+
+QString TRegDataModule::CurrentTemplateName() { return DefTemplateTbl["Description"].asString(); }
+
+void TRegDataModule::LocateTemplate(const QString& description) {
+    if (DefTemplateTbl["Description"].asString() != description)
+        DefTemplateTbl.locate("Description", description);
+}
+
+void TRegDataModule::ListTemplates(QStringList& names, QList<int>& ids) {
+    if (!DefTemplateTbl.active())
+        DefTemplateTbl.open();
+    const db::Bookmark here = DefTemplateTbl.bookmark();
+    for (DefTemplateTbl.first(); !DefTemplateTbl.eof(); DefTemplateTbl.next()) {
+        names << DefTemplateTbl["Description"].asString();
+        ids << DefTemplateTbl["Id"].asInteger();
+    }
+    if (here.isValid())
+        DefTemplateTbl.gotoBookmark(here);
+}
+
+bool TRegDataModule::BackupTable(const QString& folder, const QString& table, const QString& backup,
+                                 db::Table& cursor) {
+    Database& database = Database::atPath(folder);
+    try {
+        db::SchemaOps::dropTable(database, backup);
+        db::SchemaOps::copyTable(database, table, database, backup);
+    } catch (const db::Error& e) {
+        plat::ui().showMessage("Unable to back up " + table + ": " + e.message() + ". The table was left as it was.",
+                               plat::MsgIcon::Error);
+        return false;
+    }
+    const bool wasOpen = cursor.active();
+    cursor.emptyTable();
+    if (wasOpen)
+        cursor.refresh();
+    return true;
+}
+
+bool TRegDataModule::BackupInsco() { return BackupTable(AppPaths->DataDir, "Insco", "InscoBackup", InsTbl); }
+
+bool TRegDataModule::BackupMake() { return BackupTable(AppPaths->TblsDir, "Make", "MakeBackup", MakeTbl); }
+
+bool TRegDataModule::BackupLien() { return BackupTable(AppPaths->DataDir, "Lien", "LienBackup", LienTbl); }
+
+void TRegDataModule::EnsureFavoriteColumns() {
+    for (const char* table : {"Lien.db", "Insco.db"})
+        for (const char* column : {"FAVORITE", "UserChanged"})
+            TGenTable::EnsureColumn(AppPaths->DataDir, table, column, "Char(1)");
+}
+
+void TRegDataModule::WireDealTable(db::Table& table) {
+    table.beforeDelete = [this](db::DataSet& ds) { DealBeforeDelete(ds); };
+    table.afterDelete = [this](db::DataSet& ds) { DealAfterDelete(ds); };
+}
+
+void TRegDataModule::DealBeforeDelete(db::DataSet& ds) {
+    const QString control = ds["Control"].asString();
+    if (!IsUnattended()) {
+        PendingAdminFlagsControl = ds["Lease1Character"].asString();
+        if (!PendingAdminFlagsControl.isEmpty()) {
+            const QVariant status = Database::dbCompany().scalar(
+                "select TransactionStatus from Regt where Control = ?", {PendingAdminFlagsControl});
+            if (status.isValid()) {
+                const QString letter = status.toString().left(1);
+                if (!QStringList{"I", "J", "N", "O"}.contains(letter)) {
+                    PendingAdminFlagsControl.clear();
+                    plat::ui().showMessage("Associated Admin Flags record cannot be deleted.", plat::MsgIcon::Error);
+                    throw db::Abort("Associated Admin Flags record cannot be deleted.");
+                }
+            }
+        }
+    }
+    if (Regt2Tbl.active() && !Regt2Tbl.isEmpty() && Regt2Tbl.locate("Control", control))
+        Regt2Tbl.deleteRecord();
+}
+
+void TRegDataModule::DealAfterDelete(db::DataSet& ds) {
+    if (IsUnattended())
+        return;
+    const QString attached = PendingAdminFlagsControl;
+    PendingAdminFlagsControl.clear();
+    if (!attached.isEmpty() && ds.locate("Control", attached))
+        ds.deleteRecord();
+}

@@ -1,0 +1,534 @@
+// Code texts, look-ups and item lists of the registration data module.
+#include "core/data/TCompany.h"
+#include "core/config/TQELApplication.h"
+#include "core/data/TRegDataModule.h"
+#include "platform/CiPath.h"
+#include "platform/IoError.h"
+#include "platform/db/Database.h"
+#include "platform/db/SchemaOps.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+
+// A LIKE pattern that matches `value` literally (used with ESCAPE '\').
+QString likeLiteral(QString value) {
+    value.replace('\\', "\\\\");
+    value.replace('%', "\\%");
+    value.replace('_', "\\_");
+    return value;
+}
+
+// Keeps the items in text order without regard to case, dropping duplicates.
+void sortUnique(QStringList& list) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QStringList out;
+    for (const QString& item : list)
+        if (out.isEmpty() || out.last().compare(item, Qt::CaseInsensitive) != 0)
+            out << item;
+    list = out;
+}
+
+// Refuses a column name that the table does not have.
+void checkColumn(db::Database& database, const QString& table, const QString& column) {
+    db::Database::checkName(column);
+    if (!db::SchemaOps::readTableDef(database, table).field(column))
+        throw db::Error("Field '" + column + "' not found.");
+}
+
+} // namespace
+
+void TRegDataModule::RunQuery(db::Query& query, const QStringList& lines, const QVariantList& params,
+                              const std::function<void(db::Query&)>& read) {
+    query.close();
+    query.clearParams();
+    query.setSql(lines);
+    for (int i = 0; i < params.size(); ++i)
+        query.setParam(i, params[i]);
+    query.open();
+    struct Closer {
+        db::Query& q;
+        ~Closer() { q.close(); }
+    } closer{query};
+    read(query);
+}
+
+QString TRegDataModule::FirstValue(db::Query& query, const QString& table, const QString& resultColumn,
+                                   const QString& keyColumn, const QString& value) {
+    checkColumn(query.database(), table, resultColumn);
+    checkColumn(query.database(), table, keyColumn);
+    QString result;
+    RunQuery(query, {"select " + resultColumn + " from " + table + " where " + keyColumn + " = ?"}, {value},
+             [&](db::Query& q) {
+                 if (!q.isEmpty())
+                     result = q[resultColumn].asString();
+             });
+    return result;
+}
+
+// ---- code texts ----------------------------------------------------------------------
+
+QString TRegDataModule::StatusText(const QString& status) {
+    if (status.isEmpty())
+        return QString();
+    switch (status[0].unicode()) {
+    case 'I': return QStringLiteral("Incomplete");
+    case 'J': return QStringLiteral("RIncomplete");
+    case 'N': return QStringLiteral("IPending");
+    case 'O': return QStringLiteral("RPending");
+    case 'P': return QStringLiteral("Pending");
+    case 'R': return QStringLiteral("Ready");
+    case 'T': return QStringLiteral("Complete");
+    case 'V': return QStringLiteral("Reserved");
+    case 'W': return QStringLiteral("Rreserved");
+    case 'X': return QStringLiteral("Void");
+    case 'Y':
+    case 'Z': return QStringLiteral("Correction");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
+QString TRegDataModule::PlateTagCodeText(const QString& code) {
+    const auto currentDeal = [this](const char* field) {
+        return RegTbl.active() ? RegTbl[field].asString() : QString();
+    };
+    static const QHash<QString, QString> texts = {
+        {"T", "Transfer"},         {"W", "Renew/Tsfr"},         {"L", "Title Only"},
+        {"LG", "Dmg Gr Repair"},   {"LL", "Dmg Less"},          {"UN", "Parts Only"},
+        {"LC", "Recovered"},       {"LS", "Stolen"},            {"LF", "Dmg Flood"},
+        {"LH", "Dmg Gr Cosmetic"}, {"LV", "Dmg Les Repair"},    {"SR", "Renewal"},
+        {"SW", "Ren/Repl"},        {"ST", "Sub Tag"},           {"SS", "Sub Sticker"},
+        {"LR", "Dup Title"},       {"D", "Dup Reg Crd"},        {"CP", "Tag Return"},
+        {"AF", "Admin Flags"},     {"X", "60 day temp tag"},    {"XI", "In-Transit"},
+        {"GT", "Tag Transfer"},    {"GW", "Tag Transfer Renewal"}, {"MA", "Address Change"},
+        {"SI", "Record Inspection"},
+    };
+    if (code == "N")
+        return currentDeal("PlateEmissionCode") == "Y" ? "Temp Title Reg" : "New";
+    if (code == "NR")
+        return currentDeal("EmisTestType") == "Y" ? "30 Day Metal Tag" : "Tag Only";
+    if (code == "LD")
+        return ActiveCompany && ActiveCompany->CompType == ctSalvage ? "Non-Sal" : "Title Only";
+    return texts.value(code);
+}
+
+QString TRegDataModule::FormTransactionCode(const QString& plateTagCode, const QString& plateType,
+                                            const QString& oldPlateType, const QString& emisTestType,
+                                            const QString& plateEmissionCode) {
+    if (plateTagCode.trimmed().isEmpty())
+        return QString();
+    const bool twoChars = plateTagCode.size() == 2;
+    const QChar second = twoChars ? plateTagCode[1] : QChar();
+    switch (plateTagCode[0].unicode()) {
+    case 'A': return "AF";
+    case 'C': return twoChars && second == 'P' ? "PC" : "";
+    case 'D': return "DU";
+    case 'G':
+        if (twoChars && second == 'T')
+            return "TT";
+        if (twoChars && second == 'W')
+            return "TR";
+        return "";
+    case 'L':
+        if (twoChars && QString("CFGHLSV").contains(second))
+            return "SA";
+        if (twoChars && second == 'R')
+            return "DT";
+        return "T5";
+    case 'N':
+        if (emisTestType.toUpper() == "Y")
+            return "TM";
+        if (plateEmissionCode.toUpper() == "Y")
+            return "T4";
+        if (second == 'R')
+            return "NR";
+        return "T1";
+    case 'S':
+        if (!twoChars)
+            return "";
+        switch (second.unicode()) {
+        case 'I': return "RI";
+        case 'R': return "SR";
+        case 'S': return "SS";
+        case 'T': return "ST";
+        case 'W': return "RT";
+        default: return "";
+        }
+    case 'T': return plateType == oldPlateType ? "T2" : "T3";
+    case 'U': return "SA";
+    case 'W': return "T3";
+    case 'X': return "TD";
+    default: return "";
+    }
+}
+
+QString TRegDataModule::OwnerDisplayName() {
+    // Called once per deal when the list is built: names as literals, no format text.
+    const QString last = RegTbl[QStringLiteral("Own1LastName")].asString();
+    if (!RegTbl[QStringLiteral("Own1Type")].asString().startsWith('I'))
+        return last.trimmed();
+    const QString first = RegTbl[QStringLiteral("Own1FirstName")].asString();
+    const QString middle = RegTbl[QStringLiteral("Own1MiddleName")].asString();
+    QString name;
+    name.reserve(last.size() + first.size() + middle.size() + 3);
+    name += last;
+    if (!last.isEmpty()) name += QLatin1Char(',');
+    name += QLatin1Char(' ');
+    name += first;
+    name += QLatin1Char(' ');
+    name += middle;
+    return name.trimmed();
+}
+
+QString TRegDataModule::JoinNames(const QString& first, const QString& last) {
+    return (first + (first.size() >= 20 ? "" : " ") + last).trimmed();
+}
+
+QString TRegDataModule::JoinNamesSuffix(const QString& first, const QString& last, const QString& suffix) {
+    return (JoinNames(first, last) + " " + suffix).trimmed();
+}
+
+QString TRegDataModule::PadCode(const QString& code) {
+    if (code.size() >= 4)
+        return code + " ";
+    return code + QString(2 * (5 - code.size()), ' ');
+}
+
+// ---- single-value look-ups ---------------------------------------------------------------
+
+QString TRegDataModule::DmvMakeOfPolk(const QString& polkMakeCode) {
+    const QString key = polkMakeCode.left(4);
+    if (key.trimmed().isEmpty())
+        return QString();
+    MakeTbl.open();
+    const QString result = MakeTbl.locate("PolkMakeCode", key) ? MakeTbl["DMVMakeCode"].asString() : key;
+    MakeTbl.close();
+    return result;
+}
+
+QString TRegDataModule::MakeFullName(const QString& dmvMakeCode) {
+    const QString key = dmvMakeCode.left(4);
+    if (key.trimmed().isEmpty())
+        return QString();
+    MakeTbl.open();
+    const QString result = MakeTbl.locate("DMVMakeCode", key) ? MakeTbl["FullName"].asString() : dmvMakeCode;
+    MakeTbl.close();
+    return result;
+}
+
+QString TRegDataModule::DmvMakeOfName(const QString& prefix) {
+    QString result = prefix;
+    RunQuery(TblsQuery,
+             {"select Distinct DMVMakeCode, FullName from Make where ", "FullName like ? escape '\\'",
+              "order by FullName"},
+             {likeLiteral(prefix) + "%"}, [&](db::Query& q) {
+                 if (!q.isEmpty())
+                     result = q["DMVMakeCode"].asString();
+             });
+    return result;
+}
+
+QString TRegDataModule::BodyDmvCode(const QString& keyField, const QString& value, bool errFlag) {
+    const QString result = FirstValue(TblsQuery, "Body", "DMVBodyCode", keyField, value);
+    return result.isEmpty() && errFlag ? QStringLiteral("Err") : result;
+}
+
+QString TRegDataModule::BodyVehicleClass(const QString& keyField, const QString& value) {
+    return FirstValue(TblsQuery, "Body", "VehClass", keyField, value);
+}
+
+QString TRegDataModule::VehicleBodyClass(const QString& vehicleClass) {
+    return FirstValue(TblsQuery, "VehicleClass", "BodyClass", "VehicleClass", vehicleClass);
+}
+
+QString TRegDataModule::OwnerName(const QString& customerId) {
+    return FirstValue(BaseQuery, "Owner", "Name", "CustomerId", customerId);
+}
+
+QString TRegDataModule::QelBodyCodeOfDesc(const QString& dmvBodyDesc) {
+    if (dmvBodyDesc.trimmed().isEmpty())
+        return QString();
+    BodyTbl.open();
+    const QString result = BodyTbl.locate("DMVBodyDesc", dmvBodyDesc) ? BodyTbl["QELBodyCode"].asString() : QString();
+    BodyTbl.close();
+    return result;
+}
+
+namespace {
+const QString WeightMappingWhere =
+    "where BodyCode like ? escape '\\' and UseType like ? escape '\\' and VehicleClass like ? escape '\\'";
+}
+
+bool TRegDataModule::GvwRequired(const QString& bodyCode, const QString& useType, const QString& vehicleClass) {
+    bool required = false;
+    RunQuery(TblsQuery, {"select GVWRequired from BodyUseClassWeightMapping", WeightMappingWhere},
+             {likeLiteral(bodyCode), likeLiteral(useType), likeLiteral(vehicleClass)},
+             [&](db::Query& q) { required = !q.isEmpty() && q["GVWRequired"].asString() == "Y"; });
+    return required;
+}
+
+bool TRegDataModule::GcwRequired(const QString& bodyCode, const QString& useType, const QString& vehicleClass) {
+    bool required = false;
+    RunQuery(TblsQuery, {"select GCWRequired from BodyUseClassWeightMapping", WeightMappingWhere},
+             {likeLiteral(bodyCode), likeLiteral(useType), likeLiteral(vehicleClass)},
+             [&](db::Query& q) { required = !q.isEmpty() && q["GCWRequired"].asString() == "Y"; });
+    return required;
+}
+
+bool TRegDataModule::IsPlateSwitchCode(const QString& code) {
+    QFile file(plat::ciPath(AppPaths->TblsDir + "PltSwtch.dat"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw plat::IoError("Cannot open file \"" + file.fileName() + "\"");
+    QTextStream in(&file);
+    while (!in.atEnd())
+        if (in.readLine().compare(code, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool TRegDataModule::HasOpenTempTags() {
+    try {
+        return db::Database::dbCompany()
+            .scalar("select Control from Regt where ((PlateTagCode = 'X') or (PlateTagCode = 'XI')) "
+                    "and TransactionStatus = 'P'")
+            .isValid();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TRegDataModule::ZipLookup(const QString& zip, QStringList& cities, QString& county, QString& state) {
+    cities.clear();
+    county.clear();
+    state.clear();
+    const QString key = zip.left(5);
+    if (key.size() != 5)
+        return false;
+    bool found = false;
+    RunQuery(TblsQuery, {"select * from ZipCity where ZipCode = ?"}, {key}, [&](db::Query& q) {
+        if (q.isEmpty())
+            return;
+        found = true;
+        state = q["State"].asString();
+        county = q["County"].asString();
+        for (q.first(); !q.eof(); q.next())
+            cities << q["City"].asString();
+    });
+    if (found)
+        return true;
+    RunQuery(TblsQuery, {"select * from ZipCity where ZipCode like ? escape '\\'"}, {likeLiteral(key.left(2)) + "%"},
+             [&](db::Query& q) {
+                 if (!q.isEmpty())
+                     state = q["State"].asString();
+             });
+    return false;
+}
+
+// ---- names and addresses -----------------------------------------------------------------
+
+void TRegDataModule::LookupNameAddress(NameAddressKind kind, TNameAddressRec& rec) {
+    QString table, where, value;
+    switch (kind) {
+    case NameAddressKind::OwnerById: table = "Owner", where = "CustomerId = ?", value = rec.Id; break;
+    case NameAddressKind::OwnerByName: table = "Owner", where = "Name = ?", value = rec.Name; break;
+    case NameAddressKind::LienByCode: table = "Lien", where = "LienCode = ?", value = rec.Id; break;
+    case NameAddressKind::PrivateLienByName: table = "Lien", where = "Private = 1 and Name = ?", value = rec.Name; break;
+    case NameAddressKind::InsurerByCode: table = "Insco", where = "Code = ?", value = rec.Id; break;
+    case NameAddressKind::InsurerByName: table = "Insco", where = "Name = ?", value = rec.Name; break;
+    default: return;
+    }
+    RunQuery(BaseQuery, {"select * from " + table + " where " + where}, {value}, [&](db::Query& q) {
+        if (q.isEmpty()) {
+            rec.Clear();
+            return;
+        }
+        const auto text = [&q](const char* f) { return q[f].asString(); };
+        rec.Name = text("Name");
+        if (table == "Insco") {
+            rec.Id = text("Code");
+            rec.Address.clear(), rec.City.clear(), rec.State.clear(), rec.Zip.clear();
+            rec.County.clear(), rec.Continuation.clear(), rec.ExemptionNumber.clear();
+        } else {
+            rec.Address = text("Address");
+            rec.City = text("City");
+            rec.State = text("State");
+            rec.Zip = text("Zip");
+            if (table == "Owner") {
+                rec.Id = text("CustomerId");
+                rec.County = text("County");
+                rec.Continuation = text("Continuation");
+                rec.ExemptionNumber = text("ExemptionNumber");
+            } else {
+                rec.Id = text("LienCode");
+                rec.ExemptionNumber.clear();
+            }
+        }
+        rec.Fit();
+    });
+}
+
+void TRegDataModule::SaveOwner(const TNameAddressRec& rec) {
+    if (rec.Name.isEmpty())
+        return;
+    OwnerTbl.open();
+    if (OwnerTbl.locate("CustomerID", rec.Id))
+        OwnerTbl.edit();
+    else
+        OwnerTbl.insert();
+    OwnerTbl["CustomerID"].setAsString(rec.Id);
+    OwnerTbl["Name"].setAsString(rec.Name);
+    OwnerTbl["Address"].setAsString(rec.Address);
+    OwnerTbl["City"].setAsString(rec.City);
+    OwnerTbl["State"].setAsString(rec.State);
+    OwnerTbl["Zip"].setAsString(rec.Zip);
+    OwnerTbl["County"].setAsString(rec.County);
+    OwnerTbl["ExemptionNumber"].setAsString(rec.ExemptionNumber);
+    OwnerTbl.post();
+    OwnerTbl.close();
+}
+
+// ---- item lists ----------------------------------------------------------------------------
+
+void TRegDataModule::FillPlateCategories(QStringList& items) {
+    items.clear();
+    RunQuery(TblsQuery, {"select CatCode, PlateCatDesc from Plate", "order by CatCode"}, {}, [&](db::Query& q) {
+        for (q.first(); !q.eof(); q.next()) {
+            const QString code = q["CatCode"].asString();
+            items << QString("%1 %2|%3").arg(PadCode(code), q["PlateCatDesc"].asString(), code);
+        }
+    });
+}
+
+void TRegDataModule::FillPlateTypes(QStringList& items) {
+    items.clear();
+    RunQuery(TblsQuery, {"select PlateTypeCode, Description from PlateXfr", "order by PlateTypeCode,Description"}, {},
+             [&](db::Query& q) {
+                 for (q.first(); !q.eof(); q.next()) {
+                     const QString code = q["PlateTypeCode"].asString();
+                     items << QString("%1 %2|%3").arg(PadCode(code), q["Description"].asString(), code);
+                 }
+             });
+}
+
+void TRegDataModule::ListMakes(QStringList& list, bool mapItems) {
+    list.clear();
+    RunQuery(TblsQuery, {"select FullName, DMVMakeCode from Make", "order by FullName"}, {}, [&](db::Query& q) {
+        for (q.first(); !q.eof(); q.next()) {
+            const QString name = q["FullName"].asString(), code = q["DMVMakeCode"].asString();
+            list << (mapItems ? QString("%1 (%2)|%3").arg(name, code, code) : QString("%1 (%2)").arg(name, code));
+        }
+    });
+    sortUnique(list);
+}
+
+void TRegDataModule::ListBodies(QStringList& list) {
+    list.clear();
+    RunQuery(TblsQuery, {"select VehClass, DMVBodyCode, PolkBodyCode, DMVBodyDesc from Body", "order by DMVBodyDesc"},
+             {}, [&](db::Query& q) {
+                 for (q.first(); !q.eof(); q.next()) {
+                     const QString polk = q["PolkBodyCode"].asString();
+                     list << QString("%1 (%2)|%3").arg(q["DMVBodyDesc"].asString(), polk, polk);
+                 }
+             });
+    sortUnique(list);
+}
+
+void TRegDataModule::ListVehicleClasses(QStringList& list) {
+    list.clear();
+    RunQuery(TblsQuery, {"select VehicleClass, DMVClassDesc, BodyClass from VehicleClass", " order by DMVClassDesc"},
+             {}, [&](db::Query& q) {
+                 for (q.first(); !q.eof(); q.next())
+                     list << q["DMVClassDesc"].asString() + "|" + q["VehicleClass"].asString();
+             });
+    sortUnique(list);
+}
+
+void TRegDataModule::ListInsurers(const QString& orderBy, QStringList& list) {
+    list.clear();
+    const bool byCode = orderBy == "Code";
+    RunQuery(BaseQuery,
+             {"select Code, Name , Favorite from Insco", byCode ? "order by Favorite desc,Code" : "order by Favorite desc,Name"},
+             {}, [&](db::Query& q) {
+                 for (q.first(); !q.eof(); q.next())
+                     list << q[byCode ? "Code" : "Name"].asString();
+             });
+}
+
+void TRegDataModule::ListPrivateLienholders(const QString& orderBy, QStringList& list) {
+    list.clear();
+    const bool byCode = orderBy == "LienCode";
+    RunQuery(BaseQuery,
+             {"select * from Lien where Private = 1",
+              byCode ? "order by Favorite desc,LienCode" : "order by Favorite desc, Name"},
+             {}, [&](db::Query& q) {
+                 for (q.first(); !q.eof(); q.next())
+                     list << (byCode ? q["LienCode"].asString()
+                                     : QString("%1 (%2)").arg(q["Name"].asString(), q["LienCode"].asString()));
+             });
+}
+
+void TRegDataModule::ListBodyUseTypes(QStringList& list, const QString& bodyCode) {
+    list.clear();
+    QStringList sql{"select UseType, UseTypeDesc from BodyUseClassWeightMapping"};
+    QVariantList params;
+    const TCompanyType type = ActiveCompany ? ActiveCompany->CompType : ctDealer;
+    const bool withBody = !bodyCode.trimmed().isEmpty();
+    if (withBody) {
+        sql << "where BodyCode like ? escape '\\'";
+        params << likeLiteral(bodyCode);
+    }
+    if (type != ctDealer && type != ctTitleService) {
+        sql << (withBody ? "AND UseType <> ?" : "where UseType <> ?");
+        params << "LOANER";
+    }
+    sql << "order by UseTypeDesc";
+    RunQuery(TblsQuery, sql, params, [&](db::Query& q) {
+        for (q.first(); !q.eof(); q.next())
+            list << q["UseTypeDesc"].asString() + "|" + q["UseType"].asString();
+    });
+    sortUnique(list);
+}
+
+void TRegDataModule::ListUseVehicleClasses(QStringList& list, const QString& bodyCode, const QString& useType) {
+    list.clear();
+    RunQuery(TblsQuery,
+             {"select VehicleClass, VehicleClassDesc from BodyUseClassWeightMapping",
+              "where BodyCode like ? escape '\\' and UseType like ? escape '\\'", "order by VehicleClassDesc"},
+             {likeLiteral(bodyCode), likeLiteral(useType)}, [&](db::Query& q) {
+                 for (q.first(); !q.eof(); q.next())
+                     list << q["VehicleClassDesc"].asString() + "|" + q["VehicleClass"].asString();
+             });
+    sortUnique(list);
+}
+
+void TRegDataModule::ListLookupCodes(QStringList& list, const QString& tableName) {
+    list.clear();
+    RunQuery(BaseQuery, {"select CODE, DESCRIPTION from Lookup", "where TABLENAME like ? escape '\\'"},
+             {likeLiteral(tableName)}, [&](db::Query& q) {
+                 for (q.first(); !q.eof(); q.next())
+                     list << q["DESCRIPTION"].asString() + "|" + q["CODE"].asString();
+             });
+    sortUnique(list);
+}
+
+void TRegDataModule::ListGrossWeights(QStringList& list, const QString& kind, const QString& exclude, int low,
+                                      int high, bool codedItems) {
+    list.clear();
+    const bool allOrMotor = kind == "A" || kind == "M";
+    if (codedItems || allOrMotor)
+        list << "-3700|3700" << "+3700|3701";
+    for (int n = low; n <= high; ++n) {
+        if (exclude == "E" && (n == 8 || n == 9))
+            continue;
+        const int weight = n * 1000;
+        if (codedItems)
+            list << QString::asprintf("%5.5d|%5.5d", weight, weight);
+        else if (!allOrMotor)
+            list << QString::asprintf("%5.5d|%d", weight, weight);
+    }
+    sortUnique(list);
+}

@@ -1,0 +1,203 @@
+#include "tests/common/RegFixture.h"
+
+#include "core/data/TRegRecord.h"
+
+using LookupsTest = RegFixture;
+
+TEST(CodeTexts, StatusAndFormTransactionCodes) {
+    EXPECT_EQ(TRegDataModule::StatusText("Z"), "Correction");
+    EXPECT_EQ(TRegDataModule::StatusText("Y"), "Correction");
+    EXPECT_EQ(TRegDataModule::StatusText("Q"), "Unknown");
+    EXPECT_EQ(TRegDataModule::StatusText(""), "");
+    EXPECT_EQ(TRegDataModule::StatusText("Pxx"), "Pending");
+
+    struct Case {
+        const char* code;
+        const char* plateType;
+        const char* oldPlateType;
+        const char* emisTest;
+        const char* emission;
+        const char* out;
+    };
+    for (const Case& c : {Case{"LR", "", "", "", "", "DT"}, Case{"LX", "", "", "", "", "T5"},
+                          Case{"L", "", "", "", "", "T5"}, Case{"LG", "", "", "", "", "SA"},
+                          Case{"CP", "", "", "", "", "PC"}, Case{"C", "", "", "", "", ""},
+                          Case{"N", "", "", "", "y", "T4"}, Case{"N", "", "", "y", "y", "TM"},
+                          Case{"NR", "", "", "", "", "NR"}, Case{"N", "", "", "", "", "T1"},
+                          Case{"T", "PAS", "PAS", "", "", "T2"}, Case{"T", "PAS", "TRK", "", "", "T3"},
+                          Case{"   ", "", "", "", "", ""}, Case{"GT", "", "", "", "", "TT"},
+                          Case{"GW", "", "", "", "", "TR"}, Case{"SW", "", "", "", "", "RT"},
+                          Case{"S", "", "", "", "", ""}, Case{"X", "", "", "", "", "TD"},
+                          Case{"AF", "", "", "", "", "AF"}, Case{"Q", "", "", "", "", ""}})
+        EXPECT_EQ(TRegDataModule::FormTransactionCode(c.code, c.plateType, c.oldPlateType, c.emisTest, c.emission),
+                  c.out)
+            << c.code;
+}
+
+TEST(CodeTexts, NamesAndPadding) {
+    EXPECT_EQ(TRegDataModule::JoinNames("JOHN", "SMITH"), "JOHN SMITH");
+    EXPECT_EQ(TRegDataModule::JoinNames(QString(20, 'A'), "SMITH"), QString(20, 'A') + "SMITH");
+    EXPECT_EQ(TRegDataModule::JoinNamesSuffix("JOHN", "SMITH", "JR"), "JOHN SMITH JR");
+    EXPECT_EQ(TRegDataModule::JoinNamesSuffix("JOHN", "SMITH", ""), "JOHN SMITH");
+    EXPECT_EQ(TRegDataModule::PadCode("AB"), "AB      ");
+    EXPECT_EQ(TRegDataModule::PadCode("ABC"), "ABC    ");
+    EXPECT_EQ(TRegDataModule::PadCode(""), QString(10, ' '));
+    EXPECT_EQ(TRegDataModule::PadCode("ABCD"), "ABCD ");
+}
+
+TEST(CodeTexts, GrossWeights) {
+    QStringList list;
+    TRegDataModule::ListGrossWeights(list, "", "", 3, 80, true);
+    EXPECT_EQ(list.mid(0, 3), QStringList({"+3700|3701", "-3700|3700", "03000|03000"}));
+    EXPECT_EQ(list.last(), "80000|80000");
+    TRegDataModule::ListGrossWeights(list, "", "E", 3, 12, false);
+    EXPECT_FALSE(list.contains("08000|8000"));
+    EXPECT_FALSE(list.contains("09000|9000"));
+    EXPECT_TRUE(list.contains("10000|10000"));
+    EXPECT_EQ(list.first(), "03000|3000");
+    TRegDataModule::ListGrossWeights(list, "A", "", 3, 5, false);
+    EXPECT_EQ(list, QStringList({"+3700|3701", "-3700|3700"}));
+}
+
+TEST_F(LookupsTest, PlateTagCodeTextReadsTheDealAndTheCompany) {
+    EXPECT_EQ(module_->PlateTagCodeText("LD"), "Title Only");
+    EXPECT_EQ(module_->PlateTagCodeText("n"), "");
+    EXPECT_EQ(module_->PlateTagCodeText("GW"), "Tag Transfer Renewal");
+    addDeal(module_->RegTbl, {{"Control", "C1"}, {"EmisTestType", "Y"}, {"PlateEmissionCode", "Y"}});
+    EXPECT_EQ(module_->PlateTagCodeText("NR"), "30 Day Metal Tag");
+    EXPECT_EQ(module_->PlateTagCodeText("N"), "Temp Title Reg");
+    company_->Load(2);
+    EXPECT_EQ(module_->PlateTagCodeText("LD"), "Non-Sal");
+}
+
+TEST_F(LookupsTest, OwnerDisplayName) {
+    addDeal(module_->RegTbl,
+            {{"Control", "C1"}, {"Own1Type", "I"}, {"Own1LastName", "SMITH"}, {"Own1FirstName", "JOHN"},
+             {"Own1MiddleName", "A"}});
+    EXPECT_EQ(module_->OwnerDisplayName(), "SMITH, JOHN A");
+    module_->RegTbl.edit();
+    module_->RegTbl["Own1MiddleName"].clear();
+    module_->RegTbl.post();
+    EXPECT_EQ(module_->OwnerDisplayName(), "SMITH, JOHN");
+    module_->RegTbl.edit();
+    module_->RegTbl["Own1Type"].setAsString("B");
+    module_->RegTbl.post();
+    EXPECT_EQ(module_->OwnerDisplayName(), "SMITH");
+}
+
+TEST_F(LookupsTest, ReferenceLookupsBindTheirValues) {
+    auto& tbls = db::Database::atPath(AppPaths->TblsDir);
+    tbls.execSql("insert into Make (PolkMakeCode, DMVMakeCode, FullName) values ('FORD', 'FORD', 'FORD MOTOR')");
+    tbls.execSql("insert into Make (PolkMakeCode, DMVMakeCode, FullName) values ('HOND', 'HOND', 'HONDA')");
+    tbls.execSql("insert into Make (PolkMakeCode, DMVMakeCode, FullName) values ('H_X', 'HX', 'H_X MAKER')");
+    EXPECT_EQ(module_->DmvMakeOfPolk("FORDX"), "FORD");
+    EXPECT_EQ(module_->DmvMakeOfPolk("ZZZZ"), "ZZZZ");
+    EXPECT_EQ(module_->DmvMakeOfPolk("    x"), "");
+    EXPECT_EQ(module_->MakeFullName("HOND"), "HONDA");
+    EXPECT_EQ(module_->MakeFullName("NOPEXYZ"), "NOPEXYZ");
+    EXPECT_EQ(module_->DmvMakeOfName("HON"), "HOND");
+    EXPECT_EQ(module_->DmvMakeOfName("H_"), "HX"); // "_" is literal, not a wildcard
+    EXPECT_EQ(module_->DmvMakeOfName("%"), "%");
+    EXPECT_EQ(module_->DmvMakeOfName("' OR 1=1 --"), "' OR 1=1 --");
+
+    tbls.execSql("insert into Body (PolkBodyCode, DMVBodyCode, DMVBodyDesc, VehClass, QELBodyCode) "
+                 "values ('SD', '4D', 'SEDAN 4 DOOR', '21', 'Q4D')");
+    EXPECT_EQ(module_->BodyDmvCode("PolkBodyCode", "SD", false), "4D");
+    EXPECT_EQ(module_->BodyDmvCode("PolkBodyCode", "XX", true), "Err");
+    EXPECT_EQ(module_->BodyDmvCode("PolkBodyCode", "\"SD\" or 1=1", false), "");
+    EXPECT_THROW(module_->BodyDmvCode("PolkBodyCode; drop table Body", "SD", false), db::Error);
+    EXPECT_EQ(module_->BodyVehicleClass("DMVBodyCode", "4D"), "21");
+    EXPECT_EQ(module_->QelBodyCodeOfDesc("SEDAN 4 DOOR"), "Q4D");
+    EXPECT_EQ(module_->QelBodyCodeOfDesc("  "), "");
+}
+
+TEST_F(LookupsTest, ZipLookup) {
+    auto& tbls = db::Database::atPath(AppPaths->TblsDir);
+    tbls.execSql("insert into ZipCity (ZipCode, City, County, State) values ('21201', 'BALTIMORE', 'BALTIMORE CITY', 'MD')");
+    tbls.execSql("insert into ZipCity (ZipCode, City, County, State) values ('21201', 'BALTO', 'BALTIMORE CITY', 'MD')");
+    QStringList cities;
+    QString county, state;
+    EXPECT_TRUE(module_->ZipLookup("21201-1234", cities, county, state));
+    EXPECT_EQ(cities, QStringList({"BALTIMORE", "BALTO"}));
+    EXPECT_EQ(county, "BALTIMORE CITY");
+    EXPECT_EQ(state, "MD");
+    EXPECT_FALSE(module_->ZipLookup("2120", cities, county, state));
+    EXPECT_TRUE(cities.isEmpty() && county.isEmpty() && state.isEmpty());
+    EXPECT_FALSE(module_->ZipLookup("21999", cities, county, state));
+    EXPECT_EQ(state, "MD");
+    EXPECT_TRUE(county.isEmpty());
+}
+
+TEST_F(LookupsTest, NameAddressRecords) {
+    auto& data = db::Database::atPath(AppPaths->DataDir);
+    data.execSql("insert into Lien (Name, Address, City, State, Zip, LienCode, Private) "
+                 "values ('PUBLIC BANK', '1 MAIN', 'TOWSON', 'MD', '21204', 'PB1', 0)");
+    data.execSql("insert into Lien (Name, Address, City, State, Zip, LienCode, Private) "
+                 "values ('PRIVATE BANK', '2 MAIN', 'TOWSON', 'MD', '21204', 'PV1', 1)");
+    TNameAddressRec rec;
+    rec.Name = "PUBLIC BANK";
+    module_->LookupNameAddress(NameAddressKind::PrivateLienByName, rec);
+    EXPECT_TRUE(rec.Name.isEmpty());
+    rec.Name = "PRIVATE BANK";
+    rec.County = "KEEP";
+    module_->LookupNameAddress(NameAddressKind::PrivateLienByName, rec);
+    EXPECT_EQ(rec.Id, "PV1");
+    EXPECT_EQ(rec.County, "KEEP");
+    rec.Id = "' OR 1=1 --";
+    module_->LookupNameAddress(NameAddressKind::LienByCode, rec);
+    EXPECT_TRUE(rec.Name.isEmpty());
+
+    TNameAddressRec owner;
+    owner.Id = "C123";
+    owner.Name = "JANE DOE";
+    owner.City = "ROCKVILLE";
+    owner.Continuation = "not saved";
+    module_->SaveOwner(owner);
+    owner.City = "BETHESDA";
+    module_->SaveOwner(owner);
+    EXPECT_EQ(data.scalar("select count(*) from Owner").toInt(), 1);
+    TNameAddressRec found;
+    found.Id = "C123";
+    module_->LookupNameAddress(NameAddressKind::OwnerById, found);
+    EXPECT_EQ(found.City, "BETHESDA");
+    EXPECT_EQ(found.Continuation, "");
+    EXPECT_EQ(module_->OwnerName("C123"), "JANE DOE");
+}
+
+TEST_F(LookupsTest, ItemListsOrderAndFormat) {
+    auto& tbls = db::Database::atPath(AppPaths->TblsDir);
+    tbls.execSql("insert into Plate (CatCode, PlateCatDesc) values ('PAS', 'PASSENGER')");
+    QStringList items;
+    module_->FillPlateCategories(items);
+    EXPECT_EQ(items, QStringList({"PAS     PASSENGER|PAS"}));
+    tbls.execSql("insert into Make (PolkMakeCode, DMVMakeCode, FullName) values ('TOYT', 'TOYT', 'toyota')");
+    tbls.execSql("insert into Make (PolkMakeCode, DMVMakeCode, FullName) values ('ACUR', 'ACUR', 'ACURA')");
+    tbls.execSql("insert into Make (PolkMakeCode, DMVMakeCode, FullName) values ('ACUR', 'ACUR', 'ACURA')");
+    module_->ListMakes(items, true);
+    EXPECT_EQ(items, QStringList({"ACURA (ACUR)|ACUR", "toyota (TOYT)|TOYT"}));
+    module_->ListMakes(items, false);
+    EXPECT_EQ(items, QStringList({"ACURA (ACUR)", "toyota (TOYT)"}));
+
+    auto& data = db::Database::atPath(AppPaths->DataDir);
+    data.execSql("insert into Insco (Code, Name) values ('B1', 'BETA')");
+    data.execSql("insert into Insco (Code, Name, Favorite) values ('Z9', 'ZETA', 'Y')");
+    data.execSql("insert into Insco (Code, Name) values ('A1', 'ALPHA')");
+    module_->ListInsurers("Code", items);
+    EXPECT_EQ(items, QStringList({"Z9", "A1", "B1"}));
+    module_->ListInsurers("Name", items);
+    EXPECT_EQ(items, QStringList({"ZETA", "ALPHA", "BETA"}));
+
+    tbls.execSql("insert into BodyUseClassWeightMapping (BodyCode, UseType, UseTypeDesc, VehicleClass, VehicleClassDesc) "
+                 "values ('4D', 'LOANER', 'LOANER VEHICLE', '21', 'PASSENGER')");
+    tbls.execSql("insert into BodyUseClassWeightMapping (BodyCode, UseType, UseTypeDesc, VehicleClass, VehicleClassDesc) "
+                 "values ('4D', 'PRIVATE', 'PRIVATE USE', '21', 'PASSENGER')");
+    module_->ListBodyUseTypes(items, "4D");
+    EXPECT_EQ(items, QStringList({"LOANER VEHICLE|LOANER", "PRIVATE USE|PRIVATE"}));
+    company_->Load(2);
+    module_->ListBodyUseTypes(items, "4D");
+    EXPECT_EQ(items, QStringList({"PRIVATE USE|PRIVATE"}));
+    module_->ListBodyUseTypes(items, "");
+    EXPECT_EQ(items, QStringList({"PRIVATE USE|PRIVATE"}));
+    module_->ListUseVehicleClasses(items, "4D", "PRIVATE");
+    EXPECT_EQ(items, QStringList({"PASSENGER|21"}));
+}

@@ -1,0 +1,272 @@
+#include "core/data/TDataMigration.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELIniFile.h"
+#include "tests/core/data/GenTableSupport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace gentable_test;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+namespace {
+
+class MigrationTest : public DataRootTest {
+protected:
+    void SetUp() override {
+        DataRootTest::SetUp();
+        ConfigIniFileAt(AppPaths->DataRoot);
+        Settings = &settings_;
+        buildDataRoot();
+    }
+    void TearDown() override {
+        Settings = nullptr;
+        FreeIniFiles();
+        DataRootTest::TearDown();
+    }
+
+    // A deal row in Regt of a folder.
+    void addDeal(const QString& folder, const QString& control, const QString& tax = QString()) {
+        db::Table t(db::Database::atPath(folder), "Regt");
+        t.open();
+        t.append();
+        t["Control"].setAsString(control);
+        t["Own1LastName"].setAsString("OWNER OF " + control);
+        t["Tax"].setAsString(tax);
+        t["LuxuryTax"].setAsString("T1" + control.right(4));
+        t["DockTax"].setAsString("TITLE2");
+        t["Section9"].setAsString("CERT-" + control);
+        t["PlateType"].setAsString("PASS");
+        t["TradePlateType"].setAsString("TRK");
+        t["PlateId"].setAsInteger(42);
+        t["ProcessingDate"].setAsDate(QDate(2026, 3, 4));
+        t.post();
+        t.close();
+    }
+
+    QString listPath() const { return AppPaths->UpdatesDir + "MigrationTable.Txt"; }
+
+    TGlobal settings_;
+};
+
+} // namespace
+
+TEST_F(MigrationTest, NewInstallationRunsEveryStepOnceAndAdvancesTheSettings) {
+    writeFile(listPath(), QByteArray());
+    db::Database::atPath(data()).execSql(
+        "insert into CMFDMVMAPPING (CMF, Name, DMVCode) values ('QEL00002', 'X', 'D12345')");
+    addDeal(company(1), "A0000001", "12345");
+    db::Database& c2 = db::Database::atPath(company(2));
+    c2.execSql("insert into VuroPos (IvPoNumber, IvDMVPoNumber) values (1, NULL)");
+    c2.execSql("insert into VuroPos (IvPoNumber, IvDMVPoNumber) values (2, 777)");
+    c2.execSql("insert into Inquiry (Reference, VIN) values ('R1', '1HGCM82633A004352')");
+
+    UpgradeTables();
+
+    EXPECT_EQ(settings_.CompanyTableUpdate(), 0);
+    EXPECT_EQ(settings_.OldPoClear(), 0);
+    EXPECT_EQ(settings_.MigrateRegt2(), 0);
+    EXPECT_EQ(settings_.AddColumnsToTable(), 4);
+    EXPECT_EQ(settings_.UpdateTaxData(), 1);
+    EXPECT_EQ(settings_.TableRecreateWithData(), 2);
+
+    db::Database& d = db::Database::atPath(data());
+    EXPECT_EQ(d.scalar("select DMVLicense from Company where CompanyId = 2").toString(), "D12345");
+    EXPECT_TRUE(d.scalar("select DMVLicense from Company where CompanyId = 1").isNull());
+    EXPECT_EQ(c2.scalar("select count(*) from VuroPos").toInt(), 1);
+    EXPECT_EQ(c2.scalar("select IvPoNumber from VuroPos").toInt(), 2);
+    db::Database& c1 = db::Database::atPath(company(1));
+    EXPECT_EQ(c1.scalar("select LocalTax from Regt where Control = 'A0000001'").toString(), "12345");
+    EXPECT_EQ(c1.scalar("select TradeTitle1 from Regt2 where Control = 'A0000001'").toString(), "T10001");
+    EXPECT_EQ(c1.scalar("select CertFile from Regt2 where Control = 'A0000001'").toString(), "CERT-A0000001");
+    EXPECT_EQ(c1.scalar("select OldPlateType from Regt2 where Control = 'A0000001'").toString(), "TRK");
+    // Regt2 and the inquiry tables were re-created with archive copies; rows kept.
+    for (int c : {1, 2}) {
+        EXPECT_TRUE(TGenTable::TableExists(company(c) + "ARK/", "Regt2")) << c;
+        for (const char* t : {"Inquiry", "InquiryArch", "InquiryReg"})
+            EXPECT_TRUE(TGenTable::TableExists(company(c) + "ARK/", t)) << t;
+    }
+    EXPECT_TRUE(TGenTable::TableExists(base() + "ARK/", "Regt2"));
+    EXPECT_TRUE(TGenTable::TableExists(base() + "ARK/", "Inquiry"));
+    EXPECT_EQ(c2.scalar("select VIN from Inquiry where Reference = 'R1'").toString(), "1HGCM82633A004352");
+    EXPECT_EQ(columnNames(company(2), "Inquiry").size(), 255);
+    EXPECT_EQ(c1.scalar("select count(*) from Regt2").toInt(), 1);
+    EXPECT_FALSE(QFileInfo::exists(TDataMigration::ErrorLogPath()));
+
+    // A second start changes nothing.
+    UpgradeTables();
+    EXPECT_EQ(c1.scalar("select count(*) from Regt2").toInt(), 1);
+    EXPECT_EQ(c2.scalar("select count(*) from VuroPos").toInt(), 1);
+}
+
+TEST_F(MigrationTest, StructureListRecreatesTheTableEverywhereKeepingEveryRow) {
+    addDeal(company(1), "A0000001");
+    addDeal(company(1), "A0000002");
+    addDeal(company(2), "B0000001");
+    addDeal(base(), "Z0000001");
+    // An older layout: two columns missing, the marker in the middle.
+    for (const QString& f : {company(1), company(2), base()})
+        db::SchemaOps::dropColumn(db::Database::atPath(f), "Regt", "QELL2");
+    writeFile(listPath(), "regt.DB\r\nNoSuchTable.db\r\nAIPostStatus.db\r\n");
+
+    TGenTable gen;
+    TDataMigration m(gen);
+    EXPECT_TRUE(m.MigrateStructures());
+
+    for (const QString& f : {company(1), company(2), base()}) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_EQ(columnNames(f, "Regt"), columnNames(company(1), "RegtComm"));
+        EXPECT_TRUE(TGenTable::TableExists(f + "ARK/", "Regt"));
+    }
+    db::Table t(db::Database::atPath(company(1)), "Regt");
+    t.open();
+    ASSERT_EQ(t.recordCount(), 2);
+    t.first();
+    EXPECT_EQ(t["Control"].asString(), "A0000001");
+    EXPECT_EQ(t["Own1LastName"].asString(), "OWNER OF A0000001");
+    EXPECT_EQ(t["Section9"].asString(), "CERT-A0000001");
+    EXPECT_EQ(t["PlateId"].asInteger(), 42);
+    EXPECT_EQ(t["ProcessingDate"].asDate(), QDate(2026, 3, 4));
+    t.next();
+    EXPECT_EQ(t["Control"].asString(), "A0000002");
+    t.close();
+    EXPECT_EQ(rowCount(base(), "Regt"), 1);
+    EXPECT_EQ(readFile(listPath()), QByteArray());
+
+    // A second migration of the same table in a later version runs too: the
+    // archive copy of the first is kept under a dated name.
+    db::SchemaOps::dropColumn(db::Database::atPath(company(2)), "Regt", "QELL1");
+    writeFile(listPath(), "REGT.DB\n");
+    EXPECT_TRUE(m.MigrateStructures());
+    EXPECT_TRUE(columnNames(company(2), "Regt").contains("QELL1"));
+    EXPECT_EQ(rowCount(company(2), "Regt"), 1);
+    const QString dated = "Regt_" + QDate::currentDate().toString("yyyyMMdd");
+    EXPECT_TRUE(TGenTable::TableExists(company(2) + "ARK/", "Regt"));
+    EXPECT_TRUE(TGenTable::TableExists(company(2) + "ARK/", dated));
+    EXPECT_EQ(readFile(listPath()), QByteArray());
+}
+
+// Seeded reference tables: the seed rows are the truth, the user's own rows
+// are carried over, nothing is doubled and no key is violated; a second
+// migration in a later version runs as well.
+TEST_F(MigrationTest, SeededTablesMigrateWithoutDuplicatesKeepingUserRows) {
+    const int bodies = rowCount(tbls(), "Body");
+    const int makes = rowCount(tbls(), "Make");
+    ASSERT_GT(bodies, 0);
+    ASSERT_GT(makes, 0);
+    db::Database& t = db::Database::atPath(tbls());
+    const QString seedBody = t.scalar("select POLKBodyCode from Body order by POLKBodyCode").toString();
+    t.execSql("update Body set DMVBodyDesc = 'CHANGED BY USER' where POLKBodyCode = ?", {seedBody});
+    t.execSql("insert into Body (POLKBodyCode, DMVBodyDesc) values ('ZZ9', 'OUR OWN BODY')");
+    t.execSql("insert into Make (DMVMakeCode, FullName) values ('ZZMK', 'OUR OWN MAKE')");
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        errors_.clear();
+        writeFile(listPath(), "Body.db\r\nMake.db\r\n");
+        TGenTable gen;
+        TDataMigration m(gen);
+        ASSERT_TRUE(m.MigrateStructures()) << readFile(TDataMigration::ErrorLogPath()).constData();
+        EXPECT_EQ(rowCount(tbls(), "Body"), bodies + 1);
+        EXPECT_EQ(rowCount(tbls(), "Make"), makes + 1);
+        EXPECT_EQ(t.scalar("select DMVBodyDesc from Body where POLKBodyCode = 'ZZ9'").toString(), "OUR OWN BODY");
+        EXPECT_EQ(t.scalar("select FullName from Make where DMVMakeCode = 'ZZMK'").toString(), "OUR OWN MAKE");
+        EXPECT_NE(t.scalar("select DMVBodyDesc from Body where POLKBodyCode = ?", {seedBody}).toString(),
+                  "CHANGED BY USER");
+        EXPECT_EQ(readFile(listPath()), QByteArray());
+        // The skipped archived rows are counted in the log.
+        const QString skippedBodies = QString("%1Body re-created: %2 archived row(s)").arg(tbls()).arg(bodies);
+        EXPECT_TRUE(errors_.filter(skippedBodies).size() == 1) << errors_.join('\n').toStdString();
+    }
+    EXPECT_TRUE(TGenTable::TableExists(tbls() + "ARK/", "Body"));
+    EXPECT_TRUE(TGenTable::TableExists(tbls() + "ARK/", "Body_" + QDate::currentDate().toString("yyyyMMdd")));
+}
+
+// A run that stopped after archiving and before re-creating (the archive copy
+// is there, the table untouched, the list unchanged) is completed at the next start.
+TEST_F(MigrationTest, StopBetweenArchiveAndRecreationIsCompletedNextStart) {
+    addDeal(company(1), "A0000001");
+    db::SchemaOps::dropColumn(db::Database::atPath(company(1)), "Regt", "QELL2");
+    QDir().mkpath(company(1) + "ARK");
+    db::SchemaOps::copyTable(db::Database::atPath(company(1)), "Regt", db::Database::atPath(company(1) + "ARK/"));
+    writeFile(listPath(), "Regt.db\r\n");
+
+    TGenTable gen;
+    TDataMigration m(gen);
+    EXPECT_TRUE(m.MigrateStructures());
+    EXPECT_TRUE(columnNames(company(1), "Regt").contains("QELL2"));
+    EXPECT_EQ(rowCount(company(1), "Regt"), 1);
+    EXPECT_EQ(readFile(listPath()), QByteArray());
+}
+
+TEST_F(MigrationTest, IvMasterRecreationCarriesItsDetailsAndSeriesAreRekeyed) {
+    db::Database& c1 = db::Database::atPath(company(1));
+    // Batches 4 and 7 (after deletions), details pointing at them.
+    c1.execSql("insert into IvMaster (MasterIdCode, IvSelectID, IvTagCode) values (4, 901, 'OLD')");
+    c1.execSql("insert into IvMaster (MasterIdCode, IvSelectID, IvTagCode) values (7, 10, 'STK')");
+    for (int master : {4, 4, 7})
+        c1.execSql("insert into IvDetail (IvMasterID, IvSerial) values (?, ?)",
+                   {master, QString("S%1").arg(master)});
+    writeFile(listPath(), "IvMaster.db\n");
+
+    TGenTable gen;
+    TDataMigration m(gen);
+    EXPECT_TRUE(m.MigrateStructures());
+
+    EXPECT_EQ(c1.scalar("select count(*) from IvMaster").toInt(), 2);
+    const int newOf4 = c1.scalar("select MasterIdCode from IvMaster where IvTagCode = 'PAS'").toInt();
+    const int newOf7 = c1.scalar("select MasterIdCode from IvMaster where IvTagCode = 'STK'").toInt();
+    EXPECT_NE(newOf4, newOf7);
+    EXPECT_EQ(c1.scalar("select count(*) from IvDetail where IvMasterID = ?", {newOf4}).toInt(), 2);
+    EXPECT_EQ(c1.scalar("select count(*) from IvDetail where IvMasterID = ?", {newOf7}).toInt(), 1);
+    EXPECT_EQ(c1.scalar("select IvSerial from IvDetail where IvMasterID = ?", {newOf7}).toString(), "S7");
+    // The old series 901 was re-keyed to 1 with its tag data from IvSelect.
+    EXPECT_EQ(c1.scalar("select IvSelectID from IvMaster where MasterIdCode = ?", {newOf4}).toInt(), 1);
+    EXPECT_EQ(c1.scalar("select IvDescription from IvMaster where MasterIdCode = ?", {newOf4}).toString(),
+              "PASSENGER PLATE");
+    EXPECT_EQ(c1.scalar("select IvSelectID from IvMaster where MasterIdCode = ?", {newOf7}).toInt(), 10);
+}
+
+TEST_F(MigrationTest, FailedRecreationLeavesTheTableAndTheListAndLogsTheFailure) {
+    // A Regt2 of an earlier layout holding a deal row without its key: the new
+    // layout refuses the blank key.
+    db::Database& c1 = db::Database::atPath(company(1));
+    c1.execSql("drop table Regt2");
+    c1.execSql("create table Regt2 (Control VARCHAR(8), PlateType VARCHAR(10))");
+    c1.execSql("insert into Regt2 values (NULL, 'X'), ('A0000001', 'Y')");
+    writeFile(listPath(), "Regt2.db\nBody.db\n");
+    TGenTable gen;
+    TDataMigration m(gen);
+    EXPECT_FALSE(m.MigrateStructures());
+    EXPECT_EQ(rowCount(company(1), "Regt2"), 2);
+    EXPECT_EQ(columnNames(company(1), "Regt2"), QStringList({"Control", "PlateType"}));
+    EXPECT_FALSE(TGenTable::TableExists(company(1) + "ARK/", "Regt2"));
+    EXPECT_EQ(readFile(listPath()), QByteArray("Regt2.db\nBody.db\n"));
+    const QString log = QString::fromLatin1(readFile(TDataMigration::ErrorLogPath()));
+    EXPECT_TRUE(log.startsWith(company(1) + "Regt2.db\r\nField 'Control' must have a value.")) << log.toStdString();
+    EXPECT_EQ(log.count("\r\n"), 2);
+
+    // A column whose type changed stays empty in the re-created table; the row is kept.
+    db::Database::atPath(company(2)).execSql("drop table Inquiry");
+    db::Database::atPath(company(2)).execSql("create table Inquiry (Reference integer)");
+    db::Database::atPath(company(2)).execSql("insert into Inquiry values (1)");
+    EXPECT_TRUE(m.RecreateWithArchive(TableDefs::tiInquiry));
+    EXPECT_EQ(rowCount(company(2), "Inquiry"), 1);
+    EXPECT_TRUE(db::Database::atPath(company(2)).scalar("select Reference from Inquiry").isNull());
+}
+
+TEST_F(MigrationTest, Regt2MigrationSkipsDealsThatHaveTheirRow) {
+    addDeal(company(1), "A0000001");
+    addDeal(company(1), "A0000002");
+    db::Database::atPath(company(1))
+        .execSql("insert into Regt2 (Control, PlateType) values ('A0000001', 'KEEP')");
+    TGenTable gen;
+    TDataMigration m(gen);
+    EXPECT_TRUE(m.MigrateRegt2());
+    db::Database& c1 = db::Database::atPath(company(1));
+    EXPECT_EQ(c1.scalar("select count(*) from Regt2").toInt(), 2);
+    EXPECT_EQ(c1.scalar("select PlateType from Regt2 where Control = 'A0000001'").toString(), "KEEP");
+    EXPECT_EQ(c1.scalar("select PlateType from Regt2 where Control = 'A0000002'").toString(), "PASS");
+}

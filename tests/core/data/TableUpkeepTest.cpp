@@ -1,0 +1,375 @@
+#include "core/data/DatabaseCheck.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELIniFile.h"
+#include "core/data/TableUpkeep.h"
+#include "core/data/TableUpkeepLock.h"
+#include "platform/IoError.h"
+#include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
+#include "tests/core/data/GenTableSupport.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace gentable_test;
+using testing_support::readFile;
+
+namespace {
+
+class TableUpkeepTest : public DataRootTest {
+protected:
+    void SetUp() override {
+        DataRootTest::SetUp();
+        ConfigIniFileAt(AppPaths->DataRoot);
+        Settings = &settings_;
+    }
+    void TearDown() override {
+        Settings = nullptr;
+        FreeIniFiles();
+        DataRootTest::TearDown();
+    }
+
+    // A company folder whose database holds a table of many pages.
+    QString companyWithRows() {
+        buildDataRoot();
+        db::Database& d = db::Database::atPath(company(1));
+        db::Transaction tx(d);
+        d.execSql("create table Filler (Id INTEGER, Text VARCHAR(200))");
+        for (int i = 0; i < 400; ++i)
+            d.execSql("insert into Filler values (?, ?)", {i, QString(150, QChar('a' + i % 26))});
+        tx.commit();
+        db::Database::closeAll();
+        return company(1);
+    }
+
+    TGlobal settings_;
+};
+
+QByteArray damage(const QString& file, const QString& how) {
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    constexpr int Page = 4096;
+    if (how == "empty") {
+        f.resize(0);
+    } else if (how == "truncated") {
+        f.resize((size / Page / 2) * Page + 100);
+    } else if (how == "header") {
+        f.seek(0);
+        f.write(QByteArray(100, char(0x5A)));
+    } else {
+        const qint64 page = how == "last page" ? size / Page - 1 : size / Page / 2;
+        f.seek(page * Page);
+        f.write(QByteArray(Page, char(0xA5)));
+    }
+    f.close();
+    return readFile(file);
+}
+
+} // namespace
+
+// A damaged database is never used nor silently replaced: it is moved aside
+// under a dated name (kept as it was), and the clerk is told which file it was.
+TEST_F(TableUpkeepTest, DamagedDatabasesAreMovedAsideAndNamed) {
+    const QString folder = companyWithRows();
+    const QString file = folder + "plovan.sqlite";
+    const QByteArray sound = readFile(file);
+    for (const QString how : {"empty", "truncated", "header", "data page", "last page"}) {
+        SCOPED_TRACE(how.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(file));
+        const QByteArray damaged = damage(file, how);
+        ui_->clear();
+        const QString text = CheckDatabaseOf(folder);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_TRUE(text.contains(file)) << text.toStdString();
+        EXPECT_FALSE(text.contains("PRAGMA")) << text.toStdString();
+        ASSERT_EQ(ui_->shown().size(), 1);
+        EXPECT_EQ(ui_->shown().first().text, text);
+        EXPECT_FALSE(QFileInfo::exists(file)); // nothing made in its place by the check
+        const QStringList aside = QDir(folder).entryList({"plovan.sqlite.DAMAGED-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
+        EXPECT_TRUE(text.contains(folder + aside.first()));
+        EXPECT_EQ(readFile(folder + aside.first()), damaged);
+        QFile::remove(folder + aside.first());
+        // The next case starts from the sound database again.
+        testing_support::writeFile(file, sound);
+    }
+    ui_->clear();
+    EXPECT_TRUE(CheckDatabaseOf(folder).isEmpty()); // a sound file is left alone
+    EXPECT_TRUE(ui_->shown().isEmpty());
+}
+
+// The start-up's table work on a data root set up before: an emptied company
+// database is named to the clerk first, and only then are the company's
+// tables made again (in a new file; the emptied one is kept aside).
+TEST_F(TableUpkeepTest, AnEmptiedCompanyDatabaseIsToldBeforeItsTablesAreMade) {
+    const QString folder = companyWithRows();
+    damage(folder + "plovan.sqlite", "empty");
+    // Notes whether the company's tables were there when the clerk was told.
+    struct WatchingUi : plat::ScriptedUi {
+        QString file;
+        bool tablesThereWhenTold = true;
+        void showMessage(const QString& text, plat::MsgIcon icon, const QString& caption) override {
+            tablesThereWhenTold = QFileInfo::exists(file);
+            ScriptedUi::showMessage(text, icon, caption);
+        }
+    } watching;
+    watching.file = folder + "plovan.sqlite";
+    plat::setUi(&watching);
+    TableUpkeepRun run;
+    run.rootSetUpBefore = true;
+    const QStringList told = RunTableUpkeep(run);
+    plat::setUi(&ui_.get());
+    const bool tablesThereWhenTold = watching.tablesThereWhenTold;
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(folder + "plovan.sqlite"));
+    EXPECT_FALSE(tablesThereWhenTold);
+    EXPECT_EQ(watching.texts(), told);
+    EXPECT_TRUE(TGenTable::TableExists(folder, "Regt.db"));
+    EXPECT_EQ(QDir(folder).entryList({"plovan.sqlite.DAMAGED-*"}, QDir::Files).size(), 1);
+
+    // An empty file in a root never set up is one being made, not a loss.
+    db::Database::closeAll();
+    QFile::remove(company(2) + "plovan.sqlite");
+    QFile(company(2) + "plovan.sqlite").open(QIODevice::WriteOnly);
+    ui_->clear();
+    run.rootSetUpBefore = false;
+    EXPECT_TRUE(RunTableUpkeep(run).isEmpty());
+    EXPECT_TRUE(ui_->shown().isEmpty());
+    EXPECT_TRUE(TGenTable::TableExists(company(2), "Regt.db"));
+}
+
+// A database that cannot be read says which file, never the SQL run on it.
+TEST_F(TableUpkeepTest, ADamagedFileIsReportedByItsNameNotBySql) {
+    const QString folder = companyWithRows();
+    damage(folder + "plovan.sqlite", "header");
+    try {
+        db::Database::atPath(folder).tableNames();
+        FAIL() << "a damaged file opened";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), db::ErrorCode::Damaged);
+        EXPECT_TRUE(e.message().contains(folder + "plovan.sqlite")) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("PRAGMA")) << e.message().toStdString();
+    }
+}
+
+// A second holder waits, is told once who holds the lock, and goes on when
+// the first lets go; a lock left by a process that died is taken over.
+TEST_F(TableUpkeepTest, TheTableLockMakesASecondStationWait) {
+    TableUpkeepLock first(data());
+    first.acquire();
+    ASSERT_TRUE(first.isHeld());
+    std::atomic<int> waits{0};
+    std::atomic<bool> holding{false};
+    QString heldBy;
+    std::thread second([&] {
+        TableUpkeepLock lock(data());
+        lock.acquire([&](const QString& text, const QString& holder) {
+            heldBy = text + " | " + holder;
+            ++waits;
+        });
+        holding = true;
+        lock.release();
+    });
+    while (waits == 0)
+        QThread::msleep(10);
+    QThread::msleep(150);
+    EXPECT_FALSE(holding);
+    first.release();
+    second.join();
+    EXPECT_TRUE(holding);
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(heldBy.startsWith(QString::fromUtf8(TableUpkeepLock::WaitText))) << heldBy.toStdString();
+    EXPECT_TRUE(heldBy.contains(QString::number(QCoreApplication::applicationPid()))) << heldBy.toStdString();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TableUpkeepLock dying(data());
+        dying.acquire();
+        ::_exit(0); // ends holding the lock
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(QFileInfo::exists(data() + TableUpkeepLock::FileName));
+    TableUpkeepLock after(data());
+    bool waited = false;
+    after.acquire([&](const QString&, const QString&) { waited = true; });
+    EXPECT_TRUE(after.isHeld());
+    EXPECT_FALSE(waited);
+}
+
+namespace {
+
+// Starts two stations' table work at once on one data root; both must end
+// without an error.
+void startTogether(const QString& common, const QString& tag) {
+    QProcess a, b;
+    a.start(QStringLiteral(TABLEUPKEEP_HELPER), {common, shippedSeeds()});
+    b.start(QStringLiteral(TABLEUPKEEP_HELPER), {common, shippedSeeds()});
+    ASSERT_TRUE(a.waitForFinished(120000)) << tag.toStdString();
+    ASSERT_TRUE(b.waitForFinished(120000)) << tag.toStdString();
+    EXPECT_EQ(a.exitCode(), 0) << tag.toStdString() << ": " << a.readAllStandardError().left(600).toStdString();
+    EXPECT_EQ(b.exitCode(), 0) << tag.toStdString() << ": " << b.readAllStandardError().left(600).toStdString();
+}
+
+QStringList tablesOf(const QString& folder) {
+    QStringList names = db::Database::atPath(folder).tableNames();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+} // namespace
+
+// Two stations starting together on a fresh data root both come up, and the
+// root holds every table once.
+TEST_F(TableUpkeepTest, TwoStationsStartingTogetherOnAFreshRoot) {
+    RunTableUpkeep(TableUpkeepRun{});
+    const QStringList tbls = tablesOf(AppPaths->TblsDir), shared = tablesOf(data()), base = tablesOf(this->base());
+    db::Database::closeAll();
+    for (int round = 0; round < 20; ++round) {
+        QTemporaryDir common;
+        startTogether(common.path(), QString("round %1").arg(round));
+        const TQELApplication other("/opt/prog/plovan", common.path());
+        EXPECT_EQ(tablesOf(other.TblsDir), tbls) << round;
+        EXPECT_EQ(tablesOf(other.DataDir), shared) << round;
+        EXPECT_EQ(tablesOf(other.DataBaseDir), base) << round;
+        db::Database::closeAll();
+        if (HasFailure())
+            break;
+    }
+}
+
+// Two stations starting together on a root with pending Regt2 migrations: the
+// migration runs once, under the lock, and both stations come up.
+TEST_F(TableUpkeepTest, TwoStationsStartingTogetherOnARootWithAPendingMigration) {
+    // The pending root is made once in the fixture's root and copied for each round.
+    buildDataRoot();
+    db::Database::atPath(company(1)).execSql("insert into Regt (Control, Own1LastName) values ('A0000001', 'OWNER')");
+    settings_.SetMigrateRegt2(1);
+    settings_.SetAddColumnsToTable(1);
+    db::Database::closeAll();
+    FreeIniFiles();
+    const QString pending = AppPaths->DataRoot;
+    for (int round = 0; round < 20; ++round) {
+        QTemporaryDir common;
+        ASSERT_EQ(QProcess::execute("cp", {"-a", pending, common.path() + "/plovan"}), 0);
+        startTogether(common.path(), QString("round %1").arg(round));
+        TQELApplication paths("/opt/prog/plovan", common.path());
+        AppPaths = &paths;
+        FreeIniFiles();
+        ConfigIniFileAt(AppPaths->DataRoot);
+        {
+            TGlobal settings;
+            EXPECT_EQ(settings.MigrateRegt2(), 0) << round;
+            EXPECT_EQ(settings.AddColumnsToTable(), 4) << round;
+        }
+        for (int id : {1, 2})
+            EXPECT_TRUE(TGenTable::TableExists(TGenTable::CompanyFolder(id), "Regt2.db")) << round << " " << id;
+        EXPECT_EQ(db::Database::atPath(TGenTable::CompanyFolder(1)).scalar("select count(*) from Regt2").toInt(), 1)
+            << round;
+        db::Database::closeAll();
+        FreeIniFiles();
+        AppPaths = paths_.get();
+        ConfigIniFileAt(AppPaths->DataRoot);
+        if (HasFailure())
+            break;
+    }
+}
+
+namespace {
+
+// A small file system mounted for a test, when the test may mount one.
+class SmallMount {
+public:
+    SmallMount(const QString& options, unsigned long flags) : path_(dir_.path() + "/mnt") {
+        QDir().mkpath(path_);
+        mounted_ = ::mount("tmpfs", path_.toUtf8().constData(), "tmpfs", flags, options.toUtf8().constData()) == 0;
+    }
+    ~SmallMount() {
+        if (mounted_)
+            ::umount2(path_.toUtf8().constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    QString path() const { return path_; }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
+// A read-only data folder and a full disk each give one message that names
+// the folder and the real cause; no folder-by-folder messages before it.
+TEST(DataFolderCheck, AReadOnlyFolderGivesOneMessageWithTheCause) {
+    plat::ScopedScriptedUi ui;
+    SmallMount readOnly("size=64k", MS_RDONLY);
+    QString folder;
+    QTemporaryDir fallback;
+    if (readOnly.mounted()) {
+        folder = readOnly.path();
+    } else if (::geteuid() != 0) {
+        folder = fallback.path() + "/ro";
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    } else {
+        GTEST_SKIP() << "no read-only folder can be made here (running as root without mount rights)";
+    }
+    try {
+        TQELApplication paths("/opt/prog/plovan", folder);
+        FAIL() << "a read-only data folder was accepted";
+    } catch (const plat::IoError& e) {
+        EXPECT_TRUE(e.message().contains(folder)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("Read-only file system") || e.message().contains("Permission denied"))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(ui->shown().isEmpty()) << ui->texts().join('\n').toStdString();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(DataFolderCheck, AFullDiskGivesOneMessageWithTheCause) {
+    plat::ScopedScriptedUi ui;
+    SmallMount small("size=64k", 0);
+    if (!small.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (no mount rights)";
+    QDir().mkpath(small.path() + "/plovan");
+    {
+        QFile filler(small.path() + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    try {
+        TQELApplication paths("/opt/prog/plovan", small.path());
+        FAIL() << "a full disk was accepted";
+    } catch (const plat::IoError& e) {
+        EXPECT_TRUE(e.message().contains(small.path() + "/plovan")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("No space left on device")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(ui->shown().isEmpty()) << ui->texts().join('\n').toStdString();
+
+    // A table written on the full disk names its file and the cause, not the SQL.
+    const QString folder = small.path() + "/plovan";
+    try {
+        db::Database& d = db::Database::atPath(folder);
+        d.execSql("create table Big (Text VARCHAR(200))");
+        for (int i = 0; i < 200; ++i)
+            d.execSql("insert into Big values (?)", {QString(200, 'x')});
+        ADD_FAILURE() << "rows were written to a full disk";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(folder + "/plovan.sqlite")) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("insert", Qt::CaseInsensitive)) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("create", Qt::CaseInsensitive)) << e.message().toStdString();
+    }
+    db::Database::closeAll();
+}

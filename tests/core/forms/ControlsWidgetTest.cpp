@@ -1,0 +1,282 @@
+#include "core/forms/TCurrencyEdit.h"
+#include "core/forms/TDateMaskEdit.h"
+#include "core/forms/TFocusLabel.h"
+#include "core/forms/TMapComboBox.h"
+#include "platform/Clock.h"
+#include "platform/UiServices.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shown, active window with a few fields, so focus moves for real.
+struct Window {
+    QWidget w;
+    QVBoxLayout* layout = new QVBoxLayout(&w);
+    QLineEdit* other = new QLineEdit;
+
+    template <class T>
+    T* add(T* widget) {
+        layout->addWidget(widget);
+        return widget;
+    }
+    void show() {
+        layout->addWidget(other);
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    void leaveTo(QWidget* target) {
+        target->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST(MapComboBox, CodesDescriptionsAndClosedText) {
+    TMapComboBox box;
+    box.addItems({"Maryland|MD", "Virginia|VA", "NONE"});
+    box.setDisplayMappedCode(true);
+    box.SelectCode("MD");
+    EXPECT_EQ(box.closedText(), "MD");
+    EXPECT_EQ(box.listText(0), "Maryland");
+    EXPECT_EQ(box.SelectedDescription(), "Maryland");
+    EXPECT_EQ(box.CodeOfDescription("Virginia"), "VA");
+    box.setDisplayMappedCode(false);
+    EXPECT_EQ(box.closedText(), "Maryland");
+
+    box.SelectDescription("Texas"); // unknown description: selection kept
+    EXPECT_EQ(box.currentIndex(), 0);
+    box.SelectDescription("NONE");
+    EXPECT_EQ(box.currentIndex(), 2);
+    box.SelectCode("TX"); // unknown code: no selection
+    EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_EQ(box.SelectedDescription(), "");
+    box.SelectCode("VA");
+    box.ClearSelection();
+    EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_EQ(box.currentText(), "");
+
+    box.setMapList(false);
+    box.SelectCode("NONE");
+    EXPECT_EQ(box.currentIndex(), 2);
+    EXPECT_EQ(box.CodeOfDescription("whatever"), "NONE"); // the box's text
+}
+
+TEST(MapComboBox, ChangedFiresForClerkOnly) {
+    Window win;
+    auto* box = win.add(new TMapComboBox);
+    box->addItems({"Maryland|MD", "Virginia|VA"});
+    QSignalSpy changed(box, &TMapComboBox::changed);
+    int builds = 0;
+    box->OnBuildList = [&builds](TMapComboBox*) { ++builds; };
+    win.show();
+    EXPECT_EQ(builds, 1);
+    box->Loaded();
+    EXPECT_EQ(builds, 1);
+
+    box->SelectCode("VA");
+    box->ClearSelection();
+    box->setCurrentIndex(0);
+    EXPECT_EQ(changed.count(), 0);
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_EQ(changed.count(), 1);
+
+    box->setCurrentIndex(0);
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(changed.count(), 2);
+
+    box->setAllowClearKey(false);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(DateMaskEdit, KeysStepDaysMonthsAndToday) {
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    Window win;
+    auto* date = win.add(new TDateMaskEdit);
+    win.show();
+    date->setFocus();
+    date->SetDate(QDate(2024, 2, 28));
+    QTest::keyClick(date, Qt::Key_Up);
+    QTest::keyClick(date, Qt::Key_Up);
+    EXPECT_EQ(date->GetDate(), QDate(2024, 3, 1));
+    QTest::keyClick(date, Qt::Key_Down);
+    EXPECT_EQ(date->displayText(), "02/29/2024");
+    QTest::keyClick(date, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(date->GetDate(), QDate(2024, 2, 29));
+
+    QTest::keyClick(date, 'c');
+    EXPECT_EQ(date->GetStorageText(), "20260310");
+    date->setCurrentKeyEnabled(false);
+    date->Clear();
+    EXPECT_TRUE(date->IsEmpty());
+    EXPECT_EQ(date->GetStorageText(), "");
+
+    auto* month = win.add(new TDateMaskEdit);
+    month->setSuppressDays(true);
+    month->SetDate(QDate(2026, 1, 1));
+    EXPECT_EQ(month->displayText(), "01/2026");
+    month->setFocus();
+    QTest::keyClick(month, Qt::Key_Up);
+    EXPECT_EQ(month->GetDate(), QDate(2026, 2, 1));
+    QTest::keyClick(month, Qt::Key_Down);
+    EXPECT_EQ(month->displayText(), "01/2026");
+    EXPECT_EQ(date->Epoch(), 1931);
+}
+
+TEST(DateMaskEdit, SlashAddsLeadingZeroAndLeavingChecksTheDate) {
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    plat::ScopedScriptedUi ui;
+    Window win;
+    auto* date = win.add(new TDateMaskEdit);
+    win.show();
+    date->setFocus();
+    date->setCursorPosition(0);
+    QTest::keyClicks(date, "1/5/26");
+    EXPECT_EQ(date->displayText(), "01/05/26  ");
+    win.leaveTo(win.other);
+    EXPECT_EQ(date->displayText(), "01/05/2026");
+    EXPECT_TRUE(ui->shown().isEmpty());
+
+    date->setFocus();
+    QCoreApplication::processEvents();
+    date->setText("02/30/2026");
+    date->setModified(true);
+    win.leaveTo(win.other);
+    ASSERT_EQ(ui->texts(), QStringList{"Invalid input value: 02/30/2026"});
+    EXPECT_EQ(date->displayText(), "01/05/2026"); // the text from when the box was entered
+    QTest::qWait(20);
+    EXPECT_TRUE(date->hasFocus());
+
+    // A blank box is accepted as it is.
+    ui->clear();
+    date->setText("");
+    date->setModified(true);
+    win.leaveTo(win.other);
+    EXPECT_TRUE(ui->shown().isEmpty());
+    EXPECT_TRUE(date->IsEmpty());
+}
+
+TEST(CurrencyEdit, KeysLeavingAndNegativeForms) {
+    plat::ScopedScriptedUi ui;
+    Window win;
+    auto* money = win.add(new TCurrencyEdit);
+    win.show();
+    EXPECT_EQ(money->text(), "$0.00");
+    EXPECT_TRUE(money->alignment() & Qt::AlignRight);
+
+    money->SetValue(-12);
+    EXPECT_EQ(money->text(), "($12.00)");
+    money->setFocus();
+    win.leaveTo(win.other);
+    EXPECT_DOUBLE_EQ(money->Value(), -12.0);
+    EXPECT_EQ(money->GetCents(), -1200);
+
+    money->setFocus();
+    money->clear();
+    QTest::keyClicks(money, "-5x$a");
+    EXPECT_EQ(money->text(), "-5");
+    win.leaveTo(win.other);
+    EXPECT_DOUBLE_EQ(money->Value(), -5.0);
+    EXPECT_EQ(money->text(), "($5.00)");
+
+    // Two points: the amount stays.
+    money->setFocus();
+    money->setText("1.2.3");
+    win.leaveTo(win.other);
+    EXPECT_DOUBLE_EQ(money->Value(), -5.0);
+
+    money->SetCentsText("1250");
+    EXPECT_EQ(money->text(), "$12.50");
+    money->SetCentsText("abc");
+    EXPECT_EQ(money->text(), "$0.00");
+}
+
+TEST(CurrencyEdit, ImpliedDecimal) {
+    Window win;
+    auto* money = win.add(new TCurrencyEdit);
+    money->setImpliedDecimal(true);
+    win.show();
+    money->setFocus();
+    money->clear();
+    QTest::keyClicks(money, "1234");
+    win.leaveTo(win.other);
+    EXPECT_EQ(money->text(), "$12.34");
+    EXPECT_EQ(money->GetCentsText(), "1234");
+    // Saved while the typed cents are still shown: stored as shown.
+    money->setText("1999");
+    EXPECT_EQ(money->GetCentsText(), "1999");
+    EXPECT_EQ(money->text(), "$19.99");
+    // A shown text without a point divides a new value by 100.
+    money->setText("77");
+    money->SetValue(500);
+    EXPECT_DOUBLE_EQ(money->Value(), 5.0);
+    EXPECT_EQ(money->text(), "$5.00");
+}
+
+TEST(FocusLabel, ClickFocusesAndLinksEnabledAndVisibility) {
+    Window win;
+    auto* label = win.add(new TFocusLabel("Name:"));
+    auto* edit = win.add(new QLineEdit);
+    label->setFocusControl(edit);
+    win.show();
+    QSignalSpy clicked(label, &TFocusLabel::clicked);
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(clicked.count(), 1);
+
+    label->setEnabled(false);
+    EXPECT_TRUE(edit->isEnabled()); // LinkEnabled off
+    label->setLinkEnabled(true);
+    label->setEnabled(true);
+    label->setEnabled(false);
+    EXPECT_FALSE(edit->isEnabled());
+    win.other->setFocus();
+    label->click(); // a disabled field is not focused
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_EQ(clicked.count(), 2);
+
+    label->hide();
+    EXPECT_TRUE(edit->isHidden());
+    label->show();
+    EXPECT_FALSE(edit->isHidden());
+}
+
+TEST(FocusLabel, LinkedEnablingFollowsOnlyTheLabelsOwnFlag) {
+    Window win;
+    auto* group = win.add(new QGroupBox("Owner"));
+    auto* inner = new QVBoxLayout(group);
+    auto* label = new TFocusLabel("ZIP:");
+    auto* edit = new QLineEdit;
+    inner->addWidget(label);
+    inner->addWidget(edit);
+    label->setFocusControl(edit);
+    label->setLinkEnabled(true);
+    win.show();
+
+    edit->setEnabled(false); // the program's own decision about the field
+    group->setEnabled(false);
+    group->setEnabled(true);
+    EXPECT_TRUE(label->isEnabled());
+    EXPECT_FALSE(edit->isEnabled());
+
+    label->setEnabled(false); // the label's own flag still drives the field
+    label->setEnabled(true);
+    EXPECT_TRUE(edit->isEnabled());
+    group->setEnabled(false);
+    group->setEnabled(true);
+    EXPECT_TRUE(edit->isEnabled());
+}

@@ -1,7 +1,7 @@
 #include "host/TRcvrForm.h"
 
 #include "core/CommandTargets.h"
-#include "core/TCompany.h"
+#include "core/data/TCompany.h"
 #include "host/HostSession.h"
 #include "host/TInqNewForm.h"
 #include "host/TRecovery.h"

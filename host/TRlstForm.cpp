@@ -1,7 +1,7 @@
 #include "host/TRlstForm.h"
 
-#include "core/TCompany.h"
-#include "core/TDateMaskEdit.h"
+#include "core/data/TCompany.h"
+#include "core/forms/TDateMaskEdit.h"
 #include "host/HostSession.h"
 #include "host/TRecovery.h"
 #include "platform/Clock.h"

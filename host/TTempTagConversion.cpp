@@ -1,9 +1,9 @@
 #include "host/TTempTagConversion.h"
 
-#include "core/TCompany.h"
-#include "core/TGlobal.h"
-#include "core/TRecUtils.h"
-#include "core/TRegDataModule.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
+#include "core/data/TRecUtils.h"
+#include "core/data/TRegDataModule.h"
 #include "host/HostSession.h"
 #include "host/TRecovery.h"
 #include "platform/UiServices.h"

@@ -1,6 +1,6 @@
 #include "printing/FormPictures.h"
 
-#include "core/TQELApplication.h"
+#include "core/config/TQELApplication.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "printing/ReportValueRules.h"
 
-#include "core/TGlobal.h"
-#include "core/TRegDataModule.h"
-#include "core/TFeeBreakdown.h"
+#include "core/config/TGlobal.h"
+#include "core/data/TRegDataModule.h"
+#include "core/data/TFeeBreakdown.h"
 #include "printing/ReportLookups.h"
 #include "printing/TdmReport.h"
 #include "printing/engine/ReportError.h"

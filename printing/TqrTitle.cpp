@@ -1,6 +1,6 @@
 #include "printing/TqrTitle.h"
 
-#include "core/TRegDataModule.h"
+#include "core/data/TRegDataModule.h"
 #include "printing/DealDocumentRules.h"
 #include "printing/FormPictures.h"
 #include "printing/ReportValueRules.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TFeeBreakdown.h"
+#include "core/data/TFeeBreakdown.h"
 #include "printing/FormBoxMap.h"
 #include "printing/TPrintoutForm.h"
 

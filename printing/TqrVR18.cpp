@@ -1,6 +1,6 @@
 #include "printing/TqrVR18.h"
 
-#include "core/TRegDataModule.h"
+#include "core/data/TRegDataModule.h"
 #include "printing/DealDocumentRules.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"

@@ -1,7 +1,7 @@
 #include "printing/TqrVR28Salvage.h"
 
-#include "core/TCompany.h"
-#include "core/TGlobal.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
 #include "printing/FormPictures.h"
 #include "printing/TdmReport.h"
 

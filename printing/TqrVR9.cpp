@@ -1,7 +1,7 @@
 #include "printing/TqrVR9.h"
 
-#include "core/TFeeBreakdown.h"
-#include "core/TRegDataModule.h"
+#include "core/data/TFeeBreakdown.h"
+#include "core/data/TRegDataModule.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"
 

@@ -1,6 +1,6 @@
 #include "shell/ExportEngine.h"
 
-#include "core/TGlobal.h"
+#include "core/config/TGlobal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 

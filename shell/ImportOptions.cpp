@@ -1,8 +1,8 @@
 #include "shell/ImportOptions.h"
 
-#include "core/TCompany.h"
-#include "core/TGlobal.h"
-#include "core/TQELApplication.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
 #include "platform/UiServices.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "shell/AccountingServices.h"
 
 #include "core/MainWindowServices.h"
-#include "core/OptionsRegistry.h"
-#include "core/TGlobal.h"
-#include "core/TQELApplication.h"
+#include "core/config/OptionsRegistry.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 

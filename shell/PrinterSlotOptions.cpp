@@ -1,8 +1,8 @@
 #include "shell/PrinterSlotOptions.h"
 
-#include "core/TLogFile.h"
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
+#include "core/config/TLogFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
 #include "printing/TWOXPrinterSetting.h"
 
 namespace PrinterSlotOptions {

@@ -1,9 +1,9 @@
 #include "shell/TDataMaintenance.h"
 
-#include "core/TCompany.h"
-#include "core/TGlobal.h"
-#include "core/TLogFile.h"
-#include "core/TQELIniFile.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TLogFile.h"
+#include "core/config/TQELIniFile.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"

@@ -1,7 +1,7 @@
 #include "shell/TExportFrm.h"
 
-#include "core/TDateMaskEdit.h"
-#include "core/TQELIniFile.h"
+#include "core/forms/TDateMaskEdit.h"
+#include "core/config/TQELIniFile.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 

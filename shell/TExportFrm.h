@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TValForm.h"
+#include "core/forms/TValForm.h"
 #include "shell/ExportEngine.h"
 
 #include <functional>

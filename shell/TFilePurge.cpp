@@ -1,8 +1,8 @@
 #include "shell/TFilePurge.h"
 
-#include "core/TCompany.h"
-#include "core/TLogFile.h"
-#include "core/TQELApplication.h"
+#include "core/data/TCompany.h"
+#include "core/config/TLogFile.h"
+#include "core/config/TQELApplication.h"
 #include "platform/Clock.h"
 #include "shell/TDataMaintenance.h"
 

@@ -1,9 +1,9 @@
 #include "shell/TTableRepair.h"
 
-#include "core/TLogFile.h"
-#include "core/TQELApplication.h"
-#include "core/TableDefs.h"
-#include "core/TableUpkeepLock.h"
+#include "core/config/TLogFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/data/TableDefs.h"
+#include "core/data/TableUpkeepLock.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseRepair.h"
 #include "platform/db/Error.h"

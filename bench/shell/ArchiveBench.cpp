@@ -3,9 +3,9 @@
 // the same moves (one pass for the candidates and their old archive rows,
 // then per deal one immediate transaction: old archive row deleted, copy
 // appended, Regt2 row and deal deleted) on a copy of the same database.
-#include "core/TCompany.h"
-#include "core/TLogFile.h"
-#include "core/TableDefs.h"
+#include "core/data/TCompany.h"
+#include "core/config/TLogFile.h"
+#include "core/data/TableDefs.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Transaction.h"

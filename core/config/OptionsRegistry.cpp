@@ -1,7 +1,7 @@
-#include "core/OptionsRegistry.h"
+#include "core/config/OptionsRegistry.h"
 
-#include "core/TQELApplication.h"
-#include "core/TQELIniFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 // The recovery-list dialog and the recovery window against the stand-in host,
 // and their registration as the Tools commands' targets.
 #include "core/CommandTargets.h"
-#include "core/TDateMaskEdit.h"
+#include "core/forms/TDateMaskEdit.h"
 #include "host/TRcvrForm.h"
 #include "host/TRlstForm.h"
 #include "platform/Clock.h"

@@ -6,7 +6,7 @@
 
 #include "DealFixture.h"
 #include "PrintoutCheck.h"
-#include "core/TFeeBreakdown.h"
+#include "core/data/TFeeBreakdown.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TqrComplete.h"
 #include "printing/TqrCompleteSalvage.h"

@@ -7,7 +7,7 @@
 
 #include "host/ReportServices.h"
 #include "host/ReplyHandling.h"
-#include "core/TRegDataModule.h"
+#include "core/data/TRegDataModule.h"
 #include "printing/FormPictures.h"
 #include "printing/HubReportServices.h"
 #include "printing/TWOXPrinterSetting.h"

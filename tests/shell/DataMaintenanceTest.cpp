@@ -1,4 +1,4 @@
-#include "core/TLogFile.h"
+#include "core/config/TLogFile.h"
 #include "platform/Clock.h"
 #include "shell/TDataMaintenance.h"
 #include "shell/TFilePurge.h"

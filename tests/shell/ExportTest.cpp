@@ -1,4 +1,4 @@
-#include "core/TDateMaskEdit.h"
+#include "core/forms/TDateMaskEdit.h"
 #include "platform/Clock.h"
 #include "shell/ExportEngine.h"
 #include "shell/TExportFrm.h"

@@ -1,7 +1,7 @@
 // The options dialog on the real event loop: keyboard use, OK and Cancel,
 // the support password, the station type rule, the registry of other
 // modules' pages and a picture of every page.
-#include "core/OptionsRegistry.h"
+#include "core/config/OptionsRegistry.h"
 #include "printing/FakePrinterCatalogue.h"
 #include "printing/TPaperBinCombo.h"
 #include "printing/TPrinterCombo.h"

@@ -1,6 +1,6 @@
 // The options dialog's settings, import group, station list and printer
 // slots, driven without a screen.
-#include "core/OptionsRegistry.h"
+#include "core/config/OptionsRegistry.h"
 #include "platform/db/Error.h"
 #include "printing/FakePrinterCatalogue.h"
 #include "printing/PrinterCatalogue.h"

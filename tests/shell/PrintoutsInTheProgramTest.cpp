@@ -5,8 +5,8 @@
 // printers read back from the printed PDFs. The preview of a 60-day tag is
 // kept as a picture beside the test program (screens/).
 #include "core/MainWindowServices.h"
-#include "core/TGlobal.h"
-#include "core/TQELApplication.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
 #include "host/ReportServices.h"

@@ -1,4 +1,4 @@
-#include "core/TLogFile.h"
+#include "core/config/TLogFile.h"
 #include "shell/ToolsCommands.h"
 #include "tests/common/RegFixture.h"
 

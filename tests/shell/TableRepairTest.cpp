@@ -1,5 +1,5 @@
-#include "core/TLogFile.h"
-#include "core/TableDefs.h"
+#include "core/config/TLogFile.h"
+#include "core/data/TableDefs.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseRepair.h"
 #include "platform/db/SchemaOps.h"

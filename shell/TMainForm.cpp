@@ -296,6 +296,10 @@ void TMainForm::FormCreate() {
     ClearNmvtisFolder();
     Step("26 Service Connect");
     ServiceConnect1->setVisible(Settings->ShowServiceConnect());
+    // The menus and the pane were laid out with the window, before the
+    // modules registered their windows and command targets above: laid out
+    // again, the pages and entries of the registered windows show.
+    RefreshCommands();
 }
 
 void TMainForm::CreateSharedObjects() {
@@ -317,6 +321,7 @@ void TMainForm::CreateSharedObjects() {
     RegisterMaintenanceView([this] {
         FillCompanyCombo();
         EnableCompanyPages(ActiveCompany && ActiveCompany->CompanyId > 0);
+        FirstCompanySetUp();
     });
 
     Step("10 splash");
@@ -1076,6 +1081,45 @@ bool TMainForm::CheckVerificationMethod() {
     }
 }
 
+bool TMainForm::CompanyLogonSteps(const QString& cmf, const QString& password, const QString& appCredential) {
+    hostLink().PreAuthenticate(cmf, Settings->UserID(), password, appCredential, RegistryKey, QString(), QString(),
+                               QString());
+    Settings->SetGhostedSystemSecurity(false);
+    Settings->SetRole(hostValue([] { return hostLink().GetRole(); }));
+    if (!CheckVerificationMethod())
+        return false;
+    if (Settings->WelcomePending())
+        RunWelcomeSteps();
+    StoreStationSecurityCode();
+    SetFunctionsEnabled(true);
+    statusPanels_[1]->setText(Settings->UserID());
+    MessagePanel->setVisible(hostLink().MessagePending());
+    ActiveCompany->Load(ActiveCompany->IdOfName(ActiveCompany->Name1));
+    CompanyCombo->setCurrentIndex(CompanyCombo->findText(ActiveCompany->Name1));
+    if (Inventory().ensureStationCodes)
+        Inventory().ensureStationCodes();
+    if (ActiveCompany->CompS2) {
+        PostMainCommand(3);
+        QCoreApplication::sendPostedEvents(this, QEvent::Type(WM_MAINCOMMAND));
+    }
+    WarnPendingOfflineTempTags();
+    return true;
+}
+
+void TMainForm::FirstCompanySetUp() {
+    if (!firstCompanyLogon_ || !ActiveCompany || ActiveCompany->CompanyId <= 0)
+        return;
+    const FirstCompanyLogon logon = *firstCompanyLogon_;
+    firstCompanyLogon_.reset();
+    if (!CompanyLogonSteps(logon.cmf, logon.password, logon.appCredential)) {
+        Logon(0);
+        return;
+    }
+    LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
+    MainTimer->start();
+    UpdateCommandStates();
+}
+
 bool TMainForm::Logon(int mode) {
     SetFunctionsEnabled(false);
     statusPanels_[1]->clear();
@@ -1136,7 +1180,12 @@ bool TMainForm::Logon(int mode) {
     delete ActiveVinExplosion;
     ActiveVinExplosion = new TActiveVinExplosion(VINExplosionMn.get(), QelVINExplosionMn.get());
 
+    firstCompanyLogon_.reset();
     if (!haveCompanies) {
+        // The company set-up: once the clerk has saved the first company
+        // there, the steps of a logged-on company follow for it
+        // (FirstCompanySetUp), so its pages are usable at once.
+        firstCompanyLogon_ = FirstCompanyLogon{cmf, password, appCredential};
         PostMainCommand(2);
     } else if (plat::clock().now() > Settings->NextDailyProcessingTime()) {
         PostMainCommand(1);
@@ -1149,29 +1198,10 @@ bool TMainForm::Logon(int mode) {
     QCoreApplication::sendPostedEvents(this, QEvent::Type(WM_MAINCOMMAND));
 
     if (!DailyFailed && haveCompanies) {
-        hostLink().PreAuthenticate(cmf, Settings->UserID(), password, appCredential, RegistryKey, QString(), QString(),
-                                   QString());
-        Settings->SetGhostedSystemSecurity(false);
-        Settings->SetRole(hostValue([] { return hostLink().GetRole(); }));
-        if (!CheckVerificationMethod()) {
+        if (!CompanyLogonSteps(cmf, password, appCredential)) {
             dialog.reset();
             return Logon(mode);
         }
-        if (Settings->WelcomePending())
-            RunWelcomeSteps();
-        StoreStationSecurityCode();
-        SetFunctionsEnabled(true);
-        statusPanels_[1]->setText(Settings->UserID());
-        MessagePanel->setVisible(hostLink().MessagePending());
-        ActiveCompany->Load(ActiveCompany->IdOfName(ActiveCompany->Name1));
-        CompanyCombo->setCurrentIndex(CompanyCombo->findText(ActiveCompany->Name1));
-        if (Inventory().ensureStationCodes)
-            Inventory().ensureStationCodes();
-        if (ActiveCompany->CompS2) {
-            PostMainCommand(3);
-            QCoreApplication::sendPostedEvents(this, QEvent::Type(WM_MAINCOMMAND));
-        }
-        WarnPendingOfflineTempTags();
     }
 
     QString accountType = hostValue([] { return hostLink().GetCode3(); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/config/TAutoLog.h"
 #include "core/config/TLogFile.h"
 #include "core/MainWindowServices.h"
@@ -195,6 +197,15 @@ private:
     void SetFunctionsEnabled(bool enabled);
     void ShowStatusText(const QString& text);
     void CompanySetUp();
+    // The steps of a log-on for the active company once the host accepted
+    // the clerk (role, verification method, welcome, station code, panels,
+    // company box, inventory); false when the clerk gave no verification
+    // method (the log-on starts again).
+    bool CompanyLogonSteps(const QString& cmf, const QString& password, const QString& appCredential);
+    // After the maintenance view changed companies: when a log-on without
+    // any company is waiting for the first one and it now exists, the
+    // company's log-on steps run for it.
+    void FirstCompanySetUp();
     bool LienTableEmpty();
     void ResetPassword(const QString& mode);
     void Step(const QString& step) { startupSteps_ << step; }
@@ -228,6 +239,11 @@ private:
     bool loggedOn_ = false;
     bool orderNeeded_ = false;
     bool companyPagesEnabled_ = false;
+    // A log-on accepted while no company existed, waiting for the first.
+    struct FirstCompanyLogon {
+        QString cmf, password, appCredential;
+    };
+    std::optional<FirstCompanyLogon> firstCompanyLogon_;
     bool shownOnce_ = false;
     bool dailyUnavailableLogged_ = false;
 };

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QScrollArea>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -192,6 +193,14 @@ void TMainForm::RefreshCommands() {
         pageSwitch->setVisible(any);
         if (any) {
             napMain->addItem(widget, QString::fromUtf8(page.caption).remove('&'));
+            // The tool box holds each page in a scroll area. Its scroll bars
+            // stay as they are: one that comes and goes narrows and widens the
+            // fixed-width page, which re-lays its buttons without end.
+            if (auto* area = qobject_cast<QScrollArea*>(widget->parentWidget() ? widget->parentWidget()->parentWidget()
+                                                                               : nullptr)) {
+                area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            }
         } else {
             widget->setParent(napMain);
             widget->hide();

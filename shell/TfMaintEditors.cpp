@@ -189,7 +189,7 @@ void TfRecordMaint::Build() {
     connect(tlbCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
     connect(tlbDelete, &QPushButton::clicked, this, [this] { DeleteClick(); });
     connect(tlbExit, &QPushButton::clicked, this, [this] {
-        if (!state_.SaveOnClose() || SaveClick()) accept();
+        if (!SaveNeededOnClose() || SaveClick()) accept();
     });
 }
 
@@ -432,8 +432,21 @@ void TfRecordMaint::LienCodeLeft() {
     }
 }
 
+bool TfRecordMaint::SaveNeededOnClose() const {
+    if (!state_.SaveOnClose())
+        return false;
+    // A new record nothing was typed into is left without a save: an empty
+    // page opens New at once, and the clerk must be able to leave it.
+    if (!key_.isEmpty())
+        return true;
+    for (const QString& f : fieldOrder_)
+        if (f != "State" && f != "ExemptionNumber" && !edits_.value(f)->text().trimmed().isEmpty())
+            return true;
+    return cbCity && !cbCity->currentText().trimmed().isEmpty();
+}
+
 void TfRecordMaint::closeEvent(QCloseEvent* e) {
-    if (state_.SaveOnClose()) {
+    if (SaveNeededOnClose()) {
         if (page_ == MaintPage::Owner && key_.isEmpty() && AllValid()) {
             plat::ui().showMessage("New owner information was not saved", plat::MsgIcon::Information);
         } else if (!SaveClick()) {

@@ -43,6 +43,9 @@ public:
     void LookUpZip();
     // The lien code box was left.
     void LienCodeLeft();
+    // Closing (Exit or the window's close button) saves first: while
+    // modified, except a new record nothing was typed into.
+    bool SaveNeededOnClose() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

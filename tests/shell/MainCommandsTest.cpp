@@ -232,7 +232,8 @@ TEST_F(MainCommandsTest, EntriesFollowTheRegistrationOfTheirTargets) {
     // The separator after View Logs stays between it and the printer set-up.
     // The options dialog registers itself with the main window.
     EXPECT_EQ(visibleEntries(form_->ToolsMenu),
-              QStringList({"ViewLogItem", "-", "OptionsItem", "actPrinterSlots"}));
+              QStringList({"mniExport", "-", "RebuildAllItem", "-", "ViewLogItem", "-", "OptionsItem",
+                           "actPrinterSlots"}));
     EXPECT_EQ(visibleEntries(form_->ViewLogsMenu),
               QStringList({"RestoreLogItem", "DailyLogItem", "ErrorLogItem", "CommunicationLogItem"}));
     EXPECT_EQ(visibleEntries(form_->FileMenu),

@@ -21,6 +21,7 @@
 #include "shell/TfCompMaint.h"
 #include "shell/TfMaintEditors.h"
 #include "shell/TfMaintView.h"
+#include "shell/TfOptions.h"
 #include "shell/WidgetUi.h"
 #include "tests/common/TestSupport.h"
 
@@ -113,6 +114,11 @@ private:
             typeInto(logon->edtUserId, "CLERK");
             typeInto(logon->edtPassword, "DEMO123");
             QTest::keyClick(logon->edtPassword, Qt::Key_Return);
+        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
+            // The welcome of a new version opens the options; OK keeps them.
+            pictures << keepPicture(options, "options-at-welcome");
+            options->btnOK->setFocus();
+            QTest::keyClick(options->btnOK, Qt::Key_Return);
         } else if (auto* company = qobject_cast<TfCompMaint*>(modal)) {
             editors << company->windowTitle();
             if (company->State().NewMode() && !setUp_) {

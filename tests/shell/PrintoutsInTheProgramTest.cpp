@@ -21,6 +21,7 @@
 #include "printing/engine/ReportPreview.h"
 #include "shell/TLoginForm.h"
 #include "shell/TMainForm.h"
+#include "shell/TfOptions.h"
 #include "shell/WidgetUi.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/TestSupport.h"
@@ -70,6 +71,10 @@ private:
             QTest::keyClicks(logon->edtUserId, "CLERK");
             QTest::keyClicks(logon->edtPassword, "DEMO123");
             logon->LogonBtn->click();
+        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
+            // The welcome of a new version opens the options; they stay as they are.
+            options->btnOK->setFocus();
+            QTest::keyClick(options->btnOK, Qt::Key_Return);
         } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
             if (!shown_) {
                 // One round of events so the page is laid out before the picture.

@@ -28,6 +28,7 @@
 #include "printing/HubReportServices.h"
 #include "printing/TdmReport.h"
 #include "printing/TdlgPrinterSlots.h"
+#include "printing/dmv/TCfgSetup.h"
 #include "inventory/InvShell.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvServices.h"
@@ -307,6 +308,11 @@ void TMainForm::CreateSharedObjects() {
     RestoreLogFile.LogFileName = QStringLiteral("Restore.log");
     UpdateLog.LogFileName = QStringLiteral("ESDUpdate.Log");
     UpdateLog.LogFilePath = AppPaths->LogsDir;
+    Step("8 state-form configuration");
+    // Ends start-up (TCfgSetupFatal) without "DMVForms.ini" or when its
+    // configuration folder cannot be made; ProgramMain gives the exit code.
+    if (!CfgSetup)
+        CfgSetup = new TCfgSetup(QStringLiteral("PLOVAN"), AppPaths->DataRoot, AppPaths->AppDir);
 
     SetMainWindow(this);
     RegisterMaintenanceView([this] {
@@ -337,7 +343,7 @@ void TMainForm::CreateSharedObjects() {
     new TdmReport();
     dmReport->OnReportError = [this](const QString& detail) { LogError(detail); };
     RegisterAllPrintouts();
-    InstallHubReportServices(*dmReport);
+    InstallHubReportServices(*dmReport).setPrintOnCompletion([] { return CfgSetup && CfgSetup->PrintOnCompletion(); });
     new TInvDM();
     static TInvServices inventory;
     setInventoryServices(&inventory);
@@ -567,6 +573,8 @@ void TMainForm::FormClose() {
     Settings = nullptr;
     FreeIniFiles();
     FreeCacheValues();
+    delete CfgSetup;
+    CfgSetup = nullptr;
 }
 
 // ---- services ----------------------------------------------------------------------------

@@ -678,6 +678,7 @@ TEST_F(MainFormTest, StartUpRunsItsStepsInOrderAndTheNoticeComesFirst) {
                                   "5 folders",
                                   "6 string library",
                                   "7 settings",
+                                  "8 state-form configuration",
                                   "10 splash",
                                   "11 force table update",
                                   "13 active company",

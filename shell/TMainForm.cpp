@@ -29,6 +29,7 @@
 #include "printing/TdmReport.h"
 #include "printing/TdlgPrinterSlots.h"
 #include "printing/dmv/TCfgSetup.h"
+#include "printing/dmv/TfrmConfig.h"
 #include "inventory/InvShell.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvServices.h"
@@ -142,6 +143,9 @@ QString TMainForm::LongHint(const QString& hint) {
 }
 
 TMainForm::TMainForm(const Options& options, QWidget* parent) : QMainWindow(parent), options_(options) {
+    // The state-form configuration's Tools entry; it opens the configuration
+    // that start-up makes (step 8).
+    RegisterReportConfigurationCommand();
     BuildWindow();
     FormCreate();
     AfterConstruction();
@@ -573,6 +577,7 @@ void TMainForm::FormClose() {
     Settings = nullptr;
     FreeIniFiles();
     FreeCacheValues();
+    UnregisterReportConfigurationCommand();
     delete CfgSetup;
     CfgSetup = nullptr;
 }

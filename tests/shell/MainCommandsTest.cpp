@@ -222,8 +222,10 @@ protected:
 
 TEST_F(MainCommandsTest, EntriesFollowTheRegistrationOfTheirTargets) {
     start();
-    // The separator after View Logs stays between it and the printer set-up.
-    EXPECT_EQ(visibleEntries(form_->ToolsMenu), QStringList({"ViewLogItem", "-", "actPrinterSlots"}));
+    // The separator after View Logs stays between it and the printer set-up;
+    // without an options dialog the state-form configuration has its own entry.
+    EXPECT_EQ(visibleEntries(form_->ToolsMenu),
+              QStringList({"ViewLogItem", "-", "actReportConfig", "actPrinterSlots"}));
     EXPECT_EQ(visibleEntries(form_->ViewLogsMenu),
               QStringList({"RestoreLogItem", "DailyLogItem", "ErrorLogItem", "CommunicationLogItem"}));
     EXPECT_EQ(visibleEntries(form_->FileMenu),

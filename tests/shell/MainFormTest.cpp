@@ -18,6 +18,8 @@
 #include "core/TQELIniFile.h"
 #include "platform/db/Table.h"
 #include "printing/FakePrinterCatalogue.h"
+#include "printing/dmv/TCfgSetup.h"
+#include "printing/dmv/TfrmConfig.h"
 #include "printing/TdlgPrinterSlots.h"
 #include "shell/LogonRules.h"
 
@@ -786,6 +788,32 @@ TEST_F(MainFormTest, TenDailyRunsKeepTheScheduledTime) {
             << "after run " << day;
         EXPECT_EQ(Settings->LastDateProcessed(), QDateTime(QDate(2026, 6, day), QTime(0, 0)));
     }
+}
+
+TEST_F(MainFormTest, ReportConfigurationCommandOpensTheStateFormDialog) {
+    ScopedFakePrinters printers;
+    printers->addPrinter("Office", {{"Upper", 1}});
+    start(true, false);
+    ASSERT_NE(CfgSetup, nullptr);
+    EXPECT_EQ(CfgSetup->DealTypes->Count(), 28); // the shipped deal types
+    EXPECT_EQ(CfgSetup->ConfigSet->Count(), 28);
+    auto* command = form_->findChild<QAction*>("actReportConfig");
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->isVisible());
+    QString shown;
+    int dealTypes = 0;
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = dynamic_cast<TfrmConfig*>(QApplication::activeModalWidget())) {
+            shown = dlg->windowTitle();
+            dealTypes = dlg->cbxDealType->count();
+            dlg->reject();
+        }
+    });
+    command->trigger();
+    EXPECT_EQ(shown, "Report Configuration Screen");
+    EXPECT_EQ(dealTypes, 28);
+    form_.reset();
+    EXPECT_EQ(CfgSetup, nullptr);
 }
 
 TEST_F(MainFormTest, PrinterSettingsCommandOpensTheSlotDialog) {

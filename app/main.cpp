@@ -1,6 +1,7 @@
 #include "app/PlovanApplication.h"
 #include "host/TRcvrForm.h"
 #include "platform/SingleInstance.h"
+#include "printing/dmv/TCfgSetup.h"
 #include "shell/TMainForm.h"
 #include "shell/WidgetUi.h"
 
@@ -34,6 +35,11 @@ int ProgramMain(int argc, char** argv) {
     std::unique_ptr<TMainForm> mainForm;
     try {
         mainForm = std::make_unique<TMainForm>(options);
+    } catch (const TCfgSetupFatal& e) {
+        // The state-form configuration cannot be had: its own exit code.
+        screen.showMessage(e.text(), plat::MsgIcon::Error, QString());
+        plat::setUi(nullptr);
+        return e.exitCode();
     } catch (const std::exception& e) {
         // Start-up could not build the shared objects: say why and end.
         screen.showMessage(QStringLiteral("Plovan could not start: ") + QString::fromUtf8(e.what()),

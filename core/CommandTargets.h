@@ -63,6 +63,8 @@ inline constexpr const char* BackupLog = "BackupLog";               // View Logs
 inline constexpr const char* InventoryReports = "InventoryReports"; // Reports > Inventory dialog
 inline constexpr const char* BundleReports =
     "BundleReports"; // Reports > Bundle window (placed by the target)
+inline constexpr const char* ReportConfiguration =
+    "ReportConfiguration"; // Tools: the state-form configuration dialog
 inline constexpr const char* AccountingEnabled =
     "AccountingEnabled"; // only `visible`: the accounting interface is on
 } // namespace command_target

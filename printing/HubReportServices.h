@@ -30,6 +30,11 @@ public:
     using PrintFormsHandler = std::function<void(const QString& companyTable, const QString& regTable,
                                                  int remaining, const QString& control)>;
     void setStateForms(PrintOnCompletionHandler printOnCompletion, PrintFormsHandler printForms);
+    // Only the answer of PrintOnCompletion (the state-form configuration's
+    // option); the forms' printing stays as it is.
+    void setPrintOnCompletion(PrintOnCompletionHandler printOnCompletion) {
+        printOnCompletion_ = std::move(printOnCompletion);
+    }
 
 private:
     TdmReport& hub_;

@@ -59,6 +59,9 @@ std::vector<CommandDef> buildTable() {
                    t::RebuildAll),
         menu("ViewLogItem", P::ToolsMenu, "&View Logs", "Select log file for viewing", 107, true),
         withTarget(menu("OptionsItem", P::ToolsMenu, "&Options...", "", 107, true), t::Options),
+        withTarget(menu("actReportConfig", P::ToolsMenu, "Report &Configuration...",
+                        "Select the state forms printed for each deal type", 107),
+                   t::ReportConfiguration),
         // The printer slots stand with the other settings of the station.
         menu("actPrinterSlots", P::ToolsMenu, "&Printer Settings...",
              "Select the printers and paper bins of the print-outs", 107),

@@ -29,6 +29,9 @@
 #include "printing/TdmReport.h"
 #include "printing/TdlgPrinterSlots.h"
 #include "shell/TfOptions.h"
+#include "core/config/OptionsRegistry.h"
+#include "printing/dmv/TCfgSetup.h"
+#include "printing/dmv/TfrmConfig.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
@@ -143,6 +146,9 @@ QString TMainForm::LongHint(const QString& hint) {
 }
 
 TMainForm::TMainForm(const Options& options, QWidget* parent) : QMainWindow(parent), options_(options) {
+    // The state-form configuration's Tools entry; it opens the configuration
+    // that start-up makes (step 8).
+    RegisterReportConfigurationCommand();
     BuildWindow();
     FormCreate();
     AfterConstruction();
@@ -315,6 +321,18 @@ void TMainForm::CreateSharedObjects() {
     RestoreLogFile.LogFileName = QStringLiteral("Restore.log");
     UpdateLog.LogFileName = QStringLiteral("ESDUpdate.Log");
     UpdateLog.LogFilePath = AppPaths->LogsDir;
+    Step("8 state-form configuration");
+    // Ends start-up (TCfgSetupFatal) without "DMVForms.ini" or when its
+    // configuration folder cannot be made; ProgramMain gives the exit code.
+    if (!CfgSetup)
+        CfgSetup = new TCfgSetup(QStringLiteral("PLOVAN"), AppPaths->DataRoot, AppPaths->AppDir);
+    // The options dialog's "Configure..." and its two DMV Forms boxes.
+    OptionsEntries& options = OptionsRegistry();
+    options.configureStateForms = &ShowReportConfiguration;
+    options.printOnCompletion = [] { return CfgSetup && CfgSetup->PrintOnCompletion(); };
+    options.setPrintOnCompletion = [](bool value) { if (CfgSetup) CfgSetup->SetPrintOnCompletion(value); };
+    options.showConfigOnPrint = [] { return CfgSetup && CfgSetup->ShowConfigOnPrint(); };
+    options.setShowConfigOnPrint = [](bool value) { if (CfgSetup) CfgSetup->SetShowConfigOnPrint(value); };
 
     SetMainWindow(this);
     RegisterToolsCommands(ErrorLogFile);
@@ -347,7 +365,7 @@ void TMainForm::CreateSharedObjects() {
     new TdmReport();
     dmReport->OnReportError = [this](const QString& detail) { LogError(detail); };
     RegisterAllPrintouts();
-    InstallHubReportServices(*dmReport);
+    InstallHubReportServices(*dmReport).setPrintOnCompletion([] { return CfgSetup && CfgSetup->PrintOnCompletion(); });
     new TInvDM();
     static TInvServices inventory;
     setInventoryServices(&inventory);
@@ -579,6 +597,15 @@ void TMainForm::FormClose() {
     Settings = nullptr;
     FreeIniFiles();
     FreeCacheValues();
+    UnregisterReportConfigurationCommand();
+    OptionsEntries& options = OptionsRegistry();
+    options.configureStateForms = {};
+    options.printOnCompletion = {};
+    options.setPrintOnCompletion = {};
+    options.showConfigOnPrint = {};
+    options.setShowConfigOnPrint = {};
+    delete CfgSetup;
+    CfgSetup = nullptr;
 }
 
 // ---- services ----------------------------------------------------------------------------

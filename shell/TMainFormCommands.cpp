@@ -284,6 +284,8 @@ void TMainForm::RunCommand(const QString& name) {
         OptionsItemClick();
     else if (name == "actPrinterSlots")
         TdlgPrinterSlots(this).exec();
+    else if (name == "actReportConfig")
+        RunTargetCommand(command_target::ReportConfiguration, false);
     else if (def->place == CommandPlace::ViewLogsMenu)
         LogItemClick(def->tag);
     else if (name == "CascadeItem")

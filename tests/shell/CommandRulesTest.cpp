@@ -47,6 +47,8 @@ const Row Expected[] = {
     {P::ToolsMenu, "RebuildAllItem", "Rebuild &All", "Rebuild all company's database tables", 107, "", false},
     {P::ToolsMenu, "ViewLogItem", "&View Logs", "Select log file for viewing", 107, "", true},
     {P::ToolsMenu, "OptionsItem", "&Options...", "", 107, "", true},
+    {P::ToolsMenu, "actReportConfig", "Report &Configuration...", "Select the state forms printed for each deal type",
+     107, "", false},
     {P::ToolsMenu, "actPrinterSlots", "&Printer Settings...",
      "Select the printers and paper bins of the print-outs", 107, "", false},
     {P::ViewLogsMenu, "BackupLogItem", "&Backup", "View database backup log", 0, "", false},
@@ -163,7 +165,8 @@ TEST(CommandTable, UnregisteredTargetsHideTheirEntriesAndEmptyPlaces) {
     };
     EXPECT_EQ(namesOf(LayOutPlace(P::ToolsMenu, all)),
               QStringList({"TransactionListItem", "RecoverItem", "mniExport", "-BackupItem", "RestoreItem",
-                           "RebuildAllItem", "-ViewLogItem", "-OptionsItem", "actPrinterSlots"}));
+                           "RebuildAllItem", "-ViewLogItem", "-OptionsItem", "actReportConfig",
+                           "actPrinterSlots"}));
     EXPECT_EQ(LayOutPlace(P::ProcessPage, all).size(), 5);
 
     // Only the export: its separator before Backup goes with the hidden group.

@@ -11,6 +11,8 @@
 #include "platform/db/Database.h"
 #include "shell/TLoginForm.h"
 #include "shell/TMainForm.h"
+#include "core/config/OptionsRegistry.h"
+#include "shell/TfOptions.h"
 #include "shell/TfMaintView.h"
 #include "tests/common/TestSupport.h"
 #include "core/MainWindowServices.h"
@@ -18,6 +20,8 @@
 #include "core/config/TQELIniFile.h"
 #include "platform/db/Table.h"
 #include "printing/FakePrinterCatalogue.h"
+#include "printing/dmv/TCfgSetup.h"
+#include "printing/dmv/TfrmConfig.h"
 #include "printing/TdlgPrinterSlots.h"
 #include "shell/LogonRules.h"
 
@@ -680,6 +684,7 @@ TEST_F(MainFormTest, StartUpRunsItsStepsInOrderAndTheNoticeComesFirst) {
                                   "5 folders",
                                   "6 string library",
                                   "7 settings",
+                                  "8 state-form configuration",
                                   "10 splash",
                                   "11 force table update",
                                   "13 active company",
@@ -787,6 +792,42 @@ TEST_F(MainFormTest, TenDailyRunsKeepTheScheduledTime) {
             << "after run " << day;
         EXPECT_EQ(Settings->LastDateProcessed(), QDateTime(QDate(2026, 6, day), QTime(0, 0)));
     }
+}
+
+TEST_F(MainFormTest, OptionsConfigureOpensTheStateFormDialog) {
+    ScopedFakePrinters printers;
+    printers->addPrinter("Office", {{"Upper", 1}});
+    start(true, false);
+    ASSERT_NE(CfgSetup, nullptr);
+    EXPECT_EQ(CfgSetup->DealTypes->Count(), 28); // the shipped deal types
+    EXPECT_EQ(CfgSetup->ConfigSet->Count(), 28);
+    // With the options dialog registered, the state-form configuration is
+    // reached through its "Configure..." button (the Tools list is checked by
+    // the command tests).
+    QString shown;
+    int dealTypes = 0;
+    bool configureShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* options = qobject_cast<TfOptions*>(QApplication::activeModalWidget());
+        if (!options) return;
+        configureShown = !options->btnDMVFormConfig->isHidden();
+        QTimer::singleShot(0, [&, options] {
+            if (auto* dlg = dynamic_cast<TfrmConfig*>(QApplication::activeModalWidget())) {
+                shown = dlg->windowTitle();
+                dealTypes = dlg->cbxDealType->count();
+                dlg->reject();
+            }
+            options->reject();
+        });
+        options->btnDMVFormConfig->click();
+    });
+    form_->findChild<QAction*>("OptionsItem")->trigger();
+    EXPECT_TRUE(configureShown);
+    EXPECT_EQ(shown, "Report Configuration Screen");
+    EXPECT_EQ(dealTypes, 28);
+    form_.reset();
+    EXPECT_EQ(CfgSetup, nullptr);
+    EXPECT_FALSE(bool(OptionsRegistry().configureStateForms));
 }
 
 TEST_F(MainFormTest, PrinterSettingsCommandOpensTheSlotDialog) {

@@ -134,7 +134,8 @@ QString FieldModel::text(FieldId id) const {
         return s.index >= 0 && s.index < s.items.size() ? MapItemList::descriptionPart(s.items.at(s.index), kDelimiter)
                                                         : QString();
     case ControlType::CurrencyEdit:
-        return s.text.isEmpty() ? QString() : CurrencyLogic::format(s.storage.toLongLong() / 100.0);
+        // As the money box: an empty or cleared amount shows 0.
+        return CurrencyLogic::format(s.storage.toLongLong() / 100.0);
     case ControlType::CheckBox:
         return s.checked ? QStringLiteral("Y") : QStringLiteral("N");
     case ControlType::RadioGroup:
@@ -274,9 +275,8 @@ void FieldModel::writeStorage(FieldId id, const QString& value, ChangeOrigin ori
         s.text = dateShownOf(value);
         break;
     case ControlType::CurrencyEdit: {
-        const qint64 cents = CurrencyLogic::centsFromText(value);
-        s.storage = QString::number(cents);
-        s.text = value.isEmpty() ? QString() : CurrencyLogic::format(cents / 100.0);
+        s.text.clear();
+        s.storage = QString::number(CurrencyLogic::centsFromText(value));
         break;
     }
     case ControlType::CheckBox:

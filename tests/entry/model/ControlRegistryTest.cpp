@@ -55,10 +55,11 @@ TEST(ControlRegistry, EveryParentChainEndsAtTheFormThroughItsPagesSheet) {
         ASSERT_FALSE(chain.isEmpty()) << "broken parent chain: " << d.name.toStdString();
         EXPECT_EQ(chain.last(), "RegEntryForm") << d.name.toStdString();
         const QString sheet = ControlRegistry::sheetName(d.page);
-        if (d.page == EntryPage::Shell)
+        if (d.page == EntryPage::Shell) {
             EXPECT_TRUE(ControlRegistry::sheetOf(d.name).isEmpty()) << d.name.toStdString();
-        else
+        } else {
             EXPECT_EQ(ControlRegistry::sheetOf(d.name), sheet) << d.name.toStdString();
+        }
     }
 }
 
@@ -86,6 +87,35 @@ TEST(ControlRegistry, FixedItemListsAndValidationGroups) {
     EXPECT_EQ(ControlRegistry::def(FieldId::edLesseeZip).valGroup, "LesseeValGroup");
     EXPECT_EQ(ControlRegistry::def(FieldId::gbOwner).valGroup, "");
     EXPECT_EQ(ControlRegistry::def(FieldId::NewBtn).valGroup, "");
+}
+
+} // namespace
+
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+// Every control name the entry form's rules use is registered exactly once
+// and lies under the form, on a sheet unless it belongs to the window frame.
+TEST(ControlRegistry, EveryNameTheFormsRulesUseIsRegistered) {
+    const QByteArray data = testing_support::readFile(testing_support::testDataPath("entry/EntryFormControlNames.txt"));
+    ASSERT_FALSE(data.isEmpty());
+    int names = 0;
+    for (const QByteArray& raw : data.split('\n')) {
+        const QString name = QString::fromLatin1(raw.trimmed());
+        if (name.isEmpty() || name.startsWith(u'#'))
+            continue;
+        ++names;
+        const ControlDef* d = ControlRegistry::find(name);
+        ASSERT_NE(d, nullptr) << "not registered: " << name.toStdString();
+        const QStringList chain = ControlRegistry::parentChain(name);
+        ASSERT_FALSE(chain.isEmpty()) << name.toStdString();
+        EXPECT_EQ(chain.last(), "RegEntryForm") << name.toStdString();
+        if (d->page != EntryPage::Shell) {
+            EXPECT_FALSE(ControlRegistry::sheetOf(name).isEmpty()) << name.toStdString();
+        }
+    }
+    EXPECT_GT(names, 350);
 }
 
 } // namespace

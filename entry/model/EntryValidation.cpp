@@ -80,6 +80,14 @@ EntryValGroups::EntryValGroups(FieldModel& model, EntryHooks* hooks, QObject* pa
         addItem(r.control);
     for (FieldId id : EntryValidators::optionalControls())
         addItem(id);
+    // mcbLoanerIdTypeChange, edLoanerIdChange: the loaner fields re-check
+    // themselves on their change events.
+    connect(&model_, &FieldModel::changeEvent, this, [this](FieldId id, ChangeOrigin) {
+        if (id == FieldId::mcbLoanerIdType)
+            mcbLoanerIdTypeChange();
+        else if (id == FieldId::edLoanerId)
+            edLoanerIdChange();
+    });
 }
 
 TValControlItem* EntryValGroups::addItem(FieldId id) {

@@ -60,8 +60,7 @@ TEST(EntryValGroups, AnEmptyLoanerIdMakesTheVehicleGroupInvalid) {
     m.setStorage(FieldId::mcbUseType, "LOANER");
     m.setStorage(FieldId::mcbLoanerIdType, "BL");
     EXPECT_FALSE(vehicle->Validate());
-    m.setText(FieldId::edLoanerId, "ID1");
-    groups.edLoanerIdChange();
+    m.userText(FieldId::edLoanerId, "ID1"); // its change handler re-checks it
     EXPECT_TRUE(vehicle->Valid());
     m.setStorage(FieldId::mcbUseType, "PERSONAL");
     m.setText(FieldId::edLoanerId, "");

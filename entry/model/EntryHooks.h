@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/forms/TLoaderControlItem.h"
+#include "core/forms/ValTypes.h"
+#include "entry/model/ControlRegistry.h"
+#include "entry/model/DealBinding.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class FieldModel;
+class QMetaObject;
+
+// Where the page packages of the entry form plug their per-field behaviour
+// into the field model, and the named hook points later parts call. Each
+// entry has a stated default that holds until a page registers its own.
+//
+// Per field:
+// - list builder (OnBuildList): fills a combo's items when its list is
+//   built. Default: the fixed items of the registry; a map combo without
+//   them runs with its list off (the code shown and stored as typed), so a
+//   load and save never empties a coded field.
+// - validator (OnValidate): the field's rule in its page's validation group.
+//   Default: the named shared validator where the binding names one, else
+//   the framework's blank test (required while enabled).
+// - enter / change / exit handlers, run in registration order on the
+//   model's focus moves and change events.
+// Per loader item marked "events": the item's load and save handlers.
+// Default: the plain copy of the value (as an item without events).
+class EntryHooks : public QObject {
+    Q_OBJECT
+public:
+    using ListBuilder = std::function<void(FieldModel& model, FieldId id)>;
+    using FieldHandler = std::function<void(FieldModel& model, FieldId id)>;
+
+    struct LoaderItemEvents {
+        // Moves the field into the control itself (value = the field's text).
+        std::function<void(FieldModel& model, FieldId id, const QString& value)> onLoad;
+        // Supplies the value to store; save false skips the item.
+        TLoadSaveEvent onSaveEx;
+    };
+
+    explicit EntryHooks(QObject* parent = nullptr);
+
+    void setListBuilder(FieldId id, ListBuilder builder) { builders_[int(id)] = std::move(builder); }
+    bool hasListBuilder(FieldId id) const { return builders_.contains(int(id)); }
+    // Runs the field's list builder; without one, restores the fixed items.
+    void buildList(FieldModel& model, FieldId id) const;
+
+    void setValidator(FieldId id, TValidateEvent validator) { validators_[int(id)] = std::move(validator); }
+    TValidateEvent validator(FieldId id) const { return validators_.value(int(id)); }
+
+    void addEnterHandler(FieldId id, FieldHandler h) { enter_[int(id)].append(std::move(h)); }
+    void addChangeHandler(FieldId id, FieldHandler h) { change_[int(id)].append(std::move(h)); }
+    void addExitHandler(FieldId id, FieldHandler h) { exit_[int(id)].append(std::move(h)); }
+    void runEnter(FieldModel& model, FieldId id) const { run(enter_, model, id); }
+    void runChange(FieldModel& model, FieldId id) const { run(change_, model, id); }
+    void runExit(FieldModel& model, FieldId id) const { run(exit_, model, id); }
+
+    void setLoaderEvents(LoaderId loader, FieldId id, LoaderItemEvents events);
+    const LoaderItemEvents* loaderEvents(LoaderId loader, FieldId id) const;
+
+    // Connects the handlers to a model's focus moves and change events.
+    void attach(FieldModel& model);
+
+    // Named hook points (later parts register them as they call them).
+    // Whether a fee estimate must be made before transmitting. Default: false.
+    std::function<bool()> feeEstimateRequired;
+    // The shared tag-type list (the plate page's list builder); it fills the
+    // Admin Flags page's tag-type box (mcbAFTagTypeBuildList). Default: none,
+    // the box keeps its items and runs with its list off.
+    std::function<QStringList()> tagTypeList;
+
+    bool FeeEstimateRequired() const { return feeEstimateRequired ? feeEstimateRequired() : false; }
+
+private:
+    using HandlerMap = QHash<int, QList<FieldHandler>>;
+    static void run(const HandlerMap& map, FieldModel& model, FieldId id);
+
+    QHash<int, ListBuilder> builders_;
+    QHash<int, TValidateEvent> validators_;
+    HandlerMap enter_, change_, exit_;
+    QHash<int, LoaderItemEvents> loaderEvents_;
+};

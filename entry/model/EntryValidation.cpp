@@ -1,0 +1,141 @@
+#include "entry/model/EntryValidation.h"
+
+#include "core/forms/TValControlItem.h"
+#include "entry/model/DealBinding.h"
+#include "entry/model/EntryHooks.h"
+#include "entry/model/FieldModel.h"
+
+namespace {
+const QString kLoaner = QStringLiteral("LOANER");
+}
+
+TValStatus EntryValidators::OptionalValidate(EntryControl*) {
+    return vsOptional;
+}
+
+TValStatus EntryValidators::NotNullRequired(EntryControl* target) {
+    return TValControlItem::BlankStatus(target);
+}
+
+TValStatus EntryValidators::NotNullWithZeroValueRequired(EntryControl* target) {
+    if (target) {
+        try {
+            bool ok = false;
+            const double v = target->text().trimmed().toDouble(&ok);
+            if (ok && v == 0)
+                return vsValid;
+        } catch (...) {
+            return vsInvalid;
+        }
+    }
+    return TValControlItem::BlankStatus(target);
+}
+
+TValStatus EntryValidators::VehicleValGroupControls56Validate(const FieldModel& model) {
+    if (model.code(FieldId::mcbUseType) != kLoaner)
+        return vsOptional;
+    return model.index(FieldId::mcbLoanerIdType) < 0 && model.code(FieldId::mcbLoanerIdType).isEmpty() ? vsInvalid
+                                                                                                       : vsValid;
+}
+
+TValStatus EntryValidators::VehicleValGroupControls57Validate(const FieldModel& model) {
+    if (model.code(FieldId::mcbUseType) != kLoaner)
+        return vsOptional;
+    return model.text(FieldId::edLoanerId).isEmpty() ? vsInvalid : vsValid;
+}
+
+const QList<FieldId>& EntryValidators::optionalControls() {
+    using F = FieldId;
+    static const QList<FieldId> list{
+        F::mcbPurpose,       F::ckbInsOverride, F::edVehStockNumber, F::edofflineTempTag, F::edSICertID,
+        F::cbOwn1County,     F::cbOwn2County,   F::edOwnCustNumber,  F::cbxBeneficiaryInd, F::edOwn1MAddress,
+        F::edOwn1MZip,       F::cbOwn1MCity,    F::edOwn1MState,     F::edCSMName,        F::edTagNumberForTempTag,
+        F::edStateM,         F::cbCityM,        F::cbCountyM,        F::dmeVehSafetyIns,  F::edtSITitleNum,
+        F::cbStnCounty,      F::edSITagNum,     F::mcbSITagType,     F::mcbBeneType,      F::cbBeneSuffix,
+    };
+    return list;
+}
+
+const QStringList& EntryValGroups::groupNames() {
+    static const QStringList names{
+        QStringLiteral("OwnerValGroup"),  QStringLiteral("VehicleValGroup"),        QStringLiteral("BeneficiaryValGroup"),
+        QStringLiteral("LienValGroup"),   QStringLiteral("PlateValGroup"),          QStringLiteral("RenewValGroup"),
+        QStringLiteral("DuplicateTitleValGroup"), QStringLiteral("SIValidateGroup"), QStringLiteral("ACValidateGroup"),
+        QStringLiteral("LesseeValGroup"),
+    };
+    return names;
+}
+
+EntryValGroups::EntryValGroups(FieldModel& model, EntryHooks* hooks, QObject* parent)
+    : QObject(parent), model_(model), hooks_(hooks), status_(new TValMasterGroup(this)) {
+    status_->setObjectName(QStringLiteral("StatusValGroup"));
+    for (const QString& name : groupNames()) {
+        auto* g = new TValGroup(this);
+        g->setObjectName(name);
+        g->setMasterGroup(status_);
+        status_->ValGroups().Add(g);
+        groups_.insert(name, g);
+    }
+    for (const BindingRow& r : DealBinding::rows())
+        addItem(r.control);
+    for (FieldId id : EntryValidators::optionalControls())
+        addItem(id);
+    // mcbLoanerIdTypeChange, edLoanerIdChange: the loaner fields re-check
+    // themselves on their change events.
+    connect(&model_, &FieldModel::changeEvent, this, [this](FieldId id, ChangeOrigin) {
+        if (id == FieldId::mcbLoanerIdType)
+            mcbLoanerIdTypeChange();
+        else if (id == FieldId::edLoanerId)
+            edLoanerIdChange();
+    });
+}
+
+TValControlItem* EntryValGroups::addItem(FieldId id) {
+    if (items_.contains(int(id)))
+        return items_.value(int(id));
+    TValGroup* g = groups_.value(ControlRegistry::def(id).valGroup);
+    if (!g)
+        return nullptr;
+    TValControlItem* item = g->Controls().Add(model_.control(id));
+    item->setName(ControlRegistry::nameOf(id));
+    item->Required = true;
+    items_.insert(int(id), item);
+
+    const FieldModel* m = &model_;
+    EntryHooks* hooks = hooks_;
+    // The rule named for the field, unless a page registers its own.
+    TValidateEvent named;
+    if (EntryValidators::optionalControls().contains(id))
+        named = [](TValControlItem*, EntryControl* t, TValStatus& s) { s = EntryValidators::OptionalValidate(t); };
+    else if (id == FieldId::edCSFName || id == FieldId::edCSLName)
+        named = [](TValControlItem*, EntryControl* t, TValStatus& s) { s = EntryValidators::NotNullRequired(t); };
+    else if (id == FieldId::edTrade1Milage || id == FieldId::edTrade2Milage)
+        named = [](TValControlItem*, EntryControl* t, TValStatus& s) {
+            s = EntryValidators::NotNullWithZeroValueRequired(t);
+        };
+    else if (id == FieldId::mcbLoanerIdType)
+        named = [m](TValControlItem*, EntryControl*, TValStatus& s) {
+            s = EntryValidators::VehicleValGroupControls56Validate(*m);
+        };
+    else if (id == FieldId::edLoanerId)
+        named = [m](TValControlItem*, EntryControl*, TValStatus& s) {
+            s = EntryValidators::VehicleValGroupControls57Validate(*m);
+        };
+    else
+        named = [](TValControlItem*, EntryControl* t, TValStatus& s) { s = TValControlItem::BlankStatus(t); };
+    item->OnValidate = [hooks, id, named](TValControlItem* sender, EntryControl* t, TValStatus& s) {
+        if (hooks) {
+            if (const TValidateEvent own = hooks->validator(id)) {
+                own(sender, t, s);
+                return;
+            }
+        }
+        named(sender, t, s);
+    };
+    return item;
+}
+
+bool EntryValGroups::recheck(FieldId id) {
+    TValControlItem* item = items_.value(int(id));
+    return item ? item->CheckValid(true, true) : true;
+}

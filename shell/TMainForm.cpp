@@ -29,6 +29,7 @@
 #include "printing/TdmReport.h"
 #include "printing/TdlgPrinterSlots.h"
 #include "shell/TfOptions.h"
+#include "dealer/TfGetDeals.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
@@ -346,6 +347,7 @@ void TMainForm::CreateSharedObjects() {
     new TInvDM();
     static TInvServices inventory;
     setInventoryServices(&inventory);
+    InstallDealImport();
     InvHooks().postResMessage = [this](int boxType, int textId) { PostResMessage(boxType, textId); };
     InvHooks().showOrderNeeded = [this](bool needed) { ShowOrderNeeded(needed); };
     Inventory().hasPendingUpdates = [] { return InvDM->HasPendingUpdates(); };
@@ -562,6 +564,7 @@ void TMainForm::FormClose() {
     SetTableUpkeepHooks({});
     RemoveHubReportServices();
     delete dmReport;
+    UninstallDealImport();
     setInventoryServices(nullptr);
     delete InvDM;
     InvHooks() = InvShell();

@@ -492,6 +492,17 @@ void TMainForm::SetUpDemoCompany() {
     TGenTable::CompleteCompanyTables(TCompany::FolderOf(id));
     if (Settings->ActiveCompanyId() <= 0)
         Settings->SetActiveCompanyId(id);
+    // Get Deals of the demonstration imports ADP deal files from a folder of
+    // the data root, where one demonstration file waits (set once).
+    if (Settings->ImportDir().isEmpty()) {
+        const QString deals = AppPaths->DataRoot + QStringLiteral("DEMODEALS/");
+        ForceDir(deals);
+        QFile::copy(AppPaths->AppDir + QStringLiteral("DemoDeals.ADP"), deals + QStringLiteral("DEMO1.ADP"));
+        Settings->SetImportDir(deals);
+        Settings->SetImportExtension(QStringLiteral("ADP"));
+        Settings->SetImportType(QStringLiteral("F"));
+        Settings->SetFnIImport(true);
+    }
 }
 
 void TMainForm::AfterConstruction() {

@@ -44,8 +44,10 @@ ImportHostInquiries::Reply ImportHostInquiries::Ask(const QString& vin, const QS
     inquiry.edit();
     setIfPresent(inquiry, "VINReq", vinReq);
     setIfPresent(inquiry, "Request", vin);
-    setIfPresent(inquiry, "MakeBody", makeBody);
-    // The host reads the body of a body-and-class request from MakeReq.
+    // The host reads the body of a body-and-class request from MakeReq and
+    // answers in MakeBody, which goes out empty: a body left in it would read
+    // as an answer when the host gives none, and the repeat would never run.
+    setIfPresent(inquiry, "MakeBody", QString());
     if (bodyClass)
         setIfPresent(inquiry, "MakeReq", makeBody);
     setIfPresent(inquiry, "BatchSeq", QStringLiteral("M"));

@@ -208,4 +208,22 @@ TEST_F(Completion, HostDownEmptiesOnlyTheInspection) {
     EXPECT_EQ(controlsOf("Inquiry"), QStringList());
 }
 
+TEST_F(Completion, BodyClassIsAskedAgainOnlyAfterAnEmptyBody) {
+    logOn();
+    Settings->SetImportExtension("ZZZ");
+    // Known body: one body-and-class request.
+    stage({{"Control", "B0000001"}, {"VehVIN", "1FAHP2E86GG100247"}, {"VehBody", "4D"}});
+    QStringList controls;
+    ASSERT_EQ(run(controls), 1);
+    EXPECT_EQ(inquiriesSent("VB"), 1);
+    // A body the host does not know: asked once more without it, and the
+    // repeat's class is taken.
+    prepare_ = [](DealImportDriver& d) { d.Decoder = [](const QString&) { return DecodedVehicle(); }; };
+    stage({{"Control", "B0000002"}, {"VehVIN", "1FAHP2E86GG100247"}, {"VehBody", "ZZ"}});
+    ASSERT_EQ(run(controls), 1);
+    EXPECT_EQ(inquiriesSent("VB"), 3);
+    EXPECT_EQ(dealValue("B0000002", "VehType"), "A");
+    EXPECT_EQ(controlsOf("Inquiry"), QStringList());
+}
+
 } // namespace

@@ -171,7 +171,11 @@ QString answerRecord(HostStore& store, const host::MemoryRow& request) {
     if (reason == QLatin1String("VB")) {
         QString body = request.value("MakeReq").trimmed().toUpper();
         if (body.isEmpty()) {
-            if (const auto v = vehicleBy(store, kVins, request.value("VINReq"))) body = text(*v, "body");
+            // The deal import marks its body-and-class request with an "I"
+            // after the 17-character VIN.
+            QString vin = request.value("VINReq").trimmed();
+            if (vin.size() == 18 && vin.endsWith(QLatin1Char('I'))) vin.chop(1);
+            if (const auto v = vehicleBy(store, kVins, vin)) body = text(*v, "body");
         }
         const auto known = body.isEmpty() ? std::nullopt : store.record(account(), kBodies, body);
         const QJsonObject b = known ? readObject(*known) : QJsonObject();

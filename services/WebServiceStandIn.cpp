@@ -243,15 +243,45 @@ void WebServiceStandIn::Reset() {
     jyvLinked_.clear();
     jyvDeals_.clear();
     jyvLaunchBase_ = QStringLiteral("https://jyv.plovan.example/launch");
+    // The demo deals in the service's vocabulary (see QUZImport.ini): a sale
+    // to an individual with a co-buyer, a business sale with a lien and a
+    // trade-in, a pick-up, a lease, and a buyer whose name holds a comma.
     AddImportDeal({{"DealNumber", "10452"}, {"StockNumber", "T8841"}, {"VIN", "4T1B11HK5KU123456"},
-                   {"Year", "2019"}, {"Make", "TOYT"}, {"Model", "CAMRY"}, {"LastName", "JOHNSON"},
-                   {"FirstName", "MARIA"}, {"SalePrice", "2459900"}});
+                   {"Year", "2019"}, {"Make", "TOYT"}, {"Model", "CAMRY"}, {"OwnerType", "I"},
+                   {"LastName", "JOHNSON"}, {"FirstName", "MARIA"}, {"Address", "12 MAIN ST"},
+                   {"City", "TOWSON"}, {"State", "MD"}, {"Zip", "21204-1234"}, {"County", "BALTIMORE"},
+                   {"BuyerLicense", "J-525-123-456-78"}, {"OwnerCount", "2"}, {"CoBuyerType", "I"},
+                   {"CoBuyerFirstName", "LUIS"}, {"CoBuyerLastName", "JOHNSON"},
+                   {"CoBuyerLicense", "J-525-987-654-32"}, {"CoBuyerSurvivor", "Y"}, {"Odometer", "12"},
+                   {"SalePrice", "24599.00"}, {"IsLeaseDeal", "False"}});
     AddImportDeal({{"DealNumber", "10453"}, {"StockNumber", "H2210"}, {"VIN", "1HGCV1F34LA012345"},
-                   {"Year", "2020"}, {"Make", "HOND"}, {"Model", "ACCORD"}, {"LastName", "PATEL"},
-                   {"FirstName", "ARJUN"}, {"SalePrice", "2789500"}});
+                   {"Year", "2020"}, {"Make", "HOND"}, {"Model", "ACCORD"}, {"OwnerType", "B"},
+                   {"CompanyName", "PATEL DELIVERY LLC"}, {"LastName", "PATEL"}, {"FirstName", "ARJUN"},
+                   {"Address", "400 PRATT ST"}, {"City", "BALTIMORE"}, {"State", "MD"}, {"Zip", "21202"},
+                   {"OwnerCount", "1"}, {"LienName", "TRUIST BANK"}, {"LienAddress", "PO BOX 1847"},
+                   {"LienCity", "WILSON"}, {"LienState", "NC"}, {"LienZip", "27894-1847"},
+                   {"LienDate", "03152024"}, {"TradeVIN", "2HGFC2F59JH512345"}, {"TradeYear", "2018"},
+                   {"TradeMake", "HOND"}, {"TradeModel", "CIVIC"}, {"TradeAllowance", "9500.50"},
+                   {"TradePayoff", "1200"}, {"SalePrice", "27895.00"}, {"IsLeaseDeal", "False"}});
     AddImportDeal({{"DealNumber", "10460"}, {"StockNumber", "F0093"}, {"VIN", "1FTEW1EP5MFA12345"},
-                   {"Year", "2021"}, {"Make", "FORD"}, {"Model", "F150"}, {"LastName", "NGUYEN"},
-                   {"FirstName", "LINH"}, {"SalePrice", "4125000"}});
+                   {"Year", "2021"}, {"Make", "FORD"}, {"Model", "F150"}, {"OwnerType", "I"},
+                   {"LastName", "NGUYEN"}, {"FirstName", "LINH"}, {"City", "LAUREL"}, {"State", "MD"},
+                   {"Zip", "20707"}, {"OwnerCount", "1"}, {"InsuranceCompany", "STATE FARM MUTUAL AUTO INS CO"},
+                   {"InsurancePolicy", "SF-884120"}, {"InsuranceEffective", "2024-05-01"},
+                   {"SalePrice", "41250.00"}, {"IsLeaseDeal", "False"}});
+    AddImportDeal({{"DealNumber", "10471"}, {"StockNumber", "L3307"}, {"VIN", "5YJ3E1EA7KF123456"},
+                   {"Year", "2019"}, {"Make", "TESL"}, {"Model", "MODEL 3"}, {"OwnerType", "L"},
+                   {"CompanyName", "TOYOTA LEASE TRUST"}, {"LessorAddress", "PO BOX 9013"},
+                   {"LessorCity", "ADDISON"}, {"LessorState", "TX"}, {"BuyerType", "I"}, {"LastName", "OKAFOR"},
+                   {"FirstName", "CHIDI"}, {"Address", "7 ELM CT"}, {"City", "BOWIE"}, {"State", "MD"},
+                   {"Zip", "20715"}, {"County", "PRINCE GEORGES"}, {"BuyerLicense", "O-216-555-010-22"},
+                   {"OwnerCount", "1"}, {"CoBuyerFirstName", "ADA"}, {"CoBuyerLastName", "OKAFOR"},
+                   {"SalePrice", "38990.00"}, {"IsLeaseDeal", "True"}});
+    AddImportDeal({{"DealNumber", "10475"}, {"StockNumber", "C1188"}, {"VIN", "1G1ZD5ST8JF123456"},
+                   {"Year", "2018"}, {"Make", "CHEV"}, {"Model", "MALIBU"}, {"OwnerType", "I"},
+                   {"LastName", "SMITH, JR"}, {"FirstName", "ROBERT"}, {"City", "OCEAN CITY"}, {"State", "MD"},
+                   {"Zip", "21842"}, {"County", "WORCESTER"}, {"OwnerCount", "1"}, {"SalePrice", "15999.9"},
+                   {"IsLeaseDeal", "False"}});
 }
 
 // ---- store set-up -------------------------------------------------------------

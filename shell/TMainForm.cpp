@@ -32,6 +32,7 @@
 #include "core/config/OptionsRegistry.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TfrmConfig.h"
+#include "dealer/TfGetDeals.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
@@ -369,6 +370,7 @@ void TMainForm::CreateSharedObjects() {
     new TInvDM();
     static TInvServices inventory;
     setInventoryServices(&inventory);
+    InstallDealImport();
     InvHooks().postResMessage = [this](int boxType, int textId) { PostResMessage(boxType, textId); };
     InvHooks().showOrderNeeded = [this](bool needed) { ShowOrderNeeded(needed); };
     Inventory().hasPendingUpdates = [] { return InvDM->HasPendingUpdates(); };
@@ -513,6 +515,17 @@ void TMainForm::SetUpDemoCompany() {
     TGenTable::CompleteCompanyTables(TCompany::FolderOf(id));
     if (Settings->ActiveCompanyId() <= 0)
         Settings->SetActiveCompanyId(id);
+    // Get Deals of the demonstration imports ADP deal files from a folder of
+    // the data root, where one demonstration file waits (set once).
+    if (Settings->ImportDir().isEmpty()) {
+        const QString deals = AppPaths->DataRoot + QStringLiteral("DEMODEALS/");
+        ForceDir(deals);
+        QFile::copy(AppPaths->AppDir + QStringLiteral("DemoDeals.ADP"), deals + QStringLiteral("DEMO1.ADP"));
+        Settings->SetImportDir(deals);
+        Settings->SetImportExtension(QStringLiteral("ADP"));
+        Settings->SetImportType(QStringLiteral("F"));
+        Settings->SetFnIImport(true);
+    }
 }
 
 void TMainForm::AfterConstruction() {
@@ -585,6 +598,7 @@ void TMainForm::FormClose() {
     SetTableUpkeepHooks({});
     RemoveHubReportServices();
     delete dmReport;
+    UninstallDealImport();
     setInventoryServices(nullptr);
     delete InvDM;
     InvHooks() = InvShell();

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "dealer/TImportCompletion.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace db {
+class DataSet;
+class Table;
+}
+namespace plat {
+class ImportPluginLoader;
+}
+struct TDealImportParams;
+
+// The deal import run: stages the dealer system's deals in the company's
+// RegtImport table (through the plug-in of the import extension, or through
+// the direct request to the deal-import service), then copies each staged
+// deal into Regt, completes it, asks the host about it, and lists its Control
+// in ImportedControls.
+//
+// Two stations share the company's tables: one run per company at a time
+// (a lock file in the company folder; a second station is told so), and per
+// deal the copy into Regt and the delete of the staged row are one
+// transaction, so a deal is never in both tables or in neither. No write
+// transaction spans a question, a host exchange or a plug-in call.
+//
+// The window side (the progress window, the direct-import dialog) is reached
+// through the hooks below; without them the run is silent.
+class DealImportDriver {
+public:
+    static constexpr const char* LockFileName = "DEALIMPORT.LCK";
+    static constexpr const char* BusyText = "Deals are being imported at another station.";
+    static constexpr const char* NoConverterText = "No import converter for extension %1; %2 file(s) kept.";
+
+    explicit DealImportDriver(QStringList& importedControls);
+    ~DealImportDriver();
+    DealImportDriver(const DealImportDriver&) = delete;
+    DealImportDriver& operator=(const DealImportDriver&) = delete;
+
+    // ---- hooks -----------------------------------------------------------------
+    // The decoder (ActiveVinDecoder unless set).
+    ImportVinDecoder Decoder;
+    // Shows the direct-import dialog modally with the parameters; the dialog
+    // stages the returned deals.
+    std::function<void(TDealImportParams&)> RunDirectImport;
+    // Each import file found, in the order found.
+    std::function<void(const QString& fileName)> FileListed;
+    // The copy's progress window: begin (total), step (running number, total,
+    // Control), end.
+    std::function<void(int total)> CopyBegin;
+    std::function<void(int number, int total, const QString& control)> CopyStep;
+    std::function<void()> CopyEnd;
+    // Called between the copy into Regt and the delete of the staged row
+    // (tests inject failures here).
+    std::function<void(const QString& control)> BetweenCopyAndDelete;
+
+    // Runs the import. Returns the number of deals added. Raises
+    // plat::EDllLoadError (plug-in not loadable, file not converted),
+    // plat::EOSError (plug-in without its export) and std::runtime_error
+    // (a refused setting, a database error); then nothing was copied.
+    int ImportDeals();
+
+    // True when the plug-in mode or direct mode converted the staged rows.
+    bool Converted() const { return converted_; }
+    bool PluginMode() const { return pluginMode_; }
+    bool DirectMode() const { return directMode_; }
+    QString StagingPath() const;
+
+    // Copies the current staged row into Regt (completed first when the run
+    // converted it) and deletes it from the staging table in one transaction;
+    // a row without Control, or one the replace rule refuses, is only deleted.
+    bool CopyStagedDeal(db::Table& staged, db::Table& regt);
+    // The existing deal (current row of `regt`) may be replaced: asks for a
+    // deal of status I or J, refuses every other.
+    static bool ConfirmReplace(db::DataSet& regt);
+    // The post-copy inquiries of one added deal.
+    void CompleteFromHost(const QString& control);
+
+    // Loads the plug-in at `path` (see plat::ImportPluginLoader::load).
+    void LoadConverter(const QString& path);
+
+    // A file whose first line starts with "HEADER:" is rewritten as plain
+    // comma lines (through a temporary file and a rename); False when the file
+    // is not such a file or cannot be read or rewritten.
+    static bool FlattenHeaderFile(const QString& path);
+
+    // "ImportExtension" may be 1 to 8 letters or digits.
+    static bool ValidExtension(const QString& extension);
+
+private:
+    QStringList ListImportFiles(const QString& importDir, const QString& extension) const;
+    int CopyAll(db::Table& staged);
+    void EmptyStaging();
+
+    QStringList& importedControls_;
+    std::unique_ptr<plat::ImportPluginLoader> converter_;
+    std::unique_ptr<TImportCompletion> completion_;
+    bool converted_ = false;
+    bool pluginMode_ = false;
+    bool directMode_ = false;
+};

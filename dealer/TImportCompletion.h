@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace db {
+class DataSet;
+}
+
+// What the completion of an imported deal needs of the VIN decoder: one decode
+// and its values. The program's decoder is the main window's
+// ActiveVinExplosion (ActiveVinDecoder); tests give their own.
+struct DecodedVehicle {
+    bool decoded = false; // a decode without errors
+    QString modelYear, make, body, fuel, model;
+    std::uint16_t weight = 0;
+    bool checkDigitValid = false;
+};
+using ImportVinDecoder = std::function<DecodedVehicle(const QString& vin)>;
+// Decodes through ActiveVinExplosion; nothing is decoded while there is none
+// (before the first log-on).
+DecodedVehicle ActiveVinDecoder(const QString& vin);
+
+// The settings and company values one import run completes its deals with,
+// read once at the start of the run.
+struct ImportCompletionContext {
+    QString importType;        // "F", "D" or other
+    QString importExtension;   // "ADP", "REY", "UCS" ...
+    QString defaultDealType;   // DefaultImportTransType_New
+    QString directDealType;    // DirImpDefaultImportTransType
+    QString leaseRegPeriod;
+    int regProcTypeNew = 1;
+    int weightImport = 2;      // 0 import only, 1 decoder when blank, 2 decoder, 3 blank
+    bool useEnhancedVehicleBodyClass = true;
+    int companyType = 0;       // position of the company's type letter in "DRFLSVMBN"
+    QString dmvLicense;
+    QString qelCode;
+    QString programVersion;
+    QString importSourceCode;  // MsgInd of the imported deals
+    bool directMode = false;
+
+    // The values of the settings, the active company and the string table now.
+    static ImportCompletionContext FromSettings();
+};
+
+// The completion of imported deals: the fixed values, deal type and status,
+// the decoded vehicle, weight and weight class, insurer and lien codes. Plain
+// rules over the current row of a dataset in edit state (not posted here).
+class TImportCompletion {
+public:
+    TImportCompletion(ImportCompletionContext context, ImportVinDecoder decoder);
+
+    const ImportCompletionContext& Context() const { return ctx_; }
+
+    // Completes the staged row (which must be in edit or insert state).
+    void CompleteImportedDeal(db::DataSet& row);
+
+    // ---- the weight rules ----------------------------------------------------------
+    static QString ChooseWeight(int weightImport, const QString& imported, std::uint16_t decoderWeight);
+    static bool WeightClassMatches(const QString& weightClass, const QString& weight);
+    // The class of a "T" body for weight W ("07000", "10000", thousands up to
+    // 80000; empty outside 1..80000).
+    static QString TruckWeightClass(int w);
+    // Sets VehGVW and VehGrossWeight of `row` for the decode `vehicle`.
+    // `bodyClass` is the VehClass of the decoded body.
+    static void SetWeightClass(db::DataSet& row, int weightImport, const DecodedVehicle& vehicle,
+                               const QString& bodyClass);
+
+    // ---- look-ups (values bound) ------------------------------------------------
+    // The decoded body code when BODY.DB knows it, else empty.
+    static QString DecoderBodyIfKnown(const QString& decodedBody);
+    // The insurer code of the name, zero-filled to four; empty for none or for
+    // a name with two different codes.
+    static QString InsurerCodeOf(const QString& name);
+    // The lien code of name, city and the first five characters of zip; empty
+    // for none or for two different codes.
+    static QString LienCodeOf(const QString& name, const QString& city, const QString& zip);
+
+private:
+    ImportCompletionContext ctx_;
+    ImportVinDecoder decoder_;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// Turns one deal returned by the deal-import service (a line of Name=Value
+// pairs in the service's vocabulary) into the registration field values of
+// one staging row, following the map file "QUZImport.ini" of the program
+// folder:
+//
+//   [FieldMap]   deal value name = registration field      (always)
+//   [LeaseOwner] as FieldMap                                (IsLeaseDeal "True")
+//   [CoOwner1]   as FieldMap                                (IsLeaseDeal not "True")
+//   [CoOwner2]   as FieldMap                                (always)
+//   [CalcFields] registration field = Function,Arg1|Arg2... (always)
+//
+// Sections apply in that order; a later assignment to a field replaces the
+// earlier value. A deal value the line lacks reads as empty. Money is exact
+// decimal ("19.99" gives 1999 cents).
+class TQUZImportParser {
+public:
+    // The map file of the program folder.
+    static QString DefaultIniFileName();
+
+    // Reads the map file once. Missing() tells whether it was found.
+    explicit TQUZImportParser(const QString& iniFileName = DefaultIniFileName());
+
+    bool Missing() const { return missing_; }
+    const QString& IniFileName() const { return iniFileName_; }
+
+    // The returned line: items separated by commas; a value holding commas,
+    // blanks or quotes is in double quotes ("SMITH, JR" stays one value).
+    void SetDealLine(const QString& line);
+    // The deal's value of `name` (empty when the line lacks it).
+    QString DealValue(const QString& name) const;
+
+    // Fills FieldValues from the deal. False when a computed field failed
+    // (a number or year that is no number); the output is then incomplete
+    // and the deal is to be skipped. Error() then says which and why.
+    bool Parse();
+    const QList<QPair<QString, QString>>& FieldValues() const { return fieldValues_; }
+    QString FieldValue(const QString& field) const;
+    const QString& Error() const { return error_; }
+
+    // ---- the computed fields' rules ----------------------------------------------
+    // "1500.5" -> 150050; "" -> 0; raises std::invalid_argument for no number.
+    static qint64 Cents(const QString& amount);
+    // Date re-formatting from "MMDDYYYY" or "YYYY-MM-DD" to "YYYYMMDD"; any
+    // other target leaves the value; any other source gives empty.
+    static QString ConvertDate(const QString& value, const QString& sourceFormat, const QString& targetFormat);
+    // Today with its year replaced by `year` (29 February becomes the 28th in
+    // a year without one); "YYYYMMDD" only, else empty. Raises for no year.
+    static QString YearToCurrDateStr(const QString& year, const QString& targetFormat);
+
+private:
+    void Assign(const QString& field, const QString& value);
+    void ComputeField(const QString& field, const QString& definition);
+    bool IsLease() const;
+
+    QString iniFileName_;
+    bool missing_ = false;
+    QList<QPair<QString, QStringList>> sections_; // section name -> its Key=Value lines
+    QList<QPair<QString, QString>> dealValues_;
+    QList<QPair<QString, QString>> fieldValues_;
+    QString error_;
+};
+
+// The Key=Value lines of `section` (name without regard to case) of an INI
+// file, in file order; empty lines and ";" comments skipped.
+QStringList ReadIniSectionLines(const QString& path, const QString& section);

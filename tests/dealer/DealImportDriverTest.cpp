@@ -1,0 +1,220 @@
+// The import run over the plug-ins: which files are converted, kept or
+// deleted, how the staged deals reach the deal table, and the failures.
+
+#include "DealImportFixture.h"
+#include "dealer/TQUZDirectImport.h"
+#include "platform/ImportPluginLoader.h"
+
+#include <QLockFile>
+
+namespace {
+
+class DealImport : public DealImportFixture {};
+
+TEST_F(DealImport, RealAdpAndLsdPluginsImportTheirFiles) {
+    for (const QString& ext : {"ADP", "LSD"}) {
+        const QString lower = ext.toLower();
+        installPlugin(testing_support::programDir() + "/IMPORT/kvd_" + lower + ".so", ext);
+        QFile::copy(testing_support::testDataPath("plugins/" + lower + "/Kvd_" + ext + ".csv"),
+                    AppPaths->AppImportDir + "Kvd_" + ext + ".csv");
+        QFile::copy(testing_support::testDataPath("plugins/" + lower + "/DEALS1." + ext), importDir_ + "DEALS1." + ext);
+        Settings->SetImportExtension(ext);
+        QStringList controls;
+        EXPECT_EQ(run(controls), 3) << ext.toStdString();
+        EXPECT_EQ(controls.size(), 3);
+        EXPECT_TRUE(importFiles().isEmpty()); // converted files are deleted
+        EXPECT_TRUE(controlsOf("RegtImport").isEmpty());
+    }
+    EXPECT_EQ(controlsOf("Regt"), QStringList({"A0000001", "A0000002", "A0000003", "L0000001", "L0000002",
+                                               "L0000003"}));
+    // Completed: the company's values and the run's deal type.
+    EXPECT_EQ(dealValue("A0000001", "CompanyCode"), "QEL00001");
+    EXPECT_EQ(dealValue("A0000001", "Dealer"), "LIC1");
+    EXPECT_EQ(dealValue("A0000001", "StateCode"), "MD01");
+    EXPECT_EQ(dealValue("A0000001", "PlateTagCode"), "T");
+    EXPECT_EQ(dealValue("A0000001", "TransType"), "PEND");
+    EXPECT_EQ(dealValue("A0000001", "TransactionStatus"), "I");
+    EXPECT_EQ(dealValue("A0000001", "Own1LastName"), "SMITH JR");
+}
+
+TEST_F(DealImport, NoFileStillLoadsAndFreesThePluginAndCopiesEarlierRows) {
+    installTestPlugin();
+    Settings->SetImportExtension("TST");
+    stage({{"Control", "E0000001"}, {"VehVIN", "1FAHP2E86GG100247"}});
+    QStringList controls;
+    EXPECT_EQ(run(controls), 1);
+    EXPECT_EQ(controls, QStringList({"E0000001"}));
+    EXPECT_EQ(pluginLog(), QStringList({"load", "unload"}));
+    EXPECT_TRUE(controlsOf("RegtImport").isEmpty());
+}
+
+TEST_F(DealImport, MissingDefinitionGivesAnEmptyArgumentAndFilesMatchWithoutCase) {
+    installTestPlugin();
+    Settings->SetImportExtension("TST");
+    writeDeal("b.tst", "Control=B0000001\n");
+    writeDeal("A.TST", "Control=A0000001\n");
+    writeDeal("C.TXT", "Control=C0000001\n");
+    QDir().mkpath(importDir_ + "D.TST"); // a folder is no deal file
+    QStringList controls;
+    EXPECT_EQ(run(controls), 2);
+    const QStringList log = pluginLog();
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_EQ(log[1], "ProcessFile|" + importDir_ + "A.TST||" + companyFolder() + "RegtImport.DB");
+    EXPECT_TRUE(log[2].startsWith("ProcessFile|" + importDir_ + "b.tst||"));
+    EXPECT_EQ(importFiles(), QStringList({"C.TXT"}));
+}
+
+TEST_F(DealImport, AFailingFileEndsTheRunWithEveryFileKept) {
+    installTestPlugin();
+    Settings->SetImportExtension("TST");
+    QFile::copy(testing_support::testDataPath("plugins/adp/Kvd_ADP.csv"), AppPaths->AppImportDir + "Kvd_TST.csv");
+    writeDeal("1.TST", "Control=F0000001\nControl=F0000002\n");
+    writeDeal("2.TST", "FAIL\n");
+    writeDeal("3.TST", "Control=F0000003\n");
+    QStringList controls;
+    try {
+        run(controls);
+        FAIL() << "no error";
+    } catch (const plat::EDllLoadError& e) {
+        EXPECT_EQ(e.message(), "Import File Convert Error: " + importDir_ + "2.TST");
+    }
+    EXPECT_EQ(importFiles(), QStringList({"1.TST", "2.TST", "3.TST"}));
+    EXPECT_EQ(controlsOf("RegtImport"), QStringList({"F0000001", "F0000002"}));
+    EXPECT_TRUE(controlsOf("Regt").isEmpty());
+    const QStringList log = pluginLog();
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_TRUE(log[1].contains("|" + AppPaths->AppImportDir + "Kvd_TST.csv|"));
+    EXPECT_EQ(log.last(), "unload");
+    EXPECT_TRUE(controls.isEmpty());
+}
+
+TEST_F(DealImport, PluginsThatCannotBeUsed) {
+    Settings->SetImportExtension("TST");
+    writeDeal("1.TST", "Control=G0000001\n");
+    QStringList controls;
+    testing_support::writeFile(AppPaths->AppImportDir + "kvd_tst.so", "not a library");
+    try {
+        run(controls);
+        FAIL() << "no error";
+    } catch (const plat::EDllLoadError& e) {
+        EXPECT_EQ(e.message(), "DLL Load Error: " + AppPaths->AppImportDir + "kvd_tst.so");
+    }
+    installPlugin(QStringLiteral(DEALER_TEST_PLUGINS) + "/kvd_noexp.so", "TST");
+    try {
+        run(controls);
+        FAIL() << "no error";
+    } catch (const plat::EOSError& e) {
+        EXPECT_TRUE(e.message().contains("ProcessFile")) << e.message().toStdString();
+    }
+    EXPECT_EQ(importFiles(), QStringList({"1.TST"}));
+}
+
+TEST_F(DealImport, WithoutAConverterTheFilesStayAndTheRunSaysSo) {
+    Settings->SetImportExtension("ZZZ");
+    writeDeal("1.ZZZ", "x");
+    writeDeal("2.zzz", "x");
+    stage({{"Control", "S0000001"}});
+    QStringList controls;
+    EXPECT_EQ(run(controls), 1); // staged rows are copied as they are
+    EXPECT_EQ(importFiles(), QStringList({"1.ZZZ", "2.zzz"}));
+    EXPECT_EQ(ui_->texts(), QStringList({"No import converter for extension ZZZ; 2 file(s) kept."}));
+    EXPECT_EQ(dealValue("S0000001", "StateCode"), ""); // not completed
+}
+
+TEST_F(DealImport, ExtensionMustBeLettersOrDigits) {
+    for (const QString& bad : {"../x", "", "ABCDEFGHI", "A B", "x*"}) {
+        Settings->SetImportExtension(bad);
+        QStringList controls;
+        try {
+            run(controls);
+            ADD_FAILURE() << bad.toStdString();
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("ImportExtension")) << e.what();
+        }
+    }
+}
+
+TEST_F(DealImport, DirectModeRunsOnlyTheRequest) {
+    installTestPlugin();
+    Settings->SetImportExtension("TST");
+    Settings->SetImportType("D");
+    writeDeal("1.TST", "Control=H0000001\n");
+    bool asked = false;
+    prepare_ = [&asked](DealImportDriver& d) {
+        d.RunDirectImport = [&asked](TDealImportParams& p) {
+            asked = true;
+            EXPECT_EQ(p.ApplicationCode, "21");
+            EXPECT_EQ(p.SourceSystem, "QEL");
+            EXPECT_EQ(p.CompanyCode, "QEL00001");
+            stage({{"Control", "H0000002"}});
+        };
+    };
+    QStringList controls;
+    EXPECT_EQ(run(controls), 1);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(controls, QStringList({"H0000002"}));
+    EXPECT_TRUE(pluginLog().isEmpty());
+    EXPECT_EQ(importFiles(), QStringList({"1.TST"}));
+}
+
+TEST_F(DealImport, AnotherStationsRunIsWaitedFor) {
+    QLockFile other(companyFolder() + DealImportDriver::LockFileName);
+    ASSERT_TRUE(other.tryLock(0));
+    stage({{"Control", "K0000001"}});
+    QStringList controls;
+    EXPECT_EQ(run(controls), 0);
+    EXPECT_EQ(ui_->texts(), QStringList({"Deals are being imported at another station."}));
+    EXPECT_EQ(controlsOf("RegtImport"), QStringList({"K0000001"}));
+}
+
+TEST_F(DealImport, ReplaceAsksForIAndJAndRefusesOthers) {
+    db::Table regt(db::Database::CompanyAlias, "Regt");
+    addDeal(regt, {{"Control", "R0000001"}, {"TransactionStatus", "I"}, {"Own1LastName", "OLD"}});
+    addDeal(regt, {{"Control", "R0000002"}, {"TransactionStatus", "J"}, {"Own1LastName", "OLD"}});
+    addDeal(regt, {{"Control", "R0000003"}, {"TransactionStatus", "T"}, {"Own1LastName", "OLD"}});
+    regt.close();
+    for (const char* c : {"R0000001", "R0000002", "R0000003"}) stage({{"Control", c}, {"Own1LastName", "NEW"}});
+    Settings->SetImportExtension("ZZZ");
+    ui_->queueAnswer(plat::BtnYes);
+    ui_->queueAnswer(plat::BtnNo);
+    QStringList controls;
+    EXPECT_EQ(run(controls), 1);
+    EXPECT_EQ(controls, QStringList({"R0000001"}));
+    EXPECT_EQ(ui_->texts(), QStringList({"(R0000001) Registration exists!, Replace it?",
+                                         "(R0000002) Registration exists!, Replace it?",
+                                         "Registration exists and cannot be replaced"}));
+    EXPECT_EQ(dealValue("R0000001", "Own1LastName"), "NEW");
+    EXPECT_EQ(dealValue("R0000002", "Own1LastName"), "OLD");
+    EXPECT_EQ(dealValue("R0000003", "Own1LastName"), "OLD");
+    EXPECT_TRUE(controlsOf("RegtImport").isEmpty());
+}
+
+TEST_F(DealImport, AFailureBetweenCopyAndDeleteLeavesTheDealInExactlyOneTable) {
+    Settings->SetImportExtension("ZZZ");
+    stage({{"Control", "X0000001"}});
+    stage({{"Control", "X0000002"}});
+    prepare_ = [](DealImportDriver& d) {
+        d.BetweenCopyAndDelete = [](const QString& control) {
+            if (control == "X0000002") throw std::runtime_error("power cut");
+        };
+    };
+    QStringList controls;
+    EXPECT_THROW(run(controls), std::runtime_error);
+    EXPECT_EQ(controlsOf("Regt"), QStringList({"X0000001"}));
+    EXPECT_EQ(controlsOf("RegtImport"), QStringList({"X0000002"}));
+    prepare_ = nullptr;
+    EXPECT_EQ(run(controls), 1); // the next run picks it up
+    EXPECT_EQ(controlsOf("Regt"), QStringList({"X0000001", "X0000002"}));
+    EXPECT_TRUE(controlsOf("RegtImport").isEmpty());
+}
+
+TEST_F(DealImport, HeaderFilesAreFlattened) {
+    const QString header = importDir_ + "H.ADP";
+    QFile::copy(testing_support::testDataPath("plugins/adp/HDR.ADP"), header);
+    QFile::setPermissions(header, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(DealImportDriver::FlattenHeaderFile(header));
+    EXPECT_TRUE(testing_support::readFile(header).startsWith("S02,B0000001,WDDGF8AB0EA123456,"));
+    EXPECT_FALSE(DealImportDriver::FlattenHeaderFile(header)); // plain now: left alone
+}
+
+} // namespace

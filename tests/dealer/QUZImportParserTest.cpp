@@ -1,0 +1,164 @@
+// The direct-import field map: sections, computed fields and the shipped map
+// against the stand-in service's deals.
+
+#include "dealer/TQUZImportParser.h"
+#include "platform/Clock.h"
+#include "services/TCIParams.h"
+#include "tests/common/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Parser : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString map(const QByteArray& text) {
+        const QString path = dir.path() + "/QUZImport.ini";
+        testing_support::writeFile(path, text);
+        return path;
+    }
+    QString shipped() const { return testing_support::programDir() + "/QUZImport.ini"; }
+};
+
+TEST_F(Parser, ComputedFieldsOfTheTable) {
+    plat::ScopedFixedClock clock(QDateTime(QDate(2024, 2, 29), QTime(10, 0)));
+    const QString path = map("[CalcFields]\n"
+                             "TradeAmount=ComputeTradeAmount,A|B\n"
+                             "Cost=ComputeCost,Price\n"
+                             "Cents=ComputeCost,Small\n"
+                             "Blank=ComputeCost,Missing\n"
+                             "D1=ConvertDateSTD,Mdy|MMDDYYYY|YYYYMMDD\n"
+                             "D2=ConvertDateSTD,Iso|YYYY-MM-DD|YYYYMMDD\n"
+                             "D3=ConvertDateSTD,Iso|YYYY-MM-DD|MM/DD/YYYY\n"
+                             "D4=ConvertDateSTD,Iso|DD.MM.YYYY|YYYYMMDD\n"
+                             "Y1=YearToCurrDateStr,Year|YYYYMMDD\n"
+                             "Y2=YearToCurrDateStr,Year|MMDDYYYY\n"
+                             "Name=GetFullName,First|Middle|Last\n"
+                             "L1=GetLastName,TypeI|Last|Company\n"
+                             "L2=GetLastName,TypeB|Last|Company\n"
+                             "Zip=FormatZip,Zip\n"
+                             "S1=FormatSoundex,Soundex\n"
+                             "S2=FormatSecondOwnerSoundex,Soundex|X\n"
+                             "S3=FormatSecondOwnerSoundex,Soundex|L\n"
+                             "T1=TradeInDate,Mdy|TradeVin|MMDDYYYY|YYYYMMDD\n"
+                             "T2=TradeInDate,Mdy|Missing|MMDDYYYY|YYYYMMDD\n"
+                             "Nothing=NoSuchFunction,A\n");
+    TQUZImportParser p(path);
+    p.SetDealLine("A=1500.5,B=,Price=19999.9,Small=19.99,Mdy=12312023,Iso=2023-12-31,Year=2023,First=JOHN,"
+                  "Middle=,Last=SMITH,TypeI= I ,TypeB=B,Company=ACME LLC,Zip=21204-1234,Soundex=S-530-123-456-78,"
+                  "TradeVin=1HGCM");
+    ASSERT_TRUE(p.Parse()) << p.Error().toStdString();
+    const QList<std::pair<const char*, const char*>> expected = {
+        {"TradeAmount", "150050"}, {"Cost", "1999990"},    {"Cents", "1999"},      {"D1", "20231231"},
+        {"D2", "20231231"},        {"D3", "2023-12-31"},   {"D4", ""},             {"Y1", "20230228"},
+        {"Y2", ""},                {"Name", "JOHN SMITH"}, {"L1", "SMITH"},        {"L2", "ACME LLC"},
+        {"Zip", "212041234"},      {"S1", "S53012345678"}, {"S2", "S53012345678"}, {"S3", ""},
+        {"T1", "20231231"}};
+    for (const auto& [field, value] : expected)
+        EXPECT_EQ(p.FieldValue(field), value) << field;
+    QStringList set;
+    for (const auto& pair : p.FieldValues()) set << pair.first;
+    EXPECT_FALSE(set.contains("Blank"));   // blank value: not set
+    EXPECT_FALSE(set.contains("T2"));      // no trade-in: not set
+    EXPECT_FALSE(set.contains("Nothing")); // unknown function: nothing
+}
+
+TEST_F(Parser, MoneyIsExactDecimal) {
+    for (const auto& [text, cents] : QList<std::pair<const char*, qint64>>{
+             {"19.99", 1999}, {"0.1", 10}, {"1500.5", 150050}, {"12", 1200}, {"-3.25", -325}, {"2.005", 201},
+             {"", 0}, {".5", 50}})
+        EXPECT_EQ(TQUZImportParser::Cents(text), cents) << text;
+    for (const char* bad : {"12a", "1,5", "abc", ".", "1.2.3"})
+        EXPECT_THROW(TQUZImportParser::Cents(bad), std::invalid_argument) << bad;
+}
+
+TEST_F(Parser, ANumberThatIsNoNumberFailsTheDeal) {
+    TQUZImportParser p(map("[FieldMap]\nVIN=VehVIN\n[CalcFields]\nCost=ComputeCost,Price\n"));
+    p.SetDealLine("VIN=1HGCM,Price=12x");
+    EXPECT_FALSE(p.Parse());
+    EXPECT_TRUE(p.Error().contains("12x"));
+    p.SetDealLine("VIN=1HGCM,Year=20x4");
+    TQUZImportParser y(map("[CalcFields]\nD=YearToCurrDateStr,Year|YYYYMMDD\n"));
+    y.SetDealLine("Year=20x4");
+    EXPECT_FALSE(y.Parse());
+}
+
+TEST_F(Parser, LeaseChoosesTheOwnerSectionAndLaterAssignmentsWin) {
+    const QString path = map("[FieldMap]\nLast=Own1LastName\nPrice=Cost\n"
+                             "[LeaseOwner]\nLessor=Own1LastName\n"
+                             "[CoOwner1]\nCoLast=Own2LastName\n"
+                             "[CoOwner2]\nSurvivor=OwnSurvivor\n"
+                             "[CalcFields]\nCost=ComputeCost,Price\n");
+    TQUZImportParser p(path);
+    for (const auto& [lease, owner, coOwner] :
+         QList<std::tuple<const char*, const char*, const char*>>{{"True", "BANK", ""},
+                                                                   {"False", "DOE", "ROE"},
+                                                                   {"true", "DOE", "ROE"},
+                                                                   {nullptr, "DOE", "ROE"}}) {
+        QString line = "Last=DOE,Lessor=BANK,CoLast=ROE,Survivor=Y,Price=10";
+        if (lease) line += QString(",IsLeaseDeal=") + lease;
+        p.SetDealLine(line);
+        ASSERT_TRUE(p.Parse());
+        EXPECT_EQ(p.FieldValue("Own1LastName"), owner) << (lease ? lease : "(none)");
+        EXPECT_EQ(p.FieldValue("Own2LastName"), coOwner);
+        EXPECT_EQ(p.FieldValue("OwnSurvivor"), "Y");
+        EXPECT_EQ(p.FieldValue("Cost"), "1000"); // the computed field replaces the mapped one
+    }
+}
+
+TEST_F(Parser, MissingMapFileIsReported) {
+    TQUZImportParser p(dir.path() + "/none.ini");
+    EXPECT_TRUE(p.Missing());
+    p.SetDealLine("VIN=1");
+    EXPECT_TRUE(p.Parse());
+    EXPECT_TRUE(p.FieldValues().isEmpty());
+}
+
+TEST_F(Parser, ShippedMapReadsTheServicesDeals) {
+    TQUZImportParser p(shipped());
+    ASSERT_FALSE(p.Missing()) << shipped().toStdString();
+
+    // A comma inside a quoted value stays one value.
+    p.SetDealLine(ResultLinePair("DealNumber", "10475") + "," + ResultLinePair("LastName", "SMITH, JR") + "," +
+                  ResultLinePair("FirstName", "ROBERT") + ",OwnerType=I,SalePrice=15999.9,Zip=21842,IsLeaseDeal=False");
+    ASSERT_TRUE(p.Parse());
+    EXPECT_EQ(p.FieldValue("Control"), "10475");
+    EXPECT_EQ(p.FieldValue("Own1LastName"), "SMITH, JR");
+    EXPECT_EQ(p.FieldValue("Own1FirstName"), "ROBERT");
+    EXPECT_EQ(p.FieldValue("Cost"), "1599990");
+
+    // A lease: the lessor owns, the buyer leases; no co-owner block.
+    p.SetDealLine("DealNumber=10471,OwnerType=L,CompanyName=TOYOTA LEASE TRUST,LessorCity=ADDISON,BuyerType=I,"
+                  "LastName=OKAFOR,FirstName=CHIDI,City=BOWIE,Zip=20715,BuyerLicense=O-216-555-010-22,"
+                  "CoBuyerLastName=OKAFOR,IsLeaseDeal=True");
+    ASSERT_TRUE(p.Parse());
+    EXPECT_EQ(p.FieldValue("Own1Type"), "L");
+    EXPECT_EQ(p.FieldValue("Own1LastName"), "TOYOTA LEASE TRUST");
+    EXPECT_EQ(p.FieldValue("Own1FirstName"), "");
+    EXPECT_EQ(p.FieldValue("OwnCity"), "ADDISON");
+    EXPECT_EQ(p.FieldValue("LeaseName"), "OKAFOR");
+    EXPECT_EQ(p.FieldValue("LeaseCity"), "BOWIE");
+    EXPECT_EQ(p.FieldValue("LeaseZIP"), "20715");
+    EXPECT_EQ(p.FieldValue("Lease1Id"), "O21655501022");
+    EXPECT_EQ(p.FieldValue("Own2LastName"), "");
+
+    // A sale with a co-buyer, a lien and a trade-in.
+    p.SetDealLine("DealNumber=10453,OwnerType=B,CompanyName=PATEL DELIVERY LLC,LastName=PATEL,CoBuyerLastName=PATEL,"
+                  "CoBuyerLicense=P-340-1,LienName=TRUIST BANK,LienZip=27894-1847,LienDate=03152024,"
+                  "TradeYear=2018,TradeMake=HOND,TradeModel=CIVIC,TradeAllowance=9500.50,TradePayoff=1200,"
+                  "IsLeaseDeal=False");
+    ASSERT_TRUE(p.Parse());
+    EXPECT_EQ(p.FieldValue("Own1LastName"), "PATEL DELIVERY LLC");
+    EXPECT_EQ(p.FieldValue("Own2LastName"), "PATEL");
+    EXPECT_EQ(p.FieldValue("Own2ID"), "P3401");
+    EXPECT_EQ(p.FieldValue("Lien1LastName"), "TRUIST BANK");
+    EXPECT_EQ(p.FieldValue("Lien1ZIP"), "278941847");
+    EXPECT_EQ(p.FieldValue("Lien1Date"), "20240315");
+    EXPECT_EQ(p.FieldValue("TradeAmount"), "1070050");
+    EXPECT_EQ(p.FieldValue("TradeTitle"), "2018 HOND CIVIC");
+    EXPECT_EQ(p.FieldValue("LeaseZIP"), "");
+}
+
+} // namespace

@@ -70,11 +70,8 @@ QString TqrSalvageCertificate::CityStateZip(const QString& city, const QString& 
 }
 
 TqrSalvageCertificate::TqrSalvageCertificate(TdmReport& hub)
-    : TPrintoutForm(hub, QStringLiteral("qrSalvageCertificate")) {
-    page.paper = PaperKind::PrinterDefault;
-    page.units = PageUnits::Inches;
-    page.leftMargin = page.topMargin = page.rightMargin = page.bottomMargin = 0;
-    printIfEmpty = false;
+    : TStockFormPrintout(hub, QStringLiteral("qrSalvageCertificate")) {
+    setUpStockPage(PaperKind::PrinterDefault);
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;
 
@@ -84,7 +81,6 @@ TqrSalvageCertificate::TqrSalvageCertificate(TdmReport& hub)
     auto value = [&](const char* box, std::function<QString()> fn) {
         map.addValue(band, QString::fromLatin1(box), font, std::move(fn));
     };
-    auto column = [this](const char* col) { return [this, col] { return field(col); }; };
 
     value("qrlVIN", column("VehVin"));
     value("qrlYear", column("VehYear"));
@@ -108,11 +104,4 @@ TqrSalvageCertificate::TqrSalvageCertificate(TdmReport& hub)
     value("qrlName2", column("Own2LastName"));
     value("qrlAddress", column("OwnAddress1"));
     value("qrlCityStateZip", [this] { return CityStateZip(field("OwnCity"), field("OwnState"), field("OwnZip")); });
-}
-
-QString TqrSalvageCertificate::field(const char* name) const {
-    db::Query& q = hub().Query;
-    if (!q.active() || q.isEmpty())
-        return QString();
-    return q.fieldByName(QString::fromLatin1(name)).asString();
 }

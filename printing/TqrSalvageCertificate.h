@@ -1,14 +1,14 @@
 #pragma once
 
 #include "printing/FormBoxMap.h"
-#include "printing/TPrintoutForm.h"
+#include "printing/TStockFormPrintout.h"
 
 #include <QStringList>
 
 // The salvage certificate (report kind 32): a salvage deal's values printed
 // into the boxes of the state's pre-printed certificate, one certificate a
 // deal, on the salvage-certificate printer.
-class TqrSalvageCertificate : public TPrintoutForm {
+class TqrSalvageCertificate : public TStockFormPrintout {
 public:
     explicit TqrSalvageCertificate(TdmReport& hub);
 
@@ -31,6 +31,4 @@ public:
     // rest when there is any.
     static QString CityStateZip(const QString& city, const QString& state, const QString& zip);
 
-private:
-    QString field(const char* name) const;
 };

@@ -111,11 +111,8 @@ QString TqrTitle::GrossTaxText(int localTaxCents, int collectionFeeCents) {
     return CentsToText(localTaxCents + collectionFeeCents);
 }
 
-TqrTitle::TqrTitle(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrTitle")) {
-    page.paper = PaperKind::Letter;
-    page.units = PageUnits::Inches;
-    page.leftMargin = page.topMargin = page.rightMargin = page.bottomMargin = 0;
-    printIfEmpty = false;
+TqrTitle::TqrTitle(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrTitle")) {
+    setUpStockPage(PaperKind::Letter);
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;
 
@@ -143,7 +140,6 @@ TqrTitle::TqrTitle(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrTitle"
     auto value = [&](const char* box, std::function<QString()> fn) {
         map.addValue(band, QString::fromLatin1(box), font, std::move(fn));
     };
-    auto column = [this](const char* col) { return [this, col] { return field(col); }; };
     auto x = [](bool on) { return on ? QStringLiteral("X") : QString(); };
     auto is = [this](const char* col, const char* letter) {
         return field(col).compare(QLatin1String(letter), Qt::CaseInsensitive) == 0;
@@ -224,13 +220,6 @@ TqrTitle::TqrTitle(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrTitle"
     value("qrlInsCo", column("InsCo"));
     value("qrlInsPolicy", column("InsPolicy"));
     value("qrlInsAgent", column("InsAgent"));
-}
-
-QString TqrTitle::field(const char* name) const {
-    db::Query& q = hub().Query;
-    if (!q.active() || q.isEmpty())
-        return QString();
-    return q.fieldByName(QString::fromLatin1(name)).asString();
 }
 
 bool TqrTitle::isNull(const char* name) const {

@@ -2,13 +2,13 @@
 
 #include "core/data/TFeeBreakdown.h"
 #include "printing/FormBoxMap.h"
-#include "printing/TPrintoutForm.h"
+#include "printing/TStockFormPrintout.h"
 
 // The application for a certificate of title (report kind 2): the whole form
 // printed on plain paper on the title-application printer, its picture
 // filling the page and the deal's values over it, most of them as "X" in the
 // form's check boxes. The printer slot's margins and length move the page.
-class TqrTitle : public TPrintoutForm {
+class TqrTitle : public TStockFormPrintout {
 public:
     explicit TqrTitle(TdmReport& hub);
 
@@ -30,7 +30,6 @@ public:
     static QString GrossTaxText(int localTaxCents, int collectionFeeCents);
 
 private:
-    QString field(const char* name) const;
     bool isNull(const char* name) const;
     TFeeBreakdown fees_;
     bool slotApplied_ = false;

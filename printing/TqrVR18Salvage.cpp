@@ -42,11 +42,8 @@ QString TqrVR18Salvage::AddressLine(const Address& a) {
                       {a.mailing1, a.mailingCity, a.county, a.mailingState, a.mailingZip});
 }
 
-TqrVR18Salvage::TqrVR18Salvage(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrVR18Salvage")) {
-    page.paper = PaperKind::Letter;
-    page.units = PageUnits::Inches;
-    page.leftMargin = page.topMargin = page.rightMargin = page.bottomMargin = 0;
-    printIfEmpty = false;
+TqrVR18Salvage::TqrVR18Salvage(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR18Salvage")) {
+    setUpStockPage(PaperKind::Letter);
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;
 
@@ -65,19 +62,17 @@ TqrVR18Salvage::TqrVR18Salvage(TdmReport& hub) : TPrintoutForm(hub, QStringLiter
     auto value = [&](const char* box, std::function<QString()> fn) {
         map.addValue(band, QString::fromLatin1(box), font, std::move(fn));
     };
-    auto column = [this](const char* col) { return [this, col] { return field(col); }; };
-    auto date = [this](const char* col) { return [this, col] { return V::DateText(field(col)); }; };
 
     value("qrlOwn1FirstMiddleName",
           [this] { return TRegDataModule::JoinNames(field("Own1FirstName"), field("Own1MiddleName")); });
     value("QRDBText3", column("Own1LastName"));
     value("QRDBText7", column("OwnSupp1"));
-    value("QRDBText8", date("Own1ID"));
+    value("QRDBText8", dateOf("Own1ID"));
     value("qrlOwn2FirstMiddleName",
           [this] { return TRegDataModule::JoinNames(field("Own2FirstName"), field("Own2MiddleName")); });
     value("QRDBText6", column("Own2LastName"));
     value("QRDBText9", column("OwnSupp2"));
-    value("QRDBText10", date("Own2ID"));
+    value("QRDBText10", dateOf("Own2ID"));
     value("qrlOwnAddress", [this] {
         return AddressLine({field("OwnAddress1"), field("OwnCity"), field("OwnCounty"), field("OwnState"),
                             field("OwnZIP"), field("OwnDwellAddr1"), field("OwnDwellAddr2"), field("OwnDwellCity"),
@@ -94,11 +89,4 @@ TqrVR18Salvage::TqrVR18Salvage(TdmReport& hub) : TPrintoutForm(hub, QStringLiter
     value("QRDBText17", column("VehMake"));
     value("QRDBText18", column("VehYear"));
     value("QRDBText19", column("VehVIN"));
-}
-
-QString TqrVR18Salvage::field(const char* name) const {
-    db::Query& q = hub().Query;
-    if (!q.active() || q.isEmpty())
-        return QString();
-    return q.fieldByName(QString::fromLatin1(name)).asString();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "printing/FormBoxMap.h"
-#include "printing/TPrintoutForm.h"
+#include "printing/TStockFormPrintout.h"
 
 // The salvage companies' VR-18 duplicate title application (report kind 26):
 // the whole form printed on plain paper, its picture filling the page with
 // the deal's values over it.
-class TqrVR18Salvage : public TPrintoutForm {
+class TqrVR18Salvage : public TStockFormPrintout {
 public:
     explicit TqrVR18Salvage(TdmReport& hub);
 
@@ -21,6 +21,4 @@ public:
     // its second line is filled, else the mailing address with county.
     static QString AddressLine(const Address& a);
 
-private:
-    QString field(const char* name) const;
 };

@@ -62,7 +62,7 @@ QString TqrVR28Salvage::YearText(const QString& vehYear) {
     return vehYear.size() == 4 ? vehYear.right(2) : vehYear;
 }
 
-TqrVR28Salvage::TqrVR28Salvage(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrVR28Salvage")) {
+TqrVR28Salvage::TqrVR28Salvage(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR28Salvage")) {
     page.paper = PaperKind::Letter;
     page.orientation = PageOrientation::Landscape;
     page.units = PageUnits::Inches;
@@ -99,7 +99,6 @@ TqrVR28Salvage::TqrVR28Salvage(TdmReport& hub) : TPrintoutForm(hub, QStringLiter
     auto value = [&](const char* box, std::function<QString()> fn, const QFont& f) {
         map.addValue(band, QString::fromLatin1(box), f, std::move(fn));
     };
-    auto column = [this](const char* col) { return [this, col] { return field(col); }; };
     auto fixed = [](const QString& text) { return [text] { return text; }; };
 
     value("QRDBText3", column("Own1LastName"), font);
@@ -148,11 +147,4 @@ TqrVR28Salvage::TqrVR28Salvage(TdmReport& hub) : TPrintoutForm(hub, QStringLiter
         return Settings ? Settings->MVAWebAddress() : QStringLiteral("www.mva.maryland.gov");
     });
     map.addText(band, QStringLiteral("qrlFormFoot"), bold, QStringLiteral("QEL-SA028 (10-10)"));
-}
-
-QString TqrVR28Salvage::field(const char* name) const {
-    db::Query& q = hub().Query;
-    if (!q.active() || q.isEmpty())
-        return QString();
-    return q.fieldByName(QString::fromLatin1(name)).asString();
 }

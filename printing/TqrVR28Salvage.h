@@ -1,7 +1,7 @@
 #pragma once
 
 #include "printing/FormBoxMap.h"
-#include "printing/TPrintoutForm.h"
+#include "printing/TStockFormPrintout.h"
 
 #include <QImage>
 
@@ -10,7 +10,7 @@
 // damage boxes and the form's fixed texts over it. The form prints even over
 // an empty selection when it runs by itself (the dispatcher prints nothing
 // for an empty one).
-class TqrVR28Salvage : public TPrintoutForm {
+class TqrVR28Salvage : public TStockFormPrintout {
 public:
     explicit TqrVR28Salvage(TdmReport& hub);
 
@@ -23,6 +23,5 @@ public:
     static QString YearText(const QString& vehYear);
 
 private:
-    QString field(const char* name) const;
     bool unboundForEmpty_ = false;
 };

@@ -40,11 +40,8 @@ QString TqrVR3::OwnerName(const QString& first, const QString& middle, const QSt
     return TRegDataModule::JoinNamesSuffix(first, middle, last);
 }
 
-TqrVR3::TqrVR3(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrVR3")) {
-    page.paper = PaperKind::Letter;
-    page.units = PageUnits::Inches;
-    page.leftMargin = page.topMargin = page.rightMargin = page.bottomMargin = 0;
-    printIfEmpty = false;
+TqrVR3::TqrVR3(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR3")) {
+    setUpStockPage(PaperKind::Letter);
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;
 
@@ -54,8 +51,6 @@ TqrVR3::TqrVR3(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrVR3")) {
     auto value = [&](const char* box, std::function<QString()> fn) {
         map.addValue(band, QString::fromLatin1(box), font, std::move(fn));
     };
-    auto column = [this](const char* col) { return [this, col] { return field(col); }; };
-    auto date = [this](const char* col) { return [this, col] { return V::DateText(field(col)); }; };
     auto odometer = [this](const char* status) {
         return [this, status] { return field("VehOdomStatus") == QLatin1String(status) ? QStringLiteral("X") : QString(); };
     };
@@ -79,8 +74,8 @@ TqrVR3::TqrVR3(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrVR3")) {
           [this] { return OwnerName(field("Own2FirstName"), field("Own2MiddleName"), field("Own2LastName")); });
     value("QRDBText7", column("OwnSupp1"));
     value("QRDBText9", column("OwnSupp2"));
-    value("QRDBText8", date("Own1ID"));
-    value("QRDBText10", date("Own2ID"));
+    value("QRDBText8", dateOf("Own1ID"));
+    value("QRDBText10", dateOf("Own2ID"));
     value("qrlOwnAddress", [this] {
         return FormatText(QStringLiteral("%s %s %s %s %s"), {field("OwnAddress1"), field("OwnCity"),
                                                               field("OwnCounty"), field("OwnState"), field("OwnZIP")});
@@ -90,11 +85,4 @@ TqrVR3::TqrVR3(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrVR3")) {
                                              {field("OwnDwellAddr2"), field("OwnDwellAddr1"), field("OwnDwellCity"),
                                               field("OwnDwellState"), field("OwnDwellZIP")}));
     });
-}
-
-QString TqrVR3::field(const char* name) const {
-    db::Query& q = hub().Query;
-    if (!q.active() || q.isEmpty())
-        return QString();
-    return q.fieldByName(QString::fromLatin1(name)).asString();
 }

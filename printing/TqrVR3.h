@@ -1,11 +1,11 @@
 #pragma once
 
 #include "printing/FormBoxMap.h"
-#include "printing/TPrintoutForm.h"
+#include "printing/TStockFormPrintout.h"
 
 // The VR-3 duplicate registration certificate application (report kind 17),
 // printed the same way.
-class TqrVR3 : public TPrintoutForm {
+class TqrVR3 : public TStockFormPrintout {
 public:
     explicit TqrVR3(TdmReport& hub);
     static const FormBoxMap& Boxes();
@@ -14,6 +14,4 @@ public:
     // first, middle and last name.
     static QString OwnerName(const QString& first, const QString& middle, const QString& last);
 
-private:
-    QString field(const char* name) const;
 };

@@ -47,11 +47,8 @@ QString TqrVR9::FirstOwnerName(const QString& own1Type, const QString& first, co
     return TRegDataModule::JoinNamesSuffix(first, middle, last);
 }
 
-TqrVR9::TqrVR9(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrVR9")) {
-    page.paper = PaperKind::Letter;
-    page.units = PageUnits::Inches;
-    page.leftMargin = page.topMargin = page.rightMargin = page.bottomMargin = 0;
-    printIfEmpty = false;
+TqrVR9::TqrVR9(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR9")) {
+    setUpStockPage(PaperKind::Letter);
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;
 
@@ -100,11 +97,4 @@ TqrVR9::TqrVR9(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrVR9")) {
     column("OwnCounty", "OwnCounty");
     column("OwnState", "OwnState");
     column("OwnZIP", "OwnZIP");
-}
-
-QString TqrVR9::field(const char* name) const {
-    db::Query& q = hub().Query;
-    if (!q.active() || q.isEmpty())
-        return QString();
-    return q.fieldByName(QString::fromLatin1(name)).asString();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "printing/FormBoxMap.h"
-#include "printing/TPrintoutForm.h"
+#include "printing/TStockFormPrintout.h"
 
 // The VR-9 substitute tag or sticker application (report kind 15): the
 // deal's values printed into the boxes of the pre-printed state form, one
 // form a deal, on the reports printer.
-class TqrVR9 : public TPrintoutForm {
+class TqrVR9 : public TStockFormPrintout {
 public:
     explicit TqrVR9(TdmReport& hub);
 
@@ -17,7 +17,6 @@ public:
                                   const QString& last);
 
 private:
-    QString field(const char* name) const;
     // Filled before the band prints.
     QString customerNumber_, owner1Name_, owner2Name_;
 };

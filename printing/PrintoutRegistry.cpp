@@ -14,14 +14,17 @@
 #include "printing/TqrRenewal.h"
 #include "printing/TqrReserved.h"
 #include "printing/TqrSalvageCertificate.h"
+#include "printing/TqrSummary.h"
 #include "printing/TqrTagReturn.h"
 #include "printing/TqrTagReturnReceipt.h"
+#include "printing/TqrTempTag.h"
 #include "printing/TqrTitle.h"
 #include "printing/TqrVR18.h"
 #include "printing/TqrVR18Salvage.h"
 #include "printing/TqrVR28Salvage.h"
 #include "printing/TqrVR3.h"
 #include "printing/TqrVR9.h"
+#include "printing/TqrVoid.h"
 #include "printing/TqrpTempRegistration.h"
 #include "printing/TqrpTempTag.h"
 
@@ -50,6 +53,11 @@ void RegisterAllPrintouts() {
     registerForm<TqrCompleteSalvage>(rkCompleteSalvage);
     registerForm<TqrTagReturn>(rkTagReturn);
     registerForm<TqrTagReturnReceipt>(rkTagReturnReceipt);
+
+    // The void, temporary tag and summary reports of the daily report set.
+    registerForm<TqrVoid>(rkVoid);
+    registerForm<TqrTempTag>(rkTempTag);
+    registerForm<TqrSummary>(rkSummary);
 
     // Deal documents.
     registerForm<TqrRegCert2011>(rkRegCert);

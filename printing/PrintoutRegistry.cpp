@@ -11,9 +11,11 @@
 #include "printing/TqrPullTicket.h"
 #include "printing/TqrRegCert.h"
 #include "printing/TqrRegCert2011.h"
+#include "printing/TqrRecovery.h"
 #include "printing/TqrRenewal.h"
 #include "printing/TqrReserved.h"
 #include "printing/TqrSalvageCertificate.h"
+#include "printing/TqrSoundex.h"
 #include "printing/TqrSummary.h"
 #include "printing/TqrTagReturn.h"
 #include "printing/TqrTagReturnReceipt.h"
@@ -25,6 +27,7 @@
 #include "printing/TqrVR3.h"
 #include "printing/TqrVR9.h"
 #include "printing/TqrVoid.h"
+#include "printing/TqrWrapup.h"
 #include "printing/TqrpTempRegistration.h"
 #include "printing/TqrpTempTag.h"
 
@@ -54,7 +57,10 @@ void RegisterAllPrintouts() {
     registerForm<TqrTagReturn>(rkTagReturn);
     registerForm<TqrTagReturnReceipt>(rkTagReturnReceipt);
 
-    // The void, temporary tag and summary reports of the daily report set.
+    // The reports only the daily report set builds.
+    registerForm<TqrWrapup>(rkWrapup);
+    registerForm<TqrRecovery>(rkRecovery);
+    registerForm<TqrSoundex>(rkSoundex);
     registerForm<TqrVoid>(rkVoid);
     registerForm<TqrTempTag>(rkTempTag);
     registerForm<TqrSummary>(rkSummary);

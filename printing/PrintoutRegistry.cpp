@@ -11,17 +11,23 @@
 #include "printing/TqrPullTicket.h"
 #include "printing/TqrRegCert.h"
 #include "printing/TqrRegCert2011.h"
+#include "printing/TqrRecovery.h"
 #include "printing/TqrRenewal.h"
 #include "printing/TqrReserved.h"
 #include "printing/TqrSalvageCertificate.h"
+#include "printing/TqrSoundex.h"
+#include "printing/TqrSummary.h"
 #include "printing/TqrTagReturn.h"
 #include "printing/TqrTagReturnReceipt.h"
+#include "printing/TqrTempTag.h"
 #include "printing/TqrTitle.h"
 #include "printing/TqrVR18.h"
 #include "printing/TqrVR18Salvage.h"
 #include "printing/TqrVR28Salvage.h"
 #include "printing/TqrVR3.h"
 #include "printing/TqrVR9.h"
+#include "printing/TqrVoid.h"
+#include "printing/TqrWrapup.h"
 #include "printing/TqrpTempRegistration.h"
 #include "printing/TqrpTempTag.h"
 
@@ -50,6 +56,14 @@ void RegisterAllPrintouts() {
     registerForm<TqrCompleteSalvage>(rkCompleteSalvage);
     registerForm<TqrTagReturn>(rkTagReturn);
     registerForm<TqrTagReturnReceipt>(rkTagReturnReceipt);
+
+    // The reports only the daily report set builds.
+    registerForm<TqrWrapup>(rkWrapup);
+    registerForm<TqrRecovery>(rkRecovery);
+    registerForm<TqrSoundex>(rkSoundex);
+    registerForm<TqrVoid>(rkVoid);
+    registerForm<TqrTempTag>(rkTempTag);
+    registerForm<TqrSummary>(rkSummary);
 
     // Deal documents.
     registerForm<TqrRegCert2011>(rkRegCert);

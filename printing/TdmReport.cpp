@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "printing/PrinterCatalogue.h"
+#include "printing/DailyReportSet.h"
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/engine/ReportError.h"
 #include "printing/engine/ReportPreview.h"
@@ -150,6 +151,7 @@ std::unique_ptr<TPrintoutForm> TdmReport::createForm(TReportKind kind, bool& not
 
 int TdmReport::PrintReport(TReportKind kind, TReportOutput output) {
     current_ = nullptr;
+    LastReportSaved = false;
     if (!Query.active())
         Query.open();
     Query.first();
@@ -288,6 +290,7 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
             plat::ui().processEvents();
         }
         pages.saveToFile(path);
+        LastReportSaved = true;
         return;
     }
     case 1:
@@ -403,6 +406,23 @@ void TdmReport::PrintSavedReport(TReportOutput output, const QString& fileName) 
     } catch (const std::exception& e) {
         reportFailure(QString::fromUtf8(e.what()));
     }
+}
+
+void TdmReport::DailyReports(TReportOutput mode, const QString& day) {
+    DailyReportSet set(*this);
+    if (mode == 2)
+        set.build(day);
+    else if (mode == 0 || mode == 1)
+        set.replay(mode, day);
+}
+
+bool TdmReport::HasTransmitted() {
+    Query.close();
+    QueryReadsRegt = true;
+    Query.setSql(QStringLiteral("select * from Regt where (TransactionStatus = 'T')"));
+    Query.open();
+    Query.first();
+    return !Query.eof();
 }
 
 void TdmReport::LoadCompanyHeader() {

@@ -81,6 +81,9 @@ public:
     bool CompleteGenerated = false, MissingGenerated = false, VoidGenerated = false, TempTagGenerated = false,
          ReceiptGenerated = false, SoundexGenerated = false, TagReturnGenerated = false,
          TagReturnReceiptGenerated = false;
+    // True when the last PrintReport call with output 2 wrote its file (a
+    // run without rows, a refused or failed save leave it false).
+    bool LastReportSaved = false;
     // The print-out of the running PrintReport call (nullptr between calls).
     TPrintoutForm* CurrentPrintout() const { return current_; }
     // Told the details of every failure the dispatcher reports (the program
@@ -95,6 +98,17 @@ public:
     // Previews (0) or prints (1) a saved report file; a missing file does nothing.
     void PrintSavedReport(TReportOutput output, const QString& fileName);
     void LoadCompanyHeader();
+
+    // ---- the daily report set -----------------------------------------------------
+    // The day's bundle of reports (see DailyReportSet.h). Mode 2 builds and
+    // saves the set of `day` ("yyyymmdd") into the company's Printer folder;
+    // modes 0 and 1 preview or print the saved files of the day in their fixed
+    // order; other modes do nothing. Daily processing calls mode 2 with the
+    // day of the setting LastDateProcessed; the bundle reports window calls
+    // modes 0 and 1 once per selected day (and per copy when printing).
+    void DailyReports(TReportOutput mode, const QString& day);
+    // Replaces Query with the completed deals (of any day); true when there is one.
+    bool HasTransmitted();
     // The after-open and after-scroll handler of Query.
     void LoadRegt2Values();
     bool HasPending();

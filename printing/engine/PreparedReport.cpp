@@ -11,7 +11,8 @@ namespace rpt {
 
 namespace {
 constexpr quint32 kMagic = 0x504C5250; // "PLRP"
-constexpr quint16 kVersion = 1;
+// Version 2 adds the pen style of lines and outlines; version 1 files still load.
+constexpr quint16 kVersion = 2;
 constexpr auto kStreamVersion = QDataStream::Qt_6_0;
 } // namespace
 
@@ -69,7 +70,7 @@ QByteArray PreparedReport::serialize() const {
                 break;
             case PreparedItem::Line:
             case PreparedItem::Rect:
-                out << it.penWidth << it.color << it.fill << it.outline;
+                out << it.penWidth << it.color << it.fill << it.outline << qint32(it.penStyle);
                 break;
             case PreparedItem::Image: {
                 QByteArray png;
@@ -106,7 +107,7 @@ PreparedReport PreparedReport::deserialize(const QByteArray& bytes) {
     in >> magic >> version;
     if (magic != kMagic)
         throw ReportError(QStringLiteral("Not a saved report"));
-    if (version != kVersion)
+    if (version < 1 || version > kVersion)
         throw ReportError(QStringLiteral("Saved report version %1 is not supported").arg(version));
     PreparedReport r;
     qint32 pageCount = 0;
@@ -135,6 +136,14 @@ PreparedReport PreparedReport::deserialize(const QByteArray& bytes) {
             case PreparedItem::Line:
             case PreparedItem::Rect:
                 in >> it.penWidth >> it.color >> it.fill >> it.outline;
+                if (version >= 2) {
+                    // Files of version 1 drew every line solid.
+                    qint32 style = Qt::SolidLine;
+                    in >> style;
+                    if (style < Qt::NoPen || style > Qt::DashDotDotLine)
+                        throw ReportError(QStringLiteral("Saved report is damaged"));
+                    it.penStyle = static_cast<Qt::PenStyle>(style);
+                }
                 break;
             case PreparedItem::Image: {
                 QByteArray png;

@@ -29,6 +29,7 @@ struct PreparedItem {
     QColor color = Qt::black;
     // Line and Rect
     double penWidth = 1;
+    Qt::PenStyle penStyle = Qt::SolidLine;
     QColor fill;   // invalid: no fill
     bool outline = true;
     // Image

@@ -58,6 +58,8 @@ public:
     // Shape
     ShapeKind shape = ShapeKind::Rectangle;
     double penWidth = 1;
+    // Lines and outlines: solid unless set (Qt::DashLine for a dashed rule).
+    Qt::PenStyle penStyle = Qt::SolidLine;
     QColor fill;          // invalid: none
     bool outline = true;  // rectangle drawn with its border
     // Image

@@ -397,6 +397,7 @@ private:
             switch (e.kind()) {
             case ElementKind::Shape:
                 it.penWidth = e.penWidth;
+                it.penStyle = e.penStyle;
                 it.color = e.color;
                 it.fill = e.fill;
                 it.outline = e.outline;

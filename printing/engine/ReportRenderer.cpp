@@ -58,6 +58,7 @@ void ReportRenderer::paintPage(QPainter& painter, const PreparedPage& page) {
         case PreparedItem::Line: {
             QPen pen(it.color);
             pen.setWidthF(it.penWidth);
+            pen.setStyle(it.penStyle);
             painter.setPen(pen);
             painter.drawLine(it.rect.topLeft(), it.rect.bottomRight());
             break;
@@ -66,6 +67,7 @@ void ReportRenderer::paintPage(QPainter& painter, const PreparedPage& page) {
             if (it.outline) {
                 QPen pen(it.color);
                 pen.setWidthF(it.penWidth);
+                pen.setStyle(it.penStyle);
                 painter.setPen(pen);
             } else {
                 painter.setPen(Qt::NoPen);

@@ -387,6 +387,7 @@ TEST_F(ReportHub, KindsWithoutAPrintout) {
     EXPECT_EQ(hub_->PrintReport(37, 0), 0);
     EXPECT_EQ(hub_->PrintReport(rkDlrSummary, 0), 0); // the dialog holds no instance
     EXPECT_TRUE(ui_->texts().isEmpty());
+    TdmReport::UnregisterPrintout(rkVoid); // other suites of this program register every form
     EXPECT_EQ(hub_->PrintReport(rkVoid, 0), 0); // not registered in this suite
     ASSERT_EQ(ui_->texts().size(), 1);
     EXPECT_TRUE(ui_->texts()[0].contains("23"));

@@ -1,0 +1,67 @@
+#include "printing/TqrRecovery.h"
+
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
+#include "platform/Clock.h"
+#include "printing/TdmReport.h"
+
+using namespace rpt;
+
+namespace {
+
+constexpr double kLine = 15;
+
+ReportElement* label(ReportBand* b, const QString& name, const QRectF& r, const QString& text = QString()) {
+    auto* e = b->addLabel(name, r, text);
+    e->autoSize = false;
+    return e;
+}
+
+void printed(ReportElement* e, std::function<QString()> fn) {
+    e->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
+}
+
+} // namespace
+
+QString TqrRecovery::DatesText(const QString& reportDay) {
+    return QStringLiteral("Dates: ") + TdmReport::FormatDate(reportDay) + QStringLiteral(" to ") +
+           plat::clock().today().toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+TqrRecovery::TqrRecovery(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRecovery")) {
+    page.paper = PaperKind::Letter;
+    page.units = PageUnits::Inches;
+    baseFont = QFont(QStringLiteral("Courier New"), 12);
+    printIfEmpty = true;
+    reportTitle = QStringLiteral("RECOVERY LIST TRANSACTION REPORT");
+
+    auto* t = addBand(BandKind::Title, QStringLiteral("TitleBand1"), 12 * kLine);
+    label(t, QStringLiteral("lblRunDate"), QRectF(0, 0, 80, kLine), QStringLiteral("RUN DATE:"));
+    t->addSysData(QStringLiteral("qrsRunDate"), QRectF(82, 0, 90, kLine), SysDataKind::Date);
+    label(t, QStringLiteral("lblRunTime"), QRectF(0, kLine, 80, kLine), QStringLiteral("RUN TIME:"));
+    t->addSysData(QStringLiteral("qrsRunTime"), QRectF(82, kLine, 90, kLine), SysDataKind::Time);
+    label(t, QStringLiteral("lblPage"), QRectF(440, 0, 40, kLine), QStringLiteral("PAGE"));
+    t->addSysData(QStringLiteral("qrsPage"), QRectF(482, 0, 58, kLine), SysDataKind::PageNumber);
+    auto centred = [t](const QString& name, double y, const QString& text = QString()) {
+        auto* e = label(t, name, QRectF(0, y, 540, kLine), text);
+        e->alignment = Qt::AlignHCenter | Qt::AlignTop;
+        return e;
+    };
+    printed(centred(QStringLiteral("qrlCompanyName"), 2 * kLine), [this] { return this->hub().CompanyName; });
+    printed(centred(QStringLiteral("qrlReporting"), 3 * kLine), [] {
+        const bool salvage = ActiveCompany ? ActiveCompany->CompType == ctSalvage
+                                           : (Settings && Settings->ActiveCompany().CompanyType == ctSalvage);
+        return salvage ? QStringLiteral("SALVAGE REPORTING") : QStringLiteral("DEALERSHIP REPORTING");
+    });
+    centred(QStringLiteral("lblTitle"), 4 * kLine + 6, QStringLiteral("RECOVERY LIST TRANSACTION REPORT"));
+    label(t, QStringLiteral("lblCriteria"), QRectF(0, 6 * kLine, 300, kLine), QStringLiteral("SELECTION CRITERIA"));
+    printed(label(t, QStringLiteral("qrlDates"), QRectF(24, 7 * kLine, 500, kLine)),
+            [this] { return DatesText(this->hub().ReportDay); });
+    label(t, QStringLiteral("lblResponse"), QRectF(0, 8 * kLine + 4, 300, kLine), QStringLiteral("RESPONSE STATUS"));
+    label(t, QStringLiteral("lblSuccess"), QRectF(24, 9 * kLine + 4, 300, kLine), QStringLiteral("SUCCESS"));
+    label(t, QStringLiteral("lblList"), QRectF(0, 10 * kLine + 8, 300, kLine), QStringLiteral("CONTROL NUMBER LIST"));
+
+    auto* d = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), kLine);
+    printed(label(d, QStringLiteral("qrlControl"), QRectF(24, 0, 200, kLine)),
+            [this] { return this->hub().Query.fieldByName(QStringLiteral("Control")).asString(); });
+}

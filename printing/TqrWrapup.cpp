@@ -1,0 +1,92 @@
+#include "printing/TqrWrapup.h"
+
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
+#include "platform/Clock.h"
+#include "printing/TdmReport.h"
+
+using namespace rpt;
+
+namespace {
+
+constexpr double kLine = 15;
+
+ReportElement* label(ReportBand* b, const QString& name, const QRectF& r, const QString& text = QString()) {
+    auto* e = b->addLabel(name, r, text);
+    e->autoSize = false;
+    return e;
+}
+
+void printed(ReportElement* e, std::function<QString()> fn) {
+    e->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
+}
+
+bool salvageCompany() {
+    if (ActiveCompany)
+        return ActiveCompany->CompType == ctSalvage;
+    return Settings && Settings->ActiveCompany().CompanyType == ctSalvage;
+}
+
+} // namespace
+
+std::vector<std::pair<QString, QString>> TqrWrapup::StatusLines(const TdmReport& hub) {
+    const QString generated = QStringLiteral("Generated");
+    const QString none = QStringLiteral("No Transactions");
+    auto line = [&](const char* report, bool flag, const QString& otherwise = QString()) {
+        return std::pair<QString, QString>(QString::fromLatin1(report),
+                                           flag ? generated : (otherwise.isEmpty() ? none : otherwise));
+    };
+    return {
+        line("COMPLETE TRANSACTION", hub.CompleteGenerated),
+        line("TAG RETURN TRANSACTION", hub.TagReturnGenerated),
+        line("MISSING/DAMAGED/RETURNED", hub.MissingGenerated, QStringLiteral("No Occurrences")),
+        line("VOIDED", hub.VoidGenerated),
+        line("RECEIPTS", hub.ReceiptGenerated),
+        line("TAG RETURN RECEIPTS", hub.TagReturnReceiptGenerated),
+        line("CustomerID ISSUES", hub.SoundexGenerated),
+    };
+}
+
+TqrWrapup::TqrWrapup(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrWrapup")) {
+    page.paper = PaperKind::Letter;
+    page.units = PageUnits::Inches;
+    baseFont = QFont(QStringLiteral("Courier New"), 12);
+    printIfEmpty = true;
+    reportTitle = QStringLiteral("BUNDLE REPORT SUMMARY");
+    // One page of flags: no rows are read.
+    setUnbound();
+
+    auto* t = addBand(BandKind::Title, QStringLiteral("TitleBand1"), 6 * kLine);
+    label(t, QStringLiteral("lblRunDate"), QRectF(0, 0, 80, kLine), QStringLiteral("RUN DATE:"));
+    t->addSysData(QStringLiteral("qrsRunDate"), QRectF(82, 0, 90, kLine), SysDataKind::Date);
+    label(t, QStringLiteral("lblRunTime"), QRectF(0, kLine, 80, kLine), QStringLiteral("RUN TIME:"));
+    t->addSysData(QStringLiteral("qrsRunTime"), QRectF(82, kLine, 90, kLine), SysDataKind::Time);
+    label(t, QStringLiteral("lblPage"), QRectF(440, 0, 44, kLine), QStringLiteral("Page:"));
+    t->addSysData(QStringLiteral("qrsPage"), QRectF(486, 0, 54, kLine), SysDataKind::PageNumber);
+    auto centred = [t](const QString& name, double y) {
+        auto* e = label(t, name, QRectF(0, y, 540, kLine));
+        e->alignment = Qt::AlignHCenter | Qt::AlignTop;
+        return e;
+    };
+    printed(centred(QStringLiteral("qrlCompanyName"), 2 * kLine), [this] { return this->hub().CompanyName; });
+    printed(centred(QStringLiteral("qrlReporting"), 3 * kLine), [] {
+        return salvageCompany() ? QStringLiteral("SALVAGE REPORTING") : QStringLiteral("DEALERSHIP REPORTING");
+    });
+    printed(centred(QStringLiteral("qrlSummaryFor"), 4 * kLine + 4), [] {
+        return QStringLiteral("BUNDLE REPORT SUMMARY FOR ") +
+               plat::clock().today().toString(QStringLiteral("MM/dd/yyyy"));
+    });
+
+    auto* d = addBand(BandKind::Detail, QStringLiteral("SummaryBand1"), 10 * kLine);
+    constexpr double statusX = 340;
+    label(d, QStringLiteral("lblReport"), QRectF(40, 0, 260, kLine), QStringLiteral("Report"));
+    label(d, QStringLiteral("lblStatus"), QRectF(statusX, 0, 160, kLine), QStringLiteral("Status"));
+    d->addShape(QStringLiteral("shpRule"), QRectF(40, kLine + 1, 460, 2), ShapeKind::HorLine);
+    for (int i = 0; i < 7; ++i) {
+        const double y = (i + 1) * kLine + 6;
+        printed(label(d, QStringLiteral("qrlReport%1").arg(i + 1), QRectF(40, y, 290, kLine)),
+                [this, i] { return StatusLines(this->hub())[i].first; });
+        printed(label(d, QStringLiteral("qrlStatus%1").arg(i + 1), QRectF(statusX, y, 160, kLine)),
+                [this, i] { return StatusLines(this->hub())[i].second; });
+    }
+}

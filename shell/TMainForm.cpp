@@ -38,6 +38,7 @@
 #include "services/TPolkRecords.h"
 #include "services/TQelVINExplosion.h"
 #include "services/TVINExplosion.h"
+#include "services/TVinDecodeServices.h"
 #include "services/TDOCIMAGINGParams.h"
 #include "services/TNMVTISParams.h"
 #include "services/WebServiceFrame.h"
@@ -372,6 +373,7 @@ void TMainForm::CreateSharedObjects() {
         LogError(e.message());
     }
     QelVINExplosionMn = std::make_unique<TQelVINExplosion>();
+    InstallVinDecodeServices();
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
     InstallRegistrationList();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
@@ -563,6 +565,7 @@ void TMainForm::FormClose() {
     RemoveHubReportServices();
     delete dmReport;
     setInventoryServices(nullptr);
+    UninstallVinDecodeServices();
     delete InvDM;
     InvHooks() = InvShell();
     Inventory() = InventoryHooks();

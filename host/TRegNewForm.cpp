@@ -200,6 +200,7 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
     for (QLineEdit* e : {ControlNumberBox, edPlateBox, edPreloadOwnerSoundex, edVehVIN, edVehTitleNo, edOwnerId,
                          edCoOwnerId, edFastVin, edRatedWeight})
         e->installEventFilter(this);
+    DefaultsCombo->installEventFilter(this);
 
     // ---- creation ----
     if (ActiveCompany && ActiveCompany->UseAutoControl) {
@@ -467,6 +468,18 @@ void TRegNewForm::Activated() {
 bool TRegNewForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // The plain template box: Down drops the list, Backspace and Delete
+        // clear the choice (the map boxes do the same themselves).
+        if (watched == DefaultsCombo && key->modifiers() == Qt::NoModifier) {
+            if (key->key() == Qt::Key_Down) {
+                DefaultsCombo->showPopup();
+                return true;
+            }
+            if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
+                DefaultsCombo->setCurrentIndex(-1);
+                return true;
+            }
+        }
         const QString text = key->text();
         if (!text.isEmpty() && qobject_cast<QLineEdit*>(watched)) {
             const QChar c = text.at(0);

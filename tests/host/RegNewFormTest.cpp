@@ -298,6 +298,11 @@ TEST_F(RegNewForm, KeyFiltersOfTheTagBoxAndTheOtherFields) {
     EXPECT_EQ(form_->edPlateBox->text(), "AB-1 2");
     QTest::keyClicks(form_->edVehVIN, "1fa hp.2");
     EXPECT_EQ(form_->edVehVIN->text(), "1FAHP2");
+    // The template box: Delete clears the choice.
+    form_->DefaultsCombo->addItems({"STANDARD", "LEASE"});
+    form_->DefaultsCombo->setCurrentIndex(1);
+    QTest::keyClick(form_->DefaultsCombo, Qt::Key_Delete);
+    EXPECT_EQ(form_->DefaultsCombo->currentIndex(), -1);
 }
 
 // A picture of the dialog for review (build folder, "screens").

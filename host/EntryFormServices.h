@@ -13,8 +13,10 @@ public:
     // True while an entry form is installed: the registration list shows its
     // New, Open, Transmit and Insert only then. Default: false.
     virtual bool Installed() const { return false; }
-    // The entry form's New: runs the new-registration dialog there.
-    // Default: nothing.
+    // The entry form's New: runs the new-registration dialog there
+    // (RunNewRegistration of host/TRegNewForm.h) and, for its results 1 and
+    // 5, lists and opens the deal it names. Default: nothing (the list shows
+    // New only while an entry form is installed).
     virtual void actNewExecute() {}
     // The entry form's Transmit: sends the deals it holds. Default: nothing.
     virtual void actTransmitExecute() {}

@@ -118,4 +118,5 @@ void TVINExplosion::DecodeVIN(const QString& vin) {
 
     VIN = rec.VIN;
     Year = rec.Year;
+    Status = rec.Status;
 }

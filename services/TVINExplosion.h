@@ -77,6 +77,9 @@ public:
     QString Description;
     bool CheckDigitValid = false;
     bool NoMatch = false;
+    // The decode's result code: 0 decoded cleanly, 1 decoded with errors (a
+    // wrong check digit), 2 nothing decoded.
+    std::uint8_t Status = 0;
     QString ModelText;
 
     TPolkVIN& Polk() { return polk_; }

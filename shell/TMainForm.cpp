@@ -42,6 +42,7 @@
 #include "services/TPolkRecords.h"
 #include "services/TQelVINExplosion.h"
 #include "services/TVINExplosion.h"
+#include "services/TVinDecodeServices.h"
 #include "services/TDOCIMAGINGParams.h"
 #include "services/TNMVTISParams.h"
 #include "services/WebServiceFrame.h"
@@ -397,6 +398,7 @@ void TMainForm::CreateSharedObjects() {
         LogError(e.message());
     }
     QelVINExplosionMn = std::make_unique<TQelVINExplosion>();
+    InstallVinDecodeServices();
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
     InstallRegistrationList();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
@@ -600,6 +602,7 @@ void TMainForm::FormClose() {
     delete dmReport;
     UninstallDealImport();
     setInventoryServices(nullptr);
+    UninstallVinDecodeServices();
     delete InvDM;
     InvHooks() = InvShell();
     Inventory() = InventoryHooks();

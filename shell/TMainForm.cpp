@@ -33,6 +33,7 @@
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvServices.h"
+#include "inventory/TfrmPoMain.h"
 #include "services/SupportPortal.h"
 #include "services/TActiveVinExplosion.h"
 #include "services/TPolkRecords.h"
@@ -374,6 +375,7 @@ void TMainForm::CreateSharedObjects() {
     QelVINExplosionMn = std::make_unique<TQelVINExplosion>();
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
     InstallRegistrationList();
+    InstallPurchaseOrderWindow();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
                          [](int companyId) { ActiveCompany->Load(companyId); }, nullptr});
 }
@@ -553,6 +555,7 @@ void TMainForm::FormClose() {
     }
     ClearNmvtisFolder();
     UninstallRegistrationList();
+    UninstallPurchaseOrderWindow();
     Hooks() = CoreHooks();
     if (&MainWindow() == this)
         SetMainWindow(nullptr);

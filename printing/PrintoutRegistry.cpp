@@ -9,6 +9,7 @@
 #include "printing/TqrMissing.h"
 #include "printing/TqrPendDetail.h"
 #include "printing/TqrPullTicket.h"
+#include "printing/TqrPurchaseOrder.h"
 #include "printing/TqrRegCert.h"
 #include "printing/TqrRegCert2011.h"
 #include "printing/TqrRecovery.h"
@@ -87,4 +88,7 @@ void RegisterAllPrintouts() {
     registerForm<TqrpInTransitAuto>(rkInTransitAuto);
     registerForm<TqrpInTransitMC>(rkInTransitMC);
     registerForm<TqrpTempRegistration>(rkTempRegistration);
+
+    // The purchase order's order form.
+    registerForm<TqrPurchaseOrder>(rkPurchaseOrder);
 }

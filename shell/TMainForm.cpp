@@ -37,6 +37,7 @@
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvServices.h"
+#include "inventory/TfrmPoMain.h"
 #include "services/SupportPortal.h"
 #include "services/TActiveVinExplosion.h"
 #include "services/TPolkRecords.h"
@@ -401,6 +402,7 @@ void TMainForm::CreateSharedObjects() {
     InstallVinDecodeServices();
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
     InstallRegistrationList();
+    InstallPurchaseOrderWindow();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
                          [](int companyId) { ActiveCompany->Load(companyId); }, nullptr});
 }
@@ -591,6 +593,7 @@ void TMainForm::FormClose() {
     }
     ClearNmvtisFolder();
     UninstallRegistrationList();
+    UninstallPurchaseOrderWindow();
     Hooks() = CoreHooks();
     if (&MainWindow() == this)
         SetMainWindow(nullptr);

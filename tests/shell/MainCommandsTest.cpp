@@ -11,6 +11,7 @@
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
 #include "host/TCacheValues.h"
+#include "inventory/TfrmPoMain.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
@@ -41,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolBox>
 #include <QTest>
@@ -352,6 +354,35 @@ TEST_F(MainCommandsTest, CloseAllClosesTheKindsInOrder) {
     EXPECT_EQ(form_->OpenChildForms(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form_->OnlyMainOpen());
+}
+
+TEST_F(MainCommandsTest, PurchaseOrderOpensTheOrderWindowAndTheOrderPromptStartsANewOrder) {
+    start();
+    form_->RefreshCommands();
+    logOn();
+    QAction* order = command("actPurchaseOrder");
+    ASSERT_NE(order, nullptr);
+    EXPECT_TRUE(order->isVisible());
+    EXPECT_EQ(order->shortcut(), QKeySequence("Ctrl+Alt+H"));
+    order->trigger();
+    auto* window = qobject_cast<TfrmPoMain*>(form_->ChildWindow(ChildKind::PurchaseOrders));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->PoPageControl->currentWidget(), window->PoPageControl->widget(0));
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form_->ChildWindow(ChildKind::PurchaseOrders) == nullptr; }, 5000));
+
+    // Stock below its minimum and Yes: the window opens on a new order.
+    Inventory().orderNeeded = [] { return true; };
+    ui_->clear();
+    ui_->queueAnswer(plat::BtnYes);
+    command("actShowRegList")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* w = qobject_cast<TfrmPoMain*>(form_->ChildWindow(ChildKind::PurchaseOrders));
+            return w && w->PoPageControl->currentWidget() == w->CreatePoSheet;
+        },
+        5000));
+    EXPECT_TRUE(ui_->texts().contains("Check your month decal inventory and order as necessary."));
 }
 
 TEST_F(MainCommandsTest, RegistrationAndInquiryFromBothPages) {

@@ -396,6 +396,9 @@ TEST_F(MainFormTest, WindowMessagesKeepTheirNumbers) {
 TEST_F(MainFormTest, WindowsNotYetRegisteredAreReportedAsNotAvailable) {
     start(true);
     ASSERT_EQ(&MainWindow(), form_.get());
+    // The program registers its purchase-order window: taken away here, as an
+    // installation without it.
+    RegisterChildWindow(ChildKind::PurchaseOrders, {});
     struct Case {
         std::function<bool()> call;
         QString caption;

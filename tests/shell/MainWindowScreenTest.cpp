@@ -136,6 +136,12 @@ TEST(MainWindowScreen, StartNoticeLogonWindowsAndClose) {
         EXPECT_EQ(offer.open(), exists) << ChildKindCaption(offer.kind).toStdString();
         if (exists) {
             ASSERT_NE(form->ChildWindow(offer.kind), nullptr);
+            if (offer.kind == ChildKind::PurchaseOrders) {
+                // The order window as the clerk sees it, kept for a look.
+                QCoreApplication::processEvents();
+                form->grab().save(screenFolder() +
+                                  QString("purchase-order-%1.png").arg(QGuiApplication::platformName()));
+            }
             form->ChildWindow(offer.kind)->close();
             EXPECT_TRUE(waitFor([&] { return form->ChildWindow(offer.kind) == nullptr; }));
         } else {

@@ -1,0 +1,307 @@
+#include "core/MainWindowServices.h"
+#include "core/forms/TQELToolBtn.h"
+#include "host/HostLink.h"
+#include "host/HostSession.h"
+#include "host/HostSettings.h"
+#include "host/HostStandIn.h"
+#include "host/InventoryStateRecords.h"
+#include "inventory/PoCreateModel.h"
+#include "inventory/TInvPoComm.h"
+#include "inventory/TfrmPoMain.h"
+#include "inventory/TfrmPrintPoDlg.h"
+#include "tests/common/RecordingMainWindow.h"
+#include "tests/common/TestSupport.h"
+#include "tests/inventory/InvFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+// The purchase-order window over the inventory fixture, with the stand-in
+// host answering the order messages and the recording main window.
+class PoWindowTest : public InvFixture {
+protected:
+    void SetUp() override {
+        InvFixture::SetUp();
+        ConfigIniFile()->WriteValue("UserID", "CLERK1", ivString);
+        SetHostAppCredential("PLOVANMD");
+        standIn_ = std::make_unique<HostStandIn>(root_.path() + "/standin");
+        link_ = std::make_unique<ScopedHostLink>(*standIn_);
+        HostClose();
+        InventoryStateRecords::Install();
+        standIn_->addUser("CMF1", "CLERK1", "PW1", "Jane Clerk");
+        ASSERT_TRUE(standIn_->PreAuthenticate("CMF1", "CLERK1", "PW1", "PLOVANMD", "KEY", "", "", ""));
+        inv().execSql("insert into Stations (IvStationIdCode, Name, IvSecurityCode, IvTerminalId) "
+                      "values (1, 'FRONT', 'S1', 'T1')");
+        SetMainWindow(&main_);
+        InvHooks().showOrderNeeded = [this](bool needed) { main_.ShowOrderNeeded(needed); };
+        PoCommWindow() = PoCommHooks();
+        InstallPurchaseOrderWindow();
+        Settings->SetPOInventoryType(-1);
+    }
+    void TearDown() override {
+        window_.reset();
+        UninstallPurchaseOrderWindow();
+        PoCommWindow() = PoCommHooks();
+        SetMainWindow(nullptr);
+        HostClose();
+        InventoryStateRecords::Uninstall();
+        link_.reset();
+        standIn_.reset();
+        InvFixture::TearDown();
+    }
+
+    TfrmPoMain& open() {
+        window_.reset(static_cast<TfrmPoMain*>(ChildWindowClassOf(ChildKind::PurchaseOrders)->create(nullptr)));
+        window_->setAttribute(Qt::WA_DeleteOnClose, false);
+        window_->ShowPrintDialog = [this](const QString& po) { printDialogs_ << po; };
+        window_->show();
+        QApplication::setActiveWindow(window_.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        return *window_;
+    }
+    void levels(const QString& tag, int min, int max, int pack) {
+        inv().execSql("insert into VuroInvPos (IvTagCode, IvDescription, IvMinLevel, IvMaxLevel, IvStandardPack) "
+                      "values (?, 'L', ?, ?, ?)",
+                      {tag, min, max, pack});
+    }
+    QStringList shownTexts() {
+        QStringList out;
+        for (const auto& m : ui_->shown())
+            if (m.text != "String resource table not initialized.") out << m.text;
+        return out;
+    }
+    int count(const QString& sql) { return inv().scalar(sql).toInt(); }
+    // Keeps a picture of the window for a look after the run.
+    void keep(QWidget& w, const QString& name) {
+        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("po-window");
+        QDir().mkpath(folder);
+        w.grab().save(folder + "/" + name + ".png");
+    }
+
+    HostStore& store() { return standIn_->store(); }
+    std::unique_ptr<HostStandIn> standIn_;
+    std::unique_ptr<ScopedHostLink> link_;
+    RecordingMainWindow main_;
+    std::unique_ptr<TfrmPoMain> window_;
+    QStringList printDialogs_;
+};
+
+TEST_F(PoWindowTest, RemoteStationsOpenWithTheMainButtonsDisabled) {
+    for (int type : {0, 1, 2, 3, 4}) {
+        Settings->SetStationType(type);
+        TfrmPoMain& w = open();
+        const bool remote = type != 0 && type != 2;
+        EXPECT_EQ(w.Remote(), remote) << type;
+        EXPECT_EQ(w.CreatePoBtn->isEnabled(), !remote) << type;
+        EXPECT_EQ(w.MaintainLevelsBtn->isEnabled(), !remote) << type;
+        EXPECT_FALSE(w.ViewPoBtn->isEnabled()) << type; // no order lines yet
+        EXPECT_FALSE(w.ReceivePoBtn->isVisible());
+        EXPECT_EQ(w.windowTitle(), "Purchase Order");
+    }
+}
+
+TEST_F(PoWindowTest, StartNewOpensCreateAndSendFilesTheOrderAndOpensThePrintDialog) {
+    levels("2027", 10, 50, 25);
+    levels("VRP", 5, 20, 1);
+    levels("PASS", 2, 6, 1);
+    TfrmPoMain& w = open();
+    ChildWindowClassOf(ChildKind::PurchaseOrders)->startNew(&w);
+    EXPECT_EQ(w.PoPageControl->currentWidget(), w.CreatePoSheet);
+    EXPECT_EQ(w.windowTitle(), "Create Purchase Order");
+    EXPECT_FALSE(w.PoToolBar->isVisible());
+    EXPECT_TRUE(main_.calls.contains("RefreshWindowState"));
+    EXPECT_EQ(shownTexts(), QStringList{PoCreateModel::NewDoneText});
+    EXPECT_EQ(count("select count(*) from VuroPosWip"), 3);
+    EXPECT_TRUE(w.CreatePoSendToolBar->isEnabled());
+    keep(w, "create-sheet");
+
+    main_.calls.clear();
+    w.CreatePoSendToolBarClick();
+    ASSERT_EQ(printDialogs_.size(), 1);
+    const QString po = printDialogs_[0];
+    EXPECT_EQ(count("select count(*) from VuroPosWip"), 0);
+    EXPECT_EQ(inv().scalar("select count(*) from VuroPos where IvPoNumber = ?", {po.toLongLong()}).toInt(), 3);
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_TRUE(w.ViewPoBtn->isEnabled()); // told by the data module's lines hook
+    EXPECT_TRUE(main_.calls.contains("ShowOrderNeeded 0"));
+
+    {
+        TfrmPrintPoDlg dialog(po, &w);
+        EXPECT_EQ(dialog.PONumberCreated->text(),
+                  inv().scalar("select IvDMVPoNumber from VuroPos limit 1").toString());
+        dialog.show();
+        keep(dialog, "print-dialog");
+    }
+
+    // View lists it by the state's number, with its date, and asks its status.
+    w.CreatePoExitToolBarClick();
+    w.ViewPoBtnClick();
+    EXPECT_EQ(w.windowTitle(), "View Purchase Order");
+    ASSERT_EQ(w.mcbViewPoNumber->count(), 1);
+    const QString dmvPo = inv().scalar("select IvDMVPoNumber from VuroPos limit 1").toString();
+    EXPECT_EQ(w.mcbViewPoNumber->currentText(), dmvPo);
+    EXPECT_EQ(w.mcbViewPoNumber->currentData().toString(), po);
+    EXPECT_EQ(w.edViewOrderDate->text(), "03/10/2026");
+    EXPECT_TRUE(w.ViewPoPrintBtn->isEnabled());
+    EXPECT_EQ(w.dbgViewOrderLines->model()->rowCount(), 3);
+    keep(w, "view-sheet");
+    ui_->clear();
+    w.btnOrderStatusClick();
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts()[0].startsWith("Status of order number " + dmvPo + " is ")) << shownTexts()[0].toStdString();
+
+    // Closing tells the main window.
+    main_.calls.clear();
+    w.close();
+    EXPECT_TRUE(main_.calls.contains("ChildFormClosed 6"));
+}
+
+TEST_F(PoWindowTest, FortyFiveSeriesGoOutAsThreeOrders) {
+    for (int i = 0; i < 45; ++i)
+        inv().execSql("insert into VuroPosWip (IvTagCode, IvDescription, IvCount) values (?, ?, 10)",
+                      {QString("T%1").arg(i, 2, 10, QChar('0')), QString("SERIES %1").arg(i)});
+    TfrmPoMain& w = open();
+    w.CreatePoBtnClick();
+    w.CreatePoSendToolBarClick();
+    EXPECT_EQ(count("select count(distinct IvPoNumber) from VuroPos"), 3);
+    EXPECT_EQ(count("select count(*) from VuroPosWip"), 0);
+    EXPECT_EQ(printDialogs_.size(), 1);
+}
+
+TEST_F(PoWindowTest, APackRefusalListsTheMessagesAndKeepsTheRows) {
+    levels("2027", 10, 50, 1);
+    InventoryStateRecords::SetStandardPack(store(), "QEL00001", "2027", 25);
+    TfrmPoMain& w = open();
+    w.CreatePoBtnClick();
+    ASSERT_EQ(count("select IvCount from VuroPosWip where IvTagCode = '2027'"), 50);
+    w.dbedOrderQty->setText("30");
+    w.CreatePoSendToolBarClick();
+    EXPECT_TRUE(printDialogs_.isEmpty());
+    ASSERT_EQ(w.PoMessagesListBox->count(), 1);
+    EXPECT_EQ(w.PoMessagesListBox->item(0)->text(), "ORDER REFUSED: QUANTITY NOT IN STANDARD PACKS");
+    EXPECT_EQ(count("select IvStandardPack from VuroInvPos where IvTagCode = '2027'"), 25);
+    EXPECT_EQ(count("select count(*) from VuroPosWip"), 1);
+    EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(PoWindowTest, AThrownConversationLeavesTheWindowEnabled) {
+    inv().execSql("insert into VuroPosWip (IvTagCode, IvDescription, IvCount) values ('2027', 'S', 5)");
+    TfrmPoMain& w = open();
+    w.CreatePoBtnClick();
+    bool disabledDuring = false;
+    w.SendOrder = [&](QString&) {
+        disabledDuring = !w.isEnabled();
+        throw std::runtime_error("conversation broke");
+    };
+    EXPECT_THROW(w.CreatePoSendToolBarClick(), std::runtime_error);
+    EXPECT_TRUE(disabledDuring);
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_EQ(count("select count(*) from VuroPosWip"), 1);
+}
+
+TEST_F(PoWindowTest, QuantityExitChecksFollowTheFocusTarget) {
+    levels("2027", 10, 50, 25);
+    TfrmPoMain& w = open();
+    w.CreatePoBtnClick();
+    ui_->clear();
+    const QString packError = "Order quantity must be a multiple of the standard package quantity of 25";
+    // Towards Delete Item: no pack error.
+    w.dbedOrderQty->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedOrderQty->hasFocus(); }, 2000)) << "w.dbedOrderQty->hasFocus()";
+    w.dbedOrderQty->setText("30");
+    w.CreatePoItemDeleteBtn->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CreatePoItemDeleteBtn->hasFocus(); }, 2000)) << "w.CreatePoItemDeleteBtn->hasFocus()";
+    EXPECT_TRUE(shownTexts().isEmpty());
+    // Towards OK: the error, the focus back on the quantity, nothing written.
+    w.dbedOrderQty->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedOrderQty->hasFocus(); }, 2000)) << "w.dbedOrderQty->hasFocus()";
+    w.CreatePoItemOKBtn->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedOrderQty->hasFocus(); }, 2000)) << "w.dbedOrderQty->hasFocus()";
+    EXPECT_EQ(shownTexts(), QStringList{packError});
+    EXPECT_EQ(count("select IvCount from VuroPosWip"), 50);
+    // 75 towards OK: the maximum warning, and the quantity kept.
+    ui_->clear();
+    w.dbedOrderQty->setText("75");
+    w.CreatePoItemOKBtn->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CreatePoItemOKBtn->hasFocus(); }, 2000)) << "w.CreatePoItemOKBtn->hasFocus()";
+    EXPECT_EQ(shownTexts(), QStringList{"Order quantity exceeds the maximum level of 50"});
+    EXPECT_EQ(count("select IvCount from VuroPosWip"), 75);
+    // Enter moves on and is swallowed.
+    w.dbedOrderQty->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedOrderQty->hasFocus(); }, 2000)) << "w.dbedOrderQty->hasFocus()";
+    QTest::keyClick(w.dbedOrderQty, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.dbedOrderQty->hasFocus(); }, 2000)) << "!w.dbedOrderQty->hasFocus()";
+}
+
+TEST_F(PoWindowTest, AddItemNeedsATypeAndTheTypeChangeClearsTheOrder) {
+    TfrmPoMain& w = open();
+    w.CreatePoBtnClick();
+    ui_->clear();
+    w.CreatePoItemAddBtnClick();
+    EXPECT_EQ(shownTexts(), QStringList{PoCreateModel::SelectTypeText});
+    QList<PoSeries> offered;
+    w.PickSeries = [&](const QList<PoSeries>& s) {
+        offered = s;
+        return s.value(0);
+    };
+    w.rbType[1]->setChecked(true); // Stickers
+    EXPECT_EQ(Settings->POInventoryType(), 1);
+    w.CreatePoItemAddBtnClick();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0].tagCode, "2027");
+    EXPECT_EQ(count("select count(*) from VuroPosWip where IvTagCode = '2027'"), 1);
+    EXPECT_EQ(w.IvDescription->text(), "STICKER 2027");
+    // Cancel keeps the type and the row; OK removes the rows.
+    ui_->clear();
+    ui_->queueAnswer(plat::BtnCancel);
+    w.rbType[2]->setChecked(true);
+    EXPECT_EQ(Settings->POInventoryType(), 1);
+    EXPECT_TRUE(w.rbType[1]->isChecked());
+    EXPECT_EQ(count("select count(*) from VuroPosWip"), 1);
+    ui_->queueAnswer(plat::BtnOk);
+    w.rbType[0]->setChecked(true);
+    EXPECT_EQ(Settings->POInventoryType(), 0);
+    EXPECT_EQ(count("select count(*) from VuroPosWip"), 0);
+}
+
+TEST_F(PoWindowTest, MaintainLevelsChecksCleansUpAndTellsTheMainWindow) {
+    levels("2027", 0, 0, 1);  // removed on entering
+    levels("VRP", 5, 20, 1);
+    TfrmPoMain& w = open();
+    w.MaintainLevelsBtnClick();
+    EXPECT_EQ(w.windowTitle(), "Maintain Levels");
+    EXPECT_EQ(count("select count(*) from VuroInvPos"), 1);
+    EXPECT_EQ(w.dbedMaintainMinLevel->text(), "5");
+    ui_->clear();
+    w.dbedMaintainMinLevel->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedMaintainMinLevel->hasFocus(); }, 2000)) << "w.dbedMaintainMinLevel->hasFocus()";
+    w.dbedMaintainMinLevel->setText("30");
+    w.dbedStandardPack->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedMaintainMaxLevel->hasFocus(); }, 2000)) << "w.dbedMaintainMaxLevel->hasFocus()";
+    EXPECT_EQ(shownTexts(), QStringList{PoLevelsModel::MinText});
+    w.dbedMaintainMaxLevel->setText("40");
+    main_.calls.clear();
+    w.MaintainLevelOkBtnClick();
+    EXPECT_EQ(count("select IvMinLevel from VuroInvPos where IvTagCode = 'VRP'"), 30);
+    EXPECT_TRUE(main_.calls.contains("ShowOrderNeeded 1"));
+    w.PickSeries = [](const QList<PoSeries>& s) { return s.value(1); }; // 2027
+    w.MaintainLevelAddBtnClick();
+    EXPECT_EQ(count("select IvStandardPack from VuroInvPos where IvTagCode = '2027'"), 1);
+    EXPECT_TRUE(w.dbedMaintainMinLevel->hasFocus());
+    keep(w, "levels-sheet");
+    w.MaintainLevelsExitButtonClick();
+    EXPECT_EQ(count("select count(*) from VuroInvPos"), 1); // the empty new row cleaned up
+    EXPECT_TRUE(w.PoToolBar->isVisible());
+}

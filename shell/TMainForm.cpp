@@ -32,6 +32,8 @@
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
+#include "inventory/TInvListForm.h"
+#include "shell/TPasswordDlg.h"
 #include "inventory/TInvServices.h"
 #include "services/SupportPortal.h"
 #include "services/TActiveVinExplosion.h"
@@ -359,7 +361,16 @@ void TMainForm::CreateSharedObjects() {
         InvDM->CloseInventoryTables();
         InvDM->CloseOrderTables();
     };
-    ActiveCompany->SetLoadListener(TCompany::LoadListener::Inventory, [](TCompany&) { InvDM->ReopenForCompany(); });
+    ActiveCompany->SetLoadListener(TCompany::LoadListener::Inventory, [](TCompany&) {
+        InvDM->ReopenForCompany();
+        // An open inventory window locks its maintenance again for the new company.
+        if (InvHooks().leaveEditMode)
+            InvHooks().leaveEditMode();
+    });
+    InvHooks().askSupportPassword = [](QWidget* owner) {
+        std::unique_ptr<TPasswordDlg> dialog(TPasswordDlg::CreateForMode(1, owner));
+        return dialog->exec() == QDialog::Accepted;
+    };
 
     ActiveCompany->SetLoadListener(TCompany::LoadListener::RegistrationModule,
                                    [](TCompany&) { RegDataModule->SwitchCompany(); });
@@ -374,6 +385,9 @@ void TMainForm::CreateSharedObjects() {
     QelVINExplosionMn = std::make_unique<TQelVINExplosion>();
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
     InstallRegistrationList();
+    InstallInventoryWindow();
+    // The windows registered just now join the menus and the pane.
+    RefreshCommands();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
                          [](int companyId) { ActiveCompany->Load(companyId); }, nullptr});
 }
@@ -553,6 +567,8 @@ void TMainForm::FormClose() {
     }
     ClearNmvtisFolder();
     UninstallRegistrationList();
+    UninstallInventoryWindow();
+    InvHooks().askSupportPassword = nullptr;
     Hooks() = CoreHooks();
     if (&MainWindow() == this)
         SetMainWindow(nullptr);

@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -55,6 +56,16 @@ private:
 void logLine(const QString& text) {
     MainWindow().LogError(text);
 }
+
+// The tool button paints its caption as it is: the "&" marking the Alt key
+// becomes the button's shortcut and is left out of the text.
+void setCaption(QAbstractButton* b, const QString& caption) {
+    QString text = caption;
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    b->setText(text); // (setting the text replaces the shortcut)
+    const int mark = caption.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+    if (mark >= 0) b->setShortcut(QKeySequence(QStringLiteral("Alt+") + caption.at(mark + 1).toUpper()));
+}
 } // namespace
 
 TInvListForm* TInvListForm::Instance() { return instance; }
@@ -76,7 +87,7 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
                                QStyle::StandardPixmap image) {
         auto* b = new TQELToolBtn(InvToolBar);
         b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
+        setCaption(b, caption);
         b->setToolTip(hint);
         b->setIcon(style()->standardIcon(image));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -199,7 +210,7 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
         // An item list that cannot be read stays empty; the batch list shows.
     }
     if (remote_) {
-        SendTransferBtn->setText(QStringLiteral("Receive Tran&sfer"));
+        setCaption(SendTransferBtn, QStringLiteral("Receive Tran&sfer"));
         SendTransferBtn->setToolTip(QStringLiteral("Receive inventory that was transferred to this station."));
         SendTransferBtn->setEnabled(true);
     } else {

@@ -386,8 +386,6 @@ void TMainForm::CreateSharedObjects() {
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
     InstallRegistrationList();
     InstallInventoryWindow();
-    // The windows registered just now join the menus and the pane.
-    RefreshCommands();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
                          [](int companyId) { ActiveCompany->Load(companyId); }, nullptr});
 }
@@ -1013,7 +1011,12 @@ void TMainForm::SetFunctionsEnabled(bool enabled) {
     loggedOn_ = enabled;
     MessagesMenu->setEnabled(enabled);
     CompanyCombo->setEnabled(enabled && children_.CompanySwitchAllowed());
-    UpdateCommandStates();
+    // At a log-on the menus and the pane take in the windows and dialogs
+    // registered since they were laid out (those of the start-up among them).
+    if (enabled)
+        RefreshCommands();
+    else
+        UpdateCommandStates();
 }
 
 void TMainForm::StoreStationSecurityCode() {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 // What the inventory module asks of the layers above it and of windows built
 // later. The main window registers these at start-up; a hook that is not
 // registered falls back to the stated default.
@@ -22,6 +24,13 @@ struct InvShell {
     // The purchase-order window re-evaluates its View button after order lines
     // were posted or deleted. Default: nothing.
     std::function<void()> orderLinesChanged;
+    // The support password dialog in fixed-user mode (Root Mode of the
+    // inventory window): true when it closed with OK. Default (none
+    // registered): refused and logged.
+    std::function<bool(QWidget* owner)> askSupportPassword;
+    // The inventory window locks its maintenance buttons again (after a
+    // company switch). Default: nothing.
+    std::function<void()> leaveEditMode;
 };
 
 // The hooks of this program.

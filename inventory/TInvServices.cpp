@@ -1,6 +1,8 @@
 #include "inventory/TInvServices.h"
 
 #include "inventory/TInvDM.h"
+#include "inventory/TInvListForm.h"
+#include "core/forms/TQELToolBtn.h"
 
 bool TInvServices::SetRecStatus(QChar newStat, const TInvRec& rec, const QString& controlId) {
     TInvRec items = rec; // the module writes back the ids it found
@@ -16,4 +18,9 @@ int TInvServices::DetailIdBySerial(const QString& serial, const QString& tagCode
     return InvDM->DetailIdBySerial(serial, tagCode);
 }
 
-bool TInvServices::InventoryEditing() { return InvDM->EditMode != 0; }
+// The inventory is being edited while its window offers New Batch (Root Mode,
+// until a company switch locks the window again).
+bool TInvServices::InventoryEditing() {
+    const TInvListForm* form = TInvListForm::Instance();
+    return form && form->NewBtn->isEnabled();
+}

@@ -36,6 +36,8 @@
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
+#include "inventory/TInvListForm.h"
+#include "shell/TPasswordDlg.h"
 #include "inventory/TInvServices.h"
 #include "inventory/TfrmPoMain.h"
 #include "services/SupportPortal.h"
@@ -386,7 +388,16 @@ void TMainForm::CreateSharedObjects() {
         InvDM->CloseInventoryTables();
         InvDM->CloseOrderTables();
     };
-    ActiveCompany->SetLoadListener(TCompany::LoadListener::Inventory, [](TCompany&) { InvDM->ReopenForCompany(); });
+    ActiveCompany->SetLoadListener(TCompany::LoadListener::Inventory, [](TCompany&) {
+        InvDM->ReopenForCompany();
+        // An open inventory window locks its maintenance again for the new company.
+        if (InvHooks().leaveEditMode)
+            InvHooks().leaveEditMode();
+    });
+    InvHooks().askSupportPassword = [](QWidget* owner) {
+        std::unique_ptr<TPasswordDlg> dialog(TPasswordDlg::CreateForMode(1, owner));
+        return dialog->exec() == QDialog::Accepted;
+    };
 
     ActiveCompany->SetLoadListener(TCompany::LoadListener::RegistrationModule,
                                    [](TCompany&) { RegDataModule->SwitchCompany(); });
@@ -403,6 +414,7 @@ void TMainForm::CreateSharedObjects() {
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
     InstallRegistrationList();
     InstallPurchaseOrderWindow();
+    InstallInventoryWindow();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
                          [](int companyId) { ActiveCompany->Load(companyId); }, nullptr});
 }
@@ -594,6 +606,8 @@ void TMainForm::FormClose() {
     ClearNmvtisFolder();
     UninstallRegistrationList();
     UninstallPurchaseOrderWindow();
+    UninstallInventoryWindow();
+    InvHooks().askSupportPassword = nullptr;
     Hooks() = CoreHooks();
     if (&MainWindow() == this)
         SetMainWindow(nullptr);
@@ -1049,7 +1063,12 @@ void TMainForm::SetFunctionsEnabled(bool enabled) {
     loggedOn_ = enabled;
     MessagesMenu->setEnabled(enabled);
     CompanyCombo->setEnabled(enabled && children_.CompanySwitchAllowed());
-    UpdateCommandStates();
+    // At a log-on the menus and the pane take in the windows and dialogs
+    // registered since they were laid out (those of the start-up among them).
+    if (enabled)
+        RefreshCommands();
+    else
+        UpdateCommandStates();
 }
 
 void TMainForm::StoreStationSecurityCode() {

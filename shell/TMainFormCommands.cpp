@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QScrollArea>
 #include <QToolBox>
 #include <QVBoxLayout>
 
@@ -180,8 +181,17 @@ void TMainForm::RefreshCommands() {
     }
     // The pane: a page shows while it has a visible button.
     QWidget* current = napMain->currentWidget();
-    while (napMain->count() > 0)
+    while (napMain->count() > 0) {
+        // The tool box deletes a page's scroll area only later; its resize
+        // filter on the page must go now, or the page added again below sits
+        // in two scroll areas that resize it in turn without end.
+        QWidget* page = napMain->widget(0);
+        QWidget* viewport = page ? page->parentWidget() : nullptr;
+        auto* frame = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
         napMain->removeItem(0);
+        if (page && frame)
+            page->removeEventFilter(frame);
+    }
     for (const PageInfo& page : Pages) {
         QWidget* widget = panePages_.value(int(page.place));
         bool any = false;

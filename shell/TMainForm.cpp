@@ -17,6 +17,9 @@
 #include "host/InquiryStateRecords.h"
 #include "host/StandInDealAnswers.h"
 #include "host/TCacheValues.h"
+#include "host/TInqEntryForm.h"
+#include <QToolBox>
+#include "host/TInqListForm.h"
 #include "host/TfrmReglist.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
@@ -374,6 +377,10 @@ void TMainForm::CreateSharedObjects() {
     QelVINExplosionMn = std::make_unique<TQelVINExplosion>();
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
     InstallRegistrationList();
+    InstallInquiryEntry();
+    InstallInquiryList();
+    InstallVinServices(VINExplosionMn.get());
+    InstallNmvtisServices();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
                          [](int companyId) { ActiveCompany->Load(companyId); }, nullptr});
 }
@@ -553,6 +560,10 @@ void TMainForm::FormClose() {
     }
     ClearNmvtisFolder();
     UninstallRegistrationList();
+    UninstallInquiryEntry();
+    UninstallInquiryList();
+    UninstallVinServices();
+    UninstallNmvtisServices();
     Hooks() = CoreHooks();
     if (&MainWindow() == this)
         SetMainWindow(nullptr);
@@ -676,6 +687,11 @@ bool TMainForm::ShowRegEntryForm(int flag) {
 }
 
 bool TMainForm::ShowInqEntryForm() { return OpenChild(ChildKind::InquiryEntry); }
+
+void TMainForm::SetNavigationEnabled(bool enabled) {
+    if (napMain)
+        napMain->setEnabled(enabled);
+}
 
 bool TMainForm::ShowPurchaseOrders(bool startNew) {
     return OpenChild(ChildKind::PurchaseOrders, [startNew](QWidget* window) {

@@ -9,6 +9,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
 #include "core/forms/TMapComboBox.h"
+#include "core/forms/TQELToolBtn.h"
 #include "host/HostSettings.h"
 #include "host/NmvtisServices.h"
 #include "host/TInqHost.h"
@@ -99,12 +100,19 @@ db::Table& TInqEntryForm::table() const { return RegDataModule->InqTbl; }
 void TInqEntryForm::buildWindow() {
     auto* layout = new QVBoxLayout(this);
     ToolBar = new QToolBar(this);
-    const auto action = [this](const QString& caption, const QString& shortcut, void (TInqEntryForm::*handler)()) {
+    // Tool buttons that report the mouse for the hover help.
+    const auto addButton = [this](QAction* a) {
+        auto* button = new TQELToolBtn(ToolBar);
+        button->setDefaultAction(a);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        ToolBar->addWidget(button);
+    };
+    const auto action = [this, addButton](const QString& caption, const QString& shortcut, void (TInqEntryForm::*handler)()) {
         auto* a = new QAction(caption, this);
         a->setShortcut(QKeySequence(shortcut));
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(a, &QAction::triggered, this, handler);
-        ToolBar->addAction(a);
+        addButton(a);
         addAction(a);
         return a;
     };
@@ -116,7 +124,7 @@ void TInqEntryForm::buildWindow() {
     ExitBtn->setShortcut(QKeySequence(QStringLiteral("Alt+X")));
     ExitBtn->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(ExitBtn, &QAction::triggered, this, [this] { close(); });
-    ToolBar->addAction(ExitBtn);
+    addButton(ExitBtn);
     addAction(ExitBtn);
     layout->addWidget(ToolBar);
 

@@ -2,6 +2,7 @@
 
 #include "core/CoreHooks.h"
 #include "core/MainWindowServices.h"
+#include "core/forms/TQELToolBtn.h"
 #include "core/data/TRegDataModule.h"
 #include "host/TInqEntryForm.h"
 #include "platform/UiServices.h"
@@ -54,7 +55,14 @@ TInqListForm* TInqListForm::Instance() { return instance; }
 void TInqListForm::buildWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    const auto action = [this](QToolBar* bar, const QString& caption, const QString& shortcut,
+    // Tool buttons that report the mouse for the hover help.
+    const auto addButton = [](QToolBar* bar, QAction* a) {
+        auto* button = new TQELToolBtn(bar);
+        button->setDefaultAction(a);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->addWidget(button);
+    };
+    const auto action = [this, addButton](QToolBar* bar, const QString& caption, const QString& shortcut,
                                void (TInqListForm::*handler)()) {
         auto* a = new QAction(caption, this);
         if (!shortcut.isEmpty()) {
@@ -62,7 +70,7 @@ void TInqListForm::buildWindow() {
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         }
         connect(a, &QAction::triggered, this, handler);
-        bar->addAction(a);
+        addButton(bar, a);
         addAction(a);
         return a;
     };
@@ -74,13 +82,13 @@ void TInqListForm::buildWindow() {
         action(ToolBar, QStringLiteral("&Transmit"), QStringLiteral("Alt+T"), &TInqListForm::TransmitClick);
     ExitBtn = new QAction(QStringLiteral("E&xit"), this);
     connect(ExitBtn, &QAction::triggered, this, [this] { close(); });
-    ToolBar->addAction(ExitBtn);
+    addButton(ToolBar, ExitBtn);
     RptToolBar = new QToolBar(this);
     PrintBtn = action(RptToolBar, QStringLiteral("&Print"), QString(), &TInqListForm::PrintClick);
     DisplayBtn = action(RptToolBar, QStringLiteral("Displa&y"), QString(), &TInqListForm::DisplayClick);
     RptExitBtn = new QAction(QStringLiteral("E&xit"), this);
     connect(RptExitBtn, &QAction::triggered, this, [this] { close(); });
-    RptToolBar->addAction(RptExitBtn);
+    addButton(RptToolBar, RptExitBtn);
     layout->addWidget(ToolBar);
     layout->addWidget(RptToolBar);
 

@@ -426,3 +426,32 @@ TEST_F(InquiryWindows, PicturesOfBothWindows) {
 }
 
 } // namespace
+
+#include "core/forms/HoverHelpHook.h"
+#include "core/forms/TQELToolBtn.h"
+
+#include <QEnterEvent>
+
+namespace {
+
+TEST_F(InquiryWindows, ToolButtonsShowHoverHelpAndTheCloseQueryHidesIt) {
+    QStringList calls;
+    HoverHelpHook::setHandler([&calls](QWidget* form, QWidget* control, bool show) {
+        auto* button = qobject_cast<QToolButton*>(control);
+        calls << QString("%1 %2 %3").arg(form ? form->objectName() : "-", button ? button->text() : "-").arg(show);
+    });
+    TInqListForm& list = openList();
+    list.show();
+    QApplication::processEvents();
+    QList<TQELToolBtn*> buttons = list.ToolBar->findChildren<TQELToolBtn*>();
+    ASSERT_EQ(buttons.size(), 5);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(buttons[1], &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(buttons[1], &leave);
+    list.close();
+    HoverHelpHook::setHandler(nullptr);
+    EXPECT_EQ(calls, (QStringList{"InqListForm Open 1", "InqListForm Open 0", "- - 0"}));
+}
+
+} // namespace

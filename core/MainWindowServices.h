@@ -104,6 +104,9 @@ public:
     virtual int EntryFormFlag() const = 0;
     // The set of open child windows, one bit per ChildKind. Default: none.
     virtual std::uint8_t OpenChildForms() const { return 0; }
+    // Switches the navigation pane off while a window transmits, and on
+    // again afterwards. Default: nothing.
+    virtual void SetNavigationEnabled(bool enabled) { (void)enabled; }
 };
 
 // The answers of a program without a main window: error lines go to the

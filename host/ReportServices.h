@@ -21,6 +21,7 @@ public:
     // The print-out kinds the reply handling passes (the report hub's numbers).
     enum Kind : std::uint8_t {
         rkTagReturnReceipt = 9,
+        rkInquiry = 10,
         rkPullTicket = 13,
         rkVR3 = 17,
         rkVR28Salvage = 18,

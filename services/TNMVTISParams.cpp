@@ -151,3 +151,45 @@ void PresentNmvtisOutcome(const NmvtisOutcome& outcome) {
         break;
     }
 }
+
+namespace {
+
+// One request of the inquiry window over the service's parameter object.
+class NmvtisParamsReport : public NmvtisReport {
+public:
+    explicit NmvtisParamsReport(const NmvtisRequestValues& v)
+        : params_(v.cmf, v.appCredential, v.jurisdiction, v.userId, v.securityCode) {
+        params_.RequesterName() = v.requesterName;
+        params_.VIN() = v.vin;
+        params_.SearchMode() = v.searchMode;
+        params_.ResultMode() = v.resultMode;
+        params_.ReportFormat() = v.reportFormat;
+        params_.Reserved22() = v.reserved22;
+        params_.ApplicationName() = v.applicationName;
+        params_.ClientAddress() = v.clientAddress;
+        params_.ClientPort() = v.clientPort;
+        params_.RequestType() = v.requestType;
+        params_.StatusCode() = v.statusCode;
+        params_.ForceReport() = v.forceReport;
+    }
+    void Execute() override { params_.Execute(); }
+    void ExecuteQuiet() override { params_.ExecuteQuiet(); }
+    QString StatusCode() const override { return params_.StatusCode(); }
+    bool PdfReady() const override { return params_.PdfReady; }
+    QString PdfFile() const override { return WebServiceResultFile(QLatin1String(NmvtisPdfFileName)); }
+    QString ReportURL() const override { return params_.ReportURL(); }
+    QString ErrorText() const override { return params_.ErrorText(); }
+
+private:
+    TNMVTISParams params_;
+};
+
+} // namespace
+
+void InstallNmvtisServices() {
+    nmvtisServices().create = [](const NmvtisRequestValues& values) -> std::unique_ptr<NmvtisReport> {
+        return std::make_unique<NmvtisParamsReport>(values);
+    };
+}
+
+void UninstallNmvtisServices() { nmvtisServices() = NmvtisServices(); }

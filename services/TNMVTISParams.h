@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/NmvtisServices.h"
 #include "services/WebServiceFrame.h"
 
 // The NMVTIS title-history report of a VIN (operation NMVTIS). Built from its
@@ -78,3 +79,8 @@ void PresentNmvtisOutcome(const NmvtisOutcome& outcome);
 
 // The folder of the report copies (the data root's "NMVTIS/"), made when missing.
 QString NmvtisReportFolder();
+
+// Registers the host layer's NMVTIS report requests (host/NmvtisServices.h)
+// over TNMVTISParams; the uninstall removes them.
+void InstallNmvtisServices();
+void UninstallNmvtisServices();

@@ -120,3 +120,25 @@ void TVINExplosion::DecodeVIN(const QString& vin) {
     Year = rec.Year;
     Status = rec.Status;
 }
+
+void InstallVinServices(TVINExplosion* decoder) {
+    vinServices().decode = [decoder](const QString& vin) {
+        VinDecodeResult result;
+        if (!decoder) {
+            result.checkDigitValid = VinCheckDigitValid(vin);
+            return result;
+        }
+        TPolkVIN& polk = decoder->Polk();
+        polk.VehVIN = vin.left(17);
+        TPolkDecodeRec rec;
+        polk.DecodeCurrent(rec);
+        result.checkDigitValid = VinCheckDigitValid(rec.VIN.isEmpty() ? vin : rec.VIN);
+        result.make = rec.Make.trimmed();
+        result.body = rec.Body.trimmed();
+        result.year = rec.Year.trimmed();
+        result.resultCode = rec.Description;
+        return result;
+    };
+}
+
+void UninstallVinServices() { vinServices() = VinServices(); }

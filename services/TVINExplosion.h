@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/VinServices.h"
 #include "services/TPolkRecords.h"
 #include "services/TPolkVIN.h"
 
@@ -92,3 +93,9 @@ private:
 // a source that is not a table raises EDatabaseError with `notTableMessage`.
 void PolkLookUp(TVinLookupSource* source, const QString& notTableMessage, const QString& field, const QString& code,
                 QString& value, bool& found);
+
+// Registers the host layer's VIN decode (host/VinServices.h) over `decoder`
+// (not owned; it must outlive the registration). Without a decoder only the
+// check digit is tested. The uninstall removes the registration.
+void InstallVinServices(TVINExplosion* decoder);
+void UninstallVinServices();

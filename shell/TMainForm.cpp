@@ -17,6 +17,9 @@
 #include "host/InquiryStateRecords.h"
 #include "host/StandInDealAnswers.h"
 #include "host/TCacheValues.h"
+#include "host/TInqEntryForm.h"
+#include <QToolBox>
+#include "host/TInqListForm.h"
 #include "host/TfrmReglist.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
@@ -415,6 +418,10 @@ void TMainForm::CreateSharedObjects() {
     InstallRegistrationList();
     InstallPurchaseOrderWindow();
     InstallInventoryWindow();
+    InstallInquiryEntry();
+    InstallInquiryList();
+    InstallVinServices(VINExplosionMn.get());
+    InstallNmvtisServices();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
                          [](int companyId) { ActiveCompany->Load(companyId); }, nullptr});
 }
@@ -608,6 +615,10 @@ void TMainForm::FormClose() {
     UninstallPurchaseOrderWindow();
     UninstallInventoryWindow();
     InvHooks().askSupportPassword = nullptr;
+    UninstallInquiryEntry();
+    UninstallInquiryList();
+    UninstallVinServices();
+    UninstallNmvtisServices();
     Hooks() = CoreHooks();
     if (&MainWindow() == this)
         SetMainWindow(nullptr);
@@ -742,6 +753,11 @@ bool TMainForm::ShowRegEntryForm(int flag) {
 }
 
 bool TMainForm::ShowInqEntryForm() { return OpenChild(ChildKind::InquiryEntry); }
+
+void TMainForm::SetNavigationEnabled(bool enabled) {
+    if (napMain)
+        napMain->setEnabled(enabled);
+}
 
 bool TMainForm::ShowPurchaseOrders(bool startNew) {
     return OpenChild(ChildKind::PurchaseOrders, [startNew](QWidget* window) {

@@ -68,6 +68,7 @@ public:
     bool ChildFormClosed(ChildKind kind) override;
     bool ShowRegEntryForm(int flag) override;
     bool ShowInqEntryForm() override;
+    void SetNavigationEnabled(bool enabled) override;
     bool ShowPurchaseOrders(bool startNew) override;
     bool ShowMaintView(int page) override;
     bool OnlyMainOpen() override;

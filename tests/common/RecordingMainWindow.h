@@ -38,6 +38,9 @@ public:
         entryFlag = flag;
         return windowsAvailable;
     }
+    void SetNavigationEnabled(bool enabled) override {
+        calls << QString("SetNavigationEnabled %1").arg(enabled ? 1 : 0);
+    }
     bool ShowInqEntryForm() override {
         calls << "ShowInqEntryForm";
         return windowsAvailable;

@@ -405,7 +405,6 @@ TEST_F(MainFormTest, WindowsNotYetRegisteredAreReportedAsNotAvailable) {
     };
     const QList<Case> cases = {
         {[] { return MainWindow().ShowRegEntryForm(1); }, "Registration Data Entry & Review"},
-        {[] { return MainWindow().ShowInqEntryForm(); }, "Inquiry Data Entry"},
         {[] { return MainWindow().ShowPurchaseOrders(true); }, "Purchase Order"},
         {[] { return MainWindow().AskCreateOrder(); }, "Purchase Order"},
     };
@@ -417,6 +416,9 @@ TEST_F(MainFormTest, WindowsNotYetRegisteredAreReportedAsNotAvailable) {
     }
     EXPECT_EQ(form_->OpenChildForms(), 0);
     EXPECT_EQ(form_->EntryFormFlag(), 1);
+    // The inquiry windows are registered by the main window itself.
+    EXPECT_NE(ChildWindowClassOf(ChildKind::InquiryEntry), nullptr);
+    EXPECT_NE(ChildWindowClassOf(ChildKind::InquiryList), nullptr);
 }
 
 TEST_F(MainFormTest, ChildWindowsOpenOnceAndFreeTheirKindWhenClosed) {

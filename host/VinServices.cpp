@@ -1,0 +1,28 @@
+#include "host/VinServices.h"
+
+bool VinDecodeResult::resultCodeAllZero() const {
+    if (resultCode.isEmpty())
+        return false;
+    for (QChar c : resultCode)
+        if (c != QLatin1Char('0'))
+            return false;
+    return true;
+}
+
+VinServices& vinServices() {
+    static VinServices services;
+    return services;
+}
+
+VinDecodeResult DecodeVin(const QString& vin) {
+    const VinServices& services = vinServices();
+    return services.decode ? services.decode(vin) : VinDecodeResult();
+}
+
+bool VinDecodeAccepted(const VinDecodeResult& result) {
+    if (result.checkDigitValid)
+        return true;
+    if (!result.make.trimmed().isEmpty() && !result.body.trimmed().isEmpty() && !result.year.trimmed().isEmpty())
+        return true;
+    return result.resultCodeAllZero();
+}

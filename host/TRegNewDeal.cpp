@@ -144,7 +144,7 @@ void TRegNewDeal::Done(const RegNew::State& s, bool preloaded, bool fastEntry) {
     t.edit();
     writeValues(t, RegNew::FastEntryValues(s));
     if (s.fastVin.size() == 17) {
-        if (const std::optional<VinDecodeResult> d = vinDecodeServices().Decode(s.fastVin)) {
+        if (const std::optional<FastEntryVinDecode> d = vinDecodeServices().Decode(s.fastVin)) {
             RegNew::Decode decode{d->make, d->body, d->year, d->weight, d->resultCode, d->checkDigitValid};
             RegNew::DecodeLookups lookups;
             lookups.dmvMakeOfPolk = [](const QString& make) { return RegDataModule->DmvMakeOfPolk(make); };

@@ -355,7 +355,7 @@ void TRegNewForm::UpdateControls() {
 
 void TRegNewForm::colourVin(QLineEdit* box) {
     const int state = box->isEnabled() ? VinTest(box->text(), [](const QString& vin) -> std::optional<Decode> {
-        const std::optional<VinDecodeResult> d = vinDecodeServices().Decode(vin);
+        const std::optional<FastEntryVinDecode> d = vinDecodeServices().Decode(vin);
         if (!d) return std::nullopt;
         return Decode{d->make, d->body, d->year, d->weight, d->resultCode, d->checkDigitValid};
     })

@@ -12,7 +12,7 @@
 // Default without a registration: no decoder (Decode answers nothing), so
 // the fast entry writes no decoded values and a 17-character VIN counts as
 // valid in the VIN boxes.
-struct VinDecodeResult {
+struct FastEntryVinDecode {
     QString make;       // the decoder's make code
     QString body;       // the decoder's body code (2)
     QString year;       // two digits
@@ -25,7 +25,7 @@ class VinDecodeServices {
 public:
     virtual ~VinDecodeServices() = default;
     // Decodes one VIN; nothing when no decoder is available.
-    virtual std::optional<VinDecodeResult> Decode(const QString& vin) {
+    virtual std::optional<FastEntryVinDecode> Decode(const QString& vin) {
         (void)vin;
         return std::nullopt;
     }

@@ -6,7 +6,7 @@
 TVinDecodeServices::TVinDecodeServices() = default;
 TVinDecodeServices::~TVinDecodeServices() = default;
 
-std::optional<VinDecodeResult> TVinDecodeServices::Decode(const QString& vin) {
+std::optional<FastEntryVinDecode> TVinDecodeServices::Decode(const QString& vin) {
     if (failed_) return std::nullopt;
     if (!decoder_) {
         try {
@@ -18,7 +18,7 @@ std::optional<VinDecodeResult> TVinDecodeServices::Decode(const QString& vin) {
         }
     }
     decoder_->SetVIN(vin);
-    VinDecodeResult r;
+    FastEntryVinDecode r;
     // Without look-up sources the decoder leaves its own codes in Make and Body.
     r.make = decoder_->Make;
     r.body = decoder_->Body;

@@ -15,7 +15,7 @@ class TVinDecodeServices : public VinDecodeServices {
 public:
     TVinDecodeServices();
     ~TVinDecodeServices() override;
-    std::optional<VinDecodeResult> Decode(const QString& vin) override;
+    std::optional<FastEntryVinDecode> Decode(const QString& vin) override;
 
 private:
     std::unique_ptr<TVINExplosion> decoder_;

@@ -27,11 +27,11 @@ namespace {
 
 class FakeDecoder : public VinDecodeServices {
 public:
-    std::optional<VinDecodeResult> Decode(const QString& vin) override {
+    std::optional<FastEntryVinDecode> Decode(const QString& vin) override {
         decoded << vin;
         return result;
     }
-    VinDecodeResult result;
+    FastEntryVinDecode result;
     QStringList decoded;
 };
 

@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(VinDecodeSeam, ResultCodesOfCleanWrongAndUnknownVins) {
-    std::optional<VinDecodeResult> d = vinDecodeServices().Decode("1FTEW1EP0MFA12345");
+    std::optional<FastEntryVinDecode> d = vinDecodeServices().Decode("1FTEW1EP0MFA12345");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->resultCode, 0);
     EXPECT_EQ(d->make, "FORD");

@@ -2,6 +2,7 @@
 
 #include "entry/model/DealPredicates.h"
 #include "entry/model/DealSnapshot.h"
+#include "entry/model/EntryValidation.h"
 #include "entry/model/FieldModel.h"
 #include "entry/model/ScreenRules.h"
 
@@ -20,6 +21,23 @@ ScreenStateEngine::ScreenStateEngine(FieldModel& model, DealSnapshot& snapshot, 
 
 void ScreenStateEngine::bindChangeEvents() {
     connect(&model_, &FieldModel::changeEvent, this, [this](FieldId id, ChangeOrigin) { onChangeEvent(id); });
+    // ClassBeingEdited: set while the vehicle class box has the focus.
+    connect(&model_, &FieldModel::fieldEntered, this, [this](FieldId id) {
+        if (id == F::mcbVehicleClass)
+            ctx_.classBeingEdited = true;
+    });
+    connect(&model_, &FieldModel::fieldExited, this, [this](FieldId id) {
+        if (id == F::mcbVehicleClass)
+            ctx_.classBeingEdited = false;
+    });
+}
+
+void ScreenStateEngine::useValidation(EntryValGroups& groups) {
+    setRecheck([&groups](FieldId id) { groups.recheck(id); });
+    setGroupValidator([&groups](const QString& name) {
+        if (TValGroup* g = groups.group(name))
+            g->Validate();
+    });
 }
 
 void ScreenStateEngine::onChangeEvent(FieldId id) {
@@ -203,6 +221,10 @@ void ScreenStateEngine::runPass() {
         p.show(F::CorrectionBtn, false);
         model_.setWidth(F::CorrectionBtn, 1);
     }
+    // The document buttons belong to the documents page, which is not built
+    // yet: they stay hidden whatever the rules say.
+    for (F b : {F::DocumentTransmitBtn, F::ManualDocumentTransmitBtn})
+        model_.setVisible(b, false);
     if (ctx_.settings.stationType == 1) {
         for (F b : {F::DocumentTransmitBtn, F::ManualDocumentTransmitBtn}) {
             p.show(b, false);
@@ -248,8 +270,6 @@ void ScreenStateEngine::runPass() {
     for (RuleBlock b : {RuleBlock::Vehicle, RuleBlock::Inspection, RuleBlock::Deal, RuleBlock::Lessee, RuleBlock::Lien,
                         RuleBlock::Plate})
         ScreenRules::run(b, p);
-    // Actions of parts not built yet stay hidden.
-    model_.setVisible(F::actSendToJyv, false);
 }
 
 void ScreenStateEngine::VehicleSheetShow() { RefreshVehicleGroups(); }

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+class EntryValGroups;
 class FieldModel;
 struct DealSnapshot;
 class ScreenPass;
@@ -90,8 +91,11 @@ public:
     void setRecheck(Recheck recheck) { recheck_ = std::move(recheck); }
     // Validation of a named group (DisableAllPages validates OwnerValGroup). Default: none.
     void setGroupValidator(std::function<void(const QString&)> v) { validateGroup_ = std::move(v); }
-    // Binds ValChange to the change event of every value control of the model.
+    // Binds ValChange to the change event of every value control of the
+    // model, and ClassBeingEdited to the focus of the vehicle class box.
     void bindChangeEvents();
+    // Re-checks through the entry form's validation groups (TValForm re-check).
+    void useValidation(EntryValGroups& groups);
 
     // Operations.
     void ApplyDealStateToScreen();
@@ -111,7 +115,7 @@ public:
     bool IsLeaseDeal() const;
     bool HasInventoryChangeFlag() const;
     void ScanHostMessages(bool& expDateRequired, bool& regFeeRequired) const;
-    // Clears the row's old value of a field of the deal row as the rules read it.
+    // A field of the deal row of the snapshot's control number.
     QString dealField(const QString& field) const;
 
     // The seams of the owner page's predicates.

@@ -350,3 +350,37 @@ TEST(ScreenRules, RowIdsRunInTableOrder) {
 }
 
 } // namespace
+
+#include "entry/model/EntryHooks.h"
+#include "entry/model/EntryValidation.h"
+#include "core/forms/TValControlItem.h"
+
+namespace {
+
+TEST(ScreenStateEngine, RechecksGoThroughTheValidationGroups) {
+    ScenarioBuilder b;
+    EntryHooks hooks;
+    EntryValGroups groups(b.model, &hooks);
+    b.engine.useValidation(groups);
+    b.engine.bindChangeEvents();
+    b.deal("I", "N").combo(F::mcbNumOfTradeIn, "1", "1");
+    b.ready();
+    TValControlItem* vin = groups.item(F::edtTrade1Vin);
+    ASSERT_NE(vin, nullptr);
+    b.model.userText(F::edtTrade1Vin, "1HGCM82633A004352");
+    EXPECT_EQ(vin->lastStatus(), vsValid);
+    b.combo(F::mcbNumOfTradeIn, "0", "0");
+    b.engine.ValChange(F::mcbNumOfTradeIn);
+    EXPECT_EQ(vin->lastStatus(), vsDisabled);
+}
+
+TEST(ScreenStateEngine, ClassBeingEditedFollowsTheClassBoxFocus) {
+    ScenarioBuilder b;
+    b.engine.bindChangeEvents();
+    b.model.focus(F::mcbVehicleClass);
+    EXPECT_TRUE(b.engine.context().classBeingEdited);
+    b.model.focus(F::edVehGVW);
+    EXPECT_FALSE(b.engine.context().classBeingEdited);
+}
+
+} // namespace

@@ -316,15 +316,20 @@ void ScreenStateEngine::ScanHostMessages(bool& expDateRequired, bool& regFeeRequ
 }
 
 void ScreenStateEngine::SetOwnershipDocumentEnabled(bool on) {
+    // The group's controls, once: every child except labels and the two dates.
+    static const QList<FieldId> controls = [] {
+        QList<FieldId> out;
+        const QString group = ControlRegistry::nameOf(F::gbOwnershipDocument);
+        for (const ControlDef& d : ControlRegistry::all())
+            if (d.parent == group && d.type != ControlType::Label && d.id != F::dePaperworkReceivedDate
+                && d.id != F::deDeliveryDate)
+                out.append(d.id);
+        return out;
+    }();
     ownershipDocEnabled_ = on;
     model_.setEnabled(F::gbOwnershipDocument, true);
-    const QString group = ControlRegistry::nameOf(F::gbOwnershipDocument);
-    for (const ControlDef& d : ControlRegistry::all()) {
-        if (d.parent != group || d.type == ControlType::Label || d.id == F::dePaperworkReceivedDate
-            || d.id == F::deDeliveryDate)
-            continue;
-        model_.setEnabled(d.id, on);
-    }
+    for (FieldId id : controls)
+        model_.setEnabled(id, on);
     recheck(F::edOwn1Soundex);
 }
 
@@ -337,12 +342,18 @@ void ScreenStateEngine::ShowSendToTitleService(bool on) {
 }
 
 void ScreenStateEngine::UpdateFeinVisibility() {
+    static const QList<FieldId> fein = [] {
+        QList<FieldId> out;
+        for (const char* name : {"flFEIN", "edFEIN", "flFEINL", "edFEINL", "FocusLabel106", "Edit6"}) {
+            const FieldId id = ControlRegistry::idOf(QString::fromLatin1(name));
+            if (id != F::Count)
+                out.append(id);
+        }
+        return out;
+    }();
     const bool on = !ctx_.settings.mdidDateReached;
-    for (const char* name : {"flFEIN", "edFEIN", "flFEINL", "edFEINL", "FocusLabel106", "Edit6"}) {
-        const FieldId id = ControlRegistry::idOf(QString::fromLatin1(name));
-        if (id != F::Count)
-            model_.setVisible(id, on);
-    }
+    for (FieldId id : fein)
+        model_.setVisible(id, on);
 }
 
 int ScreenStateEngine::ClassGroupOf(const QString& code) const {

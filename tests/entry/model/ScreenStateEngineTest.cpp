@@ -384,3 +384,23 @@ TEST(ScreenStateEngine, ClassBeingEditedFollowsTheClassBoxFocus) {
 }
 
 } // namespace
+
+namespace {
+
+// A change that changes nothing on the screen re-checks its sender and only
+// the controls that rules set back and forth within the pass (the ownership
+// document group's children that later rows override, and edOwn1Soundex).
+TEST(ScreenStateEngine, NothingChangedRechecksOnlyTheSenderAndOverriddenControls) {
+    ScenarioBuilder b;
+    b.deal("I", "N").combo(F::mcbOwnType, "INDIVIDUAL", "I");
+    b.ready();
+    b.rechecked.clear();
+    b.engine.ValChange(F::edVehStockNumber);
+    EXPECT_EQ(b.engine.lastPassCount(), 1);
+    // SetOwnershipDocumentEnabled enables the group's children; O13 and the
+    // title-number rule disable two of them again.
+    EXPECT_EQ(b.rechecked, (QList<FieldId>{F::edOwn1Soundex, F::mcbAcquisitionRelation, F::edOOSTitleNum,
+                                           F::edVehStockNumber}));
+}
+
+} // namespace

@@ -58,7 +58,8 @@ ScreenInputs ScreenStateEngine::gatherInputs() {
     in.renewal = snap_.isRenewal();
     SetDealKind(snap_);
     in.dealKind = snap_.DealKind;
-    in.courtesy = IsCourtesyClass(GetComboCode(F::mcbVehSpecial));
+    const QString special = GetComboCode(F::mcbVehSpecial);
+    in.courtesy = ctx_.isCourtesyClass ? ctx_.isCourtesyClass(special) : IsCourtesyClass(special);
     in.multiDate = dealField(QStringLiteral("MultiDate"));
     in.lease2NameType = dealField(QStringLiteral("Lease2NameType"));
     in.lease2Sex = dealField(QStringLiteral("Lease2Sex"));

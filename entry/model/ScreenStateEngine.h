@@ -39,6 +39,9 @@ struct ScreenContext {
     QDate today;                     // null: the system date
     // A field of the deal row (Regt) of the given control number. Default: empty.
     std::function<QString(const QString& control, const QString& field)> dealField;
+    // The report engine's courtesy-class test (TdmReport::IsCourtesyClass),
+    // registered by the form. Default: the codes B and C.
+    std::function<bool(const QString& code)> isCourtesyClass;
     // Whether a fee estimate must be made before transmitting. Default: false.
     std::function<bool()> feeEstimateRequired;
 };

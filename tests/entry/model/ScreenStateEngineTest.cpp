@@ -363,3 +363,20 @@ TEST(ScreenStateEngine, NothingChangedRechecksOnlyTheSenderAndOverriddenControls
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScreenStateEngine, CourtesyDeliveryFollowsTheSpecialUseCode) {
+    ScenarioBuilder b;
+    b.deal("I", "N").combo(FieldId::mcbVehSpecial, "COURTESY", "C");
+    b.ready();
+    EXPECT_TRUE(b.model.enabled(FieldId::RadioGroupInStateOrOutOfState));
+    b.model.setIndex(FieldId::RadioGroupInStateOrOutOfState, 1);
+    b.combo(FieldId::mcbVehSpecial, "NONE", "N");
+    b.engine.ValChange(FieldId::mcbVehSpecial);
+    EXPECT_FALSE(b.model.enabled(FieldId::RadioGroupInStateOrOutOfState));
+    EXPECT_EQ(b.model.index(FieldId::RadioGroupInStateOrOutOfState), -1);
+    EXPECT_FALSE(b.model.enabled(FieldId::edtDealer2));
+}
+
+} // namespace

@@ -380,3 +380,38 @@ TEST(ScreenStateEngine, CourtesyDeliveryFollowsTheSpecialUseCode) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScreenStateEngine, DealRowFieldsComeFromTheShownDealsRow) {
+    ScenarioBuilder b;
+    QStringList asked;
+    b.engine.context().dealField = [&asked](const QString& control, const QString& field) {
+        asked << control;
+        return field == "MultiDate" && control == "00001234" ? QStringLiteral("20") : QString();
+    };
+    b.deal("I", "CP");
+    b.ready();
+    EXPECT_FALSE(b.model.enabled(FieldId::edVehVIN)); // host plate data of deal 00001234
+    asked.removeDuplicates();
+    EXPECT_EQ(asked, QStringList{"00001234"});
+}
+
+TEST(ScreenStateEngine, PendingRenewalStickerButtonsFollowCorrection) {
+    ScenarioBuilder b;
+    b.engine.context().inCorrection = true;
+    b.engine.context().origStickerId = 7;
+    b.snap.StickerId = 7;
+    b.snap.UnstickerId = 9;
+    b.deal("P", "SR", "RENI");
+    b.ready();
+    EXPECT_TRUE(b.model.enabled(FieldId::cbRenCorrectionInv));
+    EXPECT_FALSE(b.model.enabled(FieldId::sbtnRenSticker)); // same sticker as when correction began
+    EXPECT_TRUE(b.model.enabled(FieldId::sbtnRenUnsticker));
+    b.engine.context().inCorrection = false;
+    b.engine.ApplyDealStateToScreen();
+    EXPECT_FALSE(b.model.enabled(FieldId::gbRenewalInfomation));
+    EXPECT_FALSE(b.model.enabled(FieldId::sbtnRenUnsticker));
+}
+
+} // namespace

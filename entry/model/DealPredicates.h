@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+struct DealSnapshot;
+
+// The pure deal predicates the screen rules and the page handlers share:
+// the deal-type number, the inventory scenario, the vehicle class groups
+// and the layout tests. Nothing here touches a control.
+namespace DealPredicates {
+
+// DealKind numbers by PlateTagCode.
+enum Kind : quint8 {
+    KindN = 0, KindT = 1, KindNR = 3, KindCP = 4, KindW = 5, KindLD = 8, KindSR = 9, KindSW = 10,
+    KindST = 11, KindSS = 12, KindD = 13, KindLR = 14, KindL = 15, KindX = 16, KindXI = 17, KindLS = 18,
+    KindLG = 19, KindLL = 20, KindUN = 21, KindLC = 22, KindLF = 23, KindLH = 24, KindGT = 25, KindGW = 26
+};
+
+// The deal-type number of a PlateTagCode; nothing for a code outside the table.
+std::optional<quint8> dealKindOf(const QString& plateTagCode);
+// SetDealKind: the snapshot's DealKind from its PlateTagCode; a code outside
+// the table leaves the previous number. Returns whether the code was known.
+bool SetDealKind(DealSnapshot& snapshot);
+
+// The host, not the dealer's inventory, assigns plate and sticker: Own1Sex
+// "1", or a plate issue date ("yyyymmdd") before 2020-06-16 on a deal in
+// status N, O or R without the host's preliminary reference.
+bool InventoryFromHost(const QString& own1Sex, const QString& plateIssueDate, const QString& status,
+                       const QString& lienA1MiddleName);
+
+// The deal's inventory scenario, decided in the documented order.
+int InventoryScenario(const QString& transType, const QString& plateTagCode);
+
+// The class code a sub-tag class stands for (ABP -> ABY ...); other codes stay.
+QString SubTagClassCode(const QString& code);
+// The class group (0 to 30) of a class code; on sub-tag deals (ST) the code
+// is mapped first. Every unlisted code, the empty one included, is 22.
+int ClassGroupOfCode(const QString& code, const QString& plateTagCode);
+
+// Named class groups the rules test.
+enum ClassGroup : int { GroupE = 4, GroupK = 6, GroupEPD = 7, GroupT = 8, GroupG = 12, GroupGF = 13,
+                        GroupD = 17, GroupOther = 22, GroupOR = 23 };
+
+// Special-use codes of courtesy vehicles (B courtesy/rental, C courtesy).
+bool IsCourtesyClass(const QString& code);
+
+inline bool IsTagReturnDeal(const QString& ptc) { return ptc == QLatin1String("CP"); }
+inline bool IsDupRegCardDeal(const QString& ptc) { return ptc == QLatin1String("D"); }
+inline bool IsAddressChangeDeal(const QString& ptc) { return ptc == QLatin1String("MA"); }
+inline bool IsTagOnlyDeal(const QString& ptc) { return ptc == QLatin1String("NR"); }
+inline bool IsSafetyInspectionDeal(const QString& ptc) { return ptc == QLatin1String("SI"); }
+inline bool IsTitleOnlyLayout(int scenario) { return scenario == 3 || scenario == 4; }
+// Title-only layout at a dealer (D), title service (L) or out-of-state (N) company.
+bool IsTitleOnlyForDealer(int scenario, QChar companyType);
+inline bool IsRegistrationLayout(int scenario) { return scenario == 0 || scenario == 1 || scenario == 2 || scenario == 11; }
+inline bool IsGlTrailer(int classGroup, const QString& bodyCode) { return classGroup == GroupG && bodyCode == QLatin1String("GL"); }
+inline bool IsGtTrailer(int classGroup, const QString& bodyCode) { return classGroup == GroupG && bodyCode == QLatin1String("GT"); }
+inline bool NotHostIssuedNewDeal(bool inventoryFromHost, quint8 dealKind) { return !(inventoryFromHost && dealKind == KindN); }
+
+// Owner type "I" whose 18th birthday is still to come. The date of birth
+// counts only when its edit is enabled and filled; otherwise today is used
+// (age 0).
+bool isMinor(const QString& ownerTypeCode, const QDate& dateOfBirth, bool dateOfBirthEnabled, const QDate& today);
+
+} // namespace DealPredicates

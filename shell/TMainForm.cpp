@@ -33,6 +33,8 @@
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TfrmConfig.h"
 #include "dealer/TfGetDeals.h"
+#include "dealer/TdmdAI.h"
+#include "shell/AccountingServices.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
@@ -371,6 +373,21 @@ void TMainForm::CreateSharedObjects() {
     static TInvServices inventory;
     setInventoryServices(&inventory);
     InstallDealImport();
+    accounting_ = std::make_unique<TdmdAI>();
+    Accounting() = AccountingServices{
+        [] { return dmdAI->InterfaceEnabled(); },
+        [] { return dmdAI->PostsOvernight(); },
+        [](const QString& companyCode, TLogFile& log) {
+            // The company of the given host code, looked up in the company table.
+            const QVariant id = db::Database::atPath(AppPaths->DataDir)
+                                    .scalar("select CompanyId from Company where QELCode = ?", {companyCode});
+            if (!id.isNull()) dmdAI->PurgePostingStatus(TCompany::FolderOf(id.toInt()), log);
+        },
+        [] { dmdAI->CloseTables(); },
+        [] { dmdAI->OpenTables(); },
+        [] { dmdAI->UpdateEnabled(); },
+    };
+    accounting_->OpenTables();
     InvHooks().postResMessage = [this](int boxType, int textId) { PostResMessage(boxType, textId); };
     InvHooks().showOrderNeeded = [this](bool needed) { ShowOrderNeeded(needed); };
     Inventory().hasPendingUpdates = [] { return InvDM->HasPendingUpdates(); };
@@ -400,7 +417,11 @@ void TMainForm::CreateSharedObjects() {
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
     InstallRegistrationList();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
-                         [](int companyId) { ActiveCompany->Load(companyId); }, nullptr});
+                         [](int companyId) {
+                             AccountingCloseTables();
+                             ActiveCompany->Load(companyId);
+                         },
+                         [](const QString& folder) { TdmdAI::StampTemplateCmfIn(folder); }});
 }
 
 void TMainForm::RunTablePasses() {
@@ -596,6 +617,8 @@ void TMainForm::FormClose() {
     UnregisterToolsCommands();
     UnregisterOptionsDialog();
     SetTableUpkeepHooks({});
+    Accounting() = AccountingServices{};
+    accounting_.reset();
     RemoveHubReportServices();
     delete dmReport;
     UninstallDealImport();

@@ -387,7 +387,6 @@ void TMainForm::CreateSharedObjects() {
         [] { dmdAI->OpenTables(); },
         [] { dmdAI->UpdateEnabled(); },
     };
-    accounting_->OpenTables();
     InvHooks().postResMessage = [this](int boxType, int textId) { PostResMessage(boxType, textId); };
     InvHooks().showOrderNeeded = [this](bool needed) { ShowOrderNeeded(needed); };
     Inventory().hasPendingUpdates = [] { return InvDM->HasPendingUpdates(); };
@@ -485,6 +484,8 @@ void TMainForm::RunTablePasses() {
             if (Inventory().openTables)
                 Inventory().openTables();
             ActiveCompany->Load(activeId);
+            // After the passes, so the accounting tables are created and seeded there.
+            AccountingOpenTables();
         } catch (const std::exception& e) {
             LogError(QStringLiteral("Company %1 could not be opened: %2").arg(activeId).arg(QString::fromUtf8(e.what())));
         }

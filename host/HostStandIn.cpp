@@ -623,6 +623,46 @@ int HostStandIn::GetRemoteFile(const QString& companyCode, const QString& remote
     return 200;
 }
 
+int HostStandIn::SendAcctTable(const QString& companyCode, const QString& tag, const QString& file,
+                               QString& errorText) {
+    Lock lock(HostStore::stateMutex());
+    const int forced = fault(QLatin1String(standin_fault::AcctTableResult) + tag).toInt();
+    if (forced != 0) {
+        errorText = fault(QLatin1String(standin_fault::AcctTableError) + tag);
+        log(QStringLiteral("Accounting table %1 of %2: scripted result %3").arg(tag, companyCode).arg(forced));
+        return forced;
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        errorText = QStringLiteral("The table file could not be read.");
+        return 1;
+    }
+    store_->setRecord(companyCode.trimmed(), kStandInAcctTables, tag, QString::fromLatin1(in.readAll()));
+    log(QStringLiteral("Accounting table %1 of %2 kept").arg(tag, companyCode));
+    return 0;
+}
+
+int HostStandIn::GetAcctTable(const QString& companyCode, const QString& tag, const QString& file,
+                              QString& errorText) {
+    Lock lock(HostStore::stateMutex());
+    const int forced = fault(QLatin1String(standin_fault::AcctTableResult) + tag).toInt();
+    if (forced != 0) {
+        errorText = fault(QLatin1String(standin_fault::AcctTableError) + tag);
+        return forced;
+    }
+    const std::optional<QString> text = store_->record(companyCode.trimmed(), kStandInAcctTables, tag);
+    if (!text) {
+        errorText = QStringLiteral("No %1 table is on file for %2.").arg(tag, companyCode);
+        return 2;
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text->toLatin1()) < 0 || !out.commit()) {
+        errorText = QStringLiteral("The table file could not be written.");
+        return 1;
+    }
+    return 0;
+}
+
 QString HostStandIn::GetFile(const QString& remoteAddress, const QString& localFile) {
     Lock lock(HostStore::stateMutex());
     return GetRemoteFile(QString(), remoteAddress, localFile) == 200 ? localFile : QString();

@@ -79,7 +79,15 @@ inline constexpr const char* RemoteFilePartial = "RemoteFilePartial";
 inline constexpr const char* PasswordDialog = "PasswordDialog";
 // The communication set-up raises HostLinkError with this text.
 inline constexpr const char* ConfigurationError = "ConfigurationError";
+// SendAcctTable/GetAcctTable of a tag return this number ("AcctTableResult_"
+// + tag) with the error text "AcctTableError_" + tag, and keep nothing.
+inline constexpr const char* AcctTableResult = "AcctTableResult_";
+inline constexpr const char* AcctTableError = "AcctTableError_";
 } // namespace standin_fault
+
+// The store collection (HostStore records, keyed by tag) holding each
+// company's accounting settings and posting template texts.
+inline constexpr const char* kStandInAcctTables = "AcctTables";
 
 // Results of QelHostOpen besides 0 (open).
 namespace standin_open {
@@ -267,6 +275,10 @@ public:
                           const QString& extra2, const QString& extra3, QString& message) override;
 
     int GetRemoteFile(const QString& companyCode, const QString& remoteName, const QString& localPath) override;
+    int SendAcctTable(const QString& companyCode, const QString& tag, const QString& file,
+                      QString& errorText) override;
+    int GetAcctTable(const QString& companyCode, const QString& tag, const QString& file,
+                     QString& errorText) override;
     QString GetFile(const QString& remoteAddress, const QString& localFile) override;
     QString GetFileDateTimeString(const QString& remoteAddress) override;
     QString UpdatePending() override;

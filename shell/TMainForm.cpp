@@ -36,6 +36,8 @@
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TfrmConfig.h"
 #include "dealer/TfGetDeals.h"
+#include "dealer/TdmdAI.h"
+#include "shell/AccountingServices.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
@@ -378,6 +380,20 @@ void TMainForm::CreateSharedObjects() {
     static TInvServices inventory;
     setInventoryServices(&inventory);
     InstallDealImport();
+    accounting_ = std::make_unique<TdmdAI>();
+    Accounting() = AccountingServices{
+        [] { return dmdAI->InterfaceEnabled(); },
+        [] { return dmdAI->PostsOvernight(); },
+        [](const QString& companyCode, TLogFile& log) {
+            // The company of the given host code, looked up in the company table.
+            const QVariant id = db::Database::atPath(AppPaths->DataDir)
+                                    .scalar("select CompanyId from Company where QELCode = ?", {companyCode});
+            if (!id.isNull()) dmdAI->PurgePostingStatus(TCompany::FolderOf(id.toInt()), log);
+        },
+        [] { dmdAI->CloseTables(); },
+        [] { dmdAI->OpenTables(); },
+        [] { dmdAI->UpdateEnabled(); },
+    };
     InvHooks().postResMessage = [this](int boxType, int textId) { PostResMessage(boxType, textId); };
     InvHooks().showOrderNeeded = [this](bool needed) { ShowOrderNeeded(needed); };
     Inventory().hasPendingUpdates = [] { return InvDM->HasPendingUpdates(); };
@@ -423,7 +439,11 @@ void TMainForm::CreateSharedObjects() {
     InstallVinServices(VINExplosionMn.get());
     InstallNmvtisServices();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
-                         [](int companyId) { ActiveCompany->Load(companyId); }, nullptr});
+                         [](int companyId) {
+                             AccountingCloseTables();
+                             ActiveCompany->Load(companyId);
+                         },
+                         [](const QString& folder) { TdmdAI::StampTemplateCmfIn(folder); }});
 }
 
 void TMainForm::RunTablePasses() {
@@ -487,6 +507,8 @@ void TMainForm::RunTablePasses() {
             if (Inventory().openTables)
                 Inventory().openTables();
             ActiveCompany->Load(activeId);
+            // After the passes, so the accounting tables are created and seeded there.
+            AccountingOpenTables();
         } catch (const std::exception& e) {
             LogError(QStringLiteral("Company %1 could not be opened: %2").arg(activeId).arg(QString::fromUtf8(e.what())));
         }
@@ -626,6 +648,8 @@ void TMainForm::FormClose() {
     UnregisterToolsCommands();
     UnregisterOptionsDialog();
     SetTableUpkeepHooks({});
+    Accounting() = AccountingServices{};
+    accounting_.reset();
     RemoveHubReportServices();
     delete dmReport;
     UninstallDealImport();

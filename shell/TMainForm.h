@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class TdmdAI;
 class QComboBox;
 class QImage;
 class QLabel;
@@ -134,6 +135,7 @@ public:
     // empty when its data cannot be loaded).
     std::unique_ptr<TVINExplosion> VINExplosionMn;
     std::unique_ptr<TQelVINExplosion> QelVINExplosionMn;
+    std::unique_ptr<TdmdAI> accounting_; // the accounting interface's data module
     QLabel* StatusPanel(int index) const { return statusPanels_.value(index); }
     QAction* LogonItem = nullptr;
     QMenu* MessagesMenu = nullptr;

@@ -38,6 +38,9 @@ const TSettingKey kInventoryPurgeDays{"InventoryPurgeDays", ivInteger, [] { retu
 const TSettingKey kRegPurgeDays{"RegPurgeDays", ivInteger, [] { return vInt(30); }, S::Application};
 const TSettingKey kInquiryPurgeDays{"InquiryPurgeDays", ivInteger, nullptr, S::Application};
 const TSettingKey kAcctPurgeDays{"AcctPurgeDays", ivInteger, [] { return vInt(30); }, S::Application};
+// Product server password the accounting interface's new ADP settings row starts with.
+const TSettingKey kAdpProductServerPassword{"AdpProductServerPassword", ivString,
+                                            [] { return QVariant(QStringLiteral("5B1F9E62AC")); }, S::Application};
 const TSettingKey kTempTagPurgeDays{"TempTagPurgeDays", ivInteger, [] { return vInt(60); }, S::Application};
 const TSettingKey kLogsPurgeDays{"LogsPurgeDays", ivInteger, [] { return vInt(50); }, S::Application};
 const TSettingKey kMaxLogSize{"MaxLogSize", ivInteger, [] { return vInt(5); }, S::Application};
@@ -323,6 +326,7 @@ void TGlobal::SetRegPurgeDays(int value) { put(kRegPurgeDays, value); }
 void TGlobal::SetInquiryPurgeDays(int value) { put(kInquiryPurgeDays, value); }
 int TGlobal::AcctPurgeDays() const { return get(kAcctPurgeDays).toInt(); }
 void TGlobal::SetAcctPurgeDays(int value) { put(kAcctPurgeDays, value); }
+QString TGlobal::AdpProductServerPassword() const { return get(kAdpProductServerPassword).toString(); }
 int TGlobal::TempTagPurgeDays() const { return get(kTempTagPurgeDays).toInt(); }
 void TGlobal::SetTempTagPurgeDays(int value) { put(kTempTagPurgeDays, value); }
 int TGlobal::LogsPurgeDays() const { return get(kLogsPurgeDays).toInt(); }

@@ -109,6 +109,8 @@ public:
     void SetInquiryPurgeDays(int value);
     int AcctPurgeDays() const;
     void SetAcctPurgeDays(int value);
+    // Default product server password of a new ADP accounting settings row.
+    QString AdpProductServerPassword() const;
     int TempTagPurgeDays() const;
     void SetTempTagPurgeDays(int value);
     int LogsPurgeDays() const;

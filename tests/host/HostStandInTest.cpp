@@ -189,3 +189,23 @@ TEST_F(StandIn, TheSettingChoosesTheLibrary) {
     SetHostAppCredential("NEWCRED");
     EXPECT_EQ(HostAppCredential(), "NEWCRED");
 }
+
+// Accounting tables are kept per company and tag; result and text scriptable per tag.
+TEST_F(StandIn, AccountingTablesKeptPerCompanyAndTag) {
+    const QString send = root_.path() + "/AI_DEF_Send.txt";
+    const QString back = root_.path() + "/AI_DEF_Recover.txt";
+    testing_support::writeFile(send, "1@QEL00123@2026121301@0^");
+    QString text;
+    EXPECT_EQ(VorcomSendAcctTable("QEL00123", "DEF", send, text), 0);
+    EXPECT_EQ(VorcomGetAcctTable("QEL00123", "DEF", back, text), 0);
+    EXPECT_EQ(testing_support::readFile(back), "1@QEL00123@2026121301@0^");
+    EXPECT_EQ(VorcomGetAcctTable("QEL00999", "DEF", back, text), 2);
+    EXPECT_FALSE(text.isEmpty());
+
+    standIn().setFault(QStringLiteral("AcctTableResult_HDR"), "3");
+    standIn().setFault(QStringLiteral("AcctTableError_HDR"), "Header refused");
+    text.clear();
+    EXPECT_EQ(VorcomSendAcctTable("QEL00123", "HDR", send, text), 3);
+    EXPECT_EQ(text, "Header refused");
+    EXPECT_EQ(VorcomSendAcctTable("QEL00123", "DEF", send, text), 0);
+}

@@ -1,0 +1,116 @@
+#include "dealer/TdlgAIAcctgTrans.h"
+
+#include "core/config/TQELApplication.h"
+#include "core/forms/SlotGuard.h"
+#include "dealer/TdmdAI.h"
+#include "platform/UiServices.h"
+#include "platform/db/Error.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLink link)
+    : QDialog(parent), ai_(module), transfer_(std::make_unique<TTemplateTransfer>(module, std::move(link)))
+{
+    setObjectName("dlgAIAcctgTrans");
+    setWindowTitle(QStringLiteral("Accounting Interface"));
+    auto* layout = new QVBoxLayout(this);
+    lbldlgAIAcctgTransAction = new QLabel(QStringLiteral("Posting Template:"), this);
+    lbldlgAIAcctgTransAction->setObjectName("lbldlgAIAcctgTransAction");
+    CommPanel = new QLabel(QStringLiteral("Temporary Message Goes Here"), this);
+    CommPanel->setObjectName("CommPanel");
+    CommPanel->setAlignment(Qt::AlignCenter);
+    CommPanel->setMinimumSize(360, 40);
+    CommPanel->setStyleSheet("QLabel { background: #ffffe1; color: olive; font-weight: bold; border: 1px solid gray; }");
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK->setObjectName("btnOK");
+    layout->addWidget(lbldlgAIAcctgTransAction);
+    layout->addWidget(CommPanel);
+    layout->addWidget(btnOK, 0, Qt::AlignCenter);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    if (AppPaths) {
+        ErrorLogFile.SetLogFileRoot(AppPaths->LogsDir);
+        ErrorLogFile.LogFileName = QStringLiteral("OvrNight.Log");
+        ErrorLogFile.LogFileCaption = QStringLiteral("Overnight Log");
+    }
+    transfer_->errorLog = &ErrorLogFile;
+    transfer_->onProgress = [this](const QString& label, const QString& panel) {
+        lbldlgAIAcctgTransAction->setText(label);
+        CommPanel->setText(panel);
+        if (!Unattended) plat::ui().processEvents();
+    };
+}
+
+TdlgAIAcctgTrans::~TdlgAIAcctgTrans()
+{
+    SlotGuard::setHandler({});
+}
+
+void TdlgAIAcctgTrans::Execute()
+{
+    if (TdmdAI::AccountingSystem().isEmpty()) return;
+    ai_.OpenTables();
+    transfer_->unattended = Unattended;
+    btnOK->setEnabled(false);
+    switch (Action) {
+    case SendAction:
+        transfer_->SendTemplates(SendAll);
+        break;
+    case RecoverAction:
+        transfer_->RecoverTemplates();
+        break;
+    default:
+        break; // the posting of a day is not part of this window yet
+    }
+    ResultCode = transfer_->ResultCode;
+    btnOK->setEnabled(true);
+}
+
+void TdlgAIAcctgTrans::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    SlotGuard::setHandler([this](std::exception_ptr e) { HandleDataError(e); });
+    const QString system = TdmdAI::AccountingSystem();
+    setWindowTitle((system == "ADP" ? QStringLiteral("ADP ") : QStringLiteral("R&R ")) +
+                   QStringLiteral("Accounting Interface"));
+    if (Unattended) hide();
+    if (!executed_) {
+        executed_ = true;
+        QTimer::singleShot(0, this, [this] { SlotGuard::run([this] { Execute(); }); });
+    }
+}
+
+void TdlgAIAcctgTrans::closeEvent(QCloseEvent* event)
+{
+    SlotGuard::setHandler({});
+    QDialog::closeEvent(event);
+}
+
+void TdlgAIAcctgTrans::keyPressEvent(QKeyEvent* event)
+{
+    // Typed letters reach the window in upper case.
+    const QString text = event->text();
+    if (!text.isEmpty() && text != text.toUpper()) {
+        QKeyEvent upper(event->type(), event->key(), event->modifiers(), text.toUpper(), event->isAutoRepeat(),
+                        ushort(event->count()));
+        QDialog::keyPressEvent(&upper);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TdlgAIAcctgTrans::HandleDataError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Error& e) {
+        plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
+    } catch (...) {
+        SlotGuard::defaultReport(std::current_exception());
+    }
+}

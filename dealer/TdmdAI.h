@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class TLogFile;
+namespace db {
+class Database;
+}
+
+// The accounting interface's company tables and the rules every window and
+// the daily processing apply to them: which system is switched on, whether it
+// posts overnight, the default rows, the version stamp that says which
+// settings and templates still have to reach the host, element descriptions,
+// the in-use check of template elements and the purge of old status rows.
+//
+// All six tables live in the active company's folder. Each operation works
+// through bound SQL on the shared database, so a change made by another
+// station is seen at the next call and nothing is held between calls.
+class TdmdAI {
+public:
+    TdmdAI();
+    ~TdmdAI();
+    TdmdAI(const TdmdAI&) = delete;
+    TdmdAI& operator=(const TdmdAI&) = delete;
+
+    // The six tables in their opening order.
+    enum class Tbl { Adp, Rr, Def, Dtl, Hdr, Status };
+    static QString TableName(Tbl t);
+    static QString FileVersionMark() { return QStringLiteral("MD01"); }
+
+    // Creates missing tables (ADP, RR, definitions, detail, header, status)
+    // and makes sure of their file version; errors are logged and ignored.
+    void OpenTables();
+    void CloseTables();
+    void CloseAdpTable() {}
+    void CloseRrTable() {}
+
+    // Setting AcctIntrfcType: "ADP", "RR" or empty.
+    static QString AccountingSystem();
+    bool InterfaceEnabled();
+    bool PostsOvernight();
+    // Enabled := the required connection fields of each settings row are filled.
+    void UpdateEnabled();
+
+    // Marks a settings or template table as changed: CMF, a new Version and
+    // the file version on its first row (for the element table the row SeqNo
+    // 1), appending that row when the table is empty.
+    void StampVersion(Tbl t);
+    // The version following `oldVersion` on `today`: "yyyymmdd" plus a running
+    // number 1..99 taken from characters 9-10 of the old value.
+    static qint64 NextVersionNumber(const QString& oldVersion, const QDate& today);
+    static constexpr qint64 FallbackVersion = 200702281;
+    // Stamps the table when its first row lacks a file version.
+    void EnsureFileVersion(Tbl t);
+    // Creates the table when its file is missing, then EnsureFileVersion.
+    void CreateMissingTable(Tbl t);
+    // Every element row gets the company host code, after a stamp.
+    void StampTemplateCMF();
+    // Same for the element table of another company folder (table creation).
+    static void StampTemplateCmfIn(const QString& companyFolder);
+
+    bool ElementInUse(int seqNo);
+    int NextSeqNo();
+    bool IsCashDisbursement();
+    void ClearUnusedHeaderFields();
+    void ClearUnusedDetailFields();
+    static QStringList ExtractTaggedValues(const QString& text, const QString& closeMarker,
+                                           const QString& openMarker);
+    // Deletes status rows older than AcctPurgeDays of the company folder.
+    void PurgePostingStatus(const QString& companyFolder, TLogFile& log, const QDate& today = QDate::currentDate());
+
+    QString SeqNoDescription(const QString& seqNo);
+    QString SeqNoListDescriptions(const QString& list);
+    static QString ElementTypeText(const QString& code);
+    static const QStringList& ElementTypeCodes();
+
+    // Data root + "AcctgIntrfc/" (made when missing).
+    static QString WSXMLPath();
+    static constexpr int HelpContextRecover = 120;
+
+    // Default values of a new row of the table (CMF included).
+    QList<std::pair<QString, QVariant>> DefaultRow(Tbl t) const;
+
+private:
+    db::Database& database();
+    QString hostCode() const;
+    bool tableExists(Tbl t);
+    void insertDefaultRow(Tbl t);
+};
+
+// The one module of the running program (made by the main window).
+extern TdmdAI* dmdAI;

@@ -132,8 +132,12 @@ void TReportPrint::Run() {
     local.AutoSize = AutoSize;
     local.ShowPdf = ShowPdf;
     local.SetupBuilder = SetupBuilder;
-    if (local.GenerateAndFill(pdf))
-        local.PrintReport(prt);
+    if (local.GenerateAndFill(pdf)) {
+        if (PrintAfterFill)
+            local.PrintReport(prt);
+        else if (progress_)
+            progress_->Step(25);
+    }
     if (progress_)
         progress_->Finish();
 }

@@ -40,6 +40,8 @@ public:
     // object when there is one.
     bool Debug = false;
     bool AutoSize = false;
+    // False: the run ends with the saved PDF (the form kit's trial).
+    bool PrintAfterFill = true;
     // Passed on to the run (tests, the form kit).
     std::function<void(const QString&)> ShowPdf;
     std::function<void(TKVBuilder2&)> SetupBuilder;

@@ -11,7 +11,6 @@ class QProgressBar;
 // the forms of one deal are processed. Each change lets pending window
 // events run, user input excluded, so the window paints while the run works.
 class TfrmProgress : public QDialog, public TReportProgress {
-    Q_OBJECT
 public:
     explicit TfrmProgress(QWidget* parent = nullptr);
 

@@ -9,6 +9,10 @@
 #include "printing/dmv/TLogger.h"
 #include "printing/dmv/TReportPrint.h"
 #include "printing/dmv/TReportProgress.h"
+#include "printing/dmv/TfrmProgress.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
 #include "tests/common/RegFixture.h"
 
 #include <QFile>
@@ -236,4 +240,21 @@ TEST(Logger, TrimsAtEightKilobytes) {
             EXPECT_EQ(text.count("\r\n"), 3 + kept + 2);
         }
     }
+}
+
+TEST_F(ReportRun, ProgressWindowFollowsTheRun) {
+    TfrmProgress window;
+    window.show();
+    TReportPrint print;
+    print.Setup(info(), choice(), {}, {}, &window);
+    print.Clock = [] { return QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)); };
+    EXPECT_EQ(window.edtControl->text(), kControl);
+    EXPECT_EQ(window.edtDealType->text(), "Transfer");
+    EXPECT_EQ(window.edtPrinting->text(), "Registration Card");
+    print.Run();
+    EXPECT_EQ(window.pBar->value(), 100);
+    EXPECT_EQ(window.windowTitle(), "Print Progress");
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    // A picture for a look.
+    window.grab().save(QDir::currentPath() + "/print-progress.png");
 }

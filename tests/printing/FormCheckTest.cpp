@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <QImage>
+#include <poppler-qt6.h>
 
 namespace {
 
@@ -74,4 +76,8 @@ TEST_F(FormTry, FillsASampleForADealOfTheDataRoot) {
         plate |= f.name == "Plate" && f.value == "9ZZ9999";
     EXPECT_TRUE(plate);
     EXPECT_TRUE(log.contains("Processing: VR-009"));
+    // A picture of the filled page for a look.
+    const auto doc = Poppler::Document::load(pdf);
+    ASSERT_TRUE(doc);
+    doc->page(0)->renderToImage(72, 72).save(QDir::currentPath() + "/tried-VR-009.png");
 }

@@ -1,7 +1,16 @@
-// stateformkit: builds a sample state form from its JSON sheet.
+// stateformkit: the state forms' maintenance tool.
 //   stateformkit build <sheet.json> <output folder>
-// writes <name>.pdx (the page picture) and <name>.flds (the field
-// descriptors) into the output folder.
+//     writes <name>.pdx (the page picture) and <name>.flds (the field
+//     descriptors) of a sample sheet into the output folder;
+//   stateformkit check <sources folder> <name>...
+//     checks each form's triple; exit code 1 when any has a problem;
+//   stateformkit try <data root> <sources folder> <name> <control> [company]
+//     fills the form for the deal into <data root>/DMV/Try/ and shows the
+//     log lines; nothing is printed.
+#include "core/config/TQELApplication.h"
+#include "core/data/TCompany.h"
+#include "platform/UiServices.h"
+#include "printing/dmv/FormCheck.h"
 #include "printing/dmv/FormKit.h"
 
 #include <QDir>
@@ -15,8 +24,36 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() >= 4 && args[1] == QLatin1String("check")) {
+        int bad = 0;
+        for (const QString& name : args.mid(3)) {
+            const QStringList problems = formkit::CheckForm(args[2], name);
+            for (const QString& p : problems)
+                std::fprintf(stderr, "%s\n", qPrintable(p));
+            std::printf("%s: %s\n", qPrintable(name), problems.isEmpty() ? "ok" : "PROBLEMS");
+            bad += problems.isEmpty() ? 0 : 1;
+        }
+        return bad ? 1 : 0;
+    }
+    if ((args.size() == 6 || args.size() == 7) && args[1] == QLatin1String("try")) {
+        plat::ScopedScriptedUi ui;
+        TQELApplication paths(QCoreApplication::applicationFilePath(), args[2]);
+        AppPaths = &paths;
+        const QString root = QDir(args[2]).absolutePath() + QLatin1Char('/');
+        const QString pdf = formkit::TryForm(args[3], args[4], args[5], args.size() == 7 ? args[6].toInt() : 1,
+                                             root + QStringLiteral("DMV/Try/"), root + QStringLiteral("LOGS/"),
+                                             [](const QString& line) { std::printf("log: %s\n", qPrintable(line)); });
+        for (const QString& text : ui->texts())
+            std::printf("message: %s\n", qPrintable(text));
+        if (pdf.isEmpty())
+            return 1;
+        std::printf("filled: %s\n", qPrintable(pdf));
+        return 0;
+    }
     if (args.size() != 4 || args[1] != QLatin1String("build")) {
-        std::fprintf(stderr, "usage: stateformkit build <sheet.json> <output folder>\n");
+        std::fprintf(stderr, "usage: stateformkit build <sheet.json> <output folder>\n"
+                             "       stateformkit check <sources folder> <name>...\n"
+                             "       stateformkit try <data root> <sources folder> <name> <control> [company]\n");
         return 2;
     }
     try {

@@ -21,6 +21,24 @@ struct PdfFormField {
     QStringList options; // choice fields: the offered values
 };
 
+// A form field to create on a template. Rectangles are in points from the
+// page's bottom left (x, y the lower left corner).
+struct PdfNewField {
+    enum class Kind { Text, CheckBox, CircleBox, RadioGroup };
+    struct Button {
+        QString state; // the button's "on" state name
+        int pageIndex = 0;
+        QRectF rect;
+    };
+    Kind kind = Kind::Text;
+    QString name;
+    int pageIndex = 0;
+    QRectF rect;
+    double fontSize = 0;  // text size in points; 0: fitted to the box
+    double fallbackSize = 10; // used when fitting finds no size
+    QList<Button> buttons; // radio groups
+};
+
 // The state-form PDF layer: opens a PDF template, lists and fills its form
 // fields, flattens them into the page content, stamps text where a template
 // has no field, joins documents page by page and writes the result.
@@ -56,6 +74,26 @@ public:
     void setText(const QString& name, const QString& value);
     // Checks or clears a check box (its own "on" state name is used).
     void setChecked(const QString& name, bool checked);
+    // Creates form fields with their widgets and appearance streams, and sets
+    // the form's NeedAppearances off so viewers and printers use the
+    // appearances written here: text in Helvetica (WinAnsi), check marks in
+    // ZapfDingbats ("4" a check, "l" a filled circle).
+    void createFields(const QList<PdfNewField>& fields);
+    // Sets a text field and writes its appearance: one line, left aligned,
+    // clipped to the box; a field of size 0 takes the largest size up to
+    // 12 pt fitting the box. Characters without a WinAnsi code print "?".
+    void fillText(const QString& name, const QString& value);
+    // The page (from 0) of a field's first widget; -1 when none.
+    int fieldPage(const QString& name) const;
+    // A radio group's or check box's state names other than "Off".
+    QStringList onStates(const QString& name) const;
+    // Selects a radio group's button by state name.
+    void setRadio(const QString& name, const QString& state);
+    // The characters of `text` Helvetica in WinAnsi cannot show.
+    static QString unprintable(const QString& text);
+    // The width of `text` in Helvetica at `size` points.
+    static double helveticaWidth(const QString& text, double size);
+
     // Writes the appearances of the filled fields and makes them part of the
     // page content; the document has no form fields afterwards.
     void flatten();

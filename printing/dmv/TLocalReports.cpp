@@ -1,0 +1,167 @@
+#include "printing/dmv/TLocalReports.h"
+
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "printing/dmv/CfgPrinters.h"
+#include "printing/dmv/TKVBuilder2.h"
+#include "printing/dmv/TKVList.h"
+#include "printing/dmv/TLogger.h"
+#include "printing/dmv/TReportProgress.h"
+
+#include <QFileInfo>
+
+TLocalReports::TLocalReports(TReportProgress* progress, TLogger& logger, DecryptHandler onDecrypt,
+                             BodyClassHandler onBodyClass)
+    : progress_(progress), logger_(logger), onDecrypt_(std::move(onDecrypt)), onBodyClass_(std::move(onBodyClass)) {}
+
+void TLocalReports::step(int n) {
+    if (progress_)
+        progress_->Step(n);
+}
+
+void TLocalReports::errorBox(const QString& text) {
+    logger_.Log(text);
+    plat::ui().showMessage(text, plat::MsgIcon::Error);
+}
+
+PdfFillEnv TLocalReports::env() const {
+    PdfFillEnv e;
+    e.AutoSize = AutoSize;
+    e.Log = [this](const QString& t) { logger_.Log(t); };
+    return e;
+}
+
+QString TLocalReports::Acquired(const QString& vehCond, const QString& regtType) {
+    static const QStringList imports{QStringLiteral("I"), QStringLiteral("IN"), QStringLiteral("IM")};
+    static const QStringList transfers{QStringLiteral("T"), QStringLiteral("W"), QStringLiteral("WR"),
+                                       QStringLiteral("WT")};
+    static const QStringList used{QStringLiteral("D"), QStringLiteral("L"), QStringLiteral("X"), QStringLiteral("U"),
+                                  QStringLiteral("Y")};
+    if (imports.contains(regtType))
+        return QStringLiteral("P");
+    if (transfers.contains(regtType)) {
+        if (used.contains(vehCond))
+            return QStringLiteral("P");
+        if (vehCond == QLatin1String("G"))
+            return QStringLiteral("G");
+    }
+    return {};
+}
+
+QString TLocalReports::CountyText(const QString& tbls, int county) {
+    const QString number = QString::number(county);
+    try {
+        db::Database& database = db::Database::atPath(tbls);
+        db::Query q(database);
+        q.setSql(QStringLiteral("select CountyName from County where CountyCode = :code"));
+        q.setParam(QStringLiteral("code"), number.rightJustified(2, QLatin1Char('0')));
+        q.open();
+        q.first();
+        const QString name = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("CountyName")).asString().trimmed();
+        return name.isEmpty() ? number : name;
+    } catch (const std::exception&) {
+        return number;
+    }
+}
+
+bool TLocalReports::GenerateAndFill(const TPdfInfo& info) {
+    debug_ = info.DebugFlag == QLatin1String("1");
+    formLfn_ = info.FormLfn;
+    fieldsLfn_ = info.FieldsLfn;
+    pdfLfn_ = info.PdfLfn;
+    step(10);
+
+    db::Query companyQuery, dealQuery;
+    TKVList pairs;
+    TKVBuilder2 builder;
+    builder.OnError = [this](const QString& msg) {
+        logger_.Log(msg);
+        if (debug_)
+            plat::ui().showMessage(msg);
+    };
+    builder.OnPrepCompany = [](db::Query&) {};
+    builder.OnPrepReport = [](db::Query&) {};
+    builder.OnDecrypt = onDecrypt_;
+    builder.OnBodyClass = onBodyClass_;
+    builder.OnDecodeDL = [&builder](db::Query&, const QString& cdl) { return builder.DealField(cdl); };
+    const QString tbls = info.QueryTBLS;
+    builder.OnHelpCounty = [tbls](int cty) { return CountyText(tbls, cty); };
+    builder.OnAcquired = [&builder](db::Query&, const QString&) {
+        return Acquired(builder.DealField(QStringLiteral("VehCond")), builder.DealField(QStringLiteral("RegtType")));
+    };
+    if (SetupBuilder)
+        SetupBuilder(builder);
+
+    if (!builder.Prepare(info, companyQuery, dealQuery))
+        return false;
+    builder.Build(pairs);
+    if (builder.Errors() > 0) {
+        const QString text = builder.Errors() == 1
+                                 ? QStringLiteral("Unfortunately, there was 1 error.")
+                                 : QStringLiteral("Unfortunately, there were %1 errors.").arg(builder.Errors());
+        logger_.Log(text);
+        plat::ui().showMessage(text);
+        return false;
+    }
+    if (pairs.Count() == 0) {
+        errorBox(QStringLiteral("No key-value pairs!"));
+        return false;
+    }
+    step(15);
+    if (debug_)
+        plat::ui().showMessage(QStringLiteral("Great! We have %1 key-value pairs!").arg(pairs.Count()));
+
+    const bool ok = FillPdfForm(formLfn_, fieldsLfn_, pdfLfn_, debug_, pairs, env());
+    if (ok) {
+        step(50);
+        if (debug_)
+            plat::ui().showMessage(QStringLiteral("PDF Generate Success!!!"), plat::MsgIcon::Information);
+    } else {
+        errorBox(QStringLiteral("PDF Print FAILURE!"));
+    }
+    return ok;
+}
+
+void TLocalReports::PrintReport(TPrtInfo prt) {
+    [&] {
+        if (debug_ && plat::ui().ask(QStringLiteral("PrinterName  = ") + prt.PrinterName +
+                                         QStringLiteral("\r\nOK to print ?"),
+                                     plat::MsgIcon::Confirmation, plat::BtnOk | plat::BtnCancel,
+                                     plat::BtnOk) != plat::BtnOk)
+            return;
+        if (!RegularFileExists(pdfLfn_)) {
+            errorBox(QStringLiteral("No Such File: ") + pdfLfn_);
+            return;
+        }
+        const std::unique_ptr<TPrinterSet> printers = EnumeratePrinters();
+        const TPrinterDef* printer = nullptr;
+        for (int i = 0; i < printers->Count(); ++i)
+            if (printers->Items(i).PrinterName.compare(prt.PrinterName, Qt::CaseInsensitive) == 0) {
+                printer = &printers->Items(i);
+                break;
+            }
+        if (!printer) {
+            errorBox(QStringLiteral("No such printer: ") + prt.PrinterName);
+            return;
+        }
+        TBinList bins;
+        try {
+            LoadBins(*printer, bins);
+        } catch (const std::exception& e) {
+            logger_.Log(QString::fromLocal8Bit(e.what()));
+        }
+        prt.PrinterName = printer->PrinterName;
+        prt.BinNumber = static_cast<short>(BinNumberOf(bins, prt.PaperBin));
+        if (prt.Direct) {
+            PrintPdfDirect(pdfLfn_, prt, env());
+        } else {
+            logger_.Log(QStringLiteral("Showing: ") + pdfLfn_);
+            if (ShowPdf)
+                ShowPdf(pdfLfn_);
+            else
+                ShowPdfInViewer(pdfLfn_);
+        }
+    }();
+    step(25);
+}

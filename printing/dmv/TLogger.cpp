@@ -1,0 +1,100 @@
+#include "printing/dmv/TLogger.h"
+
+#include "platform/IoError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSaveFile>
+
+namespace {
+
+// Holds the log's lock file; a stale lock of a crashed station is taken over.
+class LogLock {
+public:
+    explicit LogLock(const QString& logFile) : lock_(logFile + QStringLiteral(".lock")) {
+        lock_.setStaleLockTime(10000);
+        lock_.tryLock(5000);
+    }
+
+private:
+    QLockFile lock_;
+};
+
+} // namespace
+
+TLogger::TLogger(const QString& folder, Callback callback, Clock clock)
+    : folder_(folder), callback_(std::move(callback)), clock_(std::move(clock)) {
+    if (!clock_)
+        clock_ = [] { return QDateTime::currentDateTime(); };
+    QString dir = folder_;
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    fileName_ = dir + QStringLiteral("DMVForms.log");
+
+    QStringList kept;
+    bool trimmed = false;
+    qint64 size = 0;
+    {
+        LogLock lock(fileName_);
+        QFile file(fileName_);
+        if (!file.open(QIODevice::ReadWrite))
+            throw plat::IoError(QStringLiteral("Cannot open the log %1: %2").arg(fileName_, file.errorString()));
+        size = file.size();
+        if (size >= TrimSize) {
+            const QString all = QString::fromUtf8(file.readAll());
+            QStringList lines = all.split(QStringLiteral("\r\n"));
+            if (!lines.isEmpty() && lines.last().isEmpty())
+                lines.removeLast();
+            kept = lines.mid(qMax(0, int(lines.size()) - KeptLines));
+            file.resize(0);
+            trimmed = true;
+        }
+    }
+    if (trimmed) {
+        Log(QStringLiteral("--- Log Trimmed ---"));
+        Log(QStringLiteral("Path = ") + folder_);
+        Log(QStringLiteral("Lfn  = ") + fileName_);
+        // The old lines go back unchanged, in one write.
+        if (!kept.isEmpty())
+            WriteRaw(kept.join(QStringLiteral("\r\n")));
+        Log(QStringLiteral("--- Log Resumed ---"));
+    } else if (size > 0) {
+        Log(QStringLiteral("--- Log Continued ---"));
+    } else {
+        Log(QStringLiteral("--- Log Started ---"));
+        Log(QStringLiteral("Path = ") + folder_);
+        Log(QStringLiteral("Lfn  = ") + fileName_);
+    }
+}
+
+TLogger::~TLogger() {
+    try {
+        Log(QStringLiteral("--- Log stopped ---"));
+    } catch (const std::exception&) {
+        // A log that cannot be written must not end the run.
+    }
+}
+
+QString TLogger::stamp() const { return clock_().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")); }
+
+void TLogger::append(const QByteArray& bytes) {
+    LogLock lock(fileName_);
+    QFile file(fileName_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
+        throw plat::IoError(QStringLiteral("Cannot write the log %1: %2").arg(fileName_, file.errorString()));
+}
+
+void TLogger::Log(const QString& text) {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        append((stamp() + QStringLiteral(" - ") + text + QStringLiteral("\r\n")).toUtf8());
+    }
+    if (callback_)
+        callback_(text);
+}
+
+void TLogger::WriteRaw(const QString& text) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    append((text + QStringLiteral("\r\n")).toUtf8());
+}

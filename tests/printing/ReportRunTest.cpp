@@ -1,0 +1,260 @@
+// One state-form run on a data root: the sample VR-009 filled for a deal,
+// printed on a recording printer catalogue, logged; the checks that end a
+// form; the log's trim; the builder's local handlers.
+
+#include "platform/db/Query.h"
+#include "printing/FakePrinterCatalogue.h"
+#include "printing/PdfFormDocument.h"
+#include "printing/dmv/TLocalReports.h"
+#include "printing/dmv/TLogger.h"
+#include "printing/dmv/TReportPrint.h"
+#include "printing/dmv/TReportProgress.h"
+#include "printing/dmv/TfrmProgress.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include "tests/common/RegFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kControl = QStringLiteral("00000001");
+
+class RecordingProgress : public TReportProgress {
+public:
+    void SetControl(const QString& t) override { texts << "control:" + t; }
+    void SetDealType(const QString& t) override { texts << "type:" + t; }
+    void SetPrinting(const QString& t) override { texts << "printing:" + t; }
+    void Start() override { steps << 0; }
+    void Step(int n) override { steps << n; }
+    void Finish() override { steps << 100; }
+    QStringList texts;
+    QList<int> steps;
+};
+
+QString readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class ReportRun : public RegFixture {
+protected:
+    void SetUp() override {
+        RegFixture::SetUp();
+        sources_ = root_.path() + "/Sources/";
+        QDir().mkpath(sources_);
+        for (const char* ext : {".pdx", ".flds", ".rptd"})
+            QFile::copy(testing_support::programDir() + "/DMVForms/Sources/VR-009" + ext, sources_ + "VR-009" + ext);
+        db::Database& company = db::Database::atPath(TCompany::FolderOf(1));
+        db::Transaction tx(company);
+        company.execSql("DELETE FROM Regt");
+        db::Table t(company, "Regt");
+        addDeal(t, {{"Control", kControl}, {"Plate", "3AB1234"}, {"VehVIN", "1HGCM82633A004352"},
+                    {"Own1LastName", "SMITH"}, {"Own1FirstName", "JOHN"}});
+        t.close();
+        tx.commit();
+        printers_->addPrinter("Office", {{"Tray 1", 1}, {"Tray 2", 2}});
+    }
+
+    TReportInfo info() const {
+        TReportInfo i;
+        i.LogDir = root_.path() + "/LOGS/";
+        i.SourcesDir = sources_;
+        i.ReportsDir = root_.path() + "/DMV/Reports/";
+        i.CompanyCMF = "QEL00001";
+        i.CompanyDBN = AppPaths->DataDir;
+        i.CompanySRC = "Company.db";
+        i.QueryTBLS = AppPaths->TblsDir;
+        i.QueryDBN = TCompany::FolderOf(1);
+        i.QuerySRC = "Regt.db";
+        i.Control = kControl;
+        i.DealType = "T";
+        i.DealTypeDesc = "Transfer";
+        return i;
+    }
+
+    TChoiceItem choice(const QString& form = "VR-009") const {
+        TChoiceItem c;
+        c.Print = true;
+        c.Title = "Registration Card";
+        c.FormName = form;
+        c.PrinterName = "office"; // case differs from the installed name
+        c.PaperBin = "Tray 2";
+        c.Copies = 2;
+        c.Direct = true;
+        return c;
+    }
+
+    void run(const TReportInfo& i, const TChoiceItem& c) {
+        TReportPrint print;
+        print.Setup(i, c, {}, {}, &progress_);
+        print.Clock = [] { return QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)); };
+        print.ShowPdf = [this](const QString& path) { shown_ << path; };
+        print.Run();
+    }
+
+    QString log() const { return readAll(root_.path() + "/LOGS/DMVForms.log"); }
+    QString output() const { return root_.path() + "/DMV/Reports/QEL00001_" + kControl + "_VR-009.pdf"; }
+
+    QString sources_;
+    ScopedFakePrinters printers_;
+    RecordingProgress progress_;
+    plat::ScopedScriptedUi ui;
+    QStringList shown_;
+};
+
+TEST_F(ReportRun, FillsPrintsAndLogsTheSampleForm) {
+    run(info(), choice());
+    EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join("|").toStdString();
+    ASSERT_TRUE(QFile::exists(output()));
+    QHash<QString, QString> values;
+    for (const PdfFormField& f : PdfFormDocument::open(output()).fields())
+        values.insert(f.name, f.value);
+    EXPECT_EQ(values.value("Plate"), "3AB1234");
+    EXPECT_EQ(values.value("VIN"), "1HGCM82633A004352");
+
+    ASSERT_EQ(printers_->jobs().size(), 1);
+    EXPECT_EQ(printers_->jobs()[0].job.printer, "Office");
+    EXPECT_EQ(printers_->jobs()[0].job.paperBin, 2);
+    EXPECT_EQ(printers_->jobs()[0].job.pageCount, 2);
+    EXPECT_EQ(progress_.texts, QStringList({"control:" + kControl, "type:Transfer", "printing:Registration Card"}));
+    EXPECT_EQ(progress_.steps, QList<int>({0, 10, 15, 50, 25, 100}));
+    const QString text = log();
+    EXPECT_TRUE(text.contains("03/15/2024 09:05:07 - --- Log Started ---\r\n"));
+    EXPECT_TRUE(text.contains("03/15/2024 09:05:07 - Processing: Registration Card\r\n"));
+    EXPECT_TRUE(text.endsWith("--- Log stopped ---\r\n"));
+
+    // Not direct: shown, not printed.
+    TChoiceItem viewer = choice();
+    viewer.Direct = false;
+    run(info(), viewer);
+    EXPECT_EQ(shown_, QStringList{output()});
+    EXPECT_EQ(printers_->jobs().size(), 1);
+    EXPECT_TRUE(log().contains("--- Log Continued ---"));
+}
+
+TEST_F(ReportRun, MissingFilesAndBadNamesEndTheFormInOrder) {
+    QFile::remove(sources_ + "VR-009.rptd");
+    run(info(), choice());
+    ASSERT_EQ(ui->texts().size(), 1);
+    EXPECT_EQ(ui->texts()[0], "RptDef File Missing: " + sources_ + "VR-009.rptd");
+    EXPECT_TRUE(log().contains("RptDef File Missing: "));
+    EXPECT_FALSE(QFile::exists(output()));
+
+    QFile::remove(sources_ + "VR-009.pdx");
+    ui->clear();
+    run(info(), choice());
+    EXPECT_EQ(ui->texts().value(0), "Form File Missing: " + sources_ + "VR-009.pdx");
+
+    ui->clear();
+    TReportInfo bad = info();
+    bad.Control = "../x";
+    run(bad, choice());
+    ASSERT_EQ(ui->texts().size(), 1);
+    EXPECT_TRUE(ui->texts()[0].contains("../x"));
+    EXPECT_TRUE(printers_->jobs().isEmpty());
+}
+
+TEST_F(ReportRun, BuilderErrorsShowOnlyTheirCount) {
+    for (int n : {1, 2}) {
+        QByteArray def = "GroupName,EFormFieldName,SubGroupName,Caption,TableName,DataName,StaticVal,FieldCode,Checked\n"
+                         "G,Plate,,,,NoSuchField1,,Normal,1\n";
+        if (n == 2)
+            def += "G,VIN,,,,NoSuchField2,,Normal,1\n";
+        testing_support::writeFile(sources_ + "VR-009.rptd", def);
+        ui->clear();
+        run(info(), choice());
+        EXPECT_EQ(ui->texts(), QStringList{n == 1 ? "Unfortunately, there was 1 error."
+                                                  : "Unfortunately, there were 2 errors."});
+        EXPECT_TRUE(log().contains("No such field: "));
+        EXPECT_FALSE(QFile::exists(output()));
+    }
+    testing_support::writeFile(sources_ + "VR-009.rptd",
+                               "GroupName,EFormFieldName,SubGroupName,Caption,TableName,DataName,StaticVal,FieldCode,"
+                               "Checked\nG,Plate,,,,Plate,,Normal,0\n");
+    ui->clear();
+    run(info(), choice());
+    EXPECT_EQ(ui->texts().value(0), "No key-value pairs!");
+}
+
+TEST_F(ReportRun, UnknownPrinterKeepsThePdf) {
+    TChoiceItem c = choice();
+    c.PrinterName = "Gone";
+    run(info(), c);
+    EXPECT_EQ(ui->texts(), QStringList{"No such printer: Gone"});
+    EXPECT_TRUE(QFile::exists(output()));
+    EXPECT_EQ(progress_.steps.last(), 100);
+}
+
+TEST_F(ReportRun, CountyText) {
+    db::Database& tbls = db::Database::atPath(AppPaths->TblsDir);
+    db::SchemaOps::createTable(tbls, TableDefs::ExtraDefinition(TableDefs::ExtraTable::County));
+    tbls.execSql("INSERT INTO County (CountyCode, CountyName) VALUES ('03', 'BALTIMORE'), ('24', 'BALTIMORE CITY')");
+    EXPECT_EQ(TLocalReports::CountyText(AppPaths->TblsDir, 3), "BALTIMORE");
+    EXPECT_EQ(TLocalReports::CountyText(AppPaths->TblsDir, 24), "BALTIMORE CITY");
+    EXPECT_EQ(TLocalReports::CountyText(AppPaths->TblsDir, 99), "99");
+}
+
+TEST(LocalReports, AcquiredTruthTable) {
+    struct Case {
+        const char* cond;
+        const char* type;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"", "I", "P"}, Case{"G", "IN", "P"}, Case{"N", "IM", "P"}, Case{"D", "T", "P"},
+                          Case{"Y", "WT", "P"}, Case{"G", "WR", "G"}, Case{"G", "N", ""}, Case{"N", "T", ""},
+                          Case{"U", "", ""}, Case{"", "", ""}})
+        EXPECT_EQ(TLocalReports::Acquired(c.cond, c.type), c.expected) << c.cond << "/" << c.type;
+}
+
+TEST(Logger, TrimsAtEightKilobytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DMVForms.log");
+    auto clock = [] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)); };
+    struct Case {
+        int lines;
+        qint64 size;
+        bool trimmed;
+    };
+    for (const Case& c : {Case{50, 8191, false}, Case{50, 8192, true}, Case{300, 9000, true}}) {
+        QByteArray bytes;
+        for (int i = 0; i < c.lines; ++i)
+            bytes += QByteArray("line ") + QByteArray::number(i).rightJustified(3, '0') + "\r\n";
+        // Pads the first line so the file has exactly the size asked for.
+        bytes.insert(0, QByteArray(c.size - bytes.size(), 'x'));
+        testing_support::writeFile(path, bytes);
+        { TLogger log(dir.path(), {}, clock); }
+        const QString text = readAll(path);
+        EXPECT_EQ(text.contains("--- Log Trimmed ---"), c.trimmed) << c.size;
+        EXPECT_EQ(text.contains("--- Log Continued ---"), !c.trimmed) << c.size;
+        if (c.trimmed) {
+            const int kept = qMin(c.lines, TLogger::KeptLines);
+            EXPECT_TRUE(text.contains(QStringLiteral("line %1\r\n").arg(c.lines - kept, 3, 10, QChar('0'))));
+            EXPECT_FALSE(text.contains(QStringLiteral("line %1\r\n").arg(c.lines - kept - 1, 3, 10, QChar('0'))) &&
+                         kept < c.lines);
+            EXPECT_TRUE(text.contains("01/02/2024 03:04:05 - --- Log Resumed ---\r\n"));
+            EXPECT_EQ(text.count("\r\n"), 3 + kept + 2);
+        }
+    }
+}
+
+TEST_F(ReportRun, ProgressWindowFollowsTheRun) {
+    TfrmProgress window;
+    window.show();
+    TReportPrint print;
+    print.Setup(info(), choice(), {}, {}, &window);
+    print.Clock = [] { return QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)); };
+    EXPECT_EQ(window.edtControl->text(), kControl);
+    EXPECT_EQ(window.edtDealType->text(), "Transfer");
+    EXPECT_EQ(window.edtPrinting->text(), "Registration Card");
+    print.Run();
+    EXPECT_EQ(window.pBar->value(), 100);
+    EXPECT_EQ(window.windowTitle(), "Print Progress");
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    // A picture for a look.
+    window.grab().save(QDir::currentPath() + "/print-progress.png");
+}

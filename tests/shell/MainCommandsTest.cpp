@@ -244,14 +244,14 @@ TEST_F(MainCommandsTest, EntriesFollowTheRegistrationOfTheirTargets) {
               QStringList({"MenuItemLiveChat", "SupportItem", "ContactItem", "QELRemoteSupport1", "-",
                            "MenuItemReleaseNotes", "-", "AboutItem"}));
     // The windows and targets registered while the main window starts
-    // (registration list, maintenance view, reports) show at once; the
-    // others do not.
+    // (registration list, inquiry list, maintenance view, reports) show at
+    // once; the others do not.
     EXPECT_EQ(paneTitles(form_->napMain),
               QStringList({"Process", "Reports", "Communication", "Maintenance"}));
     EXPECT_TRUE(command("actProcess")->isVisible());
     EXPECT_TRUE(command("actCommunication")->isVisible());
     EXPECT_TRUE(command("actShowRegList")->isVisible());
-    EXPECT_FALSE(command("actShowInqList")->isVisible());
+    EXPECT_TRUE(command("actShowInqList")->isVisible());
     // The printer set-up moved to the Tools menu.
     EXPECT_FALSE(form_->FileMenu->actions().contains(command("actPrinterSlots")));
 

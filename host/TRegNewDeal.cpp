@@ -5,7 +5,7 @@
 #include "core/data/TRegRecord.h"
 #include "host/ReportServices.h"
 #include "host/TInqHost.h"
-#include "host/VinDecodeServices.h"
+#include "host/VinServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -144,8 +144,8 @@ void TRegNewDeal::Done(const RegNew::State& s, bool preloaded, bool fastEntry) {
     t.edit();
     writeValues(t, RegNew::FastEntryValues(s));
     if (s.fastVin.size() == 17) {
-        if (const std::optional<FastEntryVinDecode> d = vinDecodeServices().Decode(s.fastVin)) {
-            RegNew::Decode decode{d->make, d->body, d->year, d->weight, d->resultCode, d->checkDigitValid};
+        if (const std::optional<VinDecodeResult> d = DecodeVinWithLibrary(s.fastVin)) {
+            RegNew::Decode decode{d->make, d->body, d->year, d->weight, d->status, d->checkDigitValid};
             RegNew::DecodeLookups lookups;
             lookups.dmvMakeOfPolk = [](const QString& make) { return RegDataModule->DmvMakeOfPolk(make); };
             lookups.bodyKnown = [](const QString& body) {

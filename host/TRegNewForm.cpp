@@ -8,7 +8,7 @@
 #include "core/forms/TMapComboBox.h"
 #include "host/TRegNewDeal.h"
 #include "host/TfPreloadError.h"
-#include "host/VinDecodeServices.h"
+#include "host/VinServices.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -355,9 +355,9 @@ void TRegNewForm::UpdateControls() {
 
 void TRegNewForm::colourVin(QLineEdit* box) {
     const int state = box->isEnabled() ? VinTest(box->text(), [](const QString& vin) -> std::optional<Decode> {
-        const std::optional<FastEntryVinDecode> d = vinDecodeServices().Decode(vin);
+        const std::optional<VinDecodeResult> d = DecodeVinWithLibrary(vin);
         if (!d) return std::nullopt;
-        return Decode{d->make, d->body, d->year, d->weight, d->resultCode, d->checkDigitValid};
+        return Decode{d->make, d->body, d->year, d->weight, d->status, d->checkDigitValid};
     })
                                        : 3;
     box->setProperty("ValState", state);

@@ -19,6 +19,13 @@ VinDecodeResult DecodeVin(const QString& vin) {
     return services.decode ? services.decode(vin) : VinDecodeResult();
 }
 
+std::optional<VinDecodeResult> DecodeVinWithLibrary(const QString& vin) {
+    VinDecodeResult result = DecodeVin(vin);
+    if (!result.decoded)
+        return std::nullopt;
+    return result;
+}
+
 bool VinDecodeAccepted(const VinDecodeResult& result) {
     if (result.checkDigitValid)
         return true;

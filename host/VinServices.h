@@ -2,17 +2,25 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
-// What the windows of the host layer need of the VIN decoder, which sits in
-// the web-service layer above: one decode of a VIN and the verdict drawn from
-// it. The service layer registers `decode` at start-up (over the program's
-// decoder); until then a decode finds nothing (check digit not right, no
-// make, body or year, no result code), so a 17-character VIN is not
-// accepted.
+// The host layer's one VIN decoder seam. The decoder sits in the web-service
+// layer above, which registers `decode` at start-up over the program's
+// decoder (InstallVinServices). The inquiry windows draw their 17-character
+// verdict from a decode; the new-registration dialog takes the decoded codes,
+// model year and weight for its fast entry and colours its VIN boxes.
+//
+// Default without a registration: a decode finds nothing (not decoded, check
+// digit not right, no make, body or year, no result code), so the inquiry
+// windows do not accept a 17-character VIN and the new-registration dialog
+// writes no decoded values.
 //
 // The record is plain data so further decoded values can be added as
 // members without touching its users.
 struct VinDecodeResult {
+    // The decoder library ran. False when no decoder is registered or the
+    // library could not be loaded (then only the check digit is tested).
+    bool decoded = false;
     // The VIN's check digit (position 9) is right.
     bool checkDigitValid = false;
     // The decoded vehicle's codes; empty when the decoder found none.
@@ -22,6 +30,11 @@ struct VinDecodeResult {
     // The decoder's result code (its description field; twenty "0" when it
     // matched no vehicle pattern).
     QString resultCode;
+    // The decoded weight; 9999 when the decode has no readable weight.
+    int weight = 9999;
+    // The decode's status: 0 decoded cleanly, 1 decoded with a wrong check
+    // digit, 2 no match.
+    int status = 2;
 
     // True when the decoder answered with its all-zero result code.
     bool resultCodeAllZero() const;
@@ -37,6 +50,10 @@ VinServices& vinServices();
 
 // One decode through the registered service (the default when unset).
 VinDecodeResult DecodeVin(const QString& vin);
+
+// One decode through the decoder library: nothing when no library decode is
+// available (no registration, or the library could not be loaded).
+std::optional<VinDecodeResult> DecodeVinWithLibrary(const QString& vin);
 
 // The 17-character verdict of the inquiry and registration windows: the check
 // digit is right, or make, body and model year were decoded, or the decoder

@@ -35,6 +35,13 @@ QString trimRight(const QString& text) {
     return text.left(n);
 }
 
+// The decode's weight field as a number; 9999 when it is not one.
+std::uint16_t decodedWeight(const QString& field) {
+    bool ok = false;
+    const int weight = field.trimmed().toInt(&ok);
+    return (ok && weight >= 0 && weight <= 65535) ? static_cast<std::uint16_t>(weight) : VinWeightUnreadable;
+}
+
 } // namespace
 
 QString VinModelText(const QString& spelled, const QString& description, bool noMatch) {
@@ -109,9 +116,7 @@ void TVINExplosion::DecodeVIN(const QString& vin) {
     ModelText = VinModelText(PolkModelText(polk_.CurrentPath(), rec.Make, rec.VehType, rec.Series, rec.Model),
                              Description, NoMatch);
 
-    bool ok = false;
-    const int weight = rec.Weight.trimmed().toInt(&ok);
-    Weight = (ok && weight >= 0 && weight <= 65535) ? static_cast<std::uint16_t>(weight) : VinWeightUnreadable;
+    Weight = decodedWeight(rec.Weight);
 
     PolkLookUp(VehTypeSource, QStringLiteral("VehTypeSource.DataSet must reference a TTable."), VehTypeField,
                rec.VehType, VehType, VehTypeFound);
@@ -137,6 +142,9 @@ void InstallVinServices(TVINExplosion* decoder) {
         result.body = rec.Body.trimmed();
         result.year = rec.Year.trimmed();
         result.resultCode = rec.Description;
+        result.weight = decodedWeight(rec.Weight);
+        result.status = rec.Status;
+        result.decoded = true;
         return result;
     };
 }

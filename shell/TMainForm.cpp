@@ -50,10 +50,10 @@
 #include "services/TPolkRecords.h"
 #include "services/TQelVINExplosion.h"
 #include "services/TVINExplosion.h"
-#include "services/TVinDecodeServices.h"
 #include "services/TDOCIMAGINGParams.h"
 #include "services/TNMVTISParams.h"
 #include "services/WebServiceFrame.h"
+#include "shell/CommandTable.h"
 #include "shell/LogonRules.h"
 #include "shell/TAboutBox.h"
 #include "shell/TDailySchedule.h"
@@ -264,6 +264,20 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+    // Alt+I, Alt+R and Alt+V, also as the list windows hand them on: the
+    // Process-page command carrying the letter runs when it may.
+    if (event->modifiers() == Qt::AltModifier) {
+        if (const CommandDef* def = FindCommandOfAltKey(event->key())) {
+            QAction* action = commands_.value(def->name);
+            if (action && action->isVisible() && action->isEnabled()) action->trigger();
+            event->accept();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void TMainForm::ShowStatusText(const QString& text) { statusPanels_[2]->setText(text); }
 
 // ---- start-up --------------------------------------------------------------------------
@@ -429,7 +443,6 @@ void TMainForm::CreateSharedObjects() {
         LogError(e.message());
     }
     QelVINExplosionMn = std::make_unique<TQelVINExplosion>();
-    InstallVinDecodeServices();
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
     InstallRegistrationList();
     InstallPurchaseOrderWindow();
@@ -654,7 +667,6 @@ void TMainForm::FormClose() {
     delete dmReport;
     UninstallDealImport();
     setInventoryServices(nullptr);
-    UninstallVinDecodeServices();
     delete InvDM;
     InvHooks() = InvShell();
     Inventory() = InventoryHooks();

@@ -8,7 +8,7 @@
 #include "core/data/TRegRecord.h"
 #include "core/forms/TMapComboBox.h"
 #include "host/ReportServices.h"
-#include "host/VinDecodeServices.h"
+#include "host/VinServices.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/host/InquiryFixture.h"
 
@@ -25,13 +25,15 @@
 
 namespace {
 
-class FakeDecoder : public VinDecodeServices {
+// Stands in for the decoder library behind the VIN seam.
+class FakeDecoder {
 public:
-    std::optional<FastEntryVinDecode> Decode(const QString& vin) override {
+    FakeDecoder() { result.decoded = true; }
+    VinDecodeResult Decode(const QString& vin) {
         decoded << vin;
         return result;
     }
-    FastEntryVinDecode result;
+    VinDecodeResult result;
     QStringList decoded;
 };
 
@@ -62,11 +64,11 @@ protected:
         Settings->SetRegProcType_New(2);
         Settings->Role = QStringLiteral("YY");
         setReportServices(&reports_);
-        setVinDecodeServices(&decoder_);
+        vinServices().decode = [this](const QString& vin) { return decoder_.Decode(vin); };
     }
     void TearDown() override {
         form_.reset();
-        setVinDecodeServices(nullptr);
+        vinServices() = VinServices();
         setReportServices(nullptr);
         InquiryFixture::TearDown();
     }
@@ -263,7 +265,12 @@ TEST_F(RegNewForm, AFailedPreloadShowsTheHostsLinesAndStaysOpen) {
 }
 
 TEST_F(RegNewForm, FastEntryWritesItsValuesAndTheDecode) {
-    decoder_.result = {"FORD", "4D", "16", 9999, 0, true};
+    decoder_.result.make = "FORD";
+    decoder_.result.body = "4D";
+    decoder_.result.year = "16";
+    decoder_.result.weight = 9999;
+    decoder_.result.status = 0;
+    decoder_.result.checkDigitValid = true;
     open();
     control("Q0000001");
     choose(RegNew::dtTitleRegistration);

@@ -2,6 +2,7 @@
 
 #include "core/CoreHooks.h"
 #include "core/MainWindowServices.h"
+#include "core/forms/MainWindowKeys.h"
 #include "core/forms/TQELToolBtn.h"
 #include "core/data/TRegDataModule.h"
 #include "host/TInqEntryForm.h"
@@ -9,6 +10,7 @@
 #include "platform/db/Table.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -113,6 +115,8 @@ void TInqListForm::buildWindow() {
             OpenClick();
     });
     InqListGrid->installEventFilter(this);
+    // Alt+I, Alt+R and Alt+V go to the main window wherever the focus is.
+    qApp->installEventFilter(this);
     layout->addWidget(InqListGrid, 1);
 
     PopupMenu = new QMenu(this);
@@ -371,6 +375,12 @@ void TInqListForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TInqListForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget)) &&
+            PassKeyToMainWindow(this, static_cast<QKeyEvent*>(event)))
+            return true;
+    }
     if (watched == InqListGrid && event->type() == QEvent::KeyPress && ToolBar->isVisible()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier) {

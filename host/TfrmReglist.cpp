@@ -1,4 +1,5 @@
 #include "host/TfrmReglist.h"
+#include "core/forms/MainWindowKeys.h"
 
 #include "core/CoreHooks.h"
 #include "core/MainWindowServices.h"
@@ -1050,14 +1051,9 @@ bool TfrmReglist::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == window() && (widget == this || isAncestorOf(widget))) {
-            if (key->modifiers() == Qt::AltModifier &&
-                (key->key() == Qt::Key_I || key->key() == Qt::Key_R || key->key() == Qt::Key_V)) {
-                // The main window's own Alt keys (its menus), not the list's.
-                if (QWidget* main = window(); main && main != this)
-                    QCoreApplication::postEvent(
-                        main, new QKeyEvent(QEvent::KeyPress, key->key(), Qt::AltModifier, key->text()));
+            // The main window's own Alt keys (its commands), not the list's.
+            if (PassKeyToMainWindow(this, key))
                 return true;
-            }
             if (key->modifiers() == Qt::NoModifier && !IsReportMode()) {
                 if (key->key() == Qt::Key_Delete && watched == lvRegListGrid) {
                     actDeleteExecute();

@@ -2,6 +2,8 @@
 
 #include "core/CommandTargets.h"
 
+#include <QKeySequence>
+
 namespace {
 
 using P = CommandPlace;
@@ -170,6 +172,13 @@ const std::vector<CommandDef>& CommandTable() {
 const CommandDef* FindCommand(const QString& name) {
     for (const CommandDef& def : CommandTable())
         if (def.name == name) return &def;
+    return nullptr;
+}
+
+const CommandDef* FindCommandOfAltKey(int key) {
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
+    for (const CommandDef& def : CommandTable())
+        if (def.place == CommandPlace::ProcessPage && QKeySequence::mnemonic(def.caption) == pressed) return &def;
     return nullptr;
 }
 

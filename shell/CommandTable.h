@@ -47,6 +47,12 @@ const std::vector<CommandDef>& CommandTable();
 // The entry of `name`, or nullptr.
 const CommandDef* FindCommand(const QString& name);
 
+// The Process-page command whose caption carries the letter of Alt+`key`
+// ("&Inquiry" Alt+I, "&Registration" Alt+R, "In&ventory" Alt+V): the list
+// windows hand these keys to the main window, which runs that command.
+// nullptr for any other key.
+const CommandDef* FindCommandOfAltKey(int key);
+
 // Whether a command's target is there (its window kind and its target are
 // registered and the target's own visibility condition holds). The two
 // look-ups default to the registries of core.

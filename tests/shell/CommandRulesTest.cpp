@@ -203,6 +203,24 @@ TEST(CommandTable, RegisteredTargetsOfTheRegistries) {
     RegisterChildWindow(ChildKind::AccountingList, {});
 }
 
+TEST(CommandTable, AltLettersTheListWindowsHandOn) {
+    const struct {
+        Qt::Key key;
+        const char* command; // nullptr: none
+    } cases[] = {{Qt::Key_I, "actShowInqList"}, {Qt::Key_R, "actShowRegList"}, {Qt::Key_V, "actInventory"},
+                 {Qt::Key_Q, nullptr}, // "In&quiry" of the Reports page
+                 {Qt::Key_E, nullptr}, {Qt::Key_N, nullptr}};
+    for (const auto& c : cases) {
+        const CommandDef* def = FindCommandOfAltKey(c.key);
+        if (c.command) {
+            ASSERT_NE(def, nullptr) << c.command;
+            EXPECT_EQ(def->name, c.command);
+        } else {
+            EXPECT_EQ(def, nullptr) << int(c.key);
+        }
+    }
+}
+
 TEST(CommandTable, EnablingRules) {
     struct Case {
         const char* name;

@@ -10,6 +10,7 @@
 #include "core/config/TQELIniFile.h"
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
+#include "host/TInqListForm.h"
 #include "host/TCacheValues.h"
 #include "inventory/TfrmPoMain.h"
 #include "platform/Clock.h"
@@ -40,11 +41,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBox>
+#include <QTreeWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -421,6 +425,50 @@ TEST_F(MainCommandsTest, RegistrationAndInquiryFromBothPages) {
     command("actLienMaint")->trigger();
     command("actDefineDefaults")->trigger();
     EXPECT_EQ(windows.pages, QList<int>({2, 4}));
+}
+
+// Alt+I, Alt+R and Alt+V typed in the inquiry list reach the main window's
+// "&Inquiry", "&Registration" and "In&ventory" through the event loop; the
+// list itself does nothing with them.
+TEST_F(MainCommandsTest, InquiryListHandsAltIRVToTheMainWindow) {
+    start();
+    logOn();
+    form_->show();
+    command("actShowInqList")->trigger();
+    auto* list = qobject_cast<TInqListForm*>(form_->ChildWindow(ChildKind::InquiryList));
+    ASSERT_NE(list, nullptr);
+    // Recording windows stand in for the registration and inventory lists.
+    QStringList closed;
+    for (ChildKind kind : {ChildKind::RegistrationList, ChildKind::InventoryList}) {
+        ChildWindowClass c;
+        c.create = [&closed, kind](QWidget*) -> QWidget* { return new RecordingWindow(int(kind), &closed); };
+        RegisterChildWindow(kind, c);
+    }
+    form_->RefreshCommands();
+    const int rows = list->InqListGrid->topLevelItemCount();
+
+    QTest::keyClick(list->InqListGrid, Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(form_->ChildWindow(ChildKind::RegistrationList), nullptr); // posted, not yet run
+    QTest::qWait(20);
+    EXPECT_NE(form_->ChildWindow(ChildKind::RegistrationList), nullptr);
+    EXPECT_EQ(form_->ChildWindow(ChildKind::InventoryList), nullptr);
+
+    QTest::keyClick(list->InqListGrid, Qt::Key_V, Qt::AltModifier);
+    QTest::qWait(20);
+    EXPECT_NE(form_->ChildWindow(ChildKind::InventoryList), nullptr);
+
+    // Alt+I brings the one inquiry list forward again.
+    QTest::keyClick(list->InqListGrid, Qt::Key_I, Qt::AltModifier);
+    QTest::qWait(20);
+    EXPECT_EQ(form_->ChildWindow(ChildKind::InquiryList), list);
+    auto* mdi = form_->findChild<QMdiArea*>();
+    ASSERT_NE(mdi, nullptr);
+    ASSERT_NE(mdi->activeSubWindow(), nullptr);
+    EXPECT_EQ(mdi->activeSubWindow()->widget(), list);
+    EXPECT_EQ(list->InqListGrid->topLevelItemCount(), rows);
+    EXPECT_TRUE(closed.isEmpty());
+    for (ChildKind kind : {ChildKind::RegistrationList, ChildKind::InventoryList})
+        RegisterChildWindow(kind, {});
 }
 
 TEST_F(MainCommandsTest, ViewLogs) {

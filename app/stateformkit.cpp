@@ -4,6 +4,11 @@
 //     descriptors) of a sample sheet into the output folder;
 //   stateformkit check <sources folder> <name>...
 //     checks each form's triple; exit code 1 when any has a problem;
+//   stateformkit import <fillable.pdf> <output folder> <name>
+//     turns a fillable PDF as the state publishes it into the triple of form
+//     <name>: <name>.flds from its fields, <name>.pdx without them and a
+//     skeleton <name>.rptd (every field unchecked, to be mapped); what had to
+//     be renamed or left out is listed;
 //   stateformkit try <data root> <sources folder> <name> <control> [company]
 //     fills the form for the deal into <data root>/DMV/Try/ and shows the
 //     log lines; nothing is printed.
@@ -11,6 +16,7 @@
 #include "core/data/TCompany.h"
 #include "platform/UiServices.h"
 #include "printing/dmv/FormCheck.h"
+#include "printing/dmv/FormImport.h"
 #include "printing/dmv/FormKit.h"
 
 #include <QDir>
@@ -35,6 +41,19 @@ int main(int argc, char** argv) {
         }
         return bad ? 1 : 0;
     }
+    if (args.size() == 5 && args[1] == QLatin1String("import")) {
+        try {
+            const formkit::ImportResult result = formkit::ImportForm(args[2], args[3], args[4]);
+            for (const QString& note : result.notes)
+                std::printf("note: %s\n", qPrintable(note));
+            std::printf("%s: %d field(s) imported into %s\n", qPrintable(args[4]), result.fields,
+                        qPrintable(QDir(args[3]).absolutePath()));
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "stateformkit: %s: %s\n", qPrintable(args[2]), e.what());
+            return 1;
+        }
+    }
     if ((args.size() == 6 || args.size() == 7) && args[1] == QLatin1String("try")) {
         plat::ScopedScriptedUi ui;
         TQELApplication paths(QCoreApplication::applicationFilePath(), args[2]);
@@ -53,6 +72,7 @@ int main(int argc, char** argv) {
     if (args.size() != 4 || args[1] != QLatin1String("build")) {
         std::fprintf(stderr, "usage: stateformkit build <sheet.json> <output folder>\n"
                              "       stateformkit check <sources folder> <name>...\n"
+                             "       stateformkit import <fillable.pdf> <output folder> <name>\n"
                              "       stateformkit try <data root> <sources folder> <name> <control> [company]\n");
         return 2;
     }

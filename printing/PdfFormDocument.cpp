@@ -6,12 +6,15 @@
 #include <QSaveFile>
 #include <QSizeF>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Constants.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -60,6 +63,9 @@ QPDFFormFieldObjectHelper findField(QPDFAcroFormDocumentHelper& form, const QStr
             return f;
     return QPDFFormFieldObjectHelper();
 }
+
+// The text size of a default appearance ("/Helv 9 Tf 0 g" -> 9; 0 when none).
+double daSize(const std::string& da);
 
 // Whether a check box is on: its value names a state other than "Off".
 bool isOn(QPDFFormFieldObjectHelper& f) {
@@ -171,6 +177,100 @@ QList<PdfFormField> PdfFormDocument::fields() const {
         fail(QStringLiteral("cannot list the fields"), e);
     }
     return out;
+}
+
+QList<PdfFieldLayout> PdfFormDocument::fieldLayouts() const {
+    QList<PdfFieldLayout> out;
+    try {
+        // The page of every widget, from the pages' annotation lists.
+        std::map<QPDFObjGen, int> pageOf;
+        auto pages = QPDFPageDocumentHelper(pdf()).getAllPages();
+        for (size_t i = 0; i < pages.size(); ++i)
+            for (auto& a : pages[i].getAnnotations("/Widget"))
+                pageOf.emplace(a.getObjectHandle().getObjGen(), static_cast<int>(i));
+        // The form's own order: its field tree, depth first.
+        std::map<QPDFObjGen, int> orderOf;
+        std::vector<QPDFObjectHandle> stack;
+        QPDFObjectHandle top = pdf().getRoot().getKey("/AcroForm").getKey("/Fields");
+        for (int i = top.isArray() ? top.getArrayNItems() - 1 : -1; i >= 0; --i)
+            stack.push_back(top.getArrayItem(i));
+        while (!stack.empty()) {
+            QPDFObjectHandle node = stack.back();
+            stack.pop_back();
+            if (!node.isDictionary() || !orderOf.emplace(node.getObjGen(), int(orderOf.size())).second)
+                continue;
+            QPDFObjectHandle kids = node.getKey("/Kids");
+            for (int i = kids.isArray() ? kids.getArrayNItems() - 1 : -1; i >= 0; --i)
+                stack.push_back(kids.getArrayItem(i));
+        }
+        QPDFAcroFormDocumentHelper form(pdf());
+        std::vector<QPDFFormFieldObjectHelper> ordered = formFields(form);
+        const auto rank = [&orderOf](QPDFFormFieldObjectHelper f) {
+            const auto it = orderOf.find(f.getObjectHandle().getObjGen());
+            return it == orderOf.end() ? int(orderOf.size()) : it->second;
+        };
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [&rank](const QPDFFormFieldObjectHelper& a, const QPDFFormFieldObjectHelper& b) {
+                             return rank(a) < rank(b);
+                         });
+        for (auto& f : ordered) {
+            PdfFieldLayout field;
+            field.name = QString::fromStdString(f.getFullyQualifiedName());
+            if (f.isText())
+                field.kind = PdfFormField::Kind::Text;
+            else if (f.isCheckbox())
+                field.kind = PdfFormField::Kind::CheckBox;
+            else if (f.isRadioButton())
+                field.kind = PdfFormField::Kind::Radio;
+            else if (f.isChoice())
+                field.kind = PdfFormField::Kind::Choice;
+            else if (f.isPushbutton())
+                field.kind = PdfFormField::Kind::PushButton;
+            field.fontSize = daSize(f.getDefaultAppearance());
+            for (QPDFObjectHandle& widget : widgetsOf(f)) {
+                PdfFieldLayout::Widget w;
+                const auto page = pageOf.find(widget.getObjGen());
+                w.pageIndex = page == pageOf.end() ? -1 : page->second;
+                const QPDFObjectHandle::Rectangle r = QPDFAnnotationObjectHelper(widget).getRect();
+                w.rect = QRectF(QPointF(std::min(r.llx, r.urx), std::min(r.lly, r.ury)),
+                                QPointF(std::max(r.llx, r.urx), std::max(r.lly, r.ury)));
+                QPDFObjectHandle n = widget.getKey("/AP").getKey("/N");
+                if (n.isDictionary())
+                    for (const std::string& key : n.getKeys())
+                        if (key != "/Off" && w.state.isEmpty())
+                            w.state = QString::fromStdString(key).mid(1);
+                field.widgets.append(w);
+            }
+            out.append(field);
+        }
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("cannot list the fields"), e);
+    }
+    return out;
+}
+
+void PdfFormDocument::removeFields() {
+    try {
+        for (auto& page : QPDFPageDocumentHelper(pdf()).getAllPages()) {
+            QPDFObjectHandle page_ = page.getObjectHandle();
+            QPDFObjectHandle annots = page_.getKey("/Annots");
+            if (!annots.isArray())
+                continue;
+            QPDFObjectHandle kept = QPDFObjectHandle::newArray();
+            for (int i = 0; i < annots.getArrayNItems(); ++i) {
+                QPDFObjectHandle a = annots.getArrayItem(i);
+                if (!(a.isDictionary() && a.getKey("/Subtype").isName() && a.getKey("/Subtype").getName() == "/Widget"))
+                    kept.appendItem(a);
+            }
+            if (kept.getArrayNItems() == 0)
+                page_.removeKey("/Annots");
+            else
+                page_.replaceKey("/Annots", kept);
+        }
+        pdf().getRoot().removeKey("/AcroForm");
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("cannot remove the form"), e);
+    }
 }
 
 bool PdfFormDocument::hasField(const QString& name) const {

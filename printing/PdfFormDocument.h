@@ -39,6 +39,21 @@ struct PdfNewField {
     QList<Button> buttons; // radio groups
 };
 
+// Where a form field of a PDF sits: its widgets with their page, rectangle
+// (points from the page's bottom left) and "on" state name (check boxes and
+// radio buttons; empty for others), and its text size (0: automatic).
+struct PdfFieldLayout {
+    struct Widget {
+        QString state;
+        int pageIndex = -1; // -1: on no page
+        QRectF rect;
+    };
+    PdfFormField::Kind kind = PdfFormField::Kind::Other;
+    QString name; // fully qualified
+    double fontSize = 0;
+    QList<Widget> widgets;
+};
+
 // The state-form PDF layer: opens a PDF template, lists and fills its form
 // fields, flattens them into the page content, stamps text where a template
 // has no field, joins documents page by page and writes the result.
@@ -65,6 +80,13 @@ public:
     int pageCount() const;
     // The page size in points (the page's media box).
     QSizeF pageSize(int pageIndex) const;
+
+    // Every form field (push buttons and signatures too) with its widgets,
+    // in the document's order.
+    QList<PdfFieldLayout> fieldLayouts() const;
+    // Removes the form: the interactive form dictionary and every widget
+    // annotation of the pages. The page content stays as it is.
+    void removeFields();
 
     // Form fields that take a value, in the document's order.
     QList<PdfFormField> fields() const;

@@ -21,6 +21,8 @@ PACKAGES=(
   libxml2-dev libxslt1-dev libxlsxwriter-dev
   # scanning, printing, crypto
   libsane-dev libsane1 libcups2-dev libssl-dev
+  # a private print server for the test that prints through a CUPS queue
+  cups-daemon
   # fonts used by the print-outs
   fonts-liberation fonts-urw-base35 fonts-ocr-a
 )

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dealer/TImportCompletion.h"
+#include "dealer/TXMLImport.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,9 @@ public:
     static constexpr const char* LockFileName = "DEALIMPORT.LCK";
     static constexpr const char* BusyText = "Deals are being imported at another station.";
     static constexpr const char* NoConverterText = "No import converter for extension %1; %2 file(s) kept.";
+    static constexpr const char* ConvertErrorText = "Import File Convert Error: ";
+    static constexpr const char* NoNewFileText = "No additional file was imported.\nRetrieving records previously imported.";
+    static constexpr const char* NotImportedFolder = "NotImported";
 
     explicit DealImportDriver(QStringList& importedControls);
     ~DealImportDriver();
@@ -54,6 +58,9 @@ public:
     std::function<void(int total)> CopyBegin;
     std::function<void(int number, int total, const QString& control)> CopyStep;
     std::function<void()> CopyEnd;
+    // The imported-deals dialog of the XML mode (see TXMLImport::DialogRunner);
+    // without it nothing is chosen.
+    TXMLImport::DialogRunner RunImportDialog;
     // Called between the copy into Regt and the delete of the staged row
     // (tests inject failures here).
     std::function<void(const QString& control)> BetweenCopyAndDelete;
@@ -68,6 +75,19 @@ public:
     bool Converted() const { return converted_; }
     bool PluginMode() const { return pluginMode_; }
     bool DirectMode() const { return directMode_; }
+    bool XmlMode() const { return xmlMode_; }
+
+    // The XML mode: file import ("F") with the mapping and style sheet
+    // settings filled and both files present.
+    static bool UseXmlImport();
+    // One deal file through the XML importer; False when it failed (the
+    // reason is in ImpError.log).
+    bool ImportXmlFile(const QString& path);
+    void SetUpXmlImporter(const QString& path);
+    TXMLImport* XmlImporter() { return xmlImporter_.get(); }
+    // Moves a deal file whose conversion failed into ImportDir/NotImported
+    // (a clash gets a number); the new path, or empty when it stayed.
+    static QString MoveNotImported(const QString& importDir, const QString& name);
     QString StagingPath() const;
 
     // Copies the current staged row into Regt (completed first when the run
@@ -94,6 +114,8 @@ public:
 private:
     QStringList ListImportFiles(const QString& importDir, const QString& extension) const;
     int CopyAll(db::Table& staged);
+    int CopyChosen(db::Table& staged, const QStringList& chosen);
+    QStringList ImportXmlFiles(const QString& importDir, const QStringList& files);
     void EmptyStaging();
 
     QStringList& importedControls_;
@@ -102,4 +124,9 @@ private:
     bool converted_ = false;
     bool pluginMode_ = false;
     bool directMode_ = false;
+    bool xmlMode_ = false;
+    bool clearLoggingDir_ = false;
+    std::unique_ptr<TXMLImport> xmlImporter_;
+    std::unique_ptr<db::Table> stagingTable_;
+    QString xmlError_;
 };

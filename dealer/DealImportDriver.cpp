@@ -151,8 +151,9 @@ int DealImportDriver::ImportDeals() {
             // moved aside.
             for (const QString& name : imported)
                 if (!QFile::remove(importDir + name))
-                    MainWindow().LogError(QStringLiteral("Deal import: the converted file %1 could not be deleted.")
-                                              .arg(importDir + name));
+                    MainWindow().LogError(
+                        QStringLiteral("Deal import: the converted file %1 could not be deleted.")
+                            .arg(importDir + name));
         } else if (pluginMode_) {
             LoadConverter(pluginPath);
             for (const QString& name : files) {
@@ -181,9 +182,9 @@ int DealImportDriver::ImportDeals() {
     int added = 0;
     if (chosenVariant) {
         QStringList chosen;
-        for (const QString& c : (xmlImporter_ ? xmlImporter_->SelectedControls : QString()).split(QLatin1Char(',')))
-            if (!c.trimmed().isEmpty())
-                chosen << c.trimmed();
+        for (const QString& c :
+             (xmlImporter_ ? xmlImporter_->SelectedControls : QString()).split(QLatin1Char(',')))
+            if (!c.trimmed().isEmpty()) chosen << c.trimmed();
         added = CopyChosen(staged, chosen);
     } else {
         added = CopyAll(staged);
@@ -200,16 +201,13 @@ int DealImportDriver::ImportDeals() {
     // clerk had the choice: a run in which a file failed never reaches the
     // dialog, and its staged deals (whose files are gone) stay.
     bool flush = !xmlMode_ || Settings->ImportFlushAfter();
-    if (chosenVariant && !(xmlImporter_ && xmlImporter_->EndOfRunDone()))
-        flush = false;
-    if (flush)
-        EmptyStaging();
+    if (chosenVariant && !(xmlImporter_ && xmlImporter_->EndOfRunDone())) flush = false;
+    if (flush) EmptyStaging();
     return added;
 }
 
 bool DealImportDriver::UseXmlImport() {
-    if (!Settings || Settings->ImportType().trimmed().toUpper() != QLatin1String("F"))
-        return false;
+    if (!Settings || Settings->ImportType().trimmed().toUpper() != QLatin1String("F")) return false;
     const QString mapping = Settings->ImportXMLFile();
     const QString sheet = Settings->ImportXSLTFile();
     return !mapping.isEmpty() && !sheet.isEmpty() && QFileInfo(mapping).isFile() && QFileInfo(sheet).isFile();
@@ -245,11 +243,11 @@ QStringList DealImportDriver::ImportXmlFiles(const QString& importDir, const QSt
             imported << name;
         } else {
             plat::ui().showMessage(QString::fromLatin1(ConvertErrorText) + path, plat::MsgIcon::None);
-            importer.LogError(QString::fromLatin1(ConvertErrorText) +
-                              (xmlError_.isEmpty() ? path : path + QStringLiteral(" (") + xmlError_ + QLatin1Char(')')));
+            importer.LogError(
+                QString::fromLatin1(ConvertErrorText) +
+                (xmlError_.isEmpty() ? path : path + QStringLiteral(" (") + xmlError_ + QLatin1Char(')')));
             const QString moved = MoveNotImported(importDir, name);
-            if (!moved.isEmpty())
-                importer.LogError(QStringLiteral("The file was moved to ") + moved);
+            if (!moved.isEmpty()) importer.LogError(QStringLiteral("The file was moved to ") + moved);
         }
         plat::ui().processEvents();
     }
@@ -285,8 +283,7 @@ void DealImportDriver::SetUpXmlImporter(const QString& path) {
 
 QString DealImportDriver::MoveNotImported(const QString& importDir, const QString& name) {
     const QString folder = importDir + QLatin1String(NotImportedFolder) + QLatin1Char('/');
-    if (!QDir().mkpath(folder))
-        return QString();
+    if (!QDir().mkpath(folder)) return QString();
     QString target = folder + name;
     const QFileInfo info(name);
     for (int n = 1; QFileInfo::exists(target); ++n)
@@ -296,29 +293,24 @@ QString DealImportDriver::MoveNotImported(const QString& importDir, const QStrin
 }
 
 int DealImportDriver::CopyChosen(db::Table& staged, const QStringList& chosen) {
-    if (chosen.isEmpty())
-        return 0;
+    if (chosen.isEmpty()) return 0;
     db::Table regt(db::Database::CompanyAlias, QStringLiteral("Regt"));
     regt.open();
     const int total = int(chosen.size());
-    if (CopyBegin)
-        CopyBegin(total);
+    if (CopyBegin) CopyBegin(total);
     struct End {
         const std::function<void()>& end;
         ~End() {
-            if (end)
-                end();
+            if (end) end();
         }
     } end{CopyEnd};
     int added = 0;
     for (int i = 0; i < total; ++i) {
         const QString& control = chosen.at(i);
         staged.refresh();
-        if (!staged.locate(QStringLiteral("Control"), control))
-            continue;
+        if (!staged.locate(QStringLiteral("Control"), control)) continue;
         try {
-            if (CopyStep)
-                CopyStep(i + 1, total, control);
+            if (CopyStep) CopyStep(i + 1, total, control);
             // The deal type of the clerk's default for a row without one.
             if (staged[QStringLiteral("PlateTagCode")].isNull() ||
                 staged[QStringLiteral("PlateTagCode")].asString().isEmpty()) {
@@ -327,8 +319,7 @@ int DealImportDriver::CopyChosen(db::Table& staged, const QStringList& chosen) {
                 staged.post();
             }
         } catch (const std::exception&) {
-            if (staged.state() != db::DataSetState::Browse)
-                staged.cancel();
+            if (staged.state() != db::DataSetState::Browse) staged.cancel();
         }
         if (CopyStagedDeal(staged, regt)) {
             importedControls_.append(control);

@@ -37,7 +37,8 @@ public:
     static constexpr const char* BusyText = "Deals are being imported at another station.";
     static constexpr const char* NoConverterText = "No import converter for extension %1; %2 file(s) kept.";
     static constexpr const char* ConvertErrorText = "Import File Convert Error: ";
-    static constexpr const char* NoNewFileText = "No additional file was imported.\nRetrieving records previously imported.";
+    static constexpr const char* NoNewFileText =
+        "No additional file was imported.\nRetrieving records previously imported.";
     static constexpr const char* NotImportedFolder = "NotImported";
 
     explicit DealImportDriver(QStringList& importedControls);

@@ -26,8 +26,7 @@ bool DealXmlTranslator::ValidElementName(const QString& name) {
 
 DealXmlTranslator::Mapping DealXmlTranslator::LoadMapping(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        fail(path, QStringLiteral("cannot be read."));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) fail(path, QStringLiteral("cannot be read."));
     Mapping m;
     int lineNo = 0;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
@@ -37,13 +36,14 @@ DealXmlTranslator::Mapping DealXmlTranslator::LoadMapping(const QString& path) {
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            fail(path, QStringLiteral("has no \"Name=Value\" in line %1.").arg(lineNo));
+        if (eq < 0) fail(path, QStringLiteral("has no \"Name=Value\" in line %1.").arg(lineNo));
         const QString name = line.left(eq).trimmed().toUpper();
         const QString value = line.mid(eq + 1).trimmed();
         auto element = [&](const QString& v) {
             if (!ValidElementName(v))
-                fail(path, QStringLiteral("names an element \"%1\" that is no XML name (line %2).").arg(v).arg(lineNo));
+                fail(path, QStringLiteral("names an element \"%1\" that is no XML name (line %2).")
+                               .arg(v)
+                               .arg(lineNo));
             return v;
         };
         if (name == QLatin1String("ROOT")) {
@@ -57,7 +57,8 @@ DealXmlTranslator::Mapping DealXmlTranslator::LoadMapping(const QString& path) {
             else if (d.size() == 1)
                 m.delimiter = d.at(0);
             else
-                fail(path, QStringLiteral("has a delimiter of more than one character (line %1).").arg(lineNo));
+                fail(path,
+                     QStringLiteral("has a delimiter of more than one character (line %1).").arg(lineNo));
         } else if (name == QLatin1String("QUOTED")) {
             m.quoted = yes(value);
         } else if (name == QLatin1String("SKIPLINES")) {
@@ -68,11 +69,12 @@ DealXmlTranslator::Mapping DealXmlTranslator::LoadMapping(const QString& path) {
         } else if (name == QLatin1String("COLUMN")) {
             m.columns << (value.isEmpty() ? QString() : element(value));
         } else {
-            fail(path, QStringLiteral("has an unknown setting \"%1\" (line %2).").arg(line.left(eq).trimmed()).arg(lineNo));
+            fail(path, QStringLiteral("has an unknown setting \"%1\" (line %2).")
+                           .arg(line.left(eq).trimmed())
+                           .arg(lineNo));
         }
     }
-    if (m.columns.isEmpty())
-        fail(path, QStringLiteral("maps no column."));
+    if (m.columns.isEmpty()) fail(path, QStringLiteral("maps no column."));
     return m;
 }
 
@@ -109,24 +111,20 @@ QByteArray DealXmlTranslator::ToXml(const QString& text, const Mapping& mapping)
     QStringList lines = text.split(QLatin1Char('\n'));
     int skipped = 0;
     for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         if (skipped < mapping.skipLines) {
             ++skipped;
             continue;
         }
-        if (line.trimmed().isEmpty())
-            continue;
+        if (line.trimmed().isEmpty()) continue;
         const QStringList fields = SplitLine(line, mapping);
         xml.writeStartElement(mapping.record);
         for (qsizetype i = 0; i < mapping.columns.size() && i < fields.size(); ++i) {
-            if (mapping.columns.at(i).isEmpty())
-                continue;
+            if (mapping.columns.at(i).isEmpty()) continue;
             // Control characters have no place in XML 1.0 text.
             QString value = fields.at(i);
             for (QChar& ch : value)
-                if (ch.unicode() < 0x20 && ch != QLatin1Char('\t'))
-                    ch = QLatin1Char(' ');
+                if (ch.unicode() < 0x20 && ch != QLatin1Char('\t')) ch = QLatin1Char(' ');
             xml.writeTextElement(mapping.columns.at(i), value.trimmed());
         }
         xml.writeEndElement();

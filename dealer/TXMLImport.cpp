@@ -15,9 +15,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <mutex>
-#include <stdexcept>
-
 #include <libexslt/exslt.h>
 #include <libxml/parser.h>
 #include <libxml/xmlIO.h>
@@ -27,6 +24,8 @@
 #include <libxslt/xslt.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
+#include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -35,7 +34,8 @@ namespace {
 const QString kStripped = QStringLiteral("!@#$%^&*()[]{}\";:<>,.?`~-_+=|/\\");
 
 QString stripped(QString value, bool apostrophe) {
-    value.removeIf([apostrophe](QChar c) { return kStripped.contains(c) || (apostrophe && c == QLatin1Char('\'')); });
+    value.removeIf(
+        [apostrophe](QChar c) { return kStripped.contains(c) || (apostrophe && c == QLatin1Char('\'')); });
     return value;
 }
 
@@ -81,7 +81,8 @@ void initXml() {
 
 QString decodeText(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                            : QStringConverter::Utf16BE);
         return decoder(bytes.mid(2));
     }
     return TQelImport::DecodeText(bytes);
@@ -105,10 +106,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 QStringList textLines(const QString& text) {
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
@@ -122,8 +121,7 @@ TXMLImport::~TXMLImport() = default;
 
 QString TXMLImport::ImportDir() const {
     const QString dir = Settings ? Settings->ImportDir() : QString();
-    if (!dir.isEmpty())
-        return withSlash(dir);
+    if (!dir.isEmpty()) return withSlash(dir);
     return withSlash(QFileInfo(ImportFileName).absolutePath());
 }
 
@@ -139,19 +137,16 @@ void TXMLImport::LogError(const QString& message) const {
     try {
         const QFileInfo deal(ImportFileName);
         QFile log(deal.absoluteDir().filePath(QString::fromLatin1(LogFileName)));
-        if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-            return;
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
         log.write(QStringLiteral("%1 %2 %3\r\n").arg(deal.fileName(), logTimeStamp(), message).toUtf8());
     } catch (...) {
     }
 }
 
 bool TXMLImport::Execute() {
-    if (ProgressToMinimum)
-        ProgressToMinimum();
+    if (ProgressToMinimum) ProgressToMinimum();
     CheckFiles();
-    if (!OpenFiles())
-        return false;
+    if (!OpenFiles()) return false;
     bool ok = false;
     {
         // Always: the in-memory copy goes, the table returns to its state and
@@ -168,8 +163,7 @@ bool TXMLImport::Execute() {
                     }
                 }
                 for (const QString& path : {self.PreparedPath(), self.xmlFile_, self.xsltFile_})
-                    if (!path.isEmpty())
-                        QFile::remove(path);
+                    if (!path.isEmpty()) QFile::remove(path);
                 self.xmlFile_.clear();
                 self.xsltFile_.clear();
             }
@@ -177,8 +171,7 @@ bool TXMLImport::Execute() {
         KeepLogCopy();
         ok = PrepareImportFile() && ConvertToXml();
     }
-    if (!ok)
-        return false;
+    if (!ok) return false;
     ++filesDone_;
     if (NoOfFiles > 0 && filesDone_ == NoOfFiles) {
         if (Settings && Settings->ImportDialogSetting())
@@ -190,8 +183,7 @@ bool TXMLImport::Execute() {
 }
 
 void TXMLImport::CheckFiles() {
-    if (!QFileInfo::exists(ImportFileName))
-        LogError(QString::fromLatin1(NotFoundText) + ImportFileName);
+    if (!QFileInfo::exists(ImportFileName)) LogError(QString::fromLatin1(NotFoundText) + ImportFileName);
 }
 
 bool TXMLImport::OpenFiles() {
@@ -203,10 +195,8 @@ bool TXMLImport::OpenFiles() {
         LogError(QString::fromLatin1(OpenFailedText) + ImportFileName);
     tableWasOpen_ = Table && Table->active();
     try {
-        if (!Table)
-            throw std::runtime_error("no table");
-        if (!Table->active())
-            Table->open();
+        if (!Table) throw std::runtime_error("no table");
+        if (!Table->active()) Table->open();
     } catch (const std::exception&) {
         data_.clear();
         LogError(QString::fromLatin1(TableFailedText) + (Table ? Table->tableName() : QString()));
@@ -224,8 +214,7 @@ QString TXMLImport::BlankQuotedDelimiters(const QString& line) const {
             inQuotes = !inQuotes;
             continue;
         }
-        if (inQuotes && (c == FieldDelimiter || c == RecordDelimiter))
-            out[i] = QLatin1Char(' ');
+        if (inQuotes && (c == FieldDelimiter || c == RecordDelimiter)) out[i] = QLatin1Char(' ');
     }
     return out;
 }
@@ -239,8 +228,7 @@ bool TXMLImport::PrepareImportFile() {
     if (Encrypted) {
         DealDescrambler::apply(bytes, QFileInfo(ImportFileName).fileName(), CryptKeyUpper, isAdpXml_);
         // The head of a ".REY" file is the descrambler's key, no deal text.
-        if (isRey_)
-            bytes.remove(0, DealDescrambler::kReyHeadSize);
+        if (isRey_) bytes.remove(0, DealDescrambler::kReyHeadSize);
     }
     try {
         if (!mapping.isEmpty()) {
@@ -250,8 +238,7 @@ bool TXMLImport::PrepareImportFile() {
                 line.remove(QLatin1Char('"'));
             }
             bytes = lines.join(QStringLiteral("\r\n")).toUtf8();
-            if (!lines.isEmpty())
-                bytes += "\r\n";
+            if (!lines.isEmpty()) bytes += "\r\n";
         }
         writeOwnerOnly(PreparedPath(), bytes);
         KeepLogCopy(QFileInfo(PreparedPath()).fileName(), true);
@@ -272,21 +259,18 @@ bool TXMLImport::ConvertToXml() {
     ScanXmlFile();
     bool ok = true;
     for (const QString& path : {xmlFile_, xsltFile_})
-        if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path))
-            ok = false;
+        if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path)) ok = false;
     return ok;
 }
 
 void TXMLImport::TranslateWithLte() {
-    if (!companyActive())
-        return;
+    if (!companyActive()) return;
     xmlFile_ = ImportDir() + BaseName() + QStringLiteral(".xml");
     // A mapping file that cannot be read fails the file.
     const DealXmlTranslator::Mapping mapping = DealXmlTranslator::LoadMapping(Settings->ImportXMLFile());
     QFile prepared(PreparedPath());
     QString text;
-    if (prepared.open(QIODevice::ReadOnly))
-        text = decodeText(prepared.readAll());
+    if (prepared.open(QIODevice::ReadOnly)) text = decodeText(prepared.readAll());
     QByteArray xml;
     try {
         xml = DealXmlTranslator::ToXml(text, mapping);
@@ -301,8 +285,7 @@ void TXMLImport::TranslateWithLte() {
 }
 
 void TXMLImport::RenameToXml() {
-    if (!companyActive())
-        return;
+    if (!companyActive()) return;
     xmlFile_ = ImportDir() + BaseName() + QStringLiteral(".xml");
     QFile::remove(xmlFile_);
     QFile::rename(PreparedPath(), xmlFile_);
@@ -311,14 +294,12 @@ void TXMLImport::RenameToXml() {
 QByteArray TXMLImport::Transform(const QByteArray& xml, const QString& xsltPath, QString* error) {
     initXml();
     auto failed = [error](const QString& why) {
-        if (error)
-            *error = why;
+        if (error) *error = why;
         return QByteArray();
     };
     const QByteArray sheetPath = QFile::encodeName(xsltPath);
     xmlDocPtr sheetDoc = xmlReadFile(sheetPath.constData(), nullptr, kParseOptions);
-    if (!sheetDoc)
-        return failed(QStringLiteral("The style sheet %1 cannot be read.").arg(xsltPath));
+    if (!sheetDoc) return failed(QStringLiteral("The style sheet %1 cannot be read.").arg(xsltPath));
     xsltStylesheetPtr sheet = xsltParseStylesheetDoc(sheetDoc);
     if (!sheet) {
         xmlFreeDoc(sheetDoc);
@@ -329,18 +310,15 @@ QByteArray TXMLImport::Transform(const QByteArray& xml, const QString& xsltPath,
         ~SheetGuard() { xsltFreeStylesheet(s); }
     } sheetGuard{sheet};
     xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "deal.xml", nullptr, kParseOptions);
-    if (!doc)
-        return failed(QStringLiteral("The deal XML cannot be read."));
+    if (!doc) return failed(QStringLiteral("The deal XML cannot be read."));
     struct DocGuard {
         xmlDocPtr d;
         ~DocGuard() {
-            if (d)
-                xmlFreeDoc(d);
+            if (d) xmlFreeDoc(d);
         }
     } docGuard{doc}, resultGuard{nullptr};
     xsltTransformContextPtr ctxt = xsltNewTransformContext(sheet, doc);
-    if (!ctxt)
-        return failed(QStringLiteral("The transform cannot start."));
+    if (!ctxt) return failed(QStringLiteral("The transform cannot start."));
     xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
     xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
     xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
@@ -363,8 +341,7 @@ QByteArray TXMLImport::Transform(const QByteArray& xml, const QString& xsltPath,
 }
 
 void TXMLImport::ApplyXslt() {
-    if (!companyActive())
-        return;
+    if (!companyActive()) return;
     xsltFile_ = ImportDir() + BaseName() + QStringLiteral("XSLT.xml");
     QFile::remove(xsltFile_);
     QFile in(xmlFile_);
@@ -397,16 +374,15 @@ void TXMLImport::SetValue(const QString& name, const QString& value) {
 void TXMLImport::ScanXmlFile() {
     QFile file(xsltFile_);
     if (xsltFile_.isEmpty() || !file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("The transformed file %1 is missing.").arg(xsltFile_.isEmpty() ? BaseName() + "XSLT.xml" : xsltFile_)
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("The transformed file %1 is missing.")
+                                     .arg(xsltFile_.isEmpty() ? BaseName() + "XSLT.xml" : xsltFile_)
+                                     .toStdString());
     const QByteArray data = file.readAll();
     file.close();
     values_.clear();
-    if (data.isEmpty())
-        return;
-    xmlTextReaderPtr reader = xmlReaderForMemory(data.constData(), int(data.size()), "transformed.xml", nullptr,
-                                                 kParseOptions);
+    if (data.isEmpty()) return;
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(data.constData(), int(data.size()), "transformed.xml", nullptr, kParseOptions);
     if (!reader) {
         plat::ui().showMessage(QString::fromLatin1(ScannerText), plat::MsgIcon::Error);
         return;
@@ -418,7 +394,8 @@ void TXMLImport::ScanXmlFile() {
         while ((result = xmlTextReaderRead(reader)) == 1) {
             const int type = xmlTextReaderNodeType(reader);
             if (type == XML_READER_TYPE_ELEMENT) {
-                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstName(reader)));
+                const QString name =
+                    QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstName(reader)));
                 if (xmlTextReaderIsEmptyElement(reader)) {
                     if (name == QLatin1String("REGT")) {
                         ImportXmlRecord();
@@ -430,12 +407,11 @@ void TXMLImport::ScanXmlFile() {
             } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
                 const QString value =
                     QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader)));
-                if (!open.isEmpty() && !value.trimmed().isEmpty())
-                    SetValue(open.last(), value);
+                if (!open.isEmpty() && !value.trimmed().isEmpty()) SetValue(open.last(), value);
             } else if (type == XML_READER_TYPE_END_ELEMENT) {
-                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstName(reader)));
-                if (!open.isEmpty())
-                    open.removeLast();
+                const QString name =
+                    QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstName(reader)));
+                if (!open.isEmpty()) open.removeLast();
                 if (name == QLatin1String("REGT")) {
                     ImportXmlRecord();
                     values_.clear();
@@ -446,14 +422,12 @@ void TXMLImport::ScanXmlFile() {
         result = -1;
     }
     xmlFreeTextReader(reader);
-    if (result < 0)
-        plat::ui().showMessage(QString::fromLatin1(ScannerText), plat::MsgIcon::Error);
+    if (result < 0) plat::ui().showMessage(QString::fromLatin1(ScannerText), plat::MsgIcon::Error);
 }
 
 QString TXMLImport::RowControl() const {
     try {
-        if (db::Field* f = Table->findField(QStringLiteral("Control")))
-            return f->asString();
+        if (db::Field* f = Table->findField(QStringLiteral("Control"))) return f->asString();
     } catch (...) {
     }
     return QString();
@@ -461,8 +435,7 @@ QString TXMLImport::RowControl() const {
 
 void TXMLImport::ImportXmlRecord() {
     Table->append();
-    if (OnNewRecord)
-        OnNewRecord(*Table);
+    if (OnNewRecord) OnNewRecord(*Table);
     for (const auto& [name, raw] : values_) {
         QString value = raw;
         const QString odometer = OdometerValue(name, value);
@@ -470,13 +443,13 @@ void TXMLImport::ImportXmlRecord() {
         try {
             SetFieldValue(value, name, QChar(0));
         } catch (const std::exception& e) {
-            LogError(QStringLiteral("Control: ") + RowControl() + QLatin1Char(' ') + QString::fromUtf8(e.what()));
+            LogError(QStringLiteral("Control: ") + RowControl() + QLatin1Char(' ') +
+                     QString::fromUtf8(e.what()));
         }
     }
     bool cancel = false;
     try {
-        if (OnBeforePost)
-            OnBeforePost(*Table, cancel);
+        if (OnBeforePost) OnBeforePost(*Table, cancel);
         if (cancel) {
             Table->cancel();
             return;
@@ -492,8 +465,7 @@ void TXMLImport::ImportXmlRecord() {
 }
 
 void TXMLImport::SetFieldValue(QString value, QString name, QChar dataType) {
-    if (OnChangeFieldValue)
-        OnChangeFieldValue(value, name, dataType);
+    if (OnChangeFieldValue) OnChangeFieldValue(value, name, dataType);
     db::Field* field = Table->findField(name);
     if (!field) {
         LogError(QStringLiteral("Field '%1' not found").arg(name));
@@ -504,8 +476,7 @@ void TXMLImport::SetFieldValue(QString value, QString name, QChar dataType) {
         case db::FieldType::Integer:
         case db::FieldType::Short:
         case db::FieldType::AutoInc: {
-            if (value.trimmed().compare(QLatin1String("NaN"), Qt::CaseInsensitive) == 0)
-                break;
+            if (value.trimmed().compare(QLatin1String("NaN"), Qt::CaseInsensitive) == 0) break;
             bool ok = false;
             const qint64 n = value.trimmed().toLongLong(&ok);
             field->setAsInteger(ok ? n : 0);
@@ -548,19 +519,16 @@ void TXMLImport::SetFieldValue(QString value, QString name, QChar dataType) {
 }
 
 QString TXMLImport::OdometerValue(const QString& name, const QString& value) {
-    if (name.trimmed().toUpper() != QLatin1String("VEHODOM"))
-        return value;
+    if (name.trimmed().toUpper() != QLatin1String("VEHODOM")) return value;
     const QString trimmed = value.trimmed();
     QString whole;
     bool point = false;
     for (const QChar c : trimmed) {
         if (c == QLatin1Char('.')) {
-            if (point)
-                return trimmed;
+            if (point) return trimmed;
             point = true;
         } else if (c.isDigit() && c.unicode() < 128) {
-            if (!point)
-                whole += c;
+            if (!point) whole += c;
         } else if (c == QLatin1Char('$') || c == QLatin1Char(',')) {
             continue;
         } else {
@@ -601,25 +569,24 @@ void TXMLImport::KeepLogCopy(const QString& name, bool copy) {
         if (dir.exists()) {
             for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
                 dir.remove(f);
-            if (!logging)
-                QDir().rmdir(folder);
+            if (!logging) QDir().rmdir(folder);
         }
         return;
     }
-    if (!logging)
-        return;
+    if (!logging) return;
     if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("The logging folder %1 cannot be made.").arg(folder).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("The logging folder %1 cannot be made.").arg(folder).toStdString());
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     try {
         QFile in(ImportDir() + name);
-        if (!in.open(QIODevice::ReadOnly))
-            return;
+        if (!in.open(QIODevice::ReadOnly)) return;
         QStringList lines = textLines(decodeText(in.readAll()));
         if (!lines.isEmpty())
             lines[0].replace(QStringLiteral("encoding=\"UTF-16\""), QStringLiteral("encoding=\"UTF-8\""),
                              Qt::CaseInsensitive);
-        writeOwnerOnly(folder + QLatin1Char('/') + name, (lines.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+        writeOwnerOnly(folder + QLatin1Char('/') + name,
+                       (lines.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
     } catch (...) {
     }
 }
@@ -627,26 +594,23 @@ void TXMLImport::KeepLogCopy(const QString& name, bool copy) {
 void TXMLImport::ShowImportDialog() {
     endOfRunDone_ = true;
     QStringList columns;
-    for (const QString& c : (Settings ? Settings->ImportDialogSelection() : QString()).split(QLatin1Char(',')))
-        if (!c.trimmed().isEmpty())
-            columns << c.trimmed();
+    for (const QString& c :
+         (Settings ? Settings->ImportDialogSelection() : QString()).split(QLatin1Char(',')))
+        if (!c.trimmed().isEmpty()) columns << c.trimmed();
     QStringList rows = BuildDialogRows(columns);
-    if (RunDialog)
-        RunDialog(*this, rows, columns);
+    if (RunDialog) RunDialog(*this, rows, columns);
 }
 
 QStringList TXMLImport::BuildDialogRows(const QStringList& columns) {
     QStringList rows;
-    if (!Table->active())
-        Table->open();
+    if (!Table->active()) Table->open();
     Table->refresh();
     for (Table->first(); !Table->eof(); Table->next()) {
         QString line;
         for (const QString& column : columns) {
             QString value;
             if (column.compare(QLatin1String("TEMP"), Qt::CaseInsensitive) != 0)
-                if (db::Field* f = Table->findField(column))
-                    value = f->asString();
+                if (db::Field* f = Table->findField(column)) value = f->asString();
             value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
             line += QLatin1Char('"') + column + QLatin1Char('=') + value + QStringLiteral("\",");
         }
@@ -691,12 +655,11 @@ QStringList TXMLImport::RowValues(const QString& row) {
 void TXMLImport::CollectControls() {
     endOfRunDone_ = true;
     SelectedControls.clear();
-    QString column = (Settings ? Settings->ImportDialogSelection() : QString()).section(QLatin1Char(','), 0, 0).trimmed();
+    QString column =
+        (Settings ? Settings->ImportDialogSelection() : QString()).section(QLatin1Char(','), 0, 0).trimmed();
     // Without a selection setting the Control number is collected.
-    if (column.isEmpty())
-        column = QStringLiteral("Control");
-    if (!Table->active())
-        Table->open();
+    if (column.isEmpty()) column = QStringLiteral("Control");
+    if (!Table->active()) Table->open();
     Table->refresh();
     for (Table->first(); !Table->eof(); Table->next()) {
         db::Field* f = Table->findField(column);
@@ -707,8 +670,7 @@ void TXMLImport::CollectControls() {
 bool TXMLImport::DeleteStaged(const QString& control) {
     try {
         Table->refresh();
-        if (Table->locate(QStringLiteral("Control"), control))
-            Table->deleteRecord();
+        if (Table->locate(QStringLiteral("Control"), control)) Table->deleteRecord();
         return true;
     } catch (const std::exception&) {
         return false;

@@ -41,7 +41,8 @@ public:
     using NewRecord = std::function<void(db::Table& table)>;
     // Shows the imported-deals dialog modally over `rows` (one comma text of
     // "Name=Value" pairs per staged deal, see BuildDialogRows).
-    using DialogRunner = std::function<void(TXMLImport& importer, QStringList& rows, const QStringList& columns)>;
+    using DialogRunner =
+        std::function<void(TXMLImport& importer, QStringList& rows, const QStringList& columns)>;
 
     static constexpr const char* LogFileName = "ImpError.log";
     static constexpr const char* LoggingFolder = "Logging";
@@ -50,7 +51,8 @@ public:
     static constexpr const char* TableFailedText = "Unable to open destination table: ";
     static constexpr const char* ScannerText = "XML Scanner could not initialized ";
     static constexpr const char* TranslateErrorText = "Error translating";
-    static constexpr const char* UnhandledDateText = "Unhandled date type, please add to dmhost convertToDateTime";
+    static constexpr const char* UnhandledDateText =
+        "Unhandled date type, please add to dmhost convertToDateTime";
 
     TXMLImport();
     ~TXMLImport();

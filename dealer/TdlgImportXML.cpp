@@ -39,8 +39,9 @@ TdlgImportXML::TdlgImportXML(TXMLImport& importer, QWidget* parent) : QDialog(pa
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         return b;
     };
-    TransmitBtn = button(QStringLiteral("&Import"), QStringLiteral("Import the selected import registrations"),
-                         QStyle::SP_DialogApplyButton);
+    TransmitBtn =
+        button(QStringLiteral("&Import"), QStringLiteral("Import the selected import registrations"),
+               QStyle::SP_DialogApplyButton);
     DeleteBtn = button(QStringLiteral("&Delete"), QStringLiteral("Delete the selected import registrations"),
                        QStyle::SP_TrashIcon);
     ExitBtn = button(QStringLiteral("E&xit"), QStringLiteral("Exit import registration function"),
@@ -104,8 +105,7 @@ QString TdlgImportXML::DealName(const QString& ownerType, const QString& last1, 
         name = last;
     if (lease) {
         const qsizetype cut = name.indexOf(QLatin1String(" LSE"));
-        if (cut >= 0)
-            name = name.left(cut);
+        if (cut >= 0) name = name.left(cut);
     }
     return name;
 }
@@ -113,8 +113,7 @@ QString TdlgImportXML::DealName(const QString& ownerType, const QString& last1, 
 QString TdlgImportXML::DealTypeDescription(const QStringList& dealTypes, const QString& code) {
     for (const QString& entry : dealTypes) {
         const qsizetype bar = entry.indexOf(QLatin1Char('|'));
-        if (bar >= 0 && entry.mid(bar + 1) == code)
-            return entry.left(bar);
+        if (bar >= 0 && entry.mid(bar + 1) == code) return entry.left(bar);
     }
     return QString();
 }
@@ -126,7 +125,8 @@ void TdlgImportXML::Fill(QStringList& rows, const QStringList& columnNames) {
         const QStringList v = TXMLImport::RowValues(row);
         auto* item = new QTreeWidgetItem(lvImport);
         item->setText(colControl, valueAt(v, 1));
-        item->setText(colName, DealName(valueAt(v, 2), valueAt(v, 3), valueAt(v, 4), valueAt(v, 5), valueAt(v, 6)));
+        item->setText(colName,
+                      DealName(valueAt(v, 2), valueAt(v, 3), valueAt(v, 4), valueAt(v, 5), valueAt(v, 6)));
         item->setText(colVin, valueAt(v, 7));
         item->setText(colStatus, QString::fromLatin1(Available));
         item->setText(colDealType, DealTypeDescription(importer_.DealTypeList, valueAt(v, 8)));
@@ -149,15 +149,12 @@ void TdlgImportXML::btnImportClick() {
     const QString defaultType = mcbDefaultTransType->SelectedDescription();
     for (int i = 0; i < lvImport->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lvImport->topLevelItem(i);
-        if (!item->isSelected() || item->text(colStatus) == QLatin1String(Successful))
-            continue;
+        if (!item->isSelected() || item->text(colStatus) == QLatin1String(Successful)) continue;
         chosen << item->text(colControl);
         item->setText(colStatus, QString::fromLatin1(Pending));
-        if (item->text(colDealType).isEmpty())
-            item->setText(colDealType, defaultType);
+        if (item->text(colDealType).isEmpty()) item->setText(colDealType, defaultType);
     }
-    if (chosen.isEmpty())
-        return;
+    if (chosen.isEmpty()) return;
     const QString list = chosen.join(QLatin1Char(','));
     if (importer_.SelectedControls.isEmpty())
         importer_.SelectedControls = list;
@@ -166,7 +163,8 @@ void TdlgImportXML::btnImportClick() {
     for (int i = 0; i < lvImport->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lvImport->topLevelItem(i);
         if (item->text(colStatus) == QLatin1String(Pending))
-            item->setText(colStatus, QString::fromLatin1(chosen.contains(item->text(colControl)) ? Successful : Failed));
+            item->setText(colStatus,
+                          QString::fromLatin1(chosen.contains(item->text(colControl)) ? Successful : Failed));
     }
 }
 
@@ -179,10 +177,8 @@ void TdlgImportXML::btnDeleteClick() {
                 ++i;
                 continue;
             }
-            if (!importer_.DeleteStaged(item->text(colControl)))
-                break;
-            if (rows_)
-                rows_->removeOne(item->data(colControl, Qt::UserRole).toString());
+            if (!importer_.DeleteStaged(item->text(colControl))) break;
+            if (rows_) rows_->removeOne(item->data(colControl, Qt::UserRole).toString());
             delete item;
         }
     } catch (const std::exception&) {
@@ -192,7 +188,8 @@ void TdlgImportXML::btnDeleteClick() {
 void TdlgImportXML::btnSetDealTypeClick() {
     const QList<QTreeWidgetItem*> selected = lvImport->selectedItems();
     if (selected.isEmpty()) {
-        plat::ui().showMessage(QStringLiteral("One or more records must be selected"), plat::MsgIcon::Information);
+        plat::ui().showMessage(QStringLiteral("One or more records must be selected"),
+                               plat::MsgIcon::Information);
         return;
     }
     const QString description = mcbDefaultTransType->SelectedDescription();
@@ -200,8 +197,7 @@ void TdlgImportXML::btnSetDealTypeClick() {
     for (QTreeWidgetItem* item : selected) {
         item->setText(colDealType, description);
         db::Table& table = *importer_.Table;
-        if (!table.active())
-            table.open();
+        if (!table.active()) table.open();
         table.refresh();
         if (table.locate(QStringLiteral("Control"), item->text(colControl))) {
             table.edit();
@@ -219,8 +215,7 @@ void TdlgImportXML::ColumnClick(int column) {
         SortArrow = SortArrow == 0 ? 1 : 0;
     } else {
         SortDirection = 1;
-        if (SortColumn >= 0)
-            lvImport->headerItem()->setIcon(SortColumn, QIcon());
+        if (SortColumn >= 0) lvImport->headerItem()->setIcon(SortColumn, QIcon());
     }
     SortColumn = column;
     lvImport->headerItem()->setIcon(
@@ -243,7 +238,8 @@ void TdlgImportXML::Sort() {
     lvImport->addTopLevelItems(items);
 }
 
-void RunImportXmlDialog(TXMLImport& importer, QStringList& rows, const QStringList& columns, QWidget* parent) {
+void RunImportXmlDialog(TXMLImport& importer, QStringList& rows, const QStringList& columns,
+                        QWidget* parent) {
     TdlgImportXML dialog(importer, parent);
     dialog.Fill(rows, columns);
     dialog.exec();

@@ -243,7 +243,10 @@ TEST_F(DealImport, StationChildImportsItsFile) {
     Settings->SetImportExtension("TST");
     QByteArray deals;
     for (int i = 1; i <= kDealsPerStation; ++i)
-        deals += QStringLiteral("Control=%1%2;VehVIN=1FAHP2E86GG100247\n").arg(station).arg(i, 6, 10, QChar('0')).toLatin1();
+        deals += QStringLiteral("Control=%1%2;VehVIN=1FAHP2E86GG100247\n")
+                     .arg(station)
+                     .arg(i, 6, 10, QChar('0'))
+                     .toLatin1();
     writeDeal("DEALS.TST", deals);
     int busy = 0;
     for (int attempt = 0; attempt < 2000 && !importFiles().isEmpty(); ++attempt) {
@@ -263,7 +266,8 @@ TEST_F(DealImport, StationChildImportsItsFile) {
             continue;
         }
         printf("RUN %lld %lld\n", static_cast<long long>(start), static_cast<long long>(end));
-        for (const QString& c : controls) printf("C %s\n", qPrintable(c));
+        for (const QString& c : controls)
+            printf("C %s\n", qPrintable(c));
     }
     printf("BUSY %d\n", busy);
     fflush(stdout);
@@ -280,7 +284,8 @@ TEST_F(DealImport, TwoStationsImportingAtOnceAreSerialisedByTheLock) {
         env.insert(kStationFolder, folder);
         env.insert(kStationName, name);
         p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DealImport.StationChildImportsItsFile"});
+        p->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=DealImport.StationChildImportsItsFile"});
         stations << p;
     }
     QStringList added;
@@ -293,7 +298,8 @@ TEST_F(DealImport, TwoStationsImportingAtOnceAreSerialisedByTheLock) {
         for (const QByteArray& line : out.split('\n')) {
             const QList<QByteArray> parts = line.split(' ');
             if (parts.first() == "C") added << QString::fromLatin1(parts.value(1));
-            if (parts.first() == "RUN") runs.append({parts.value(1).toLongLong(), parts.value(2).toLongLong()});
+            if (parts.first() == "RUN")
+                runs.append({parts.value(1).toLongLong(), parts.value(2).toLongLong()});
             if (parts.first() == "BUSY") busy += parts.value(1).toInt();
         }
         delete p;

@@ -4,11 +4,11 @@
 // dialog.
 
 #include "DealImportFixture.h"
+#include "core/forms/TMapComboBox.h"
+#include "core/forms/TQELListView.h"
 #include "dealer/DealXmlTranslator.h"
 #include "dealer/TXMLImport.h"
 #include "dealer/TdlgImportXML.h"
-#include "core/forms/TMapComboBox.h"
-#include "core/forms/TQELListView.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -58,22 +58,43 @@ protected:
         t.open();
         return t.locate("Control", control) ? t[field].asString() : QStringLiteral("<none>");
     }
-    QString errorLog() const { return QString::fromUtf8(testing_support::readFile(importDir_ + "ImpError.log")); }
+    QString errorLog() const {
+        return QString::fromUtf8(testing_support::readFile(importDir_ + "ImpError.log"));
+    }
     // The staged values of the two deals of DEALS.CSV.
     void expectSampleDeals(const QString& first = "D1001") {
-        const QList<std::pair<const char*, QString>> one{
-            {"Own1Type", "I"},           {"Own1LastName", "OBRIENSMITH  JR"}, {"Own1FirstName", "SEAN"},
-            {"OwnAddress1", "12 MAIN ST  APT 4"}, {"OwnCity", "BALTIMORE"}, {"OwnZIP", "21230"},
-            {"OwnCounty", "BALTIMORE CITY"}, {"VehVIN", "1FAHP2E86GG100247"}, {"VehYear", "2016"},
-            {"VehMake", "FORD"},         {"VehBody", "4D"},                 {"VehOdom", "12345"},
-            {"VehColor", "GRAY"},      {"Cost", "2145050"},               {"Tax", "128700"},
-            {"Lien1LastName", "TRUIST BANK"}, {"Lien1ZIP", "27894"},        {"InsCo", "ACME INS"},
-            {"InsPolicy", "P77"},        {"PlateTagCode", "T"}};
-        for (const auto& [field, value] : one) EXPECT_EQ(staged(first, field), value) << field;
-        const QList<std::pair<const char*, QString>> two{
-            {"Own1Type", "L"}, {"Own1LastName", "TOYOTA LEASE TRUST"}, {"Own2LastName", "FIRST NATIONAL LSE TRUST CO"},
-            {"VehOdom", "1234"}, {"Cost", "3099900"}, {"Tax", "000"}, {"Lien1LastName", ""}, {"PlateTagCode", "N"}};
-        for (const auto& [field, value] : two) EXPECT_EQ(staged("D1002", field), value) << field;
+        const QList<std::pair<const char*, QString>> one{{"Own1Type", "I"},
+                                                         {"Own1LastName", "OBRIENSMITH  JR"},
+                                                         {"Own1FirstName", "SEAN"},
+                                                         {"OwnAddress1", "12 MAIN ST  APT 4"},
+                                                         {"OwnCity", "BALTIMORE"},
+                                                         {"OwnZIP", "21230"},
+                                                         {"OwnCounty", "BALTIMORE CITY"},
+                                                         {"VehVIN", "1FAHP2E86GG100247"},
+                                                         {"VehYear", "2016"},
+                                                         {"VehMake", "FORD"},
+                                                         {"VehBody", "4D"},
+                                                         {"VehOdom", "12345"},
+                                                         {"VehColor", "GRAY"},
+                                                         {"Cost", "2145050"},
+                                                         {"Tax", "128700"},
+                                                         {"Lien1LastName", "TRUIST BANK"},
+                                                         {"Lien1ZIP", "27894"},
+                                                         {"InsCo", "ACME INS"},
+                                                         {"InsPolicy", "P77"},
+                                                         {"PlateTagCode", "T"}};
+        for (const auto& [field, value] : one)
+            EXPECT_EQ(staged(first, field), value) << field;
+        const QList<std::pair<const char*, QString>> two{{"Own1Type", "L"},
+                                                         {"Own1LastName", "TOYOTA LEASE TRUST"},
+                                                         {"Own2LastName", "FIRST NATIONAL LSE TRUST CO"},
+                                                         {"VehOdom", "1234"},
+                                                         {"Cost", "3099900"},
+                                                         {"Tax", "000"},
+                                                         {"Lien1LastName", ""},
+                                                         {"PlateTagCode", "N"}};
+        for (const auto& [field, value] : two)
+            EXPECT_EQ(staged("D1002", field), value) << field;
     }
     void writeXml(const QString& name, const QByteArray& xml) { writeDeal(name, xml); }
     void useIdentitySheet() {
@@ -97,7 +118,8 @@ QByteArray scrambleRey(const QByteArray& head, const QByteArray& text) {
 }
 
 TEST_F(XmlImport, DelimitedFileWithQuotedCommasThroughMappingAndStyleSheet) {
-    const QByteArray original = testing_support::readFile(testing_support::testDataPath("dealer/xml/DEALS.CSV"));
+    const QByteArray original =
+        testing_support::readFile(testing_support::testDataPath("dealer/xml/DEALS.CSV"));
     writeDeal("DEALS.CSV", original);
     ASSERT_TRUE(importOne("DEALS.CSV"));
     EXPECT_EQ(controlsOf("RegtImport"), QStringList({"D1001", "D1002"}));
@@ -179,9 +201,10 @@ TEST_F(XmlImport, ValueRulesOfTheRecords) {
 
 TEST_F(XmlImport, OdometerAndDateConversions) {
     const QList<std::pair<QString, QString>> odometer{
-        {"12,345.9", "12345"}, {"$1,234", "1234"}, {"12 345", "12 345"}, {" 0045 ", "45"}, {".5", "0"},
-        {"1.2.3", "1.2.3"},    {"12a", "12a"},     {"", "0"}};
-    for (const auto& [in, out] : odometer) EXPECT_EQ(TXMLImport::OdometerValue(" vehodom ", in), out) << in.toStdString();
+        {"12,345.9", "12345"}, {"$1,234", "1234"}, {"12 345", "12 345"}, {" 0045 ", "45"},
+        {".5", "0"},           {"1.2.3", "1.2.3"}, {"12a", "12a"},       {"", "0"}};
+    for (const auto& [in, out] : odometer)
+        EXPECT_EQ(TXMLImport::OdometerValue(" vehodom ", in), out) << in.toStdString();
     EXPECT_EQ(TXMLImport::OdometerValue("VehYear", "2,016"), "2,016");
     EXPECT_EQ(TXMLImport::ConvertDate("07042021", "MMDDYYYY"), "07/04/2021");
     EXPECT_EQ(TXMLImport::ConvertDate("20210704", "YYYYMMDD"), "07/04/2021");
@@ -199,11 +222,17 @@ TEST_F(XmlImport, EntitiesAreNeitherExpandedNorFetched) {
     const QByteArray port = QByteArray::number(server.serverPort());
     testing_support::writeFile(root_.path() + "/secret.txt", "TOPSECRET");
     writeXml("E.DLR", "<?xml version=\"1.0\"?>\n"
-                      "<!DOCTYPE REGTS SYSTEM \"http://127.0.0.1:" + port + "/x.dtd\" [\n"
-                      "<!ENTITY secret SYSTEM \"file://" + root_.path().toUtf8() + "/secret.txt\">\n"
-                      "<!ENTITY remote SYSTEM \"http://127.0.0.1:" + port + "/e\">\n]>\n"
-                      "<REGTS><REGT><Control>E1</Control><Own1LastName>A&secret;</Own1LastName>"
-                      "<Own1FirstName>B&remote;</Own1FirstName></REGT></REGTS>\n");
+                      "<!DOCTYPE REGTS SYSTEM \"http://127.0.0.1:" +
+                          port +
+                          "/x.dtd\" [\n"
+                          "<!ENTITY secret SYSTEM \"file://" +
+                          root_.path().toUtf8() +
+                          "/secret.txt\">\n"
+                          "<!ENTITY remote SYSTEM \"http://127.0.0.1:" +
+                          port +
+                          "/e\">\n]>\n"
+                          "<REGTS><REGT><Control>E1</Control><Own1LastName>A&secret;</Own1LastName>"
+                          "<Own1FirstName>B&remote;</Own1FirstName></REGT></REGTS>\n");
     EXPECT_TRUE(importOne("E.DLR"));
     EXPECT_FALSE(staged("E1", "Own1LastName").contains("TOPSECRET"));
     EXPECT_FALSE(server.waitForNewConnection(200));
@@ -214,11 +243,13 @@ TEST_F(XmlImport, StyleSheetMayNotWriteFiles) {
     useIdentitySheet();
     const QString target = root_.path() + "/planted.txt";
     const QString sheet = root_.path() + "/writes.xslt";
-    testing_support::writeFile(sheet, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\""
-                                      " xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">"
-                                      "<xsl:template match=\"/\"><exsl:document href=\"" + target.toUtf8() +
-                                      "\" method=\"text\">planted</exsl:document><REGTS/></xsl:template>"
-                                      "</xsl:stylesheet>");
+    testing_support::writeFile(
+        sheet, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\""
+               " xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">"
+               "<xsl:template match=\"/\"><exsl:document href=\"" +
+                   target.toUtf8() +
+                   "\" method=\"text\">planted</exsl:document><REGTS/></xsl:template>"
+                   "</xsl:stylesheet>");
     QString error;
     EXPECT_TRUE(TXMLImport::Transform("<REGTS/>", sheet, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
@@ -247,11 +278,13 @@ TEST_F(XmlImport, LoggingFolderKeepsTheFilesOfTheLastRun) {
     next.ImportFileName = importDir_ + "NEXT.CSV";
     next.ClearLoggingDir = true;
     ASSERT_TRUE(next.Execute());
-    EXPECT_EQ(QDir(log).entryList(QDir::Files, QDir::Name), QStringList({"NEXT.CSV.prep", "NEXT.xml", "NEXTXSLT.xml"}));
+    EXPECT_EQ(QDir(log).entryList(QDir::Files, QDir::Name),
+              QStringList({"NEXT.CSV.prep", "NEXT.xml", "NEXTXSLT.xml"}));
     // A UTF-16 declaration is rewritten in the copy.
     writeDeal("U.xml", "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<REGTS/>\n");
     next.KeepLogCopy("U.xml", true);
-    EXPECT_TRUE(testing_support::readFile(log + "/U.xml").startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(
+        testing_support::readFile(log + "/U.xml").startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     // Logging off: the folder goes at the start of a file.
     Settings->SetImportXMLLogging(false);
     next.KeepLogCopy();
@@ -320,7 +353,8 @@ TEST_F(XmlDriver, AFailedTranslationMovesTheFileAsideByteEqual) {
     const QString badMapping = root_.path() + "/bad.ltm";
     testing_support::writeFile(badMapping, "Record=DEAL\nColour=Red\n");
     Settings->SetImportXMLFile(badMapping);
-    const QByteArray original = testing_support::readFile(testing_support::testDataPath("dealer/xml/DEALS.CSV"));
+    const QByteArray original =
+        testing_support::readFile(testing_support::testDataPath("dealer/xml/DEALS.CSV"));
     writeDeal("DEALS.CSV", original);
     QDir().mkpath(importDir_ + "NotImported");
     testing_support::writeFile(importDir_ + "NotImported/DEALS.CSV", "an earlier one");
@@ -340,7 +374,8 @@ TEST_F(XmlDriver, NoNewFileWithStagedRowsShowsTheNoticeAndTheDialog) {
     choose_ = [](TXMLImport& imp) { imp.SelectedControls = "W0000002"; };
     QStringList controls;
     EXPECT_EQ(run(controls), 1);
-    EXPECT_EQ(ui_->texts(), QStringList({"No additional file was imported.\nRetrieving records previously imported."}));
+    EXPECT_EQ(ui_->texts(),
+              QStringList({"No additional file was imported.\nRetrieving records previously imported."}));
     EXPECT_EQ(dialogs_, 1);
     EXPECT_EQ(rowsSeen_.size(), 2);
     EXPECT_EQ(controls, QStringList({"W0000002"}));
@@ -396,11 +431,23 @@ class ImportDialog : public XmlImport {
 protected:
     void SetUp() override {
         XmlImport::SetUp();
-        stage({{"Control", "L1"}, {"Own1Type", "L"}, {"Own1LastName", "TOYOTA"}, {"Own2LastName", "ALLY BANK LSE TRUST CO"},
-               {"VehVIN", "VIN1"}, {"PlateTagCode", "T"}});
-        stage({{"Control", "I2"}, {"Own1Type", "I"}, {"Own1LastName", "adams"}, {"Own1FirstName", "ANN"},
-               {"VehVIN", "VIN2"}, {"PlateTagCode", "ZZ"}});
-        stage({{"Control", "I3"}, {"Own1Type", "I"}, {"Own1FirstName", "CHER"}, {"VehVIN", "VIN3"}, {"PlateTagCode", "N"}});
+        stage({{"Control", "L1"},
+               {"Own1Type", "L"},
+               {"Own1LastName", "TOYOTA"},
+               {"Own2LastName", "ALLY BANK LSE TRUST CO"},
+               {"VehVIN", "VIN1"},
+               {"PlateTagCode", "T"}});
+        stage({{"Control", "I2"},
+               {"Own1Type", "I"},
+               {"Own1LastName", "adams"},
+               {"Own1FirstName", "ANN"},
+               {"VehVIN", "VIN2"},
+               {"PlateTagCode", "ZZ"}});
+        stage({{"Control", "I3"},
+               {"Own1Type", "I"},
+               {"Own1FirstName", "CHER"},
+               {"VehVIN", "VIN3"},
+               {"PlateTagCode", "N"}});
         TXMLImport& imp = importer();
         imp.DealTypeList = Settings->ImportTransTypeList(0);
         columns_ = Settings->ImportDialogSelection().split(',');
@@ -416,7 +463,8 @@ protected:
     }
     QStringList column(int c) const {
         QStringList out;
-        for (int i = 0; i < dialog_->lvImport->topLevelItemCount(); ++i) out << dialog_->lvImport->topLevelItem(i)->text(c);
+        for (int i = 0; i < dialog_->lvImport->topLevelItemCount(); ++i)
+            out << dialog_->lvImport->topLevelItem(i)->text(c);
         return out;
     }
     void select(const QStringList& controls) {
@@ -436,7 +484,8 @@ TEST_F(ImportDialog, RowsShowNamesAndDealTypes) {
     EXPECT_EQ(column(1), QStringList({"ALLY BANK", "adams, ANN", "CHER"}));
     EXPECT_EQ(column(2), QStringList({"VIN1", "VIN2", "VIN3"}));
     EXPECT_EQ(column(3), QStringList({"Available", "Available", "Available"}));
-    EXPECT_EQ(column(4), QStringList({"Title Registration - Transfer", "", "Title Registration - New Issue"}));
+    EXPECT_EQ(column(4),
+              QStringList({"Title Registration - Transfer", "", "Title Registration - New Issue"}));
     EXPECT_FALSE(dialog_->mcbDefaultTransType->isVisible());
     const QString dir = QCoreApplication::applicationDirPath() + "/screenshots/";
     QDir().mkpath(dir);
@@ -499,7 +548,8 @@ TEST(DealXmlTranslatorTest, MappingAndSplitting) {
     m.columns = {"A", "", "C"};
     EXPECT_EQ(DealXmlTranslator::SplitLine("1,\"x, \"\"y\"\"\",3", m), QStringList({"1", "x, \"y\"", "3"}));
     const QByteArray xml = DealXmlTranslator::ToXml("1,skip,<3>\r\n\r\n4\r\n", m);
-    EXPECT_TRUE(xml.contains("<DEAL>\n        <A>1</A>\n        <C>&lt;3&gt;</C>\n    </DEAL>")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<DEAL>\n        <A>1</A>\n        <C>&lt;3&gt;</C>\n    </DEAL>"))
+        << xml.constData();
     EXPECT_TRUE(xml.contains("<A>4</A>"));
     EXPECT_FALSE(xml.contains("skip"));
     EXPECT_FALSE(DealXmlTranslator::ValidElementName("1A"));

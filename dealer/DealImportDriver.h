@@ -18,8 +18,9 @@ class ImportPluginLoader;
 struct TDealImportParams;
 
 // The deal import run: stages the dealer system's deals in the company's
-// RegtImport table (through the plug-in of the import extension, or through
-// the direct request to the deal-import service), then copies each staged
+// RegtImport table (through the plug-in of the import extension, through the
+// XML importer when the mapping file and style sheet are set, or through the
+// direct request to the deal-import service), then copies each staged
 // deal into Regt, completes it, asks the host about it, and lists its Control
 // in ImportedControls.
 //
@@ -28,6 +29,11 @@ struct TDealImportParams;
 // deal the copy into Regt and the delete of the staged row are one
 // transaction, so a deal is never in both tables or in neither. No write
 // transaction spans a question, a host exchange or a plug-in call.
+//
+// In XML mode a file that fails is moved to ImportDir/NotImported and the run
+// goes on; with "Show Import Registration List" on, only the deals the clerk
+// chose in the imported-deals dialog are copied, and the staging table is
+// emptied (ImportFlushAfter) only when the clerk had that choice.
 //
 // The window side (the progress window, the direct-import dialog) is reached
 // through the hooks below; without them the run is silent.

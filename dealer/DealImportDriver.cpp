@@ -101,6 +101,16 @@ int DealImportDriver::ImportDeals() {
     QString extension = context.importExtension;
     converted_ = false;
     pluginMode_ = false;
+    xmlMode_ = false;
+
+    // Ends the run's objects whatever happens.
+    struct RunEnd {
+        DealImportDriver& d;
+        ~RunEnd() {
+            d.xmlImporter_.reset();
+            d.stagingTable_.reset();
+        }
+    } runEnd{*this};
 
     if (directMode_) {
         db::Table stagingTable(db::Database::CompanyAlias, QStringLiteral("RegtImport"));
@@ -128,16 +138,27 @@ int DealImportDriver::ImportDeals() {
         for (const QString& name : files)
             if (FileListed)
                 FileListed(name);
+        xmlMode_ = UseXmlImport();
         const QString pluginFolder = AppPaths ? AppPaths->AppImportDir : QString();
         const QString definition = plat::ImportPluginLoader::definitionPath(pluginFolder, extension);
         const QString dataDefFile = QFileInfo(definition).isFile() ? definition : QString();
         const QString pluginPath = plat::ImportPluginLoader::pluginPath(pluginFolder, extension);
-        pluginMode_ = QFileInfo::exists(pluginPath);
-        if (pluginMode_) {
+        pluginMode_ = !xmlMode_ && QFileInfo::exists(pluginPath);
+        if (xmlMode_) {
+            const QStringList imported = ImportXmlFiles(importDir, files);
+            converted_ = true;
+            // The original of a file that succeeded goes; a failed one was
+            // moved aside.
+            for (const QString& name : imported)
+                if (!QFile::remove(importDir + name))
+                    MainWindow().LogError(
+                        QStringLiteral("Deal import: the converted file %1 could not be deleted.")
+                            .arg(importDir + name));
+        } else if (pluginMode_) {
             LoadConverter(pluginPath);
             for (const QString& name : files) {
                 if (!converter_->processFile(importDir + name, dataDefFile, stagingPath))
-                    throw plat::EDllLoadError(QStringLiteral("Import File Convert Error: ") + importDir + name);
+                    throw plat::EDllLoadError(QString::fromLatin1(ConvertErrorText) + importDir + name);
                 plat::ui().processEvents();
             }
             converted_ = true;
@@ -157,7 +178,17 @@ int DealImportDriver::ImportDeals() {
     db::Table staged(db::Database::CompanyAlias, QStringLiteral("RegtImport"));
     staged.open();
     const qsizetype before = importedControls_.size();
-    const int added = CopyAll(staged);
+    const bool chosenVariant = xmlMode_ && Settings->ImportDialogSetting();
+    int added = 0;
+    if (chosenVariant) {
+        QStringList chosen;
+        for (const QString& c :
+             (xmlImporter_ ? xmlImporter_->SelectedControls : QString()).split(QLatin1Char(',')))
+            if (!c.trimmed().isEmpty()) chosen << c.trimmed();
+        added = CopyChosen(staged, chosen);
+    } else {
+        added = CopyAll(staged);
+    }
     staged.close();
     if (converter_)
         converter_->unload();
@@ -165,7 +196,136 @@ int DealImportDriver::ImportDeals() {
     for (qsizetype i = before; i < importedControls_.size(); ++i)
         CompleteFromHost(importedControls_.at(i));
 
-    EmptyStaging();
+    // In XML mode with ImportFlushAfter off, unchosen deals wait for a later
+    // run. With the dialog on, the staging table is emptied only after the
+    // clerk had the choice: a run in which a file failed never reaches the
+    // dialog, and its staged deals (whose files are gone) stay.
+    bool flush = !xmlMode_ || Settings->ImportFlushAfter();
+    if (chosenVariant && !(xmlImporter_ && xmlImporter_->EndOfRunDone())) flush = false;
+    if (flush) EmptyStaging();
+    return added;
+}
+
+bool DealImportDriver::UseXmlImport() {
+    if (!Settings || Settings->ImportType().trimmed().toUpper() != QLatin1String("F")) return false;
+    const QString mapping = Settings->ImportXMLFile();
+    const QString sheet = Settings->ImportXSLTFile();
+    return !mapping.isEmpty() && !sheet.isEmpty() && QFileInfo(mapping).isFile() && QFileInfo(sheet).isFile();
+}
+
+QStringList DealImportDriver::ImportXmlFiles(const QString& importDir, const QStringList& files) {
+    clearLoggingDir_ = true;
+    xmlImporter_ = std::make_unique<TXMLImport>();
+    stagingTable_ = std::make_unique<db::Table>(db::Database::CompanyAlias, QStringLiteral("RegtImport"));
+    TXMLImport& importer = *xmlImporter_;
+    importer.Table = stagingTable_.get();
+    importer.ImportedControls = &importedControls_;
+    importer.NoOfFiles = int(files.size());
+    importer.DealTypeList = Settings->ImportTransTypeList(Settings->StationType());
+    importer.DefaultDealType = Settings->DefaultImportTransType_New();
+    importer.RunDialog = RunImportDialog;
+
+    QStringList imported;
+    if (files.isEmpty()) {
+        if (Settings->ImportDialogSetting()) {
+            stagingTable_->open();
+            const bool any = stagingTable_->recordCount() > 0;
+            if (any) {
+                plat::ui().showMessage(QString::fromLatin1(NoNewFileText), plat::MsgIcon::Information);
+                importer.ShowImportDialog();
+            }
+        }
+        return imported;
+    }
+    for (const QString& name : files) {
+        const QString path = importDir + name;
+        if (ImportXmlFile(path)) {
+            imported << name;
+        } else {
+            plat::ui().showMessage(QString::fromLatin1(ConvertErrorText) + path, plat::MsgIcon::None);
+            importer.LogError(
+                QString::fromLatin1(ConvertErrorText) +
+                (xmlError_.isEmpty() ? path : path + QStringLiteral(" (") + xmlError_ + QLatin1Char(')')));
+            const QString moved = MoveNotImported(importDir, name);
+            if (!moved.isEmpty()) importer.LogError(QStringLiteral("The file was moved to ") + moved);
+        }
+        plat::ui().processEvents();
+    }
+    return imported;
+}
+
+bool DealImportDriver::ImportXmlFile(const QString& path) {
+    xmlError_.clear();
+    FlattenHeaderFile(path);
+    try {
+        SetUpXmlImporter(path);
+        const bool ok = xmlImporter_->Execute();
+        clearLoggingDir_ = false;
+        return ok;
+    } catch (const std::exception& e) {
+        xmlError_ = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+void DealImportDriver::SetUpXmlImporter(const QString& path) {
+    TXMLImport& importer = *xmlImporter_;
+    importer.Table = stagingTable_.get();
+    importer.ImportFileName = path;
+    importer.ClearLoggingDir = clearLoggingDir_;
+    importer.FieldsQuoted = true;
+    const QString extension = Settings->ImportExtension().toUpper();
+    if (!Settings->ImportXMLFile().isEmpty() && extension == QLatin1String("ADP"))
+        importer.Encrypted = true;
+    else
+        importer.Encrypted = extension == QLatin1String("REY");
+}
+
+QString DealImportDriver::MoveNotImported(const QString& importDir, const QString& name) {
+    const QString folder = importDir + QLatin1String(NotImportedFolder) + QLatin1Char('/');
+    if (!QDir().mkpath(folder)) return QString();
+    QString target = folder + name;
+    const QFileInfo info(name);
+    for (int n = 1; QFileInfo::exists(target); ++n)
+        target = folder + info.completeBaseName() + QStringLiteral("(%1)").arg(n) +
+                 (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+    return QFile::rename(importDir + name, target) ? target : QString();
+}
+
+int DealImportDriver::CopyChosen(db::Table& staged, const QStringList& chosen) {
+    if (chosen.isEmpty()) return 0;
+    db::Table regt(db::Database::CompanyAlias, QStringLiteral("Regt"));
+    regt.open();
+    const int total = int(chosen.size());
+    if (CopyBegin) CopyBegin(total);
+    struct End {
+        const std::function<void()>& end;
+        ~End() {
+            if (end) end();
+        }
+    } end{CopyEnd};
+    int added = 0;
+    for (int i = 0; i < total; ++i) {
+        const QString& control = chosen.at(i);
+        staged.refresh();
+        if (!staged.locate(QStringLiteral("Control"), control)) continue;
+        try {
+            if (CopyStep) CopyStep(i + 1, total, control);
+            // The deal type of the clerk's default for a row without one.
+            if (staged[QStringLiteral("PlateTagCode")].isNull() ||
+                staged[QStringLiteral("PlateTagCode")].asString().isEmpty()) {
+                staged.edit();
+                staged[QStringLiteral("PlateTagCode")].setAsString(Settings->DefaultImportTransType_New());
+                staged.post();
+            }
+        } catch (const std::exception&) {
+            if (staged.state() != db::DataSetState::Browse) staged.cancel();
+        }
+        if (CopyStagedDeal(staged, regt)) {
+            importedControls_.append(control);
+            ++added;
+        }
+    }
     return added;
 }
 

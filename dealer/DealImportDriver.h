@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dealer/TImportCompletion.h"
+#include "dealer/TXMLImport.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,9 @@ class ImportPluginLoader;
 struct TDealImportParams;
 
 // The deal import run: stages the dealer system's deals in the company's
-// RegtImport table (through the plug-in of the import extension, or through
-// the direct request to the deal-import service), then copies each staged
+// RegtImport table (through the plug-in of the import extension, through the
+// XML importer when the mapping file and style sheet are set, or through the
+// direct request to the deal-import service), then copies each staged
 // deal into Regt, completes it, asks the host about it, and lists its Control
 // in ImportedControls.
 //
@@ -28,6 +30,11 @@ struct TDealImportParams;
 // transaction, so a deal is never in both tables or in neither. No write
 // transaction spans a question, a host exchange or a plug-in call.
 //
+// In XML mode a file that fails is moved to ImportDir/NotImported and the run
+// goes on; with "Show Import Registration List" on, only the deals the clerk
+// chose in the imported-deals dialog are copied, and the staging table is
+// emptied (ImportFlushAfter) only when the clerk had that choice.
+//
 // The window side (the progress window, the direct-import dialog) is reached
 // through the hooks below; without them the run is silent.
 class DealImportDriver {
@@ -35,6 +42,10 @@ public:
     static constexpr const char* LockFileName = "DEALIMPORT.LCK";
     static constexpr const char* BusyText = "Deals are being imported at another station.";
     static constexpr const char* NoConverterText = "No import converter for extension %1; %2 file(s) kept.";
+    static constexpr const char* ConvertErrorText = "Import File Convert Error: ";
+    static constexpr const char* NoNewFileText =
+        "No additional file was imported.\nRetrieving records previously imported.";
+    static constexpr const char* NotImportedFolder = "NotImported";
 
     explicit DealImportDriver(QStringList& importedControls);
     ~DealImportDriver();
@@ -54,6 +65,9 @@ public:
     std::function<void(int total)> CopyBegin;
     std::function<void(int number, int total, const QString& control)> CopyStep;
     std::function<void()> CopyEnd;
+    // The imported-deals dialog of the XML mode (see TXMLImport::DialogRunner);
+    // without it nothing is chosen.
+    TXMLImport::DialogRunner RunImportDialog;
     // Called between the copy into Regt and the delete of the staged row
     // (tests inject failures here).
     std::function<void(const QString& control)> BetweenCopyAndDelete;
@@ -68,6 +82,19 @@ public:
     bool Converted() const { return converted_; }
     bool PluginMode() const { return pluginMode_; }
     bool DirectMode() const { return directMode_; }
+    bool XmlMode() const { return xmlMode_; }
+
+    // The XML mode: file import ("F") with the mapping and style sheet
+    // settings filled and both files present.
+    static bool UseXmlImport();
+    // One deal file through the XML importer; False when it failed (the
+    // reason is in ImpError.log).
+    bool ImportXmlFile(const QString& path);
+    void SetUpXmlImporter(const QString& path);
+    TXMLImport* XmlImporter() { return xmlImporter_.get(); }
+    // Moves a deal file whose conversion failed into ImportDir/NotImported
+    // (a clash gets a number); the new path, or empty when it stayed.
+    static QString MoveNotImported(const QString& importDir, const QString& name);
     QString StagingPath() const;
 
     // Copies the current staged row into Regt (completed first when the run
@@ -94,6 +121,8 @@ public:
 private:
     QStringList ListImportFiles(const QString& importDir, const QString& extension) const;
     int CopyAll(db::Table& staged);
+    int CopyChosen(db::Table& staged, const QStringList& chosen);
+    QStringList ImportXmlFiles(const QString& importDir, const QStringList& files);
     void EmptyStaging();
 
     QStringList& importedControls_;
@@ -102,4 +131,9 @@ private:
     bool converted_ = false;
     bool pluginMode_ = false;
     bool directMode_ = false;
+    bool xmlMode_ = false;
+    bool clearLoggingDir_ = false;
+    std::unique_ptr<TXMLImport> xmlImporter_;
+    std::unique_ptr<db::Table> stagingTable_;
+    QString xmlError_;
 };

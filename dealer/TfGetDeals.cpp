@@ -1,6 +1,7 @@
 #include "dealer/TfGetDeals.h"
 
 #include "dealer/TQUZDirectImport.h"
+#include "dealer/TdlgImportXML.h"
 #include "dealer/TfrmImpProgress.h"
 #include "dealer/TfrmQUZDirectImport.h"
 #include "platform/ImportPluginLoader.h"
@@ -45,6 +46,12 @@ int TfGetDeals::ImportDeals() {
         TfrmQUZDirectImport dialog(params, this);
         dialog.exec();
     };
+    driver->RunImportDialog = driver_->RunImportDialog
+                                  ? driver_->RunImportDialog
+                                  : TXMLImport::DialogRunner([this](TXMLImport& importer, QStringList& rows,
+                                                                    const QStringList& columns) {
+                                        RunImportXmlDialog(importer, rows, columns, this);
+                                    });
     driver->FileListed = [this](const QString& name) { lbGetDeals->addItem(name); };
     driver->CopyBegin = [this](int total) {
         progress_ = new TfrmImpProgress(this);

@@ -5,7 +5,12 @@
 #include "dealer/TQUZDirectImport.h"
 #include "platform/ImportPluginLoader.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QLockFile>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
 
 namespace {
 
@@ -215,6 +220,107 @@ TEST_F(DealImport, HeaderFilesAreFlattened) {
     EXPECT_TRUE(DealImportDriver::FlattenHeaderFile(header));
     EXPECT_TRUE(testing_support::readFile(header).startsWith("S02,B0000001,WDDGF8AB0EA123456,"));
     EXPECT_FALSE(DealImportDriver::FlattenHeaderFile(header)); // plain now: left alone
+}
+
+// ---- two stations ------------------------------------------------------------------------------
+
+constexpr const char* kStationFolder = "PLOVAN_DEALIMPORT_COMPANY";
+constexpr const char* kStationName = "PLOVAN_DEALIMPORT_STATION";
+constexpr int kDealsPerStation = 12;
+
+// A second station: its own program and import folders, the company folder of
+// the test below. It converts its deal file through kvd_tst, retrying while
+// the other station's run holds the lock, and prints the Controls it added and
+// the times its run held the lock. Runs only when started by the test below.
+TEST_F(DealImport, StationChildImportsItsFile) {
+    const QString folder = QString::fromLocal8Bit(qgetenv(kStationFolder));
+    const QString station = QString::fromLocal8Bit(qgetenv(kStationName));
+    if (folder.isEmpty()) GTEST_SKIP() << "started only as a station of the two-station test";
+    company_->Folder = folder;
+    db::Database::dbCompany().setPath(folder);
+    db::Database::dbCompany().setBusyTimeout(60000);
+    installTestPlugin();
+    Settings->SetImportExtension("TST");
+    QByteArray deals;
+    for (int i = 1; i <= kDealsPerStation; ++i)
+        deals += QStringLiteral("Control=%1%2;VehVIN=1FAHP2E86GG100247\n")
+                     .arg(station)
+                     .arg(i, 6, 10, QChar('0'))
+                     .toLatin1();
+    writeDeal("DEALS.TST", deals);
+    int busy = 0;
+    for (int attempt = 0; attempt < 2000 && !importFiles().isEmpty(); ++attempt) {
+        ui_->clear();
+        QStringList controls;
+        // Stamped while the run holds the lock: the file is listed after the
+        // lock is taken, and the copy ends before it is given back.
+        qint64 start = 0, end = 0;
+        prepare_ = [&](DealImportDriver& d) {
+            d.FileListed = [&](const QString&) { start = QDateTime::currentMSecsSinceEpoch(); };
+            d.CopyEnd = [&] { end = QDateTime::currentMSecsSinceEpoch(); };
+        };
+        run(controls);
+        if (ui_->texts().contains(DealImportDriver::BusyText)) {
+            ++busy;
+            QThread::msleep(5);
+            continue;
+        }
+        printf("RUN %lld %lld\n", static_cast<long long>(start), static_cast<long long>(end));
+        for (const QString& c : controls)
+            printf("C %s\n", qPrintable(c));
+    }
+    printf("BUSY %d\n", busy);
+    fflush(stdout);
+    EXPECT_TRUE(importFiles().isEmpty());
+}
+
+TEST_F(DealImport, TwoStationsImportingAtOnceAreSerialisedByTheLock) {
+    const QString folder = company_->Folder;
+    db::Database::dbCompany().setBusyTimeout(60000);
+    QList<QProcess*> stations;
+    for (const char* name : {"A", "B"}) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kStationFolder, folder);
+        env.insert(kStationName, name);
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=DealImport.StationChildImportsItsFile"});
+        stations << p;
+    }
+    QStringList added;
+    QList<std::pair<qint64, qint64>> runs;
+    int busy = 0;
+    for (QProcess* p : stations) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QByteArray out = p->readAllStandardOutput();
+        EXPECT_EQ(p->exitCode(), 0) << out.right(800).constData() << p->readAllStandardError().constData();
+        for (const QByteArray& line : out.split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.first() == "C") added << QString::fromLatin1(parts.value(1));
+            if (parts.first() == "RUN")
+                runs.append({parts.value(1).toLongLong(), parts.value(2).toLongLong()});
+            if (parts.first() == "BUSY") busy += parts.value(1).toInt();
+        }
+        delete p;
+    }
+    // Every deal of both files reached the deal table once, and was reported
+    // by exactly one station.
+    EXPECT_EQ(added.size(), 2 * kDealsPerStation);
+    EXPECT_EQ(QSet<QString>(added.begin(), added.end()).size(), 2 * kDealsPerStation);
+    QStringList regt = controlsOf("Regt");
+    EXPECT_EQ(regt.size(), 2 * kDealsPerStation);
+    std::sort(added.begin(), added.end());
+    std::sort(regt.begin(), regt.end());
+    EXPECT_EQ(regt, added);
+    EXPECT_TRUE(controlsOf("RegtImport").isEmpty());
+    // Each station's file went in one run; the runs that held the lock never
+    // overlapped.
+    EXPECT_EQ(runs.size(), 2);
+    RecordProperty("busy", busy);
+    std::sort(runs.begin(), runs.end());
+    for (int i = 1; i < runs.size(); ++i)
+        EXPECT_LE(runs[i - 1].second, runs[i].first) << "runs " << i - 1 << " and " << i << " overlap";
 }
 
 } // namespace

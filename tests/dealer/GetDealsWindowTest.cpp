@@ -4,6 +4,9 @@
 // direct-import dialog are kept in the test folder's "screenshots".
 
 #include "DealImportFixture.h"
+#include "core/forms/TQELListView.h"
+#include "core/forms/TQELToolBtn.h"
+#include "dealer/TdlgImportXML.h"
 #include "dealer/TfGetDeals.h"
 #include "dealer/TfrmImpProgress.h"
 #include "dealer/TfrmQUZDirectImport.h"
@@ -20,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -72,6 +76,41 @@ TEST_F(GetDealsWindow, FileImportSelectsTheNewDeals) {
     EXPECT_EQ(selectedControls(), QStringList({"W0000001", "W0000002"}));
     EXPECT_TRUE(importFiles().isEmpty());
     EXPECT_EQ(dealValue("W0000001", "StateCode"), "MD01"); // completed
+}
+
+TEST_F(GetDealsWindow, XmlImportThroughTheDealsDialog) {
+    Settings->SetImportExtension("CSV");
+    Settings->SetFnIImport(true);
+    Settings->SetImportXMLFile(testing_support::programDir() + "/IMPORT/Kvd_REY.ltm");
+    Settings->SetImportXSLTFile(testing_support::programDir() + "/IMPORT/Kvd_REY.xslt");
+    Settings->SetImportDialogSetting(true);
+    Settings->SetImportFlushAfter(false);
+    Settings->SetImportDialogSelection(
+        "Control,Own1Type,Own1LastName,Own1FirstName,Own2LastName,Own2FirstName,VehVIN,PlateTagCode");
+    writeDeal("DEALS.CSV", testing_support::readFile(testing_support::testDataPath("dealer/xml/DEALS.CSV")));
+    TfrmReglist& list = openList();
+    // The clerk imports the second deal and leaves the first for later.
+    auto seen = std::make_shared<bool>(false);
+    auto answer = std::make_shared<std::function<void(int)>>();
+    *answer = [seen, weak = std::weak_ptr<std::function<void(int)>>(answer), &list](int tries) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<TdlgImportXML*>(w); d && d->isVisible()) {
+                *seen = true;
+                d->lvImport->topLevelItem(1)->setSelected(true);
+                keep(d, "ImportXmlDialog.png");
+                d->TransmitBtn->click();
+                d->ExitBtn->click();
+                return;
+            }
+        if (auto again = weak.lock(); again && tries > 0) // not on screen yet
+            QTimer::singleShot(10, &list, [again, tries] { (*again)(tries - 1); });
+    };
+    QTimer::singleShot(0, &list, [answer] { (*answer)(500); });
+    list.actGetDealsExecute();
+    EXPECT_TRUE(*seen);
+    EXPECT_EQ(selectedControls(), QStringList({"D1002"}));
+    EXPECT_EQ(controlsOf("RegtImport"), QStringList({"D1001"}));
+    EXPECT_TRUE(importFiles().isEmpty());
 }
 
 TEST_F(GetDealsWindow, APluginErrorIsShownInTheErrorBox) {

@@ -195,6 +195,23 @@ TEST_F(Completion, HostInquiriesAfterTheCopy) {
     EXPECT_EQ(controlsOf("Inquiry"), QStringList()); // no inquiry row left
 }
 
+TEST_F(Completion, AnOdometerOfZeroFromTheHostIsIgnored) {
+    // The host's record of the fixture VIN with a reading of zero.
+    QByteArray json = testing_support::readFile(testing_support::testDataPath("host/inquiry_state.json"));
+    json.replace("\"0045210\"", "\"0000000\"");
+    InquiryStateRecords::Load(standIn().store(), json);
+    logOn();
+    Settings->SetImportExtension("ZZZ");
+    stage({{"Control", "V0000003"}, {"VehVIN", "1FAHP2E86GG100247"}, {"VehOdom", "100"}, {"VehBody", "4D"}});
+    QStringList controls;
+    ASSERT_EQ(run(controls), 1);
+    EXPECT_EQ(dealValue("V0000003", "VehOdom"), "100");
+    // The rest of the record is taken as usual.
+    EXPECT_EQ(dealValue("V0000003", "SafetyInspDate"), "20160412");
+    EXPECT_EQ(dealValue("V0000003", "Lease2Character"), "SILVER");
+    EXPECT_EQ(controlsOf("Inquiry"), QStringList());
+}
+
 TEST_F(Completion, HostDownEmptiesOnlyTheInspection) {
     // Not logged on: no session opens.
     Settings->SetImportExtension("ZZZ");

@@ -5,6 +5,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/data/TCompany.h"
+#include "shell/TBundleForm.h"
 #include "shell/TDailyJournal.h"
 #include "shell/TDailySteps.h"
 #include "shell/TMainForm.h"
@@ -261,6 +262,7 @@ int TOvernightForm::Run(bool forced, QWidget* owner) {
 }
 
 void InstallDailyProcessing() {
+    RegisterBundleCommand();
     TMainForm::SetDailyRunner([](bool forced) {
         QWidget* owner = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -74,5 +74,6 @@ private:
     bool finished_ = false;
 };
 
-// Makes the nightly run the main window's daily runner.
+// Makes the nightly run the main window's daily runner and registers
+// Reports > Bundle.
 void InstallDailyProcessing();

@@ -7,7 +7,19 @@
 #include "shell/TDailyJournal.h"
 #include "shell/TDailyProcessing.h"
 #include "shell/TDailySteps.h"
+#include "tests/common/RegFixture.h"
 #include "tests/common/TestSupport.h"
+#include "shell/BundleDates.h"
+#include "shell/TBundleForm.h"
+#include "shell/TOvernightForm.h"
+#include "core/config/TGlobal.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -558,6 +570,127 @@ TEST(DailyKillTest, AKilledRunIsFinishedByTheNextLogOn) {
         EXPECT_TRUE(readLines(dir.path() + "/OvrNight.Log").join('\n').contains("Resume daily processing") ||
                     QByteArray(point.where) == "result");
     }
+}
+
+// ---- the windows ------------------------------------------------------------------------------
+
+QString screenFile(const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder + name + ".png";
+}
+
+class OvernightFormTest : public RegFixture {};
+
+TEST_F(OvernightFormTest, TwoCompaniesWithAFailedSecondBackupShowTheirMarks) {
+    FakeSteps steps;
+    steps.list = companies(2);
+    steps.failing = {"2:backup"};
+    steps.onMaintenance = [] {
+        // A step asking the clerk under the widget UI: nobody is asked.
+        plat::ui().ask("Return the inventory?", plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnYes);
+    };
+    plat::ScopedScriptedUi screen;
+    TOvernightForm form(nullptr, &steps);
+    EXPECT_EQ(form.windowTitle(), "Daily Maintenance");
+    EXPECT_FALSE(form.CloseBtn->isEnabled());
+    form.show();
+    for (int i = 0; i < 200 && !form.Finished(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(form.Finished());
+    EXPECT_TRUE(form.CloseBtn->isEnabled());
+    EXPECT_EQ(form.DailyResult, 2);
+    EXPECT_EQ(form.TitleLabel->text(), "Daily Processing Complete");
+    EXPECT_TRUE(form.StatusImage(0, 2)->isVisibleTo(&form));
+    EXPECT_TRUE(form.StatusImage(0, 1)->isVisibleTo(&form));
+    EXPECT_EQ(form.StatusImage(0, 1)->pixmap().toImage(), form.RedX->pixmap().toImage());
+    EXPECT_NE(form.StatusImage(0, 2)->pixmap().toImage(), form.RedX->pixmap().toImage());
+    EXPECT_FALSE(form.StatusImage(1, 1)->isVisibleTo(&form));
+    EXPECT_EQ(form.findChild<QLabel*>("FinalBackupCheck2"), form.StatusImage(6, 2));
+    EXPECT_TRUE(screen->shown().isEmpty());
+    const QString log = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/OvrNight.Log"));
+    EXPECT_TRUE(log.contains("Return the inventory? - answered No"));
+    EXPECT_TRUE(form.grab().save(screenFile("daily-maintenance")));
+    form.CloseBtn->click();
+    EXPECT_EQ(form.result(), 2);
+}
+
+TEST_F(OvernightFormTest, PendingUpdateClosesOnlyAfterSuccess) {
+    for (bool fail : {false, true}) {
+        QFile::remove(TDailyJournal::FileIn(AppPaths->DataRoot));
+        FakeSteps steps;
+        steps.list = companies(1);
+        steps.updatePending = true;
+        if (fail)
+            steps.failing = {"1:integrity"};
+        TOvernightForm form(nullptr, &steps);
+        form.ForcedRun = false;
+        form.show();
+        for (int i = 0; i < 200 && !form.Finished(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(form.isVisible(), fail);
+        if (!fail)
+            EXPECT_EQ(form.result(), 1);
+        form.close();
+    }
+}
+
+TEST_F(OvernightFormTest, ForcedRunShowsOnlyTheTitle) {
+    FakeSteps steps;
+    steps.list = companies(1);
+    TOvernightForm form(nullptr, &steps);
+    form.ForcedRun = true;
+    form.show();
+    for (int i = 0; i < 200 && !form.Finished(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(form.CompanyLabel->isVisibleTo(&form));
+    EXPECT_FALSE(form.FinalBackupLabel->isVisibleTo(&form));
+    EXPECT_EQ(form.TitleLabel->text(), "Processing Complete");
+    EXPECT_EQ(steps.calls, (QStringList{"data-updater", "zip-updater"}));
+    EXPECT_EQ(form.DailyResult, 1);
+}
+
+TEST(BundleTest, DaysAndMarks) {
+    QTemporaryDir dir;
+    for (const char* name : {"20240611Complete.rpt", "20240611EFT.RPT", "20240612Summary.rpt", "Summary.rpt",
+                             "2024x612Void.rpt", "20240610Void.txt", "20240609Void.Rpt"})
+        appendLine(dir.filePath(name), "r");
+    QStringList items;
+    for (const BundleDates::Day& day : BundleDates::Read(dir.path()))
+        items << day.ItemText();
+    EXPECT_EQ(items, (QStringList{"06/12/2024", "06/11/2024 CD", "06/09/2024"}));
+    EXPECT_EQ(BundleDates::DateOfItem("06/11/2024 CD"), "20240611");
+}
+
+TEST(BundleTest, PrintRepeatsCopiesDisplayRunsOnceEmptyFolderAsks) {
+    QTemporaryDir dir;
+    for (const char* name : {"20240611Complete.rpt", "20240612Summary.rpt", "20240613Summary.rpt"})
+        appendLine(dir.filePath(name), "r");
+    QStringList runs;
+    TBundleForm form(dir.path(), [&](int mode, const QString& day) { runs << QString("%1 %2").arg(mode).arg(day); });
+    ASSERT_EQ(form.ReportList->count(), 3);
+    EXPECT_TRUE(form.ReportList->item(0)->isSelected());
+    form.ReportList->item(0)->setSelected(false);
+    form.ReportList->item(2)->setSelected(true);
+    form.ReportList->item(1)->setSelected(true);
+    form.CopiesBox->setValue(3);
+    form.PrintBtn->click();
+    EXPECT_EQ(runs, (QStringList{"1 20240612", "1 20240612", "1 20240612", "1 20240611", "1 20240611",
+                                 "1 20240611"}));
+    EXPECT_TRUE(form.ReportList->selectedItems().isEmpty());
+    runs.clear();
+    form.ReportList->item(0)->setSelected(true);
+    form.DisplayBtn->click();
+    EXPECT_EQ(runs, QStringList{"0 20240613"});
+    EXPECT_TRUE(form.grab().save(screenFile("bundle-reports")));
+
+    QTemporaryDir empty;
+    plat::ScopedScriptedUi screen;
+    TBundleForm none(empty.path(), [&](int, const QString&) { runs << "ran"; });
+    EXPECT_EQ(none.ReportList->count(), 0);
+    none.PrintBtn->click();
+    none.DisplayBtn->click();
+    EXPECT_EQ(screen->texts(), (QStringList{"No bundle date selected", "No bundle date selected"}));
 }
 
 } // namespace

@@ -168,6 +168,22 @@ bool TDailySteps::RunRecoveryList(const QString& listFile, int stationType, cons
     return ok;
 }
 
+void TDailySteps::RefillRecoveryRequests(const QString& companyFolder, const QStringList& controls) {
+    db::Database& d = db::Database::atPath(companyFolder);
+    db::Transaction tx(d);
+    d.execSql(QStringLiteral("DELETE FROM RegtComm"));
+    db::Table comm(d, QStringLiteral("RegtComm"));
+    comm.open();
+    for (const QString& control : controls) {
+        TRecovery::AppendRequestRow(comm, control);
+        comm.edit();
+        comm["Mark"].setAsString(QStringLiteral("X"));
+        comm.post();
+    }
+    comm.close();
+    tx.commit();
+}
+
 bool TDailySteps::HostCommunications(int stationType, TLogFile& log) {
     SetHostCode(ActiveCompany->QELCode);
     const QString folder = companyFolder();
@@ -183,21 +199,7 @@ bool TDailySteps::HostCommunications(int stationType, TLogFile& log) {
                            {control})
                    .toInt() > 0;
     };
-    io.refill = [folder](const QStringList& controls) {
-        db::Database& d = db::Database::atPath(folder);
-        db::Transaction tx(d);
-        d.execSql(QStringLiteral("DELETE FROM RegtComm"));
-        db::Table comm(d, QStringLiteral("RegtComm"));
-        comm.open();
-        for (const QString& control : controls) {
-            TRecovery::AppendRequestRow(comm, control);
-            comm.edit();
-            comm["Mark"].setAsString(QStringLiteral("X"));
-            comm.post();
-        }
-        comm.close();
-        tx.commit();
-    };
+    io.refill = [folder](const QStringList& controls) { RefillRecoveryRequests(folder, controls); };
     io.send = [folder](QStringList* pending) {
         db::Database& d = db::Database::atPath(folder);
         db::Table comm(d, QStringLiteral("RegtComm"));

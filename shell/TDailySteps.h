@@ -60,6 +60,10 @@ public:
     static bool RunRecoveryList(const QString& listFile, int stationType, const QDate& today,
                                 const QDate& lastProcessed, RecoveryIo& io, TLogFile& log);
 
+    // Empties RegtComm of the company folder and appends one RCVR request row
+    // (marked "X") per control number, in one transaction.
+    static void RefillRecoveryRequests(const QString& companyFolder, const QStringList& controls);
+
     // Deletes every folder of `imageRoot` older than `days` (files lying in it
     // are kept). Links are never followed; a folder that cannot be deleted is
     // logged and the purge goes on.

@@ -693,4 +693,47 @@ TEST(BundleTest, PrintRepeatsCopiesDisplayRunsOnceEmptyFolderAsks) {
     EXPECT_EQ(screen->texts(), (QStringList{"No bundle date selected", "No bundle date selected"}));
 }
 
+// ---- the program's own steps over a real data root ---------------------------------------------
+
+class RealStepsTest : public RegFixture {};
+
+TEST_F(RealStepsTest, CompaniesFlagsArchiveAndRequestRows) {
+    TDailySteps steps;
+    const QList<DailyCompany> list = steps.Companies();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].name, "First Motors");
+    EXPECT_EQ(list[1].id, 2);
+
+    steps.SetCompletionFlags({{1, true}, {2, false}});
+    steps.LoadCompany(1);
+    EXPECT_TRUE(steps.OvernightDone());
+    steps.LoadCompany(2);
+    EXPECT_FALSE(steps.OvernightDone());
+    steps.LoadCompany(1);
+
+    TLogFile log(AppPaths->LogsDir, "OvrNight.Log");
+    db::Database::atPath(ActiveCompany->Folder).execSql("INSERT INTO Regt (Control) VALUES ('C0000001')");
+    ASSERT_TRUE(steps.Backup("20260314", false, log));
+    const QString archive = ActiveCompany->Folder + "/Backup/20260314pre.zip";
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    ASSERT_NE(z, nullptr);
+    EXPECT_GE(zip_name_locate(z, "plovan.sqlite", 0), 0);
+    zip_close(z);
+    const QString text = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/OvrNight.Log"));
+    EXPECT_TRUE(text.contains("Doing initial database backup for First Motors"));
+    EXPECT_TRUE(text.contains("Initial backup complete"));
+
+    db::Database& company = db::Database::atPath(ActiveCompany->Folder);
+    company.execSql("INSERT INTO RegtComm (Control, TransType) VALUES ('OLD00001', 'REGT')");
+    TDailySteps::RefillRecoveryRequests(ActiveCompany->Folder, {"C1", "C2", "C3"});
+    EXPECT_EQ(company.scalar("SELECT count(*) FROM RegtComm").toInt(), 3);
+    EXPECT_EQ(company.scalar("SELECT count(*) FROM RegtComm WHERE TransType = 'RCVR' AND Mark = 'X' AND "
+                             "StateCode = 'MD01' AND CompanyCode = 'QEL00001'")
+                  .toInt(),
+              3);
+    TDailySteps::RefillRecoveryRequests(ActiveCompany->Folder, {});
+    EXPECT_EQ(company.scalar("SELECT count(*) FROM RegtComm").toInt(), 0);
+}
+
 } // namespace

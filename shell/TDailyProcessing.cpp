@@ -3,6 +3,8 @@
 #include "core/config/TLogFile.h"
 #include "shell/TDailyJournal.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 void (*TDailyProcessing::StepHook)(const char* where, int companyIndex) = nullptr;
@@ -41,6 +43,8 @@ private:
 void TDailyLogUi::showMessage(const QString& text, plat::MsgIcon, const QString&) {
     log_.WriteEntry(text, TLogLevel::Error);
 }
+
+void TDailyLogUi::processEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 plat::UiButton TDailyLogUi::AnswerOf(unsigned buttons, plat::UiButton defaultButton) {
     if (buttons & plat::BtnNo)

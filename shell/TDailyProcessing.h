@@ -36,6 +36,8 @@ public:
     void setBusy(bool) override {}
     void showStatus(const QString&) override {}
     bool openWebAddress(const QString&) override { return false; }
+    // Lets the display catch up; the clerk's input waits.
+    void processEvents() override;
     static plat::UiButton AnswerOf(unsigned buttons, plat::UiButton defaultButton);
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/SingleInstance.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "shell/TMainForm.h"
+#include "shell/TOvernightForm.h"
 #include "shell/WidgetUi.h"
 
 #include <QStatusBar>
@@ -26,6 +27,7 @@ int ProgramMain(int argc, char** argv) {
     // Targets of the main window's commands, registered before it lays out
     // its menus.
     InstallRecoveryWindows();
+    InstallDailyProcessing();
     struct Targets {
         ~Targets() { UninstallRecoveryWindows(); }
     } targets;

@@ -407,6 +407,8 @@ void TMainForm::CreateSharedObjects() {
         [] { dmdAI->CloseTables(); },
         [] { dmdAI->OpenTables(); },
         [] { dmdAI->UpdateEnabled(); },
+        // The nightly posting: registered by the posting module.
+        {},
     };
     InvHooks().postResMessage = [this](int boxType, int textId) { PostResMessage(boxType, textId); };
     InvHooks().showOrderNeeded = [this](bool needed) { ShowOrderNeeded(needed); };

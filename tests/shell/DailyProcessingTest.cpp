@@ -1,0 +1,739 @@
+#include "core/config/TLogFile.h"
+#include "core/config/TQELIniFile.h"
+#include "platform/UiServices.h"
+#include "host/TRecovery.h"
+#include "platform/db/Database.h"
+#include "shell/CompanyArchive.h"
+#include "shell/TDailyJournal.h"
+#include "shell/TDailyProcessing.h"
+#include "shell/TDailySteps.h"
+#include "tests/common/RegFixture.h"
+#include "tests/common/TestSupport.h"
+#include "shell/BundleDates.h"
+#include "shell/TBundleForm.h"
+#include "shell/TOvernightForm.h"
+#include "core/config/TGlobal.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <map>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+#include <zip.h>
+
+namespace {
+
+// Appends one line to a file (the effects a step leaves behind, so that they
+// survive a killed child process).
+void appendLine(const QString& path, const QString& line) {
+    QFile f(path);
+    f.open(QIODevice::Append);
+    f.write(line.toUtf8() + '\n');
+    f.flush();
+    ::fsync(f.handle());
+}
+
+QStringList readLines(const QString& path) {
+    return QString::fromUtf8(testing_support::readFile(path)).split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
+}
+
+// Steps that record what they were asked to do; failures and throws are set
+// per company. Effects go to `effects` when a file is given.
+class FakeSteps : public DailySteps {
+public:
+    QList<DailyCompany> list;
+    std::map<int, bool> done;
+    int active = 0;
+    QStringList calls;
+    QString effects;       // file of effects (kill tests)
+    QString flagsFile;     // file of completion flags (kill tests)
+    QString folder;        // a folder the archive step writes archives of
+    std::set<QString> failing;   // "id:step"
+    std::set<QString> throwing;  // "id:step"
+    std::function<void()> onMaintenance;
+    bool hostOpens = true;
+    int hostOpened = 0;
+    bool updatePending = false;
+    bool fullCheck = false;
+    QList<QPair<int, bool>> flags;
+    std::function<bool(TLogFile&)> host;
+
+    bool step(const QString& name) {
+        const QString key = QString::number(active) + ':' + name;
+        calls << key;
+        if (throwing.count(key))
+            throw std::runtime_error("disk on fire");
+        if (!effects.isEmpty())
+            appendLine(effects, key);
+        return !failing.count(key);
+    }
+    QList<DailyCompany> Companies() override { return list; }
+    void LoadCompany(int id) override { active = id; }
+    bool OvernightDone() override {
+        if (!flagsFile.isEmpty())
+            return TQELIniFile(0, {}, flagsFile).ReadString("FLAGS", QString::number(active), "0") == "1";
+        return done[active];
+    }
+    void SetCompletionFlags(const QList<QPair<int, bool>>& f) override {
+        flags = f;
+        for (const auto& [id, value] : f) {
+            done[id] = value;
+            if (!flagsFile.isEmpty())
+                TQELIniFile(0, {}, flagsFile).WriteString("FLAGS", QString::number(id), value ? "1" : "0");
+        }
+    }
+    void CloseTables() override {}
+    bool Backup(const QString& date, bool final, TLogFile&) override {
+        if (!folder.isEmpty()) {
+            QString error;
+            const QString archive =
+                folder + QString("/archives/%1/%2%3.zip").arg(active).arg(date, final ? "post" : "pre");
+            if (!CompanyArchive::Write(folder + "/src", archive, error))
+                throw std::runtime_error(error.toStdString());
+        }
+        return step(final ? "final" : "backup");
+    }
+    bool CheckIntegrity(TLogFile&) override { return step("integrity"); }
+    bool HostOpen() override {
+        ++hostOpened;
+        return hostOpens;
+    }
+    void HostClose() override {}
+    bool HostCommunications(int, TLogFile& log) override {
+        if (host) {
+            calls << QString::number(active) + ":host";
+            return host(log);
+        }
+        return step("host");
+    }
+    void BundleReports(const QString&, TLogFile&) override { step("bundle"); }
+    bool DataMaintenance(int, TLogFile&) override {
+        if (onMaintenance)
+            onMaintenance();
+        return step("maint");
+    }
+    void TablePurge(TLogFile&) override { step("purge"); }
+    void PostAccounting(const QString& date, TLogFile&) override { step("posting " + date); }
+    void ClearToken() override {}
+    void PurgeImageData(TLogFile&) override { calls << "images"; }
+    void RunDataUpdater(bool full, TLogFile&) override {
+        fullCheck = full;
+        calls << "data-updater";
+    }
+    void RunZipCodeUpdater(TLogFile&) override { calls << "zip-updater"; }
+    bool UpdatePending() override { return updatePending; }
+    void TrimLogs(TLogFile&) override {}
+
+    QStringList callsOf(int id) const {
+        QStringList out;
+        for (const QString& c : calls)
+            if (c.startsWith(QString::number(id) + ':'))
+                out << c.mid(c.indexOf(':') + 1);
+        return out;
+    }
+};
+
+class RecordingView : public DailyView {
+public:
+    std::map<std::pair<int, int>, bool> marks; // (step, column) -> failed
+    QStringList titles;
+    void Mark(int step, int column, bool failed) override { marks[{step, column}] = failed; }
+    void SetTitle(const QString& t) override { titles << t; }
+};
+
+QList<DailyCompany> companies(int n) {
+    QList<DailyCompany> list;
+    for (int i = 1; i <= n; ++i)
+        list.append({i, QString("Company %1").arg(i)});
+    return list;
+}
+
+const QDateTime kScheduled(QDate(2026, 3, 15), QTime(0, 0, 1));
+
+class DailyProcessingTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir_;
+    QString journalFile() const { return dir_.filePath("DailyRun.ini"); }
+    QString logText() const { return QString::fromUtf8(testing_support::readFile(dir_.filePath("OvrNight.Log"))); }
+    int run(FakeSteps& steps, RecordingView& view, bool forced = false, int stationType = 0) {
+        TLogFile log(dir_.path(), "OvrNight.Log");
+        TDailyJournal journal(journalFile());
+        TDailyProcessing p(steps, log, view, &journal);
+        p.ForcedRun = forced;
+        p.StationType = stationType;
+        p.ProcessDate = "20260314";
+        p.PostingDate = "03/14/2026";
+        p.Scheduled = kScheduled;
+        const int result = p.Execute();
+        flags_ = p.FailureFlags;
+        return result;
+    }
+    QStringList flags_;
+};
+
+const QStringList kAllSteps{"backup", "integrity", "host", "bundle", "maint", "purge", "final", "posting 03/14/2026"};
+
+TEST_F(DailyProcessingTest, SecondCompanyFailsItsBackupAndIsTheOnlyOneRunNextTime) {
+    FakeSteps steps;
+    steps.list = companies(2);
+    steps.failing = {"2:backup"};
+    RecordingView view;
+    EXPECT_EQ(run(steps, view), 2);
+    EXPECT_EQ(view.marks[std::make_pair(0, 2)], false);
+    EXPECT_EQ(view.marks[std::make_pair(0, 1)], true);
+    EXPECT_EQ(steps.callsOf(1), kAllSteps);
+    EXPECT_EQ(steps.callsOf(2), QStringList{"backup"});
+    EXPECT_EQ(flags_, (QStringList{"F", "T"}));
+    EXPECT_TRUE(steps.done[1]);
+    EXPECT_FALSE(steps.done[2]);
+    EXPECT_TRUE(logText().contains("E") && logText().contains("Daily processing failed for Company 2"));
+    EXPECT_EQ(steps.calls.count("data-updater"), 1); // the updaters run after a failure too
+
+    // The failed journal is stale: the next run for the same schedule starts
+    // anew and processes only the second company.
+    steps.calls.clear();
+    steps.failing.clear();
+    RecordingView again;
+    EXPECT_EQ(run(steps, again), 1);
+    EXPECT_TRUE(steps.callsOf(1).isEmpty());
+    EXPECT_EQ(steps.callsOf(2), kAllSteps);
+    EXPECT_FALSE(steps.done[1]);
+    EXPECT_FALSE(steps.done[2]);
+}
+
+TEST_F(DailyProcessingTest, MarksOfEightCompaniesLeaveTheFirstUnmarked) {
+    FakeSteps steps;
+    steps.list = companies(8);
+    RecordingView view;
+    EXPECT_EQ(run(steps, view), 1);
+    for (int step = 0; step < 7; ++step) {
+        for (int column = 1; column <= 7; ++column)
+            EXPECT_EQ(view.marks.count({step, column}), 1u) << step << ' ' << column;
+        EXPECT_EQ(view.marks.count({step, 8}), 0u);
+    }
+    EXPECT_EQ(steps.callsOf(1), kAllSteps); // worked, only not marked
+    EXPECT_EQ(view.titles.last(), "Daily Processing Complete");
+}
+
+TEST_F(DailyProcessingTest, StationTypeDecidesTheHostStep) {
+    struct Case {
+        int stationType;
+        bool opens;
+        int opened;
+        bool hostCalled;
+    } cases[] = {{4, true, 0, false}, {2, true, 1, true}, {0, false, 1, false}};
+    for (const Case& c : cases) {
+        QFile::remove(journalFile());
+        FakeSteps steps;
+        steps.list = companies(2);
+        steps.hostOpens = c.opens;
+        RecordingView view;
+        EXPECT_EQ(run(steps, view, false, c.stationType), 1) << c.stationType;
+        EXPECT_EQ(steps.hostOpened, c.opened);
+        EXPECT_EQ(steps.callsOf(1).contains("host"), c.hostCalled);
+        EXPECT_EQ(steps.callsOf(2).contains("final"), true); // a host session that does not open fails nobody
+    }
+}
+
+TEST_F(DailyProcessingTest, ForcedRunOnlyUpdatesAndKeepsNoJournal) {
+    FakeSteps steps;
+    steps.list = companies(2);
+    RecordingView view;
+    EXPECT_EQ(run(steps, view, true), 1);
+    EXPECT_EQ(steps.calls, (QStringList{"data-updater", "zip-updater"}));
+    EXPECT_TRUE(steps.fullCheck);
+    EXPECT_FALSE(QFile::exists(journalFile()));
+    EXPECT_EQ(view.titles.last(), "Processing Complete");
+}
+
+TEST_F(DailyProcessingTest, AThrowingStepFailsItsCompanyOnly) {
+    FakeSteps steps;
+    steps.list = companies(2);
+    steps.throwing = {"1:maint"};
+    RecordingView view;
+    EXPECT_EQ(run(steps, view), 2);
+    EXPECT_EQ(steps.callsOf(1), (QStringList{"backup", "integrity", "host", "bundle", "maint"}));
+    EXPECT_EQ(steps.callsOf(2), kAllSteps);
+    EXPECT_TRUE(logText().contains("Daily processing failed for Company 1: disk on fire"));
+    EXPECT_EQ(view.marks[std::make_pair(4, 2)], true);
+}
+
+TEST_F(DailyProcessingTest, QuestionsAndMessagesGoToTheLog) {
+    FakeSteps steps;
+    steps.list = companies(1);
+    plat::ScopedScriptedUi screen;
+    plat::UiButton answers[2];
+    steps.onMaintenance = [&] {
+        plat::ui().showMessage("Company folder missing", plat::MsgIcon::Error, {});
+        answers[0] = plat::ui().ask("Return the inventory?", plat::MsgIcon::Confirmation,
+                                    plat::BtnYes | plat::BtnNo, plat::BtnYes);
+        answers[1] = plat::ui().ask("Go on?", plat::MsgIcon::None, plat::BtnOk, plat::BtnOk);
+    };
+    RecordingView view;
+    EXPECT_EQ(run(steps, view), 1);
+    EXPECT_EQ(answers[0], plat::BtnNo);
+    EXPECT_EQ(answers[1], plat::BtnOk);
+    EXPECT_TRUE(screen->shown().isEmpty());
+    const QString log = logText();
+    EXPECT_TRUE(log.contains("Company folder missing"));
+    EXPECT_TRUE(log.contains("Return the inventory? - answered No"));
+    EXPECT_EQ(&plat::ui(), &screen.get()); // the screen's UI is back after the run
+}
+
+TEST_F(DailyProcessingTest, AJournaledSuccessReturnsAtOnce) {
+    FakeSteps steps;
+    steps.list = companies(1);
+    RecordingView view;
+    EXPECT_EQ(run(steps, view), 1);
+    steps.calls.clear();
+    EXPECT_TRUE(TDailyJournal(journalFile()).SucceededFor(kScheduled));
+    EXPECT_EQ(run(steps, view), 1);
+    EXPECT_TRUE(steps.calls.isEmpty());
+}
+
+// ---- the recovery list --------------------------------------------------------------------------
+
+TEST_F(DailyProcessingTest, RecoveryListCases) {
+    const QDate today(2026, 3, 15);
+    const QDate last(2026, 3, 10);
+    struct Case {
+        const char* name;
+        QStringList file;      // empty: no file
+        QStringList hostList;  // what the host lists
+        int stationType;
+        bool requested;
+        QStringList refilled;
+        QString logLine;
+    } cases[] = {
+        {"today's list reused", {"20260315", "C0000001"}, {"X"}, 0, false, {"C0000001"},
+         "Adding 1 control numbers to REGTCOMM"},
+        {"stale list fetched anew", {"20260314", "C0000001"}, {"C0000007"}, 0, true, {"C0000007"}, ""},
+        {"date only", {"20260315"}, {}, 0, false, {}, "No control numbers remaining in RLST.  Skipping RCVRs."},
+        {"three controls", {}, {"C1", "C2", "C3"}, 0, true, {"C1", "C2", "C3"},
+         "Adding 3 control numbers to REGTCOMM for: RegtComm.DB"},
+        {"remote clerk discards", {}, {"C1", "KEEPOUT", "C3"}, 3, true, {"C1", "C3"},
+         "Discarding existing control number: KEEPOUT"},
+    };
+    for (const Case& c : cases) {
+        const QString listFile = dir_.filePath("RCVRLIST.TXT");
+        QFile::remove(listFile);
+        QFile::remove(dir_.filePath("OvrNight.Log"));
+        if (!c.file.isEmpty())
+            TRecovery::SavePendingList(c.file, listFile);
+        bool requested = false;
+        QDate from, to;
+        QStringList refilled{"unset"};
+        TDailySteps::RecoveryIo io;
+        io.requestList = [&](QStringList& controls, const QDate& f, const QDate& t) {
+            requested = true;
+            from = f, to = t;
+            controls = c.hostList;
+            return true;
+        };
+        io.discard = [](const QString& control) { return control == "KEEPOUT"; };
+        io.refill = [&](const QStringList& controls) { refilled = controls; };
+        io.send = [&](QStringList* pending) {
+            while (pending->size() > 1)
+                pending->removeLast();
+            return false;
+        };
+        TLogFile log(dir_.path(), "OvrNight.Log");
+        EXPECT_TRUE(TDailySteps::RunRecoveryList(listFile, c.stationType, today, last, io, log)) << c.name;
+        EXPECT_EQ(requested, c.requested) << c.name;
+        if (c.requested) {
+            EXPECT_EQ(from, last);
+            EXPECT_EQ(to, today.addDays(-1));
+        }
+        EXPECT_EQ(refilled, c.refilled) << c.name;
+        EXPECT_TRUE(logText().contains(c.logLine)) << c.name << logText().toStdString();
+        EXPECT_EQ(readLines(listFile), QStringList{"20260315"}) << c.name;
+    }
+}
+
+// ---- image purge and log size ---------------------------------------------------------------
+
+TEST_F(DailyProcessingTest, ImagePurgeDeletesOldFoldersOnly) {
+    const QString root = dir_.filePath("ImageData");
+    QDir().mkpath(root + "/OLD1/sub");
+    QDir().mkpath(root + "/NEW1");
+    QDir().mkpath(dir_.filePath("elsewhere"));
+    appendLine(dir_.filePath("elsewhere/keep.txt"), "x");
+    appendLine(root + "/OLD1/sub/page.tif", "x");
+    appendLine(root + "/loose.txt", "x");
+    QFile::link(dir_.filePath("elsewhere"), root + "/OLD1/link");
+    QFile::link(dir_.filePath("elsewhere"), root + "/LINKED");
+    const QDateTime now(QDate(2026, 3, 15), QTime(12, 0));
+    struct utimbuf old {};
+    old.actime = old.modtime = now.addDays(-40).toSecsSinceEpoch();
+    ::utime(QFile::encodeName(root + "/OLD1").constData(), &old);
+    TLogFile log(dir_.path(), "OvrNight.Log");
+    TDailySteps::PurgeImageFolders(root, 30, now, log);
+    EXPECT_FALSE(QDir(root + "/OLD1").exists());
+    EXPECT_TRUE(QDir(root + "/NEW1").exists());
+    EXPECT_TRUE(QFile::exists(root + "/loose.txt"));
+    EXPECT_TRUE(QFile::exists(dir_.filePath("elsewhere/keep.txt")));
+    EXPECT_TRUE(QFileInfo(root + "/LINKED").isSymLink());
+}
+
+TEST_F(DailyProcessingTest, LogsAboveTheLimitAreCutTogether) {
+    const QString logs = dir_.filePath("LOGS");
+    QDir().mkpath(logs);
+    QByteArray line(99, 'x');
+    line += '\n';
+    for (const char* name : {"Error.log", "OvrNight.Log"}) {
+        QFile f(logs + '/' + name);
+        f.open(QIODevice::WriteOnly);
+        for (int i = 0; i < 10000; ++i)
+            f.write(line);
+    }
+    qint64 total = 0;
+    EXPECT_FALSE(TDailySteps::TrimLogSet(logs, 5, total));
+    EXPECT_EQ(total, 2000000);
+    EXPECT_TRUE(TDailySteps::TrimLogSet(logs, 1, total));
+    qint64 after = 0;
+    TDailySteps::TrimLogSet(logs, 100, after);
+    EXPECT_LE(after, 1000000);
+    EXPECT_GT(after, 800000);
+}
+
+// ---- kill safety ------------------------------------------------------------------------------
+
+struct KillPoint {
+    const char* where;
+    int index;
+};
+KillPoint gKill{nullptr, 0};
+int gHits = 0;
+
+// One log-on's run in a child process: the main window's runner (a journaled
+// success returns at once), then the schedule moved on success.
+void childRun(const QString& dirPath, bool withHost) {
+    FakeSteps steps;
+    steps.list = companies(2);
+    steps.effects = dirPath + "/effects.txt";
+    steps.flagsFile = dirPath + "/flags.ini";
+    steps.folder = dirPath;
+    if (withHost) {
+        steps.host = [&steps, dirPath](TLogFile& log) {
+            TDailySteps::RecoveryIo io;
+            io.requestList = [](QStringList& controls, const QDate&, const QDate&) {
+                controls = {"R1", "R2", "R3"};
+                return true;
+            };
+            io.refill = [](const QStringList&) {};
+            io.send = [&steps, dirPath](QStringList* pending) {
+                const QString listFile = dirPath + QString("/RCVRLIST%1.TXT").arg(steps.active);
+                while (pending->size() > 1) {
+                    appendLine(dirPath + "/effects.txt", QString("%1:recovered %2").arg(steps.active).arg(pending->at(1)));
+                    pending->removeAt(1);
+                    TRecovery::SavePendingList(*pending, listFile);
+                    if (gKill.where && QByteArray(gKill.where) == "deal" && steps.active == 1)
+                        ::kill(::getpid(), SIGKILL);
+                }
+                return false;
+            };
+            return TDailySteps::RunRecoveryList(dirPath + QString("/RCVRLIST%1.TXT").arg(steps.active), 0,
+                                                QDate::currentDate(), QDate::currentDate().addDays(-1), io, log);
+        };
+    }
+    TDailyProcessing::StepHook = [](const char* where, int index) {
+        if (gKill.where && QByteArray(where) == gKill.where && index == gKill.index)
+            ::kill(::getpid(), SIGKILL);
+    };
+    CompanyArchive::BeforeRename = [](const QString&) {
+        if (gKill.where && QByteArray(gKill.where) == "archive" && ++gHits == 2)
+            ::kill(::getpid(), SIGKILL);
+    };
+    QDir().mkpath(dirPath + "/src");
+    appendLine(dirPath + "/src/Regt.txt", "deal");
+    TQELIniFile schedule(0, {}, dirPath + "/schedule.ini");
+    const QDateTime scheduled = QDateTime::fromString(schedule.ReadString("S", "Next", kScheduled.toString(Qt::ISODate)), Qt::ISODate);
+    TDailyJournal journal(TDailyJournal::FileIn(dirPath));
+    int result = 1;
+    if (!journal.SucceededFor(scheduled)) {
+        TLogFile log(dirPath, "OvrNight.Log");
+        RecordingView view;
+        TDailyProcessing p(steps, log, view, &journal);
+        p.ProcessDate = "20260314";
+        p.PostingDate = "03/14/2026";
+        p.Scheduled = scheduled;
+        result = p.Execute();
+    }
+    if (result == 1) {
+        schedule.WriteString("S", "Next", scheduled.addDays(1).toString(Qt::ISODate));
+        appendLine(dirPath + "/effects.txt", "schedule moved");
+    }
+}
+
+int forkRun(const QString& dirPath, KillPoint kill, bool withHost) {
+    const pid_t child = fork();
+    if (child == 0) {
+        gKill = kill;
+        childRun(dirPath, withHost);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+std::multiset<QString> effectsOf(const QString& dirPath) {
+    std::multiset<QString> out;
+    for (const QString& line : readLines(dirPath + "/effects.txt"))
+        out.insert(line);
+    return out;
+}
+
+bool archiveOpens(const QString& path) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!z)
+        return false;
+    const bool hasEntry = zip_name_locate(z, "Regt.txt", 0) >= 0;
+    zip_close(z);
+    return hasEntry;
+}
+
+TEST(CompanyArchiveTest, ArchivesTheFolderWithoutItsBackups) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("Company 1/Backup"));
+    QDir().mkpath(dir.filePath("Company 1/Printer"));
+    appendLine(dir.filePath("Company 1/Printer/20260314VOID.RPT"), "report");
+    appendLine(dir.filePath("Company 1/Backup/20260301pre.zip"), "old");
+    db::Database::atPath(dir.filePath("Company 1")).execSql("CREATE TABLE Regt (Control TEXT)");
+    db::Database::atPath(dir.filePath("Company 1")).execSql("INSERT INTO Regt VALUES ('C1')");
+    QString error;
+    const QString archive = dir.filePath("Company 1/Backup/20260314pre.zip");
+    ASSERT_TRUE(CompanyArchive::Write(dir.filePath("Company 1"), archive, error)) << error.toStdString();
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    ASSERT_NE(z, nullptr);
+    EXPECT_GE(zip_name_locate(z, "plovan.sqlite", 0), 0);
+    EXPECT_GE(zip_name_locate(z, "Printer/20260314VOID.RPT", 0), 0);
+    EXPECT_LT(zip_name_locate(z, "Backup/20260301pre.zip", 0), 0);
+    zip_close(z);
+    EXPECT_FALSE(CompanyArchive::Write(dir.filePath("missing"), archive + "x", error));
+    db::Database::closeAll();
+}
+
+TEST(DailyKillTest, AKilledRunIsFinishedByTheNextLogOn) {
+    QTemporaryDir reference;
+    ASSERT_EQ(forkRun(reference.path(), {nullptr, 0}, true), -1);
+    const std::multiset<QString> expected = effectsOf(reference.path());
+    ASSERT_EQ(expected.count("1:posting 03/14/2026"), 1u);
+    ASSERT_EQ(expected.count("1:recovered R2"), 1u);
+
+    const KillPoint points[] = {
+        {"backup", 0}, {"integrity", 0}, {"backup", 1}, {"integrity", 1}, {"host", 0}, {"host", 1},
+        {"bundle", 0}, {"maint", 0},     {"purge", 1},  {"final", 0},     {"posting", 0}, {"posting", 1},
+        {"images", -1}, {"flags", -1},   {"updaters", -1}, {"result", -1}, {"deal", 0}, {"archive", 0},
+    };
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(std::string(point.where) + " " + std::to_string(point.index));
+        QTemporaryDir dir;
+        ASSERT_EQ(forkRun(dir.path(), point, true), SIGKILL);
+        ASSERT_EQ(forkRun(dir.path(), {nullptr, 0}, true), -1);
+        std::multiset<QString> got = effectsOf(dir.path());
+        // The step cut off is redone from its start: its effect may show twice.
+        for (const QString& e : expected) {
+            EXPECT_GE(got.count(e), 1u) << e.toStdString();
+            const bool once = e.contains("posting") || e.contains("recovered") || e == "schedule moved";
+            if (once)
+                EXPECT_EQ(got.count(e), 1u) << e.toStdString();
+            else
+                EXPECT_LE(got.count(e), 2u) << e.toStdString();
+        }
+        for (const QString& e : got)
+            EXPECT_GE(expected.count(e), 1u) << "unexpected " << e.toStdString();
+        for (const char* id : {"1", "2"})
+            EXPECT_EQ(TQELIniFile(0, {}, dir.path() + "/flags.ini").ReadString("FLAGS", id, "?"),
+                      TQELIniFile(0, {}, reference.path() + "/flags.ini").ReadString("FLAGS", id, "?"));
+        for (int id : {1, 2})
+            for (const char* kind : {"pre", "post"})
+                EXPECT_TRUE(archiveOpens(dir.path() + QString("/archives/%1/20260314%2.zip").arg(id).arg(kind)));
+        EXPECT_FALSE(QFile::exists(dir.path() + "/archives/1/20260314pre.zip.part"));
+        EXPECT_TRUE(TDailyJournal(TDailyJournal::FileIn(dir.path())).Result() == "OK");
+        EXPECT_TRUE(readLines(dir.path() + "/OvrNight.Log").join('\n').contains("Resume daily processing") ||
+                    QByteArray(point.where) == "result");
+    }
+}
+
+// ---- the windows ------------------------------------------------------------------------------
+
+QString screenFile(const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder + name + ".png";
+}
+
+class OvernightFormTest : public RegFixture {};
+
+TEST_F(OvernightFormTest, TwoCompaniesWithAFailedSecondBackupShowTheirMarks) {
+    FakeSteps steps;
+    steps.list = companies(2);
+    steps.failing = {"2:backup"};
+    steps.onMaintenance = [] {
+        // A step asking the clerk under the widget UI: nobody is asked.
+        plat::ui().ask("Return the inventory?", plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnYes);
+    };
+    plat::ScopedScriptedUi screen;
+    TOvernightForm form(nullptr, &steps);
+    EXPECT_EQ(form.windowTitle(), "Daily Maintenance");
+    EXPECT_FALSE(form.CloseBtn->isEnabled());
+    form.show();
+    for (int i = 0; i < 200 && !form.Finished(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(form.Finished());
+    EXPECT_TRUE(form.CloseBtn->isEnabled());
+    EXPECT_EQ(form.DailyResult, 2);
+    EXPECT_EQ(form.TitleLabel->text(), "Daily Processing Complete");
+    EXPECT_TRUE(form.StatusImage(0, 2)->isVisibleTo(&form));
+    EXPECT_TRUE(form.StatusImage(0, 1)->isVisibleTo(&form));
+    EXPECT_EQ(form.StatusImage(0, 1)->pixmap().toImage(), form.RedX->pixmap().toImage());
+    EXPECT_NE(form.StatusImage(0, 2)->pixmap().toImage(), form.RedX->pixmap().toImage());
+    EXPECT_FALSE(form.StatusImage(1, 1)->isVisibleTo(&form));
+    EXPECT_EQ(form.findChild<QLabel*>("FinalBackupCheck2"), form.StatusImage(6, 2));
+    EXPECT_TRUE(screen->shown().isEmpty());
+    const QString log = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/OvrNight.Log"));
+    EXPECT_TRUE(log.contains("Return the inventory? - answered No"));
+    EXPECT_TRUE(form.grab().save(screenFile("daily-maintenance")));
+    form.CloseBtn->click();
+    EXPECT_EQ(form.result(), 2);
+}
+
+TEST_F(OvernightFormTest, PendingUpdateClosesOnlyAfterSuccess) {
+    for (bool fail : {false, true}) {
+        QFile::remove(TDailyJournal::FileIn(AppPaths->DataRoot));
+        FakeSteps steps;
+        steps.list = companies(1);
+        steps.updatePending = true;
+        if (fail)
+            steps.failing = {"1:integrity"};
+        TOvernightForm form(nullptr, &steps);
+        form.ForcedRun = false;
+        form.show();
+        for (int i = 0; i < 200 && !form.Finished(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(form.isVisible(), fail);
+        if (!fail)
+            EXPECT_EQ(form.result(), 1);
+        form.close();
+    }
+}
+
+TEST_F(OvernightFormTest, ForcedRunShowsOnlyTheTitle) {
+    FakeSteps steps;
+    steps.list = companies(1);
+    TOvernightForm form(nullptr, &steps);
+    form.ForcedRun = true;
+    form.show();
+    for (int i = 0; i < 200 && !form.Finished(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(form.CompanyLabel->isVisibleTo(&form));
+    EXPECT_FALSE(form.FinalBackupLabel->isVisibleTo(&form));
+    EXPECT_EQ(form.TitleLabel->text(), "Processing Complete");
+    EXPECT_EQ(steps.calls, (QStringList{"data-updater", "zip-updater"}));
+    EXPECT_EQ(form.DailyResult, 1);
+}
+
+TEST(BundleTest, DaysAndMarks) {
+    QTemporaryDir dir;
+    for (const char* name : {"20240611Complete.rpt", "20240611EFT.RPT", "20240612Summary.rpt", "Summary.rpt",
+                             "2024x612Void.rpt", "20240610Void.txt", "20240609Void.Rpt"})
+        appendLine(dir.filePath(name), "r");
+    QStringList items;
+    for (const BundleDates::Day& day : BundleDates::Read(dir.path()))
+        items << day.ItemText();
+    EXPECT_EQ(items, (QStringList{"06/12/2024", "06/11/2024 CD", "06/09/2024"}));
+    EXPECT_EQ(BundleDates::DateOfItem("06/11/2024 CD"), "20240611");
+}
+
+TEST(BundleTest, PrintRepeatsCopiesDisplayRunsOnceEmptyFolderAsks) {
+    QTemporaryDir dir;
+    for (const char* name : {"20240611Complete.rpt", "20240612Summary.rpt", "20240613Summary.rpt"})
+        appendLine(dir.filePath(name), "r");
+    QStringList runs;
+    TBundleForm form(dir.path(), [&](int mode, const QString& day) { runs << QString("%1 %2").arg(mode).arg(day); });
+    ASSERT_EQ(form.ReportList->count(), 3);
+    EXPECT_TRUE(form.ReportList->item(0)->isSelected());
+    form.ReportList->item(0)->setSelected(false);
+    form.ReportList->item(2)->setSelected(true);
+    form.ReportList->item(1)->setSelected(true);
+    form.CopiesBox->setValue(3);
+    form.PrintBtn->click();
+    EXPECT_EQ(runs, (QStringList{"1 20240612", "1 20240612", "1 20240612", "1 20240611", "1 20240611",
+                                 "1 20240611"}));
+    EXPECT_TRUE(form.ReportList->selectedItems().isEmpty());
+    runs.clear();
+    form.ReportList->item(0)->setSelected(true);
+    form.DisplayBtn->click();
+    EXPECT_EQ(runs, QStringList{"0 20240613"});
+    EXPECT_TRUE(form.grab().save(screenFile("bundle-reports")));
+
+    QTemporaryDir empty;
+    plat::ScopedScriptedUi screen;
+    TBundleForm none(empty.path(), [&](int, const QString&) { runs << "ran"; });
+    EXPECT_EQ(none.ReportList->count(), 0);
+    none.PrintBtn->click();
+    none.DisplayBtn->click();
+    EXPECT_EQ(screen->texts(), (QStringList{"No bundle date selected", "No bundle date selected"}));
+}
+
+// ---- the program's own steps over a real data root ---------------------------------------------
+
+class RealStepsTest : public RegFixture {};
+
+TEST_F(RealStepsTest, CompaniesFlagsArchiveAndRequestRows) {
+    TDailySteps steps;
+    const QList<DailyCompany> list = steps.Companies();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].name, "First Motors");
+    EXPECT_EQ(list[1].id, 2);
+
+    steps.SetCompletionFlags({{1, true}, {2, false}});
+    steps.LoadCompany(1);
+    EXPECT_TRUE(steps.OvernightDone());
+    steps.LoadCompany(2);
+    EXPECT_FALSE(steps.OvernightDone());
+    steps.LoadCompany(1);
+
+    TLogFile log(AppPaths->LogsDir, "OvrNight.Log");
+    db::Database::atPath(ActiveCompany->Folder).execSql("INSERT INTO Regt (Control) VALUES ('C0000001')");
+    ASSERT_TRUE(steps.Backup("20260314", false, log));
+    const QString archive = ActiveCompany->Folder + "/Backup/20260314pre.zip";
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    ASSERT_NE(z, nullptr);
+    EXPECT_GE(zip_name_locate(z, "plovan.sqlite", 0), 0);
+    zip_close(z);
+    const QString text = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/OvrNight.Log"));
+    EXPECT_TRUE(text.contains("Doing initial database backup for First Motors"));
+    EXPECT_TRUE(text.contains("Initial backup complete"));
+
+    db::Database& company = db::Database::atPath(ActiveCompany->Folder);
+    company.execSql("INSERT INTO RegtComm (Control, TransType) VALUES ('OLD00001', 'REGT')");
+    TDailySteps::RefillRecoveryRequests(ActiveCompany->Folder, {"C1", "C2", "C3"});
+    EXPECT_EQ(company.scalar("SELECT count(*) FROM RegtComm").toInt(), 3);
+    EXPECT_EQ(company.scalar("SELECT count(*) FROM RegtComm WHERE TransType = 'RCVR' AND Mark = 'X' AND "
+                             "StateCode = 'MD01' AND CompanyCode = 'QEL00001'")
+                  .toInt(),
+              3);
+    TDailySteps::RefillRecoveryRequests(ActiveCompany->Folder, {});
+    EXPECT_EQ(company.scalar("SELECT count(*) FROM RegtComm").toInt(), 0);
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
 class TLogFile;
 
 // What the main window, the table repair, the purges and the nightly run need
@@ -23,6 +24,13 @@ struct AccountingServices {
     // Switches the accounting commands on or off after the interface setting
     // changed (the Options dialog calls it on OK).
     std::function<void()> UpdateEnabled;
+    // The posting template editors, each shown modally over `owner`: the
+    // element definitions, and the posting template of a system ("ADP" or
+    // "RR"; the caller asks the support password first). The options
+    // dialog's accounting pages show their "Define Posting Templates" group
+    // only once both are registered (default: unset, group hidden).
+    std::function<void(QWidget* owner)> EditTemplateDefinitions = {};
+    std::function<void(QWidget* owner, const QString& system)> EditPostingTemplate = {};
 };
 
 // The registered services (empty until the accounting module registers).
@@ -33,3 +41,5 @@ bool AccountingInterfaceEnabled();
 void AccountingCloseTables();
 void AccountingOpenTables();
 void AccountingUpdateEnabled();
+// Both posting template editors are registered.
+bool PostingTemplateEditorsRegistered();

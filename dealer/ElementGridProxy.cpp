@@ -15,10 +15,13 @@ QString ElementGridProxy::describe(const QString& seqNos) const
 
 QVariant ElementGridProxy::data(const QModelIndex& index, int role) const
 {
-    if (role == Qt::DisplayRole && index.isValid()) {
+    if ((role == Qt::DisplayRole || role == Qt::TextAlignmentRole) && index.isValid()) {
         const auto it = describers_.find(index.column());
-        if (it != describers_.end())
+        if (it != describers_.end()) {
+            // A description is text, whatever the stored reference's type.
+            if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
             return it.value()(QIdentityProxyModel::data(index, Qt::DisplayRole).toString());
+        }
     }
     return QIdentityProxyModel::data(index, role);
 }

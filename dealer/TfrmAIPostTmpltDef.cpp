@@ -251,6 +251,7 @@ void TfrmAIPostTmpltDef::showEvent(QShowEvent* event)
 void TfrmAIPostTmpltDef::done(int result)
 {
     if (!model_.CloseQuery()) {
+        ShowModel();
         cbDefTmpltUse->setFocus();
         return;
     }

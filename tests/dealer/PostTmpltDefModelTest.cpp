@@ -277,6 +277,25 @@ TEST_F(PostTmpltDefModelTest, OneStampForSeveralChangesNoneWithout)
     EXPECT_TRUE(host.store.value("QEL00001DEF").contains("New Reg@"));
 }
 
+TEST_F(PostTmpltDefModelTest, AnotherStationsChangeIsKept)
+{
+    go(20);
+    // Another station changes the element shown here.
+    db::Table other(db::Database::dbCompany(), "AIPostTmpltDef");
+    other.open();
+    ASSERT_TRUE(other.locate("SeqNo", 20));
+    other.edit();
+    other["Characteristics"].setAsString("from station 2");
+    other.post();
+    model_->setText(M::OutputValue, "R");
+    model_->OutputValueExit();
+    EXPECT_EQ(dbc().scalar("select ConstantText || '/' || Characteristics from AIPostTmpltDef where SeqNo = 20")
+                  .toString(),
+              "R/from station 2");
+    model_->Load();
+    EXPECT_EQ(model_->text(M::Characteristics), "from station 2");
+}
+
 TEST_F(PostTmpltDefModelTest, ClosingStampsPostedChanges)
 {
     const QString before = version();

@@ -29,3 +29,8 @@ void AccountingUpdateEnabled()
     if (Accounting().UpdateEnabled)
         Accounting().UpdateEnabled();
 }
+
+bool PostingTemplateEditorsRegistered()
+{
+    return Accounting().EditTemplateDefinitions && Accounting().EditPostingTemplate;
+}

@@ -37,6 +37,9 @@
 #include "printing/dmv/TfrmConfig.h"
 #include "dealer/TfGetDeals.h"
 #include "dealer/TdmdAI.h"
+#include "dealer/TfrmAIPostTmpltDef.h"
+#include "dealer/TfrmAdpAIPostTmplt.h"
+#include "dealer/TfrmRrAIPostTmplt.h"
 #include "shell/AccountingServices.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
@@ -409,6 +412,16 @@ void TMainForm::CreateSharedObjects() {
         [] { dmdAI->UpdateEnabled(); },
         // The nightly posting: registered by the posting module.
         {},
+    };
+    Accounting().EditTemplateDefinitions = [](QWidget* owner) {
+        TfrmAIPostTmpltDef editor(*dmdAI, owner);
+        editor.exec();
+    };
+    Accounting().EditPostingTemplate = [](QWidget* owner, const QString& system) {
+        std::unique_ptr<TfrmAIPostTmplt> editor;
+        if (system == QLatin1String("RR")) editor = std::make_unique<TfrmRrAIPostTmplt>(*dmdAI, owner);
+        else editor = std::make_unique<TfrmAdpAIPostTmplt>(*dmdAI, owner);
+        editor->exec();
     };
     InvHooks().postResMessage = [this](int boxType, int textId) { PostResMessage(boxType, textId); };
     InvHooks().showOrderNeeded = [this](bool needed) { ShowOrderNeeded(needed); };

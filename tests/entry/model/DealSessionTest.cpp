@@ -447,8 +447,25 @@ TEST_F(DealSessionTest, TheLesseePageFollowsTheLeaseDealOnTheSwitch) {
     EXPECT_FALSE(s.model().visible(FieldId::LesseeSheet));
     EXPECT_FALSE(s.model().enabled(FieldId::gbLessee));
     EXPECT_FALSE(s.groups().group("LesseeValGroup")->Enabled());
-    // A company without the known type letters leaves the page as it was.
+    // The page follows the owner type whenever the engine is asked again.
     s.snapshot().Own1Type = QString("L");
     s.engine().UpdateLesseePage();
     EXPECT_TRUE(s.model().visible(FieldId::LesseeSheet));
+}
+
+TEST_F(DealSessionTest, ATemporaryTagDealSavesItsOwnPlateClassAndNotThePreviousDeals) {
+    titleDeal("A0000001"); // plate class PAS
+    addRegt("A0000002", {{"PlateTagCode", "XI"}, {"TransType", "REGT"}, {"TransactionStatus", "I"},
+                         {"Own1Type", "I"}, {"Own1FirstName", "ANN"}, {"Own1LastName", "LEE"}},
+            {{"PlateType", "TMP"}});
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}, {"A0000002", 'I'}});
+    s.selectDeal(1);
+    EXPECT_EQ(s.primaryLoader(), LoaderId::RegTitle60dayTempTagLoader);
+    EXPECT_EQ(s.snapshot().PlateType.str(), "TMP");
+    // Owner 2's names of the previous deal do not carry over.
+    EXPECT_EQ(s.snapshot().Own2FirstMiddle.str(), "");
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    EXPECT_EQ(readRow("Regt2", "A0000002").value("PlateType"), "TMP");
+    EXPECT_EQ(readRow("Regt", "A0000002").value("Own1FirstName"), "ANN");
 }

@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QDate>
+#include <QPointer>
 
 using F = FieldId;
 
@@ -628,10 +629,20 @@ bool DealSession::SaveCurrentDeal() {
         return false;
     }
     checking_ = false;
+    // The loaders take the saved values as their new starting point; when
+    // the transaction fails they go back to the old one, so the next save
+    // writes the clerk's changes again.
+    QList<std::pair<QPointer<TLoaderControlItem>, QString>> started;
+    for (int i = 0; i < LoaderCount; ++i)
+        for (TLoaderControlItem* item : loaders_.loader(LoaderId(i))->LoaderControls())
+            started.append({item, item->OriValue});
     try {
         saveLoaders();
         tx.commit();
     } catch (...) {
+        for (const auto& [item, value] : started)
+            if (item)
+                item->OriValue = value;
         for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.Regt2Tbl), static_cast<db::DataSet*>(&dm_.RegTbl)})
             if (ds->active() && ds->state() != db::DataSetState::Browse)
                 ds->cancel();

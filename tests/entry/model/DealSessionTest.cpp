@@ -469,3 +469,52 @@ TEST_F(DealSessionTest, ATemporaryTagDealSavesItsOwnPlateClassAndNotThePreviousD
     EXPECT_EQ(readRow("Regt2", "A0000002").value("PlateType"), "TMP");
     EXPECT_EQ(readRow("Regt", "A0000002").value("Own1FirstName"), "ANN");
 }
+
+TEST_F(DealSessionTest, AFailingDetailSaveLeavesNeitherRowWritten) {
+    titleDeal("A0000001");
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}});
+    const Row before = readRow("Regt", "A0000001");
+    db::Database::dbCompany().execSql(
+        "create trigger RefuseDetail before update on Regt2 begin select raise(abort, 'refused'); end");
+    s.model().userText(FieldId::edVehStockNumber, "CHANGED");
+    s.model().userText(FieldId::edCSFName, "CO SIGNER");
+    EXPECT_ANY_THROW(s.SaveCurrentDeal());
+    EXPECT_EQ(readRow("Regt", "A0000001"), before);
+    EXPECT_EQ(readRow("Regt2", "A0000001").value("CSFName"), "");
+    // Once the table takes writes again, the next save stores the clerk's work.
+    db::Database::dbCompany().execSql("drop trigger RefuseDetail");
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    EXPECT_EQ(readRow("Regt", "A0000001").value("RepDecal"), "CHANGED");
+    EXPECT_EQ(readRow("Regt2", "A0000001").value("CSFName"), "CO SIGNER");
+}
+
+TEST(DealEditList, SortedItemsReadyCountAndCheckMarks) {
+    DealEditList list;
+    int reads = 0;
+    list.setTypeReader([&](const QStringList& controls) {
+        ++reads;
+        QMap<QString, QString> out;
+        for (const QString& c : controls)
+            out.insert(c, c.endsWith('1') ? "X" : "N");
+        return out;
+    });
+    list.assign({{"C0000003", 'N'}, {"C0000001", 'P'}, {"C0000002", 'T'}});
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(list.at(0).control, "C0000001");
+    EXPECT_EQ(list.at(0).plateTagCode, "X");
+    EXPECT_EQ(list.readyCount(0, false), 1);
+    EXPECT_EQ(list.readyCount(1, false), 2); // a P temporary tag at station type 1
+    EXPECT_EQ(list.readyCount(0, true), 2);  // T only in the temp-tag correction mode
+    EXPECT_TRUE(list.checkMark(0, 1));
+    EXPECT_FALSE(list.checkMark(0, 0));
+    EXPECT_EQ(list.insert("C0000000", 'I'), 0);
+    EXPECT_EQ(list.count(), 4);
+    for (int i = 0; i < 25; ++i)
+        list.insert(QString("D%1").arg(i, 7, 10, QChar('0')), 'I');
+    EXPECT_EQ(list.dropDownCount(), 20);
+    const int readsBefore = reads;
+    for (int i = 0; i < list.count(); ++i)
+        (void)list.checkMark(i, 1);
+    EXPECT_EQ(reads, readsBefore); // drawing reads the cache
+}

@@ -38,6 +38,10 @@ void ScreenStateEngine::useValidation(EntryValGroups& groups) {
         if (TValGroup* g = groups.group(name))
             g->Validate();
     });
+    setGroupEnabler([&groups](const QString& name, bool on) {
+        if (TValGroup* g = groups.group(name))
+            g->SetEnabled(on);
+    });
 }
 
 void ScreenStateEngine::onChangeEvent(FieldId id) {
@@ -298,6 +302,16 @@ QString ScreenStateEngine::GetComboCode(FieldId combo) const {
 }
 
 bool ScreenStateEngine::IsLeaseDeal() const { return snap_.Own1Type.str() == QLatin1String("L"); }
+
+void ScreenStateEngine::UpdateLesseePage() {
+    const bool lease = IsLeaseDeal();
+    for (F id : {F::LesseeSheet, F::gbLessee}) {
+        model_.setVisible(id, lease);
+        model_.setEnabled(id, lease);
+    }
+    if (enableGroup_)
+        enableGroup_(QStringLiteral("LesseeValGroup"), lease);
+}
 
 bool ScreenStateEngine::HasInventoryChangeFlag() const {
     const QString v = dealField(QStringLiteral("VehTransmissionType"));

@@ -87,6 +87,7 @@ public:
                       QObject* parent = nullptr);
 
     ScreenContext& context() { return ctx_; }
+    const ScreenContext& context() const { return ctx_; }
     FieldModel& model() { return model_; }
     DealSnapshot& snapshot() { return snap_; }
 
@@ -94,6 +95,8 @@ public:
     void setRecheck(Recheck recheck) { recheck_ = std::move(recheck); }
     // Validation of a named group (DisableAllPages validates OwnerValGroup). Default: none.
     void setGroupValidator(std::function<void(const QString&)> v) { validateGroup_ = std::move(v); }
+    // Switching a named validation group on or off (UpdateLesseePage). Default: none.
+    void setGroupEnabler(std::function<void(const QString&, bool)> e) { enableGroup_ = std::move(e); }
     // Binds ValChange to the change event of every value control of the
     // model, and ClassBeingEdited to the focus of the vehicle class box.
     void bindChangeEvents();
@@ -116,6 +119,9 @@ public:
     void RefreshVehicleGroups();
     QString GetComboCode(FieldId combo) const;
     bool IsLeaseDeal() const;
+    // The Lessee tab, the lessee group and LesseeValGroup are shown and
+    // enabled exactly for lease deals.
+    void UpdateLesseePage();
     bool HasInventoryChangeFlag() const;
     void ScanHostMessages(bool& expDateRequired, bool& regFeeRequired) const;
     // A field of the deal row of the snapshot's control number.
@@ -155,6 +161,7 @@ private:
     ScreenContext ctx_;
     Recheck recheck_;
     std::function<void(const QString&)> validateGroup_;
+    std::function<void(const QString&, bool)> enableGroup_;
     bool ready_ = true;
     bool ownershipDocEnabled_ = false;
     bool stateNotMD_ = false;

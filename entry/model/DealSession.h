@@ -1,0 +1,151 @@
+#pragma once
+
+#include "core/forms/DataSetRow.h"
+#include "entry/model/DealBinding.h"
+#include "entry/model/DealEditList.h"
+#include "entry/model/DealLoaders.h"
+#include "entry/model/DealPageHooks.h"
+#include "entry/model/DealRules.h"
+#include "entry/model/DealSnapshot.h"
+#include "entry/model/EntryHooks.h"
+#include "entry/model/EntryValidation.h"
+#include "entry/model/FieldModel.h"
+#include "entry/model/ScreenStateEngine.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class TRegDataModule;
+
+// One deal at a time on the entry form, without widgets: the editing list,
+// the deal switch, loading a deal (its Regt and Regt2 rows) into the field
+// model through the loaders, saving it back, and the status letter that
+// follows the form's validity. The window binds this class: ControlCombo to
+// the edit list and selectDeal(), StatusLabel to statusText(), the pages to
+// pages().
+//
+// Every save first locates the snapshot's control number; a deal gone from
+// Regt is not written. The loaders' writes and the Regt2 write run in one
+// transaction. A field is written only when the form's value differs from
+// the value the deal had when it was loaded (or last saved), so what
+// another station wrote meanwhile into fields the clerk did not change
+// stays.
+class DealSession : public QObject {
+    Q_OBJECT
+public:
+    DealSession(TRegDataModule& dataModule, ScreenContext context = {}, QObject* parent = nullptr);
+    ~DealSession() override;
+
+    FieldModel& model() { return model_; }
+    EntryHooks& hooks() { return hooks_; }
+    DealLoaders& loaders() { return loaders_; }
+    EntryValGroups& groups() { return groups_; }
+    ScreenStateEngine& engine() { return engine_; }
+    DealSnapshot& snapshot() { return snap_; }
+    DealEditList& list() { return list_; }
+    DealPageHooks& pageHooks() { return pageHooks_; }
+
+    // ---- the deal list and the switch ----
+    // The skip-save flag: the next deal switch does not save the shown deal.
+    bool skipSave = false;
+    int currentIndex() const { return current_; }
+    // The selection of the control-number box, set by the program (no switch).
+    void setCurrentIndex(int index);
+    QString currentControl() const;
+    // The clerk picks an item: the selection moves and the deal switch runs.
+    void selectDeal(int index);
+    // The deal switch: saves the shown deal (unless skip-save), loads the
+    // selected one and lays the form out for it.
+    void ControlComboChange();
+    // Drop-down rows and ready count of the list, then the message area.
+    void RefreshListState();
+    int readyCount() const { return readyCount_; }
+    // "3 of 7".
+    QString recordStatusText() const { return recordStatus_; }
+
+    // ---- loading and saving ----
+    bool LocateDeal(const QString& control);
+    // Locates the deal and chooses its loaders; false when it is not in Regt.
+    bool SelectDealLoader(const QString& control);
+    LoaderId primaryLoader() const { return primary_; }
+    LoaderId secondaryLoader() const { return secondary_; }
+    void CopyDealSnapshot();
+    // Saves the shown deal. False when it was not saved because it is no
+    // longer in Regt (logged and shown); true otherwise, also when there was
+    // nothing to save. Database errors are thrown to the caller, with
+    // nothing of the deal written.
+    bool SaveCurrentDeal();
+    // When the shown item is the snapshot's deal: its stored status letter.
+    void RefreshDealStatus();
+    // What closing the form does with the shown deal: N back to I, O to J
+    // (not for LR, LD, L, AF and the salvage kinds), then the save.
+    bool SaveOnClose();
+
+    // ---- layout and status ----
+    int dealPageType() const;
+    const DealRules::DealPages& pages() const { return pages_; }
+    void ShowDealPages();
+    void EnableDealGroups();
+    void UpdateDealStatusFromValidity(bool valid);
+    void StatusValGroupValChange(bool valid);
+    QString statusText() const { return statusText_; }
+
+    // A Lien.db row with that code marked private.
+    static bool IsPrivateLienCode(const QString& code);
+
+signals:
+    // The items or their letters changed (the control-number box repaints).
+    void listChanged();
+    // The status label's text or the estimate-fees button changed.
+    void statusChanged();
+    // The edit list became empty: the form closes.
+    void closeRequested();
+
+private:
+    QString regt(const QString& field) const;
+    QString regt2(const QString& field) const;
+    QChar companyType() const { return engine_.context().companyType; }
+    int stationType() const { return engine_.context().settings.stationType; }
+    bool isTempTagDeal() const;
+    void wireEvents();
+    void loadShownDeal();
+    void saveLoaders();
+    void rememberLoaded();
+    // Writes the field when `value` differs from what the deal had when it
+    // was loaded (or last saved).
+    void put(LoaderRow& row, QHash<QString, QString>& loaded, const QString& field, const QString& value);
+
+    void titleBeforeLoad();
+    void titleAfterLoad();
+    void titleBeforeSave();
+    void titleAfterSave();
+    void secondaryAfterLoad();
+    void secondaryBeforeSave();
+    void regt2AfterLoad();
+    void regt2BeforeSave();
+    void selectPlateTypes(FieldId combo, const QString& code);
+    void setBox(FieldId id, const QString& code);
+
+    TRegDataModule& dm_;
+    FieldModel model_;
+    EntryHooks hooks_;
+    DealSnapshot snap_;
+    DealLoaders loaders_;
+    EntryValGroups groups_;
+    ScreenStateEngine engine_;
+    DealEditList list_;
+    DealPageHooks pageHooks_;
+    DataSetRow regtRow_;
+    DataSetRow regt2Row_;
+    LoaderId primary_ = LoaderId::RegTitleLoader;
+    LoaderId secondary_ = LoaderId::ldrRegTitle;
+    int current_ = -1;
+    bool checking_ = true;
+    DealRules::DealPages pages_;
+    QString statusText_;
+    QString recordStatus_;
+    int readyCount_ = 0;
+    QHash<QString, QString> loadedRegt_;
+    QHash<QString, QString> loadedRegt2_;
+};

@@ -1,0 +1,520 @@
+// Loading, saving and switching deals on the widget-free entry form over a
+// real company database: round trips per loader family, the save guard, the
+// status letter, the switch's call sequence, and another station writing
+// the same deal while it is shown.
+
+#include "core/data/TCompany.h"
+#include "entry/model/DealSession.h"
+#include "platform/db/Query.h"
+#include "tests/common/RegFixture.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QProcess>
+
+namespace {
+
+const char* const kChildFolder = "PLOVAN_DEALSESSION_CHILD_FOLDER";
+const char* const kChildAction = "PLOVAN_DEALSESSION_CHILD_ACTION";
+
+// Runs the second station on the company's folder with "write" or "delete".
+QByteArray runSecondStation(const QString& action) {
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildFolder, TCompany::FolderOf(1));
+    env.insert(kChildAction, action);
+    second.setProcessEnvironment(env);
+    second.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DealSessionSecondStation.*"});
+    if (!second.waitForFinished(60000))
+        return {};
+    return second.readAllStandardOutput();
+}
+
+using Row = QMap<QString, QString>;
+
+Row readRow(const QString& table, const QString& control) {
+    db::Table t(QString::fromLatin1(db::Database::CompanyAlias), table);
+    t.open();
+    Row out;
+    if (t.locate("Control", control))
+        for (int i = 0; i < t.fieldCount(); ++i)
+            out.insert(t.field(i).def().name, t.field(i).asString());
+    return out;
+}
+
+// field: before -> after, for every field that differs.
+QStringList diff(const Row& before, const Row& after) {
+    QStringList out;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (before.value(it.key()) != it.value())
+            out << it.key() + ": '" + before.value(it.key()) + "' -> '" + it.value() + "'";
+    return out;
+}
+
+QString today() { return QDate::currentDate().toString("yyyyMMdd"); }
+
+} // namespace
+
+// The second station: writes the deal's rows while the first one shows it.
+TEST(DealSessionSecondStation, WritesTheShownDeal) {
+    const QByteArray folder = qgetenv(kChildFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started only as the second station";
+    db::Database& company = db::Database::atPath(QString::fromLocal8Bit(folder));
+    company.setBusyTimeout(30000);
+    db::Table regt(company, "Regt");
+    regt.open();
+    if (!regt.locate("Control", "A0000001"))
+        return;
+    if (qgetenv(kChildAction) == "delete") {
+        company.execSql("delete from Regt2 where Control = ?", {QString("A0000001")});
+        regt.deleteRecord();
+        printf("DELETED\n");
+        db::Database::closeAll();
+        return;
+    }
+    regt.edit();
+    regt["Msg2"].setAsString("0001A HOST REPLY FROM THE OTHER STATION");
+    regt["InsPolicy"].setAsString("POL-OTHER");
+    regt.post();
+    db::Table regt2(company, "Regt2");
+    regt2.open();
+    if (regt2.locate("Control", "A0000001")) {
+        regt2.edit();
+        regt2["BundleID"].setAsString("BUNDLE-7");
+        regt2.post();
+    }
+    printf("WROTE\n");
+    db::Database::closeAll();
+}
+
+class DealSessionTest : public RegFixture {
+protected:
+    void SetUp() override {
+        RegFixture::SetUp();
+        module_->RegTbl.open();
+    }
+    void TearDown() override {
+        session_.reset();
+        RegFixture::TearDown();
+    }
+
+    void addRegt(const QString& control, QList<std::pair<QString, QString>> fields,
+                 QList<std::pair<QString, QString>> detail = {}, bool withDetail = true) {
+        db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+        fields.prepend({"Control", control});
+        addDeal(regt, fields);
+        if (!withDetail)
+            return;
+        db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
+        detail.prepend({"Control", control});
+        addDeal(regt2, detail);
+    }
+
+    void titleDeal(const QString& control, const QString& status = "I") {
+        addRegt(control,
+                {{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", status},
+                 {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "JOHN"}, {"Own1MiddleName", "Q"},
+                 {"Own1LastName", "PUBLIC"}, {"Warranty", "ZZY"}, {"Lease2Character", "BLKWHI"},
+                 {"PrevVehGrossWeight", "3701"}, {"Lien1LastName", "ACME BANK"}, {"Lien1Code", "L1"},
+                 {"OwnA2MiddleName", "JR/SON/20010101"}, {"Own1TimeAddress1", "TOM"},
+                 {"Own1TimeAddress2", "SMITH"}, {"TradeBody", "20240101/MD"}, {"RepPlateType", "YNNA"},
+                 {"VehMake", "FORD"}, {"PlateReserved", "R123"}, {"RepDecal", "STOCK1"},
+                 {"InsPolicy", "POL-1"}, {"Msg1", "0001A FIRST MESSAGE"}, {"VehicleClass", "C"}},
+                {{"PlateType", "PAS"}, {"OldPlateType", "PAS"}});
+    }
+
+    DealSession& session(QChar companyType = 'D') {
+        ScreenContext ctx;
+        ctx.companyType = companyType;
+        session_ = std::make_unique<DealSession>(*module_, ctx);
+        return *session_;
+    }
+
+    // Shows the list and its first deal as activation does.
+    void show(DealSession& s, const QMap<QString, QChar>& list, int index = 0) {
+        s.list().assign(list);
+        s.setCurrentIndex(index);
+        s.skipSave = true;
+        s.ControlComboChange();
+    }
+
+    std::unique_ptr<DealSession> session_;
+};
+
+TEST_F(DealSessionTest, ATitleDealLoadsItsDerivedValues) {
+    titleDeal("A0000001");
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}});
+    const DealSnapshot& snap = s.snapshot();
+    FieldModel& m = s.model();
+    EXPECT_EQ(snap.Control.str(), "A0000001");
+    EXPECT_EQ(snap.Own1Name.str(), "JOHN Q");
+    EXPECT_EQ(snap.Own1LastName.str(), "PUBLIC");
+    EXPECT_EQ(snap.PrevGrossWeight.str(), "+3700");
+    EXPECT_EQ(snap.PlateType.str(), "PAS");
+    EXPECT_EQ(snap.RepPlateType[3].str(), "A");
+    EXPECT_EQ(snap.PlateIssueDate.str(), today());
+    EXPECT_EQ(m.text(FieldId::edOwn1FirstMiddleCompany), "JOHN Q");
+    EXPECT_EQ(m.index(FieldId::RadioGroupInStateOrOutOfState), 0);
+    EXPECT_EQ(m.code(FieldId::mcbColor), "BLK");
+    EXPECT_EQ(m.code(FieldId::mcbColor2), "WHI");
+    EXPECT_EQ(m.text(FieldId::cbBeneSuffix), "JR");
+    EXPECT_EQ(m.code(FieldId::mcbBeneRelation), "SON");
+    EXPECT_EQ(m.storage(FieldId::deBeneDOB), "20010101");
+    EXPECT_EQ(m.text(FieldId::edBeneFName), "TOM");
+    EXPECT_EQ(m.text(FieldId::edBeneLName), "SMITH");
+    EXPECT_EQ(m.storage(FieldId::deAcquisitionDate), "20240101");
+    EXPECT_EQ(m.code(FieldId::mcbAcquJudiriction), "MD");
+    EXPECT_EQ(m.text(FieldId::cbLienholder1Name), "ACME BANK");
+    EXPECT_EQ(s.recordStatusText(), "1 of 1");
+    EXPECT_TRUE(s.pages().contains(EntryPage::Owner));
+    EXPECT_TRUE(s.pages().contains(EntryPage::TagSticker));
+    EXPECT_FALSE(m.visible(FieldId::RenewSheet));
+    EXPECT_TRUE(s.groups().group("PlateValGroup")->Enabled());
+    EXPECT_FALSE(s.groups().group("RenewValGroup")->Enabled());
+}
+
+TEST_F(DealSessionTest, APrivateLienholderShowsItsCodeAndSavesTheNameBeforeIt) {
+    db::Table lien(AppPaths->DataDir, "Lien");
+    lien.open();
+    lien.append();
+    lien["LienCode"].setAsString("L1");
+    lien["Name"].setAsString("ACME BANK");
+    lien["Private"].setAsString("True");
+    lien.post();
+    titleDeal("A0000001");
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}});
+    EXPECT_EQ(s.model().text(FieldId::cbLienholder1Name), "ACME BANK (L1)");
+    s.model().userText(FieldId::cbLienholder1Name, "OTHER BANK (L1)");
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    EXPECT_EQ(readRow("Regt", "A0000001").value("Lien1LastName").trimmed(), "OTHER BANK");
+}
+
+struct RoundTripCase {
+    const char* name;
+    QList<std::pair<QString, QString>> regt;
+    QStringList firstSaveChanges; // "Field=new value": the normalisations a save without edits makes
+};
+
+TEST_F(DealSessionTest, LoadAndSaveWithoutEditsChangesOnlyTheNormalisations) {
+    const QString t = today();
+    // What the title loaders' events write back on every save: money and
+    // inventory ids as 0, the HOV and dirt-bike flags as N, the beneficiary
+    // value and TradeBody with their separators, RepPlateType with its five
+    // characters, PlateIssueDate today for I and J deals; the screen rules
+    // clear the courtesy-delivery choice of a non-courtesy deal, so Warranty
+    // keeps its two characters, and preset the lien-release box to NO.
+    const QStringList money{"Cost=0", "LocalTax=0", "RegFee=0"};
+    const QStringList titleCommon = money + QStringList{"Lien1Chg=N", "Own2Sex=N", "OwnA2MiddleName=//", "TradeBody=/",
+                                                        "RepPlateType=YNN  ", "PlateIssueDate=" + t};
+    const QList<RoundTripCase> cases{
+        {"title", {{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}, {"Own1Type", "I"},
+                   {"OwnNames", "1"}, {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}, {"Warranty", "ZZY"},
+                   {"PrevVehGrossWeight", "3700"}, {"Lease2Character", "BLK"}},
+         titleCommon + QStringList{"Lien1Amount=0", "Lien2Amount=0", "TradeAmount=0", "TradeModel=0", "LienCheck=N",
+                                   "PlateId=0", "StickerId=0", "UnstickerId=0", "Warranty=ZZ"}},
+        {"temporary tag", {{"PlateTagCode", "X"}, {"TransType", "REGT"}, {"TransactionStatus", "J"},
+                           {"Own1Type", "C"}, {"OwnNames", "1"}, {"Own1LastName", "ACME LEASING"},
+                           {"Own2LastName", "OF MD"}, {"Plate", "T123456"}, {"InsAgentNo", "CAN|MEX"}},
+         titleCommon + QStringList{"NotaryDate=" + t}},
+        {"renewal", {{"PlateTagCode", "SR"}, {"TransType", "RENI"}, {"TransactionStatus", "I"}}, {}},
+        {"admin flags", {{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}}, {}},
+        {"safety inspection", {{"PlateTagCode", "SI"}, {"TransType", "RENC"}, {"TransactionStatus", "I"}}, {}},
+        {"address change", {{"PlateTagCode", "MA"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}}, {}},
+        {"duplicate title", {{"PlateTagCode", "LR"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}}, {}},
+    };
+    int n = 0;
+    for (const RoundTripCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString control = QString("B%1").arg(++n, 7, 10, QChar('0'));
+        addRegt(control, c.regt, {{"PlateType", "PAS"}, {"OldPlateType", "PAS"}});
+        DealSession& s = session();
+        const Row regt0 = readRow("Regt", control);
+        const Row regt20 = readRow("Regt2", control);
+        show(s, {{control, 'I'}});
+        ASSERT_TRUE(s.SaveCurrentDeal());
+        const Row regt1 = readRow("Regt", control);
+        const Row regt21 = readRow("Regt2", control);
+        QStringList changes;
+        for (const Row* before : {&regt0, &regt20}) {
+            const Row& after = before == &regt0 ? regt1 : regt21;
+            for (auto it = after.cbegin(); it != after.cend(); ++it)
+                if (before->value(it.key()) != it.value())
+                    changes << it.key() + "=" + it.value();
+        }
+        QStringList expected = c.firstSaveChanges;
+        changes.sort();
+        expected.sort();
+        EXPECT_EQ(changes, expected);
+
+        // A second load and save changes nothing.
+        s.skipSave = true;
+        s.ControlComboChange();
+        ASSERT_TRUE(s.SaveCurrentDeal());
+        EXPECT_EQ(diff(regt1, readRow("Regt", control)), QStringList());
+        EXPECT_EQ(diff(regt21, readRow("Regt2", control)), QStringList());
+        session_.reset();
+    }
+}
+
+TEST_F(DealSessionTest, TheClerksChangeOverridesWhatTheBeforeSaveWrote) {
+    titleDeal("A0000001");
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}});
+    // PlateReserved is written from the snapshot before the loader writes
+    // its items; the clerk's temporary-tag box edits the same field.
+    s.snapshot().PlateReserved = QString("SNAP1");
+    s.model().userText(FieldId::edVehTemporaryTag, "CLERK1");
+    s.snapshot().Own1Name = QString("JANE");
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    const Row r = readRow("Regt", "A0000001");
+    EXPECT_EQ(r.value("PlateReserved"), "CLERK1");
+    EXPECT_EQ(r.value("Own1FirstName"), "JANE");
+    EXPECT_EQ(r.value("Own1MiddleName"), "");
+}
+
+TEST_F(DealSessionTest, ADealDeletedByAnotherConnectionIsNotWrittenAnywhere) {
+    titleDeal("A0000001");
+    titleDeal("A0000002");
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}, {"A0000002", 'I'}});
+    s.model().userText(FieldId::edVehStockNumber, "CHANGED");
+    ASSERT_TRUE(runSecondStation("delete").contains("DELETED"));
+    const Row otherBefore = readRow("Regt", "A0000002");
+    EXPECT_FALSE(s.SaveCurrentDeal());
+    EXPECT_EQ(readRow("Regt", "A0000001"), Row());
+    EXPECT_EQ(readRow("Regt2", "A0000001"), Row());
+    EXPECT_EQ(readRow("Regt", "A0000002"), otherBefore);
+    ASSERT_FALSE(ui_->texts().isEmpty());
+    EXPECT_EQ(ui_->texts().last(), "Deal A0000001 was not saved: it is no longer in the registration table.");
+}
+
+TEST_F(DealSessionTest, ASwitchToADeletedNumberLoadsNothingAndMovesOn) {
+    titleDeal("A0000001");
+    titleDeal("A0000003");
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}, {"A0000002", 'I'}, {"A0000003", 'I'}});
+    s.selectDeal(1);
+    EXPECT_EQ(s.list().count(), 2);
+    EXPECT_EQ(s.currentControl(), "A0000003");
+    EXPECT_EQ(s.snapshot().Control.str(), "A0000003");
+    EXPECT_EQ(readRow("Regt", "A0000002"), Row());
+
+    // The last deal gone too: the list empties and the form closes.
+    bool closed = false;
+    QObject::connect(&s, &DealSession::closeRequested, [&] { closed = true; });
+    db::Database::dbCompany().execSql("delete from Regt");
+    s.list().assign({{"A0000001", 'I'}});
+    s.setCurrentIndex(0);
+    s.skipSave = true;
+    s.ControlComboChange();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(s.list().isEmpty());
+}
+
+TEST_F(DealSessionTest, TheStatusLetterFollowsValidityAndReachesTheTableOnSave) {
+    titleDeal("A0000001");
+    DealSession& s = session();
+    int repaints = 0;
+    QObject::connect(&s, &DealSession::listChanged, [&] { ++repaints; });
+    show(s, {{"A0000001", 'I'}});
+    repaints = 0;
+    s.StatusValGroupValChange(true);
+    EXPECT_EQ(s.snapshot().TransactionStatus.str(), "N");
+    EXPECT_EQ(s.list().at(0).status, QChar('N'));
+    EXPECT_EQ(s.readyCount(), 1);
+    EXPECT_GT(repaints, 0);
+    EXPECT_EQ(s.statusText(), TRegDataModule::StatusText("N"));
+    EXPECT_EQ(readRow("Regt", "A0000001").value("TransactionStatus"), "I");
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    EXPECT_EQ(readRow("Regt", "A0000001").value("TransactionStatus"), "N");
+    EXPECT_FALSE(s.model().enabled(FieldId::btnEstimatedFees));
+
+    // Closing stores N as I.
+    ASSERT_TRUE(s.SaveOnClose());
+    EXPECT_EQ(readRow("Regt", "A0000001").value("TransactionStatus"), "I");
+}
+
+TEST_F(DealSessionTest, AnAdminFlagsDealNeverMovesAndATemporaryTagEnablesTheFeeEstimate) {
+    addRegt("A0000001", {{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}});
+    addRegt("A0000002", {{"PlateTagCode", "X"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}});
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}, {"A0000002", 'I'}});
+    s.StatusValGroupValChange(true);
+    EXPECT_EQ(s.snapshot().TransactionStatus.str(), "I");
+    s.selectDeal(1);
+    s.StatusValGroupValChange(true);
+    EXPECT_EQ(s.snapshot().TransactionStatus.str(), "N");
+    EXPECT_TRUE(s.model().enabled(FieldId::btnEstimatedFees));
+    s.StatusValGroupValChange(false);
+    EXPECT_EQ(s.snapshot().TransactionStatus.str(), "I");
+    EXPECT_FALSE(s.model().enabled(FieldId::btnEstimatedFees));
+}
+
+TEST_F(DealSessionTest, TheSwitchAsARecordedCallSequence) {
+    titleDeal("A0000001");
+    addRegt("A0000002", {{"PlateTagCode", "SR"}, {"TransType", "RENI"}, {"TransactionStatus", "I"}});
+    DealSession& s = session();
+    s.pageHooks().setRecording(true);
+    show(s, {{"A0000001", 'I'}, {"A0000002", 'I'}});
+    const QStringList title = s.pageHooks().recorded();
+    s.pageHooks().recorded().clear();
+    s.selectDeal(1);
+    const QStringList renewal = s.pageHooks().recorded();
+    const QStringList defaults{"ApplyComboDefault(mcbVehType)",     "ApplyComboDefault(mcbVehicleClass)",
+                               "ApplyComboDefault(mcbNumOfOwners)", "ApplyComboDefault(mcbVehPrevTitleState)",
+                               "ApplyComboDefault(mcbVehSpecial)",  "ApplyComboDefault(mcbNumOfTradeIn)"};
+    // The title loader's events (before-load lists, the secondary loader's
+    // city lists, after-load lists and page steps), then the switch's steps.
+    const QStringList titleLoad{"ClearPlatePage",          "FillFromZip(cbLienholder1City)", "FillVehicleClassList",
+                                "FillMakeList",            "BuildRegistrationTypeList",      "FillGvwList",
+                                "LoadCalLevList",          "FillFromZip(mcbOwn1City)",       "FillFromZip(mcbOwn2City)",
+                                "ShowMakeText",            "FillInsurers",                   "FillSpecialList",
+                                "FillPurposeList",         "LoadVehBodyList",                "BuildVehicleUseTypeList",
+                                "PlateGvwChange",          "LoadCalLevList",                 "RebuildPlateTypeList",
+                                "RefreshOwnerPage",        "EstimateExciseTax",              "ShowFirstOpenPage",
+                                "RefreshOwnerPage"};
+    const QStringList tail{"ShowMessages", "RefreshStateToBeTitled"};
+    EXPECT_EQ(title, (titleLoad + defaults + tail
+                      + QStringList{"TagStickerSheetShow", "SetPrintButtonState", "StartDocumentLoad"}));
+    // A renewal's loader has no events here: the switch's steps only, with
+    // the renewal captions instead of the tag page.
+    EXPECT_EQ(renewal, (QStringList{"ClearPlatePage", "ShowFirstOpenPage", "RefreshOwnerPage"} + defaults + tail
+                        + QStringList{"SetRenewalCaptions", "SetPrintButtonState", "StartDocumentLoad"}));
+
+    s.pageHooks().recorded().clear();
+    s.list().assign({});
+    s.setCurrentIndex(-1);
+    s.ControlComboChange();
+    EXPECT_EQ(s.pageHooks().recorded(), (QStringList{"SetPrintButtonState", "StartDocumentLoad"}));
+}
+
+TEST_F(DealSessionTest, SkipSaveLeavesTheShownDealUnsaved) {
+    titleDeal("A0000001");
+    titleDeal("A0000002");
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}, {"A0000002", 'I'}});
+    s.model().userText(FieldId::edVehStockNumber, "UNSAVED");
+    s.setCurrentIndex(1);
+    s.skipSave = true;
+    s.ControlComboChange();
+    EXPECT_FALSE(s.skipSave);
+    EXPECT_EQ(readRow("Regt", "A0000001").value("RepDecal"), "STOCK1");
+    // Without the flag the switch saves the shown deal first.
+    s.model().userText(FieldId::edVehStockNumber, "SAVED");
+    s.selectDeal(0);
+    EXPECT_EQ(readRow("Regt", "A0000002").value("RepDecal"), "SAVED");
+}
+
+TEST_F(DealSessionTest, ADealWithoutADetailRowGetsOneAtItsFirstSave) {
+    addRegt("A0000001", {{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}}, {}, false);
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}});
+    EXPECT_EQ(s.snapshot().PlateType.str(), "");
+    s.model().userText(FieldId::edCSFName, "CO SIGNER");
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    EXPECT_EQ(readRow("Regt2", "A0000001").value("CSFName"), "CO SIGNER");
+}
+
+TEST_F(DealSessionTest, AnotherStationsWriteToTheShownDealIsNotLostBySaving) {
+    titleDeal("A0000001");
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}});
+    s.model().userText(FieldId::edVehStockNumber, "CLERK");
+
+    ASSERT_TRUE(runSecondStation("write").contains("WROTE"));
+
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    const Row r = readRow("Regt", "A0000001");
+    EXPECT_EQ(r.value("RepDecal"), "CLERK");
+    EXPECT_EQ(r.value("Msg2"), "0001A HOST REPLY FROM THE OTHER STATION");
+    EXPECT_EQ(r.value("InsPolicy"), "POL-OTHER");
+    EXPECT_EQ(readRow("Regt2", "A0000001").value("BundleID"), "BUNDLE-7");
+}
+
+TEST_F(DealSessionTest, TheLesseePageFollowsTheLeaseDealOnTheSwitch) {
+    addRegt("A0000001", {{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}, {"Own1Type", "L"},
+                         {"Own1LastName", "LEASING CO"}});
+    titleDeal("A0000002");
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}, {"A0000002", 'I'}});
+    EXPECT_TRUE(s.model().visible(FieldId::LesseeSheet));
+    EXPECT_TRUE(s.model().enabled(FieldId::gbLessee));
+    EXPECT_TRUE(s.groups().group("LesseeValGroup")->Enabled());
+    s.selectDeal(1);
+    EXPECT_FALSE(s.model().visible(FieldId::LesseeSheet));
+    EXPECT_FALSE(s.model().enabled(FieldId::gbLessee));
+    EXPECT_FALSE(s.groups().group("LesseeValGroup")->Enabled());
+    // The page follows the owner type whenever the engine is asked again.
+    s.snapshot().Own1Type = QString("L");
+    s.engine().UpdateLesseePage();
+    EXPECT_TRUE(s.model().visible(FieldId::LesseeSheet));
+}
+
+TEST_F(DealSessionTest, ATemporaryTagDealSavesItsOwnPlateClassAndNotThePreviousDeals) {
+    titleDeal("A0000001"); // plate class PAS
+    addRegt("A0000002", {{"PlateTagCode", "XI"}, {"TransType", "REGT"}, {"TransactionStatus", "I"},
+                         {"Own1Type", "I"}, {"Own1FirstName", "ANN"}, {"Own1LastName", "LEE"}},
+            {{"PlateType", "TMP"}});
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}, {"A0000002", 'I'}});
+    s.selectDeal(1);
+    EXPECT_EQ(s.primaryLoader(), LoaderId::RegTitle60dayTempTagLoader);
+    EXPECT_EQ(s.snapshot().PlateType.str(), "TMP");
+    // Owner 2's names of the previous deal do not carry over.
+    EXPECT_EQ(s.snapshot().Own2FirstMiddle.str(), "");
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    EXPECT_EQ(readRow("Regt2", "A0000002").value("PlateType"), "TMP");
+    EXPECT_EQ(readRow("Regt", "A0000002").value("Own1FirstName"), "ANN");
+}
+
+TEST_F(DealSessionTest, AFailingDetailSaveLeavesNeitherRowWritten) {
+    titleDeal("A0000001");
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}});
+    const Row before = readRow("Regt", "A0000001");
+    db::Database::dbCompany().execSql(
+        "create trigger RefuseDetail before update on Regt2 begin select raise(abort, 'refused'); end");
+    s.model().userText(FieldId::edVehStockNumber, "CHANGED");
+    s.model().userText(FieldId::edCSFName, "CO SIGNER");
+    EXPECT_ANY_THROW(s.SaveCurrentDeal());
+    EXPECT_EQ(readRow("Regt", "A0000001"), before);
+    EXPECT_EQ(readRow("Regt2", "A0000001").value("CSFName"), "");
+    // Once the table takes writes again, the next save stores the clerk's work.
+    db::Database::dbCompany().execSql("drop trigger RefuseDetail");
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    EXPECT_EQ(readRow("Regt", "A0000001").value("RepDecal"), "CHANGED");
+    EXPECT_EQ(readRow("Regt2", "A0000001").value("CSFName"), "CO SIGNER");
+}
+
+TEST(DealEditList, SortedItemsReadyCountAndCheckMarks) {
+    DealEditList list;
+    int reads = 0;
+    list.setTypeReader([&](const QStringList& controls) {
+        ++reads;
+        QMap<QString, QString> out;
+        for (const QString& c : controls)
+            out.insert(c, c.endsWith('1') ? "X" : "N");
+        return out;
+    });
+    list.assign({{"C0000003", 'N'}, {"C0000001", 'P'}, {"C0000002", 'T'}});
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(list.at(0).control, "C0000001");
+    EXPECT_EQ(list.at(0).plateTagCode, "X");
+    EXPECT_EQ(list.readyCount(0, false), 1);
+    EXPECT_EQ(list.readyCount(1, false), 2); // a P temporary tag at station type 1
+    EXPECT_EQ(list.readyCount(0, true), 2);  // T only in the temp-tag correction mode
+    EXPECT_TRUE(list.checkMark(0, 1));
+    EXPECT_FALSE(list.checkMark(0, 0));
+    EXPECT_EQ(list.insert("C0000000", 'I'), 0);
+    EXPECT_EQ(list.count(), 4);
+    for (int i = 0; i < 25; ++i)
+        list.insert(QString("D%1").arg(i, 7, 10, QChar('0')), 'I');
+    EXPECT_EQ(list.dropDownCount(), 20);
+    const int readsBefore = reads;
+    for (int i = 0; i < list.count(); ++i)
+        (void)list.checkMark(i, 1);
+    EXPECT_EQ(reads, readsBefore); // drawing reads the cache
+}

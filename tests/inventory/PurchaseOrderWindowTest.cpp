@@ -107,7 +107,8 @@ TEST_F(PoWindowTest, RemoteStationsOpenWithTheMainButtonsDisabled) {
         EXPECT_EQ(w.CreatePoBtn->isEnabled(), !remote) << type;
         EXPECT_EQ(w.MaintainLevelsBtn->isEnabled(), !remote) << type;
         EXPECT_FALSE(w.ViewPoBtn->isEnabled()) << type; // no order lines yet
-        EXPECT_FALSE(w.ReceivePoBtn->isVisible());
+        EXPECT_TRUE(w.ReceivePoBtn->isVisible());
+        EXPECT_EQ(w.ReceivePoBtn->isEnabled(), !remote) << type;
         EXPECT_EQ(w.windowTitle(), "Purchase Order");
     }
 }
@@ -284,6 +285,13 @@ TEST_F(PoWindowTest, MaintainLevelsChecksCleansUpAndTellsTheMainWindow) {
     EXPECT_EQ(w.windowTitle(), "Maintain Levels");
     EXPECT_EQ(count("select count(*) from VuroInvPos"), 1);
     EXPECT_EQ(w.dbedMaintainMinLevel->text(), "5");
+    // Blank level fields are painted as such; a typed value clears it.
+    const QColor filled = w.dbedMaintainMinLevel->palette().color(QPalette::Base);
+    w.dbedStandardPack->setText("0");
+    EXPECT_EQ(w.dbedStandardPack->palette().color(QPalette::Base), w.ColorInvalid);
+    EXPECT_EQ(filled, w.ColorValid);
+    w.dbedStandardPack->setText("1");
+    EXPECT_EQ(w.dbedStandardPack->palette().color(QPalette::Base), w.ColorValid);
     ui_->clear();
     w.dbedMaintainMinLevel->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedMaintainMinLevel->hasFocus(); }, 2000)) << "w.dbedMaintainMinLevel->hasFocus()";

@@ -3,6 +3,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "printing/DealDocumentRules.h"
+#include "printing/engine/ReportDataSource.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QHash>
 #include <QMap>
@@ -234,6 +238,93 @@ QList<ReconcileRow> ReconcileRows(const QStringList& fileLines) {
         rows << ReconcileRow{parts.value(0).trimmed(), parts.value(1).trimmed(), parts.value(2).trimmed()};
     }
     return rows;
+}
+
+void FillMaster(rpt::MemoryDataSource& rows, const TRptCol& master) {
+    for (const TRptColItem& r : master)
+        rows.addRow({r.StationName, r.StationName.isEmpty() ? r.IvDescription : r.StationName, r.IvRcvdDate, r.IvRange,
+                     r.Used, r.Unused, r.IvCount});
+}
+
+void FillDetail(rpt::MemoryDataSource& rows, const QStringList& lines) {
+    for (const QString& l : lines) rows.addRow({l});
+}
+
+void FillStatus(rpt::MemoryDataSource& rows, const QList<SeriesStatusCounts>& counts) {
+    for (const SeriesStatusCounts& s : counts) {
+        bool first = true;
+        for (const auto& c : s.counts) {
+            rows.addRow({first ? s.description : QString(), StatusText(c.first), QString::number(c.second)});
+            first = false;
+        }
+    }
+}
+
+void FillSummary(rpt::MemoryDataSource& rows, const QList<SeriesStatusCounts>& counts) {
+    for (const SeriesStatusCounts& s : counts) {
+        QStringList row{s.description};
+        int total = 0;
+        for (QChar l : SummaryLetters()) {
+            const int n = s.count(QString(l));
+            total += n;
+            row << QString::number(n);
+        }
+        row << QString::number(total);
+        rows.addRow(row);
+    }
+}
+
+void FillReconcile(rpt::MemoryDataSource& rows, const QList<ReconcileRow>& list) {
+    // The Status column is an empty box the clerk ticks by hand.
+    for (const ReconcileRow& r : list) rows.addRow({r.series, r.beginSerial, r.endSerial, QStringLiteral("[   ]")});
+}
+
+ReconcileResult Reconcile(const std::function<void(QStringList&, QString&)>& queryStatus,
+                          const std::function<int(const QString&, const QString&)>& fetch, const QString& folder) {
+    ReconcileResult r;
+    QStringList lines;
+    QString transStat;
+    queryStatus(lines, transStat);
+    if (transStat.trimmed() != QLatin1String("0")) {
+        r.message = QStringLiteral("No data to display");
+        return r;
+    }
+    bool refused = false;
+    const QString name = RemoteFileName(lines, &refused);
+    if (refused) {
+        r.message = QStringLiteral("The host named a reconciliation file that is not a plain file name; it was refused.");
+        return r;
+    }
+    if (name.isEmpty()) {
+        r.message = lines.join(QLatin1Char('\n'));
+        if (r.message.isEmpty()) r.message = QStringLiteral("No data to display");
+        return r;
+    }
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    // An older file of that name is never printed as today's.
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        r.message = QStringLiteral("The reconciliation file %1 could not be replaced.").arg(name);
+        return r;
+    }
+    const int status = fetch(name, path);
+    if (status != 200) {
+        r.message = QStringLiteral("The reconciliation file %1 could not be fetched from the host (%2).")
+                        .arg(name)
+                        .arg(status);
+        return r;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.message = QStringLiteral("The reconciliation file %1 could not be read.").arg(name);
+        return r;
+    }
+    const QStringList fileLines = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
+    QStringList cleaned;
+    for (QString l : fileLines) cleaned << l.remove(QLatin1Char('\r'));
+    r.rows = ReconcileRows(cleaned);
+    if (r.rows.isEmpty()) r.message = QStringLiteral("No data to display");
+    return r;
 }
 
 } // namespace DealerInvReports

@@ -4,6 +4,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+namespace rpt {
+class MemoryDataSource;
+}
 
 // One row of the Master report: a station heading (StationName set) or a
 // range line of a batch held by that station. All text, as the print-out
@@ -73,5 +78,27 @@ bool IsBareFileName(const QString& name);
 // The rows of the list: "series, begin, end" per line, each part trimmed;
 // missing parts are empty.
 QList<ReconcileRow> ReconcileRows(const QStringList& fileLines);
+
+// The rows of the print-outs, filled into a form's own row set (its
+// columns as the forms name them).
+void FillMaster(rpt::MemoryDataSource& rows, const TRptCol& master);
+void FillDetail(rpt::MemoryDataSource& rows, const QStringList& lines);
+void FillStatus(rpt::MemoryDataSource& rows, const QList<SeriesStatusCounts>& counts);
+void FillSummary(rpt::MemoryDataSource& rows, const QList<SeriesStatusCounts>& counts);
+void FillReconcile(rpt::MemoryDataSource& rows, const QList<ReconcileRow>& list);
+
+// The reconciliation run: asks the host for the inventory status, fetches
+// the file it names into `folder` and reads it. `message` is set when there
+// is nothing to print: "No data to display" for a refused status, the
+// message lines when no file is named, the refusal of a name that is not a
+// bare file name, or the failed fetch (an older file of that name is never
+// read).
+struct ReconcileResult {
+    QList<ReconcileRow> rows;
+    QString message;
+};
+ReconcileResult Reconcile(const std::function<void(QStringList&, QString&)>& queryStatus,
+                          const std::function<int(const QString& name, const QString& localPath)>& fetch,
+                          const QString& folder);
 
 } // namespace DealerInvReports

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -47,6 +49,13 @@ public:
     // True while the inventory window is open in its edit mode (deals cannot
     // be opened then).
     virtual bool InventoryEditing() { return false; }
+    // Asks the host for the dealership's inventory status (INVS): its message
+    // lines and its TransStat ("0" accepted). Default: no answer (TransStat
+    // empty).
+    virtual void QueryInventoryStatus(QStringList& lines, QString& transStat) {
+        lines.clear();
+        transStat.clear();
+    }
 
     // The inventory cut-off date: items issued after midnight at its start
     // follow the current inventory rules.

@@ -1,6 +1,7 @@
 #include "inventory/PoCreateModel.h"
 
 #include "core/config/TGlobal.h"
+#include "core/forms/TValControlItem.h"
 #include "inventory/InvShell.h"
 #include "inventory/TInvDM.h"
 #include "platform/UiServices.h"
@@ -251,3 +252,5 @@ QString PoCreateModel::Send(const std::function<void(QString&)>& sendOrder,
 void PoCreateModel::ShowOrderNeeded() const {
     if (InvHooks().showOrderNeeded) InvHooks().showOrderNeeded(dm_.OrderNeeded());
 }
+
+TValStatus PoCreateModel::QuantityStatus(const QString& text) { return TValControlItem::BlankTextStatus(text); }

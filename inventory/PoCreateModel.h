@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/forms/ValTypes.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -54,6 +56,10 @@ public:
 
     // "B" plates, "Y" stickers, "V" permits; empty for any other type.
     static QString TypeLetter(int inventoryType);
+
+    // The colour status of the order quantity field: blank when nothing but
+    // blanks, "/", "$", ",", "." and "0" is typed.
+    static TValStatus QuantityStatus(const QString& text);
 
     QList<PoWipRow> Rows() const;
     bool HasRows() const;

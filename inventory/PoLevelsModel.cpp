@@ -1,5 +1,6 @@
 #include "inventory/PoLevelsModel.h"
 
+#include "core/forms/TValControlItem.h"
 #include "inventory/InvShell.h"
 #include "inventory/TInvDM.h"
 #include "platform/db/Connection.h"
@@ -92,3 +93,5 @@ PoLevelsModel::Check PoLevelsModel::MaximumExit(const QString& minText, QString&
     if (number(maxText) < number(minText)) return {QLatin1String(MaxText), Focus::Minimum};
     return {};
 }
+
+TValStatus PoLevelsModel::LevelStatus(const QString& text) { return TValControlItem::BlankTextStatus(text); }

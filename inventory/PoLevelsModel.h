@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/ValTypes.h"
 #include "inventory/PoCreateModel.h"
 
 #include <QList>
@@ -49,6 +50,10 @@ public:
     static Check MinimumExit(QString& minText, const QString& maxText, bool towardsDelete);
     // Leaving the maximum or the standard pack (an empty maximum becomes "0").
     static Check MaximumExit(const QString& minText, QString& maxText, bool towardsDelete);
+
+    // The colour status of a level field (minimum, maximum, standard pack):
+    // blank when nothing but blanks, "/", "$", ",", "." and "0" is typed.
+    static TValStatus LevelStatus(const QString& text);
 
     static constexpr const char* MinText = "Minimum Level must be less then the Maximum Level.";
     static constexpr const char* MaxText = "Maximum Level must be greater then the Minimum Level.";

@@ -450,12 +450,17 @@ void TInvPoComm::applyReceipt(const host::MemoryRow& reply) {
         refused(invlist::PoNumber(list) + " error encounted from host, VuroPos file not updated.", reply);
         return;
     }
+    // The line of this order with the reply's tag code and first serial (an
+    // order number the reply does not carry matches every order).
+    bool poOk = false;
+    const qlonglong po = invlist::PoNumber(list).trimmed().toLongLong(&poOk);
     const QList<Row> lines =
         select(invDb(),
                "select IvDescription, IvReceiptCount, IvForceClose, IvSerialLow, IvSerialHigh, "
-               "IvStatus from VuroPos where IvTagCode = ? and coalesce(IvSerialLow, '') = coalesce(?, '') "
-               "limit 1",
-               {invlist::Item(list, 1, invlist::TagCode), invlist::Item(list, 1, invlist::SerialLow)});
+               "IvStatus, rowid from VuroPos where IvTagCode = ? and coalesce(IvSerialLow, '') = coalesce(?, '') "
+               "and (? is null or IvPoNumber = ?) order by rowid limit 1",
+               {invlist::Item(list, 1, invlist::TagCode), invlist::Item(list, 1, invlist::SerialLow),
+                poOk ? QVariant(po) : QVariant(), poOk ? QVariant(po) : QVariant()});
     if (lines.isEmpty()) return;
     const Row& l = lines.first();
     const int received = text(l, "IvReceiptCount").toInt();
@@ -468,7 +473,7 @@ void TInvPoComm::applyReceipt(const host::MemoryRow& reply) {
     if (!series.isEmpty() && !text(series.first(), "IvbeginTemplate").isEmpty() && received != 0 && InvDM)
         InvDM->AddBatch(text(l, "IvSerialLow"), text(l, "IvSerialHigh"), received,
                         text(series.first(), "IvTagCode"), text(l, "IvStatus"));
-    if (PoCommWindow().updatePosTables) PoCommWindow().updatePosTables();
+    if (PoCommWindow().updatePosTables) PoCommWindow().updatePosTables(text(l, "rowid").toLongLong());
 }
 
 // ---- INVX / INVU ----------------------------------------------------------------------------------

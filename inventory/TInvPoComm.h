@@ -14,8 +14,9 @@ struct PoCommHooks {
     // Adds reply messages to the window's message list and shows it. Default:
     // an information box with the lines (nothing when unattended).
     std::function<void(const QStringList& lines)> addMessages;
-    // Re-reads the order tables after a receipt reply. Default: nothing.
-    std::function<void()> updatePosTables;
+    // Settles the order line `rowId` of VuroPos after the host accepted its
+    // receipt. Default: nothing (the line keeps its receipt).
+    std::function<void(qint64 rowId)> updatePosTables;
 };
 PoCommHooks& PoCommWindow();
 

@@ -1,6 +1,7 @@
 #include "inventory/TInvServices.h"
 
 #include "inventory/TInvDM.h"
+#include "inventory/TInvPoComm.h"
 #include "inventory/TInvListForm.h"
 #include "core/forms/TQELToolBtn.h"
 
@@ -23,4 +24,9 @@ int TInvServices::DetailIdBySerial(const QString& serial, const QString& tagCode
 bool TInvServices::InventoryEditing() {
     const TInvListForm* form = TInvListForm::Instance();
     return form && form->NewBtn->isEnabled();
+}
+
+void TInvServices::QueryInventoryStatus(QStringList& lines, QString& transStat) {
+    TInvPoComm messenger;
+    messenger.QueryInventoryStatus(lines, transStat);
 }

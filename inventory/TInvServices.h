@@ -12,4 +12,6 @@ public:
                        const QString& reasonCode, const QString& controlId, const QDateTime& when) override;
     int DetailIdBySerial(const QString& serial, const QString& tagCode) override;
     bool InventoryEditing() override;
+    // Through a private messenger, so an order conversation is never disturbed.
+    void QueryInventoryStatus(QStringList& lines, QString& transStat) override;
 };

@@ -2,20 +2,31 @@
 
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
+#include "core/config/TQELIniFile.h"
 #include "core/forms/ControlEvents.h"
 #include "core/forms/SlotGuard.h"
 #include "core/forms/TQELToolBtn.h"
+#include "core/forms/TValControlItem.h"
+#include "core/forms/TValGroup.h"
+#include "core/forms/EntryControl.h"
 #include "inventory/InvShell.h"
 #include "inventory/PoViewModel.h"
+#include "inventory/SerialTemplates.h"
+#include "platform/Clock.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvPoComm.h"
 #include "inventory/TfrmInventorySeriesList.h"
+#include "inventory/TfrmPoMissingDamage.h"
 #include "inventory/TfrmPrintPoDlg.h"
 #include "platform/UiServices.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/db/Database.h"
 
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,6 +110,9 @@ TfrmPoMain::TfrmPoMain(TInvDM& dm, QWidget* parent) : THoverValForm(parent), dm_
         dialog.exec();
     };
     SendOrder = [](QString& po) { PoComm().SendOrder(po); };
+    SendReceipt = [](const QString& po) { PoComm().SendReceipt(po); };
+    RefreshOpenOrders = [](const QString& po) { PoComm().RefreshOpenOrders(po); };
+    ShowMissingDamage = [this](qint64 rowId) { TfrmPoMissingDamage::Run(rowId, this); };
     OrderStatus = [](const QString& dmvPo, QString& text) {
         TInvPoComm messenger;
         messenger.OrderStatus(dmvPo, text);
@@ -132,9 +146,6 @@ TfrmPoMain::TfrmPoMain(TInvDM& dm, QWidget* parent) : THoverValForm(parent), dm_
     ReceivePoBtn = toolButton(PoToolBar, "ReceivePoBtn", "&Receive PO");
     MaintainLevelsBtn = toolButton(PoToolBar, "MaintainLevelsBtn", "&Maintain Levels");
     ExitBtn = toolButton(PoToolBar, "ExitBtn", "E&xit");
-    // Receiving against an order is not part of this window yet.
-    for (QAction* a : PoToolBar->actions())
-        if (PoToolBar->widgetForAction(a) == ReceivePoBtn) a->setVisible(false);
 
     PoPageControl = new QStackedWidget(this);
     PoPageControl->setObjectName("PoPageControl");
@@ -142,6 +153,35 @@ TfrmPoMain::TfrmPoMain(TInvDM& dm, QWidget* parent) : THoverValForm(parent), dm_
     CreatePoSheet = buildCreateSheet();
     ViewPoSheet = buildViewSheet();
     MaintainLevelsSheet = buildLevelsSheet();
+    ReceivePoSheet = buildReceiveSheet();
+
+    // Colouring: each field is re-checked whenever its text or its enabled
+    // state changes.
+    CreateValGroup = new TValGroup(this);
+    CreateValGroup->setObjectName("CreateValGroup");
+    CreateValGroup->Controls().Add(dbedOrderQty)->OnValidate = [](TValControlItem*, EntryControl* target,
+                                                                  TValStatus& status) {
+        status = PoCreateModel::QuantityStatus(target->text());
+    };
+    MaintainValGroup = new TValGroup(this);
+    MaintainValGroup->setObjectName("MaintainValGroup");
+    for (QLineEdit* field : {dbedMaintainMinLevel, dbedMaintainMaxLevel, dbedStandardPack})
+        MaintainValGroup->Controls().Add(field)->OnValidate = [](TValControlItem*, EntryControl* target,
+                                                                 TValStatus& status) {
+            status = PoLevelsModel::LevelStatus(target->text());
+        };
+    ReceiveValGroup = new TValGroup(this);
+    ReceiveValGroup->setObjectName("ReceiveValGroup");
+    for (QWidget* field : {static_cast<QWidget*>(BegSerial), static_cast<QWidget*>(EndSerial),
+                           static_cast<QWidget*>(ReceiptQuantity), static_cast<QWidget*>(mcbReceivePONum)})
+        ReceiveValGroup->Controls().Add(field)->OnValidate = [](TValControlItem*, EntryControl* target,
+                                                                TValStatus& status) {
+            status = PoReceiveModel::FieldStatus(target->text());
+        };
+    for (QLineEdit* field : {BegSerial, EndSerial, ReceiptQuantity})
+        connect(field, &QLineEdit::textChanged, this, [this, field] { RecheckControl(field); });
+    for (QLineEdit* field : {dbedOrderQty, dbedMaintainMinLevel, dbedMaintainMaxLevel, dbedStandardPack})
+        connect(field, &QLineEdit::textChanged, this, [this, field] { RecheckControl(field); });
 
     MessagesPanel = new QGroupBox("NO MESSAGES", this);
     MessagesPanel->setObjectName("MessagesPanel");
@@ -160,6 +200,7 @@ TfrmPoMain::TfrmPoMain(TInvDM& dm, QWidget* parent) : THoverValForm(parent), dm_
     onClick(CreatePoBtn, this, [this] { CreatePoBtnClick(); });
     onClick(ViewPoBtn, this, [this] { ViewPoBtnClick(); });
     onClick(MaintainLevelsBtn, this, [this] { MaintainLevelsBtnClick(); });
+    onClick(ReceivePoBtn, this, [this] { ReceivePoBtnClick(); });
     onClick(ExitBtn, this, [this] { ExitBtnClick(); });
     HookToolButtons();
 
@@ -280,6 +321,7 @@ QWidget* TfrmPoMain::buildCreateSheet() {
             if (control == dbedOrderQty) orderQtyExit(next);
             else if (control == dbedMaintainMinLevel) minLevelExit(next);
             else if (control == dbedMaintainMaxLevel || control == dbedStandardPack) maxLevelExit(next);
+            else if (control && gbRecOrderItem->isAncestorOf(control)) receiveFieldExit(control, next);
         });
     });
     return sheet;
@@ -383,6 +425,7 @@ QString TfrmPoMain::SheetCaption() const {
     if (sheet == CreatePoSheet) return QStringLiteral("Create Purchase Order");
     if (sheet == ViewPoSheet) return QStringLiteral("View Purchase Order");
     if (sheet == MaintainLevelsSheet) return QStringLiteral("Maintain Levels");
+    if (sheet == ReceivePoSheet) return QStringLiteral("Receive Purchase Order");
     return QStringLiteral("Purchase Order");
 }
 
@@ -463,6 +506,7 @@ void TfrmPoMain::updateCreateButtons() {
         w->setEnabled(rows);
     CreatePoItemAddBtn->setEnabled(create_.CanAddItem());
     dbedOrderQty->setEnabled(!tag.isEmpty());
+    if (Checking) CreateValGroup->Validate();
 }
 
 void TfrmPoMain::CreatePoBtnClick() {
@@ -702,6 +746,7 @@ void TfrmPoMain::updateLevelButtons() {
     MaintainLevelOkBtn->setEnabled(rows);
     MaintainLevelCancelBtn->setEnabled(rows);
     MaintainLevelAddBtn->setEnabled(levels_.CanAddItem());
+    if (Checking) MaintainValGroup->Validate();
 }
 
 bool TfrmPoMain::levelsEdited() const {
@@ -804,6 +849,428 @@ void TfrmPoMain::MaintainLevelsExitButtonClick() {
     showSheet(nullptr);
 }
 
+// ---- Receive sheet ----------------------------------------------------------------------------
+
+QWidget* TfrmPoMain::buildReceiveSheet() {
+    auto* sheet = new QWidget(PoPageControl);
+    sheet->setObjectName("ReceivePoSheet");
+    auto* bar = new QToolBar(sheet);
+    bar->setObjectName("ReceivePoToolBar");
+    ReceivePoSendBtn = toolButton(bar, "ReceivePoSendBtn", "&Transmit");
+    ReceivePoExitBtn = toolButton(bar, "ReceivePoExitBtn", "E&xit");
+    mcbReceivePONum = new QComboBox(sheet);
+    mcbReceivePONum->setObjectName("mcbReceivePONum");
+    mcbReceivePONum->setMinimumWidth(160);
+    edReceiveOrderDate = readOnlyField(sheet, "edReceiveOrderDate");
+    bbtnGetAllPOs = new QPushButton("POs from All Stations", sheet);
+    bbtnGetAllPOs->setObjectName("bbtnGetAllPOs");
+
+    receiveModel_ = std::make_unique<db::DataSetModel>(&dm_.VuroPosTbl);
+    receiveModel_->setColumns({{"IvDescription", "Inventory Series", 30},
+                               {"IvCount", "Order Qty", 10},
+                               {"IvSerialLow", "Beginning Serial", 16},
+                               {"IvSerialHigh", "Ending Serial", 16},
+                               {"IvReceiptCount", "Received", 10},
+                               {"IvStatus", "Status", 6}});
+    receiveModel_->setReadOnly(true);
+    dbgReceiveOrderLines = grid(sheet, "dbgReceiveOrderLines", receiveModel_.get());
+
+    gbRecOrderItem = new QGroupBox("Purchase Order Item", sheet);
+    gbRecOrderItem->setObjectName("gbRecOrderItem");
+    dbeSeries = readOnlyField(gbRecOrderItem, "dbeSeries");
+    dbOrderQuantity = readOnlyField(gbRecOrderItem, "dbOrderQuantity");
+    BegSerial = new QLineEdit(gbRecOrderItem);
+    BegSerial->setObjectName("BegSerial");
+    EndSerial = new QLineEdit(gbRecOrderItem);
+    EndSerial->setObjectName("EndSerial");
+    for (QLineEdit* e : {BegSerial, EndSerial}) {
+        e->setMaxLength(20);
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            if (t != t.toUpper()) {
+                const int pos = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(pos);
+            }
+        });
+    }
+    ReceiptQuantity = new QLineEdit(gbRecOrderItem);
+    ReceiptQuantity->setObjectName("ReceiptQuantity");
+    ReceiptQuantity->setMaxLength(6);
+    BegSerialFormat = new QLabel(gbRecOrderItem);
+    BegSerialFormat->setObjectName("BegSerialFormat");
+    EndSerialFormat = new QLabel(gbRecOrderItem);
+    EndSerialFormat->setObjectName("EndSerialFormat");
+    dbckbClosePoLine = new QCheckBox("Close PO Line", gbRecOrderItem);
+    dbckbClosePoLine->setObjectName("dbckbClosePoLine");
+    ReceivePoItemAddBtn = new QPushButton("&Add Item", gbRecOrderItem);
+    ReceivePoItemOkBtn = new QPushButton("&OK", gbRecOrderItem);
+    ReceivePoItemCancelBtn = new QPushButton("&Cancel", gbRecOrderItem);
+    ReceivePoItemDeleteBtn = new QPushButton("De&lete Item", gbRecOrderItem);
+    MissDamBtn = new QPushButton("&Mark Missing / Damaged  ...", gbRecOrderItem);
+    ReceivePoItemAddBtn->setObjectName("ReceivePoItemAddBtn");
+    ReceivePoItemOkBtn->setObjectName("ReceivePoItemOkBtn");
+    ReceivePoItemCancelBtn->setObjectName("ReceivePoItemCancelBtn");
+    ReceivePoItemDeleteBtn->setObjectName("ReceivePoItemDeleteBtn");
+    MissDamBtn->setObjectName("MissDamBtn");
+    // Marking single items is a site's choice (setting ShowMissingDamaged).
+    MissDamBtn->setVisible(
+        ConfigIniFile() && ConfigIniFile()->ReadValue("ShowMissingDamaged", ivBoolean, false).toBool());
+    auto* g = new QGridLayout(gbRecOrderItem);
+    g->addWidget(new QLabel("Inventory Series"), 0, 0);
+    g->addWidget(dbeSeries, 0, 1, 1, 3);
+    g->addWidget(new QLabel("Order Quantity"), 1, 0);
+    g->addWidget(dbOrderQuantity, 1, 1);
+    g->addWidget(dbckbClosePoLine, 1, 2, 1, 2);
+    g->addWidget(new QLabel("Beginning Serial"), 2, 0);
+    g->addWidget(BegSerial, 2, 1);
+    g->addWidget(BegSerialFormat, 2, 2);
+    g->addWidget(new QLabel("Ending Serial"), 3, 0);
+    g->addWidget(EndSerial, 3, 1);
+    g->addWidget(EndSerialFormat, 3, 2);
+    g->addWidget(new QLabel("Receipt Quantity"), 4, 0);
+    g->addWidget(ReceiptQuantity, 4, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b :
+         {ReceivePoItemAddBtn, ReceivePoItemOkBtn, ReceivePoItemCancelBtn, ReceivePoItemDeleteBtn, MissDamBtn})
+        buttons->addWidget(b);
+    g->addLayout(buttons, 5, 0, 1, 4);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("PO Number"));
+    row->addWidget(mcbReceivePONum);
+    row->addWidget(new QLabel("Order Date"));
+    row->addWidget(edReceiveOrderDate);
+    row->addWidget(bbtnGetAllPOs);
+    row->addStretch();
+    auto* v = new QVBoxLayout(sheet);
+    v->addWidget(bar);
+    v->addLayout(row);
+    v->addWidget(gbRecOrderItem);
+    v->addWidget(dbgReceiveOrderLines, 1);
+    PoPageControl->addWidget(sheet);
+
+    connect(mcbReceivePONum, &QComboBox::activated, this,
+            [this] { SlotGuard::run([this] { cbReceivePoNumberChange(); }); });
+    connect(dbgReceiveOrderLines->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now) {
+                SlotGuard::run([this, now] {
+                    if (now.isValid() && receiveModel_->currentRow() != now.row())
+                        receiveModel_->setCurrentRow(now.row());
+                    if (CurrentReceiveLine() != receiveRow_) {
+                        if (receiveEdited()) saveReceiveLine();
+                        loadReceiveLine();
+                    }
+                });
+            });
+    for (QLineEdit* e : {BegSerial, EndSerial, ReceiptQuantity})
+        connect(e, &QLineEdit::textEdited, this, [this] { ReceivePoItemCancelBtn->setEnabled(true); });
+    onClick(bbtnGetAllPOs, this, [this] { bbtnGetAllPOsClick(); });
+    onClick(ReceivePoItemAddBtn, this, [this] { ReceivePoItemAddBtnClick(); });
+    onClick(ReceivePoItemOkBtn, this, [this] { ReceivePoItemOkBtnClick(); });
+    onClick(ReceivePoItemCancelBtn, this, [this] { ReceivePoItemCancelBtnClick(); });
+    onClick(ReceivePoItemDeleteBtn, this, [this] { ReceivePoItemDeleteBtnClick(); });
+    onClick(MissDamBtn, this, [this] { MissDamBtnClick(); });
+    onClick(ReceivePoSendBtn, this, [this] { ReceivePoSendBtnClick(); });
+    onClick(ReceivePoExitBtn, this, [this] { ReceivePoExitBtnClick(); });
+    return sheet;
+}
+
+QString TfrmPoMain::ReceivePoNumber() const { return mcbReceivePONum->currentData().toString(); }
+
+qint64 TfrmPoMain::CurrentReceiveLine() const {
+    auto& t = dm_.VuroPosTbl;
+    if (!t.active() || t.isEmpty()) return 0;
+    const db::Bookmark bm = t.bookmark();
+    return bm.isValid() ? bm.value : 0;
+}
+
+void TfrmPoMain::ReceivePoBtnClick() {
+    if (!ReceivePoBtn->isEnabled()) return;
+    receiveOpen(TInvPoComm::AllStations);
+}
+
+void TfrmPoMain::receiveOpen(bool allStations) {
+    PoReceiveModel::DeleteEmptyLines();
+    showSheet(ReceivePoSheet);
+    fillReceiveOrders();
+    const bool refresh = PoReceiveModel::OfferSync(allStations, [](const QString& q) {
+        return plat::ui().ask(q, plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnYes) ==
+               plat::BtnYes;
+    });
+    if (refresh) {
+        QPointer<TfrmPoMain> self(this);
+        dbgReceiveOrderLines->setUpdatesEnabled(false);
+        try {
+            PoReceiveModel::Synchronize(RefreshOpenOrders, [self](bool on) {
+                if (self) self->setEnabled(on);
+            });
+        } catch (...) {
+            if (self) dbgReceiveOrderLines->setUpdatesEnabled(true);
+            throw;
+        }
+        if (!self) return;
+        dbgReceiveOrderLines->setUpdatesEnabled(true);
+        fillReceiveOrders();
+    }
+}
+
+void TfrmPoMain::bbtnGetAllPOsClick() {
+    QPointer<TfrmPoMain> self(this);
+    PoReceiveModel::AllStations([this] { receiveOpen(true); },
+                                [self](bool on) {
+                                    if (self) self->setEnabled(on);
+                                });
+}
+
+void TfrmPoMain::fillReceiveOrders() {
+    const QString keep = ReceivePoNumber();
+    mcbReceivePONum->clear();
+    for (const PoOrder& o : PoReceiveModel::Orders()) mcbReceivePONum->addItem(o.dmvPoNumber, o.poNumber);
+    int index = keep.isEmpty() ? 0 : mcbReceivePONum->findData(keep);
+    mcbReceivePONum->setCurrentIndex(index < 0 ? 0 : index);
+    cbReceivePoNumberChange();
+}
+
+void TfrmPoMain::cbReceivePoNumberChange() {
+    const QString po = ReceivePoNumber();
+    dbeSeries->clear();
+    PoMessagesListBox->clear();
+    AddMessages({});
+    edReceiveOrderDate->clear();
+    if (dm_.VuroPosTbl.active()) {
+        bool ok = false;
+        const qlonglong number = po.toLongLong(&ok);
+        dm_.VuroPosTbl.setFilter(QStringLiteral("IvPoNumber = ?"), {ok ? QVariant(number) : QVariant()});
+        dm_.VuroPosTbl.first();
+    }
+    edReceiveOrderDate->setText(po.isEmpty() ? QString() : PoReceiveModel::OrderDateText(po, plat::clock().today()));
+    RecheckControl(mcbReceivePONum);
+    selectReceiveLine(0);
+}
+
+void TfrmPoMain::selectReceiveLine(qint64 rowId) {
+    auto& t = dm_.VuroPosTbl;
+    if (t.active()) {
+        if (!rowId || !t.gotoBookmark(db::Bookmark{rowId}))
+            if (!t.isEmpty()) t.first();
+    }
+    const int row = receiveModel_->currentRow();
+    if (row >= 0) dbgReceiveOrderLines->selectRow(row);
+    loadReceiveLine();
+}
+
+void TfrmPoMain::loadReceiveLine() {
+    receiveRow_ = CurrentReceiveLine();
+    const PoReceiveLine l = receiveRow_ ? PoReceiveModel::Line(receiveRow_) : PoReceiveLine{};
+    const bool has = l.rowId != 0;
+    dbeSeries->setText(l.description);
+    dbOrderQuantity->setText(has ? QString::number(l.count) : QString());
+    BegSerial->setText(l.serialLow);
+    EndSerial->setText(l.serialHigh);
+    ReceiptQuantity->setText(has ? QString::number(l.receiptCount) : QString());
+    {
+        const QSignalBlocker block(dbckbClosePoLine);
+        dbckbClosePoLine->setChecked(l.forceClose);
+    }
+    loadedBeg_ = BegSerial->text();
+    loadedEnd_ = EndSerial->text();
+    loadedReceipt_ = ReceiptQuantity->text();
+    loadedClose_ = l.forceClose;
+    updateReceiveControls();
+}
+
+void TfrmPoMain::updateReceiveControls() {
+    const QString po = ReceivePoNumber();
+    const PoReceiveLine l = receiveRow_ ? PoReceiveModel::Line(receiveRow_) : PoReceiveLine{};
+    const PoReceiveModel::Controls c = PoReceiveModel::ControlsFor(po, l.rowId ? &l : nullptr);
+    BegSerialFormat->setText(c.beginTemplate);
+    EndSerialFormat->setText(c.endTemplate);
+    BegSerial->setEnabled(c.serials);
+    EndSerial->setEnabled(c.serials);
+    ReceiptQuantity->setEnabled(c.quantity);
+    ReceivePoItemOkBtn->setEnabled(c.quantity);
+    ReceivePoItemCancelBtn->setEnabled(c.quantity);
+    ReceivePoItemAddBtn->setEnabled(c.addItem);
+    ReceivePoItemDeleteBtn->setEnabled(c.deleteItem);
+    dbckbClosePoLine->setEnabled(c.closeLine);
+    ReceivePoSendBtn->setEnabled(c.transmit || (l.rowId && (ReceiptQuantity->text().toInt() > 0 ||
+                                                             dbckbClosePoLine->isChecked())));
+    if (Checking) ReceiveValGroup->Validate();
+}
+
+bool TfrmPoMain::receiveEdited() const {
+    return receiveRow_ && (BegSerial->text() != loadedBeg_ || EndSerial->text() != loadedEnd_ ||
+                           ReceiptQuantity->text().trimmed() != loadedReceipt_ ||
+                           dbckbClosePoLine->isChecked() != loadedClose_);
+}
+
+void TfrmPoMain::saveReceiveLine() {
+    if (!receiveRow_) return;
+    bool ok = false;
+    const int receipt = ReceiptQuantity->text().trimmed().toInt(&ok);
+    PoReceiveModel::SaveLine(receiveRow_, BegSerial->text().trimmed(), EndSerial->text().trimmed(), ok ? receipt : 0,
+                             dbckbClosePoLine->isChecked() && dbckbClosePoLine->isEnabled());
+    if (dm_.VuroPosTbl.active()) dm_.VuroPosTbl.refresh();
+    selectReceiveLine(receiveRow_);
+}
+
+bool TfrmPoMain::CheckReceiveLine(PoReceiveModel::Target target) {
+    if (!receiveRow_) return true;
+    const PoReceiveLine l = PoReceiveModel::Line(receiveRow_);
+    if (!l.rowId) return true;
+    const PoReceiveModel::Check c = PoReceiveModel::CheckLine(l, BegSerial->text().trimmed(),
+                                                              EndSerial->text().trimmed(), ReceiptQuantity->text(),
+                                                              target);
+    MissDamBtn->setEnabled(c.passed);
+    if (c.passed) return true;
+    plat::ui().showMessage(c.message, plat::MsgIcon::Information);
+    QWidget* field = c.focus == PoReceiveModel::Focus::BegSerial   ? static_cast<QWidget*>(BegSerial)
+                     : c.focus == PoReceiveModel::Focus::EndSerial ? static_cast<QWidget*>(EndSerial)
+                                                                   : static_cast<QWidget*>(ReceiptQuantity);
+    redirectFocus(field);
+    return false;
+}
+
+void TfrmPoMain::receiveFieldExit(QWidget* control, QWidget* next) {
+    if (PoPageControl->currentWidget() != ReceivePoSheet || !receiveRow_) return;
+    if (next == ReceivePoItemCancelBtn) return;
+    if (control == BegSerial || control == EndSerial) {
+        auto* e = static_cast<QLineEdit*>(control);
+        const QString loaded = control == BegSerial ? loadedBeg_ : loadedEnd_;
+        if (e->text() != loaded) {
+            const PoLineSeries s = PoReceiveModel::Series(dbeSeries->text());
+            if (!e->text().isEmpty() && !s.beginTemplate.isEmpty() &&
+                !inv::ValidateSerial(e->text(), s.beginTemplate, s.endTemplate)) {
+                if (InvHooks().postResMessage) InvHooks().postResMessage(1, control == BegSerial ? 40008 : 40009);
+            }
+        }
+    } else if (control == ReceiptQuantity && next == ReceivePoItemOkBtn) {
+        if (CheckReceiveLine(PoReceiveModel::Target::Other) && receiveEdited()) saveReceiveLine();
+    }
+    // Leaving the line group: a line that passes its check is written.
+    if (next && !gbRecOrderItem->isAncestorOf(next) && next != gbRecOrderItem) {
+        using T = PoReceiveModel::Target;
+        if (!CheckReceiveLine(T::Other)) return;
+        if (receiveEdited()) saveReceiveLine();
+        PoReceiveModel::DeleteIdleLines(ReceivePoNumber());
+    }
+    updateReceiveControls();
+}
+
+void TfrmPoMain::ReceivePoItemAddBtnClick() {
+    if (!CheckReceiveLine(PoReceiveModel::Target::Other)) return;
+    if (receiveEdited()) saveReceiveLine();
+    const QString po = ReceivePoNumber();
+    if (po.isEmpty()) return;
+    QList<PoSeries> all;
+    {
+        db::Stmt st = db::Database::dbBase().connection().prepare(
+            "select IvTagCode, IvDescription from IvSelect order by IvTagCode");
+        while (st.step()) all << PoSeries{st.text(0), st.text(1)};
+    }
+    const PoSeries chosen = PickSeries(all);
+    if (chosen.tagCode.isEmpty()) return;
+    const qint64 id = PoReceiveModel::AddLine(po, edReceiveOrderDate->text(), chosen);
+    if (dm_.VuroPosTbl.active()) dm_.VuroPosTbl.refresh();
+    selectReceiveLine(id);
+    if (BegSerial->isEnabled()) BegSerial->setFocus();
+    else ReceiptQuantity->setFocus();
+}
+
+void TfrmPoMain::ReceivePoItemOkBtnClick() {
+    if (!CheckReceiveLine(PoReceiveModel::Target::Other)) return;
+    if (receiveEdited()) saveReceiveLine();
+    auto& t = dm_.VuroPosTbl;
+    const int row = receiveModel_->currentRow();
+    if (row >= 0 && row + 1 < t.recordCount()) {
+        receiveModel_->setCurrentRow(row + 1);
+        dbgReceiveOrderLines->selectRow(row + 1);
+        loadReceiveLine();
+        if (BegSerial->isEnabled()) BegSerial->setFocus();
+        else ReceiptQuantity->setFocus();
+    } else {
+        ReceivePoItemAddBtn->setFocus();
+    }
+}
+
+void TfrmPoMain::ReceivePoItemCancelBtnClick() { loadReceiveLine(); }
+
+void TfrmPoMain::ReceivePoItemDeleteBtnClick() {
+    if (!receiveRow_ || !ReceivePoItemDeleteBtn->isEnabled()) return;
+    PoReceiveModel::DeleteLine(receiveRow_);
+    if (dm_.VuroPosTbl.active()) dm_.VuroPosTbl.refresh();
+    selectReceiveLine(0);
+}
+
+void TfrmPoMain::MissDamBtnClick() {
+    if (PoPageControl->currentWidget() != ReceivePoSheet || !receiveRow_) return;
+    if (!CheckReceiveLine(PoReceiveModel::Target::Other)) return;
+    if (receiveEdited()) saveReceiveLine();
+    const qint64 row = receiveRow_;
+    ShowMissingDamage(row);
+    if (dm_.VuroPosTbl.active()) dm_.VuroPosTbl.refresh();
+    selectReceiveLine(row);
+}
+
+void TfrmPoMain::ReceivePoSendBtnClick() {
+    if (!CheckReceiveLine(PoReceiveModel::Target::Other)) return;
+    if (receiveEdited()) saveReceiveLine();
+    if (!ReceivePoSendBtn->isEnabled()) return;
+    const QString po = ReceivePoNumber();
+    PoMessagesListBox->clear();
+    AddMessages({});
+    QPointer<TfrmPoMain> self(this);
+    {
+        // The window stays disabled while the receipt is with the host.
+        struct Enable {
+            QPointer<TfrmPoMain> w;
+            ~Enable() {
+                if (w) w->setEnabled(true);
+            }
+        } guard{self};
+        setEnabled(false);
+        PoReceiveModel::Transmit(po, SendReceipt);
+    }
+    if (!self) return;
+    if (dm_.VuroPosTbl.active()) dm_.VuroPosTbl.refresh();
+    const bool remaining = !PoReceiveModel::Lines(po).isEmpty();
+    const QStringList messages = [this] {
+        QStringList out;
+        for (int i = 0; i < PoMessagesListBox->count(); ++i) out << PoMessagesListBox->item(i)->text();
+        return out;
+    }();
+    if (!remaining) fillReceiveOrders();
+    else cbReceivePoNumberChange();
+    AddMessages(messages);
+    if (InvDM && InvHooks().showOrderNeeded) InvHooks().showOrderNeeded(InvDM->OrderNeeded());
+    if (messages.isEmpty() && !remaining) {
+        mcbReceivePONum->setCurrentIndex(0);
+        cbReceivePoNumberChange();
+    } else {
+        mcbReceivePONum->setFocus();
+    }
+}
+
+void TfrmPoMain::ReceivePoExitBtnClick() {
+    if (receiveRow_ && CheckReceiveLine(PoReceiveModel::Target::Other) && receiveEdited()) saveReceiveLine();
+    if (!receiveRow_ || CheckReceiveLine(PoReceiveModel::Target::Other)) {
+        PoReceiveModel::DeleteEmptyLines();
+        showSheet(nullptr);
+        if (InvDM && InvHooks().showOrderNeeded) InvHooks().showOrderNeeded(InvDM->OrderNeeded());
+        if (dm_.VuroPosTbl.active()) dm_.VuroPosTbl.setFilter(QString());
+        receiveRow_ = 0;
+    }
+    PoMessagesListBox->clear();
+    AddMessages({});
+    EnableViewBtn();
+}
+
+void TfrmPoMain::ReceiveLinesChanged() {
+    if (PoPageControl->currentWidget() != ReceivePoSheet) return;
+    if (dm_.VuroPosTbl.active()) dm_.VuroPosTbl.refresh();
+    selectReceiveLine(receiveRow_);
+}
+
 // ---- registration ---------------------------------------------------------------------------
 
 void InstallPurchaseOrderWindow() {
@@ -820,9 +1287,14 @@ void InstallPurchaseOrderWindow() {
         if (TfrmPoMain* w = TfrmPoMain::Instance()) w->EnableViewBtn();
     };
     auto& comm = PoCommWindow();
-    comm.updatePosTables = [] {
+    // The settlement of a received line runs whether the window is open or not.
+    comm.updatePosTables = [](qint64 rowId) {
+        PoReceiveModel::UpdatePosTables(rowId);
         if (InvDM && InvDM->VuroPosTbl.active()) InvDM->VuroPosTbl.refresh();
-        if (TfrmPoMain* w = TfrmPoMain::Instance()) w->EnableViewBtn();
+        if (TfrmPoMain* w = TfrmPoMain::Instance()) {
+            w->EnableViewBtn();
+            w->ReceiveLinesChanged();
+        }
     };
     comm.addMessages = [](const QStringList& lines) {
         if (TfrmPoMain* w = TfrmPoMain::Instance()) {

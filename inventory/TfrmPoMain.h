@@ -3,12 +3,15 @@
 #include "core/forms/THoverValForm.h"
 #include "inventory/PoCreateModel.h"
 #include "inventory/PoLevelsModel.h"
+#include "inventory/PoReceiveModel.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -19,6 +22,7 @@ class QToolBar;
 class QComboBox;
 class TQELToolBtn;
 class TInvDM;
+class TValGroup;
 namespace db {
 class DataSetModel;
 }
@@ -65,6 +69,23 @@ public:
     QLineEdit *dbedMaintainMinLevel, *dbedMaintainMaxLevel, *dbedStandardPack;
     QPushButton *MaintainLevelAddBtn, *MaintainLevelDeleteBtn, *MaintainLevelOkBtn, *MaintainLevelCancelBtn;
     TQELToolBtn* MaintainLevelsExitButton;
+    // Receive sheet.
+    QWidget* ReceivePoSheet;
+    QComboBox* mcbReceivePONum;
+    QLineEdit* edReceiveOrderDate;
+    QPushButton* bbtnGetAllPOs;
+    QTableView* dbgReceiveOrderLines;
+    QGroupBox* gbRecOrderItem;
+    QLineEdit *dbeSeries, *dbOrderQuantity, *BegSerial, *EndSerial, *ReceiptQuantity;
+    QLabel *BegSerialFormat, *EndSerialFormat;
+    QCheckBox* dbckbClosePoLine;
+    QPushButton *ReceivePoItemAddBtn, *ReceivePoItemOkBtn, *ReceivePoItemCancelBtn, *ReceivePoItemDeleteBtn,
+        *MissDamBtn;
+    TQELToolBtn *ReceivePoSendBtn, *ReceivePoExitBtn;
+    TValGroup* ReceiveValGroup;
+    // Blank fields of the order line and of the levels are painted by the
+    // models' status rules.
+    TValGroup *CreateValGroup, *MaintainValGroup;
 
     // The dialogs, replaceable by tests: the series picker (an empty tag
     // code: nothing chosen) and the print dialog after a sent order.
@@ -74,6 +95,11 @@ public:
     // messenger, and a private one per question).
     std::function<void(QString& poNumber)> SendOrder;
     std::function<void(const QString& dmvPoNumber, QString& text)> OrderStatus;
+    // The receipt and the open-order refresh (default: the shared messenger)
+    // and the Missing / Damaged dialog on a line (default: the dialog).
+    std::function<void(const QString& poNumber)> SendReceipt;
+    std::function<void(const QString& poNumber)> RefreshOpenOrders;
+    std::function<void(qint64 rowId)> ShowMissingDamage;
 
     void CreatePoBtnClick();
     void ViewPoBtnClick();
@@ -99,6 +125,24 @@ public:
     void MaintainLevelCancelBtnClick();
     void MaintainLevelsExitButtonClick();
     void EnableViewBtn();
+    void ReceivePoBtnClick();
+    void bbtnGetAllPOsClick();
+    void cbReceivePoNumberChange();
+    void ReceivePoItemAddBtnClick();
+    void ReceivePoItemOkBtnClick();
+    void ReceivePoItemCancelBtnClick();
+    void ReceivePoItemDeleteBtnClick();
+    void MissDamBtnClick();
+    void ReceivePoSendBtnClick();
+    void ReceivePoExitBtnClick();
+    // The chosen order's code and the current line's row id (0: none).
+    QString ReceivePoNumber() const;
+    qint64 CurrentReceiveLine() const;
+    // Runs the line check on the edited line: a failure is shown and the
+    // focus goes to the field at fault.
+    bool CheckReceiveLine(PoReceiveModel::Target target);
+    // Re-reads the Receive sheet after the order lines changed elsewhere.
+    void ReceiveLinesChanged();
     // Adds host reply lines to the message list.
     void AddMessages(const QStringList& lines);
     // The caption of the open sheet.
@@ -113,6 +157,15 @@ private:
     QWidget* buildCreateSheet();
     QWidget* buildViewSheet();
     QWidget* buildLevelsSheet();
+    QWidget* buildReceiveSheet();
+    void receiveOpen(bool allStations);
+    void fillReceiveOrders();
+    void selectReceiveLine(qint64 rowId);
+    void loadReceiveLine();
+    void updateReceiveControls();
+    bool receiveEdited() const;
+    void saveReceiveLine();
+    void receiveFieldExit(QWidget* control, QWidget* next);
     void showSheet(QWidget* sheet);
     void refreshWindowState();
     void updateCreateButtons();
@@ -136,7 +189,11 @@ private:
     TInvDM& dm_;
     PoCreateModel create_;
     PoLevelsModel levels_;
-    std::unique_ptr<db::DataSetModel> wipModel_, linesModel_, levelsModel_;
+    std::unique_ptr<db::DataSetModel> wipModel_, linesModel_, levelsModel_, receiveModel_;
+    // The receive line as loaded: only a changed line is written.
+    qint64 receiveRow_ = 0;
+    QString loadedBeg_, loadedEnd_, loadedReceipt_;
+    bool loadedClose_ = false;
     bool remote_ = false;
     bool activated_ = false;
     bool masterWasOpen_ = false;

@@ -31,6 +31,7 @@
 #include "printing/HubReportServices.h"
 #include "printing/TdmReport.h"
 #include "printing/TdlgPrinterSlots.h"
+#include "printing/TfrmDealerInvRpt.h"
 #include "shell/TfOptions.h"
 #include "core/config/OptionsRegistry.h"
 #include "printing/dmv/TCfgSetup.h"
@@ -363,6 +364,7 @@ void TMainForm::CreateSharedObjects() {
 
     SetMainWindow(this);
     RegisterToolsCommands(ErrorLogFile);
+    RegisterInventoryReportsCommand();
     RegisterMaintenanceView([this] {
         FillCompanyCombo();
         EnableCompanyPages(ActiveCompany && ActiveCompany->CompanyId > 0);
@@ -674,6 +676,7 @@ void TMainForm::FormClose() {
         SetMainWindow(nullptr);
     RegisterMaintenanceView({});
     UnregisterToolsCommands();
+    UnregisterInventoryReportsCommand();
     UnregisterOptionsDialog();
     SetTableUpkeepHooks({});
     Accounting() = AccountingServices{};

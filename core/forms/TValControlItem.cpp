@@ -40,6 +40,10 @@ TValStatus TValControlItem::BlankStatus(EntryControl* target) {
     } catch (...) {
         return vsInvalid;
     }
+    return BlankTextStatus(text);
+}
+
+TValStatus TValControlItem::BlankTextStatus(const QString& text) {
     for (QChar c : text) {
         if (c != QLatin1Char(' ') && c != QLatin1Char('/') && c != QLatin1Char('$') && c != QLatin1Char(',') &&
             c != QLatin1Char('.') && c != QLatin1Char('0'))

@@ -54,6 +54,8 @@ public:
     // blank, "/", "$", ",", "." and "0" has been removed, or when reading the
     // text fails; valid otherwise.
     static TValStatus BlankStatus(EntryControl* target);
+    // The same test on a text already read.
+    static TValStatus BlankTextStatus(const QString& text);
 
 private:
     TValGroup* group_;

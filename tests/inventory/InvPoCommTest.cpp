@@ -31,7 +31,7 @@ protected:
                       "values (1, 'FRONT', 'S1', 'T1'), (2, 'BACK', 'S2', 'T2')");
         PoCommWindow() = PoCommHooks();
         PoCommWindow().addMessages = [this](const QStringList& l) { messages_ << l; };
-        PoCommWindow().updatePosTables = [this] { ++updates_; };
+        PoCommWindow().updatePosTables = [this](qint64) { ++updates_; };
         TInvPoComm::AllStations = false;
     }
     void TearDown() override {

@@ -328,3 +328,17 @@ TEST_F(PurchaseOrderTest, PrintDialogShowsTheStateNumberAndPrintsEachCopyAsItsOw
     EXPECT_EQ(dialog.PrintBtnClick(), 0);
     EXPECT_EQ(reports_.printed.size(), 4);
 }
+
+// The blank-field colouring of the order quantity and the three level fields.
+TEST(PoFieldColouring, BlankTextsAreInvalidOthersValid) {
+    struct Case {
+        const char* text;
+        TValStatus status;
+    } cases[] = {{"", vsInvalid},    {"0", vsInvalid},  {"000", vsInvalid}, {" 0 ", vsInvalid},
+                 {"0.0", vsInvalid}, {"$0,0", vsInvalid}, {"25", vsValid},  {"10", vsValid},
+                 {"1", vsValid},     {"-", vsValid}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(PoCreateModel::QuantityStatus(c.text), c.status) << c.text;
+        EXPECT_EQ(PoLevelsModel::LevelStatus(c.text), c.status) << c.text;
+    }
+}

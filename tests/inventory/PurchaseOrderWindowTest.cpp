@@ -8,6 +8,7 @@
 #include "inventory/PoCreateModel.h"
 #include "inventory/TInvPoComm.h"
 #include "inventory/TfrmPoMain.h"
+#include "inventory/TfrmPoMissingDamage.h"
 #include "inventory/TfrmPrintPoDlg.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/common/TestSupport.h"
@@ -15,12 +16,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -107,7 +111,8 @@ TEST_F(PoWindowTest, RemoteStationsOpenWithTheMainButtonsDisabled) {
         EXPECT_EQ(w.CreatePoBtn->isEnabled(), !remote) << type;
         EXPECT_EQ(w.MaintainLevelsBtn->isEnabled(), !remote) << type;
         EXPECT_FALSE(w.ViewPoBtn->isEnabled()) << type; // no order lines yet
-        EXPECT_FALSE(w.ReceivePoBtn->isVisible());
+        EXPECT_TRUE(w.ReceivePoBtn->isVisible());
+        EXPECT_EQ(w.ReceivePoBtn->isEnabled(), !remote) << type;
         EXPECT_EQ(w.windowTitle(), "Purchase Order");
     }
 }
@@ -284,6 +289,13 @@ TEST_F(PoWindowTest, MaintainLevelsChecksCleansUpAndTellsTheMainWindow) {
     EXPECT_EQ(w.windowTitle(), "Maintain Levels");
     EXPECT_EQ(count("select count(*) from VuroInvPos"), 1);
     EXPECT_EQ(w.dbedMaintainMinLevel->text(), "5");
+    // Blank level fields are painted as such; a typed value clears it.
+    const QColor filled = w.dbedMaintainMinLevel->palette().color(QPalette::Base);
+    w.dbedStandardPack->setText("0");
+    EXPECT_EQ(w.dbedStandardPack->palette().color(QPalette::Base), w.ColorInvalid);
+    EXPECT_EQ(filled, w.ColorValid);
+    w.dbedStandardPack->setText("1");
+    EXPECT_EQ(w.dbedStandardPack->palette().color(QPalette::Base), w.ColorValid);
     ui_->clear();
     w.dbedMaintainMinLevel->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedMaintainMinLevel->hasFocus(); }, 2000)) << "w.dbedMaintainMinLevel->hasFocus()";
@@ -304,4 +316,99 @@ TEST_F(PoWindowTest, MaintainLevelsChecksCleansUpAndTellsTheMainWindow) {
     w.MaintainLevelsExitButtonClick();
     EXPECT_EQ(count("select count(*) from VuroInvPos"), 1); // the empty new row cleaned up
     EXPECT_TRUE(w.PoToolBar->isVisible());
+}
+
+// ---- Receive sheet --------------------------------------------------------------------------
+
+TEST_F(PoWindowTest, ReceiveAgainstTheStandInMakesABatchAndSettlesTheLine) {
+    inv().execSql("insert into VuroPosWip (IvTagCode, IvDescription, IvCount) values ('PASS', 'PASSENGER', 10)");
+    QString po;
+    PoComm().SendOrder(po);
+    ASSERT_FALSE(po.isEmpty());
+    InventoryStateRecords::SeedShipment(store(), "QEL00001", po, "PASS", "AB100", "AB109", 10);
+    TfrmPoMain& w = open();
+    EXPECT_TRUE(w.ReceivePoBtn->isEnabled());
+    ui_->clear();
+    ui_->queueAnswer(plat::BtnYes); // synchronise
+    w.ReceivePoBtnClick();
+    EXPECT_EQ(w.PoPageControl->currentWidget(), w.ReceivePoSheet);
+    EXPECT_EQ(w.windowTitle(), "Receive Purchase Order");
+    EXPECT_EQ(shownTexts(), QStringList{PoReceiveModel::SyncText});
+    EXPECT_TRUE(w.isEnabled());
+    ASSERT_EQ(w.mcbReceivePONum->count(), 2);
+    EXPECT_EQ(w.mcbReceivePONum->itemData(1).toString(), "99999999");
+    w.mcbReceivePONum->setCurrentIndex(w.mcbReceivePONum->findData(po));
+    w.cbReceivePoNumberChange();
+    EXPECT_EQ(w.edReceiveOrderDate->text(), "03/10/2026");
+    EXPECT_EQ(w.dbeSeries->text(), "PASSENGER");
+    EXPECT_EQ(w.BegSerial->text(), "AB100");
+    EXPECT_EQ(w.EndSerial->text(), "AB109");
+    EXPECT_EQ(w.BegSerialFormat->text(), "aa999");
+    EXPECT_TRUE(w.BegSerial->isEnabled());
+    // A wrong ending serial is refused with the expected one named.
+    ui_->clear();
+    w.EndSerial->setText("AB108");
+    w.ReceiptQuantity->setText("10");
+    w.ReceivePoItemOkBtnClick();
+    EXPECT_EQ(shownTexts(), QStringList{"The ending serial number should be AB109 using a batch count of 10."});
+    EXPECT_EQ(w.BegSerial->palette().color(QPalette::Base), w.ColorValid);
+    w.EndSerial->setText("AB109");
+    keep(w, "receive-sheet");
+    w.ReceivePoSendBtnClick();
+    EXPECT_TRUE(w.isEnabled());
+    const int b = inv().scalar("select MasterIdCode from IvMaster where IvSerialLow = 'AB100'").toInt();
+    ASSERT_GT(b, 0);
+    EXPECT_EQ(counters(b), (std::array<int, 4>{10, 0, 0, 10}));
+    // Received in full: the line is settled away, only 99999999 is offered.
+    EXPECT_EQ(count("select count(*) from VuroPos"), 0);
+    EXPECT_EQ(w.mcbReceivePONum->count(), 1);
+    const auto before = allCounters();
+    EXPECT_FALSE(dm_->Resync());
+    EXPECT_EQ(allCounters(), before);
+    w.ReceivePoExitBtnClick();
+    EXPECT_TRUE(w.PoToolBar->isVisible());
+}
+
+TEST_F(PoWindowTest, ARefusedReceiptKeepsItsLinesAndShowsTheMessages) {
+    inv().execSql("insert into VuroPos (IvPoNumber, IvPoOrderDate, IvTagCode, IvDescription, IvCount, "
+                  "IvSerialLow, IvSerialHigh, IvDMVPoNumber) values (40000077, '20260301', 'PASS', 'PASSENGER', "
+                  "10, 'CD100', 'CD109', 77)");
+    TfrmPoMain& w = open();
+    w.ReceivePoBtnClick(); // nothing to synchronise: every outstanding line has its serials
+    w.mcbReceivePONum->setCurrentIndex(w.mcbReceivePONum->findData("40000077"));
+    w.cbReceivePoNumberChange();
+    w.ReceiptQuantity->setText("10");
+    w.ReceivePoItemOkBtnClick();
+    EXPECT_TRUE(w.ReceivePoSendBtn->isEnabled());
+    w.SendReceipt = [](const QString&) {
+        PoCommWindow().addMessages({"40000077 error encounted from host, VuroPos file not updated."});
+    };
+    w.ReceivePoSendBtnClick();
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_EQ(count("select IvReceiptCount from VuroPos where IvPoNumber = 40000077"), 10);
+    ASSERT_EQ(w.PoMessagesListBox->count(), 1);
+    EXPECT_EQ(w.MessagesPanel->title(), "MESSAGES");
+    EXPECT_EQ(count("select count(*) from IvMaster"), 0);
+}
+
+TEST_F(PoWindowTest, MissingDamagedDialogSplitsTheLine) {
+    inv().execSql("insert into VuroPos (IvPoNumber, IvPoOrderDate, IvTagCode, IvDescription, IvCount, "
+                  "IvSerialLow, IvSerialHigh, IvReceiptCount, IvDMVPoNumber) values (40000078, '20260301', "
+                  "'2027', 'STICKER 2027', 10, '000001', '000010', 10, 78)");
+    const qint64 id = inv().scalar("select rowid from VuroPos").toLongLong();
+    TfrmPoMissingDamage dialog(id, false);
+    ASSERT_TRUE(dialog.Opened());
+    dialog.show();
+    ASSERT_EQ(dialog.dbgMissDamage->rowCount(), 10);
+    dialog.dbgMissDamage->setFocus();
+    dialog.dbgMissDamage->setCurrentCell(3, 1);
+    QTest::keyClick(dialog.dbgMissDamage, Qt::Key_D);
+    dialog.dbgMissDamage->setCurrentCell(4, 1);
+    QTest::keyClick(dialog.dbgMissDamage, Qt::Key_D);
+    QTest::keyClick(dialog.dbgMissDamage, Qt::Key_U); // not on this station
+    EXPECT_EQ(dialog.dbgMissDamage->item(4, 1)->text(), "Damaged");
+    keep(dialog, "missing-damaged");
+    dialog.MissingDamageOkBtnClick();
+    EXPECT_EQ(count("select count(*) from VuroPos where IvPoNumber = 40000078"), 3);
+    EXPECT_EQ(count("select IvReceiptCount from VuroPos where IvStatus = 'D'"), 2);
 }

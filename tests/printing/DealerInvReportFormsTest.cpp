@@ -1,0 +1,120 @@
+#include "DealFixture.h"
+#include "PrintoutCheck.h"
+#include "core/config/TQELApplication.h"
+#include "core/data/TCompany.h"
+#include "core/data/TableDefs.h"
+#include "platform/db/Database.h"
+#include "printing/TfrmDealerInvRpt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+#include <poppler-qt6.h>
+
+// The Inventory Reporting dialog over a small stock: a batch of 20 stickers
+// held by two stations, previewed and printed through the report engine.
+class DealerInvReportForms : public DealFixture {
+protected:
+    void SetUp() override {
+        DealFixture::SetUp();
+        createAll(AppPaths->DataDir, {TableDefs::Definition(TableDefs::tiIvSelect)});
+        db::Database::dbBase().execSql("insert into IvSelect (IvSelectIdCode, IvTagType, IvTagCode, IvDescription, "
+                                       "IvbeginTemplate) values (2, 'Y', '2027', 'STICKER 2027', '######')");
+        db::Database& inv = db::Database::inventory();
+        inv.setPath(TCompany::FolderOf(1));
+        ActiveCompany->Name1 = "First Motors";
+        inv.execSql("insert into Stations (IvStationIdCode, Name) values (1, 'FRONT'), (2, ?)",
+                    {QString("O'Neil \"East\"")});
+        inv.execSql("insert into IvMaster (MasterIdCode, IvSelectID, IvDescription, IvTagCode, IvSerialLow, "
+                    "IvSerialHigh, IvCount, IvRcvdDate) values (1, 2, 'STICKER 2027', '2027', '000001', '000020', "
+                    "20, '2026-01-05')");
+        for (int i = 1; i <= 20; ++i)
+            inv.execSql("insert into IvDetail (IvMasterID, StationID, IvSerial, IvStat) values (1, ?, ?, ?)",
+                        {i > 10 && i <= 15 ? 2 : 0, QString("%1").arg(i, 6, 10, QChar('0')), i == 3 ? "S" : "A"});
+    }
+    QString previewText(TfrmDealerInvRpt& d) {
+        previews_.shown.clear();
+        d.btnDisplayClick(false);
+        if (previews_.shown.size() != 1) return QString();
+        const PrintoutCheck check(previews_.shown[0]);
+        return check.text(0);
+    }
+};
+
+TEST_F(DealerInvReportForms, EveryReportPreviewsItsRows) {
+    TfrmDealerInvRpt d(*hub_);
+    EXPECT_EQ(d.windowTitle(), "Inventory Reporting");
+    QString text = previewText(d);
+    for (const char* s : {"First Motors Master Inventory Summary", "FRONT", "O'Neil \"East\"", "000001 - 000010",
+                          "000016 - 000020", "000011 - 000015", "01/05/2026", "Run Date:", "Page 1"})
+        EXPECT_TRUE(text.contains(s)) << s << " in " << text.toStdString();
+    // Only the station with quotes in its name.
+    d.rbDealersSelected->setChecked(true);
+    d.GridDealer->clearSelection();
+    d.GridDealer->findItems("O'Neil \"East\"", Qt::MatchExactly)[0]->setSelected(true);
+    text = previewText(d);
+    EXPECT_TRUE(text.contains("000011 - 000015"));
+    EXPECT_FALSE(text.contains("000001 - 000010"));
+
+    d.SetType(TfrmDealerInvRpt::Detail);
+    EXPECT_TRUE(d.rbDealersAll->isChecked());
+    EXPECT_FALSE(d.DealersGroup->isEnabled());
+    text = previewText(d);
+    EXPECT_TRUE(text.contains("ASSIGNED")) << text.toStdString();
+    EXPECT_TRUE(text.contains("TOTAL"));
+    d.SetType(TfrmDealerInvRpt::Status);
+    EXPECT_TRUE(previewText(d).contains("Assigned"));
+    d.SetType(TfrmDealerInvRpt::Summary);
+    text = previewText(d);
+    EXPECT_TRUE(text.contains("Unassign"));
+    EXPECT_TRUE(text.contains("19")); // available
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+}
+
+TEST_F(DealerInvReportForms, PrintGoesToTheQueue) {
+    TfrmDealerInvRpt d(*hub_);
+    d.btnDisplayClick(true);
+    ASSERT_EQ(printers_->jobs().size(), 1);
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(printers_->jobs()[0].pdf));
+    ASSERT_TRUE(doc);
+    std::unique_ptr<Poppler::Page> p(doc->page(0));
+    EXPECT_TRUE(p->text(QRectF()).contains("Master Inventory Summary"));
+}
+
+TEST_F(DealerInvReportForms, ReconciliationPrintsOnlyAFreshlyFetchedFile) {
+    TfrmDealerInvRpt d(*hub_);
+    d.SetType(TfrmDealerInvRpt::Reconciliation);
+    EXPECT_FALSE(d.pnlInvReports->isVisible() && d.isVisible());
+    QString stat = "0";
+    d.QueryStatus = [&stat](QStringList& lines, QString& s) {
+        lines = QStringList{"0000 STATUS", "0001D FILE=REC.TXT"};
+        s = stat;
+    };
+    int fetchResult = 200;
+    d.FetchFile = [&fetchResult](const QString&, const QString& path) {
+        if (fetchResult == 200) {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write("2027, 000001, 000100\nPASS,AB100\n");
+        }
+        return fetchResult;
+    };
+    const QString text = previewText(d);
+    EXPECT_TRUE(text.contains("Inventory Reconciliation Report"));
+    EXPECT_TRUE(text.contains("000100"));
+    EXPECT_TRUE(text.contains("AB100"));
+    // A failed fetch with the older file present prints nothing.
+    fetchResult = 404;
+    ui_->clear();
+    EXPECT_TRUE(previewText(d).isEmpty());
+    ASSERT_EQ(ui_->shown().size(), 1);
+    EXPECT_TRUE(ui_->shown()[0].text.contains("could not be fetched"));
+    // A refused status.
+    stat = "1";
+    ui_->clear();
+    EXPECT_TRUE(previewText(d).isEmpty());
+    EXPECT_EQ(ui_->shown()[0].text, "No data to display");
+}

@@ -1,0 +1,7 @@
+#include "dealer/AcctTemplateEditors.h"
+
+AcctTemplateEditors& TemplateEditors()
+{
+    static AcctTemplateEditors editors;
+    return editors;
+}

@@ -47,6 +47,8 @@ TfraAcctOptions::TfraAcctOptions(TdmdAI& module, TdmdAI::Tbl system, const QStri
     gbInfo = new QGroupBox(infoCaption, this);
     gbInfo->setObjectName(QStringLiteral("gbInfo"));
     infoGrid_ = new QGridLayout(gbInfo);
+    infoGrid_->setColumnStretch(1, 1);
+    infoGrid_->setColumnStretch(3, 1);
     layout->addWidget(gbInfo);
 
     gbTemplates = new QGroupBox(QStringLiteral("Define Posting Templates"), this);
@@ -111,6 +113,7 @@ QLineEdit* TfraAcctOptions::addEdit(const char* name, const QString& caption, co
     e->setObjectName(QLatin1String(name));
     label->setBuddy(e);
     if (maxLength > 0) e->setMaxLength(maxLength);
+    e->setMinimumWidth(140);
     if (upper) upperOnType(e);
     if (password) e->setEchoMode(QLineEdit::Password);
     e->setEnabled(enabled);
@@ -132,6 +135,7 @@ QComboBox* TfraAcctOptions::addCodeList(const char* name, const QString& caption
     auto* c = new QComboBox(gbInfo);
     c->setObjectName(QLatin1String(name));
     c->addItems(items);
+    c->setMinimumWidth(140);
     c->setCurrentIndex(-1);
     label->setBuddy(c);
     infoGrid_->addWidget(label, row, col * 2);

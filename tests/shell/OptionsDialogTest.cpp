@@ -301,6 +301,8 @@ TEST_F(OptionsDialogTest, ImportGroupFollowsTheRadiosAndTheExtension) {
 }
 
 TEST_F(OptionsDialogTest, StationRowIsCheckedOnceWhenTheClerkLeavesIt) {
+    db::Database::dbCompany().execSql(
+        "insert into Stations (IvStationIdCode, Name, IvSecurityCode, IvTerminalId) values (1, 'THIS STATION', 'S1', 'S1')");
     TfOptions dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));

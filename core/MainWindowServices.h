@@ -107,6 +107,12 @@ public:
     // Switches the navigation pane off while a window transmits, and on
     // again afterwards. Default: nothing.
     virtual void SetNavigationEnabled(bool enabled) { (void)enabled; }
+    // Shows or hides the Accounting button after the accounting settings
+    // changed. Default: nothing.
+    virtual void UpdateAccountingButton() {}
+    // The support password dialog for the current user, modal: true when the
+    // day's code was given. Default: false (nothing guarded opens).
+    virtual bool AskSupportPassword(QWidget* owner) { (void)owner; return false; }
 };
 
 // The answers of a program without a main window: error lines go to the

@@ -1,5 +1,7 @@
 #include "dealer/TTemplateTransfer.h"
 
+#include "core/config/SecretCipher.h"
+
 #include "core/config/TLogFile.h"
 #include "core/data/TCompany.h"
 #include "dealer/TdmdAI.h"
@@ -37,6 +39,13 @@ QString orderOf(const QString& table)
 
 // Password columns go to the host only through the send file; the file is
 // owner-only and removed after the call.
+QStringList secretFieldsOf(const QString& tag)
+{
+    if (tag == "ADP") return TdmdAI::SecretFields(TdmdAI::Tbl::Adp);
+    if (tag == "RR") return TdmdAI::SecretFields(TdmdAI::Tbl::Rr);
+    return {};
+}
+
 void removeQuietly(const QString& file)
 {
     if (QFile::exists(file)) QFile::remove(file);
@@ -168,10 +177,14 @@ QString TTemplateTransfer::SerializeTable(const QString& table, const QString& t
     q.open();
     QStringList names;
     for (int i = 0; i < q.fieldCount(); ++i) names << q.field(i).name();
+    const QStringList secrets = secretFieldsOf(tag);
     QList<QStringList> rows;
     for (q.first(); !q.eof(); q.next()) {
         QStringList row;
-        for (int i = 0; i < q.fieldCount(); ++i) row << q.field(i).asString();
+        // The host takes passwords clear; they leave the table only here,
+        // into the owner-only send file.
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row << (secrets.contains(names[i]) ? SecretCipher::Open(q.field(i).asString()) : q.field(i).asString());
         rows << row;
     }
     const AcctTableCodec::Encoded e = AcctTableCodec::Encode(rows, names, tag);
@@ -301,13 +314,16 @@ void TTemplateTransfer::RecoverTemplateTable(const QString& table, const QString
         for (int i = 0; i < q.fieldCount(); ++i) names << q.field(i).name();
         q.close();
         const QList<QStringList> rows = AcctTableCodec::Decode(content, names.size(), tag);
+        const QStringList secrets = secretFieldsOf(tag);
         d.execSql("delete from " + table);
         db::Table t(d, table);
         t.open();
         for (const QStringList& row : rows) {
             t.append();
-            for (int i = 0; i < names.size(); ++i)
-                if (!row[i].isEmpty()) t[names[i]].setAsString(row[i]);
+            for (int i = 0; i < names.size(); ++i) {
+                if (row[i].isEmpty()) continue;
+                t[names[i]].setAsString(secrets.contains(names[i]) ? SecretCipher::Seal(row[i]) : row[i]);
+            }
             t.post();
         }
         t.close();

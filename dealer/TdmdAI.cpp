@@ -1,5 +1,6 @@
 #include "dealer/TdmdAI.h"
 
+#include "core/config/SecretCipher.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
@@ -8,6 +9,7 @@
 #include "core/data/TableDefs.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/SchemaOps.h"
 #include "platform/db/Transaction.h"
 
 #include <QDir>
@@ -215,10 +217,14 @@ void TdmdAI::insertDefaultRow(Tbl t)
 {
     QStringList names, marks;
     QVariantList values;
+    const QStringList secrets = SecretFields(t);
     for (const auto& [n, v] : DefaultRow(t)) {
         names << n;
         marks << "?";
-        values << (v.toString().isEmpty() ? QVariant() : v);
+        if (secrets.contains(n) && !v.toString().isEmpty())
+            values << QVariant(SecretCipher::Seal(v.toString()));
+        else
+            values << (v.toString().isEmpty() ? QVariant() : v);
     }
     database().execSql("insert into " + TableName(t) + " (" + names.join(", ") + ") values (" + marks.join(", ") +
                            ")",
@@ -253,7 +259,42 @@ void TdmdAI::CreateMissingTable(Tbl t)
         TGenTable gen;
         gen.EnsureTable(d.path(), tableId(t));
     }
+    SealSecrets(t);
     EnsureFileVersion(t);
+}
+
+QStringList TdmdAI::SecretFields(Tbl t)
+{
+    if (t == Tbl::Adp) return {"LoginPassword", "ProductServerPassword"};
+    if (t == Tbl::Rr) return {"LoginPassword"};
+    return {};
+}
+
+void TdmdAI::SealSecrets(Tbl t)
+{
+    const QStringList secrets = SecretFields(t);
+    if (secrets.isEmpty() || !tableExists(t)) return;
+    db::Database& d = database();
+    const db::TableDef wanted = TableDefs::Definition(tableId(t));
+    const db::TableDef actual = db::SchemaOps::readTableDef(d, TableName(t));
+    bool narrow = false;
+    for (const db::FieldDef& w : wanted.fields)
+        if (secrets.contains(w.name))
+            for (const db::FieldDef& a : actual.fields)
+                if (a.name.compare(w.name, Qt::CaseInsensitive) == 0 && a.size < w.size) narrow = true;
+    if (narrow) db::SchemaOps::recreateKeepingRows(d, wanted);
+    for (const QString& f : secrets) {
+        db::Query q(d);
+        q.setSql("select rowid as RowNo, " + f + " as Secret from " + TableName(t) + " where coalesce(" + f +
+                 ", '') <> '' and " + f + " not like 'enc1:%'");
+        q.open();
+        QList<std::pair<qint64, QString>> clear;
+        for (q.first(); !q.eof(); q.next()) clear.append({q["RowNo"].value().toLongLong(), q["Secret"].asString()});
+        q.close();
+        for (const auto& [row, text] : clear)
+            d.execSql("update " + TableName(t) + " set " + f + " = ? where rowid = ? and " + f + " = ?",
+                      {SecretCipher::Seal(text), row, text});
+    }
 }
 
 void TdmdAI::StampTemplateCMF()

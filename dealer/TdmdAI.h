@@ -80,7 +80,13 @@ public:
     static QString WSXMLPath();
     static constexpr int HelpContextRecover = 120;
 
-    // Default values of a new row of the table (CMF included).
+    // The columns of the table that hold sealed passwords (SecretCipher).
+    static QStringList SecretFields(Tbl t);
+    // Widens password columns of a table made before sealing (rows kept) and
+    // seals any clear password left in them.
+    void SealSecrets(Tbl t);
+
+    // Default values of a new row of the table (CMF included; passwords clear).
     QList<std::pair<QString, QVariant>> DefaultRow(Tbl t) const;
 
 private:

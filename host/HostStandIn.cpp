@@ -1,5 +1,6 @@
 #include "host/HostStandIn.h"
 
+#include "core/config/SecretCipher.h"
 #include "core/config/TLogFile.h"
 #include "host/StandInDealAnswers.h"
 #include "host/TParse.h"
@@ -623,6 +624,34 @@ int HostStandIn::GetRemoteFile(const QString& companyCode, const QString& remote
     return 200;
 }
 
+namespace {
+
+// The password columns of the settings tables by their place in a row of the
+// one-line format (ADP: LoginPassword, ProductServerPassword; R&R:
+// LoginPassword). The host keeps them sealed, as the stations do.
+QList<int> acctSecretPlaces(const QString& tag) {
+    if (tag == QLatin1String("ADP")) return {6, 12};
+    if (tag == QLatin1String("RR")) return {7};
+    return {};
+}
+
+QString mapAcctSecrets(const QString& tag, const QString& text, bool seal) {
+    const QList<int> places = acctSecretPlaces(tag);
+    if (places.isEmpty() || text.isEmpty()) return text;
+    QStringList rows = text.split(QLatin1Char('^'));
+    for (QString& row : rows) {
+        if (row.isEmpty()) continue;
+        QStringList parts = row.split(QLatin1Char('@'));
+        for (int i : places)
+            if (i < parts.size())
+                parts[i] = seal ? SecretCipher::Seal(parts[i]) : SecretCipher::Open(parts[i]);
+        row = parts.join(QLatin1Char('@'));
+    }
+    return rows.join(QLatin1Char('^'));
+}
+
+} // namespace
+
 int HostStandIn::SendAcctTable(const QString& companyCode, const QString& tag, const QString& file,
                                QString& errorText) {
     Lock lock(HostStore::stateMutex());
@@ -637,7 +666,14 @@ int HostStandIn::SendAcctTable(const QString& companyCode, const QString& tag, c
         errorText = QStringLiteral("The table file could not be read.");
         return 1;
     }
-    store_->setRecord(companyCode.trimmed(), kStandInAcctTables, tag, QString::fromLatin1(in.readAll()));
+    QString kept;
+    try {
+        kept = mapAcctSecrets(tag, QString::fromLatin1(in.readAll()), true);
+    } catch (const std::exception&) {
+        errorText = QStringLiteral("The table's passwords could not be kept.");
+        return 1;
+    }
+    store_->setRecord(companyCode.trimmed(), kStandInAcctTables, tag, kept);
     log(QStringLiteral("Accounting table %1 of %2 kept").arg(tag, companyCode));
     return 0;
 }
@@ -655,8 +691,15 @@ int HostStandIn::GetAcctTable(const QString& companyCode, const QString& tag, co
         errorText = QStringLiteral("No %1 table is on file for %2.").arg(tag, companyCode);
         return 2;
     }
+    QString sent;
+    try {
+        sent = mapAcctSecrets(tag, *text, false);
+    } catch (const std::exception&) {
+        errorText = QStringLiteral("The table's passwords could not be read.");
+        return 1;
+    }
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text->toLatin1()) < 0 || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(sent.toLatin1()) < 0 || !out.commit()) {
         errorText = QStringLiteral("The table file could not be written.");
         return 1;
     }

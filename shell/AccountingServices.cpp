@@ -30,7 +30,3 @@ void AccountingUpdateEnabled()
         Accounting().UpdateEnabled();
 }
 
-bool PostingTemplateEditorsRegistered()
-{
-    return Accounting().EditTemplateDefinitions && Accounting().EditPostingTemplate;
-}

@@ -30,13 +30,6 @@ struct AccountingServices {
     // call it again for the same date). Unset: nothing is posted and the
     // nightly run logs "Accounting posting is not installed".
     std::function<void(const QString& companyCode, const QString& postingDate, TLogFile& log)> PostDay;
-    // The posting template editors, each shown modally over `owner`: the
-    // element definitions, and the posting template of a system ("ADP" or
-    // "RR"; the caller asks the support password first). The options
-    // dialog's accounting pages show their "Define Posting Templates" group
-    // only once both are registered (default: unset, group hidden).
-    std::function<void(QWidget* owner)> EditTemplateDefinitions = {};
-    std::function<void(QWidget* owner, const QString& system)> EditPostingTemplate = {};
 };
 
 // The registered services (empty until the accounting module registers).
@@ -47,5 +40,3 @@ bool AccountingInterfaceEnabled();
 void AccountingCloseTables();
 void AccountingOpenTables();
 void AccountingUpdateEnabled();
-// Both posting template editors are registered.
-bool PostingTemplateEditorsRegistered();

@@ -21,7 +21,8 @@ bool StationList::Open() {
 
 void StationList::refuse(const QString& message) {
     plat::ui().showMessage(message, plat::MsgIcon::Error);
-    throw db::Error(message);
+    // Told already: the grid's row post ends silently and keeps the row.
+    throw db::Abort(message);
 }
 
 void StationList::checkBeforePost(db::DataSet& ds) {
@@ -95,6 +96,8 @@ bool StationList::PostOrCancel() {
         return false;
     } catch (const db::Error&) {
         return false; // the check has shown its message; the row stays in edit
+    } catch (const db::Abort&) {
+        return false;
     }
 }
 

@@ -38,9 +38,10 @@
 #include "printing/dmv/TfrmConfig.h"
 #include "dealer/TfGetDeals.h"
 #include "dealer/TdmdAI.h"
-#include "dealer/TfrmAIPostTmpltDef.h"
-#include "dealer/TfrmAdpAIPostTmplt.h"
-#include "dealer/TfrmRrAIPostTmplt.h"
+#include "dealer/TfraAdpAIOptions.h"
+#include "dealer/TfraRrAIOptions.h"
+#include "dealer/TdmdAWS.h"
+#include "dealer/TfraAWSOptions.h"
 #include "shell/AccountingServices.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
@@ -415,16 +416,23 @@ void TMainForm::CreateSharedObjects() {
         // The nightly posting: registered by the posting module.
         {},
     };
-    Accounting().EditTemplateDefinitions = [](QWidget* owner) {
-        TfrmAIPostTmpltDef editor(*dmdAI, owner);
-        editor.exec();
+    // The two accounting pages of the options dialog.
+    OptionsRegistry().adpAccounting.create = [](QWidget* parent) -> QWidget* {
+        return dmdAI ? new TfraAdpAIOptions(*dmdAI, parent) : nullptr;
     };
-    Accounting().EditPostingTemplate = [](QWidget* owner, const QString& system) {
-        std::unique_ptr<TfrmAIPostTmplt> editor;
-        if (system == QLatin1String("RR")) editor = std::make_unique<TfrmRrAIPostTmplt>(*dmdAI, owner);
-        else editor = std::make_unique<TfrmAdpAIPostTmplt>(*dmdAI, owner);
-        editor->exec();
+    OptionsRegistry().adpAccounting.save = [](QWidget* frame) { static_cast<TfraAcctOptions*>(frame)->FrameExit(); };
+    OptionsRegistry().rrAccounting.create = [](QWidget* parent) -> QWidget* {
+        return dmdAI ? new TfraRrAIOptions(*dmdAI, parent) : nullptr;
     };
+    OptionsRegistry().rrAccounting.save = OptionsRegistry().adpAccounting.save;
+    // The web-suite settings: their tables join the start-up passes; the
+    // page is registered but the dialog keeps it hidden (nothing reads them).
+    TdmdAWS::RegisterTables();
+    webSuite_ = std::make_unique<TdmdAWS>();
+    OptionsRegistry().adpWebSuite.create = [this](QWidget* parent) -> QWidget* {
+        return new TfraAWSOptions(*webSuite_, parent);
+    };
+    OptionsRegistry().adpWebSuite.save = [](QWidget* frame) { static_cast<TfraAWSOptions*>(frame)->PostPending(); };
     InvHooks().postResMessage = [this](int boxType, int textId) { PostResMessage(boxType, textId); };
     InvHooks().showOrderNeeded = [this](bool needed) { ShowOrderNeeded(needed); };
     Inventory().hasPendingUpdates = [] { return InvDM->HasPendingUpdates(); };
@@ -680,6 +688,11 @@ void TMainForm::FormClose() {
     UnregisterOptionsDialog();
     SetTableUpkeepHooks({});
     Accounting() = AccountingServices{};
+    OptionsRegistry().adpAccounting = {};
+    OptionsRegistry().rrAccounting = {};
+    OptionsRegistry().adpWebSuite = {};
+    webSuite_.reset();
+    TdmdAWS::UnregisterTables();
     accounting_.reset();
     RemoveHubReportServices();
     delete dmReport;
@@ -807,6 +820,11 @@ bool TMainForm::ShowRegEntryForm(int flag) {
 }
 
 bool TMainForm::ShowInqEntryForm() { return OpenChild(ChildKind::InquiryEntry); }
+
+bool TMainForm::AskSupportPassword(QWidget* owner) {
+    std::unique_ptr<TPasswordDlg> dialog(TPasswordDlg::CreateForMode(0, owner ? owner : this));
+    return dialog->exec() == QDialog::Accepted;
+}
 
 void TMainForm::SetNavigationEnabled(bool enabled) {
     if (napMain)

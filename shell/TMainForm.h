@@ -17,6 +17,7 @@
 #include <memory>
 
 class TdmdAI;
+class TdmdAWS;
 class QComboBox;
 class QImage;
 class QLabel;
@@ -136,6 +137,7 @@ public:
     std::unique_ptr<TVINExplosion> VINExplosionMn;
     std::unique_ptr<TQelVINExplosion> QelVINExplosionMn;
     std::unique_ptr<TdmdAI> accounting_; // the accounting interface's data module
+    std::unique_ptr<TdmdAWS> webSuite_;  // the ADP web-suite settings (hidden options page)
     QLabel* StatusPanel(int index) const { return statusPanels_.value(index); }
     QAction* LogonItem = nullptr;
     QMenu* MessagesMenu = nullptr;
@@ -159,7 +161,8 @@ public:
     // Applies the enabling rules to the commands.
     void UpdateCommandStates();
     // The Accounting button follows the accounting interface's registration.
-    void UpdateAccountingButton() { RefreshCommands(); }
+    void UpdateAccountingButton() override { RefreshCommands(); }
+    bool AskSupportPassword(QWidget* owner) override;
     // Runs a command as if chosen from the menu or the pane.
     void RunCommand(const QString& name);
     // The Tools menu is opening: the F&I and no-child-window rules.

@@ -18,6 +18,7 @@
 #include "shell/TMainForm.h"
 #include "shell/TPasswordDlg.h"
 
+#include <QItemSelectionModel>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -769,7 +770,15 @@ void TfOptions::loadControls() {
             stationModel_->setColumns({{QStringLiteral("Name"), QStringLiteral("Name")},
                                        {QStringLiteral("IvSecurityCode"), QStringLiteral("Security Code")},
                                        {QStringLiteral("IvTerminalId"), QStringLiteral("Terminal ID")}});
+            // A station row is checked and posted once the clerk leaves it,
+            // not after every cell.
+            stationModel_->setPostPerRow(true);
             DisplayGrid->setModel(stationModel_);
+            connect(DisplayGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                    [this](const QModelIndex& current, const QModelIndex& previous) { stationRowLeft(current, previous); });
+            connect(stationModel_, &db::DataSetModel::rowPostFailed, this, [](int, const QString& message) {
+                if (!message.isEmpty()) plat::ui().showMessage(message, plat::MsgIcon::Warning);
+            });
             stations_->ApplyFirstRowRule();
         }
     } catch (const std::exception& e) {
@@ -800,6 +809,27 @@ void TfOptions::loadControls() {
         const int active = companyIds_.indexOf(ActiveCompany->CompanyId);
         CompanyList->setCurrentRow(active >= 0 ? active : (names.isEmpty() ? -1 : 0));
     }
+}
+
+void TfOptions::stationRowLeft(const QModelIndex& current, const QModelIndex& previous) {
+    if (!stationModel_ || returningToRow_ || !current.isValid()) return;
+    const int editing = stationModel_->editingRow();
+    if (editing < 0 || current.row() == editing) return;
+    if (stationModel_->submitRow()) {
+        stationModel_->setCurrentRow(current.row());
+        return;
+    }
+    // The row was refused: the clerk goes back to it to correct it.
+    returningToRow_ = true;
+    const int column = previous.isValid() ? previous.column() : 0;
+    QMetaObject::invokeMethod(
+        this,
+        [this, editing, column] {
+            if (stationModel_ && editing < stationModel_->rowCount())
+                DisplayGrid->setCurrentIndex(stationModel_->index(editing, column));
+            returningToRow_ = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void TfOptions::refreshAccounting() {

@@ -4,6 +4,7 @@
 #include "shell/OptionsModel.h"
 
 #include <QDialog>
+#include <QModelIndex>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -131,6 +132,9 @@ private:
     void loadControls();
     void collectValues();
     void refreshAccounting();
+    // The station grid's cursor moved: the row left is posted (row-level).
+    void stationRowLeft(const QModelIndex& current, const QModelIndex& previous);
+    bool returningToRow_ = false;
     void applyImportRadios();
     void applyFnIEnabling();
     void refreshXml(bool fromExtensionExit);

@@ -22,6 +22,7 @@ struct OptionsEntries {
     OptionsFrame scanner;       // "Scan Image" page
     OptionsFrame adpAccounting; // "ADP &Accounting" page
     OptionsFrame rrAccounting;  // "R&&R &Accounting" page
+    OptionsFrame adpWebSuite;   // "ADP Web Suite" page, kept hidden by the dialog
     // "Configure...": the state-form configuration dialog, modal.
     std::function<void(QWidget* owner)> configureStateForms;
     // "&Filters": the remote title clerk filter dialog, modal.

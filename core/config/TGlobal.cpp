@@ -6,8 +6,12 @@
 #include "core/config/TextLines.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
+#include "platform/IoError.h"
 
 #include <QFile>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <cstring>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <cstdlib>
@@ -41,6 +45,8 @@ const TSettingKey kAcctPurgeDays{"AcctPurgeDays", ivInteger, [] { return vInt(30
 // Product server password the accounting interface's new ADP settings row starts with.
 const TSettingKey kAdpProductServerPassword{"AdpProductServerPassword", ivString,
                                             [] { return QVariant(QStringLiteral("5B1F9E62AC")); }, S::Application};
+const TSettingKey kAccountingSecretKey{"AccountingSecretKey", ivString, [] { return QVariant(QString()); },
+                                       S::Application};
 const TSettingKey kTempTagPurgeDays{"TempTagPurgeDays", ivInteger, [] { return vInt(60); }, S::Application};
 const TSettingKey kLogsPurgeDays{"LogsPurgeDays", ivInteger, [] { return vInt(50); }, S::Application};
 const TSettingKey kMaxLogSize{"MaxLogSize", ivInteger, [] { return vInt(5); }, S::Application};
@@ -327,6 +333,21 @@ void TGlobal::SetInquiryPurgeDays(int value) { put(kInquiryPurgeDays, value); }
 int TGlobal::AcctPurgeDays() const { return get(kAcctPurgeDays).toInt(); }
 void TGlobal::SetAcctPurgeDays(int value) { put(kAcctPurgeDays, value); }
 QString TGlobal::AdpProductServerPassword() const { return get(kAdpProductServerPassword).toString(); }
+QString TGlobal::AccountingSecretKey() const { return get(kAccountingSecretKey).toString(); }
+QByteArray TGlobal::EnsureAccountingSecretKey() const {
+    QLockFile lock(ConfigIniFile()->FileName() + QStringLiteral(".key.lck"));
+    lock.setStaleLockTime(30000);
+    if (!lock.tryLock(10000)) throw plat::IoError(QStringLiteral("The secret key store is locked."));
+    QByteArray key = QByteArray::fromHex(AccountingSecretKey().toLatin1());
+    if (key.size() == 32) return key;
+    key = QByteArray(32, '\0');
+    for (int i = 0; i < 32; i += 4) {
+        const quint32 r = QRandomGenerator::system()->generate();
+        std::memcpy(key.data() + i, &r, 4);
+    }
+    put(kAccountingSecretKey, QString::fromLatin1(key.toHex()));
+    return key;
+}
 int TGlobal::TempTagPurgeDays() const { return get(kTempTagPurgeDays).toInt(); }
 void TGlobal::SetTempTagPurgeDays(int value) { put(kTempTagPurgeDays, value); }
 int TGlobal::LogsPurgeDays() const { return get(kLogsPurgeDays).toInt(); }

@@ -111,6 +111,11 @@ public:
     void SetAcctPurgeDays(int value);
     // Default product server password of a new ADP accounting settings row.
     QString AdpProductServerPassword() const;
+    // The hex key that seals stored passwords (SecretCipher); empty until made.
+    QString AccountingSecretKey() const;
+    // Makes the key when the store has none, under a lock file beside the
+    // store so two stations making it at once end with one key; returns it.
+    QByteArray EnsureAccountingSecretKey() const;
     int TempTagPurgeDays() const;
     void SetTempTagPurgeDays(int value);
     int LogsPurgeDays() const;

@@ -390,19 +390,19 @@ const FieldSpec kInvPoComm[] = {
     {"Msg7", 'A', 80}, {"Msg8", 'A', 80}, {"Msg9", 'A', 80}, {"Msg10", 'A', 80},
 };
 
-// id 44: 17 fields
+// id 44: 17 fields. The password columns hold sealed texts (SecretCipher), hence their width.
 const FieldSpec kAdpAcctgIntrfc[] = {
     {"CMF", 'A', 20}, {"Version", 'I', 0}, {"HostVersion", 'I', 0}, {"Enabled", 'L', 0}, {"UserID", 'A', 20},
-    {"LoginName", 'A', 35}, {"LoginPassword", 'A', 15}, {"HostDmsIpAddress", 'A', 35}, {"TimeOut", 'I', 0},
+    {"LoginName", 'A', 35}, {"LoginPassword", 'A', 120}, {"HostDmsIpAddress", 'A', 35}, {"TimeOut", 'I', 0},
     {"GroupName", 'A', 35}, {"ProductName", 'A', 15}, {"ProductServerName", 'A', 15},
-    {"ProductServerPassword", 'A', 35}, {"PortNumber", 'A', 10}, {"PostingOption", 'A', 10},
+    {"ProductServerPassword", 'A', 200}, {"PortNumber", 'A', 10}, {"PostingOption", 'A', 10},
     {"PostingTrigger", 'A', 1}, {"FileVersion", 'A', 10},
 };
 
-// id 45: 19 fields
+// id 45: 19 fields (LoginPassword sealed as in id 44).
 const FieldSpec kRrAcctgIntrfc[] = {
     {"CMF", 'A', 20}, {"Version", 'I', 0}, {"HostVersion", 'I', 0}, {"Enabled", 'L', 0},
-    {"OrigSysID", 'A', 15}, {"ProcSysID", 'A', 25}, {"LoginName", 'A', 35}, {"LoginPassword", 'A', 15},
+    {"OrigSysID", 'A', 15}, {"ProcSysID", 'A', 25}, {"LoginName", 'A', 35}, {"LoginPassword", 'A', 120},
     {"HostDmsIpAddress", 'A', 35}, {"PortNumber", 'A', 15}, {"ScriptName", 'A', 35}, {"TimeOut", 'I', 0},
     {"BranchNo", 'A', 15}, {"TransCode", 'A', 15}, {"TransOptType", 'A', 15}, {"ClientID", 'A', 15},
     {"VCFlag", 'A', 10}, {"PostingTrigger", 'A', 10}, {"FileVersion", 'A', 10},

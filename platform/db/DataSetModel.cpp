@@ -25,6 +25,7 @@ void DataSetModel::setDataSet(DataSet* dataSet)
         ds_->addObserver(this);
     effective_ = effectiveColumns();
     rows_ = ds_ && ds_->active() ? ds_->recordCount() : 0;
+    insertShown_ = ds_ && ds_->active() && ds_->state() == DataSetState::Insert;
     current_ = ds_ && ds_->active() && rows_ > 0 ? ds_->recNo() - 1 : -1;
     endResetModel();
 }
@@ -67,10 +68,57 @@ Field* DataSetModel::fieldOf(int column) const
 
 int DataSetModel::currentRow() const { return current_; }
 
+int DataSetModel::editingRow() const
+{
+    if (!ds_ || !ds_->active())
+        return -1;
+    if (ds_->state() == DataSetState::Insert)
+        return insertShown_ ? rows_ : -1;
+    if (ds_->state() == DataSetState::Edit)
+        return ds_->recNo() - 1;
+    return -1;
+}
+
+bool DataSetModel::submitRow()
+{
+    if (!ds_ || !ds_->active())
+        return true;
+    if (ds_->state() != DataSetState::Edit && ds_->state() != DataSetState::Insert)
+        return true;
+    const int row = editingRow();
+    lastError_.clear();
+    try {
+        ds_->post();
+    } catch (const RecordChanged& e) {
+        // Another station's row was re-read; the edit cannot be kept.
+        lastError_ = e.message();
+        try {
+            ds_->cancel();
+        } catch (...) {
+        }
+        emit rowPostFailed(row, lastError_);
+        return false;
+    } catch (const Error& e) {
+        lastError_ = e.message();
+        emit rowPostFailed(row, lastError_);
+        return false;
+    } catch (const Abort&) {
+        emit rowPostFailed(row, QString());
+        return false;
+    }
+    return true;
+}
+
 void DataSetModel::setCurrentRow(int row)
 {
     if (!ds_ || !ds_->active() || row < 0 || row >= rows_)
         return;
+    if (postPerRow_ && editingRow() >= 0) {
+        if (row == editingRow())
+            return;
+        if (!submitRow())
+            return;
+    }
     if (row == current_ && ds_->state() == DataSetState::Browse)
         return;
     try {
@@ -81,7 +129,10 @@ void DataSetModel::setCurrentRow(int row)
     }
 }
 
-int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int DataSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_ + (insertShown_ ? 1 : 0);
+}
 
 int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(effective_.size()); }
 
@@ -104,8 +155,21 @@ QString DataSetModel::textOf(const ModelColumn& col, const Field& f, const QVari
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
+    if (index.column() >= 0 && index.column() < effective_.size() && effective_[index.column()].value) {
+        if (!ds_ || !ds_->active() || index.row() < 0 || index.row() >= rows_)
+            return QVariant(); // (the record being inserted has no computed values yet)
+        if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::UserRole)
+            return QVariant();
+        try {
+            const QVariant v = effective_[index.column()].value(*ds_, index.row() + 1);
+            return role == Qt::UserRole ? v : QVariant(v.toString());
+        } catch (...) {
+            return QVariant();
+        }
+    }
     Field* f = fieldOf(index.column());
-    if (!f || index.row() < 0 || index.row() >= rows_)
+    const bool insertRow = insertShown_ && index.row() == rows_;
+    if (!f || index.row() < 0 || (index.row() >= rows_ && !insertRow))
         return QVariant();
     const ModelColumn& col = effective_[index.column()];
     if (role == Qt::TextAlignmentRole) {
@@ -122,7 +186,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return QVariant();
     QVariant v;
     try {
-        v = ds_->valueAt(index.row() + 1, f->index());
+        v = insertRow ? f->value() : ds_->valueAt(index.row() + 1, f->index());
     } catch (...) {
         return QVariant();
     }
@@ -139,6 +203,8 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (!f)
         return false;
     lastError_.clear();
+    if (postPerRow_ && editingRow() >= 0 && editingRow() != index.row() && !submitRow())
+        return false;
     try {
         if (ds_->state() == DataSetState::Browse || ds_->recNo() != index.row() + 1) {
             if (ds_->state() != DataSetState::Insert && !ds_->setRecNo(index.row() + 1))
@@ -155,17 +221,21 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         }
         ds_->edit();
         f->setValue(v);
-        ds_->post();
+        if (!postPerRow_)
+            ds_->post();
     } catch (const Error& e) {
         lastError_ = e.message();
+        // Row-level posting keeps the rest of the row being typed.
         try {
-            ds_->cancel();
+            if (!postPerRow_)
+                ds_->cancel();
         } catch (...) {
         }
         return false;
     } catch (const Abort&) {
         try {
-            ds_->cancel();
+            if (!postPerRow_)
+                ds_->cancel();
         } catch (...) {
         }
         return false;
@@ -180,7 +250,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     if (section < 0 || section >= effective_.size())
         return QVariant();
     const ModelColumn& col = effective_[section];
-    Field* f = fieldOf(section);
+    Field* f = col.value ? nullptr : fieldOf(section);
     if (role == Qt::DisplayRole)
         return !col.heading.isEmpty() ? col.heading : (f ? f->displayLabel() : col.field);
     if (role == Qt::SizeHintRole) {
@@ -245,6 +315,7 @@ void DataSetModel::dataSetChanged(DataSet& ds, DataSetChange change, int fieldIn
     case DataSetChange::Destroyed:
         beginResetModel();
         ds_ = nullptr;
+        insertShown_ = false;
         effective_.clear();
         rows_ = 0;
         current_ = -1;
@@ -256,6 +327,7 @@ void DataSetModel::dataSetChanged(DataSet& ds, DataSetChange change, int fieldIn
         beginResetModel();
         effective_ = effectiveColumns();
         rows_ = ds.active() ? ds.recordCount() : 0;
+        insertShown_ = ds.active() && ds.state() == DataSetState::Insert;
         endResetModel();
         [[fallthrough]];
     }
@@ -269,6 +341,10 @@ void DataSetModel::dataSetChanged(DataSet& ds, DataSetChange change, int fieldIn
     }
     case DataSetChange::RecordPosted:
     case DataSetChange::FieldChanged: {
+        if (insertShown_ && ds.state() == DataSetState::Insert) {
+            emit dataChanged(index(rows_, 0), index(rows_, std::max(0, int(effective_.size()) - 1)));
+            return;
+        }
         if (current_ >= 0 && current_ < rows_) {
             if (fieldIndex >= 0) {
                 for (int c = 0; c < effective_.size(); ++c)
@@ -280,8 +356,21 @@ void DataSetModel::dataSetChanged(DataSet& ds, DataSetChange change, int fieldIn
         }
         return;
     }
-    case DataSetChange::StateChanged:
+    case DataSetChange::StateChanged: {
+        const bool want = ds.active() && ds.state() == DataSetState::Insert;
+        if (want == insertShown_)
+            return;
+        if (want) {
+            beginInsertRows(QModelIndex(), rows_, rows_);
+            insertShown_ = true;
+            endInsertRows();
+        } else {
+            beginRemoveRows(QModelIndex(), rows_, rows_);
+            insertShown_ = false;
+            endRemoveRows();
+        }
         return;
+    }
     }
 }
 

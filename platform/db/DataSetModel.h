@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 namespace db {
 
@@ -16,6 +17,9 @@ struct ModelColumn {
     int width = -1;       // characters; -1 = the field's display width
     bool readOnly = false;
     bool yesNo = false;   // show a Logical (or "Y"/"N" text) field as "Yes"/"No"
+    // A computed column: its value for record `recNo` (from 1) of the
+    // dataset, read-only. `field` may then be empty (the heading names it).
+    std::function<QVariant(DataSet& ds, int recNo)> value = {};
 };
 
 // A table or query in a grid (QAbstractTableModel). Row r is the dataset's
@@ -24,7 +28,16 @@ struct ModelColumn {
 // puts the row in edit state, writes the field and posts at once (a db::Error
 // is reported through lastError() and setData returns false; db::Abort from a
 // handler also returns false). insertRows appends a record (state Insert; the
-// caller fills and posts it); removeRows deletes records through the cursor.
+// caller fills and posts it; while it is being inserted it shows as an extra
+// last row, which a grid can edit); removeRows deletes records through the
+// cursor.
+//
+// Row-level posting (setPostPerRow): an edited cell only goes into the row's
+// edit buffer; the row is posted when the cursor moves to another row
+// (setCurrentRow, an edit in another row) or on submitRow(), so the before-
+// post checks see the whole row once instead of every half-typed cell. A
+// refused post keeps the row in edit (currentRow stays on it) and emits
+// rowPostFailed.
 //
 // Roles: DisplayRole/EditRole give the field text (Yes/No for yesNo columns),
 // TextAlignmentRole right-aligns numbers, UserRole the raw value.
@@ -47,6 +60,13 @@ public:
     int currentRow() const;   // -1 when inactive or empty
     void setCurrentRow(int row);
     QString lastError() const { return lastError_; }
+    void setPostPerRow(bool on) { postPerRow_ = on; }
+    bool postPerRow() const { return postPerRow_; }
+    // Posts a pending edit of the current row; false when the post was refused
+    // (the row stays in edit). True when nothing was pending.
+    bool submitRow();
+    // The row being edited (-1 when none).
+    int editingRow() const;
     // Field of a model column (nullptr when inactive or unknown).
     Field* fieldOf(int column) const;
 
@@ -63,6 +83,9 @@ public:
 
 signals:
     void currentRowChanged(int row);
+    // A row-level post was refused; `message` is empty when a handler
+    // already told the user (db::Abort).
+    void rowPostFailed(int row, const QString& message);
 
 private:
     QList<ModelColumn> effectiveColumns() const;
@@ -72,6 +95,8 @@ private:
     QList<ModelColumn> columns_;
     QList<ModelColumn> effective_;
     bool readOnly_ = false;
+    bool postPerRow_ = false;
+    bool insertShown_ = false; // the record being inserted shows as a last row
     int rows_ = 0;
     int current_ = -1;
     QString lastError_;

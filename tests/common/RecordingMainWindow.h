@@ -85,6 +85,13 @@ public:
     int entryFlag = 0;
     bool windowsAvailable = true;
     bool onlyMainOpen = true;
+    // The answer of the support password dialog.
+    bool supportPassword = false;
+    void UpdateAccountingButton() override { calls << "UpdateAccountingButton"; }
+    bool AskSupportPassword(QWidget*) override {
+        calls << "AskSupportPassword";
+        return supportPassword;
+    }
     bool createOrder = false;
     bool panelVisible = false;
     int panelUpdates = 0;

@@ -2,6 +2,7 @@
 // stamps, switched-on and overnight rules, element use, clean-up of fields
 // that do not apply, and the purge of old status rows.
 
+#include "core/config/SecretCipher.h"
 #include "core/config/TLogFile.h"
 #include "dealer/TdmdAI.h"
 #include "core/data/TGenTable.h"
@@ -70,8 +71,10 @@ TEST_F(AccountingModuleTest, EnabledAndOvernightBySystem)
     EXPECT_FALSE(ai_->InterfaceEnabled()); // no row yet
     ai_->OpenTables();
     EXPECT_EQ(dbc().scalar("select PortNumber from AdpAcctgIntrfc").toString(), "10224");
-    EXPECT_EQ(dbc().scalar("select ProductServerPassword from AdpAcctgIntrfc").toString(),
-              Settings->AdpProductServerPassword());
+    // The default product password is stored sealed.
+    const QString sealed = dbc().scalar("select ProductServerPassword from AdpAcctgIntrfc").toString();
+    EXPECT_TRUE(SecretCipher::IsSealed(sealed));
+    EXPECT_EQ(SecretCipher::Open(sealed), Settings->AdpProductServerPassword());
     EXPECT_TRUE(ai_->InterfaceEnabled());
     EXPECT_TRUE(ai_->PostsOvernight());
     ai_->UpdateEnabled(); // connection fields empty

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -297,6 +298,63 @@ TEST_F(OptionsDialogTest, ImportGroupFollowsTheRadiosAndTheExtension) {
     dlg.btnCancel->click();
     EXPECT_EQ(Settings->ImportType(), "N"); // written on Cancel too
     EXPECT_EQ(Settings->ImportXSLTFile(), "/x/Kvd_REY.xslt");
+}
+
+TEST_F(OptionsDialogTest, StationRowIsCheckedOnceWhenTheClerkLeavesIt) {
+    db::Database::dbCompany().execSql(
+        "insert into Stations (IvStationIdCode, Name, IvSecurityCode, IvTerminalId) values (1, 'THIS STATION', 'S1', 'S1')");
+    TfOptions dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.pcOptions->setCurrentWidget(dlg.findChild<QWidget*>("tsStation"));
+    answer_ = QStringLiteral("CLERK");
+    dlg.btnPassword->click();
+    dlg.typeRadios[2]->click();
+    ASSERT_TRUE(dlg.AddButton->isEnabled());
+    QAbstractItemModel* model = dlg.DisplayGrid->model();
+    ASSERT_NE(model, nullptr);
+    const int before = model->rowCount();
+    ASSERT_GE(before, 1);
+    const auto clickCell = [&](int row, int column) {
+        const QRect cell = dlg.DisplayGrid->visualRect(model->index(row, column));
+        QTest::mouseClick(dlg.DisplayGrid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::qWait(20);
+    };
+    // Types a row cell by cell: Tab moves to the next cell's editor.
+    const auto typeRow = [&](const QStringList& cells) {
+        dlg.AddButton->click();
+        QTest::qWait(20);
+        for (const QString& text : cells) {
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_NE(editor, nullptr);
+            if (!text.isEmpty()) QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Tab);
+            QTest::qWait(10);
+        }
+    };
+    const QStringList shownBefore = ui_->texts();
+
+    // A whole row typed: nothing said while typing; posted once it is left.
+    typeRow({"BACK", "S2"});
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "T2");
+    EXPECT_EQ(ui_->texts(), shownBefore);
+    clickCell(0, 0);
+    EXPECT_EQ(ui_->texts(), shownBefore);
+    EXPECT_EQ(db::Database::dbCompany().scalar("select IvTerminalId from Stations where Name = 'BACK'").toString(), "T2");
+    EXPECT_EQ(model->rowCount(), before + 1);
+
+    // A row without its terminal id: one message when it is left, and the
+    // clerk is put back on it.
+    typeRow({"SIDE", ""});
+    EXPECT_EQ(ui_->texts(), shownBefore);
+    clickCell(0, 1);
+    QTest::qWait(50);
+    EXPECT_EQ(ui_->texts(), shownBefore + QStringList{"A terminal ID is required for the purchase order system."});
+    EXPECT_EQ(dlg.DisplayGrid->currentIndex().row(), before + 1);
+    EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from Stations where Name = 'SIDE'").toInt(), 0);
+    dlg.btnCancel->click();
 }
 
 TEST_F(OptionsDialogTest, PictureOfEveryPage) {

@@ -144,6 +144,8 @@ QStringList TTemplateTransfer::ListTemplateTables()
 
 bool TTemplateTransfer::SendTemplates(bool sendAll)
 {
+    // A caller that holds the lock already (the posting run) keeps it.
+    const bool held = lock_ != nullptr;
     if (!Acquire()) return false;
     db::Database& d = db::Database::dbCompany();
     for (const QString& entry : ListTemplateTables()) {
@@ -157,7 +159,7 @@ bool TTemplateTransfer::SendTemplates(bool sendAll)
         }
         SendTemplateTable(table, tag);
     }
-    Release();
+    if (!held) Release();
     return true;
 }
 

@@ -29,3 +29,9 @@ void AccountingUpdateEnabled()
     if (Accounting().UpdateEnabled)
         Accounting().UpdateEnabled();
 }
+
+void AccountingPostOvernight(const QString& postingDate)
+{
+    if (Accounting().PostOvernight)
+        Accounting().PostOvernight(postingDate);
+}

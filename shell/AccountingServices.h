@@ -23,6 +23,10 @@ struct AccountingServices {
     // Switches the accounting commands on or off after the interface setting
     // changed (the Options dialog calls it on OK).
     std::function<void()> UpdateEnabled;
+    // Posts the day ("mm/dd/yyyy") to the dealer system without a window,
+    // when the interface is enabled and posts overnight; a day already posted
+    // is skipped; errors are logged and the call returns (default: nothing).
+    std::function<void(const QString& postingDate)> PostOvernight;
 };
 
 // The registered services (empty until the accounting module registers).
@@ -33,3 +37,4 @@ bool AccountingInterfaceEnabled();
 void AccountingCloseTables();
 void AccountingOpenTables();
 void AccountingUpdateEnabled();
+void AccountingPostOvernight(const QString& postingDate);

@@ -8,6 +8,8 @@
 #include "core/forms/TDateMaskEdit.h"
 #include "tests/common/RegFixture.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -83,6 +85,10 @@ TEST_F(AccountingListTest, ShowsTheRowsWithTheStoreColumnOnAnRrStation)
     EXPECT_EQ(list_->dbgAccountingList->rowCount(), 3);
     EXPECT_EQ(list_->dbgAccountingList->horizontalHeaderItem(0)->text(), "Store No");
     EXPECT_EQ(list_->windowTitle(), "Accounting List");
+    const QString dir = QCoreApplication::applicationDirPath() + "/screenshots/";
+    QDir().mkpath(dir);
+    list_->resize(900, 300);
+    list_->grab().save(dir + "accounting-list.png");
 }
 
 TEST_F(AccountingListTest, TransmitAsksToValidateOnAnRrStationWhoseAdpRowSaysV)

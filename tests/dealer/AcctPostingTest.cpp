@@ -4,6 +4,7 @@
 
 #include "core/config/TLogFile.h"
 #include "dealer/TAcctPosting.h"
+#include "dealer/TdlgAIAcctgTrans.h"
 #include "dealer/TdmdAI.h"
 #include "dealer/XmlReplyScanner.h"
 #include "host/AcctTableCodec.h"
@@ -17,7 +18,12 @@
 #include "host/TCacheValues.h"
 #include "tests/common/RegFixture.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QTcpServer>
 
 namespace {
@@ -428,6 +434,37 @@ TEST_F(AcctPostingTest, HostStandInSocketsTalkToThePeer)
     ASSERT_TRUE(host.SocketReadUntilToFileDelim(TdmdAI::WSXMLPath() + "AI_PST_ERROR_Reply.xml", "\x03", 2, "\x03"));
     host.SocketClose();
     EXPECT_TRUE(file("AI_PST_ERROR_Reply.xml").contains("<ErrCnt>0</ErrCnt>"));
+}
+
+TEST_F(AcctPostingTest, PostingWindowRunsTheDayAndTheOvernightRunSkipsAPostedDay)
+{
+    dbc().execSql("update AdpAcctgIntrfc set Enabled = 1");
+    const AcctTableLink host{[](const QString&, const QString&, const QString&, QString&) { return 0; },
+                             [](const QString&, const QString&, const QString&, QString&) { return 0; }};
+    {
+        TdlgAIAcctgTrans dialog(*ai_, nullptr, host, link());
+        dialog.Action = TdlgAIAcctgTrans::PostAction;
+        dialog.PostingDate = today_;
+        dialog.show();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.btnOK->isEnabled() && statusRows() == 1, 15000);
+        EXPECT_EQ(dialog.windowTitle(), "ADP Accounting Interface");
+        EXPECT_EQ(statusField("Status"), "Posted to WIP");
+        EXPECT_EQ(dialog.CommPanel->text(),
+                  "Journal Entry " + QDate::currentDate().toString("MMddyyyy") + " Updated on the DMS");
+        const QString dir = QCoreApplication::applicationDirPath() + "/screenshots/";
+        QDir().mkpath(dir);
+        dialog.grab().save(dir + "posting-dialog.png");
+    }
+    const int exchanges = int(peer_.Received().size());
+    TdlgAIAcctgTrans overnight(*ai_, nullptr, host, link());
+    overnight.Action = TdlgAIAcctgTrans::PostAction;
+    overnight.Unattended = true;
+    overnight.PostingDate = today_;
+    overnight.Execute();
+    EXPECT_EQ(peer_.Received().size(), exchanges);
+    QFile log(AppPaths->LogsDir + "OvrNight.Log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("was done before; not posted again"));
 }
 
 // ---- R&R through the web-service stand-in ------------------------------------------------

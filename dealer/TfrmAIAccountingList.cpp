@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -44,7 +45,10 @@ TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
     auto button = [&](TQELToolBtn*& b, const char* name, const QString& caption, const QString& hint) {
         b = new TQELToolBtn(bar);
         b->setObjectName(name);
-        b->setText(caption);
+        // The button paints its caption as it is: the "&" marks the Alt key.
+        b->setText(QString(caption).remove(QLatin1Char('&')));
+        b->setShortcut(QKeySequence::mnemonic(caption));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setToolTip(hint);
         bar->addWidget(b);
     };

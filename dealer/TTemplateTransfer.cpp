@@ -153,6 +153,8 @@ QStringList TTemplateTransfer::ListTemplateTables()
 
 bool TTemplateTransfer::SendTemplates(bool sendAll)
 {
+    // A caller that holds the lock already (the posting run) keeps it.
+    const bool held = lock_ != nullptr;
     if (!Acquire()) return false;
     db::Database& d = db::Database::dbCompany();
     for (const QString& entry : ListTemplateTables()) {
@@ -166,7 +168,7 @@ bool TTemplateTransfer::SendTemplates(bool sendAll)
         }
         SendTemplateTable(table, tag);
     }
-    Release();
+    if (!held) Release();
     return true;
 }
 

@@ -3,18 +3,22 @@
 #include "core/config/TQELApplication.h"
 #include "core/forms/SlotGuard.h"
 #include "dealer/TdmdAI.h"
+#include "host/TCacheValues.h"
 #include "platform/UiServices.h"
 #include "platform/db/Error.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
-TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLink link)
-    : QDialog(parent), ai_(module), transfer_(std::make_unique<TTemplateTransfer>(module, std::move(link)))
+TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLink link, PostingLink postingLink)
+    : QDialog(parent), ai_(module), transfer_(std::make_unique<TTemplateTransfer>(module, std::move(link))),
+      posting_(std::make_unique<TAcctPosting>(&ErrorLogFile, std::move(postingLink)))
 {
     setObjectName("dlgAIAcctgTrans");
     setWindowTitle(QStringLiteral("Accounting Interface"));
@@ -44,11 +48,30 @@ TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLin
         CommPanel->setText(panel);
         if (!Unattended) plat::ui().processEvents();
     };
+    posting_->onLabel = [this](const QString& text) { lbldlgAIAcctgTransAction->setText(text); };
+    posting_->onPanel = [this](const QString& text) { CommPanel->setText(text); };
+    posting_->onOkEnabled = [this](bool on) {
+        btnOK->setEnabled(on);
+        if (on && isVisible()) btnOK->setFocus();
+    };
+    // The panel is repainted while the run waits; typing and clicks wait.
+    posting_->onPendingEvents = [this] {
+        if (!Unattended) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
 }
 
 TdlgAIAcctgTrans::~TdlgAIAcctgTrans()
 {
     SlotGuard::setHandler({});
+    // The posting service may have renewed the session: authenticate again
+    // with the cached values so the next host call finds a valid one.
+    if (Action == PostAction && executed_) {
+        try {
+            CacheValues().Authenticate({}, {}, {}, {}, {});
+        } catch (...) {
+            // A failed renewal shows at the next host call.
+        }
+    }
 }
 
 void TdlgAIAcctgTrans::Execute()
@@ -64,8 +87,29 @@ void TdlgAIAcctgTrans::Execute()
     case RecoverAction:
         transfer_->RecoverTemplates();
         break;
+    case PostAction:
+        executed_ = true;
+        if (!ai_.InterfaceEnabled()) break;
+        if (Unattended) {
+            // The overnight run goes on with the next company whatever happens here.
+            try {
+                posting_->PostDay(transfer_.get(), SendAll, PostingDate, true);
+            } catch (const std::exception& e) {
+                ErrorLogFile.WriteEntry(QStringLiteral("Accounting Interface posting %1 failed: ").arg(PostingDate) +
+                                            QString::fromUtf8(e.what()),
+                                        TLogLevel::Error);
+            } catch (...) {
+                ErrorLogFile.WriteEntry(QStringLiteral("Accounting Interface posting %1 failed.").arg(PostingDate),
+                                        TLogLevel::Error);
+            }
+        } else {
+            posting_->PostDay(transfer_.get(), SendAll, PostingDate, false);
+        }
+        ResultCode = posting_->ResultCode;
+        btnOK->setEnabled(true);
+        return;
     default:
-        break; // the posting of a day is not part of this window yet
+        break;
     }
     ResultCode = transfer_->ResultCode;
     btnOK->setEnabled(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/config/TLogFile.h"
+#include "dealer/TAcctPosting.h"
 #include "dealer/TTemplateTransfer.h"
 
 #include <QDialog>
@@ -11,8 +12,9 @@ class QPushButton;
 class TdmdAI;
 
 // The accounting interface's transfer window: sends the posting templates and
-// settings to the host (action 0) or recovers them (action 1), showing the
-// current step and one progress line. Shown modally from the accounting
+// settings to the host (action 0), recovers them (action 1) or posts a day to
+// the dealer system (action 2, TAcctPosting), showing the current step and
+// one progress line. Shown modally from the accounting
 // option pages, or run without showing (Unattended) from the daily processing.
 // Its errors go to the daily log "OvrNight.Log".
 class TdlgAIAcctgTrans : public QDialog {
@@ -20,13 +22,15 @@ class TdlgAIAcctgTrans : public QDialog {
 public:
     enum ActionKind : quint8 { SendAction = 0, RecoverAction = 1, PostAction = 2 };
 
-    explicit TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent = nullptr, AcctTableLink link = {});
+    explicit TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent = nullptr, AcctTableLink link = {},
+                              PostingLink postingLink = PostingLink::Default());
     ~TdlgAIAcctgTrans() override;
 
     quint8 Action = SendAction;
     bool SendAll = false;
     bool Unattended = false;
     int ResultCode = 0;
+    QString PostingDate; // action 2: the day to post, "mm/dd/yyyy"
 
     // Runs the action (nothing without an accounting system).
     void Execute();
@@ -36,6 +40,7 @@ public:
     QPushButton* btnOK = nullptr;
     TLogFile ErrorLogFile;
     TTemplateTransfer& transfer() { return *transfer_; }
+    TAcctPosting& posting() { return *posting_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,5 +51,6 @@ private:
     void HandleDataError(std::exception_ptr error);
     TdmdAI& ai_;
     std::unique_ptr<TTemplateTransfer> transfer_;
+    std::unique_ptr<TAcctPosting> posting_;
     bool executed_ = false;
 };

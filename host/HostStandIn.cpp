@@ -1,6 +1,9 @@
 #include "host/HostStandIn.h"
 
 #include "core/config/SecretCipher.h"
+#include "host/DmsSocket.h"
+#include "host/PostingGenerator.h"
+
 #include "core/config/TLogFile.h"
 #include "host/StandInDealAnswers.h"
 #include "host/TParse.h"
@@ -704,6 +707,48 @@ int HostStandIn::GetAcctTable(const QString& companyCode, const QString& tag, co
         return 1;
     }
     return 0;
+}
+
+int HostStandIn::GeneratePosting(const QString& companyCode, const QString& date, const QString& system,
+                                 const QString& userValidationFile, const QString& headerFile,
+                                 const QString& detailFile, const QString& documentFile, const QString& commitFile,
+                                 const QString& errorFile, QString& errorText) {
+    Lock lock(HostStore::stateMutex());
+    const int forced = faultNumber(standin_fault::GeneratePostingResult);
+    if (forced != 0) {
+        errorText = fault(QLatin1String(standin_fault::GeneratePostingError));
+        log(QStringLiteral("Posting of %1 for %2: scripted result %3").arg(companyCode, date).arg(forced));
+        return forced;
+    }
+    const QDate day = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
+    if (!day.isValid()) {
+        errorText = QStringLiteral("The posting date %1 is not a date.").arg(date);
+        return 3;
+    }
+    const int result = PostingGenerator::Generate(*store_, companyCode, day, system,
+                                                  {userValidationFile, headerFile, detailFile, documentFile,
+                                                   commitFile, errorFile},
+                                                  errorText);
+    log(QStringLiteral("Posting of %1 for %2 (%3): result %4").arg(companyCode, date, system).arg(result));
+    return result;
+}
+
+bool HostStandIn::SocketOpen(const QString& ipAddress, const QString& port) {
+    if (!dms_) dms_ = std::make_unique<DmsSocket>();
+    return dms_->Open(ipAddress, port);
+}
+
+bool HostStandIn::SocketWriteFromFileDelim(const QString& file, const QString& delimiter) {
+    return dms_ && dms_->WriteFromFileDelim(file, delimiter);
+}
+
+bool HostStandIn::SocketReadUntilToFileDelim(const QString& file, const QString& delimiter, int timeoutSeconds,
+                                             const QString&) {
+    return dms_ && dms_->ReadUntilToFileDelim(file, delimiter, timeoutSeconds);
+}
+
+void HostStandIn::SocketClose() {
+    if (dms_) dms_->Close();
 }
 
 QString HostStandIn::GetFile(const QString& remoteAddress, const QString& localFile) {

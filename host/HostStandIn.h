@@ -12,6 +12,7 @@
 #include <optional>
 
 class TLogFile;
+class DmsSocket;
 namespace db {
 class Database;
 }
@@ -83,6 +84,10 @@ inline constexpr const char* ConfigurationError = "ConfigurationError";
 // + tag) with the error text "AcctTableError_" + tag, and keep nothing.
 inline constexpr const char* AcctTableResult = "AcctTableResult_";
 inline constexpr const char* AcctTableError = "AcctTableError_";
+// GeneratePosting returns this number with the error text GeneratePostingError
+// and writes nothing.
+inline constexpr const char* GeneratePostingResult = "GeneratePostingResult";
+inline constexpr const char* GeneratePostingError = "GeneratePostingError";
 } // namespace standin_fault
 
 // The store collection (HostStore records, keyed by tag) holding each
@@ -279,6 +284,18 @@ public:
                       QString& errorText) override;
     int GetAcctTable(const QString& companyCode, const QString& tag, const QString& file,
                      QString& errorText) override;
+    // The day's posting requests from the kept templates and the accepted
+    // deals of that day (PostingGenerator).
+    int GeneratePosting(const QString& companyCode, const QString& date, const QString& system,
+                        const QString& userValidationFile, const QString& headerFile, const QString& detailFile,
+                        const QString& documentFile, const QString& commitFile, const QString& errorFile,
+                        QString& errorText) override;
+    // The dealer-system connection: real TCP (DmsSocket), blocking the caller.
+    bool SocketOpen(const QString& ipAddress, const QString& port) override;
+    bool SocketWriteFromFileDelim(const QString& file, const QString& delimiter) override;
+    bool SocketReadUntilToFileDelim(const QString& file, const QString& delimiter, int timeoutSeconds,
+                                    const QString& delimiter2) override;
+    void SocketClose() override;
     QString GetFile(const QString& remoteAddress, const QString& localFile) override;
     QString GetFileDateTimeString(const QString& remoteAddress) override;
     QString UpdatePending() override;
@@ -316,4 +333,5 @@ private:
     std::optional<QString> pendingFromFile_; // "password-dialog" of the rules file
     QString sessionToken_;                   // in memory only
     std::unique_ptr<HostStore> store_;
+    std::unique_ptr<DmsSocket> dms_;
 };

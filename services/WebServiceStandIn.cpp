@@ -215,8 +215,14 @@ QList<WebServiceStandIn::Captured> WebServiceStandIn::Requests() const {
     return captured_;
 }
 
+void WebServiceStandIn::SetPostingReply(const std::optional<PostingReply>& reply) {
+    std::lock_guard lock(mutex_);
+    postingReply_ = reply;
+}
+
 void WebServiceStandIn::ResetControls() {
     std::lock_guard lock(mutex_);
+    postingReply_.reset();
     for (int& c : callCounts_)
         c = 0;
     captured_.clear();
@@ -627,6 +633,25 @@ void WebServiceStandIn::KuxPostRnR(TKuxParams& p) {
     auto element = [](const char* name, const QString& text) {
         return QByteArray("  <") + name + '>' + text.toHtmlEscaped().toUtf8() + "</" + name + ">\n";
     };
+    if (postingReply_) {
+        const PostingReply& r = *postingReply_;
+        const QByteArray scripted = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" +
+                                    (r.doctype ? QByteArray("<!DOCTYPE PostingReply>\n") : QByteArray()) +
+                                    "<PostingReply>\n" + element("StatusCode", r.statusCode) +
+                                    element("Status", r.status) + element("GenTransStatus", r.genTransStatus) +
+                                    element("Error", r.error) + element("Severity", r.severity) +
+                                    element("Entries", QString::number(entries)) + "</PostingReply>\n";
+        if (!p.ReplyFile().isEmpty() && !writeBytes(p.ReplyFile(), scripted)) {
+            p.ReplyMessage() = QStringLiteral("The posting reply file could not be written.");
+            return;
+        }
+        if (!r.accepted) {
+            p.ReplyMessage() = r.error.isEmpty() ? QStringLiteral("The posting was not accepted.") : r.error;
+            return;
+        }
+        p.Success = true;
+        return;
+    }
     const QByteArray reply =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PostingReply>\n" +
         element("StatusCode", accepted ? QStringLiteral("200") : QStringLiteral("500")) +

@@ -94,6 +94,15 @@ public:
 
     // Posting: every journal is rejected with `text` (empty: accepted).
     void SetPostingRejection(const QString& text);
+    // Posting: the reply's fields as given instead of the default answer
+    // (nullopt: the default again). `accepted` is the call's success;
+    // `doctype` puts a document-type line after the XML declaration.
+    struct PostingReply {
+        QString statusCode, status, genTransStatus, error, severity;
+        bool accepted = true;
+        bool doctype = false;
+    };
+    void SetPostingReply(const std::optional<PostingReply>& reply);
 
     // Deal import: one deal with its NAME=VALUE fields (DealNumber and
     // StockNumber among them).
@@ -159,6 +168,7 @@ private:
     QSet<QString> nmvtisNone_;
     VinDataSource vinSource_;
     QString postingRejection_;
+    std::optional<PostingReply> postingReply_;
     QList<QMap<QString, QString>> deals_;
     QHash<QString, StoredBundle> bundles_;
     QHash<QString, QString> announcedBundles_; // control -> bundle id of a pre-upload

@@ -25,6 +25,7 @@
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
+#include "platform/db/SchemaOps.h"
 #include "platform/db/Table.h"
 #include "printing/PrintoutRegistry.h"
 #include "printing/TWOXPrinterSetting.h"
@@ -42,6 +43,9 @@
 #include "dealer/TfraRrAIOptions.h"
 #include "dealer/TdmdAWS.h"
 #include "dealer/TfraAWSOptions.h"
+#include "dealer/TdlgAIAcctgTrans.h"
+#include "dealer/TfrmAIAccountingList.h"
+#include "printing/TqrPostingStatus.h"
 #include "shell/AccountingServices.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
@@ -50,6 +54,7 @@
 #include "shell/TPasswordDlg.h"
 #include "inventory/TInvServices.h"
 #include "inventory/TfrmPoMain.h"
+#include "services/AdpDmsStandIn.h"
 #include "services/SupportPortal.h"
 #include "services/TActiveVinExplosion.h"
 #include "services/TPolkRecords.h"
@@ -413,8 +418,25 @@ void TMainForm::CreateSharedObjects() {
         [] { dmdAI->CloseTables(); },
         [] { dmdAI->OpenTables(); },
         [] { dmdAI->UpdateEnabled(); },
-        // The nightly posting: registered by the posting module.
-        {},
+        {}, // PostDay, set below
+    };
+    InstallAccountingList();
+    PostingStatusReportHook() = [](const QStringList& dates) { return PreviewPostingStatus(*dmReport, dates); };
+    Accounting().PostDay = [](const QString& companyCode, const QString& postingDate, TLogFile& log) {
+        if (!dmdAI || !dmdAI->InterfaceEnabled() || !dmdAI->PostsOvernight()) return;
+        // The posting reads the loaded company's tables: the nightly run loads
+        // each company before its steps.
+        if (!ActiveCompany || ActiveCompany->QELCode != companyCode) {
+            log.WriteEntry(QStringLiteral("Accounting posting skipped: company %1 is not loaded").arg(companyCode),
+                           TLogLevel::Error);
+            return;
+        }
+        TdlgAIAcctgTrans dialog(*dmdAI);
+        dialog.Action = TdlgAIAcctgTrans::PostAction;
+        dialog.SendAll = false;
+        dialog.Unattended = true;
+        dialog.PostingDate = postingDate;
+        dialog.Execute();
     };
     // The two accounting pages of the options dialog.
     OptionsRegistry().adpAccounting.create = [](QWidget* parent) -> QWidget* {
@@ -553,6 +575,48 @@ void TMainForm::RunTablePasses() {
     }
 }
 
+namespace {
+
+// The stand-in ADP dealer system the demonstration company posts to (only
+// with the host stand-in; on 127.0.0.1 at the setting AdpDmsStandInPort).
+std::unique_ptr<AdpDmsStandIn>& DemoDms() {
+    static std::unique_ptr<AdpDmsStandIn> dms;
+    return dms;
+}
+
+// The demonstration company posts its day to the stand-in ADP system: the
+// station's accounting system, the ADP settings row and a header and detail
+// template (title and registration fees to account 2000), each set once.
+void SetUpDemoAccounting(const QString& folder) {
+    const int port = ConfigIniFile()->ReadValue(QStringLiteral("AdpDmsStandInPort"), ivInteger, 15301, QString()).toInt();
+    if (!DemoDms()) {
+        DemoDms() = std::make_unique<AdpDmsStandIn>(quint16(port));
+        if (!DemoDms()->listening())
+            MainWindow().LogError(
+                QStringLiteral("The stand-in ADP dealer system could not listen on port %1.").arg(port));
+    }
+    if (Settings->AcctIntrfcType().isEmpty())
+        Settings->SetAcctIntrfcType(QStringLiteral("ADP"));
+    db::Database& d = db::Database::atPath(folder);
+    for (int id : {TableDefs::tiAdpAcctgIntrfc, TableDefs::tiAIPostTmpltHdr, TableDefs::tiAIPostTmpltDtl})
+        if (!d.tableExists(TableDefs::TableName(id))) db::SchemaOps::createTable(d, TableDefs::Definition(id));
+    if (d.scalar("select count(*) from AdpAcctgIntrfc where HostDmsIpAddress <> ''").toInt() == 0) {
+        d.execSql("delete from AdpAcctgIntrfc");
+        d.execSql("insert into AdpAcctgIntrfc (Enabled, UserID, LoginName, LoginPassword, HostDmsIpAddress, TimeOut, "
+                  "GroupName, ProductName, ProductServerName, PortNumber, PostingOption) "
+                  "values (1, 'CLERK', 'CLERK', 'DEMO', '127.0.0.1', 30, 'DEMO', 'QEL', 'DMS', ?, 'S')",
+                  {QString::number(port)});
+    }
+    if (d.scalar("select count(*) from AIPostTmpltHdr").toInt() == 0)
+        d.execSql("insert into AIPostTmpltHdr (SourceCo, ReferNoPrefix, ReferNo, ReferNoSuffix, AcctgDate, DocType, "
+                  "JournalNo, JrnlDesc) values (2, 22, 23, 24, 13, 14, 15, 17)");
+    if (d.scalar("select count(*) from AIPostTmpltDtl").toInt() == 0)
+        d.execSql("insert into AIPostTmpltDtl (AccountNo, Amount1, Sign1, ControlNo, PostDesc) values "
+                  "(9, '3|4', 25, 11, 17), (9, '3|4', 26, 11, 17)");
+}
+
+} // namespace
+
 void TMainForm::SetUpDemoCompany() {
     // The stand-in host knows only users set up explicitly: make sure it knows
     // the demonstration clerk (a password changed since stays).
@@ -596,6 +660,13 @@ void TMainForm::SetUpDemoCompany() {
     }
     ForceDir(TCompany::FolderOf(id));
     TGenTable::CompleteCompanyTables(TCompany::FolderOf(id));
+    if (dynamic_cast<HostStandIn*>(&hostLink())) {
+        try {
+            SetUpDemoAccounting(TCompany::FolderOf(id));
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("The demonstration accounting set-up failed: ") + QString::fromUtf8(e.what()));
+        }
+    }
     if (Settings->ActiveCompanyId() <= 0)
         Settings->SetActiveCompanyId(id);
     // Get Deals of the demonstration imports ADP deal files from a folder of
@@ -693,6 +764,9 @@ void TMainForm::FormClose() {
     OptionsRegistry().adpWebSuite = {};
     webSuite_.reset();
     TdmdAWS::UnregisterTables();
+    UninstallAccountingList();
+    PostingStatusReportHook() = nullptr;
+    DemoDms().reset();
     accounting_.reset();
     RemoveHubReportServices();
     delete dmReport;

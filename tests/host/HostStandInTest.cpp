@@ -164,11 +164,12 @@ TEST_F(StandIn, RemoteFilesMessagesAndUpdates) {
     EXPECT_EQ(VorcomUpdatePending(), "");
     EXPECT_EQ(VorcomUpdateMessage(), "Version 5.13");
 
-    // Operations whose callers come later say they are not available.
+    // The posting generation needs the company's templates on file; the
+    // dealer-system connection needs a port.
     QString text;
     EXPECT_EQ(VorcomGeneratePosting("QEL00123", "20261213", "ADP", "a", "b", "c", "d", "e", "f", text), 3);
-    EXPECT_EQ(text, HostLinkNotAvailableText());
-    EXPECT_FALSE(VorcomSocketOpen("127.0.0.1", "5000"));
+    EXPECT_EQ(text, "No posting templates are on file for company QEL00123.");
+    EXPECT_FALSE(VorcomSocketOpen("127.0.0.1", "0"));
 }
 
 // The setting picks the library; the stand-in is the default.

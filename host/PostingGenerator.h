@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class HostStore;
+struct HostDealRecord;
+
+// Writes the day's posting requests of a company for the "ADP" or "RR"
+// dealer system, the way the host library does: from the company's copy of
+// the accounting settings and posting templates that the host keeps (tags
+// "ADP"/"RR", "DEF", "HDR", "DTL" of the accounting-table collection) and the
+// deals the host accepted that day.
+//
+// The header takes one value per header template field; the detail holds one
+// entry per detail template line and qualifying deal (amounts in cents, a
+// line whose amounts sum to zero is left out). Detail, commit and error
+// requests carry the placeholder "sTransIDs" below their first line; the R&R
+// header carries an <Echo> line with the record key, the store, the credit
+// and debit totals and the time-stamp placeholders.
+//
+// Element values: a constant element gives its ConstantText; otherwise
+// RecSourceID and RecFieldNo name a deal value (maintained numbering:
+//   source 1 = the deal: 1.2 company (host account), 3.2 control number,
+//     3.5 deal type (transaction type), 3.10 processing date, 3.13 VIN,
+//     3.21 plate transfer ("Y"/"N");
+//   source 2 = the fees: 5.12 title, 5.13 registration, 5.17 transfer,
+//     5.18 lien, 5.4 excise tax ("Fee3"), 5.25 administrative ("Fee4")),
+// cut to StartPos..EndPos (from 1), and DataConversion "/100" marks a money
+// value carried in cents, a date pattern formats a date.
+namespace PostingGenerator {
+
+struct Files {
+    QString userValidation, header, detail, document, commit, error;
+};
+
+// Result 0: the requests are in place; 3 with the reason when there are no
+// templates or no deals; 1 when a file cannot be written.
+int Generate(HostStore& store, const QString& companyCode, const QDate& date, const QString& system,
+             const Files& files, QString& errorText);
+
+// The value of a deal field by its maintained number ("3.2", "5.12", ...).
+QString DealValue(const HostDealRecord& deal, int source, const QString& fieldNo);
+
+} // namespace PostingGenerator

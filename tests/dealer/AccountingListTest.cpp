@@ -1,0 +1,164 @@
+// The accounting list on screen (offscreen): its questions, the refusal of a
+// transmit of several rows, delete, cancel and the dates of the print-out.
+
+#include "dealer/AccountingListRules.h"
+#include "dealer/TdmdAI.h"
+#include "dealer/TfrmAIAccountingList.h"
+#include "dealer/TfrmAINewPostRequest.h"
+#include "core/forms/TDateMaskEdit.h"
+#include "tests/common/RegFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+namespace R = AccountingListRules;
+
+TEST(AccountingListRulesTest, Questions)
+{
+    struct Case {
+        QString reference, option, expected;
+    } cases[] = {
+        {"JE1", "V", "Are you sure you want to VALIDATE \ra posting entry for 12/10/2026 ?"},
+        {"JE1", "S", "Are you sure you want to POST\rReference JE1 to the DMS ?"},
+        {"", "P", "Are you sure you want to CREATE \ra posting entry for 12/10/2026 ?"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(R::TransmitQuestion(c.reference, "12/10/2026", c.option), c.expected);
+    EXPECT_EQ(R::NewQuestion("12/10/2026", "V"), cases[0].expected);
+    EXPECT_EQ(R::ReportDates("12/10/2026", {}), QStringList{"12/10/2026"});
+    EXPECT_EQ(R::ReportDates("12/10/2026", {"12/12/2026", "12/11/2026"}), (QStringList{"12/12/2026", "12/11/2026"}));
+}
+
+class AccountingListTest : public RegFixture {
+protected:
+    void SetUp() override
+    {
+        RegFixture::SetUp();
+        Settings->SetAcctIntrfcType("RR");
+        ai_ = std::make_unique<TdmdAI>();
+        ai_->OpenTables();
+        dbc().execSql("delete from AdpAcctgIntrfc");
+        dbc().execSql("insert into AdpAcctgIntrfc (PostingOption) values ('V')");
+        for (const char* d : {"12/10/2026", "12/11/2026", "12/12/2026"})
+            dbc().execSql("insert into AIPostStatus (VoucherSeqDate, VoucherDate, Reference, Status) values (?, ?, ?, "
+                          "'Posted to DMS')",
+                          {QString(d).mid(6, 4) + QString(d).mid(0, 2) + QString(d).mid(3, 2), d,
+                           QString("JE") + d[4]});
+        PostingStatusReportHook() = [this](const QStringList& dates) {
+            reported_ << dates.join(',');
+            return true;
+        };
+        list_ = new TfrmAIAccountingList;
+        list_->setAttribute(Qt::WA_DeleteOnClose, false);
+        list_->runPostingHook = [this](const QString& date) { posted_ << date; };
+        list_->show();
+    }
+    void TearDown() override
+    {
+        delete list_;
+        PostingStatusReportHook() = nullptr;
+        ai_.reset();
+        RegFixture::TearDown();
+    }
+    db::Database& dbc() { return db::Database::dbCompany(); }
+    void select(std::initializer_list<int> rows)
+    {
+        auto* grid = list_->dbgAccountingList;
+        grid->clearSelection();
+        for (int r : rows)
+            grid->selectionModel()->select(grid->model()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    int rows() { return dbc().scalar("select count(*) from AIPostStatus").toInt(); }
+
+    std::unique_ptr<TdmdAI> ai_;
+    TfrmAIAccountingList* list_ = nullptr;
+    QStringList posted_, reported_;
+};
+
+TEST_F(AccountingListTest, ShowsTheRowsWithTheStoreColumnOnAnRrStation)
+{
+    EXPECT_EQ(list_->dbgAccountingList->rowCount(), 3);
+    EXPECT_EQ(list_->dbgAccountingList->horizontalHeaderItem(0)->text(), "Store No");
+    EXPECT_EQ(list_->windowTitle(), "Accounting List");
+    const QString dir = QCoreApplication::applicationDirPath() + "/screenshots/";
+    QDir().mkpath(dir);
+    list_->resize(900, 300);
+    list_->grab().save(dir + "accounting-list.png");
+}
+
+TEST_F(AccountingListTest, TransmitAsksToValidateOnAnRrStationWhoseAdpRowSaysV)
+{
+    list_->dbgAccountingList->setCurrentCell(1, 0);
+    ui_->queueAnswer(plat::BtnYes);
+    list_->TransmitBtnClick();
+    ASSERT_FALSE(ui_->texts().isEmpty());
+    EXPECT_EQ(ui_->texts().last(), "Are you sure you want to VALIDATE \ra posting entry for 12/11/2026 ?");
+    EXPECT_EQ(posted_, QStringList{"12/11/2026"});
+}
+
+TEST_F(AccountingListTest, TransmitOfSeveralRowsIsRefused)
+{
+    select({0, 2});
+    list_->TransmitBtnClick();
+    EXPECT_EQ(ui_->texts(), QStringList{R::MultipleTransmitText()});
+    EXPECT_TRUE(posted_.isEmpty());
+}
+
+TEST_F(AccountingListTest, DeleteOneAndSeveral)
+{
+    select({1});
+    ui_->queueAnswer(plat::BtnYes);
+    list_->DeleteBtnClick();
+    EXPECT_EQ(ui_->texts().last(), "Are you sure you want to DELETE\rReference JE1 from this work station ?");
+    EXPECT_EQ(rows(), 2);
+    select({0, 1});
+    ui_->queueAnswer(plat::BtnNo);
+    list_->DeleteBtnClick();
+    EXPECT_EQ(ui_->texts().last(), "Are you sure you want to DELETE the 2\rSelected transactions from this work station ?");
+    EXPECT_EQ(rows(), 2);
+    ui_->queueAnswer(plat::BtnYes);
+    list_->DeleteBtnClick();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(list_->dbgAccountingList->rowCount(), 0);
+}
+
+TEST_F(AccountingListTest, CancelPostsNothingAndOkAsksFirst)
+{
+    list_->execNewRequest = [](TfrmAINewPostRequest& d) {
+        d.deAccountingDate->SetDate(QDate(2026, 12, 9));
+        d.btnCancel->click();
+        return 0;
+    };
+    list_->NewBtnClick();
+    EXPECT_TRUE(posted_.isEmpty());
+    EXPECT_TRUE(ui_->texts().isEmpty());
+
+    list_->execNewRequest = [](TfrmAINewPostRequest& d) {
+        d.deAccountingDate->SetDate(QDate(2026, 12, 9));
+        d.btnOK->click();
+        return 1;
+    };
+    ui_->queueAnswer(plat::BtnYes);
+    list_->NewBtnClick();
+    EXPECT_EQ(posted_, QStringList{"12/09/2026"});
+}
+
+TEST_F(AccountingListTest, DisplayCoversTheCurrentOrTheSelectedDates)
+{
+    list_->dbgAccountingList->clearSelection();
+    list_->dbgAccountingList->setCurrentCell(2, 0, QItemSelectionModel::NoUpdate);
+    list_->DisplayBtnClick();
+    select({2, 0, 1});
+    list_->DisplayBtnClick();
+    EXPECT_EQ(reported_, (QStringList{"12/12/2026", "12/12/2026,12/10/2026,12/11/2026"}));
+    PostingStatusReportHook() = [](const QStringList&) { return false; };
+    list_->DisplayBtnClick();
+    EXPECT_EQ(ui_->texts().last(), R::NoRowsText());
+}
+
+} // namespace

@@ -1,0 +1,578 @@
+// Posting a day to the dealer system: the reply scanner, the request
+// generation from the host's template copy and deals, and the ADP exchange
+// with a stand-in dealer system over real TCP on 127.0.0.1.
+
+#include "core/config/TLogFile.h"
+#include "dealer/TAcctPosting.h"
+#include "dealer/TdlgAIAcctgTrans.h"
+#include "dealer/TdmdAI.h"
+#include "dealer/XmlReplyScanner.h"
+#include "host/AcctTableCodec.h"
+#include "host/DmsSocket.h"
+#include "host/HostStandIn.h"
+#include "host/HostStore.h"
+#include "host/PostingGenerator.h"
+#include "services/AdpDmsStandIn.h"
+#include "services/TKuxParams.h"
+#include "services/WebServiceStandIn.h"
+#include "host/TCacheValues.h"
+#include "tests/common/RegFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTcpServer>
+
+namespace {
+
+// ---- the scanner ------------------------------------------------------------------------
+
+struct ScanCase {
+    const char* what;
+    QByteArray xml;
+    bool rr;
+    QStringList present; // name=value
+    QStringList absent;  // names
+};
+
+TEST(XmlReplyScannerTest, WhatIsReadAndWhatIsNot)
+{
+    const ScanCase cases[] = {
+        {"StartWIP start-tag attributes (ADP)", "<StartWIP RtnCode=\"0\" TransID=\"A*1*R\"><X a=\"1\"></X></StartWIP>",
+         false, {"P_RtnCode=0", "P_TransID=A*1*R"}, {"P_a"}},
+        {"empty elements always", "<R><X a=\"1\"/><Y b=\"2\"></Y></R>", false, {"P_a=1"}, {"P_b"}},
+        {"any tag for R&R", "<R><Y b=\"2\"></Y></R>", true, {"P_b=2"}, {}},
+        {"element text", "<R><RetVal> 0 </RetVal><Empty></Empty></R>", false, {"P_RetVal=0"}, {"P_Empty"}},
+        {"Echo tokens stop at a double blank", "<R><Echo>A=1 B=x=y  C=3</Echo></R>", false, {"P_A=1", "P_B=x=y"},
+         {"P_C"}},
+        {"R&R splits every text", "<R><T>K=v</T></R>", true, {"P_K=v", "P_T=K=v"}, {}},
+        {"CDATA fragment scanned again", "<R><![CDATA[<A>1</A><B c=\"2\"/>]]></R>", false, {"P_A=1", "P_c=2"}, {}},
+    };
+    for (const ScanCase& c : cases) {
+        ReplyValueList v;
+        EXPECT_TRUE(XmlReplyScanner::Scan(c.xml, "P_", c.rr, v)) << c.what;
+        for (const QString& p : c.present)
+            EXPECT_EQ(v.Value(p.section('=', 0, 0)), p.section('=', 1)) << c.what << " " << p.toStdString();
+        for (const QString& a : c.absent) EXPECT_FALSE(v.Contains(a)) << c.what << " " << a.toStdString();
+    }
+}
+
+TEST(XmlReplyScannerTest, EmptyStreamReadsAsNothingAndMalformedFails)
+{
+    ReplyValueList v;
+    EXPECT_TRUE(XmlReplyScanner::Scan("", "P_", false, v));
+    EXPECT_TRUE(v.IsEmpty());
+    EXPECT_FALSE(XmlReplyScanner::Scan("<R><A>1</R>", "P_", false, v));
+}
+
+TEST(XmlReplyScannerTest, EntitiesAreNeitherExpandedNorFetched)
+{
+    testing_support::TempDataRoot root;
+    const QString secret = root.path() + "/secret.txt";
+    QFile f(secret);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("TOPSECRET");
+    f.close();
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE R [\n<!ENTITY f SYSTEM \"file://" + secret.toUtf8() +
+                           "\">\n<!ENTITY u SYSTEM \"http://127.0.0.1:" + QByteArray::number(listener.serverPort()) +
+                           "/x\">\n]>\n<R><A>&f;</A><B>&u;</B><C>plain</C></R>";
+    ReplyValueList v;
+    XmlReplyScanner::Scan(xml, "P_", false, v);
+    EXPECT_NE(v.Value("P_A"), "TOPSECRET");
+    EXPECT_EQ(v.Value("P_C"), "plain");
+    EXPECT_FALSE(listener.waitForNewConnection(50));
+}
+
+TEST(ReplyValueListTest, NamesIgnoreCaseAndEmptyRemoves)
+{
+    ReplyValueList v;
+    v.Set("StartWIP_RtnCode", "0");
+    EXPECT_EQ(v.Value("startwip_rtncode"), "0");
+    v.Set("STARTWIP_RTNCODE", "");
+    EXPECT_TRUE(v.IsEmpty());
+}
+
+TEST(AcctPostingRulesTest, MoneyAndDates)
+{
+    EXPECT_EQ(TAcctPosting::MoneyText("1975"), "19.75");
+    EXPECT_EQ(TAcctPosting::MoneyText("-1975"), "-19.75");
+    EXPECT_EQ(TAcctPosting::MoneyText("5"), "0.05");
+    EXPECT_EQ(TAcctPosting::MoneyText(""), "");
+    EXPECT_EQ(TAcctPosting::SeqDate("12/13/2026"), "20261213");
+}
+
+// ---- the exchange -------------------------------------------------------------------------
+
+using Values = QHash<QString, QString>;
+
+QString encode(int tableId, const QString& tag, const QList<Values>& rows)
+{
+    QStringList names;
+    for (const auto& f : TableDefs::Definition(tableId, true).fields) names << f.name;
+    QList<QStringList> data;
+    for (const Values& r : rows) {
+        QStringList row;
+        for (const QString& n : names) row << r.value(n);
+        data << row;
+    }
+    return AcctTableCodec::Encode(data, names, tag).text;
+}
+
+class AcctPostingTest : public RegFixture {
+protected:
+    void SetUp() override
+    {
+        RegFixture::SetUp();
+        Settings->SetAcctIntrfcType("ADP");
+        ai_ = std::make_unique<TdmdAI>();
+        ai_->OpenTables();
+        store_ = std::make_unique<HostStore>(root_.path() + "/standin");
+        log_ = std::make_unique<TLogFile>(root_.path(), "OvrNight.Log");
+        today_ = QDate::currentDate().toString("MM/dd/yyyy");
+        seedHost();
+        setAdp("S");
+        posting_ = std::make_unique<TAcctPosting>(log_.get(), link());
+        posting_->onPanel = [this](const QString& t) { panels_ << t; };
+    }
+    void TearDown() override
+    {
+        posting_.reset();
+        dms_.Close();
+        ai_.reset();
+        store_.reset();
+        RegFixture::TearDown();
+    }
+    db::Database& dbc() { return db::Database::dbCompany(); }
+
+    void seedHost()
+    {
+        auto def = [](const char* seq, const char* type, const char* source, const char* fieldNo, const char* from,
+                      const char* to, const char* conversion, const char* constant) {
+            return Values{{"SeqNo", seq},       {"ElementType", type}, {"RecSourceID", source},
+                          {"RecFieldNo", fieldNo}, {"StartPos", from},  {"EndPos", to},
+                          {"DataConversion", conversion}, {"ConstantText", constant}};
+        };
+        const QString company = "QEL00001";
+        store_->setRecord(company, kStandInAcctTables, "DEF",
+                          encode(TableDefs::tiAIPostTmpltDef, "DEF",
+                                 {def("2", "CompanyNo", "1", "1.2", "1", "3", "", ""),
+                                  def("3", "Amount", "2", "5.12", "", "", "/100", ""),
+                                  def("4", "Amount", "2", "5.13", "", "", "/100", ""),
+                                  def("9", "AccountNo", "", "", "", "", "", "2000"),
+                                  def("11", "ControlNo", "1", "3.2", "1", "8", "", ""),
+                                  def("23", "Refer", "1", "3.10", "1", "8", "mmddyyyy", ""),
+                                  def("25", "Sign", "", "", "", "", "", "+"),
+                                  def("26", "Sign", "", "", "", "", "", "-"),
+                                  def("28", "AccountNo", "", "", "", "", "", "2100")}));
+        store_->setRecord(company, kStandInAcctTables, "HDR",
+                          encode(TableDefs::tiAIPostTmpltHdr, "HDR", {{{"SourceCo", "2"}, {"ReferNo", "23"}}}));
+        store_->setRecord(company, kStandInAcctTables, "DTL",
+                          encode(TableDefs::tiAIPostTmpltDtl, "DTL",
+                                 {{{"AccountNo", "9"}, {"Amount1", "3|4"}, {"Sign1", "25"}, {"ControlNo", "11"}},
+                                  {{"AccountNo", "28"}, {"Amount1", "3|4"}, {"Sign1", "26"}, {"ControlNo", "11"}}}));
+        store_->setRecord(company, kStandInAcctTables, "ADP",
+                          encode(TableDefs::tiAdpAcctgIntrfc, "ADP",
+                                 {{{"UserID", "CLERK"}, {"LoginPassword", "pw-secret"}, {"PostingOption", "S"}}}));
+        addDeal("C1", "12.50", QDateTime::currentDateTimeUtc());
+        addDeal("C2", "7.25", QDateTime::currentDateTimeUtc());
+        addDeal("C3", "99.00", QDateTime::currentDateTimeUtc().addDays(-3)); // another day
+    }
+    void addDeal(const QString& control, const QString& titleFee, const QDateTime& when, const QString& state = "P")
+    {
+        HostDealRecord d;
+        d.account = "QEL00001";
+        d.control = control;
+        d.state = state;
+        d.fees.insert("TitleFee", titleFee);
+        d.date = when;
+        store_->putDeal(d);
+    }
+    void setAdp(const QString& option, int port = -1, const QString& timeOut = "2")
+    {
+        dbc().execSql("delete from AdpAcctgIntrfc");
+        dbc().execSql("insert into AdpAcctgIntrfc (HostDmsIpAddress, PortNumber, TimeOut, PostingOption, LoginName) "
+                      "values ('127.0.0.1', ?, ?, ?, 'OLD')",
+                      {QString::number(port < 0 ? peer_.port() : port), timeOut, option});
+    }
+    PostingLink link()
+    {
+        PostingLink l;
+        l.generate = [this](const QString& company, const QString& date, const QString& system,
+                            const QStringList& f, QString& err) {
+            ++generated_;
+            return PostingGenerator::Generate(*store_, company, QDate::fromString(date, "yyyyMMdd"), system,
+                                              {f[0], f[1], f[2], f[3], f[4], f[5]}, err);
+        };
+        l.socketOpen = [this](const QString& ip, const QString& port) { return dms_.Open(ip, port); };
+        l.socketWrite = [this](const QString& file, const QString& d) { return dms_.WriteFromFileDelim(file, d); };
+        l.socketRead = [this](const QString& file, const QString& d, int t) {
+            return dms_.ReadUntilToFileDelim(file, d, t);
+        };
+        l.socketClose = [this] { dms_.Close(); };
+        return l;
+    }
+    void post()
+    {
+        bool failed = false;
+        posting_->PostingDate = today_;
+        const QString option = dbc().scalar("select PostingOption from AdpAcctgIntrfc").toString();
+        posting_->PostingOption = option;
+        posting_->PostingOptionText = option == "V" ? "Validating" : option == "P" ? "Posting" : "Saving";
+        posting_->ValidateOnly = option == "V";
+        posting_->GenerateAndExchange(today_, TdmdAI::WSXMLPath() + "AI_PST_START_Request.xml", unattended_);
+        (void)failed;
+    }
+    QString statusField(const QString& f)
+    {
+        return dbc().scalar("select " + f + " from AIPostStatus where VoucherDate = ?", {today_}).toString();
+    }
+    int statusRows() { return dbc().scalar("select count(*) from AIPostStatus").toInt(); }
+    QString logText()
+    {
+        QFile f(root_.path() + "/OvrNight.Log");
+        f.open(QIODevice::ReadOnly);
+        return QString::fromLatin1(f.readAll());
+    }
+    QString file(const QString& name)
+    {
+        QFile f(TdmdAI::WSXMLPath() + name);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+
+    AdpDmsStandIn peer_;
+    DmsSocket dms_;
+    std::unique_ptr<TdmdAI> ai_;
+    std::unique_ptr<HostStore> store_;
+    std::unique_ptr<TLogFile> log_;
+    std::unique_ptr<TAcctPosting> posting_;
+    QString today_;
+    QStringList panels_;
+    int generated_ = 0;
+    bool unattended_ = false;
+};
+
+TEST_F(AcctPostingTest, PostingOptionDecidesTheStatus)
+{
+    ASSERT_TRUE(peer_.listening());
+    for (const auto& [option, status] : {std::pair{"P", "Posted to G/L"}, std::pair{"S", "Posted to WIP"}}) {
+        setAdp(option);
+        post();
+        EXPECT_EQ(statusField("Status"), status) << option;
+        EXPECT_EQ(statusField("DebitAmount"), "19.75");
+        EXPECT_EQ(statusField("CreditAmount"), "-19.75");
+        EXPECT_EQ(statusField("SourceCo"), "QEL");
+        EXPECT_EQ(statusField("Reference"), QDate::currentDate().toString("MMddyyyy"));
+        EXPECT_EQ(statusField("ErrorCount"), "0");
+        EXPECT_EQ(statusRows(), 1);
+    }
+    EXPECT_TRUE(peer_.Removed().isEmpty());
+    // The user name the system answered is kept with the marker.
+    EXPECT_EQ(dbc().scalar("select LoginName from AdpAcctgIntrfc").toString(), "DMSUSER*QEL");
+    // The request with the password does not outlive the validation.
+    EXPECT_FALSE(QFile::exists(TdmdAI::WSXMLPath() + "AI_VALID_USER_Request.xml"));
+    EXPECT_FALSE(statusField("StartWIPRequest").isEmpty());
+    EXPECT_FALSE(logText().contains("pw-secret"));
+}
+
+TEST_F(AcctPostingTest, ValidationWithDetailErrorsNeitherAsksNorRemoves)
+{
+    setAdp("V");
+    peer_.SetDetailErrors({"Account 2000 closed"});
+    post();
+    EXPECT_EQ(statusField("Status"), "Validated with Error(s)");
+    EXPECT_TRUE(peer_.Removed().isEmpty());
+    for (const auto& s : ui_->shown()) EXPECT_NE(s.icon, plat::MsgIcon::Confirmation) << s.text.toStdString();
+}
+
+TEST_F(AcctPostingTest, DetailErrorsAnsweredNoRemoveTheEntry)
+{
+    peer_.SetDetailErrors({"Account 2000 closed", "Control C1 unknown"});
+    ui_->queueAnswer(plat::BtnNo);
+    post();
+    EXPECT_EQ(statusField("Status"), "Rejected with Error(s)");
+    EXPECT_EQ(statusField("ErrorMessage"), "Account 2000 closed\r\rControl C1 unknown");
+    ASSERT_EQ(peer_.Removed().size(), 1);
+    EXPECT_TRUE(peer_.Removed().first().startsWith("QEL*"));
+}
+
+TEST_F(AcctPostingTest, DetailErrorsKeptWhenYesOrUnattended)
+{
+    for (bool unattended : {false, true}) {
+        peer_.Reset();
+        peer_.SetDetailErrors({"Account 2000 closed"});
+        unattended_ = unattended;
+        ui_->clear();
+        if (!unattended) ui_->queueAnswer(plat::BtnYes);
+        post();
+        EXPECT_EQ(statusField("Status"), "Posted to WIP with Error(s)") << unattended;
+        EXPECT_EQ(statusField("ErrorMessage"), "Account 2000 closed");
+        EXPECT_TRUE(peer_.Removed().isEmpty());
+        if (unattended) EXPECT_TRUE(ui_->shown().isEmpty());
+    }
+}
+
+TEST_F(AcctPostingTest, RejectedHeaderIsRemovedAgainWhenItCarriesAnId)
+{
+    peer_.SetHeaderReply("0", "0", "Journal locked", "", "QEL*000009*REF");
+    post();
+    EXPECT_EQ(statusField("Status"), "Invalid Group or IP Address");
+    EXPECT_EQ(peer_.Removed(), QStringList{"QEL*000009*REF"});
+    EXPECT_TRUE(ui_->texts().contains("Invalid Accounting Interface Group or IP Address"));
+}
+
+TEST_F(AcctPostingTest, RejectedHeaderOverAnEmptyStatusRowLeavesNoRow)
+{
+    bool failed = false;
+    posting_->GeneratePosting(today_, failed, false);
+    ASSERT_FALSE(failed);
+    dbc().execSql("insert into AIPostStatus (VoucherSeqDate, VoucherDate, Status) values (?, ?, '')",
+                  {TAcctPosting::SeqDate(today_), today_});
+    peer_.SetHeaderReply("1", "5", "", "", "");
+    posting_->PostToAdp(today_, false);
+    EXPECT_EQ(statusRows(), 0);
+}
+
+TEST_F(AcctPostingTest, NoDealsGiveResultThreeAndAnEmptyStatus)
+{
+    today_ = QDate::currentDate().addDays(-1).toString("MM/dd/yyyy");
+    post();
+    EXPECT_EQ(posting_->ResultCode, 3);
+    EXPECT_EQ(statusField("Status"), "");
+    EXPECT_TRUE(statusField("ErrorMessage").startsWith("No transactions"));
+    EXPECT_TRUE(peer_.Received().isEmpty());
+}
+
+TEST_F(AcctPostingTest, ClosedPortWritesNoRow)
+{
+    bool failed = false;
+    posting_->GeneratePosting(today_, failed, false);
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const int closedPort = probe.serverPort();
+    probe.close();
+    setAdp("S", closedPort);
+    posting_->PostToAdp(today_, false);
+    EXPECT_EQ(statusRows(), 0);
+    EXPECT_TRUE(ui_->texts().contains("Could not connect to Host DMS IP Address 127.0.0.1"));
+    EXPECT_TRUE(logText().contains("Accounting Interface Could not connect to Host DMS IP Address 127.0.0.1"));
+}
+
+TEST_F(AcctPostingTest, InvalidUserStopsBeforeTheHeader)
+{
+    peer_.SetUserError("Password expired");
+    post();
+    EXPECT_EQ(posting_->ResultCode, 3);
+    EXPECT_EQ(statusField("Status"), "");
+    EXPECT_EQ(statusField("ErrorMessage"), "Password expired");
+    EXPECT_EQ(peer_.Received().size(), 1);
+    EXPECT_TRUE(panels_.contains("Invalid User ID and or Password"));
+}
+
+TEST_F(AcctPostingTest, HeaderFaultsFailTheStep)
+{
+    struct Case {
+        AdpDmsStandIn::Fault fault;
+        const char* logged;
+        const char* shown;
+    } cases[] = {
+        {AdpDmsStandIn::Fault::Silence, "Timeout while waiting for XML reply.", ""},
+        {AdpDmsStandIn::Fault::NoDelimiter, "Timeout while waiting for XML reply.", ""},
+        {AdpDmsStandIn::Fault::EmptyBody, "No XML Values Loaded", "No XML Values Loaded"},
+        {AdpDmsStandIn::Fault::Malformed, "", "XML Scanner could not initialized "},
+    };
+    setAdp("S", -1, "1");
+    for (const Case& c : cases) {
+        peer_.Reset();
+        ui_->clear();
+        peer_.SetFault(AdpDmsStandIn::Step::Start, c.fault);
+        post();
+        EXPECT_EQ(statusField("Status"), "Invalid Group or IP Address") << int(c.fault);
+        if (*c.logged) EXPECT_TRUE(logText().contains(c.logged)) << int(c.fault);
+        if (*c.shown) EXPECT_TRUE(ui_->texts().contains(c.shown)) << int(c.fault);
+    }
+}
+
+TEST_F(AcctPostingTest, TransIdsOnTheWireAndRestoredAfterAFailedDetail)
+{
+    post();
+    const QList<QByteArray> wire = peer_.Received();
+    ASSERT_EQ(wire.size(), 3); // user, header, detail
+    EXPECT_FALSE(wire[2].contains("sTransIDs"));
+    EXPECT_TRUE(wire[2].contains("TransID=\"QEL*000001*"));
+
+    peer_.Reset();
+    peer_.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::Drop);
+    post();
+    EXPECT_TRUE(file("AI_PST_DETAIL_Request.xml").contains("sTransIDs"));
+}
+
+TEST_F(AcctPostingTest, PlaceholderOnTheFirstLineStays)
+{
+    QFile f(TdmdAI::WSXMLPath() + "X.xml");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<a v=\"sTransIDs\">\n<b>STRANSIDS</b>\n");
+    f.close();
+    TAcctPosting::ReplaceInRequest("sTransIDs", "1*2*3", "X.xml");
+    EXPECT_EQ(file("X.xml"), "<a v=\"sTransIDs\">\n<b>1*2*3</b>\n");
+}
+
+TEST_F(AcctPostingTest, HostStandInSocketsTalkToThePeer)
+{
+    HostStandIn host(root_.path() + "/standin2");
+    QFile f(TdmdAI::WSXMLPath() + "AI_PST_ERROR_Request.xml");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?>\n<ErrWIP TransID=\"A*1*B\"/>\n");
+    f.close();
+    ASSERT_TRUE(host.SocketOpen("127.0.0.1", QString::number(peer_.port())));
+    ASSERT_TRUE(host.SocketWriteFromFileDelim(TdmdAI::WSXMLPath() + "AI_PST_ERROR_Request.xml", "\x03"));
+    ASSERT_TRUE(host.SocketReadUntilToFileDelim(TdmdAI::WSXMLPath() + "AI_PST_ERROR_Reply.xml", "\x03", 2, "\x03"));
+    host.SocketClose();
+    EXPECT_TRUE(file("AI_PST_ERROR_Reply.xml").contains("<ErrCnt>0</ErrCnt>"));
+}
+
+TEST_F(AcctPostingTest, PostingWindowRunsTheDayAndTheOvernightRunSkipsAPostedDay)
+{
+    dbc().execSql("update AdpAcctgIntrfc set Enabled = 1");
+    const AcctTableLink host{[](const QString&, const QString&, const QString&, QString&) { return 0; },
+                             [](const QString&, const QString&, const QString&, QString&) { return 0; }};
+    {
+        TdlgAIAcctgTrans dialog(*ai_, nullptr, host, link());
+        dialog.Action = TdlgAIAcctgTrans::PostAction;
+        dialog.PostingDate = today_;
+        dialog.show();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.btnOK->isEnabled() && statusRows() == 1, 15000);
+        EXPECT_EQ(dialog.windowTitle(), "ADP Accounting Interface");
+        EXPECT_EQ(statusField("Status"), "Posted to WIP");
+        EXPECT_EQ(dialog.CommPanel->text(),
+                  "Journal Entry " + QDate::currentDate().toString("MMddyyyy") + " Updated on the DMS");
+        const QString dir = QCoreApplication::applicationDirPath() + "/screenshots/";
+        QDir().mkpath(dir);
+        dialog.grab().save(dir + "posting-dialog.png");
+    }
+    const int exchanges = int(peer_.Received().size());
+    TdlgAIAcctgTrans overnight(*ai_, nullptr, host, link());
+    overnight.Action = TdlgAIAcctgTrans::PostAction;
+    overnight.Unattended = true;
+    overnight.PostingDate = today_;
+    overnight.Execute();
+    EXPECT_EQ(peer_.Received().size(), exchanges);
+    QFile log(AppPaths->LogsDir + "OvrNight.Log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("was done before; not posted again"));
+}
+
+// ---- R&R through the web-service stand-in ------------------------------------------------
+
+class RrPostingTest : public AcctPostingTest {
+protected:
+    void SetUp() override
+    {
+        AcctPostingTest::SetUp();
+        Settings->SetAcctIntrfcType("RR");
+        ConfigIniFile()->WriteValue("UserID", "CLERK1", ivString);
+        host_ = std::make_unique<HostStandIn>(root_.path() + "/standin");
+        hostLink_ = std::make_unique<ScopedHostLink>(*host_);
+        host_->addUser("D1234", "CLERK1", "Secret-77", "Pat Clerk", "YN", "", "TEST");
+        FreeCacheValues();
+        web_ = std::make_unique<ScopedWebServices>(stand_);
+        TCacheValues& cache = CacheValues();
+        ASSERT_TRUE(host_->PreAuthenticate("D1234", "CLERK1", "Secret-77", "PLOVANAPP0000001", "\\Software", "", "",
+                                           ""));
+        UpdateCacheValues(cache, "PLOVANAPP0000001", "CLERK1", "MD", "D1234", "", 1800, "", host_->GetLastPassword(),
+                          "\\Software");
+        QString token, ticket;
+        FetchToken(cache, true, token);
+        FetchTicket(cache, true, ticket);
+        ticket_ = ticket;
+        PostingLink l = link();
+        l.postKux = [](const QString& request, const QString& reply) {
+            return PostJournalToRnR(CacheValues(), request, reply);
+        };
+        posting_ = std::make_unique<TAcctPosting>(log_.get(), l);
+        posting_->onPanel = [this](const QString& t) { panels_ << t; };
+    }
+    void TearDown() override
+    {
+        posting_.reset();
+        web_.reset();
+        FreeCacheValues();
+        hostLink_.reset();
+        host_.reset();
+        AcctPostingTest::TearDown();
+    }
+    void postRr()
+    {
+        posting_->ResultCode = 0;
+        posting_->GenerateAndExchange(today_, TdmdAI::WSXMLPath() + "AI_PST_START_Request.xml", unattended_);
+    }
+
+    WebServiceStandIn stand_;
+    std::unique_ptr<HostStandIn> host_;
+    std::unique_ptr<ScopedHostLink> hostLink_;
+    std::unique_ptr<ScopedWebServices> web_;
+    QString ticket_;
+};
+
+TEST_F(RrPostingTest, RepliesDecideTheStatus)
+{
+    using Reply = WebServiceStandIn::PostingReply;
+    struct Case {
+        const char* what;
+        Reply reply;
+        const char* status;
+        const char* errorCount;
+        const char* message;
+    } cases[] = {
+        {"700 without a status", Reply{"700", "", "Posted with warnings", "", "", true, false},
+         "Posted to DMS with Error(s)", "1", "Posted with warnings"},
+        {"Success without a code", Reply{"", "Success", "", "", "", true, false}, "Posted to DMS", "0", ""},
+        {"document type line", Reply{"", "Success", "", "", "", true, true}, "Posted to DMS", "0", ""},
+        {"neither", Reply{"", "", "", "", "", true, false}, "Processing Error Encountered", "0", ""},
+        {"Fatal with an error", Reply{"", "", "", "Batch refused", "Fatal", true, false},
+         "Processing Error Encountered", "0", "Batch refused"},
+        {"refused call", Reply{"", "", "", "Batch refused", "Fatal", false, false}, "Processing Error Encountered",
+         "0", "Failure - Sending Journal Voucher"},
+    };
+    for (const Case& c : cases) {
+        stand_.SetPostingReply(c.reply);
+        postRr();
+        EXPECT_EQ(statusField("Status"), c.status) << c.what;
+        EXPECT_EQ(statusField("ErrorCount"), c.errorCount) << c.what;
+        if (*c.message) EXPECT_EQ(statusField("ErrorMessage"), c.message) << c.what;
+        EXPECT_EQ(statusField("Reference"), "T" + QDate::currentDate().toString("MMddyyyy") + "R") << c.what;
+        EXPECT_EQ(statusField("SourceCo"), "QEL00001") << c.what;
+        EXPECT_EQ(statusField("DebitAmount"), "19.75") << c.what;
+        EXPECT_EQ(statusField("CreditAmount"), "-19.75") << c.what;
+        EXPECT_EQ(statusRows(), 1);
+    }
+    EXPECT_TRUE(logText().contains("Accounting Interface R&R posting " + today_ + ": "));
+}
+
+TEST_F(RrPostingTest, TheRequestSentHasNoEchoLineAndTheStampsAreFilled)
+{
+    stand_.SetPostingReply(WebServiceStandIn::PostingReply{"", "Success", "", "", "", true, false});
+    postRr();
+    ASSERT_EQ(stand_.CallCount(WebServiceStandIn::Op::KuxPostRnR), 1);
+    const QString sent = file("AI_PST_START_Request.xml");
+    EXPECT_FALSE(sent.contains("<Echo>"));
+    EXPECT_FALSE(sent.contains("sTimeStampDates"));
+    EXPECT_TRUE(sent.contains(QDate::currentDate().toString("MM/dd/yyyy")));
+    EXPECT_EQ(statusField("Status"), "Posted to DMS");
+}
+
+TEST_F(RrPostingTest, AnExpiredTicketIsRenewedOnce)
+{
+    stand_.SetPostingReply(WebServiceStandIn::PostingReply{"", "Success", "", "", "", true, false});
+    stand_.ExpireTicket(ticket_);
+    postRr();
+    EXPECT_EQ(statusField("Status"), "Posted to DMS");
+    EXPECT_GE(stand_.CallCount(WebServiceStandIn::Op::KuxPostRnR), 2);
+}
+
+} // namespace

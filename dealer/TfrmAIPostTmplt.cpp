@@ -22,14 +22,6 @@ using G = PostTmpltModel::Group;
 
 namespace {
 
-void paintBox(QWidget* w, const QColor& color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, color);
-    pal.setColor(QPalette::Button, color);
-    w->setPalette(pal);
-}
-
 QString codeOf(const TMapComboBox* c)
 {
     return c->currentIndex() < 0 ? QString() : MapItemList::codePart(c->currentText(), c->Delimiter());
@@ -273,7 +265,7 @@ void TfrmAIPostTmplt::EnableFormControls()
         const PostTmpltModel::BoxState st = states.value(it.key());
         TMapComboBox* c = it.value();
         c->setEnabled(st.enabled);
-        paintBox(c, st.required ? QColor(Qt::yellow) : st.enabled ? windowColor() : btnFaceColor());
+        PaintBox(c, st.required ? QColor(Qt::yellow) : st.enabled ? windowColor() : btnFaceColor());
         QFont f = labels_[it.key()]->font();
         f.setBold(st.required);
         labels_[it.key()]->setFont(f);

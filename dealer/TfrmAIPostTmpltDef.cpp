@@ -21,18 +21,6 @@
 
 using Box = PostTmpltDefModel::Box;
 
-namespace {
-
-void paintBox(QWidget* w, const QColor& color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, color);
-    pal.setColor(QPalette::Button, color);
-    w->setPalette(pal);
-}
-
-} // namespace
-
 TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent) : TValForm(parent), model_(module)
 {
     setObjectName("frmAIPostTmpltDef");
@@ -74,7 +62,7 @@ TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent) : TValFo
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
         e->setReadOnly(true);
-        paintBox(e, btnFaceColor());
+        PaintBox(e, btnFaceColor());
         return e;
     };
     dbeDefCurVer = readOnlyBox("dbeDefCurVer");
@@ -329,7 +317,7 @@ void TfrmAIPostTmpltDef::EnableControls()
     for (int b = 0; b < PostTmpltDefModel::BoxCount; ++b) {
         QWidget* w = boxes_[b];
         w->setEnabled(states[b].enabled);
-        paintBox(w, states[b].required ? QColor(Qt::yellow) : states[b].enabled ? windowColor() : btnFaceColor());
+        PaintBox(w, states[b].required ? QColor(Qt::yellow) : states[b].enabled ? windowColor() : btnFaceColor());
         QFont f = labels_[b]->font();
         f.setBold(states[b].required);
         labels_[b]->setFont(f);

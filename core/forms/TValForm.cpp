@@ -40,6 +40,13 @@ QColor TValForm::windowColor() {
     return QColor(Qt::white);
 }
 
+void TValForm::PaintBox(QWidget* box, const QColor& color) {
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Base, color);
+    pal.setColor(QPalette::Button, color);
+    box->setPalette(pal);
+}
+
 TValControlItem* TValForm::itemOf(QWidget* widget) const {
     EntryControl* ec = EntryControl::owning(widget, this);
     return ec ? ec->valItem() : nullptr;

@@ -76,6 +76,8 @@ public:
     // The colours of the old form settings (button face, window).
     static QColor btnFaceColor();
     static QColor windowColor();
+    // Paints the background of a box (edit, drop-down or button) in `color`.
+    static void PaintBox(QWidget* box, const QColor& color);
 
 signals:
     // The form became / stopped being the active window or MDI child.

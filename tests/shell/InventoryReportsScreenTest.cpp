@@ -1,14 +1,16 @@
-// Reports > Inventory in the running program: the main window on the
-// demonstration company with the stand-in host, a batch of stickers held by
-// two stations, the Master report and the host's reconciliation list
-// previewed as a clerk does it. Pictures of the dialog and both previews are
-// kept beside the test program (screens/).
+// Receiving and Reports > Inventory in the running program: the main window
+// on the demonstration company with the stand-in host, a batch of stickers
+// held by two stations, a shipment received against an order in the Purchase
+// Orders window, then the Master report and the host's reconciliation list
+// previewed as a clerk does it. Pictures of the Receive sheet, the dialog and
+// both previews are kept beside the test program (screens/).
 #include "core/MainWindowServices.h"
 #include "core/config/TQELApplication.h"
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
 #include "host/InventoryStateRecords.h"
 #include "inventory/TInvDM.h"
+#include "inventory/TfrmPoMain.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "printing/TfrmDealerInvRpt.h"
@@ -21,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -70,6 +73,9 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes << box->text();
             QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+            // Yes to refreshing the open orders from the host.
+            if (box->text().startsWith("Do you want to Synchronize") && box->button(QMessageBox::Yes))
+                button = box->button(QMessageBox::Yes);
             if (button) button->click();
             else box->accept();
         } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
@@ -111,7 +117,7 @@ private:
 
 } // namespace
 
-TEST(InventoryReportsScreen, MasterAndReconciliationPreviewsFromTheReportsPage) {
+TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     testing_support::TempDataRoot root;
     auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
     AppPaths = paths.get();
@@ -148,12 +154,43 @@ TEST(InventoryReportsScreen, MasterAndReconciliationPreviewsFromTheReportsPage) 
         if (n != 140) serials << QString("%1").arg(n, 6, 10, QChar('0'));
     InventoryStateRecords::SeedItems(host.store(), "DEMO0001", tag, serials, "T1");
 
+    // A shipment of fifty stickers on an order the state has for this
+    // station, received through the Purchase Orders window.
+    const QString terminal = InvDM->TerminalId();
+    ASSERT_FALSE(terminal.isEmpty());
+    InventoryStateRecords::SeedOrder(host.store(), "DEMO0001", "10000001", terminal,
+                                     {InventoryStateRecords::OrderLine{tag, 50, 0}}, QDate::currentDate(), "500001");
+    InventoryStateRecords::SeedShipment(host.store(), "DEMO0001", "10000001", tag, "000201", "000250", 50);
+    QAction* orders = form->Command("actPurchaseOrder");
+    ASSERT_NE(orders, nullptr);
+    orders->trigger();
+    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::PurchaseOrders) != nullptr; }, 3000));
+    auto* po = qobject_cast<TfrmPoMain*>(form->ChildWindow(ChildKind::PurchaseOrders));
+    ASSERT_NE(po, nullptr);
+    po->ReceivePoBtnClick();
+    const int order = po->mcbReceivePONum->findData("10000001");
+    ASSERT_GE(order, 0) << clerk.boxes.join("\n").toStdString();
+    po->mcbReceivePONum->setCurrentIndex(order);
+    po->cbReceivePoNumberChange();
+    EXPECT_EQ(po->BegSerial->text(), "000201");
+    EXPECT_EQ(po->EndSerial->text(), "000250");
+    po->ReceiptQuantity->setText("50");
+    po->ReceivePoItemOkBtnClick();
+    QTest::qWait(50);
+    if (po->grab().save(picture("inventory-receive-sheet"))) clerk.pictures << "inventory-receive-sheet";
+    po->ReceivePoSendBtnClick();
+    EXPECT_EQ(inv.scalar("select count(*) from IvMaster where IvSerialLow = '000201'").toInt(), 1);
+    EXPECT_EQ(InventoryStateRecords::Order(host.store(), "DEMO0001", "10000001")->first().received, 50);
+    po->ReceivePoExitBtnClick();
+    po->close();
+    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::PurchaseOrders) == nullptr; }, 3000));
+
     QAction* reports = form->Command("actInventoryReports");
     ASSERT_NE(reports, nullptr);
     EXPECT_EQ(reports->shortcut(), QKeySequence("Ctrl+Alt+Y"));
     reports->trigger();
     ASSERT_TRUE(waitFor([&] { return clerk.phase == 3 && !QApplication::activeModalWidget(); }, 30000));
-    EXPECT_EQ(clerk.pictures, (QStringList{"inventory-reports-dialog", "inventory-report-master-preview",
+    EXPECT_EQ(clerk.pictures, (QStringList{"inventory-receive-sheet", "inventory-reports-dialog", "inventory-report-master-preview",
                                            "inventory-report-reconcile-preview"}))
         << clerk.boxes.join("\n").toStdString();
     // The log-on notice and the printer choice may be shown; nothing about the reports.
@@ -165,7 +202,13 @@ TEST(InventoryReportsScreen, MasterAndReconciliationPreviewsFromTheReportsPage) 
     bool asked = false;
     for (const StandInRequest& r : host.requests()) asked = asked || r.transType == "INVS";
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(QFile::exists(QDir(AppPaths->DataRoot).filePath("RegCertificates/INVREC000001.TXT")));
+    // The list holds the received shipment beside the stock the state counted.
+    QFile list(QDir(AppPaths->DataRoot).filePath("RegCertificates/INVREC000001.TXT"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QByteArray text = list.readAll();
+    EXPECT_TRUE(text.contains(", 000101, 000139\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains(", 000141, 000150\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains(", 000201, 000250\r\n")) << text.constData();
 
     form->close();
     form.reset();

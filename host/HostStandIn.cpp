@@ -5,6 +5,7 @@
 #include "host/PostingGenerator.h"
 
 #include "core/config/TLogFile.h"
+#include "host/InventoryStateRecords.h"
 #include "host/StandInDealAnswers.h"
 #include "host/TParse.h"
 #include "platform/Clock.h"
@@ -608,11 +609,15 @@ int HostStandIn::GetRemoteFile(const QString& companyCode, const QString& remote
         // A registration card the default deal answers issued for a control.
         const QString name = remoteName.trimmed();
         const QString control = name.endsWith(".pdf", Qt::CaseInsensitive) ? name.chopped(4) : QString();
-        if (control.isEmpty() || !StandInDealAnswers::HasCard(*store_, companyCode, control)) {
+        const std::optional<QByteArray> list = InventoryStateRecords::ReconcileFile(*store_, companyCode, name);
+        if (list) {
+            content = *list;
+        } else if (control.isEmpty() || !StandInDealAnswers::HasCard(*store_, companyCode, control)) {
             log(QStringLiteral("Remote file %1 of %2: not found").arg(remoteName, companyCode));
             return 404;
+        } else {
+            content = StandInDealAnswers::CardPdf(control);
         }
-        content = StandInDealAnswers::CardPdf(control);
     } else {
         content = q.field(0).asBytes();
         q.close();

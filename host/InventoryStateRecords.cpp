@@ -5,6 +5,8 @@
 #include "platform/Clock.h"
 
 #include <QJsonArray>
+#include <QMap>
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -16,6 +18,7 @@ const QString kItems = QStringLiteral("InvItems");
 const QString kTransfers = QStringLiteral("InvTransfers");
 const QString kStatus = QStringLiteral("InvStatus");
 const QString kCounters = QStringLiteral("InvCounters");
+const QString kReconcileFiles = QStringLiteral("InvReconcileFiles");
 
 QJsonObject readObject(HostStore& store, const QString& account, const QString& collection,
                        const QString& key) {
@@ -205,6 +208,17 @@ QString answerReceipt(const StandInExchange& ex, HostStore& store) {
     }
     QJsonObject line = lines.at(at).toObject();
     line["received"] = line.value("received").toInt() + qty.toInt();
+    // The received range is now the dealership's stock as the state sees it.
+    const QString low = invlist::Item(list, 1, invlist::SerialLow).trimmed();
+    QString terminal = invlist::Item(list, 1, invlist::Terminal).trimmed();
+    if (terminal.isEmpty()) terminal = order.value("terminal").toString();
+    if (!low.isEmpty() && qty.toInt() > 0) {
+        QString serial = low;
+        for (int i = 0; i < qty.toInt() && !serial.isEmpty(); ++i, serial = stepSerial(serial))
+            if (!store.record(ex.account, kItems, itemKey(tag, serial)))
+                writeObject(store, ex.account, kItems, itemKey(tag, serial),
+                            QJsonObject{{"status", "O"}, {"terminal", terminal}});
+    }
     if (flag == QLatin1String("F")) line["closed"] = true;
     line.remove("shipLow");
     line.remove("shipHigh");
@@ -323,6 +337,18 @@ QString answerStatus(const StandInExchange& ex, HostStore& store) {
                 text = QStringLiteral("PO %1 (%2) %3").arg(dmvPo, key, orderOpen(order) ? "OPEN" : "CLOSED");
         }
         reply.setFieldText("Msg1", text);
+        return render(reply);
+    }
+    if (!store.record(ex.account, kStatus, "lines")) {
+        // No scripted status: the reconciliation list of the items on hand,
+        // kept as a remote file the answer names.
+        const QString name =
+            QStringLiteral("INVREC%1.TXT").arg(nextNumber(store, ex.account, "RECONCILE", 1), 6, 10, QLatin1Char('0'));
+        store.setRecord(ex.account, kReconcileFiles, name,
+                        QString::fromLatin1(InventoryStateRecords::ReconcileList(store, ex.account)));
+        reply.setFieldText("TransStat", "0");
+        reply.setFieldText("Msg1", QStringLiteral("INVENTORY STATUS %1").arg(today()));
+        reply.setFieldText("Msg2", QStringLiteral("FILED=") + name);
         return render(reply);
     }
     const QJsonObject status = readObject(store, ex.account, kStatus, "lines");
@@ -476,4 +502,37 @@ void InventoryStateRecords::SetStatusLines(HostStore& store, const QString& acco
                                            const QString& transStat) {
     writeObject(store, account, kStatus, "lines",
                 QJsonObject{{"transStat", transStat}, {"lines", QJsonArray::fromStringList(lines)}});
+}
+
+QByteArray InventoryStateRecords::ReconcileList(HostStore& store, const QString& account) {
+    // Items on hand by tag code, serials in order; a range runs while the
+    // next serial is the step of the previous one.
+    QMap<QString, QStringList> serials;
+    for (const QString& key : store.recordKeys(account, kItems)) {
+        if (readObject(store, account, kItems, key).value("status").toString() != QLatin1String("O")) continue;
+        const qsizetype bar = key.indexOf(u'|');
+        serials[key.left(bar)] << key.mid(bar + 1);
+    }
+    QByteArray out;
+    for (auto it = serials.begin(); it != serials.end(); ++it) {
+        QStringList list = it.value();
+        std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        for (qsizetype i = 0; i < list.size();) {
+            qsizetype j = i;
+            while (j + 1 < list.size() && stepSerial(list.at(j)) == list.at(j + 1)) ++j;
+            out += QStringLiteral("%1, %2, %3\r\n").arg(it.key(), list.at(i), list.at(j)).toLatin1();
+            i = j + 1;
+        }
+    }
+    return out;
+}
+
+std::optional<QByteArray> InventoryStateRecords::ReconcileFile(HostStore& store, const QString& account,
+                                                               const QString& name) {
+    const std::optional<QString> v =
+        store.record(account.trimmed().toUpper(), kReconcileFiles, name.trimmed().toUpper());
+    if (!v) return std::nullopt;
+    return v->toLatin1();
 }

@@ -26,7 +26,9 @@
 // reply; "4" with Msg1 when there are none) or answers one order's lines;
 // INVR records a receipt or a forced close; INVX/INVU change items; INVT pages
 // transfers (the request with "D" ends the download and clears them); INVS
-// answers the status lines, or one order's status. Scripted rules of the
+// answers the status lines, or one order's status; without status lines it
+// names a reconciliation file of the items on hand. A receipt makes its range
+// items on hand of the receiving terminal. Scripted rules of the
 // stand-in answer before these.
 class InventoryStateRecords {
 public:
@@ -67,6 +69,13 @@ public:
     // The lines INVS answers, with its TransStat.
     static void SetStatusLines(HostStore& store, const QString& account, const QStringList& lines,
                                const QString& transStat = QStringLiteral("0"));
+
+    // The reconciliation list: one "series, begin, end" line per range of
+    // consecutive items on hand (status "O"), by tag code. An INVS without
+    // scripted status lines keeps it as a file and names it "FILED=name" in
+    // Msg2; GetRemoteFile of the stand-in serves it (ReconcileFile).
+    static QByteArray ReconcileList(HostStore& store, const QString& account);
+    static std::optional<QByteArray> ReconcileFile(HostStore& store, const QString& account, const QString& name);
 
     // Transfers in one page.
     static constexpr int TransferPage = 5;

@@ -39,6 +39,8 @@ TDealerInvPrintout::TDealerInvPrintout(TdmReport& hub, const QString& name, cons
 
     auto* c = addBand(BandKind::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 1.5 * kLine);
     auto* d = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), kLine);
+    columnHeader_ = c;
+    detail_ = d;
     for (const Column& col : columns_) {
         if (col.width <= 0) continue;
         auto* head = c->addLabel(QStringLiteral("lbl") + col.field, QRectF(col.x, 0, col.width, kLine), col.caption);

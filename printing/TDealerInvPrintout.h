@@ -30,4 +30,6 @@ public:
 protected:
     QList<Column> columns_;
     rpt::MemoryDataSource rows_;
+    rpt::ReportBand* columnHeader_ = nullptr;
+    rpt::ReportBand* detail_ = nullptr;
 };

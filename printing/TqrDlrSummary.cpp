@@ -16,4 +16,25 @@ TqrDlrSummary::TqrDlrSummary(TdmReport& hub)
          {QStringLiteral("Used"), QStringLiteral("Used"), 385, 45, Qt::AlignRight},
          {QStringLiteral("Unused"), QStringLiteral("Onhand"), 435, 45, Qt::AlignRight},
          {QStringLiteral("IvCount"), QStringLiteral("Total"), 485, 50, Qt::AlignRight}},
-                         false) {}
+                         false) {
+    // Each station heading carries the column titles under the station's
+    // name, so the page itself has none; heading rows print only there.
+    constexpr double kLine = 14;
+    columnHeader_->enabled = false;
+    detail_->beforePrint = [this](rpt::ReportBand&, bool& print) { print = rows_.fieldText("StationName").isEmpty(); };
+    auto* h = addChild(detail_, QStringLiteral("StationHeaderBand"), 2.8 * kLine);
+    h->beforePrint = [this](rpt::ReportBand&, bool& print) { print = !rows_.fieldText("StationName").isEmpty(); };
+    auto* name = h->addDBText(QStringLiteral("qrdStationName"), QRectF(0, 0.4 * kLine, 380, kLine), "StationName");
+    name->autoSize = false;
+    name->font.setBold(true);
+    name->font.setPointSize(10);
+    for (const Column& col : columns_) {
+        if (col.width <= 0) continue;
+        auto* t = h->addLabel(QStringLiteral("lblStation") + col.field, QRectF(col.x, 1.5 * kLine, col.width, kLine),
+                              col.caption);
+        t->autoSize = false;
+        t->alignment = col.align | Qt::AlignTop;
+        t->font.setBold(true);
+    }
+    h->addShape(QStringLiteral("shpStationColumns"), QRectF(0, 2.6 * kLine, 540, 1), rpt::ShapeKind::HorLine);
+}

@@ -4,6 +4,10 @@
 #include "inventory/TInvPoComm.h"
 #include "tests/inventory/InvFixture.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSet>
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -264,4 +268,90 @@ TEST_F(PoReceiveModelTest, MissingDamagedKeysPickListAndCancel) {
     const qint64 bare = decal("1002", 5);
     PoMissingDamageModel none(bare, false);
     EXPECT_FALSE(none.Open());
+}
+
+// ---- two stations -------------------------------------------------------------------------------
+
+namespace {
+const char* kReceiveChild = "PLOVAN_PORECEIVE_CHILD";
+
+// One station's receipts on its line of the shared order: ten receipts of ten
+// items, each saved on the line, made a batch as an accepted receipt does and
+// settled. Prints each batch id.
+void ReceiveTenTimesTen(TInvDM& dm, qint64 rowId, const QString& tag, const QString& prefix, int width, int first) {
+    for (int i = 0; i < 10; ++i) {
+        const QString low = prefix + QString::number(first + 10 * i).rightJustified(width - prefix.size(), '0');
+        const QString high = prefix + QString::number(first + 10 * i + 9).rightJustified(width - prefix.size(), '0');
+        M::SaveLine(rowId, low, high, 10, false);
+        const PoReceiveLine l = M::Line(rowId);
+        const int id = dm.AddBatch(l.serialLow, l.serialHigh, l.receiptCount, tag, l.status);
+        M::UpdatePosTables(rowId);
+        printf("B %d\n", id);
+        fflush(stdout);
+    }
+}
+} // namespace
+
+// The second station (started only by the test below): its folders, its
+// line and series come in the environment.
+TEST(PoReceiveSecondStation, ReceivesItsLine) {
+    const QStringList a = QString::fromLocal8Bit(qgetenv(kReceiveChild)).split('|');
+    if (a.size() != 6) GTEST_SKIP() << "started only as the second station";
+    db::Database::inventory().setPath(a[0]);
+    db::Database::dbBase().setPath(a[1]);
+    db::Database::inventory().setBusyTimeout(60000);
+    db::Database::dbBase().setBusyTimeout(60000);
+    TInvDM dm;
+    ReceiveTenTimesTen(dm, a[2].toLongLong(), a[3], a[4], a[5].toInt(), 100);
+    db::Database::closeAll();
+}
+
+// Two stations receive against the same order at the same time, each on its
+// own line in ten partial receipts: every item arrives once, each line's
+// outstanding count goes down by exactly its receipts until the line goes,
+// and the order's third line is left as it was.
+TEST_F(PoReceiveModelTest, TwoStationsReceiveOneOrderWithoutLossOrDoubles) {
+    const QVariantMap order{{"IvPoNumber", 40000001}, {"IvPoOrderDate", "20260301"}, {"IvDMVPoNumber", 555}};
+    auto orderLine = [&](const char* tag, const char* desc, int n) {
+        QVariantMap f = order;
+        f.insert("IvTagCode", tag);
+        f.insert("IvDescription", desc);
+        f.insert("IvCount", n);
+        return line(f);
+    };
+    const qint64 plates = orderLine("PASS", "PASSENGER", 100);
+    const qint64 stickers = orderLine("2027", "STICKER 2027", 100);
+    const qint64 decals = orderLine("DEC", "DECAL", 50);
+    inv().setBusyTimeout(60000);
+    db::Database::dbBase().setBusyTimeout(60000);
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kReceiveChild, QStringList{inv().path(), db::Database::dbBase().path(), QString::number(stickers),
+                                          "2027", "", "6"}
+                                  .join('|'));
+    second.setProcessEnvironment(env);
+    second.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PoReceiveSecondStation.ReceivesItsLine"});
+    ASSERT_TRUE(second.waitForStarted());
+    ReceiveTenTimesTen(*dm_, plates, "PASS", "AA", 5, 100);
+    ASSERT_TRUE(second.waitForFinished(120000));
+    const QByteArray out = second.readAllStandardOutput();
+    EXPECT_EQ(second.exitCode(), 0) << out.right(600).constData() << second.readAllStandardError().constData();
+    EXPECT_EQ(out.count("B "), 10) << out.constData();
+
+    EXPECT_EQ(count("select count(*) from IvMaster where IvTagCode = 'PASS'"), 10);
+    EXPECT_EQ(count("select count(*) from IvMaster where IvTagCode = '2027'"), 10);
+    EXPECT_EQ(count("select count(*) from IvDetail"), 200);
+    EXPECT_EQ(count("select count(distinct IvMasterID || '|' || IvSerial) from IvDetail"), 200);
+    EXPECT_EQ(count("select count(*) from IvDetail d join IvMaster m on m.MasterIdCode = d.IvMasterID "
+                    "where m.IvTagCode = '2027' and d.IvSerial between '000100' and '000199'"),
+              100);
+    // Both received lines are settled away; the untouched one stays as it was.
+    EXPECT_EQ(count("select count(*) from VuroPos where rowid in (?, ?)", {plates, stickers}), 0);
+    const PoReceiveLine d = M::Line(decals);
+    EXPECT_EQ(d.count, 50);
+    EXPECT_EQ(d.prevReceiptCount, 0);
+    const auto before = allCounters();
+    EXPECT_FALSE(dm_->Resync());
+    EXPECT_EQ(allCounters(), before);
 }

@@ -4,6 +4,7 @@
 #include "core/data/TCompany.h"
 #include "core/data/TableDefs.h"
 #include "platform/db/Database.h"
+#include "printing/TWOXPrinterSetting.h"
 #include "printing/TfrmDealerInvRpt.h"
 
 #include <QDir>
@@ -74,14 +75,73 @@ TEST_F(DealerInvReportForms, EveryReportPreviewsItsRows) {
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
 }
 
-TEST_F(DealerInvReportForms, PrintGoesToTheQueue) {
+TEST_F(DealerInvReportForms, PrintGoesToTheReportsSlotsPrinterAndBin) {
+    TWOXPrinterSetting(1).SetPrinterName("Laser");
+    TWOXPrinterSetting(1).SetPaperIndex(257);
     TfrmDealerInvRpt d(*hub_);
-    d.btnDisplayClick(true);
-    ASSERT_EQ(printers_->jobs().size(), 1);
-    std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(printers_->jobs()[0].pdf));
-    ASSERT_TRUE(doc);
-    std::unique_ptr<Poppler::Page> p(doc->page(0));
-    EXPECT_TRUE(p->text(QRectF()).contains("Master Inventory Summary"));
+    for (const auto type : {TfrmDealerInvRpt::Master, TfrmDealerInvRpt::Detail, TfrmDealerInvRpt::Status,
+                            TfrmDealerInvRpt::Summary}) {
+        SCOPED_TRACE(int(type));
+        printers_->clearJobs();
+        d.SetType(type);
+        d.btnDisplayClick(true);
+        ASSERT_EQ(printers_->jobs().size(), 1);
+        EXPECT_EQ(printers_->jobs()[0].job.printer, "Laser");
+        EXPECT_EQ(printers_->jobs()[0].job.paperBin, 257);
+        std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(printers_->jobs()[0].pdf));
+        ASSERT_TRUE(doc);
+        std::unique_ptr<Poppler::Page> p(doc->page(0));
+        EXPECT_TRUE(p->text(QRectF()).contains("First Motors")) << p->text(QRectF()).toStdString();
+    }
+}
+
+// Every print-out against its reviewed page, with the layout rules; the
+// Master's column titles stand under each station's name.
+TEST_F(DealerInvReportForms, EachReportMatchesItsReviewedPage) {
+    TfrmDealerInvRpt d(*hub_);
+    d.QueryStatus = [](QStringList& lines, QString& s) {
+        lines = QStringList{"INVENTORY STATUS", "FILED=INVREC000001.TXT"};
+        s = "0";
+    };
+    d.FetchFile = [](const QString&, const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("2027, 000001, 000005\r\n2027, 000007, 000007\r\nPASS, AB100\r\n");
+        return 200;
+    };
+    const std::pair<TfrmDealerInvRpt::Type, const char*> types[] = {
+        {TfrmDealerInvRpt::Master, "DealerInvMaster"},   {TfrmDealerInvRpt::Detail, "DealerInvDetail"},
+        {TfrmDealerInvRpt::Status, "DealerInvStatus"},   {TfrmDealerInvRpt::Summary, "DealerInvSummary"},
+        {TfrmDealerInvRpt::Reconciliation, "DealerInvReconcile"}};
+    for (const auto& [type, reference] : types) {
+        SCOPED_TRACE(reference);
+        d.SetType(type);
+        previews_.shown.clear();
+        d.btnDisplayClick(false);
+        ASSERT_EQ(previews_.shown.size(), 1u);
+        const PrintoutCheck check(previews_.shown[0], {"qrsDate", "qrsTime"});
+        ASSERT_EQ(check.pageCount(), 1);
+        EXPECT_TRUE(check.layoutRules(0));
+        EXPECT_TRUE(check.matchesReference(0, reference));
+        if (type != TfrmDealerInvRpt::Master) continue;
+        // Two stations, each heading with its own titles, none at the page's top.
+        const QString text = check.text(0);
+        EXPECT_EQ(text.count("Serial Numbers"), 2) << text.toStdString();
+        EXPECT_EQ(text.count("Onhand"), 2);
+        QList<double> headings, titles;
+        for (const PrintoutCheck::TextBox& w : check.textBoxes(0)) {
+            if (w.text == "FRONT" || (w.text.startsWith("O") && w.text != "Onhand")) headings << w.box.top();
+            if (w.text == "Serial") titles << w.box.top();
+        }
+        ASSERT_EQ(titles.size(), 2);
+        // Each station's titles stand on the line right under its name.
+        for (double t : titles) {
+            bool under = false;
+            for (double h : headings) under = under || (t > h && t - h < 30);
+            EXPECT_TRUE(under) << t;
+        }
+    }
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
 }
 
 TEST_F(DealerInvReportForms, ReconciliationPrintsOnlyAFreshlyFetchedFile) {

@@ -174,6 +174,8 @@ QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\
 
 } // namespace
 
+void (*TExecuteUpdate::AfterRow)(int line) = nullptr;
+
 // ---- small helpers --------------------------------------------------------------
 
 void TExecuteUpdate::WriteLog(TQELBaseUpdater& u, const QString& text, bool error) {
@@ -559,7 +561,11 @@ bool TExecuteUpdate::LoadRows(const QString&, bool deleteExcluded, const QList<T
                 targets.append({&f, c});
 
         QSet<QString> seen;
+        int lineNo = -1;
         for (const QString& line : lines) {
+            if (AfterRow && lineNo >= 0)
+                AfterRow(lineNo);
+            ++lineNo;
             const QString k = keyOf(line);
             const auto found = alwaysNew || !keyColumn ? rows.constEnd() : rows.constFind(k.toUpper());
             const bool existing = found != rows.constEnd();

@@ -72,5 +72,8 @@ public:
     static QString BuiltInAddress(const QString& region);
     static constexpr const char* StandInAddress = "standin://updates/";
 
+    // Test seam: called after each line LoadRows wrote (0-based line number).
+    static void (*AfterRow)(int line);
+
     static void WriteLog(TQELBaseUpdater& u, const QString& text, bool error);
 };

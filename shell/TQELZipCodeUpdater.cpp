@@ -3,6 +3,8 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/data/TGenTable.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "shell/TExecuteUpdate.h"
 
 #include <QDir>
@@ -72,7 +74,12 @@ void TQELZipCodeUpdater::Run() {
             }
             if (seedReplaced) {
                 try {
+                    // The reference tables of TBLS are dropped, made again and
+                    // seeded in one transaction: another station reads the old
+                    // rows until the new ones are complete.
+                    db::Transaction tx(db::Database::atPath(AppPaths->TblsDir));
                     TGenTable::CreateSharedTables(false);
+                    tx.commit();
                 } catch (const std::exception& e) {
                     TExecuteUpdate::WriteLog(*this, "The updated tables could not be rebuilt: " + QString::fromUtf8(e.what()),
                                              true);

@@ -4,7 +4,9 @@
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
 #include "shell/ReferenceUpdates.h"
+#include "core/MainWindowServices.h"
 #include "shell/TArchiveExceed.h"
+#include "shell/TDailySteps.h"
 #include "shell/TExecuteUpdate.h"
 #include "shell/TQELZipCodeUpdater.h"
 #include "shell/TQelDataUpdater.h"
@@ -313,4 +315,62 @@ TEST_F(ReferenceUpdatesTest, AKilledMakeLoadLeavesMakeIntact) {
     // The next run loads it.
     runData();
     EXPECT_EQ(rows(AppPaths->TblsDir, "Make"), int(TExecuteUpdate::ReadLines(seedDir() + "Make.txt").size()) - 1);
+}
+
+namespace {
+QString gPauseDir;
+}
+
+TEST_F(ReferenceUpdatesTest, AnotherStationReadsTheOldMakeRowsWhileTheLoadRuns) {
+    db::Database::atPath(AppPaths->TblsDir).execSql("insert into Make (DMVMakeCode, FullName) values ('OLDM', 'OLD')");
+    publishSample(1);
+    db::Database::closeAll();
+    gPauseDir = root_.path();
+    const pid_t child = fork();
+    if (child == 0) {
+        // Half-way through the load: say so, then wait to be let go.
+        TExecuteUpdate::AfterRow = [](int line) {
+            if (line != 40)
+                return;
+            writeFile(gPauseDir + "/paused", "1");
+            for (int i = 0; i < 500 && !QFile::exists(gPauseDir + "/go"); ++i)
+                ::usleep(10000);
+        };
+        runData();
+        ::_exit(0);
+    }
+    for (int i = 0; i < 1000 && !QFile::exists(root_.path() + "/paused"); ++i)
+        ::usleep(10000);
+    ASSERT_TRUE(QFile::exists(root_.path() + "/paused"));
+    EXPECT_EQ(rows(AppPaths->TblsDir, "Make"), 1);
+    db::Database::closeAll();
+    writeFile(root_.path() + "/go", "1");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(rows(AppPaths->TblsDir, "Make"), int(TExecuteUpdate::ReadLines(seedDir() + "Make.txt").size()) - 1);
+}
+
+TEST_F(ReferenceUpdatesTest, TheNightlyRunAndTheLogOnRunTheInstalledUpdatersFromSeededAppData) {
+    // The program folder ships the empty descriptors; AppData gets them on first use.
+    QTemporaryDir program;
+    writeFile(program.path() + "/QelFiles_j.ini", "[QelFileTypes]\r\nFileTypeCount=0\r\n");
+    writeFile(program.path() + "/ZIPUpdates.ini", "[QelFileTypes]\r\nFileTypeCount=0\r\n");
+    AppPaths->AppDir = program.path() + "/";
+    QDir(appData_).removeRecursively();
+    publishSample(1);
+    ReferenceUpdates::Install();
+    ASSERT_TRUE(RegisteredDailyUpdaters().dataUpdater && RegisteredDailyUpdaters().zipCodeUpdater &&
+                Welcome().runDataUpdater);
+    TDailySteps steps;
+    steps.RunDataUpdater(false, *log_);
+    steps.RunZipCodeUpdater(*log_);
+    EXPECT_TRUE(QFile::exists(appData_ + "QelFiles_j.ini"));
+    EXPECT_EQ(rows(AppPaths->TblsDir, "Make"), int(TExecuteUpdate::ReadLines(seedDir() + "Make.txt").size()) - 1);
+    EXPECT_FALSE(TQELIniFile(0, {}, appData_ + "ZIPUpdates.ini").ReadString("ZipCodes", "LastUpdate", {}).isEmpty());
+    // The log-on's run after a new version: nothing newer, nothing loaded.
+    Welcome().runDataUpdater(*log_);
+    EXPECT_TRUE(log().contains("No update necessary for the Lien table."));
+    RegisteredDailyUpdaters() = DailyUpdaters();
+    Welcome() = WelcomeHooks();
 }

@@ -374,3 +374,22 @@ TEST_F(ReferenceUpdatesTest, TheNightlyRunAndTheLogOnRunTheInstalledUpdatersFrom
     RegisteredDailyUpdaters() = DailyUpdaters();
     Welcome() = WelcomeHooks();
 }
+
+TEST_F(ReferenceUpdatesTest, RegionOtherThanProdTakesTheTestKeysAndDescriptorNames) {
+    writeFile(appData_ + "QelFiles_j.ini",
+              "[URL]\r\nPROD=https://prod.example/\r\nTEST= https://test.example/ \r\nSourceIniFileName_TEST=\r\n");
+    TQelDataUpdater u(appData_);
+    u.StateCode = "MD";
+    TExecuteUpdate::GetBaseUrl(u); // the stand-in reports no region
+    EXPECT_EQ(u.Region, "TEST");
+    EXPECT_EQ(u.BaseUrl, "https://test.example/");
+    EXPECT_EQ(TExecuteUpdate::DescriptorName(u), "MD_QelFiles_j.ini"); // blank key
+    writeFile(appData_ + "QelFiles_j.ini", "[URL]\r\nSourceIniFileName_TEST=Other.ini\r\n");
+    TQelDataUpdater v(appData_);
+    TExecuteUpdate::GetBaseUrl(v);
+    EXPECT_EQ(v.BaseUrl, TExecuteUpdate::BuiltInAddress("TEST"));
+    EXPECT_EQ(TExecuteUpdate::DescriptorName(v), "Other.ini");
+    TQELZipCodeUpdater z(appData_);
+    TExecuteUpdate::GetBaseUrl(z);
+    EXPECT_EQ(TExecuteUpdate::DescriptorName(z), "ZIPUpdates.ini"); // no state code, key missing
+}

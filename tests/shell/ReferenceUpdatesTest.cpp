@@ -3,6 +3,7 @@
 #include "core/config/TLogFile.h"
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
+#include "host/Vorcom32.h"
 #include "shell/ReferenceUpdates.h"
 #include "core/MainWindowServices.h"
 #include "shell/TArchiveExceed.h"
@@ -392,4 +393,14 @@ TEST_F(ReferenceUpdatesTest, RegionOtherThanProdTakesTheTestKeysAndDescriptorNam
     TQELZipCodeUpdater z(appData_);
     TExecuteUpdate::GetBaseUrl(z);
     EXPECT_EQ(TExecuteUpdate::DescriptorName(z), "ZIPUpdates.ini"); // no state code, key missing
+}
+
+TEST_F(ReferenceUpdatesTest, FilesDroppedIntoTheStandInsPublishedFolderServeAManualRun) {
+    QString error;
+    ASSERT_TRUE(ReferenceUpdates::WriteSamplePublication(seedDir(), standIn_->publishedFolder(), error));
+    const QString address = QString(TExecuteUpdate::StandInAddress) + "test/MakeCodes.txt";
+    EXPECT_TRUE(TExecuteUpdate::ParseStamp(VorcomGetFileDateTimeString(address)).isValid());
+    EXPECT_EQ(VorcomGetFileDateTimeString(QString(TExecuteUpdate::StandInAddress) + "test/../Make.txt"), "");
+    runData();
+    EXPECT_EQ(rows(AppPaths->TblsDir, "Make"), int(TExecuteUpdate::ReadLines(seedDir() + "Make.txt").size()) - 1);
 }

@@ -2,6 +2,7 @@
 #include "host/TRcvrForm.h"
 #include "platform/SingleInstance.h"
 #include "printing/dmv/TCfgSetup.h"
+#include "shell/ReferenceUpdates.h"
 #include "shell/TMainForm.h"
 #include "shell/TOvernightForm.h"
 #include "shell/WidgetUi.h"
@@ -49,6 +50,8 @@ int ProgramMain(int argc, char** argv) {
         plat::setUi(nullptr);
         return 1;
     }
+    if (options.demoCompany)
+        ReferenceUpdates::PublishSamplesToStandIn();
     screen.setStatusSink([&mainForm](const QString& text) { mainForm->statusBar()->showMessage(text); });
     app.setErrorLogger([&mainForm](const QString& text) { mainForm->LogError(text); });
     mainForm->showMaximized();

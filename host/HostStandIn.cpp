@@ -756,8 +756,49 @@ void HostStandIn::SocketClose() {
     if (dms_) dms_->Close();
 }
 
+QString HostStandIn::HttpDate(const QDateTime& moment) {
+    static const char* const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDateTime utc = moment.toUTC();
+    return QStringLiteral("%1, %2 %3 %4 %5 GMT")
+        .arg(QLatin1String(days[utc.date().dayOfWeek() - 1]))
+        .arg(utc.date().day(), 2, 10, QChar('0'))
+        .arg(QLatin1String(months[utc.date().month() - 1]))
+        .arg(utc.date().year(), 4, 10, QChar('0'))
+        .arg(utc.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void HostStandIn::publishFile(const QString& address, const QByteArray& content, const QDateTime& stamp) {
+    putRemoteFile(QString(), address.trimmed(), content, HttpDate(stamp));
+}
+
+QString HostStandIn::publishedFile(const QString& remoteAddress) const {
+    static const QString prefix = QStringLiteral("standin://updates/");
+    const QString address = remoteAddress.trimmed();
+    if (!address.startsWith(prefix))
+        return {};
+    const QString name = address.mid(address.lastIndexOf('/') + 1);
+    if (name.isEmpty() || name == QLatin1String("..") || name.contains('\\'))
+        return {};
+    const QFileInfo file(publishedFolder() + name);
+    return file.isFile() && !file.isSymLink() ? file.absoluteFilePath() : QString();
+}
+
 QString HostStandIn::GetFile(const QString& remoteAddress, const QString& localFile) {
     Lock lock(HostStore::stateMutex());
+    const QVariant known =
+        db().scalar("SELECT 1 FROM StandInFiles WHERE IFNULL(Company, '') = '' AND Name = ?", {remoteAddress.trimmed()});
+    if (!known.isValid()) {
+        const QString file = publishedFile(remoteAddress);
+        if (!file.isEmpty()) {
+            QFile::remove(localFile);
+            if (QFile::copy(file, localFile)) {
+                log(QStringLiteral("Published file %1 sent").arg(remoteAddress.trimmed()));
+                return localFile;
+            }
+        }
+    }
     return GetRemoteFile(QString(), remoteAddress, localFile) == 200 ? localFile : QString();
 }
 
@@ -765,7 +806,10 @@ QString HostStandIn::GetFileDateTimeString(const QString& remoteAddress) {
     Lock lock(HostStore::stateMutex());
     const QVariant v =
         db().scalar("SELECT Stamp FROM StandInFiles WHERE IFNULL(Company, '') = '' AND Name = ?", {remoteAddress.trimmed()});
-    return v.isValid() ? v.toString() : QString();
+    if (v.isValid())
+        return v.toString();
+    const QString file = publishedFile(remoteAddress);
+    return file.isEmpty() ? QString() : HttpDate(QFileInfo(file).lastModified());
 }
 
 QString HostStandIn::UpdatePending() {

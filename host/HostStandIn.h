@@ -205,6 +205,15 @@ public:
     void putRemoteFile(const QString& company, const QString& name, const QByteArray& content,
                        const QString& stamp = QString());
     void addHostMessage(const QString& text);
+    // Publishes a file of the transfer service under `address` with its time
+    // stamp as an HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT").
+    void publishFile(const QString& address, const QByteArray& content, const QDateTime& stamp);
+    // The folder of files published by hand: an address under the stand-in's
+    // transfer folder ("standin://updates/<region>/<name>") that was not
+    // published otherwise is answered from <folder>/Published/<name>, stamped
+    // with the file's modification time.
+    QString publishedFolder() const { return folder_ + QStringLiteral("/Published/"); }
+    static QString HttpDate(const QDateTime& moment);
     void setTokenLifetime(int seconds);
     void setTicketLifetime(int seconds);
     // The password QelHostUpdatePw sets (as if typed into its dialog); empty:
@@ -319,6 +328,8 @@ private:
     void readRulesFile();
     void readUsersFile();
     bool sessionValid();
+    // The hand-published file of a transfer-service address, or empty.
+    QString publishedFile(const QString& remoteAddress) const;
 
     QString folder_;
     db::Database* db_ = nullptr;

@@ -1,5 +1,7 @@
 #include "shell/TOvernightForm.h"
 
+#include "shell/ReferenceUpdates.h"
+
 #include "core/config/TGlobal.h"
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
@@ -263,6 +265,7 @@ int TOvernightForm::Run(bool forced, QWidget* owner) {
 
 void InstallDailyProcessing() {
     RegisterBundleCommand();
+    ReferenceUpdates::Install();
     TMainForm::SetDailyRunner([](bool forced) {
         QWidget* owner = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())

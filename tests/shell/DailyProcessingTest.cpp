@@ -12,6 +12,12 @@
 #include "shell/BundleDates.h"
 #include "shell/TBundleForm.h"
 #include "shell/TOvernightForm.h"
+#include "shell/ReferenceUpdates.h"
+#include "shell/TExecuteUpdate.h"
+#include "shell/TQelDataUpdater.h"
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
+#include "platform/db/Table.h"
 #include "core/config/TGlobal.h"
 
 #include <QCoreApplication>
@@ -69,6 +75,7 @@ public:
     int hostOpened = 0;
     bool updatePending = false;
     bool fullCheck = false;
+    std::function<void(TLogFile&)> dataUpdater; // a real updater (kill tests)
     QList<QPair<int, bool>> flags;
     std::function<bool(TLogFile&)> host;
 
@@ -130,9 +137,11 @@ public:
     void PostAccounting(const QString& date, TLogFile&) override { step("posting " + date); }
     void ClearToken() override {}
     void PurgeImageData(TLogFile&) override { calls << "images"; }
-    void RunDataUpdater(bool full, TLogFile&) override {
+    void RunDataUpdater(bool full, TLogFile& log) override {
         fullCheck = full;
         calls << "data-updater";
+        if (dataUpdater)
+            dataUpdater(log);
     }
     void RunZipCodeUpdater(TLogFile&) override { calls << "zip-updater"; }
     bool UpdatePending() override { return updatePending; }
@@ -454,6 +463,31 @@ void childRun(const QString& dirPath, bool withHost) {
         if (gKill.where && QByteArray(where) == gKill.where && index == gKill.index)
             ::kill(::getpid(), SIGKILL);
     };
+    // The reference update: the sample Make and Lien files published by the
+    // stand-in, loaded into the child's own Make and Lien tables.
+    HostStandIn standIn(dirPath + "/standin");
+    ScopedHostLink link(standIn);
+    steps.dataUpdater = [dirPath](TLogFile& log) {
+        TQelDataUpdater updater(dirPath + "/AppData/");
+        updater.Log = &log;
+        updater.StateCode = "MD";
+        db::Table make(dirPath + "/tbls", "Make");
+        db::Table lien(dirPath + "/tbls", "Lien");
+        updater.FindTable = [&](const QString& name) -> db::Table* {
+            return name == "MakeTbl" ? &make : name == "LienTbl" ? &lien : nullptr;
+        };
+        updater.Run();
+        appendLine(dirPath + "/effects.txt",
+                   QString("make rows %1").arg(db::Database::atPath(dirPath + "/tbls").scalar("select count(*) from Make").toInt()));
+    };
+    TQelDataUpdater::AfterLoad = [](const QString& type) {
+        if (gKill.where && QByteArray(gKill.where) == "make-load" && type == "Make")
+            ::kill(::getpid(), SIGKILL);
+    };
+    TExecuteUpdate::AfterRow = [](int line) {
+        if (gKill.where && QByteArray(gKill.where) == "updater-load" && line == 10)
+            ::kill(::getpid(), SIGKILL);
+    };
     CompanyArchive::BeforeRename = [](const QString&) {
         if (gKill.where && QByteArray(gKill.where) == "archive" && ++gHits == 2)
             ::kill(::getpid(), SIGKILL);
@@ -479,7 +513,34 @@ void childRun(const QString& dirPath, bool withHost) {
     }
 }
 
+// The stand-in's published reference files and the tables they load into
+// (Make holds one old row).
+void prepareReferenceUpdate(const QString& dirPath) {
+    if (QDir(dirPath + "/AppData").exists())
+        return;
+    QDir().mkpath(dirPath + "/AppData");
+    QDir().mkpath(dirPath + "/tbls");
+    testing_support::writeFile(dirPath + "/AppData/QelFiles_j.ini", "[QelFileTypes]\r\nFileTypeCount=0\r\n");
+    QString error;
+    HostStandIn standIn(dirPath + "/standin");
+    ASSERT_TRUE(ReferenceUpdates::WriteSamplePublication(testing_support::testDataPath("../../core/data/seeds/"),
+                                                         standIn.publishedFolder(), error));
+    db::Database& d = db::Database::atPath(dirPath + "/tbls");
+    d.execSql("create table Make (DMVMakeCode VARCHAR(5), POLKMakeCode VARCHAR(5), FullName VARCHAR(19))");
+    d.execSql("create table Lien (Name VARCHAR(45), Address VARCHAR(30), City VARCHAR(20), State VARCHAR(2), "
+              "Zip VARCHAR(9), LienCode VARCHAR(6), Favorite VARCHAR(1))");
+    d.execSql("insert into Make values ('OLDM', 'OLDM', 'OLD MAKE')");
+    db::Database::closeAll();
+}
+
+int makeRows(const QString& dirPath) {
+    const int n = db::Database::atPath(dirPath + "/tbls").scalar("select count(*) from Make").toInt();
+    db::Database::closeAll();
+    return n;
+}
+
 int forkRun(const QString& dirPath, KillPoint kill, bool withHost) {
+    prepareReferenceUpdate(dirPath);
     const pid_t child = fork();
     if (child == 0) {
         gKill = kill;
@@ -541,12 +602,20 @@ TEST(DailyKillTest, AKilledRunIsFinishedByTheNextLogOn) {
         {"backup", 0}, {"integrity", 0}, {"backup", 1}, {"integrity", 1}, {"host", 0}, {"host", 1},
         {"bundle", 0}, {"maint", 0},     {"purge", 1},  {"final", 0},     {"posting", 0}, {"posting", 1},
         {"images", -1}, {"flags", -1},   {"updaters", -1}, {"result", -1}, {"deal", 0}, {"archive", 0},
+        {"updater-load", -1}, {"make-load", -1},
     };
+    const int loadedMakes = makeRows(reference.path());
+    ASSERT_GT(loadedMakes, 90);
+    ASSERT_EQ(expected.count(QString("make rows %1").arg(loadedMakes)), 1u);
     for (const KillPoint& point : points) {
         SCOPED_TRACE(std::string(point.where) + " " + std::to_string(point.index));
         QTemporaryDir dir;
         ASSERT_EQ(forkRun(dir.path(), point, true), SIGKILL);
+        // A load cut off mid-way or before its commit leaves Make as it was.
+        if (QByteArray(point.where).endsWith("load"))
+            EXPECT_EQ(makeRows(dir.path()), 1);
         ASSERT_EQ(forkRun(dir.path(), {nullptr, 0}, true), -1);
+        EXPECT_EQ(makeRows(dir.path()), loadedMakes);
         std::multiset<QString> got = effectsOf(dir.path());
         // The step cut off is redone from its start: its effect may show twice.
         for (const QString& e : expected) {

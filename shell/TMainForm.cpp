@@ -47,6 +47,7 @@
 #include "dealer/TfrmAIAccountingList.h"
 #include "printing/TqrPostingStatus.h"
 #include "shell/AccountingServices.h"
+#include "core/CommandTargets.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
@@ -421,6 +422,17 @@ void TMainForm::CreateSharedObjects() {
         {}, // PostDay, set below
     };
     InstallAccountingList();
+    // "&Accounting" shows while the station's accounting interface is on
+    // (RefreshCommands asks again after the options change it).
+    CommandTarget accountingOn;
+    accountingOn.visible = [] {
+        try {
+            return AccountingInterfaceEnabled();
+        } catch (const std::exception&) {
+            return false; // no company tables to read yet
+        }
+    };
+    RegisterCommandTarget(command_target::AccountingEnabled, accountingOn);
     PostingStatusReportHook() = [](const QStringList& dates) { return PreviewPostingStatus(*dmReport, dates); };
     Accounting().PostDay = [](const QString& companyCode, const QString& postingDate, TLogFile& log) {
         if (!dmdAI || !dmdAI->InterfaceEnabled() || !dmdAI->PostsOvernight()) return;
@@ -765,6 +777,7 @@ void TMainForm::FormClose() {
     webSuite_.reset();
     TdmdAWS::UnregisterTables();
     UninstallAccountingList();
+    RegisterCommandTarget(command_target::AccountingEnabled, {});
     PostingStatusReportHook() = nullptr;
     DemoDms().reset();
     accounting_.reset();
@@ -879,9 +892,19 @@ bool TMainForm::OpenChild(ChildKind kind, const std::function<void(QWidget*)>& a
         slot = window;
     }
     QWidget* window = slot;
+    const bool opening = !window->isVisible();
     window->show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        if (opening && !sub->isMaximized()) {
+            // A window larger than the work area opens fitted into it, its
+            // title bar and left edge in view.
+            const QSize room = mdi_->viewport()->size();
+            sub->resize(sub->size().boundedTo(room).expandedTo(sub->minimumSize()));
+            sub->move(qBound(0, sub->x(), qMax(0, room.width() - sub->width())),
+                      qBound(0, sub->y(), qMax(0, room.height() - sub->height())));
+        }
         mdi_->setActiveSubWindow(sub);
+    }
     if (afterShow)
         afterShow(window);
     RefreshWindowState();

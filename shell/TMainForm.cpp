@@ -48,6 +48,7 @@
 #include "printing/TqrPostingStatus.h"
 #include "shell/AccountingServices.h"
 #include "core/CommandTargets.h"
+#include "core/config/SecretCipher.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
@@ -615,9 +616,9 @@ void SetUpDemoAccounting(const QString& folder) {
     if (d.scalar("select count(*) from AdpAcctgIntrfc where HostDmsIpAddress <> ''").toInt() == 0) {
         d.execSql("delete from AdpAcctgIntrfc");
         d.execSql("insert into AdpAcctgIntrfc (Enabled, UserID, LoginName, LoginPassword, HostDmsIpAddress, TimeOut, "
-                  "GroupName, ProductName, ProductServerName, PortNumber, PostingOption) "
-                  "values (1, 'CLERK', 'CLERK', 'DEMO', '127.0.0.1', 30, 'DEMO', 'QEL', 'DMS', ?, 'S')",
-                  {QString::number(port)});
+                  "GroupName, ProductName, ProductServerName, PortNumber, PostingOption, PostingTrigger) "
+                  "values (1, 'CLERK', 'CLERK', ?, '127.0.0.1', 30, 'DEMO', 'QEL', 'DMS', ?, 'S', 'O')",
+                  {SecretCipher::Seal(QStringLiteral("DEMO")), QString::number(port)});
     }
     if (d.scalar("select count(*) from AIPostTmpltHdr").toInt() == 0)
         d.execSql("insert into AIPostTmpltHdr (SourceCo, ReferNoPrefix, ReferNo, ReferNoSuffix, AcctgDate, DocType, "

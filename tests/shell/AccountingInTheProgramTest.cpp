@@ -75,6 +75,8 @@ public:
     }
     QStringList boxes;
     QStringList postingPanels;
+    QList<bool> panelsFit;
+    QDate requestDate = QDate::currentDate();
     int previews = 0;
 
 private:
@@ -104,14 +106,17 @@ private:
             options->btnOK->setFocus();
             QTest::keyClick(options->btnOK, Qt::Key_Return);
         } else if (auto* request = dynamic_cast<TfrmAINewPostRequest*>(modal)) {
-            request->deAccountingDate->SetDate(QDate::currentDate());
+            request->deAccountingDate->SetDate(requestDate);
             if (!settled(request)) return;
             request->grab().save(screenFile("new-posting-request"));
             request->btnOK->click();
         } else if (auto* posting = qobject_cast<TdlgAIAcctgTrans*>(modal)) {
             if (!posting->btnOK->isEnabled() || !settled(posting)) return;
             postingPanels << posting->CommPanel->text();
-            posting->grab().save(screenFile("posting-window"));
+            // The whole message shows: the panel is as tall as its wrapped text.
+            panelsFit << (posting->CommPanel->heightForWidth(posting->CommPanel->width()) <=
+                          posting->CommPanel->height());
+            posting->grab().save(screenFile(postingPanels.size() == 1 ? "posting-window" : "posting-window-no-deals"));
             posting->btnOK->click();
         } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
             if (!settled(preview)) return;
@@ -267,6 +272,20 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
     list->DisplayBtn->click();
     EXPECT_EQ(clerk_->previews, 1) << clerk_->boxes.join('\n').toStdString();
     EXPECT_GT(QFileInfo(screenFile("posting-status-preview")).size(), 0);
+
+    // A day without deals: the reason shows whole in the posting window and
+    // the day's row keeps it with an empty status.
+    clerk_->requestDate = QDate::currentDate().addDays(-1);
+    list->NewBtn->click();
+    ASSERT_EQ(clerk_->postingPanels.size(), 2);
+    EXPECT_TRUE(clerk_->postingPanels[1].contains("Unable to generate posting transaction for Company Demo Motors")) << clerk_->postingPanels[1].toStdString();
+    EXPECT_EQ(clerk_->panelsFit, (QList<bool>{true, true}));
+    EXPECT_EQ(list->dbgAccountingList->rowCount(), 2);
+    EXPECT_EQ(company()
+                  .scalar("select Status from AIPostStatus where VoucherDate = ?",
+                          {clerk_->requestDate.toString("MM/dd/yyyy")})
+                  .toString(),
+              "");
     list->close();
 }
 

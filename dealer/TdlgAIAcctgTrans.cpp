@@ -28,8 +28,12 @@ TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLin
     CommPanel = new QLabel(QStringLiteral("Temporary Message Goes Here"), this);
     CommPanel->setObjectName("CommPanel");
     CommPanel->setAlignment(Qt::AlignCenter);
-    CommPanel->setMinimumSize(360, 40);
-    CommPanel->setStyleSheet("QLabel { background: #ffffe1; color: olive; font-weight: bold; border: 1px solid gray; }");
+    // A long message (two lines, a company name) wraps inside the panel
+    // instead of being cut at both ends.
+    CommPanel->setMinimumWidth(360);
+    CommPanel->setWordWrap(true);
+    CommPanel->setStyleSheet("QLabel { background: #ffffe1; color: olive; font-weight: bold; border: 1px solid gray; "
+                             "padding: 8px; }");
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName("btnOK");
     layout->addWidget(lbldlgAIAcctgTransAction);
@@ -43,13 +47,18 @@ TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLin
         ErrorLogFile.LogFileCaption = QStringLiteral("Overnight Log");
     }
     transfer_->errorLog = &ErrorLogFile;
-    transfer_->onProgress = [this](const QString& label, const QString& panel) {
+    // The window follows the panel's wrapped text, so no line is cut off.
+    auto showPanel = [this](const QString& text) {
+        CommPanel->setText(text);
+        if (isVisible()) adjustSize();
+    };
+    transfer_->onProgress = [this, showPanel](const QString& label, const QString& panel) {
         lbldlgAIAcctgTransAction->setText(label);
-        CommPanel->setText(panel);
+        showPanel(panel);
         if (!Unattended) plat::ui().processEvents();
     };
     posting_->onLabel = [this](const QString& text) { lbldlgAIAcctgTransAction->setText(text); };
-    posting_->onPanel = [this](const QString& text) { CommPanel->setText(text); };
+    posting_->onPanel = showPanel;
     posting_->onOkEnabled = [this](bool on) {
         btnOK->setEnabled(on);
         if (on && isVisible()) btnOK->setFocus();

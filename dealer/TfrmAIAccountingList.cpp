@@ -68,6 +68,7 @@ TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
     dbgAccountingList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dbgAccountingList->verticalHeader()->hide();
     dbgAccountingList->horizontalHeader()->setStretchLastSection(true);
+    dbgAccountingList->resizeColumnsToContents();
     layout->addWidget(dbgAccountingList);
     // The order in which rows were selected (the print-out lists them so).
     connect(dbgAccountingList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -84,6 +85,12 @@ TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
     connect(TransmitBtn, &QToolButton::clicked, this, guarded(&TfrmAIAccountingList::TransmitBtnClick));
     connect(DisplayBtn, &QToolButton::clicked, this, guarded(&TfrmAIAccountingList::DisplayBtnClick));
     connect(ExitBtn, &QToolButton::clicked, this, &QWidget::close);
+}
+
+// Room for every column up to the status, so a row reads without scrolling.
+QSize TfrmAIAccountingList::sizeHint() const
+{
+    return {760, 300};
 }
 
 TfrmAIAccountingList::~TfrmAIAccountingList()
@@ -123,6 +130,7 @@ void TfrmAIAccountingList::Reload()
             dbgAccountingList->setItem(i, c, item);
         }
     }
+    dbgAccountingList->resizeColumnsToContents();
     if (!rows_.isEmpty() && dbgAccountingList->currentRow() < 0) {
         const QSignalBlocker block(dbgAccountingList->selectionModel());
         dbgAccountingList->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);

@@ -42,6 +42,8 @@ public:
     std::function<int(TfrmAINewPostRequest&)> execNewRequest;
     std::function<void(const QString& postingDate)> runPostingHook;
 
+    QSize sizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

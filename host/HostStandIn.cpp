@@ -84,7 +84,8 @@ QString maskPassword(const QString& message) {
 
 } // namespace
 
-HostStandIn::HostStandIn(const QString& folder) : folder_(QDir::cleanPath(folder)) {
+HostStandIn::HostStandIn(const QString& folder, const QByteArray& secretKey)
+    : folder_(QDir::cleanPath(folder)), secretKey_(secretKey) {
     Lock lock(HostStore::stateMutex());
     QDir().mkpath(folder_);
     log_ = std::make_unique<TLogFile>(folder_ + "/", QStringLiteral("Communication.log"),
@@ -643,16 +644,19 @@ QList<int> acctSecretPlaces(const QString& tag) {
     return {};
 }
 
-QString mapAcctSecrets(const QString& tag, const QString& text, bool seal) {
+QString mapAcctSecrets(const QString& tag, const QString& text, bool seal, const QByteArray& givenKey) {
     const QList<int> places = acctSecretPlaces(tag);
     if (places.isEmpty() || text.isEmpty()) return text;
+    const QByteArray key = givenKey.isEmpty() ? SecretCipher::Key() : givenKey;
     QStringList rows = text.split(QLatin1Char('^'));
     for (QString& row : rows) {
         if (row.isEmpty()) continue;
         QStringList parts = row.split(QLatin1Char('@'));
         for (int i : places)
             if (i < parts.size())
-                parts[i] = seal ? SecretCipher::Seal(parts[i]) : SecretCipher::Open(parts[i]);
+                if (parts[i].isEmpty()) continue;
+                else if (seal && !SecretCipher::IsSealed(parts[i])) parts[i] = SecretCipher::SealWith(key, parts[i]);
+                else if (!seal && SecretCipher::IsSealed(parts[i])) parts[i] = SecretCipher::OpenWith(key, parts[i]);
         row = parts.join(QLatin1Char('@'));
     }
     return rows.join(QLatin1Char('^'));
@@ -676,7 +680,7 @@ int HostStandIn::SendAcctTable(const QString& companyCode, const QString& tag, c
     }
     QString kept;
     try {
-        kept = mapAcctSecrets(tag, QString::fromLatin1(in.readAll()), true);
+        kept = mapAcctSecrets(tag, QString::fromLatin1(in.readAll()), true, secretKey_);
     } catch (const std::exception&) {
         errorText = QStringLiteral("The table's passwords could not be kept.");
         return 1;
@@ -701,7 +705,7 @@ int HostStandIn::GetAcctTable(const QString& companyCode, const QString& tag, co
     }
     QString sent;
     try {
-        sent = mapAcctSecrets(tag, *text, false);
+        sent = mapAcctSecrets(tag, *text, false, secretKey_);
     } catch (const std::exception&) {
         errorText = QStringLiteral("The table's passwords could not be read.");
         return 1;
@@ -733,7 +737,7 @@ int HostStandIn::GeneratePosting(const QString& companyCode, const QString& date
     const int result = PostingGenerator::Generate(*store_, companyCode, day, system,
                                                   {userValidationFile, headerFile, detailFile, documentFile,
                                                    commitFile, errorFile},
-                                                  errorText);
+                                                  errorText, secretKey_);
     log(QStringLiteral("Posting of %1 for %2 (%3): result %4").arg(companyCode, date, system).arg(result));
     return result;
 }

@@ -176,7 +176,10 @@ using StandInAnswerer = std::function<std::optional<int>(StandInExchange& exchan
 // from worker threads (the imaging worker) as well as the GUI thread.
 class HostStandIn : public UnavailableHostLink {
 public:
-    explicit HostStandIn(const QString& folder);
+    // `secretKey` (32 bytes) seals the password columns of the accounting
+    // tables the host keeps; empty: the station's key from the settings
+    // (SecretCipher::Key), read when a table is sent or fetched.
+    explicit HostStandIn(const QString& folder, const QByteArray& secretKey = QByteArray());
     ~HostStandIn() override;
 
     // ---- set-up (tests, demonstrations) -------------------------------------
@@ -332,6 +335,7 @@ private:
     QString publishedFile(const QString& remoteAddress) const;
 
     QString folder_;
+    QByteArray secretKey_;
     db::Database* db_ = nullptr;
     std::unique_ptr<TLogFile> log_;
     bool open_ = false;

@@ -1,5 +1,6 @@
 #include "host/PostingGenerator.h"
 
+#include "core/config/SecretCipher.h"
 #include "core/data/TableDefs.h"
 #include "host/AcctTableCodec.h"
 #include "host/HostStandIn.h"
@@ -131,7 +132,7 @@ QString DealValue(const HostDealRecord& deal, int source, const QString& fieldNo
 }
 
 int Generate(HostStore& store, const QString& companyCode, const QDate& date, const QString& system,
-             const Files& files, QString& errorText)
+             const Files& files, QString& errorText, const QByteArray& secretKey)
 {
     const QString company = HostStore::normalName(companyCode);
     const bool rr = system == "RR";
@@ -218,9 +219,18 @@ int Generate(HostStore& store, const QString& companyCode, const QDate& date, co
         ok = writeFile(files.header, header);
     } else {
         const Row adp = tableRows(store, company, "ADP", TableDefs::tiAdpAcctgIntrfc).value(0);
+        QString password = adp.value("LoginPassword");
+        if (SecretCipher::IsSealed(password)) {
+            try {
+                password = SecretCipher::OpenWith(secretKey.isEmpty() ? SecretCipher::Key() : secretKey, password);
+            } catch (const std::exception&) {
+                errorText = QStringLiteral("The DMS password on file could not be read.");
+                return 1;
+            }
+        }
         const QByteArray user = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UserID UserID=\"" +
                                 xmlText(adp.value("UserID")).toUtf8() + "\" Password=\"" +
-                                xmlText(adp.value("LoginPassword")).toUtf8() + "\" Group=\"" +
+                                xmlText(password).toUtf8() + "\" Group=\"" +
                                 xmlText(adp.value("GroupName")).toUtf8() + "\"/>\n";
         header += "<StartWIP Option=\"" + xmlText(adp.value("PostingOption")).toUtf8() + "\" Lines=\"" +
                   QByteArray::number(lineNo) + "\">\n" + headerBody.toUtf8() + "</StartWIP>\n";

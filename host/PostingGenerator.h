@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -37,9 +38,11 @@ struct Files {
 };
 
 // Result 0: the requests are in place; 3 with the reason when there are no
-// templates or no deals; 1 when a file cannot be written.
+// templates or no deals; 1 when a file cannot be written or the kept DMS
+// password does not open. The host keeps the password columns sealed:
+// `secretKey` opens them (empty: the station's key from the settings).
 int Generate(HostStore& store, const QString& companyCode, const QDate& date, const QString& system,
-             const Files& files, QString& errorText);
+             const Files& files, QString& errorText, const QByteArray& secretKey = QByteArray());
 
 // The value of a deal field by its maintained number ("3.2", "5.12", ...).
 QString DealValue(const HostDealRecord& deal, int source, const QString& fieldNo);

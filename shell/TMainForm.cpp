@@ -47,6 +47,8 @@
 #include "dealer/TfrmAIAccountingList.h"
 #include "printing/TqrPostingStatus.h"
 #include "shell/AccountingServices.h"
+#include "core/CommandTargets.h"
+#include "core/config/SecretCipher.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
@@ -421,6 +423,17 @@ void TMainForm::CreateSharedObjects() {
         {}, // PostDay, set below
     };
     InstallAccountingList();
+    // "&Accounting" shows while the station's accounting interface is on
+    // (RefreshCommands asks again after the options change it).
+    CommandTarget accountingOn;
+    accountingOn.visible = [] {
+        try {
+            return AccountingInterfaceEnabled();
+        } catch (const std::exception&) {
+            return false; // no company tables to read yet
+        }
+    };
+    RegisterCommandTarget(command_target::AccountingEnabled, accountingOn);
     PostingStatusReportHook() = [](const QStringList& dates) { return PreviewPostingStatus(*dmReport, dates); };
     Accounting().PostDay = [](const QString& companyCode, const QString& postingDate, TLogFile& log) {
         if (!dmdAI || !dmdAI->InterfaceEnabled() || !dmdAI->PostsOvernight()) return;
@@ -603,9 +616,9 @@ void SetUpDemoAccounting(const QString& folder) {
     if (d.scalar("select count(*) from AdpAcctgIntrfc where HostDmsIpAddress <> ''").toInt() == 0) {
         d.execSql("delete from AdpAcctgIntrfc");
         d.execSql("insert into AdpAcctgIntrfc (Enabled, UserID, LoginName, LoginPassword, HostDmsIpAddress, TimeOut, "
-                  "GroupName, ProductName, ProductServerName, PortNumber, PostingOption) "
-                  "values (1, 'CLERK', 'CLERK', 'DEMO', '127.0.0.1', 30, 'DEMO', 'QEL', 'DMS', ?, 'S')",
-                  {QString::number(port)});
+                  "GroupName, ProductName, ProductServerName, PortNumber, PostingOption, PostingTrigger) "
+                  "values (1, 'CLERK', 'CLERK', ?, '127.0.0.1', 30, 'DEMO', 'QEL', 'DMS', ?, 'S', 'O')",
+                  {SecretCipher::Seal(QStringLiteral("DEMO")), QString::number(port)});
     }
     if (d.scalar("select count(*) from AIPostTmpltHdr").toInt() == 0)
         d.execSql("insert into AIPostTmpltHdr (SourceCo, ReferNoPrefix, ReferNo, ReferNoSuffix, AcctgDate, DocType, "
@@ -765,6 +778,7 @@ void TMainForm::FormClose() {
     webSuite_.reset();
     TdmdAWS::UnregisterTables();
     UninstallAccountingList();
+    RegisterCommandTarget(command_target::AccountingEnabled, {});
     PostingStatusReportHook() = nullptr;
     DemoDms().reset();
     accounting_.reset();
@@ -879,9 +893,19 @@ bool TMainForm::OpenChild(ChildKind kind, const std::function<void(QWidget*)>& a
         slot = window;
     }
     QWidget* window = slot;
+    const bool opening = !window->isVisible();
     window->show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        if (opening && !sub->isMaximized()) {
+            // A window larger than the work area opens fitted into it, its
+            // title bar and left edge in view.
+            const QSize room = mdi_->viewport()->size();
+            sub->resize(sub->size().boundedTo(room).expandedTo(sub->minimumSize()));
+            sub->move(qBound(0, sub->x(), qMax(0, room.width() - sub->width())),
+                      qBound(0, sub->y(), qMax(0, room.height() - sub->height())));
+        }
         mdi_->setActiveSubWindow(sub);
+    }
     if (afterShow)
         afterShow(window);
     RefreshWindowState();

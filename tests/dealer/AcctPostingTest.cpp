@@ -2,6 +2,7 @@
 // generation from the host's template copy and deals, and the ADP exchange
 // with a stand-in dealer system over real TCP on 127.0.0.1.
 
+#include "core/config/SecretCipher.h"
 #include "core/config/TLogFile.h"
 #include "dealer/TAcctPosting.h"
 #include "dealer/TdlgAIAcctgTrans.h"
@@ -278,6 +279,23 @@ TEST_F(AcctPostingTest, PostingOptionDecidesTheStatus)
     EXPECT_FALSE(QFile::exists(TdmdAI::WSXMLPath() + "AI_VALID_USER_Request.xml"));
     EXPECT_FALSE(statusField("StartWIPRequest").isEmpty());
     EXPECT_FALSE(logText().contains("pw-secret"));
+}
+
+// The host keeps the DMS password sealed; the validation request the
+// generation writes carries it open, as the DMS needs it.
+TEST_F(AcctPostingTest, SealedPasswordOnTheHostReachesTheDmsOpen)
+{
+    store_->setRecord("QEL00001", kStandInAcctTables, "ADP",
+                      encode(TableDefs::tiAdpAcctgIntrfc, "ADP",
+                             {{{"UserID", "CLERK"}, {"LoginPassword", SecretCipher::Seal("pw-secret")},
+                               {"PostingOption", "S"}}}));
+    post();
+    EXPECT_EQ(statusField("Status"), "Posted to WIP");
+    const QList<QByteArray> received = peer_.Received();
+    ASSERT_FALSE(received.isEmpty());
+    EXPECT_TRUE(received[0].contains("<UserID")) << received[0].toStdString();
+    EXPECT_TRUE(received[0].contains("Password=\"pw-secret\"")) << received[0].toStdString();
+    EXPECT_FALSE(received[0].contains(SecretCipher::Prefix().toLatin1()));
 }
 
 TEST_F(AcctPostingTest, ValidationWithDetailErrorsNeitherAsksNorRemoves)

@@ -1,10 +1,17 @@
+#include "core/config/SecretCipher.h"
+#include "core/config/TGlobal.h"
+#include "core/data/TableDefs.h"
+#include "host/AcctTableCodec.h"
 #include "host/HostSettings.h"
+#include "host/HostStore.h"
 #include "host/TParse.h"
 #include "host/Vorcom32.h"
 #include "platform/Clock.h"
 #include "tests/host/HostFixture.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QHash>
 
 using StandIn = HostFixture;
 
@@ -209,4 +216,123 @@ TEST_F(StandIn, AccountingTablesKeptPerCompanyAndTag) {
     EXPECT_EQ(VorcomSendAcctTable("QEL00123", "HDR", send, text), 3);
     EXPECT_EQ(text, "Header refused");
     EXPECT_EQ(VorcomSendAcctTable("QEL00123", "DEF", send, text), 0);
+}
+
+// ---- the password columns of the accounting settings ---------------------------------------
+
+namespace {
+
+using FieldValues = QHash<QString, QString>;
+
+QStringList acctFieldNames(int tableId) {
+    QStringList names;
+    for (const auto& f : TableDefs::Definition(tableId, true).fields) names << f.name;
+    return names;
+}
+
+QString acctTableText(int tableId, const QString& tag, const FieldValues& values) {
+    const QStringList names = acctFieldNames(tableId);
+    QStringList row;
+    for (const QString& n : names) row << values.value(n);
+    return AcctTableCodec::Encode({row}, names, tag).text;
+}
+
+// Every byte the host keeps in its folder (database, journal, logs).
+QByteArray folderBytes(const QString& folder) {
+    QByteArray all;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) all += testing_support::readFile(it.next());
+    return all;
+}
+
+struct SecretCase {
+    const char* tag;
+    int tableId;
+    FieldValues values;
+    QStringList secrets; // the fields the host keeps sealed
+};
+
+QList<SecretCase> secretCases() {
+    return {{"ADP",
+             TableDefs::tiAdpAcctgIntrfc,
+             {{"UserID", "CLERK"}, {"LoginName", "CLERK"}, {"LoginPassword", "AdpLogin-71"},
+              {"ProductServerPassword", "ProdServer-42"}, {"GroupName", "ACCT"}, {"PostingOption", "S"}},
+             {"LoginPassword", "ProductServerPassword"}},
+            {"RR",
+             TableDefs::tiRrAcctgIntrfc,
+             {{"UserID", "CLERK"}, {"LoginPassword", "RrLogin-93"}, {"BranchNo", "07"}},
+             {"LoginPassword"}}};
+}
+
+} // namespace
+
+// The host keeps the ADP and R&R passwords sealed under its key and hands the
+// table back as it was sent; every other field stays as sent.
+TEST_F(StandIn, AccountingPasswordsAreKeptSealed) {
+    const QByteArray key = QByteArray::fromHex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+    const QString folder = root_.path() + "/keyed";
+    HostStandIn host(folder, key);
+    for (const SecretCase& c : secretCases()) {
+        SCOPED_TRACE(c.tag);
+        const QString sent = acctTableText(c.tableId, c.tag, c.values);
+        const QString send = root_.path() + QString("/AI_%1_Send.txt").arg(c.tag);
+        const QString back = root_.path() + QString("/AI_%1_Recover.txt").arg(c.tag);
+        testing_support::writeFile(send, sent.toLatin1());
+        QString text;
+        ASSERT_EQ(host.SendAcctTable("QEL00123", c.tag, send, text), 0) << text.toStdString();
+
+        const std::optional<QString> kept = HostStore(folder).record("QEL00123", kStandInAcctTables, c.tag);
+        ASSERT_TRUE(kept.has_value());
+        const QStringList names = acctFieldNames(c.tableId);
+        const QList<QStringList> rows = AcctTableCodec::Decode(*kept, int(names.size()), c.tag);
+        ASSERT_EQ(rows.size(), 1);
+        for (int i = 0; i < names.size(); ++i) {
+            const QString stored = rows[0].value(i);
+            if (c.secrets.contains(names[i])) {
+                EXPECT_TRUE(SecretCipher::IsSealed(stored)) << names[i].toStdString();
+                EXPECT_EQ(SecretCipher::OpenWith(key, stored), c.values.value(names[i]));
+            } else {
+                EXPECT_EQ(stored, c.values.value(names[i])) << names[i].toStdString();
+            }
+        }
+        const QByteArray raw = folderBytes(folder);
+        for (const QString& field : c.secrets)
+            EXPECT_FALSE(raw.contains(c.values.value(field).toLatin1())) << field.toStdString();
+
+        ASSERT_EQ(host.GetAcctTable("QEL00123", c.tag, back, text), 0) << text.toStdString();
+        EXPECT_EQ(QString::fromLatin1(testing_support::readFile(back)), sent);
+    }
+}
+
+// Without a key of its own the host seals with the station's key from the
+// settings; with neither the table is refused (result 1), never kept in clear.
+TEST_F(StandIn, AccountingPasswordsUseTheSettingsKeyByDefault) {
+    const SecretCase adp = secretCases().at(0);
+    const QString send = root_.path() + "/AI_ADP_Send.txt";
+    const QString back = root_.path() + "/AI_ADP_Recover.txt";
+    testing_support::writeFile(send, acctTableText(adp.tableId, "ADP", adp.values).toLatin1());
+    QString text;
+    TGlobal* const before = Settings;
+    Settings = nullptr;
+    EXPECT_EQ(VorcomSendAcctTable("QEL00123", "ADP", send, text), 1);
+    EXPECT_EQ(text, "The table's passwords could not be kept.");
+    EXPECT_FALSE(HostStore(root_.path() + "/standin").record("QEL00123", kStandInAcctTables, "ADP").has_value());
+
+    TGlobal settings;
+    Settings = &settings;
+    text.clear();
+    EXPECT_EQ(VorcomSendAcctTable("QEL00123", "ADP", send, text), 0) << text.toStdString();
+    const QString kept = *HostStore(root_.path() + "/standin").record("QEL00123", kStandInAcctTables, "ADP");
+    EXPECT_FALSE(kept.contains("AdpLogin-71"));
+    EXPECT_TRUE(kept.contains(SecretCipher::Prefix()));
+    EXPECT_EQ(VorcomGetAcctTable("QEL00123", "ADP", back, text), 0);
+    EXPECT_EQ(testing_support::readFile(back), testing_support::readFile(send));
+    const QByteArray stationKey = QByteArray::fromHex(settings.AccountingSecretKey().toLatin1());
+    EXPECT_EQ(stationKey.size(), 32);
+    Settings = before;
+
+    // The table kept under the station's key opens with that key given explicitly.
+    HostStandIn sameKey(root_.path() + "/standin", stationKey);
+    EXPECT_EQ(sameKey.GetAcctTable("QEL00123", "ADP", back, text), 0);
+    EXPECT_EQ(testing_support::readFile(back), testing_support::readFile(send));
 }

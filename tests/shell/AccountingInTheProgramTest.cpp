@@ -1,0 +1,324 @@
+// Posting the day to the dealer system in the running program: the main
+// window started on the demonstration company with the stand-in host, a deal
+// transmitted, then Accounting > New posts the day to the stand-in ADP system,
+// the list shows the status row and Display previews the posting status
+// report; and the nightly run's posting step over the main window's wiring.
+// Pictures of the windows are kept beside the test program (screens/).
+#include "core/MainWindowServices.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TLogFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
+#include "core/data/TCompany.h"
+#include "core/forms/TDateMaskEdit.h"
+#include "core/forms/TQELToolBtn.h"
+#include "dealer/TdlgAIAcctgTrans.h"
+#include "dealer/TfrmAIAccountingList.h"
+#include "dealer/TfrmAINewPostRequest.h"
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
+#include "host/StandInDealAnswers.h"
+#include "host/THost.h"
+#include "host/TransmitDecisions.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "printing/engine/ReportPreview.h"
+#include "services/AdpDmsStandIn.h"
+#include "shell/AccountingServices.h"
+#include "shell/TDailySteps.h"
+#include "shell/TLoginForm.h"
+#include "shell/TMainForm.h"
+#include "shell/TfOptions.h"
+#include "shell/WidgetUi.h"
+#include "tests/common/HostSeamFakes.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString screenFolder() {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString screenFile(const QString& name) {
+    return screenFolder() + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
+}
+
+// Plays the clerk: logs on, keeps the welcome's options, answers questions
+// with Yes, enters today in the new posting request, closes the posting
+// window once it is done and keeps a picture of each window on the way.
+class Clerk : public QObject {
+public:
+    Clerk() {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
+        timer_.start();
+    }
+    QStringList boxes;
+    QStringList postingPanels;
+    QList<bool> panelsFit;
+    QDate requestDate = QDate::currentDate();
+    int previews = 0;
+
+private:
+    // One round of events before a picture, so the window is laid out.
+    bool settled(QWidget* w) {
+        if (seen_ == w) return true;
+        seen_ = w;
+        return false;
+    }
+    void act() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            QAbstractButton* button = box->button(QMessageBox::Yes);
+            if (!button) button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+            if (button)
+                button->click();
+            else
+                box->accept();
+        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
+            logon->edtUserId->clear();
+            QTest::keyClicks(logon->edtUserId, "CLERK");
+            QTest::keyClicks(logon->edtPassword, "DEMO123");
+            logon->LogonBtn->click();
+        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
+            options->btnOK->setFocus();
+            QTest::keyClick(options->btnOK, Qt::Key_Return);
+        } else if (auto* request = dynamic_cast<TfrmAINewPostRequest*>(modal)) {
+            request->deAccountingDate->SetDate(requestDate);
+            if (!settled(request)) return;
+            request->grab().save(screenFile("new-posting-request"));
+            request->btnOK->click();
+        } else if (auto* posting = qobject_cast<TdlgAIAcctgTrans*>(modal)) {
+            if (!posting->btnOK->isEnabled() || !settled(posting)) return;
+            postingPanels << posting->CommPanel->text();
+            // The whole message shows: the panel is as tall as its wrapped text.
+            panelsFit << (posting->CommPanel->heightForWidth(posting->CommPanel->width()) <=
+                          posting->CommPanel->height());
+            posting->grab().save(screenFile(postingPanels.size() == 1 ? "posting-window" : "posting-window-no-deals"));
+            posting->btnOK->click();
+        } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
+            if (!settled(preview)) return;
+            ++previews;
+            preview->grab().save(screenFile("posting-status-preview"));
+            preview->reject();
+        }
+    }
+    QTimer timer_;
+    QWidget* seen_ = nullptr;
+};
+
+template <typename Done> bool waitFor(Done done, int ms = 20000) {
+    for (int waited = 0; waited < ms && !done(); waited += 10)
+        QTest::qWait(10);
+    return done();
+}
+
+// A port nobody listens on at the moment.
+int freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A title deal the stand-in host accepts, with a title fee to post.
+void addDeal(const QString& control, const QString& titleFee) {
+    const QList<std::pair<QString, QString>> values{{"Control", control},
+                                                    {"StateCode", "MD01"},
+                                                    {"TransactionStatus", "N"},
+                                                    {"TransType", "REGT"},
+                                                    {"PlateTagCode", "CP"},
+                                                    {"RegMonths", "24"},
+                                                    {"VehEmptyWeight", "3200"},
+                                                    {"VehVIN", "2T1BURHE0JC012345"},
+                                                    {"VehYear", "2018"},
+                                                    {"VehMake", "TOYT"},
+                                                    {"VehType", "P"},
+                                                    {"Own1Type", "I"},
+                                                    {"Own1LastName", "DOE"},
+                                                    {"Own1FirstName", "JANE"},
+                                                    {"OwnAddress1", "5 ELM ST"},
+                                                    {"OwnCity", "TOWSON"},
+                                                    {"OwnState", "MD"},
+                                                    {"OwnZIP", "21204"},
+                                                    {"LienNames", "N"},
+                                                    {"TitleFee", titleFee}};
+    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+    regt.open();
+    regt.append();
+    for (const auto& [field, value] : values)
+        regt[field].setAsString(value);
+    regt.post();
+}
+
+db::Database& company() { return db::Database::atPath(ActiveCompany->Folder); }
+
+// The program on a fresh data root with the demonstration company, its
+// stand-in ADP system on a free port, logged on, one deal transmitted.
+class AccountingInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        paths_ = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path());
+        AppPaths = paths_.get();
+        ConfigIniFile()->WriteValue("AdpDmsStandInPort", freePort(), ivInteger);
+        host_ = std::make_unique<HostStandIn>(root_.path() + "/host");
+        link_ = std::make_unique<ScopedHostLink>(*host_);
+        StandInDealAnswers::Install();
+        plat::setUi(&screen_);
+        clerk_ = std::make_unique<Clerk>();
+        TMainForm::Options options;
+        options.demoCompany = true;
+        form_ = std::make_unique<TMainForm>(options);
+        form_->showMaximized();
+        ASSERT_TRUE(waitFor([&] { return form_->StartupSteps().contains("show: order needed"); }));
+        ASSERT_EQ(form_->CompanyCombo->currentText(), "Demo Motors");
+
+        addDeal("C0000101", "100");
+        ScriptedTransmitDecisions decisions;
+        decisions.commits = {true};
+        setTransmitDecisions(&decisions);
+        QStringList controls{"C0000101"};
+        EXPECT_TRUE(THost::Transmit(controls));
+        setTransmitDecisions(nullptr);
+        today_ = QDate::currentDate().toString("MM/dd/yyyy");
+    }
+    void TearDown() override {
+        if (form_) form_->close();
+        form_.reset();
+        clerk_.reset();
+        StandInDealAnswers::Uninstall();
+        plat::setUi(nullptr);
+        link_.reset();
+        host_.reset();
+        db::Database::closeAll();
+        AppPaths = nullptr;
+    }
+    int statusRows() { return company().scalar("select count(*) from AIPostStatus").toInt(); }
+    QString status() {
+        return company().scalar("select Status from AIPostStatus where VoucherDate = ?", {today_}).toString();
+    }
+    QString overnightLog() {
+        return QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "OvrNight.Log"));
+    }
+
+    testing_support::TempDataRoot root_;
+    std::unique_ptr<TQELApplication> paths_;
+    std::unique_ptr<HostStandIn> host_;
+    std::unique_ptr<ScopedHostLink> link_;
+    WidgetUi screen_;
+    std::unique_ptr<Clerk> clerk_;
+    std::unique_ptr<TMainForm> form_;
+    QString today_;
+};
+
+} // namespace
+
+// Accounting opens the list; New asks for the date and whether to post, the
+// posting window posts the day to the stand-in ADP system; the list shows the
+// day's row and Display previews its report.
+TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
+    ASSERT_TRUE(AccountingInterfaceEnabled());
+    form_->RunCommand("actAccounting");
+    ASSERT_TRUE(waitFor([] { return TfrmAIAccountingList::Instance() && TfrmAIAccountingList::Instance()->isVisible(); }));
+    TfrmAIAccountingList* list = TfrmAIAccountingList::Instance();
+    EXPECT_EQ(list->dbgAccountingList->rowCount(), 0);
+
+    clerk_->boxes.clear();
+    list->NewBtn->click();
+    ASSERT_EQ(clerk_->postingPanels.size(), 1) << clerk_->boxes.join('\n').toStdString();
+    EXPECT_EQ(clerk_->postingPanels[0],
+              "Journal Entry " + QDate::currentDate().toString("MMddyyyy") + " Updated on the DMS")
+        << overnightLog().toStdString();
+    EXPECT_EQ(statusRows(), 1);
+    EXPECT_EQ(status(), "Posted to WIP");
+    // The title fee the host accepted (whole dollars), debited by the demo templates.
+    EXPECT_EQ(company().scalar("select DebitAmount from AIPostStatus").toString(), "100.00");
+
+    ASSERT_EQ(list->dbgAccountingList->rowCount(), 1);
+    QStringList cells;
+    for (int c = 0; c < list->dbgAccountingList->columnCount(); ++c)
+        if (auto* item = list->dbgAccountingList->item(0, c)) cells << item->text();
+    EXPECT_TRUE(cells.contains(today_)) << cells.join('|').toStdString();
+    EXPECT_TRUE(cells.contains("Posted to WIP")) << cells.join('|').toStdString();
+    // The row reads without scrolling: every column up to the status is in view.
+    const int statusColumn = int(cells.indexOf("Posted to WIP"));
+    const auto* grid = list->dbgAccountingList;
+    EXPECT_LE(grid->columnViewportPosition(statusColumn) + grid->columnWidth(statusColumn),
+              grid->viewport()->width());
+    EXPECT_TRUE(form_->grab().save(screenFile("accounting-list")));
+
+    list->dbgAccountingList->selectRow(0);
+    list->DisplayBtn->click();
+    EXPECT_EQ(clerk_->previews, 1) << clerk_->boxes.join('\n').toStdString();
+    EXPECT_GT(QFileInfo(screenFile("posting-status-preview")).size(), 0);
+
+    // A day without deals: the reason shows whole in the posting window and
+    // the day's row keeps it with an empty status.
+    clerk_->requestDate = QDate::currentDate().addDays(-1);
+    list->NewBtn->click();
+    ASSERT_EQ(clerk_->postingPanels.size(), 2);
+    EXPECT_TRUE(clerk_->postingPanels[1].contains("Unable to generate posting transaction for Company Demo Motors")) << clerk_->postingPanels[1].toStdString();
+    EXPECT_EQ(clerk_->panelsFit, (QList<bool>{true, true}));
+    EXPECT_EQ(list->dbgAccountingList->rowCount(), 2);
+    EXPECT_EQ(company()
+                  .scalar("select Status from AIPostStatus where VoucherDate = ?",
+                          {clerk_->requestDate.toString("MM/dd/yyyy")})
+                  .toString(),
+              "");
+    list->close();
+}
+
+// The nightly run's posting step goes through the main window's wiring: it
+// posts the day to the ADP system once; run again for the same day (a resumed
+// run) it sends nothing and logs that the day was done.
+TEST_F(AccountingInTheProgram, NightlyRunPostsOnceAndSkipsAPostedDay) {
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
+                      {QString::number(dms.port())});
+    TDailySteps steps;
+    TLogFile log(AppPaths->LogsDir, "OvrNight.Log");
+    steps.PostAccounting(today_, log);
+    EXPECT_EQ(status(), "Posted to WIP") << overnightLog().toStdString();
+    const QList<QByteArray> first = dms.Received();
+    const auto headers = [&](const QList<QByteArray>& requests) {
+        return std::count_if(requests.begin(), requests.end(), [](const QByteArray& r) { return r.contains("<StartWIP"); });
+    };
+    EXPECT_EQ(headers(first), 1);
+    EXPECT_EQ(dms.Kept().size(), 1);
+    EXPECT_TRUE(overnightLog().contains("Running Accounting Interface for Demo Motors")) << overnightLog().toStdString();
+
+    steps.PostAccounting(today_, log);
+    EXPECT_EQ(dms.Received().size(), first.size());
+    EXPECT_EQ(dms.Kept().size(), 1);
+    EXPECT_EQ(statusRows(), 1);
+    EXPECT_TRUE(overnightLog().contains("was done before; not posted again")) << overnightLog().toStdString();
+
+    // A posting that is not set to run overnight is left to the clerk.
+    company().execSql("delete from AIPostStatus");
+    company().execSql("update AdpAcctgIntrfc set PostingTrigger = 'M'");
+    steps.PostAccounting(today_, log);
+    EXPECT_EQ(dms.Received().size(), first.size());
+    EXPECT_EQ(statusRows(), 0);
+}

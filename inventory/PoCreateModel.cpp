@@ -4,6 +4,7 @@
 #include "core/forms/TValControlItem.h"
 #include "inventory/InvShell.h"
 #include "inventory/TInvDM.h"
+#include "inventory/WindowDisabledGuard.h"
 #include "platform/UiServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -12,22 +13,6 @@ namespace {
 
 db::Database& invDb() { return db::Database::inventory(); }
 db::Database& baseDb() { return db::Database::dbBase(); }
-
-// Re-enables the window on every way out of a host conversation.
-class WindowDisabled {
-public:
-    explicit WindowDisabled(const std::function<void(bool)>& enable) : enable_(enable) {
-        if (enable_) enable_(false);
-    }
-    ~WindowDisabled() {
-        if (enable_) enable_(true);
-    }
-    WindowDisabled(const WindowDisabled&) = delete;
-    WindowDisabled& operator=(const WindowDisabled&) = delete;
-
-private:
-    const std::function<void(bool)>& enable_;
-};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "inventory/SerialTemplates.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvPoComm.h"
+#include "inventory/WindowDisabledGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -51,22 +52,6 @@ QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVaria
 void linesChanged() {
     if (InvHooks().orderLinesChanged) InvHooks().orderLinesChanged();
 }
-
-// Re-enables the window on every way out of a host conversation.
-class WindowDisabled {
-public:
-    explicit WindowDisabled(const std::function<void(bool)>& enable) : enable_(enable) {
-        if (enable_) enable_(false);
-    }
-    ~WindowDisabled() {
-        if (enable_) enable_(true);
-    }
-    WindowDisabled(const WindowDisabled&) = delete;
-    WindowDisabled& operator=(const WindowDisabled&) = delete;
-
-private:
-    const std::function<void(bool)>& enable_;
-};
 
 bool allDigits(const QString& s) {
     if (s.isEmpty()) return false;

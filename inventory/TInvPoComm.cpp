@@ -450,6 +450,12 @@ void TInvPoComm::applyReceipt(const host::MemoryRow& reply) {
         refused(invlist::PoNumber(list) + " error encounted from host, VuroPos file not updated.", reply);
         return;
     }
+    // The batch and the settlement of its line commit together, and the line
+    // is read inside that transaction: a repeat of this reply, or another
+    // station applying it at the same moment (it waits for the write lock),
+    // finds the line settled and adds nothing; a program stopped half-way
+    // leaves neither.
+    db::Transaction tx(invDb());
     // The line of this order with the reply's tag code and first serial (an
     // order number the reply does not carry matches every order).
     bool poOk = false;
@@ -474,6 +480,7 @@ void TInvPoComm::applyReceipt(const host::MemoryRow& reply) {
         InvDM->AddBatch(text(l, "IvSerialLow"), text(l, "IvSerialHigh"), received,
                         text(series.first(), "IvTagCode"), text(l, "IvStatus"));
     if (PoCommWindow().updatePosTables) PoCommWindow().updatePosTables(text(l, "rowid").toLongLong());
+    tx.commit();
 }
 
 // ---- INVX / INVU ----------------------------------------------------------------------------------

@@ -15,7 +15,9 @@ struct PoCommHooks {
     // an information box with the lines (nothing when unattended).
     std::function<void(const QStringList& lines)> addMessages;
     // Settles the order line `rowId` of VuroPos after the host accepted its
-    // receipt. Default: nothing (the line keeps its receipt).
+    // receipt. It runs inside the inventory database's transaction that adds
+    // the receipt's batch, so its table work must go to that database; both
+    // commit together. Default: nothing (the line keeps its receipt).
     std::function<void(qint64 rowId)> updatePosTables;
 };
 PoCommHooks& PoCommWindow();
@@ -86,6 +88,11 @@ public:
 
     static constexpr const char* FailureText = "Error Creating PO Comm Record";
 
+    // Applies one receipt reply of the host: the accepted line becomes a batch
+    // and is settled, in one transaction. Applying the same reply again adds
+    // nothing (the line is settled by then).
+    void applyReceipt(const host::MemoryRow& reply);
+
 private:
     host::MemoryRow& appendRow();
     // One exchange of a work row: true when the reply replaced the row.
@@ -101,7 +108,6 @@ private:
     void buildStatusChanges();
     void applyOrder(host::MemoryRow& reply, QString& poNumber);
     void applyOpenOrder(const host::MemoryRow& reply);
-    void applyReceipt(const host::MemoryRow& reply);
     void applyStatusChange(const host::MemoryRow& reply, const QString& tagCode, const QString& serialLow);
 
     QList<host::MemoryRow> rows_;

@@ -1,4 +1,6 @@
 #include "core/forms/ValTypes.h"
+#include "host/HostRow.h"
+#include "host/InvList.h"
 #include "inventory/PoMissingDamageModel.h"
 #include "inventory/PoReceiveModel.h"
 #include "inventory/TInvPoComm.h"
@@ -7,8 +9,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
 
 #include <gtest/gtest.h>
+#include <csignal>
 #include <stdexcept>
 
 using M = PoReceiveModel;
@@ -354,4 +358,159 @@ TEST_F(PoReceiveModelTest, TwoStationsReceiveOneOrderWithoutLossOrDoubles) {
     const auto before = allCounters();
     EXPECT_FALSE(dm_->Resync());
     EXPECT_EQ(allCounters(), before);
+}
+
+// ---- one receipt reply, applied once ---------------------------------------------------------------
+
+namespace {
+const char* kReplyChild = "PLOVAN_RECEIPT_REPLY_CHILD";
+
+// The host's acceptance of the receipt of order 40000001's PASS line from AA100.
+host::MemoryRow AcceptedReceipt() {
+    host::MemoryRow reply({"TransStat", "PO1Status", "INVUList"}, {"INVUList"});
+    reply.setFieldText("TransStat", "0");
+    reply.setFieldText("PO1Status", "0");
+    reply.setFieldText("INVUList", invlist::Header("0", "40000001") +
+                                       invlist::MakeItem({"", "PASS", "10", "", "", "AA100", "AA109", "T1", "A"}));
+    return reply;
+}
+
+// Settles the line as the purchase-order window's hook does.
+void SettleWithTheModel() {
+    PoCommWindow() = PoCommHooks();
+    PoCommWindow().updatePosTables = [](qint64 rowId) { PoReceiveModel::UpdatePosTables(rowId); };
+}
+} // namespace
+
+// The line of a receipt: 10 received of `count` outstanding.
+class ReceiptReplyTest : public PoReceiveModelTest {
+protected:
+    void SetUp() override {
+        PoReceiveModelTest::SetUp();
+        SettleWithTheModel();
+    }
+    void TearDown() override {
+        PoCommWindow() = PoCommHooks();
+        PoReceiveModelTest::TearDown();
+    }
+    qint64 receivedLine(int count) {
+        return line({{"IvPoNumber", 40000001}, {"IvPoOrderDate", "20260301"}, {"IvTagCode", "PASS"},
+                     {"IvDescription", "PASSENGER"}, {"IvCount", count}, {"IvReceiptCount", 10},
+                     {"IvSerialLow", "AA100"}, {"IvSerialHigh", "AA109"}, {"IvStatus", "A"}});
+    }
+    int batches() { return count("select count(*) from IvMaster where IvSerialLow = 'AA100'"); }
+    // Runs the other station (the test below) in its mode; returns it finished.
+    void runOther(QProcess& p, const QString& mode) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kReplyChild, QStringList{inv().path(), db::Database::dbBase().path(), mode}.join('|'));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ReceiptReplyOtherStation.Applies"});
+    }
+};
+
+// The other station (started only by the tests below): applies the accepted
+// reply; in mode "slow" it pauses before settling its line; in mode "kill" it
+// is killed after the batch was made and its line
+// settled, before anything was committed.
+TEST(ReceiptReplyOtherStation, Applies) {
+    const QStringList a = QString::fromLocal8Bit(qgetenv(kReplyChild)).split('|');
+    if (a.size() != 3) GTEST_SKIP() << "started only as the other station";
+    db::Database::inventory().setPath(a[0]);
+    db::Database::dbBase().setPath(a[1]);
+    db::Database::inventory().setBusyTimeout(60000);
+    db::Database::dbBase().setBusyTimeout(60000);
+    TInvDM dm;
+    SettleWithTheModel();
+    if (a[2] == "kill")
+        PoCommWindow().updatePosTables = [](qint64 rowId) {
+            PoReceiveModel::UpdatePosTables(rowId);
+            std::raise(SIGKILL);
+        };
+    // Tells the test it is between the batch and the settlement, then takes
+    // its time there so that the test's own application runs meanwhile.
+    if (a[2] == "slow")
+        PoCommWindow().updatePosTables = [](qint64 rowId) {
+            printf("SETTLING\n");
+            fflush(stdout);
+            QThread::msleep(1000);
+            PoReceiveModel::UpdatePosTables(rowId);
+        };
+    TInvPoComm comm;
+    comm.applyReceipt(AcceptedReceipt());
+    PoCommWindow() = PoCommHooks();
+    db::Database::closeAll();
+}
+
+// A reply applied again (a resend after the answer was already applied) adds
+// nothing: the whole receipt and the partly received order alike.
+TEST_F(ReceiptReplyTest, RepeatedReplyAddsOneBatchOnly) {
+    const struct {
+        int count;
+        int linesLeft;
+    } cases[] = {{10, 0}, {100, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        inv().execSql("delete from VuroPos");
+        inv().execSql("delete from IvDetail");
+        inv().execSql("delete from IvMaster");
+        const qint64 rowId = receivedLine(c.count);
+        TInvPoComm comm;
+        comm.applyReceipt(AcceptedReceipt());
+        comm.applyReceipt(AcceptedReceipt());
+        EXPECT_EQ(batches(), 1);
+        EXPECT_EQ(count("select count(*) from IvDetail"), 10);
+        EXPECT_EQ(count("select count(*) from VuroPos"), c.linesLeft);
+        if (c.linesLeft) {
+            const PoReceiveLine l = M::Line(rowId);
+            EXPECT_EQ(l.count, 90);
+            EXPECT_EQ(l.prevReceiptCount, 10);
+            EXPECT_EQ(l.receiptCount, 0);
+        }
+    }
+}
+
+// A station killed between making the batch and settling its line leaves
+// neither: the line keeps its receipt, and applying the reply again makes the
+// one batch.
+TEST_F(ReceiptReplyTest, KilledApplicationLeavesNeitherAndTheRepeatMakesOneBatch) {
+    const qint64 rowId = receivedLine(100);
+    inv().setBusyTimeout(60000);
+    QProcess other;
+    runOther(other, "kill");
+    ASSERT_TRUE(other.waitForFinished(120000));
+    ASSERT_EQ(other.exitStatus(), QProcess::CrashExit) << other.readAllStandardOutput().right(600).constData();
+    EXPECT_EQ(batches(), 0);
+    EXPECT_EQ(count("select count(*) from IvDetail"), 0);
+    EXPECT_EQ(M::Line(rowId).receiptCount, 10);
+    EXPECT_EQ(M::Line(rowId).count, 100);
+
+    TInvPoComm comm;
+    comm.applyReceipt(AcceptedReceipt());
+    EXPECT_EQ(batches(), 1);
+    EXPECT_EQ(M::Line(rowId).receiptCount, 0);
+    EXPECT_EQ(M::Line(rowId).count, 90);
+}
+
+// Two stations applying the same reply at the same time make one batch: this
+// one applies it while the other has made its batch and not yet settled the
+// line.
+TEST_F(ReceiptReplyTest, TwoStationsApplyingOneReplyMakeOneBatch) {
+    const qint64 rowId = receivedLine(100);
+    inv().setBusyTimeout(60000);
+    db::Database::dbBase().setBusyTimeout(60000);
+    QProcess other;
+    runOther(other, "slow");
+    ASSERT_TRUE(other.waitForStarted());
+    QByteArray said;
+    while (!said.contains("SETTLING") && other.waitForReadyRead(60000))
+        said += other.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("SETTLING")) << said.right(600).constData();
+    TInvPoComm comm;
+    comm.applyReceipt(AcceptedReceipt());
+    ASSERT_TRUE(other.waitForFinished(120000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().right(600).constData();
+    EXPECT_EQ(batches(), 1);
+    EXPECT_EQ(count("select count(*) from IvDetail"), 10);
+    EXPECT_EQ(M::Line(rowId).count, 90);
+    EXPECT_EQ(M::Line(rowId).prevReceiptCount, 10);
 }

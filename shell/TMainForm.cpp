@@ -47,6 +47,7 @@
 #include "dealer/TfrmAIAccountingList.h"
 #include "printing/TqrPostingStatus.h"
 #include "shell/AccountingServices.h"
+#include "entry/ui/RegEntryWindow.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
@@ -494,6 +495,7 @@ void TMainForm::CreateSharedObjects() {
     InstallRegistrationList();
     InstallPurchaseOrderWindow();
     InstallInventoryWindow();
+    InstallRegEntryWindow();
     InstallInquiryEntry();
     InstallInquiryList();
     InstallVinServices(VINExplosionMn.get());
@@ -745,6 +747,7 @@ void TMainForm::FormClose() {
     UninstallRegistrationList();
     UninstallPurchaseOrderWindow();
     UninstallInventoryWindow();
+    UninstallRegEntryWindow();
     InvHooks().askSupportPassword = nullptr;
     UninstallInquiryEntry();
     UninstallInquiryList();

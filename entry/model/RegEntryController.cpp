@@ -4,6 +4,7 @@
 #include "core/data/TRegRecord.h"
 #include "entry/model/DealPredicates.h"
 #include "entry/model/DealSession.h"
+#include "entry/model/EntryKeys.h"
 #include "platform/UiServices.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
@@ -376,31 +377,9 @@ bool RegEntryController::FormKeyDown(StepKey key) {
     return true;
 }
 
-bool RegEntryController::KeyPasses(QChar c, FieldId focused) {
-    const char16_t u = c.unicode();
-    if (u < 32 || u > 127 || c.isLetterOrNumber() || c == u' ' || c == u'#' || c == u'&')
-        return true;
-    static const QString dropped = QStringLiteral("!\"$%'()*+,-./:;<=>?@[\\]^_`{|}~");
-    if (!dropped.contains(c))
-        return true;
-    const ControlType type = focused == F::Count ? ControlType::Other : ControlRegistry::def(focused).type;
-    if (c == u'.')
-        return type == ControlType::CurrencyEdit;
-    if (c == u'-')
-        return focused == F::edOwn1FirstMiddleCompany || focused == F::edOwn1LastNameContinuation
-               || focused == F::edOwn2FirstMiddle || focused == F::edOwn2LastName || focused == F::edLesseeLastName;
-    if (c == u'/')
-        return type == ControlType::DateEdit || focused == F::edOwn1FirstMiddleCompany
-               || focused == F::edOwn1LastNameContinuation || focused == F::edOwn1Street
-               || focused == F::edOwn2Street || focused == F::edLesseeMailStreet || focused == F::edLesseeLastName
-               || focused == F::edLienholder1Address || focused == F::edLienholder2Address;
-    return false;
-}
+bool RegEntryController::KeyPasses(QChar c, FieldId focused) { return EntryKeys::formKeyPasses(focused, c); }
 
-bool RegEntryController::NumericOnlyPasses(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || u == 8 || u == 3 || u == 22 || u == 24 || u == 26;
-}
+bool RegEntryController::NumericOnlyPasses(QChar c) { return EntryKeys::numericOnlyPasses(c); }
 
 int RegEntryController::TabImage(EntryPage page, bool valid) {
     switch (page) {

@@ -100,7 +100,7 @@ public:
     enum class StepKey { PageUp, PageDown };
     // Page Up/Down through the list: true when the key is swallowed.
     bool FormKeyDown(StepKey key);
-    // The form-wide character filter and the field filters.
+    // The form-wide character filter and the field filters (EntryKeys).
     static bool KeyPasses(QChar c, FieldId focused);
     static bool NumericOnlyPasses(QChar c);
     // The tab image of a page for its group's validity (-1: none).

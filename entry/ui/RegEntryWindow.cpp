@@ -5,6 +5,7 @@
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/SlotGuard.h"
+#include "core/forms/TValGroup.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/RegEntryController.h"
 #include "entry/ui/FieldBinder.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -190,6 +193,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
             lblTmpTagFeeEstMsg->setText(session_->model().caption(id));
         }
     });
+    installTabImages();
     session_->model().setEnabled(F::ExitBtn, true);
     session_->model().setEnabled(F::ControlCombo, true);
     controller_->FormCreate(mainWindowFlag);
@@ -478,6 +482,41 @@ bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return THoverValForm::eventFilter(watched, event);
+}
+
+// The tab images: each page's validation group marks its tab valid or not.
+void RegEntryWindow::installTabImages() {
+    const std::pair<EntryPage, const char*> groups[]{
+        {EntryPage::Lessee, "LesseeValGroup"}, {EntryPage::Vehicle, "VehicleValGroup"},
+        {EntryPage::Lien, "LienValGroup"},     {EntryPage::TagSticker, "PlateValGroup"},
+        {EntryPage::Renewal, "RenewValGroup"}, {EntryPage::Duplicate, "DuplicateTitleValGroup"}};
+    for (const auto& [page, name] : groups) {
+        TValGroup* group = session_->groups().group(QString::fromLatin1(name));
+        if (!group)
+            continue;
+        const int index = sheetOrder().indexOf(page);
+        QPointer<QTabWidget> tabs(RegEntryPageControl);
+        // The group's own handler (if a page set one) runs first.
+        group->OnValChange = [previous = group->OnValChange, tabs, index, page](QObject* sender, bool valid) {
+            if (previous)
+                previous(sender, valid);
+            if (tabs)
+                tabs->setTabIcon(index, tabImage(RegEntryController::TabImage(page, valid)));
+        };
+    }
+}
+
+QIcon RegEntryWindow::tabImage(int image) {
+    // Even images mark a page that is not complete yet, odd ones a valid page.
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(image % 2 ? QColor(0, 150, 0) : QColor(200, 0, 0));
+    p.drawEllipse(1, 1, 10, 10);
+    p.end();
+    return QIcon(pixmap);
 }
 
 // ---- activation -------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 class DealSession;
 class FieldBinder;
 class QAction;
+class QIcon;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -104,6 +105,8 @@ private:
     void showPage(EntryPage page);
     void modelPageChanged(EntryPage page);
     void installKeyFilter(QWidget* root);
+    void installTabImages();
+    static QIcon tabImage(int image);
 
     TRegDataModule& dm_;
     std::unique_ptr<DealSession> session_;

@@ -7,6 +7,7 @@
 #include "entry/model/RegEntryController.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "core/forms/TValGroup.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
 
@@ -166,6 +167,18 @@ TEST_F(RegEntryWindowTest, SwitchingChildWindowsSavesAndHandsTheListBack) {
     area_->setActiveSubWindow(window_->MdiFrame());
     QTRY_COMPARE(window_->activations(), 2);
     EXPECT_EQ(window_->session().currentControl(), "W1");
+}
+
+TEST_F(RegEntryWindowTest, PageGroupsMarkTheirTabs) {
+    TValGroup* vehicle = window_->session().groups().group("VehicleValGroup");
+    ASSERT_TRUE(vehicle && vehicle->OnValChange);
+    vehicle->OnValChange(vehicle, false);
+    const QImage invalid = window_->RegEntryPageControl->tabIcon(2).pixmap(12, 12).toImage();
+    EXPECT_GT(QColor(invalid.pixel(6, 6)).red(), 150);
+    vehicle->OnValChange(vehicle, true);
+    const QImage valid = window_->RegEntryPageControl->tabIcon(2).pixmap(12, 12).toImage();
+    EXPECT_GT(QColor(valid.pixel(6, 6)).green(), 100);
+    EXPECT_LT(QColor(valid.pixel(6, 6)).red(), 50);
 }
 
 TEST_F(RegEntryWindowTest, HiddenSheetsHideTheirTabs) {

@@ -201,9 +201,15 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
 }
 
 RegEntryWindow::~RegEntryWindow() {
-    // The widgets go before the session they are bound to.
+    // The session goes before the widgets (they are children of the base):
+    // nothing they signal while being taken down may reach it.
+    for (QObject* sender : {static_cast<QObject*>(RegEntryPageControl), static_cast<QObject*>(ControlCombo),
+                            static_cast<QObject*>(popReg)})
+        sender->disconnect(this);
     delete binder_;
     binder_ = nullptr;
+    delete controller_;
+    controller_ = nullptr;
 }
 
 RegEntryWindow* RegEntryWindow::Instance() { return g_instance; }
@@ -445,6 +451,8 @@ void RegEntryWindow::installKeyFilter(QWidget* root) {
 }
 
 bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (!controller_) // being taken down
+        return false;
     if (event->type() == QEvent::FocusIn) {
         if (watched == ControlCombo)
             session_->model().focus(F::ControlCombo);

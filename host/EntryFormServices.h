@@ -13,6 +13,10 @@ public:
     // True while an entry form is installed: the registration list shows its
     // New, Open, Transmit and Insert only then. Default: false.
     virtual bool Installed() const { return false; }
+    // Whether the installed form has its New and its Transmit yet: the list
+    // shows those two commands only then. Default: as Installed().
+    virtual bool HasNew() const { return Installed(); }
+    virtual bool HasTransmit() const { return Installed(); }
     // The entry form's New: runs the new-registration dialog there
     // (RunNewRegistration of host/TRegNewForm.h) and, for its results 1 and
     // 5, lists and opens the deal it names. Default: nothing (the list shows

@@ -300,9 +300,11 @@ void TfrmReglist::buildWindow() {
 }
 
 void TfrmReglist::updateProviderActions() {
-    const bool entry = entryFormServices().Installed();
-    for (QAction* a : {actNew, actOpen, actTransmit})
-        a->setVisible(entry), a->setEnabled(entry);
+    const EntryFormServices& form = entryFormServices();
+    const std::pair<QAction*, bool> shown[]{
+        {actNew, form.HasNew()}, {actOpen, form.Installed()}, {actTransmit, form.HasTransmit()}};
+    for (const auto& [a, on] : shown)
+        a->setVisible(on), a->setEnabled(on);
     actDMVFormPrint->setVisible(reportServices().StateFormsInstalled());
     actDMVFormPrint->setEnabled(actDMVFormPrint->isVisible());
     tlbEFormLink->setVisible(actDMVFormPrint->isVisible());
@@ -588,7 +590,7 @@ void TfrmReglist::SetReportMode(bool value) {
 // ---- actions --------------------------------------------------------------------------------
 
 void TfrmReglist::actNewExecute() {
-    if (!entryFormServices().Installed()) return;
+    if (!entryFormServices().HasNew()) return;
     lvRegListGrid->clearSelection();
     if (MainWindow().ShowRegEntryForm(0)) entryFormServices().actNewExecute();
 }
@@ -668,7 +670,7 @@ void TfrmReglist::actDeleteExecute() {
 }
 
 void TfrmReglist::actTransmitExecute() {
-    if (!entryFormServices().Installed()) return;
+    if (!entryFormServices().HasTransmit()) return;
     if (OpenSelection()) entryFormServices().actTransmitExecute();
 }
 

@@ -49,6 +49,7 @@
 #include "shell/AccountingServices.h"
 #include "core/CommandTargets.h"
 #include "core/config/SecretCipher.h"
+#include "entry/ui/RegEntryWindow.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
@@ -507,6 +508,7 @@ void TMainForm::CreateSharedObjects() {
     InstallRegistrationList();
     InstallPurchaseOrderWindow();
     InstallInventoryWindow();
+    InstallRegEntryWindow();
     InstallInquiryEntry();
     InstallInquiryList();
     InstallVinServices(VINExplosionMn.get());
@@ -758,6 +760,7 @@ void TMainForm::FormClose() {
     UninstallRegistrationList();
     UninstallPurchaseOrderWindow();
     UninstallInventoryWindow();
+    UninstallRegEntryWindow();
     InvHooks().askSupportPassword = nullptr;
     UninstallInquiryEntry();
     UninstallInquiryList();

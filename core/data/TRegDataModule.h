@@ -140,6 +140,11 @@ public:
     // ---- names and addresses --------------------------------------------------------
     void LookupNameAddress(NameAddressKind kind, TNameAddressRec& rec);
     void SaveOwner(const TNameAddressRec& rec);
+    // Gives the deal `oldControl` the number `newControl`: its Regt row (with
+    // `status` as TransactionStatus, and a TransStat of exactly "0" cleared)
+    // and its Regt2 row, in one transaction. Throws db::Error, changing
+    // nothing, when the new number is taken or the deal is gone.
+    void RenameDeal(const QString& oldControl, const QString& newControl, const QString& status);
 
     // ---- item lists ("description|code") -------------------------------------------
     void FillPlateCategories(QStringList& items);

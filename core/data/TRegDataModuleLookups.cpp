@@ -6,6 +6,7 @@
 #include "platform/IoError.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
+#include "platform/db/Transaction.h"
 
 #include <QFile>
 #include <QSet>
@@ -531,4 +532,29 @@ void TRegDataModule::ListGrossWeights(QStringList& list, const QString& kind, co
             list << QString::asprintf("%5.5d|%d", weight, weight);
     }
     sortUnique(list);
+}
+
+void TRegDataModule::RenameDeal(const QString& oldControl, const QString& newControl, const QString& status) {
+    db::Database& company = db::Database::dbCompany();
+    db::Transaction tx(company);
+    // Checked inside the write transaction, so a number another station
+    // gives meanwhile is seen here and nothing is renamed.
+    const auto taken = [&company](const char* table, const QString& control) {
+        return company.scalar(QStringLiteral("select count(*) from %1 where Control = ?").arg(QLatin1String(table)),
+                              {control}).toInt() > 0;
+    };
+    if (taken("Regt", newControl) || taken("Regt2", newControl))
+        throw db::Error(QStringLiteral("Control number %1 is already in use.").arg(newControl));
+    if (!taken("Regt", oldControl))
+        throw db::Error(QStringLiteral("Deal %1 is no longer in the registration table.").arg(oldControl));
+    company.execSql(QStringLiteral("update Regt set Control = ?, TransactionStatus = ?, "
+                                   "TransStat = case when TransStat = '0' then NULL else TransStat end "
+                                   "where Control = ?"),
+                    {newControl, status.isEmpty() ? QVariant() : QVariant(status), oldControl});
+    company.execSql(QStringLiteral("update Regt2 set Control = ? where Control = ?"), {newControl, oldControl});
+    tx.commit();
+    if (RegTbl.active())
+        RegTbl.refresh();
+    if (Regt2Tbl.active())
+        Regt2Tbl.refresh();
 }

@@ -396,9 +396,11 @@ TEST_F(MainFormTest, WindowMessagesKeepTheirNumbers) {
 TEST_F(MainFormTest, WindowsNotYetRegisteredAreReportedAsNotAvailable) {
     start(true);
     ASSERT_EQ(&MainWindow(), form_.get());
-    // The program registers its purchase-order window: taken away here, as an
-    // installation without it.
+    // The program registers its purchase-order and entry windows: taken away
+    // here, as an installation without them.
+    EXPECT_NE(ChildWindowClassOf(ChildKind::RegistrationEntry), nullptr);
     RegisterChildWindow(ChildKind::PurchaseOrders, {});
+    RegisterChildWindow(ChildKind::RegistrationEntry, {});
     struct Case {
         std::function<bool()> call;
         QString caption;

@@ -1,0 +1,685 @@
+#include "entry/ui/RegEntryWindow.h"
+
+#include "core/MainWindowServices.h"
+#include "core/config/TGlobal.h"
+#include "core/data/TCompany.h"
+#include "core/data/TRegDataModule.h"
+#include "core/forms/SlotGuard.h"
+#include "core/forms/TValGroup.h"
+#include "entry/model/DealSession.h"
+#include "entry/model/RegEntryController.h"
+#include "entry/ui/FieldBinder.h"
+#include "host/EntryFormServices.h"
+#include "host/TfrmControlChg.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QIcon>
+#include <QPixmap>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using F = FieldId;
+
+namespace {
+
+QPointer<RegEntryWindow> g_instance;
+
+const QList<EntryPage>& sheetOrder() {
+    static const QList<EntryPage> pages{EntryPage::Owner,       EntryPage::Lessee,           EntryPage::Vehicle,
+                                        EntryPage::Lien,        EntryPage::TagSticker,       EntryPage::Duplicate,
+                                        EntryPage::Renewal,     EntryPage::AdminFlags,       EntryPage::SafetyInspection,
+                                        EntryPage::Beneficiary, EntryPage::Documents,        EntryPage::AddressChange};
+    return pages;
+}
+
+const char* sheetCaption(EntryPage page) {
+    switch (page) {
+    case EntryPage::Owner: return "Owner";
+    case EntryPage::Lessee: return "Lessee";
+    case EntryPage::Vehicle: return "Vehicle";
+    case EntryPage::Lien: return "Lien";
+    case EntryPage::TagSticker: return "Tag/Sticker";
+    case EntryPage::Duplicate: return "Duplicate";
+    case EntryPage::Renewal: return "Renewal/Sub";
+    case EntryPage::AdminFlags: return "Admin Flags";
+    case EntryPage::SafetyInspection: return "Safety Inspection";
+    case EntryPage::Beneficiary: return "Beneficiary";
+    case EntryPage::Documents: return "Documents";
+    case EntryPage::AddressChange: return "Address Change";
+    case EntryPage::Shell: break;
+    }
+    return "";
+}
+
+// A readable label for a generated field: its caption, else its name without
+// the control-kind prefix.
+QString labelFor(const ControlDef& def, const QString& caption) {
+    if (!caption.isEmpty())
+        return caption;
+    QString name = def.name;
+    int i = 0;
+    while (i < name.size() && name.at(i).isLower())
+        ++i;
+    return i < name.size() ? name.mid(i) : name;
+}
+
+bool isContainer(ControlType type) {
+    return type == ControlType::Sheet || type == ControlType::GroupBox || type == ControlType::Panel;
+}
+
+class TheEntryFormServices : public EntryFormServices {
+public:
+    bool Installed() const override { return true; }
+    // The form's New and Transmit come with their own commands.
+    bool HasNew() const override { return false; }
+    bool HasTransmit() const override { return false; }
+};
+
+TheEntryFormServices g_services;
+
+ScreenContext contextNow() {
+    ScreenContext ctx;
+    if (ActiveCompany) {
+        static const QString letters = QStringLiteral("DRFLSVMBN");
+        const int type = int(ActiveCompany->CompType);
+        ctx.companyType = type >= 0 && type < letters.size() ? letters.at(type) : QChar(u'D');
+    }
+    if (Settings)
+        ctx.settings.stationType = Settings->StationType();
+    return ctx;
+}
+
+} // namespace
+
+// ---- the control-number box's items ---------------------------------------------------------
+
+bool ControlComboDelegate::checkMark(int row) const {
+    return row >= 0 && row < session_.list().count()
+           && session_.list().checkMark(row, session_.engine().context().settings.stationType);
+}
+
+void ControlComboDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    painter->save();
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->fillRect(option.rect, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    if (checkMark(index.row())) {
+        // The check mark at the left edge.
+        const QRect r = option.rect;
+        const int y = r.center().y();
+        QPen pen(QColor(0, 128, 0), 2);
+        painter->setPen(pen);
+        painter->drawLine(r.left() + 3, y, r.left() + 6, y + 3);
+        painter->drawLine(r.left() + 6, y + 3, r.left() + 13, y - 4);
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    }
+    painter->drawText(option.rect.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, index.data().toString());
+    painter->restore();
+}
+
+QSize ControlComboDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setWidth(s.width() + 18);
+    return s;
+}
+
+// ---- the window ---------------------------------------------------------------------------------
+
+RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, QWidget* parent)
+    : THoverValForm(parent), dm_(dataModule) {
+    g_instance = this;
+    setObjectName(QStringLiteral("RegEntryForm"));
+    setWindowTitle(QStringLiteral("Registration Data Entry & Review"));
+    setProperty("helpContext", 2010);
+    // The pages are checked by the model's own groups.
+    Checking = false;
+    session_ = std::make_unique<DealSession>(dm_, contextNow());
+    controller_ = new RegEntryController(*session_, dm_, this);
+    controller_->unattended = [] { return MainWindow().Unattended(); };
+    binder_ = new FieldBinder(session_->model(), this);
+
+    buildShell();
+    buildPages();
+    binder_->bind(this);
+    const QStringList mismatches = binder_->mismatches();
+    if (!mismatches.isEmpty())
+        MainWindow().LogError(QStringLiteral("The entry window has no widget for: %1").arg(mismatches.join(u' ')));
+    installKeyFilter(this);
+
+    connect(controller_, &RegEntryController::listChanged, this, &RegEntryWindow::refreshList);
+    connect(controller_, &RegEntryController::messagesChanged, this, &RegEntryWindow::refreshMessages);
+    connect(controller_, &RegEntryController::pageSelected, this, &RegEntryWindow::showPage);
+    connect(controller_, &RegEntryController::closeRequested, this, [this] {
+        // Closed once the running handler has returned.
+        QTimer::singleShot(0, this, [this] { close(); });
+    });
+    connect(session_.get(), &DealSession::statusChanged, this, &RegEntryWindow::refreshStatus);
+    connect(&session_->model(), &FieldModel::activePageChanged, this, &RegEntryWindow::modelPageChanged);
+    connect(&session_->model(), &FieldModel::stateChanged, this, [this](FieldId id) {
+        const ControlDef& def = ControlRegistry::def(id);
+        if (def.type == ControlType::Sheet) {
+            const int index = sheets_.indexOf(sheet(def.page));
+            if (index >= 0) {
+                RegEntryPageControl->setTabVisible(index, session_->model().visible(id));
+                RegEntryPageControl->setTabEnabled(index, session_->model().enabled(id));
+            }
+        } else if (id == F::ControlCombo) {
+            ControlCombo->setEnabled(session_->model().enabled(id));
+        } else if (id == F::ExitBtn) {
+            ExitBtn->setEnabled(session_->model().enabled(id));
+        } else if (id == F::lblTmpTagFeeEstMsg) {
+            lblTmpTagFeeEstMsg->setText(session_->model().caption(id));
+        }
+    });
+    installTabImages();
+    session_->model().setEnabled(F::ExitBtn, true);
+    session_->model().setEnabled(F::ControlCombo, true);
+    controller_->FormCreate(mainWindowFlag);
+    refreshMessages();
+}
+
+RegEntryWindow::~RegEntryWindow() {
+    // The session goes before the widgets (they are children of the base):
+    // nothing they signal while being taken down may reach it.
+    for (QObject* sender : {static_cast<QObject*>(RegEntryPageControl), static_cast<QObject*>(ControlCombo),
+                            static_cast<QObject*>(popReg)})
+        sender->disconnect(this);
+    delete binder_;
+    binder_ = nullptr;
+    delete controller_;
+    controller_ = nullptr;
+}
+
+RegEntryWindow* RegEntryWindow::Instance() { return g_instance; }
+
+QWidget* RegEntryWindow::sheet(EntryPage page) const {
+    const int index = sheetOrder().indexOf(page);
+    return index >= 0 && index < sheets_.size() ? sheets_.at(index) : nullptr;
+}
+
+void RegEntryWindow::buildShell() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    RegEntryToolBar = new QToolBar(this);
+    RegEntryToolBar->setObjectName(QStringLiteral("RegEntryToolBar"));
+    RegEntryToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ExitBtn = new QToolButton(RegEntryToolBar);
+    ExitBtn->setObjectName(QStringLiteral("ExitBtn"));
+    ExitBtn->setText(QStringLiteral("E&xit"));
+    ExitBtn->setToolTip(QStringLiteral("Close the window"));
+    connect(ExitBtn, &QToolButton::clicked, this, [this] { close(); });
+    RegEntryToolBar->addWidget(ExitBtn);
+    layout->addWidget(RegEntryToolBar);
+
+    SheetToolBar = new QToolBar(this);
+    SheetToolBar->setObjectName(QStringLiteral("SheetToolBar"));
+    ControlPanel = new QFrame(SheetToolBar);
+    ControlPanel->setObjectName(QStringLiteral("ControlPanel"));
+    auto* panel = new QHBoxLayout(ControlPanel);
+    panel->setContentsMargins(4, 0, 4, 0);
+    RecordStatusLabel = new QLabel(ControlPanel);
+    RecordStatusLabel->setObjectName(QStringLiteral("RecordStatusLabel"));
+    ReadyToGoLabel = new QLabel(ControlPanel);
+    ReadyToGoLabel->setObjectName(QStringLiteral("ReadyToGoLabel"));
+    StatusLabel = new QLabel(ControlPanel);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    ControlCombo = new QComboBox(ControlPanel);
+    ControlCombo->setObjectName(QStringLiteral("ControlCombo"));
+    ControlCombo->setToolTip(QStringLiteral("Select control number from list"));
+    ControlCombo->setMinimumWidth(130);
+    comboDelegate = new ControlComboDelegate(*session_, ControlCombo);
+    ControlCombo->setItemDelegate(comboDelegate);
+    ControlCombo->installEventFilter(this);
+    connect(ControlCombo, &QComboBox::activated, this, [this](int index) {
+        SlotGuard::run([&] {
+            if (index != session_->currentIndex())
+                session_->selectDeal(index);
+            refreshList();
+        });
+    });
+    panel->addWidget(RecordStatusLabel);
+    panel->addWidget(ControlCombo);
+    panel->addWidget(StatusLabel);
+    panel->addWidget(ReadyToGoLabel);
+    SheetToolBar->addWidget(ControlPanel);
+    lblTmpTagFeeEstMsg = new QLabel(SheetToolBar);
+    lblTmpTagFeeEstMsg->setObjectName(QStringLiteral("lblTmpTagFeeEstMsg"));
+    lblTmpTagFeeEstMsg->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    SheetToolBar->addWidget(lblTmpTagFeeEstMsg);
+    layout->addWidget(SheetToolBar);
+
+    splitter = new QSplitter(Qt::Vertical, this);
+    RegEntryPageControl = new QTabWidget(splitter);
+    RegEntryPageControl->setObjectName(QStringLiteral("RegEntryPageControl"));
+    RegEntryPageControl->setContextMenuPolicy(Qt::CustomContextMenu);
+    MessagesPanel = new QFrame(splitter);
+    MessagesPanel->setObjectName(QStringLiteral("MessagesPanel"));
+    MessagesPanel->setFrameShape(QFrame::StyledPanel);
+    auto* messages = new QVBoxLayout(MessagesPanel);
+    messages->setContentsMargins(2, 2, 2, 2);
+    MessagesCaption = new QLabel(QStringLiteral("NO MESSAGES"), MessagesPanel);
+    MessagesCaption->setAlignment(Qt::AlignCenter);
+    MessagesListBox = new QListWidget(MessagesPanel);
+    MessagesListBox->setObjectName(QStringLiteral("MessagesListBox"));
+    messages->addWidget(MessagesCaption);
+    messages->addWidget(MessagesListBox);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    layout->addWidget(splitter, 1);
+
+    popReg = new QMenu(this);
+    popReg->setObjectName(QStringLiteral("popReg"));
+    itmRepeatCurrentPageData = popReg->addAction(QStringLiteral("Repeat &current page data"));
+    itmRepeatCurrentPageData->setObjectName(QStringLiteral("itmRepeatCurrentPageData"));
+    itmRepeatAllPageData = popReg->addAction(QStringLiteral("&Repeat all page data"));
+    itmRepeatAllPageData->setObjectName(QStringLiteral("itmRepeatAllPageData"));
+    itmSaveAsRepeat = popReg->addAction(QStringLiteral("&Save as repeat"));
+    itmChangeControlNumber = popReg->addAction(QStringLiteral("&Change control number"));
+    connect(popReg, &QMenu::aboutToShow, this, &RegEntryWindow::popRegPopup);
+    connect(itmRepeatCurrentPageData, &QAction::triggered, this,
+            [this] { SlotGuard::run([&] { controller_->RepeatDataClick(false); }); });
+    connect(itmRepeatAllPageData, &QAction::triggered, this,
+            [this] { SlotGuard::run([&] { controller_->RepeatDataClick(true); }); });
+    connect(itmSaveAsRepeat, &QAction::triggered, this,
+            [this] { SlotGuard::run([&] { controller_->itmSaveAsRepeatClick(); }); });
+    connect(itmChangeControlNumber, &QAction::triggered, this, &RegEntryWindow::itmChangeControlNumberClick);
+    connect(RegEntryPageControl, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popReg->popup(RegEntryPageControl->mapToGlobal(at)); });
+    connect(RegEntryPageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pageSync_ || index < 0)
+            return;
+        SlotGuard::run([&] {
+            const EntryPage page = RegEntryController::pageOfIndex(index);
+            controller_->OwnerSaveOffer(page);
+            session_->model().setActivePage(page);
+        });
+    });
+}
+
+QWidget* RegEntryWindow::buildControl(const ControlDef& def, QWidget* parent) {
+    QWidget* w = nullptr;
+    switch (def.type) {
+    case ControlType::Edit:
+    case ControlType::DateEdit:
+    case ControlType::CurrencyEdit:
+        w = new QLineEdit(parent);
+        break;
+    case ControlType::MapCombo:
+    case ControlType::RadioGroup:
+        w = new QComboBox(parent);
+        break;
+    case ControlType::Combo: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        w = combo;
+        break;
+    }
+    case ControlType::CheckBox:
+        w = new QCheckBox(labelFor(def, session_->model().caption(def.id)), parent);
+        break;
+    case ControlType::Label:
+        w = new QLabel(session_->model().caption(def.id), parent);
+        break;
+    case ControlType::Button:
+        w = new QPushButton(labelFor(def, session_->model().caption(def.id)), parent);
+        w->setEnabled(false); // its page issue gives it its command
+        break;
+    case ControlType::Grid:
+        w = new QTableWidget(parent);
+        w->setMinimumHeight(80);
+        break;
+    case ControlType::ListBox:
+        w = new QListWidget(parent);
+        w->setMinimumHeight(60);
+        break;
+    default:
+        return nullptr;
+    }
+    w->setObjectName(def.name);
+    return w;
+}
+
+void RegEntryWindow::buildPages() {
+    QHash<QString, QWidget*> containers;
+    QHash<QString, QFormLayout*> forms;
+    for (EntryPage page : sheetOrder()) {
+        auto* scroll = new QScrollArea(RegEntryPageControl);
+        scroll->setWidgetResizable(true);
+        auto* content = new QWidget(scroll);
+        const QString name = ControlRegistry::sheetName(page);
+        content->setObjectName(name);
+        auto* form = new QFormLayout(content);
+        scroll->setWidget(content);
+        containers.insert(name, content);
+        forms.insert(name, form);
+        sheets_ << content;
+        RegEntryPageControl->addTab(scroll, QString::fromLatin1(sheetCaption(page)));
+    }
+    // Group boxes and panels first, each in its parent, in registry order.
+    const QList<ControlDef>& all = ControlRegistry::all();
+    QList<const ControlDef*> pending;
+    for (const ControlDef& def : all)
+        if (def.page != EntryPage::Shell && isContainer(def.type) && def.type != ControlType::Sheet)
+            pending << &def;
+    for (int round = 0; round < 8 && !pending.isEmpty(); ++round) {
+        QList<const ControlDef*> later;
+        for (const ControlDef* def : pending) {
+            QFormLayout* parentForm = forms.value(def->parent);
+            if (!parentForm) {
+                later << def;
+                continue;
+            }
+            QWidget* parent = containers.value(def->parent);
+            QWidget* box = nullptr;
+            if (def->name.endsWith(QLatin1String("JumpPanel"))) {
+                // Takes the focus at the end of its page and carries it on.
+                auto* jump = new QFrame(parent);
+                jump->setObjectName(def->name);
+                jump->setFocusPolicy(Qt::TabFocus);
+                jump->setFixedSize(1, 1);
+                jump->installEventFilter(this);
+                parentForm->addRow(jump);
+                continue;
+            }
+            if (def->type == ControlType::GroupBox) {
+                box = new QGroupBox(labelFor(*def, session_->model().caption(def->id)), parent);
+            } else {
+                auto* frame = new QFrame(parent);
+                box = frame;
+            }
+            box->setObjectName(def->name);
+            auto* form = new QFormLayout(box);
+            containers.insert(def->name, box);
+            forms.insert(def->name, form);
+            parentForm->addRow(box);
+        }
+        pending = later;
+    }
+    for (const ControlDef& def : all) {
+        if (def.page == EntryPage::Shell || isContainer(def.type))
+            continue;
+        QWidget* parent = containers.value(def.parent);
+        QFormLayout* form = forms.value(def.parent);
+        if (!parent || !form)
+            continue;
+        QWidget* w = buildControl(def, parent);
+        if (!w)
+            continue;
+        if (ControlRegistry::holdsValue(def.type) && def.type != ControlType::CheckBox)
+            form->addRow(labelFor(def, session_->model().caption(def.id)), w);
+        else
+            form->addRow(w);
+    }
+    // The jump panels come last on their pages.
+    for (QFrame* jump : findChildren<QFrame*>())
+        if (jump->objectName().endsWith(QLatin1String("JumpPanel")))
+            if (auto* form = qobject_cast<QFormLayout*>(jump->parentWidget()->layout())) {
+                form->removeWidget(jump);
+                form->addRow(jump);
+            }
+}
+
+void RegEntryWindow::installKeyFilter(QWidget* root) {
+    // The window sees every key first.
+    for (QWidget* w : root->findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (!controller_) // being taken down
+        return false;
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == ControlCombo)
+            session_->model().focus(F::ControlCombo);
+        else if (watched->objectName().endsWith(QLatin1String("JumpPanel")) && watched->parent()) {
+            SlotGuard::run([&] { controller_->JumpPanelEnter(); });
+            return false;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
+            bool swallowed = false;
+            SlotGuard::run([&] {
+                swallowed = controller_->FormKeyDown(key->key() == Qt::Key_PageUp
+                                                         ? RegEntryController::StepKey::PageUp
+                                                         : RegEntryController::StepKey::PageDown);
+            });
+            if (swallowed) {
+                ControlCombo->setFocus();
+                refreshList();
+            }
+            return swallowed;
+        }
+        const QString text = key->text();
+        if (text.size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const FieldId focused = ControlRegistry::idOf(QApplication::focusWidget()
+                                                              ? QApplication::focusWidget()->objectName()
+                                                              : QString());
+            // An editable combo box's edit carries no name: its box counts.
+            FieldId field = focused;
+            if (field == F::Count && QApplication::focusWidget() && QApplication::focusWidget()->parentWidget())
+                field = ControlRegistry::idOf(QApplication::focusWidget()->parentWidget()->objectName());
+            if (!RegEntryController::KeyPasses(text.at(0), field))
+                return true;
+        }
+    }
+    return THoverValForm::eventFilter(watched, event);
+}
+
+// The tab images: each page's validation group marks its tab valid or not.
+void RegEntryWindow::installTabImages() {
+    const std::pair<EntryPage, const char*> groups[]{
+        {EntryPage::Lessee, "LesseeValGroup"}, {EntryPage::Vehicle, "VehicleValGroup"},
+        {EntryPage::Lien, "LienValGroup"},     {EntryPage::TagSticker, "PlateValGroup"},
+        {EntryPage::Renewal, "RenewValGroup"}, {EntryPage::Duplicate, "DuplicateTitleValGroup"}};
+    for (const auto& [page, name] : groups) {
+        TValGroup* group = session_->groups().group(QString::fromLatin1(name));
+        if (!group)
+            continue;
+        const int index = sheetOrder().indexOf(page);
+        QPointer<QTabWidget> tabs(RegEntryPageControl);
+        // The group's own handler (if a page set one) runs first.
+        group->OnValChange = [previous = group->OnValChange, tabs, index, page](QObject* sender, bool valid) {
+            if (previous)
+                previous(sender, valid);
+            if (tabs)
+                tabs->setTabIcon(index, tabImage(RegEntryController::TabImage(page, valid)));
+        };
+    }
+}
+
+QIcon RegEntryWindow::tabImage(int image) {
+    // Even images mark a page that is not complete yet, odd ones a valid page.
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(image % 2 ? QColor(0, 150, 0) : QColor(200, 0, 0));
+    p.drawEllipse(1, 1, 10, 10);
+    p.end();
+    return QIcon(pixmap);
+}
+
+// ---- activation -------------------------------------------------------------------------------
+
+void RegEntryWindow::Activated() {
+    THoverValForm::Activated();
+    // Run once the child-window switch has finished: the window left behind
+    // (the registration list) has handed its list over by then.
+    activationPending_ = true;
+    QPointer<RegEntryWindow> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->activationPending_)
+            self->FormActivate();
+    });
+}
+
+void RegEntryWindow::Deactivated() {
+    if (activationPending_) {
+        // Switched away before the activation ran: nothing was shown, nothing to save.
+        activationPending_ = false;
+    } else {
+        FormDeactivate();
+    }
+    THoverValForm::Deactivated();
+}
+
+void RegEntryWindow::FormActivate() {
+    activationPending_ = false;
+    if (controller_->closingMark())
+        return;
+    ++activations_;
+    SlotGuard::run([&] { controller_->FormActivate(); });
+    binder_->refreshAll();
+    controller_->ShowFirstVisiblePage();
+    modelPageChanged(session_->model().activePage());
+    refreshList();
+    refreshStatus();
+}
+
+void RegEntryWindow::FormDeactivate() {
+    if (controller_->closingMark())
+        return;
+    ++deactivations_;
+    SlotGuard::run([&] { controller_->FormDeactivate(); });
+}
+
+void RegEntryWindow::closeEvent(QCloseEvent* event) {
+    if (!controller_->closingMark() && !controller_->FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    SlotGuard::run([&] { controller_->FormClose(); });
+    ControlCombo->clear();
+    THoverValForm::closeEvent(event);
+}
+
+// ---- list, status, messages, pages ------------------------------------------------------------
+
+void RegEntryWindow::refreshList() {
+    const DealEditList& list = session_->list();
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i)
+        items << list.at(i).control;
+    QStringList current;
+    for (int i = 0; i < ControlCombo->count(); ++i)
+        current << ControlCombo->itemText(i);
+    const QSignalBlocker block(ControlCombo);
+    if (current != items) {
+        ControlCombo->clear();
+        ControlCombo->addItems(items);
+    }
+    ControlCombo->setMaxVisibleItems(qMax(1, list.dropDownCount()));
+    ControlCombo->setCurrentIndex(session_->currentIndex());
+    ControlCombo->view()->viewport()->update();
+    refreshStatus();
+}
+
+void RegEntryWindow::refreshStatus() {
+    RecordStatusLabel->setText(session_->currentIndex() >= 0 ? session_->recordStatusText() : QString());
+    ReadyToGoLabel->setText(controller_->readyText());
+    StatusLabel->setText(session_->statusText());
+}
+
+void RegEntryWindow::refreshMessages() {
+    const QStringList& lines = controller_->messages();
+    MessagesListBox->clear();
+    MessagesListBox->addItems(lines);
+    MessagesListBox->setVisible(!lines.isEmpty());
+    MessagesCaption->setVisible(lines.isEmpty());
+    const int height = lines.isEmpty() ? MessagesCaption->sizeHint().height() + 8
+                                       : controller_->messagesPanelHeight() + 8;
+    MessagesPanel->setFixedHeight(height);
+}
+
+void RegEntryWindow::showPage(EntryPage page) { modelPageChanged(page); }
+
+void RegEntryWindow::modelPageChanged(EntryPage page) {
+    QWidget* target = sheet(page);
+    if (!target)
+        return;
+    const int index = RegEntryPageControl->indexOf(target->parentWidget()->parentWidget());
+    if (index < 0 || index == RegEntryPageControl->currentIndex())
+        return;
+    pageSync_ = true;
+    RegEntryPageControl->setCurrentIndex(index);
+    pageSync_ = false;
+    if (page == EntryPage::TagSticker) {
+        // The focus goes to the first enabled of the page's leading fields.
+        for (FieldId id : {F::mcbPlateTagCode, F::deTagStickerCurrentExpirationDate, F::cbCorrectionInv,
+                           F::mcbTagStickerNewVehicleClass})
+            if (QWidget* w = binder_->widget(id); w && w->isEnabled() && w->isVisibleTo(this)) {
+                w->setFocus();
+                break;
+            }
+    }
+}
+
+// ---- pop-up menu --------------------------------------------------------------------------------
+
+void RegEntryWindow::popRegPopup() {
+    const RegEntryController::PopupState s = controller_->popRegPopup();
+    itmRepeatCurrentPageData->setEnabled(s.repeatData);
+    itmRepeatAllPageData->setEnabled(s.repeatData);
+    itmChangeControlNumber->setEnabled(s.changeControlNumber);
+    itmSaveAsRepeat->setEnabled(s.saveAsRepeat);
+}
+
+void RegEntryWindow::itmChangeControlNumberClick() {
+    if (session_->currentIndex() < 0)
+        return;
+    QString number;
+    {
+        TfrmControlChg dialog(this);
+        dialog.OldPlateTagCode = session_->snapshot().PlateTagCode.str();
+        dialog.exec();
+        number = dialog.NewControlNumber();
+    }
+    SlotGuard::run([&] { controller_->ChangeControlNumber(number); });
+    refreshList();
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+void InstallRegEntryWindow() {
+    ChildWindowClass c;
+    c.create = [](QWidget* owner) -> QWidget* {
+        if (!RegDataModule)
+            return nullptr;
+        return new RegEntryWindow(*RegDataModule, MainWindow().EntryFormFlag(), owner);
+    };
+    RegisterChildWindow(ChildKind::RegistrationEntry, c);
+    setEntryFormServices(&g_services);
+}
+
+void UninstallRegEntryWindow() {
+    RegisterChildWindow(ChildKind::RegistrationEntry, {});
+    setEntryFormServices(nullptr);
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/forms/THoverValForm.h"
+#include "entry/model/ControlRegistry.h"
+
+#include <QStyledItemDelegate>
+#include <memory>
+
+class DealSession;
+class FieldBinder;
+class QAction;
+class QIcon;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class RegEntryController;
+class TRegDataModule;
+
+// Draws the items of the control-number box: the check mark for deals that
+// are ready, the number 18 pixels in, bold in the box's own field.
+class ControlComboDelegate : public QStyledItemDelegate {
+public:
+    ControlComboDelegate(DealSession& session, QObject* parent) : QStyledItemDelegate(parent), session_(session) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Whether the item at `row` is drawn with the check mark.
+    bool checkMark(int row) const;
+
+private:
+    DealSession& session_;
+};
+
+// "Registration Data Entry & Review": the deal entry window, an MDI child of
+// the main window. It binds the widget-free DealSession and
+// RegEntryController: the control-number box to the editing list, the pages
+// to the field model (generated from the control registry until a page
+// installs its own layout), the message area, the pop-up menu and the keys.
+// Activation and deactivation follow the main window's child-window switch
+// only; modal dialogs and focus changes of the application never save or
+// reload.
+class RegEntryWindow : public THoverValForm {
+    Q_OBJECT
+public:
+    RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, QWidget* parent = nullptr);
+    ~RegEntryWindow() override;
+
+    static RegEntryWindow* Instance();
+
+    DealSession& session() { return *session_; }
+    RegEntryController& controller() { return *controller_; }
+    FieldBinder& binder() { return *binder_; }
+    QWidget* sheet(EntryPage page) const;
+
+    QToolBar* RegEntryToolBar;
+    QToolBar* SheetToolBar;
+    QFrame* ControlPanel;
+    QLabel* RecordStatusLabel;
+    QLabel* ReadyToGoLabel;
+    QLabel* StatusLabel;
+    QComboBox* ControlCombo;
+    QLabel* lblTmpTagFeeEstMsg;
+    QTabWidget* RegEntryPageControl;
+    QSplitter* splitter;
+    QFrame* MessagesPanel;
+    QLabel* MessagesCaption;
+    QListWidget* MessagesListBox;
+    QMenu* popReg;
+    QAction* itmRepeatCurrentPageData;
+    QAction* itmRepeatAllPageData;
+    QAction* itmSaveAsRepeat;
+    QAction* itmChangeControlNumber;
+    QToolButton* ExitBtn;
+    ControlComboDelegate* comboDelegate;
+
+    // The activation as the child-window switch runs it (deferred until the
+    // switch has finished, so the list window has handed its list over).
+    void FormActivate();
+    void FormDeactivate();
+    // Runs the pop-up menu's enabling for the shown deal.
+    void popRegPopup();
+    void itmChangeControlNumberClick();
+    // Number of saves and reloads the window ran (diagnostics for tests).
+    int activations() const { return activations_; }
+    int deactivations() const { return deactivations_; }
+
+protected:
+    void Activated() override;
+    void Deactivated() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildShell();
+    void buildPages();
+    QWidget* buildControl(const ControlDef& def, QWidget* parent);
+    void refreshList();
+    void refreshMessages();
+    void refreshStatus();
+    void showPage(EntryPage page);
+    void modelPageChanged(EntryPage page);
+    void installKeyFilter(QWidget* root);
+    void installTabImages();
+    static QIcon tabImage(int image);
+
+    TRegDataModule& dm_;
+    std::unique_ptr<DealSession> session_;
+    RegEntryController* controller_ = nullptr;
+    FieldBinder* binder_ = nullptr;
+    QList<QWidget*> sheets_;
+    bool pageSync_ = false;
+    bool activationPending_ = false;
+    int activations_ = 0;
+    int deactivations_ = 0;
+};
+
+// Registers the window with the main window (child kind 2) and the host
+// layer's entry-form services; the uninstall removes both.
+void InstallRegEntryWindow();
+void UninstallRegEntryWindow();

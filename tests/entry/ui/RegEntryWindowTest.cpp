@@ -1,0 +1,202 @@
+// The entry window under the offscreen platform with the real event loop:
+// the binder's round trip, Enter, the key filter, the check mark, modal
+// dialogs that neither save nor reload, and hidden tabs.
+
+#include "core/data/TRegDataModule.h"
+#include "entry/model/DealSession.h"
+#include "entry/model/RegEntryController.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "core/forms/TValGroup.h"
+#include "platform/UiServices.h"
+#include "tests/common/RegFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+using F = FieldId;
+
+class RegEntryWindowTest : public RegFixture {
+protected:
+    void SetUp() override {
+        RegFixture::SetUp();
+        module_->RegTbl.open();
+        for (const auto& [control, status] : {std::pair{"W1", "I"}, std::pair{"W2", "N"}}) {
+            db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+            addDeal(regt, {{"Control", control}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
+                           {"TransactionStatus", status}, {"Own1Type", "I"}, {"OwnNames", "1"},
+                           {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}, {"VehMake", "FORD"}});
+            db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
+            addDeal(regt2, {{"Control", control}});
+        }
+        module_->EditList = {{"W1", 'I'}, {"W2", 'N'}};
+        module_->EditListReady = true;
+        area_ = new QMdiArea;
+        area_->resize(1000, 700);
+        area_->show();
+        window_ = new RegEntryWindow(*module_, 1);
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+        window_->ShowInMdi(area_);
+        QTRY_VERIFY(window_->activations() == 1);
+    }
+    void TearDown() override {
+        if (window_)
+            window_->close();
+        QCoreApplication::processEvents();
+        delete area_;
+        RegFixture::TearDown();
+    }
+
+    QString regt(const QString& control, const QString& field) {
+        return db::Database::dbCompany()
+            .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control})
+            .toString();
+    }
+
+    plat::ScopedScriptedUi ui_;
+    QMdiArea* area_ = nullptr;
+    QPointer<RegEntryWindow> window_;
+};
+
+TEST_F(RegEntryWindowTest, RegistryAndWidgetsMatchOneToOne) {
+    EXPECT_EQ(window_->binder().mismatches(), QStringList{});
+    EXPECT_EQ(window_->RegEntryPageControl->count(), 12);
+    EXPECT_EQ(window_->RegEntryPageControl->tabText(0), "Owner");
+    EXPECT_EQ(window_->RegEntryPageControl->tabText(11), "Address Change");
+    EXPECT_EQ(window_->windowTitle(), "Registration Data Entry & Review");
+    EXPECT_EQ(window_->ControlCombo->count(), 2);
+    EXPECT_EQ(window_->RecordStatusLabel->text(), "1 of 2");
+}
+
+TEST_F(RegEntryWindowTest, BinderRoundTripWithoutFeedback) {
+    FieldModel& m = window_->session().model();
+    auto* edit = qobject_cast<QLineEdit*>(window_->binder().widget(F::edOwn1Street));
+    ASSERT_TRUE(edit);
+    // The program's write reaches the widget without a user signal back.
+    QSignalSpy spy(&m, &FieldModel::valueChanged);
+    m.setText(F::edOwn1Street, "12 ELM ST");
+    EXPECT_EQ(edit->text(), "12 ELM ST");
+    EXPECT_EQ(spy.count(), 1);
+    // The user's typing reaches the model once per key.
+    window_->RegEntryPageControl->setCurrentIndex(0);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "9 OAK");
+    EXPECT_EQ(m.text(F::edOwn1Street), "9 OAK");
+    EXPECT_EQ(spy.count(), 1 + 5);
+    EXPECT_EQ(m.focused(), F::edOwn1Street);
+    // A map combo's choice.
+    auto* type = qobject_cast<QComboBox*>(window_->binder().widget(F::mcbOwnType));
+    ASSERT_TRUE(type);
+    m.selectCode(F::mcbOwnType, "C");
+    EXPECT_EQ(type->currentText(), "COMPANY");
+}
+
+TEST_F(RegEntryWindowTest, KeyFilterAndEnterMoveOn) {
+    window_->RegEntryPageControl->setCurrentIndex(0);
+    auto* name = qobject_cast<QLineEdit*>(window_->binder().widget(F::edOwn1FirstMiddleCompany));
+    auto* zip = qobject_cast<QLineEdit*>(window_->binder().widget(F::edOwn1Zip));
+    ASSERT_TRUE(name && zip);
+    ASSERT_TRUE(name->isEnabled() && name->isVisible()) << "the owner name is open on a shown deal";
+    name->setFocus();
+    name->clear();
+    QTest::keyClicks(name, "O-NEIL/X!");
+    EXPECT_EQ(name->text(), "O-NEIL/X");
+    EXPECT_EQ(window_->session().model().text(F::edOwn1FirstMiddleCompany), "O-NEIL/X");
+    zip->setEnabled(true);
+    zip->setFocus();
+    zip->clear();
+    QTest::keyClicks(zip, "1-2/3");
+    EXPECT_EQ(zip->text(), "123");
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), name);
+}
+
+TEST_F(RegEntryWindowTest, CheckMarkIsDrawnForReadyDeals) {
+    ControlComboDelegate* d = window_->comboDelegate;
+    EXPECT_FALSE(d->checkMark(0));
+    EXPECT_TRUE(d->checkMark(1));
+    QImage image(120, 16, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 120, 16);
+    option.palette = window_->palette();
+    d->paint(&p, option, window_->ControlCombo->model()->index(1, 0));
+    p.end();
+    int green = 0;
+    for (int x = 0; x < 18; ++x)
+        for (int y = 0; y < 16; ++y)
+            green += QColor(image.pixel(x, y)).green() > 100 && QColor(image.pixel(x, y)).red() < 80;
+    EXPECT_GT(green, 3);
+}
+
+TEST_F(RegEntryWindowTest, AModalDialogNeitherSavesNorReloads) {
+    const int activations = window_->activations();
+    const int deactivations = window_->deactivations();
+    QDialog dialog(area_);
+    QTimer::singleShot(50, &dialog, &QDialog::accept);
+    dialog.exec();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->activations(), activations);
+    EXPECT_EQ(window_->deactivations(), deactivations);
+}
+
+TEST_F(RegEntryWindowTest, SwitchingChildWindowsSavesAndHandsTheListBack) {
+    window_->session().model().userText(F::edOwn1Street, "77 SWITCH RD");
+    auto* other = new QWidget;
+    QMdiSubWindow* frame = area_->addSubWindow(other);
+    frame->show();
+    area_->setActiveSubWindow(frame);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->deactivations(), 1);
+    EXPECT_TRUE(module_->EditListReady);
+    EXPECT_EQ(module_->EditList.keys(), (QStringList{"W1", "W2"}));
+    area_->setActiveSubWindow(window_->MdiFrame());
+    QTRY_COMPARE(window_->activations(), 2);
+    EXPECT_EQ(window_->session().currentControl(), "W1");
+}
+
+TEST_F(RegEntryWindowTest, PageGroupsMarkTheirTabs) {
+    TValGroup* vehicle = window_->session().groups().group("VehicleValGroup");
+    ASSERT_TRUE(vehicle && vehicle->OnValChange);
+    vehicle->OnValChange(vehicle, false);
+    const QImage invalid = window_->RegEntryPageControl->tabIcon(2).pixmap(12, 12).toImage();
+    EXPECT_GT(QColor(invalid.pixel(6, 6)).red(), 150);
+    vehicle->OnValChange(vehicle, true);
+    const QImage valid = window_->RegEntryPageControl->tabIcon(2).pixmap(12, 12).toImage();
+    EXPECT_GT(QColor(valid.pixel(6, 6)).green(), 100);
+    EXPECT_LT(QColor(valid.pixel(6, 6)).red(), 50);
+}
+
+TEST_F(RegEntryWindowTest, HiddenSheetsHideTheirTabs) {
+    FieldModel& m = window_->session().model();
+    m.setVisible(F::RenewSheet, false);
+    EXPECT_FALSE(window_->RegEntryPageControl->isTabVisible(6));
+    m.setVisible(F::RenewSheet, true);
+    EXPECT_TRUE(window_->RegEntryPageControl->isTabVisible(6));
+}
+
+TEST_F(RegEntryWindowTest, PageDownStepsAndClosingSavesTheStatus) {
+    QTest::keyClick(window_->ControlCombo, Qt::Key_PageDown);
+    EXPECT_EQ(window_->session().currentControl(), "W2");
+    EXPECT_EQ(window_->ControlCombo->currentText(), "W2");
+    window_->session().snapshot().TransactionStatus = QStringLiteral("N");
+    window_->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window_);
+    EXPECT_EQ(regt("W2", "TransactionStatus"), "I");
+    EXPECT_TRUE(module_->EditList.isEmpty());
+}

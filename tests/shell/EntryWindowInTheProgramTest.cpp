@@ -1,0 +1,190 @@
+// The deal entry window in the running program: the main window on the
+// demonstration company, three deals opened from the registration list,
+// edited, switched with Page Down, the window switched away and back, and
+// closed; the edits are in the deal table. A picture of the window is kept
+// beside the test program (screens/).
+#include "core/MainWindowServices.h"
+#include "core/config/TQELApplication.h"
+#include "entry/model/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
+#include "host/TfrmReglist.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "shell/TLoginForm.h"
+#include "shell/TMainForm.h"
+#include "shell/TfOptions.h"
+#include "shell/WidgetUi.h"
+#include "tests/common/HostSeamFakes.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers message boxes with their default button, logs on, and closes the
+// welcome's options dialog unchanged.
+class Clerk : public QObject {
+public:
+    Clerk() {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
+        timer_.start();
+    }
+    QStringList boxes;
+
+private:
+    void act() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+            if (button)
+                button->click();
+            else
+                box->accept();
+        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
+            logon->edtUserId->clear();
+            QTest::keyClicks(logon->edtUserId, "CLERK");
+            QTest::keyClicks(logon->edtPassword, "DEMO123");
+            logon->LogonBtn->click();
+        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
+            options->btnOK->setFocus();
+            QTest::keyClick(options->btnOK, Qt::Key_Return);
+        }
+    }
+    QTimer timer_;
+};
+
+template <typename Done> bool waitFor(Done done, int ms = 20000) {
+    for (int waited = 0; waited < ms && !done(); waited += 10)
+        QTest::qWait(10);
+    return done();
+}
+
+void addDeal(const QString& control, const QString& first, const QString& last) {
+    const QList<std::pair<QString, QString>> values{
+        {"Control", control},   {"TransactionStatus", "I"}, {"TransType", "REGT"},       {"PlateTagCode", "N"},
+        {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"}, {"VehMake", "TOYT"},       {"Own1Type", "I"},
+        {"OwnNames", "1"},      {"Own1FirstName", first},   {"Own1LastName", last},      {"OwnAddress1", "5 ELM ST"},
+        {"OwnCity", "TOWSON"},  {"OwnState", "MD"},         {"OwnZIP", "21204"},         {"LienNames", "N"}};
+    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+    regt.open();
+    regt.append();
+    for (const auto& [field, value] : values)
+        regt[field].setAsString(value);
+    regt.post();
+    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
+    regt2.open();
+    regt2.append();
+    regt2["Control"].setAsString(control);
+    regt2.post();
+}
+
+QString regt(const QString& control, const QString& field) {
+    return db::Database::dbCompany()
+        .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control})
+        .toString();
+}
+
+void typeInto(RegEntryWindow* entry, FieldId id, const QString& text) {
+    auto* edit = qobject_cast<QLineEdit*>(entry->binder().widget(id));
+    ASSERT_TRUE(edit);
+    entry->RegEntryPageControl->setCurrentIndex(0);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
+    testing_support::TempDataRoot root;
+    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
+    AppPaths = paths.get();
+    HostStandIn host(root.path() + "/host");
+    ScopedHostLink link(host);
+    WidgetUi screen;
+    plat::setUi(&screen);
+    Clerk clerk;
+
+    TMainForm::Options options;
+    options.demoCompany = true;
+    auto form = std::make_unique<TMainForm>(options);
+    form->resize(1280, 900);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+
+    addDeal("E0000001", "ANNA", "BELL");
+    addDeal("E0000002", "CARL", "DANE");
+    addDeal("E0000003", "EVA", "FOX");
+
+    form->actShowRegListExecute(false);
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
+    TfrmReglist* list = TfrmReglist::Instance();
+    ASSERT_TRUE(list->actOpen->isVisible()) << "the list's Open appears once the entry window registers";
+    if (!list->IsActiveForm()) {
+        // Re-activated as the clerk's click on it would.
+        list->MdiFrame()->mdiArea()->setActiveSubWindow(nullptr);
+        list->MdiFrame()->mdiArea()->setActiveSubWindow(list->MdiFrame());
+    }
+    list->RefreshList();
+    list->SelectControls({"E0000001", "E0000002", "E0000003"});
+    ASSERT_EQ(list->SelectedCount(), 3) << clerk.boxes.join('|').toStdString();
+    list->actOpenExecute();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() == 1; }));
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    EXPECT_EQ(entry->ControlCombo->count(), 3);
+    EXPECT_EQ(entry->session().currentControl(), "E0000001");
+    EXPECT_EQ(entry->RecordStatusLabel->text(), "1 of 3");
+
+    typeInto(entry, FieldId::edOwn1Street, "100 MAIN ST");
+    QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+    EXPECT_EQ(entry->session().currentControl(), "E0000002");
+    EXPECT_EQ(regt("E0000001", "OwnAddress1"), "100 MAIN ST");
+    typeInto(entry, FieldId::edOwn1Street, "200 OAK AVE");
+    QTest::qWait(100);
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    form->grab().save(folder + QString("entry-window-%1.png").arg(QGuiApplication::platformName()));
+
+    // Back to the list: the shown deal is saved and the list handed back.
+    if (auto* frame = list->MdiFrame()) frame->mdiArea()->setActiveSubWindow(frame);
+    ASSERT_TRUE(waitFor([&] { return entry->deactivations() == 1; }));
+    EXPECT_EQ(regt("E0000002", "OwnAddress1"), "200 OAK AVE");
+
+    // And again to the entry window, which shows the deal it left.
+    entry->MdiFrame()->mdiArea()->setActiveSubWindow(entry->MdiFrame());
+    ASSERT_TRUE(waitFor([&] { return entry->activations() == 2; }));
+    EXPECT_EQ(entry->session().currentControl(), "E0000002");
+    QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+    typeInto(entry, FieldId::edOwn1Street, "300 PINE RD");
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    EXPECT_EQ(regt("E0000003", "OwnAddress1"), "300 PINE RD");
+    EXPECT_EQ(form->OpenChildForms() & (1u << int(ChildKind::RegistrationEntry)), 0u);
+
+    form->close();
+    form.reset();
+    plat::setUi(nullptr);
+    db::Database::closeAll();
+    AppPaths = nullptr;
+}

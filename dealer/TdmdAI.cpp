@@ -35,11 +35,6 @@ int tableId(TdmdAI::Tbl t)
 const TdmdAI::Tbl kOpenOrder[] = {TdmdAI::Tbl::Adp, TdmdAI::Tbl::Rr,  TdmdAI::Tbl::Def,
                                   TdmdAI::Tbl::Dtl, TdmdAI::Tbl::Hdr, TdmdAI::Tbl::Status};
 
-bool isTemplate(TdmdAI::Tbl t)
-{
-    return t == TdmdAI::Tbl::Def || t == TdmdAI::Tbl::Hdr || t == TdmdAI::Tbl::Dtl;
-}
-
 // The header and detail columns that hold element references but do not apply
 // to the system.
 QStringList unusedHeaderFields(const QString& system, bool cashDisbursement)

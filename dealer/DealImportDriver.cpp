@@ -147,7 +147,7 @@ int DealImportDriver::ImportDeals() {
         if (xmlMode_) {
             const QStringList imported = ImportXmlFiles(importDir, files);
             converted_ = true;
-            // The original of a file that succeeded goes; a failed one was
+            // The dealer's file that succeeded goes; a failed one was
             // moved aside.
             for (const QString& name : imported)
                 if (!QFile::remove(importDir + name))

@@ -153,7 +153,7 @@ TEST_F(XmlImport, HeaderFileIsFlattenedByTheDriver) {
     EXPECT_EQ(controls, QStringList({"D1001"}));
     EXPECT_EQ(dealValue("D1001", "VehVIN"), "1FAHP2E86GG100247");
     EXPECT_EQ(dealValue("D1001", "Own1LastName"), "OBRIENSMITH  JR");
-    EXPECT_TRUE(importFiles().isEmpty()); // the original went after its success
+    EXPECT_TRUE(importFiles().isEmpty()); // the dealer's file went after its success
 }
 
 TEST_F(XmlImport, XmlFileWithoutMappingIsTakenAsItIs) {

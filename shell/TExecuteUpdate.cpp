@@ -367,6 +367,16 @@ void TExecuteUpdate::ListFileTypes(TQELBaseUpdater& u, QList<TQelListItem>& list
     }
 }
 
+bool TExecuteUpdate::FetchFileTypes(TQELBaseUpdater& u, QList<TQelListItem>& list) {
+    GetBaseUrl(u);
+    if (u.BaseUrl.isEmpty())
+        return false;
+    ListFileTypes(u, list);
+    for (int i = 0; i < list.size(); ++i)
+        PrepareFile(u, list, i);
+    return true;
+}
+
 void TExecuteUpdate::PrepareFile(TQELBaseUpdater& u, QList<TQelListItem>& list, int index) {
     TQelListItem& item = list[index];
     const QString& t = item.Type;

@@ -40,6 +40,9 @@ public:
     // that returns no file records the remote stamp at once; a file that came
     // back is stamped by the caller after its install.
     static void PrepareFile(TQELBaseUpdater& u, QList<TQelListItem>& list, int index);
+    // The common start of a run: the base address, the descriptor's file
+    // types and each type's download. False when no base address is known.
+    static bool FetchFileTypes(TQELBaseUpdater& u, QList<TQelListItem>& list);
     static QList<TQelFieldInfo> LoadFieldInfos(TQELBaseUpdater& u, const QString& type);
     // Loads the file into the type's table and additional tables. True when
     // the main table was loaded (the caller then commits). The file is kept

@@ -30,13 +30,9 @@ bool copyOver(const QString& from, const QString& to) {
 } // namespace
 
 void TQELZipCodeUpdater::Run() {
-    TExecuteUpdate::GetBaseUrl(*this);
-    if (BaseUrl.isEmpty())
-        return;
     QList<TQelListItem> list;
-    TExecuteUpdate::ListFileTypes(*this, list);
-    for (int i = 0; i < list.size(); ++i)
-        TExecuteUpdate::PrepareFile(*this, list, i);
+    if (!TExecuteUpdate::FetchFileTypes(*this, list))
+        return;
 
     for (const TQelListItem& item : list) {
         if (item.File.isEmpty() || !item.Info)

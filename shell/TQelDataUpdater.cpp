@@ -46,13 +46,9 @@ void backupAndEmpty(db::Table& table, const QString& backup) {
 } // namespace
 
 void TQelDataUpdater::Run() {
-    TExecuteUpdate::GetBaseUrl(*this);
-    if (BaseUrl.isEmpty())
-        return;
     QList<TQelListItem> list;
-    TExecuteUpdate::ListFileTypes(*this, list);
-    for (int i = 0; i < list.size(); ++i)
-        TExecuteUpdate::PrepareFile(*this, list, i);
+    if (!TExecuteUpdate::FetchFileTypes(*this, list))
+        return;
 
     for (const TQelListItem& item : list) {
         if (item.File.isEmpty() || !item.Info)

@@ -222,9 +222,13 @@ void printing(const TransmitList& accepted) {
         if (Settings && Settings->LienUpdate) FetchRegistrationCards();
     });
     printStep("state forms", [&] {
-        if (reportServices().PrintOnCompletion())
-            for (const TransmitListEntry& entry : accepted)
+        if (reportServices().PrintOnCompletion()) {
+            const StateFormRun run;
+            for (const TransmitListEntry& entry : accepted) {
                 reportServices().PrintForms("Company.db", "RegtComm.db", 1, entry.control);
+                if (run.ended()) break;
+            }
+        }
     });
     printStep("closing the report query", [&] { reportServices().CloseReportQuery(); });
 }

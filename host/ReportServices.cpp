@@ -32,3 +32,6 @@ ReportServices& reportServices() {
 void setReportServices(ReportServices* services) {
     registered = services;
 }
+ReportServices& StateFormRun::reportServicesOfRun() {
+    return reportServices();
+}

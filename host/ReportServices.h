@@ -72,6 +72,30 @@ public:
     // "Apply to All the Selected Deals".
     virtual void PrintForms(const QString& companyTable, const QString& regTable, int remaining,
                             const QString& control);
+    // A caller printing the state forms of several deals brackets its calls
+    // in one run (StateFormRun below): an "Apply to All the Selected Deals"
+    // choice made for one deal holds for the run's later deals, and a failure
+    // that ends the printing ends the run: StateFormRunEnded turns true (the
+    // clerk was told once, naming the deal) and the caller stops. A call
+    // outside a run is a run of its own. Defaults: nothing is kept.
+    virtual void BeginStateFormRun() {}
+    virtual void EndStateFormRun() {}
+    virtual bool StateFormRunEnded() const { return false; }
+};
+
+// One caller's run over the state forms of its deals (see
+// ReportServices::BeginStateFormRun), ended when it goes out of scope.
+class StateFormRun {
+public:
+    StateFormRun() { reportServicesOfRun().BeginStateFormRun(); }
+    ~StateFormRun() { reportServicesOfRun().EndStateFormRun(); }
+    StateFormRun(const StateFormRun&) = delete;
+    StateFormRun& operator=(const StateFormRun&) = delete;
+    // True when a failure ended the run: the remaining deals are not printed.
+    bool ended() const { return reportServicesOfRun().StateFormRunEnded(); }
+
+private:
+    static ReportServices& reportServicesOfRun();
 };
 
 // The service used when the print module has not registered: the query has

@@ -700,11 +700,17 @@ void TfrmReglist::actGetDealsExecute() {
 
 void TfrmReglist::actDMVFormPrintExecute() {
     if (!reportServices().StateFormsInstalled()) return;
-    const QList<int> rows = selectedRows();
-    int remaining = int(rows.size());
-    for (int r : rows)
-        reportServices().PrintForms(QStringLiteral("Company.db"), QStringLiteral("Regt.db"), remaining--,
-                                    model->rowAt(r).control());
+    // The control numbers are taken first: the list may refresh while a
+    // deal's print dialog is open.
+    QStringList controls;
+    for (int r : selectedRows())
+        controls << model->rowAt(r).control();
+    int remaining = int(controls.size());
+    const StateFormRun run;
+    for (const QString& control : controls) {
+        reportServices().PrintForms(QStringLiteral("Company.db"), QStringLiteral("Regt.db"), remaining--, control);
+        if (run.ended()) break;
+    }
 }
 
 void TfrmReglist::exitClicked() {
@@ -1039,11 +1045,16 @@ void TfrmReglist::ReportExit() {
 
 void TfrmReglist::ReportDmvForms() {
     if (!reportServices().StateFormsInstalled()) return;
-    const QList<int> rows = selectedRows();
-    int remaining = int(rows.size());
+    QStringList controls;
+    for (int r : selectedRows())
+        controls << model->rowAt(r).control();
+    int remaining = int(controls.size());
     const QString table = IsArchive() ? QStringLiteral("RegtPurge.db") : QStringLiteral("Regt.db");
-    for (int r : rows)
-        reportServices().PrintForms(QStringLiteral("Company.db"), table, remaining--, model->rowAt(r).control());
+    const StateFormRun run;
+    for (const QString& control : controls) {
+        reportServices().PrintForms(QStringLiteral("Company.db"), table, remaining--, control);
+        if (run.ended()) break;
+    }
 }
 
 // ---- keys and closing -----------------------------------------------------------------------

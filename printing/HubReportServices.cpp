@@ -1,6 +1,7 @@
 #include "printing/HubReportServices.h"
 #include "printing/TVR1BPrintForm.h"
 
+#include "platform/UiServices.h"
 #include "printing/TdmReport.h"
 
 #include <QRegularExpression>
@@ -48,16 +49,78 @@ bool HubReportServices::PrintOnCompletion() {
 
 void HubReportServices::PrintForms(const QString& companyTable, const QString& regTable, int remaining,
                                    const QString& control) {
-    if (printForms_)
-        printForms_(companyTable, regTable, remaining, control);
-    else
+    if (!makePrinter_) {
         ReportServices::PrintForms(companyTable, regTable, remaining, control);
+        return;
+    }
+    if (StateFormRunEnded())
+        return;
+    std::unique_ptr<StateFormPrinter> single;
+    StateFormPrinter* printer = nullptr;
+    if (runDepth_ > 0) {
+        if (!runPrinter_)
+            runPrinter_ = makePrinter_();
+        printer = runPrinter_.get();
+    } else {
+        single = makePrinter_();
+        printer = single.get();
+    }
+    if (!printer)
+        return;
+    try {
+        printer->PrintForms(companyTable, regTable, remaining, control);
+    } catch (const std::exception& e) {
+        runEnded_ = true;
+        QString text = QString::fromLatin1(StateFormsFailedText).arg(control, QString::fromUtf8(e.what()));
+        if (runDepth_ > 0 && remaining > 1)
+            text += QStringLiteral("\r\n") + QString::fromLatin1(StateFormsRemainingText);
+        plat::ui().showMessage(text, plat::MsgIcon::Error);
+    }
 }
+
+void HubReportServices::BeginStateFormRun() {
+    if (runDepth_++ == 0) {
+        runEnded_ = false;
+        runPrinter_.reset();
+    }
+}
+
+void HubReportServices::EndStateFormRun() {
+    if (runDepth_ == 0)
+        return;
+    if (--runDepth_ == 0) {
+        runPrinter_.reset();
+        runEnded_ = false;
+    }
+}
+
+namespace {
+// Adapts a plain handler to a printer of one run.
+class HandlerPrinter : public StateFormPrinter {
+public:
+    explicit HandlerPrinter(HubReportServices::PrintFormsHandler handler) : handler_(std::move(handler)) {}
+    void PrintForms(const QString& companyTable, const QString& regTable, int remaining,
+                    const QString& control) override {
+        handler_(companyTable, regTable, remaining, control);
+    }
+
+private:
+    HubReportServices::PrintFormsHandler handler_;
+};
+} // namespace
 
 void HubReportServices::setStateForms(PrintOnCompletionHandler printOnCompletion,
                                       PrintFormsHandler printForms) {
+    PrinterMaker maker;
+    if (printForms)
+        maker = [printForms] { return std::make_unique<HandlerPrinter>(printForms); };
+    setStateForms(std::move(printOnCompletion), std::move(maker));
+}
+
+void HubReportServices::setStateForms(PrintOnCompletionHandler printOnCompletion, PrinterMaker makePrinter) {
     printOnCompletion_ = std::move(printOnCompletion);
-    printForms_ = std::move(printForms);
+    makePrinter_ = std::move(makePrinter);
+    runPrinter_.reset();
 }
 
 namespace {

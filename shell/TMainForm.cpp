@@ -36,6 +36,7 @@
 #include "shell/TfOptions.h"
 #include "core/config/OptionsRegistry.h"
 #include "printing/dmv/TCfgSetup.h"
+#include "printing/dmv/TDmvPrint.h"
 #include "printing/dmv/TfrmConfig.h"
 #include "dealer/TfGetDeals.h"
 #include "dealer/TdmdAI.h"
@@ -403,7 +404,9 @@ void TMainForm::CreateSharedObjects() {
     new TdmReport();
     dmReport->OnReportError = [this](const QString& detail) { LogError(detail); };
     RegisterAllPrintouts();
-    InstallHubReportServices(*dmReport).setPrintOnCompletion([] { return CfgSetup && CfgSetup->PrintOnCompletion(); });
+    InstallHubReportServices(*dmReport)
+        .setStateForms([] { return CfgSetup && CfgSetup->PrintOnCompletion(); },
+                       HubReportServices::PrinterMaker([] { return std::make_unique<TDmvPrint>(); }));
     new TInvDM();
     static TInvServices inventory;
     setInventoryServices(&inventory);

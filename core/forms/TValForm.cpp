@@ -132,8 +132,13 @@ bool TValForm::event(QEvent* event) {
             setActive(false);
         break;
     case QEvent::Hide:
+        // The frame hides and shows its child again while it changes its
+        // state (maximizing): only a child still hidden afterwards is left.
         if (MdiFrame())
-            setActive(false);
+            QTimer::singleShot(0, this, [this] {
+                if (!isVisible())
+                    setActive(false);
+            });
         break;
     default:
         break;

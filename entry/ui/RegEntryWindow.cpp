@@ -8,7 +8,9 @@
 #include "core/forms/TValGroup.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/RegEntryController.h"
+#include "entry/model/PageChange.h"
 #include "entry/ui/FieldBinder.h"
+#include "entry/ui/FieldKeyFilter.h"
 #include "host/EntryFormServices.h"
 #include "host/TfrmControlChg.h"
 
@@ -167,6 +169,8 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     if (!mismatches.isEmpty())
         MainWindow().LogError(QStringLiteral("The entry window has no widget for: %1").arg(mismatches.join(u' ')));
     installKeyFilter(this);
+    keyFilter_ = new FieldKeyFilter(*binder_, session_->model(), this);
+    keyFilter_->install();
 
     connect(controller_, &RegEntryController::listChanged, this, &RegEntryWindow::refreshList);
     connect(controller_, &RegEntryController::messagesChanged, this, &RegEntryWindow::refreshMessages);
@@ -182,8 +186,14 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
         if (def.type == ControlType::Sheet) {
             const int index = sheets_.indexOf(sheet(def.page));
             if (index >= 0) {
+                // The tab control's own move off a hidden tab is no page change:
+                // the first visible page follows below.
+                pageSync_ = true;
                 RegEntryPageControl->setTabVisible(index, session_->model().visible(id));
                 RegEntryPageControl->setTabEnabled(index, session_->model().enabled(id));
+                pageSync_ = false;
+                if (!session_->model().visible(id) && def.page == session_->model().activePage())
+                    SlotGuard::run([&] { controller_->ShowFirstVisiblePage(); });
             }
         } else if (id == F::ControlCombo) {
             ControlCombo->setEnabled(session_->model().enabled(id));
@@ -317,6 +327,8 @@ void RegEntryWindow::buildShell() {
             controller_->OwnerSaveOffer(page);
             session_->model().setActivePage(page);
         });
+        // A page chosen by the clerk: its change work, and the focus into it.
+        pageShown(RegEntryController::pageOfIndex(index), true);
     });
 }
 
@@ -457,7 +469,15 @@ bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
         if (watched == ControlCombo)
             session_->model().focus(F::ControlCombo);
         else if (watched->objectName().endsWith(QLatin1String("JumpPanel")) && watched->parent()) {
+            // Only the clerk's way out of the shown page counts: the focus
+            // Qt moves off a page being hidden may land on another's panel.
+            QWidget* shown = sheet(session_->model().activePage());
+            if (pageSync_ || !shown || !shown->isAncestorOf(static_cast<QWidget*>(watched)))
+                return false;
             SlotGuard::run([&] { controller_->JumpPanelEnter(); });
+            // Staying on the page: round to its first field.
+            if (QApplication::focusWidget() == watched)
+                pageShown(session_->model().activePage(), true);
             return false;
         }
     }
@@ -628,18 +648,44 @@ void RegEntryWindow::modelPageChanged(EntryPage page) {
     const int index = RegEntryPageControl->indexOf(target->parentWidget()->parentWidget());
     if (index < 0 || index == RegEntryPageControl->currentIndex())
         return;
+    // The focus follows into the new page when it was on the page left.
+    QWidget* focused = QApplication::focusWidget();
+    const bool focusInto = focused && RegEntryPageControl->isAncestorOf(focused);
     pageSync_ = true;
     RegEntryPageControl->setCurrentIndex(index);
     pageSync_ = false;
-    if (page == EntryPage::TagSticker) {
-        // The focus goes to the first enabled of the page's leading fields.
-        for (FieldId id : {F::mcbPlateTagCode, F::deTagStickerCurrentExpirationDate, F::cbCorrectionInv,
-                           F::mcbTagStickerNewVehicleClass})
-            if (QWidget* w = binder_->widget(id); w && w->isEnabled() && w->isVisibleTo(this)) {
-                w->setFocus();
-                break;
-            }
-    }
+    pageShown(page, focusInto);
+}
+
+void RegEntryWindow::pageShown(EntryPage page, bool focusInto) {
+    if (!focusInto)
+        return;
+    SlotGuard::run([&] { PageChange::run(*session_, page); });
+    if (!FocusFirstEnabled(PageChange::focusOrder(page)))
+        focusFirstField(page);
+}
+
+bool RegEntryWindow::FocusFirstEnabled(const QList<FieldId>& controls) {
+    for (FieldId id : controls)
+        if (QWidget* w = binder_->widget(id); w && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    return false;
+}
+
+void RegEntryWindow::focusFirstField(EntryPage page) {
+    QWidget* content = sheet(page);
+    if (!content)
+        return;
+    // The page's first field in tab order that can take the focus.
+    for (QWidget* w = content->nextInFocusChain(); w && w != content && content->isAncestorOf(w);
+         w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)
+            && !w->objectName().endsWith(QLatin1String("JumpPanel"))) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 // ---- pop-up menu --------------------------------------------------------------------------------

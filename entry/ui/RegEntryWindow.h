@@ -8,6 +8,7 @@
 
 class DealSession;
 class FieldBinder;
+class FieldKeyFilter;
 class QAction;
 class QIcon;
 class QComboBox;
@@ -85,6 +86,9 @@ public:
     // Runs the pop-up menu's enabling for the shown deal.
     void popRegPopup();
     void itmChangeControlNumberClick();
+    // Gives the focus to the first of `controls` that is enabled and shown;
+    // false (and no focus move) when none is.
+    bool FocusFirstEnabled(const QList<FieldId>& controls);
     // Number of saves and reloads the window ran (diagnostics for tests).
     int activations() const { return activations_; }
     int deactivations() const { return deactivations_; }
@@ -104,6 +108,10 @@ private:
     void refreshStatus();
     void showPage(EntryPage page);
     void modelPageChanged(EntryPage page);
+    // A page became the active one: its change work and, with `focusInto`,
+    // the focus to its first enabled field.
+    void pageShown(EntryPage page, bool focusInto);
+    void focusFirstField(EntryPage page);
     void installKeyFilter(QWidget* root);
     void installTabImages();
     static QIcon tabImage(int image);
@@ -112,6 +120,7 @@ private:
     std::unique_ptr<DealSession> session_;
     RegEntryController* controller_ = nullptr;
     FieldBinder* binder_ = nullptr;
+    FieldKeyFilter* keyFilter_ = nullptr;
     QList<QWidget*> sheets_;
     bool pageSync_ = false;
     bool activationPending_ = false;

@@ -141,11 +141,9 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
     TfrmReglist* list = TfrmReglist::Instance();
     ASSERT_TRUE(list->actOpen->isVisible()) << "the list's Open appears once the entry window registers";
-    if (!list->IsActiveForm()) {
-        // Re-activated as the clerk's click on it would.
-        list->MdiFrame()->mdiArea()->setActiveSubWindow(nullptr);
-        list->MdiFrame()->mdiArea()->setActiveSubWindow(list->MdiFrame());
-    }
+    // The list maximizes itself on its activation and stays the active window:
+    // its selection goes over to the entry window when that one opens.
+    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
     list->RefreshList();
     list->SelectControls({"E0000001", "E0000002", "E0000003"});
     ASSERT_EQ(list->SelectedCount(), 3) << clerk.boxes.join('|').toStdString();
@@ -157,9 +155,17 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     EXPECT_EQ(entry->RecordStatusLabel->text(), "1 of 3");
 
     typeInto(entry, FieldId::edOwn1Street, "100 MAIN ST");
+    // The policy number takes capitals and drops the form's punctuation.
+    auto* policy = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edVehPolicyNumber));
+    ASSERT_TRUE(policy);
+    entry->RegEntryPageControl->setCurrentWidget(entry->sheet(EntryPage::Vehicle)->parentWidget()->parentWidget());
+    ASSERT_TRUE(policy->isEnabled() && policy->isVisible());
+    policy->setFocus();
+    QTest::keyClicks(policy, "pol-42x");
     QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
     EXPECT_EQ(entry->session().currentControl(), "E0000002");
     EXPECT_EQ(regt("E0000001", "OwnAddress1"), "100 MAIN ST");
+    EXPECT_EQ(regt("E0000001", "InsPolicy"), "POL42X");
     typeInto(entry, FieldId::edOwn1Street, "200 OAK AVE");
     QTest::qWait(100);
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";

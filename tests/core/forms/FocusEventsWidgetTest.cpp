@@ -336,6 +336,25 @@ TEST_F(FocusEvents, MdiChildrenActivateFromTheAreaAndJumpOnce) {
     EXPECT_TRUE(first->b->hasFocus());
 }
 
+TEST_F(FocusEvents, MaximizingTheActiveChildKeepsItActiveHidingItDoesNot) {
+    MdiWindow w;
+    auto* form = new LoggedForm;
+    form->setObjectName("form");
+    QMdiSubWindow* frame = form->ShowInMdi(w.area);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->IsActiveForm());
+    form->activations.clear();
+    // The frame hides and re-shows its child while it changes its state.
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->IsActiveForm());
+    EXPECT_EQ(form->activations, QStringList{});
+    form->hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->IsActiveForm());
+    EXPECT_EQ(form->activations, QStringList{"deactivated:form"});
+}
+
 TEST_F(FocusEvents, EscapeInAnMdiChildAsksTheFormAndClosesTheFrame) {
     MdiWindow w;
     auto* form = new LoggedForm;

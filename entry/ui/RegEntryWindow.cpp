@@ -8,6 +8,7 @@
 #include "core/forms/TValGroup.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/RegEntryController.h"
+#include "entry/ui/EntryTransmitAction.h"
 #include "entry/ui/FieldBinder.h"
 #include "host/EntryFormServices.h"
 #include "host/TfrmControlChg.h"
@@ -93,7 +94,9 @@ public:
     bool Installed() const override { return true; }
     // The form's New and Transmit come with their own commands.
     bool HasNew() const override { return false; }
-    bool HasTransmit() const override { return false; }
+    bool HasTransmit() const override { return true; }
+    bool ReprintingTempTag() const override { return EntryTransmitAction::ReprintingTempTag(); }
+    void actTransmitExecute() override { EntryTransmitAction::TransmitOpenWindow(); }
 };
 
 TheEntryFormServices g_services;
@@ -162,6 +165,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
 
     buildShell();
     buildPages();
+    new EntryTransmitAction(*this);
     binder_->bind(this);
     const QStringList mismatches = binder_->mismatches();
     if (!mismatches.isEmpty())

@@ -610,7 +610,7 @@ void DealSession::put(LoaderRow& row, QHash<QString, QString>& loaded, const QSt
 bool DealSession::SaveCurrentDeal() {
     if (list_.isEmpty() || snap_.Control.isEmpty())
         return true;
-    if (in(snap_.TransactionStatus.str(), {"T", "V", "W"}))
+    if (!saveDirect_ && in(snap_.TransactionStatus.str(), {"T", "V", "W"}))
         return true;
     const FieldId focused = model_.focused();
     if (focused != F::Count) {
@@ -655,6 +655,18 @@ bool DealSession::SaveCurrentDeal() {
     if (i >= 0)
         list_.setPlateTagCode(i, regt(QStringLiteral("PlateTagCode")));
     return true;
+}
+
+bool DealSession::SaveLoadersDirectly() {
+    saveDirect_ = true;
+    try {
+        const bool saved = SaveCurrentDeal();
+        saveDirect_ = false;
+        return saved;
+    } catch (...) {
+        saveDirect_ = false;
+        throw;
+    }
 }
 
 void DealSession::saveLoaders() {

@@ -76,6 +76,10 @@ public:
     // nothing to save. Database errors are thrown to the caller, with
     // nothing of the deal written.
     bool SaveCurrentDeal();
+    // Saves the shown deal through both loaders whatever its status (also
+    // T, V and W), as the temporary-tag correction does; otherwise as
+    // SaveCurrentDeal.
+    bool SaveLoadersDirectly();
     // When the shown item is the snapshot's deal: its stored status letter.
     void RefreshDealStatus();
     // What closing the form does with the shown deal: N back to I, O to J
@@ -146,6 +150,7 @@ private:
     QString statusText_;
     QString recordStatus_;
     int readyCount_ = 0;
+    bool saveDirect_ = false;
     QHash<QString, QString> loadedRegt_;
     QHash<QString, QString> loadedRegt2_;
 };

@@ -74,6 +74,13 @@ public:
     // the box keeps its items and runs with its list off.
     std::function<QStringList()> tagTypeList;
 
+    // The temporary-tag reprint of a deal carrying the host's preliminary
+    // reference: transmits the deal with the reprint mark set (the send
+    // preparation turns it into an "UPDT"). Registered by the transmit;
+    // default: none (the reprint is offered only for deals without the
+    // reference).
+    std::function<void()> reprintThroughHost;
+
     bool FeeEstimateRequired() const { return feeEstimateRequired ? feeEstimateRequired() : false; }
 
 private:

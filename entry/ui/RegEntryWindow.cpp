@@ -9,6 +9,7 @@
 #include "entry/model/DealSession.h"
 #include "entry/model/RegEntryController.h"
 #include "entry/model/PageChange.h"
+#include "entry/ui/EntryTransmitAction.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/FieldKeyFilter.h"
 #include "host/EntryFormServices.h"
@@ -95,7 +96,9 @@ public:
     bool Installed() const override { return true; }
     // The form's New and Transmit come with their own commands.
     bool HasNew() const override { return false; }
-    bool HasTransmit() const override { return false; }
+    bool HasTransmit() const override { return true; }
+    bool ReprintingTempTag() const override { return EntryTransmitAction::ReprintingTempTag(); }
+    void actTransmitExecute() override { EntryTransmitAction::TransmitOpenWindow(); }
 };
 
 TheEntryFormServices g_services;
@@ -164,6 +167,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
 
     buildShell();
     buildPages();
+    new EntryTransmitAction(*this);
     binder_->bind(this);
     const QStringList mismatches = binder_->mismatches();
     if (!mismatches.isEmpty())

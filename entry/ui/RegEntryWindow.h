@@ -56,6 +56,7 @@ public:
     DealSession& session() { return *session_; }
     RegEntryController& controller() { return *controller_; }
     FieldBinder& binder() { return *binder_; }
+    TRegDataModule& dataModule() { return dm_; }
     QWidget* sheet(EntryPage page) const;
 
     QToolBar* RegEntryToolBar;

@@ -1,0 +1,144 @@
+#include "entry/ui/EntryTransmitAction.h"
+
+#include "core/data/TRegDataModule.h"
+#include "core/forms/SlotGuard.h"
+#include "entry/model/EntryTransmit.h"
+#include "entry/model/RegEntryController.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/HostSession.h"
+#include "host/HostShell.h"
+#include "host/THost.h"
+#include "host/TInqHost.h"
+#include "host/TInqNewForm.h"
+#include "host/TfTransmitOptions.h"
+#include "host/Vorcom32.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+EntryTransmitAction::EntryTransmitAction(RegEntryWindow& window) : QObject(&window), window_(window) {
+    setObjectName(QStringLiteral("EntryTransmitAction"));
+    transmit_ = new EntryTransmit(window.session(), window.controller(), window.dataModule(), this);
+
+    actTransmit = new QAction(QStringLiteral("&Transmit"), &window);
+    actTransmit->setObjectName(QStringLiteral("actTransmit"));
+    actTransmit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_T));
+    actTransmit->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    actTransmit->setToolTip(QStringLiteral("Send"));
+    actTransmit->setStatusTip(QStringLiteral("Connect and process the selected transactions through QEL"));
+    window.addAction(actTransmit);
+    connect(actTransmit, &QAction::triggered, this, &EntryTransmitAction::run);
+
+    TransmitBtn = new QToolButton(window.RegEntryToolBar);
+    TransmitBtn->setObjectName(QStringLiteral("TransmitBtn"));
+    TransmitBtn->setDefaultAction(actTransmit);
+    QAction* before = nullptr;
+    for (QAction* a : window.RegEntryToolBar->actions())
+        if (window.RegEntryToolBar->widgetForAction(a) == window.ExitBtn)
+            before = a;
+    window.RegEntryToolBar->insertWidget(before, TransmitBtn);
+
+    EntryTransmit::Port& port = transmit_->port;
+    port.cmfType = [] { return VorcomGetCode3(); };
+    port.region = [] { return VorcomGetRegion(); };
+    port.transmit = [](QStringList& controls) { return THost::Transmit(controls); };
+    port.sendCorrections = [] { THost::SendCorrections(); };
+    port.sendInquiry = [](db::Table& inquiry) {
+        bool opened = false;
+        try {
+            opened = HostOpen(ActiveCompanyHostCode(), 0) == 0;
+            if (opened)
+                TInqHost::SendOne(inquiry);
+        } catch (...) {
+            HostClose();
+            throw;
+        }
+        HostClose();
+        return opened;
+    };
+    port.transmitOptions = [this] {
+        TfTransmitOptions dialog(&window_);
+        dialog.adjustSize();
+        dialog.move(optionsPosition());
+        return dialog.exec();
+    };
+    port.askNewControl = [this](const QString& proposed) {
+        TInqNewForm dialog(&window_);
+        dialog.setWindowTitle(QStringLiteral("Issue New Temp Tag"));
+        dialog.ControlBox->setText(proposed);
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        return dialog.ControlNumber();
+    };
+    port.setBarsEnabled = [this](bool enabled, bool sheetBar) {
+        TransmitBtn->setEnabled(enabled);
+        actTransmit->setEnabled(enabled);
+        window_.RegEntryToolBar->setEnabled(enabled);
+        if (sheetBar || enabled)
+            window_.SheetToolBar->setEnabled(enabled);
+    };
+    port.clearMessages = [this] { window_.MessagesListBox->clear(); };
+    port.postFollowUp = [this] { postFollowUp(); };
+}
+
+EntryTransmitAction* EntryTransmitAction::of(const RegEntryWindow* window) {
+    return window ? window->findChild<EntryTransmitAction*>(QStringLiteral("EntryTransmitAction"),
+                                                            Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+QPoint EntryTransmitAction::optionsPosition() const {
+    const int top = window_.mapToGlobal(QPoint(0, 0)).y() + window_.RegEntryToolBar->height()
+                    + window_.SheetToolBar->height() + 50;
+    const int left = TransmitBtn->mapToGlobal(QPoint(0, 0)).x() + 2;
+    return {left, top};
+}
+
+void EntryTransmitAction::run() {
+    if (window_.controller().hostBusy())
+        return;
+    SlotGuard::run([&] { transmit_->actTransmitExecute(); });
+}
+
+void EntryTransmitAction::postFollowUp() {
+    // The follow-up runs once the transmit handler has unwound.
+    QPointer<EntryTransmitAction> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                SlotGuard::run([&] { self->transmit_->SendFollowUp(); });
+        },
+        Qt::QueuedConnection);
+}
+
+void EntryTransmitAction::TransmitOpenWindow() {
+    if (EntryTransmitAction* action = of(RegEntryWindow::Instance()))
+        action->runWhenActivated(0);
+}
+
+void EntryTransmitAction::runWhenActivated(int tries) {
+    // The registration list hands its deals over and shows the window; the
+    // window takes them in its deferred activation, which clears the
+    // hand-over mark. The transmit waits for that (a second at most).
+    QPointer<EntryTransmitAction> self(this);
+    QTimer::singleShot(tries == 0 ? 0 : 20, this, [self, tries] {
+        if (!self)
+            return;
+        if (self->window_.dataModule().EditListReady && tries < 50) {
+            self->runWhenActivated(tries + 1);
+            return;
+        }
+        self->run();
+    });
+}
+
+bool EntryTransmitAction::ReprintingTempTag() {
+    EntryTransmitAction* action = of(RegEntryWindow::Instance());
+    return action && action->transmit_->reprintingTempTag();
+}

@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
@@ -302,6 +303,8 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
     const QList<QTreeWidgetItem*> found = view->lvMaint->findItems("900001", Qt::MatchExactly, 0);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first()->text(1), "TOWSON FEDERAL CREDIT UNION");
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
+        frame->resize(1000, 420);
     view->lvMaint->setCurrentItem(found.first());
     view->lvMaint->scrollToItem(found.first());
     QTest::qWait(50);

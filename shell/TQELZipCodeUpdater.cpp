@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+void (*TQELZipCodeUpdater::BeforeCommit)() = nullptr;
+
 TQELZipCodeUpdater::TQELZipCodeUpdater(const QString& appDir)
     : TQELBaseUpdater(appDir, QStringLiteral("ZIPUpdates.ini")), WorkFolder(appDir + "ZipCodes/") {}
 
@@ -72,10 +74,16 @@ void TQELZipCodeUpdater::Run() {
                 try {
                     // The reference tables of TBLS are dropped, made again and
                     // seeded in one transaction: another station reads the old
-                    // rows until the new ones are complete.
+                    // rows until the new ones are complete. The new seed file
+                    // moves into TBLS only after the commit; cut off before,
+                    // it waits in UPDATES and the next pass reloads from it.
+                    TGenTable::DeferredSeedMoves moves;
                     db::Transaction tx(db::Database::atPath(AppPaths->TblsDir));
                     TGenTable::CreateSharedTables(false);
+                    if (BeforeCommit)
+                        BeforeCommit();
                     tx.commit();
+                    moves.Finish();
                 } catch (const std::exception& e) {
                     TExecuteUpdate::WriteLog(*this, "The updated tables could not be rebuilt: " + QString::fromUtf8(e.what()),
                                              true);

@@ -17,4 +17,7 @@ public:
     QString WorkFolder;
     QStringList ExtractedFiles;
     QStringList TargetFiles;
+
+    // Test seam: called inside the reload's transaction, before its commit.
+    static void (*BeforeCommit)();
 };

@@ -17,10 +17,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <mutex>
+#include <stdexcept>
 
 TGenTable* GenTable = nullptr;
 
 namespace {
+// The hold-back of seed moves in force (null: files move at once).
+TGenTable::DeferredSeedMoves* deferredMoves = nullptr;
 
 TableUpkeepHooks& hooks() {
     static TableUpkeepHooks h;
@@ -183,7 +186,10 @@ bool TGenTable::HasMarkerOrCreate() {
 // ---------------------------------------------------------------------------
 
 void TGenTable::SeedFromText(QChar separator, bool deleteFirst) {
-    const QString seedPath = plat::ciPath(AppPaths->TblsDir + TableDefs::SeedFileName(file_));
+    const QString seedName = TableDefs::SeedFileName(file_);
+    // An update file held back for its move is read where it lies.
+    const bool heldBack = deferredMoves && deferredMoves->Pending().contains(seedName, Qt::CaseInsensitive);
+    const QString seedPath = plat::ciPath((heldBack ? AppPaths->UpdatesDir : AppPaths->TblsDir) + seedName);
     if (!QFileInfo(seedPath).isFile()) {
         const QString text = seedPath + " not found!  Contact QEL";
         plat::ui().showMessage(text, plat::MsgIcon::Error);
@@ -256,11 +262,11 @@ void TGenTable::SeedFromText(QChar separator, bool deleteFirst) {
 // Update files
 // ---------------------------------------------------------------------------
 
-void TGenTable::ReplaceFromUpdate(const QString& tableFile) {
-    const QString seedName = TableDefs::SeedFileName(tableFile);
+namespace {
+// Moves UPDATES/<seedName> into TBLS as the table's seed file.
+void moveUpdateIntoTbls(const QString& seedName) {
     const QString update = plat::ciPath(AppPaths->UpdatesDir + seedName);
     if (!QFileInfo(update).isFile()) return;
-    DropTableEverywhere(tableFile);
     const QString oldSeed = plat::ciPath(AppPaths->TblsDir + seedName);
     if (QFileInfo(oldSeed).exists()) QFile::remove(oldSeed);
     if (!QFile::rename(update, AppPaths->TblsDir + seedName)) {
@@ -270,6 +276,38 @@ void TGenTable::ReplaceFromUpdate(const QString& tableFile) {
         else
             LogTableError("Cannot move " + update + " into " + AppPaths->TblsDir);
     }
+}
+} // namespace
+
+TGenTable::DeferredSeedMoves::DeferredSeedMoves() {
+    if (deferredMoves) throw std::logic_error("Seed moves are already held back");
+    deferredMoves = this;
+}
+
+TGenTable::DeferredSeedMoves::~DeferredSeedMoves() {
+    if (deferredMoves == this) deferredMoves = nullptr;
+}
+
+void TGenTable::DeferredSeedMoves::Finish() {
+    if (deferredMoves == this) deferredMoves = nullptr;
+    for (const QString& seedName : pending_)
+        moveUpdateIntoTbls(seedName);
+    pending_.clear();
+}
+
+void TGenTable::ReplaceFromUpdate(const QString& tableFile) {
+    const QString seedName = TableDefs::SeedFileName(tableFile);
+    const QString update = plat::ciPath(AppPaths->UpdatesDir + seedName);
+    if (!QFileInfo(update).isFile()) return;
+    if (deferredMoves) {
+        // Dropped once; the pass seeds from the update file where it lies.
+        if (deferredMoves->pending_.contains(seedName, Qt::CaseInsensitive)) return;
+        DropTableEverywhere(tableFile);
+        deferredMoves->pending_ << seedName;
+        return;
+    }
+    DropTableEverywhere(tableFile);
+    moveUpdateIntoTbls(seedName);
 }
 
 void TGenTable::DropTableEverywhere(const QString& tableFile) {

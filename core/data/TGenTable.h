@@ -79,8 +79,30 @@ public:
     // or names no column leaves that field empty; the row is still written.
     void SeedFromText(QChar separator, bool deleteFirst);
     // When UPDATES/<table>.txt exists: drops the table everywhere and moves the
-    // update file into TBLS as the new seed file.
+    // update file into TBLS as the new seed file. While a DeferredSeedMoves is
+    // alive the table is seeded from the update file in place and the move
+    // waits for DeferredSeedMoves::Finish.
     void ReplaceFromUpdate(const QString& tableFile);
+
+    // Holds back the moves of update files into TBLS until the caller's
+    // transaction has committed: a run cut off before Finish leaves the update
+    // file waiting in UPDATES, so the next pass reloads the table from it
+    // again. One at a time, on the thread that runs the passes.
+    class DeferredSeedMoves {
+    public:
+        DeferredSeedMoves();
+        ~DeferredSeedMoves();
+        DeferredSeedMoves(const DeferredSeedMoves&) = delete;
+        DeferredSeedMoves& operator=(const DeferredSeedMoves&) = delete;
+        // Moves every update file read meanwhile into TBLS.
+        void Finish();
+        // The seed file names (as in UPDATES) held back so far.
+        const QStringList& Pending() const { return pending_; }
+
+    private:
+        friend class TGenTable;
+        QStringList pending_;
+    };
 
     // The folder (with a trailing "/") and file name of the table being visited.
     const QString& Folder() const { return folder_; }

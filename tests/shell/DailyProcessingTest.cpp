@@ -12,6 +12,7 @@
 #include "shell/BundleDates.h"
 #include "shell/TBundleForm.h"
 #include "shell/TOvernightForm.h"
+#include "shell/WidgetUi.h"
 #include "shell/ReferenceUpdates.h"
 #include "shell/TExecuteUpdate.h"
 #include "shell/TQelDataUpdater.h"
@@ -20,7 +21,10 @@
 #include "platform/db/Table.h"
 #include "core/config/TGlobal.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QThread>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -301,6 +305,46 @@ TEST_F(DailyProcessingTest, QuestionsAndMessagesGoToTheLog) {
     EXPECT_TRUE(log.contains("Company folder missing"));
     EXPECT_TRUE(log.contains("Return the inventory? - answered No"));
     EXPECT_EQ(&plat::ui(), &screen.get()); // the screen's UI is back after the run
+}
+
+// The same under the program's own widget UI: no dialog ever opens (a watcher
+// would close one and count it), the run completes, the texts are logged.
+TEST_F(DailyProcessingTest, UnderTheWidgetUiNoDialogOpens) {
+    FakeSteps steps;
+    steps.list = companies(2);
+    WidgetUi widgets;
+    plat::setUi(&widgets);
+    int dialogs = 0;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++dialogs;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        }
+    });
+    watcher.start();
+    plat::UiButton answer = plat::BtnYes;
+    steps.onMaintenance = [&] {
+        plat::ui().showMessage("Company directory not found!  Contact QEL Customer Support.", plat::MsgIcon::Error, {});
+        plat::ui().showMessage("Error in TRecUtils: the deal could not be read", plat::MsgIcon::Error, {});
+        answer = plat::ui().ask("Return the inventory to the host?", plat::MsgIcon::Confirmation,
+                                plat::BtnYes | plat::BtnNo, plat::BtnYes);
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+    };
+    RecordingView view;
+    EXPECT_EQ(run(steps, view), 1);
+    plat::setUi(nullptr);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(answer, plat::BtnNo);
+    const QString log = logText();
+    EXPECT_EQ(log.count("Company directory not found!"), 2);
+    EXPECT_TRUE(log.contains("Error in TRecUtils"));
+    EXPECT_TRUE(log.contains("Return the inventory to the host? - answered No"));
 }
 
 TEST_F(DailyProcessingTest, AJournaledSuccessReturnsAtOnce) {

@@ -318,6 +318,39 @@ TEST_F(ReferenceUpdatesTest, AKilledMakeLoadLeavesMakeIntact) {
     EXPECT_EQ(rows(AppPaths->TblsDir, "Make"), int(TExecuteUpdate::ReadLines(seedDir() + "Make.txt").size()) - 1);
 }
 
+TEST_F(ReferenceUpdatesTest, AZipReloadKilledBeforeItsCommitKeepsTheOldSeedAndIsRedone) {
+    const QByteArray oldSeed = "ZipCode,City,County,State\n21204,TOWSON,BALTIMORE COUNTY,MD\n";
+    writeFile(AppPaths->TblsDir + "ZipCity.txt", oldSeed);
+    db::Database::atPath(AppPaths->TblsDir).execSql("delete from ZipCity");
+    db::Database::atPath(AppPaths->TblsDir)
+        .execSql("insert into ZipCity (ZipCode, City, County, State) values ('21204', 'TOWSON', 'BALTIMORE COUNTY', 'MD')");
+    publishSample(1);
+    db::Database::closeAll();
+    const pid_t child = fork();
+    if (child == 0) {
+        TQELZipCodeUpdater::BeforeCommit = [] { ::kill(::getpid(), SIGKILL); };
+        TQELZipCodeUpdater u(appData_);
+        u.Log = log_.get();
+        u.Run();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // The table and its seed file are the old ones; the new seed waits.
+    EXPECT_EQ(readFile(AppPaths->TblsDir + "ZipCity.txt"), oldSeed);
+    EXPECT_EQ(rows(AppPaths->TblsDir, "ZipCity"), 1);
+    EXPECT_TRUE(QFile::exists(AppPaths->UpdatesDir + "ZipCity.txt"));
+    EXPECT_EQ(TQELIniFile(0, {}, appData_ + "ZIPUpdates.ini").ReadString("ZipCodes", "SourceFileDateTime", {}), "");
+
+    TQELZipCodeUpdater u(appData_);
+    u.Log = log_.get();
+    u.Run();
+    EXPECT_EQ(readFile(AppPaths->TblsDir + "ZipCity.txt"), readFile(seedDir() + "ZipCity.txt"));
+    EXPECT_EQ(rows(AppPaths->TblsDir, "ZipCity"), int(TExecuteUpdate::ReadLines(seedDir() + "ZipCity.txt").size()) - 1);
+    EXPECT_FALSE(QFile::exists(AppPaths->UpdatesDir + "ZipCity.txt"));
+}
+
 namespace {
 QString gPauseDir;
 }

@@ -1,0 +1,333 @@
+// The nightly maintenance as the program runs it when it comes due: the
+// program is started on the demonstration company, a deal is transmitted and
+// the program closed; the schedule has passed when it starts again, so the
+// log-on runs the daily maintenance unattended (archives, integrity check,
+// host recoveries, bundle reports, purges, posting, image purge, reference
+// data and ZIP codes from the host stand-in's published files). The data
+// root is checked afterwards and Reports > Bundle shows the day. Pictures of
+// the Daily Maintenance and Bundle windows are kept beside the test program
+// (screens/).
+#include "core/CommandTargets.h"
+#include "core/MainWindowServices.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
+#include "core/data/TCompany.h"
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
+#include "host/StandInDealAnswers.h"
+#include "host/THost.h"
+#include "host/TransmitDecisions.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "services/AdpDmsStandIn.h"
+#include "shell/ReferenceUpdates.h"
+#include "shell/TBundleForm.h"
+#include "shell/TDailyJournal.h"
+#include "shell/TDailySteps.h"
+#include "shell/TLoginForm.h"
+#include "shell/TMainForm.h"
+#include "shell/TOvernightForm.h"
+#include "shell/TfMaintView.h"
+#include "shell/TfOptions.h"
+#include "shell/WidgetUi.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/time.h>
+
+namespace {
+
+QString screenFile(const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
+}
+
+// Plays the clerk: logs on, keeps the welcome's options, answers a message
+// with its default button, closes the Daily Maintenance window once Close is
+// enabled and the Bundle window once it has its days; a picture of each.
+class Clerk : public QObject {
+public:
+    Clerk() {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
+        timer_.start();
+    }
+    QStringList boxes;
+    QStringList boxesDuringRun;
+    int dailyWindows = 0;
+    QStringList dailyMarks; // the visible status images of the closed window
+    QStringList bundleDays;
+    int bundleWindows = 0;
+
+private:
+    bool settled(QWidget* w) {
+        if (seen_ == w) return true;
+        seen_ = w;
+        return false;
+    }
+    void act() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            if (inRun_) boxesDuringRun << box->text();
+            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+            if (button)
+                button->click();
+            else
+                box->accept();
+        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
+            logon->edtUserId->clear();
+            QTest::keyClicks(logon->edtUserId, "CLERK");
+            QTest::keyClicks(logon->edtPassword, "DEMO123");
+            logon->LogonBtn->click();
+        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
+            options->btnOK->setFocus();
+            QTest::keyClick(options->btnOK, Qt::Key_Return);
+        } else if (auto* daily = dynamic_cast<TOvernightForm*>(modal)) {
+            inRun_ = true;
+            if (!daily->CloseBtn->isEnabled() || !settled(daily)) return;
+            daily->grab().save(screenFile("daily-maintenance-run"));
+            dailyMarks.clear();
+            for (int step = 0; step < 7; ++step)
+                for (int column = 1; column <= 7; ++column)
+                    if (QLabel* image = daily->StatusImage(step, column); image && image->isVisible())
+                        dailyMarks << QString("%1.%2").arg(step).arg(column);
+            ++dailyWindows;
+            inRun_ = false;
+            daily->CloseBtn->click();
+        } else if (auto* bundle = dynamic_cast<TBundleForm*>(modal)) {
+            if (!settled(bundle)) return;
+            ++bundleWindows;
+            bundleDays.clear();
+            for (int row = 0; row < bundle->ReportList->count(); ++row)
+                bundleDays << bundle->ReportList->item(row)->text();
+            bundle->grab().save(screenFile("bundle-window"));
+            bundle->ExitBtn->click();
+        }
+    }
+    QTimer timer_;
+    QWidget* seen_ = nullptr;
+    bool inRun_ = false;
+};
+
+template <typename Done> bool waitFor(Done done, int ms = 30000) {
+    for (int waited = 0; waited < ms && !done(); waited += 10)
+        QTest::qWait(10);
+    return done();
+}
+
+int freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A title deal the stand-in host accepts, with a title fee to post.
+void addDeal(const QString& control) {
+    const QList<std::pair<QString, QString>> values{
+        {"Control", control},     {"StateCode", "MD01"},  {"TransactionStatus", "N"}, {"TransType", "REGT"},
+        {"PlateTagCode", "N"},   {"RegMonths", "24"},    {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"},
+        {"VehYear", "2018"},      {"VehMake", "TOYT"},    {"VehType", "P"},           {"Own1Type", "I"},
+        {"Own1LastName", "DOE"},  {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
+        {"OwnState", "MD"},       {"OwnZIP", "21204"},    {"LienNames", "N"},         {"TitleFee", "100"}};
+    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+    regt.open();
+    regt.append();
+    for (const auto& [field, value] : values)
+        regt[field].setAsString(value);
+    regt.post();
+}
+
+db::Database& company() { return db::Database::atPath(ActiveCompany->Folder); }
+db::Database& tbls() { return db::Database::atPath(AppPaths->TblsDir); }
+db::Database& dataDb() { return db::Database::atPath(AppPaths->DataDir); }
+
+void makeOld(const QString& path, int days) {
+    const time_t when = QDateTime::currentDateTime().addDays(-days).toSecsSinceEpoch();
+    const struct timeval times[2] = {{when, 0}, {when, 0}};
+    ::utimes(QFile::encodeName(path).constData(), times);
+}
+
+QString textOf(const QString& path) { return QString::fromLatin1(testing_support::readFile(path)); }
+
+// Starts the program on the data root and waits until the clerk is logged on.
+std::unique_ptr<TMainForm> startProgram() {
+    TMainForm::Options options;
+    options.demoCompany = true;
+    auto form = std::make_unique<TMainForm>(options);
+    form->resize(1280, 900);
+    form->show();
+    form->activateWindow();
+    return form;
+}
+
+} // namespace
+
+TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTheDay) {
+    testing_support::TempDataRoot root;
+    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
+    AppPaths = paths.get();
+    ConfigIniFile()->WriteValue("AdpDmsStandInPort", freePort(), ivInteger);
+    HostStandIn host(root.path() + "/host");
+    ScopedHostLink link(host);
+    StandInDealAnswers::Install();
+    WidgetUi screen;
+    plat::setUi(&screen);
+    Clerk clerk;
+    InstallDailyProcessing();
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    const QString processDate = QDate::currentDate().toString("yyyyMMdd");
+
+    // The first day: the station set up, one deal transmitted, the program closed.
+    {
+        auto form = startProgram();
+        ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+        ASSERT_EQ(clerk.dailyWindows, 0) << "not due on the first day";
+        company().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
+                          {QString::number(dms.port())});
+        addDeal("C0000101");
+        ScriptedTransmitDecisions decisions;
+        decisions.commits = {true};
+        setTransmitDecisions(&decisions);
+        QStringList controls{"C0000101"};
+        EXPECT_TRUE(THost::Transmit(controls));
+        setTransmitDecisions(nullptr);
+        EXPECT_EQ(company().scalar("select TransactionStatus from Regt").toString(), "T");
+        // The host's reply carries the transaction date the daily reports
+        // select on; the stand-in's reply leaves it empty.
+        company().execSql("update Regt set Own2Character = ? where Control = 'C0000101'", {processDate});
+        form->close();
+    }
+    db::Database::closeAll();
+
+    // Overnight: the transfer service publishes reference data and ZIP codes;
+    // the station's copies lack a make and a ZIP code; image folders age.
+    QString error;
+    ASSERT_TRUE(ReferenceUpdates::WriteSamplePublication(AppPaths->TblsDir, host.publishedFolder(), error))
+        << error.toStdString();
+    const int makes = tbls().scalar("select count(*) from Make").toInt();
+    const int zips = tbls().scalar("select count(*) from ZipCity").toInt();
+    ASSERT_GT(makes, 0);
+    ASSERT_GT(zips, 0);
+    tbls().execSql("delete from Make where DMVMakeCode = 'ACUR'");
+    tbls().execSql("delete from ZipCity where ZipCode = '21204'");
+    ASSERT_EQ(tbls().scalar("select count(*) from Make").toInt(), makes - 1);
+    const QString lienCode = dataDb().scalar("select LienCode from Lien order by rowid limit 1").toString();
+    ASSERT_FALSE(lienCode.isEmpty());
+    dataDb().execSql("delete from Lien where LienCode = ?", {lienCode});
+    // The dealer's own lienholder, kept in the private file, comes into the
+    // reloaded table.
+    ASSERT_EQ(dataDb().scalar("select count(*) from Lien where LienCode = '900001'").toInt(), 0);
+    testing_support::writeFile(AppPaths->DataDir + "LienPriv.txt",
+                               "Name@Address@City@State@Zip@LienCode@Private@Favorite\r\n"
+                               "TOWSON FEDERAL CREDIT UNION@1 MAIN ST@TOWSON@MD@21204@900001@T@T\r\n");
+    const QString images = AppPaths->DataRoot + "ImageData/";
+    QDir().mkpath(images + "C0000050");
+    QDir().mkpath(images + "C0000101");
+    testing_support::writeFile(images + "C0000050/front.jpg", "old picture");
+    makeOld(images + "C0000050", 60);
+    TGlobal().SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
+    const QDateTime scheduled = TGlobal().NextDailyProcessingTime(); // as stored
+
+    // The next start: the log-on finds the run due and it runs unattended.
+    auto form = startProgram();
+    ASSERT_TRUE(waitFor([&] { return clerk.dailyWindows == 1; }, 60000)) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+    const QString log = textOf(AppPaths->LogsDir + "OvrNight.Log");
+    EXPECT_TRUE(clerk.boxesDuringRun.isEmpty()) << clerk.boxesDuringRun.join('|').toStdString();
+    EXPECT_FALSE(form->DailyFailed) << log.toStdString();
+
+    // The schedule moved once, past now; the journal holds the success.
+    EXPECT_GT(Settings->NextDailyProcessingTime(), QDateTime::currentDateTime());
+    EXPECT_EQ(Settings->LastDateProcessed().date(), QDate::currentDate());
+    TDailyJournal journal(TDailyJournal::FileIn(AppPaths->DataRoot));
+    EXPECT_EQ(journal.Result(), "OK");
+    EXPECT_TRUE(journal.SucceededFor(scheduled));
+    // Every company succeeded: none is left marked to be skipped by a rerun.
+    EXPECT_FALSE(ActiveCompany->GetOvernightDone());
+
+    // Every step of the one company marked, none failed.
+    EXPECT_EQ(clerk.dailyMarks.size(), 7) << clerk.dailyMarks.join(' ').toStdString();
+    EXPECT_FALSE(log.contains("Daily processing failed")) << log.toStdString();
+    for (const char* line : {"Doing initial database backup for Demo Motors", "Initial backup complete",
+                             "Doing Company Maintenance for Demo Motors", "Running Bundle Reports for Demo Motors",
+                             "Final backup complete", "Running Accounting Interface for Demo Motors",
+                             "Purging image data - End"})
+        EXPECT_TRUE(log.contains(QLatin1String(line))) << line << "\n" << log.toStdString();
+
+    // Both archives of the day, the posting sent once, the old images gone.
+    EXPECT_TRUE(QFileInfo::exists(ActiveCompany->Folder + "/Backup/" + processDate + "pre.zip"));
+    EXPECT_TRUE(QFileInfo::exists(ActiveCompany->Folder + "/Backup/" + processDate + "post.zip"));
+    EXPECT_EQ(company().scalar("select count(*) from AIPostStatus where VoucherDate = ?", {today}).toInt(), 1);
+    EXPECT_EQ(dms.Kept().size(), 1);
+    EXPECT_FALSE(QDir(images + "C0000050").exists());
+    EXPECT_TRUE(QDir(images + "C0000101").exists());
+
+    // The reference tables refreshed from the published files.
+    EXPECT_EQ(tbls().scalar("select FullName from Make where DMVMakeCode = 'ACUR'").toString(), "ACURA");
+    EXPECT_EQ(tbls().scalar("select count(*) from Make").toInt(), makes);
+    EXPECT_EQ(dataDb().scalar("select count(*) from Lien where LienCode = ?", {lienCode}).toInt(), 1);
+    EXPECT_EQ(tbls().scalar("select count(*) from ZipCity").toInt(), zips);
+    EXPECT_EQ(tbls().scalar("select count(*) from ZipCity where ZipCode = '21204'").toInt(), 1);
+    const QString updates = textOf(AppPaths->LogsDir + "TableUpdate.Log") + log;
+    EXPECT_TRUE(updates.contains(QString("Installed new Make table containing %1 rows.").arg(makes)))
+        << updates.toStdString();
+    EXPECT_TRUE(updates.contains("Installed the ZipCodes archive.")) << updates.toStdString();
+
+    // The lienholder page of the maintenance view lists the private lienholder.
+    ASSERT_TRUE(MainWindow().ShowMaintView(int(MaintPage::Lienholder)));
+    auto* view = qobject_cast<TfMaintView*>(form->ChildWindow(ChildKind::MaintenanceView));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitFor([&] { return view->Page() == int(MaintPage::Lienholder) && !QApplication::activeModalWidget(); }));
+    const QList<QTreeWidgetItem*> found = view->lvMaint->findItems("900001", Qt::MatchExactly, 0);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first()->text(1), "TOWSON FEDERAL CREDIT UNION");
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
+        frame->resize(1000, 420);
+    view->lvMaint->setCurrentItem(found.first());
+    view->lvMaint->scrollToItem(found.first());
+    QTest::qWait(50);
+    form->grab().save(screenFile("lienholders-after-daily-update"));
+
+    // Reports > Bundle lists the day the run saved.
+    form->RunCommand("actBundleReports");
+    ASSERT_TRUE(waitFor([&] { return clerk.bundleWindows == 1; }));
+    ASSERT_FALSE(clerk.bundleDays.isEmpty())
+        << QDir(ActiveCompany->Folder + "/Printer").entryList(QDir::Files).join('|').toStdString() << "\n"
+        << textOf(AppPaths->LogsDir + "Error.log").toStdString() << "\n"
+        << company().scalar("select group_concat(Control || ':' || TransactionStatus) from Regt").toString().toStdString();
+    EXPECT_TRUE(clerk.bundleDays.first().contains(QDate::currentDate().toString("MM/dd/yyyy")))
+        << clerk.bundleDays.join('|').toStdString();
+
+    form->close();
+    form.reset();
+    TMainForm::SetDailyRunner(nullptr);
+    RegisteredDailyUpdaters() = DailyUpdaters();
+    Welcome() = WelcomeHooks();
+    RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
+    StandInDealAnswers::Uninstall();
+    plat::setUi(nullptr);
+    db::Database::closeAll();
+    AppPaths = nullptr;
+}

@@ -9,6 +9,7 @@
 #include "entry/model/DealSession.h"
 #include "entry/model/RegEntryController.h"
 #include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryActionList.h"
 #include "host/EntryFormServices.h"
 #include "host/TfrmControlChg.h"
 
@@ -91,9 +92,13 @@ bool isContainer(ControlType type) {
 class TheEntryFormServices : public EntryFormServices {
 public:
     bool Installed() const override { return true; }
-    // The form's New and Transmit come with their own commands.
-    bool HasNew() const override { return false; }
+    // The form's Transmit comes with its own command.
+    bool HasNew() const override { return true; }
     bool HasTransmit() const override { return false; }
+    void actNewExecute() override {
+        if (RegEntryWindow* w = RegEntryWindow::Instance())
+            w->actionList().actNew->trigger();
+    }
 };
 
 TheEntryFormServices g_services;
@@ -166,6 +171,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     const QStringList mismatches = binder_->mismatches();
     if (!mismatches.isEmpty())
         MainWindow().LogError(QStringLiteral("The entry window has no widget for: %1").arg(mismatches.join(u' ')));
+    actionList_ = new RegEntryActionList(*this, dm_);
     installKeyFilter(this);
 
     connect(controller_, &RegEntryController::listChanged, this, &RegEntryWindow::refreshList);

@@ -19,6 +19,7 @@ class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class RegEntryActionList;
 class RegEntryController;
 class TRegDataModule;
 
@@ -55,6 +56,7 @@ public:
     DealSession& session() { return *session_; }
     RegEntryController& controller() { return *controller_; }
     FieldBinder& binder() { return *binder_; }
+    RegEntryActionList& actionList() { return *actionList_; }
     QWidget* sheet(EntryPage page) const;
 
     QToolBar* RegEntryToolBar;
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<DealSession> session_;
     RegEntryController* controller_ = nullptr;
     FieldBinder* binder_ = nullptr;
+    RegEntryActionList* actionList_ = nullptr;
     QList<QWidget*> sheets_;
     bool pageSync_ = false;
     bool activationPending_ = false;

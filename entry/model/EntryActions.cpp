@@ -744,11 +744,11 @@ void EntryActions::actCorrectionExecute() {
     emit stateChanged();
     if (!tempTagCorrection())
         reloadShownDeal();
-    if (controller_.inCorrection())
-        m.setEnabled(F::DeleteBtn, false); // the reload enabled it
     s.groups().status()->Validate();
     s.engine().ApplyDealStateToScreen();
     s.engine().UpdateLesseePage();
+    if (controller_.inCorrection())
+        m.setEnabled(F::DeleteBtn, false); // the reload and the screen state enabled it
 
     switch (m.activePage()) {
     case EntryPage::Owner:

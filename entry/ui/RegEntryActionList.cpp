@@ -180,7 +180,9 @@ void RegEntryActionList::refresh() {
     const FieldModel& m = window_.session().model();
     actNew->setEnabled(m.enabled(F::NewBtn));
     actRemove->setEnabled(m.enabled(F::RemoveBtn) && window_.session().currentIndex() >= 0);
-    actDelete->setEnabled(m.enabled(F::DeleteBtn) && window_.session().currentIndex() >= 0);
+    // The screen state may enable Delete for the deal's status; correction mode keeps it off.
+    actDelete->setEnabled(m.enabled(F::DeleteBtn) && window_.session().currentIndex() >= 0
+                          && !window_.controller().inCorrection());
     actCorrection->setEnabled(window_.session().currentIndex() >= 0);
     actCorrection->setChecked(actions_->CorrectionDown());
     PrintBtn->setEnabled(m.enabled(F::PrintBtn));

@@ -40,6 +40,12 @@ public:
     virtual bool SetItemStatus(QChar newStat, int& detailId, const QString& serial, const QString& tagCode,
                                const QString& reasonCode, const QString& controlId,
                                const QDateTime& when) = 0;
+    // As SetItemStatus, without the inventory's own messages (the back-out
+    // of a deal reports its outcome itself). Default: SetItemStatus.
+    virtual bool SetItemStatusQuiet(QChar newStat, int& detailId, const QString& serial, const QString& tagCode,
+                                    const QString& reasonCode, const QString& controlId, const QDateTime& when) {
+        return SetItemStatus(newStat, detailId, serial, tagCode, reasonCode, controlId, when);
+    }
     // The detail id of `serial` in the first batch of `tagCode` that holds it;
     // 0 when not found, -1 when no batch has the tag code.
     virtual int DetailIdBySerial(const QString& serial, const QString& tagCode) = 0;

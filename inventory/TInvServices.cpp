@@ -15,6 +15,12 @@ bool TInvServices::SetItemStatus(QChar newStat, int& detailId, const QString& se
     return InvDM->SetItemStatus(QString(newStat), detailId, serial, tagCode, reasonCode, controlId, when.date());
 }
 
+bool TInvServices::SetItemStatusQuiet(QChar newStat, int& detailId, const QString& serial, const QString& tagCode,
+                                      const QString& reasonCode, const QString& controlId, const QDateTime& when) {
+    return InvDM->SetItemStatusQuiet(QString(newStat), detailId, serial, tagCode, reasonCode, controlId,
+                                     when.date());
+}
+
 int TInvServices::DetailIdBySerial(const QString& serial, const QString& tagCode) {
     return InvDM->DetailIdBySerial(serial, tagCode);
 }

@@ -10,6 +10,8 @@ public:
     bool SetRecStatus(QChar newStat, const TInvRec& rec, const QString& controlId) override;
     bool SetItemStatus(QChar newStat, int& detailId, const QString& serial, const QString& tagCode,
                        const QString& reasonCode, const QString& controlId, const QDateTime& when) override;
+    bool SetItemStatusQuiet(QChar newStat, int& detailId, const QString& serial, const QString& tagCode,
+                            const QString& reasonCode, const QString& controlId, const QDateTime& when) override;
     int DetailIdBySerial(const QString& serial, const QString& tagCode) override;
     bool InventoryEditing() override;
     // Through a private messenger, so an order conversation is never disturbed.

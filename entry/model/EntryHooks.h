@@ -74,12 +74,25 @@ public:
     // the box keeps its items and runs with its list off.
     std::function<QStringList()> tagTypeList;
 
-    // The temporary-tag reprint of a deal carrying the host's preliminary
-    // reference: transmits the deal with the reprint mark set (the send
-    // preparation turns it into an "UPDT"). Registered by the transmit;
-    // default: none (the reprint is offered only for deals without the
-    // reference).
-    std::function<void()> reprintThroughHost;
+    // The entry form's actions (New, Delete, Print, Correction ...).
+    // Whether the print button drops down its menu (Full Report, Reprint
+    // Temp Tag). Default: none, the actions' own rule (EntryActions).
+    std::function<bool()> printDropDown;
+    // Whether the shown deal holds inventory (InventoryHeld). Default: none,
+    // a plate, sticker, unsticker or salvage certificate id above 0.
+    std::function<bool()> inventoryHeld;
+    // Gives the shown deal's held inventory back (ReleaseDealInventory).
+    // Default: none, the actions' ReleaseDealItems.
+    std::function<void()> releaseDealInventory;
+    // Shows the issued inventory numbers again (ShowIssuedInventory). Default: none.
+    std::function<void()> showIssuedInventory;
+    // Reprints the temporary tag of a deal carrying the host's preliminary
+    // reference (LienA1MiddleName) by transmitting it; true when it ran.
+    // Default: none, Reprint Temp Tag is offered only for deals without it.
+    std::function<bool(const QString& control)> reprintThroughHost;
+    // The correction-swap mark: set when a new sticker was issued during a
+    // correction; a correction's start and end clear it.
+    bool correctionSwapMark = false;
 
     bool FeeEstimateRequired() const { return feeEstimateRequired ? feeEstimateRequired() : false; }
 

@@ -52,7 +52,10 @@ QString exceptionText(std::exception_ptr e) {
 EntryTransmit::EntryTransmit(DealSession& session, RegEntryController& controller, TRegDataModule& dataModule,
                              QObject* parent)
     : QObject(parent), session_(session), controller_(controller), dm_(dataModule) {
-    session_.hooks().reprintThroughHost = [this] { ReprintThroughHost(); };
+    session_.hooks().reprintThroughHost = [this](const QString&) {
+        ReprintThroughHost();
+        return true;
+    };
 }
 
 bool EntryTransmit::tempTagCorrection() const { return session_.engine().context().tempTagCorrection; }

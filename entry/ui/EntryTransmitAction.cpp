@@ -2,8 +2,10 @@
 
 #include "core/data/TRegDataModule.h"
 #include "core/forms/SlotGuard.h"
+#include "entry/model/EntryActions.h"
 #include "entry/model/EntryTransmit.h"
 #include "entry/model/RegEntryController.h"
+#include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/HostSession.h"
 #include "host/HostShell.h"
@@ -34,16 +36,18 @@ EntryTransmitAction::EntryTransmitAction(RegEntryWindow& window) : QObject(&wind
     window.addAction(actTransmit);
     connect(actTransmit, &QAction::triggered, this, &EntryTransmitAction::run);
 
-    TransmitBtn = new QToolButton(window.RegEntryToolBar);
-    TransmitBtn->setObjectName(QStringLiteral("TransmitBtn"));
-    TransmitBtn->setDefaultAction(actTransmit);
-    QAction* before = nullptr;
-    for (QAction* a : window.RegEntryToolBar->actions())
-        if (window.RegEntryToolBar->widgetForAction(a) == window.ExitBtn)
-            before = a;
-    window.RegEntryToolBar->insertWidget(before, TransmitBtn);
+    TransmitBtn = window.actionList().insertTransmitAction(actTransmit);
 
     EntryTransmit::Port& port = transmit_->port;
+    // Correction is the action list's: the transmit ends a correction through it.
+    port.correction = [&window] {
+        window.actionList().actions().actCorrectionExecute();
+        window.actionList().refresh();
+    };
+    port.setCorrectionMode = [&window](bool on) {
+        window.actionList().actions().SetCorrectionMode(on);
+        window.actionList().refresh();
+    };
     port.cmfType = [] { return VorcomGetCode3(); };
     port.region = [] { return VorcomGetRegion(); };
     port.transmit = [](QStringList& controls) { return THost::Transmit(controls); };

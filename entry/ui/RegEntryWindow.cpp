@@ -12,6 +12,7 @@
 #include "entry/ui/EntryTransmitAction.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/FieldKeyFilter.h"
+#include "entry/ui/RegEntryActionList.h"
 #include "host/EntryFormServices.h"
 #include "host/TfrmControlChg.h"
 
@@ -95,10 +96,14 @@ class TheEntryFormServices : public EntryFormServices {
 public:
     bool Installed() const override { return true; }
     // The form's New and Transmit come with their own commands.
-    bool HasNew() const override { return false; }
+    bool HasNew() const override { return true; }
     bool HasTransmit() const override { return true; }
     bool ReprintingTempTag() const override { return EntryTransmitAction::ReprintingTempTag(); }
     void actTransmitExecute() override { EntryTransmitAction::TransmitOpenWindow(); }
+    void actNewExecute() override {
+        if (RegEntryWindow* w = RegEntryWindow::Instance())
+            w->actionList().actNew->trigger();
+    }
 };
 
 TheEntryFormServices g_services;
@@ -167,11 +172,12 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
 
     buildShell();
     buildPages();
-    new EntryTransmitAction(*this);
     binder_->bind(this);
     const QStringList mismatches = binder_->mismatches();
     if (!mismatches.isEmpty())
         MainWindow().LogError(QStringLiteral("The entry window has no widget for: %1").arg(mismatches.join(u' ')));
+    actionList_ = new RegEntryActionList(*this, dm_);
+    new EntryTransmitAction(*this);
     installKeyFilter(this);
     keyFilter_ = new FieldKeyFilter(*binder_, session_->model(), this);
     keyFilter_->install();

@@ -20,6 +20,7 @@ class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class RegEntryActionList;
 class RegEntryController;
 class TRegDataModule;
 
@@ -57,6 +58,7 @@ public:
     RegEntryController& controller() { return *controller_; }
     FieldBinder& binder() { return *binder_; }
     TRegDataModule& dataModule() { return dm_; }
+    RegEntryActionList& actionList() { return *actionList_; }
     QWidget* sheet(EntryPage page) const;
 
     QToolBar* RegEntryToolBar;
@@ -122,6 +124,7 @@ private:
     RegEntryController* controller_ = nullptr;
     FieldBinder* binder_ = nullptr;
     FieldKeyFilter* keyFilter_ = nullptr;
+    RegEntryActionList* actionList_ = nullptr;
     QList<QWidget*> sheets_;
     bool pageSync_ = false;
     bool activationPending_ = false;

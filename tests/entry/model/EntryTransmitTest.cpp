@@ -623,7 +623,7 @@ TEST_F(EntryTransmitTest, TheReprintTransmitsWithTheMarkSet) {
         return true;
     };
     ASSERT_TRUE(session_->hooks().reprintThroughHost);
-    session_->hooks().reprintThroughHost();
+    session_->hooks().reprintThroughHost(QString());
     EXPECT_EQ(sent, QStringList{"G1"});
     EXPECT_TRUE(markDuringSend);
     EXPECT_FALSE(t.reprintingTempTag());

@@ -130,7 +130,7 @@ TEST_F(EntryTransmitActionTest, TheFormServicesOfferTransmit) {
         reprinting = entryFormServices().ReprintingTempTag();
         return false;
     };
-    window_->session().hooks().reprintThroughHost();
+    window_->session().hooks().reprintThroughHost(QString());
     EXPECT_TRUE(reprinting);
     EXPECT_FALSE(entryFormServices().ReprintingTempTag());
     UninstallRegEntryWindow();

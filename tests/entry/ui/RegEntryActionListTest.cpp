@@ -1,0 +1,143 @@
+// The entry window's action list under the offscreen platform: captions,
+// hints and shortcuts, the toolbar's buttons and Transmit's place, the
+// buttons that follow correction mode and the state forms, and Exit.
+
+#include "core/data/TRegDataModule.h"
+#include "entry/model/DealSession.h"
+#include "entry/model/EntryActions.h"
+#include "entry/model/RegEntryController.h"
+#include "entry/ui/RegEntryActionList.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/ReportServices.h"
+#include "platform/UiServices.h"
+#include "tests/common/RegFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using F = FieldId;
+
+namespace {
+
+class FormsInstalled : public NullReportServices {
+public:
+    bool StateFormsInstalled() const override { return true; }
+    void PrintForms(const QString& company, const QString& regt, int remaining, const QString& control) override {
+        printed << QStringLiteral("%1 %2 %3 %4").arg(company, regt).arg(remaining).arg(control);
+    }
+    QStringList printed;
+};
+
+} // namespace
+
+class RegEntryActionListTest : public RegFixture {
+protected:
+    void SetUp() override {
+        RegFixture::SetUp();
+        module_->RegTbl.open();
+        db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+        addDeal(regt, {{"Control", "W1"}, {"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "T"},
+                       {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1LastName", "PUBLIC"}});
+        db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
+        addDeal(regt2, {{"Control", "W1"}});
+        module_->EditList = {{"W1", 'T'}};
+        module_->EditListReady = true;
+    }
+    void TearDown() override {
+        if (window_)
+            window_->close();
+        QCoreApplication::processEvents();
+        delete area_;
+        setReportServices(nullptr);
+        RegFixture::TearDown();
+    }
+    void show() {
+        area_ = new QMdiArea;
+        area_->resize(1000, 700);
+        area_->show();
+        window_ = new RegEntryWindow(*module_, 1);
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+        window_->ShowInMdi(area_);
+        QTRY_VERIFY(window_->activations() == 1);
+    }
+    QStringList toolbarOrder() const {
+        QStringList names;
+        for (QAction* a : window_->RegEntryToolBar->actions())
+            if (QWidget* w = window_->RegEntryToolBar->widgetForAction(a); w && a->isVisible())
+                names << w->objectName();
+        return names;
+    }
+
+    QMdiArea* area_ = nullptr;
+    QPointer<RegEntryWindow> window_;
+};
+
+TEST_F(RegEntryActionListTest, CaptionsHintsShortcutsAndTheToolbar) {
+    show();
+    RegEntryActionList& list = window_->actionList();
+    struct Case {
+        QAction* action;
+        const char* caption;
+        const char* tip;
+        const char* status;
+        const char* shortcut;
+    };
+    const Case cases[]{
+        {list.actNew, "&New", "New Transaction", "Click to create a new transaction", "Alt+N"},
+        // Without a short hint the tool tip is the caption.
+        {list.actRemove, "&Remove", "Remove", "Removes deal from editing list", "Alt+R"},
+        {list.actDelete, "&Delete", "You will be asked to verify", "Deletes or backs out the deal from the QEL Host",
+         "Alt+D"},
+        {list.actCorrection, "&Correction", "Correction", "Click to make a correction to this transaction", "Alt+C"},
+        {list.actPrint, "&Print", "Report", "Send a full report to the printer", "Alt+P"},
+        {list.actDMVForms, "D&MV Forms", "Print DMV PDF Forms", "Print DMV PDF Forms", ""},
+        {list.actFullReport, "&Full Report", "Full Report", "", "Alt+F"},
+        {list.actReprintTempTag, "Reprint Temp Ta&g", "Reprint Temp Tag", "", "Alt+G"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(c.action->text(), c.caption);
+        EXPECT_EQ(c.action->toolTip(), c.tip);
+        EXPECT_EQ(c.action->statusTip(), c.status);
+        EXPECT_EQ(c.action->shortcut(), QKeySequence(QString::fromLatin1(c.shortcut)));
+    }
+    // The window's Transmit takes its place after New; DMV Forms stays
+    // hidden until state forms are installed.
+    EXPECT_EQ(toolbarOrder(), (QStringList{"NewBtn", "TransmitBtn", "RemoveBtn", "DeleteBtn", "CorrectionBtn",
+                                           "PrintBtn", "ExitBtn"}));
+}
+
+TEST_F(RegEntryActionListTest, DmvFormsShowWithStateFormsAndPrintTheShownDeal) {
+    FormsInstalled forms;
+    setReportServices(&forms);
+    show();
+    EXPECT_TRUE(toolbarOrder().contains("btnDMVPDFForms"));
+    window_->actionList().btnDMVPDFForms->click();
+    EXPECT_EQ(forms.printed, QStringList{"Company.db Regt.db 1 W1"});
+}
+
+TEST_F(RegEntryActionListTest, CorrectionLocksTheListAndExitAsksTheCloseQuery) {
+    show();
+    RegEntryActionList& list = window_->actionList();
+    list.actCorrection->trigger();
+    EXPECT_TRUE(list.actCorrection->isChecked());
+    EXPECT_FALSE(list.actNew->isEnabled());
+    EXPECT_FALSE(list.actRemove->isEnabled());
+    EXPECT_FALSE(list.actDelete->isEnabled());
+    EXPECT_FALSE(window_->ControlCombo->isEnabled());
+    // Exit in correction: the close query refuses.
+    window_->ExitBtn->setEnabled(true);
+    list.actExit->trigger();
+    QTest::qWait(50);
+    EXPECT_FALSE(window_.isNull());
+    // The second Correction ends it; Exit then closes the window.
+    list.actCorrection->trigger();
+    EXPECT_FALSE(list.actCorrection->isChecked());
+    EXPECT_TRUE(window_->ControlCombo->isEnabled());
+    window_->ExitBtn->click();
+    QTRY_VERIFY(window_.isNull());
+}

@@ -350,10 +350,8 @@ void AddressPages::mcbACOwnerTypeChange() {
 void AddressPages::mcbACOwnerTypeExit() {
     const QStringList c = ownerNameCaptions(session_.model().code(F::mcbACOwnerType));
     FieldModel& m = session_.model();
-    m.setCaption(F::lblACFirstMiddle, c.at(0));
-    m.setCaption(F::edtACFirstMiddle, c.at(1)); // the box's caption holds its hint
-    m.setCaption(F::lblACLast, c.at(2));
-    m.setCaption(F::edtACLast, c.at(3));
+    m.setCaption(F::edtACFirstMiddle, c.at(0));
+    m.setCaption(F::edtACLast, c.at(2));
 }
 
 void AddressPages::chkDEMAClick() {
@@ -369,6 +367,15 @@ void AddressPages::chkDEMAClick() {
 
 void AddressPages::installAddressChange() {
     FieldModel& m = session_.model();
+    static const std::pair<FieldId, const char*> captions[] = {
+        {F::grpOwnerAC, "Owner"},           {F::mcbACOwnerType, "Owner Type:"}, {F::edtCustId, "CustomerID:"},
+        {F::edtACFirstMiddle, "First Middle:"}, {F::edtACLast, "Last Name:"},  {F::edtACStreet, "Street:"},
+        {F::edtACZip, "ZIP:"},              {F::cbbACCity, "City:"},           {F::edtACState, "State:"},
+        {F::cbbACCounty, "County:"},        {F::cbbCountry, "Country:"},       {F::grp2, "Mailing Address"},
+        {F::edtACMAdd, "Street:"},          {F::edtACMZIP, "ZIP:"},            {F::cbbACMCity, "City:"},
+        {F::edtACMState, "State:"},         {F::chkDEMA, "Delete Existing Mailing Address"}};
+    for (const auto& [id, caption] : captions)
+        m.setCaption(id, QString::fromLatin1(caption));
     connect(&m, &FieldModel::activePageChanged, this, [this](EntryPage page) {
         if (page == EntryPage::AddressChange)
             tsAddChShow();

@@ -52,7 +52,8 @@ public:
     void mcbACOwnerTypeChange();
     void mcbACOwnerTypeExit();
     void chkDEMAClick();
-    // Captions and hints of the name boxes by owner type.
+    // Captions and hints of the name boxes by owner type: caption and hint
+    // of the first box, caption and hint of the second.
     static QStringList ownerNameCaptions(const QString& ownerType);
 
 private:

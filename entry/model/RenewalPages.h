@@ -60,6 +60,8 @@ public:
     QStringList typeItems() const;
     void RenewSheetShow();
     void applyCaptions();
+    // The hint of the renewal tag type box.
+    QString renewalTagTypeHint() const;
     void mcbTypeOfRenewalExit();
     void mcbRenCurrentTagTypeExit();
     void mcbRenCurrentTagTypeChange();

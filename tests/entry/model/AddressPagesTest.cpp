@@ -300,13 +300,13 @@ TEST_F(AddressPagesTest, AddressChangeCaptionsFollowTheOwnerType) {
     FieldModel& m = s.model();
     s.addresses().tsAddChShow();
     EXPECT_EQ(m.code(F::mcbACOwnerType), "I");
-    EXPECT_EQ(m.caption(F::lblACFirstMiddle), "First Middle:");
-    EXPECT_EQ(m.caption(F::lblACLast), "Last Name:");
+    EXPECT_EQ(m.caption(F::edtACFirstMiddle), "First Middle:");
+    EXPECT_EQ(m.caption(F::edtACLast), "Last Name:");
     m.focus(F::mcbACOwnerType);
     m.userSelectCode(F::mcbACOwnerType, "C");
     m.focus(F::edtACFirstMiddle);
     EXPECT_EQ(s.snapshot().Own1Type.str(), "C");
-    EXPECT_EQ(m.caption(F::lblACFirstMiddle), "Company:");
-    EXPECT_EQ(m.caption(F::edtACFirstMiddle), "Enter Company Name");
-    EXPECT_EQ(m.caption(F::lblACLast), "Continuation:");
+    EXPECT_EQ(m.caption(F::edtACFirstMiddle), "Company:");
+    EXPECT_EQ(m.caption(F::edtACLast), "Continuation:");
+    EXPECT_EQ(AddressPages::ownerNameCaptions("C").at(1), "Enter Company Name");
 }

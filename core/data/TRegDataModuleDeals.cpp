@@ -143,17 +143,22 @@ void TRegDataModule::DocumentListOfDeal(const QString& control, db::DataSet& reg
         loaner = "LNRIDTYP|" + regt2["LoanerIdType"].asString().trimmed() + "@" + "LNRID|" +
                  regt2["LoanerId"].asString().trimmed() + "@";
 
-    // The old-address entry of the current list is carried over as it stood.
+    // The old-address entry of the current list is carried over as it stood,
+    // and so are the rests of city names longer than their 20-character fields.
     QString oldAddress;
-    for (const QString& entry : regt["Section9"].asString().split('@'))
-        if (entry.section('|', 0, 0).compare("OLDA", Qt::CaseInsensitive) == 0) {
+    QString cityRests;
+    static const QStringList cityKeys{"AOC1", "AOC2", "AOC3", "ALC4", "ALC5", "ALC6"};
+    for (const QString& entry : regt["Section9"].asString().split('@')) {
+        const QString key = entry.section('|', 0, 0);
+        if (oldAddress.isEmpty() && key.compare("OLDA", Qt::CaseInsensitive) == 0)
             oldAddress = entry + "@";
-            break;
-        }
+        else if (entry.contains('|') && cityKeys.contains(key) && !cityRests.contains(key + "|"))
+            cityRests += entry + "@";
+    }
 
     if (regt.state() == db::DataSetState::Browse)
         regt.edit();
-    regt["Section9"].setAsString(list + PendingSection9Extras + oldAddress + loaner);
+    regt["Section9"].setAsString(list + PendingSection9Extras + oldAddress + cityRests + loaner);
     regt.post();
     PendingSection9Extras.clear();
     Q_UNUSED(control);

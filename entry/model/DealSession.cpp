@@ -1,5 +1,8 @@
 #include "entry/model/DealSession.h"
 
+#include "entry/model/AddressPages.h"
+#include "entry/model/RenewalPages.h"
+
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
 #include "entry/model/DealPredicates.h"
@@ -94,6 +97,10 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
     });
     groups_.status()->OnValChange = [this](QObject*, bool valid) { StatusValGroupValChange(valid); };
     wireEvents();
+    // The pages' enter, change and exit handlers follow the model's events.
+    hooks_.attach(model_);
+    addresses_ = std::make_unique<AddressPages>(*this, dm_);
+    renewals_ = std::make_unique<RenewalPages>(*this, dm_, addresses_->place());
 }
 
 DealSession::~DealSession() = default;

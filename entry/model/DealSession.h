@@ -15,7 +15,10 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <memory>
 
+class AddressPages;
+class RenewalPages;
 class TRegDataModule;
 
 // One deal at a time on the entry form, without widgets: the editing list,
@@ -45,6 +48,10 @@ public:
     DealSnapshot& snapshot() { return snap_; }
     DealEditList& list() { return list_; }
     DealPageHooks& pageHooks() { return pageHooks_; }
+    // The address blocks: ZIP fill, long city names, the Address Change page.
+    AddressPages& addresses() { return *addresses_; }
+    // The Renewal/Sub and Duplicate pages.
+    RenewalPages& renewals() { return *renewals_; }
 
     // ---- the deal list and the switch ----
     // The skip-save flag: the next deal switch does not save the shown deal.
@@ -153,4 +160,6 @@ private:
     bool saveDirect_ = false;
     QHash<QString, QString> loadedRegt_;
     QHash<QString, QString> loadedRegt2_;
+    std::unique_ptr<AddressPages> addresses_;
+    std::unique_ptr<RenewalPages> renewals_;
 };

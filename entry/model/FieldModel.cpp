@@ -131,6 +131,8 @@ QString FieldModel::text(FieldId id) const {
     case ControlType::MapCombo:
         if (s.items.isEmpty())
             return s.text;
+        if (s.style != ComboStyle::List && (s.index < 0 || s.index >= s.items.size()))
+            return s.text;
         return s.index >= 0 && s.index < s.items.size() ? MapItemList::descriptionPart(s.items.at(s.index), kDelimiter)
                                                         : QString();
     case ControlType::CurrencyEdit:
@@ -151,6 +153,8 @@ QString FieldModel::text(FieldId id) const {
 QString FieldModel::code(FieldId id) const {
     const State& s = state(id);
     if (s.items.isEmpty())
+        return s.text;
+    if (s.style != ComboStyle::List && (s.index < 0 || s.index >= s.items.size()))
         return s.text;
     return s.index >= 0 && s.index < s.items.size() ? MapItemList::codePart(s.items.at(s.index), kDelimiter) : QString();
 }
@@ -218,10 +222,13 @@ void FieldModel::writeText(FieldId id, const QString& text, ChangeOrigin origin)
     State& s = state(id);
     switch (def(id).type) {
     case ControlType::MapCombo:
-        if (s.items.isEmpty())
+        if (s.items.isEmpty()) {
             s.text = text;
-        else
+        } else {
             s.index = MapItemList::indexOfDescription(s.items, text, kDelimiter);
+            if (s.style != ComboStyle::List)
+                s.text = s.index >= 0 ? QString() : text;
+        }
         break;
     case ControlType::Combo:
         s.text = text;
@@ -262,10 +269,13 @@ void FieldModel::writeStorage(FieldId id, const QString& value, ChangeOrigin ori
     State& s = state(id);
     switch (def(id).type) {
     case ControlType::MapCombo:
-        if (s.items.isEmpty())
+        if (s.items.isEmpty()) {
             s.text = value;
-        else
+        } else {
             s.index = MapItemList::indexOfCode(s.items, value, kDelimiter);
+            if (s.style != ComboStyle::List)
+                s.text = s.index >= 0 ? QString() : value;
+        }
         break;
     case ControlType::Combo:
         s.index = s.items.indexOf(value);
@@ -339,6 +349,20 @@ void FieldModel::setCaption(FieldId id, const QString& caption) {
     emit stateChanged(id);
 }
 
+void FieldModel::setComboStyle(FieldId id, ComboStyle style) {
+    State& s = state(id);
+    if (s.style == style)
+        return;
+    const QString before = snapshotValue(id);
+    // A map combo leaving typing behind keeps only a listed value.
+    if (style == ComboStyle::List && def(id).type == ControlType::MapCombo && !s.items.isEmpty() && s.index < 0)
+        s.text.clear();
+    s.style = style;
+    emit stateChanged(id);
+    if (snapshotValue(id) != before)
+        emit valueChanged(id, ChangeOrigin::Program);
+}
+
 void FieldModel::setWidth(FieldId id, int width) {
     if (state(id).width == width)
         return;
@@ -358,7 +382,7 @@ void FieldModel::setItems(FieldId id, const QStringList& items) {
             s.index = -1;
         } else {
             s.index = kept.isEmpty() ? -1 : MapItemList::indexOfCode(items, kept, kDelimiter);
-            s.text.clear();
+            s.text = s.style != ComboStyle::List && s.index < 0 ? kept : QString();
         }
     } else if (type == ControlType::Combo) {
         s.index = items.indexOf(s.text);

@@ -14,6 +14,10 @@
 // Where a value change came from: the clerk's edit or the program's set.
 enum class ChangeOrigin { User, Program };
 
+// How a combo box takes its value: only from its list, from its list or by
+// typing (a drop-down that accepts typing), or by typing only (free text).
+enum class ComboStyle { List, DropDown, FreeText };
+
 class FieldModel;
 
 // The form framework's control abstraction of one field of the model, so
@@ -89,6 +93,10 @@ public:
     // True while a map combo runs without a list (nothing to select from):
     // the code is shown and stored as typed.
     bool mapListOff(FieldId id) const;
+    // A combo's style; List unless the program set another. A map combo that
+    // accepts typing keeps a typed text that matches no item (as its code).
+    ComboStyle comboStyle(FieldId id) const { return state(id).style; }
+    void setComboStyle(FieldId id, ComboStyle style);
 
     void setEnabled(FieldId id, bool on);
     void setVisible(FieldId id, bool on);
@@ -156,6 +164,7 @@ private:
         int index = -1;
         bool checked = false;
         QString storage;  // date edit "yyyymmdd", money edit cents
+        ComboStyle style = ComboStyle::List;
     };
     const State& state(FieldId id) const { return states_[size_t(id)]; }
     State& state(FieldId id) { return states_[size_t(id)]; }

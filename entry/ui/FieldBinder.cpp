@@ -106,6 +106,15 @@ void FieldBinder::stateToWidget(FieldId id) {
     // A width of 1 hides the control.
     w->setVisible(model_.visible(id) && model_.width(id) != 1);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        // A coded box the program lets take typing (a city box) becomes editable.
+        const bool typing = model_.comboStyle(id) != ComboStyle::List;
+        if (ControlRegistry::def(id).type == ControlType::MapCombo && combo->isEditable() != typing) {
+            combo->setEditable(typing);
+            if (typing && combo->lineEdit())
+                connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+                        [this, id](const QString& text) { model_.userText(id, text); });
+            toWidget(id);
+        }
         const QStringList shown = descriptions(model_.items(id));
         QStringList current;
         for (int i = 0; i < combo->count(); ++i)

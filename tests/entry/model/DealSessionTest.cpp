@@ -219,11 +219,17 @@ TEST_F(DealSessionTest, LoadAndSaveWithoutEditsChangesOnlyTheNormalisations) {
                            {"Own1Type", "C"}, {"OwnNames", "1"}, {"Own1LastName", "ACME LEASING"},
                            {"Own2LastName", "OF MD"}, {"Plate", "T123456"}, {"InsAgentNo", "CAN|MEX"}},
          titleCommon + QStringList{"NotaryDate=" + t}},
-        {"renewal", {{"PlateTagCode", "SR"}, {"TransType", "RENI"}, {"TransactionStatus", "I"}}, {}},
+        // The renewal page writes its inventory ids and stamps the issue date
+        // of an I deal; the address-change page stores its box as N and an
+        // empty notary date as today; the duplicate page its dealer flag.
+        {"renewal", {{"PlateTagCode", "SR"}, {"TransType", "RENI"}, {"TransactionStatus", "I"}},
+         {"PlateId=0", "StickerId=0", "UnstickerId=0", "PlateIssueDate=" + t}},
         {"admin flags", {{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}}, {}},
         {"safety inspection", {{"PlateTagCode", "SI"}, {"TransType", "RENC"}, {"TransactionStatus", "I"}}, {}},
-        {"address change", {{"PlateTagCode", "MA"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}}, {}},
-        {"duplicate title", {{"PlateTagCode", "LR"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}}, {}},
+        {"address change", {{"PlateTagCode", "MA"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}},
+         {"NotaryDate=" + t, "OwnCheck=N"}},
+        {"duplicate title", {{"PlateTagCode", "LR"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}},
+         {"RepPlateType=YNN"}},
     };
     int n = 0;
     for (const RoundTripCase& c : cases) {

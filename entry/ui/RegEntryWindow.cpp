@@ -8,6 +8,7 @@
 #include "core/forms/TValGroup.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/RegEntryController.h"
+#include "entry/ui/DocumentsSheet.h"
 #include "entry/ui/FieldBinder.h"
 #include "host/EntryFormServices.h"
 #include "host/TfrmControlChg.h"
@@ -167,6 +168,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     if (!mismatches.isEmpty())
         MainWindow().LogError(QStringLiteral("The entry window has no widget for: %1").arg(mismatches.join(u' ')));
     installKeyFilter(this);
+    DocumentsSheet::Install(*this);
 
     connect(controller_, &RegEntryController::listChanged, this, &RegEntryWindow::refreshList);
     connect(controller_, &RegEntryController::messagesChanged, this, &RegEntryWindow::refreshMessages);

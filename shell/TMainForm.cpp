@@ -66,6 +66,7 @@
 #include "services/TVINExplosion.h"
 #include "services/TDOCIMAGINGParams.h"
 #include "services/imaging/TframeDocImaging.h"
+#include "printing/DocPagePrint.h"
 #include "services/WebServiceStandIn.h"
 #include "services/TNMVTISParams.h"
 #include "services/WebServiceFrame.h"
@@ -502,6 +503,7 @@ void TMainForm::CreateSharedObjects() {
                                    [this](TCompany& c) { EnableCompanyPages(c.CompanyId > 0); });
     InstallDocumentBundleHook();
     InstallDocumentImaging();
+    InstallDocPagePrint();
     // The stand-in image service keeps its bundles beside the host stand-in's files.
     DefaultWebServiceStandIn().SetDocumentStoreFolder(HostStandInFolder() + QStringLiteral("/DocImages"));
     try {

@@ -107,6 +107,26 @@ QStringList DocImageStore::LocalPageFiles(const QString& baseDir, const QString&
     return result + rest;
 }
 
+DocImageStore::LocalLoad DocImageStore::LoadLocal(const QString& baseDir, const QString& control,
+                                                 const std::atomic<bool>& cancelled, QList<DocImagePage>& pages) {
+    const QString folder = DealFolder(baseDir, control);
+    auto ini = openIni(PageIniPath(baseDir, control));
+    for (const QString& name : LocalPageFiles(baseDir, control)) {
+        if (cancelled)
+            return LocalLoad::Cancelled;
+        DocImagePage page;
+        page.image = DocPageCodec::ReadFile(folder + name);
+        if (page.image.isNull())
+            return LocalLoad::Unreadable;
+        page.record.DocumentId = ini->ReadString(name, QStringLiteral("DocumentId"), QStringLiteral("0"));
+        page.record.DocumentType = ini->ReadString(name, QStringLiteral("DocumentType"), QStringLiteral("TTLREG"));
+        page.record.FileName = name;
+        page.infoText = ini->ReadString(name, QStringLiteral("ImageInfoText"), QStringLiteral("TTLREG"));
+        pages << page;
+    }
+    return LocalLoad::Loaded;
+}
+
 DocImageStore::FetchResult DocImageStore::Fetch(TCacheValues& cache, const QString& baseDir, const QString& control,
                                                 const std::atomic<bool>& cancelled) {
     FetchResult result;
@@ -133,32 +153,18 @@ DocImageStore::FetchResult DocImageStore::Fetch(TCacheValues& cache, const QStri
     }
 
     if (local) {
-        auto ini = openIni(PageIniPath(baseDir, c));
         QList<DocImagePage> pages;
-        bool readable = true;
-        const QStringList names = LocalPageFiles(baseDir, c);
-        for (const QString& name : names) {
-            if (cancelled)
-                return result;
-            DocImagePage page;
-            page.image = DocPageCodec::ReadFile(folder + name);
-            if (page.image.isNull()) {
-                readable = false; // the local copy is damaged: the service's copy counts
-                break;
-            }
-            page.record.DocumentId = ini->ReadString(name, QStringLiteral("DocumentId"), QStringLiteral("0"));
-            page.record.DocumentType = ini->ReadString(name, QStringLiteral("DocumentType"), QStringLiteral("TTLREG"));
-            page.record.FileName = name;
-            page.infoText = ini->ReadString(name, QStringLiteral("ImageInfoText"), QStringLiteral("TTLREG"));
-            pages << page;
-        }
-        if (readable) {
+        const LocalLoad loaded = LoadLocal(baseDir, c, cancelled, pages);
+        if (loaded == LocalLoad::Cancelled)
+            return result;
+        if (loaded == LocalLoad::Loaded) {
             result.source = FetchResult::Source::Local;
             result.pages = pages;
             result.completed = true;
             WriteStamp(baseDir, c, plat::clock().now());
             return result;
         }
+        // A damaged local copy: the service's copy counts.
     }
 
     // Download.

@@ -36,6 +36,11 @@ public:
     // INI's Page keys, then the others by name.
     static QStringList LocalPageFiles(const QString& baseDir, const QString& control);
 
+    enum class LocalLoad { Loaded, Unreadable, Cancelled };
+    // The pages of the deal folder in local order with their INI values.
+    static LocalLoad LoadLocal(const QString& baseDir, const QString& control, const std::atomic<bool>& cancelled,
+                               QList<DocImagePage>& pages);
+
     struct FetchResult {
         enum class Source { None, Local, Download };
         Source source = Source::None;

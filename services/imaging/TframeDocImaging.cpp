@@ -9,7 +9,9 @@
 #include "platform/UiServices.h"
 #include "services/imaging/DocImageReducer.h"
 #include "services/imaging/DocPageCodec.h"
+#include "services/DocPagePrinter.h"
 #include "services/imaging/DocScanRules.h"
+#include "services/imaging/ProgressProgram.h"
 #include "services/imaging/TfraDocImageOptions.h"
 #include "platform/Scanner.h"
 
@@ -22,6 +24,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +96,8 @@ void TframeDocImaging::buildUi(bool wireOwnButtons) {
     bbFile = pushButton(this, "bbFile", QStringLiteral("File"));
     bbDelete = pushButton(this, "bbDelete", QStringLiteral("Delete"));
     bbSaveImages = pushButton(this, "bbSaveImages", QStringLiteral("Save"));
+    bbPrint = pushButton(this, "bbPrint", QStringLiteral("Print"));
+    bbPrint->setVisible(docPagePrinter() != nullptr); // no printing registered: not offered
     bbMoveUp = toolButton(this, "bbMoveUp", QStringLiteral("Move Up"), QStringLiteral("Move the page up"));
     bbMoveDown = toolButton(this, "bbMoveDown", QStringLiteral("Move Down"), QStringLiteral("Move the page down"));
     bbUp = toolButton(this, "bbUp", QStringLiteral("<"), QStringLiteral("Previous page"));
@@ -107,7 +112,7 @@ void TframeDocImaging::buildUi(bool wireOwnButtons) {
     btnZoomOut = toolButton(this, "btnZoomOut", QStringLiteral("-"), QStringLiteral("Zoom out"));
     bbZoomReset = toolButton(this, "bbZoomReset", QStringLiteral("100%"), QStringLiteral("Actual size"));
     bbZoomIn = toolButton(this, "bbZoomIn", QStringLiteral("+"), QStringLiteral("Zoom in"));
-    for (QWidget* w : std::initializer_list<QWidget*>{bbScan, bbFile, bbDelete, bbSaveImages, bbMoveUp, bbMoveDown,
+    for (QWidget* w : std::initializer_list<QWidget*>{bbScan, bbFile, bbDelete, bbSaveImages, bbPrint, bbMoveUp, bbMoveDown,
                                                        bbUp, edCurrentPage, edImgCount, bbDown, btnZoomOut,
                                                        bbZoomReset, bbZoomIn})
         bar->addWidget(w);
@@ -171,6 +176,7 @@ void TframeDocImaging::buildUi(bool wireOwnButtons) {
                 refreshList();
             });
     connect(bbFile, &QPushButton::clicked, this, &TframeDocImaging::bbFileClick);
+    connect(bbPrint, &QPushButton::clicked, this, &TframeDocImaging::bbPrintClick);
     connect(bbUp, &QToolButton::clicked, this, &TframeDocImaging::bbUpClick);
     connect(bbDown, &QToolButton::clicked, this, &TframeDocImaging::bbDownClick);
     connect(btnZoomOut, &QToolButton::clicked, this, &TframeDocImaging::btnZoomOutClick);
@@ -468,6 +474,7 @@ void TframeDocImaging::bbDeleteClick() {
 void TframeDocImaging::bbSaveImagesClick() {
     saveOk_ = false;
     saveMessage_.clear();
+    ProgressProgram progress;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const DocImageStore::SaveResult result =
@@ -511,7 +518,11 @@ void TframeDocImaging::bbScanClick() {
     const QString entry = DocScanRules::EntryTexts(devices).value(index);
     const plat::ScannerCaps caps = plat::scanner().Capabilities(devices[index].name);
     const plat::ScanRequest request = DocScanRules::PlanBatch(devices[index].name, entry, caps, settings_.DuplexScan);
-    const plat::ScanBatch batch = plat::scanner().Scan(request);
+    plat::ScanBatch batch;
+    {
+        ProgressProgram progress;
+        batch = plat::scanner().Scan(request);
+    }
     const DocImageLimits limits = DocImageLimits::FromSettings();
     QSet<QString> taken = folderFilesUpper();
     QList<DocImagePage> pages;
@@ -633,7 +644,39 @@ void TframeDocImaging::bbFileClick() {
                        "Image files (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff);;PDF Files(*.pdf)"));
     if (files.isEmpty())
         return;
+    ProgressProgram progress;
     ImportFiles(files);
+}
+
+void TframeDocImaging::bbPrintClick() {
+    DocPagePrinter* printer = docPagePrinter();
+    if (!printer || list_.current() < 0)
+        return;
+    const QStringList printers = printer->Printers();
+    if (printers.isEmpty()) {
+        plat::ui().showMessage(QStringLiteral("No printer is installed."), plat::MsgIcon::Information);
+        return;
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Print"), QStringLiteral("Printer:"), printers,
+                                                 qMax(0, int(printers.indexOf(printer->DefaultPrinter()))), false,
+                                                 &ok);
+    if (ok)
+        PrintSelectedPage(chosen);
+}
+
+bool TframeDocImaging::PrintSelectedPage(const QString& printerName) {
+    DocPagePrinter* printer = docPagePrinter();
+    if (!printer || list_.current() < 0)
+        return false;
+    try {
+        printer->PrintPage(list_.at(list_.current()).image, printerName,
+                           control_ + QStringLiteral(" page ") + QString::number(list_.current() + 1));
+        return true;
+    } catch (const std::exception& e) {
+        plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
+        return false;
+    }
 }
 
 std::function<void(const QString&)> TframeDocImaging::optionsDialog = [](const QString& baseDir) {

@@ -69,6 +69,10 @@ public:
 
     // ---- the frame's handlers ---------------------------------------------
     void bbFileClick();
+    // Asks for the printer, then prints the selected page.
+    void bbPrintClick();
+    // Prints the selected page on `printer`; false (message shown) on failure.
+    bool PrintSelectedPage(const QString& printer);
     void bbUpClick();
     void bbDownClick();
     void edCurrentPageEnter();
@@ -94,6 +98,7 @@ public:
     QPushButton* bbFile;
     QPushButton* bbDelete;
     QPushButton* bbSaveImages;
+    QPushButton* bbPrint;
     QToolButton* bbUp;
     QToolButton* bbDown;
     QLineEdit* edCurrentPage;

@@ -2,11 +2,13 @@
 
 #include "core/config/TQELIniFile.h"
 #include "services/imaging/DocImageReducer.h"
+#include "services/DocPagePrinter.h"
 #include "services/imaging/TframeDocImaging.h"
 
 #include <QFile>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
@@ -133,4 +135,44 @@ TEST_F(TframeDocImagingTest, RotateApplyCropUndoMoveAndDrag) {
     EXPECT_EQ(frame.pages().current(), 2);
     QTest::keyClick(frame.edCurrentPage, Qt::Key_A);
     EXPECT_EQ(frame.edCurrentPage->text(), "3");
+}
+
+namespace {
+class RecordingPrinter : public DocPagePrinter {
+public:
+    QStringList Printers() const override { return {"Desk"}; }
+    QString DefaultPrinter() const override { return "Desk"; }
+    void PrintPage(const QImage& page, const QString& printer, const QString& title) override {
+        if (fail)
+            throw std::runtime_error("The printer is out of paper.");
+        printed << std::make_tuple(page.size(), printer, title);
+    }
+    bool fail = false;
+    QList<std::tuple<QSize, QString, QString>> printed;
+};
+} // namespace
+
+TEST_F(TframeDocImagingTest, PrintsTheSelectedPageThroughTheRegisteredPrinter) {
+    RecordingPrinter printer;
+    setDocPagePrinter(&printer);
+    {
+        TframeDocImaging frame(nullptr, true);
+        EXPECT_FALSE(frame.bbPrint->isHidden());
+        frame.LoadTransaction(baseDir_, kControl);
+        EXPECT_FALSE(frame.PrintSelectedPage("Desk")); // no page
+        QImage img(80, 90, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        img.save(root_.path() + "/p.png");
+        frame.ImportFiles({root_.path() + "/p.png"});
+        EXPECT_TRUE(frame.PrintSelectedPage("Desk"));
+        ASSERT_EQ(printer.printed.size(), 1);
+        EXPECT_EQ(std::get<0>(printer.printed[0]), QSize(80, 90));
+        EXPECT_EQ(std::get<2>(printer.printed[0]), "C1001 page 1");
+        printer.fail = true;
+        EXPECT_FALSE(frame.PrintSelectedPage("Desk"));
+        EXPECT_TRUE(ui_->texts().contains("The printer is out of paper."));
+    }
+    setDocPagePrinter(nullptr);
+    TframeDocImaging without(nullptr, true);
+    EXPECT_TRUE(without.bbPrint->isHidden());
 }

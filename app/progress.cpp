@@ -21,7 +21,7 @@ void onTerminate(int) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The handler first: a terminate that comes early still ends with 0.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return 1;
     struct sigaction action {};
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
+    QApplication app(argc, argv);
     QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });
 
@@ -43,5 +44,7 @@ int main(int argc, char** argv) {
     layout->addWidget(label);
     window.resize(260, 90);
     window.show();
+    // Tells a waiting starter that the window is up.
+    [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, "ready\n", 6);
     return app.exec();
 }

@@ -335,11 +335,33 @@ std::atomic<Scanner*> g_scanner{nullptr};
 
 std::unique_ptr<Scanner> MakeSaneScanner() { return std::make_unique<SaneScanner>(); }
 
+namespace {
+// The SANE layer, made on first use. It is ended (sane_exit on its thread)
+// when the application object goes, while the backends are still whole:
+// ending it among the static destructors crashes some backends. Without an
+// application object it is left to the end of the process.
+std::mutex g_saneMutex;
+std::unique_ptr<Scanner>* g_sane = new std::unique_ptr<Scanner>;
+
+void endSane() {
+    std::unique_ptr<Scanner> ending;
+    {
+        std::lock_guard lock(g_saneMutex);
+        ending = std::move(*g_sane);
+    }
+}
+} // namespace
+
 Scanner& scanner() {
     if (Scanner* s = g_scanner.load())
         return *s;
-    static std::unique_ptr<Scanner> sane = MakeSaneScanner();
-    return *sane;
+    std::lock_guard lock(g_saneMutex);
+    if (!*g_sane) {
+        *g_sane = MakeSaneScanner();
+        if (QCoreApplication::instance())
+            qAddPostRoutine(endSane);
+    }
+    return **g_sane;
 }
 
 void setScanner(Scanner* s) { g_scanner.store(s); }

@@ -685,6 +685,5 @@ std::function<void(const QString&)> TframeDocImaging::optionsDialog = [](const Q
 };
 
 void InstallDocumentImaging() {
-    RegisterDocImageOptions();
     setDocImagingFactory([](QWidget* parent) -> DocImagingFrame* { return new TframeDocImaging(parent, false); });
 }

@@ -14,7 +14,7 @@ TEST(ProgressProgramTest, EndsWithExitCodeZeroOnTerminate) {
     QProcess process;
     process.start(path, {});
     ASSERT_TRUE(process.waitForStarted(5000));
-    QThread::msleep(300); // past its start-up, so the handler is in place
+    ASSERT_TRUE(process.waitForReadyRead(10000)); // its window is up
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(5000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLockFile>
+#include <QSettings>
+#include <QUuid>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -327,6 +330,71 @@ void WebServiceStandIn::SetPostingRejection(const QString& text) {
 void WebServiceStandIn::AddImportDeal(const QMap<QString, QString>& fields) {
     std::lock_guard lock(mutex_);
     deals_.append(fields);
+}
+
+void WebServiceStandIn::SetDocumentStoreFolder(const QString& folder) {
+    std::lock_guard lock(mutex_);
+    documentFolder_ = folder;
+}
+
+// <folder>/<control>/BUNDLE.TXT: BundleID, BundleTime, then one line per page
+// "file|id|type"; the page files beside it. Written page files first, the
+// index last (safely), under a lock file per deal.
+void WebServiceStandIn::loadBundleFromDisk(const QString& control) {
+    if (documentFolder_.isEmpty() || !plainFileName(control))
+        return;
+    const QString dir = documentFolder_ + QLatin1Char('/') + control;
+    QFile index(dir + QStringLiteral("/BUNDLE.TXT"));
+    if (!index.open(QIODevice::ReadOnly)) {
+        bundles_.remove(control);
+        return;
+    }
+    const QStringList lines = QString::fromUtf8(index.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() < 2) {
+        bundles_.remove(control);
+        return;
+    }
+    StoredBundle bundle;
+    bundle.bundleId = lines[0].trimmed();
+    bundle.bundleTime = lines[1].trimmed();
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList parts = lines[i].trimmed().split(QLatin1Char('|'));
+        if (parts.size() < 3 || !plainFileName(parts[0]))
+            continue;
+        QFile page(dir + QLatin1Char('/') + parts[0]);
+        if (!page.open(QIODevice::ReadOnly))
+            continue;
+        bundle.pages.append(StoredPage{parts[0], page.readAll(), parts[1], parts[2]});
+    }
+    bundles_.insert(control, bundle);
+}
+
+bool WebServiceStandIn::storeBundleOnDisk(const QString& control, const StoredBundle& bundle) {
+    if (documentFolder_.isEmpty())
+        return true;
+    if (!plainFileName(control))
+        return false;
+    const QString dir = documentFolder_ + QLatin1Char('/') + control;
+    if (!QDir().mkpath(dir))
+        return false;
+    QLockFile lock(dir + QStringLiteral(".lck"));
+    lock.setStaleLockTime(30000);
+    if (!lock.tryLock(10000))
+        return false;
+    QStringList lines{bundle.bundleId, bundle.bundleTime};
+    QSet<QString> kept{QStringLiteral("BUNDLE.TXT")};
+    for (const StoredPage& page : bundle.pages) {
+        if (!writeBytes(dir + QLatin1Char('/') + page.fileName, page.bytes))
+            return false;
+        lines << page.fileName + QLatin1Char('|') + page.documentId + QLatin1Char('|') + page.docType;
+        kept.insert(page.fileName);
+    }
+    if (!writeBytes(dir + QStringLiteral("/BUNDLE.TXT"), lines.join(QLatin1Char('\n')).toUtf8() + '\n'))
+        return false;
+    for (const QString& name : QDir(dir).entryList(QDir::Files))
+        if (!kept.contains(name))
+            QFile::remove(dir + QLatin1Char('/') + name);
+    return true;
 }
 
 std::optional<WebServiceStandIn::StoredBundle> WebServiceStandIn::Bundle(const QString& control) const {
@@ -758,6 +826,7 @@ void WebServiceStandIn::DocImageService(TDOCIMAGINGParams& p) {
         p.ErrorText() = QStringLiteral("A control number is required.");
         return;
     }
+    loadBundleFromDisk(control);
     switch (p.Operation) {
     case TDOCIMAGINGParams::OpQuery: {
         const auto it = bundles_.constFind(control);
@@ -796,7 +865,10 @@ void WebServiceStandIn::DocImageService(TDOCIMAGINGParams& p) {
         StoredBundle bundle;
         bundle.bundleId = announcedBundles_.take(control);
         if (bundle.bundleId.isEmpty())
-            bundle.bundleId = QStringLiteral("BND%1").arg(nextBundle_++, 8, 10, QLatin1Char('0'));
+            bundle.bundleId = documentFolder_.isEmpty()
+                                  ? QStringLiteral("BND%1").arg(nextBundle_++, 8, 10, QLatin1Char('0'))
+                                  // ids unique across the processes sharing the store
+                                  : QStringLiteral("BND") + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
         // Coordinated universal time, date and time joined by "T": the
         // imaging frame compares it with its local copy by fixed positions.
         bundle.bundleTime = plat::clock().now().toUTC().toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss"));
@@ -811,9 +883,15 @@ void WebServiceStandIn::DocImageService(TDOCIMAGINGParams& p) {
                 p.ErrorText() = QStringLiteral("The page file was not found: ") + files[i];
                 return;
             }
-            const QString id = QStringLiteral("DOC%1").arg(nextDocument_++, 8, 10, QLatin1Char('0'));
+            const QString id = documentFolder_.isEmpty()
+                                   ? QStringLiteral("DOC%1").arg(nextDocument_++, 8, 10, QLatin1Char('0'))
+                                   : QStringLiteral("DOC") + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
             bundle.pages.append(StoredPage{files[i], file.readAll(), id, types.value(i)});
             ids << id;
+        }
+        if (!storeBundleOnDisk(control, bundle)) {
+            p.ErrorText() = QStringLiteral("The bundle could not be stored.");
+            return;
         }
         bundles_.insert(control, bundle);
         p.BundleID() = bundle.bundleId;

@@ -121,6 +121,10 @@ public:
         QList<StoredPage> pages;
     };
     std::optional<StoredBundle> Bundle(const QString& control) const;
+    // Keeps the bundles on disk in `folder` (one sub-folder per deal, read at
+    // every call), so two program processes and a restart see the same
+    // store; empty: in memory only.
+    void SetDocumentStoreFolder(const QString& folder);
 
     // Title service: a customer account companies link to.
     void AddJyvAccount(const QString& customerName, const QString& user, const QString& password);
@@ -171,6 +175,9 @@ private:
     std::optional<PostingReply> postingReply_;
     QList<QMap<QString, QString>> deals_;
     QHash<QString, StoredBundle> bundles_;
+    QString documentFolder_;
+    void loadBundleFromDisk(const QString& control);
+    bool storeBundleOnDisk(const QString& control, const StoredBundle& bundle);
     QHash<QString, QString> announcedBundles_; // control -> bundle id of a pre-upload
     int nextBundle_ = 1;
     int nextDocument_ = 1;

@@ -14,6 +14,7 @@
 #include "core/data/TableUpkeep.h"
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
+#include "host/HostSettings.h"
 #include "host/InquiryStateRecords.h"
 #include "host/StandInDealAnswers.h"
 #include "host/TCacheValues.h"
@@ -65,6 +66,9 @@
 #include "services/TQelVINExplosion.h"
 #include "services/TVINExplosion.h"
 #include "services/TDOCIMAGINGParams.h"
+#include "services/imaging/TframeDocImaging.h"
+#include "printing/DocPagePrint.h"
+#include "services/WebServiceStandIn.h"
 #include "services/TNMVTISParams.h"
 #include "services/WebServiceFrame.h"
 #include "shell/CommandTable.h"
@@ -501,6 +505,10 @@ void TMainForm::CreateSharedObjects() {
     ActiveCompany->SetLoadListener(TCompany::LoadListener::Pages,
                                    [this](TCompany& c) { EnableCompanyPages(c.CompanyId > 0); });
     InstallDocumentBundleHook();
+    InstallDocumentImaging();
+    InstallDocPagePrint();
+    // The stand-in image service keeps its bundles beside the host stand-in's files.
+    DefaultWebServiceStandIn().SetDocumentStoreFolder(HostStandInFolder() + QStringLiteral("/DocImages"));
     try {
         VINExplosionMn = std::make_unique<TVINExplosion>();
     } catch (const EDLLLoadError& e) {

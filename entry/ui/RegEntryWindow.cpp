@@ -7,8 +7,9 @@
 #include "core/forms/SlotGuard.h"
 #include "core/forms/TValGroup.h"
 #include "entry/model/DealSession.h"
-#include "entry/model/RegEntryController.h"
 #include "entry/model/PageChange.h"
+#include "entry/model/RegEntryController.h"
+#include "entry/ui/DocumentsSheet.h"
 #include "entry/ui/EntryTransmitAction.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/FieldKeyFilter.h"
@@ -181,6 +182,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     installKeyFilter(this);
     keyFilter_ = new FieldKeyFilter(*binder_, session_->model(), this);
     keyFilter_->install();
+    DocumentsSheet::Install(*this);
 
     connect(controller_, &RegEntryController::listChanged, this, &RegEntryWindow::refreshList);
     connect(controller_, &RegEntryController::messagesChanged, this, &RegEntryWindow::refreshMessages);

@@ -1,0 +1,402 @@
+#include "platform/Scanner.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <sane/sane.h>
+#include <sane/saneopts.h>
+
+namespace plat {
+
+namespace {
+
+// One thread that owns the scanning library: initialised when the thread
+// starts, ended when it stops; every call is a job on it.
+class ScannerThread {
+public:
+    ScannerThread() : thread_([this] { loop(); }) {}
+    ~ScannerThread() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+
+    template <class R>
+    R run(std::function<R()> job) {
+        auto task = std::make_shared<std::packaged_task<R()>>(std::move(job));
+        std::future<R> result = task->get_future();
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back([task] { (*task)(); });
+        }
+        cv_.notify_all();
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread()) {
+            // The window repaints meanwhile; the clerk's input waits.
+            while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        }
+        return result.get();
+    }
+
+private:
+    void loop() {
+        SANE_Int version = 0;
+        initialised_ = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                cv_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+                if (jobs_.empty())
+                    break;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+        if (initialised_)
+            sane_exit();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> jobs_;
+    bool stop_ = false;
+    bool initialised_ = false;
+    std::thread thread_;
+};
+
+QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+// An open device, closed when it goes (on the scanner thread).
+class Handle {
+public:
+    explicit Handle(const QString& device) {
+        const SANE_Status status = sane_open(device.toUtf8().constData(), &h_);
+        if (status != SANE_STATUS_GOOD)
+            throw std::runtime_error(sane_strstatus(status));
+    }
+    ~Handle() {
+        if (h_)
+            sane_close(h_);
+    }
+    SANE_Handle get() const { return h_; }
+
+    // The option's number, or -1.
+    int find(const char* name) const {
+        for (int i = 1;; ++i) {
+            const SANE_Option_Descriptor* d = sane_get_option_descriptor(h_, i);
+            if (!d)
+                return -1;
+            if (d->name && qstrcmp(d->name, name) == 0)
+                return SANE_OPTION_IS_ACTIVE(d->cap) ? i : -1;
+        }
+    }
+    const SANE_Option_Descriptor* desc(int i) const { return sane_get_option_descriptor(h_, i); }
+
+    QStringList stringList(const char* name) const {
+        QStringList list;
+        const int i = find(name);
+        if (i < 0)
+            return list;
+        const SANE_Option_Descriptor* d = desc(i);
+        if (d->constraint_type == SANE_CONSTRAINT_STRING_LIST)
+            for (const SANE_String_Const* s = d->constraint.string_list; *s; ++s)
+                list << text(*s);
+        return list;
+    }
+    QList<int> numbers(const char* name, bool& range) const {
+        QList<int> list;
+        range = false;
+        const int i = find(name);
+        if (i < 0)
+            return list;
+        const SANE_Option_Descriptor* d = desc(i);
+        const auto value = [d](SANE_Word w) { return d->type == SANE_TYPE_FIXED ? int(SANE_UNFIX(w)) : int(w); };
+        if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST) {
+            for (int k = 1; k <= d->constraint.word_list[0]; ++k)
+                list << value(d->constraint.word_list[k]);
+        } else if (d->constraint_type == SANE_CONSTRAINT_RANGE) {
+            range = true;
+            list << value(d->constraint.range->min) << value(d->constraint.range->max);
+        }
+        return list;
+    }
+    bool getNumber(const char* name, double& out) const {
+        const int i = find(name);
+        if (i < 0)
+            return false;
+        const SANE_Option_Descriptor* d = desc(i);
+        SANE_Word w = 0;
+        if (d->size < SANE_Int(sizeof(SANE_Word)) ||
+            sane_control_option(h_, i, SANE_ACTION_GET_VALUE, &w, nullptr) != SANE_STATUS_GOOD)
+            return false;
+        out = d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
+        return true;
+    }
+    // Sets an option by name from text; false when it is missing or refused.
+    bool set(const QString& name, const QString& value) {
+        const int i = find(name.toUtf8().constData());
+        if (i < 0)
+            return false;
+        const SANE_Option_Descriptor* d = desc(i);
+        SANE_Int info = 0;
+        if (d->type == SANE_TYPE_STRING) {
+            QByteArray buf = value.toUtf8();
+            buf.resize(qMax<qsizetype>(d->size, buf.size() + 1), '\0');
+            return sane_control_option(h_, i, SANE_ACTION_SET_VALUE, buf.data(), &info) == SANE_STATUS_GOOD;
+        }
+        SANE_Word w = 0;
+        if (d->type == SANE_TYPE_FIXED)
+            w = SANE_FIX(value.toDouble());
+        else if (d->type == SANE_TYPE_BOOL)
+            w = value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        else if (d->type == SANE_TYPE_INT)
+            w = value.toInt();
+        else
+            return false;
+        return sane_control_option(h_, i, SANE_ACTION_SET_VALUE, &w, &info) == SANE_STATUS_GOOD;
+    }
+
+private:
+    SANE_Handle h_ = nullptr;
+};
+
+// One frame of the device as an image; null with `error` on a failure.
+QImage readFrame(SANE_Handle h, QString& error) {
+    SANE_Parameters p{};
+    SANE_Status status = sane_get_parameters(h, &p);
+    if (status != SANE_STATUS_GOOD) {
+        error = text(sane_strstatus(status));
+        return {};
+    }
+    QByteArray data;
+    QByteArray chunk(64 * 1024, '\0');
+    for (;;) {
+        SANE_Int got = 0;
+        status = sane_read(h, reinterpret_cast<SANE_Byte*>(chunk.data()), SANE_Int(chunk.size()), &got);
+        if (status == SANE_STATUS_EOF)
+            break;
+        if (status != SANE_STATUS_GOOD) {
+            error = text(sane_strstatus(status));
+            return {};
+        }
+        data.append(chunk.constData(), got);
+    }
+    if (p.bytes_per_line <= 0 || p.pixels_per_line <= 0) {
+        error = QStringLiteral("The scanner delivered no picture.");
+        return {};
+    }
+    const int lines = int(data.size() / p.bytes_per_line);
+    const int w = p.pixels_per_line;
+    QImage image;
+    if (p.format == SANE_FRAME_GRAY && p.depth == 1) {
+        image = QImage(w, lines, QImage::Format_Mono);
+        image.setColorCount(2);
+        image.setColor(0, qRgb(255, 255, 255)); // SANE: a set bit is black
+        image.setColor(1, qRgb(0, 0, 0));
+        for (int y = 0; y < lines; ++y)
+            memcpy(image.scanLine(y), data.constData() + qsizetype(y) * p.bytes_per_line,
+                   size_t(qMin(p.bytes_per_line, int(image.bytesPerLine()))));
+    } else if (p.format == SANE_FRAME_GRAY && (p.depth == 8 || p.depth == 16)) {
+        image = QImage(w, lines, QImage::Format_Grayscale8);
+        for (int y = 0; y < lines; ++y) {
+            const uchar* src = reinterpret_cast<const uchar*>(data.constData()) + qsizetype(y) * p.bytes_per_line;
+            uchar* dst = image.scanLine(y);
+            for (int x = 0; x < w; ++x)
+                dst[x] = p.depth == 8 ? src[x] : uchar(reinterpret_cast<const quint16*>(src)[x] >> 8);
+        }
+    } else if (p.format == SANE_FRAME_RGB && p.depth == 8) {
+        image = QImage(w, lines, QImage::Format_RGB888);
+        for (int y = 0; y < lines; ++y)
+            memcpy(image.scanLine(y), data.constData() + qsizetype(y) * p.bytes_per_line, size_t(w) * 3);
+    } else {
+        error = QStringLiteral("The scanner delivered a picture format this program does not read.");
+        return {};
+    }
+    return image;
+}
+
+class SaneScanner : public Scanner {
+public:
+    QList<ScannerDevice> Devices() override {
+        return thread_.run<QList<ScannerDevice>>([] {
+            QList<ScannerDevice> list;
+            const SANE_Device** devices = nullptr;
+            if (sane_get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices)
+                return list;
+            for (const SANE_Device** d = devices; *d; ++d)
+                list << ScannerDevice{text((*d)->name), text((*d)->vendor), text((*d)->model), text((*d)->type)};
+            return list;
+        });
+    }
+
+    ScannerCaps Capabilities(const QString& device) override {
+        return thread_.run<ScannerCaps>([device] {
+            Handle h(device);
+            ScannerCaps caps;
+            caps.sources = h.stringList(SANE_NAME_SCAN_SOURCE);
+            caps.modes = h.stringList(SANE_NAME_SCAN_MODE);
+            bool range = false;
+            caps.depths = h.numbers(SANE_NAME_BIT_DEPTH, range);
+            caps.resolutions = h.numbers(SANE_NAME_SCAN_RESOLUTION, caps.resolutionIsRange);
+            double v = 0;
+            if ((caps.hasBrightness = h.getNumber(SANE_NAME_BRIGHTNESS, v)))
+                caps.brightness = int(v);
+            if ((caps.hasContrast = h.getNumber(SANE_NAME_CONTRAST, v)))
+                caps.contrast = int(v);
+            if ((caps.hasThreshold = h.getNumber(SANE_NAME_THRESHOLD, v)))
+                caps.threshold = int(v);
+            if ((caps.pageLoadedSensor = h.getNumber("page-loaded", v)))
+                caps.pageLoaded = v != 0;
+            double tl = 0, br = 0;
+            if (h.getNumber(SANE_NAME_SCAN_TL_X, tl) && h.getNumber(SANE_NAME_SCAN_BR_X, br))
+                caps.widthMm = br - tl;
+            if (h.getNumber(SANE_NAME_SCAN_TL_Y, tl) && h.getNumber(SANE_NAME_SCAN_BR_Y, br))
+                caps.heightMm = br - tl;
+            return caps;
+        });
+    }
+
+    ScanBatch Scan(const ScanRequest& r) override {
+        return thread_.run<ScanBatch>([r] {
+            ScanBatch batch;
+            std::unique_ptr<Handle> h;
+            try {
+                h = std::make_unique<Handle>(r.device);
+            } catch (const std::exception& e) {
+                batch.error = QString::fromUtf8(e.what());
+                return batch;
+            }
+            if (!r.source.isEmpty())
+                h->set(QStringLiteral(SANE_NAME_SCAN_SOURCE), r.source);
+            if (!r.mode.isEmpty())
+                h->set(QStringLiteral(SANE_NAME_SCAN_MODE), r.mode);
+            if (r.depth > 0)
+                h->set(QStringLiteral(SANE_NAME_BIT_DEPTH), QString::number(r.depth));
+            if (r.resolution > 0)
+                h->set(QStringLiteral(SANE_NAME_SCAN_RESOLUTION), QString::number(r.resolution));
+            if (r.setBrightness)
+                h->set(QStringLiteral(SANE_NAME_BRIGHTNESS), QString::number(r.brightness));
+            if (r.setContrast)
+                h->set(QStringLiteral(SANE_NAME_CONTRAST), QString::number(r.contrast));
+            if (r.setThreshold)
+                h->set(QStringLiteral(SANE_NAME_THRESHOLD), QString::number(r.threshold));
+            double dpi = r.resolution;
+            h->getNumber(SANE_NAME_SCAN_RESOLUTION, dpi);
+            for (int page = 0;; ++page) {
+                for (const auto& [before, name, value] : r.optionsBeforePage)
+                    if (before == page)
+                        h->set(name, value);
+                const SANE_Status status = sane_start(h->get());
+                if (status == SANE_STATUS_NO_DOCS && !batch.pages.isEmpty()) {
+                    batch.feederEmpty = true;
+                    break;
+                }
+                if (status != SANE_STATUS_GOOD) {
+                    batch.error = text(sane_strstatus(status));
+                    break;
+                }
+                QString error;
+                const QImage image = readFrame(h->get(), error);
+                if (image.isNull()) {
+                    batch.error = error;
+                    break;
+                }
+                batch.pages << image;
+                batch.dpi << qRound(dpi);
+                if (!r.feeder)
+                    break;
+            }
+            // Every batch ends here, also after an error.
+            sane_cancel(h->get());
+            return batch;
+        });
+    }
+
+private:
+    ScannerThread thread_;
+};
+
+std::atomic<Scanner*> g_scanner{nullptr};
+
+} // namespace
+
+std::unique_ptr<Scanner> MakeSaneScanner() { return std::make_unique<SaneScanner>(); }
+
+namespace {
+// The SANE layer, made on first use. It is ended (sane_exit on its thread)
+// when the application object goes, while the backends are still whole:
+// ending it among the static destructors crashes some backends. Without an
+// application object it is left to the end of the process.
+std::mutex g_saneMutex;
+std::unique_ptr<Scanner>* g_sane = new std::unique_ptr<Scanner>;
+
+void endSane() {
+    std::unique_ptr<Scanner> ending;
+    {
+        std::lock_guard lock(g_saneMutex);
+        ending = std::move(*g_sane);
+    }
+}
+} // namespace
+
+Scanner& scanner() {
+    if (Scanner* s = g_scanner.load())
+        return *s;
+    std::lock_guard lock(g_saneMutex);
+    if (!*g_sane) {
+        *g_sane = MakeSaneScanner();
+        if (QCoreApplication::instance())
+            qAddPostRoutine(endSane);
+    }
+    return **g_sane;
+}
+
+void setScanner(Scanner* s) { g_scanner.store(s); }
+
+QList<ScannerDevice> ScriptedScanner::Devices() {
+    QList<ScannerDevice> list;
+    for (const Device& d : devices)
+        list << d.device;
+    return list;
+}
+
+ScannerCaps ScriptedScanner::Capabilities(const QString& device) {
+    for (const Device& d : devices)
+        if (d.device.name == device)
+            return d.caps;
+    throw std::runtime_error("Invalid argument");
+}
+
+ScanBatch ScriptedScanner::Scan(const ScanRequest& request) {
+    requests << request;
+    ScanBatch batch;
+    for (const Device& d : devices)
+        if (d.device.name == request.device) {
+            for (const QImage& page : d.pages) {
+                batch.pages << page;
+                batch.dpi << (request.resolution > 0 ? request.resolution : 200);
+                if (!request.feeder)
+                    return batch;
+            }
+            batch.error = d.errorAfterPages;
+            batch.feederEmpty = d.errorAfterPages.isEmpty();
+            return batch;
+        }
+    batch.error = QStringLiteral("Invalid argument");
+    return batch;
+}
+
+} // namespace plat

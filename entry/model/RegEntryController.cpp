@@ -389,6 +389,7 @@ int RegEntryController::TabImage(EntryPage page, bool valid) {
     case EntryPage::TagSticker: return valid ? 3 : 2;
     case EntryPage::Renewal: return valid ? 7 : 6;
     case EntryPage::Duplicate: return valid ? 11 : 10;
+    case EntryPage::SafetyInspection: return valid ? 19 : 18;
     default: return -1;
     }
 }

@@ -83,7 +83,8 @@ public:
     VehicleServices vehicle;
     // The inventory guard of a vehicle change (question "Do you wish to
     // change the <subject>..."): true lets the change stand. Default: the
-    // change stands on deals in status I, J, N, O, Y or Z, without a question.
+    // change stands on deals in status I (or none yet), J, N, O, Y or Z,
+    // without a question.
     std::function<bool(const QString& subject)> confirmInventoryChange;
     // The make change step of a make combo: the resolved make code becomes
     // the deal's make. Default: the combo's text as the code (VinEntry).

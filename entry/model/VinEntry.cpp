@@ -68,8 +68,9 @@ bool VinEntry::confirmChange() {
     if (c_.hooks->confirmInventoryChange)
         return c_.hooks->confirmInventoryChange(subject);
     static const QString allowed = QStringLiteral("IJNOYZ");
+    // An empty status is a deal being entered (I).
     const QString status = c_.snapshot->TransactionStatus.str();
-    return !status.isEmpty() && allowed.contains(status.at(0));
+    return status.isEmpty() || allowed.contains(status.at(0));
 }
 
 TValStatus VinEntry::VehVINValidate(FieldId id) {

@@ -83,23 +83,31 @@ host::MemoryRow acceptedRow(const host::MemoryRow& request) {
     return row;
 }
 
-void fillRecordAnswer(host::MemoryRow& row, const QJsonObject& v) {
+// `byVin`: the record was found by its VIN (the vehicle inquiry of the entry
+// form), which a record with the vehicle's codes answers with them.
+void fillRecordAnswer(host::MemoryRow& row, const QJsonObject& v, bool byVin) {
     row.setFieldText("Title", text(v, "title"));
     row.setFieldText("TitleDate", text(v, "titleDate"));
     row.setFieldText("License", text(v, "plate"));
     row.setFieldText("LicenseDate", text(v, "plateIssued"));
     row.setFieldText("DealerReq", text(v, "plateType"));
     row.setFieldText("ExpDate", text(v, "plateExpires"));
-    row.setFieldText("CurrentFee", text(v, "fee"));
+    // Asked by VIN, a record with the vehicle's codes answers as the state
+    // does: the use-type code in CurrentFee, the fuel code in Power and the
+    // colour codes ("BLK" or "BLK/WHI") in Color.
+    const auto coded = [&](const char* codeKey, const char* plainKey) {
+        return byVin && v.contains(QLatin1String(codeKey)) ? text(v, codeKey) : text(v, plainKey);
+    };
+    row.setFieldText("CurrentFee", coded("useType", "fee"));
     row.setFieldText("DecalYearNum", text(v, "decal"));
     row.setFieldText("ModelYear", text(v, "year"));
     row.setFieldText("MakeBody", text(v, "make") + u'/' + text(v, "body") + u'/' + text(v, "model"));
     row.setFieldText("VIN", text(v, "vin"));
     row.setFieldText("Weight", text(v, "weight"));
     row.setFieldText("Odometer", text(v, "odometer"));
-    row.setFieldText("Color", text(v, "color"));
+    row.setFieldText("Color", coded("colorCode", "color"));
     row.setFieldText("Jurisdiction", text(v.value("owner").toObject(), "county"));
-    row.setFieldText("Power", text(v, "recall"));
+    row.setFieldText("Power", coded("fuel", "recall"));
     row.setFieldText("VehInsCode", text(v, "inspection"));
     row.setFieldText("EmisCert", text(v, "emissionsExempt"));
 
@@ -185,7 +193,11 @@ QString answerRecord(HostStore& store, const host::MemoryRow& request) {
     }
     std::optional<QJsonObject> v = vehicleByTitle(store, request.value("TitleReq"));
     if (!v) v = vehicleBy(store, kPlates, request.value("LicenseReq"));
-    if (!v) v = vehicleBy(store, kVins, request.value("VINReq"));
+    bool byVin = false;
+    if (!v) {
+        v = vehicleBy(store, kVins, request.value("VINReq"));
+        byVin = v.has_value();
+    }
     if (!v) {
         const QString id = customerId(store, request.value("NameReq"));
         if (!id.isEmpty()) {
@@ -196,7 +208,7 @@ QString answerRecord(HostStore& store, const host::MemoryRow& request) {
         }
     }
     if (!v) return notFound(request, hmkInquiry);
-    fillRecordAnswer(row, *v);
+    fillRecordAnswer(row, *v, byVin);
     if (reason == QLatin1String("AF")) fillAdminFlags(row, *v);
     return render(row, hmkInquiry);
 }

@@ -23,6 +23,9 @@ class HostStore;
 //       "fee": "135.00", "decal": "2027 4418203",
 //       "vin": "1FAHP2E89GG100247", "year": "2016", "make": "FORD", "body": "4D",
 //       "model": "TAURUS", "weight": "-3700", "odometer": "0045210", "color": "SILVER",
+//       "useType": "PRIVATE", "fuel": "G", "colorCode": "SIL/BLK" (optional: an inquiry
+//       by VIN is answered with them in CurrentFee, Power and Color instead of
+//       fee, recall and color),
 //       "inspection": "20230310", "emissionsExempt": "N", "recall": "N",
 //       "owner": { "type": "I", "id": "J520184736291", "name": "MARY K JONES",
 //                  "address": "1407 E FORT AVE", "city": "BALTIMORE", "state": "MD",

@@ -63,6 +63,17 @@ public:
         transStat.clear();
     }
 
+    // The batch (IvMaster id) an item belongs to; 0 when none.
+    virtual int MasterIdOfDetail(int /*detailId*/) { return 0; }
+    // The series a salvage certificate is issued from: the first, by
+    // description, of the batches of tag type "SA" with items available or
+    // the batch `heldBatchId`. 0 when none (default).
+    virtual int SalvageCertSeries(int /*heldBatchId*/) { return 0; }
+    // Reserves the next available item of a series; false when none could be
+    // (default).
+    virtual bool ReserveNextOfSeries(int /*seriesId*/, QString& /*serial*/, int& /*detailId*/) { return false; }
+    // The serials of the available HOV permits (tag type "VR"). Default: none.
+    virtual QStringList AvailablePermits() { return {}; }
     // The inventory cut-off date: items issued after midnight at its start
     // follow the current inventory rules.
     static QDate InventoryCutoffDate() { return QDate(2016, 9, 25); }

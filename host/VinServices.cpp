@@ -19,6 +19,15 @@ VinDecodeResult DecodeVin(const QString& vin) {
     return services.decode ? services.decode(vin) : VinDecodeResult();
 }
 
+VinDecodeResult ExplodeVin(const QString& vin) {
+    const VinServices& services = vinServices();
+    if (services.explode)
+        return services.explode(vin);
+    VinDecodeResult result = DecodeVin(vin);
+    result.noMatch = !result.decoded || result.status == 2;
+    return result;
+}
+
 std::optional<VinDecodeResult> DecodeVinWithLibrary(const QString& vin) {
     VinDecodeResult result = DecodeVin(vin);
     if (!result.decoded)

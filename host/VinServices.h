@@ -35,6 +35,12 @@ struct VinDecodeResult {
     // The decode's status: 0 decoded cleanly, 1 decoded with a wrong check
     // digit, 2 no match.
     int status = 2;
+    // Filled by the full decode (ExplodeVin) only: the model text, fuel and
+    // vehicle type codes, and whether the decoder found no match at all.
+    QString model;
+    QString fuel;
+    QString vehicleType;
+    bool noMatch = true;
 
     // True when the decoder answered with its all-zero result code.
     bool resultCodeAllZero() const;
@@ -43,6 +49,10 @@ struct VinDecodeResult {
 struct VinServices {
     // Decodes `vin` (17 characters).
     std::function<VinDecodeResult(const QString& vin)> decode;
+    // The full decode through the program's active decoder (web or library),
+    // with the model, fuel and vehicle type. Unset: `decode`, its status 2
+    // or an undecoded result counting as no match.
+    std::function<VinDecodeResult(const QString& vin)> explode;
 };
 
 // The registered services (unset members answer with the defaults above).
@@ -50,6 +60,9 @@ VinServices& vinServices();
 
 // One decode through the registered service (the default when unset).
 VinDecodeResult DecodeVin(const QString& vin);
+
+// One full decode through the registered services (the entry form's VIN check).
+VinDecodeResult ExplodeVin(const QString& vin);
 
 // One decode through the decoder library: nothing when no library decode is
 // available (no registration, or the library could not be loaded).

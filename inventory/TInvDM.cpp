@@ -280,6 +280,15 @@ int TInvDM::MasterIdOfDetail(int detailId) {
     return intOf(invDb().scalar("select IvMasterID from IvDetail where DetailIdCode = ?", {detailId}));
 }
 
+int TInvDM::SalvageCertSeries(int heldBatchId) {
+    // The batch the deal already holds a certificate of stays selectable
+    // while it has nothing left.
+    return intOf(invDb().scalar(
+        "select IvSelectID from IvMaster where ((IvAvailable > 0) or (MasterIdCode = ?)) and IvTagType = 'SA' "
+        "order by IvDescription limit 1",
+        {heldBatchId}));
+}
+
 bool TInvDM::BatchHasTagCode(int masterId, const QString& tagCode) {
     if (!InvMasterTbl.active()) InvMasterTbl.open();
     return InvMasterTbl.locate("MasterIdCode;IvTagCode", QVariantList{masterId, tagCode});

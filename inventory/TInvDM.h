@@ -78,6 +78,10 @@ public:
     // when no batch holds it, -1 when no batch has the tag code.
     int DetailIdBySerial(const QString& serial, const QString& tagCode);
     int MasterIdOfDetail(int detailId);
+    // The series of the first salvage certificate batch (tag type "SA", by
+    // description) with items available or being the batch `heldBatchId`;
+    // 0 when none.
+    int SalvageCertSeries(int heldBatchId);
     bool BatchHasTagCode(int masterId, const QString& tagCode);
     bool HasPendingUpdates();
     // "yyyymmdd" date after the cut-off date (empty: now; unreadable: day zero).

@@ -36,3 +36,31 @@ void TInvServices::QueryInventoryStatus(QStringList& lines, QString& transStat) 
     TInvPoComm messenger;
     messenger.QueryInventoryStatus(lines, transStat);
 }
+
+int TInvServices::MasterIdOfDetail(int detailId) {
+    return detailId > 0 ? InvDM->MasterIdOfDetail(detailId) : 0;
+}
+
+int TInvServices::SalvageCertSeries(int heldBatchId) {
+    return InvDM->SalvageCertSeries(heldBatchId);
+}
+
+bool TInvServices::ReserveNextOfSeries(int seriesId, QString& serial, int& detailId) {
+    TInvInfo info;
+    info.InUse = true;
+    info.SeriesId = seriesId;
+    if (!InvDM->ReserveInfo(info, false))
+        return false;
+    serial = info.Serial;
+    detailId = info.DetailId;
+    return true;
+}
+
+QStringList TInvServices::AvailablePermits() {
+    TInvItemList items;
+    InvDM->FillPermitList(items);
+    QStringList serials;
+    for (const TInvListEntry& e : items)
+        serials << e.Serial;
+    return serials;
+}

@@ -14,6 +14,10 @@ public:
                             const QString& reasonCode, const QString& controlId, const QDateTime& when) override;
     int DetailIdBySerial(const QString& serial, const QString& tagCode) override;
     bool InventoryEditing() override;
+    int MasterIdOfDetail(int detailId) override;
+    int SalvageCertSeries(int heldBatchId) override;
+    bool ReserveNextOfSeries(int seriesId, QString& serial, int& detailId) override;
+    QStringList AvailablePermits() override;
     // Through a private messenger, so an order conversation is never disturbed.
     void QueryInventoryStatus(QStringList& lines, QString& transStat) override;
 };

@@ -2,6 +2,7 @@
 
 #include "core/config/TQELApplication.h"
 #include "host/TCacheValues.h"
+#include "host/VinServices.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
 #include "services/TQelVINExplosion.h"
@@ -226,4 +227,34 @@ bool TActiveVinExplosion::CheckHistoryRules(const QString& body, const QString& 
     }
     historyRulesResult_ = result;
     return result;
+}
+
+void InstallActiveVinServices() {
+    vinServices().explode = [](const QString& vin) {
+        TActiveVinExplosion* decoder = ActiveVinExplosion;
+        if (!decoder) {
+            VinDecodeResult result = DecodeVin(vin);
+            result.noMatch = !result.decoded || result.status == 2;
+            return result;
+        }
+        // An empty decode first, so nothing of the previous VIN is left over.
+        try {
+            decoder->DecodeVIN(QString());
+        } catch (...) {
+        }
+        decoder->DecodeVIN(vin);
+        VinDecodeResult result;
+        result.decoded = true;
+        result.checkDigitValid = decoder->CheckDigitValid();
+        result.noMatch = decoder->NoMatch();
+        decoder->GetMake(result.make);
+        decoder->GetBody(result.body);
+        decoder->GetModelYear(result.year);
+        decoder->GetModel(result.model);
+        decoder->GetFuel(result.fuel);
+        decoder->GetVehicleType(result.vehicleType);
+        result.weight = decoder->GetWeight();
+        result.status = result.noMatch ? 2 : (result.checkDigitValid ? 0 : 1);
+        return result;
+    };
 }

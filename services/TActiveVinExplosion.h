@@ -69,3 +69,7 @@ private:
 // The facade the main window makes after each successful log-on; null
 // before the first one.
 extern TActiveVinExplosion* ActiveVinExplosion;
+
+// Registers the full decode of the VIN seam (VinServices::explode) over the
+// facade above; with no facade made yet it falls back to the plain decode.
+void InstallActiveVinServices();

@@ -523,6 +523,7 @@ void TMainForm::CreateSharedObjects() {
     InstallInquiryEntry();
     InstallInquiryList();
     InstallVinServices(VINExplosionMn.get());
+    InstallActiveVinServices();
     InstallNmvtisServices();
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
                          [](int companyId) {

@@ -4,6 +4,7 @@
 #include "core/forms/ValTypes.h"
 #include "entry/model/ControlRegistry.h"
 #include "entry/model/DealBinding.h"
+#include "entry/model/VehicleServices.h"
 
 #include <QHash>
 #include <QList>
@@ -95,6 +96,40 @@ public:
     bool correctionSwapMark = false;
 
     bool FeeEstimateRequired() const { return feeEstimateRequired ? feeEstimateRequired() : false; }
+
+    // ---- the vehicle page's seams ----
+    // The VIN decoder and the host's VIN and title inquiries (the entry
+    // window registers them over the host layer). Defaults: VehicleServices.
+    VehicleServices vehicle;
+    // The inventory guard of a vehicle change (question "Do you wish to
+    // change the <subject>..."): true lets the change stand. Default: the
+    // change stands on deals in status I (or none yet), J, N, O, Y or Z,
+    // without a question.
+    std::function<bool(const QString& subject)> confirmInventoryChange;
+    // The make change step of a make combo: the resolved make code becomes
+    // the deal's make. Default: the combo's text as the code (VinEntry).
+    std::function<void(FieldModel& model, FieldId makeCombo)> makeChange;
+    // The use types of a body ("description|code"). Default: the data module's list.
+    std::function<QStringList(const QString& body)> useTypeList;
+    // The classes of a body and use type. Default: the data module's list.
+    std::function<QStringList(const QString& body, const QString& useType)> useClassList;
+    // The class a body implies. Default: the data module's body table.
+    std::function<QString(const QString& body)> classFromBody;
+    // The warning of a class change during a correction. Default: none.
+    std::function<void()> warnClassChangeInCorrection;
+    // The renewal history check with the decoded body, the vehicle type, the
+    // current tag type, the year and the weight. Default: none.
+    std::function<void(const QString& body, const QString& vehicleType, const QString& tagType,
+                       const QString& year, const QString& weight)>
+        renewalHistoryCheck;
+    // The ZIP look-up of an address block: state, city list and (when
+    // setCounty) county from the ZIP. Default: none.
+    std::function<void(FieldModel& model, FieldId zip, FieldId city, FieldId state, FieldId county,
+                       bool setCounty)>
+        fillFromZip;
+    // Insurer look-ups by name and by code. Default: not found (empty).
+    std::function<QString(const QString& name)> insurerCodeOfName;
+    std::function<QString(const QString& code)> insurerNameOfCode;
 
 private:
     using HandlerMap = QHash<int, QList<FieldHandler>>;

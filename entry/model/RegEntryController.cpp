@@ -390,6 +390,7 @@ int RegEntryController::TabImage(EntryPage page, bool valid) {
     case EntryPage::Renewal: return valid ? 7 : 6;
     case EntryPage::Duplicate: return valid ? 11 : 10;
     case EntryPage::AddressChange: return valid ? 5 : 4;
+    case EntryPage::SafetyInspection: return valid ? 19 : 18;
     default: return -1;
     }
 }

@@ -8,12 +8,16 @@
 #include "core/forms/TValGroup.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/PageChange.h"
+#include "entry/model/VehiclePage.h"
 #include "entry/model/RegEntryController.h"
 #include "entry/ui/DocumentsSheet.h"
 #include "entry/ui/EntryTransmitAction.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/FieldKeyFilter.h"
 #include "entry/ui/RegEntryActionList.h"
+#include "entry/ui/VehicleHostServices.h"
+#include "entry/ui/VehicleKeyFilter.h"
+#include "entry/ui/VehiclePageLayout.h"
 #include "host/EntryFormServices.h"
 #include "host/TfrmControlChg.h"
 
@@ -167,13 +171,17 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     // The pages are checked by the model's own groups.
     Checking = false;
     session_ = std::make_unique<DealSession>(dm_, contextNow());
+    VehicleHostServices::Install(session_->hooks());
+    VehiclePage::Install(*session_, &dm_);
     controller_ = new RegEntryController(*session_, dm_, this);
     controller_->unattended = [] { return MainWindow().Unattended(); };
     binder_ = new FieldBinder(session_->model(), this);
 
     buildShell();
     buildPages();
+    VehiclePageLayout::Arrange(this);
     binder_->bind(this);
+    new VehicleKeyFilter(*binder_, session_->model(), this);
     const QStringList mismatches = binder_->mismatches();
     if (!mismatches.isEmpty())
         MainWindow().LogError(QStringLiteral("The entry window has no widget for: %1").arg(mismatches.join(u' ')));
@@ -529,7 +537,8 @@ void RegEntryWindow::installTabImages() {
     const std::pair<EntryPage, const char*> groups[]{
         {EntryPage::Lessee, "LesseeValGroup"}, {EntryPage::Vehicle, "VehicleValGroup"},
         {EntryPage::Lien, "LienValGroup"},     {EntryPage::TagSticker, "PlateValGroup"},
-        {EntryPage::Renewal, "RenewValGroup"}, {EntryPage::Duplicate, "DuplicateTitleValGroup"}};
+        {EntryPage::Renewal, "RenewValGroup"}, {EntryPage::Duplicate, "DuplicateTitleValGroup"},
+        {EntryPage::SafetyInspection, "SIValidateGroup"}};
     for (const auto& [page, name] : groups) {
         TValGroup* group = session_->groups().group(QString::fromLatin1(name));
         if (!group)

@@ -194,7 +194,7 @@ TEST(InquiryStateDemo, LoadsOnceIntoAnEmptyStore) {
     const QString demo = testing_support::testDataPath("../../app/resources/InquiryStateDemo.json");
     EXPECT_FALSE(InquiryStateRecords::LoadFileIfEmpty(store, root.path() + "/missing.json"));
     EXPECT_TRUE(InquiryStateRecords::LoadFileIfEmpty(store, demo));
-    EXPECT_EQ(InquiryStateRecords::VehicleCount(store), 12);
+    EXPECT_EQ(InquiryStateRecords::VehicleCount(store), 13);
     InquiryStateRecords::SetDown(store, InquiryStateRecords::Down::Status); // a tester's change
     EXPECT_FALSE(InquiryStateRecords::LoadFileIfEmpty(store, demo));
     EXPECT_EQ(InquiryStateRecords::DownMode(store), InquiryStateRecords::Down::Status);

@@ -1,0 +1,128 @@
+#include "entry/model/VehiclePage.h"
+
+#include "entry/model/DealSession.h"
+#include "platform/db/Database.h"
+#include "entry/model/HovPermit.h"
+#include "entry/model/SafetyInspection.h"
+#include "entry/model/SalvageCert.h"
+#include "entry/model/TradeIns.h"
+#include "entry/model/VehicleValidators.h"
+#include "entry/model/VinEntry.h"
+
+void VehiclePage::SetCaptions(FieldModel& model) {
+    using F = FieldId;
+    const std::pair<FieldId, const char*> captions[] = {
+        {F::edVehVIN, "VIN:"},
+        {F::mcbVehInsuranceCompany, "Insurance Company:"},
+        {F::mcbVehMVAInsuranceCode, "MVA Insurance Code:"},
+        {F::edVehPolicyNumber, "Policy Number:"},
+        {F::deInsuranceEffectiveDate, "Insurance Effective Date:"},
+        {F::ckbInsOverride, "Inspection Override"},
+        {F::dmeVehSafetyInspectionDate, "Safety Inspection Date:"},
+        {F::edSICertID, "SI certificate ID:"},
+        {F::dmeVehEmissionsInspectionDate, "Emissions Inspection Date:"},
+        {F::edVehTitleNo, "Maryland Title #:"},
+        {F::gbTradeIn, "Trade-In"},
+        {F::chkMDTitle1, "MD Title?"},
+        {F::chkMDTitle2, "MD Title?"},
+        {F::edtTrade1Vin, "Trade1 VIN:"},
+        {F::edtTrade2Vin, "Trade2 VIN:"},
+        {F::edtTrade1Title, "Title #:"},
+        {F::edtTrade2Title, "Title #:"},
+        {F::deTrade1Date, "Date of Trade :"},
+        {F::deTrade2Date, "Date of Trade :"},
+        {F::edTrade1Milage, "Mileage:"},
+        {F::edTrade2Milage, "Mileage:"},
+        {F::mcbVehSalvageType, "Salvage Type:"},
+        {F::gbSalvageCertificateInv, "Salvage Certificate"},
+        {F::edtSalvageCertNum, "Salvage #"},
+        {F::sbtnChgSalvageNum, "CHG"},
+        {F::cbxHOV, "HOV Permit"},
+        {F::grpSIVehInfo, "Vehicle Information"},
+        {F::gbStationInfo, "Station Information"},
+        {F::edtSITitleNum, "Maryland Title #:"},
+        {F::edSITagNum, "Tag Number:"},
+        {F::mcbSITagType, "Tag Type:"},
+        {F::edtSIVin, "VIN:"},
+        {F::cbSIVehMake, "Make:"},
+        {F::edtSIVehOdom, "Mileage:"},
+        {F::dmeSISafetyInsDate, "Safety Inspection Date:"},
+        {F::edSafetyInsCertNum, "Safety Inspection Certification Number:"},
+        {F::edStnName, "Station Name:"},
+        {F::edStnNumber, "Station Number:"},
+        {F::edStnAddress, "Station Address:"},
+        {F::edStnZip, "Zip:"},
+        {F::cbStnCity, "City:"},
+        {F::edStnState, "State:"},
+        {F::cbStnCounty, "County:"},
+        {F::edStnInspectorName, "Inspector Name:"},
+    };
+    for (const auto& [id, caption] : captions)
+        if (model.caption(id).isEmpty())
+            model.setCaption(id, QString::fromLatin1(caption));
+}
+
+VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* dataModule) {
+    Parts parts;
+    SetCaptions(session.model());
+    VinEntry::Context c;
+    c.model = &session.model();
+    c.snapshot = &session.snapshot();
+    c.hooks = &session.hooks();
+    c.pageHooks = &session.pageHooks();
+    c.dataModule = dataModule;
+    ScreenStateEngine* engine = &session.engine();
+    c.refreshAndRecheck = [engine](const QList<FieldId>& ids) { engine->RefreshAndRecheck(ids); };
+    c.classGroup = [engine] { return engine->ClassGroupOf(); };
+    parts.vin = new VinEntry(std::move(c), &session);
+    parts.vin->install();
+
+    VehicleValidators::Context v;
+    v.model = &session.model();
+    v.snapshot = &session.snapshot();
+    v.hooks = &session.hooks();
+    v.today = [engine] {
+        const QDate today = engine->context().today;
+        return today.isNull() ? QDate::currentDate() : today;
+    };
+    v.classGroup = [engine] { return engine->ClassGroupOf(); };
+    v.leaseDeal = [engine] { return engine->IsLeaseDeal(); };
+    v.refreshAndRecheck = [engine](const QList<FieldId>& ids) { engine->RefreshAndRecheck(ids); };
+    VehicleValidators::install(v);
+
+    SalvageCert::Context sc;
+    sc.model = &session.model();
+    sc.snapshot = &session.snapshot();
+    sc.hooks = &session.hooks();
+    sc.pageHooks = &session.pageHooks();
+    sc.companyType = engine->context().companyType;
+    sc.dealField = [engine](const QString&, const QString& field) { return engine->dealField(field); };
+    sc.clearDealCertificate = [](const QString& control) {
+        db::Database::dbCompany().execSql("update Regt set TitleNum = ?, TradeTitle = ? where Control = ?",
+                                          {QString(), QString(), control});
+    };
+    parts.salvage = new SalvageCert(std::move(sc), &session);
+    parts.salvage->install();
+
+    parts.tradeIns = new TradeIns(session.model(), session.hooks(), *parts.vin, &session);
+    parts.tradeIns->install();
+
+    HovPermit::Context hc;
+    hc.model = &session.model();
+    hc.snapshot = &session.snapshot();
+    hc.hooks = &session.hooks();
+    hc.writeChoice = [](const QString& control, const QString& value) {
+        db::Database::dbCompany().execSql("update Regt set Lien1Chg = ? where Control = ?", {value, control});
+    };
+    hc.recheckPermit = [engine] { engine->RefreshAndRecheck({FieldId::cbATVPermit}); };
+    parts.hov = new HovPermit(std::move(hc), &session);
+
+    SafetyInspection::Context si;
+    si.model = &session.model();
+    si.snapshot = &session.snapshot();
+    si.hooks = &session.hooks();
+    si.refreshAndRecheck = [engine](const QList<FieldId>& ids) { engine->RefreshAndRecheck(ids); };
+    parts.safetyInspection = new SafetyInspection(std::move(si), &session);
+    parts.safetyInspection->install();
+    return parts;
+}

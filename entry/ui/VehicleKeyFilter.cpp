@@ -1,0 +1,94 @@
+#include "entry/ui/VehicleKeyFilter.h"
+
+#include "entry/model/FieldModel.h"
+#include "entry/model/TradeIns.h"
+#include "entry/model/VinEntry.h"
+#include "entry/ui/FieldBinder.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+using F = FieldId;
+
+namespace {
+
+const FieldId kPlaceholderVins[] = {F::edVehVIN, F::edtSIVin, F::edDuplicateTitleVIN, F::edVINOriginal,
+                                    F::edVINforTempTagTransfer};
+const FieldId kEnteredVins[] = {F::edVehVIN, F::edtSIVin, F::edtTrade1Vin, F::edtTrade2Vin,
+                                F::edDuplicateTitleVIN};
+
+template <size_t N>
+bool among(const FieldId (&list)[N], FieldId id) {
+    for (FieldId f : list)
+        if (f == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
+VehicleKeyFilter::VehicleKeyFilter(FieldBinder& binder, FieldModel& model, QObject* parent)
+    : QObject(parent), binder_(binder), model_(model) {
+    for (int i = 0; i < FieldCount; ++i) {
+        const FieldId id = FieldId(i);
+        const bool ours = among(kPlaceholderVins, id) || among(kEnteredVins, id) || id == F::edtTrade1Title ||
+                          id == F::edtTrade2Title;
+        if (!ours)
+            continue;
+        if (QWidget* w = binder_.widget(id)) {
+            w->setProperty("entryFieldId", i);
+            w->installEventFilter(this);
+        }
+    }
+    for (FieldId id : {F::edVehVIN, F::edRenVIN, F::edtSIVin})
+        if (auto* edit = qobject_cast<QLineEdit*>(binder_.widget(id))) {
+            edit->setMaxLength(17);
+            edit->setToolTip(QStringLiteral("Must be 17 characters for Motor Vehicles"));
+        }
+    for (FieldId id : {F::edtTrade1Vin, F::edtTrade2Vin})
+        if (auto* edit = qobject_cast<QLineEdit*>(binder_.widget(id)))
+            edit->setMaxLength(25);
+}
+
+bool VehicleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit)
+        return false;
+    const FieldId id = FieldId(edit->property("entryFieldId").toInt());
+    if (event->type() == QEvent::FocusIn && among(kEnteredVins, id)) {
+        // After the line edit's own select-all on entering.
+        QPointer<QLineEdit> guard(edit);
+        QTimer::singleShot(0, this, [guard] {
+            if (!guard)
+                return;
+            const VinEntry::Selection s = VinEntry::EnterSelection(guard->text());
+            guard->setSelection(s.start, s.length);
+        });
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString typed = key->text();
+    if (typed.size() != 1)
+        return false;
+    const QChar c = typed.at(0);
+    if (id == F::edtTrade1Vin || id == F::edtTrade2Vin)
+        return !TradeIns::AlphaNumericKey(c);
+    if (id == F::edtTrade1Title || id == F::edtTrade2Title)
+        return !TradeIns::TradeTitleKey(c);
+    if (among(kPlaceholderVins, id) && c.isPrint()) {
+        const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        const VinEntry::KeyResult r = VinEntry::VINKeyPress(edit->text(), caret, c);
+        if (!r.consumed)
+            return false;
+        model_.userText(id, r.text);
+        edit->setSelection(r.selection.start, r.selection.length);
+        if (r.selection.length == 0)
+            edit->setCursorPosition(r.selection.start);
+        return true;
+    }
+    return false;
+}

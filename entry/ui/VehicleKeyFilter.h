@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class FieldBinder;
+class FieldModel;
+
+// The key and focus behaviour of the VIN, trade-in VIN and trade-in title
+// edits: a VIN field entered selects its first "?" (else the whole text), a
+// key typed over a "?" replaces it and selects the next one, the trade-in
+// VINs take letters and digits only and the trade-in titles digits and
+// E, M, P, T.
+class VehicleKeyFilter : public QObject {
+    Q_OBJECT
+public:
+    // Installs itself on the bound edits of `binder`.
+    VehicleKeyFilter(FieldBinder& binder, FieldModel& model, QObject* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    FieldBinder& binder_;
+    FieldModel& model_;
+};

@@ -1,0 +1,133 @@
+// The vehicle page and the Safety Inspection page in the entry window under
+// the offscreen platform: the trade-in grid, the two station groups side by
+// side, and typing over a VIN's "?" placeholders. With PLOVAN_SCREENSHOT_DIR
+// set, the two pages are saved as pictures there for review.
+
+#include "core/data/TRegDataModule.h"
+#include "entry/model/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "platform/UiServices.h"
+#include "tests/common/RegFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTabWidget>
+#include <QTest>
+
+using F = FieldId;
+
+class VehiclePageWindowTest : public RegFixture {
+protected:
+    void SetUp() override {
+        RegFixture::SetUp();
+        module_->RegTbl.open();
+        db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+        addDeal(regt, {{"Control", "V1"}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
+                       {"TransactionStatus", "I"}, {"Own1Type", "I"}, {"OwnNames", "1"},
+                       {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}, {"VehMake", "FORD"}});
+        db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
+        addDeal(regt2, {{"Control", "V1"}});
+        module_->EditList = {{"V1", 'I'}};
+        module_->EditListReady = true;
+        area_ = new QMdiArea;
+        area_->resize(1200, 900);
+        area_->show();
+        window_ = new RegEntryWindow(*module_, 1);
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+        window_->ShowInMdi(area_);
+        QTRY_VERIFY(window_->activations() == 1);
+    }
+    void TearDown() override {
+        if (window_)
+            window_->close();
+        QCoreApplication::processEvents();
+        delete area_;
+        RegFixture::TearDown();
+    }
+
+    int tabOf(const QString& caption) {
+        for (int i = 0; i < window_->RegEntryPageControl->count(); ++i)
+            if (window_->RegEntryPageControl->tabText(i) == caption)
+                return i;
+        return -1;
+    }
+    void shoot(const QString& name) {
+        const QString dir = qEnvironmentVariable("PLOVAN_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        window_->grab().save(dir + u'/' + name);
+    }
+
+    plat::ScopedScriptedUi ui_;
+    QMdiArea* area_ = nullptr;
+    QPointer<RegEntryWindow> window_;
+};
+
+TEST_F(VehiclePageWindowTest, TradeInsSideBySideAndStationGroupsSideBySide) {
+    EXPECT_EQ(window_->binder().mismatches(), QStringList{});
+    auto* trade = window_->findChild<QGroupBox*>("gbTradeIn");
+    ASSERT_TRUE(trade);
+    auto* grid = trade->findChild<QGridLayout*>();
+    ASSERT_TRUE(grid);
+    const auto cell = [&](const char* name) {
+        int row = -1, column = -1, rs = 0, cs = 0;
+        const int index = grid->indexOf(window_->findChild<QWidget*>(name));
+        if (index >= 0)
+            grid->getItemPosition(index, &row, &column, &rs, &cs);
+        return std::pair{row, column};
+    };
+    EXPECT_EQ(cell("edtTrade1Vin"), (std::pair{0, 1}));
+    EXPECT_EQ(cell("edtTrade2Vin"), (std::pair{0, 3}));
+    EXPECT_EQ(cell("edtTrade2Title").first, cell("edtTrade1Title").first);
+    EXPECT_EQ(cell("edTrade2Milage").first, cell("edTrade1Milage").first);
+
+    window_->RegEntryPageControl->setCurrentIndex(tabOf("Vehicle"));
+    QCoreApplication::processEvents();
+    shoot("vehicle-page.png");
+
+    window_->session().model().setVisible(F::SafetyInspectionSheet, true);
+    const int si = tabOf("Safety Inspection");
+    ASSERT_GE(si, 0);
+    window_->RegEntryPageControl->setTabVisible(si, true);
+    window_->RegEntryPageControl->setCurrentIndex(si);
+    QCoreApplication::processEvents();
+    auto* vehicle = window_->findChild<QGroupBox*>("grpSIVehInfo");
+    auto* station = window_->findChild<QGroupBox*>("gbStationInfo");
+    ASSERT_TRUE(vehicle && station);
+    EXPECT_EQ(vehicle->parentWidget(), station->parentWidget());
+    EXPECT_LT(vehicle->geometry().right(), station->geometry().left());
+    EXPECT_TRUE(vehicle->isAncestorOf(window_->findChild<QWidget*>("mcbSITagType")));
+    shoot("safety-inspection-page.png");
+}
+
+TEST_F(VehiclePageWindowTest, TypingOverThePlaceholdersOfTheVin) {
+    window_->RegEntryPageControl->setCurrentIndex(tabOf("Vehicle"));
+    auto* vin = window_->findChild<QLineEdit*>("edVehVIN");
+    ASSERT_TRUE(vin);
+    EXPECT_EQ(vin->maxLength(), 17);
+    EXPECT_EQ(vin->toolTip(), "Must be 17 characters for Motor Vehicles");
+    window_->session().model().setText(F::edVehVIN, "1HGCM826?3A00435?");
+    vin->setFocus();
+    QTRY_VERIFY(vin->hasFocus());
+    QTRY_COMPARE(vin->selectionStart(), 8);
+    QTest::keyClick(vin, Qt::Key_3);
+    EXPECT_EQ(window_->session().model().text(F::edVehVIN), "1HGCM8263" "3A00435?");
+    EXPECT_EQ(vin->selectionStart(), 16);
+    QTest::keyClick(vin, Qt::Key_2);
+    EXPECT_EQ(window_->session().model().text(F::edVehVIN), "1HGCM82633A004352");
+    EXPECT_EQ(vin->cursorPosition(), 17);
+    EXPECT_FALSE(vin->hasSelectedText());
+
+    auto* title = window_->findChild<QLineEdit*>("edtTrade1Title");
+    ASSERT_TRUE(title);
+    title->setFocus();
+    QTRY_VERIFY(title->hasFocus());
+    QTest::keyClicks(title, "T1X-e");
+    EXPECT_EQ(title->text().toUpper(), "T1E");
+}

@@ -18,9 +18,12 @@ TqrDlrSummary::TqrDlrSummary(TdmReport& hub)
          {QStringLiteral("IvCount"), QStringLiteral("Total"), 485, 50, Qt::AlignRight}},
                          false) {
     // Each station heading carries the column titles under the station's
-    // name, so the page itself has none; heading rows print only there.
+    // name; heading rows print only there. A page that continues a station's
+    // lines (its first row is not a heading) shows the titles at its top.
     constexpr double kLine = 14;
-    columnHeader_->enabled = false;
+    columnHeader_->beforePrint = [this](rpt::ReportBand&, bool& print) {
+        print = rows_.fieldText("StationName").isEmpty();
+    };
     detail_->beforePrint = [this](rpt::ReportBand&, bool& print) { print = rows_.fieldText("StationName").isEmpty(); };
     auto* h = addChild(detail_, QStringLiteral("StationHeaderBand"), 2.8 * kLine);
     h->beforePrint = [this](rpt::ReportBand&, bool& print) { print = !rows_.fieldText("StationName").isEmpty(); };

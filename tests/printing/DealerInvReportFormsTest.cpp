@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
@@ -140,6 +141,39 @@ TEST_F(DealerInvReportForms, EachReportMatchesItsReviewedPage) {
             for (double h : headings) under = under || (t > h && t - h < 30);
             EXPECT_TRUE(under) << t;
         }
+    }
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+}
+
+// A station whose lines run onto a new page: that page shows the column
+// titles above its first line, as the first page shows them under the
+// station's name.
+TEST_F(DealerInvReportForms, MasterRepeatsItsColumnTitlesOnAContinuedPage) {
+    db::Database& inv = db::Database::inventory();
+    inv.execSql("insert into IvMaster (MasterIdCode, IvSelectID, IvDescription, IvTagCode, IvSerialLow, "
+                "IvSerialHigh, IvCount, IvRcvdDate) values (2, 2, 'STICKER 2027', '2027', '100001', '100160', "
+                "160, '2026-02-05')");
+    // Items alternate between the stations, so each item is a line of its own.
+    for (int i = 1; i <= 160; ++i)
+        inv.execSql("insert into IvDetail (IvMasterID, StationID, IvSerial, IvStat) values (2, ?, ?, 'A')",
+                    {i % 2 ? 1 : 2, QString::number(100000 + i)});
+    TfrmDealerInvRpt d(*hub_);
+    d.SetType(TfrmDealerInvRpt::Master);
+    previews_.shown.clear();
+    d.btnDisplayClick(false);
+    ASSERT_EQ(previews_.shown.size(), 1u);
+    const PrintoutCheck check(previews_.shown[0]);
+    ASSERT_GE(check.pageCount(), 3);
+    const QRegularExpression serial("^\\d{6}$");
+    for (int page = 0; page < check.pageCount(); ++page) {
+        SCOPED_TRACE(page);
+        double firstTitle = 1e9, firstLine = 1e9;
+        for (const PrintoutCheck::TextBox& w : check.textBoxes(page)) {
+            if (w.text == "Serial") firstTitle = qMin(firstTitle, w.box.top());
+            if (serial.match(w.text).hasMatch()) firstLine = qMin(firstLine, w.box.top());
+        }
+        ASSERT_LT(firstLine, 1e9);
+        EXPECT_LT(firstTitle, firstLine);
     }
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
 }

@@ -429,22 +429,27 @@ bool TAcctPosting::ValidateAdpUser()
     return result;
 }
 
-void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
+TAcctPosting::RunScope::~RunScope()
+{
+    if (posting_ && posting_->interactive()) posting_->okEnabled(true);
+}
+
+TAcctPosting::RunScope TAcctPosting::beginExchange(const QString& postingDate, bool unattended)
 {
     Unattended = unattended;
     PostingDate = postingDate;
-    if (postingDate.isEmpty()) return;
-    struct Finally {
-        TAcctPosting* p;
-        ~Finally()
-        {
-            if (p->interactive()) p->okEnabled(true);
-        }
-    } finally{this};
+    if (postingDate.isEmpty()) return RunScope(nullptr);
     okEnabled(false);
-    bool skip = false;
     RemovedFromDms = false;
     ValidatedWithErrors = false;
+    return RunScope(this);
+}
+
+void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
+{
+    const RunScope run = beginExchange(postingDate, unattended);
+    if (!run) return;
+    bool skip = false;
     const QString ip = adpValue("HostDmsIpAddress").trimmed();
     const QString port = adpValue("PortNumber").trimmed();
     label(QStringLiteral("Accounting Interface:"));
@@ -659,19 +664,8 @@ bool TAcctPosting::PostKux(const QString& requestFile, const QString& replyFile)
 
 void TAcctPosting::PostToRr(const QString& postingDate, bool unattended)
 {
-    Unattended = unattended;
-    PostingDate = postingDate;
-    if (postingDate.isEmpty()) return;
-    struct Finally {
-        TAcctPosting* p;
-        ~Finally()
-        {
-            if (p->interactive()) p->okEnabled(true);
-        }
-    } finally{this};
-    okEnabled(false);
-    RemovedFromDms = false;
-    ValidatedWithErrors = false;
+    const RunScope run = beginExchange(postingDate, unattended);
+    if (!run) return;
     const QString ip = rrValue("HostDmsIpAddress").trimmed();
     const QString requestName = QStringLiteral("AI_PST_START_Request.xml");
     ReplaceInRequest("sTimeStampDates", QDate::currentDate().toString("MM/dd/yyyy"), requestName);

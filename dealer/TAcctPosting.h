@@ -99,6 +99,24 @@ public:
     static const QStringList& ExchangeFiles();
 
 private:
+    // The span of one ADP or R&R exchange: while it lives the window's OK
+    // button stays off, at its end an interactive run turns it on again.
+    // False when the run has no posting date (then nothing was changed).
+    class RunScope {
+    public:
+        explicit RunScope(TAcctPosting* posting) : posting_(posting) {}
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+        ~RunScope();
+        explicit operator bool() const { return posting_ != nullptr; }
+
+    private:
+        TAcctPosting* posting_;
+    };
+    // Takes the run's date and mode, and for a dated run turns the OK
+    // button off and clears the outcome flags of the last exchange.
+    RunScope beginExchange(const QString& postingDate, bool unattended);
+
     void label(const QString& text);
     void panel(const QString& text);
     void okEnabled(bool on);

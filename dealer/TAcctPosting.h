@@ -38,6 +38,8 @@ struct PostingLink {
 class TAcctPosting {
 public:
     explicit TAcctPosting(TLogFile* errorLog = nullptr, PostingLink link = PostingLink::Default());
+    // The log the run's errors and notes go to from now on (none: not logged).
+    void SetErrorLog(TLogFile* errorLog) { log_ = errorLog; }
 
     // ---- view ---------------------------------------------------------------
     std::function<void(const QString& label)> onLabel;

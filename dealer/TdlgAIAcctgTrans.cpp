@@ -83,6 +83,13 @@ TdlgAIAcctgTrans::~TdlgAIAcctgTrans()
     }
 }
 
+void TdlgAIAcctgTrans::SetRunLog(TLogFile& log)
+{
+    runLog_ = &log;
+    transfer_->errorLog = &log;
+    posting_->SetErrorLog(&log);
+}
+
 void TdlgAIAcctgTrans::Execute()
 {
     if (TdmdAI::AccountingSystem().isEmpty()) return;
@@ -104,12 +111,12 @@ void TdlgAIAcctgTrans::Execute()
             try {
                 posting_->PostDay(transfer_.get(), SendAll, PostingDate, true);
             } catch (const std::exception& e) {
-                ErrorLogFile.WriteEntry(QStringLiteral("Accounting Interface posting %1 failed: ").arg(PostingDate) +
-                                            QString::fromUtf8(e.what()),
-                                        TLogLevel::Error);
+                runLog_->WriteEntry(QStringLiteral("Accounting Interface posting %1 failed: ").arg(PostingDate) +
+                                        QString::fromUtf8(e.what()),
+                                    TLogLevel::Error);
             } catch (...) {
-                ErrorLogFile.WriteEntry(QStringLiteral("Accounting Interface posting %1 failed.").arg(PostingDate),
-                                        TLogLevel::Error);
+                runLog_->WriteEntry(QStringLiteral("Accounting Interface posting %1 failed.").arg(PostingDate),
+                                    TLogLevel::Error);
             }
         } else {
             posting_->PostDay(transfer_.get(), SendAll, PostingDate, false);

@@ -34,6 +34,9 @@ public:
 
     // Runs the action (nothing without an accounting system).
     void Execute();
+    // The run writes its lines to `log` instead of ErrorLogFile (the nightly
+    // run hands in the log it keeps itself).
+    void SetRunLog(TLogFile& log);
 
     QLabel* lbldlgAIAcctgTransAction = nullptr;
     QLabel* CommPanel = nullptr;
@@ -52,5 +55,6 @@ private:
     TdmdAI& ai_;
     std::unique_ptr<TTemplateTransfer> transfer_;
     std::unique_ptr<TAcctPosting> posting_;
+    TLogFile* runLog_ = &ErrorLogFile;
     bool executed_ = false;
 };

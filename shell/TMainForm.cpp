@@ -457,6 +457,7 @@ void TMainForm::CreateSharedObjects() {
         dialog.SendAll = false;
         dialog.Unattended = true;
         dialog.PostingDate = postingDate;
+        dialog.SetRunLog(log);
         dialog.Execute();
     };
     // The two accounting pages of the options dialog.

@@ -485,6 +485,32 @@ TEST_F(AcctPostingTest, PostingWindowRunsTheDayAndTheOvernightRunSkipsAPostedDay
     EXPECT_TRUE(log.readAll().contains("was done before; not posted again"));
 }
 
+// The nightly run hands the window its own log: the run's lines go there and
+// the window writes no log of its own.
+TEST_F(AcctPostingTest, UnattendedPostingWritesToTheLogItIsGiven)
+{
+    dbc().execSql("update AdpAcctgIntrfc set Enabled = 1");
+    dbc().execSql("insert into AIPostStatus (VoucherSeqDate, VoucherDate, Status) values (?, ?, 'Posted to WIP')",
+                  {TAcctPosting::SeqDate(today_), today_});
+    const AcctTableLink host{[](const QString&, const QString&, const QString&, QString&) { return 0; },
+                             [](const QString&, const QString&, const QString&, QString&) { return 0; }};
+    QFile::remove(AppPaths->LogsDir + "OvrNight.Log");
+    QDir().mkpath(root_.path() + "/night");
+    TLogFile nightly(root_.path() + "/night", "OvrNight.Log");
+    TdlgAIAcctgTrans overnight(*ai_, nullptr, host, link());
+    overnight.Action = TdlgAIAcctgTrans::PostAction;
+    overnight.Unattended = true;
+    overnight.PostingDate = today_;
+    overnight.SetRunLog(nightly);
+    overnight.Execute();
+    nightly.Close();
+    EXPECT_EQ(peer_.Received().size(), 0);
+    QFile log(root_.path() + "/night/OvrNight.Log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("was done before; not posted again"));
+    EXPECT_FALSE(QFile::exists(AppPaths->LogsDir + "OvrNight.Log"));
+}
+
 // ---- R&R through the web-service stand-in ------------------------------------------------
 
 class RrPostingTest : public AcctPostingTest {

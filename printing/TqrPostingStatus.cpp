@@ -3,6 +3,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "printing/PrinterCatalogue.h"
+#include "printing/PrintoutElements.h"
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/TdmReport.h"
 #include "printing/engine/ReportPreview.h"
@@ -16,12 +17,7 @@ constexpr double kLine = 12;
 // Courier New 9 across the portrait page.
 constexpr double kCoX = 0, kRefX = 40, kAcctX = 150, kTransX = 222, kDebitX = 294, kStatusX = 370;
 
-ReportElement* label(ReportBand* b, const QString& name, const QRectF& r, const QString& text)
-{
-    auto* e = b->addLabel(name, r, text);
-    e->autoSize = false;
-    return e;
-}
+using PrintoutElements::label;
 
 bool rrStation()
 {

@@ -3,6 +3,7 @@
 #include "core/config/TGlobal.h"
 #include "core/config/TStringLibrary.h"
 #include "core/data/TCompany.h"
+#include "printing/PrintoutElements.h"
 #include "printing/TdmReport.h"
 
 using namespace rpt;
@@ -11,15 +12,8 @@ namespace {
 
 constexpr double kLine = 16;
 
-ReportElement* label(ReportBand* b, const QString& name, const QRectF& r, const QString& text = QString()) {
-    auto* e = b->addLabel(name, r, text);
-    e->autoSize = false;
-    return e;
-}
-
-void printed(ReportElement* e, std::function<QString()> fn) {
-    e->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
-}
+using PrintoutElements::label;
+using PrintoutElements::printed;
 
 QString joinedByBlanks(const QStringList& parts) {
     QStringList kept;

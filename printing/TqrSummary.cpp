@@ -2,6 +2,7 @@
 
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
+#include "printing/PrintoutElements.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"
 
@@ -19,15 +20,8 @@ const char* const kAmountCaptions[4] = {"EXCISE TAX", "MVA DISCOUNT", "FEES", "M
 const char* const kAmountNames[4] = {"ExciseTax", "Discount", "Fees", "MvaAmount"};
 const char* const kLevelNames[3] = {"Trans", "Eft", "Report"};
 
-ReportElement* label(ReportBand* b, const QString& name, const QRectF& r, const QString& text = QString()) {
-    auto* e = b->addLabel(name, r, text);
-    e->autoSize = false;
-    return e;
-}
-
-void printed(ReportElement* e, std::function<QString()> fn) {
-    e->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
-}
+using PrintoutElements::label;
+using PrintoutElements::printed;
 
 bool salvageCompany() {
     if (ActiveCompany)

@@ -1,5 +1,6 @@
 #include "printing/TqrTempTag.h"
 
+#include "printing/PrintoutElements.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"
 
@@ -9,15 +10,8 @@ namespace {
 
 constexpr double kLine = 13;
 
-ReportElement* label(ReportBand* b, const QString& name, const QRectF& r, const QString& text = QString()) {
-    auto* e = b->addLabel(name, r, text);
-    e->autoSize = false;
-    return e;
-}
-
-void printed(ReportElement* e, std::function<QString()> fn) {
-    e->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
-}
+using PrintoutElements::label;
+using PrintoutElements::printed;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "printing/TqrVoid.h"
 
 #include "platform/Clock.h"
+#include "printing/PrintoutElements.h"
 #include "printing/TdmReport.h"
 
 using namespace rpt;
@@ -22,15 +23,8 @@ const Column kColumns[] = {
     {"TRANSACTION TYPE", "qrlTransactionType", 548, 100}, {"AMOUNT", "qrlAmount", 652, 68},
 };
 
-ReportElement* label(ReportBand* b, const QString& name, const QRectF& r, const QString& text = QString()) {
-    auto* e = b->addLabel(name, r, text);
-    e->autoSize = false;
-    return e;
-}
-
-void printed(ReportElement* e, std::function<QString()> fn) {
-    e->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
-}
+using PrintoutElements::label;
+using PrintoutElements::printed;
 
 } // namespace
 

@@ -59,6 +59,12 @@ TQELToolBtn* toolButton(QToolBar* bar, const QString& name, const QString& capti
     return b;
 }
 
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
 QLineEdit* readOnlyField(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
@@ -249,14 +255,10 @@ QWidget* TfrmPoMain::buildCreateSheet() {
     IvMinLevel = readOnlyField(gbOrderLine, "IvMinLevel");
     IvMaxLevel = readOnlyField(gbOrderLine, "IvMaxLevel");
     dbedOrderQty = numberField(gbOrderLine, "dbedOrderQty");
-    CreatePoItemAddBtn = new QPushButton("&Add Item", gbOrderLine);
-    CreatePoItemDeleteBtn = new QPushButton("De&lete Item", gbOrderLine);
-    CreatePoItemOKBtn = new QPushButton("&OK", gbOrderLine);
-    CreatePoItemCancelBtn = new QPushButton("&Cancel", gbOrderLine);
-    CreatePoItemAddBtn->setObjectName("CreatePoItemAddBtn");
-    CreatePoItemDeleteBtn->setObjectName("CreatePoItemDeleteBtn");
-    CreatePoItemOKBtn->setObjectName("CreatePoItemOKBtn");
-    CreatePoItemCancelBtn->setObjectName("CreatePoItemCancelBtn");
+    CreatePoItemAddBtn = pushButton(gbOrderLine, "CreatePoItemAddBtn", "&Add Item");
+    CreatePoItemDeleteBtn = pushButton(gbOrderLine, "CreatePoItemDeleteBtn", "De&lete Item");
+    CreatePoItemOKBtn = pushButton(gbOrderLine, "CreatePoItemOKBtn", "&OK");
+    CreatePoItemCancelBtn = pushButton(gbOrderLine, "CreatePoItemCancelBtn", "&Cancel");
     auto* g = new QGridLayout(gbOrderLine);
     g->addWidget(new QLabel("Inventory Series"), 0, 0);
     g->addWidget(IvDescription, 0, 1, 1, 3);
@@ -338,8 +340,7 @@ QWidget* TfrmPoMain::buildViewSheet() {
     mcbViewPoNumber->setObjectName("mcbViewPoNumber");
     mcbViewPoNumber->setMinimumWidth(160);
     edViewOrderDate = readOnlyField(sheet, "edViewOrderDate");
-    btnOrderStatus = new QPushButton("View Order Status", sheet);
-    btnOrderStatus->setObjectName("btnOrderStatus");
+    btnOrderStatus = pushButton(sheet, "btnOrderStatus", "View Order Status");
     dbgViewOrderLines = grid(sheet, "dbgViewOrderLines", linesModel_.get());
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel("PO Number"));
@@ -371,14 +372,10 @@ QWidget* TfrmPoMain::buildLevelsSheet() {
     dbedMaintainMinLevel = numberField(gbMaintainLevels, "dbedMaintainMinLevel");
     dbedMaintainMaxLevel = numberField(gbMaintainLevels, "dbedMaintainMaxLevel");
     dbedStandardPack = numberField(gbMaintainLevels, "dbedStandardPack");
-    MaintainLevelAddBtn = new QPushButton("&Add Item", gbMaintainLevels);
-    MaintainLevelDeleteBtn = new QPushButton("De&lete Item", gbMaintainLevels);
-    MaintainLevelOkBtn = new QPushButton("&OK", gbMaintainLevels);
-    MaintainLevelCancelBtn = new QPushButton("&Cancel", gbMaintainLevels);
-    MaintainLevelAddBtn->setObjectName("MaintainLevelAddBtn");
-    MaintainLevelDeleteBtn->setObjectName("MaintainLevelDeleteBtn");
-    MaintainLevelOkBtn->setObjectName("MaintainLevelOkBtn");
-    MaintainLevelCancelBtn->setObjectName("MaintainLevelCancelBtn");
+    MaintainLevelAddBtn = pushButton(gbMaintainLevels, "MaintainLevelAddBtn", "&Add Item");
+    MaintainLevelDeleteBtn = pushButton(gbMaintainLevels, "MaintainLevelDeleteBtn", "De&lete Item");
+    MaintainLevelOkBtn = pushButton(gbMaintainLevels, "MaintainLevelOkBtn", "&OK");
+    MaintainLevelCancelBtn = pushButton(gbMaintainLevels, "MaintainLevelCancelBtn", "&Cancel");
     auto* g = new QGridLayout(gbMaintainLevels);
     g->addWidget(new QLabel("Minimum Level"), 0, 0);
     g->addWidget(dbedMaintainMinLevel, 0, 1);
@@ -862,8 +859,7 @@ QWidget* TfrmPoMain::buildReceiveSheet() {
     mcbReceivePONum->setObjectName("mcbReceivePONum");
     mcbReceivePONum->setMinimumWidth(160);
     edReceiveOrderDate = readOnlyField(sheet, "edReceiveOrderDate");
-    bbtnGetAllPOs = new QPushButton("POs from All Stations", sheet);
-    bbtnGetAllPOs->setObjectName("bbtnGetAllPOs");
+    bbtnGetAllPOs = pushButton(sheet, "bbtnGetAllPOs", "POs from All Stations");
 
     receiveModel_ = std::make_unique<db::DataSetModel>(&dm_.VuroPosTbl);
     receiveModel_->setColumns({{"IvDescription", "Inventory Series", 30},
@@ -902,16 +898,11 @@ QWidget* TfrmPoMain::buildReceiveSheet() {
     EndSerialFormat->setObjectName("EndSerialFormat");
     dbckbClosePoLine = new QCheckBox("Close PO Line", gbRecOrderItem);
     dbckbClosePoLine->setObjectName("dbckbClosePoLine");
-    ReceivePoItemAddBtn = new QPushButton("&Add Item", gbRecOrderItem);
-    ReceivePoItemOkBtn = new QPushButton("&OK", gbRecOrderItem);
-    ReceivePoItemCancelBtn = new QPushButton("&Cancel", gbRecOrderItem);
-    ReceivePoItemDeleteBtn = new QPushButton("De&lete Item", gbRecOrderItem);
-    MissDamBtn = new QPushButton("&Mark Missing / Damaged  ...", gbRecOrderItem);
-    ReceivePoItemAddBtn->setObjectName("ReceivePoItemAddBtn");
-    ReceivePoItemOkBtn->setObjectName("ReceivePoItemOkBtn");
-    ReceivePoItemCancelBtn->setObjectName("ReceivePoItemCancelBtn");
-    ReceivePoItemDeleteBtn->setObjectName("ReceivePoItemDeleteBtn");
-    MissDamBtn->setObjectName("MissDamBtn");
+    ReceivePoItemAddBtn = pushButton(gbRecOrderItem, "ReceivePoItemAddBtn", "&Add Item");
+    ReceivePoItemOkBtn = pushButton(gbRecOrderItem, "ReceivePoItemOkBtn", "&OK");
+    ReceivePoItemCancelBtn = pushButton(gbRecOrderItem, "ReceivePoItemCancelBtn", "&Cancel");
+    ReceivePoItemDeleteBtn = pushButton(gbRecOrderItem, "ReceivePoItemDeleteBtn", "De&lete Item");
+    MissDamBtn = pushButton(gbRecOrderItem, "MissDamBtn", "&Mark Missing / Damaged  ...");
     // Marking single items is a site's choice (setting ShowMissingDamaged).
     MissDamBtn->setVisible(
         ConfigIniFile() && ConfigIniFile()->ReadValue("ShowMissingDamaged", ivBoolean, false).toBool());

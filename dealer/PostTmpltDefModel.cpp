@@ -282,10 +282,15 @@ bool PostTmpltDefModel::TemplateUseExit()
     return true;
 }
 
+void PostTmpltDefModel::postChangedText(const QString& column, Box box)
+{
+    if (!IsProtected() && !sameText(table_, column, texts_[box], Inserting()))
+        PostDefinitionField(column, nullWhenEmpty(texts_[box]));
+}
+
 void PostTmpltDefModel::DisplayDescExit()
 {
-    if (!IsProtected() && !sameText(table_, "DisplayDescription", texts_[DisplayDesc], Inserting()))
-        PostDefinitionField("DisplayDescription", nullWhenEmpty(texts_[DisplayDesc]));
+    postChangedText("DisplayDescription", DisplayDesc);
     DefaultOutputValue();
     EnableControls();
 }
@@ -303,15 +308,13 @@ void PostTmpltDefModel::DefaultOutputValue()
 
 void PostTmpltDefModel::OutputValueExit()
 {
-    if (!IsProtected() && !sameText(table_, "ConstantText", texts_[OutputValue], Inserting()))
-        PostDefinitionField("ConstantText", nullWhenEmpty(texts_[OutputValue]));
+    postChangedText("ConstantText", OutputValue);
     EnableControls();
 }
 
 void PostTmpltDefModel::CharacteristicsExit()
 {
-    if (!IsProtected() && !sameText(table_, "Characteristics", texts_[Characteristics], Inserting()))
-        PostDefinitionField("Characteristics", nullWhenEmpty(texts_[Characteristics]));
+    postChangedText("Characteristics", Characteristics);
 }
 
 void PostTmpltDefModel::RecSourceExit()
@@ -366,8 +369,7 @@ PostTmpltDefModel::EndChoice PostTmpltDefModel::StartPosExit()
 
 void PostTmpltDefModel::EndPosExit()
 {
-    if (!IsProtected() && !sameText(table_, "EndPos", texts_[EndPos], Inserting()))
-        PostDefinitionField("EndPos", nullWhenEmpty(texts_[EndPos]));
+    postChangedText("EndPos", EndPos);
     EnableControls();
 }
 
@@ -386,8 +388,7 @@ QStringList PostTmpltDefModel::DataFormatEnter()
 
 void PostTmpltDefModel::DataFormatExit()
 {
-    if (!IsProtected() && !sameText(table_, "DataConversion", texts_[DataFormat], Inserting()))
-        PostDefinitionField("DataConversion", nullWhenEmpty(texts_[DataFormat]));
+    postChangedText("DataConversion", DataFormat);
 }
 
 bool PostTmpltDefModel::AddEnter()

@@ -125,6 +125,9 @@ public:
 private:
     bool postRow();
     void storeTemplateUse();
+    // On leaving a box: its text goes to the definition's column when it
+    // differs from the stored value (empty text as null); not when protected.
+    void postChangedText(const QString& column, Box box);
     void fail(const QString& text);
     QString field(const QString& name) const;
 

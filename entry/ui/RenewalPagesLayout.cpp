@@ -1,7 +1,7 @@
 #include "entry/ui/RenewalPagesLayout.h"
 
+#include <QAbstractButton>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +51,7 @@ void fill(QWidget* window, const char* groupName, std::initializer_list<Item> it
     auto* form = group ? qobject_cast<QFormLayout*>(group->layout()) : nullptr;
     if (!form)
         return;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     int at = 0;
     for (const Item& item : items) {
         const Row row = takeRow(child(window, item.field));
@@ -68,6 +69,10 @@ void fill(QWidget* window, const char* groupName, std::initializer_list<Item> it
             const Row button = takeRow(child(window, item.button));
             if (button.field) {
                 delete button.label;
+                // The inventory buttons change the issued number.
+                if (auto* b = qobject_cast<QAbstractButton*>(button.field); b && item.field[0] == 'e' &&
+                                                                            QByteArray(item.button).startsWith("sbtn"))
+                    b->setText(QStringLiteral("CHG"));
                 auto* pair = new QWidget(group);
                 pair->setObjectName(QString::fromLatin1(item.field) + QStringLiteral("Pair"));
                 auto* h = new QHBoxLayout(pair);
@@ -93,28 +98,28 @@ void fill(QWidget* window, const char* groupName, std::initializer_list<Item> it
     }
 }
 
-// Lays the sheet's groups out in columns (top to bottom in each), the rows
-// left on the sheet's own form above them.
+// Lays the sheet's groups out in columns, each column stacked from the top
+// on its own, below the rows left on the sheet's own form.
 void columns(QWidget* window, const char* sheetName, const QList<QStringList>& cols) {
     QWidget* sheet = child(window, sheetName);
     auto* form = sheet ? qobject_cast<QFormLayout*>(sheet->layout()) : nullptr;
     if (!form)
         return;
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    for (int c = 0; c < cols.size(); ++c) {
-        int r = 0;
-        for (const QString& name : cols.at(c)) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    for (const QStringList& names : cols) {
+        auto* column = new QVBoxLayout;
+        for (const QString& name : names) {
             auto* group = sheet->findChild<QWidget*>(name);
             if (!group)
                 continue;
             form->removeWidget(group);
-            grid->addWidget(group, r++, c, Qt::AlignTop);
+            column->addWidget(group);
         }
-        grid->setRowStretch(r, 1);
-        grid->setColumnStretch(c, 1);
+        column->addStretch(1);
+        row->addLayout(column, 1);
     }
-    form->addRow(grid);
+    form->addRow(row);
 }
 
 void arrangeRenewal(QWidget* w) {
@@ -191,6 +196,9 @@ void arrangeAddressChange(QWidget* w) {
     fill(w, "grp2",
          {{"chkDEMA"}, {"edtACMAdd", "Street:"}, {"edtACMZIP", "Zip:"}, {"cbbACMCity", "City:"},
           {"edtACMState", "State:"}});
+    // The customer look-up beside the name.
+    if (auto* lookUp = qobject_cast<QAbstractButton*>(child(w, "btnACOwn1FirstMiddleCompany")))
+        lookUp->setText(QStringLiteral("..."));
     columns(w, "tsAddCh", {{"pnl2", "grpOwnerAC"}, {"grp2"}});
 }
 

@@ -24,7 +24,8 @@ protected:
         db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
         db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
         for (const auto& [control, code] : {std::pair{"D1", "LR"}, std::pair{"M1", "MA"}, std::pair{"R1", "SR"}}) {
-            addDeal(regt, {{"Control", control}, {"PlateTagCode", code}, {"TransType", "REGT"},
+            addDeal(regt, {{"Control", control}, {"PlateTagCode", code},
+                           {"TransType", code == QLatin1String("SR") ? "RENI" : "REGT"},
                            {"TransactionStatus", "I"}, {"Own1Type", "I"}, {"OwnNames", "1"},
                            {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}, {"OwnAddress1", "5 ELM ST"},
                            {"OwnCity", "TOWSON"}, {"OwnState", "MD"}, {"OwnZIP", "21204"},

@@ -19,6 +19,12 @@ VinDecodeResult DecodeVin(const QString& vin) {
     return services.decode ? services.decode(vin) : VinDecodeResult();
 }
 
+bool CheckVinHistoryRules(const QString& body, const QString& vehicleType, const QString& tagType,
+                          const QString& modelYear, const QString& weight) {
+    const VinServices& services = vinServices();
+    return services.historyRules ? services.historyRules(body, vehicleType, tagType, modelYear, weight) : false;
+}
+
 VinDecodeResult ExplodeVin(const QString& vin) {
     const VinServices& services = vinServices();
     if (services.explode)

@@ -53,6 +53,13 @@ struct VinServices {
     // with the model, fuel and vehicle type. Unset: `decode`, its status 2
     // or an undecoded result counting as no match.
     std::function<VinDecodeResult(const QString& vin)> explode;
+    // The vehicle-history rules of the program's active decoder: body code
+    // (empty: the body of the decoder's last decode), vehicle type code,
+    // current tag type code, model year and rated weight. The decoder keeps
+    // the result for the plate-series lists. Unset: no rule matches.
+    std::function<bool(const QString& body, const QString& vehicleType, const QString& tagType,
+                       const QString& modelYear, const QString& weight)>
+        historyRules;
 };
 
 // The registered services (unset members answer with the defaults above).
@@ -63,6 +70,11 @@ VinDecodeResult DecodeVin(const QString& vin);
 
 // One full decode through the registered services (the entry form's VIN check).
 VinDecodeResult ExplodeVin(const QString& vin);
+
+// The vehicle-history rules through the registered services (false when
+// unset); the decoder's exceptions pass to the caller.
+bool CheckVinHistoryRules(const QString& body, const QString& vehicleType, const QString& tagType,
+                          const QString& modelYear, const QString& weight);
 
 // One decode through the decoder library: nothing when no library decode is
 // available (no registration, or the library could not be loaded).

@@ -257,4 +257,14 @@ void InstallActiveVinServices() {
         result.status = result.noMatch ? 2 : (result.checkDigitValid ? 0 : 1);
         return result;
     };
+    vinServices().historyRules = [](const QString& body, const QString& vehicleType, const QString& tagType,
+                                    const QString& modelYear, const QString& weight) {
+        TActiveVinExplosion* decoder = ActiveVinExplosion;
+        if (!decoder)
+            return false;
+        QString decodedBody = body;
+        if (decodedBody.isEmpty())
+            decoder->GetBody(decodedBody);
+        return decoder->CheckHistoryRules(decodedBody, vehicleType, tagType, modelYear, weight);
+    };
 }

@@ -250,7 +250,7 @@ void AddressPages::mcbLienNamesChange() {
 void AddressPages::ApplyTempTagOwnerCounty() {
     FieldModel& m = session_.model();
     place_.ApplyTempTagOwnerCounty(isTempTag(), m.code(F::mcbOwnType), m.text(F::edOwn1State).trimmed(), licence1(),
-                                   F::cbOwn1County, FieldId::Count, F::cbxTempTagAddrChange);
+                                   F::cbOwn1County, F::cbxTempTagAddrChange, F::cbxTempTagAddrChange);
 }
 
 void AddressPages::ApplyTempTagLesseeCounty() {
@@ -296,6 +296,10 @@ void AddressPages::installHandlers() {
     h.addExitHandler(F::edtACZip, [this](FieldModel&, FieldId) { edtACZipExit(); });
     h.addExitHandler(F::edtACMZIP, [this](FieldModel&, FieldId) { edtACMZIPExit(); });
     h.addExitHandler(F::mcbACOwnerType, [this](FieldModel&, FieldId) { mcbACOwnerTypeExit(); });
+    // The temporary-tag address box ("New Address") and the owner's county
+    // follow the owner type and the licence state.
+    for (FieldId id : {F::mcbOwnType, F::mcb60dayOwn1License})
+        h.addExitHandler(id, [this](FieldModel&, FieldId) { ApplyTempTagOwnerCounty(); });
 
     // The Maryland county boxes and the state-code boxes.
     for (FieldId county : {F::cbOwn1County, F::cbOwn2County, F::cbLesseeCounty, F::cbbACCounty})

@@ -6,6 +6,7 @@
 #include "entry/model/DealBackout.h"
 #include "entry/model/DealPredicates.h"
 #include "entry/model/DealSession.h"
+#include "entry/model/InventoryChange.h"
 #include "entry/model/RegEntryController.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
@@ -69,8 +70,7 @@ bool EntryActions::inventoryHeld() const {
     const EntryHooks& h = session_.hooks();
     if (h.inventoryHeld)
         return h.inventoryHeld();
-    const DealSnapshot& s = session_.snapshot();
-    return s.PlateId > 0 || s.StickerId > 0 || s.UnstickerId > 0 || s.SalvageCertId > 0;
+    return InventoryChange::Held(session_.snapshot());
 }
 
 void EntryActions::releaseDealInventory() {

@@ -9,6 +9,7 @@
 #include "entry/model/DealPredicates.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/InsurerLookup.h"
+#include "entry/model/InventoryChange.h"
 #include "entry/model/PlaceLookup.h"
 #include "entry/model/RenewalRules.h"
 #include "platform/UiServices.h"
@@ -44,8 +45,7 @@ RenewalPages::RenewalPages(DealSession& session, TRegDataModule& dataModule, Pla
 QString RenewalPages::type() const { return session_.snapshot().PlateTagCode.str(); }
 
 bool RenewalPages::inventoryHeld() const {
-    const DealSnapshot& s = session_.snapshot();
-    return RenewalRules::InventoryHeld(s.PlateId, s.StickerId, s.UnstickerId, s.SalvageCertId);
+    return InventoryChange::Held(session_);
 }
 
 int RenewalPages::renewalClassGroup() const {
@@ -81,15 +81,7 @@ void RenewalPages::issue() {
 bool RenewalPages::confirm(const QString& subject) {
     if (confirmInventoryChange)
         return confirmInventoryChange(subject);
-    if (!inventoryHeld() || session_.engine().context().inCorrection)
-        return true;
-    const plat::UiButton b = plat::ui().ask(QStringLiteral("Do you wish to change the ") + subject +
-                                          QStringLiteral("\r(This will return current inventory)"),
-                                      plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnNo);
-    if (b != plat::BtnYes)
-        return false;
-    release();
-    return true;
+    return InventoryChange::Confirm(session_, subject, [this] { release(); });
 }
 
 // ---- type list, captions, tag type lists ---------------------------------------------------
@@ -213,12 +205,21 @@ void RenewalPages::OverrideVinExplosionDataUsing() {
     const QString year = m.text(F::EditVehicleModelYear).trimmed();
     if (year.size() != 4)
         return;
+    CheckHistory(QString(), m.code(F::MapComboBoxVehicleType), m.code(F::mcbRenCurrentTagType), year,
+                 m.text(F::EditVehicleWeight).trimmed());
+}
+
+void RenewalPages::CheckHistory(const QString& body, const QString& vehicleType, const QString& tagType,
+                                const QString& year, const QString& weight) {
     if (checkHistoryRules) {
+        // The rules only widen the series offered: a failing check is logged
+        // and the page goes on with the list it would show without them.
         try {
-            checkHistoryRules(QString(), m.code(F::MapComboBoxVehicleType), m.code(F::mcbRenCurrentTagType), year,
-                              m.text(F::EditVehicleWeight).trimmed());
+            checkHistoryRules(body, vehicleType, tagType, year, weight);
         } catch (const std::exception& e) {
             MainWindow().LogError(QStringLiteral("Vehicle history rules: %1").arg(QString::fromLocal8Bit(e.what())));
+        } catch (...) {
+            MainWindow().LogError(QStringLiteral("Vehicle history rules: unknown error"));
         }
     }
     buildRenewalTagTypeList();
@@ -631,8 +632,8 @@ void RenewalPages::installValidators() {
         return !m->code(F::mcbRenTagType).isEmpty() && inventoryHeld() ? vsValid : vsInvalid;
     });
     set(F::edRenVIN, [this, m](EntryControl* t) {
-        if (vinValid)
-            return vinValid(m->text(F::edRenVIN)) ? vsValid : vsInvalid;
+        if (vinStatus)
+            return vinStatus();
         return TValControlItem::BlankStatus(t);
     });
     for (FieldId id : {F::mcbRenInsuranceCompany, F::mcbRenMVAInsuranceCode, F::edRenPolicyNumber})

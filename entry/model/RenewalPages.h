@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/ValTypes.h"
 #include "entry/model/ControlRegistry.h"
 
 #include <QDate>
@@ -43,8 +44,8 @@ public:
     // The vehicle-history rules: body, vehicle type, current tag type, model
     // year, rated weight. Default: nothing.
     std::function<void(const QString&, const QString&, const QString&, const QString&, const QString&)> checkHistoryRules;
-    // The renewal VIN's validity. Default: the blank test.
-    std::function<bool(const QString& vin)> vinValid;
+    // The renewal VIN's check (the vehicle page's VIN rule). Default: the blank test.
+    std::function<TValStatus()> vinStatus;
 
     // ---- state ----
     int renewalYears() const { return years_; }
@@ -66,6 +67,10 @@ public:
     void mcbRenCurrentTagTypeExit();
     void mcbRenCurrentTagTypeChange();
     void OverrideVinExplosionDataUsing();
+    // The vehicle-history check (checkHistoryRules, its failures logged and
+    // ignored), then the renewal tag type list is rebuilt.
+    void CheckHistory(const QString& body, const QString& vehicleType, const QString& tagType, const QString& year,
+                      const QString& weight);
     void dmeRenCurrentTagExpirationDateExit();
     void edRenNewExpirationYearExit();
     void mcbRenTagTypeExit();

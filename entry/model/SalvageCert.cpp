@@ -4,6 +4,7 @@
 #include "entry/model/DealPageHooks.h"
 #include "entry/model/DealSnapshot.h"
 #include "entry/model/EntryHooks.h"
+#include "entry/model/InventoryChange.h"
 #include "entry/model/FieldModel.h"
 
 using F = FieldId;
@@ -27,8 +28,7 @@ QString SalvageCert::status() const {
 bool SalvageCert::inventoryHeld() const {
     if (c_.hooks->inventoryHeld)
         return c_.hooks->inventoryHeld();
-    const DealSnapshot& s = *c_.snapshot;
-    return s.PlateId > 0 || s.StickerId > 0 || s.UnstickerId > 0 || s.SalvageCertId > 0;
+    return InventoryChange::Held(*c_.snapshot);
 }
 
 void SalvageCert::releaseDealInventory() {

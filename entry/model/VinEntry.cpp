@@ -28,7 +28,8 @@ void VinEntry::install() {
     EntryHooks& hooks = *c_.hooks;
     for (FieldId id : {F::edVehVIN, F::edtSIVin, F::edtTrade1Vin, F::edtTrade2Vin})
         hooks.addEnterHandler(id, [this](FieldModel&, FieldId field) { VINEnter(field); });
-    for (FieldId id : {F::edVehVIN, F::edRenVIN, F::edtSIVin, F::edtTrade1Vin})
+    // The renewal page's VIN box takes this rule through its own validator.
+    for (FieldId id : {F::edVehVIN, F::edtSIVin, F::edtTrade1Vin})
         hooks.setValidator(id, [this, id](TValControlItem*, EntryControl*, TValStatus& s) { s = VehVINValidate(id); });
 }
 

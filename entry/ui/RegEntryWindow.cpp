@@ -15,6 +15,8 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/FieldKeyFilter.h"
 #include "entry/ui/RegEntryActionList.h"
+#include "entry/ui/RenewalPagesLayout.h"
+#include "entry/ui/EntryHookWiring.h"
 #include "entry/ui/VehicleHostServices.h"
 #include "entry/ui/VehicleKeyFilter.h"
 #include "entry/ui/VehiclePageLayout.h"
@@ -180,12 +182,14 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     buildShell();
     buildPages();
     VehiclePageLayout::Arrange(this);
+    RenewalPagesLayout::Arrange(this);
     binder_->bind(this);
     new VehicleKeyFilter(*binder_, session_->model(), this);
     const QStringList mismatches = binder_->mismatches();
     if (!mismatches.isEmpty())
         MainWindow().LogError(QStringLiteral("The entry window has no widget for: %1").arg(mismatches.join(u' ')));
     actionList_ = new RegEntryActionList(*this, dm_);
+    EntryHookWiring::Install(*session_, dm_, actionList_->actions());
     new EntryTransmitAction(*this);
     installKeyFilter(this);
     keyFilter_ = new FieldKeyFilter(*binder_, session_->model(), this);

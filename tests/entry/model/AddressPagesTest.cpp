@@ -176,6 +176,30 @@ TEST_F(AddressPagesTest, NoLienholderClearsBothLienholderPlaces) {
     EXPECT_TRUE(m.text(F::cbLienholder1City).isEmpty());
 }
 
+TEST_F(AddressPagesTest, TheTemporaryTagAddressBoxFollowsTheOwnerType) {
+    deal("A0000001", "X", "I");
+    deal("A0000002", "N", "I");
+    {
+        DealSession& s = show({{"A0000001", 'I'}, {"A0000002", 'I'}});
+        FieldModel& m = s.model();
+        type(m, F::mcbOwnType, "INDIVIDUAL");
+        EXPECT_TRUE(m.visible(F::cbxTempTagAddrChange));
+        m.setChecked(F::cbxTempTagAddrChange, true);
+        type(m, F::mcbOwnType, "COMPANY");
+        EXPECT_FALSE(m.visible(F::cbxTempTagAddrChange));
+        EXPECT_FALSE(m.checked(F::cbxTempTagAddrChange));
+        type(m, F::mcbOwnType, "INDIVIDUAL");
+        EXPECT_TRUE(m.visible(F::cbxTempTagAddrChange));
+        EXPECT_FALSE(m.checked(F::cbxTempTagAddrChange));
+    }
+    {
+        DealSession& s = show({{"A0000001", 'I'}, {"A0000002", 'I'}}, 1);
+        FieldModel& m = s.model();
+        type(m, F::mcbOwnType, "INDIVIDUAL");
+        EXPECT_FALSE(m.visible(F::cbxTempTagAddrChange)) << "not a temporary tag";
+    }
+}
+
 TEST_F(AddressPagesTest, TemporaryTagOwnerCounty) {
     struct Case {
         const char* ownerType;

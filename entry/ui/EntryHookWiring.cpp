@@ -1,0 +1,45 @@
+#include "entry/ui/EntryHookWiring.h"
+
+#include "entry/model/AddressPages.h"
+#include "entry/model/DealSession.h"
+#include "entry/model/EntryActions.h"
+#include "entry/model/InsurerLookup.h"
+#include "entry/model/InventoryChange.h"
+#include "entry/model/PlaceLookup.h"
+#include "entry/model/RenewalPages.h"
+#include "entry/model/VinEntry.h"
+#include "host/VinServices.h"
+
+void EntryHookWiring::Install(DealSession& session, TRegDataModule& dataModule, EntryActions& actions) {
+    EntryHooks& h = session.hooks();
+    TRegDataModule* dm = &dataModule;
+    DealSession* s = &session;
+    PlaceLookup* place = &session.addresses().place();
+    RenewalPages* renewals = &session.renewals();
+
+    h.fillFromZip = [place](FieldModel& model, FieldId zip, FieldId city, FieldId state, FieldId county,
+                            bool setCounty) { place->FillFromZip(model.text(zip), city, setCounty, true, state, county); };
+    h.insurerCodeOfName = [dm](const QString& name) { return InsurerLookup::CodeOfName(*dm, name); };
+    h.insurerNameOfCode = [dm](const QString& code) { return InsurerLookup::NameOfCode(*dm, code); };
+
+    h.inventoryHeld = [s] { return InventoryChange::Held(s->snapshot()); };
+    if (!h.releaseDealInventory)
+        h.releaseDealInventory = [a = &actions] { a->ReleaseDealItems(); };
+    renewals->releaseDealInventory = [s] { s->hooks().releaseDealInventory(); };
+    const auto confirm = [s](const QString& subject) {
+        return InventoryChange::Confirm(*s, subject, s->hooks().releaseDealInventory);
+    };
+    h.confirmInventoryChange = confirm;
+    renewals->confirmInventoryChange = confirm;
+
+    renewals->checkHistoryRules = [](const QString& body, const QString& vehicleType, const QString& tagType,
+                                     const QString& year, const QString& weight) {
+        CheckVinHistoryRules(body, vehicleType, tagType, year, weight);
+    };
+    h.renewalHistoryCheck = [renewals](const QString& body, const QString& vehicleType, const QString& tagType,
+                                       const QString& year, const QString& weight) {
+        renewals->CheckHistory(body, vehicleType, tagType, year, weight);
+    };
+    if (VinEntry* vin = session.findChild<VinEntry*>())
+        renewals->vinStatus = [vin] { return vin->VehVINValidate(FieldId::edRenVIN); };
+}

@@ -1,0 +1,172 @@
+// A duplicate title (LR) and an address change (MA) in the running program:
+// opened from the registration list on the entry form and sent with the
+// list's Transmit through the stand-in host.
+#include "core/MainWindowServices.h"
+#include "core/config/TQELApplication.h"
+#include "core/data/TCompany.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
+#include "host/StandInDealAnswers.h"
+#include "host/TfTransmitOptions.h"
+#include "host/TfrmReglist.h"
+#include "host/TransmitDecisions.h"
+#include "platform/UiServices.h"
+#include "printing/FakePrinterCatalogue.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "shell/TLoginForm.h"
+#include "shell/TMainForm.h"
+#include "shell/TfOptions.h"
+#include "shell/WidgetUi.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers message boxes with their default button, logs on, and closes the
+// welcome's options dialog unchanged.
+class Clerk : public QObject {
+public:
+    Clerk() {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
+        timer_.start();
+    }
+    QStringList boxes;
+
+private:
+    void act() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+            if (button)
+                button->click();
+            else
+                box->accept();
+        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
+            logon->edtUserId->clear();
+            QTest::keyClicks(logon->edtUserId, "CLERK");
+            QTest::keyClicks(logon->edtPassword, "DEMO123");
+            logon->LogonBtn->click();
+        } else if (auto* transmit = dynamic_cast<TfTransmitOptions*>(modal)) {
+            boxes << transmit->windowTitle();
+            transmit->btnAll->click();
+        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
+            options->btnOK->setFocus();
+            QTest::keyClick(options->btnOK, Qt::Key_Return);
+        }
+    }
+    QTimer timer_;
+};
+
+template <typename Done> bool waitFor(Done done, int ms = 20000) {
+    for (int waited = 0; waited < ms && !done(); waited += 10)
+        QTest::qWait(10);
+    return done();
+}
+
+// A complete deal of type `code` whose last send got no answer (V): ready,
+// and kept so while the form shows it.
+void addDeal(const QString& control, const QString& code, const QString& last) {
+    const QList<std::pair<QString, QString>> values{
+        {"Control", control},     {"StateCode", "MD01"},   {"TransactionStatus", "V"},    {"TransType", "REGT"},
+        {"PlateTagCode", code},   {"OutOfStateTitle", "12345678"}, {"VehEmptyWeight", "3200"},
+        {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"}, {"VehMake", "TOYT"},        {"VehType", "P"},
+        {"Lease2Character", "BLK"}, {"Own1Type", "I"},     {"OwnNames", "1"},             {"Own1LastName", last},
+        {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},    {"OwnState", "MD"},
+        {"OwnZIP", "21204"},      {"LienNames", "N"}};
+    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+    regt.open();
+    regt.append();
+    for (const auto& [field, value] : values)
+        regt[field].setAsString(value);
+    regt.post();
+    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
+    regt2.open();
+    regt2.append();
+    regt2["Control"].setAsString(control);
+    regt2.post();
+}
+
+QString regt(const QString& control, const QString& field) {
+    return db::Database::dbCompany()
+        .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control})
+        .toString();
+}
+
+} // namespace
+
+TEST(RenewalDealsInTheProgram, ADuplicateTitleAndAnAddressChangeAreEnteredAndSent) {
+    testing_support::TempDataRoot root;
+    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
+    AppPaths = paths.get();
+    HostStandIn host(root.path() + "/host");
+    ScopedHostLink link(host);
+    StandInDealAnswers::Install();
+    ScopedFakePrinters printers;
+    printers->addPrinter("Office", {{"Auto", 7}});
+    WidgetUi screen;
+    plat::setUi(&screen);
+    Clerk clerk;
+
+    TMainForm::Options options;
+    options.demoCompany = true;
+    auto form = std::make_unique<TMainForm>(options);
+    form->resize(1280, 900);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+
+    addDeal("L0000001", "LR", "BELL");
+    addDeal("L0000002", "MA", "DANE");
+
+    form->actShowRegListExecute(false);
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
+    TfrmReglist* list = TfrmReglist::Instance();
+    if (!list->IsActiveForm()) {
+        list->MdiFrame()->mdiArea()->setActiveSubWindow(nullptr);
+        list->MdiFrame()->mdiArea()->setActiveSubWindow(list->MdiFrame());
+    }
+    list->RefreshList();
+    list->SelectControls({"L0000001", "L0000002"});
+    ASSERT_EQ(list->SelectedCount(), 2) << clerk.boxes.join('|').toStdString();
+
+    ScriptedTransmitDecisions decisions;
+    decisions.commits = {true, true};
+    setTransmitDecisions(&decisions);
+    list->actTransmitExecute();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() != nullptr; }));
+    // Both sent: the host has seen each deal with its own type.
+    ASSERT_TRUE(waitFor([&] {
+        return host.store().deal(ActiveCompany->QELCode, "L0000001").has_value() &&
+               host.store().deal(ActiveCompany->QELCode, "L0000002").has_value();
+    })) << clerk.boxes.join('|').toStdString();
+    setTransmitDecisions(nullptr);
+    for (const char* control : {"L0000001", "L0000002"}) {
+        EXPECT_NE(regt(control, "TransactionStatus"), "V") << control;
+        EXPECT_FALSE(regt(control, "TransStat").isEmpty()) << control;
+    }
+    EXPECT_TRUE(host.store().deal(ActiveCompany->QELCode, "L0000001")->lastRequest.contains("12345678"));
+
+    if (RegEntryWindow::Instance())
+        RegEntryWindow::Instance()->close();
+    form->close();
+    form.reset();
+    StandInDealAnswers::Uninstall();
+    plat::setUi(nullptr);
+    db::Database::closeAll();
+    AppPaths = nullptr;
+}

@@ -319,7 +319,11 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     applyFees(store, account, row, breakdown);
     if (kind == "X" || kind == "XI") row.setFieldText("OwnA2Suffix", row.value("Plate"));
     row.setFieldText("TransStat", "0" + state);
-    row.setFieldText("DMVDate", plat::clock().now().toString("yyyyMMdd"));
+    // The host's processing day: DMVDate and the transaction date
+    // Own2Character, on which the daily reports select their deals.
+    const QString processed = plat::clock().now().toString("yyyyMMdd");
+    row.setFieldText("DMVDate", processed);
+    row.setFieldText("Own2Character", processed);
     row.setFieldText("Msg1", breakdown);
     // A temporary tag's registration is the tag the dealer prints: "*" gives
     // it no card (the reply would open the host's card instead of printing

@@ -37,7 +37,9 @@
 // transaction needs a reference the host issued (recorded for the control),
 // except kinds without a preliminary phase (SI, AF, CP, BACK, X/XI carrying a
 // tag): PEND/RENI/PNDR/PNDS "0P", REGT/RENC "0R", BACK "0X", UPDT and FINQ
-// the state recorded. Temporary tags get OwnA2Suffix = Plate. Required fields
+// the state recorded; every accepted one carries the processing day
+// ("yyyymmdd") in DMVDate and in Own2Character, the transaction date the
+// daily reports select on. Temporary tags get OwnA2Suffix = Plate. Required fields
 // missing, another company code ("INVALID COMPANY") and an unknown reference
 // are refused with TransStat "1" and the reason in Msg1. Every answer echoes
 // the request and overlays its own fields; an answer longer than 4095

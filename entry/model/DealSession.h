@@ -100,6 +100,10 @@ public:
     void EnableDealGroups();
     void UpdateDealStatusFromValidity(bool valid);
     void StatusValGroupValChange(bool valid);
+    // The form's validation checking: off while the loaders run; while it is
+    // off the status letter does not follow the form's validity.
+    bool checking() const { return checking_; }
+    void setChecking(bool on) { checking_ = on; }
     QString statusText() const { return statusText_; }
 
     // A Lien.db row with that code marked private.

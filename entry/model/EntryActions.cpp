@@ -392,6 +392,8 @@ bool EntryActions::BackOutDeal(const QString& control, const Choice& choice, boo
     t[QStringLiteral("LeaseMailAddress")].setAsString(choice.reasonText);
     t.post();
 
+    // The host's answer writes the deal's message lines anew.
+    controller_.ClearMessages();
     controller_.setHostBusy(true);
     bool sent = false;
     bool threw = false;

@@ -108,8 +108,10 @@ bool EntryTransmit::runChecks() {
         return false;
     }
 
-    if (model.enabled(F::ControlCombo))
+    if (model.enabled(F::ControlCombo)) {
         model.focus(F::ControlCombo);
+        emit focusRequested(F::ControlCombo);
+    }
     else if (!controller_.inCorrection())
         return false;
 
@@ -192,6 +194,9 @@ bool EntryTransmit::runTransmit(QStringList& controls) {
             QStringLiteral("Transmit failed: %1").arg(exceptionText(std::current_exception())));
         transmitted = false;
     }
+    // The host run may have reloaded the deal with checking off: the status
+    // letter follows the form's validity again from here on.
+    session_.setChecking(true);
     controller_.setHostBusy(false);
     if (!controller_.inCorrection())
         CollectAddressFollowUp();
@@ -415,8 +420,10 @@ void EntryTransmit::commonTail(bool sent, bool transmitted, bool sendAll) {
     std::exception_ptr failure;
     if (sent) {
         try {
-            if (sendAll && model.focused() == F::edRenNewExpirationYear && model.enabled(F::edRenVIN))
+            if (sendAll && model.focused() == F::edRenNewExpirationYear && model.enabled(F::edRenVIN)) {
                 model.focus(F::edRenVIN);
+                emit focusRequested(F::edRenVIN);
+            }
             if (!session_.list().isEmpty()) {
                 if (transmitted)
                     controller_.RefreshControlList();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/model/ControlRegistry.h"
+
 #include <QChar>
 #include <QList>
 #include <QObject>
@@ -111,6 +113,10 @@ public:
     // The temp-tag correction send of a stolen tag: the new control number
     // asked for and its deal row made; empty when none was given.
     QString IssueNewTempTagDeal();
+
+signals:
+    // The program moves the focus to a field (the window moves its widget).
+    void focusRequested(FieldId id);
 
 private:
     bool runChecks();

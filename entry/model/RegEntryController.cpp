@@ -170,6 +170,11 @@ void RegEntryController::ShowMessages() {
     emit messagesChanged();
 }
 
+void RegEntryController::ClearMessages() {
+    messages_.clear();
+    emit messagesChanged();
+}
+
 QString RegEntryController::readyText() const {
     return QStringLiteral("%1 ready to transmit").arg(session_.readyCount());
 }

@@ -66,6 +66,8 @@ public:
     void RefreshControlList();
     // The message area: the shown deal's message lines without data lines.
     void ShowMessages();
+    // Empties the message area (before a host run writes new lines).
+    void ClearMessages();
     const QStringList& messages() const { return messages_; }
     // The panel's height for the lines shown (0: the caption "NO MESSAGES").
     int messagesPanelHeight() const { return messages_.isEmpty() ? 0 : 12 * int(messages_.size()) + 12; }

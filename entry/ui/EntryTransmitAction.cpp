@@ -86,7 +86,9 @@ EntryTransmitAction::EntryTransmitAction(RegEntryWindow& window) : QObject(&wind
         if (sheetBar || enabled)
             window_.SheetToolBar->setEnabled(enabled);
     };
-    port.clearMessages = [this] { window_.MessagesListBox->clear(); };
+    port.clearMessages = [this] { window_.controller().ClearMessages(); };
+    // The checks' and the tail's focus moves go to the widgets as the actions' do.
+    connect(transmit_, &EntryTransmit::focusRequested, &window.actionList(), &RegEntryActionList::applyFocus);
     port.postFollowUp = [this] { postFollowUp(); };
 }
 

@@ -99,11 +99,7 @@ RegEntryActionList::RegEntryActionList(RegEntryWindow& window, TRegDataModule& d
                 w->close();
         });
     });
-    connect(actions_, &EntryActions::focusRequested, this, [this](FieldId id) {
-        QWidget* target = id == F::ControlCombo ? window_.ControlCombo : window_.binder().widget(id);
-        if (target && target->isEnabled())
-            target->setFocus();
-    });
+    connect(actions_, &EntryActions::focusRequested, this, &RegEntryActionList::applyFocus);
     connect(actions_, &EntryActions::stateChanged, this, &RegEntryActionList::refresh);
     connect(actions_, &EntryActions::stateChanged, &window.controller(), &RegEntryController::listChanged);
     connect(&window.session().model(), &FieldModel::stateChanged, this, [this](FieldId id) {
@@ -169,6 +165,12 @@ void RegEntryActionList::run(void (EntryActions::*handler)()) {
         return;
     SlotGuard::run([&] { (actions_->*handler)(); });
     refresh();
+}
+
+void RegEntryActionList::applyFocus(FieldId id) {
+    QWidget* target = id == F::ControlCombo ? window_.ControlCombo : window_.binder().widget(id);
+    if (target && target->isEnabled())
+        target->setFocus();
 }
 
 void RegEntryActionList::printButtonClicked() {

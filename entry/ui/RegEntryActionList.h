@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/model/ControlRegistry.h"
+
 #include <QObject>
 #include <memory>
 
@@ -48,6 +50,10 @@ public:
     // Applies the action model's enabling, the Correction button's state, the
     // print menu's items and the DMV Forms button's visibility.
     void refresh();
+
+    // Moves the widget focus to a field the program asked for (the
+    // control-number box or a bound field) when it can take it.
+    void applyFocus(FieldId id);
 
     // The hint of an action: "short|long" gives the tool tip and status tip.
     static void setHint(QAction* action, const QString& hint);

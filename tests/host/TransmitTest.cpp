@@ -3,6 +3,7 @@
 // clerk's decisions scripted.
 #include "host/StandInDealAnswers.h"
 #include "host/THost.h"
+#include "platform/Clock.h"
 #include "tests/host/DealFixture.h"
 
 namespace {
@@ -195,6 +196,31 @@ TEST_F(TransmitTest, HostDownReservesTheDeal) {
     StandInDealAnswers::SetDown(standIn_->store(), "QEL00001", "2R");
     EXPECT_TRUE(transmit({"WO"}));
     EXPECT_EQ(dealValue("WO", "TransactionStatus"), "W");
+}
+
+TEST_F(TransmitTest, AcceptedDealsCarryTheHostsTransactionDate) {
+    // The daily reports select finished deals by Own2Character: the host's
+    // accept writes its processing day there (and into DMVDate); a refused
+    // deal or a host that is down writes no date.
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 12, 11), QTime(16, 30)));
+    addNewDeal("A0000011");
+    addNewDeal("B0000011", "PEND");
+    addNewDeal("R0000011", "REGT", {{"VehVIN", ""}});
+    decisions_.commits = {true, true};
+    EXPECT_TRUE(transmit({"A0000011", "B0000011", "R0000011"}));
+    EXPECT_EQ(dealValue("A0000011", "TransactionStatus"), "T");
+    EXPECT_EQ(dealValue("A0000011", "Own2Character"), "20261211");
+    EXPECT_EQ(dealValue("A0000011", "DMVDate"), "20261211");
+    EXPECT_EQ(dealValue("B0000011", "TransactionStatus"), "P");
+    EXPECT_EQ(dealValue("B0000011", "Own2Character"), "20261211");
+    EXPECT_EQ(dealValue("R0000011", "TransactionStatus"), "N");
+    EXPECT_EQ(dealValue("R0000011", "Own2Character"), "");
+
+    addNewDeal("W0000011");
+    StandInDealAnswers::SetDown(standIn_->store(), "QEL00001", "2R");
+    EXPECT_TRUE(transmit({"W0000011"}));
+    EXPECT_EQ(dealValue("W0000011", "TransactionStatus"), "V");
+    EXPECT_EQ(dealValue("W0000011", "Own2Character"), "");
 }
 
 TEST_F(TransmitTest, SessionNotOpeningSendsNothing) {

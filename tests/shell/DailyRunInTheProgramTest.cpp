@@ -214,9 +214,8 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
         EXPECT_TRUE(THost::Transmit(controls));
         setTransmitDecisions(nullptr);
         EXPECT_EQ(company().scalar("select TransactionStatus from Regt").toString(), "T");
-        // The host's reply carries the transaction date the daily reports
-        // select on; the stand-in's reply leaves it empty.
-        company().execSql("update Regt set Own2Character = ? where Control = 'C0000101'", {processDate});
+        // The host's reply carries the transaction date the daily reports select on.
+        EXPECT_EQ(company().scalar("select Own2Character from Regt").toString(), processDate);
         form->close();
     }
     db::Database::closeAll();

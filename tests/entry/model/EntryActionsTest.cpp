@@ -49,6 +49,8 @@ public:
         calls << QStringLiteral("quiet %1 %2 %3 %4 %5 %6").arg(s).arg(id).arg(serial, tag, reason, control);
     }
     bool transmit(QStringList& controls) override {
+        if (onSend)
+            onSend();
         for (const QString& c : controls) {
             sent << c + ":" + regtValue(c, "TransType") + "/" + regtValue(c, "TransactionStatus");
             if (throwOnSend)
@@ -92,6 +94,7 @@ public:
     Choice backout{true, "A", "DEAL CANCELLED", 1};
     NewDeal newDeal;
     std::function<void()> newAction;
+    std::function<void()> onSend;
 };
 
 } // namespace
@@ -253,6 +256,22 @@ TEST_F(EntryActionsTest, BackoutAnsweredNoKeepsTheDealBackedOut) {
     EXPECT_EQ(session_->snapshot().TransactionStatus.str(), "J");
     EXPECT_EQ(session_->list().at(0).status, QChar('J'));
     EXPECT_EQ(closes_, 0);
+}
+
+TEST_F(EntryActionsTest, TheMessageAreaIsEmptiedBeforeTheBackoutIsSent) {
+    deal("M1", "P", "L", {{"Msg1", "0001E EARLIER ANSWER"}});
+    EntryActions& a = open({{"M1", 'P'}});
+    controller_->ShowMessages();
+    ASSERT_EQ(controller_->messages(), QStringList{"0001E EARLIER ANSWER"});
+    int changes = 0;
+    QObject::connect(controller_.get(), &RegEntryController::messagesChanged, [&] { ++changes; });
+    QStringList shownAtSend{"not sent"};
+    services_.onSend = [&] { shownAtSend = controller_->messages(); };
+    ui_->queueAnswer(plat::BtnNo);
+    a.actDeleteExecute();
+    EXPECT_TRUE(shownAtSend.isEmpty()) << shownAtSend.join('|').toStdString();
+    EXPECT_GE(changes, 2); // emptied, then the host's answer shown
+    EXPECT_EQ(controller_->messages(), QStringList{"HOST SAYS"});
 }
 
 TEST_F(EntryActionsTest, RefusedOrFailedBackoutRestoresTheDeal) {

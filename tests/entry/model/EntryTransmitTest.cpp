@@ -494,6 +494,36 @@ TEST_F(EntryTransmitTest, AnExceptionFromTheHostIsAFailedTransmit) {
     EXPECT_FALSE(controller_->hostBusy());
 }
 
+TEST_F(EntryTransmitTest, TheHostRunSwitchesCheckingOnAndAsksForTheFocusMoves) {
+    deal("K1", "N");
+    deal("K2", "N");
+    EntryTransmit& t = open({{"K1", 'N'}, {"K2", 'N'}});
+    QList<FieldId> focus;
+    QObject::connect(&t, &EntryTransmit::focusRequested, [&](FieldId id) { focus << id; });
+    // A reload during the host run that failed half way leaves checking
+    // off; the end of the run switches it on again.
+    auto send = t.port.transmit;
+    t.port.transmit = [&](QStringList& controls) {
+        session_->setChecking(false);
+        return send(controls);
+    };
+    optionsAnswer = 1;
+    t.actTransmitExecute();
+    EXPECT_EQ(sent, QStringList{"K1"});
+    EXPECT_TRUE(session_->checking());
+    // The checks put the focus on the control-number box.
+    EXPECT_EQ(focus, QList<FieldId>{F::ControlCombo});
+    EXPECT_EQ(session_->model().focused(), F::ControlCombo);
+
+    // Send All from the renewal's new expiration year moves on to its VIN.
+    focus.clear();
+    session_->model().setEnabled(F::edRenVIN, true);
+    session_->model().moveFocusQuietly(F::edRenNewExpirationYear);
+    t.SendAllClick();
+    EXPECT_EQ(focus, QList<FieldId>{F::edRenVIN});
+    EXPECT_EQ(session_->model().focused(), F::edRenVIN);
+}
+
 TEST_F(EntryTransmitTest, AddressFollowUp) {
     deal("W1", "N", "N", {{"OwnCheck", "A"}});
     deal("W2", "N", "N", {{"OwnCheck", "A"}, {"QELL1", "X"}});

@@ -7,6 +7,7 @@
 #include "entry/model/RegEntryController.h"
 #include "entry/model/DealSession.h"
 #include "entry/ui/EntryTransmitAction.h"
+#include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/EntryFormServices.h"
 #include "platform/UiServices.h"
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+using F = FieldId;
 
 class EntryTransmitActionTest : public RegFixture {
 protected:
@@ -134,4 +137,94 @@ TEST_F(EntryTransmitActionTest, TheFormServicesOfferTransmit) {
     EXPECT_TRUE(reprinting);
     EXPECT_FALSE(entryFormServices().ReprintingTempTag());
     UninstallRegEntryWindow();
+}
+
+TEST_F(EntryTransmitActionTest, ATransmitThatEndsACorrectionPutsTheActionListBack) {
+    RegEntryActionList& list = window_->actionList();
+    FieldModel& m = window_->session().model();
+    list.actCorrection->trigger();
+    ASSERT_TRUE(window_->controller().inCorrection());
+    ASSERT_TRUE(list.actCorrection->isChecked());
+    EXPECT_FALSE(list.actNew->isEnabled());
+    EXPECT_FALSE(list.actRemove->isEnabled());
+    EXPECT_FALSE(list.actDelete->isEnabled());
+    // The corrected deal is ready again; the host accepts it with TransStat "0".
+    window_->session().list().setStatus(0, u'Z');
+    window_->session().RefreshListState();
+    EntryTransmit& t = action_->transmit();
+    QStringList sent;
+    t.port.transmit = [&](QStringList& controls) {
+        sent << controls;
+        for (const QString& c : controls)
+            db::Database::dbCompany().execSql("update Regt set TransStat = '0', TransactionStatus = 'T' "
+                                              "where Control = ?",
+                                              {c});
+        return true;
+    };
+    action_->actTransmit->trigger();
+    ASSERT_TRUE(sent.contains("V1")) << sent.join(u',').toStdString();
+    EXPECT_FALSE(window_->controller().inCorrection());
+    EXPECT_FALSE(list.actCorrection->isChecked());
+    EXPECT_FALSE(list.CorrectionBtn->isChecked());
+    EXPECT_TRUE(m.enabled(F::NewBtn));
+    EXPECT_TRUE(m.enabled(F::RemoveBtn));
+    EXPECT_TRUE(list.actNew->isEnabled());
+    EXPECT_TRUE(list.actRemove->isEnabled());
+    EXPECT_EQ(list.actDelete->isEnabled(), m.enabled(F::DeleteBtn) && window_->session().currentIndex() >= 0);
+    EXPECT_TRUE(window_->ControlCombo->isEnabled());
+    EXPECT_TRUE(action_->TransmitBtn->isEnabled());
+    // In correction the accepted deals stay listed: the window stays open.
+    EXPECT_FALSE(window_.isNull());
+}
+
+TEST_F(EntryTransmitActionTest, TheActionListFollowsTheFollowUpsButtons) {
+    RegEntryActionList& list = window_->actionList();
+    FieldModel& m = window_->session().model();
+    EntryTransmit& t = action_->transmit();
+    t.port.transmitOptions = [] { return 6; };
+    t.port.transmit = [&](QStringList& controls) {
+        for (const QString& c : controls)
+            db::Database::dbCompany().execSql("update Regt set TransStat = '0R', TransactionStatus = 'T' "
+                                              "where Control = ?",
+                                              {c});
+        return true;
+    };
+    QList<bool> duringSend;
+    t.port.sendCorrections = [&] {
+        duringSend = {list.actNew->isEnabled(), list.actRemove->isEnabled(), list.actDelete->isEnabled(),
+                      window_->ExitBtn->isEnabled(), window_->ControlCombo->isEnabled()};
+    };
+    action_->actTransmit->trigger();
+    // The follow-up is pending: the model locks the list and the action list follows.
+    ASSERT_TRUE(window_->controller().addressFollowUpPending);
+    for (F id : {F::NewBtn, F::RemoveBtn, F::DeleteBtn, F::ExitBtn, F::ControlCombo})
+        EXPECT_FALSE(m.enabled(id)) << int(id);
+    EXPECT_FALSE(list.actNew->isEnabled());
+    EXPECT_FALSE(list.actRemove->isEnabled());
+    EXPECT_FALSE(list.actDelete->isEnabled());
+    EXPECT_FALSE(window_->ExitBtn->isEnabled());
+    EXPECT_FALSE(window_->ControlCombo->isEnabled());
+    QTRY_VERIFY(!window_->controller().addressFollowUpPending);
+    EXPECT_EQ(duringSend, (QList<bool>{false, false, false, false, false}));
+    // Sent: everything comes back as the model says.
+    for (F id : {F::NewBtn, F::RemoveBtn, F::DeleteBtn, F::ExitBtn, F::ControlCombo})
+        EXPECT_TRUE(m.enabled(id)) << int(id);
+    EXPECT_TRUE(list.actNew->isEnabled());
+    EXPECT_TRUE(list.actRemove->isEnabled());
+    EXPECT_EQ(list.actDelete->isEnabled(), m.enabled(F::DeleteBtn));
+    EXPECT_TRUE(window_->ExitBtn->isEnabled());
+    EXPECT_TRUE(window_->ControlCombo->isEnabled());
+}
+
+TEST_F(EntryTransmitActionTest, TheFocusMovesOfTheTransmitReachTheWidgets) {
+    QWidget* elsewhere = action_->TransmitBtn;
+    elsewhere->setFocusPolicy(Qt::StrongFocus);
+    elsewhere->setFocus();
+    ASSERT_NE(window_->focusWidget(), window_->ControlCombo);
+    action_->transmit().port.transmit = [](QStringList&) { return false; };
+    action_->transmit().port.transmitOptions = [] { return 1; };
+    action_->actTransmit->trigger();
+    // The checks move the focus to the control-number box.
+    EXPECT_EQ(window_->session().model().focused(), F::ControlCombo);
+    EXPECT_EQ(window_->focusWidget(), window_->ControlCombo);
 }

@@ -258,6 +258,17 @@ public:
                 caps.contrast = int(v);
             if ((caps.hasThreshold = h.getNumber(SANE_NAME_THRESHOLD, v)))
                 caps.threshold = int(v);
+            const auto rangeOf = [&h](const char* name, int& min, int& max) {
+                bool isRange = false;
+                const QList<int> r = h.numbers(name, isRange);
+                if (isRange && r.size() == 2 && r[0] < r[1]) {
+                    min = r[0];
+                    max = r[1];
+                }
+            };
+            rangeOf(SANE_NAME_BRIGHTNESS, caps.brightnessMin, caps.brightnessMax);
+            rangeOf(SANE_NAME_CONTRAST, caps.contrastMin, caps.contrastMax);
+            rangeOf(SANE_NAME_THRESHOLD, caps.thresholdMin, caps.thresholdMax);
             if ((caps.pageLoadedSensor = h.getNumber("page-loaded", v)))
                 caps.pageLoaded = v != 0;
             double tl = 0, br = 0;

@@ -26,6 +26,10 @@ struct ScannerCaps {
     bool resolutionIsRange = false;
     bool hasBrightness = false, hasContrast = false, hasThreshold = false;
     int brightness = 0, contrast = 0, threshold = 0;
+    // The ranges offered (the common SANE ones where a device gives none).
+    int brightnessMin = -100, brightnessMax = 100;
+    int contrastMin = -100, contrastMax = 100;
+    int thresholdMin = 0, thresholdMax = 255;
     bool pageLoadedSensor = false;
     bool pageLoaded = false;
     double widthMm = 0, heightMm = 0; // the scan area

@@ -79,3 +79,34 @@ plat::ScanRequest DocScanRules::PlanBatch(const QString& deviceName, const QStri
     r.resolution = Resolution(caps);
     return r;
 }
+
+DocScanRules::ScanChoice DocScanRules::ChoiceOf(const plat::ScanRequest& planned, const plat::ScannerCaps& caps) {
+    ScanChoice c;
+    c.source = planned.source;
+    c.mode = planned.mode;
+    c.resolution = planned.resolution;
+    c.brightness = caps.brightness;
+    c.contrast = caps.contrast;
+    c.threshold = caps.threshold;
+    return c;
+}
+
+plat::ScanRequest DocScanRules::ApplyChoice(const plat::ScanRequest& planned, const plat::ScannerCaps& caps,
+                                            const ScanChoice& choice) {
+    plat::ScanRequest r = planned;
+    r.source = choice.source;
+    r.feeder = IsFeederSource(choice.source);
+    if (choice.mode != planned.mode) {
+        r.mode = choice.mode;
+        r.depth = 0;
+    }
+    if (choice.resolution > 0)
+        r.resolution = choice.resolution;
+    r.setBrightness = caps.hasBrightness;
+    r.brightness = qBound(caps.brightnessMin, choice.brightness, caps.brightnessMax);
+    r.setContrast = caps.hasContrast;
+    r.contrast = qBound(caps.contrastMin, choice.contrast, caps.contrastMax);
+    r.setThreshold = caps.hasThreshold;
+    r.threshold = qBound(caps.thresholdMin, choice.threshold, caps.thresholdMax);
+    return r;
+}

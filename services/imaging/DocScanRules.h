@@ -26,4 +26,20 @@ public:
     // "PaperStream").
     static plat::ScanRequest PlanBatch(const QString& deviceName, const QString& entryText,
                                        const plat::ScannerCaps& caps, bool duplex);
+
+    // What the clerk may change in the scanner settings dialog before a scan.
+    struct ScanChoice {
+        QString source, mode;
+        int resolution = 0;
+        int brightness = 0, contrast = 0, threshold = 0;
+    };
+    // The dialog's starting values: the planned batch and the device's own
+    // brightness, contrast and threshold.
+    static ScanChoice ChoiceOf(const plat::ScanRequest& planned, const plat::ScannerCaps& caps);
+    // The batch with the clerk's choice: a feeder source scans until the
+    // feeder is empty; another mode than the planned one scans at the
+    // device's own depth; brightness, contrast and threshold are set only
+    // where the device offers them.
+    static plat::ScanRequest ApplyChoice(const plat::ScanRequest& planned, const plat::ScannerCaps& caps,
+                                         const ScanChoice& choice);
 };

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
@@ -132,6 +134,8 @@ void TfraDocImageOptions::loadStoredOptions() {
 }
 
 void TfraDocImageOptions::LoadSettings(const QString& baseDir) {
+    pending_ = false;
+    memInfo->clear();
     iniPath_ = TDocImageSetting::IniPath(baseDir);
     loading_ = true;
     cbScanDiaVisible->setChecked(false);
@@ -153,6 +157,27 @@ void TfraDocImageOptions::LoadSettings(const QString& baseDir) {
             plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
         }
     }
+}
+
+void TfraDocImageOptions::LoadSettingsWhenShown(const QString& baseDir) {
+    iniPath_ = TDocImageSetting::IniPath(baseDir);
+    pendingBaseDir_ = baseDir;
+    pending_ = true;
+    if (isVisible())
+        QTimer::singleShot(0, this, [this] { showEvent(nullptr); });
+}
+
+void TfraDocImageOptions::showEvent(QShowEvent* event) {
+    if (event)
+        QWidget::showEvent(event);
+    if (!pending_)
+        return;
+    pending_ = false;
+    // After the page has painted: the list fills while the page is on screen.
+    QTimer::singleShot(0, this, [this] {
+        memInfo->setPlainText(QStringLiteral("Looking for scanners..."));
+        LoadSettings(pendingBaseDir_);
+    });
 }
 
 void TfraDocImageOptions::cbScannerListChange() {
@@ -240,7 +265,7 @@ TfrmDocImageOptions::TfrmDocImageOptions(const QString& baseDir, QWidget* parent
 void RegisterDocImageOptions() {
     OptionsRegistry().scanner.create = [](QWidget* parent) -> QWidget* {
         auto* frame = new TfraDocImageOptions(parent);
-        frame->LoadSettings(AppPaths->DataRoot);
+        frame->LoadSettingsWhenShown(AppPaths->DataRoot);
         return frame;
     };
 }

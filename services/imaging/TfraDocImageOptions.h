@@ -25,6 +25,11 @@ public:
     // be set is reported once ("Could not set the device"); the frame stays
     // usable.
     void LoadSettings(const QString& baseDir);
+    // Keeps the folder and lists the devices only when the frame is first
+    // shown: looking for scanners can take seconds (every configured backend
+    // is asked), and a dialog that holds the frame on a page not opened
+    // should not wait for it.
+    void LoadSettingsWhenShown(const QString& baseDir);
     void cbScannerListChange();
     void bbTestScanClick();
     void btnSaveScanSettingClick();
@@ -42,6 +47,9 @@ public:
 signals:
     void saved();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Opens the chosen device; throws "Could not set the device".
     plat::ScannerCaps selectDevice(int index);
@@ -50,6 +58,8 @@ private:
     void showDeviceInfo(int index, const plat::ScannerCaps& caps);
 
     QString iniPath_;
+    QString pendingBaseDir_;
+    bool pending_ = false;
     QList<plat::ScannerDevice> devices_;
     bool loading_ = false;
 };

@@ -13,6 +13,7 @@
 #include "services/imaging/DocScanRules.h"
 #include "services/imaging/ProgressProgram.h"
 #include "services/imaging/TfraDocImageOptions.h"
+#include "services/imaging/TfrmScanSettings.h"
 #include "platform/Scanner.h"
 
 #include <QApplication>
@@ -517,7 +518,13 @@ void TframeDocImaging::bbScanClick() {
     }
     const QString entry = DocScanRules::EntryTexts(devices).value(index);
     const plat::ScannerCaps caps = plat::scanner().Capabilities(devices[index].name);
-    const plat::ScanRequest request = DocScanRules::PlanBatch(devices[index].name, entry, caps, settings_.DuplexScan);
+    plat::ScanRequest request = DocScanRules::PlanBatch(devices[index].name, entry, caps, settings_.DuplexScan);
+    if (settings_.ShowScannerDialog && scanDialog) {
+        DocScanRules::ScanChoice choice = DocScanRules::ChoiceOf(request, caps);
+        if (!scanDialog(entry, caps, choice))
+            return;
+        request = DocScanRules::ApplyChoice(request, caps, choice);
+    }
     plat::ScanBatch batch;
     {
         ProgressProgram progress;
@@ -558,13 +565,15 @@ void TframeDocImaging::insertImported(const QList<DocImagePage>& batch) {
     refreshList();
 }
 
+QString TframeDocImaging::companionDir;
+
 QString TframeDocImaging::ConvertPdfToTempTiff(const QString& pdfFile, QString* message) {
     const QString dataRoot = AppPaths ? AppPaths->DataRoot : QDir::tempPath();
     const QString dir = plat::ciPath((dataRoot.endsWith(u'/') ? dataRoot : dataRoot + u'/') + QStringLiteral("IMGTEMP"));
     QDir().mkpath(dir);
     const QString tiff = dir + QStringLiteral("/TEMP.TIFF");
     QFile::remove(tiff);
-    const plat::FolvexLibrary::Result r = plat::FolvexLibrary::ConvertPDFToTiff(pdfFile, tiff);
+    const plat::FolvexLibrary::Result r = plat::FolvexLibrary::ConvertPDFToTiff(pdfFile, tiff, companionDir);
     if (r != plat::FolvexLibrary::Result::Called) {
         static std::once_flag logged;
         std::call_once(logged, [] {
@@ -684,6 +693,10 @@ std::function<void(const QString&)> TframeDocImaging::optionsDialog = [](const Q
     dialog.exec();
 };
 
+std::function<bool(const QString&, const plat::ScannerCaps&, DocScanRules::ScanChoice&)>
+    TframeDocImaging::scanDialog = &TfrmScanSettings::Ask;
+
 void InstallDocumentImaging() {
+    RegisterDocImageOptions();
     setDocImagingFactory([](QWidget* parent) -> DocImagingFrame* { return new TframeDocImaging(parent, false); });
 }

@@ -3,6 +3,7 @@
 #include "host/DocImagingServices.h"
 #include "services/imaging/DocImageStore.h"
 #include "services/imaging/DocPageList.h"
+#include "services/imaging/DocScanRules.h"
 #include "services/imaging/TDocImageSetting.h"
 
 #include <QImage>
@@ -58,6 +59,9 @@ public:
     void ImportFiles(const QStringList& files);
     // The temporary TIFF of a PDF's pages (empty: not converted).
     static QString ConvertPdfToTempTiff(const QString& pdfFile, QString* message = nullptr);
+    // The folder of the companion library that converts PDF files (empty:
+    // the program's own folder); a test points it at the built program.
+    static QString companionDir;
 
     const DocPageList& pages() const { return list_; }
     const TDocImageSetting& settings() const { return settings_; }
@@ -66,6 +70,10 @@ public:
     int ScanDpi = 0;
     // Opens the scanner options for a data root (modal); a test replaces it.
     static std::function<void(const QString&)> optionsDialog;
+    // With "Scanner dialog visible": asks the settings of one scan (device
+    // entry, what it offers, the choice to change); false scans nothing. A
+    // test replaces it.
+    static std::function<bool(const QString&, const plat::ScannerCaps&, DocScanRules::ScanChoice&)> scanDialog;
 
     // ---- the frame's handlers ---------------------------------------------
     void bbFileClick();

@@ -102,6 +102,22 @@ TEST_F(ScannerTest, JammedFeederKeepsThePagesReceivedAndSaysSo) {
     EXPECT_EQ(plat::scanner().Scan(r).pages.size(), 1);
 }
 
+TEST_F(ScannerTest, BlackAndWhitePagesKeepTheirColours) {
+    const plat::ScannerCaps caps = plat::scanner().Capabilities("test:0");
+    plat::ScanRequest r = DocScanRules::PlanBatch("test:0", "Noname frontend-tester (test:0)", caps, false);
+    r.source = "Flatbed";
+    r.feeder = false;
+    for (const auto& [picture, white] : {std::pair{"Solid white", true}, std::pair{"Solid black", false}}) {
+        r.optionsBeforePage = {{0, "test-picture", picture}};
+        const plat::ScanBatch batch = plat::scanner().Scan(r);
+        ASSERT_EQ(batch.pages.size(), 1) << batch.error.toStdString();
+        const QImage& page = batch.pages.first();
+        EXPECT_EQ(page.depth(), 1);
+        const QRgb expected = white ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        EXPECT_EQ(page.pixel(page.width() / 2, page.height() / 2), expected) << picture;
+    }
+}
+
 TEST_F(ScannerTest, NoStoredScannerOpensTheOptionsThenNoDevice) {
     TframeDocImaging frame(nullptr, true);
     frame.LoadTransaction(baseDir_, kControl);

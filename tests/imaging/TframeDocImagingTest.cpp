@@ -1,11 +1,16 @@
 #include "tests/imaging/ImagingFixture.h"
 
+#include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
+#include "platform/CiPath.h"
 #include "services/imaging/DocImageReducer.h"
 #include "services/DocPagePrinter.h"
 #include "services/imaging/TframeDocImaging.h"
+#include "tests/common/TestSupport.h"
 
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
@@ -50,6 +55,50 @@ TEST_F(TframeDocImagingTest, ThreePageTiffEntersInFileOrderFirstSelected) {
     EXPECT_EQ(QSet<QString>(pageNames.begin(), pageNames.end()).size(), 3);
     EXPECT_EQ(frame.IEMVImageView->count(), 3);
     EXPECT_EQ(frame.edCurrentPage->text(), "1");
+}
+
+TEST_F(TframeDocImagingTest, TwoPagePdfEntersPageByPageAndTheTempTiffGoes) {
+    const QString pdf = root_.path() + "/two.pdf";
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setResolution(100);
+        QPainter p(&writer);
+        p.setFont(QFont(QStringLiteral("Liberation Sans"), 40));
+        p.drawText(QRect(0, 0, 600, 300), Qt::AlignCenter, QStringLiteral("Page one"));
+        writer.newPage();
+        p.fillRect(QRect(50, 50, 300, 300), Qt::black);
+        p.end();
+    }
+    TframeDocImaging::companionDir = testing_support::programDir();
+    TframeDocImaging frame(nullptr, true);
+    frame.LoadTransaction(baseDir_, kControl);
+    frame.ImportFiles({pdf});
+    TframeDocImaging::companionDir.clear();
+    ASSERT_EQ(frame.PageCount(), 2) << ui_->texts().join("|").toStdString();
+    EXPECT_TRUE(ui_->texts().isEmpty()) << ui_->texts().join("|").toStdString();
+    // Letter pages, portrait, in black and white at most at 200 dpi.
+    for (int i = 0; i < 2; ++i) {
+        const QImage& page = frame.pages().at(i).image;
+        EXPECT_GT(page.height(), page.width());
+        EXPECT_LE(page.width(), 1700);
+        EXPECT_EQ(page.depth(), 1);
+    }
+    // The second page is the one with the black square.
+    const QImage second = frame.pages().at(1).image.convertToFormat(QImage::Format_Grayscale8);
+    const QImage first = frame.pages().at(0).image.convertToFormat(QImage::Format_Grayscale8);
+    const auto darkShare = [](const QImage& img) {
+        qint64 dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                dark += img.constScanLine(y)[x] < 128;
+        return double(dark) / (qint64(img.width()) * img.height());
+    };
+    EXPECT_GT(darkShare(second), 0.05);
+    EXPECT_LT(darkShare(first), 0.05);
+    EXPECT_FALSE(QFile::exists(plat::ciPath(AppPaths->DataRoot + "/IMGTEMP/TEMP.TIFF")));
+    const QStringList pageNames = names(frame.pages());
+    EXPECT_EQ(QSet<QString>(pageNames.begin(), pageNames.end()).size(), 2);
 }
 
 TEST_F(TframeDocImagingTest, SaveReloadDeleteThroughTheFrame) {

@@ -440,6 +440,36 @@ TEST_F(DealSessionTest, AnotherStationsWriteToTheShownDealIsNotLostBySaving) {
     EXPECT_EQ(readRow("Regt2", "A0000001").value("BundleID"), "BUNDLE-7");
 }
 
+// The imaging frame marks the shown deal's rows through cursors of its own
+// on the same connection, while the session's tables still hold the rows as
+// loaded; the session's next saves keep those marks.
+TEST_F(DealSessionTest, TheImagingMarksWrittenThroughOwnCursorsSurviveTheSessionsSaves) {
+    titleDeal("A0000001");
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}});
+    s.model().userText(FieldId::edVehStockNumber, "CLERK");
+    ASSERT_NE(readRow("Regt", "A0000001").value("VehWeightOverride"), "1");
+
+    const auto mark = [](const char* table, const char* field, const char* value) {
+        db::Table t(QString::fromLatin1(db::Database::CompanyAlias), QString::fromLatin1(table));
+        t.open();
+        ASSERT_TRUE(t.locate("Control", "A0000001"));
+        t.edit();
+        t[QString::fromLatin1(field)].setAsString(QString::fromLatin1(value));
+        t.post();
+    };
+    mark("Regt2", "BundleID", "BND-42");
+    mark("Regt", "VehWeightOverride", "1");
+
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    s.model().userText(FieldId::edVehStockNumber, "CLERK2");
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    const Row r = readRow("Regt", "A0000001");
+    EXPECT_EQ(r.value("RepDecal"), "CLERK2");
+    EXPECT_EQ(r.value("VehWeightOverride"), "1");
+    EXPECT_EQ(readRow("Regt2", "A0000001").value("BundleID"), "BND-42");
+}
+
 TEST_F(DealSessionTest, TheLesseePageFollowsTheLeaseDealOnTheSwitch) {
     addRegt("A0000001", {{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}, {"Own1Type", "L"},
                          {"Own1LastName", "LEASING CO"}});

@@ -1,0 +1,289 @@
+// The Documents page in the running program on the demonstration company,
+// with the scanning library's "test" backend as the only scanner: a deal's
+// pages scanned from the feeder, a file imported, reordered and saved;
+// after a restart of the main window the pages come back in the saved
+// order, and with the deal's folder removed they come down from the image
+// service. Pictures of the page and of the scanner options are kept beside
+// the test program (screens/).
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
+#include "host/TfrmReglist.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "services/imaging/DocImageStore.h"
+#include "services/imaging/TDocImageSetting.h"
+#include "services/imaging/TfraDocImageOptions.h"
+#include "services/imaging/TframeDocImaging.h"
+#include "services/imaging/TfrmScanSettings.h"
+#include "platform/Scanner.h"
+#include "services/imaging/DocScanRules.h"
+#include "shell/TLoginForm.h"
+#include "shell/TMainForm.h"
+#include "shell/TfOptions.h"
+#include "shell/WidgetUi.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers message boxes with their default button, logs on, and closes the
+// welcome's options dialog unchanged.
+class Clerk : public QObject {
+public:
+    Clerk() {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
+        timer_.start();
+    }
+    QStringList boxes;
+
+private:
+    void act() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+            if (button)
+                button->click();
+            else
+                box->accept();
+        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
+            logon->edtUserId->clear();
+            QTest::keyClicks(logon->edtUserId, "CLERK");
+            QTest::keyClicks(logon->edtPassword, "DEMO123");
+            logon->LogonBtn->click();
+        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
+            options->btnOK->setFocus();
+            QTest::keyClick(options->btnOK, Qt::Key_Return);
+        }
+    }
+    QTimer timer_;
+};
+
+template <typename Done> bool waitFor(Done done, int ms = 30000) {
+    for (int waited = 0; waited < ms && !done(); waited += 10)
+        QTest::qWait(10);
+    return done();
+}
+
+const char* const kDeal = "D0000063";
+
+void addDeal() {
+    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+    regt.open();
+    regt.append();
+    for (const auto& [field, value] : QList<std::pair<QString, QString>>{
+             {"Control", kDeal}, {"TransactionStatus", "T"}, {"TransType", "REGT"}, {"PlateTagCode", "N"},
+             {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "IDA"}, {"Own1LastName", "MOSS"}})
+        regt[field].setAsString(value);
+    regt.post();
+    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
+    regt2.open();
+    regt2.append();
+    regt2["Control"].setAsString(kDeal);
+    regt2.post();
+}
+
+QString field(const char* table, const char* name) {
+    return db::Database::dbCompany()
+        .scalar(QStringLiteral("select %1 from %2 where Control = ?").arg(QLatin1String(name), QLatin1String(table)),
+                {QString::fromLatin1(kDeal)})
+        .toString();
+}
+
+QStringList pageNames(const TframeDocImaging* frame) {
+    QStringList names;
+    for (const auto& page : frame->pages().pages())
+        names << page.record.FileName;
+    return names;
+}
+
+QString screens() {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The main window started on the demonstration company and logged on.
+std::unique_ptr<TMainForm> startProgram() {
+    TMainForm::Options options;
+    options.demoCompany = true;
+    auto form = std::make_unique<TMainForm>(options);
+    form->resize(1280, 900);
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+    return form;
+}
+
+// Opens the deal from the registration list and shows its Documents page.
+TframeDocImaging* openDocuments(TMainForm& form) {
+    form.actShowRegListExecute(false);
+    if (!waitFor([] { return TfrmReglist::Instance() != nullptr; }))
+        return nullptr;
+    TfrmReglist* list = TfrmReglist::Instance();
+    if (!waitFor([&] { return list->IsActiveForm(); }))
+        return nullptr;
+    list->RefreshList();
+    list->SelectControls({QString::fromLatin1(kDeal)});
+    list->actOpenExecute();
+    if (!waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
+        return nullptr;
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    auto* frame = entry->findChild<TframeDocImaging*>();
+    if (!frame)
+        return nullptr;
+    QTabWidget* tabs = entry->RegEntryPageControl;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(frame))
+            tabs->setCurrentIndex(i);
+    waitFor([&] { return frame->Control() == QLatin1String(kDeal); });
+    return frame;
+}
+
+void closeProgram(std::unique_ptr<TMainForm>& form) {
+    if (RegEntryWindow* entry = RegEntryWindow::Instance())
+        entry->close();
+    waitFor([] { return RegEntryWindow::Instance() == nullptr; });
+    form->close();
+    form.reset();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
+    // Only the "test" backend, set before the scanning library starts.
+    QTemporaryDir sane;
+    QFile conf(sane.filePath("dll.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("test\n");
+    conf.close();
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(sane.path()));
+
+    testing_support::TempDataRoot root;
+    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
+    AppPaths = paths.get();
+    HostStandIn host(root.path() + "/host");
+    ScopedHostLink link(host);
+    WidgetUi screen;
+    plat::setUi(&screen);
+    Clerk clerk;
+    {
+        TQELIniFile ini(0, QString(), TDocImageSetting::IniPath(AppPaths->DataRoot));
+        ini.WriteString("SCANNER", "NAME", "Noname frontend-tester (test:0)");
+        ini.WriteString("SCANNER", "INSERTIMAGEPLACE", "4");
+    }
+    QImage paper(850, 1100, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter p(&paper);
+        p.setFont(QFont("Liberation Sans", 60));
+        p.drawText(paper.rect(), Qt::AlignCenter, "BILL OF SALE");
+    }
+    const QString imported = root.path() + "/billofsale.png";
+    ASSERT_TRUE(paper.save(imported));
+
+    auto form = startProgram();
+    addDeal();
+    TframeDocImaging* frame = openDocuments(*form);
+    ASSERT_NE(frame, nullptr) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(frame->PageCount(), 0);
+
+    // The feeder of the test backend gives ten pages, in black and white.
+    frame->button(DocImagingFrame::Button::Scan)->click();
+    ASSERT_EQ(frame->PageCount(), 10) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(frame->pages().at(0).image.depth(), 1);
+    frame->ImportFiles({imported});
+    ASSERT_EQ(frame->PageCount(), 11);
+    // The imported page moves up to the top.
+    frame->IEMVImageViewImageSelect(10);
+    for (int i = 0; i < 10; ++i)
+        frame->bbMoveUpClick();
+    const QStringList saved = pageNames(frame);
+    ASSERT_EQ(frame->pages().at(0).image.height() > frame->pages().at(0).image.width(), true);
+    QTest::qWait(100);
+    form->grab().save(screens() + QString("documents-page-%1.png").arg(QGuiApplication::platformName()));
+
+    clerk.boxes.clear();
+    frame->button(DocImagingFrame::Button::Save)->click();
+    ASSERT_TRUE(frame->SaveOk()) << frame->SaveMessage().toStdString();
+    EXPECT_TRUE(clerk.boxes.contains("Documents saved successfully")) << clerk.boxes.join('|').toStdString();
+    const QString bundle = field("Regt2", "BundleID");
+    EXPECT_FALSE(bundle.isEmpty());
+    EXPECT_EQ(field("Regt", "VehWeightOverride"), "1");
+
+    // The scanner options in the options dialog: the devices are listed once
+    // the page is shown.
+    {
+        TfOptions options;
+        options.resize(900, 650);
+        options.show();
+        QWidget* page = options.findChild<QWidget*>("tsScan");
+        ASSERT_TRUE(page);
+        options.pcOptions->setCurrentWidget(page);
+        auto* scanFrame = page->findChild<TfraDocImageOptions*>();
+        ASSERT_TRUE(scanFrame);
+        ASSERT_TRUE(waitFor([&] { return scanFrame->cbScannerList->count() >= 2; }));
+        EXPECT_EQ(scanFrame->cbScannerList->currentText(), "Noname frontend-tester (test:0)");
+        QTest::qWait(100);
+        options.grab().save(screens() + QString("scanner-options-%1.png").arg(QGuiApplication::platformName()));
+        options.btnCancel->click();
+    }
+    // The settings dialog a scan asks with "Scanner dialog visible".
+    {
+        const plat::ScannerCaps caps = plat::scanner().Capabilities("test:0");
+        const plat::ScanRequest planned =
+            DocScanRules::PlanBatch("test:0", "Noname frontend-tester (test:0)", caps, false);
+        TfrmScanSettings dialog("Noname frontend-tester (test:0)", caps, DocScanRules::ChoiceOf(planned, caps));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.cbSource->currentText(), planned.source);
+        QTest::qWait(50);
+        dialog.grab().save(screens() + QString("scan-settings-%1.png").arg(QGuiApplication::platformName()));
+        dialog.reject();
+    }
+    closeProgram(form);
+
+    // After a restart the pages come back from the deal's folder in the saved order.
+    form = startProgram();
+    frame = openDocuments(*form);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(pageNames(frame), saved);
+    EXPECT_EQ(frame->BundleID(), bundle);
+    closeProgram(form);
+
+    // With the folder gone they come down from the image service.
+    ASSERT_TRUE(QDir(DocImageStore::DealFolder(AppPaths->DataRoot, kDeal)).removeRecursively());
+    form = startProgram();
+    frame = openDocuments(*form);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(pageNames(frame), saved);
+    EXPECT_TRUE(QFileInfo::exists(DocImageStore::DealFolder(AppPaths->DataRoot, kDeal)));
+    closeProgram(form);
+
+    plat::setUi(nullptr);
+    db::Database::closeAll();
+    AppPaths = nullptr;
+}

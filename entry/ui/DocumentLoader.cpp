@@ -111,8 +111,14 @@ void DocumentLoader::StartDocumentLoad(const QString& shownControl) {
     if (stationType() == 1)
         return;
     const Deal deal = dealOf(shownControl);
-    if (!DocumentLoadRules::LoadAllowed(controller_.documentLoadTag, stationType(), deal.status, deal.plateTagCode, deal.control))
+    if (!DocumentLoadRules::LoadAllowed(controller_.documentLoadTag, stationType(), deal.status, deal.plateTagCode,
+                                        deal.control)) {
+        // A deal that loads nothing is shown: a load still running for
+        // another deal must not fill the frame.
+        if (controller_.ImagesLoading)
+            supersede();
         return;
+    }
     // The newer load supersedes any still running.
     for (auto& t : loaders_)
         t->cancelled = true;
@@ -127,6 +133,17 @@ void DocumentLoader::StartDocumentLoad(const QString& shownControl) {
         frame_->widget()->setUpdatesEnabled(false);
     controller_.ImagesLoading = true;
     raw->start();
+}
+
+void DocumentLoader::supersede() {
+    ++generation_;
+    lastControl_.clear();
+    for (auto& t : loaders_)
+        t->cancelled = true;
+    if (frame_->widget())
+        frame_->widget()->setUpdatesEnabled(true);
+    controller_.ImagesLoading = false;
+    controller_.ImagesLoaded = true;
 }
 
 void DocumentLoader::post(TDocImageThread* thread, std::function<void()> show, QString error, bool skipped) {

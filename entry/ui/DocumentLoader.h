@@ -121,6 +121,8 @@ private:
     void post(TDocImageThread* thread, std::function<void()> show, QString error, bool skipped);
     void finish(TDocImageThread* thread, const std::function<void()>& show, const QString& error, bool skipped);
     void release(TDocImageThread* thread);
+    // Drops the running load's result (the shown deal loads nothing).
+    void supersede();
     void reapProgress();
 
     RegEntryController& controller_;

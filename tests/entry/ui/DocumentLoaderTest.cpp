@@ -200,6 +200,15 @@ TEST_F(DocumentLoaderTest, SwitchingDealsMidLoadShowsOnlyTheLastDealAndTheTab) {
     // A temporary-tag deal starts no load; the frame keeps the last deal.
     showDeal("W3");
     EXPECT_EQ(frame_->fetchingNow(), (QStringList{"W1", "W2"}));
+    // Showing it while another deal loads drops that load's result.
+    showDeal("W1");
+    ASSERT_TRUE(waitFor([&] { return frame_->fetchingNow().size() == 3; }));
+    EXPECT_FALSE(controller().ImagesLoaded);
+    showDeal("W3");
+    EXPECT_TRUE(controller().ImagesLoaded);
+    ASSERT_TRUE(waitFor([&] { return sheet_->loader()->runningThreads() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame_->shown, QStringList{"W2"});
 }
 
 TEST_F(DocumentLoaderTest, EveryThreadIsJoinedOnClose) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 
 class QAbstractButton;
@@ -31,6 +32,17 @@ public:
     virtual QString SaveMessage() const = 0;
     // Stops a load in progress (checked before every page).
     virtual void SetCancelled(bool cancelled) = 0;
+    // The two steps of a load apart, for a loader thread: FetchStep runs off
+    // the GUI thread (no widget, no table) and returns the step that shows
+    // its result on the GUI thread. Default: nothing is fetched, the show
+    // step is the whole load.
+    using ShowStep = std::function<void()>;
+    virtual ShowStep FetchStep(const QString& baseDir, const QString& control, const std::atomic<bool>& cancelled) {
+        (void)cancelled;
+        return [this, baseDir, control] { LoadTransaction(baseDir, control); };
+    }
+    // The busy flag: while set, a load ends at once (set when the form closes).
+    virtual bool Busy() const { return false; }
 };
 
 using DocImagingFactory = std::function<DocImagingFrame*(QWidget* parent)>;

@@ -35,6 +35,7 @@ public:
     bool addressFollowUpPending = false;
     // False while the document loader runs; written by that worker.
     std::atomic<bool> ImagesLoaded{true};
+    std::atomic<bool> ImagesLoading{false};
     // The document-loading switch: 1 when the main window passed a non-zero flag.
     int documentLoadTag = 0;
     // Set when the window is allowed to close.

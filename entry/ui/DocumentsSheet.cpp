@@ -2,8 +2,11 @@
 
 #include "core/MainWindowServices.h"
 #include "core/config/TQELApplication.h"
+#include "core/data/TRegDataModule.h"
+#include "platform/db/Field.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/RegEntryController.h"
+#include "entry/ui/DocumentLoader.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/DocImagingServices.h"
 #include "platform/UiServices.h"
@@ -12,6 +15,8 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -28,16 +33,30 @@ DocumentsSheet::DocumentsSheet(RegEntryWindow& window, DocImagingFrame* frame)
             &DocumentsSheet::SaveImagesClick);
     connect(frame_->button(DocImagingFrame::Button::Delete), &QAbstractButton::clicked, this,
             &DocumentsSheet::DeleteClick);
-    // The Documents tab's page change: opening the page loads the shown deal.
+    loader_ = new DocumentLoader(window_.controller(), frame_, this);
+    loader_->afterLoad = [this] { DocValControls0Validate(); };
+    loader_->dealOf = [this](const QString& control) {
+        DocumentLoader::Deal deal;
+        if (!window_.session().LocateDeal(control))
+            return deal;
+        const db::Table& regt = window_.dataModule().RegTbl;
+        deal.control = regt["Control"].asString();
+        deal.status = regt["TransactionStatus"].asString();
+        deal.plateTagCode = regt["PlateTagCode"].asString();
+        return deal;
+    };
+    // Opening the Documents page while a load runs shows the progress program.
     connect(window_.RegEntryPageControl, &QTabWidget::currentChanged, this, [this](int) {
         if (documentsPageShown())
-            LoadShownDeal();
+            loader_->StartProgressWindow();
     });
-    // A deal shown while the page is open is loaded at once.
-    window_.session().pageHooks().set(DealHook::StartDocumentLoad, [this](const DealHookCall&) {
-        if (documentsPageShown())
-            LoadShownDeal();
-    });
+    // Every shown deal is loaded in the background.
+    window_.session().pageHooks().set(DealHook::StartDocumentLoad, [this](const DealHookCall&) { LoadShownDeal(); });
+    window_.session().pageHooks().set(DealHook::StartProgressWindow,
+                                      [this](const DealHookCall&) { loader_->StartProgressWindow(); });
+    RegEntryController& controller = window_.controller();
+    controller.endProgressWindow = [this] { loader_->CloseQueryAllowed(); };
+    controller.stopWorkers = [this] { loader_->JoinAll(); };
 }
 
 DocumentsSheet* DocumentsSheet::Install(RegEntryWindow& window) {
@@ -66,16 +85,31 @@ bool DocumentsSheet::documentsPageShown() const {
 void DocumentsSheet::LoadShownDeal() {
     if (!frame_)
         return;
-    const QString control = window_.session().currentControl().trimmed();
-    if (control.isEmpty() || control == loadedControl_)
-        return;
-    loadedControl_ = control;
-    try {
-        frame_->SetCancelled(false);
-        frame_->LoadTransaction(AppPaths->DataRoot, control);
-    } catch (const std::exception& e) {
-        plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
+    loader_->StartDocumentLoad(window_.session().currentControl());
+}
+
+void DocumentsSheet::DocValControls0Validate() {
+    QTabWidget* tabs = window_.RegEntryPageControl;
+    tabs->update();
+    const bool stored = frame_ && !frame_->BundleID().trimmed().isEmpty();
+    int index = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (RegEntryController::pageOfIndex(i) == EntryPage::Documents)
+            index = i;
+    if (index >= 0) {
+        // Image 11 (stored, green) or 10 (not stored, red), as the other tabs.
+        QPixmap pixmap(12, 12);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(stored ? QColor(0, 150, 0) : QColor(200, 0, 0));
+        p.drawEllipse(1, 1, 10, 10);
+        p.end();
+        tabs->setTabIcon(index, QIcon(pixmap));
+        tabs->tabBar()->setTabData(index, stored ? 11 : 10);
     }
+    window_.session().model().setEnabled(FieldId::DocumentTransmitBtn, stored);
 }
 
 void DocumentsSheet::ScanClick() {
@@ -92,10 +126,14 @@ void DocumentsSheet::SaveImagesClick() {
         return;
     }
     frame_->bbSaveImagesClick();
+    DocValControls0Validate();
     if (frame_->SaveOk())
         plat::ui().showMessage(QStringLiteral("Documents saved successfully"), plat::MsgIcon::Information);
     else
         plat::ui().showMessage(frame_->SaveMessage(), plat::MsgIcon::Error);
 }
 
-void DocumentsSheet::DeleteClick() { frame_->bbDeleteClick(); }
+void DocumentsSheet::DeleteClick() {
+    frame_->bbDeleteClick();
+    DocValControls0Validate();
+}

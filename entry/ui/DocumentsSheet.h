@@ -4,12 +4,14 @@
 #include <QString>
 
 class DocImagingFrame;
+class DocumentLoader;
 class RegEntryWindow;
 
 // The Documents page of the entry window: it holds the document-imaging frame
-// (when one is registered), loads the shown deal into it when the page is
-// opened or a deal is shown on it, and wraps the frame's Scan, Save and
-// Delete buttons (the 30-page limit and the save messages).
+// (when one is registered), loads every shown deal into it in the background
+// (DocumentLoader), shows on the Documents tab whether the deal's pages are
+// stored at the service, and wraps the frame's Scan, Save and Delete buttons
+// (the 30-page limit and the save messages).
 class DocumentsSheet : public QObject {
     Q_OBJECT
 public:
@@ -20,8 +22,12 @@ public:
     static DocumentsSheet* Install(RegEntryWindow& window);
 
     DocImagingFrame* frame() const { return frame_; }
-    // Loads the shown deal unless the frame holds it already.
+    DocumentLoader* loader() const { return loader_; }
+    // Loads the shown deal in the background unless it is loaded or loading.
     void LoadShownDeal();
+    // Shows on the Documents tab whether the frame holds a stored bundle
+    // (image 11, Submit Docs enabled) or not (image 10, disabled).
+    void DocValControls0Validate();
     // The wrappers of the frame's buttons.
     void ScanClick();
     void SaveImagesClick();
@@ -32,5 +38,5 @@ private:
 
     RegEntryWindow& window_;
     DocImagingFrame* frame_;
-    QString loadedControl_;
+    DocumentLoader* loader_ = nullptr;
 };

@@ -159,6 +159,18 @@ QToolButton* RegEntryActionList::insertTransmitAction(QAction* action) {
     return b;
 }
 
+QToolButton* RegEntryActionList::insertServiceAction(QAction* action, const char* name) {
+    auto* b = new QToolButton(window_.RegEntryToolBar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setDefaultAction(action);
+    window_.RegEntryToolBar->insertWidget(transmitPlace_, b);
+    if (!action->shortcut().isEmpty()) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        window_.addAction(action);
+    }
+    return b;
+}
+
 void RegEntryActionList::run(void (EntryActions::*handler)()) {
     // The host's own dialogs run an event loop: no action while a send runs.
     if (window_.controller().hostBusy())

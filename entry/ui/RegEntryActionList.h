@@ -46,6 +46,10 @@ public:
     // Puts a button for `action` where Transmit stands on the toolbar
     // (after New); the action is also added to the window for its shortcut.
     QToolButton* insertTransmitAction(QAction* action);
+    // Puts a button named `name` for a further action after Transmit and
+    // those inserted before it (before Remove); the action is also added to
+    // the window for its shortcut.
+    QToolButton* insertServiceAction(QAction* action, const char* name);
 
     // Applies the action model's enabling, the Correction button's state, the
     // print menu's items and the DMV Forms button's visibility.

@@ -10,6 +10,7 @@
 #include "entry/model/PageChange.h"
 #include "entry/model/VehiclePage.h"
 #include "entry/model/RegEntryController.h"
+#include "entry/ui/DocumentTransmitActions.h"
 #include "entry/ui/DocumentsSheet.h"
 #include "entry/ui/EntryTransmitAction.h"
 #include "entry/ui/FieldBinder.h"
@@ -195,6 +196,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     keyFilter_ = new FieldKeyFilter(*binder_, session_->model(), this);
     keyFilter_->install();
     DocumentsSheet::Install(*this);
+    new DocumentTransmitActions(*this);
 
     connect(controller_, &RegEntryController::listChanged, this, &RegEntryWindow::refreshList);
     connect(controller_, &RegEntryController::messagesChanged, this, &RegEntryWindow::refreshMessages);

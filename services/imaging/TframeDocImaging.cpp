@@ -16,6 +16,7 @@
 #include "services/imaging/TfrmScanSettings.h"
 #include "platform/Scanner.h"
 
+#include <memory>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -212,6 +213,12 @@ QAbstractButton* TframeDocImaging::button(Button which) {
 DocImageStore::FetchResult TframeDocImaging::Fetch(const QString& baseDir, const QString& control,
                                                    const std::atomic<bool>& cancelled) {
     return DocImageStore::Fetch(CacheValues(), baseDir, control, cancelled);
+}
+
+DocImagingFrame::ShowStep TframeDocImaging::FetchStep(const QString& baseDir, const QString& control,
+                                                     const std::atomic<bool>& cancelled) {
+    auto fetched = std::make_shared<DocImageStore::FetchResult>(Fetch(baseDir, control, cancelled));
+    return [this, baseDir, control, fetched] { Show(baseDir, control, *fetched); };
 }
 
 void TframeDocImaging::LoadTransaction(const QString& baseDir, const QString& control) {

@@ -48,6 +48,8 @@ public:
     bool SaveOk() const override { return saveOk_; }
     QString SaveMessage() const override { return saveMessage_; }
     void SetCancelled(bool cancelled) override { cancelled_ = cancelled; }
+    ShowStep FetchStep(const QString& baseDir, const QString& control, const std::atomic<bool>& cancelled) override;
+    bool Busy() const override { return cancelled_; }
 
     // The fetch step on its own (no widget, no table): for a worker.
     static DocImageStore::FetchResult Fetch(const QString& baseDir, const QString& control,

@@ -96,11 +96,12 @@ protected:
     QPointer<RegEntryWindow> window_;
 };
 
-TEST_F(DocumentsSheetTest, FrameOnTheDocumentsPageLoadsTheShownDealWhenOpened) {
+TEST_F(DocumentsSheetTest, FrameOnTheDocumentsPageHoldsTheShownDealLoadedInTheBackground) {
     ASSERT_NE(frame_, nullptr);
     ASSERT_TRUE(window_->RegEntryPageControl->isTabEnabled(documentsIndex()));
     EXPECT_TRUE(window_->sheet(EntryPage::Documents)->isAncestorOf(frame_));
-    EXPECT_TRUE(frame_->loads.isEmpty()); // not before the page is opened
+    // The shown deal loads without the page being opened.
+    QTRY_COMPARE(frame_->loads.size(), 1);
     window_->RegEntryPageControl->setCurrentIndex(documentsIndex());
     ASSERT_EQ(frame_->loads.size(), 1);
     EXPECT_EQ(frame_->loads[0], window_->session().currentControl().trimmed());

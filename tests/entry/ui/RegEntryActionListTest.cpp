@@ -107,8 +107,8 @@ TEST_F(RegEntryActionListTest, CaptionsHintsShortcutsAndTheToolbar) {
     }
     // The window's Transmit takes its place after New; DMV Forms stays
     // hidden until state forms are installed.
-    EXPECT_EQ(toolbarOrder(), (QStringList{"NewBtn", "TransmitBtn", "RemoveBtn", "DeleteBtn", "CorrectionBtn",
-                                           "PrintBtn", "ExitBtn"}));
+    EXPECT_EQ(toolbarOrder(), (QStringList{"NewBtn", "TransmitBtn", "DocumentTransmitBtn", "ManualDocumentTransmitBtn",
+                                           "RemoveBtn", "DeleteBtn", "CorrectionBtn", "PrintBtn", "ExitBtn"}));
 }
 
 TEST_F(RegEntryActionListTest, DmvFormsShowWithStateFormsAndPrintTheShownDeal) {

@@ -6,6 +6,7 @@
 #include "entry/model/SafetyInspection.h"
 #include "entry/model/SalvageCert.h"
 #include "entry/model/TradeIns.h"
+#include "entry/model/VehicleInsurers.h"
 #include "entry/model/VehicleValidators.h"
 #include "entry/model/VinEntry.h"
 
@@ -89,6 +90,8 @@ VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* da
     v.leaseDeal = [engine] { return engine->IsLeaseDeal(); };
     v.refreshAndRecheck = [engine](const QList<FieldId>& ids) { engine->RefreshAndRecheck(ids); };
     VehicleValidators::install(v);
+    if (dataModule)
+        VehicleInsurers::Install(session, *dataModule);
 
     SalvageCert::Context sc;
     sc.model = &session.model();

@@ -1,6 +1,7 @@
 #include "entry/model/VehiclePage.h"
 
 #include "entry/model/DealSession.h"
+#include "entry/model/FieldModel.h"
 #include "platform/db/Database.h"
 #include "entry/model/HovPermit.h"
 #include "entry/model/SafetyInspection.h"
@@ -77,6 +78,12 @@ VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* da
     c.classGroup = [engine] { return engine->ClassGroupOf(); };
     parts.vin = new VinEntry(std::move(c), &session);
     parts.vin->install();
+    // The VIN fields check themselves on every change: a VIN typed to its
+    // 17th character decodes and fills the page at once.
+    QObject::connect(&session.model(), &FieldModel::changeEvent, parts.vin, [engine](FieldId id, ChangeOrigin) {
+        if (id == FieldId::edVehVIN || id == FieldId::edtSIVin)
+            engine->ValChange(id);
+    });
 
     VehicleValidators::Context v;
     v.model = &session.model();

@@ -1,11 +1,13 @@
 #include "entry/model/VehiclePage.h"
 
 #include "entry/model/DealSession.h"
+#include "entry/model/FieldModel.h"
 #include "platform/db/Database.h"
 #include "entry/model/HovPermit.h"
 #include "entry/model/SafetyInspection.h"
 #include "entry/model/SalvageCert.h"
 #include "entry/model/TradeIns.h"
+#include "entry/model/VehicleInsurers.h"
 #include "entry/model/VehicleValidators.h"
 #include "entry/model/VinEntry.h"
 
@@ -76,6 +78,12 @@ VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* da
     c.classGroup = [engine] { return engine->ClassGroupOf(); };
     parts.vin = new VinEntry(std::move(c), &session);
     parts.vin->install();
+    // The VIN fields check themselves on every change: a VIN typed to its
+    // 17th character decodes and fills the page at once.
+    QObject::connect(&session.model(), &FieldModel::changeEvent, parts.vin, [engine](FieldId id, ChangeOrigin) {
+        if (id == FieldId::edVehVIN || id == FieldId::edtSIVin)
+            engine->ValChange(id);
+    });
 
     VehicleValidators::Context v;
     v.model = &session.model();
@@ -89,6 +97,8 @@ VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* da
     v.leaseDeal = [engine] { return engine->IsLeaseDeal(); };
     v.refreshAndRecheck = [engine](const QList<FieldId>& ids) { engine->RefreshAndRecheck(ids); };
     VehicleValidators::install(v);
+    if (dataModule)
+        VehicleInsurers::Install(session, *dataModule);
 
     SalvageCert::Context sc;
     sc.model = &session.model();

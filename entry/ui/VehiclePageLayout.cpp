@@ -5,7 +5,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QEvent>
+#include <QPointer>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,41 +64,184 @@ void reorder(QWidget* window, QGroupBox* group, const QStringList& names) {
     }
 }
 
-void arrangeTradeIns(QWidget* window) {
-    auto* group = window->findChild<QGroupBox*>(QStringLiteral("gbTradeIn"));
+// Shows a label exactly while its field is shown (a hidden field takes its
+// caption with it).
+class LabelFollower : public QObject {
+public:
+    LabelFollower(QWidget* field, QWidget* label) : QObject(field), label_(label) {
+        label->setVisible(!field->isHidden());
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShowToParent)
+            label_->show();
+        else if (event->type() == QEvent::HideToParent)
+            label_->hide();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> label_;
+};
+
+// Moves the row of the named field into `grid` at (line, column): its label
+// in `column`, the field in the next one (a check box, with no label, too).
+// Returns whether the field was found.
+bool place(QWidget* window, QWidget* group, QGridLayout* grid, const char* name, int line, int column) {
+    QWidget* w = window->findChild<QWidget*>(QString::fromLatin1(name));
+    const Row row = takeRow(w);
+    if (!row.field)
+        return false;
+    row.field->setParent(group);
+    if (row.label) {
+        row.label->setParent(group);
+        grid->addWidget(row.label, line, column);
+        new LabelFollower(row.field, row.label);
+    }
+    grid->addWidget(row.field, line, column + 1);
+    row.field->show();
+    return true;
+}
+
+// Lays the named fields of a group out in a grid of label/field column pairs
+// (nullptr leaves a cell empty), put on top of the group's form; whatever
+// else the group holds stays below it.
+QGridLayout* gridInto(QWidget* window, QGroupBox* group, std::initializer_list<std::initializer_list<const char*>> lines) {
     auto* form = group ? qobject_cast<QFormLayout*>(group->layout()) : nullptr;
     if (!form)
-        return;
-    const std::pair<const char*, const char*> pairs[] = {
-        {"edtTrade1Vin", "edtTrade2Vin"},     {"chkMDTitle1", "chkMDTitle2"}, {"edtTrade1Title", "edtTrade2Title"},
-        {"deTrade1Date", "deTrade2Date"},     {"edTrade1Milage", "edTrade2Milage"},
-        {"ceTrade1Amt", "ceTrade2Amt"},
-    };
+        return nullptr;
     auto* grid = new QGridLayout;
     int line = 0;
-    for (const auto& [first, second] : pairs) {
+    int columns = 0;
+    for (const auto& names : lines) {
         int column = 0;
-        for (const char* name : {first, second}) {
-            QWidget* w = window->findChild<QWidget*>(QString::fromLatin1(name));
-            const Row row = takeRow(w);
-            if (row.field) {
-                row.field->setParent(group);
-                if (row.label) {
-                    row.label->setParent(group);
-                    grid->addWidget(row.label, line, column);
-                    row.label->show();
-                }
-                grid->addWidget(row.field, line, column + 1);
-                row.field->show();
-            }
+        for (const char* name : names) {
+            if (name)
+                place(window, group, grid, name, line, column);
             column += 2;
         }
+        columns = std::max(columns, column);
         ++line;
     }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    // The grid goes on top; whatever else the group holds stays below it.
+    for (int c = 1; c < columns; c += 2)
+        grid->setColumnStretch(c, 1);
     form->insertRow(0, grid);
+    return grid;
+}
+
+void arrangeTradeIns(QWidget* window) {
+    gridInto(window, window->findChild<QGroupBox*>(QStringLiteral("gbTradeIn")),
+             {{"edtTrade1Vin", "edtTrade2Vin"},
+              {"chkMDTitle1", "chkMDTitle2"},
+              {"edtTrade1Title", "edtTrade2Title"},
+              {"deTrade1Date", "deTrade2Date"},
+              {"edTrade1Milage", "edTrade2Milage"},
+              {"ceTrade1Amt", "ceTrade2Amt"}});
+}
+
+// The insurance group: insurer name and code, then policy and effective
+// date, side by side with the inspection group: the two inspection dates
+// with the certificate and the title number, and the override below.
+void arrangeInsuranceAndInspection(QWidget* window) {
+    QWidget* sheet = window->findChild<QWidget*>(QStringLiteral("VehicleSheet"));
+    auto* form = sheet ? qobject_cast<QFormLayout*>(sheet->layout()) : nullptr;
+    auto* insurance = window->findChild<QGroupBox*>(QStringLiteral("gbInsurance"));
+    auto* inspection = window->findChild<QGroupBox*>(QStringLiteral("gbInspection"));
+    if (!form || !insurance || !inspection)
+        return;
+    gridInto(window, insurance,
+             {{"mcbVehInsuranceCompany"}, {"mcbVehMVAInsuranceCode"}, {"edVehPolicyNumber"},
+              {"deInsuranceEffectiveDate"}});
+    gridInto(window, inspection,
+             {{"dmeVehSafetyInspectionDate", "edSICertID"},
+              {"dmeVehEmissionsInspectionDate", "edVehTitleNo"},
+              {"ckbInsOverride"}});
+    int at = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(inspection, &at, &role);
+    takeRow(insurance);
+    takeRow(inspection);
+    auto* both = new QWidget(sheet);
+    both->setObjectName(QStringLiteral("InsuranceInspectionRow"));
+    auto* h = new QHBoxLayout(both);
+    h->setContentsMargins(0, 0, 0, 0);
+    insurance->setParent(both);
+    inspection->setParent(both);
+    h->addWidget(insurance, 1, Qt::AlignTop);
+    h->addWidget(inspection, 1, Qt::AlignTop);
+    insurance->show();
+    inspection->show();
+    form->insertRow(at >= 0 ? at : 0, both);
+}
+
+// The salvage type with its certificate beside it: the number and its
+// change button on one line.
+void arrangeSalvage(QWidget* window) {
+    QWidget* sheet = window->findChild<QWidget*>(QStringLiteral("VehicleSheet"));
+    auto* form = sheet ? qobject_cast<QFormLayout*>(sheet->layout()) : nullptr;
+    auto* certificate = window->findChild<QGroupBox*>(QStringLiteral("gbSalvageCertificateInv"));
+    if (!form || !certificate)
+        return;
+    auto* certForm = qobject_cast<QFormLayout*>(certificate->layout());
+    if (certForm) {
+        auto* line = new QHBoxLayout;
+        for (const char* name : {"edtSalvageCertNum", "sbtnChgSalvageNum"}) {
+            const Row row = takeRow(window->findChild<QWidget*>(QString::fromLatin1(name)));
+            if (!row.field)
+                continue;
+            if (row.label) {
+                line->addWidget(row.label);
+                new LabelFollower(row.field, row.label);
+            }
+            line->addWidget(row.field, name[0] == 'e' ? 1 : 0);
+        }
+        certForm->insertRow(0, line);
+    }
+    int at = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(certificate, &at, &role);
+    auto* salvage = new QWidget(sheet);
+    salvage->setObjectName(QStringLiteral("SalvageRow"));
+    auto* grid = new QGridLayout(salvage);
+    grid->setContentsMargins(0, 0, 0, 0);
+    place(window, salvage, grid, "mcbVehSalvageType", 0, 0);
+    takeRow(certificate);
+    certificate->setParent(salvage);
+    grid->addWidget(certificate, 0, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    certificate->show();
+    form->insertRow(at >= 0 ? at : form->rowCount(), salvage);
+}
+
+// The HOV permit: its check box with the permit box it refills, on one
+// line of the vehicle group.
+void arrangeHov(QWidget* window) {
+    auto* vehicle = window->findChild<QGroupBox*>(QStringLiteral("gbVehicle"));
+    auto* form = vehicle ? qobject_cast<QFormLayout*>(vehicle->layout()) : nullptr;
+    if (!form)
+        return;
+    QWidget* hov = window->findChild<QWidget*>(QStringLiteral("cbxHOV"));
+    QWidget* caption = window->findChild<QWidget*>(QStringLiteral("lblATVPermit"));
+    QWidget* permit = window->findChild<QWidget*>(QStringLiteral("cbATVPermit"));
+    if (!hov || !caption || !permit)
+        return;
+    int at = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(hov, &at, &role);
+    takeRow(hov);
+    takeRow(caption);
+    const Row permitRow = takeRow(permit);
+    // The permit's own label is its caption control.
+    delete permitRow.label;
+    auto* line = new QHBoxLayout;
+    line->addWidget(hov);
+    line->addSpacing(16);
+    line->addWidget(caption);
+    line->addWidget(permit, 1);
+    form->insertRow(at >= 0 ? std::min(at, form->rowCount()) : form->rowCount(), line);
 }
 
 void arrangeSafetyInspection(QWidget* window) {
@@ -128,5 +275,8 @@ void arrangeSafetyInspection(QWidget* window) {
 
 void VehiclePageLayout::Arrange(QWidget* window) {
     arrangeTradeIns(window);
+    arrangeInsuranceAndInspection(window);
+    arrangeSalvage(window);
+    arrangeHov(window);
     arrangeSafetyInspection(window);
 }

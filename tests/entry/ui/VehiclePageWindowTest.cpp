@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTabWidget>
@@ -104,6 +105,58 @@ TEST_F(VehiclePageWindowTest, TradeInsSideBySideAndStationGroupsSideBySide) {
     EXPECT_LT(vehicle->geometry().right(), station->geometry().left());
     EXPECT_TRUE(vehicle->isAncestorOf(window_->findChild<QWidget*>("mcbSITagType")));
     shoot("safety-inspection-page.png");
+}
+
+TEST_F(VehiclePageWindowTest, InsuranceInspectionSalvageAndHovGroupsAreLaidOutByHand) {
+    window_->RegEntryPageControl->setCurrentIndex(tabOf("Vehicle"));
+    QCoreApplication::processEvents();
+    const auto widget = [&](const char* name) { return window_->findChild<QWidget*>(name); };
+    auto* insurance = window_->findChild<QGroupBox*>("gbInsurance");
+    auto* inspection = window_->findChild<QGroupBox*>("gbInspection");
+    ASSERT_TRUE(insurance && inspection);
+    for (const char* name : {"mcbVehInsuranceCompany", "mcbVehMVAInsuranceCode", "edVehPolicyNumber",
+                             "deInsuranceEffectiveDate"})
+        EXPECT_TRUE(insurance->isAncestorOf(widget(name))) << name;
+    for (const char* name : {"dmeVehSafetyInspectionDate", "dmeVehEmissionsInspectionDate", "edSICertID",
+                             "edVehTitleNo", "ckbInsOverride"})
+        EXPECT_TRUE(inspection->isAncestorOf(widget(name))) << name;
+    // Side by side.
+    EXPECT_EQ(insurance->parentWidget(), inspection->parentWidget());
+    EXPECT_LT(insurance->geometry().right(), inspection->geometry().left());
+
+    // The salvage certificate's number and change button on one line, beside the type.
+    auto* certificate = window_->findChild<QGroupBox*>("gbSalvageCertificateInv");
+    ASSERT_TRUE(certificate);
+    EXPECT_EQ(certificate->parentWidget(), widget("mcbVehSalvageType")->parentWidget());
+    window_->session().model().setVisible(F::gbSalvageCertificateInv, true);
+    window_->session().model().setVisible(F::mcbVehSalvageType, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget("edtSalvageCertNum")->geometry().center().y(),
+              widget("sbtnChgSalvageNum")->geometry().center().y());
+    EXPECT_LT(widget("edtSalvageCertNum")->geometry().right(), widget("sbtnChgSalvageNum")->geometry().left());
+
+    // The HOV box and the permit box it refills on one line.
+    window_->session().model().setVisible(F::cbxHOV, true);
+    window_->session().model().setVisible(F::cbATVPermit, true);
+    window_->session().model().setVisible(F::lblATVPermit, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget("cbxHOV")->parentWidget(), widget("cbATVPermit")->parentWidget());
+    EXPECT_NEAR(widget("cbxHOV")->geometry().center().y(), widget("cbATVPermit")->geometry().center().y(), 4);
+    EXPECT_LT(widget("cbxHOV")->geometry().right(), widget("cbATVPermit")->geometry().left());
+
+    // A moved field takes its caption with it when it hides.
+    const auto captionOf = [&](QWidget* field) -> QLabel* {
+        for (QLabel* label : field->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->buddy() == field)
+                return label;
+        return nullptr;
+    };
+    QLabel* policyCaption = captionOf(widget("edVehPolicyNumber"));
+    ASSERT_TRUE(policyCaption);
+    window_->session().model().setVisible(F::edVehPolicyNumber, false);
+    EXPECT_TRUE(policyCaption->isHidden());
+    window_->session().model().setVisible(F::edVehPolicyNumber, true);
+    EXPECT_FALSE(policyCaption->isHidden());
 }
 
 TEST_F(VehiclePageWindowTest, TypingOverThePlaceholdersOfTheVin) {

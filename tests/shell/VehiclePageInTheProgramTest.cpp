@@ -1,0 +1,179 @@
+// The vehicle page in the running program: a new deal made from the
+// registration list on the demonstration company, its VIN typed on the
+// Vehicle page. The decoder fills the page, the stand-in host is asked once,
+// and no inquiry row is left. Pictures of the Vehicle
+// and Safety Inspection pages are kept beside the test program (screens/).
+#include "core/config/TQELApplication.h"
+#include "entry/model/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
+#include "host/InquiryStateRecords.h"
+#include "host/TRegNewForm.h"
+#include "host/TfrmReglist.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "shell/TLoginForm.h"
+#include "shell/TMainForm.h"
+#include "shell/TfOptions.h"
+#include "shell/WidgetUi.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+namespace {
+
+const QString kVin = QStringLiteral("1HGCM82633A004352");
+
+// Answers message boxes with their default button, logs on, closes the
+// welcome's options dialog unchanged and takes the new deal's defaults.
+class Clerk : public QObject {
+public:
+    Clerk() {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
+        timer_.start();
+    }
+    QStringList boxes;
+
+private:
+    void act() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+            if (button)
+                button->click();
+            else
+                box->accept();
+        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
+            logon->edtUserId->clear();
+            QTest::keyClicks(logon->edtUserId, "CLERK");
+            QTest::keyClicks(logon->edtPassword, "DEMO123");
+            logon->LogonBtn->click();
+        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
+            options->btnOK->setFocus();
+            QTest::keyClick(options->btnOK, Qt::Key_Return);
+        } else if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
+            newDeal->btnDone->click();
+        }
+    }
+    QTimer timer_;
+};
+
+template <typename Done> bool waitFor(Done done, int ms = 20000) {
+    for (int waited = 0; waited < ms && !done(); waited += 10)
+        QTest::qWait(10);
+    return done();
+}
+
+int inquiryRows() {
+    return db::Database::dbCompany().scalar(QStringLiteral("select count(*) from Inquiry")).toInt();
+}
+
+void showPage(RegEntryWindow* entry, EntryPage page, FieldId field) {
+    QWidget* sheet = entry->sheet(page);
+    ASSERT_TRUE(sheet);
+    auto* scroll = qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget());
+    ASSERT_TRUE(scroll);
+    entry->RegEntryPageControl->setTabVisible(entry->RegEntryPageControl->indexOf(scroll), true);
+    entry->RegEntryPageControl->setCurrentWidget(scroll);
+    if (QWidget* w = entry->binder().widget(field))
+        scroll->ensureWidgetVisible(w);
+    QTest::qWait(100);
+}
+
+void shoot(QWidget* window, const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    window->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
+}
+
+} // namespace
+
+TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
+    testing_support::TempDataRoot root;
+    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
+    AppPaths = paths.get();
+    HostStandIn host(root.path() + "/host");
+    // The state's records of the demonstration.
+    ASSERT_TRUE(InquiryStateRecords::LoadFileIfEmpty(host.store(),
+                                                     testing_support::programDir() + "/InquiryStateDemo.json"));
+    ScopedHostLink link(host);
+    WidgetUi screen;
+    plat::setUi(&screen);
+    Clerk clerk;
+
+    TMainForm::Options options;
+    options.demoCompany = true;
+    auto form = std::make_unique<TMainForm>(options);
+    form->resize(1280, 900);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+
+    // A new deal from the registration list (the dialog's defaults).
+    form->actShowRegListExecute(false);
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
+    TfrmReglist* list = TfrmReglist::Instance();
+    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
+    list->actNewExecute();
+    ASSERT_TRUE(waitFor([] {
+        return RegEntryWindow::Instance() && !RegEntryWindow::Instance()->session().currentControl().isEmpty();
+    })) << clerk.boxes.join('|').toStdString();
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    const QString control = entry->session().currentControl();
+    FieldModel& model = entry->session().model();
+
+    // The VIN typed on the Vehicle page, then Tab.
+    showPage(entry, EntryPage::Vehicle, F::edVehVIN);
+    auto* vin = qobject_cast<QLineEdit*>(entry->binder().widget(F::edVehVIN));
+    ASSERT_TRUE(vin && vin->isVisible() && vin->isEnabled());
+    host.clearRequests();
+    QApplication::setActiveWindow(form.get());
+    vin->setFocus();
+    ASSERT_TRUE(waitFor([&] { return vin->hasFocus(); }));
+    QTest::keyClicks(vin, kVin);
+    QTest::keyClick(vin, Qt::Key_Tab);
+    QTest::qWait(100);
+
+    int inquiries = 0;
+    for (const StandInRequest& r : host.requests())
+        if (r.kind == 1 || r.kind == 2)
+            ++inquiries;
+    EXPECT_EQ(inquiries, 1);
+    EXPECT_EQ(inquiryRows(), 0) << "the inquiry row is deleted";
+    // From the decoder.
+    EXPECT_EQ(model.text(F::edVehYear), "2003");
+    EXPECT_EQ(model.text(F::edtVehicleModel), "ACCORD");
+    EXPECT_FALSE(model.text(F::cbVehMake).isEmpty());
+    EXPECT_FALSE(model.code(F::mcbVehBody).isEmpty());
+    EXPECT_EQ(entry->session().snapshot().Control.str(), control);
+    showPage(entry, EntryPage::Vehicle, F::edVehVIN);
+    shoot(form.get(), "vehicle-page");
+
+    // The Safety Inspection page, shown for its picture.
+    showPage(entry, EntryPage::SafetyInspection, F::edtSIVin);
+    shoot(form.get(), "safety-inspection-page");
+
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    form->close();
+    form.reset();
+    plat::setUi(nullptr);
+    db::Database::closeAll();
+    AppPaths = nullptr;
+}

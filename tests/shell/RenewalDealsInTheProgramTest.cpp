@@ -20,6 +20,7 @@
 #include "shell/TfOptions.h"
 #include "shell/WidgetUi.h"
 #include "tests/common/TestSupport.h"
+#include "tests/shell/ProgramClerk.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,50 +34,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers message boxes with their default button, logs on, and closes the
-// welcome's options dialog unchanged.
-class Clerk : public QObject {
-public:
-    Clerk() {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
-        timer_.start();
-    }
-    QStringList boxes;
-
-private:
-    void act() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
-            if (button)
-                button->click();
-            else
-                box->accept();
-        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
-            logon->edtUserId->clear();
-            QTest::keyClicks(logon->edtUserId, "CLERK");
-            QTest::keyClicks(logon->edtPassword, "DEMO123");
-            logon->LogonBtn->click();
-        } else if (auto* transmit = dynamic_cast<TfTransmitOptions*>(modal)) {
-            boxes << transmit->windowTitle();
-            transmit->btnAll->click();
-        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
-            options->btnOK->setFocus();
-            QTest::keyClick(options->btnOK, Qt::Key_Return);
-        }
-    }
-    QTimer timer_;
-};
-
-template <typename Done> bool waitFor(Done done, int ms = 20000) {
-    for (int waited = 0; waited < ms && !done(); waited += 10)
-        QTest::qWait(10);
-    return done();
-}
 
 // A complete deal of type `code` whose last send got no answer (V): ready,
 // and kept so while the form shows it.
@@ -120,7 +77,7 @@ TEST(RenewalDealsInTheProgram, ADuplicateTitleAndAnAddressChangeAreEnteredAndSen
     printers->addPrinter("Office", {{"Auto", 7}});
     WidgetUi screen;
     plat::setUi(&screen);
-    Clerk clerk;
+    ProgramClerk clerk(ProgramClerk::SendAll);
 
     TMainForm::Options options;
     options.demoCompany = true;

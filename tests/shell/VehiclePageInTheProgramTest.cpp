@@ -19,6 +19,7 @@
 #include "shell/TfOptions.h"
 #include "shell/WidgetUi.h"
 #include "tests/common/TestSupport.h"
+#include "tests/shell/ProgramClerk.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,49 +37,6 @@ using F = FieldId;
 namespace {
 
 const QString kVin = QStringLiteral("1HGCM82633A004352");
-
-// Answers message boxes with their default button, logs on, closes the
-// welcome's options dialog unchanged and takes the new deal's defaults.
-class Clerk : public QObject {
-public:
-    Clerk() {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
-        timer_.start();
-    }
-    QStringList boxes;
-
-private:
-    void act() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
-            if (button)
-                button->click();
-            else
-                box->accept();
-        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
-            logon->edtUserId->clear();
-            QTest::keyClicks(logon->edtUserId, "CLERK");
-            QTest::keyClicks(logon->edtPassword, "DEMO123");
-            logon->LogonBtn->click();
-        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
-            options->btnOK->setFocus();
-            QTest::keyClick(options->btnOK, Qt::Key_Return);
-        } else if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
-            newDeal->btnDone->click();
-        }
-    }
-    QTimer timer_;
-};
-
-template <typename Done> bool waitFor(Done done, int ms = 20000) {
-    for (int waited = 0; waited < ms && !done(); waited += 10)
-        QTest::qWait(10);
-    return done();
-}
 
 int inquiryRows() {
     return db::Database::dbCompany().scalar(QStringLiteral("select count(*) from Inquiry")).toInt();
@@ -115,7 +73,13 @@ TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
     ScopedHostLink link(host);
     WidgetUi screen;
     plat::setUi(&screen);
-    Clerk clerk;
+    ProgramClerk clerk([](QWidget* modal, QStringList&) {
+        auto* newDeal = qobject_cast<TRegNewForm*>(modal);
+        if (!newDeal)
+            return false;
+        newDeal->btnDone->click();
+        return true;
+    });
 
     TMainForm::Options options;
     options.demoCompany = true;

@@ -148,15 +148,7 @@ QToolButton* RegEntryActionList::button(QAction* action, const char* name) {
 }
 
 QToolButton* RegEntryActionList::insertTransmitAction(QAction* action) {
-    auto* b = new QToolButton(window_.RegEntryToolBar);
-    b->setObjectName(QStringLiteral("TransmitBtn"));
-    b->setDefaultAction(action);
-    window_.RegEntryToolBar->insertWidget(transmitPlace_, b);
-    if (!action->shortcut().isEmpty()) {
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        window_.addAction(action);
-    }
-    return b;
+    return insertServiceAction(action, "TransmitBtn");
 }
 
 QToolButton* RegEntryActionList::insertServiceAction(QAction* action, const char* name) {

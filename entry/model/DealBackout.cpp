@@ -1,16 +1,13 @@
 #include "entry/model/DealBackout.h"
 
+#include "entry/model/CodeSet.h"
+
 #include <QStringList>
 
 namespace DealBackout {
 
 namespace {
-bool in(const QString& v, std::initializer_list<const char*> list) {
-    for (const char* s : list)
-        if (v == QLatin1String(s))
-            return true;
-    return false;
-}
+using CodeSet::in;
 } // namespace
 
 Dialog DialogOf(const QString& dealType, const QString& linkedControl, bool preCutover) {

@@ -1,16 +1,12 @@
 #include "entry/model/DealRules.h"
 
 #include "core/data/TRegDataModule.h"
+#include "entry/model/CodeSet.h"
 
 namespace DealRules {
 
 namespace {
-bool in(const QString& v, std::initializer_list<const char*> set) {
-    for (const char* s : set)
-        if (v == QLatin1String(s))
-            return true;
-    return false;
-}
+using CodeSet::in;
 bool oneOf(int v, std::initializer_list<int> set) {
     for (int s : set)
         if (v == s)

@@ -1,6 +1,7 @@
 #include "entry/model/DealSession.h"
 
 #include "entry/model/AddressPages.h"
+#include "entry/model/CodeSet.h"
 #include "entry/model/RenewalPages.h"
 
 #include "core/MainWindowServices.h"
@@ -19,12 +20,7 @@ using F = FieldId;
 
 namespace {
 
-bool in(const QString& v, std::initializer_list<const char*> set) {
-    for (const char* s : set)
-        if (v == QLatin1String(s))
-            return true;
-    return false;
-}
+using CodeSet::in;
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
 

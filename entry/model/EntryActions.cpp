@@ -3,6 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/TValGroup.h"
+#include "entry/model/CodeSet.h"
 #include "entry/model/DealBackout.h"
 #include "entry/model/DealPredicates.h"
 #include "entry/model/DealSession.h"
@@ -22,12 +23,7 @@ using Choice = EntryActionServices::BackoutChoice;
 
 namespace {
 
-bool in(const QString& v, std::initializer_list<const char*> list) {
-    for (const char* s : list)
-        if (v == QLatin1String(s))
-            return true;
-    return false;
-}
+using CodeSet::in;
 
 bool isTempTagType(const QString& type) { return in(type, {"X", "XI"}); }
 

@@ -6,6 +6,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/forms/LoaderRow.h"
 #include "core/forms/TValControlItem.h"
+#include "entry/model/CodeSet.h"
 #include "entry/model/DealPredicates.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/InsurerLookup.h"
@@ -18,12 +19,7 @@
 using F = FieldId;
 
 namespace {
-bool in(const QString& v, std::initializer_list<const char*> list) {
-    for (const char* s : list)
-        if (v == QLatin1String(s))
-            return true;
-    return false;
-}
+using CodeSet::in;
 QDate dateOf(const QString& yyyymmdd) { return QDate::fromString(yyyymmdd.trimmed(), QStringLiteral("yyyyMMdd")); }
 QString storageOf(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString(); }
 void put(LoaderRow* row, const char* field, const QString& value) {

@@ -1,5 +1,7 @@
 #include "entry/model/RenewalRules.h"
 
+#include "entry/model/CodeSet.h"
+
 const char* const RenewalRules::kExpiredTooLong =
     "Registrations expired for more than 12 months cannot be transferred or renewed.";
 const char* const RenewalRules::kWithinSix = "Current Tag Expiration date must be within six months of the current month";
@@ -9,12 +11,7 @@ const char* const RenewalRules::kNotWithinTwo =
 const char* const RenewalRules::kFutureInspection = "Date may not be greater than the current date";
 
 namespace {
-bool in(const QString& v, std::initializer_list<const char*> list) {
-    for (const char* s : list)
-        if (v == QLatin1String(s))
-            return true;
-    return false;
-}
+using CodeSet::in;
 } // namespace
 
 QDate RenewalRules::EndOfMonthAfter(int months, const QDate& date) {

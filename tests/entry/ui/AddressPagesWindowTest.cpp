@@ -9,6 +9,7 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "tests/common/RegFixture.h"
+#include "tests/entry/ui/ShownEntryWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,23 +46,16 @@ protected:
         db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
         addDeal(regt2, {{"Control", "W1"}});
         module_->EditList = {{"W1", 'I'}};
-        module_->EditListReady = true;
-        area_ = new QMdiArea;
-        area_->resize(1100, 800);
-        area_->show();
-        window_ = new RegEntryWindow(*module_, 1);
-        window_->setAttribute(Qt::WA_DeleteOnClose);
-        window_->ShowInMdi(area_);
-        QTRY_VERIFY(window_->activations() == 1);
+        shown_.open(*module_, QSize(1100, 800));
+        area_ = shown_.area;
+        window_ = shown_.window;
     }
     void TearDown() override {
-        if (window_)
-            window_->close();
-        QCoreApplication::processEvents();
-        delete area_;
+        shown_.close();
         RegFixture::TearDown();
     }
 
+    ShownEntryWindow shown_;
     QMdiArea* area_ = nullptr;
     QPointer<RegEntryWindow> window_;
 };

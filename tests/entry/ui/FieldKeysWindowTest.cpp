@@ -10,6 +10,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
+#include "tests/entry/ui/ShownEntryWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -33,20 +34,12 @@ protected:
         db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
         addDeal(regt2, {{"Control", "K1"}});
         module_->EditList = {{"K1", 'I'}};
-        module_->EditListReady = true;
-        area_ = new QMdiArea;
-        area_->resize(1000, 700);
-        area_->show();
-        window_ = new RegEntryWindow(*module_, 1);
-        window_->setAttribute(Qt::WA_DeleteOnClose);
-        window_->ShowInMdi(area_);
-        QTRY_VERIFY(window_->activations() == 1);
+        shown_.open(*module_, QSize(1000, 700));
+        area_ = shown_.area;
+        window_ = shown_.window;
     }
     void TearDown() override {
-        if (window_)
-            window_->close();
-        QCoreApplication::processEvents();
-        delete area_;
+        shown_.close();
         RegFixture::TearDown();
     }
 
@@ -72,6 +65,7 @@ protected:
     }
 
     plat::ScopedScriptedUi ui_;
+    ShownEntryWindow shown_;
     QMdiArea* area_ = nullptr;
     QPointer<RegEntryWindow> window_;
 };

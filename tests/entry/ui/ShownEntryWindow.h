@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/data/TRegDataModule.h"
+#include "entry/ui/RegEntryWindow.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTest>
+
+// The entry window shown in an MDI area of `size` over the data module's
+// handed-over editing list, activated once; close() closes it and frees the
+// area.
+struct ShownEntryWindow {
+    QMdiArea* area = nullptr;
+    QPointer<RegEntryWindow> window;
+
+    void open(TRegDataModule& module, QSize size) {
+        module.EditListReady = true;
+        area = new QMdiArea;
+        area->resize(size);
+        area->show();
+        window = new RegEntryWindow(module, 1);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->ShowInMdi(area);
+        QTRY_VERIFY(window->activations() == 1);
+    }
+    void close() {
+        if (window)
+            window->close();
+        QCoreApplication::processEvents();
+        delete area;
+        area = nullptr;
+    }
+};

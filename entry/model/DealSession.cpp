@@ -64,6 +64,9 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
       engine_(model_, snap_, std::move(context)), regtRow_(dm_.RegTbl), regt2Row_(dm_.Regt2Tbl) {
     loaders_.setRows(&regtRow_, &regt2Row_);
     engine_.useValidation(groups_);
+    // Every change of an entry control re-applies the screen state first,
+    // before the pages' own change handlers run.
+    engine_.bindChangeEvents();
     if (!engine_.context().dealField) {
         engine_.context().dealField = [this](const QString& control, const QString& field) {
             return control == snap_.Control.str() && dm_.RegTbl.active() && !dm_.RegTbl.isEmpty()

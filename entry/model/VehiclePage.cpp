@@ -78,12 +78,6 @@ VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* da
     c.classGroup = [engine] { return engine->ClassGroupOf(); };
     parts.vin = new VinEntry(std::move(c), &session);
     parts.vin->install();
-    // The VIN fields check themselves on every change: a VIN typed to its
-    // 17th character decodes and fills the page at once.
-    QObject::connect(&session.model(), &FieldModel::changeEvent, parts.vin, [engine](FieldId id, ChangeOrigin) {
-        if (id == FieldId::edVehVIN || id == FieldId::edtSIVin)
-            engine->ValChange(id);
-    });
 
     VehicleValidators::Context v;
     v.model = &session.model();

@@ -489,6 +489,22 @@ TEST_F(DealSessionTest, TheLesseePageFollowsTheLeaseDealOnTheSwitch) {
     EXPECT_TRUE(s.model().visible(FieldId::LesseeSheet));
 }
 
+TEST_F(DealSessionTest, TheClerksChangeReappliesTheScreenRules) {
+    titleDeal("A0000001");
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}});
+    FieldModel& m = s.model();
+    ASSERT_TRUE(m.enabled(FieldId::mcbNumOfTradeIn));
+    m.userSelectCode(FieldId::mcbNumOfTradeIn, "1");
+    EXPECT_TRUE(m.enabled(FieldId::edtTrade1Vin));
+    EXPECT_FALSE(m.enabled(FieldId::edtTrade2Vin));
+    m.userText(FieldId::edtTrade1Vin, "1HGCM82633A004352");
+    // Back to none: the trade-in is disabled and emptied at once.
+    m.userSelectCode(FieldId::mcbNumOfTradeIn, "0");
+    EXPECT_FALSE(m.enabled(FieldId::edtTrade1Vin));
+    EXPECT_EQ(m.text(FieldId::edtTrade1Vin), "");
+}
+
 TEST_F(DealSessionTest, ATemporaryTagDealSavesItsOwnPlateClassAndNotThePreviousDeals) {
     titleDeal("A0000001"); // plate class PAS
     addRegt("A0000002", {{"PlateTagCode", "XI"}, {"TransType", "REGT"}, {"TransactionStatus", "I"},

@@ -66,6 +66,20 @@ protected:
         addDeal(regt2, {{"Control", control}, {"PlateType", "PAS"}});
     }
 
+    // The clerk's correction of the shown temporary tag: stolen, with the
+    // police report the screen then asks for, and a new tag wanted.
+    void reportStolenWithNewTag() {
+        FieldModel& m = session_->model();
+        session_->engine().context().tempTagCorrection = true;
+        session_->engine().ApplyDealStateToScreen();
+        m.userSelectCode(F::mcb60dayNewStatus, "5");
+        m.setItems(F::mcb60dayReasonCode, {"Other|4"});
+        m.userSelectCode(F::mcb60dayReasonCode, "4");
+        m.userText(F::ed60dayPoliceReportNumber, "PR-1");
+        m.userText(F::ed60dayPoliceJurisdiction, "BALTIMORE");
+        m.userCheck(F::cbx60dayIssueNewTag, true);
+    }
+
     // The form with `list` handed over (the first deal shown); the letters
     // stay as given whatever the shown deal's validity says.
     EntryTransmit& open(const QList<std::pair<QString, QChar>>& list, int stationType = 0) {
@@ -585,9 +599,7 @@ TEST_F(EntryTransmitTest, AStolenTagIsReissuedUnderANewNumber) {
           {"Own1LastName", "STOLEN"}, {"Plate", "T100001"}});
     ActiveCompany->UseAutoControl = true;
     EntryTransmit& t = open({{"T1", 'T'}});
-    session_->engine().context().tempTagCorrection = true;
-    session_->model().selectCode(F::mcb60dayNewStatus, "5");
-    session_->model().setChecked(F::cbx60dayIssueNewTag, true);
+    reportStolenWithNewTag();
     QStringList proposed;
     t.port.askNewControl = [&](const QString& p) {
         proposed << p;
@@ -625,9 +637,7 @@ TEST_F(EntryTransmitTest, ANewTagNeedsAFreeNumber) {
     deal("T2", "T", "X");
     deal("T3", "T", "X");
     EntryTransmit& t = open({{"T2", 'T'}});
-    session_->engine().context().tempTagCorrection = true;
-    session_->model().selectCode(F::mcb60dayNewStatus, "5");
-    session_->model().setChecked(F::cbx60dayIssueNewTag, true);
+    reportStolenWithNewTag();
     for (const char* answer : {"T3", ""}) {
         t.port.askNewControl = [=](const QString&) { return QString(answer); };
         ui_->clear();

@@ -45,8 +45,11 @@ protected:
 
     FieldModel& model() { return window_->session().model(); }
     QWidget* widget(FieldId id) { return window_->binder().widget(id); }
-    // Shows the field's page and gives it the focus, opened for the test.
+    // Shows the field's page and gives it the focus, opened for the test;
+    // the screen rules are held off, else the change events of the typing
+    // would close the field again on this deal.
     QWidget* focusField(FieldId id) {
+        window_->session().engine().SetScreenReady(false);
         const EntryPage page = ControlRegistry::def(id).page;
         model().setVisible(RegEntryController::sheetOf(page), true);
         model().setEnabled(RegEntryController::sheetOf(page), true);

@@ -4,63 +4,31 @@
 // closed; the edits are in the deal table. A picture of the window is kept
 // beside the test program (screens/).
 #include "core/MainWindowServices.h"
-#include "core/config/TQELApplication.h"
 #include "entry/model/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
 #include "host/TfrmReglist.h"
-#include "platform/UiServices.h"
-#include "platform/db/Database.h"
-#include "platform/db/Table.h"
-#include "shell/TLoginForm.h"
-#include "shell/TMainForm.h"
-#include "shell/TfOptions.h"
-#include "shell/WidgetUi.h"
-#include "tests/common/HostSeamFakes.h"
-#include "tests/common/TestSupport.h"
 #include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 void addDeal(const QString& control, const QString& first, const QString& last) {
-    const QList<std::pair<QString, QString>> values{
-        {"Control", control},   {"TransactionStatus", "I"}, {"TransType", "REGT"},       {"PlateTagCode", "N"},
-        {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"}, {"VehMake", "TOYT"},       {"Own1Type", "I"},
-        {"OwnNames", "1"},      {"Own1FirstName", first},   {"Own1LastName", last},      {"OwnAddress1", "5 ELM ST"},
-        {"OwnCity", "TOWSON"},  {"OwnState", "MD"},         {"OwnZIP", "21204"},         {"LienNames", "N"}};
-    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-    regt.open();
-    regt.append();
-    for (const auto& [field, value] : values)
-        regt[field].setAsString(value);
-    regt.post();
-    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-    regt2.open();
-    regt2.append();
-    regt2["Control"].setAsString(control);
-    regt2.post();
-}
-
-QString regt(const QString& control, const QString& field) {
-    return db::Database::dbCompany()
-        .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control})
-        .toString();
+    RunningProgram::addDeal({{"Control", control},   {"TransactionStatus", "I"}, {"TransType", "REGT"},
+                             {"PlateTagCode", "N"},  {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},    {"Own1Type", "I"},          {"OwnNames", "1"},
+                             {"Own1FirstName", first}, {"Own1LastName", last},   {"OwnAddress1", "5 ELM ST"},
+                             {"OwnCity", "TOWSON"},  {"OwnState", "MD"},         {"OwnZIP", "21204"},
+                             {"LienNames", "N"}});
 }
 
 void typeInto(RegEntryWindow* entry, FieldId id, const QString& text) {
@@ -76,22 +44,11 @@ void typeInto(RegEntryWindow* entry, FieldId id, const QString& text) {
 } // namespace
 
 TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
-    testing_support::TempDataRoot root;
-    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
-    AppPaths = paths.get();
-    HostStandIn host(root.path() + "/host");
-    ScopedHostLink link(host);
-    WidgetUi screen;
-    plat::setUi(&screen);
     ProgramClerk clerk;
-
-    TMainForm::Options options;
-    options.demoCompany = true;
-    auto form = std::make_unique<TMainForm>(options);
-    form->resize(1280, 900);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const auto regt = RunningProgram::regt;
+    TMainForm* form = &program.form();
 
     addDeal("E0000001", "ANNA", "BELL");
     addDeal("E0000002", "CARL", "DANE");
@@ -147,10 +104,4 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
     EXPECT_EQ(regt("E0000003", "OwnAddress1"), "300 PINE RD");
     EXPECT_EQ(form->OpenChildForms() & (1u << int(ChildKind::RegistrationEntry)), 0u);
-
-    form->close();
-    form.reset();
-    plat::setUi(nullptr);
-    db::Database::closeAll();
-    AppPaths = nullptr;
 }

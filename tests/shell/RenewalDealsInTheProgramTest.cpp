@@ -1,36 +1,13 @@
 // A duplicate title (LR) and an address change (MA) in the running program:
 // opened from the registration list on the entry form and sent with the
 // list's Transmit through the stand-in host.
-#include "core/MainWindowServices.h"
-#include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
-#include "host/StandInDealAnswers.h"
-#include "host/TfTransmitOptions.h"
 #include "host/TfrmReglist.h"
 #include "host/TransmitDecisions.h"
-#include "platform/UiServices.h"
-#include "printing/FakePrinterCatalogue.h"
-#include "platform/db/Database.h"
-#include "platform/db/Table.h"
-#include "shell/TLoginForm.h"
-#include "shell/TMainForm.h"
-#include "shell/TfOptions.h"
-#include "shell/WidgetUi.h"
-#include "tests/common/TestSupport.h"
 #include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,65 +15,29 @@ namespace {
 // A complete deal of type `code` whose last send got no answer (V): ready,
 // and kept so while the form shows it.
 void addDeal(const QString& control, const QString& code, const QString& last) {
-    const QList<std::pair<QString, QString>> values{
-        {"Control", control},     {"StateCode", "MD01"},   {"TransactionStatus", "V"},    {"TransType", "REGT"},
-        {"PlateTagCode", code},   {"OutOfStateTitle", "12345678"}, {"VehEmptyWeight", "3200"},
-        {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"}, {"VehMake", "TOYT"},        {"VehType", "P"},
-        {"Lease2Character", "BLK"}, {"Own1Type", "I"},     {"OwnNames", "1"},             {"Own1LastName", last},
-        {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},    {"OwnState", "MD"},
-        {"OwnZIP", "21204"},      {"LienNames", "N"}};
-    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-    regt.open();
-    regt.append();
-    for (const auto& [field, value] : values)
-        regt[field].setAsString(value);
-    regt.post();
-    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-    regt2.open();
-    regt2.append();
-    regt2["Control"].setAsString(control);
-    regt2.post();
-}
-
-QString regt(const QString& control, const QString& field) {
-    return db::Database::dbCompany()
-        .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control})
-        .toString();
+    RunningProgram::addDeal({{"Control", control},     {"StateCode", "MD01"},   {"TransactionStatus", "V"},
+                             {"TransType", "REGT"},    {"PlateTagCode", code},  {"OutOfStateTitle", "12345678"},
+                             {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},      {"VehType", "P"},        {"Lease2Character", "BLK"},
+                             {"Own1Type", "I"},        {"OwnNames", "1"},       {"Own1LastName", last},
+                             {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
+                             {"OwnState", "MD"},       {"OwnZIP", "21204"},     {"LienNames", "N"}});
 }
 
 } // namespace
 
 TEST(RenewalDealsInTheProgram, ADuplicateTitleAndAnAddressChangeAreEnteredAndSent) {
-    testing_support::TempDataRoot root;
-    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
-    AppPaths = paths.get();
-    HostStandIn host(root.path() + "/host");
-    ScopedHostLink link(host);
-    StandInDealAnswers::Install();
-    ScopedFakePrinters printers;
-    printers->addPrinter("Office", {{"Auto", 7}});
-    WidgetUi screen;
-    plat::setUi(&screen);
     ProgramClerk clerk(ProgramClerk::SendAll);
-
-    TMainForm::Options options;
-    options.demoCompany = true;
-    auto form = std::make_unique<TMainForm>(options);
-    form->resize(1280, 900);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const auto regt = RunningProgram::regt;
+    HostStandIn& host = program.host();
 
     addDeal("L0000001", "LR", "BELL");
     addDeal("L0000002", "MA", "DANE");
 
-    form->actShowRegListExecute(false);
-    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
-    TfrmReglist* list = TfrmReglist::Instance();
-    if (!list->IsActiveForm()) {
-        list->MdiFrame()->mdiArea()->setActiveSubWindow(nullptr);
-        list->MdiFrame()->mdiArea()->setActiveSubWindow(list->MdiFrame());
-    }
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
     list->RefreshList();
     list->SelectControls({"L0000001", "L0000002"});
     ASSERT_EQ(list->SelectedCount(), 2) << clerk.boxes.join('|').toStdString();
@@ -120,10 +61,4 @@ TEST(RenewalDealsInTheProgram, ADuplicateTitleAndAnAddressChangeAreEnteredAndSen
 
     if (RegEntryWindow::Instance())
         RegEntryWindow::Instance()->close();
-    form->close();
-    form.reset();
-    StandInDealAnswers::Uninstall();
-    plat::setUi(nullptr);
-    db::Database::closeAll();
-    AppPaths = nullptr;
 }

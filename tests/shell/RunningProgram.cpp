@@ -1,0 +1,83 @@
+#include "tests/shell/RunningProgram.h"
+
+#include "host/StandInDealAnswers.h"
+#include "host/TfrmReglist.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "tests/shell/ProgramClerk.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+RunningProgram::RunningProgram()
+    : paths_(std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path())),
+      host_(root_.path() + "/host"), link_(host_) {
+    AppPaths = paths_.get();
+    StandInDealAnswers::Install();
+    printers_->addPrinter("Office", {{"Auto", 7}});
+    plat::setUi(&screen_);
+}
+
+RunningProgram::~RunningProgram() {
+    stop();
+    StandInDealAnswers::Uninstall();
+    plat::setUi(nullptr);
+    db::Database::closeAll();
+    AppPaths = nullptr;
+}
+
+bool RunningProgram::start() {
+    TMainForm::Options options;
+    options.demoCompany = true;
+    form_ = std::make_unique<TMainForm>(options);
+    form_->resize(1280, 900);
+    form_->show();
+    form_->activateWindow();
+    return waitFor([this] { return form_->StartupSteps().contains("show: order needed"); });
+}
+
+void RunningProgram::stop() {
+    if (!form_)
+        return;
+    form_->close();
+    form_.reset();
+}
+
+TfrmReglist* RunningProgram::registrationList() {
+    form_->actShowRegListExecute(false);
+    if (!waitFor([] { return TfrmReglist::Instance() != nullptr; }))
+        return nullptr;
+    TfrmReglist* list = TfrmReglist::Instance();
+    // The list maximises itself on its activation; a list that lost the
+    // activation on the way is made the active window again.
+    if (!waitFor([list] { return list->IsActiveForm(); }, 2000)) {
+        list->MdiFrame()->mdiArea()->setActiveSubWindow(nullptr);
+        list->MdiFrame()->mdiArea()->setActiveSubWindow(list->MdiFrame());
+    }
+    return list->IsActiveForm() ? list : nullptr;
+}
+
+void RunningProgram::addDeal(const QList<std::pair<QString, QString>>& values) {
+    QString control;
+    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+    regt.open();
+    regt.append();
+    for (const auto& [field, value] : values) {
+        regt[field].setAsString(value);
+        if (field == QLatin1String("Control"))
+            control = value;
+    }
+    regt.post();
+    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
+    regt2.open();
+    regt2.append();
+    regt2["Control"].setAsString(control);
+    regt2.post();
+}
+
+QString RunningProgram::regt(const QString& control, const QString& field) {
+    return db::Database::dbCompany()
+        .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control})
+        .toString();
+}

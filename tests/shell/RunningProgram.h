@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/config/TQELApplication.h"
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
+#include "printing/FakePrinterCatalogue.h"
+#include "shell/TMainForm.h"
+#include "shell/WidgetUi.h"
+#include "tests/common/TestSupport.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <utility>
+
+class TfrmReglist;
+
+// The real program of a program-level test: a fresh data root, the host
+// stand-in with its deal answers, a fake "Office" printer and the widget
+// UI. `start` opens the main window on the demo company and waits until it
+// is past its start-up; the test's clerk (made before `start`) answers the
+// welcome, the log-on and whatever else comes up. The destructor closes the
+// window and undoes every global the program set.
+class RunningProgram {
+public:
+    RunningProgram();
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // False when the start-up did not finish in time.
+    bool start();
+    // Closes the main window (a second `start` is a restart on the same root).
+    void stop();
+
+    TMainForm& form() { return *form_; }
+    HostStandIn& host() { return host_; }
+    FakePrinterCatalogue& printers() { return printers_.get(); }
+    QString root() const { return root_.path(); }
+
+    // The registration list, shown and the active window; nullptr when it
+    // did not open.
+    TfrmReglist* registrationList();
+
+    // A deal of the company: a Regt row with `values` and its Regt2 row.
+    static void addDeal(const QList<std::pair<QString, QString>>& values);
+    // A Regt field of a deal ("" when there is none).
+    static QString regt(const QString& control, const QString& field);
+
+private:
+    testing_support::TempDataRoot root_;
+    std::unique_ptr<TQELApplication> paths_;
+    HostStandIn host_;
+    ScopedHostLink link_;
+    ScopedFakePrinters printers_;
+    WidgetUi screen_;
+    std::unique_ptr<TMainForm> form_;
+};

@@ -138,7 +138,8 @@ TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
     EXPECT_EQ(color->currentText(), "BLACK");
     EXPECT_EQ(model.code(F::mcbUseType), "PRIVATE");
     EXPECT_EQ(entry->session().snapshot().Control.str(), control);
-    showPage(entry, EntryPage::Vehicle, F::edVehVIN);
+    // The picture shows the VIN with the colours, use type and body it filled.
+    showPage(entry, EntryPage::Vehicle, F::mcbVehFuel);
     shoot(form.get(), "vehicle-page");
 
     // The Safety Inspection page, shown for its picture.

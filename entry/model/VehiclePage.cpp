@@ -7,6 +7,7 @@
 #include "entry/model/SafetyInspection.h"
 #include "entry/model/SalvageCert.h"
 #include "entry/model/TradeIns.h"
+#include "entry/model/VehicleCodeLists.h"
 #include "entry/model/VehicleInsurers.h"
 #include "entry/model/VehicleValidators.h"
 #include "entry/model/VinEntry.h"
@@ -67,6 +68,7 @@ void VehiclePage::SetCaptions(FieldModel& model) {
 VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* dataModule) {
     Parts parts;
     SetCaptions(session.model());
+    VehicleCodeLists::Fill(session.model(), &VehicleCodeLists::TblsLines, dataModule);
     VinEntry::Context c;
     c.model = &session.model();
     c.snapshot = &session.snapshot();

@@ -280,3 +280,47 @@ TEST(InquiryStateData, AgreesWithTheReferenceTables) {
 }
 
 } // namespace
+
+// The entry form's VIN inquiry exactly as the vehicle page writes its row
+// (header of a new inquiry row, the VIN in VINReq and Request, no make,
+// batch "M"), answered from the demonstration records.
+TEST_F(StateRecords, TheEntryFormsVinRequestIsAnsweredWithTheDemoRecord) {
+    InquiryStateRecords::Load(*store_, testing_support::readFile(testing_support::programDir() +
+                                                                 "/InquiryStateDemo.json"));
+    int result = 0;
+    const auto ask_ = [&](const char* vin, const char* reference) {
+        return parsed(hmkInquiry, ask(hmkInquiry,
+                                      {{"UserId", "CLERK"}, {"Version", "PLOVA"},
+                                       {"QEL8", "3"}, {"QEL1", "MANM"}, {"Reference", reference},
+                                       {"Requestor", reference}, {"VINReq", vin}, {"Request", vin},
+                                       {"MakeReq", ""}, {"BatchSeq", "M"}, {"QEL4", "F"}, {"QEL5", "F"}},
+                                      &result));
+    };
+    const host::MemoryRow vin = ask_("1HGCM82633A004352", "A0000001");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(vin.value("Status"), "0");
+    EXPECT_EQ(vin.value("Odometer"), "0148230");
+    EXPECT_EQ(vin.value("CurrentFee"), "PRIVATE") << "the use-type code";
+    EXPECT_EQ(vin.value("Power"), "G") << "the fuel code";
+    EXPECT_EQ(vin.value("Color"), "BLK/WHI");
+    EXPECT_EQ(vin.value("Reference"), "A0000001");
+
+    // Records without a fuel code answer a plain colour code.
+    const host::MemoryRow black = ask_("5FNYF6H08KB012345", "A0000002");
+    EXPECT_EQ(black.value("Color"), "BLK");
+    EXPECT_EQ(black.value("Odometer"), "0031877");
+
+    // The trade-in's title look-up by VIN ("TESTINQ"): title, conditions and
+    // the owner and lessee lines.
+    const host::MemoryRow leased = ask_("JF2SKAWC2PH401122", "TESTINQ");
+    EXPECT_EQ(leased.value("Status"), "0");
+    EXPECT_EQ(leased.value("Title"), "MD23008812");
+    EXPECT_EQ(leased.value("VIN"), "JF2SKAWC2PH401122");
+    EXPECT_EQ(leased.value("Cond1"), "LEASED");
+    EXPECT_EQ(leased.value("OwnLine1"), "BAYSIDE AUTO LEASING LLC 300552014");
+    EXPECT_EQ(leased.value("OwnLine6"), "EMILY R MILLER M46012884550");
+
+    const host::MemoryRow unknown = ask_("1ZZZZ00000Z000000", "A0000003");
+    EXPECT_EQ(unknown.value("Status"), "1");
+    EXPECT_TRUE(unknown.value("Odometer").isEmpty());
+}

@@ -1,7 +1,7 @@
 // The vehicle page in the running program: a new deal made from the
 // registration list on the demonstration company, its VIN typed on the
-// Vehicle page. The decoder fills the page, the stand-in host is asked once,
-// and no inquiry row is left. Pictures of the Vehicle
+// Vehicle page. The decoder and the stand-in host's state record (asked
+// once) fill the page, and no inquiry row is left. Pictures of the Vehicle
 // and Safety Inspection pages are kept beside the test program (screens/).
 #include "core/config/TQELApplication.h"
 #include "entry/model/DealSession.h"
@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -71,6 +72,8 @@ TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
     ASSERT_TRUE(InquiryStateRecords::LoadFileIfEmpty(host.store(),
                                                      testing_support::programDir() + "/InquiryStateDemo.json"));
     ScopedHostLink link(host);
+    // The stand-in answers inquiries from those records, as in the program.
+    InquiryStateRecords::Install();
     WidgetUi screen;
     plat::setUi(&screen);
     ProgramClerk clerk([](QWidget* modal, QStringList&) {
@@ -125,8 +128,18 @@ TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
     EXPECT_EQ(model.text(F::edtVehicleModel), "ACCORD");
     EXPECT_FALSE(model.text(F::cbVehMake).isEmpty());
     EXPECT_FALSE(model.code(F::mcbVehBody).isEmpty());
+    EXPECT_GE(model.index(F::mcbVehBody), 0) << "the body shows its description";
+    // From the state's record through the stand-in.
+    EXPECT_EQ(model.text(F::edVehMileage), "0148230");
+    EXPECT_EQ(model.code(F::mcbColor), "BLK");
+    EXPECT_EQ(model.code(F::mcbColor2), "WHI");
+    auto* color = qobject_cast<QComboBox*>(entry->binder().widget(F::mcbColor));
+    ASSERT_TRUE(color);
+    EXPECT_EQ(color->currentText(), "BLACK");
+    EXPECT_EQ(model.code(F::mcbUseType), "PRIVATE");
     EXPECT_EQ(entry->session().snapshot().Control.str(), control);
-    showPage(entry, EntryPage::Vehicle, F::edVehVIN);
+    // The picture shows the VIN with the colours, use type and body it filled.
+    showPage(entry, EntryPage::Vehicle, F::mcbVehFuel);
     shoot(form.get(), "vehicle-page");
 
     // The Safety Inspection page, shown for its picture.
@@ -138,6 +151,7 @@ TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
     form->close();
     form.reset();
     plat::setUi(nullptr);
+    InquiryStateRecords::Uninstall();
     db::Database::closeAll();
     AppPaths = nullptr;
 }

@@ -7,12 +7,16 @@
 // PLOVAN_ALLOW_NO_VPIC=1 to skip them instead.
 
 #include "services/VinDecoder.h"
+#include "services/VinCheckDigit.h"
 #include "services/VpicDecoder.h"
 
 #include "platform/Clock.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -153,5 +157,24 @@ TEST(VpicDecoder, LibraryRecordCarriesProgramCodes) {
         EXPECT_EQ(m->pattern.body, c.body) << c.vin;
         if (!c.fuel.isNull())
             EXPECT_EQ(m->pattern.fuel, c.fuel) << c.vin;
+    }
+}
+
+TEST(VpicDecoder, TheDemonstrationStateRecordsHoldVinsTheDecoderKnows) {
+    REQUIRE_DATABASE();
+    const QJsonArray vehicles =
+        QJsonDocument::fromJson(testing_support::readFile(testing_support::programDir() + "/InquiryStateDemo.json"))
+            .object()
+            .value("vehicles")
+            .toArray();
+    ASSERT_GE(vehicles.size(), 10);
+    for (const QJsonValue& value : vehicles) {
+        const QJsonObject v = value.toObject();
+        const QString vin = v.value("vin").toString();
+        EXPECT_TRUE(VinCheckDigitValid(vin)) << vin.toStdString();
+        const auto r = database()->Decode(vin);
+        ASSERT_TRUE(r.has_value()) << vin.toStdString();
+        EXPECT_FALSE(r->make.isEmpty()) << vin.toStdString();
+        EXPECT_EQ(QString::number(r->modelYear), v.value("year").toString()) << vin.toStdString();
     }
 }

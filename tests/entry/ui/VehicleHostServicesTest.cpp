@@ -5,6 +5,7 @@
 #include "entry/model/DealSnapshot.h"
 #include "entry/model/EntryHooks.h"
 #include "entry/model/FieldModel.h"
+#include "entry/model/TradeIns.h"
 #include "entry/model/VinEntry.h"
 #include "entry/ui/VehicleHostServices.h"
 #include "host/VinServices.h"
@@ -98,6 +99,31 @@ TEST_F(VehicleHostInquiry, TradeTitleByVin) {
     EXPECT_TRUE(leased.ownLine6.startsWith("MARY K JONES")) << leased.ownLine6.toStdString();
     EXPECT_TRUE(leased.ownLine1.startsWith("CHESAPEAKE")) << leased.ownLine1.toStdString();
     EXPECT_EQ(VehicleHostServices::TradeTitleInquiry("1ZZZZ00000Z000000").title, "");
+    EXPECT_EQ(rows(), 0);
+}
+
+// The demonstration's state records through the stand-in: the trade-in's
+// title look-up offers the title with the owner, or the lessee of a lease.
+TEST_F(VehicleHostInquiry, TheDemonstrationRecordsOfferTradeInTitles) {
+    InquiryStateRecords::Load(standIn().store(),
+                              testing_support::readFile(testing_support::programDir() + "/InquiryStateDemo.json"));
+    logOn();
+    const TradeTitleAnswer owned = VehicleHostServices::TradeTitleInquiry("1HGCV1F38LA098765");
+    EXPECT_TRUE(owned.sessionOpened);
+    EXPECT_EQ(owned.title, "MD20011873");
+    EXPECT_EQ(TradeIns::OfferText(owned).toStdString(),
+              "MD Title found for VIN# 1HGCV1F38LA098765\nTitle# MD20011873\nOwner DAVID R WILSON W42055612034\n\n"
+              "Do you want to use this?");
+    const TradeTitleAnswer leased = VehicleHostServices::TradeTitleInquiry("1HGCM82633A004352");
+    EXPECT_EQ(leased.title, "MD21055190");
+    EXPECT_TRUE(TradeIns::OfferText(leased).contains("Owner ALAN R WEBB W61022384715"))
+        << TradeIns::OfferText(leased).toStdString();
+    const VinInquiryAnswer vin = VehicleHostServices::VinInquiry("A0000001", "1HGCM82633A004352");
+    EXPECT_TRUE(vin.accepted);
+    EXPECT_EQ(vin.odometer, "0148230");
+    EXPECT_EQ(vin.useType, "PRIVATE");
+    EXPECT_EQ(vin.color, "BLK/WHI");
+    EXPECT_EQ(inquiriesSent(), 3);
     EXPECT_EQ(rows(), 0);
 }
 

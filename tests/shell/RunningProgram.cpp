@@ -1,6 +1,9 @@
 #include "tests/shell/RunningProgram.h"
 
+#include "host/InquiryStateRecords.h"
+#include "host/InventoryStateRecords.h"
 #include "host/StandInDealAnswers.h"
+#include "host/StandInRecoveryAnswers.h"
 #include "host/TfrmReglist.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
@@ -14,14 +17,22 @@ RunningProgram::RunningProgram()
     : paths_(std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path())),
       host_(root_.path() + "/host"), link_(host_) {
     AppPaths = paths_.get();
+    // The stand-in answers as in the program: inquiries and inventory from
+    // its state records, deals and recoveries as the state does.
+    InquiryStateRecords::Install();
+    InventoryStateRecords::Install();
     StandInDealAnswers::Install();
+    StandInRecoveryAnswers::Install();
     printers_->addPrinter("Office", {{"Auto", 7}});
     plat::setUi(&screen_);
 }
 
 RunningProgram::~RunningProgram() {
     stop();
+    InquiryStateRecords::Uninstall();
+    InventoryStateRecords::Uninstall();
     StandInDealAnswers::Uninstall();
+    StandInRecoveryAnswers::Uninstall();
     plat::setUi(nullptr);
     db::Database::closeAll();
     AppPaths = nullptr;

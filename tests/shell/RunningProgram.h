@@ -17,7 +17,7 @@
 class TfrmReglist;
 
 // The real program of a program-level test: a fresh data root, the host
-// stand-in with its deal answers, a fake "Office" printer and the widget
+// stand-in answering as in the program, a fake "Office" printer and the widget
 // UI. `start` opens the main window on the demo company and waits until it
 // is past its start-up; the test's clerk (made before `start`) answers the
 // welcome, the log-on and whatever else comes up. The destructor closes the

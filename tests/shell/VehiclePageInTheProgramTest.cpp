@@ -3,34 +3,21 @@
 // Vehicle page. The decoder and the stand-in host's state record (asked
 // once) fill the page, and no inquiry row is left. Pictures of the Vehicle
 // and Safety Inspection pages are kept beside the test program (screens/).
-#include "core/config/TQELApplication.h"
 #include "entry/model/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
-#include "host/InquiryStateRecords.h"
 #include "host/TRegNewForm.h"
 #include "host/TfrmReglist.h"
-#include "platform/UiServices.h"
 #include "platform/db/Database.h"
-#include "shell/TLoginForm.h"
-#include "shell/TMainForm.h"
-#include "shell/TfOptions.h"
-#include "shell/WidgetUi.h"
-#include "tests/common/TestSupport.h"
 #include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using F = FieldId;
@@ -64,18 +51,6 @@ void shoot(QWidget* window, const QString& name) {
 } // namespace
 
 TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
-    testing_support::TempDataRoot root;
-    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
-    AppPaths = paths.get();
-    HostStandIn host(root.path() + "/host");
-    // The state's records of the demonstration.
-    ASSERT_TRUE(InquiryStateRecords::LoadFileIfEmpty(host.store(),
-                                                     testing_support::programDir() + "/InquiryStateDemo.json"));
-    ScopedHostLink link(host);
-    // The stand-in answers inquiries from those records, as in the program.
-    InquiryStateRecords::Install();
-    WidgetUi screen;
-    plat::setUi(&screen);
     ProgramClerk clerk([](QWidget* modal, QStringList&) {
         auto* newDeal = qobject_cast<TRegNewForm*>(modal);
         if (!newDeal)
@@ -84,13 +59,10 @@ TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
         return true;
     });
 
-    TMainForm::Options options;
-    options.demoCompany = true;
-    auto form = std::make_unique<TMainForm>(options);
-    form->resize(1280, 900);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    TMainForm* form = &program.form();
+    HostStandIn& host = program.host();
 
     // A new deal from the registration list (the dialog's defaults).
     form->actShowRegListExecute(false);
@@ -110,7 +82,7 @@ TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
     auto* vin = qobject_cast<QLineEdit*>(entry->binder().widget(F::edVehVIN));
     ASSERT_TRUE(vin && vin->isVisible() && vin->isEnabled());
     host.clearRequests();
-    QApplication::setActiveWindow(form.get());
+    QApplication::setActiveWindow(form);
     vin->setFocus();
     ASSERT_TRUE(waitFor([&] { return vin->hasFocus(); }));
     QTest::keyClicks(vin, kVin);
@@ -140,18 +112,12 @@ TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
     EXPECT_EQ(entry->session().snapshot().Control.str(), control);
     // The picture shows the VIN with the colours, use type and body it filled.
     showPage(entry, EntryPage::Vehicle, F::mcbVehFuel);
-    shoot(form.get(), "vehicle-page");
+    shoot(form, "vehicle-page");
 
     // The Safety Inspection page, shown for its picture.
     showPage(entry, EntryPage::SafetyInspection, F::edtSIVin);
-    shoot(form.get(), "safety-inspection-page");
+    shoot(form, "safety-inspection-page");
 
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
-    form->close();
-    form.reset();
-    plat::setUi(nullptr);
-    InquiryStateRecords::Uninstall();
-    db::Database::closeAll();
-    AppPaths = nullptr;
 }

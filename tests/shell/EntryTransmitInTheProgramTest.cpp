@@ -31,6 +31,7 @@ void addDeal(const QString& control, const QString& last) {
 TEST(EntryTransmitInTheProgram, TwoDealsFromTheListAreSentAndTheFormCloses) {
     ProgramClerk clerk(ProgramClerk::SendAll);
     RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     const auto regt = RunningProgram::regt;
 

@@ -29,6 +29,7 @@ void addDeal(const QString& control, const QString& code, const QString& last) {
 TEST(RenewalDealsInTheProgram, ADuplicateTitleAndAnAddressChangeAreEnteredAndSent) {
     ProgramClerk clerk(ProgramClerk::SendAll);
     RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     const auto regt = RunningProgram::regt;
     HostStandIn& host = program.host();

@@ -23,7 +23,6 @@ RunningProgram::RunningProgram()
     InventoryStateRecords::Install();
     StandInDealAnswers::Install();
     StandInRecoveryAnswers::Install();
-    printers_->addPrinter("Office", {{"Auto", 7}});
     plat::setUi(&screen_);
 }
 

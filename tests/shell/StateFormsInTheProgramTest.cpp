@@ -3,36 +3,19 @@
 // "D&MV Forms" pressed; the "Print Reports" dialog is answered once with
 // "Apply to All the Selected Deals" (a picture of it is kept in screens/),
 // and both deals' filled forms reach the print queue and are read back.
-#include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
 #include "host/TfrmReglist.h"
-#include "platform/UiServices.h"
-#include "platform/db/Database.h"
-#include "platform/db/Table.h"
-#include "printing/FakePrinterCatalogue.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
-#include "shell/TLoginForm.h"
-#include "shell/TMainForm.h"
-#include "shell/TfOptions.h"
-#include "shell/WidgetUi.h"
-#include "tests/common/TestSupport.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poppler-form.h>
@@ -40,71 +23,39 @@
 
 namespace {
 
-// Logs on, closes the welcome's options unchanged, answers message boxes
-// with their default button and the print dialog with apply-to-all and Print.
-class Clerk : public QObject {
+// Answers the print dialog with apply-to-all and Print, after one round of
+// events so the picture shows it laid out; the control numbers it showed
+// are kept in `dialogs`.
+class PrintDialogAnswer {
 public:
-    explicit Clerk(QString picture) : picture_(std::move(picture)) {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
-        timer_.start();
+    explicit PrintDialogAnswer(QString picture) : picture_(std::move(picture)) {}
+    QStringList dialogs;
+
+    bool operator()(QWidget* modal, QStringList&) {
+        auto* print = dynamic_cast<TfrmPrintPDFs*>(modal);
+        if (!print)
+            return false;
+        if (!laidOut_) {
+            laidOut_ = true;
+            return true;
+        }
+        laidOut_ = false;
+        dialogs << print->edtControl->text();
+        print->ChkApplyToAll->setChecked(true);
+        print->grab().save(picture_);
+        print->cmdPrint->click();
+        return true;
     }
-    QStringList boxes;
-    QStringList dialogs; // control numbers shown
 
 private:
-    void act() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
-            if (button)
-                button->click();
-            else
-                box->accept();
-        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
-            logon->edtUserId->clear();
-            QTest::keyClicks(logon->edtUserId, "CLERK");
-            QTest::keyClicks(logon->edtPassword, "DEMO123");
-            logon->LogonBtn->click();
-        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
-            options->btnOK->setFocus();
-            QTest::keyClick(options->btnOK, Qt::Key_Return);
-        } else if (auto* print = dynamic_cast<TfrmPrintPDFs*>(modal)) {
-            if (!laidOut_) {
-                laidOut_ = true; // one round of events before the picture
-                return;
-            }
-            laidOut_ = false;
-            dialogs << print->edtControl->text();
-            print->ChkApplyToAll->setChecked(true);
-            print->grab().save(picture_);
-            print->cmdPrint->click();
-        }
-    }
-    QTimer timer_;
     QString picture_;
     bool laidOut_ = false;
 };
 
-template <typename Done> bool waitFor(Done done, int ms = 20000) {
-    for (int waited = 0; waited < ms && !done(); waited += 10)
-        QTest::qWait(10);
-    return done();
-}
-
 void addDeal(const QString& control, const QString& plate) {
-    const QList<std::pair<QString, QString>> values{
-        {"Control", control},  {"TransactionStatus", "I"}, {"TransType", "REGT"},
-        {"PlateTagCode", "T"}, {"Plate", plate},           {"VehVIN", "2T1BURHE0JC012345"},
-        {"Own1Type", "I"},     {"Own1FirstName", "JANE"},  {"Own1LastName", "DOE " + control}};
-    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-    regt.open();
-    regt.append();
-    for (const auto& [field, value] : values)
-        regt[field].setAsString(value);
-    regt.post();
+    RunningProgram::addDeal({{"Control", control},  {"TransactionStatus", "I"}, {"TransType", "REGT"},
+                             {"PlateTagCode", "T"}, {"Plate", plate},           {"VehVIN", "2T1BURHE0JC012345"},
+                             {"Own1Type", "I"},     {"Own1FirstName", "JANE"},  {"Own1LastName", "DOE " + control}});
 }
 
 QHash<QString, QString> textFields(const QString& pdf) {
@@ -124,30 +75,18 @@ QHash<QString, QString> textFields(const QString& pdf) {
 } // namespace
 
 TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
-    testing_support::TempDataRoot root;
-    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
-    AppPaths = paths.get();
-    HostStandIn host(root.path() + "/host");
-    ScopedHostLink link(host);
-    ScopedFakePrinters printers;
-    printers->addPrinter("Office", {{"Tray 1", 1}});
-    printers->setDefaultPrinter("Office");
-    WidgetUi screen;
-    plat::setUi(&screen);
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     const QString picture =
         folder + QString("print-reports-program-%1.png").arg(QGuiApplication::platformName());
     QFile::remove(picture);
-    Clerk clerk(picture);
+    PrintDialogAnswer printDialog(picture);
+    ProgramClerk clerk([&printDialog](QWidget* modal, QStringList& boxes) { return printDialog(modal, boxes); });
 
-    TMainForm::Options options;
-    options.demoCompany = true;
-    auto form = std::make_unique<TMainForm>(options);
-    form->resize(1280, 900);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Tray 1", 1}});
+    program.printers().setDefaultPrinter("Office");
+    ASSERT_TRUE(program.start());
     ASSERT_NE(CfgSetup, nullptr);
 
     // The Transfer configuration prints the substitute tag form on the office
@@ -167,13 +106,8 @@ TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
     addDeal("F0000001", "1AB2345");
     addDeal("F0000002", "9ZY8765");
 
-    form->actShowRegListExecute(false);
-    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
-    TfrmReglist* list = TfrmReglist::Instance();
-    if (!list->IsActiveForm()) {
-        list->MdiFrame()->mdiArea()->setActiveSubWindow(nullptr);
-        list->MdiFrame()->mdiArea()->setActiveSubWindow(list->MdiFrame());
-    }
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
     ASSERT_TRUE(list->actDMVFormPrint->isVisible()) << "shown once the state forms are installed";
     list->RefreshList();
     list->SelectControls({"F0000001", "F0000002"});
@@ -181,10 +115,10 @@ TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
     clerk.boxes.clear(); // the log-on's notice
     list->actDMVFormPrint->trigger();
 
-    EXPECT_EQ(clerk.dialogs, QStringList{"F0000001"}) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(printDialog.dialogs, QStringList{"F0000001"}) << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
     EXPECT_GT(QFileInfo(picture).size(), 0);
-    ASSERT_EQ(printers->jobs().size(), 2);
+    ASSERT_EQ(program.printers().jobs().size(), 2);
     const QString cmf = ActiveCompany->QELCode;
     for (const auto& [control, plate] :
          QList<std::pair<QString, QString>>{{"F0000001", "1AB2345"}, {"F0000002", "9ZY8765"}}) {
@@ -193,10 +127,4 @@ TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
         EXPECT_EQ(values.value("Plate"), plate) << control.toStdString();
         EXPECT_EQ(values.value("VIN"), "2T1BURHE0JC012345");
     }
-
-    form->close();
-    form.reset();
-    plat::setUi(nullptr);
-    db::Database::closeAll();
-    AppPaths = nullptr;
 }

@@ -226,10 +226,6 @@ void ScreenStateEngine::runPass() {
         p.show(F::CorrectionBtn, false);
         model_.setWidth(F::CorrectionBtn, 1);
     }
-    // The document buttons belong to the documents page, which is not built
-    // yet: they stay hidden whatever the rules say.
-    for (F b : {F::DocumentTransmitBtn, F::ManualDocumentTransmitBtn})
-        model_.setVisible(b, false);
     if (ctx_.settings.stationType == 1) {
         for (F b : {F::DocumentTransmitBtn, F::ManualDocumentTransmitBtn}) {
             p.show(b, false);

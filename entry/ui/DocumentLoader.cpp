@@ -126,11 +126,12 @@ void DocumentLoader::StartDocumentLoad(const QString& shownControl) {
     auto thread = std::make_unique<TDocImageThread>(*this, ++generation_, deal.control.trimmed());
     TDocImageThread* raw = thread.get();
     loaders_.push_back(std::move(thread));
-    // ImagesLoaded goes false before ImagesLoading true, and the page view
-    // stops painting until the load is shown.
+    // ImagesLoaded goes false before ImagesLoading true. The frame takes no
+    // input until the load is shown: pages scanned or imported meanwhile
+    // would be lost when the loaded deal replaces them.
     controller_.ImagesLoaded = false;
     if (frame_->widget())
-        frame_->widget()->setUpdatesEnabled(false);
+        frame_->widget()->setEnabled(false);
     controller_.ImagesLoading = true;
     raw->start();
 }
@@ -141,7 +142,7 @@ void DocumentLoader::supersede() {
     for (auto& t : loaders_)
         t->cancelled = true;
     if (frame_->widget())
-        frame_->widget()->setUpdatesEnabled(true);
+        frame_->widget()->setEnabled(true);
     controller_.ImagesLoading = false;
     controller_.ImagesLoaded = true;
 }
@@ -161,7 +162,11 @@ void DocumentLoader::finish(TDocImageThread* thread, const std::function<void()>
     const bool current = thread->generation() == generation_ && !closing_;
     if (current) {
         QString message = error;
+        QWidget* view = frame_->widget();
         if (!skipped && message.isEmpty() && !thread->cancelled) {
+            // The page view paints once, when all pages are in.
+            if (view)
+                view->setUpdatesEnabled(false);
             try {
                 if (show)
                     show();
@@ -170,9 +175,11 @@ void DocumentLoader::finish(TDocImageThread* thread, const std::function<void()>
             } catch (const std::exception& e) {
                 message = QString::fromUtf8(e.what());
             }
+            if (view)
+                view->setUpdatesEnabled(true);
         }
-        if (frame_->widget())
-            frame_->widget()->setUpdatesEnabled(true);
+        if (view)
+            view->setEnabled(true);
         controller_.ImagesLoading = false;
         controller_.ImagesLoaded = true;
         if (!message.isEmpty())

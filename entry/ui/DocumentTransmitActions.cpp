@@ -1,6 +1,5 @@
 #include "entry/ui/DocumentTransmitActions.h"
 
-#include "core/config/TGlobal.h"
 #include "core/forms/SlotGuard.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/DocumentTransmit.h"
@@ -48,22 +47,29 @@ DocumentTransmitActions::DocumentTransmitActions(RegEntryWindow& window) : QObje
     connect(actDocumentTransmit, &QAction::triggered, this, &DocumentTransmitActions::DocumentTransmitBtnClick);
     connect(actManualDocumentTransmit, &QAction::triggered, this,
             &DocumentTransmitActions::ManualDocumentTransmitBtnClick);
+    // Submit Docs waits for a load that finds the deal's pages stored.
+    window.session().model().setEnabled(F::DocumentTransmitBtn, false);
     connect(&window.session().model(), &FieldModel::stateChanged, this, [this](FieldId id) {
         if (id == F::DocumentTransmitBtn || id == F::ManualDocumentTransmitBtn || id == F::ControlCombo)
             refresh();
     });
+    // A deal shown or the list changed: the "no deal shown" state may change.
+    connect(&window.session(), &DealSession::statusChanged, this, &DocumentTransmitActions::refresh);
+    connect(&window.session(), &DealSession::listChanged, this, &DocumentTransmitActions::refresh);
     refresh();
 }
 
 DocumentTransmitActions::~DocumentTransmitActions() = default;
 
 void DocumentTransmitActions::refresh() {
+    // The screen rules decide (hidden at a station of type 1); the Documents
+    // page enables Submit Docs while the shown deal's pages are stored and
+    // the deal's pages enable Mark Docs with the Documents page.
     const FieldModel& m = window_.session().model();
-    const bool shown = !(Settings && Settings->StationType() == 1);
-    actDocumentTransmit->setVisible(shown);
-    actManualDocumentTransmit->setVisible(shown);
-    DocumentTransmitBtn->setVisible(shown);
-    ManualDocumentTransmitBtn->setVisible(shown);
+    actDocumentTransmit->setVisible(m.visible(F::DocumentTransmitBtn));
+    actManualDocumentTransmit->setVisible(m.visible(F::ManualDocumentTransmitBtn));
+    DocumentTransmitBtn->setVisible(m.visible(F::DocumentTransmitBtn));
+    ManualDocumentTransmitBtn->setVisible(m.visible(F::ManualDocumentTransmitBtn));
     const bool dealShown = !window_.session().currentControl().trimmed().isEmpty();
     actDocumentTransmit->setEnabled(dealShown && m.enabled(F::DocumentTransmitBtn));
     actManualDocumentTransmit->setEnabled(dealShown && m.enabled(F::ManualDocumentTransmitBtn));

@@ -455,7 +455,10 @@ TEST_F(EntryActionsTest, NewListsTheDealOnceAndClosesOnCancelWithAnEmptyList) {
     deal("N2", "J");
     EntryActions& a = open({{"N1", 'I'}});
     services_.newDeal = {1, "N2", true};
+    ASSERT_EQ(controller_->documentLoadTag, 1);
     a.actNewExecute();
+    // New ends document loading in this window.
+    EXPECT_EQ(controller_->documentLoadTag, 0);
     EXPECT_EQ(session_->list().count(), 2);
     EXPECT_EQ(session_->currentControl(), "N2");
     EXPECT_EQ(session_->list().at(session_->currentIndex()).status, QChar('J'));

@@ -198,7 +198,10 @@ TEST_F(EntryTransmitTest, EachFailingCheckSendsNothing) {
         ui_->clear();
         if (c.ptc == "UN")
             ui_->queueAnswer(plat::BtnCancel);
+        ASSERT_EQ(controller_->documentLoadTag, 1);
         t.actTransmitExecute();
+        // A transmit, sent or refused, ends document loading in this window.
+        EXPECT_EQ(controller_->documentLoadTag, 0);
         if (c.message.isEmpty()) {
             EXPECT_EQ(sent, QStringList{control});
         } else {

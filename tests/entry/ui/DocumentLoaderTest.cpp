@@ -169,6 +169,8 @@ TEST_F(DocumentLoaderTest, CloseIsRefusedDuringALoadAndAllowedAfterIt) {
     ASSERT_TRUE(waitFor([&] { return frame_->fetchingNow() == QStringList{"W1"}; }));
     EXPECT_FALSE(controller().ImagesLoaded);
     EXPECT_TRUE(controller().ImagesLoading);
+    // No scan or import into a frame the load is about to fill.
+    EXPECT_FALSE(frame_->isEnabledTo(frame_->parentWidget()));
     ui_->queueAnswer(plat::BtnOk);
     EXPECT_FALSE(window_->close());
     EXPECT_EQ(ui_->texts().value(0), "Documents are getting loaded. Please re-try once done.");
@@ -176,6 +178,8 @@ TEST_F(DocumentLoaderTest, CloseIsRefusedDuringALoadAndAllowedAfterIt) {
     ASSERT_TRUE(waitFor([&] { return bool(controller().ImagesLoaded); }));
     EXPECT_FALSE(controller().ImagesLoading);
     EXPECT_EQ(frame_->shown, QStringList{"W1"});
+    EXPECT_TRUE(frame_->isEnabledTo(frame_->parentWidget()));
+    EXPECT_TRUE(frame_->updatesEnabled());
     // Showing the loaded deal again starts no second load.
     window_->session().ControlComboChange();
     QCoreApplication::processEvents();
@@ -206,6 +210,7 @@ TEST_F(DocumentLoaderTest, SwitchingDealsMidLoadShowsOnlyTheLastDealAndTheTab) {
     EXPECT_FALSE(controller().ImagesLoaded);
     showDeal("W3");
     EXPECT_TRUE(controller().ImagesLoaded);
+    EXPECT_TRUE(frame_->isEnabledTo(frame_->parentWidget()));
     ASSERT_TRUE(waitFor([&] { return sheet_->loader()->runningThreads() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(frame_->shown, QStringList{"W2"});

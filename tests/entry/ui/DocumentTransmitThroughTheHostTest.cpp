@@ -107,3 +107,39 @@ TEST_F(DocumentTransmitThroughTheHostTest, SubmitWaitsForALoadInProgress) {
     EXPECT_TRUE(standIn_->requests().isEmpty());
     window_->controller().ImagesLoaded = true;
 }
+
+TEST_F(DocumentTransmitThroughTheHostTest, TheButtonsFollowTheScreenRules) {
+    FieldModel& m = window_->session().model();
+    // Shown; Submit Docs waits for a load that finds the deal's pages stored,
+    // Mark Docs comes with the Documents page.
+    EXPECT_TRUE(actions_->actDocumentTransmit->isVisible());
+    EXPECT_TRUE(actions_->DocumentTransmitBtn->isVisibleTo(window_));
+    EXPECT_TRUE(actions_->ManualDocumentTransmitBtn->isVisibleTo(window_));
+    EXPECT_FALSE(actions_->actDocumentTransmit->isEnabled());
+    EXPECT_EQ(actions_->actManualDocumentTransmit->isEnabled(), m.enabled(FieldId::ManualDocumentTransmitBtn));
+    m.setEnabled(FieldId::DocumentTransmitBtn, true);
+    EXPECT_TRUE(actions_->actDocumentTransmit->isEnabled());
+    EXPECT_TRUE(actions_->DocumentTransmitBtn->isEnabled());
+    m.setEnabled(FieldId::ManualDocumentTransmitBtn, false);
+    EXPECT_FALSE(actions_->actManualDocumentTransmit->isEnabled());
+
+    // A station of type 1 hides both.
+    window_->close();
+    QCoreApplication::processEvents();
+    Settings->SetStationType(1);
+    module_->EditList = {{"E0000001", 'T'}};
+    module_->EditListReady = true;
+    window_ = new RegEntryWindow(*module_, 0);
+    window_->setAttribute(Qt::WA_DeleteOnClose);
+    window_->ShowInMdi(area_);
+    QTRY_VERIFY(window_->activations() == 1);
+    actions_ = window_->findChild<DocumentTransmitActions*>();
+    ASSERT_NE(actions_, nullptr);
+    ASSERT_EQ(window_->session().currentControl(), "E0000001");
+    EXPECT_FALSE(window_->session().model().visible(FieldId::DocumentTransmitBtn));
+    EXPECT_FALSE(actions_->actDocumentTransmit->isVisible());
+    EXPECT_FALSE(actions_->actManualDocumentTransmit->isVisible());
+    EXPECT_FALSE(actions_->DocumentTransmitBtn->isVisibleTo(window_));
+    EXPECT_FALSE(actions_->ManualDocumentTransmitBtn->isVisibleTo(window_));
+    Settings->SetStationType(0);
+}

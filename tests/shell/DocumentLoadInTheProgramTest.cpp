@@ -1,0 +1,263 @@
+// A deal's stored pages in the running program on the demonstration company:
+// a complete deal whose bundle the image service holds is opened from the
+// registration list; the pages come down on a worker while the clerk types on
+// the Owner page (the image service holds the download until the test lets
+// it go), arrive on the Documents page, and "Submit Docs" reports them to the
+// state through the stand-in host, which marks the deal. Pictures during the
+// load and after the submit are kept beside the test program (screens/).
+#include "core/config/TQELApplication.h"
+#include "core/data/TCompany.h"
+#include "core/forms/TDateMaskEdit.h"
+#include "entry/model/DealSession.h"
+#include "entry/model/RegEntryController.h"
+#include "entry/ui/DocumentTransmitActions.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
+#include "host/TCacheValues.h"
+#include "host/TfrmReglist.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "services/TDOCIMAGINGParams.h"
+#include "services/WebServiceStandIn.h"
+#include "services/imaging/DocImageStore.h"
+#include "services/imaging/TframeDocImaging.h"
+#include "shell/TMainForm.h"
+#include "shell/WidgetUi.h"
+#include "tests/common/TestSupport.h"
+#include "tests/shell/ProgramClerk.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+
+namespace {
+
+const char* const kDeal = "D0000064";
+constexpr int kPages = 3;
+
+// The stand-in image service, whose downloads wait until the test lets them
+// go (at most 20 seconds), so a load is seen while it runs.
+class HeldDownloads : public WebServices {
+public:
+    void CentralizedInv(TCIParams& p) override { DefaultWebServiceStandIn().CentralizedInv(p); }
+    void NMVTIS(TNMVTISParams& p) override { DefaultWebServiceStandIn().NMVTIS(p); }
+    void Vintelligence(TVinParams& p) override { DefaultWebServiceStandIn().Vintelligence(p); }
+    void KuxPostRnR(TKuxParams& p) override { DefaultWebServiceStandIn().KuxPostRnR(p); }
+    void QuzDealImport(TQuzParams& p) override { DefaultWebServiceStandIn().QuzDealImport(p); }
+    void SSOInJyv(TJyvParams& p) override { DefaultWebServiceStandIn().SSOInJyv(p); }
+    void SendToJyv(TJyvParams& p) override { DefaultWebServiceStandIn().SendToJyv(p); }
+    void DocImageService(TDOCIMAGINGParams& p) override {
+        if (p.Operation == TDOCIMAGINGParams::OpDownload) {
+            std::unique_lock lock(mutex_);
+            ++waiting_;
+            cv_.notify_all();
+            cv_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+        }
+        DefaultWebServiceStandIn().DocImageService(p);
+    }
+    void hold() {
+        std::lock_guard lock(mutex_);
+        released_ = false;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        cv_.notify_all();
+    }
+    int waiting() {
+        std::lock_guard lock(mutex_);
+        return waiting_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool released_ = true;
+    int waiting_ = 0;
+};
+
+void addDeal() {
+    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+    regt.open();
+    regt.append();
+    for (const auto& [field, value] : QList<std::pair<QString, QString>>{
+             {"Control", kDeal}, {"StateCode", "MD01"}, {"TransactionStatus", "T"}, {"TransType", "REGT"},
+             {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "IDA"},
+             {"Own1LastName", "MOSS"}, {"LienA1MiddleName", "PRE-64"}, {"VehWeightOverride", "1"}})
+        regt[field].setAsString(value);
+    regt.post();
+    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
+    regt2.open();
+    regt2.append();
+    regt2["Control"].setAsString(kDeal);
+    regt2.post();
+}
+
+QString regt(const char* field) {
+    return db::Database::dbCompany()
+        .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(QLatin1String(field)),
+                {QString::fromLatin1(kDeal)})
+        .toString();
+}
+
+// Stores the deal's pages at the image service as a save would, then removes
+// the local copy so that opening the deal downloads them.
+QString storeBundle() {
+    QList<DocImagePage> pages;
+    DocPageList list;
+    for (int i = 0; i < kPages; ++i) {
+        QImage paper(850, 1100, QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter p(&paper);
+        p.setFont(QFont("Liberation Sans", 48));
+        p.drawText(paper.rect(), Qt::AlignCenter, QStringLiteral("PAGE %1").arg(i + 1));
+        p.end();
+        DocImagePage page = list.newPage(paper, QDateTime::currentDateTime(), {});
+        list.append(page);
+    }
+    pages = list.pages();
+    const DocImageStore::SaveResult saved =
+        DocImageStore::Save(CacheValues(), AppPaths->DataRoot, QString::fromLatin1(kDeal), QString(), pages);
+    EXPECT_TRUE(saved.ok) << saved.message.toStdString();
+    QDir(DocImageStore::DealFolder(AppPaths->DataRoot, QString::fromLatin1(kDeal))).removeRecursively();
+    return saved.bundleId;
+}
+
+void shoot(QWidget* window, const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    window->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
+}
+
+int documentsIndex(RegEntryWindow* entry) {
+    for (int i = 0; i < entry->RegEntryPageControl->count(); ++i)
+        if (RegEntryController::pageOfIndex(i) == EntryPage::Documents)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitted) {
+    testing_support::TempDataRoot root;
+    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
+    AppPaths = paths.get();
+    HostStandIn host(root.path() + "/host");
+    ScopedHostLink link(host);
+    HeldDownloads service;
+    ScopedWebServices services(service);
+    WidgetUi screen;
+    plat::setUi(&screen);
+    ProgramClerk clerk;
+
+    TMainForm::Options options;
+    options.demoCompany = true;
+    auto form = std::make_unique<TMainForm>(options);
+    form->resize(1280, 900);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+
+    addDeal();
+    const QString bundle = storeBundle();
+    ASSERT_FALSE(bundle.isEmpty());
+    // The host holds the deal's images: its answer to the submit counts them.
+    host.store().setRecord(ActiveCompany->QELCode, DocumentImageCountCollection, kDeal, QString::number(kPages));
+    service.hold();
+
+    form->actShowRegListExecute(false);
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
+    TfrmReglist* list = TfrmReglist::Instance();
+    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
+    list->RefreshList();
+    list->SelectControls({QString::fromLatin1(kDeal)});
+    list->actOpenExecute();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
+        << clerk.boxes.join('|').toStdString();
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    RegEntryController& controller = entry->controller();
+    auto* frame = entry->findChild<TframeDocImaging*>();
+    ASSERT_NE(frame, nullptr);
+    auto* actions = entry->findChild<DocumentTransmitActions*>();
+    ASSERT_NE(actions, nullptr);
+
+    // The load runs: the download waits at the service, the window answers.
+    ASSERT_TRUE(waitFor([&] { return service.waiting() == 1; })) << clerk.boxes.join('|').toStdString();
+    EXPECT_FALSE(controller.ImagesLoaded);
+    EXPECT_TRUE(controller.ImagesLoading);
+    EXPECT_FALSE(frame->isEnabled());
+    EXPECT_TRUE(actions->DocumentTransmitBtn->isVisible());
+    EXPECT_FALSE(actions->actDocumentTransmit->isEnabled());
+    EXPECT_TRUE(actions->actManualDocumentTransmit->isEnabled());
+    // The deal, sent already, is read-only: the clerk types a date into the
+    // registration list's filter meanwhile, then comes back to the deal.
+    QMdiArea* area = list->MdiFrame()->mdiArea();
+    area->setActiveSubWindow(list->MdiFrame());
+    QApplication::setActiveWindow(form.get());
+    list->deFilterBeginDate->setFocus();
+    ASSERT_TRUE(waitFor([&] { return list->deFilterBeginDate->hasFocus(); }));
+    QTest::keyClicks(list->deFilterBeginDate, "01012020");
+    EXPECT_EQ(list->deFilterBeginDate->text(), "01/01/2020");
+    EXPECT_EQ(service.waiting(), 1);
+    EXPECT_FALSE(controller.ImagesLoaded);
+    area->setActiveSubWindow(entry->MdiFrame());
+    ASSERT_TRUE(waitFor([&] { return entry->IsActiveForm(); }));
+    // Closing is refused while the pages load.
+    EXPECT_FALSE(entry->close());
+    EXPECT_TRUE(clerk.boxes.contains("Documents are getting loaded. Please re-try once done."))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(frame->PageCount(), 0);
+    const int docs = documentsIndex(entry);
+    ASSERT_GE(docs, 0);
+    entry->RegEntryPageControl->setCurrentIndex(docs);
+    QTest::qWait(100);
+    shoot(form.get(), "documents-loading");
+
+    // The pages arrive; the tab shows them stored and Submit Docs opens.
+    service.release();
+    ASSERT_TRUE(waitFor([&] { return bool(controller.ImagesLoaded) && frame->PageCount() == kPages; }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_FALSE(controller.ImagesLoading);
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_EQ(frame->BundleID(), bundle);
+    EXPECT_EQ(entry->RegEntryPageControl->tabBar()->tabData(docs).toInt(), 11);
+    EXPECT_TRUE(actions->actDocumentTransmit->isEnabled());
+    EXPECT_TRUE(QFileInfo::exists(DocImageStore::DealFolder(AppPaths->DataRoot, QString::fromLatin1(kDeal))));
+
+    // Submit Docs: the host accepts and counts the images, the deal is marked.
+    clerk.boxes.clear();
+    host.clearRequests();
+    actions->DocumentTransmitBtn->click();
+    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
+    EXPECT_EQ(clerk.boxes.value(0), QStringLiteral("%1 Images has been submitted to DMV successfully").arg(kPages));
+    bool docu = false;
+    for (const StandInRequest& r : host.requests())
+        docu = docu || (r.request.contains("DOCU") && r.request.contains("PRE-64"));
+    EXPECT_TRUE(docu);
+    EXPECT_EQ(regt("VehWeightOverride"), "2");
+    QTest::qWait(100);
+    shoot(form.get(), "documents-submitted");
+
+    // After the load the window closes; every worker is joined.
+    EXPECT_TRUE(entry->close());
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    form->close();
+    form.reset();
+    plat::setUi(nullptr);
+    db::Database::closeAll();
+    AppPaths = nullptr;
+}

@@ -5,28 +5,21 @@
 // it go), arrive on the Documents page, and "Submit Docs" reports them to the
 // state through the stand-in host, which marks the deal. Pictures during the
 // load and after the submit are kept beside the test program (screens/).
-#include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"
 #include "core/forms/TDateMaskEdit.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/RegEntryController.h"
 #include "entry/ui/DocumentTransmitActions.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
 #include "host/TCacheValues.h"
 #include "host/TfrmReglist.h"
-#include "platform/UiServices.h"
 #include "platform/db/Database.h"
-#include "platform/db/Table.h"
 #include "services/TDOCIMAGINGParams.h"
 #include "services/WebServiceStandIn.h"
 #include "services/imaging/DocImageStore.h"
 #include "services/imaging/TframeDocImaging.h"
-#include "shell/TMainForm.h"
-#include "shell/WidgetUi.h"
-#include "tests/common/TestSupport.h"
 #include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +35,6 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
-
 
 namespace {
 
@@ -91,27 +83,10 @@ private:
 };
 
 void addDeal() {
-    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-    regt.open();
-    regt.append();
-    for (const auto& [field, value] : QList<std::pair<QString, QString>>{
-             {"Control", kDeal}, {"StateCode", "MD01"}, {"TransactionStatus", "T"}, {"TransType", "REGT"},
-             {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "IDA"},
-             {"Own1LastName", "MOSS"}, {"LienA1MiddleName", "PRE-64"}, {"VehWeightOverride", "1"}})
-        regt[field].setAsString(value);
-    regt.post();
-    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-    regt2.open();
-    regt2.append();
-    regt2["Control"].setAsString(kDeal);
-    regt2.post();
-}
-
-QString regt(const char* field) {
-    return db::Database::dbCompany()
-        .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(QLatin1String(field)),
-                {QString::fromLatin1(kDeal)})
-        .toString();
+    RunningProgram::addDeal({{"Control", kDeal}, {"StateCode", "MD01"}, {"TransactionStatus", "T"},
+                             {"TransType", "REGT"}, {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"OwnNames", "1"},
+                             {"Own1FirstName", "IDA"}, {"Own1LastName", "MOSS"}, {"LienA1MiddleName", "PRE-64"},
+                             {"VehWeightOverride", "1"}});
 }
 
 // Stores the deal's pages at the image service as a save would, then removes
@@ -153,24 +128,13 @@ int documentsIndex(RegEntryWindow* entry) {
 } // namespace
 
 TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitted) {
-    testing_support::TempDataRoot root;
-    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
-    AppPaths = paths.get();
-    HostStandIn host(root.path() + "/host");
-    ScopedHostLink link(host);
     HeldDownloads service;
     ScopedWebServices services(service);
-    WidgetUi screen;
-    plat::setUi(&screen);
     ProgramClerk clerk;
-
-    TMainForm::Options options;
-    options.demoCompany = true;
-    auto form = std::make_unique<TMainForm>(options);
-    form->resize(1280, 900);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    TMainForm* form = &program.form();
+    HostStandIn& host = program.host();
 
     addDeal();
     const QString bundle = storeBundle();
@@ -207,7 +171,7 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     // registration list's filter meanwhile, then comes back to the deal.
     QMdiArea* area = list->MdiFrame()->mdiArea();
     area->setActiveSubWindow(list->MdiFrame());
-    QApplication::setActiveWindow(form.get());
+    QApplication::setActiveWindow(form);
     list->deFilterBeginDate->setFocus();
     ASSERT_TRUE(waitFor([&] { return list->deFilterBeginDate->hasFocus(); }));
     QTest::keyClicks(list->deFilterBeginDate, "01012020");
@@ -225,7 +189,7 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     ASSERT_GE(docs, 0);
     entry->RegEntryPageControl->setCurrentIndex(docs);
     QTest::qWait(100);
-    shoot(form.get(), "documents-loading");
+    shoot(form, "documents-loading");
 
     // The pages arrive; the tab shows them stored and Submit Docs opens.
     service.release();
@@ -248,16 +212,11 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     for (const StandInRequest& r : host.requests())
         docu = docu || (r.request.contains("DOCU") && r.request.contains("PRE-64"));
     EXPECT_TRUE(docu);
-    EXPECT_EQ(regt("VehWeightOverride"), "2");
+    EXPECT_EQ(RunningProgram::regt(kDeal, "VehWeightOverride"), "2");
     QTest::qWait(100);
-    shoot(form.get(), "documents-submitted");
+    shoot(form, "documents-submitted");
 
     // After the load the window closes; every worker is joined.
     EXPECT_TRUE(entry->close());
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
-    form->close();
-    form.reset();
-    plat::setUi(nullptr);
-    db::Database::closeAll();
-    AppPaths = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "entry/ui/DocumentTransmitActions.h"
 #include "entry/ui/DocumentsSheet.h"
 #include "entry/ui/EntryTransmitAction.h"
+#include "entry/ui/FeeEstimateAction.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/FieldKeyFilter.h"
 #include "entry/ui/RegEntryActionList.h"
@@ -197,6 +198,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     keyFilter_->install();
     DocumentsSheet::Install(*this);
     new DocumentTransmitActions(*this);
+    new FeeEstimateAction(*this);
 
     connect(controller_, &RegEntryController::listChanged, this, &RegEntryWindow::refreshList);
     connect(controller_, &RegEntryController::messagesChanged, this, &RegEntryWindow::refreshMessages);

@@ -1,0 +1,250 @@
+// Estimate Fees in the running program: a 60-day tag deal opened from the
+// registration list on the demonstration company, the clerk asks for an
+// estimate as a new issue, the host's fees are shown ("Fee Estimation") and
+// closed, and the deal is a 60-day tag again with the clerk's values and
+// the window back. Pictures of the dialog, the fees and the window are kept
+// beside the test program (screens/).
+#include "core/MainWindowServices.h"
+#include "core/config/TQELApplication.h"
+#include "core/data/TCompany.h"
+#include "core/forms/TCurrencyEdit.h"
+#include "core/forms/TMapComboBox.h"
+#include "core/forms/TValControlItem.h"
+#include "core/forms/TValControlList.h"
+#include "core/forms/TValGroup.h"
+#include "core/forms/TValMasterGroup.h"
+#include "entry/model/EntryValidation.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/model/DealSession.h"
+#include "entry/model/RegEntryController.h"
+#include "entry/ui/FeeEstimateAction.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
+#include "host/StandInDealAnswers.h"
+#include "host/TCommitAbandon.h"
+#include "host/TTempTagFrm.h"
+#include "host/TfrmReglist.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "shell/TMainForm.h"
+#include "shell/WidgetUi.h"
+#include "tests/common/TestSupport.h"
+#include "tests/shell/ProgramClerk.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+void addDeal(const QString& control) {
+    const QList<std::pair<QString, QString>> values{
+        {"Control", control},       {"StateCode", "MD01"},     {"TransactionStatus", "I"}, {"TransType", "PEND"},
+        {"PlateTagCode", "X"},      {"RegMonths", "24"},       {"VehEmptyWeight", "3200"}, {"VehGrossWeight", "3700"},
+        {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},  {"VehMake", "TOYT"},        {"VehType", "P"},
+        {"Lease2Character", "BLK"}, {"Own1Type", "I"},         {"OwnNames", "1"},          {"Own1LastName", "BELL"},
+        {"Own1FirstName", "JANE"},  {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},    {"OwnState", "MD"},
+        {"OwnZIP", "21204"},        {"LienNames", "N"},        {"Cost", "2450000"},        {"TradeAmount", "300000"},
+        {"LocalTax", "5000"},       {"Own1ID", "19800101"},     {"OwnSupp1", "B400"},      {"Own1TimeState", "MD"},
+        {"LienA2MiddleName", "20260501"}, {"VehModel", "CAMRY"}, {"VehGVW", "4500"},
+        {"VehOdom", "12"},          {"PlateReserved", "T123456"}, {"LeaseMailState", "MD"}, {"ExtraTax", "STNDRD"},
+        {"VehBody", "4D"},          {"VehFuel", "G"},           {"OwnExempt", "P"},        {"VehicleClass", "A"},
+        {"VehOdomStatus", "A"},     {"VehicleStatus", "N"}};
+    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+    regt.open();
+    regt.append();
+    for (const auto& [field, value] : values)
+        regt[field].setAsString(value);
+    regt.post();
+    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
+    regt2.open();
+    regt2.append();
+    regt2["Control"].setAsString(control);
+    regt2.post();
+}
+
+QString regt(const QString& control, const QString& field) {
+    return db::Database::dbCompany()
+        .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control})
+        .toString();
+}
+
+QString screens() {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The clerk picks the item with `code` in `box`.
+void choose(TMapComboBox* box, const QString& code) {
+    box->SelectCode(code);
+    emit box->changed();
+}
+
+// The fields that keep a deal from being complete (for a failure's message).
+QString invalidFields(DealSession& session) {
+    QStringList names;
+    for (const QString& group : EntryValGroups::groupNames()) {
+        TValGroup* g = session.groups().group(group);
+        if (!g || g->Valid())
+            continue;
+        for (int i = 0; i < FieldCount; ++i) {
+            TValControlItem* item = session.groups().item(FieldId(i));
+            bool member = false;
+            for (int k = 0; k < g->Controls().Count(); ++k)
+                member = member || g->Controls()[k] == item;
+            if (item && member && !item->Valid())
+                names << group + ":" + ControlRegistry::nameOf(FieldId(i)) + "[" + session.model().storage(FieldId(i))
+                             + "]";
+        }
+    }
+    return names.join(' ');
+}
+
+// The clerk types `text` into a field of the window, on its page.
+void typeInto(RegEntryWindow* entry, FieldId id, const QString& text) {
+    auto* edit = qobject_cast<QLineEdit*>(entry->binder().widget(id));
+    ASSERT_TRUE(edit) << ControlRegistry::nameOf(id).toStdString();
+    QWidget* sheet = entry->sheet(ControlRegistry::def(id).page);
+    ASSERT_TRUE(sheet);
+    entry->RegEntryPageControl->setCurrentWidget(sheet->parentWidget()->parentWidget());
+    QTest::qWait(20);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+} // namespace
+
+TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) {
+    testing_support::TempDataRoot root;
+    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
+    AppPaths = paths.get();
+    HostStandIn host(root.path() + "/host");
+    ScopedHostLink link(host);
+    StandInDealAnswers::Install();
+    WidgetUi screen;
+    plat::setUi(&screen);
+    int dialogs = 0;
+    int fees = 0;
+    bool okEnabled = false;
+    QStringList shownFees;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (auto* d = dynamic_cast<TTempTagFrm*>(modal)) {
+            if (dialogs++ > 0)
+                return false;
+            // A new issue for 24 months with the plate and sticker the dealer holds.
+            choose(d->mcbPlateTagCode, "N");
+            choose(d->mcbRegistrationPeriod, "24");
+            d->mcbTagStickerNewVehicleClass->setCurrentIndex(0);
+            emit d->mcbTagStickerNewVehicleClass->changed();
+            choose(d->mcbVehGVW, "3700");
+            d->edtPlate->setText("1AB0001");
+            d->edtSticker->setText("S0000001");
+            d->ceCost->SetCents(2500000);
+            d->RecheckControl(d->ceCost);
+            QTest::qWait(50);
+            d->grab().save(screens() + "fee-estimate-dialog.png");
+            okEnabled = d->btnOk->isEnabled();
+            boxes << d->windowTitle();
+            (okEnabled ? d->btnOk : d->btnCancel)->click();
+            return true;
+        }
+        if (auto* c = dynamic_cast<TCommitAbandon*>(modal)) {
+            if (fees++ > 0)
+                return false;
+            QTest::qWait(100);
+            c->grab().save(screens() + "fee-estimate-fees.png");
+            boxes << c->windowTitle();
+            for (auto it = c->fees.begin(); it != c->fees.end(); ++it)
+                if (!it.value()->text().trimmed().isEmpty())
+                    shownFees << it.key() + "=" + it.value()->text().trimmed();
+            c->reject();
+            return true;
+        }
+        return false;
+    });
+
+    TMainForm::Options options;
+    options.demoCompany = true;
+    auto form = std::make_unique<TMainForm>(options);
+    form->resize(1280, 900);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+
+    addDeal("X0000001");
+    form->actShowRegListExecute(false);
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
+    TfrmReglist* list = TfrmReglist::Instance();
+    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
+    list->RefreshList();
+    list->SelectControls({"X0000001"});
+    ASSERT_EQ(list->SelectedCount(), 1) << clerk.boxes.join('|').toStdString();
+    list->actOpenExecute();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() == 1; }));
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    ASSERT_EQ(entry->session().currentControl(), "X0000001");
+
+    // The clerk completes the deal: weights, the temporary tag and the tag it replaces.
+    typeInto(entry, FieldId::edVehGVW, "3700");
+    typeInto(entry, FieldId::edVehGCW, "3700");
+    typeInto(entry, FieldId::edVehTemporaryTag, "T123456");
+    typeInto(entry, FieldId::edTempTagtransferSticker, "S0000009");
+    typeInto(entry, FieldId::edVINforTempTagTransfer, "2T1BURHE0JC054321");
+    entry->RegEntryPageControl->setCurrentIndex(0);
+    QTest::qWait(50);
+    // The form's whole check, as when the deal is shown again (typing does
+    // not re-check a field of the entry window on its own).
+    entry->session().groups().status()->Validate();
+
+    FeeEstimateAction* action = FeeEstimateAction::of(entry);
+    ASSERT_TRUE(action);
+    auto* button = entry->SheetToolBar->findChild<QToolButton*>("btnEstimatedFees");
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), "Estimate Fees");
+    ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }, 5000))
+        << "status " << entry->session().snapshot().TransactionStatus.str().toStdString() << " invalid: "
+        << invalidFields(entry->session()).toStdString();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return fees == 1 || (dialogs == 1 && !okEnabled); }));
+    EXPECT_TRUE(okEnabled) << "the dialog's OK stayed disabled";
+    ASSERT_TRUE(waitFor([&] { return entry->SheetToolBar->isEnabled() && !entry->controller().hostBusy(); }));
+    QTest::qWait(100);
+    form->grab().save(screens() + "fee-estimate-result.png");
+
+    EXPECT_EQ(clerk.boxes.filter("Fee Estimation").size(), 2) << clerk.boxes.join('|').toStdString();
+    EXPECT_FALSE(shownFees.isEmpty());
+    // Still a 60-day tag, not sent, with the clerk's values.
+    EXPECT_EQ(regt("X0000001", "PlateTagCode"), "X");
+    EXPECT_EQ(regt("X0000001", "TransType"), "PEND");
+    EXPECT_EQ(regt("X0000001", "Cost"), "2500000");
+    EXPECT_EQ(regt("X0000001", "LocalTax"), "5000");
+    EXPECT_EQ(regt("X0000001", "Plate"), "1AB0001");
+    EXPECT_FALSE(host.store().deal(ActiveCompany->QELCode, "X0000001").has_value());
+    EXPECT_EQ(entry->session().snapshot().PlateTagCode.str(), "X");
+    EXPECT_TRUE(entry->RegEntryToolBar->isEnabled());
+    EXPECT_EQ(button->isEnabled(), entry->session().model().enabled(FieldId::btnEstimatedFees));
+
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    form->close();
+    form.reset();
+    StandInDealAnswers::Uninstall();
+    plat::setUi(nullptr);
+    db::Database::closeAll();
+    AppPaths = nullptr;
+}

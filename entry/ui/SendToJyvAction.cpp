@@ -31,6 +31,9 @@ SendToJyvAction::SendToJyvAction(RegEntryWindow& window) : QObject(&window), win
         if (id == F::actSendToJyv || id == F::JyvBtn || id == F::ControlCombo)
             refresh();
     });
+    // A deal switch lays the form out before the shown deal's number is set.
+    connect(&window.session(), &DealSession::statusChanged, this, &SendToJyvAction::refresh);
+    connect(&window.session(), &DealSession::listChanged, this, &SendToJyvAction::refresh);
     refresh();
 }
 

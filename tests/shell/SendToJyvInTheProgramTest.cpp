@@ -13,9 +13,11 @@
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
 #include "host/TfrmReglist.h"
+#include "host/Vorcom32.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "services/TJyvParams.h"
 #include "services/WebServiceFrame.h"
 #include "services/WebServiceStandIn.h"
 #include "shell/TMainForm.h"
@@ -155,6 +157,16 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
     EXPECT_EQ(deal.value("StockNo").toString(), "F0093");
     EXPECT_EQ(deal.value("FirstOwnerDOB").toString(), "1980-04-12");
     EXPECT_EQ(deal.value("VehiclePurchasePrice").toString(), "31500");
+    // The request as the service got it: the host region decides test mode and client.
+    const WebServiceStandIn::Captured request = service.Requests().last();
+    const QString region = VorcomGetRegion();
+    EXPECT_EQ(request.requestByte, 0); // a deal, not a sign-on
+    EXPECT_EQ(request.values.value(1 - 1), region == "PROD" ? "0" : "1");
+    EXPECT_EQ(request.values.value(26 - 1), JyvClientIdForRegion(region));
+    EXPECT_EQ(request.values.value(19 - 1), "1FTEW1EP5MFA12345");
+    EXPECT_EQ(request.values.value(21 - 1), "GEN");
+    EXPECT_EQ(request.values.value(27 - 1), "MD_DEMO0001CLERK");
+    EXPECT_EQ(request.values.value(31 - 1), "MD_DEMO0001");
     ASSERT_TRUE(waitFor([&] { return launched.size() == 1; }));
     EXPECT_TRUE(launched[0].startsWith("https://jyv.plovan.example/launch?deal=D000001")) << launched[0].toStdString();
     EXPECT_EQ(clerk.boxes, boxesBefore);

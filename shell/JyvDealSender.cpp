@@ -52,5 +52,9 @@ WebJyvDealServices g_services;
 
 } // namespace
 
-void InstallJyvDealServices() { setJyvDealServices(&g_services); }
-void UninstallJyvDealServices() { setJyvDealServices(nullptr); }
+void InstallJyvDealServices() {
+    setJyvDealServices(&g_services);
+}
+void UninstallJyvDealServices() {
+    setJyvDealServices(nullptr);
+}

@@ -13,7 +13,9 @@ namespace {
 
 JyvDealServices* g_services = nullptr;
 
-QString field(const RegtFieldReader& read, const char* name) { return read(QString::fromLatin1(name)); }
+QString field(const RegtFieldReader& read, const char* name) {
+    return read(QString::fromLatin1(name));
+}
 
 QString firstFilled(const RegtFieldReader& read, const char* preferred, const char* fallback) {
     const QString value = field(read, preferred);
@@ -28,8 +30,12 @@ bool readNumber(const QString& text, double& value) {
 
 } // namespace
 
-JyvDealServices* jyvDealServices() { return g_services; }
-void setJyvDealServices(JyvDealServices* services) { g_services = services; }
+JyvDealServices* jyvDealServices() {
+    return g_services;
+}
+void setJyvDealServices(JyvDealServices* services) {
+    g_services = services;
+}
 
 QString JyvDealJson::Escaped(const QString& value) {
     QString out;
@@ -37,13 +43,27 @@ QString JyvDealJson::Escaped(const QString& value) {
     for (const QChar c : value) {
         const char16_t u = c.unicode();
         switch (u) {
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
-        case u'\b': out += QLatin1String("\\b"); break;
-        case u'\f': out += QLatin1String("\\f"); break;
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        case u'\b':
+            out += QLatin1String("\\b");
+            break;
+        case u'\f':
+            out += QLatin1String("\\f");
+            break;
         default:
             if (u < 0x20)
                 out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
@@ -64,18 +84,15 @@ QString JyvDealJson::Dollars(const QString& cents) {
             retry[comma] = QLatin1Char('.');
         else if (point >= 0)
             retry[point] = QLatin1Char(',');
-        if (!readNumber(retry, value))
-            value = 0;
+        if (!readNumber(retry, value)) value = 0;
     }
     const double dollars = value / 100.0;
-    if (dollars == 0)
-        return QStringLiteral("0");
+    if (dollars == 0) return QStringLiteral("0");
     return QString::number(dollars, 'f', QLocale::FloatingPointShortest);
 }
 
 QString JyvDealJson::Date(const QString& stored) {
-    if (stored.trimmed().isEmpty())
-        return stored;
+    if (stored.trimmed().isEmpty()) return stored;
     return stored.mid(0, 4) + QLatin1Char('-') + stored.mid(4, 2) + QLatin1Char('-') + stored.mid(6, 2);
 }
 
@@ -83,7 +100,8 @@ QString BuildDealJson(const RegtFieldReader& read) {
     using namespace JyvDealJson;
     QStringList members;
     const auto add = [&members](const char* key, const QString& value) {
-        members << QLatin1Char('"') + QLatin1String(key) + QLatin1String("\":\"") + Escaped(value) + QLatin1Char('"');
+        members << QLatin1Char('"') + QLatin1String(key) + QLatin1String("\":\"") + Escaped(value) +
+                       QLatin1Char('"');
     };
     const auto plain = [&](const char* key, const char* name) { add(key, field(read, name)); };
     plain("CustNo", "EmissionsDoc");
@@ -162,8 +180,7 @@ QString BuildDealJson(const RegtFieldReader& read) {
 
 JyvSender JyvSenderNow() {
     JyvSender sender;
-    if (ActiveCompany)
-        sender.hostCode = ActiveCompany->QELCode.trimmed();
+    if (ActiveCompany) sender.hostCode = ActiveCompany->QELCode.trimmed();
     if (Settings) {
         sender.userId = Settings->UserID();
         sender.versionText = Settings->VersionText();
@@ -199,9 +216,9 @@ JyvDealRequest MakeJyvDealRequest(const JyvSender& sender, const DealerSystemIds
 void ShowJyvReply(const JyvDealReply& reply, JyvDealServices& services) {
     if (!reply.launchUrl.isEmpty()) {
         if (!services.openAddress(reply.launchUrl))
-            plat::ui().showMessage(
-                QStringLiteral("The address the service returned cannot be opened: ") + reply.launchUrl,
-                plat::MsgIcon::Error);
+            plat::ui().showMessage(QStringLiteral("The address the service returned cannot be opened: ") +
+                                       reply.launchUrl,
+                                   plat::MsgIcon::Error);
         return;
     }
     if (!reply.linked && !reply.linkMessage.trimmed().isEmpty())
@@ -215,18 +232,17 @@ JyvDealExport::JyvDealExport(DealSession& session, TRegDataModule& dataModule)
 
 bool JyvDealExport::actSendToJyvExecute() {
     const QString control = session_.currentControl().trimmed();
-    if (control.isEmpty())
-        return false;
+    if (control.isEmpty()) return false;
     JyvDealServices* services = jyvDealServices();
     if (!services) {
-        plat::ui().showMessage(QStringLiteral("The title-processing service is not available on this station."),
-                               plat::MsgIcon::Error);
+        plat::ui().showMessage(
+            QStringLiteral("The title-processing service is not available on this station."),
+            plat::MsgIcon::Error);
         return false;
     }
     // The service gets what the screen shows: the focused field's exit runs
     // and the deal is saved before its row is read.
-    if (!session_.SaveCurrentDeal() || !session_.LocateDeal(control))
-        return false;
+    if (!session_.SaveCurrentDeal() || !session_.LocateDeal(control)) return false;
     const RegtFieldReader read = [this](const QString& name) { return dm_.RegTbl[name].asString(); };
     const JyvSender sender = JyvSenderNow();
     const QString region = services->region();

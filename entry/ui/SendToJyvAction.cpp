@@ -24,12 +24,10 @@ SendToJyvAction::SendToJyvAction(RegEntryWindow& window) : QObject(&window), win
     JyvBtn = window.actionList().insertServiceAction(actSendToJyv, "JyvBtn");
     // A widget on a toolbar is shown and hidden through the action carrying it.
     for (QAction* a : window.RegEntryToolBar->actions())
-        if (window.RegEntryToolBar->widgetForAction(a) == JyvBtn)
-            place_ = a;
+        if (window.RegEntryToolBar->widgetForAction(a) == JyvBtn) place_ = a;
     connect(actSendToJyv, &QAction::triggered, this, &SendToJyvAction::actSendToJyvExecute);
     connect(&window.session().model(), &FieldModel::stateChanged, this, [this](FieldId id) {
-        if (id == F::actSendToJyv || id == F::JyvBtn || id == F::ControlCombo)
-            refresh();
+        if (id == F::actSendToJyv || id == F::JyvBtn || id == F::ControlCombo) refresh();
     });
     // A deal switch lays the form out before the shown deal's number is set.
     connect(&window.session(), &DealSession::statusChanged, this, &SendToJyvAction::refresh);
@@ -40,7 +38,8 @@ SendToJyvAction::SendToJyvAction(RegEntryWindow& window) : QObject(&window), win
 SendToJyvAction::~SendToJyvAction() = default;
 
 SendToJyvAction* SendToJyvAction::of(const RegEntryWindow* window) {
-    return window ? window->findChild<SendToJyvAction*>(QStringLiteral("SendToJyvAction"), Qt::FindDirectChildrenOnly)
+    return window ? window->findChild<SendToJyvAction*>(QStringLiteral("SendToJyvAction"),
+                                                        Qt::FindDirectChildrenOnly)
                   : nullptr;
 }
 
@@ -49,15 +48,13 @@ void SendToJyvAction::refresh() {
     const bool dealShown = !window_.session().currentControl().trimmed().isEmpty();
     const bool shown = dealShown && m.visible(F::actSendToJyv);
     actSendToJyv->setVisible(shown);
-    if (place_)
-        place_->setVisible(shown);
+    if (place_) place_->setVisible(shown);
     actSendToJyv->setEnabled(shown && m.enabled(F::actSendToJyv));
 }
 
 void SendToJyvAction::actSendToJyvExecute() {
     RegEntryController& c = window_.controller();
-    if (c.hostBusy() || !actSendToJyv->isEnabled())
-        return;
+    if (c.hostBusy() || !actSendToJyv->isEnabled()) return;
     c.setHostBusy(true);
     SlotGuard::run([&] { export_->actSendToJyvExecute(); });
     c.setHostBusy(false);

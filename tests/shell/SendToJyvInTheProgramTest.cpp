@@ -44,12 +44,25 @@ namespace {
 
 void addDeal(const QString& control, const QString& city, const QString& state, const QString& zip,
              const QString& last) {
-    const QList<std::pair<QString, QString>> values{
-        {"Control", control},    {"TransactionStatus", "J"}, {"TransType", "REGT"},     {"PlateTagCode", "X"},
-        {"Plate", "T771234"},    {"VehVIN", "1FTEW1EP5MFA12345"}, {"VehYear", "2021"},  {"VehMake", "FORD"},
-        {"Own1Type", "I"},       {"OwnNames", "1"},         {"Own1FirstName", "SEAN"},   {"Own1LastName", last},
-        {"OwnAddress1", "12 MARKET ST"}, {"OwnCity", city},   {"OwnState", state},       {"OwnZIP", zip},
-        {"Own1ID", "19800412"},  {"Cost", "3150000"},       {"LienNames", "N"}};
+    const QList<std::pair<QString, QString>> values{{"Control", control},
+                                                    {"TransactionStatus", "J"},
+                                                    {"TransType", "REGT"},
+                                                    {"PlateTagCode", "X"},
+                                                    {"Plate", "T771234"},
+                                                    {"VehVIN", "1FTEW1EP5MFA12345"},
+                                                    {"VehYear", "2021"},
+                                                    {"VehMake", "FORD"},
+                                                    {"Own1Type", "I"},
+                                                    {"OwnNames", "1"},
+                                                    {"Own1FirstName", "SEAN"},
+                                                    {"Own1LastName", last},
+                                                    {"OwnAddress1", "12 MARKET ST"},
+                                                    {"OwnCity", city},
+                                                    {"OwnState", state},
+                                                    {"OwnZIP", zip},
+                                                    {"Own1ID", "19800412"},
+                                                    {"Cost", "3150000"},
+                                                    {"LienNames", "N"}};
     db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
     regt.open();
     regt.append();
@@ -111,7 +124,8 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
     list->SelectControls({"X0000071", "X0000072"});
     ASSERT_EQ(list->SelectedCount(), 2) << clerk.boxes.join('|').toStdString();
     list->actOpenExecute();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() == 1; }));
+    ASSERT_TRUE(
+        waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() == 1; }));
     RegEntryWindow* entry = RegEntryWindow::Instance();
     ASSERT_EQ(entry->session().currentControl(), "X0000071");
     SendToJyvAction* jyv = SendToJyvAction::of(entry);
@@ -138,7 +152,8 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
     // The clerk types a stock number and sends without leaving the field.
     auto* stock = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edVehStockNumber));
     ASSERT_TRUE(stock);
-    entry->RegEntryPageControl->setCurrentWidget(entry->sheet(EntryPage::Vehicle)->parentWidget()->parentWidget());
+    entry->RegEntryPageControl->setCurrentWidget(
+        entry->sheet(EntryPage::Vehicle)->parentWidget()->parentWidget());
     stock->setFocus();
     QTest::keyClicks(stock, "F0093");
     QTest::qWait(50);
@@ -147,7 +162,8 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
     form->grab().save(folder + QString("send-to-jyv-%1.png").arg(QGuiApplication::platformName()));
     const QStringList boxesBefore = clerk.boxes;
     jyv->JyvBtn->click();
-    ASSERT_TRUE(waitFor([&] { return service.JyvDeals().size() == 1; })) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return service.JyvDeals().size() == 1; }))
+        << clerk.boxes.join('|').toStdString();
     QJsonParseError error{};
     const QJsonObject deal = QJsonDocument::fromJson(service.JyvDeals()[0].toUtf8(), &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError);
@@ -168,7 +184,8 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
     EXPECT_EQ(request.values.value(27 - 1), "MD_DEMO0001CLERK");
     EXPECT_EQ(request.values.value(31 - 1), "MD_DEMO0001");
     ASSERT_TRUE(waitFor([&] { return launched.size() == 1; }));
-    EXPECT_TRUE(launched[0].startsWith("https://jyv.plovan.example/launch?deal=D000001")) << launched[0].toStdString();
+    EXPECT_TRUE(launched[0].startsWith("https://jyv.plovan.example/launch?deal=D000001"))
+        << launched[0].toStdString();
     EXPECT_EQ(clerk.boxes, boxesBefore);
 
     entry->close();

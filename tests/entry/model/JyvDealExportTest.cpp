@@ -3,11 +3,12 @@
 // and what the form does with the service's reply; the action itself over a
 // real company database with a recording service.
 
+#include "entry/model/JyvDealExport.h"
+
 #include "core/config/DealerSystemIds.h"
 #include "core/config/TStringLibrary.h"
 #include "core/data/TRegDataModule.h"
 #include "entry/model/DealSession.h"
-#include "entry/model/JyvDealExport.h"
 #include "entry/model/RegEntryController.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
@@ -24,29 +25,74 @@ namespace {
 // A temporary-tag deal to a company with a lessee and a co-owner, two liens
 // and a trade-in, as its Regt row holds it.
 QHash<QString, QString> fixtureRow() {
-    return {{"EmissionsDoc", "C-7781"},         {"Control", "X0001234"},       {"PlateTagCode", "X"},
-            {"InsCo", "ERIE INSURANCE"},        {"InsPolicy", "Q19-447"},      {"OwnNames", "2"},
-            {"Own1type", "C"},                  {"Own1FirstName", ""},         {"Own1MiddleName", ""},
-            {"OwnAddress1", "12 MARKET ST"},    {"OwnCity", "YORK"},           {"OwnCounty", "YORK"},
-            {"OwnState", "PA"},                 {"RepDecal", "T8841"},         {"Lease2Character", "BLK"},
-            {"VehFuel", "G"},                   {"VehGVW", "6000"},            {"VehOdom", "12"},
-            {"VehAxle", "2"},                   {"VehOdomStatus", "A"},        {"OutOfStateTitle", "PA778812"},
-            {"VehType", "M"},                   {"VehicleStatus", "N"},        {"VehYear", "2024"},
-            {"VehVIN", "1FTEW1EP5MFA12345"},    {"TradeMake", "HOND"},         {"TradeVIN", "2HGFC2F59JH512345"},
-            {"Certificate", "JTDKB20U593512345"}, {"Plate", "T123456"},        {"LienNames", "2"},
-            {"Lien1Code", "L001"},              {"Lien1LastName", "TRUIST BANK"}, {"Lien1Address", "PO BOX 1847"},
-            {"Lien1City", "WILSON"},            {"Lien1State", "NC"},          {"Lien2Code", "L002"},
-            {"Lien2LastName", "ALLY"},          {"Lien2Address", "PO BOX 380902"}, {"Lien2City", "BLOOMINGTON"},
-            {"Lien2State", "MN"},               {"LeaseNameType", "I"},        {"LeaseAddress", "9 ELM RD"},
-            {"LeaseCity", "HANOVER"},           {"LeaseState", "PA"},          {"LeaseCounty", "YORK"},
-            {"Own2FirstName", "LUIS"},          {"Own2MiddleName", "A"},       {"Own2LastName", "REYES"},
-            {"OwnDwellAddr1", "4 OAK CT"},      {"OwnDwellCity", "DOVER"},     {"OwnDwellState", "DE"},
-            {"TradeAmount", "950050"},          {"Own1ID", "19800412"},        {"Own2ID", ""},
-            {"NotaryDate", "20240315"},         {"Lien1Date", "20240316"},     {"Cost", "2789500"},
-            {"Own1LastName", "PATEL DELIVERY LLC"}, {"OwnSupp1", "P-400-123"}, {"Lease1Id", ""},
-            {"OwnSupp2", "R-200-555"},          {"OwnZIP", "17401"},           {"Lien1ZIP", "27894-1847"},
-            {"Lien2ZIP", "55438"},              {"LeaseZip", ""},              {"OwnDwellZIP", "19901"},
-            {"LeaseName", "REYES LEASING"},     {"OwnMailCity", "KENT"}};
+    return {{"EmissionsDoc", "C-7781"},
+            {"Control", "X0001234"},
+            {"PlateTagCode", "X"},
+            {"InsCo", "ERIE INSURANCE"},
+            {"InsPolicy", "Q19-447"},
+            {"OwnNames", "2"},
+            {"Own1type", "C"},
+            {"Own1FirstName", ""},
+            {"Own1MiddleName", ""},
+            {"OwnAddress1", "12 MARKET ST"},
+            {"OwnCity", "YORK"},
+            {"OwnCounty", "YORK"},
+            {"OwnState", "PA"},
+            {"RepDecal", "T8841"},
+            {"Lease2Character", "BLK"},
+            {"VehFuel", "G"},
+            {"VehGVW", "6000"},
+            {"VehOdom", "12"},
+            {"VehAxle", "2"},
+            {"VehOdomStatus", "A"},
+            {"OutOfStateTitle", "PA778812"},
+            {"VehType", "M"},
+            {"VehicleStatus", "N"},
+            {"VehYear", "2024"},
+            {"VehVIN", "1FTEW1EP5MFA12345"},
+            {"TradeMake", "HOND"},
+            {"TradeVIN", "2HGFC2F59JH512345"},
+            {"Certificate", "JTDKB20U593512345"},
+            {"Plate", "T123456"},
+            {"LienNames", "2"},
+            {"Lien1Code", "L001"},
+            {"Lien1LastName", "TRUIST BANK"},
+            {"Lien1Address", "PO BOX 1847"},
+            {"Lien1City", "WILSON"},
+            {"Lien1State", "NC"},
+            {"Lien2Code", "L002"},
+            {"Lien2LastName", "ALLY"},
+            {"Lien2Address", "PO BOX 380902"},
+            {"Lien2City", "BLOOMINGTON"},
+            {"Lien2State", "MN"},
+            {"LeaseNameType", "I"},
+            {"LeaseAddress", "9 ELM RD"},
+            {"LeaseCity", "HANOVER"},
+            {"LeaseState", "PA"},
+            {"LeaseCounty", "YORK"},
+            {"Own2FirstName", "LUIS"},
+            {"Own2MiddleName", "A"},
+            {"Own2LastName", "REYES"},
+            {"OwnDwellAddr1", "4 OAK CT"},
+            {"OwnDwellCity", "DOVER"},
+            {"OwnDwellState", "DE"},
+            {"TradeAmount", "950050"},
+            {"Own1ID", "19800412"},
+            {"Own2ID", ""},
+            {"NotaryDate", "20240315"},
+            {"Lien1Date", "20240316"},
+            {"Cost", "2789500"},
+            {"Own1LastName", "PATEL DELIVERY LLC"},
+            {"OwnSupp1", "P-400-123"},
+            {"Lease1Id", ""},
+            {"OwnSupp2", "R-200-555"},
+            {"OwnZIP", "17401"},
+            {"Lien1ZIP", "27894-1847"},
+            {"Lien2ZIP", "55438"},
+            {"LeaseZip", ""},
+            {"OwnDwellZIP", "19901"},
+            {"LeaseName", "REYES LEASING"},
+            {"OwnMailCity", "KENT"}};
 }
 
 RegtFieldReader readerOf(const QHash<QString, QString>& row) {
@@ -86,33 +132,34 @@ public:
 
 TEST(JyvDealJson, FixtureRowGivesTheServicesObject) {
     const QString json = BuildDealJson(readerOf(fixtureRow()));
-    EXPECT_EQ(json,
-              R"({ "CustNo":"C-7781", "DealNo":"X0001234", "DealType":"X", "InsuranceCompanyName":"ERIE INSURANCE", )"
-              R"("InsurancePolicyNumber":"Q19-447", "NumberOfOwners":"2", "FirstOwnerType":"C", "FirstOwnerFirstName":"", )"
-              R"("FirstOwnerMiddleName":"", "FirstOwnerAddressFirstLine":"12 MARKET ST", "FirstOwnerCity":"YORK", )"
-              R"("FirstOwnerCounty":"YORK", "FirstOwnerState":"PA", "StockNo":"T8841", "VehicleColor":"BLK", )"
-              R"("VehicleFuelType":"G", "VehicleGVW":"6000", "VehicleMileage":"12", "VehicleNoOfAxles":"2", )"
-              R"("VehicleOdomStatus":"A", "VehiclePreviousTitleNumber":"PA778812", "VehicleType":"M", )"
-              R"("VehicleUsedOrNew":"N", "VehicleYear":"2024", "VIN":"1FTEW1EP5MFA12345", "TradeMake":"HOND", )"
-              R"("TradeVIN":"2HGFC2F59JH512345", "SecondTradeVIN":"JTDKB20U593512345", "VehiclePlateNo":"T123456", )"
-              R"("NumberOfLienHolders":"2", "FirstLienId":"L001", "LienBusinessName":"TRUIST BANK", )"
-              R"("FirstLienAddress":"PO BOX 1847", "FirstLienCity":"WILSON", "FirstLienState":"NC", )"
-              R"("SecondLienId":"L002", "SecondLienBusinessName":"ALLY", "SecondLienAddress":"PO BOX 380902", )"
-              R"("SecondLienCity":"BLOOMINGTON", "SecondLienState":"MN", "SecondOwnerType":"I", )"
-              R"("SecondOwnerAddressFirstLine":"9 ELM RD", "SecondOwnerCity":"HANOVER", "SecondOwnerState":"PA", )"
-              R"("SecondOwnerCounty":"YORK", "SecondOwnerFirstName":"LUIS", "SecondOwnerMiddleName":"A", )"
-              R"("SecondOwnerLastName":"REYES", "SecondOwnerAddressFirstLine":"4 OAK CT", "SecondOwnerCity":"DOVER", )"
-              R"("SecondOwnerState":"DE", "TradeAmount":"9500.5", "FirstOwnerDOB":"1980-04-12", "SecondOwnerDOB":"", )"
-              R"("ContractDate":"2024-03-15", "DateOfLien":"2024-03-16", "VehiclePurchasePrice":"27895", )"
-              R"("FirstOwnerFullName":"PATEL DELIVERY LLC", "FirstOwnerDLNumber":"P-400-123", )"
-              R"("SecondOwnerDLNumber":"R-200-555", "FirstOwnerZip":"17401", "FirstLienZip":"27894-1847", )"
-              R"("SecondLienZip":"55438", "SecondLienZip":"55438", "SecondOwnerZip":"19901", )"
-              R"("SecondOwnerLastName":"REYES LEASING", "SecondOwnerCounty":"KENT" })");
+    EXPECT_EQ(
+        json,
+        R"({ "CustNo":"C-7781", "DealNo":"X0001234", "DealType":"X", "InsuranceCompanyName":"ERIE INSURANCE", )"
+        R"("InsurancePolicyNumber":"Q19-447", "NumberOfOwners":"2", "FirstOwnerType":"C", "FirstOwnerFirstName":"", )"
+        R"("FirstOwnerMiddleName":"", "FirstOwnerAddressFirstLine":"12 MARKET ST", "FirstOwnerCity":"YORK", )"
+        R"("FirstOwnerCounty":"YORK", "FirstOwnerState":"PA", "StockNo":"T8841", "VehicleColor":"BLK", )"
+        R"("VehicleFuelType":"G", "VehicleGVW":"6000", "VehicleMileage":"12", "VehicleNoOfAxles":"2", )"
+        R"("VehicleOdomStatus":"A", "VehiclePreviousTitleNumber":"PA778812", "VehicleType":"M", )"
+        R"("VehicleUsedOrNew":"N", "VehicleYear":"2024", "VIN":"1FTEW1EP5MFA12345", "TradeMake":"HOND", )"
+        R"("TradeVIN":"2HGFC2F59JH512345", "SecondTradeVIN":"JTDKB20U593512345", "VehiclePlateNo":"T123456", )"
+        R"("NumberOfLienHolders":"2", "FirstLienId":"L001", "LienBusinessName":"TRUIST BANK", )"
+        R"("FirstLienAddress":"PO BOX 1847", "FirstLienCity":"WILSON", "FirstLienState":"NC", )"
+        R"("SecondLienId":"L002", "SecondLienBusinessName":"ALLY", "SecondLienAddress":"PO BOX 380902", )"
+        R"("SecondLienCity":"BLOOMINGTON", "SecondLienState":"MN", "SecondOwnerType":"I", )"
+        R"("SecondOwnerAddressFirstLine":"9 ELM RD", "SecondOwnerCity":"HANOVER", "SecondOwnerState":"PA", )"
+        R"("SecondOwnerCounty":"YORK", "SecondOwnerFirstName":"LUIS", "SecondOwnerMiddleName":"A", )"
+        R"("SecondOwnerLastName":"REYES", "SecondOwnerAddressFirstLine":"4 OAK CT", "SecondOwnerCity":"DOVER", )"
+        R"("SecondOwnerState":"DE", "TradeAmount":"9500.5", "FirstOwnerDOB":"1980-04-12", "SecondOwnerDOB":"", )"
+        R"("ContractDate":"2024-03-15", "DateOfLien":"2024-03-16", "VehiclePurchasePrice":"27895", )"
+        R"("FirstOwnerFullName":"PATEL DELIVERY LLC", "FirstOwnerDLNumber":"P-400-123", )"
+        R"("SecondOwnerDLNumber":"R-200-555", "FirstOwnerZip":"17401", "FirstLienZip":"27894-1847", )"
+        R"("SecondLienZip":"55438", "SecondLienZip":"55438", "SecondOwnerZip":"19901", )"
+        R"("SecondOwnerLastName":"REYES LEASING", "SecondOwnerCounty":"KENT" })");
     const QStringList m = members(json);
     ASSERT_EQ(m.size(), 67);
     // Every repeated key is sent twice.
-    for (const char* key : {"SecondLienZip", "SecondOwnerAddressFirstLine", "SecondOwnerCity", "SecondOwnerState",
-                            "SecondOwnerCounty", "SecondOwnerLastName"})
+    for (const char* key : {"SecondLienZip", "SecondOwnerAddressFirstLine", "SecondOwnerCity",
+                            "SecondOwnerState", "SecondOwnerCounty", "SecondOwnerLastName"})
         EXPECT_EQ(json.count(QStringLiteral("\"%1\":").arg(QLatin1String(key))), 2) << key;
 }
 
@@ -171,9 +218,9 @@ TEST(JyvDealJson, CentsAsDollars) {
     const struct {
         const char *in, *out;
     } cases[] = {
-        {"12345", "123.45"}, {"150000", "1500"}, {"", "0"},         {"   ", "0"},        {"0", "0"},
-        {"5", "0.05"},       {"-2500", "-25"},   {"1,5", "0.015"},  {"12a", "0"},        {"1.2.3", "0"},
-        {"99.5", "0.995"},   {"100000000", "1000000"}, {" 700 ", "7"}, {"inf", "0"},
+        {"12345", "123.45"}, {"150000", "1500"},       {"", "0"},        {"   ", "0"}, {"0", "0"},
+        {"5", "0.05"},       {"-2500", "-25"},         {"1,5", "0.015"}, {"12a", "0"}, {"1.2.3", "0"},
+        {"99.5", "0.995"},   {"100000000", "1000000"}, {" 700 ", "7"},   {"inf", "0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(JyvDealJson::Dollars(c.in), c.out) << c.in;
@@ -183,8 +230,13 @@ TEST(JyvDealJson, DatesByPosition) {
     const struct {
         const char *in, *out;
     } cases[] = {
-        {"20240315", "2024-03-15"}, {"", ""},      {"   ", "   "},          {"2024", "2024--"},
-        {"202403", "2024-03-"},     {"ABCDEFGH", "ABCD-EF-GH"}, {"2024031599", "2024-03-15"},
+        {"20240315", "2024-03-15"},
+        {"", ""},
+        {"   ", "   "},
+        {"2024", "2024--"},
+        {"202403", "2024-03-"},
+        {"ABCDEFGH", "ABCD-EF-GH"},
+        {"2024031599", "2024-03-15"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(JyvDealJson::Date(c.in), c.out) << c.in;
@@ -226,20 +278,38 @@ TEST(JyvDealReplyLadder, WhatTheFormShowsOrOpens) {
         QStringList opened;
         QList<std::pair<QString, plat::MsgIcon>> shown;
     } cases[] = {
-        {"address opened", {"https://jyv.example/launch?deal=1", true, "", true, ""}, true,
-         {"https://jyv.example/launch?deal=1"}, {}},
-        {"address opened, messages ignored", {"https://jyv.example/x", false, "not linked", false, "failed"}, true,
-         {"https://jyv.example/x"}, {}},
-        {"address refused", {"file:///etc/passwd", true, "", true, ""}, false, {"file:///etc/passwd"},
+        {"address opened",
+         {"https://jyv.example/launch?deal=1", true, "", true, ""},
+         true,
+         {"https://jyv.example/launch?deal=1"},
+         {}},
+        {"address opened, messages ignored",
+         {"https://jyv.example/x", false, "not linked", false, "failed"},
+         true,
+         {"https://jyv.example/x"},
+         {}},
+        {"address refused",
+         {"file:///etc/passwd", true, "", true, ""},
+         false,
+         {"file:///etc/passwd"},
          {{"The address the service returned cannot be opened: file:///etc/passwd", plat::MsgIcon::Error}}},
-        {"not linked", {"", false, "This company is not linked.", true, ""}, true, {},
+        {"not linked",
+         {"", false, "This company is not linked.", true, ""},
+         true,
+         {},
          {{"This company is not linked.", plat::MsgIcon::Information}}},
         {"blank link message", {"", false, "   ", true, ""}, true, {}, {}},
         {"linked, message kept quiet", {"", true, "Linked.", true, ""}, true, {}, {}},
-        {"failed", {"", true, "", false, "The deal data could not be read."}, true, {},
+        {"failed",
+         {"", true, "", false, "The deal data could not be read."},
+         true,
+         {},
          {{"The deal data could not be read.", plat::MsgIcon::Error}}},
         {"failed, blank error", {"", true, "", false, " \t"}, true, {}, {}},
-        {"not linked and failed", {"", false, "Link first.", false, "Refused."}, true, {},
+        {"not linked and failed",
+         {"", false, "Link first.", false, "Refused."},
+         true,
+         {},
          {{"Link first.", plat::MsgIcon::Information}, {"Refused.", plat::MsgIcon::Error}}},
         {"success with an error text", {"", true, "", true, "ignored"}, true, {}, {}},
     };
@@ -322,10 +392,17 @@ TEST_F(JyvDealExportTest, DealerSystemIdsFollowTheDirectImportSettings) {
 }
 
 TEST_F(JyvDealExportTest, SendsTheDealAsTheScreenShowsIt) {
-    deal("X0000042", {{"PlateTagCode", "X"}, {"TransType", "REGT"}, {"TransactionStatus", "J"},
-                      {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "MARIA"},
-                      {"Own1LastName", "JOHNSON"}, {"OwnState", "PA"}, {"VehVIN", "1FTEW1EP5MFA12345"},
-                      {"RepDecal", "OLD1"}, {"Cost", "2459900"}});
+    deal("X0000042", {{"PlateTagCode", "X"},
+                      {"TransType", "REGT"},
+                      {"TransactionStatus", "J"},
+                      {"Own1Type", "I"},
+                      {"OwnNames", "1"},
+                      {"Own1FirstName", "MARIA"},
+                      {"Own1LastName", "JOHNSON"},
+                      {"OwnState", "PA"},
+                      {"VehVIN", "1FTEW1EP5MFA12345"},
+                      {"RepDecal", "OLD1"},
+                      {"Cost", "2459900"}});
     open("X0000042");
     ASSERT_EQ(session_->currentControl(), "X0000042");
     FakeJyvServices services;

@@ -1,5 +1,6 @@
 #include "services/TJyvParams.h"
 
+#include "core/config/DealerSystemIds.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
@@ -67,18 +68,11 @@ JyvCompany JyvCompanyOf(const QString& qelCode) {
         company.userId = Settings->UserID();
         company.versionText = Settings->VersionText();
         company.programVersion = Settings->ProgramVersion();
-        const QString dms = Settings->QuzImpDms(qelCode);
-        const QString extn = Settings->DMSExtn(qelCode);
-        if (!dms.isEmpty() && !extn.isEmpty()) {
-            bool multiStore = false;
-            company.dmsType = dms;
-            Settings->ReadQuzIniStore(qelCode, extn, company.enterpriseId, company.storeId, multiStore);
-            return company;
-        }
     }
-    company.enterpriseId = QStringLiteral("EMD0001");
-    company.storeId = qelCode;
-    company.dmsType = QStringLiteral("GEN");
+    const DealerSystemIds ids = GetDealerSystemIds(qelCode);
+    company.enterpriseId = ids.enterpriseId;
+    company.storeId = ids.storeId;
+    company.dmsType = ids.dmsType;
     return company;
 }
 

@@ -415,6 +415,11 @@ bool WebServiceStandIn::JyvLinked(const QString& companyKey) const {
     return jyvLinked_.contains(companyKey);
 }
 
+void WebServiceStandIn::LinkJyvCompany(const QString& companyKey) {
+    std::lock_guard lock(mutex_);
+    jyvLinked_.insert(companyKey);
+}
+
 void WebServiceStandIn::SetJyvLaunchBase(const QString& base) {
     std::lock_guard lock(mutex_);
     jyvLaunchBase_ = base;

@@ -129,6 +129,8 @@ public:
     // Title service: a customer account companies link to.
     void AddJyvAccount(const QString& customerName, const QString& user, const QString& password);
     bool JyvLinked(const QString& companyKey) const;
+    // Links a company key ("MD_" + host code) without the sign-on dialog.
+    void LinkJyvCompany(const QString& companyKey);
     // Where launch addresses point (default https://jyv.plovan.example/launch).
     void SetJyvLaunchBase(const QString& base);
     QStringList JyvDeals() const;

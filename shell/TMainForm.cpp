@@ -52,6 +52,7 @@
 #include "core/CommandTargets.h"
 #include "core/config/SecretCipher.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "shell/JyvDealSender.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
 #include "inventory/TInvDM.h"
@@ -521,6 +522,7 @@ void TMainForm::CreateSharedObjects() {
     InstallPurchaseOrderWindow();
     InstallInventoryWindow();
     InstallRegEntryWindow();
+    InstallJyvDealServices();
     InstallInquiryEntry();
     InstallInquiryList();
     InstallVinServices(VINExplosionMn.get());
@@ -658,6 +660,9 @@ void TMainForm::SetUpDemoCompany() {
         StandInDealAnswers::LoadFileIfEmpty(standIn->store(), QStringLiteral("DEMO0001"),
                                             AppPaths->AppDir + QLatin1String(StandInDealAnswers::DemoFileName));
     }
+    // The stand-in title-processing service knows the demonstration company.
+    if (auto* webStandIn = dynamic_cast<WebServiceStandIn*>(&webServices()))
+        webStandIn->LinkJyvCompany(QStringLiteral("MD_DEMO0001"));
     const int id = 1;
     const QString demoCode = QStringLiteral("DEMO0001");
     db::Table companies(AppPaths->DataDir, "Company");
@@ -774,6 +779,7 @@ void TMainForm::FormClose() {
     UninstallPurchaseOrderWindow();
     UninstallInventoryWindow();
     UninstallRegEntryWindow();
+    UninstallJyvDealServices();
     InvHooks().askSupportPassword = nullptr;
     UninstallInquiryEntry();
     UninstallInquiryList();

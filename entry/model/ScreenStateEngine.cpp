@@ -345,9 +345,8 @@ void ScreenStateEngine::SetOwnershipDocumentEnabled(bool on) {
 }
 
 void ScreenStateEngine::ShowSendToTitleService(bool on) {
-    // The title-service export is not built yet: its action stays hidden.
     model_.setEnabled(F::actSendToJyv, on);
-    model_.setVisible(F::actSendToJyv, false);
+    model_.setVisible(F::actSendToJyv, on);
     const FieldId transmit = ControlRegistry::idOf(QStringLiteral("TransmitBtn"));
     model_.setWidth(F::JyvBtn, on && transmit != F::Count ? model_.width(transmit) : 1);
 }

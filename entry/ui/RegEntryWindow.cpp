@@ -18,6 +18,7 @@
 #include "entry/ui/FieldKeyFilter.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RenewalPagesLayout.h"
+#include "entry/ui/SendToJyvAction.h"
 #include "entry/ui/EntryHookWiring.h"
 #include "entry/ui/VehicleHostServices.h"
 #include "entry/ui/VehicleKeyFilter.h"
@@ -193,6 +194,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     actionList_ = new RegEntryActionList(*this, dm_);
     EntryHookWiring::Install(*session_, dm_, actionList_->actions());
     new EntryTransmitAction(*this);
+    new SendToJyvAction(*this);
     installKeyFilter(this);
     keyFilter_ = new FieldKeyFilter(*binder_, session_->model(), this);
     keyFilter_->install();

@@ -1,0 +1,61 @@
+#include "entry/ui/SendToJyvAction.h"
+
+#include "core/forms/SlotGuard.h"
+#include "entry/model/DealSession.h"
+#include "entry/model/JyvDealExport.h"
+#include "entry/model/RegEntryController.h"
+#include "entry/ui/RegEntryActionList.h"
+#include "entry/ui/RegEntryWindow.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QToolButton>
+
+using F = FieldId;
+
+SendToJyvAction::SendToJyvAction(RegEntryWindow& window) : QObject(&window), window_(window) {
+    setObjectName(QStringLiteral("SendToJyvAction"));
+    export_ = std::make_unique<JyvDealExport>(window.session(), window.dataModule());
+
+    actSendToJyv = new QAction(QStringLiteral("&Send To Jyv"), &window);
+    actSendToJyv->setObjectName(QStringLiteral("actSendToJyv"));
+    actSendToJyv->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
+    RegEntryActionList::setHint(actSendToJyv, QStringLiteral("Send to Jyv"));
+    JyvBtn = window.actionList().insertServiceAction(actSendToJyv, "JyvBtn");
+    // A widget on a toolbar is shown and hidden through the action carrying it.
+    for (QAction* a : window.RegEntryToolBar->actions())
+        if (window.RegEntryToolBar->widgetForAction(a) == JyvBtn) place_ = a;
+    connect(actSendToJyv, &QAction::triggered, this, &SendToJyvAction::actSendToJyvExecute);
+    connect(&window.session().model(), &FieldModel::stateChanged, this, [this](FieldId id) {
+        if (id == F::actSendToJyv || id == F::JyvBtn || id == F::ControlCombo) refresh();
+    });
+    // A deal switch lays the form out before the shown deal's number is set.
+    connect(&window.session(), &DealSession::statusChanged, this, &SendToJyvAction::refresh);
+    connect(&window.session(), &DealSession::listChanged, this, &SendToJyvAction::refresh);
+    refresh();
+}
+
+SendToJyvAction::~SendToJyvAction() = default;
+
+SendToJyvAction* SendToJyvAction::of(const RegEntryWindow* window) {
+    return window ? window->findChild<SendToJyvAction*>(QStringLiteral("SendToJyvAction"),
+                                                        Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+void SendToJyvAction::refresh() {
+    const FieldModel& m = window_.session().model();
+    const bool dealShown = !window_.session().currentControl().trimmed().isEmpty();
+    const bool shown = dealShown && m.visible(F::actSendToJyv);
+    actSendToJyv->setVisible(shown);
+    if (place_) place_->setVisible(shown);
+    actSendToJyv->setEnabled(shown && m.enabled(F::actSendToJyv));
+}
+
+void SendToJyvAction::actSendToJyvExecute() {
+    RegEntryController& c = window_.controller();
+    if (c.hostBusy() || !actSendToJyv->isEnabled()) return;
+    c.setHostBusy(true);
+    SlotGuard::run([&] { export_->actSendToJyvExecute(); });
+    c.setHostBusy(false);
+}

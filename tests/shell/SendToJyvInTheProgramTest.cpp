@@ -1,0 +1,200 @@
+// The entry form's "Send To Jyv" in the running program: an out-of-state
+// temporary-tag deal opened from the registration list shows the button
+// between Transmit and the document buttons; pressing it sends the deal as
+// the screen shows it to the stand-in title-processing service (the demo
+// company is linked there), which keeps the deal object, and the returned
+// address goes to the browser opener, which the test replaces.
+#include "core/MainWindowServices.h"
+#include "core/config/TQELApplication.h"
+#include "entry/model/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "entry/ui/SendToJyvAction.h"
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
+#include "host/TfrmReglist.h"
+#include "host/Vorcom32.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "services/TJyvParams.h"
+#include "services/WebServiceFrame.h"
+#include "services/WebServiceStandIn.h"
+#include "shell/TMainForm.h"
+#include "shell/WidgetUi.h"
+#include "tests/common/TestSupport.h"
+#include "tests/shell/ProgramClerk.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+void addDeal(const QString& control, const QString& city, const QString& state, const QString& zip,
+             const QString& last) {
+    const QList<std::pair<QString, QString>> values{{"Control", control},
+                                                    {"TransactionStatus", "J"},
+                                                    {"TransType", "REGT"},
+                                                    {"PlateTagCode", "X"},
+                                                    {"Plate", "T771234"},
+                                                    {"VehVIN", "1FTEW1EP5MFA12345"},
+                                                    {"VehYear", "2021"},
+                                                    {"VehMake", "FORD"},
+                                                    {"Own1Type", "I"},
+                                                    {"OwnNames", "1"},
+                                                    {"Own1FirstName", "SEAN"},
+                                                    {"Own1LastName", last},
+                                                    {"OwnAddress1", "12 MARKET ST"},
+                                                    {"OwnCity", city},
+                                                    {"OwnState", state},
+                                                    {"OwnZIP", zip},
+                                                    {"Own1ID", "19800412"},
+                                                    {"Cost", "3150000"},
+                                                    {"LienNames", "N"}};
+    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+    regt.open();
+    regt.append();
+    for (const auto& [field, value] : values)
+        regt[field].setAsString(value);
+    regt.post();
+    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
+    regt2.open();
+    regt2.append();
+    regt2["Control"].setAsString(control);
+    regt2.post();
+}
+
+// The object names of the entry toolbar's shown buttons, in their order.
+QStringList shownButtons(QToolBar* bar) {
+    QStringList names;
+    for (QAction* a : bar->actions())
+        if (QWidget* w = bar->widgetForAction(a); w && a->isVisible() && !w->objectName().isEmpty())
+            names << w->objectName();
+    return names;
+}
+
+} // namespace
+
+TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
+    testing_support::TempDataRoot root;
+    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
+    AppPaths = paths.get();
+    HostStandIn host(root.path() + "/host");
+    ScopedHostLink link(host);
+    WebServiceStandIn& service = DefaultWebServiceStandIn();
+    service.Reset();
+    QStringList launched;
+    SetServiceOpener([&launched](const QUrl& url) {
+        launched << url.toString();
+        return true;
+    });
+    WidgetUi screen;
+    plat::setUi(&screen);
+    ProgramClerk clerk;
+
+    TMainForm::Options options;
+    options.demoCompany = true;
+    auto form = std::make_unique<TMainForm>(options);
+    form->resize(1280, 900);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+    EXPECT_TRUE(service.JyvLinked("MD_DEMO0001"));
+
+    addDeal("X0000071", "YORK", "PA", "17401", "O\"NEIL");
+    addDeal("X0000072", "TOWSON", "MD", "21204", "BELL");
+
+    form->actShowRegListExecute(false);
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
+    TfrmReglist* list = TfrmReglist::Instance();
+    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
+    list->RefreshList();
+    list->SelectControls({"X0000071", "X0000072"});
+    ASSERT_EQ(list->SelectedCount(), 2) << clerk.boxes.join('|').toStdString();
+    list->actOpenExecute();
+    ASSERT_TRUE(
+        waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() == 1; }));
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    ASSERT_EQ(entry->session().currentControl(), "X0000071");
+    SendToJyvAction* jyv = SendToJyvAction::of(entry);
+    ASSERT_TRUE(jyv);
+    ASSERT_TRUE(waitFor([&] { return jyv->JyvBtn->isVisible(); }));
+    EXPECT_TRUE(jyv->actSendToJyv->isEnabled());
+    EXPECT_EQ(jyv->actSendToJyv->text(), "&Send To Jyv");
+    const QStringList buttons = shownButtons(entry->RegEntryToolBar);
+    const qsizetype at = buttons.indexOf("JyvBtn");
+    ASSERT_GT(at, 0) << buttons.join(' ').toStdString();
+    EXPECT_EQ(buttons.value(at - 1), "TransmitBtn") << buttons.join(' ').toStdString();
+    if (buttons.contains("DocumentTransmitBtn"))
+        EXPECT_EQ(buttons.value(at + 1), "DocumentTransmitBtn") << buttons.join(' ').toStdString();
+
+    // A deal of a Maryland owner does not go to the service.
+    QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+    ASSERT_EQ(entry->session().currentControl(), "X0000072");
+    EXPECT_TRUE(waitFor([&] { return !jyv->JyvBtn->isVisible(); }));
+    EXPECT_FALSE(jyv->actSendToJyv->isEnabled());
+    QTest::keyClick(entry->ControlCombo, Qt::Key_PageUp);
+    ASSERT_EQ(entry->session().currentControl(), "X0000071");
+    ASSERT_TRUE(waitFor([&] { return jyv->JyvBtn->isVisible(); }));
+
+    // The clerk types a stock number and sends without leaving the field.
+    auto* stock = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edVehStockNumber));
+    ASSERT_TRUE(stock);
+    entry->RegEntryPageControl->setCurrentWidget(
+        entry->sheet(EntryPage::Vehicle)->parentWidget()->parentWidget());
+    stock->setFocus();
+    QTest::keyClicks(stock, "F0093");
+    QTest::qWait(50);
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    form->grab().save(folder + QString("send-to-jyv-%1.png").arg(QGuiApplication::platformName()));
+    const QStringList boxesBefore = clerk.boxes;
+    jyv->JyvBtn->click();
+    ASSERT_TRUE(waitFor([&] { return service.JyvDeals().size() == 1; }))
+        << clerk.boxes.join('|').toStdString();
+    QJsonParseError error{};
+    const QJsonObject deal = QJsonDocument::fromJson(service.JyvDeals()[0].toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(deal.value("DealNo").toString(), "X0000071");
+    EXPECT_EQ(deal.value("FirstOwnerLastName").toString(), "O\"NEIL");
+    EXPECT_EQ(deal.value("FirstOwnerState").toString(), "PA");
+    EXPECT_EQ(deal.value("StockNo").toString(), "F0093");
+    EXPECT_EQ(deal.value("FirstOwnerDOB").toString(), "1980-04-12");
+    EXPECT_EQ(deal.value("VehiclePurchasePrice").toString(), "31500");
+    // The request as the service got it: the host region decides test mode and client.
+    const WebServiceStandIn::Captured request = service.Requests().last();
+    const QString region = VorcomGetRegion();
+    EXPECT_EQ(request.requestByte, 0); // a deal, not a sign-on
+    EXPECT_EQ(request.values.value(1 - 1), region == "PROD" ? "0" : "1");
+    EXPECT_EQ(request.values.value(26 - 1), JyvClientIdForRegion(region));
+    EXPECT_EQ(request.values.value(19 - 1), "1FTEW1EP5MFA12345");
+    EXPECT_EQ(request.values.value(21 - 1), "GEN");
+    EXPECT_EQ(request.values.value(27 - 1), "MD_DEMO0001CLERK");
+    EXPECT_EQ(request.values.value(31 - 1), "MD_DEMO0001");
+    ASSERT_TRUE(waitFor([&] { return launched.size() == 1; }));
+    EXPECT_TRUE(launched[0].startsWith("https://jyv.plovan.example/launch?deal=D000001"))
+        << launched[0].toStdString();
+    EXPECT_EQ(clerk.boxes, boxesBefore);
+
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    form->close();
+    form.reset();
+    SetServiceOpener(nullptr);
+    service.Reset();
+    plat::setUi(nullptr);
+    db::Database::closeAll();
+    AppPaths = nullptr;
+}

@@ -5,25 +5,17 @@
 // company is linked there), which keeps the deal object, and the returned
 // address goes to the browser opener, which the test replaces.
 #include "core/MainWindowServices.h"
-#include "core/config/TQELApplication.h"
 #include "entry/model/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/SendToJyvAction.h"
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
 #include "host/TfrmReglist.h"
 #include "host/Vorcom32.h"
-#include "platform/UiServices.h"
-#include "platform/db/Database.h"
-#include "platform/db/Table.h"
 #include "services/TJyvParams.h"
 #include "services/WebServiceFrame.h"
 #include "services/WebServiceStandIn.h"
-#include "shell/TMainForm.h"
-#include "shell/WidgetUi.h"
-#include "tests/common/TestSupport.h"
 #include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,8 +24,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -44,37 +34,27 @@ namespace {
 
 void addDeal(const QString& control, const QString& city, const QString& state, const QString& zip,
              const QString& last) {
-    const QList<std::pair<QString, QString>> values{{"Control", control},
-                                                    {"TransactionStatus", "J"},
-                                                    {"TransType", "REGT"},
-                                                    {"PlateTagCode", "X"},
-                                                    {"Plate", "T771234"},
-                                                    {"VehVIN", "1FTEW1EP5MFA12345"},
-                                                    {"VehYear", "2021"},
-                                                    {"VehMake", "FORD"},
-                                                    {"Own1Type", "I"},
-                                                    {"OwnNames", "1"},
-                                                    {"Own1FirstName", "SEAN"},
-                                                    {"Own1LastName", last},
-                                                    {"OwnAddress1", "12 MARKET ST"},
-                                                    {"OwnCity", city},
-                                                    {"OwnState", state},
-                                                    {"OwnZIP", zip},
-                                                    {"Own1ID", "19800412"},
-                                                    {"Cost", "3150000"},
-                                                    {"LienNames", "N"}};
-    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-    regt.open();
-    regt.append();
-    for (const auto& [field, value] : values)
-        regt[field].setAsString(value);
-    regt.post();
-    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-    regt2.open();
-    regt2.append();
-    regt2["Control"].setAsString(control);
-    regt2.post();
+    RunningProgram::addDeal({{"Control", control},         {"TransactionStatus", "J"}, {"TransType", "REGT"},
+                             {"PlateTagCode", "X"},        {"Plate", "T771234"},
+                             {"VehVIN", "1FTEW1EP5MFA12345"}, {"VehYear", "2021"},    {"VehMake", "FORD"},
+                             {"Own1Type", "I"},            {"OwnNames", "1"},         {"Own1FirstName", "SEAN"},
+                             {"Own1LastName", last},       {"OwnAddress1", "12 MARKET ST"}, {"OwnCity", city},
+                             {"OwnState", state},          {"OwnZIP", zip},           {"Own1ID", "19800412"},
+                             {"Cost", "3150000"},          {"LienNames", "N"}});
 }
+
+// The browser of the test: the addresses it was asked to open.
+class RecordedOpener {
+public:
+    RecordedOpener() {
+        SetServiceOpener([this](const QUrl& url) {
+            launched << url.toString();
+            return true;
+        });
+    }
+    ~RecordedOpener() { SetServiceOpener(nullptr); }
+    QStringList launched;
+};
 
 // The object names of the entry toolbar's shown buttons, in their order.
 QStringList shownButtons(QToolBar* bar) {
@@ -88,38 +68,21 @@ QStringList shownButtons(QToolBar* bar) {
 } // namespace
 
 TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
-    testing_support::TempDataRoot root;
-    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
-    AppPaths = paths.get();
-    HostStandIn host(root.path() + "/host");
-    ScopedHostLink link(host);
     WebServiceStandIn& service = DefaultWebServiceStandIn();
     service.Reset();
-    QStringList launched;
-    SetServiceOpener([&launched](const QUrl& url) {
-        launched << url.toString();
-        return true;
-    });
-    WidgetUi screen;
-    plat::setUi(&screen);
+    RecordedOpener browser;
+    const QStringList& launched = browser.launched;
     ProgramClerk clerk;
-
-    TMainForm::Options options;
-    options.demoCompany = true;
-    auto form = std::make_unique<TMainForm>(options);
-    form->resize(1280, 900);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    TMainForm* form = &program.form();
     EXPECT_TRUE(service.JyvLinked("MD_DEMO0001"));
 
     addDeal("X0000071", "YORK", "PA", "17401", "O\"NEIL");
     addDeal("X0000072", "TOWSON", "MD", "21204", "BELL");
 
-    form->actShowRegListExecute(false);
-    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
-    TfrmReglist* list = TfrmReglist::Instance();
-    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
     list->RefreshList();
     list->SelectControls({"X0000071", "X0000072"});
     ASSERT_EQ(list->SelectedCount(), 2) << clerk.boxes.join('|').toStdString();
@@ -190,11 +153,5 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
 
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
-    form->close();
-    form.reset();
-    SetServiceOpener(nullptr);
     service.Reset();
-    plat::setUi(nullptr);
-    db::Database::closeAll();
-    AppPaths = nullptr;
 }

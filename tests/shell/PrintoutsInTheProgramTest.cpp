@@ -6,97 +6,53 @@
 // kept as a picture beside the test program (screens/).
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
-#include "core/config/TQELApplication.h"
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
 #include "host/ReportServices.h"
-#include "host/StandInDealAnswers.h"
 #include "host/THost.h"
 #include "host/TransmitDecisions.h"
-#include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "printing/FakePrinterCatalogue.h"
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/engine/ReportPreview.h"
-#include "shell/TLoginForm.h"
-#include "shell/TMainForm.h"
-#include "shell/TfOptions.h"
-#include "shell/WidgetUi.h"
 #include "tests/common/HostSeamFakes.h"
-#include "tests/common/TestSupport.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDate>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poppler-qt6.h>
 
 namespace {
 
-// Plays the clerk: answers message boxes with their default button, logs on,
-// and keeps a picture of each preview before closing it.
-class Clerk : public QObject {
+// Keeps a picture of each preview, after one round of events so the page
+// is laid out, and closes it.
+class PreviewAnswer {
 public:
-    explicit Clerk(QString previewPicture) : previewPicture_(std::move(previewPicture)) {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
-        timer_.start();
-    }
-    QStringList boxes;
+    explicit PreviewAnswer(QString picture) : picture_(std::move(picture)) {}
     int previews = 0;
 
-private:
-    void act() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
-            if (button)
-                button->click();
-            else
-                box->accept();
-        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
-            logon->edtUserId->clear();
-            QTest::keyClicks(logon->edtUserId, "CLERK");
-            QTest::keyClicks(logon->edtPassword, "DEMO123");
-            logon->LogonBtn->click();
-        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
-            // The welcome of a new version opens the options; they stay as they are.
-            options->btnOK->setFocus();
-            QTest::keyClick(options->btnOK, Qt::Key_Return);
-        } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
-            if (!shown_) {
-                // One round of events so the page is laid out before the picture.
-                shown_ = true;
-                return;
-            }
-            shown_ = false;
-            ++previews;
-            preview->grab().save(previewPicture_);
-            preview->reject();
+    bool operator()(QWidget* modal, QStringList&) {
+        auto* preview = qobject_cast<rpt::ReportPreview*>(modal);
+        if (!preview)
+            return false;
+        if (!shown_) {
+            shown_ = true;
+            return true;
         }
+        shown_ = false;
+        ++previews;
+        preview->grab().save(picture_);
+        preview->reject();
+        return true;
     }
-    QTimer timer_;
-    QString previewPicture_;
+
+private:
+    QString picture_;
     bool shown_ = false;
 };
-
-template <typename Done> bool waitFor(Done done, int ms = 20000) {
-    for (int waited = 0; waited < ms && !done(); waited += 10)
-        QTest::qWait(10);
-    return done();
-}
 
 QString screenFolder() {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
@@ -137,12 +93,7 @@ void addDeal(const QString& control, const QString& plateTagCode,
         values.removeIf([&](const auto& p) { return p.first == v.first; });
         values.append(v);
     }
-    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-    regt.open();
-    regt.append();
-    for (const auto& [field, value] : values)
-        regt[field].setAsString(value);
-    regt.post();
+    RunningProgram::addDeal(values);
 }
 
 } // namespace
@@ -153,27 +104,17 @@ void addDeal(const QString& control, const QString& plateTagCode,
 // registration card on the report printer; the entry form's reprint prints
 // the tag again; the hub previews the 60-day tag.
 TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
-    testing_support::TempDataRoot root;
-    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
-    AppPaths = paths.get();
-    HostStandIn host(root.path() + "/host");
-    ScopedHostLink link(host);
-    StandInDealAnswers::Install();
-    ScopedFakePrinters printers;
-    printers->addPrinter("Office", {{"Auto", 7}});
-    printers->addPrinter("Cards", {{"Manual", 4}});
-    WidgetUi screen;
-    plat::setUi(&screen);
     const QString picture =
         screenFolder() + QString("temp-tag-preview-%1.png").arg(QGuiApplication::platformName());
     QFile::remove(picture);
-    Clerk clerk(picture);
-
-    TMainForm::Options options;
-    options.demoCompany = true;
-    auto form = std::make_unique<TMainForm>(options);
-    form->showMaximized();
-    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+    PreviewAnswer previews(picture);
+    ProgramClerk clerk([&previews](QWidget* modal, QStringList& boxes) { return previews(modal, boxes); });
+    RunningProgram program;
+    FakePrinterCatalogue& printers = program.printers();
+    printers.addPrinter("Office", {{"Auto", 7}});
+    printers.addPrinter("Cards", {{"Manual", 4}});
+    ASSERT_TRUE(program.start());
+    TMainForm* form = &program.form();
     ASSERT_EQ(form->CompanyCombo->currentText(), "Demo Motors");
 
     FreePrinterSettings();
@@ -216,7 +157,7 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
         << clerk.boxes.join('\n').toStdString();
 
     int tags60 = 0, inTransit = 0, receipts = 0, cards = 0;
-    for (const auto& recorded : printers->jobs()) {
+    for (const auto& recorded : printers.jobs()) {
         const QString text = pdfText(recorded.pdf);
         if (text.contains("(VR-007)")) {
             ++tags60;
@@ -253,15 +194,15 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     setEntryFormServices(&entryForm);
     setTransmitDecisions(&decisions);
     decisions.commits = {true};
-    printers->clearJobs();
+    printers.clearJobs();
     QStringList reprint{"X0000001"};
     EXPECT_TRUE(THost::Transmit(reprint));
     setTransmitDecisions(nullptr);
     setEntryFormServices(nullptr);
     QStringList reprinted;
-    for (const auto& recorded : printers->jobs())
+    for (const auto& recorded : printers.jobs())
         if (const QString text = pdfText(recorded.pdf); text.contains("Registration Certificate")) reprinted << text;
-    ASSERT_EQ(reprinted.size(), 1) << printers->jobs().size();
+    ASSERT_EQ(reprinted.size(), 1) << printers.jobs().size();
     EXPECT_TRUE(reprinted[0].contains("(VR-007)")) << reprinted[0].toStdString();
     EXPECT_TRUE(reprinted[0].contains(plate1)) << reprinted[0].toStdString();
 
@@ -270,13 +211,6 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
         reportServices().OpenReportQuery("select * from Regt where Control = :c", {{"c", "X0000001"}}));
     reportServices().PrintReport(ReportServices::rk60dayTempTagAuto, 0);
     reportServices().CloseReportQuery();
-    EXPECT_EQ(clerk.previews, 1);
+    EXPECT_EQ(previews.previews, 1);
     EXPECT_GT(QFileInfo(picture).size(), 0);
-
-    form->close();
-    form.reset();
-    StandInDealAnswers::Uninstall();
-    plat::setUi(nullptr);
-    db::Database::closeAll();
-    AppPaths = nullptr;
 }

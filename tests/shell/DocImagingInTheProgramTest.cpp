@@ -5,15 +5,10 @@
 // order, and with the deal's folder removed they come down from the image
 // service. Pictures of the page and of the scanner options are kept beside
 // the test program (screens/).
-#include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
 #include "host/TfrmReglist.h"
-#include "platform/UiServices.h"
 #include "platform/db/Database.h"
-#include "platform/db/Table.h"
 #include "services/imaging/DocImageStore.h"
 #include "services/imaging/TDocImageSetting.h"
 #include "services/imaging/TfraDocImageOptions.h"
@@ -21,12 +16,9 @@
 #include "services/imaging/TfrmScanSettings.h"
 #include "platform/Scanner.h"
 #include "services/imaging/DocScanRules.h"
-#include "shell/TLoginForm.h"
-#include "shell/TMainForm.h"
 #include "shell/TfOptions.h"
-#include "shell/WidgetUi.h"
-#include "tests/common/TestSupport.h"
 #include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,19 +42,9 @@ namespace {
 const char* const kDeal = "D0000063";
 
 void addDeal() {
-    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-    regt.open();
-    regt.append();
-    for (const auto& [field, value] : QList<std::pair<QString, QString>>{
-             {"Control", kDeal}, {"TransactionStatus", "T"}, {"TransType", "REGT"}, {"PlateTagCode", "N"},
-             {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "IDA"}, {"Own1LastName", "MOSS"}})
-        regt[field].setAsString(value);
-    regt.post();
-    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-    regt2.open();
-    regt2.append();
-    regt2["Control"].setAsString(kDeal);
-    regt2.post();
+    RunningProgram::addDeal({{"Control", kDeal}, {"TransactionStatus", "T"}, {"TransType", "REGT"},
+                             {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "IDA"},
+                             {"Own1LastName", "MOSS"}});
 }
 
 QString field(const char* table, const char* name) {
@@ -83,18 +65,6 @@ QString screens() {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     return folder;
-}
-
-// The main window started on the demonstration company and logged on.
-std::unique_ptr<TMainForm> startProgram() {
-    TMainForm::Options options;
-    options.demoCompany = true;
-    auto form = std::make_unique<TMainForm>(options);
-    form->resize(1280, 900);
-    form->show();
-    form->activateWindow();
-    EXPECT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
-    return form;
 }
 
 // Opens the deal from the registration list and shows its Documents page.
@@ -122,12 +92,11 @@ TframeDocImaging* openDocuments(TMainForm& form) {
     return frame;
 }
 
-void closeProgram(std::unique_ptr<TMainForm>& form) {
+void closeProgram(RunningProgram& program) {
     if (RegEntryWindow* entry = RegEntryWindow::Instance())
         entry->close();
     waitFor([] { return RegEntryWindow::Instance() == nullptr; });
-    form->close();
-    form.reset();
+    program.stop();
     QCoreApplication::processEvents();
 }
 
@@ -142,14 +111,8 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
     conf.close();
     qputenv("SANE_CONFIG_DIR", QFile::encodeName(sane.path()));
 
-    testing_support::TempDataRoot root;
-    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
-    AppPaths = paths.get();
-    HostStandIn host(root.path() + "/host");
-    ScopedHostLink link(host);
-    WidgetUi screen;
-    plat::setUi(&screen);
     ProgramClerk clerk;
+    RunningProgram program;
     {
         TQELIniFile ini(0, QString(), TDocImageSetting::IniPath(AppPaths->DataRoot));
         ini.WriteString("SCANNER", "NAME", "Noname frontend-tester (test:0)");
@@ -162,12 +125,12 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
         p.setFont(QFont("Liberation Sans", 60));
         p.drawText(paper.rect(), Qt::AlignCenter, "BILL OF SALE");
     }
-    const QString imported = root.path() + "/billofsale.png";
+    const QString imported = program.root() + "/billofsale.png";
     ASSERT_TRUE(paper.save(imported));
 
-    auto form = startProgram();
+    ASSERT_TRUE(program.start());
     addDeal();
-    TframeDocImaging* frame = openDocuments(*form);
+    TframeDocImaging* frame = openDocuments(program.form());
     ASSERT_NE(frame, nullptr) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(frame->PageCount(), 0);
 
@@ -184,7 +147,7 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
     const QStringList saved = pageNames(frame);
     ASSERT_EQ(frame->pages().at(0).image.height() > frame->pages().at(0).image.width(), true);
     QTest::qWait(100);
-    form->grab().save(screens() + QString("documents-page-%1.png").arg(QGuiApplication::platformName()));
+    program.form().grab().save(screens() + QString("documents-page-%1.png").arg(QGuiApplication::platformName()));
 
     clerk.boxes.clear();
     frame->button(DocImagingFrame::Button::Save)->click();
@@ -224,26 +187,22 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
         dialog.grab().save(screens() + QString("scan-settings-%1.png").arg(QGuiApplication::platformName()));
         dialog.reject();
     }
-    closeProgram(form);
+    closeProgram(program);
 
     // After a restart the pages come back from the deal's folder in the saved order.
-    form = startProgram();
-    frame = openDocuments(*form);
+    ASSERT_TRUE(program.start());
+    frame = openDocuments(program.form());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(pageNames(frame), saved);
     EXPECT_EQ(frame->BundleID(), bundle);
-    closeProgram(form);
+    closeProgram(program);
 
     // With the folder gone they come down from the image service.
     ASSERT_TRUE(QDir(DocImageStore::DealFolder(AppPaths->DataRoot, kDeal)).removeRecursively());
-    form = startProgram();
-    frame = openDocuments(*form);
+    ASSERT_TRUE(program.start());
+    frame = openDocuments(program.form());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(pageNames(frame), saved);
     EXPECT_TRUE(QFileInfo::exists(DocImageStore::DealFolder(AppPaths->DataRoot, kDeal)));
-    closeProgram(form);
-
-    plat::setUi(nullptr);
-    db::Database::closeAll();
-    AppPaths = nullptr;
+    closeProgram(program);
 }

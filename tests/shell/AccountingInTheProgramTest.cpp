@@ -7,7 +7,6 @@
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TLogFile.h"
-#include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/data/TCompany.h"
 #include "core/forms/TDateMaskEdit.h"
@@ -15,12 +14,8 @@
 #include "dealer/TdlgAIAcctgTrans.h"
 #include "dealer/TfrmAIAccountingList.h"
 #include "dealer/TfrmAINewPostRequest.h"
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
-#include "host/StandInDealAnswers.h"
 #include "host/THost.h"
 #include "host/TransmitDecisions.h"
-#include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "printing/engine/ReportPreview.h"
@@ -30,9 +25,9 @@
 #include "shell/TLoginForm.h"
 #include "shell/TMainForm.h"
 #include "shell/TfOptions.h"
-#include "shell/WidgetUi.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/TestSupport.h"
+#include "tests/shell/RunningProgram.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -179,19 +174,11 @@ db::Database& company() { return db::Database::atPath(ActiveCompany->Folder); }
 class AccountingInTheProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        paths_ = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path());
-        AppPaths = paths_.get();
-        ConfigIniFile()->WriteValue("AdpDmsStandInPort", freePort(), ivInteger);
-        host_ = std::make_unique<HostStandIn>(root_.path() + "/host");
-        link_ = std::make_unique<ScopedHostLink>(*host_);
-        StandInDealAnswers::Install();
-        plat::setUi(&screen_);
         clerk_ = std::make_unique<Clerk>();
-        TMainForm::Options options;
-        options.demoCompany = true;
-        form_ = std::make_unique<TMainForm>(options);
-        form_->showMaximized();
-        ASSERT_TRUE(waitFor([&] { return form_->StartupSteps().contains("show: order needed"); }));
+        program_ = std::make_unique<RunningProgram>();
+        ConfigIniFile()->WriteValue("AdpDmsStandInPort", freePort(), ivInteger);
+        ASSERT_TRUE(program_->start());
+        form_ = &program_->form();
         ASSERT_EQ(form_->CompanyCombo->currentText(), "Demo Motors");
 
         addDeal("C0000101", "100");
@@ -204,15 +191,8 @@ protected:
         today_ = QDate::currentDate().toString("MM/dd/yyyy");
     }
     void TearDown() override {
-        if (form_) form_->close();
-        form_.reset();
+        program_.reset();
         clerk_.reset();
-        StandInDealAnswers::Uninstall();
-        plat::setUi(nullptr);
-        link_.reset();
-        host_.reset();
-        db::Database::closeAll();
-        AppPaths = nullptr;
     }
     int statusRows() { return company().scalar("select count(*) from AIPostStatus").toInt(); }
     QString status() {
@@ -222,13 +202,9 @@ protected:
         return QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "OvrNight.Log"));
     }
 
-    testing_support::TempDataRoot root_;
-    std::unique_ptr<TQELApplication> paths_;
-    std::unique_ptr<HostStandIn> host_;
-    std::unique_ptr<ScopedHostLink> link_;
-    WidgetUi screen_;
     std::unique_ptr<Clerk> clerk_;
-    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<RunningProgram> program_;
+    TMainForm* form_ = nullptr;
     QString today_;
 };
 

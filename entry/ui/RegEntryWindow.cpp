@@ -6,6 +6,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/forms/SlotGuard.h"
 #include "core/forms/TValGroup.h"
+#include "entry/model/ControlCaption.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/PageChange.h"
 #include "entry/model/VehiclePage.h"
@@ -86,16 +87,10 @@ const char* sheetCaption(EntryPage page) {
     return "";
 }
 
-// A readable label for a generated field: its caption, else its name without
-// the control-kind prefix.
+// A readable label for a generated field: its caption, else its name made
+// readable.
 QString labelFor(const ControlDef& def, const QString& caption) {
-    if (!caption.isEmpty())
-        return caption;
-    QString name = def.name;
-    int i = 0;
-    while (i < name.size() && name.at(i).isLower())
-        ++i;
-    return i < name.size() ? name.mid(i) : name;
+    return caption.isEmpty() ? ControlCaption::Readable(def.name) : caption;
 }
 
 bool isContainer(ControlType type) {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The label a generated field of the entry form shows when its page gives it
+// none: the control's name made readable. The control-kind prefix ("ed",
+// "mcb", "RadioGroup", ...) goes, the words are spaced ("SalesPrice" gives
+// "Sales Price", "Trade1Vin" "Trade 1 Vin"), abbreviations stay whole
+// ("GVWR", "CALLEV"), and the "Veh" every vehicle field starts with is left
+// out before another word.
+namespace ControlCaption {
+
+QString Readable(const QString& controlName);
+
+} // namespace ControlCaption

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,11 +40,10 @@ const QStringList& feeFields() {
     return fields;
 }
 
-// Fee fields the deal holds in whole dollars (the others in cents).
-const QStringList& wholeDollarFields() {
-    static const QStringList fields{"TitleFee", "RegFee", "TransferFee", "LienFee"};
-    return fields;
-}
+// The host's own title-fee field is four characters wide and holds whole
+// dollars; every fee the deal shows and prints is in cents, the title fee
+// among them as Fee3.
+constexpr const char* WholeDollarField = "TitleFee";
 
 // Used when the account has no schedule row for the deal (cents).
 const QList<std::pair<QString, qint64>>& fallbackFees() {
@@ -82,8 +82,10 @@ QString columns(qint64 value, int width) {
     return QString::number(qMax<qint64>(0, value)).rightJustified(width, '0').right(width);
 }
 
-// Fills the fees of the request from the schedule; returns the total in cents.
-qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row, QString& breakdown) {
+// Fills the fees of the request from the schedule; returns the total in
+// cents. `charged` gets each fee of the schedule in cents.
+qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row, QString& breakdown,
+                 QHash<QString, qint64>* charged = nullptr) {
     const QString kind = row.value("PlateTagCode").trimmed().toUpper();
     const int months = row.value("RegMonths").trimmed().toInt();
     const int weight = row.value("VehEmptyWeight").trimmed().toInt();
@@ -104,10 +106,13 @@ qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row,
     qint64 total = 0;
     QHash<QString, qint64> byName;
     for (const auto& [name, cents] : fees) {
-        row.setFieldText(name, QString::number(wholeDollarFields().contains(name) ? cents / 100 : cents));
+        row.setFieldText(name, QString::number(name == QLatin1String(WholeDollarField) ? cents / 100 : cents));
         byName.insert(name, cents);
         total += cents;
     }
+    if (byName.contains(WholeDollarField) && !byName.contains("Fee3"))
+        row.setFieldText("Fee3", QString::number(byName.value(WholeDollarField)));
+    if (charged) *charged = byName;
     const qint64 misc = byName.value("Fee3") + byName.value("Fee4") + byName.value("Fee5") + byName.value("RegFee");
     breakdown = StandInDealAnswers::FeeBreakdownLine(byName.value("TitleFee"), byName.value("LienFee"),
                                                      byName.value("TransferFee"), misc, 0, total);
@@ -278,10 +283,12 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
         // A preliminary request or a fee estimate: nothing is recorded.
         issueInventory(store, account, row, control);
         QString breakdown;
-        applyFees(store, account, row, breakdown);
+        const qint64 total = applyFees(store, account, row, breakdown);
         row.setFieldText("LienA1MiddleName", issueReference(store, account, control));
         row.setFieldText("TransStat", "0");
         row.setFieldText("Msg1", breakdown);
+        // The line the clerk reads (the breakdown above is data for forms).
+        row.setFieldText("Msg2", QString::fromLatin1(PreliminaryLine).arg(total / 100).arg(total % 100, 2, 10, QChar('0')));
         return render(row, reply);
     }
 
@@ -316,7 +323,8 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
 
     issueInventory(store, account, row, control);
     QString breakdown;
-    applyFees(store, account, row, breakdown);
+    QHash<QString, qint64> charged;
+    applyFees(store, account, row, breakdown, &charged);
     if (kind == "X" || kind == "XI") row.setFieldText("OwnA2Suffix", row.value("Plate"));
     row.setFieldText("TransStat", "0" + state);
     // The host's processing day: DMVDate and the transaction date
@@ -342,8 +350,19 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     d.state = state;
     d.transType = type;
     d.reference = reference;
-    for (const QString& f : feeFields())
-        if (!row.value(f).trimmed().isEmpty()) d.fees.insert(f, row.value(f).trimmed());
+    // The host's record keeps the deal's fees in dollars ("135.00"); the
+    // title fee once, under its own name.
+    const bool titleCopied = charged.contains(WholeDollarField) && !charged.contains("Fee3");
+    for (const QString& f : feeFields()) {
+        const QString value = row.value(f).trimmed();
+        if (value.isEmpty() || (f == "Fee3" && titleCopied)) continue;
+        if (f == QLatin1String(WholeDollarField)) {
+            d.fees.insert(f, value);
+        } else {
+            const qint64 cents = value.toLongLong();
+            d.fees.insert(f, QString("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar('0')));
+        }
+    }
     for (const char* item : {"Plate", "Sticker"})
         if (!row.value(item).trimmed().isEmpty()) d.inventory.insert(item, row.value(item).trimmed());
     d.lastRequest = exchange.request;

@@ -54,6 +54,9 @@ class StandInDealAnswers {
 public:
     static constexpr const char* DemoFileName = "DealAnswersDemo.json";
     static constexpr const char* DownText = "MVA SYSTEM NOT AVAILABLE";
+    // The readable line of an accepted preliminary request (and so of a fee
+    // estimate), with the total customer fees in dollars.
+    static constexpr const char* PreliminaryLine = "PRELIMINARY ACCEPTED - TOTAL CUSTOMER FEES %1.%2";
 
     // Loads a JSON fixture for `account` in one transaction of the store:
     // {"feeSchedule": {"N": [{"months":24,"maxWeight":3700,"TitleFee":10000,

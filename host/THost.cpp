@@ -240,10 +240,11 @@ bool THost::Transmit(QStringList& controls) {
         const bool firstAccepted = result;
         if (result && str(deal, "TransType") == "PRLM") {
             bool commit = false;
+            bool estimate = false;
             if (sameText(kind, "MA")) {
                 commit = true;
             } else {
-                const bool estimate = sameText(str(deal, "Own1TimeState"), "FE");
+                estimate = sameText(str(deal, "Own1TimeState"), "FE");
                 ArrowCursor arrow;
                 commit = transmitDecisions().CommitPreliminary(control, estimate) && !estimate;
             }
@@ -254,6 +255,10 @@ bool THost::Transmit(QStringList& controls) {
                     deal["LienA1MiddleName"].clear();
                     deal.post();
                 }
+                // A fee estimate keeps the host's answer: its message lines
+                // (the fee breakdown) go into the deal. An abandoned commit
+                // copies nothing.
+                if (estimate && reply.locate("Control", control)) CopyMessages();
                 return;
             }
             reply.edit();

@@ -91,6 +91,7 @@ VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* da
     };
     v.classGroup = [engine] { return engine->ClassGroupOf(); };
     v.leaseDeal = [engine] { return engine->IsLeaseDeal(); };
+    v.salvageCompany = [engine] { return engine->context().companyType == QLatin1Char('S'); };
     v.refreshAndRecheck = [engine](const QList<FieldId>& ids) { engine->RefreshAndRecheck(ids); };
     VehicleValidators::install(v);
     if (dataModule)

@@ -135,6 +135,34 @@ QString VehicleValidators::TradeDateWarning(const QString& storage, const QDate&
     return QString();
 }
 
+TValStatus VehicleValidators::NotKeptOnTempTags(const QString& plateTagCode, bool blank) {
+    const QString kind = plateTagCode.trimmed().toUpper();
+    if (kind == QLatin1String("X") || kind == QLatin1String("XI"))
+        return vsOptional;
+    return blank ? vsInvalid : vsValid;
+}
+
+TValStatus VehicleValidators::GrossCombinedWeight(const QString& gcw, const QString& gvw, int classGroup,
+                                                  bool salvageFromMaryland) {
+    const auto number = [](const QString& text) {
+        bool ok = false;
+        const int n = text.trimmed().toInt(&ok);
+        return ok ? n : 0;
+    };
+    const int combined = number(gcw);
+    const int gross = number(gvw);
+    TValStatus state = vsOptional;
+    if (combined <= 0) {
+        if (salvageFromMaryland || classGroup == 3 || classGroup == 14 || classGroup == 15 || classGroup == 16)
+            return state;
+    } else {
+        state = combined < gross || combined > 80000 ? vsInvalid : vsValid;
+    }
+    if (state != vsInvalid && (classGroup == 10 || classGroup == 11))
+        state = combined < 40000 || combined > 80000 ? vsInvalid : vsValid;
+    return state;
+}
+
 void VehicleValidators::install(const Context& c) {
     FieldModel* m = c.model;
     DealSnapshot* snap = c.snapshot;
@@ -191,6 +219,16 @@ void VehicleValidators::install(const Context& c) {
         s = EmissionsInspectionDate(snap->PlateTagCode.str(), m->storage(F::dmeVehEmissionsInspectionDate),
                                     today());
     });
+    hooks.setValidator(F::edVehGCW, [c, m](TValControlItem*, EntryControl*, TValStatus& s) {
+        const bool salvageFromMaryland = c.salvageCompany && c.salvageCompany()
+                                         && m->code(F::mcbVehPrevTitleState).trimmed().toUpper() == QLatin1String("MD");
+        s = GrossCombinedWeight(m->text(F::edVehGCW), m->text(F::edVehGVW), c.classGroup ? c.classGroup() : 0,
+                                salvageFromMaryland);
+    });
+    for (FieldId id : {F::edVehGVW, F::edVehTemporaryTag})
+        hooks.setValidator(id, [snap](TValControlItem*, EntryControl* t, TValStatus& s) {
+            s = NotKeptOnTempTags(snap->PlateTagCode.str(), TValControlItem::BlankStatus(t) != vsValid);
+        });
     for (FieldId id : {F::dmeVehSafetyInspectionDate, F::dmeSISafetyInsDate, F::dmeVehSafetyIns})
         hooks.addExitHandler(id, [today](FieldModel& model, FieldId field) {
             const QString warning = InspectionDateWarning(model.storage(field), today());

@@ -50,6 +50,18 @@ public:
     // 60-day temporary tag deal (X), optional elsewhere.
     static TValStatus EmissionsInspectionDate(const QString& plateTagCode, const QString& storage,
                                               const QDate& today);
+    // The page's gross weight edit and temporary tag number: a 60-day or
+    // in-transit deal (X, XI) keeps neither (its weight is the GVW band box,
+    // its tag the deal itself), so they are optional there; elsewhere the
+    // blank test.
+    static TValStatus NotKeptOnTempTags(const QString& plateTagCode, bool blank);
+    // The gross combined weight against the gross weight (both whole
+    // numbers, 0 when not one): empty or 0 is optional; otherwise invalid
+    // below the gross weight or above 80000. For class groups 10 and 11 it
+    // must lie from 40000 to 80000 (so it is required there), unless the
+    // vehicle is a salvage company's with a Maryland previous title.
+    static TValStatus GrossCombinedWeight(const QString& gcw, const QString& gvw, int classGroup,
+                                          bool salvageFromMaryland);
 
     // The warnings of the date exits (empty: none). The value stays.
     static QString InspectionDateWarning(const QString& storage, const QDate& today);
@@ -65,6 +77,8 @@ public:
         std::function<QDate()> today;
         std::function<int()> classGroup;
         std::function<bool()> leaseDeal;
+        // The company is a salvage company (default: not).
+        std::function<bool()> salvageCompany;
         std::function<void(const QList<FieldId>&)> refreshAndRecheck;
     };
     // Registers the validators, the date exits and the insurance re-checks.

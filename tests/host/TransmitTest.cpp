@@ -72,7 +72,10 @@ TEST_F(TransmitTest, OneStepDealIsCommittedRegisteredAndFinished) {
     EXPECT_EQ(dealValue("A0000001", "TransStat"), "0R");
     EXPECT_EQ(dealValue("A0000001", "Plate"), "1AB0001");
     EXPECT_EQ(dealValue("A0000001", "TitleFee"), "100"); // whole dollars
-    EXPECT_EQ(dealValue("A0000001", "LienFee"), "20");
+    // The fees the deal shows and prints, in cents.
+    EXPECT_EQ(dealValue("A0000001", "Fee3"), "10000");
+    EXPECT_EQ(dealValue("A0000001", "RegFee"), "13500");
+    EXPECT_EQ(dealValue("A0000001", "LienFee"), "2000");
     EXPECT_EQ(dealValue("A0000001", "EFTAmount"), "25500"); // cents
     EXPECT_TRUE(dealValue("A0000001", "LienA1MiddleName").startsWith("P"));
     EXPECT_EQ(dealValue("A0000001", "Msg1").mid(4, 1), "D");
@@ -105,7 +108,8 @@ TEST_F(TransmitTest, FeeEstimateIsAbandonedAndNothingRecorded) {
     EXPECT_EQ(dealValue("F0000001", "TransType"), "REGT");
     EXPECT_EQ(dealValue("F0000001", "LienA1MiddleName"), "");
     EXPECT_EQ(dealValue("F0000001", "TransactionStatus"), "N");
-    EXPECT_EQ(dealValue("F0000001", "Msg1"), ""); // no messages copied
+    // The host's answer stays with the deal: its fee breakdown line.
+    EXPECT_EQ(dealValue("F0000001", "Msg1").mid(4, 1), "D") << dealValue("F0000001", "Msg1").toStdString();
     EXPECT_FALSE(hostDeal("F0000001"));
     EXPECT_TRUE(inventory_.events.isEmpty());
 }
@@ -123,6 +127,7 @@ TEST_F(TransmitTest, AbandonRestoresTheTypeAndSendsNothingMore) {
     EXPECT_TRUE(transmit({"D0000001"}));
     EXPECT_EQ(dealValue("D0000001", "TransType"), "REGT");
     EXPECT_EQ(dealValue("D0000001", "LienA1MiddleName"), "");
+    EXPECT_EQ(dealValue("D0000001", "Msg1"), ""); // an abandoned commit copies no messages
     EXPECT_EQ(standIn_->requests().size(), 1);
 }
 

@@ -1,11 +1,11 @@
 // Estimate Fees in the running program: a 60-day tag deal opened from the
-// registration list on the demonstration company, the clerk asks for an
-// estimate as a new issue, the host's fees are shown ("Fee Estimation") and
-// closed, and the deal is a 60-day tag again with the clerk's values and
-// the window back. Pictures of the dialog, the fees and the window are kept
-// beside the test program (screens/).
+// registration list on the demonstration company, completed by the clerk's
+// typing, the clerk asks for an estimate as a new issue, the host's fees are
+// shown ("Fee Estimation", amounts in dollars and cents) and closed, and the
+// deal is a 60-day tag again with the clerk's values, the host's answer in
+// its message lines and the window back. Pictures of the dialog, the fees
+// and the window are kept beside the test program (screens/).
 #include "core/MainWindowServices.h"
-#include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"
 #include "core/forms/TCurrencyEdit.h"
 #include "core/forms/TMapComboBox.h"
@@ -19,19 +19,12 @@
 #include "entry/model/RegEntryController.h"
 #include "entry/ui/FeeEstimateAction.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
-#include "host/StandInDealAnswers.h"
 #include "host/TCommitAbandon.h"
 #include "host/TTempTagFrm.h"
 #include "host/TfrmReglist.h"
-#include "platform/UiServices.h"
 #include "platform/db/Database.h"
-#include "platform/db/Table.h"
-#include "shell/TMainForm.h"
-#include "shell/WidgetUi.h"
-#include "tests/common/TestSupport.h"
 #include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,8 +39,10 @@
 
 namespace {
 
+// A 60-day tag deal as the temporary-tag loader keeps it: no gross weight
+// edit and no temporary tag number of the vehicle page.
 void addDeal(const QString& control) {
-    const QList<std::pair<QString, QString>> values{
+    RunningProgram::addDeal({
         {"Control", control},       {"StateCode", "MD01"},     {"TransactionStatus", "I"}, {"TransType", "PEND"},
         {"PlateTagCode", "X"},      {"RegMonths", "24"},       {"VehEmptyWeight", "3200"}, {"VehGrossWeight", "3700"},
         {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},  {"VehMake", "TOYT"},        {"VehType", "P"},
@@ -56,26 +51,9 @@ void addDeal(const QString& control) {
         {"OwnZIP", "21204"},        {"LienNames", "N"},        {"Cost", "2450000"},        {"TradeAmount", "300000"},
         {"LocalTax", "5000"},       {"Own1ID", "19800101"},     {"OwnSupp1", "B400"},      {"Own1TimeState", "MD"},
         {"LienA2MiddleName", "20260501"}, {"VehModel", "CAMRY"}, {"VehGVW", "4500"},
-        {"VehOdom", "12"},          {"PlateReserved", "T123456"}, {"LeaseMailState", "MD"}, {"ExtraTax", "STNDRD"},
+        {"VehOdom", "12"},          {"LeaseMailState", "MD"},  {"ExtraTax", "STNDRD"},
         {"VehBody", "4D"},          {"VehFuel", "G"},           {"OwnExempt", "P"},        {"VehicleClass", "A"},
-        {"VehOdomStatus", "A"},     {"VehicleStatus", "N"}};
-    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-    regt.open();
-    regt.append();
-    for (const auto& [field, value] : values)
-        regt[field].setAsString(value);
-    regt.post();
-    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-    regt2.open();
-    regt2.append();
-    regt2["Control"].setAsString(control);
-    regt2.post();
-}
-
-QString regt(const QString& control, const QString& field) {
-    return db::Database::dbCompany()
-        .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control})
-        .toString();
+        {"VehOdomStatus", "A"},     {"VehicleStatus", "N"}});
 }
 
 QString screens() {
@@ -128,18 +106,10 @@ void typeInto(RegEntryWindow* entry, FieldId id, const QString& text) {
 } // namespace
 
 TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) {
-    testing_support::TempDataRoot root;
-    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
-    AppPaths = paths.get();
-    HostStandIn host(root.path() + "/host");
-    ScopedHostLink link(host);
-    StandInDealAnswers::Install();
-    WidgetUi screen;
-    plat::setUi(&screen);
     int dialogs = 0;
     int fees = 0;
     bool okEnabled = false;
-    QStringList shownFees;
+    QMap<QString, QString> shownFees;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
         if (auto* d = dynamic_cast<TTempTagFrm*>(modal)) {
             if (dialogs++ > 0)
@@ -168,27 +138,21 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
             c->grab().save(screens() + "fee-estimate-fees.png");
             boxes << c->windowTitle();
             for (auto it = c->fees.begin(); it != c->fees.end(); ++it)
-                if (!it.value()->text().trimmed().isEmpty())
-                    shownFees << it.key() + "=" + it.value()->text().trimmed();
+                if (it.value()->isVisible())
+                    shownFees.insert(it.key(), it.value()->text().trimmed());
             c->reject();
             return true;
         }
         return false;
     });
-
-    TMainForm::Options options;
-    options.demoCompany = true;
-    auto form = std::make_unique<TMainForm>(options);
-    form->resize(1280, 900);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().resize(1280, 900);
+    const auto regt = RunningProgram::regt;
 
     addDeal("X0000001");
-    form->actShowRegListExecute(false);
-    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
-    TfrmReglist* list = TfrmReglist::Instance();
-    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
     list->RefreshList();
     list->SelectControls({"X0000001"});
     ASSERT_EQ(list->SelectedCount(), 1) << clerk.boxes.join('|').toStdString();
@@ -197,17 +161,12 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
     RegEntryWindow* entry = RegEntryWindow::Instance();
     ASSERT_EQ(entry->session().currentControl(), "X0000001");
 
-    // The clerk completes the deal: weights, the temporary tag and the tag it replaces.
-    typeInto(entry, FieldId::edVehGVW, "3700");
-    typeInto(entry, FieldId::edVehGCW, "3700");
-    typeInto(entry, FieldId::edVehTemporaryTag, "T123456");
+    // The clerk completes the deal by typing: the combined weight and the
+    // tag being transferred; each field is checked again as it changes.
     typeInto(entry, FieldId::edTempTagtransferSticker, "S0000009");
     typeInto(entry, FieldId::edVINforTempTagTransfer, "2T1BURHE0JC054321");
     entry->RegEntryPageControl->setCurrentIndex(0);
     QTest::qWait(50);
-    // The form's whole check, as when the deal is shown again (typing does
-    // not re-check a field of the entry window on its own).
-    entry->session().groups().status()->Validate();
 
     FeeEstimateAction* action = FeeEstimateAction::of(entry);
     ASSERT_TRUE(action);
@@ -224,27 +183,38 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
     EXPECT_TRUE(okEnabled) << "the dialog's OK stayed disabled";
     ASSERT_TRUE(waitFor([&] { return entry->SheetToolBar->isEnabled() && !entry->controller().hostBusy(); }));
     QTest::qWait(100);
-    form->grab().save(screens() + "fee-estimate-result.png");
+    program.form().grab().save(screens() + "fee-estimate-result.png");
 
     EXPECT_EQ(clerk.boxes.filter("Fee Estimation").size(), 2) << clerk.boxes.join('|').toStdString();
-    EXPECT_FALSE(shownFees.isEmpty());
-    // Still a 60-day tag, not sent, with the clerk's values.
+    // The demonstration schedule for a new issue of 24 months up to 3700 lb:
+    // title 100.00, registration 135.00, lien 20.00, in all 255.00; the
+    // estimate's local tax of 1200.00.
+    EXPECT_EQ(shownFees.value("edTitleFee"), "100.00");
+    EXPECT_EQ(shownFees.value("edReg"), "135.00");
+    EXPECT_EQ(shownFees.value("edLien"), "20.00");
+    EXPECT_EQ(shownFees.value("edTotalFee"), "255.00");
+    EXPECT_EQ(shownFees.value("edExciseTax"), "1200.00");
+    // Still a 60-day tag, not sent, with the clerk's values and the host's
+    // answer in its message lines.
     EXPECT_EQ(regt("X0000001", "PlateTagCode"), "X");
     EXPECT_EQ(regt("X0000001", "TransType"), "PEND");
+    EXPECT_EQ(regt("X0000001", "TransactionStatus"), "N"); // complete, unsent
+    EXPECT_EQ(regt("X0000001", "Own1TimeState"), "MD");
     EXPECT_EQ(regt("X0000001", "Cost"), "2500000");
     EXPECT_EQ(regt("X0000001", "LocalTax"), "5000");
     EXPECT_EQ(regt("X0000001", "Plate"), "1AB0001");
-    EXPECT_FALSE(host.store().deal(ActiveCompany->QELCode, "X0000001").has_value());
+    EXPECT_EQ(regt("X0000001", "LienA1MiddleName"), "");
+    EXPECT_EQ(regt("X0000001", "Msg1").mid(4, 1), "D") << regt("X0000001", "Msg1").toStdString();
+    // The clerk reads the host's line below the pages; the data line stays hidden.
+    auto* messages = entry->findChild<QListWidget*>("MessagesListBox");
+    ASSERT_TRUE(messages);
+    ASSERT_EQ(messages->count(), 1);
+    EXPECT_EQ(messages->item(0)->text().trimmed(), "PRELIMINARY ACCEPTED - TOTAL CUSTOMER FEES 255.00");
+    EXPECT_FALSE(program.host().store().deal(ActiveCompany->QELCode, "X0000001").has_value());
     EXPECT_EQ(entry->session().snapshot().PlateTagCode.str(), "X");
     EXPECT_TRUE(entry->RegEntryToolBar->isEnabled());
     EXPECT_EQ(button->isEnabled(), entry->session().model().enabled(FieldId::btnEstimatedFees));
 
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
-    form->close();
-    form.reset();
-    StandInDealAnswers::Uninstall();
-    plat::setUi(nullptr);
-    db::Database::closeAll();
-    AppPaths = nullptr;
 }

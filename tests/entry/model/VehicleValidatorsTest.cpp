@@ -71,6 +71,39 @@ TEST(VehicleValidators, EmissionsInspectionDate) {
         EXPECT_EQ(V::EmissionsInspectionDate(ptc, "", kToday), vsOptional) << ptc;
 }
 
+TEST(VehicleValidators, GrossWeightAndTemporaryTagAreNotRequiredOnTempTagDeals) {
+    // A 60-day or in-transit deal keeps neither field, so an empty one
+    // cannot keep the deal from being complete.
+    const struct {
+        const char* ptc;
+        bool blank;
+        TValStatus expected;
+    } cases[] = {{"X", true, vsOptional}, {"XI", true, vsOptional}, {"x", false, vsOptional},
+                 {"N", true, vsInvalid},  {"N", false, vsValid},    {"", true, vsInvalid}};
+    for (const auto& c : cases)
+        EXPECT_EQ(V::NotKeptOnTempTags(c.ptc, c.blank), c.expected) << c.ptc << " " << c.blank;
+}
+
+TEST(VehicleValidators, GrossCombinedWeight) {
+    const struct {
+        const char* gcw;
+        const char* gvw;
+        int group;
+        bool salvageFromMaryland;
+        TValStatus expected;
+    } cases[] = {
+        {"", "3700", 4, false, vsOptional},       {"0", "", 4, false, vsOptional},
+        {"3700", "3700", 4, false, vsValid},      {"3600", "3700", 4, false, vsInvalid},
+        {"80001", "3700", 4, false, vsInvalid},   {"abc", "3700", 4, false, vsOptional},
+        {"", "", 10, false, vsInvalid},           {"39999", "", 11, false, vsInvalid},
+        {"40000", "30000", 10, false, vsValid},   {"", "", 10, true, vsOptional},
+        {"", "", 14, false, vsOptional},          {"30000", "35000", 10, false, vsInvalid},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(V::GrossCombinedWeight(c.gcw, c.gvw, c.group, c.salvageFromMaryland), c.expected)
+            << c.gcw << " " << c.gvw << " " << c.group;
+}
+
 TEST(VehicleValidators, InsuranceCompany) {
     struct Case {
         const char* name;

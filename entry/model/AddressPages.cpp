@@ -234,8 +234,7 @@ void AddressPages::edtACMZIPExit() { place_.ClearPlace(F::edtACMZIP, F::cbbACMCi
 void AddressPages::ldrLesseeAfterLoad() {
     FieldModel& m = session_.model();
     const QString zip = dm_.RegTbl.active() ? dm_.RegTbl["LeaseZIP"].asString() : m.text(F::edLesseeZip);
-    place_.FillFromZip(zip, F::cbLesseeCity, m.text(F::cbLesseeCounty).isEmpty(), true, F::edLesseeState,
-                       F::cbLesseeCounty);
+    place_.OfferZipCities(zip, F::cbLesseeCity);
 }
 
 void AddressPages::mcbLienNamesChange() {
@@ -271,10 +270,13 @@ void AddressPages::installHandlers() {
             return;
         inHandler_ = true;
         const bool user = origin == ChangeOrigin::User;
+        // The ZIPs a deal's load sets are not the clerk's: with the focus
+        // left in a ZIP box they would fill the stored address.
+        const bool loading = !user && !session_.engine().screenReady();
         switch (id) {
-        case F::edOwn1Zip: edOwn1ZipChange(user); break;
-        case F::edOwn2Zip: edOwn2ZipChange(); break;
-        case F::edLesseeZip: edLesseeZipChange(user); break;
+        case F::edOwn1Zip: if (!loading) edOwn1ZipChange(user); break;
+        case F::edOwn2Zip: if (!loading) edOwn2ZipChange(); break;
+        case F::edLesseeZip: if (!loading) edLesseeZipChange(user); break;
         case F::edLienholder1Zip: if (user) edLienholderZipChange(1); break;
         case F::edLienholder2Zip: if (user) edLienholderZipChange(2); break;
         case F::edOwn1MZip: if (user) edtOwnLocZipChange(); break;
@@ -311,15 +313,11 @@ void AddressPages::installHandlers() {
                         F::mcbAcquJudiriction, F::mcbStateToBeTitled})
         h.setListBuilder(box, [this](FieldModel&, FieldId id) { place_.loadStateCodeList(id); });
 
-    // The deal's stored ZIP fills the owner blocks after a load.
+    // The deal's stored ZIP offers its cities in the owner and lienholder
+    // city boxes after a load; the stored city, state and county stay.
     session_.pageHooks().set(DealHook::FillFromZip, [this](const DealHookCall& call) {
-        FieldModel& model = session_.model();
-        if (call.field == F::mcbOwn1City)
-            place_.FillFromZip(call.arg, F::mcbOwn1City, model.text(F::cbOwn1County).isEmpty(), true, F::edOwn1State,
-                               F::cbOwn1County);
-        else if (call.field == F::mcbOwn2City)
-            place_.FillFromZip(call.arg, F::mcbOwn2City, model.text(F::cbOwn2County).isEmpty(), true,
-                               F::edOwn2State, F::cbOwn2County);
+        if (call.field == F::mcbOwn1City || call.field == F::mcbOwn2City || call.field == F::cbLienholder1City)
+            place_.OfferZipCities(call.arg, call.field);
     });
 
     TLoader* lessee = session_.loaders().loader(LoaderId::ldrLessee);

@@ -97,6 +97,18 @@ void PlaceLookup::FillFromZip(const QString& zip, FieldId city, bool setCounty, 
         model_.clear(county);
 }
 
+void PlaceLookup::OfferZipCities(const QString& zip, FieldId city) {
+    QStringList cities;
+    QString foundCounty, foundState;
+    const QString z = zip.trimmed();
+    if (z.size() >= 5 && zipLookup_ && zipLookup_(z, cities, foundCounty, foundState)) {
+        if (model_.comboStyle(city) == ComboStyle::List)
+            model_.setComboStyle(city, ComboStyle::DropDown);
+        model_.setItems(city, cities);
+    }
+    AdjustCityBoxStyle(city);
+}
+
 void PlaceLookup::ClearPlace(FieldId zip, FieldId city, FieldId state, FieldId county) {
     if (!model_.text(zip).trimmed().isEmpty())
         return;

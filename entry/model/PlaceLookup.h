@@ -36,6 +36,10 @@ public:
 
     void FillFromZip(const QString& zip, FieldId city, bool setCounty, bool setState, FieldId state,
                      FieldId county = FieldId::Count);
+    // Offers the ZIP's cities in the city box and nothing else: the city's
+    // text, the state and the county stay as they are. Showing a stored deal
+    // uses it, so that a view never rewrites an address.
+    void OfferZipCities(const QString& zip, FieldId city);
     // Empties city (items too), state and county, only when the ZIP edit is empty.
     void ClearPlace(FieldId zip, FieldId city, FieldId state, FieldId county = FieldId::Count);
     // The city loses its text when the ZIP differs from the value on entering.

@@ -385,7 +385,7 @@ void RenewalPages::VehSafetyInspectionDateExit() {
 // ---- the duplicate page ----------------------------------------------------------------------
 
 void RenewalPages::DuplicateTitleSheetShow() {
-    place_.FillFromZip(session_.model().text(F::edDlrMailZip), F::cbDlrMailCity, false, true, F::edDlrMailState);
+    place_.OfferZipCities(session_.model().text(F::edDlrMailZip), F::cbDlrMailCity);
 }
 
 void RenewalPages::edDlrMailZipChange() {
@@ -571,14 +571,16 @@ void RenewalPages::install() {
         if (inHandler_)
             return;
         inHandler_ = true;
+        // A deal's load sets the ZIPs; only the clerk's ZIP fills the address.
+        const bool loading = origin != ChangeOrigin::User && !session_.engine().screenReady();
         switch (id) {
         case F::mcbRenCurrentTagType: if (origin == ChangeOrigin::User) mcbRenCurrentTagTypeChange(); break;
         case F::EditVehicleModelYear:
         case F::EditVehicleWeight:
         case F::MapComboBoxVehicleType: OverrideVinExplosionDataUsing(); break;
-        case F::edZip: edZipChange(false); break;
-        case F::edZipM: edZipChange(true); break;
-        case F::edDlrMailZip: edDlrMailZipChange(); break;
+        case F::edZip: if (!loading) edZipChange(false); break;
+        case F::edZipM: if (!loading) edZipChange(true); break;
+        case F::edDlrMailZip: if (!loading) edDlrMailZipChange(); break;
         case F::edDlrMailAddress:
         case F::edDlrMailName: if (origin == ChangeOrigin::User) dealerMailChange(id); break;
         default: break;

@@ -105,3 +105,79 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     EXPECT_EQ(regt("E0000003", "OwnAddress1"), "300 PINE RD");
     EXPECT_EQ(form->OpenChildForms() & (1u << int(ChildKind::RegistrationEntry)), 0u);
 }
+
+// A deal only looked at keeps its address: its stored owner state (MD) is
+// not the state of its ZIP (17401, Pennsylvania). Opened from the list and
+// left, then shown again with the clerk's focus in its owner ZIP box and
+// left again, the row is unchanged; the clerk's own ZIP still fills.
+TEST(EntryWindowInTheProgram, ADealOnlyViewedKeepsItsStoredAddress) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const auto regt = RunningProgram::regt;
+    RunningProgram::addDeal({{"Control", "Z0000001"}, {"TransactionStatus", "I"}, {"TransType", "REGT"},
+                             {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"OwnNames", "2"},
+                             {"Own1FirstName", "CARL"}, {"Own1LastName", "DANE"}, {"OwnAddress1", "1 LINE RD"},
+                             {"OwnCity", "EMMITSBURG"}, {"OwnState", "MD"}, {"OwnZIP", "17401"},
+                             {"OwnCounty", "FREDERICK"}, {"OwnDwellZIP", "17401"}, {"OwnDwellState", "MD"},
+                             {"OwnDwellCity", "EMMITSBURG"}, {"LienNames", "N"}});
+    const auto unchanged = [&] {
+        EXPECT_EQ(regt("Z0000001", "OwnState"), "MD");
+        EXPECT_EQ(regt("Z0000001", "OwnCity"), "EMMITSBURG");
+        EXPECT_EQ(regt("Z0000001", "OwnCounty"), "FREDERICK");
+        EXPECT_EQ(regt("Z0000001", "OwnDwellState"), "MD");
+        EXPECT_EQ(regt("Z0000001", "OwnDwellCity"), "EMMITSBURG");
+    };
+
+    program.form().actShowRegListExecute(false);
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
+    TfrmReglist* list = TfrmReglist::Instance();
+    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
+    list->RefreshList();
+    list->SelectControls({"Z0000001"});
+    list->actOpenExecute();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() == 1; }));
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    auto* state = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edOwn1State));
+    auto* zip = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edOwn1Zip));
+    ASSERT_TRUE(state && zip);
+    EXPECT_EQ(state->text(), "MD");
+    const auto backToList = [&](int deactivations) {
+        if (auto* frame = list->MdiFrame())
+            frame->mdiArea()->setActiveSubWindow(frame);
+        return waitFor([&] { return entry->deactivations() == deactivations; });
+    };
+    ASSERT_TRUE(backToList(1));
+    unchanged();
+
+    // Shown again with the focus in the owner ZIP, and left.
+    entry->MdiFrame()->mdiArea()->setActiveSubWindow(entry->MdiFrame());
+    ASSERT_TRUE(waitFor([&] { return entry->activations() == 2; }));
+    entry->RegEntryPageControl->setCurrentIndex(0);
+    zip->setFocus();
+    ASSERT_TRUE(waitFor([&] { return entry->session().model().focused() == FieldId::edOwn1Zip; }));
+    ASSERT_TRUE(backToList(2));
+    unchanged();
+    entry->MdiFrame()->mdiArea()->setActiveSubWindow(entry->MdiFrame());
+    ASSERT_TRUE(waitFor([&] { return entry->activations() == 3; }));
+    EXPECT_EQ(state->text(), "MD");
+    ASSERT_TRUE(backToList(3));
+    unchanged();
+
+    // The clerk's own ZIP fills the place.
+    entry->MdiFrame()->mdiArea()->setActiveSubWindow(entry->MdiFrame());
+    ASSERT_TRUE(waitFor([&] { return entry->activations() == 4; }));
+    zip->setFocus();
+    zip->selectAll();
+    QTest::keyClick(zip, Qt::Key_Delete);
+    QTest::keyClicks(zip, "21204");
+    EXPECT_EQ(state->text(), "MD");
+    zip->selectAll();
+    QTest::keyClick(zip, Qt::Key_Delete);
+    QTest::keyClicks(zip, "17401");
+    EXPECT_EQ(state->text(), "PA");
+    ASSERT_TRUE(backToList(4));
+    EXPECT_EQ(regt("Z0000001", "OwnState"), "PA");
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+}

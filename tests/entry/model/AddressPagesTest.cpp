@@ -13,6 +13,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 using F = FieldId;
 
 namespace {
@@ -55,7 +57,8 @@ protected:
         more.prepend({"TransType", "REGT"});
         more.prepend({"PlateTagCode", code});
         more.prepend({"Control", control});
-        more.append(std::pair<QString, QString>{"Own1Type", "I"});
+        if (std::none_of(more.cbegin(), more.cend(), [](const auto& f) { return f.first == "Own1Type"; }))
+            more.append(std::pair<QString, QString>{"Own1Type", "I"});
         addDeal(regt, more);
         db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
         addDeal(regt2, {{"Control", control}});
@@ -333,4 +336,133 @@ TEST_F(AddressPagesTest, AddressChangeCaptionsFollowTheOwnerType) {
     EXPECT_EQ(m.caption(F::edtACFirstMiddle), "Company:");
     EXPECT_EQ(m.caption(F::edtACLast), "Continuation:");
     EXPECT_EQ(AddressPages::ownerNameCaptions("C").at(1), "Enter Company Name");
+}
+
+namespace {
+// Every stored address of a deal, each with a ZIP of another state than the
+// one stored with it (17401 is in Pennsylvania).
+const QList<std::pair<QString, QString>>& storedAddresses() {
+    static const QList<std::pair<QString, QString>> fields{
+        {"OwnAddress1", "1 MAIN ST"},    {"OwnZIP", "17401"},         {"OwnCity", "EMMITSBURG"},
+        {"OwnState", "MD"},              {"OwnCounty", "ALLEGANY"},   {"OwnDwellAddr1", "2 MAIN ST"},
+        {"OwnDwellZIP", "17401"},        {"OwnDwellCity", "EMMITSBURG"}, {"OwnDwellState", "MD"},
+        {"OwnMailCity", "ALLEGANY"},     {"OwnLocAddress1", "3 MAIL ST"}, {"OwnLocZIP", "17401"},
+        {"OwnLocCity", "EMMITSBURG"},    {"OwnLocState", "MD"},       {"LeaseAddress", "4 LEASE ST"},
+        {"LeaseZIP", "17401"},           {"LeaseCity", "EMMITSBURG"}, {"LeaseState", "MD"},
+        {"LeaseCounty", "ALLEGANY"},     {"Lien1Address", "5 BANK ST"}, {"Lien1ZIP", "17401"},
+        {"Lien1City", "EMMITSBURG"},     {"Lien1State", "MD"},        {"Lien2Address", "6 BANK ST"},
+        {"Lien2ZIP", "17401"},           {"Lien2City", "EMMITSBURG"}, {"Lien2State", "MD"},
+        {"OwnNames", "2"},               {"LienNames", "2"},          {"Own1TimeState", "MD"},
+        {"Lease2DOB", "MD"}};
+    return fields;
+}
+
+QMap<QString, QString> addressesOf(const QString& control) {
+    QMap<QString, QString> out;
+    for (const auto& f : storedAddresses())
+        out.insert(f.first, regtField(control, f.first));
+    return out;
+}
+
+QStringList changedFields(const QMap<QString, QString>& before, const QMap<QString, QString>& after) {
+    QStringList out;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (after.value(it.key()) != it.value())
+            out << it.key() + ": " + it.value() + " -> " + after.value(it.key());
+    return out;
+}
+
+void addPennsylvaniaZip() {
+    db::Database::atPath(AppPaths->TblsDir)
+        .execSql("insert into ZipCity (ZipCode, City, County, State) values ('17401', 'YORK', 'YORK', 'PA')");
+}
+} // namespace
+
+// A deal is only looked at: shown, each of its pages opened, then the clerk
+// switches to the next deal (which saves the shown one). No address field
+// may change, even when a stored ZIP belongs to another state than the one
+// stored with it.
+TEST_F(AddressPagesTest, ViewingADealLeavesItsStoredAddressesAlone) {
+    addPennsylvaniaZip();
+    struct Case {
+        const char* code;
+        const char* status;
+        const char* ownerType;
+    };
+    const Case cases[] = {{"N", "I", "I"},  {"N", "N", "I"}, {"N", "R", "I"},  {"N", "I", "L"}, {"X", "I", "I"},
+                          {"X", "N", "L"},  {"XI", "I", "I"}, {"T", "I", "I"}, {"T", "N", "C"}, {"MA", "I", "I"},
+                          {"LR", "I", "I"}, {"SR", "I", "I"}, {"SI", "I", "I"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " status " + c.status + " owner " + c.ownerType);
+        const QString viewed = QString("V%1").arg(++n, 7, 10, QChar('0'));
+        const QString next = QString("W%1").arg(n, 7, 10, QChar('0'));
+        auto fields = storedAddresses();
+        fields.prepend({"Own1Type", c.ownerType});
+        deal(viewed, c.code, c.status, fields);
+        deal(next, "N", "I");
+        const QMap<QString, QString> before = addressesOf(viewed);
+        DealSession& s = show({{viewed, QChar(c.status[0])}, {next, 'I'}});
+        for (EntryPage page : s.pages().shown)
+            s.model().setActivePage(page);
+        s.selectDeal(1);
+        EXPECT_EQ(changedFields(before, addressesOf(viewed)), QStringList());
+    }
+}
+
+// The clerk's focus was left in a ZIP box of one deal when another deal is
+// opened (from the registration list the focus does not move): the load's
+// ZIP is not the clerk's typing, and switching away writes nothing.
+TEST_F(AddressPagesTest, ADealOpenedWhileTheFocusIsInAZipBoxKeepsItsAddresses) {
+    addPennsylvaniaZip();
+    const std::pair<const char*, FieldId> cases[] = {
+        {"N", F::edOwn1Zip},   {"N", F::edOwn2Zip},        {"N", F::edLesseeZip}, {"N", F::edLienholder1Zip},
+        {"N", F::edOwn1MZip},  {"X", F::edOwn1Zip},        {"X", F::edLesseeZip}, {"T", F::edOwn1Zip},
+        {"MA", F::edtACZip},   {"MA", F::edtACMZIP},       {"LR", F::edDlrMailZip}, {"SR", F::edZip},
+        {"SR", F::edZipM},     {"SI", F::edStnZip}};
+    int n = 0;
+    for (const auto& [code, box] : cases) {
+        SCOPED_TRACE(std::string(code) + " " + ControlRegistry::nameOf(box).toStdString());
+        const QString first = QString("F%1").arg(++n, 7, 10, QChar('0'));
+        const QString viewed = QString("V%1").arg(n, 7, 10, QChar('0'));
+        deal(first, code, "I", {{"OwnZIP", "21201"}, {"OwnDwellZIP", "21201"}, {"LeaseZIP", "21201"},
+                                {"Lien1ZIP", "21201"}, {"OwnLocZIP", "21201"}, {"OwnNames", "2"}, {"Own1Type", "L"}});
+        auto fields = storedAddresses();
+        fields.prepend({"Own1Type", "L"});
+        deal(viewed, code, "I", fields);
+        const QMap<QString, QString> before = addressesOf(viewed);
+        DealSession& s = show({{first, 'I'}, {viewed, 'I'}});
+        s.model().focus(box);
+        s.selectDeal(1);
+        s.selectDeal(0);
+        EXPECT_EQ(changedFields(before, addressesOf(viewed)), QStringList());
+    }
+}
+
+// The shown deal's ZIP only offers its cities; the clerk's own ZIP still
+// fills the place, even right after a load that left the focus in the box.
+TEST_F(AddressPagesTest, AShownZipOffersItsCitiesAndTheClerksZipStillFills) {
+    addPennsylvaniaZip();
+    deal("A0000001", "N", "I");
+    auto fields = storedAddresses();
+    deal("A0000002", "N", "I", fields);
+    DealSession& s = show({{"A0000001", 'I'}, {"A0000002", 'I'}});
+    FieldModel& m = s.model();
+    m.focus(F::edOwn1Zip);
+    s.selectDeal(1);
+    EXPECT_EQ(m.items(F::mcbOwn1City), QStringList({"YORK"}));
+    EXPECT_EQ(m.text(F::mcbOwn1City), "EMMITSBURG");
+    EXPECT_EQ(m.items(F::cbLesseeCity), QStringList({"YORK"}));
+    EXPECT_EQ(m.text(F::edOwn1State), "MD");
+    m.userText(F::edOwn1Zip, "21201");
+    EXPECT_EQ(m.text(F::edOwn1State), "MD");
+    EXPECT_EQ(m.text(F::mcbOwn1City), "BALTIMORE");
+    EXPECT_EQ(m.text(F::cbOwn1County), "BALTIMORE CITY");
+    m.userText(F::edOwn1Zip, "17401");
+    EXPECT_EQ(m.text(F::edOwn1State), "PA");
+    EXPECT_EQ(m.text(F::cbOwn1County), "YORK");
+    m.focus(F::edOwn1Street);
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    EXPECT_EQ(regtField("A0000002", "OwnState"), "PA");
+    EXPECT_EQ(regtField("A0000002", "OwnCity"), "YORK");
 }

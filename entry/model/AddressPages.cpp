@@ -234,7 +234,7 @@ void AddressPages::edtACMZIPExit() { place_.ClearPlace(F::edtACMZIP, F::cbbACMCi
 void AddressPages::ldrLesseeAfterLoad() {
     FieldModel& m = session_.model();
     const QString zip = dm_.RegTbl.active() ? dm_.RegTbl["LeaseZIP"].asString() : m.text(F::edLesseeZip);
-    place_.OfferZipCities(zip, F::cbLesseeCity);
+    place_.CompleteFromZip(zip, F::cbLesseeCity, F::edLesseeState, F::cbLesseeCounty);
 }
 
 void AddressPages::mcbLienNamesChange() {
@@ -314,10 +314,15 @@ void AddressPages::installHandlers() {
         h.setListBuilder(box, [this](FieldModel&, FieldId id) { place_.loadStateCodeList(id); });
 
     // The deal's stored ZIP offers its cities in the owner and lienholder
-    // city boxes after a load; the stored city, state and county stay.
+    // city boxes after a load and fills what is blank; a stored city, state
+    // or county stays.
     session_.pageHooks().set(DealHook::FillFromZip, [this](const DealHookCall& call) {
-        if (call.field == F::mcbOwn1City || call.field == F::mcbOwn2City || call.field == F::cbLienholder1City)
-            place_.OfferZipCities(call.arg, call.field);
+        if (call.field == F::mcbOwn1City)
+            place_.CompleteFromZip(call.arg, F::mcbOwn1City, F::edOwn1State, F::cbOwn1County);
+        else if (call.field == F::mcbOwn2City)
+            place_.CompleteFromZip(call.arg, F::mcbOwn2City, F::edOwn2State, F::cbOwn2County);
+        else if (call.field == F::cbLienholder1City)
+            place_.CompleteFromZip(call.arg, F::cbLienholder1City);
     });
 
     TLoader* lessee = session_.loaders().loader(LoaderId::ldrLessee);

@@ -69,22 +69,8 @@ void PlaceLookup::FillFromZip(const QString& zip, FieldId city, bool setCounty, 
         if (cities.size() == 1 && singleCityStatus(dealStatus ? dealStatus() : QString()))
             model_.setIndex(city, 0);
         AdjustCityBoxStyle(city);
-        if (setCounty && county != FieldId::Count) {
-            if (foundState != QLatin1String("MD")) {
-                model_.clear(county);
-                MakeCountyFreeText(county);
-                model_.setText(county, foundCounty);
-            } else {
-                if (model_.items(county).isEmpty())
-                    model_.setItems(county, countyNames());
-                model_.setComboStyle(county, ComboStyle::List);
-                const int at = model_.items(county).indexOf(foundCounty);
-                if (at >= 0)
-                    model_.setIndex(county, at);
-                else
-                    model_.clear(county);
-            }
-        }
+        if (setCounty && county != FieldId::Count)
+            showCounty(county, foundState, foundCounty);
         return;
     }
     if (!setState)
@@ -97,14 +83,38 @@ void PlaceLookup::FillFromZip(const QString& zip, FieldId city, bool setCounty, 
         model_.clear(county);
 }
 
-void PlaceLookup::OfferZipCities(const QString& zip, FieldId city) {
+void PlaceLookup::showCounty(FieldId county, const QString& foundState, const QString& foundCounty) {
+    if (foundState != QLatin1String("MD")) {
+        model_.clear(county);
+        MakeCountyFreeText(county);
+        model_.setText(county, foundCounty);
+        return;
+    }
+    if (model_.items(county).isEmpty())
+        model_.setItems(county, countyNames());
+    model_.setComboStyle(county, ComboStyle::List);
+    const int at = model_.items(county).indexOf(foundCounty);
+    if (at >= 0)
+        model_.setIndex(county, at);
+    else
+        model_.clear(county);
+}
+
+void PlaceLookup::CompleteFromZip(const QString& zip, FieldId city, FieldId state, FieldId county) {
     QStringList cities;
     QString foundCounty, foundState;
     const QString z = zip.trimmed();
     if (z.size() >= 5 && zipLookup_ && zipLookup_(z, cities, foundCounty, foundState)) {
         if (model_.comboStyle(city) == ComboStyle::List)
             model_.setComboStyle(city, ComboStyle::DropDown);
+        const bool noCity = model_.text(city).trimmed().isEmpty();
         model_.setItems(city, cities);
+        if (noCity && cities.size() == 1 && singleCityStatus(dealStatus ? dealStatus() : QString()))
+            model_.setIndex(city, 0);
+        if (state != FieldId::Count && model_.text(state).trimmed().isEmpty())
+            model_.setText(state, foundState);
+        if (county != FieldId::Count && model_.text(county).trimmed().isEmpty())
+            showCounty(county, foundState, foundCounty);
     }
     AdjustCityBoxStyle(city);
 }

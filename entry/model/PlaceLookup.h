@@ -36,10 +36,12 @@ public:
 
     void FillFromZip(const QString& zip, FieldId city, bool setCounty, bool setState, FieldId state,
                      FieldId county = FieldId::Count);
-    // Offers the ZIP's cities in the city box and nothing else: the city's
-    // text, the state and the county stay as they are. Showing a stored deal
-    // uses it, so that a view never rewrites an address.
-    void OfferZipCities(const QString& zip, FieldId city);
+    // Offers the ZIP's cities in the city box and fills only what is blank:
+    // the city (a single one, as FillFromZip picks it), the state and the
+    // county. Showing a stored deal uses it, so that a view completes an
+    // address but never rewrites one.
+    void CompleteFromZip(const QString& zip, FieldId city, FieldId state = FieldId::Count,
+                         FieldId county = FieldId::Count);
     // Empties city (items too), state and county, only when the ZIP edit is empty.
     void ClearPlace(FieldId zip, FieldId city, FieldId state, FieldId county = FieldId::Count);
     // The city loses its text when the ZIP differs from the value on entering.
@@ -68,6 +70,9 @@ public:
     void ApplyTempTagLesseeCounty(const QString& lesseeState, const QString& storedCounty, FieldId county);
 
 private:
+    // The ZIP's county in the county box: a choice of the Maryland list, or
+    // free text for another state.
+    void showCounty(FieldId county, const QString& foundState, const QString& foundCounty);
     void doRecheck(const QList<FieldId>& ids) const {
         if (recheck)
             recheck(ids);

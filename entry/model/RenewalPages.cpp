@@ -385,7 +385,7 @@ void RenewalPages::VehSafetyInspectionDateExit() {
 // ---- the duplicate page ----------------------------------------------------------------------
 
 void RenewalPages::DuplicateTitleSheetShow() {
-    place_.OfferZipCities(session_.model().text(F::edDlrMailZip), F::cbDlrMailCity);
+    place_.CompleteFromZip(session_.model().text(F::edDlrMailZip), F::cbDlrMailCity, F::edDlrMailState);
 }
 
 void RenewalPages::edDlrMailZipChange() {

@@ -439,8 +439,32 @@ TEST_F(AddressPagesTest, ADealOpenedWhileTheFocusIsInAZipBoxKeepsItsAddresses) {
     }
 }
 
-// The shown deal's ZIP only offers its cities; the clerk's own ZIP still
-// fills the place, even right after a load that left the focus in the box.
+// A shown deal's ZIP completes an address stored without its city, state
+// and county (as an imported deal comes), and a ZIP the table does not know
+// leaves the stored place as it is.
+TEST_F(AddressPagesTest, AShownZipCompletesOnlyWhatIsBlank) {
+    addPennsylvaniaZip();
+    deal("B0000001", "N", "I", {{"OwnZIP", "17401"}, {"OwnAddress1", "1 MAIN ST"}});
+    deal("B0000002", "N", "I",
+         {{"OwnZIP", "90210"}, {"OwnCity", "BEVERLY HILLS"}, {"OwnState", "CA"}, {"OwnCounty", "LOS ANGELES"}});
+    DealSession& s = show({{"B0000001", 'I'}, {"B0000002", 'I'}});
+    FieldModel& m = s.model();
+    EXPECT_EQ(m.text(F::edOwn1State), "PA");
+    EXPECT_EQ(m.text(F::mcbOwn1City), "YORK");
+    EXPECT_EQ(m.text(F::cbOwn1County), "YORK");
+    s.selectDeal(1);
+    EXPECT_EQ(regtField("B0000001", "OwnState"), "PA");
+    EXPECT_EQ(regtField("B0000001", "OwnCity"), "YORK");
+    EXPECT_EQ(m.text(F::edOwn1State), "CA");
+    EXPECT_EQ(m.text(F::mcbOwn1City), "BEVERLY HILLS");
+    s.selectDeal(0);
+    EXPECT_EQ(regtField("B0000002", "OwnState"), "CA");
+    EXPECT_EQ(regtField("B0000002", "OwnCity"), "BEVERLY HILLS");
+    EXPECT_EQ(regtField("B0000002", "OwnCounty"), "LOS ANGELES");
+}
+
+// The shown deal's ZIP leaves a stored place alone; the clerk's own ZIP
+// still fills it, even right after a load that left the focus in the box.
 TEST_F(AddressPagesTest, AShownZipOffersItsCitiesAndTheClerksZipStillFills) {
     addPennsylvaniaZip();
     deal("A0000001", "N", "I");

@@ -1,7 +1,6 @@
 #include "core/forms/SlotGuard.h"
 
-#include "core/config/EConvertError.h"
-#include "platform/IoError.h"
+#include "core/config/ErrorText.h"
 #include "platform/UiServices.h"
 #include "platform/db/Error.h"
 
@@ -20,17 +19,10 @@ void SlotGuard::defaultReport(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const db::Abort&) {
-    } catch (const db::Error& e) {
-        plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
-    } catch (const plat::IoError& e) {
-        plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
-    } catch (const EConvertError& e) {
-        plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
-    } catch (const std::exception& e) {
-        plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
+        return;
     } catch (...) {
-        plat::ui().showMessage(QStringLiteral("Unknown error"), plat::MsgIcon::Error);
     }
+    plat::ui().showMessage(ErrorText(error), plat::MsgIcon::Error);
 }
 
 void SlotGuard::report(std::exception_ptr error) noexcept {

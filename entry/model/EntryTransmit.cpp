@@ -1,6 +1,7 @@
 #include "entry/model/EntryTransmit.h"
 
 #include "core/MainWindowServices.h"
+#include "core/config/ErrorText.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRecUtils.h"
@@ -35,16 +36,6 @@ bool oneOf(const QString& value, std::initializer_list<const char*> values) {
 
 bool letterIn(QChar letter, const char* letters) {
     return !letter.isNull() && QLatin1String(letters).contains(letter);
-}
-
-QString exceptionText(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return QString::fromLocal8Bit(ex.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 } // namespace
@@ -191,7 +182,7 @@ bool EntryTransmit::runTransmit(QStringList& controls) {
     } catch (...) {
         // A failed run: the deals keep what the host wrote so far.
         MainWindow().LogError(
-            QStringLiteral("Transmit failed: %1").arg(exceptionText(std::current_exception())));
+            QStringLiteral("Transmit failed: %1").arg(ErrorText(std::current_exception())));
         transmitted = false;
     }
     // The host run may have reloaded the deal with checking off: the status
@@ -520,7 +511,7 @@ void EntryTransmit::SendFollowUp() {
             port.sendCorrections();
     } catch (...) {
         MainWindow().LogError(
-            QStringLiteral("Sending the address corrections failed: %1").arg(exceptionText(std::current_exception())));
+            QStringLiteral("Sending the address corrections failed: %1").arg(ErrorText(std::current_exception())));
     }
     controller_.setHostBusy(false);
     std::exception_ptr failure;

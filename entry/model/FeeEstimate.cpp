@@ -1,6 +1,7 @@
 #include "entry/model/FeeEstimate.h"
 
 #include "core/MainWindowServices.h"
+#include "core/config/ErrorText.h"
 #include "core/data/TRegDataModule.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/RegEntryController.h"
@@ -25,16 +26,6 @@ const char* const FixedValues[] = {"P", "Y", "A", "STNDRD", "120000", "ZZ"};
 // The eight fields of a lienholder, "%1" its number.
 const char* const LienFields[] = {"Lien%1LastName", "Lien%1Date", "Lien%1Code", "Lien%1Address",
                                   "Lien%1ZIP",      "Lien%1City", "Lien%1State", "Lien%1Amount"};
-
-QString exceptionText(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return QString::fromLocal8Bit(ex.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 QString storageDate(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString(); }
 
@@ -65,7 +56,7 @@ void FeeEstimate::btnEstimatedFeesClick() {
     bool restoreDue = false;
     bool shown = false;
     const auto fail = [&](const QString& what, bool show) {
-        const QString text = exceptionText(std::current_exception());
+        const QString text = ErrorText(std::current_exception());
         MainWindow().LogError(QStringLiteral("%1 of %2: %3").arg(what, kept.control, text));
         if (show && !shown) {
             shown = true;
@@ -262,7 +253,7 @@ void FeeEstimate::markAndSend(const Kept& kept) {
     } catch (...) {
         // The host shows its own errors; the restore still runs.
         MainWindow().LogError(QStringLiteral("The fee estimate of %1 was not sent: %2")
-                                  .arg(kept.control, exceptionText(std::current_exception())));
+                                  .arg(kept.control, ErrorText(std::current_exception())));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -171,6 +172,8 @@ QImage readFrame(SANE_Handle h, QString& error) {
 // starting, a block of data arriving) before its caller stops waiting. Some
 // devices warm their lamp up inside sane_start for a minute.
 constexpr int kSilenceMs = 120000;
+// How long a page that ended early is left before the batch is cancelled.
+constexpr std::chrono::milliseconds kReaderGrace{100};
 
 class SaneScanner : public Scanner {
 public:
@@ -321,6 +324,14 @@ private:
                 if (image.isNull()) {
                     batch.error = error;
                     publish();
+                    // The page ended early: the backend's reader thread may be
+                    // only starting. Backends built on the SANE thread helper
+                    // cancel it asynchronously in sane_cancel, and a cancel
+                    // landing inside the allocator leaves it locked for good
+                    // (the next scan then never returns). A moment's grace
+                    // lets the reader reach its first blocking write, where
+                    // the cancel is harmless.
+                    std::this_thread::sleep_for(kReaderGrace);
                     break;
                 }
                 batch.pages << image;

@@ -41,7 +41,7 @@ public:
         std::future<R> result = task->get_future();
         post([task] { (*task)(); });
         const bool gui = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-        while (result.wait_for(std::chrono::milliseconds(gui ? 0 : 10)) != std::future_status::ready) {
+        while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
             if (gui)
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
             if (silentTooLong() && giveUp([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))

@@ -1,11 +1,10 @@
 #include "platform/Scanner.h"
 
+#include "platform/ScannerThread.h"
+
 #include <QCoreApplication>
-#include <QThread>
+#include <QtGlobal>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -16,66 +15,6 @@
 namespace plat {
 
 namespace {
-
-// One thread that owns the scanning library: initialised when the thread
-// starts, ended when it stops; every call is a job on it.
-class ScannerThread {
-public:
-    ScannerThread() : thread_([this] { loop(); }) {}
-    ~ScannerThread() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-
-    template <class R>
-    R run(std::function<R()> job) {
-        auto task = std::make_shared<std::packaged_task<R()>>(std::move(job));
-        std::future<R> result = task->get_future();
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push_back([task] { (*task)(); });
-        }
-        cv_.notify_all();
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app && QThread::currentThread() == app->thread()) {
-            // The window repaints meanwhile; the clerk's input waits.
-            while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        }
-        return result.get();
-    }
-
-private:
-    void loop() {
-        SANE_Int version = 0;
-        initialised_ = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(mutex_);
-                cv_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-                if (jobs_.empty())
-                    break;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            job();
-        }
-        if (initialised_)
-            sane_exit();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<std::function<void()>> jobs_;
-    bool stop_ = false;
-    bool initialised_ = false;
-    std::thread thread_;
-};
 
 QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
@@ -193,6 +132,7 @@ QImage readFrame(SANE_Handle h, QString& error) {
             return {};
         }
         data.append(chunk.constData(), got);
+        ScannerThread::alive();
     }
     if (p.bytes_per_line <= 0 || p.pixels_per_line <= 0) {
         error = QStringLiteral("The scanner delivered no picture.");
@@ -228,9 +168,62 @@ QImage readFrame(SANE_Handle h, QString& error) {
     return image;
 }
 
+// How long a call into the library may go without a sign of life (a page
+// starting, a block of data arriving) before its caller stops waiting. Some
+// devices warm their lamp up inside sane_start for a minute.
+constexpr int kSilenceMs = 120000;
+// How long a page that ended early is left before the batch is cancelled.
+constexpr std::chrono::milliseconds kReaderGrace{100};
+
 class SaneScanner : public Scanner {
 public:
+    SaneScanner()
+        : initialised_(std::make_shared<std::atomic<bool>>(false)),
+          thread_([ok = initialised_] {
+              SANE_Int version = 0;
+              *ok = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+          },
+                  [ok = initialised_] {
+                      if (*ok)
+                          sane_exit();
+                  },
+                  kSilenceMs) {}
+
     QList<ScannerDevice> Devices() override {
+        try {
+            return listDevices();
+        } catch (const ScannerSilent& e) {
+            qWarning("Scanner: listing the devices: %s", e.what());
+            return {};
+        }
+    }
+
+    // Throws ScannerSilent, as every call below, when the library stops answering.
+    ScannerCaps Capabilities(const QString& device) override { return capabilities(device); }
+
+    ScanBatch Scan(const ScanRequest& r) override {
+        auto sofar = std::make_shared<Received>();
+        try {
+            return scan(r, sofar);
+        } catch (const ScannerSilent& e) {
+            // The pages received before the driver stopped answering are kept,
+            // and so is the device's own error when it gave one first.
+            std::lock_guard lock(sofar->mutex);
+            ScanBatch batch = sofar->batch;
+            if (batch.error.isEmpty())
+                batch.error = QString::fromUtf8(e.what());
+            return batch;
+        }
+    }
+
+private:
+    // What a batch has received so far, for a caller that stops waiting.
+    struct Received {
+        std::mutex mutex;
+        ScanBatch batch;
+    };
+
+    QList<ScannerDevice> listDevices() {
         return thread_.run<QList<ScannerDevice>>([] {
             QList<ScannerDevice> list;
             const SANE_Device** devices = nullptr;
@@ -242,7 +235,7 @@ public:
         });
     }
 
-    ScannerCaps Capabilities(const QString& device) override {
+    ScannerCaps capabilities(const QString& device) {
         return thread_.run<ScannerCaps>([device] {
             Handle h(device);
             ScannerCaps caps;
@@ -280,9 +273,13 @@ public:
         });
     }
 
-    ScanBatch Scan(const ScanRequest& r) override {
-        return thread_.run<ScanBatch>([r] {
+    ScanBatch scan(const ScanRequest& r, const std::shared_ptr<Received>& sofar) {
+        return thread_.run<ScanBatch>([r, sofar] {
             ScanBatch batch;
+            const auto publish = [&] {
+                std::lock_guard lock(sofar->mutex);
+                sofar->batch = batch;
+            };
             std::unique_ptr<Handle> h;
             try {
                 h = std::make_unique<Handle>(r.device);
@@ -311,22 +308,35 @@ public:
                     if (before == page)
                         h->set(name, value);
                 const SANE_Status status = sane_start(h->get());
+                ScannerThread::alive();
                 if (status == SANE_STATUS_NO_DOCS && !batch.pages.isEmpty()) {
                     batch.feederEmpty = true;
+                    publish();
                     break;
                 }
                 if (status != SANE_STATUS_GOOD) {
                     batch.error = text(sane_strstatus(status));
+                    publish();
                     break;
                 }
                 QString error;
                 const QImage image = readFrame(h->get(), error);
                 if (image.isNull()) {
                     batch.error = error;
+                    publish();
+                    // The page ended early: the backend's reader thread may be
+                    // only starting. Backends built on the SANE thread helper
+                    // cancel it asynchronously in sane_cancel, and a cancel
+                    // landing inside the allocator leaves it locked for good
+                    // (the next scan then never returns). A moment's grace
+                    // lets the reader reach its first blocking write, where
+                    // the cancel is harmless.
+                    std::this_thread::sleep_for(kReaderGrace);
                     break;
                 }
                 batch.pages << image;
                 batch.dpi << qRound(dpi);
+                publish();
                 if (!r.feeder)
                     break;
             }
@@ -336,7 +346,7 @@ public:
         });
     }
 
-private:
+    std::shared_ptr<std::atomic<bool>> initialised_; // sane_init succeeded
     ScannerThread thread_;
 };
 

@@ -59,12 +59,14 @@ struct ScanBatch {
 
 // The scanner layer: every call of the scanning library runs on one scanner
 // thread. Calls from the GUI thread wait with the event loop running but user
-// input excluded, so the window repaints during a scan.
+// input excluded, so the window repaints during a scan. A driver that stops
+// answering ends the wait with "The scanner does not answer." (Devices():
+// none listed; Capabilities(): thrown; Scan(): the batch's error).
 class Scanner {
 public:
     virtual ~Scanner() = default;
     virtual QList<ScannerDevice> Devices() = 0;
-    // Throws std::runtime_error when the device cannot be opened.
+    // Throws std::runtime_error when the device cannot be opened or does not answer.
     virtual ScannerCaps Capabilities(const QString& device) = 0;
     virtual ScanBatch Scan(const ScanRequest& request) = 0;
 };

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <ostream>
 
 // Lets test failures print texts readably.
@@ -34,5 +35,15 @@ QString testDataPath(const QString& relative);
 // Reads a whole file (empty when missing).
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// Runs the event loop until `done` answers true or `ms` have passed, and
+// answers whether it did. Use it as ASSERT_TRUE(waitFor(...)) or EXPECT_TRUE:
+// QTest's QTRY_* macros record into QTest's own result and only return, so
+// inside a GoogleTest body they neither fail the test nor stop it.
+template <typename Done> bool waitFor(Done done, int ms = 30000) {
+    for (int waited = 0; waited < ms && !done(); waited += 10)
+        QTest::qWait(10);
+    return done();
+}
 
 } // namespace testing_support

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTcpServer>
 
+using testing_support::waitFor;
+
 namespace {
 
 // ---- the scanner ------------------------------------------------------------------------
@@ -464,7 +466,7 @@ TEST_F(AcctPostingTest, PostingWindowRunsTheDayAndTheOvernightRunSkipsAPostedDay
         dialog.Action = TdlgAIAcctgTrans::PostAction;
         dialog.PostingDate = today_;
         dialog.show();
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.btnOK->isEnabled() && statusRows() == 1, 15000);
+        ASSERT_TRUE(waitFor([&] { return dialog.btnOK->isEnabled() && statusRows() == 1; }, 15000));
         EXPECT_EQ(dialog.windowTitle(), "ADP Accounting Interface");
         EXPECT_EQ(statusField("Status"), "Posted to WIP");
         EXPECT_EQ(dialog.CommPanel->text(),

@@ -13,6 +13,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+using testing_support::waitFor;
+
 namespace {
 
 // A scripted scanner that counts how often the devices are listed.
@@ -181,7 +183,7 @@ TEST_F(ScanSettingsTest, OptionsPageListsDevicesOnlyWhenShown) {
     EXPECT_EQ(scanner_.listed, 0);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    QTRY_COMPARE(scanner_.listed, 1);
+    ASSERT_TRUE(waitFor([&] { return scanner_.listed == 1; }, 5000));
     EXPECT_EQ(frame->cbScannerList->currentText(), "Acme Scanmaster");
     EXPECT_TRUE(frame->memInfo->toPlainText().startsWith("Device Name: Acme Scanmaster"));
     // Shown again: not listed again.

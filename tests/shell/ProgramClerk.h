@@ -3,6 +3,7 @@
 #include "host/TfTransmitOptions.h"
 #include "shell/TLoginForm.h"
 #include "shell/TfOptions.h"
+#include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -68,9 +69,4 @@ private:
     QTimer timer_;
 };
 
-// Runs the event loop until `done` answers true or `ms` have passed.
-template <typename Done> bool waitFor(Done done, int ms = 30000) {
-    for (int waited = 0; waited < ms && !done(); waited += 10)
-        QTest::qWait(10);
-    return done();
-}
+using testing_support::waitFor;

@@ -13,6 +13,7 @@
 #include "core/forms/TValMasterGroup.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
+#include "tests/common/TestSupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -28,6 +29,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+using testing_support::waitFor;
 
 namespace {
 
@@ -137,10 +140,10 @@ TEST_F(FocusEvents, OpeningAndClosingAComboListFiresNothing) {
     clickInto(f.combo);
     f.log.clear();
     f.combo->showPopup();
-    QTRY_VERIFY(f.combo->view()->isVisible());
+    ASSERT_TRUE(waitFor([&] { return f.combo->view()->isVisible(); }, 5000));
     QTest::keyClick(f.combo->view(), Qt::Key_Down);
     QTest::keyClick(f.combo->view(), Qt::Key_Return); // picks TWO and closes the list
-    QTRY_VERIFY(!f.combo->view()->isVisible());
+    ASSERT_TRUE(waitFor([&] { return !f.combo->view()->isVisible(); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(f.combo->currentText(), "TWO");
     EXPECT_EQ(f.focusWidget(), f.combo);
@@ -307,7 +310,7 @@ TEST_F(FocusEvents, MdiChildrenActivateFromTheAreaAndJumpOnce) {
     QMdiSubWindow* frame1 = first->ShowInMdi(w.area);
     EXPECT_EQ(first->MdiFrame(), frame1);
     first->a->setFocus();
-    QTRY_VERIFY(first->b->hasFocus()); // the first-activation jump passed the valid field
+    ASSERT_TRUE(waitFor([&] { return first->b->hasFocus(); }, 5000)); // the first-activation jump passed the valid field
     EXPECT_TRUE(first->IsActiveForm());
 
     auto* second = new LoggedForm;
@@ -371,13 +374,13 @@ TEST_F(FocusEvents, EscapeInAnMdiChildAsksTheFormAndClosesTheFrame) {
 
     form->allowClose = true;
     QTest::keyClick(form->a, Qt::Key_Escape);
-    QTRY_VERIFY(!frame);
+    ASSERT_TRUE(waitFor([&] { return !frame; }, 5000));
     EXPECT_TRUE(w.area->subWindowList().isEmpty());
 
     // A form that finishes by itself (a button's accept) takes its frame along.
     auto* done = new LoggedForm;
     QPointer<QMdiSubWindow> frame2 = done->ShowInMdi(w.area);
     done->accept();
-    QTRY_VERIFY(!frame2);
+    ASSERT_TRUE(waitFor([&] { return !frame2; }, 5000));
     EXPECT_TRUE(w.area->subWindowList().isEmpty());
 }

@@ -46,7 +46,7 @@ protected:
         db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
         addDeal(regt2, {{"Control", "W1"}});
         module_->EditList = {{"W1", 'I'}};
-        shown_.open(*module_, QSize(1100, 800));
+        ASSERT_TRUE(shown_.open(*module_, QSize(1100, 800)));
         area_ = shown_.area;
         window_ = shown_.window;
     }

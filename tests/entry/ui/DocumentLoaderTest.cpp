@@ -129,7 +129,7 @@ protected:
         sheet_ = window_->findChild<DocumentsSheet*>();
         sheet_->loader()->launcher = ProgressLauncher{[] { return qint64(0); }, [](qint64) { return true; }};
         window_->ShowInMdi(area_);
-        QTRY_VERIFY(window_->activations() == 1);
+        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }));
     }
     void TearDown() override {
         setDocImagingFactory(nullptr);

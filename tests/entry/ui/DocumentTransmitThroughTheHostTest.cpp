@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using testing_support::waitFor;
+
 class DocumentTransmitThroughTheHostTest : public DealFixture {
 protected:
     void SetUp() override {
@@ -31,7 +33,7 @@ protected:
         window_ = new RegEntryWindow(*module_, 0);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->ShowInMdi(area_);
-        QTRY_VERIFY(window_->activations() == 1);
+        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
         actions_ = window_->findChild<DocumentTransmitActions*>();
         ASSERT_NE(actions_, nullptr);
     }
@@ -132,7 +134,7 @@ TEST_F(DocumentTransmitThroughTheHostTest, TheButtonsFollowTheScreenRules) {
     window_ = new RegEntryWindow(*module_, 0);
     window_->setAttribute(Qt::WA_DeleteOnClose);
     window_->ShowInMdi(area_);
-    QTRY_VERIFY(window_->activations() == 1);
+    ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
     actions_ = window_->findChild<DocumentTransmitActions*>();
     ASSERT_NE(actions_, nullptr);
     ASSERT_EQ(window_->session().currentControl(), "E0000001");

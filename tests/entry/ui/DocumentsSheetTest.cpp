@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using testing_support::waitFor;
+
 namespace {
 
 class FakeFrame : public QWidget, public DocImagingFrame {
@@ -74,7 +76,7 @@ protected:
         window_ = new RegEntryWindow(*module_, 1);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->ShowInMdi(area_);
-        QTRY_VERIFY(window_->activations() == 1);
+        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
     }
     void TearDown() override {
         setDocImagingFactory(nullptr);
@@ -101,7 +103,7 @@ TEST_F(DocumentsSheetTest, FrameOnTheDocumentsPageHoldsTheShownDealLoadedInTheBa
     ASSERT_TRUE(window_->RegEntryPageControl->isTabEnabled(documentsIndex()));
     EXPECT_TRUE(window_->sheet(EntryPage::Documents)->isAncestorOf(frame_));
     // The shown deal loads without the page being opened.
-    QTRY_COMPARE(frame_->loads.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return frame_->loads.size() == 1; }, 5000)) << frame_->loads.size();
     window_->RegEntryPageControl->setCurrentIndex(documentsIndex());
     ASSERT_EQ(frame_->loads.size(), 1);
     EXPECT_EQ(frame_->loads[0], window_->session().currentControl().trimmed());

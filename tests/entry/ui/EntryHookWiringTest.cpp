@@ -16,6 +16,8 @@
 #include <QTest>
 #include <stdexcept>
 
+using testing_support::waitFor;
+
 using F = FieldId;
 
 namespace {
@@ -66,7 +68,7 @@ protected:
         window_ = new RegEntryWindow(*module_, 1);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->ShowInMdi(area_);
-        QTRY_VERIFY(window_->activations() == 1);
+        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
     }
     void TearDown() override {
         if (window_)

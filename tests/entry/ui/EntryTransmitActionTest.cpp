@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using testing_support::waitFor;
+
 using F = FieldId;
 
 class EntryTransmitActionTest : public RegFixture {
@@ -44,7 +46,7 @@ protected:
         window_ = new RegEntryWindow(*module_, 1);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->ShowInMdi(area_);
-        QTRY_VERIFY(window_->activations() == 1);
+        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
         action_ = EntryTransmitAction::of(window_);
         ASSERT_TRUE(action_);
         action_->transmit().port.cmfType = [] { return QString(); };
@@ -114,7 +116,7 @@ TEST_F(EntryTransmitActionTest, TheFollowUpRunsAfterTheHandlerHasReturned) {
     EXPECT_EQ(events, QStringList{"transmit V2"});
     EXPECT_TRUE(action_->TransmitBtn->isEnabled());
     EXPECT_TRUE(window_->controller().addressFollowUpPending);
-    QTRY_COMPARE(events.size(), 2);
+    ASSERT_TRUE(waitFor([&] { return events.size() == 2; }, 5000)) << events.join(", ").toStdString();
     EXPECT_EQ(events.last(), "corrections");
     EXPECT_FALSE(window_->controller().addressFollowUpPending);
     EXPECT_EQ(shell_.calls.filter("SetNavigationEnabled"),
@@ -204,7 +206,7 @@ TEST_F(EntryTransmitActionTest, TheActionListFollowsTheFollowUpsButtons) {
     EXPECT_FALSE(list.actDelete->isEnabled());
     EXPECT_FALSE(window_->ExitBtn->isEnabled());
     EXPECT_FALSE(window_->ControlCombo->isEnabled());
-    QTRY_VERIFY(!window_->controller().addressFollowUpPending);
+    ASSERT_TRUE(waitFor([&] { return !window_->controller().addressFollowUpPending; }, 5000));
     EXPECT_EQ(duringSend, (QList<bool>{false, false, false, false, false}));
     // Sent: everything comes back as the model says.
     for (F id : {F::NewBtn, F::RemoveBtn, F::DeleteBtn, F::ExitBtn, F::ControlCombo})

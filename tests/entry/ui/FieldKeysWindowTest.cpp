@@ -34,7 +34,7 @@ protected:
         db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
         addDeal(regt2, {{"Control", "K1"}});
         module_->EditList = {{"K1", 'I'}};
-        shown_.open(*module_, QSize(1000, 700));
+        ASSERT_TRUE(shown_.open(*module_, QSize(1000, 700)));
         area_ = shown_.area;
         window_ = shown_.window;
     }

@@ -12,6 +12,8 @@
 #include <QMdiArea>
 #include <QTest>
 
+using testing_support::waitFor;
+
 using F = FieldId;
 
 namespace {
@@ -56,7 +58,7 @@ protected:
         window_ = new RegEntryWindow(*module_, 1);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->ShowInMdi(area_);
-        [&] { QTRY_VERIFY(window_->activations() == 1); }();
+        EXPECT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
         return *window_;
     }
     void closeWindow() {

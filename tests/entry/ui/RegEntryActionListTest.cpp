@@ -19,6 +19,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using testing_support::waitFor;
+
 using F = FieldId;
 
 namespace {
@@ -62,7 +64,7 @@ protected:
         window_ = new RegEntryWindow(*module_, 1);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->ShowInMdi(area_);
-        QTRY_VERIFY(window_->activations() == 1);
+        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
     }
     QStringList toolbarOrder() const {
         QStringList names;
@@ -139,5 +141,5 @@ TEST_F(RegEntryActionListTest, CorrectionLocksTheListAndExitAsksTheCloseQuery) {
     EXPECT_FALSE(list.actCorrection->isChecked());
     EXPECT_TRUE(window_->ControlCombo->isEnabled());
     window_->ExitBtn->click();
-    QTRY_VERIFY(window_.isNull());
+    EXPECT_TRUE(waitFor([&] { return window_.isNull(); }, 5000));
 }

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 
+using testing_support::waitFor;
+
 using F = FieldId;
 
 class RegEntryWindowTest : public RegFixture {
@@ -48,7 +50,7 @@ protected:
         window_ = new RegEntryWindow(*module_, 1);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->ShowInMdi(area_);
-        QTRY_VERIFY(window_->activations() == 1);
+        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
     }
     void TearDown() override {
         if (window_)
@@ -165,7 +167,7 @@ TEST_F(RegEntryWindowTest, SwitchingChildWindowsSavesAndHandsTheListBack) {
     EXPECT_TRUE(module_->EditListReady);
     EXPECT_EQ(module_->EditList.keys(), (QStringList{"W1", "W2"}));
     area_->setActiveSubWindow(window_->MdiFrame());
-    QTRY_COMPARE(window_->activations(), 2);
+    ASSERT_TRUE(waitFor([&] { return window_->activations() == 2; }, 5000)) << window_->activations();
     EXPECT_EQ(window_->session().currentControl(), "W1");
 }
 

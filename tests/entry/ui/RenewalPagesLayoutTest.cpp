@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+using testing_support::waitFor;
+
 class RenewalPagesLayoutTest : public RegFixture {
 protected:
     void SetUp() override {
@@ -40,7 +42,7 @@ protected:
         window_ = new RegEntryWindow(*module_, 1);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->ShowInMdi(area_);
-        QTRY_VERIFY(window_->activations() == 1);
+        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
     }
     void TearDown() override {
         if (window_)

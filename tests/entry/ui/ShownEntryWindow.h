@@ -2,6 +2,7 @@
 
 #include "core/data/TRegDataModule.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -9,13 +10,13 @@
 #include <QTest>
 
 // The entry window shown in an MDI area of `size` over the data module's
-// handed-over editing list, activated once; close() closes it and frees the
-// area.
+// handed-over editing list, activated once (open() answers whether it was);
+// close() closes it and frees the area.
 struct ShownEntryWindow {
     QMdiArea* area = nullptr;
     QPointer<RegEntryWindow> window;
 
-    void open(TRegDataModule& module, QSize size) {
+    [[nodiscard]] bool open(TRegDataModule& module, QSize size) {
         module.EditListReady = true;
         area = new QMdiArea;
         area->resize(size);
@@ -23,7 +24,7 @@ struct ShownEntryWindow {
         window = new RegEntryWindow(module, 1);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->ShowInMdi(area);
-        QTRY_VERIFY(window->activations() == 1);
+        return testing_support::waitFor([&] { return window->activations() == 1; }, 5000);
     }
     void close() {
         if (window)

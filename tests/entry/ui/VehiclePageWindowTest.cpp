@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+using testing_support::waitFor;
+
 using F = FieldId;
 
 class VehiclePageWindowTest : public RegFixture {
@@ -35,7 +37,7 @@ protected:
         db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
         addDeal(regt2, {{"Control", "V1"}});
         module_->EditList = {{"V1", 'I'}};
-        shown_.open(*module_, QSize(1200, 900));
+        ASSERT_TRUE(shown_.open(*module_, QSize(1200, 900)));
         area_ = shown_.area;
         window_ = shown_.window;
     }
@@ -161,8 +163,8 @@ TEST_F(VehiclePageWindowTest, TypingOverThePlaceholdersOfTheVin) {
     EXPECT_EQ(vin->toolTip(), "Must be 17 characters for Motor Vehicles");
     window_->session().model().setText(F::edVehVIN, "1HGCM826?3A00435?");
     vin->setFocus();
-    QTRY_VERIFY(vin->hasFocus());
-    QTRY_COMPARE(vin->selectionStart(), 8);
+    ASSERT_TRUE(waitFor([&] { return vin->hasFocus(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return vin->selectionStart() == 8; }, 5000)) << vin->selectionStart();
     QTest::keyClick(vin, Qt::Key_3);
     EXPECT_EQ(window_->session().model().text(F::edVehVIN), "1HGCM8263" "3A00435?");
     EXPECT_EQ(vin->selectionStart(), 16);
@@ -173,8 +175,13 @@ TEST_F(VehiclePageWindowTest, TypingOverThePlaceholdersOfTheVin) {
 
     auto* title = window_->findChild<QLineEdit*>("edtTrade1Title");
     ASSERT_TRUE(title);
+    // The trade-in's title number opens with one trade-in whose title is kept.
+    EXPECT_FALSE(title->isEnabled());
+    window_->session().model().userSelectCode(F::mcbNumOfTradeIn, "1");
+    window_->session().model().userCheck(F::chkMDTitle1, true);
+    ASSERT_TRUE(title->isEnabled());
     title->setFocus();
-    QTRY_VERIFY(title->hasFocus());
+    ASSERT_TRUE(waitFor([&] { return title->hasFocus(); }, 5000));
     QTest::keyClicks(title, "T1X-e");
     EXPECT_EQ(title->text().toUpper(), "T1E");
 }

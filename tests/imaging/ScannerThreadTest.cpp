@@ -1,0 +1,95 @@
+#include "platform/ScannerThread.h"
+#include "tests/common/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+using plat::ScannerSilent;
+using plat::ScannerThread;
+using testing_support::waitFor;
+
+namespace {
+
+// A library call that hangs until released.
+struct Hang {
+    std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
+    std::function<int()> job() const {
+        return [released = released, finished = finished] {
+            while (!*released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            *finished = true;
+            return 1;
+        };
+    }
+};
+
+} // namespace
+
+TEST(ScannerThreadTest, ACallWithoutSignOfLifeEndsAfterTheBoundAndTheLayerRecovers) {
+    ScannerThread thread({}, {}, 300);
+    Hang hang;
+    bool repainted = false;
+    QTimer::singleShot(50, [&] { repainted = true; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(thread.run<int>(hang.job()), ScannerSilent);
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(repainted); // the event loop ran while waiting
+    // While the call still runs, later calls are refused at once.
+    EXPECT_TRUE(thread.silent());
+    clock.restart();
+    EXPECT_THROW(thread.run<int>([] { return 2; }), ScannerSilent);
+    EXPECT_LT(clock.elapsed(), 300);
+    // Once the library returns, the layer answers again.
+    *hang.released = true;
+    ASSERT_TRUE(waitFor([&] { return !thread.silent(); }, 5000));
+    EXPECT_EQ(thread.run<int>([] { return 2; }), 2);
+}
+
+TEST(ScannerThreadTest, ALongCallThatShowsLifeIsWaitedFor) {
+    ScannerThread thread({}, {}, 200);
+    // Ten blocks of data, 100 ms apart: 1 s in all, never 200 ms silent.
+    EXPECT_EQ(thread.run<int>([] {
+        for (int block = 0; block < 10; ++block) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ScannerThread::alive();
+        }
+        return 10;
+    }),
+              10);
+    EXPECT_FALSE(thread.silent());
+    // Errors of the library reach the caller.
+    EXPECT_THROW(thread.run<int>([]() -> int { throw std::runtime_error("Invalid argument"); }), std::runtime_error);
+}
+
+TEST(ScannerThreadTest, StartAndEndRunOnTheThreadUnlessAHungCallIsLetGo) {
+    auto ended = std::make_shared<std::atomic<int>>(0);
+    std::thread::id startedOn, ranOn;
+    {
+        ScannerThread thread([&] { startedOn = std::this_thread::get_id(); }, [ended] { ++*ended; }, 1000);
+        ranOn = thread.run<std::thread::id>([] { return std::this_thread::get_id(); });
+    }
+    EXPECT_EQ(startedOn, ranOn);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(*ended, 1);
+
+    // A hung call: the object goes at once, the library is not ended under it.
+    Hang hang;
+    QElapsedTimer clock;
+    {
+        ScannerThread thread({}, [ended] { ++*ended; }, 100);
+        EXPECT_THROW(thread.run<int>(hang.job()), ScannerSilent);
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
+    *hang.released = true;
+    ASSERT_TRUE(waitFor([&] { return hang.finished->load(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(*ended, 1);
+}

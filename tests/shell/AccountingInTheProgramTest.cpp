@@ -124,11 +124,7 @@ private:
     QWidget* seen_ = nullptr;
 };
 
-template <typename Done> bool waitFor(Done done, int ms = 20000) {
-    for (int waited = 0; waited < ms && !done(); waited += 10)
-        QTest::qWait(10);
-    return done();
-}
+using testing_support::waitFor;
 
 // A port nobody listens on at the moment.
 int freePort() {

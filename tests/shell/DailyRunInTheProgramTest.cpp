@@ -129,11 +129,7 @@ private:
     bool inRun_ = false;
 };
 
-template <typename Done> bool waitFor(Done done, int ms = 30000) {
-    for (int waited = 0; waited < ms && !done(); waited += 10)
-        QTest::qWait(10);
-    return done();
-}
+using testing_support::waitFor;
 
 int freePort() {
     QTcpServer probe;

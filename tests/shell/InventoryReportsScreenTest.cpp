@@ -43,10 +43,7 @@ QString picture(const QString& name) {
     return folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
 }
 
-template <typename Done> bool waitFor(Done done, int ms = 20000) {
-    for (int waited = 0; waited < ms && !done(); waited += 10) QTest::qWait(10);
-    return done();
-}
+using testing_support::waitFor;
 
 // The clerk: logs on, takes the welcome, answers boxes with their default
 // button; in the Inventory Reporting dialog previews Master, then

@@ -48,10 +48,7 @@ QString picture(const QString& name) {
     return screenFolder() + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
 }
 
-template <typename Done> bool waitFor(Done done, int ms = 20000) {
-    for (int waited = 0; waited < ms && !done(); waited += 10) QTest::qWait(10);
-    return done();
-}
+using testing_support::waitFor;
 
 // The clerk at the screen: the log-on and the welcome as a new user meets
 // them; message boxes answered by a script of texts (default button else);

@@ -131,14 +131,7 @@ void closeWindow(QWidget* window) {
 
 QString readLog(TLogFile& log) { return QString::fromUtf8(testing_support::readFile(log.FullFileName())); }
 
-// Lets the event loop run until `done` or about five seconds have passed.
-template <typename Done> bool waitFor(Done done) {
-    for (int i = 0; i < 500 && !done(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
-}
+using testing_support::waitFor;
 
 } // namespace
 

@@ -77,11 +77,7 @@ private:
     QTimer timer_;
 };
 
-template <typename Done> bool waitFor(Done done, int ms = 20000) {
-    for (int waited = 0; waited < ms && !done(); waited += 10)
-        QTest::qWait(10);
-    return done();
-}
+using testing_support::waitFor;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "host/DocImagingServices.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
+#include "tests/common/TestSupport.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -85,18 +86,7 @@ public:
     bool cancelledByForm = false;
 };
 
-// Runs the event loop until `done` holds (false after five seconds).
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    return true;
-}
+using testing_support::waitFor;
 
 } // namespace
 

@@ -8,10 +8,12 @@
 #include "host/HostShell.h"
 #include "host/ReplyHandling.h"
 #include "host/TransmitDecisions.h"
+#include "host/TransmitRunLock.h"
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegRecord.h"
 #include "platform/db/Query.h"
 #include "platform/UiServices.h"
+#include "platform/db/Database.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -167,9 +169,13 @@ void THost::CreateAdminFeeRegistration(const QString& newControl) {
 }
 
 bool THost::Transmit(QStringList& controls) {
-    BusyCursor busy;
     db::Table& deal = RegDataModule->RegTbl;
     db::Table& reply = RegDataModule->RegCommTbl;
+    // Another station's run of this company would lose its replies when the
+    // table is emptied below: the run holds the company's run lock throughout.
+    const TransmitRunLock runLock(reply.database().path());
+    if (!runLock.ownsOrTellBusy()) return false;
+    BusyCursor busy;
     openIfClosed(deal);
     openIfClosed(reply);
     RegDataModule->EmptyRegtComm();
@@ -436,8 +442,10 @@ bool THost::SendDeal() {
 }
 
 void THost::SendCorrections() {
-    BusyCursor busy;
     db::Table& reply = RegDataModule->RegCommTbl;
+    const TransmitRunLock runLock(reply.database().path());
+    if (!runLock.ownsOrTellBusy()) return;
+    BusyCursor busy;
     db::Table& corrections = RegDataModule->RegCorrTbl;
     openIfClosed(reply);
     RegDataModule->EmptyRegtComm();
@@ -474,6 +482,12 @@ void THost::MarkDocumentsProvided(const QString& control, const QString& referen
 void THost::SendDocumentNotice(const QString& control, const QString& reference, bool provided,
                                QString& resultText) {
     db::Table& reply = RegDataModule->RegCommTbl;
+    // The caller shows the result text: the busy text is the whole answer.
+    const TransmitRunLock runLock(reply.database().path());
+    if (!runLock.owns()) {
+        resultText = QLatin1String(TransmitRunLock::BusyText);
+        return;
+    }
     // 1. The notice row, alone in the reply table.
     try {
         openIfClosed(reply);

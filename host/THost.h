@@ -25,6 +25,9 @@ public:
     // True when the session opened; False when it did not (nothing was sent).
     // An error ends the run after the session and RegtComm were closed, and
     // reaches the caller.
+    // The run holds the company's TransmitRunLock from before RegtComm is
+    // emptied to its end; while another station holds it the clerk is told
+    // TransmitRunLock::BusyText and the result is False (nothing touched).
     static bool Transmit(QStringList& controls);
 
     // The lien address check of the current deal: true when LienNames is "N"
@@ -62,7 +65,8 @@ public:
 
     // Sends every row of RegtCorr in a session of its own, after emptying
     // RegtComm; the replies are appended to RegtComm for the caller. The
-    // session is closed also when an error ends the run.
+    // session is closed also when an error ends the run. Under the company's
+    // TransmitRunLock like Transmit (busy: told, nothing sent).
     static void SendCorrections();
 
     // The document notices: one DOCU row (StateCode "MD01", CompanyCode,
@@ -74,7 +78,9 @@ public:
     //   "Pass"; "1..." "Failed" and each non-empty Msg1..Msg10 after "\r\n";
     //   "2..." "DMV is down"; another or no status empty; send result 2 the
     //   host's error text; 3-5 empty; any other "Failed".
-    // Nothing is shown: the caller shows every text but "Pass".
+    // Nothing is shown: the caller shows every text but "Pass". Under the
+    // company's TransmitRunLock; while another station holds it `resultText`
+    // is TransmitRunLock::BusyText and nothing is written or sent.
     static void SubmitDocuments(const QString& control, const QString& reference, QString& resultText);
     static void MarkDocumentsProvided(const QString& control, const QString& reference, QString& resultText);
 

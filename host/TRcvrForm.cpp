@@ -6,6 +6,7 @@
 #include "host/TInqNewForm.h"
 #include "host/TRecovery.h"
 #include "host/TRlstForm.h"
+#include "host/TransmitRunLock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -91,8 +92,10 @@ void TRcvrForm::DeleteClick() {
 }
 
 void TRcvrForm::SendClick() {
-    tbRecover->setEnabled(false);
     db::Table requests(QString::fromLatin1(db::Database::CompanyAlias), QStringLiteral("RegtComm"));
+    const TransmitRunLock runLock(requests.database().path());
+    if (!runLock.ownsOrTellBusy()) return;
+    tbRecover->setEnabled(false);
     db::Table deals(QString::fromLatin1(db::Database::CompanyAlias), QStringLiteral("Regt"));
     struct Restore {
         TRcvrForm* f;

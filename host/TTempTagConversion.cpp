@@ -6,7 +6,9 @@
 #include "core/data/TRegDataModule.h"
 #include "host/HostSession.h"
 #include "host/TRecovery.h"
+#include "host/TransmitRunLock.h"
 #include "platform/UiServices.h"
+#include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 
@@ -37,6 +39,9 @@ struct ConversionTables {
 bool TTempTagConversion::RecoverDeal(const QString& control) {
     if (!RegDataModule) return false;
     db::Table& comm = RegDataModule->RegCommTbl;
+    // Re-entrant inside Run, which holds the lock already.
+    const TransmitRunLock runLock(comm.database().path());
+    if (!runLock.ownsOrTellBusy()) return false;
     if (!comm.active()) comm.open();
     TRecovery::AppendRequestRow(comm, control);
     struct Session {
@@ -71,6 +76,9 @@ QString TTempTagConversion::Run(const QString& old, const QString& control, bool
         return control; // a correction of a deal this station holds: simply opened
     }
 
+    // Held until after the cleanup below has emptied RegtComm again.
+    const TransmitRunLock runLock(m.RegCommTbl.database().path());
+    if (!runLock.ownsOrTellBusy()) return {};
     ConversionTables cleanup{m};
     if (!m.RegCommTbl.active()) m.RegCommTbl.open();
     m.EmptyRegtComm();

@@ -14,6 +14,8 @@ public:
     // a session of its own, the deal brought back written into RegTbl. True
     // when the host accepted it; otherwise "Recovery Failed" with the host's
     // second message line is shown. Without a session nothing is sent.
+    // Under the company's TransmitRunLock (re-entrant inside Run); while
+    // another station holds it the clerk is told so and the result is false.
     static bool RecoverDeal(const QString& control);
 
     // After the number dialog: `control` the number typed (converting) or the
@@ -23,7 +25,9 @@ public:
     //
     // Converting to a number RegTbl already holds, or to an empty one, shows
     // "Blank or duplicate control numbers not allowed" and changes nothing. A
-    // correction of a deal RegTbl holds sends nothing.
+    // correction of a deal RegTbl holds sends nothing. The recovery and the
+    // emptying of RegtComm afterwards run under the company's TransmitRunLock
+    // (another station transmitting: told, nothing changed, empty result).
     static QString Run(const QString& old, const QString& control, bool confirmed);
 
     static constexpr const char* DuplicateText = "Blank or duplicate control numbers not allowed";

@@ -9,6 +9,7 @@
 #include "host/HostLink.h"
 #include "host/HostSession.h"
 #include "host/TRecovery.h"
+#include "host/TransmitRunLock.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvPoComm.h"
 #include "platform/db/Database.h"
@@ -213,6 +214,13 @@ bool TDailySteps::HostCommunications(int stationType, TLogFile& log) {
         return TRecovery::SendRecoveryRequests(pending);
     };
     const QDate last = Settings->LastDateProcessed().isValid() ? Settings->LastDateProcessed().date() : QDate();
+    // The recovery requests go through RegtComm: not while a station of the
+    // company is transmitting (the step fails and is run again later).
+    const TransmitRunLock runLock(folder, 10 * TransmitRunLock::DefaultWaitMs);
+    if (!runLock.owns()) {
+        log.WriteEntry(QString::fromLatin1(TransmitRunLock::BusyText), TLogLevel::Error);
+        return false;
+    }
     const bool ok =
         RunRecoveryList(TRecovery::RecoveryListFileName(), stationType, QDate::currentDate(), last, io, log);
     if (ok && InvDM) {

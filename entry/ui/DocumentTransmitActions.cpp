@@ -68,8 +68,6 @@ void DocumentTransmitActions::refresh() {
     const FieldModel& m = window_.session().model();
     actDocumentTransmit->setVisible(m.visible(F::DocumentTransmitBtn));
     actManualDocumentTransmit->setVisible(m.visible(F::ManualDocumentTransmitBtn));
-    DocumentTransmitBtn->setVisible(m.visible(F::DocumentTransmitBtn));
-    ManualDocumentTransmitBtn->setVisible(m.visible(F::ManualDocumentTransmitBtn));
     const bool dealShown = !window_.session().currentControl().trimmed().isEmpty();
     actDocumentTransmit->setEnabled(dealShown && m.enabled(F::DocumentTransmitBtn));
     actManualDocumentTransmit->setEnabled(dealShown && m.enabled(F::ManualDocumentTransmitBtn));

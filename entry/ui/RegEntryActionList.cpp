@@ -155,7 +155,11 @@ QToolButton* RegEntryActionList::insertServiceAction(QAction* action, const char
     auto* b = new QToolButton(window_.RegEntryToolBar);
     b->setObjectName(QString::fromLatin1(name));
     b->setDefaultAction(action);
-    window_.RegEntryToolBar->insertWidget(transmitPlace_, b);
+    // A toolbar shows and hides a widget only through the action carrying it:
+    // the button follows its own action's visibility.
+    QAction* place = window_.RegEntryToolBar->insertWidget(transmitPlace_, b);
+    place->setVisible(action->isVisible());
+    connect(action, &QAction::visibleChanged, place, [place, action] { place->setVisible(action->isVisible()); });
     if (!action->shortcut().isEmpty()) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         window_.addAction(action);

@@ -22,9 +22,6 @@ SendToJyvAction::SendToJyvAction(RegEntryWindow& window) : QObject(&window), win
     actSendToJyv->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
     RegEntryActionList::setHint(actSendToJyv, QStringLiteral("Send to Jyv"));
     JyvBtn = window.actionList().insertServiceAction(actSendToJyv, "JyvBtn");
-    // A widget on a toolbar is shown and hidden through the action carrying it.
-    for (QAction* a : window.RegEntryToolBar->actions())
-        if (window.RegEntryToolBar->widgetForAction(a) == JyvBtn) place_ = a;
     connect(actSendToJyv, &QAction::triggered, this, &SendToJyvAction::actSendToJyvExecute);
     connect(&window.session().model(), &FieldModel::stateChanged, this, [this](FieldId id) {
         if (id == F::actSendToJyv || id == F::JyvBtn || id == F::ControlCombo) refresh();
@@ -48,7 +45,6 @@ void SendToJyvAction::refresh() {
     const bool dealShown = !window_.session().currentControl().trimmed().isEmpty();
     const bool shown = dealShown && m.visible(F::actSendToJyv);
     actSendToJyv->setVisible(shown);
-    if (place_) place_->setVisible(shown);
     actSendToJyv->setEnabled(shown && m.enabled(F::actSendToJyv));
 }
 

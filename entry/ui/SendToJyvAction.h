@@ -32,5 +32,4 @@ public:
 private:
     RegEntryWindow& window_;
     std::unique_ptr<JyvDealExport> export_;
-    QAction* place_ = nullptr; // the toolbar's action that carries JyvBtn
 };

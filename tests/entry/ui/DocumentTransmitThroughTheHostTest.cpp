@@ -141,7 +141,12 @@ TEST_F(DocumentTransmitThroughTheHostTest, TheButtonsFollowTheScreenRules) {
     EXPECT_FALSE(window_->session().model().visible(FieldId::DocumentTransmitBtn));
     EXPECT_FALSE(actions_->actDocumentTransmit->isVisible());
     EXPECT_FALSE(actions_->actManualDocumentTransmit->isVisible());
-    EXPECT_FALSE(actions_->DocumentTransmitBtn->isVisibleTo(window_));
-    EXPECT_FALSE(actions_->ManualDocumentTransmitBtn->isVisibleTo(window_));
+    // The toolbar hides the buttons of hidden actions when it lays itself out.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return !actions_->DocumentTransmitBtn->isVisibleTo(window_)
+                   && !actions_->ManualDocumentTransmitBtn->isVisibleTo(window_);
+        },
+        5000));
     Settings->SetStationType(0);
 }

@@ -25,11 +25,15 @@ protected:
                  {"TransType", "REGT"}, {"PlateTagCode", "N"}, {"LienA1MiddleName", "PRE-1"},
                  {"VehWeightOverride", "1"}, {"Own1Type", "I"}, {"OwnNames", "1"}});
         addDeal(module_->Regt2Tbl, {{"Control", "E0000001"}});
-        module_->EditList = {{"E0000001", 'T'}};
-        module_->EditListReady = true;
         area_ = new QMdiArea;
         area_->resize(1000, 700);
         area_->show();
+        openWindow();
+    }
+    // The entry window with the deal handed over, activated.
+    void openWindow() {
+        module_->EditList = {{"E0000001", 'T'}};
+        module_->EditListReady = true;
         window_ = new RegEntryWindow(*module_, 0);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->ShowInMdi(area_);
@@ -129,14 +133,9 @@ TEST_F(DocumentTransmitThroughTheHostTest, TheButtonsFollowTheScreenRules) {
     window_->close();
     QCoreApplication::processEvents();
     Settings->SetStationType(1);
-    module_->EditList = {{"E0000001", 'T'}};
-    module_->EditListReady = true;
-    window_ = new RegEntryWindow(*module_, 0);
-    window_->setAttribute(Qt::WA_DeleteOnClose);
-    window_->ShowInMdi(area_);
-    ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
-    actions_ = window_->findChild<DocumentTransmitActions*>();
-    ASSERT_NE(actions_, nullptr);
+    openWindow();
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(window_->session().currentControl(), "E0000001");
     EXPECT_FALSE(window_->session().model().visible(FieldId::DocumentTransmitBtn));
     EXPECT_FALSE(actions_->actDocumentTransmit->isVisible());

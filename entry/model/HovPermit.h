@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/model/DealFields.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -14,10 +16,7 @@ struct DealSnapshot;
 class HovPermit : public QObject {
     Q_OBJECT
 public:
-    struct Context {
-        FieldModel* model = nullptr;
-        DealSnapshot* snapshot = nullptr;
-        EntryHooks* hooks = nullptr;
+    struct Context : DealFields {
         // Writes Lien1Chg ("Y" or "N") on the deal row of a control number.
         std::function<void(const QString& control, const QString& value)> writeChoice;
         std::function<void()> recheckPermit;

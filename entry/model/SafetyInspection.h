@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry/model/ControlRegistry.h"
+#include "entry/model/DealFields.h"
 
 #include <QList>
 #include <QObject>
@@ -15,10 +16,7 @@ struct DealSnapshot;
 class SafetyInspection : public QObject {
     Q_OBJECT
 public:
-    struct Context {
-        FieldModel* model = nullptr;
-        DealSnapshot* snapshot = nullptr;
-        EntryHooks* hooks = nullptr;
+    struct Context : DealFields {
         std::function<void(const QList<FieldId>&)> refreshAndRecheck;
     };
     explicit SafetyInspection(Context context, QObject* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/forms/ValTypes.h"
 #include "entry/model/ControlRegistry.h"
+#include "entry/model/DealFields.h"
 
 #include <QList>
 #include <QObject>
@@ -19,10 +20,7 @@ struct DealSnapshot;
 class SalvageCert : public QObject {
     Q_OBJECT
 public:
-    struct Context {
-        FieldModel* model = nullptr;
-        DealSnapshot* snapshot = nullptr;
-        EntryHooks* hooks = nullptr;
+    struct Context : DealFields {
         DealPageHooks* pageHooks = nullptr;
         QChar companyType = QLatin1Char('D');
         // A field of the deal row (Regt) of a control number.

@@ -70,9 +70,7 @@ VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* da
     SetCaptions(session.model());
     VehicleCodeLists::Fill(session.model(), &VehicleCodeLists::TblsLines, dataModule);
     VinEntry::Context c;
-    c.model = &session.model();
-    c.snapshot = &session.snapshot();
-    c.hooks = &session.hooks();
+    c.bind(session.model(), session.snapshot(), session.hooks());
     c.pageHooks = &session.pageHooks();
     c.dataModule = dataModule;
     ScreenStateEngine* engine = &session.engine();
@@ -82,9 +80,7 @@ VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* da
     parts.vin->install();
 
     VehicleValidators::Context v;
-    v.model = &session.model();
-    v.snapshot = &session.snapshot();
-    v.hooks = &session.hooks();
+    v.bind(session.model(), session.snapshot(), session.hooks());
     v.today = [engine] {
         const QDate today = engine->context().today;
         return today.isNull() ? QDate::currentDate() : today;
@@ -98,9 +94,7 @@ VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* da
         VehicleInsurers::Install(session, *dataModule);
 
     SalvageCert::Context sc;
-    sc.model = &session.model();
-    sc.snapshot = &session.snapshot();
-    sc.hooks = &session.hooks();
+    sc.bind(session.model(), session.snapshot(), session.hooks());
     sc.pageHooks = &session.pageHooks();
     sc.companyType = engine->context().companyType;
     sc.dealField = [engine](const QString&, const QString& field) { return engine->dealField(field); };
@@ -115,9 +109,7 @@ VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* da
     parts.tradeIns->install();
 
     HovPermit::Context hc;
-    hc.model = &session.model();
-    hc.snapshot = &session.snapshot();
-    hc.hooks = &session.hooks();
+    hc.bind(session.model(), session.snapshot(), session.hooks());
     hc.writeChoice = [](const QString& control, const QString& value) {
         db::Database::dbCompany().execSql("update Regt set Lien1Chg = ? where Control = ?", {value, control});
     };
@@ -125,9 +117,7 @@ VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* da
     parts.hov = new HovPermit(std::move(hc), &session);
 
     SafetyInspection::Context si;
-    si.model = &session.model();
-    si.snapshot = &session.snapshot();
-    si.hooks = &session.hooks();
+    si.bind(session.model(), session.snapshot(), session.hooks());
     si.refreshAndRecheck = [engine](const QList<FieldId>& ids) { engine->RefreshAndRecheck(ids); };
     parts.safetyInspection = new SafetyInspection(std::move(si), &session);
     parts.safetyInspection->install();

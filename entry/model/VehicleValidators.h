@@ -2,6 +2,7 @@
 
 #include "core/forms/ValTypes.h"
 #include "entry/model/ControlRegistry.h"
+#include "entry/model/DealFields.h"
 
 #include <QDate>
 #include <QString>
@@ -70,10 +71,7 @@ public:
     static constexpr int kInspectionDays = 3653;
     static constexpr int kTradeDays = 90;
 
-    struct Context {
-        FieldModel* model = nullptr;
-        DealSnapshot* snapshot = nullptr;
-        EntryHooks* hooks = nullptr;
+    struct Context : DealFields {
         std::function<QDate()> today;
         std::function<int()> classGroup;
         std::function<bool()> leaseDeal;

@@ -2,6 +2,7 @@
 
 #include "core/forms/ValTypes.h"
 #include "entry/model/ControlRegistry.h"
+#include "entry/model/DealFields.h"
 #include "entry/model/VehicleServices.h"
 
 #include <QList>
@@ -28,10 +29,7 @@ struct DealSnapshot;
 class VinEntry : public QObject {
     Q_OBJECT
 public:
-    struct Context {
-        FieldModel* model = nullptr;
-        DealSnapshot* snapshot = nullptr;
-        EntryHooks* hooks = nullptr;
+    struct Context : DealFields {
         DealPageHooks* pageHooks = nullptr; // may be null
         TRegDataModule* dataModule = nullptr; // may be null: make codes stay as decoded
         // Re-applies the screen state and re-checks the given controls.

@@ -23,9 +23,7 @@ class VehicleGroups : public ::testing::Test {
 protected:
     void SetUp() override {
         VinEntry::Context c;
-        c.model = &model;
-        c.snapshot = &snap;
-        c.hooks = &hooks;
+        c.bind(model, snap, hooks);
         vin = std::make_unique<VinEntry>(std::move(c));
         vin->install();
         hooks.attach(model);
@@ -135,9 +133,7 @@ protected:
             return true;
         };
         SalvageCert::Context c;
-        c.model = &model;
-        c.snapshot = &snap;
-        c.hooks = &hooks;
+        c.bind(model, snap, hooks);
         c.pageHooks = &pageHooks;
         c.companyType = QLatin1Char('S');
         c.dealField = [this](const QString&, const QString& field) {
@@ -216,9 +212,7 @@ TEST_F(VehicleGroups, HovClickReleasesTheStickerAndRefillsThePermits) {
     hooks.vehicle.availablePermits = [] { return QStringList{"000101", "000102"}; };
     int rechecks = 0;
     HovPermit::Context c;
-    c.model = &model;
-    c.snapshot = &snap;
-    c.hooks = &hooks;
+    c.bind(model, snap, hooks);
     c.writeChoice = [&](const QString& control, const QString& value) { written << control + "=" + value; };
     c.recheckPermit = [&] { ++rechecks; };
     HovPermit hov(std::move(c));
@@ -257,9 +251,7 @@ TEST_F(VehicleGroups, StationZipFillsThePlace) {
     };
     QList<FieldId> rechecked;
     SafetyInspection::Context c;
-    c.model = &model;
-    c.snapshot = &snap;
-    c.hooks = &hooks;
+    c.bind(model, snap, hooks);
     c.refreshAndRecheck = [&](const QList<FieldId>& ids) { rechecked = ids; };
     SafetyInspection si(std::move(c));
     si.install();

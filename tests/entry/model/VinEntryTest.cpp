@@ -42,9 +42,7 @@ protected:
             return inquiryAnswer;
         };
         VinEntry::Context c;
-        c.model = &model;
-        c.snapshot = &snap;
-        c.hooks = &hooks;
+        c.bind(model, snap, hooks);
         c.pageHooks = &pageHooks;
         c.refreshAndRecheck = [this](const QList<FieldId>& ids) { rechecks << ids; };
         vin = std::make_unique<VinEntry>(std::move(c));

@@ -164,9 +164,7 @@ TEST_F(VehicleHostInquiry, TypingTheVinFillsThePageOnce) {
     snap.TransactionStatus = "I";
     snap.PlateTagCode = "N";
     VinEntry::Context c;
-    c.model = &model;
-    c.snapshot = &snap;
-    c.hooks = &hooks;
+    c.bind(model, snap, hooks);
     c.dataModule = module_.get();
     VinEntry vin(std::move(c));
     vin.install();

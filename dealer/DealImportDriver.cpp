@@ -10,6 +10,7 @@
 #include "dealer/ImportHostInquiries.h"
 #include "dealer/TQUZDirectImport.h"
 #include "platform/ImportPluginLoader.h"
+#include "platform/StationLock.h"
 #include "plugins/KvdAdpPlugin.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -84,15 +84,12 @@ int DealImportDriver::ImportDeals() {
 
     // One run per company: a run empties the staging table at its end, which
     // would take another station's staged deals with it.
-    QLockFile lock(folder + QLatin1String(LockFileName));
-    lock.setStaleLockTime(0);
+    plat::StationLock lock(folder + QLatin1String(LockFileName));
     if (!lock.tryLock(0)) {
-        if (lock.error() == QLockFile::LockFailedError) {
-            plat::ui().showMessage(QString::fromLatin1(BusyText), plat::MsgIcon::Information);
-            return 0;
-        }
-        throw std::runtime_error(
-            QStringLiteral("The import lock file %1 cannot be made.").arg(folder + LockFileName).toStdString());
+        if (lock.unusable())
+            throw std::runtime_error(lock.unusableText().toStdString());
+        plat::ui().showMessage(lock.busyText(QString::fromLatin1(BusyText)), plat::MsgIcon::Information);
+        return 0;
     }
 
     const QString stagingPath = StagingPath();

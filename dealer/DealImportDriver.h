@@ -25,7 +25,8 @@ struct TDealImportParams;
 // in ImportedControls.
 //
 // Two stations share the company's tables: one run per company at a time
-// (a lock file in the company folder; a second station is told so), and per
+// (the station lock DEALIMPORT.LCK in the company folder; a second station is
+// told which station holds it), and per
 // deal the copy into Regt and the delete of the staged row are one
 // transaction, so a deal is never in both tables or in neither. No write
 // transaction spans a question, a host exchange or a plug-in call.

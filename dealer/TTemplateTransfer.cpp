@@ -7,6 +7,7 @@
 #include "dealer/TdmdAI.h"
 #include "host/AcctTableCodec.h"
 #include "host/Vorcom32.h"
+#include "platform/StationLock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -14,7 +15,6 @@
 #include "platform/db/Transaction.h"
 
 #include <QFile>
-#include <QLockFile>
 
 namespace {
 
@@ -73,13 +73,13 @@ TTemplateTransfer::~TTemplateTransfer()
 bool TTemplateTransfer::Acquire()
 {
     if (lock_) return true;
-    auto lock = std::make_unique<QLockFile>(TdmdAI::WSXMLPath() + QStringLiteral("AcctgIntrfc.lck"));
-    lock->setStaleLockTime(0);
+    auto lock = std::make_unique<plat::StationLock>(TdmdAI::WSXMLPath() + QStringLiteral("AcctgIntrfc.lck"));
     if (!lock->tryLock(0)) {
+        const QString text = lock->unusable() ? lock->unusableText() : lock->busyText(InUseText());
         if (unattended)
-            logError(InUseText());
+            logError(text);
         else
-            showError(InUseText());
+            showError(text);
         return false;
     }
     lock_ = std::move(lock);
@@ -88,7 +88,6 @@ bool TTemplateTransfer::Acquire()
 
 void TTemplateTransfer::Release()
 {
-    if (lock_) lock_->unlock();
     lock_.reset();
 }
 

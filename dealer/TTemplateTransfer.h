@@ -8,7 +8,9 @@
 
 class TdmdAI;
 class TLogFile;
-class QLockFile;
+namespace plat {
+class StationLock;
+}
 
 // The host side of a settings or template table: send the file of a tag, or
 // fetch the host's copy into a file. Results: 0 or less taken, 1 processing
@@ -21,7 +23,8 @@ struct AcctTableLink {
 // Keeps the host's copy of the accounting settings and posting templates
 // current: sends changed (or all) tables in the one-line format and rebuilds
 // the local tables from the host's copy. One transfer at a time per data
-// root: the lock file in the transfer folder keeps a second station out.
+// root: the station lock "AcctgIntrfc.lck" in the transfer folder keeps a
+// second station out (plat::StationLock).
 class TTemplateTransfer {
 public:
     explicit TTemplateTransfer(TdmdAI& module, AcctTableLink link = {});
@@ -34,8 +37,9 @@ public:
     bool unattended = false;
     int ResultCode = 0;
 
-    // Takes the transfer lock of the data root; false (and the message shown
-    // or logged) when another station holds it.
+    // Takes the transfer lock of the data root; false (and InUseText with the
+    // holder's machine and process shown or logged) when another station
+    // holds it or the lock file cannot be made.
     bool Acquire();
     void Release();
     static QString InUseText() { return QStringLiteral("The accounting interface is in use at another station."); }
@@ -66,5 +70,5 @@ private:
     TdmdAI& ai_;
     AcctTableLink link_;
     QString label_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<plat::StationLock> lock_;
 };

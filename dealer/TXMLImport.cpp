@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QUrl>
 #include <libexslt/exslt.h>
 #include <libxml/parser.h>
 #include <libxml/xmlIO.h>
@@ -59,23 +60,81 @@ void noStructuredError(void*, xmlErrorPtr) {}
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
+// The folder (canonical) that the style sheet being run on this thread may
+// read below; empty outside a transform.
+thread_local QString t_sheetFolder;
+
+// Whether a file named by a URL or path that libxml2/libxslt is about to read
+// lies below t_sheetFolder. The name is checked as given and percent-decoded
+// (the loader may try either); each spelling that names an existing file
+// must lie below the folder after links are resolved, and one must exist.
+bool readableInSheetFolder(const char* urlOrPath) {
+    if (t_sheetFolder.isEmpty() || !urlOrPath) return false;
+    const QString raw = QString::fromUtf8(urlOrPath);
+    QStringList spellings;
+    if (raw.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        spellings << QUrl(raw).toLocalFile();
+    else if (raw.contains(QLatin1String("://")))
+        return false; // network
+    else
+        spellings << raw << QUrl::fromPercentEncoding(raw.toUtf8());
+    bool found = false;
+    for (const QString& spelling : spellings) {
+        const QString canonical = QFileInfo(spelling).canonicalFilePath();
+        if (canonical.isEmpty()) continue;
+        const QString below =
+            t_sheetFolder.endsWith(QLatin1Char('/')) ? t_sheetFolder : t_sheetFolder + QLatin1Char('/');
+        if (!canonical.startsWith(below)) return false;
+        found = true;
+    }
+    return found;
+}
+
+int readFileCheck(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path) {
+    return readableInSheetFolder(path) ? 1 : 0;
+}
+
+// Every external load of libxml2 (documents of document(), included style
+// sheets, entities, DTDs): never the network, and while a style sheet runs
+// only files below its folder.
+xmlParserInputPtr confinedEntityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt) {
+    if (!t_sheetFolder.isEmpty() && !readableInSheetFolder(url)) return nullptr;
+    return xmlNoNetExternalEntityLoader(url, id, ctxt);
+}
+
+// No file writes, no folders, no network, file reads only below the running
+// style sheet's folder.
+xsltSecurityPrefsPtr confinedPrefs() {
+    xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_FILE, readFileCheck);
+    return prefs;
+}
+
+// Confines reads to the folder of `sheetPath` on this thread for its lifetime.
+class SheetFolderScope {
+public:
+    explicit SheetFolderScope(const QString& sheetPath) {
+        t_sheetFolder = QFileInfo(QFileInfo(sheetPath).absolutePath()).canonicalFilePath();
+    }
+    ~SheetFolderScope() { t_sheetFolder.clear(); }
+};
+
 // Once per process: EXSLT registered, libxml2 and libxslt quiet on stderr,
-// every external load without network, and the style sheets' default
-// security preferences forbidding file writes, folders and the network.
+// every external load through the confined loader, and the confined security
+// preferences as the default (they rule the style sheet's includes).
 void initXml() {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
         exsltRegisterAll();
-        xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
+        xmlSetExternalEntityLoader(confinedEntityLoader);
         xsltSetGenericErrorFunc(nullptr, noError);
         xmlSetGenericErrorFunc(nullptr, noError);
-        xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
-        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
-        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
-        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
-        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
-        xsltSetDefaultSecurityPrefs(prefs);
+        xsltSetDefaultSecurityPrefs(confinedPrefs());
     });
 }
 
@@ -297,6 +356,7 @@ QByteArray TXMLImport::Transform(const QByteArray& xml, const QString& xsltPath,
         if (error) *error = why;
         return QByteArray();
     };
+    const SheetFolderScope confined(xsltPath);
     const QByteArray sheetPath = QFile::encodeName(xsltPath);
     xmlDocPtr sheetDoc = xmlReadFile(sheetPath.constData(), nullptr, kParseOptions);
     if (!sheetDoc) return failed(QStringLiteral("The style sheet %1 cannot be read.").arg(xsltPath));
@@ -319,12 +379,10 @@ QByteArray TXMLImport::Transform(const QByteArray& xml, const QString& xsltPath,
     } docGuard{doc}, resultGuard{nullptr};
     xsltTransformContextPtr ctxt = xsltNewTransformContext(sheet, doc);
     if (!ctxt) return failed(QStringLiteral("The transform cannot start."));
-    xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
-    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
-    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
-    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
-    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+    xsltSecurityPrefsPtr prefs = confinedPrefs();
     xsltSetCtxtSecurityPrefs(prefs, ctxt);
+    // Documents read by document() as the deal file: no DTD, no entities.
+    xsltSetCtxtParseOptions(ctxt, kParseOptions | XML_PARSE_NOCDATA);
     resultGuard.d = xsltApplyStylesheetUser(sheet, doc, nullptr, nullptr, nullptr, ctxt);
     const bool stopped = ctxt->state != XSLT_STATE_OK;
     xsltFreeTransformContext(ctxt);

@@ -30,7 +30,9 @@ class Table;
 // Every XML document (deal file, intermediate file, style sheet) is read
 // without network access, without loading a DTD and without substituting
 // entities; the style sheet may neither write files, make folders nor use the
-// network (exsl:document is refused).
+// network (exsl:document is refused), and it reads files (document(),
+// xsl:include, xsl:import) only below its own folder: a dealer's style sheet
+// cannot carry other files of the station into the staged deals.
 //
 // Errors go to ImpError.log beside the deal file, one line each:
 // "<file name> <date and time> <message>".

@@ -485,7 +485,7 @@ void THost::SendDocumentNotice(const QString& control, const QString& reference,
     // The caller shows the result text: the busy text is the whole answer.
     const TransmitRunLock runLock(reply.database().path());
     if (!runLock.owns()) {
-        resultText = QLatin1String(TransmitRunLock::BusyText);
+        resultText = runLock.busyText();
         return;
     }
     // 1. The notice row, alone in the reply table.

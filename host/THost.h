@@ -27,7 +27,8 @@ public:
     // reaches the caller.
     // The run holds the company's TransmitRunLock from before RegtComm is
     // emptied to its end; while another station holds it the clerk is told
-    // TransmitRunLock::BusyText and the result is False (nothing touched).
+    // its busyText() (BusyText and the holder) and the result is False
+    // (nothing touched).
     static bool Transmit(QStringList& controls);
 
     // The lien address check of the current deal: true when LienNames is "N"
@@ -80,7 +81,7 @@ public:
     //   host's error text; 3-5 empty; any other "Failed".
     // Nothing is shown: the caller shows every text but "Pass". Under the
     // company's TransmitRunLock; while another station holds it `resultText`
-    // is TransmitRunLock::BusyText and nothing is written or sent.
+    // is the lock's busyText() and nothing is written or sent.
     static void SubmitDocuments(const QString& control, const QString& reference, QString& resultText);
     static void MarkDocumentsProvided(const QString& control, const QString& reference, QString& resultText);
 

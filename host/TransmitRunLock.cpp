@@ -1,17 +1,13 @@
 #include "host/TransmitRunLock.h"
 
+#include "platform/StationLock.h"
 #include "platform/UiServices.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMutex>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -21,8 +17,7 @@ namespace {
 
 // One held lock file of this process.
 struct Held {
-    std::unique_ptr<QLockFile> file;
-    std::unique_ptr<QTimer> refresh;
+    std::unique_ptr<plat::StationLock> file;
     QThread* owner = nullptr;
     int depth = 0;
 };
@@ -33,14 +28,6 @@ QMutex registryMutex;
 std::map<QString, Held>& registry() {
     static std::map<QString, Held> held;
     return held;
-}
-
-// Keeps the lock file's time current so other stations do not take it over
-// as stale while a long run (clerk dialogs, slow host) is going.
-void touch(const QString& path) {
-    QFile f(path);
-    if (f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        f.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
 }
 
 } // namespace
@@ -64,6 +51,7 @@ TransmitRunLock::TransmitRunLock(const QString& companyFolder, int waitMs) {
     const QString key = canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : LockFilePath(canonical);
     QThread* const self = QThread::currentThread();
     QDeadlineTimer deadline(waitMs < 0 ? WaitMs() : waitMs);
+    auto file = std::make_unique<plat::StationLock>(path);
     for (;;) {
         {
             QMutexLocker guard(&registryMutex);
@@ -74,66 +62,46 @@ TransmitRunLock::TransmitRunLock(const QString& companyFolder, int waitMs) {
                 owns_ = true;
                 return;
             }
+            // A short try each round; this loop does the waiting so that a
+            // thread of this process that releases is seen too.
             if (it == registry().end()) {
-                auto file = std::make_unique<QLockFile>(path);
-                file->setStaleLockTime(StaleMs);
-                // A short first try; the outer loop does the waiting so that a
-                // thread of this process that releases is seen too.
                 if (file->tryLock(0)) {
-                    Held held;
-                    held.file = std::move(file);
-                    held.owner = self;
-                    held.depth = 1;
-                    if (QCoreApplication* app = QCoreApplication::instance(); app && self == app->thread()) {
-                        held.refresh = std::make_unique<QTimer>();
-                        held.refresh->setInterval(RefreshMs);
-                        QObject::connect(held.refresh.get(), &QTimer::timeout, [path] { touch(path); });
-                        held.refresh->start();
-                    }
-                    registry().emplace(key, std::move(held));
+                    registry().emplace(key, Held{std::move(file), self, 1});
                     key_ = key;
                     owns_ = true;
                     return;
                 }
-                if (file->error() != QLockFile::LockFailedError) {
-                    // Not another holder: the folder refuses the file.
-                    unusable_ = path;
+                if (file->unusable()) {
+                    unusable_ = true;
+                    busyText_ = QStringLiteral("The transmit lock file %1 cannot be created; nothing was sent.")
+                                    .arg(QDir::toNativeSeparators(path));
                     return;
                 }
             }
         }
-        if (deadline.hasExpired()) return;
-        QThread::msleep(std::min<qint64>(100, std::max<qint64>(1, deadline.remainingTime())));
+        if (deadline.hasExpired()) {
+            busyText_ = file->busyText(QLatin1String(BusyText));
+            return;
+        }
+        QThread::msleep(std::clamp<qint64>(deadline.remainingTime(), 1, 100));
     }
 }
 
 TransmitRunLock::~TransmitRunLock() {
     if (key_.isEmpty()) return;
-    std::unique_ptr<QLockFile> file;
-    std::unique_ptr<QTimer> refresh;
+    std::unique_ptr<plat::StationLock> file;
     {
         QMutexLocker guard(&registryMutex);
         auto it = registry().find(key_);
         if (it == registry().end() || --it->second.depth > 0) return;
         file = std::move(it->second.file);
-        refresh = std::move(it->second.refresh);
         registry().erase(it);
     }
-    if (refresh) refresh->stop();
-    if (file) file->unlock();
-}
-
-void TransmitRunLock::TellBusy() {
-    plat::ui().showMessage(QLatin1String(BusyText), plat::MsgIcon::Warning);
+    // Released outside the registry's lock: the file goes when `file` does.
 }
 
 bool TransmitRunLock::ownsOrTellBusy() const {
     if (owns_) return true;
-    if (unusable_.isEmpty())
-        TellBusy();
-    else
-        plat::ui().showMessage(QStringLiteral("The transmit lock file %1 cannot be created; nothing was sent.")
-                                   .arg(QDir::toNativeSeparators(unusable_)),
-                               plat::MsgIcon::Error);
+    plat::ui().showMessage(busyText_, unusable_ ? plat::MsgIcon::Error : plat::MsgIcon::Warning);
     return false;
 }

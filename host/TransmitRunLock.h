@@ -9,11 +9,10 @@
 // empties that table at its start and reads all of its rows at its end, so a
 // second run of the same company must not start while one is going.
 //
-// The lock is a lock file ("RegtComm.lck") in the company folder, held for the
-// lifetime of the object (RAII: released on every path, exceptions included).
-// A lock left by a crashed station is taken over: at once when its process is
-// known to be dead on this machine, otherwise once the file has not been
-// refreshed for the stale time (the holder refreshes it while it runs).
+// The lock is the station lock "RegtComm.lck" in the company folder
+// (plat::StationLock: names its holder, renewed while held, taken over from a
+// holder that is gone), held for the lifetime of the object (RAII: released on
+// every path, exceptions included).
 //
 // Inside one process the lock is re-entrant on the thread that holds it: a
 // run that starts another run of the same company (a recovery inside a
@@ -31,10 +30,10 @@ public:
 
     // True when this object holds the lock (the run may go on).
     bool owns() const { return owns_; }
-    // Tells the clerk (UiServices) that another station is transmitting.
-    static void TellBusy();
-    // owns(); otherwise TellBusy() (or, when the lock file cannot be created
-    // at all, an error naming it) and false.
+    // When not owned: BusyText and the holder's machine, process and lock
+    // file (or why the lock file cannot be created).
+    const QString& busyText() const { return busyText_; }
+    // owns(); otherwise tells the clerk busyText() (UiServices) and false.
     bool ownsOrTellBusy() const;
 
     // The wait of the callers that take the default (DefaultWaitMs unless
@@ -49,13 +48,10 @@ public:
         "Another station is transmitting for this company. Try again when it has finished.";
     static constexpr const char* FileName = "RegtComm.lck";
     static constexpr int DefaultWaitMs = 3000;
-    // A holder refreshes its lock file at this interval; a file older than the
-    // stale time belongs to a station that stopped.
-    static constexpr int RefreshMs = 60 * 1000;
-    static constexpr int StaleMs = 10 * 60 * 1000;
 
 private:
     QString key_;
-    QString unusable_; // the lock file that could not be created
+    QString busyText_;
+    bool unusable_ = false; // the lock file cannot be created
     bool owns_ = false;
 };

@@ -3,13 +3,13 @@
 #include "inventory/OverlapsExisting.h"
 #include "inventory/SerialTemplates.h"
 #include "inventory/TInvDM.h"
+#include "platform/StationLock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
 #include <QDir>
 #include <QHash>
-#include <QLockFile>
 #include <sqlite3.h>
 
 namespace {
@@ -44,19 +44,19 @@ TInvUpdateList::~TInvUpdateList() { Unlock(); }
 
 bool TInvUpdateList::Lock() {
     if (locked_) return true;
-    lock_ = std::make_unique<QLockFile>(QDir(invDb().path()).filePath(QString::fromLatin1(LockFileName)));
-    // Never stale by age: only a holder that has ended gives the list up.
-    lock_->setStaleLockTime(0);
+    lock_ = std::make_unique<plat::StationLock>(QDir(invDb().path()).filePath(QString::fromLatin1(LockFileName)));
     locked_ = lock_->tryLock(0);
-    if (!locked_ && lock_->error() == QLockFile::LockFailedError && lock_->removeStaleLockFile())
-        locked_ = lock_->tryLock(0);
     return locked_;
 }
 
 void TInvUpdateList::Unlock() {
     if (lock_ && locked_) lock_->unlock();
     locked_ = false;
-    lock_.reset();
+}
+
+QString TInvUpdateList::RefusedText() const {
+    if (!lock_) return QString::fromLatin1(InUseText);
+    return lock_->unusable() ? lock_->unusableText() : lock_->busyText(QString::fromLatin1(InUseText));
 }
 
 bool TInvUpdateList::ItemsPending() {

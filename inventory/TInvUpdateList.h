@@ -4,16 +4,19 @@
 #include <QStringList>
 #include <memory>
 
-class QLockFile;
+namespace plat {
+class StationLock;
+}
 class TInvDM;
 
 // The table work of the status-update list and of received transfers, on
 // the list table VuroInvxlist.db, without the dialogs.
 //
 // VuroInvxlist is one list per company folder, which the stations share: the
-// list and the transfer download hold a lock file beside it (Lock) while they
-// work on it, so one station never empties the list another is sending. A
-// lock whose holder process has ended is abandoned and taken over.
+// list and the transfer download hold the station lock "VuroInvxlist.lck"
+// beside it (Lock) while they work on it, so one station never empties the
+// list another is sending (plat::StationLock: a holder that is gone gives it
+// up).
 class TInvUpdateList {
 public:
     explicit TInvUpdateList(TInvDM& dm);
@@ -23,10 +26,14 @@ public:
 
     static constexpr const char* LockFileName = "VuroInvxlist.lck";
     static constexpr const char* InUseText = "The inventory update list is in use at another station.";
-    // Takes the company's list lock; false when another station holds it.
+    // Takes the company's list lock; false when another station holds it or
+    // the lock file cannot be made (RefusedText says which).
     bool Lock();
     void Unlock();
     bool Locked() const { return locked_; }
+    // After a refused Lock: InUseText naming the holder and the lock file, or
+    // why the lock file cannot be made.
+    QString RefusedText() const;
 
     // Empties the list and writes one row per range of items in N: serials
     // running on under their tag code's template, with the same tag code,
@@ -62,6 +69,6 @@ public:
 
 private:
     TInvDM& dm_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<plat::StationLock> lock_;
     bool locked_ = false;
 };

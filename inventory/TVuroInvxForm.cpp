@@ -147,7 +147,7 @@ TVuroInvxForm::~TVuroInvxForm() {
 
 bool TVuroInvxForm::Prepare() {
     if (!list_.Lock()) {
-        plat::ui().showMessage(QString::fromLatin1(TInvUpdateList::InUseText), plat::MsgIcon::Information);
+        plat::ui().showMessage(list_.RefusedText(), plat::MsgIcon::Information);
         return false;
     }
     list_.Build();
@@ -265,7 +265,7 @@ void TVuroRecInvxForm::showMessages() {
 bool ReceiveTransfers(TInvDM& dm, QWidget* owner) {
     TInvUpdateList list(dm);
     if (!list.Lock()) {
-        plat::ui().showMessage(QString::fromLatin1(TInvUpdateList::InUseText), plat::MsgIcon::Information);
+        plat::ui().showMessage(list.RefusedText(), plat::MsgIcon::Information);
         return false;
     }
     TInvUpdateList::SeedTransferRow();

@@ -9,7 +9,7 @@
 namespace plat {
 
 namespace {
-qint64 nowMs() {
+qint64 steadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 } // namespace
@@ -24,20 +24,26 @@ struct ScannerThread::State {
     bool silent = false;    // a job outlived the bound and is still running
     bool letGo = false;     // the object went while a job was silent
     std::atomic<qint64> lastSign{0};
+    Milliseconds now;
     std::function<void()> start, end;
     std::thread thread;
 };
 
 namespace {
+// The running job's sign of life and clock (set on the library's thread).
 thread_local std::atomic<qint64>* t_lastSign = nullptr;
+thread_local const ScannerThread::Milliseconds* t_now = nullptr;
 }
 
-ScannerThread::ScannerThread(std::function<void()> start, std::function<void()> end, int silenceMs)
+ScannerThread::ScannerThread(std::function<void()> start, std::function<void()> end, int silenceMs,
+                             Milliseconds clock)
     : state_(std::make_shared<State>()), silenceMs_(silenceMs) {
+    state_->now = clock ? std::move(clock) : Milliseconds(steadyMs);
     state_->start = std::move(start);
     state_->end = std::move(end);
     state_->thread = std::thread([s = state_] {
         t_lastSign = &s->lastSign;
+        t_now = &s->now;
         if (s->start)
             s->start();
         for (;;) {
@@ -50,7 +56,7 @@ ScannerThread::ScannerThread(std::function<void()> start, std::function<void()> 
                 job = std::move(s->jobs.front());
                 s->jobs.pop_front();
             }
-            s->lastSign = nowMs();
+            s->lastSign = s->now();
             job();
             std::lock_guard lock(s->mutex);
             s->silent = false;
@@ -81,7 +87,7 @@ ScannerThread::~ScannerThread() {
 
 void ScannerThread::alive() {
     if (t_lastSign)
-        t_lastSign->store(nowMs());
+        t_lastSign->store((*t_now)());
 }
 
 bool ScannerThread::silent() const {
@@ -96,12 +102,12 @@ void ScannerThread::post(std::function<void()> job) {
             throw ScannerSilent();
         state_->jobs.push_back(std::move(job));
         // The wait is measured from the call, also when the thread is idle.
-        state_->lastSign = nowMs();
+        state_->lastSign = state_->now();
     }
     state_->cv.notify_all();
 }
 
-bool ScannerThread::silentTooLong() const { return nowMs() - state_->lastSign.load() > silenceMs_; }
+bool ScannerThread::silentTooLong() const { return state_->now() - state_->lastSign.load() > silenceMs_; }
 
 bool ScannerThread::giveUp(const std::function<bool()>& done) {
     std::lock_guard lock(state_->mutex);

@@ -28,7 +28,12 @@ public:
 // returns therefore cannot freeze the program.
 class ScannerThread {
 public:
-    ScannerThread(std::function<void()> start, std::function<void()> end, int silenceMs);
+    // Milliseconds of a monotonic clock (the steady clock unless given; tests
+    // move their own).
+    using Milliseconds = std::function<qint64()>;
+
+    ScannerThread(std::function<void()> start, std::function<void()> end, int silenceMs,
+                  Milliseconds clock = {});
     ~ScannerThread();
     ScannerThread(const ScannerThread&) = delete;
     ScannerThread& operator=(const ScannerThread&) = delete;

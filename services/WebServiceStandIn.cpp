@@ -3,6 +3,7 @@
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
 #include "platform/Clock.h"
+#include "platform/StationLock.h"
 #include "services/TCIParams.h"
 #include "services/TDOCIMAGINGParams.h"
 #include "services/TJyvParams.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QLockFile>
 #include <QSettings>
 #include <QUuid>
 #include <QJsonObject>
@@ -377,8 +377,7 @@ bool WebServiceStandIn::storeBundleOnDisk(const QString& control, const StoredBu
     const QString dir = documentFolder_ + QLatin1Char('/') + control;
     if (!QDir().mkpath(dir))
         return false;
-    QLockFile lock(dir + QStringLiteral(".lck"));
-    lock.setStaleLockTime(30000);
+    plat::StationLock lock(dir + QStringLiteral(".lck"));
     if (!lock.tryLock(10000))
         return false;
     QStringList lines{bundle.bundleId, bundle.bundleTime};

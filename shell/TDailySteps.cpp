@@ -218,7 +218,7 @@ bool TDailySteps::HostCommunications(int stationType, TLogFile& log) {
     // company is transmitting (the step fails and is run again later).
     const TransmitRunLock runLock(folder, 10 * TransmitRunLock::DefaultWaitMs);
     if (!runLock.owns()) {
-        log.WriteEntry(QString::fromLatin1(TransmitRunLock::BusyText), TLogLevel::Error);
+        log.WriteEntry(runLock.busyText(), TLogLevel::Error);
         return false;
     }
     const bool ok =

@@ -2,6 +2,7 @@
 #include "shell/TfMaintView.h"
 
 #include "core/CoreHooks.h"
+#include "core/data/DatabaseBusyCursor.h"
 #include "core/data/TCompany.h"
 #include "core/data/TDataMigration.h"
 #include "core/data/TGenTable.h"
@@ -175,6 +176,9 @@ QString TMainForm::LongHint(const QString& hint) {
 }
 
 TMainForm::TMainForm(const Options& options, QWidget* parent) : QMainWindow(parent), options_(options) {
+    // From the first table on, a wait for another station's lock on a
+    // database shows the busy cursor.
+    InstallDatabaseBusyCursor();
     // The state-form configuration's Tools entry; it opens the configuration
     // that start-up makes (step 8).
     RegisterReportConfigurationCommand();
@@ -191,6 +195,7 @@ TMainForm::~TMainForm() {
     for (QPointer<QWidget>& window : childWindows_)
         delete window.data();
     FormClose();
+    UninstallDatabaseBusyCursor();
 }
 
 // ---- window --------------------------------------------------------------------------

@@ -7,9 +7,9 @@
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
 #include "platform/IoError.h"
+#include "platform/StationLock.h"
 
 #include <QFile>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <cstring>
 #include <QHostAddress>
@@ -335,9 +335,10 @@ void TGlobal::SetAcctPurgeDays(int value) { put(kAcctPurgeDays, value); }
 QString TGlobal::AdpProductServerPassword() const { return get(kAdpProductServerPassword).toString(); }
 QString TGlobal::AccountingSecretKey() const { return get(kAccountingSecretKey).toString(); }
 QByteArray TGlobal::EnsureAccountingSecretKey() const {
-    QLockFile lock(ConfigIniFile()->FileName() + QStringLiteral(".key.lck"));
-    lock.setStaleLockTime(30000);
-    if (!lock.tryLock(10000)) throw plat::IoError(QStringLiteral("The secret key store is locked."));
+    plat::StationLock lock(ConfigIniFile()->FileName() + QStringLiteral(".key.lck"));
+    if (!lock.tryLock(10000))
+        throw plat::IoError(lock.unusable() ? lock.unusableText()
+                                            : lock.busyText(QStringLiteral("The secret key store is locked.")));
     QByteArray key = QByteArray::fromHex(AccountingSecretKey().toLatin1());
     if (key.size() == 32) return key;
     key = QByteArray(32, '\0');

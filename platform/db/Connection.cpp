@@ -1,13 +1,64 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/Database.h"
+
 #include <QDate>
 #include <QElapsedTimer>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTime>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <thread>
+#include <unistd.h>
 
 namespace db {
+
+namespace {
+
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The longest sleep between two tries for a lock: a commit of another
+// station takes a few to some tens of milliseconds.
+constexpr int MaxBackOffMs = 24;
+// How long a station that has just committed lets the file be while another
+// waits: two of the waiters' longest sleeps, so one of them looks meanwhile.
+constexpr int MaxYieldMs = 2 * MaxBackOffMs + 2;
+
+// A lock on the first byte of a file: F_RDLCK, F_WRLCK or F_UNLCK.
+struct flock firstByte(short type)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return fl;
+}
+
+} // namespace
+
+// Ends the connection's told wait when a call into SQLite returns (or throws).
+class BusyWaitEnd {
+public:
+    explicit BusyWaitEnd(Connection* c) : c_(c) {}
+    ~BusyWaitEnd()
+    {
+        if (c_->busyShown_ || c_->waitAnnounced_)
+            c_->endBusyWait();
+    }
+
+private:
+    Connection* c_;
+};
 
 // ---------------------------------------------------------------------------
 // Stmt
@@ -113,6 +164,7 @@ void Stmt::bindAll(const QVariantList& values)
 
 bool Stmt::step()
 {
+    const BusyWaitEnd waitEnd(c_);
     const int rc = sqlite3_step(s_);
     if (rc == SQLITE_ROW)
         return true;
@@ -126,7 +178,11 @@ int Stmt::exec()
 {
     while (step()) {
     }
-    return sqlite3_changes(c_->handle());
+    const int changed = sqlite3_changes(c_->handle());
+    // A write outside a transaction was its own commit.
+    if (c_->depth_ == 0 && !sqlite3_stmt_readonly(s_))
+        c_->yieldToWaiters();
+    return changed;
 }
 
 int Stmt::columnCount() const { return sqlite3_column_count(s_); }
@@ -232,8 +288,21 @@ QVariant Stmt::value(int i, FieldType type) const
 // ---------------------------------------------------------------------------
 // Connection
 
-Connection::Connection(const QString& filePath, int busyTimeoutMs) : file_(filePath)
+namespace {
+
+QString busyText(const QString& file, int waitedMs)
 {
+    return QStringLiteral("The database is busy: another program holds a lock on %1 (waited %2 seconds). "
+                          "Try again in a moment.")
+        .arg(file)
+        .arg((waitedMs + 500) / 1000);
+}
+
+} // namespace
+
+Connection::Connection(const QString& filePath, int busyTimeoutMs) : file_(filePath), busyBoundMs_(busyTimeoutMs)
+{
+    const BusyWaitEnd waitEnd(this);
     const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -248,7 +317,7 @@ Connection::Connection(const QString& filePath, int busyTimeoutMs) : file_(fileP
     // it as text fails loudly instead of comparing a column with itself.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    sqlite3_busy_handler(db_, &Connection::onBusy, this);
     // The first statements read the file: a damaged file, a folder that cannot
     // be written or a full disk show here, and are told by the file's name.
     const int prc = sqlite3_exec(db_,
@@ -263,8 +332,7 @@ Connection::Connection(const QString& filePath, int busyTimeoutMs) : file_(fileP
         if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
             throw Error(QStringLiteral("The database %1 is damaged: %2.").arg(filePath, msg), ErrorCode::Damaged);
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-            throw Error(QStringLiteral("The database is busy: another program holds a lock on %1.").arg(filePath),
-                        ErrorCode::Busy);
+            throw Error(busyText(filePath, busyTimeoutMs), ErrorCode::Busy);
         throw Error(QStringLiteral("Cannot open the database %1: %2.").arg(filePath, msg));
     }
 }
@@ -279,9 +347,73 @@ Connection::~Connection()
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
     }
+    if (waitFd_ >= 0)
+        ::close(waitFd_);
 }
 
-void Connection::setBusyTimeout(int ms) { sqlite3_busy_timeout(db_, ms); }
+int Connection::onBusy(void* self, int count)
+{
+    auto* c = static_cast<Connection*>(self);
+    const qint64 now = monotonicMs();
+    if (count == 0)
+        c->busySinceMs_ = now;
+    const qint64 waited = now - c->busySinceMs_;
+    if (waited >= c->busyBoundMs_) {
+        c->endBusyWait();
+        return 0;
+    }
+    if (count == 0 && !c->waitAnnounced_) {
+        const int fd = c->waitFile(true);
+        struct flock fl = firstByte(F_RDLCK);
+        c->waitAnnounced_ = fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0;
+    }
+    if (!c->busyShown_ && waited >= Database::BusyWaitShownAfterMs) {
+        c->busyShown_ = true;
+        if (const auto& observer = Database::busyWaitObserver())
+            observer(true);
+    }
+    const int step = std::min(1 << std::min(count, 5), MaxBackOffMs);
+    const qint64 sleep = std::min<qint64>(step / 2 + QRandomGenerator::global()->bounded(step / 2 + 1),
+                                          c->busyBoundMs_ - waited);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max<qint64>(sleep, 1)));
+    return 1;
+}
+
+void Connection::endBusyWait()
+{
+    if (waitAnnounced_) {
+        waitAnnounced_ = false;
+        struct flock fl = firstByte(F_UNLCK);
+        ::fcntl(waitFd_, F_SETLK, &fl);
+    }
+    if (busyShown_) {
+        busyShown_ = false;
+        if (const auto& observer = Database::busyWaitObserver())
+            observer(false);
+    }
+}
+
+int Connection::waitFile(bool create)
+{
+    if (waitFd_ < 0)
+        waitFd_ = ::open(QFile::encodeName(file_ + QStringLiteral("-wait")).constData(),
+                         O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+    return waitFd_;
+}
+
+void Connection::yieldToWaiters()
+{
+    const int fd = waitFile(false);
+    if (fd < 0)
+        return;
+    for (int waited = 0; waited < MaxYieldMs; ++waited) {
+        // Our own lock does not show here: only another process's.
+        struct flock fl = firstByte(F_WRLCK);
+        if (::fcntl(fd, F_GETLK, &fl) != 0 || fl.l_type == F_UNLCK)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 Stmt Connection::prepare(const QString& sql)
 {
@@ -294,6 +426,7 @@ Stmt Connection::prepare(const QString& sql)
     sqlite3_stmt* s = nullptr;
     const QByteArray u = sql.toUtf8();
     const char* tail = nullptr;
+    const BusyWaitEnd waitEnd(this);
     const int rc = sqlite3_prepare_v3(db_, u.constData(), u.size(), SQLITE_PREPARE_PERSISTENT, &s, &tail);
     if (rc != SQLITE_OK) {
         if (s)
@@ -328,6 +461,7 @@ int Connection::exec(const QString& sql, const QVariantList& params)
 
 void Connection::execScript(const QString& sql)
 {
+    const BusyWaitEnd waitEnd(this);
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (err)
@@ -357,8 +491,7 @@ void Connection::fail(int rc, const QString& context) const
     if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_ROWID)
         throw Error(QStringLiteral("Key violation."), ErrorCode::KeyViolation);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        throw Error(QStringLiteral("The database is busy: another program holds a lock on %1.").arg(file_),
-                    ErrorCode::Busy);
+        throw Error(busyText(file_, busyBoundMs_), ErrorCode::Busy);
     if (rc == SQLITE_CONSTRAINT_NOTNULL) {
         // "NOT NULL constraint failed: Table.Field"
         const QString col = detail.section(QLatin1Char('.'), -1).trimmed();
@@ -415,6 +548,9 @@ void Connection::commit()
             bumpAll();
             throw;
         }
+        depth_ = 0;
+        yieldToWaiters();
+        return;
     } else {
         exec(QStringLiteral("RELEASE plovan_sp%1").arg(depth_ - 1));
     }

@@ -64,7 +64,9 @@ public:
 
     sqlite3* handle() const { return db_; }
     const QString& filePath() const { return file_; }
-    void setBusyTimeout(int ms);
+    // How long a statement waits for another process's lock before it fails
+    // with Busy (see onBusy).
+    void setBusyTimeout(int ms) { busyBoundMs_ = ms; }
 
     // A prepared statement from the cache (prepared on first use).
     Stmt prepare(const QString& sql);
@@ -95,9 +97,36 @@ public:
     qint64 dataVersion(bool fresh = false);
 
 private:
+    friend class Stmt;
+    friend class BusyWaitEnd;
+    // SQLite's busy handler: while another process holds the lock this
+    // statement needs, sleeps with a growing, jittered back-off and retries,
+    // until the wait reaches the bound. A wait longer than
+    // Database::BusyWaitShownAfterMs is told to the busy-wait observer.
+    //
+    // Turns: SQLite has no queue, and a station committing in a loop would
+    // take the lock again before a sleeping waiter looks. So a waiting
+    // station says so (a shared lock on the first byte of the side file
+    // "<database file>-wait"), and a station that has just committed gives
+    // the waiters the next turn (yieldToWaiters) before it goes on.
+    static int onBusy(void* self, int count);
+    // Ends the wait of the last call (after the statement returned): the
+    // observer is told, the side file's lock let go.
+    void endBusyWait();
+    // While another station waits, lets the file be for up to a few of the
+    // waiters' back-off periods.
+    void yieldToWaiters();
+    // The side file's descriptor, -1 when it is not open: a waiter makes it
+    // (`create`); a committer only opens it once some station has waited.
+    int waitFile(bool create);
+
     QString file_;
     sqlite3* db_ = nullptr;
-    friend class Stmt;
+    int busyBoundMs_ = 0;
+    qint64 busySinceMs_ = 0;
+    bool busyShown_ = false;
+    bool waitAnnounced_ = false;
+    int waitFd_ = -1;
     QHash<QString, sqlite3_stmt*> cache_;
     QHash<sqlite3_stmt*, int> inUse_;
     int depth_ = 0;

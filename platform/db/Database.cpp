@@ -204,6 +204,18 @@ void Database::setBusyTimeout(int milliseconds)
 
 int Database::busyTimeout() const { return busyTimeout_; }
 
+namespace {
+Database::BusyWaitObserver& observerSlot()
+{
+    static Database::BusyWaitObserver observer;
+    return observer;
+}
+} // namespace
+
+void Database::setBusyWaitObserver(BusyWaitObserver observer) { observerSlot() = std::move(observer); }
+
+const Database::BusyWaitObserver& Database::busyWaitObserver() { return observerSlot(); }
+
 Connection& Database::connection()
 {
     if (conn_)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -28,9 +29,19 @@ class DataSet;
 // alias and an anonymous database pointing at the same folder share it, and
 // every dataset of either works on it (so they see each other's transactions).
 // The connection is opened on first use with the PRAGMAs journal_mode=DELETE,
-// synchronous=FULL, busy_timeout (5000 ms by default) and case_sensitive_like=ON.
-// No statement stays active between calls of the layer, so another process can
-// always write once the current call has returned.
+// synchronous=FULL and case_sensitive_like=ON. No statement stays active
+// between calls of the layer, so another process can always write once the
+// current call has returned.
+//
+// Stations share the files: a statement that meets another process's lock
+// (a transaction's BEGIN IMMEDIATE or COMMIT, a post outside a transaction, a
+// read while another commits) waits with back-off and tries again, taking
+// turns with the other waiting stations (see Connection::onBusy), up to the
+// busy time-out (DefaultBusyTimeoutMs: a loaded dealership's stations queue
+// for the file for seconds, not minutes). Only then does it fail with
+// ErrorCode::Busy; a transaction whose COMMIT fails is rolled back, so nothing
+// is half done. A wait longer than BusyWaitShownAfterMs is told to the
+// busy-wait observer (the program shows the busy cursor).
 //
 // Names (aliases, tables, fields) are matched without regard to case; a ".db"
 // suffix of a table name is stripped wherever a name comes in.
@@ -96,8 +107,17 @@ public:
     // dataset is open or a transaction runs. The file can then be moved or deleted
     // (as long as no other Database of the same folder holds it).
     void disconnect();
-    void setBusyTimeout(int milliseconds); // default 5000
+    void setBusyTimeout(int milliseconds); // default DefaultBusyTimeoutMs
     int busyTimeout() const;
+    static constexpr int DefaultBusyTimeoutMs = 30 * 1000;
+
+    // Told `true` when a statement has waited BusyWaitShownAfterMs for another
+    // process's lock and `false` when that wait ended, on the thread that
+    // waits. Unset: nothing is told.
+    using BusyWaitObserver = std::function<void(bool waiting)>;
+    static void setBusyWaitObserver(BusyWaitObserver observer);
+    static const BusyWaitObserver& busyWaitObserver();
+    static constexpr int BusyWaitShownAfterMs = 300;
 
     // ---- direct SQL (values always bound; positional ? or named :Name) --------
     // Runs one statement; returns the rows changed. A statement naming a table
@@ -134,7 +154,7 @@ private:
     QString name_;
     bool isAlias_ = false;
     QString path_;
-    int busyTimeout_ = 5000;
+    int busyTimeout_ = DefaultBusyTimeoutMs;
     std::shared_ptr<Connection> conn_;
     QList<DataSet*> open_;
 };

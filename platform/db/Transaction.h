@@ -13,8 +13,9 @@ class Connection;
 // they were opened through. Outside a transaction every post and delete is its
 // own commit.
 //
-// A lock held by another process past the busy time-out throws db::Error with
-// ErrorCode::Busy ("The database is busy (locked by another program).").
+// BEGIN IMMEDIATE and COMMIT wait for another process's lock with back-off up
+// to the busy time-out (see Database); past it they throw db::Error with
+// ErrorCode::Busy, and a COMMIT that failed has rolled the transaction back.
 class Transaction {
 public:
     explicit Transaction(Database& database);

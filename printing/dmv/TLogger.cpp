@@ -1,24 +1,22 @@
 #include "printing/dmv/TLogger.h"
 
 #include "platform/IoError.h"
+#include "platform/StationLock.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QSaveFile>
 
 namespace {
 
-// Holds the log's lock file; a stale lock of a crashed station is taken over.
+// Holds the log's station lock for one write; a line is still written when
+// another station keeps it longer than the wait.
 class LogLock {
 public:
-    explicit LogLock(const QString& logFile) : lock_(logFile + QStringLiteral(".lock")) {
-        lock_.setStaleLockTime(10000);
-        lock_.tryLock(5000);
-    }
+    explicit LogLock(const QString& logFile) : lock_(logFile + QStringLiteral(".lock")) { lock_.tryLock(5000); }
 
 private:
-    QLockFile lock_;
+    plat::StationLock lock_;
 };
 
 } // namespace

@@ -1,10 +1,61 @@
 #include "tests/common/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
+#include <algorithm>
+#include <cstring>
+#include <zip.h>
 
 namespace testing_support {
+
+namespace {
+
+// A libzip source of `size` zero bytes.
+struct Zeros {
+    zip_uint64_t size = 0;
+    zip_uint64_t at = 0;
+    zip_error_t error{};
+};
+
+zip_int64_t zerosSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* z = static_cast<Zeros*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        z->at = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t n = std::min(length, z->size - z->at);
+        std::memset(data, 0, n);
+        z->at += n;
+        return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = z->size;
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&z->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&z->error);
+        delete z;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+} // namespace
 
 TempDataRoot::TempDataRoot()
     : oldCommon_(qgetenv("PLOVAN_COMMON_DATA")), oldRuntime_(qgetenv("XDG_RUNTIME_DIR")) {
@@ -41,6 +92,40 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
         f.write(bytes);
+}
+
+void writeStationLock(const QString& path, qint64 pid, const QString& machine, qint64 ageSecs) {
+    const QString host = machine.isEmpty() ? QSysInfo::machineHostName() : machine;
+    writeFile(path, QByteArray::number(pid) + "\nplovan\n" + host.toUtf8() + "\n");
+    QFile f(path);
+    if (f.open(QIODevice::ReadWrite))
+        f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSecs), QFileDevice::FileModificationTime);
+}
+
+bool writeZipOfZeros(const QString& path, const QString& entry, qint64 bytes) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return false;
+    auto* zeros = new Zeros;
+    zeros->size = zip_uint64_t(bytes);
+    zip_error_init(&zeros->error);
+    zip_source_t* source = zip_source_function(z, zerosSource, zeros);
+    if (!source) {
+        delete zeros;
+        zip_discard(z);
+        return false;
+    }
+    if (zip_file_add(z, entry.toUtf8().constData(), source, 0) < 0) {
+        zip_source_free(source);
+        zip_discard(z);
+        return false;
+    }
+    if (zip_close(z) < 0) {
+        zip_discard(z);
+        return false;
+    }
+    return true;
 }
 
 } // namespace testing_support

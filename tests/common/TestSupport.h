@@ -36,6 +36,17 @@ QString testDataPath(const QString& relative);
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 
+// Writes a station lock file as a holder would: process `pid` of the program
+// "plovan" on `machine` (empty: this machine), last renewed `ageSecs` ago.
+void writeStationLock(const QString& path, qint64 pid, const QString& machine, qint64 ageSecs);
+// Writes a ZIP archive at `path` whose one entry `entry` holds `bytes` zero
+// bytes (made as it is compressed: a 200 MB entry needs no 200 MB anywhere,
+// and the archive is a few hundred KB). False when it cannot be written.
+bool writeZipOfZeros(const QString& path, const QString& entry, qint64 bytes);
+
+// A process id no process has.
+constexpr qint64 DeadProcessId = 2147483000;
+
 // Runs the event loop until `done` answers true or `ms` have passed, and
 // answers whether it did. Use it as ASSERT_TRUE(waitFor(...)) or EXPECT_TRUE:
 // QTest's QTRY_* macros record into QTest's own result and only return, so

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QLockFile>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
@@ -162,14 +161,48 @@ TEST_F(DealImport, DirectModeRunsOnlyTheRequest) {
     EXPECT_EQ(importFiles(), QStringList({"1.TST"}));
 }
 
-TEST_F(DealImport, AnotherStationsRunIsWaitedFor) {
-    QLockFile other(companyFolder() + DealImportDriver::LockFileName);
-    ASSERT_TRUE(other.tryLock(0));
-    stage({{"Control", "K0000001"}});
-    QStringList controls;
-    EXPECT_EQ(run(controls), 0);
-    EXPECT_EQ(ui_->texts(), QStringList({"Deals are being imported at another station."}));
-    EXPECT_EQ(controlsOf("RegtImport"), QStringList({"K0000001"}));
+// Another station's run keeps this one out, and the clerk is told which
+// station holds the lock and where its file is; a lock whose holder is gone
+// (a process of this machine that ended, a station of another machine that
+// stopped renewing it a day ago) is taken over and the run goes on.
+TEST_F(DealImport, AnotherStationsRunIsWaitedForAnAbandonedOneTakenOver) {
+    Settings->SetImportExtension("ZZZ");
+    const QString lockFile = companyFolder() + DealImportDriver::LockFileName;
+    struct Case {
+        const char* name;
+        qint64 pid;
+        const char* machine;
+        qint64 ageSecs;
+        bool takenOver;
+    };
+    const Case cases[] = {
+        {"a station of another machine, renewed just now", 4321, "FAR-STATION", 0, false},
+        {"a station of another machine that lost power a day ago", 4321, "FAR-STATION", 24 * 3600, true},
+        {"a process of this machine that ended", testing_support::DeadProcessId, "", 0, true},
+    };
+    int control = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_->clear();
+        const QString staged = QStringLiteral("K%1").arg(++control, 7, 10, QChar('0'));
+        stage({{"Control", staged}});
+        testing_support::writeStationLock(lockFile, c.pid, QString::fromLatin1(c.machine), c.ageSecs);
+        QStringList controls;
+        EXPECT_EQ(run(controls), c.takenOver ? 1 : 0);
+        if (c.takenOver) {
+            EXPECT_TRUE(ui_->texts().isEmpty()) << ui_->texts().join('|').toStdString();
+            EXPECT_EQ(controls, QStringList({staged}));
+            EXPECT_FALSE(QFile::exists(lockFile)); // released after the run
+        } else {
+            EXPECT_EQ(ui_->texts(),
+                      QStringList({"Deals are being imported at another station.\nHeld by machine FAR-STATION, "
+                                   "process 4321 (lock file " + lockFile + ")."}));
+            EXPECT_EQ(controlsOf("RegtImport"), QStringList({staged}));
+            QFile::remove(lockFile);
+            EXPECT_EQ(run(controls), 1); // its run over, this one goes on
+        }
+        EXPECT_TRUE(controlsOf("RegtImport").isEmpty());
+    }
 }
 
 TEST_F(DealImport, ReplaceAsksForIAndJAndRefusesOthers) {
@@ -238,7 +271,6 @@ TEST_F(DealImport, StationChildImportsItsFile) {
     if (folder.isEmpty()) GTEST_SKIP() << "started only as a station of the two-station test";
     company_->Folder = folder;
     db::Database::dbCompany().setPath(folder);
-    db::Database::dbCompany().setBusyTimeout(60000);
     installTestPlugin();
     Settings->SetImportExtension("TST");
     QByteArray deals;
@@ -260,7 +292,7 @@ TEST_F(DealImport, StationChildImportsItsFile) {
             d.CopyEnd = [&] { end = QDateTime::currentMSecsSinceEpoch(); };
         };
         run(controls);
-        if (ui_->texts().contains(DealImportDriver::BusyText)) {
+        if (!ui_->texts().isEmpty() && ui_->texts().first().startsWith(DealImportDriver::BusyText)) {
             ++busy;
             QThread::msleep(5);
             continue;
@@ -276,7 +308,6 @@ TEST_F(DealImport, StationChildImportsItsFile) {
 
 TEST_F(DealImport, TwoStationsImportingAtOnceAreSerialisedByTheLock) {
     const QString folder = company_->Folder;
-    db::Database::dbCompany().setBusyTimeout(60000);
     QList<QProcess*> stations;
     for (const char* name : {"A", "B"}) {
         auto* p = new QProcess;

@@ -261,6 +261,56 @@ TEST_F(XmlImport, StyleSheetMayNotWriteFiles) {
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
+// A style sheet reads files only below its own folder: document() of a file
+// beside it works; of a file elsewhere (named by its path, reached through
+// "..", or through a link beside the sheet) it reads nothing, and an
+// xsl:include from elsewhere is refused.
+TEST_F(XmlImport, StyleSheetReadsOnlyBelowItsOwnFolder) {
+    const QString sheets = root_.path() + "/sheets";
+    const QString outside = root_.path() + "/outside.xml";
+    testing_support::writeFile(outside, "<v>OUTSIDE</v>");
+    testing_support::writeFile(sheets + "/parts/inside.xml", "<v>INSIDE</v>");
+    ASSERT_TRUE(QFile::link(outside, sheets + "/link.xml"));
+    testing_support::writeFile(root_.path() + "/evil.xslt",
+                               "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                               "<xsl:template name=\"evil\">OUTSIDE</xsl:template></xsl:stylesheet>");
+    const auto sheetReading = [](const QByteArray& call) {
+        return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+               "<xsl:template match=\"/\"><REGTS><REGT><Control>D1</Control><Own1LastName>"
+               "<xsl:value-of select=\"" + call + "/v\"/></Own1LastName></REGT></REGTS></xsl:template>"
+               "</xsl:stylesheet>";
+    };
+    struct Case {
+        const char* name;
+        QByteArray sheet;
+        const char* read; // what the output must hold, or nullptr: nothing from outside
+    };
+    const QList<Case> cases{
+        {"a file below its folder", sheetReading("document('parts/inside.xml')"), "INSIDE"},
+        {"a file elsewhere by its path", sheetReading("document('" + outside.toUtf8() + "')"), nullptr},
+        {"a file elsewhere through ..", sheetReading("document('../outside.xml')"), nullptr},
+        {"a link beside it to a file elsewhere", sheetReading("document('link.xml')"), nullptr},
+        {"a style sheet elsewhere included",
+         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+         "<xsl:include href=\"../evil.xslt\"/><xsl:template match=\"/\"><REGTS><REGT><Control>D1</Control>"
+         "<Own1LastName><xsl:call-template name=\"evil\"/></Own1LastName></REGT></REGTS></xsl:template>"
+         "</xsl:stylesheet>",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sheet = sheets + "/deal.xslt";
+        testing_support::writeFile(sheet, c.sheet);
+        QString error;
+        const QByteArray out = TXMLImport::Transform("<REGTS/>", sheet, &error);
+        if (c.read) {
+            EXPECT_TRUE(out.contains(c.read)) << out.constData() << error.toStdString();
+        } else {
+            EXPECT_FALSE(out.contains("OUTSIDE")) << out.constData();
+        }
+    }
+}
+
 TEST_F(XmlImport, LoggingFolderKeepsTheFilesOfTheLastRun) {
     Settings->SetImportXMLLogging(true);
     writeDeal("DEALS.CSV", testing_support::readFile(testing_support::testDataPath("dealer/xml/DEALS.CSV")));

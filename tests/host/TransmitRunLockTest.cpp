@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -30,6 +31,23 @@ const char* const Fixture = R"({
 
 const char* const kChildFolder = "PLOVAN_RUNLOCK_CHILD_FOLDER";
 const char* const kChildMode = "PLOVAN_RUNLOCK_CHILD_MODE"; // "hold" or "crash"
+
+// Whether a message is the busy text naming the holding process and the lock
+// file of `folder`.
+bool namesHolder(const QString& text, qint64 pid, const QString& folder) {
+    return text.startsWith(QLatin1String(TransmitRunLock::BusyText)) &&
+           text.contains(QStringLiteral("process %1").arg(pid)) &&
+           text.contains(TransmitRunLock::LockFilePath(folder));
+}
+
+bool anyNamesHolder(const QStringList& texts, qint64 pid, const QString& folder) {
+    return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return namesHolder(t, pid, folder); });
+}
+
+bool anyBusy(const QStringList& texts) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [](const QString& t) { return t.startsWith(QLatin1String(TransmitRunLock::BusyText)); });
+}
 
 // Starts the second station on `folder`; returns once it holds the lock.
 bool startSecondStation(QProcess& second, const QString& folder, const QString& mode) {
@@ -144,7 +162,8 @@ TEST_F(TransmitRunLockTest, AnotherStationsRunRefusesThisOneAndChangesNothing) {
 
     QStringList controls{"A0000001"};
     EXPECT_FALSE(THost::Transmit(controls));
-    EXPECT_TRUE(ui_->texts().contains(TransmitRunLock::BusyText)) << ui_->texts().join('|').toStdString();
+    // The clerk is told who holds the lock: the second station's process.
+    EXPECT_TRUE(anyNamesHolder(ui_->texts(), second.processId(), folder_)) << ui_->texts().join('|').toStdString();
     EXPECT_EQ(allRows("Regt"), deals);
     EXPECT_EQ(allRows("RegtComm"), replies);
     EXPECT_TRUE(nesting_.asked.isEmpty());
@@ -152,7 +171,7 @@ TEST_F(TransmitRunLockTest, AnotherStationsRunRefusesThisOneAndChangesNothing) {
 
     QString result;
     THost::SubmitDocuments("A0000001", "P123", result);
-    EXPECT_EQ(result, TransmitRunLock::BusyText);
+    EXPECT_TRUE(namesHolder(result, second.processId(), folder_)) << result.toStdString();
     EXPECT_EQ(allRows("RegtComm"), replies);
 
     second.closeWriteChannel();
@@ -160,7 +179,7 @@ TEST_F(TransmitRunLockTest, AnotherStationsRunRefusesThisOneAndChangesNothing) {
     // Station A finished: the run goes through.
     ui_->clear();
     EXPECT_TRUE(THost::Transmit(controls));
-    EXPECT_FALSE(ui_->texts().contains(TransmitRunLock::BusyText));
+    EXPECT_FALSE(anyBusy(ui_->texts()));
     EXPECT_EQ(dealValue("A0000001", "TransStat"), "0R");
 }
 
@@ -192,7 +211,7 @@ TEST_F(TransmitRunLockTest, LockOfADeadStationIsTakenOver) {
     ASSERT_TRUE(QFile::exists(TransmitRunLock::LockFilePath(folder_)));
     QStringList controls{"A0000001"};
     EXPECT_TRUE(THost::Transmit(controls));
-    EXPECT_FALSE(ui_->texts().contains(TransmitRunLock::BusyText));
+    EXPECT_FALSE(anyBusy(ui_->texts()));
     EXPECT_EQ(dealValue("A0000001", "TransStat"), "0R");
 }
 
@@ -279,14 +298,14 @@ TEST_F(TransmitRunLockTest, EveryRunThroughTheReplyTableIsRefusedWhileHeld) {
          [] {
              QString r;
              THost::SubmitDocuments("A0000001", "P1", r);
-             return r == TransmitRunLock::BusyText;
+             return namesHolder(r, QCoreApplication::applicationPid(), TCompany::FolderOf(1));
          },
          false},
         {"MarkDocumentsProvided",
          [] {
              QString r;
              THost::MarkDocumentsProvided("A0000001", "P1", r);
-             return r == TransmitRunLock::BusyText;
+             return namesHolder(r, QCoreApplication::applicationPid(), TCompany::FolderOf(1));
          },
          false},
         {"RecoverDeal", [] { return !TTempTagConversion::RecoverDeal("A0000001"); }, true},
@@ -308,7 +327,8 @@ TEST_F(TransmitRunLockTest, EveryRunThroughTheReplyTableIsRefusedWhileHeld) {
         SCOPED_TRACE(c.name);
         ui_->clear();
         EXPECT_TRUE(c.run());
-        EXPECT_EQ(ui_->texts().contains(TransmitRunLock::BusyText), c.toldHere) << ui_->texts().join('|').toStdString();
+        EXPECT_EQ(anyNamesHolder(ui_->texts(), QCoreApplication::applicationPid(), folder_), c.toldHere)
+            << ui_->texts().join('|').toStdString();
         EXPECT_EQ(allRows("Regt"), deals);
         EXPECT_EQ(allRows("RegtComm"), replies);
     }

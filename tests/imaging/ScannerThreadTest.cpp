@@ -53,16 +53,35 @@ TEST(ScannerThreadTest, ACallWithoutSignOfLifeEndsAfterTheBoundAndTheLayerRecove
 }
 
 TEST(ScannerThreadTest, ALongCallThatShowsLifeIsWaitedFor) {
-    ScannerThread thread({}, {}, 200);
-    // Ten blocks of data, 100 ms apart: 1 s in all, never 200 ms silent.
-    EXPECT_EQ(thread.run<int>([] {
+    // The layer's clock moves only when the job says so: ten blocks of data,
+    // each 150 ms after the last (under the 200 ms bound), 1.5 s in all.
+    // After each block the job waits until the caller has looked at the clock
+    // again, so the caller judges every block, however the machine schedules
+    // the two threads; without the signs of life it would see 300 ms of
+    // silence at the second block.
+    struct Clock {
+        std::atomic<qint64> ms{0};
+        std::atomic<int> callerLooks{0};
+        std::thread::id caller = std::this_thread::get_id();
+    };
+    auto clock = std::make_shared<Clock>();
+    ScannerThread thread({}, {}, 200, [clock] {
+        if (std::this_thread::get_id() == clock->caller)
+            ++clock->callerLooks;
+        return clock->ms.load();
+    });
+    EXPECT_EQ(thread.run<int>([clock] {
         for (int block = 0; block < 10; ++block) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            clock->ms += 150;
             ScannerThread::alive();
+            const int looked = clock->callerLooks;
+            for (int i = 0; i < 10000 && clock->callerLooks == looked; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return 10;
     }),
               10);
+    EXPECT_EQ(clock->ms.load(), 1500);
     EXPECT_FALSE(thread.silent());
     // Errors of the library reach the caller.
     EXPECT_THROW(thread.run<int>([]() -> int { throw std::runtime_error("Invalid argument"); }), std::runtime_error);

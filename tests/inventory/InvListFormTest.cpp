@@ -29,7 +29,6 @@ TEST(InvListSecondStation, ReserveOneSticker) {
     const QByteArray folder = qgetenv(kChildFolder);
     if (folder.isEmpty()) GTEST_SKIP() << "started only as the second station";
     db::Database::inventory().setPath(QString::fromLocal8Bit(folder));
-    db::Database::inventory().setBusyTimeout(30000);
     TInvDM dm;
     QString serial, tag;
     int id = 0;

@@ -113,15 +113,12 @@ namespace {
 const char* kChildFolder = "PLOVAN_INV_CHILD_FOLDER";
 }
 
-// The second station: reserves from series 1 until nothing is left and prints
-// each item id it got. Runs only when started by the test below.
+// A station of the test below: reserves from series 1 until nothing is left
+// and prints each item id it got. Runs only when started by that test.
 TEST(InvTwoStationChild, ReserveUntilEmpty) {
     const QByteArray folder = qgetenv(kChildFolder);
-    if (folder.isEmpty()) GTEST_SKIP() << "started only as the second station";
+    if (folder.isEmpty()) GTEST_SKIP() << "started only as another station";
     db::Database::inventory().setPath(QString::fromLocal8Bit(folder));
-    // Three processes take turns with a synced commit each: on a loaded
-    // machine one may wait longer than the default busy time-out.
-    db::Database::inventory().setBusyTimeout(60000);
     TInvDM dm;
     for (;;) {
         QString serial, tag;
@@ -133,39 +130,50 @@ TEST(InvTwoStationChild, ReserveUntilEmpty) {
     db::Database::closeAll();
 }
 
-TEST_F(InvFixture, TwoStationsNeverReserveOneItemTwice) {
-    const int first = batch(1, "AA001", 100, QDate(2026, 1, 1));
-    const int second = batch(1, "BB001", 100, QDate(2026, 1, 2));
+// Three stations reserve 3,000 items from one series as fast as they can,
+// with a busy loop taking a processor beside them, each with the program's
+// own busy time-out: every reservation goes through (a station waits for the
+// others' commits instead of failing), and no item is given twice.
+TEST_F(InvFixture, ThreeStationsOnALoadedMachineReserveEveryItemOnce) {
+    const int first = batch(1, "AA0001", 1500, QDate(2026, 1, 1));
+    const int second = batch(1, "BB0001", 1500, QDate(2026, 1, 2));
     const QString folder = inv().path();
-    inv().setBusyTimeout(60000);
+    QProcess busyLoop;
+    busyLoop.start("/bin/sh", {"-c", "while :; do :; done"});
+    ASSERT_TRUE(busyLoop.waitForStarted());
     QList<QProcess*> children;
     for (int i = 0; i < 2; ++i) {
         auto* p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChildFolder, folder);
         p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_filter=InvTwoStationChild.ReserveUntilEmpty"});
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InvTwoStationChild.ReserveUntilEmpty"});
         children << p;
     }
     // This station reserves as well.
     QList<int> ids;
-    for (int i = 0; i < 30; ++i) {
+    for (;;) {
         QString serial, tag;
         int id = 0;
-        if (!dm_->ReserveNext(1, serial, id, tag)) ids << id;
+        if (dm_->ReserveNext(1, serial, id, tag)) break;
+        ids << id;
     }
+    const int here = int(ids.size());
     for (QProcess* p : children) {
-        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_TRUE(p->waitForFinished(240000));
         const QByteArray out = p->readAllStandardOutput();
         EXPECT_EQ(p->exitCode(), 0) << out.right(600).constData() << p->readAllStandardError().constData();
         for (const QByteArray& line : out.split('\n'))
             if (line.startsWith("R ")) ids << line.mid(2).toInt();
         delete p;
     }
-    EXPECT_EQ(ids.size(), 200);
-    EXPECT_EQ(QSet<int>(ids.begin(), ids.end()).size(), 200);
-    EXPECT_EQ(inv().scalar("select count(*) from IvDetail where IvStat = 'V'").toInt(), 200);
+    busyLoop.kill();
+    busyLoop.waitForFinished();
+    EXPECT_GT(here, 0);
+    EXPECT_LT(here, 3000); // the others had their turns
+    EXPECT_EQ(ids.size(), 3000);
+    EXPECT_EQ(QSet<int>(ids.begin(), ids.end()).size(), 3000);
+    EXPECT_EQ(inv().scalar("select count(*) from IvDetail where IvStat = 'V'").toInt(), 3000);
     EXPECT_EQ(counters(first)[0], 0);
     EXPECT_EQ(counters(second)[0], 0);
 }

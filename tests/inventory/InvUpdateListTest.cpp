@@ -3,6 +3,7 @@
 #include "inventory/TVuroInvxForm.h"
 #include "tests/inventory/InvStandInFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -137,7 +138,13 @@ TEST_F(InvUpdateListTest, TheListIsHeldByOneStationAtATime) {
     // The refused dialog says so and empties nothing.
     TVuroInvxForm form(*dm_);
     EXPECT_FALSE(form.Prepare());
-    EXPECT_TRUE(ui_->texts().contains(TInvUpdateList::InUseText));
+    // The clerk is told who holds the list: this process, on this machine.
+    ASSERT_EQ(ui_->texts().size(), 1);
+    EXPECT_EQ(ui_->texts().first(),
+              QStringLiteral("%1\nHeld by machine %2, process %3 (lock file %4).")
+                  .arg(TInvUpdateList::InUseText, QSysInfo::machineHostName())
+                  .arg(QCoreApplication::applicationPid())
+                  .arg(QDir(inv().path()).filePath(TInvUpdateList::LockFileName)));
     EXPECT_EQ(TInvUpdateList::RowCount(), 1);
     first.Unlock();
     EXPECT_TRUE(second.Lock());
@@ -145,13 +152,18 @@ TEST_F(InvUpdateListTest, TheListIsHeldByOneStationAtATime) {
 
 TEST_F(InvUpdateListTest, ALockWhoseHolderHasEndedIsTakenOver) {
     const QString path = QDir(inv().path()).filePath(TInvUpdateList::LockFileName);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    // A process id no process has, on this machine.
-    file.write("2147483000\nplovan\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    file.close();
+    testing_support::writeStationLock(path, testing_support::DeadProcessId, QString(), 0);
     TInvUpdateList list(*dm_);
     EXPECT_TRUE(list.Lock());
+    list.Unlock();
+    // A station of another machine that stopped renewing the lock a day ago
+    // (it lost power) has given it up too; one that renewed it just now has not.
+    testing_support::writeStationLock(path, 4321, "FAR-STATION", 24 * 3600);
+    EXPECT_TRUE(list.Lock());
+    list.Unlock();
+    testing_support::writeStationLock(path, 4321, "FAR-STATION", 0);
+    EXPECT_FALSE(list.Lock());
+    EXPECT_TRUE(list.RefusedText().contains("machine FAR-STATION, process 4321")) << list.RefusedText().toStdString();
 }
 
 // ---- sending and transfers through the stand-in ---------------------------------------------------

@@ -303,8 +303,6 @@ TEST(PoReceiveSecondStation, ReceivesItsLine) {
     if (a.size() != 6) GTEST_SKIP() << "started only as the second station";
     db::Database::inventory().setPath(a[0]);
     db::Database::dbBase().setPath(a[1]);
-    db::Database::inventory().setBusyTimeout(60000);
-    db::Database::dbBase().setBusyTimeout(60000);
     TInvDM dm;
     ReceiveTenTimesTen(dm, a[2].toLongLong(), a[3], a[4], a[5].toInt(), 100);
     db::Database::closeAll();
@@ -326,8 +324,6 @@ TEST_F(PoReceiveModelTest, TwoStationsReceiveOneOrderWithoutLossOrDoubles) {
     const qint64 plates = orderLine("PASS", "PASSENGER", 100);
     const qint64 stickers = orderLine("2027", "STICKER 2027", 100);
     const qint64 decals = orderLine("DEC", "DECAL", 50);
-    inv().setBusyTimeout(60000);
-    db::Database::dbBase().setBusyTimeout(60000);
 
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -417,8 +413,6 @@ TEST(ReceiptReplyOtherStation, Applies) {
     if (a.size() != 3) GTEST_SKIP() << "started only as the other station";
     db::Database::inventory().setPath(a[0]);
     db::Database::dbBase().setPath(a[1]);
-    db::Database::inventory().setBusyTimeout(60000);
-    db::Database::dbBase().setBusyTimeout(60000);
     TInvDM dm;
     SettleWithTheModel();
     if (a[2] == "kill")
@@ -474,7 +468,6 @@ TEST_F(ReceiptReplyTest, RepeatedReplyAddsOneBatchOnly) {
 // one batch.
 TEST_F(ReceiptReplyTest, KilledApplicationLeavesNeitherAndTheRepeatMakesOneBatch) {
     const qint64 rowId = receivedLine(100);
-    inv().setBusyTimeout(60000);
     QProcess other;
     runOther(other, "kill");
     ASSERT_TRUE(other.waitForFinished(120000));
@@ -496,8 +489,6 @@ TEST_F(ReceiptReplyTest, KilledApplicationLeavesNeitherAndTheRepeatMakesOneBatch
 // line.
 TEST_F(ReceiptReplyTest, TwoStationsApplyingOneReplyMakeOneBatch) {
     const qint64 rowId = receivedLine(100);
-    inv().setBusyTimeout(60000);
-    db::Database::dbBase().setBusyTimeout(60000);
     QProcess other;
     runOther(other, "slow");
     ASSERT_TRUE(other.waitForStarted());

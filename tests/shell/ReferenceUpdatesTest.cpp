@@ -14,6 +14,7 @@
 #include "tests/common/RegFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
@@ -184,6 +185,36 @@ TEST_F(ReferenceUpdatesTest, ZipArchiveReplacesTheTblsSeedAndReloadsZipCodes) {
     EXPECT_FALSE(QFile::exists(appData_ + "ZipCodes.zip"));
     EXPECT_EQ(TQELIniFile(0, {}, appData_ + "ZIPUpdates.ini").ReadString("ZipCodes", "SourceFileDateTime", {}),
               HostStandIn::HttpDate(at(1)));
+}
+
+// A published ZIP archive whose entry would unpack to 200 MB (a few hundred
+// KB of download) is refused before anything is written: the run logs why,
+// and neither the work folder, its temporary folder beside it, nor TBLS gets
+// a byte of it.
+TEST_F(ReferenceUpdatesTest, AZipArchiveWithAnOversizedEntryIsRefusedWithTheDiskUntouched) {
+    publishSample(1);
+    QTemporaryDir build;
+    const QString bomb = build.filePath("ZipCodes.zip");
+    ASSERT_TRUE(testing_support::writeZipOfZeros(bomb, "ZipCity.txt", 200LL * 1024 * 1024));
+    publish("ZipCodes.zip", readFile(bomb), 1);
+    const QByteArray zipCity = readFile(AppPaths->TblsDir + "ZipCity.txt");
+
+    TQELZipCodeUpdater u(appData_);
+    u.Log = log_.get();
+    u.Run();
+
+    EXPECT_TRUE(log().contains("The ZipCodes archive could not be extracted: The entry ZipCity.txt of ")) << log().toStdString();
+    EXPECT_TRUE(log().contains("would take 200 MB; a reference update archive may hold at most 64 MB per file."))
+        << log().toStdString();
+    EXPECT_EQ(readFile(AppPaths->TblsDir + "ZipCity.txt"), zipCity);
+    EXPECT_FALSE(QFile::exists(appData_ + "ZipCodes.zip"));
+    // No file of the data root grew past the downloads of the sample set.
+    QDirIterator it(root_.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        EXPECT_LT(it.fileInfo().size(), 50LL * 1024 * 1024) << it.filePath().toStdString();
+    }
+    EXPECT_TRUE(QDir(appData_).entryList({".ZipCodes-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 TEST(ArchiveExceedTest, RefusesFoldersTraversalAbsolutePathsAndLinks) {

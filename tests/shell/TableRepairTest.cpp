@@ -282,7 +282,6 @@ TEST_F(TableRepairTest, RowsAnotherStationWritesMeanwhileAreKept)
     if (child == 0) {
         ::close(ready[0]);
         db::Database& d = db::Database::atPath(company);
-        d.setBusyTimeout(30000);
         for (int i = 0; i < 200; ++i) {
             d.execSql("INSERT INTO Regt (Control, Own1LastName) VALUES (?, 'other station')",
                       {QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'))});

@@ -65,7 +65,6 @@ TEST(EntryWindowOtherStation, WritesTheOwnerStreet) {
         GTEST_SKIP() << "started only as the other station";
     const QStringList write = qEnvironmentVariable("PLOVAN_ENTRY_OTHER_STATION_WRITE").split(u'|');
     db::Database& company = db::Database::atPath(folder);
-    company.setBusyTimeout(30000);
     {
         db::Table regt(company, "Regt");
         regt.open();

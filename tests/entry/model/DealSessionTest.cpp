@@ -61,7 +61,6 @@ TEST(DealSessionSecondStation, WritesTheShownDeal) {
     if (folder.isEmpty())
         GTEST_SKIP() << "started only as the second station";
     db::Database& company = db::Database::atPath(QString::fromLocal8Bit(folder));
-    company.setBusyTimeout(30000);
     db::Table regt(company, "Regt");
     regt.open();
     if (!regt.locate("Control", "A0000001"))

@@ -54,7 +54,6 @@ TEST(EntryWindowOtherStation, WritesOneField) {
         GTEST_SKIP() << "started only as the other station";
     const QStringList write = qEnvironmentVariable(kOtherWrite).split(u' ');
     db::Database& company = db::Database::atPath(folder);
-    company.setBusyTimeout(30000);
     {
         db::Table regt(company, "Regt");
         regt.open();

@@ -39,7 +39,7 @@ QString stripped(QString value, bool apostrophe) {
     return value;
 }
 
-QString withSlash(const QString& folder) {
+QString withTrailingSlash(const QString& folder) {
     if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
         return folder;
     return folder + QLatin1Char('/');
@@ -121,8 +121,8 @@ TXMLImport::~TXMLImport() = default;
 
 QString TXMLImport::ImportDir() const {
     const QString dir = Settings ? Settings->ImportDir() : QString();
-    if (!dir.isEmpty()) return withSlash(dir);
-    return withSlash(QFileInfo(ImportFileName).absolutePath());
+    if (!dir.isEmpty()) return withTrailingSlash(dir);
+    return withTrailingSlash(QFileInfo(ImportFileName).absolutePath());
 }
 
 QString TXMLImport::BaseName() const {

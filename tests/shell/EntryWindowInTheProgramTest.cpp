@@ -227,8 +227,8 @@ TEST(EntryWindowInTheProgram, AStaleEditIsRefusedAndTheDealShownAgain) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     const auto regt = RunningProgram::regt;
-    addDeal("S0000001", "ANNA", "BELL");
-    addDeal("S0000002", "CARL", "DANE");
+    addEntryDeal("S0000001", "ANNA", "BELL");
+    addEntryDeal("S0000002", "CARL", "DANE");
     program.form().actShowRegListExecute(false);
     ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
     TfrmReglist* list = TfrmReglist::Instance();

@@ -97,12 +97,6 @@ void writeOwnerOnly(const QString& path, const QByteArray& bytes) {
         throw std::runtime_error(QStringLiteral("The file %1 cannot be written.").arg(path).toStdString());
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-        throw std::runtime_error(QStringLiteral("The file %1 cannot be written.").arg(path).toStdString());
-}
-
 QStringList textLines(const QString& text) {
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& l : lines)

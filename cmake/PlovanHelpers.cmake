@@ -1,5 +1,30 @@
 include(GoogleTest)
 
+# Most of a unit's compile time goes into the headers it includes (Qt Core
+# alone is some 100 000 lines in C++20), so each library and test program
+# compiles its units in batches, one compiler run per batch (unity build).
+# The units of a batch share one translation unit: names in anonymous
+# namespaces, static functions and file-level using-directives must not clash
+# with those of other units of the same target. Configure with
+# -DPLOVAN_UNITY_BUILD=OFF to compile unit by unit.
+option(PLOVAN_UNITY_BUILD "Compile the units of each target in batches" ON)
+set(PLOVAN_UNITY_BATCH_SIZE 8 CACHE STRING "Units per batch of a unity build")
+function(plovan_unity_build target)
+  if(PLOVAN_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${PLOVAN_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
+# Test code is compiled without optimisation: it runs little of its own, the
+# optimiser would double its compile time, and a debugger sees every variable.
+# The libraries it tests keep the build type's optimisation.
+function(plovan_test_code target)
+  target_compile_options(${target} PRIVATE -O0)
+  plovan_unity_build(${target})
+endfunction()
+
 # plovan_subsystem(<target> [LINKS ...])
 # A static library of every .cpp in the calling folder (one header/source pair
 # per unit). Headers are included as "<folder>/<Unit>.h" from the source root.
@@ -10,6 +35,7 @@ function(plovan_subsystem target)
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  plovan_unity_build(${target})
 endfunction()
 
 # plovan_test_suite(<name> [LINKS ...])
@@ -21,6 +47,7 @@ function(plovan_test_suite name)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE plovan_testing ${ARG_LINKS})
+  plovan_test_code(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kAllRequired = QStringLiteral("All required fields must be entered.");
+const QString kAllFieldsRequired = QStringLiteral("All required fields must be entered.");
 
 using B = PostTmpltModel::Binding;
 using G = PostTmpltModel::Group;
@@ -375,7 +375,7 @@ bool PostTmpltModel::Add()
 {
     EnableFormControls();
     if (!requiredMissing_.isEmpty()) {
-        plat::ui().showMessage(kAllRequired, plat::MsgIcon::Error);
+        plat::ui().showMessage(kAllFieldsRequired, plat::MsgIcon::Error);
         return false;
     }
     // The new line is written when its first box is stored.

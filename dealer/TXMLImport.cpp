@@ -40,7 +40,7 @@ QString stripped(QString value, bool apostrophe) {
     return value;
 }
 
-QString withSlash(const QString& folder) {
+QString withTrailingSlash(const QString& folder) {
     if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
         return folder;
     return folder + QLatin1Char('/');
@@ -156,12 +156,6 @@ void writeOwnerOnly(const QString& path, const QByteArray& bytes) {
         throw std::runtime_error(QStringLiteral("The file %1 cannot be written.").arg(path).toStdString());
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-        throw std::runtime_error(QStringLiteral("The file %1 cannot be written.").arg(path).toStdString());
-}
-
 QStringList textLines(const QString& text) {
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& l : lines)
@@ -180,8 +174,8 @@ TXMLImport::~TXMLImport() = default;
 
 QString TXMLImport::ImportDir() const {
     const QString dir = Settings ? Settings->ImportDir() : QString();
-    if (!dir.isEmpty()) return withSlash(dir);
-    return withSlash(QFileInfo(ImportFileName).absolutePath());
+    if (!dir.isEmpty()) return withTrailingSlash(dir);
+    return withTrailingSlash(QFileInfo(ImportFileName).absolutePath());
 }
 
 QString TXMLImport::BaseName() const {

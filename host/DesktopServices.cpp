@@ -8,16 +8,16 @@ bool DesktopServices::openLocalFile(const QString& path) {
 }
 
 namespace {
-DesktopServices& defaults() {
+DesktopServices& desktopDefaults() {
     static DesktopServices services;
     return services;
 }
-DesktopServices* registered = nullptr;
+DesktopServices* registeredDesktop = nullptr;
 } // namespace
 
 DesktopServices& desktopServices() {
-    return registered ? *registered : defaults();
+    return registeredDesktop ? *registeredDesktop : desktopDefaults();
 }
 void setDesktopServices(DesktopServices* services) {
-    registered = services;
+    registeredDesktop = services;
 }

@@ -5,12 +5,12 @@ EntryFormServices& defaults() {
     static EntryFormServices services;
     return services;
 }
-EntryFormServices* registered = nullptr;
+EntryFormServices* registeredEntryForm = nullptr;
 } // namespace
 
 EntryFormServices& entryFormServices() {
-    return registered ? *registered : defaults();
+    return registeredEntryForm ? *registeredEntryForm : defaults();
 }
 void setEntryFormServices(EntryFormServices* services) {
-    registered = services;
+    registeredEntryForm = services;
 }

@@ -26,12 +26,12 @@ const QString account() {
     return QString::fromLatin1(InquiryStateRecords::Account);
 }
 
-QString key(const QString& text) {
-    return text.trimmed().toUpper();
+QString key(const QString& jsonText) {
+    return jsonText.trimmed().toUpper();
 }
 
-QJsonObject readObject(const QString& text) {
-    return QJsonDocument::fromJson(text.toUtf8()).object();
+QJsonObject readInquiryObject(const QString& jsonText) {
+    return QJsonDocument::fromJson(jsonText.toUtf8()).object();
 }
 
 QString compact(const QJsonObject& o) {
@@ -40,9 +40,9 @@ QString compact(const QJsonObject& o) {
 
 std::optional<QJsonObject> vehicleByTitle(HostStore& store, const QString& title) {
     if (title.trimmed().isEmpty()) return std::nullopt;
-    const auto text = store.record(account(), kVehicles, key(title));
-    if (!text) return std::nullopt;
-    return readObject(*text);
+    const auto jsonText = store.record(account(), kVehicles, key(title));
+    if (!jsonText) return std::nullopt;
+    return readInquiryObject(*jsonText);
 }
 
 std::optional<QJsonObject> vehicleBy(HostStore& store, const char* index, const QString& value) {
@@ -58,18 +58,18 @@ QString customerId(HostStore& store, const QString& idOrName) {
     return store.record(account(), kNames, key(idOrName)).value_or(QString());
 }
 
-QString text(const QJsonObject& o, const char* name) {
+QString jsonText(const QJsonObject& o, const char* name) {
     return o.value(QLatin1String(name)).toString();
 }
 
 // "NAMES ID": the line the host gives for an owner.
 QString nameLine(const QJsonObject& person) {
-    const QString id = text(person, "id");
-    return id.isEmpty() ? text(person, "name") : text(person, "name") + u' ' + id;
+    const QString id = jsonText(person, "id");
+    return id.isEmpty() ? jsonText(person, "name") : jsonText(person, "name") + u' ' + id;
 }
 
 QString cityLine(const QJsonObject& place) {
-    return QStringLiteral("%1, %2 %3").arg(text(place, "city"), text(place, "state"), text(place, "zip"));
+    return QStringLiteral("%1, %2 %3").arg(jsonText(place, "city"), jsonText(place, "state"), jsonText(place, "zip"));
 }
 
 // The reply's row: the request's values, accepted, the messages cleared. The
@@ -86,81 +86,81 @@ host::MemoryRow acceptedRow(const host::MemoryRow& request) {
 // `byVin`: the record was found by its VIN (the vehicle inquiry of the entry
 // form), which a record with the vehicle's codes answers with them.
 void fillRecordAnswer(host::MemoryRow& row, const QJsonObject& v, bool byVin) {
-    row.setFieldText("Title", text(v, "title"));
-    row.setFieldText("TitleDate", text(v, "titleDate"));
-    row.setFieldText("License", text(v, "plate"));
-    row.setFieldText("LicenseDate", text(v, "plateIssued"));
-    row.setFieldText("DealerReq", text(v, "plateType"));
-    row.setFieldText("ExpDate", text(v, "plateExpires"));
+    row.setFieldText("Title", jsonText(v, "title"));
+    row.setFieldText("TitleDate", jsonText(v, "titleDate"));
+    row.setFieldText("License", jsonText(v, "plate"));
+    row.setFieldText("LicenseDate", jsonText(v, "plateIssued"));
+    row.setFieldText("DealerReq", jsonText(v, "plateType"));
+    row.setFieldText("ExpDate", jsonText(v, "plateExpires"));
     // Asked by VIN, a record with the vehicle's codes answers as the state
     // does: the use-type code in CurrentFee, the fuel code in Power and the
     // colour codes ("BLK" or "BLK/WHI") in Color.
     const auto coded = [&](const char* codeKey, const char* plainKey) {
-        return byVin && v.contains(QLatin1String(codeKey)) ? text(v, codeKey) : text(v, plainKey);
+        return byVin && v.contains(QLatin1String(codeKey)) ? jsonText(v, codeKey) : jsonText(v, plainKey);
     };
     row.setFieldText("CurrentFee", coded("useType", "fee"));
-    row.setFieldText("DecalYearNum", text(v, "decal"));
-    row.setFieldText("ModelYear", text(v, "year"));
-    row.setFieldText("MakeBody", text(v, "make") + u'/' + text(v, "body") + u'/' + text(v, "model"));
-    row.setFieldText("VIN", text(v, "vin"));
-    row.setFieldText("Weight", text(v, "weight"));
-    row.setFieldText("Odometer", text(v, "odometer"));
+    row.setFieldText("DecalYearNum", jsonText(v, "decal"));
+    row.setFieldText("ModelYear", jsonText(v, "year"));
+    row.setFieldText("MakeBody", jsonText(v, "make") + u'/' + jsonText(v, "body") + u'/' + jsonText(v, "model"));
+    row.setFieldText("VIN", jsonText(v, "vin"));
+    row.setFieldText("Weight", jsonText(v, "weight"));
+    row.setFieldText("Odometer", jsonText(v, "odometer"));
     row.setFieldText("Color", coded("colorCode", "color"));
-    row.setFieldText("Jurisdiction", text(v.value("owner").toObject(), "county"));
+    row.setFieldText("Jurisdiction", jsonText(v.value("owner").toObject(), "county"));
     row.setFieldText("Power", coded("fuel", "recall"));
-    row.setFieldText("VehInsCode", text(v, "inspection"));
-    row.setFieldText("EmisCert", text(v, "emissionsExempt"));
+    row.setFieldText("VehInsCode", jsonText(v, "inspection"));
+    row.setFieldText("EmisCert", jsonText(v, "emissionsExempt"));
 
     const QJsonObject owner = v.value("owner").toObject();
-    row.setFieldText("OwnDL1", text(owner, "id"));
-    row.setFieldText("OwnType1", text(owner, "type").isEmpty() ? QStringLiteral("I") : text(owner, "type"));
+    row.setFieldText("OwnDL1", jsonText(owner, "id"));
+    row.setFieldText("OwnType1", jsonText(owner, "type").isEmpty() ? QStringLiteral("I") : jsonText(owner, "type"));
     row.setFieldText("OwnLine1", nameLine(owner));
-    row.setFieldText("OwnLine2", text(owner, "address"));
+    row.setFieldText("OwnLine2", jsonText(owner, "address"));
     row.setFieldText("OwnLine3", cityLine(owner));
-    row.setFieldText("OwnLine4", text(owner, "county"));
-    row.setFieldText("Ownership", text(v, "ownership"));
+    row.setFieldText("OwnLine4", jsonText(owner, "county"));
+    row.setFieldText("Ownership", jsonText(v, "ownership"));
     if (v.contains("coOwner")) {
         const QJsonObject co = v.value("coOwner").toObject();
-        row.setFieldText("OwnDL2", text(co, "id"));
+        row.setFieldText("OwnDL2", jsonText(co, "id"));
         row.setFieldText("OwnType2", "I");
         row.setFieldText("OwnLine6", nameLine(co));
-        row.setFieldText("OwnLine7", text(co, "address"));
+        row.setFieldText("OwnLine7", jsonText(co, "address"));
         row.setFieldText("OwnLine8", cityLine(co));
-        row.setFieldText("OwnLine9", text(co, "mailCity"));
+        row.setFieldText("OwnLine9", jsonText(co, "mailCity"));
     } else if (v.contains("lessee")) {
         const QJsonObject lessee = v.value("lessee").toObject();
-        row.setFieldText("OwnDL2", text(lessee, "id"));
+        row.setFieldText("OwnDL2", jsonText(lessee, "id"));
         row.setFieldText("OwnType2",
-                         text(lessee, "id").isEmpty() ? QStringLiteral("C") : QStringLiteral("I"));
+                         jsonText(lessee, "id").isEmpty() ? QStringLiteral("C") : QStringLiteral("I"));
         row.setFieldText("OwnLine6", lessee.value("careOf").toBool()
-                                         ? QStringLiteral("C/O ") + text(lessee, "name")
+                                         ? QStringLiteral("C/O ") + jsonText(lessee, "name")
                                          : nameLine(lessee));
-        row.setFieldText("OwnLine7", text(lessee, "address"));
+        row.setFieldText("OwnLine7", jsonText(lessee, "address"));
         row.setFieldText("OwnLine8", cityLine(lessee));
-        row.setFieldText("OwnLine9", text(lessee, "county"));
+        row.setFieldText("OwnLine9", jsonText(lessee, "county"));
     }
     const QJsonArray conditions = v.value("conditions").toArray();
     for (int i = 1; i <= 10; ++i)
         row.setFieldText(QStringLiteral("Cond%1").arg(i),
                          i <= conditions.size() ? conditions.at(i - 1).toString() : QString());
     const QJsonObject insurer = v.value("insurer").toObject();
-    row.setFieldText("InsCode", text(insurer, "code"));
-    row.setFieldText("InsName", text(insurer, "name"));
-    row.setFieldText("InsPolicy", text(insurer, "policy"));
-    row.setFieldText("InsStatus", text(insurer, "status"));
-    row.setFieldText("Msg1", QStringLiteral("RECORD FOUND - TITLE %1").arg(text(v, "title")));
+    row.setFieldText("InsCode", jsonText(insurer, "code"));
+    row.setFieldText("InsName", jsonText(insurer, "name"));
+    row.setFieldText("InsPolicy", jsonText(insurer, "policy"));
+    row.setFieldText("InsStatus", jsonText(insurer, "status"));
+    row.setFieldText("Msg1", QStringLiteral("RECORD FOUND - TITLE %1").arg(jsonText(v, "title")));
 }
 
 void fillAdminFlags(host::MemoryRow& row, const QJsonObject& v) {
     const QJsonObject flags = v.value("adminFlags").toObject();
-    const QString count = text(flags, "count");
+    const QString count = jsonText(flags, "count");
     row.setFieldText("LsrNameType", count.isEmpty() ? QStringLiteral("0") : count);
-    row.setFieldText("LsrCode", text(flags, "cents"));
-    if (!flags.isEmpty()) row.setFieldText("InsStatus", text(flags, "status"));
-    row.setFieldText("Section9", text(flags, "section9"));
+    row.setFieldText("LsrCode", jsonText(flags, "cents"));
+    if (!flags.isEmpty()) row.setFieldText("InsStatus", jsonText(flags, "status"));
+    row.setFieldText("Section9", jsonText(flags, "section9"));
 }
 
-QString render(const host::MemoryRow& row, quint8 kind) {
+QString renderInquiry(const host::MemoryRow& row, quint8 kind) {
     QString reply;
     TParse().Build(row, reply, kind);
     return reply;
@@ -170,7 +170,7 @@ QString notFound(const host::MemoryRow& request, quint8 kind) {
     host::MemoryRow row = acceptedRow(request);
     row.setFieldText("Status", "1");
     row.setFieldText("Msg1", QString::fromLatin1(InquiryStateRecords::NotFoundText));
-    return render(row, kind);
+    return renderInquiry(row, kind);
 }
 
 QString answerRecord(HostStore& store, const host::MemoryRow& request) {
@@ -183,13 +183,13 @@ QString answerRecord(HostStore& store, const host::MemoryRow& request) {
             // after the 17-character VIN.
             QString vin = request.value("VINReq").trimmed();
             if (vin.size() == 18 && vin.endsWith(QLatin1Char('I'))) vin.chop(1);
-            if (const auto v = vehicleBy(store, kVins, vin)) body = text(*v, "body");
+            if (const auto v = vehicleBy(store, kVins, vin)) body = jsonText(*v, "body");
         }
         const auto known = body.isEmpty() ? std::nullopt : store.record(account(), kBodies, body);
-        const QJsonObject b = known ? readObject(*known) : QJsonObject();
-        row.setFieldText("MakeBody", text(b, "enhanced"));
-        row.setFieldText("RegClassCode", text(b, "class"));
-        return render(row, hmkInquiry);
+        const QJsonObject b = known ? readInquiryObject(*known) : QJsonObject();
+        row.setFieldText("MakeBody", jsonText(b, "enhanced"));
+        row.setFieldText("RegClassCode", jsonText(b, "class"));
+        return renderInquiry(row, hmkInquiry);
     }
     std::optional<QJsonObject> v = vehicleByTitle(store, request.value("TitleReq"));
     if (!v) v = vehicleBy(store, kPlates, request.value("LicenseReq"));
@@ -201,7 +201,7 @@ QString answerRecord(HostStore& store, const host::MemoryRow& request) {
     if (!v) {
         const QString id = customerId(store, request.value("NameReq"));
         if (!id.isEmpty()) {
-            const QJsonArray titles = readObject(store.record(account(), kCustomers, id).value_or(QString()))
+            const QJsonArray titles = readInquiryObject(store.record(account(), kCustomers, id).value_or(QString()))
                                           .value("titles")
                                           .toArray();
             if (!titles.isEmpty()) v = vehicleByTitle(store, titles.first().toString());
@@ -210,7 +210,7 @@ QString answerRecord(HostStore& store, const host::MemoryRow& request) {
     if (!v) return notFound(request, hmkInquiry);
     fillRecordAnswer(row, *v, byVin);
     if (reason == QLatin1String("AF")) fillAdminFlags(row, *v);
-    return render(row, hmkInquiry);
+    return renderInquiry(row, hmkInquiry);
 }
 
 QString answerCustomer(HostStore& store, const host::MemoryRow& request) {
@@ -219,15 +219,15 @@ QString answerCustomer(HostStore& store, const host::MemoryRow& request) {
         std::optional<QJsonObject> v = vehicleByTitle(store, request.value("TitleReq"));
         if (!v) v = vehicleBy(store, kPlates, request.value("LicenseReq"));
         if (!v) v = vehicleBy(store, kVins, request.value("VINReq"));
-        if (v) id = key(text(v->value("owner").toObject(), "id"));
+        if (v) id = key(jsonText(v->value("owner").toObject(), "id"));
     }
     const auto record = id.isEmpty() ? std::nullopt : store.record(account(), kCustomers, id);
     if (!record) return notFound(request, hmkCustomerInquiry);
-    const QJsonObject customer = readObject(*record);
+    const QJsonObject customer = readInquiryObject(*record);
     host::MemoryRow row = acceptedRow(request);
     row.setFieldText("CustomerID", id);
-    row.setFieldText("CustomerType", text(customer, "type"));
-    row.setFieldText("CustomerName", text(customer, "name"));
+    row.setFieldText("CustomerType", jsonText(customer, "type"));
+    row.setFieldText("CustomerName", jsonText(customer, "name"));
     const QJsonArray titles = customer.value("titles").toArray();
     const QString today = plat::clock().today().toString("yyyyMMdd");
     int n = 0;
@@ -240,20 +240,20 @@ QString answerCustomer(HostStore& store, const host::MemoryRow& request) {
         };
         put("NumOwners", v->contains("coOwner") ? QStringLiteral("2") : QStringLiteral("1"));
         put("NumLiens", QString::number(v->value("liens").toInt()));
-        put("GarageJur", text(v->value("owner").toObject(), "county"));
-        put("TitleNum", text(*v, "title"));
-        put("PlateNum", text(*v, "plate"));
-        put("PlateType", text(*v, "plateType"));
-        put("ExpireDate", text(*v, "plateExpires"));
-        put("ModelYear", text(*v, "year"));
-        put("VehicleMake", text(*v, "make"));
-        put("VehicleBody", text(*v, "body"));
-        put("VehicleID", text(*v, "vin"));
+        put("GarageJur", jsonText(v->value("owner").toObject(), "county"));
+        put("TitleNum", jsonText(*v, "title"));
+        put("PlateNum", jsonText(*v, "plate"));
+        put("PlateType", jsonText(*v, "plateType"));
+        put("ExpireDate", jsonText(*v, "plateExpires"));
+        put("ModelYear", jsonText(*v, "year"));
+        put("VehicleMake", jsonText(*v, "make"));
+        put("VehicleBody", jsonText(*v, "body"));
+        put("VehicleID", jsonText(*v, "vin"));
         put("PlateStatus",
-            text(*v, "plateExpires") < today ? QStringLiteral("EXPIRED") : QStringLiteral("ACTIVE"));
+            jsonText(*v, "plateExpires") < today ? QStringLiteral("EXPIRED") : QStringLiteral("ACTIVE"));
     }
     row.setFieldText("Msg1", QStringLiteral("CUSTOMER FOUND - %1 VEHICLE(S)").arg(n));
-    return render(row, hmkCustomerInquiry);
+    return renderInquiry(row, hmkCustomerInquiry);
 }
 
 QString downName(InquiryStateRecords::Down mode) {
@@ -299,20 +299,20 @@ void InquiryStateRecords::Load(HostStore& store, const QByteArray& json) {
         QMap<QString, QJsonObject> customers;
         for (const QJsonValue& value : root.value("vehicles").toArray()) {
             const QJsonObject v = value.toObject();
-            const QString title = key(text(v, "title"));
-            if (title.isEmpty() || key(text(v, "plate")).isEmpty() || key(text(v, "vin")).isEmpty())
+            const QString title = key(jsonText(v, "title"));
+            if (title.isEmpty() || key(jsonText(v, "plate")).isEmpty() || key(jsonText(v, "vin")).isEmpty())
                 throw db::Error(QStringLiteral("An inquiry state record lacks its title, plate or VIN: %1")
                                     .arg(compact(v)));
             store.setRecord(account(), kVehicles, title, compact(v));
-            store.setRecord(account(), kPlates, key(text(v, "plate")), title);
-            store.setRecord(account(), kVins, key(text(v, "vin")), title);
+            store.setRecord(account(), kPlates, key(jsonText(v, "plate")), title);
+            store.setRecord(account(), kVins, key(jsonText(v, "vin")), title);
             for (const char* role : {"owner", "coOwner", "lessee"}) {
                 const QJsonObject person = v.value(role).toObject();
-                const QString id = key(text(person, "id"));
+                const QString id = key(jsonText(person, "id"));
                 if (id.isEmpty()) continue;
                 QJsonObject& c = customers[id];
-                c.insert("type", text(person, "type").isEmpty() ? QStringLiteral("I") : text(person, "type"));
-                c.insert("name", text(person, "name"));
+                c.insert("type", jsonText(person, "type").isEmpty() ? QStringLiteral("I") : jsonText(person, "type"));
+                c.insert("name", jsonText(person, "name"));
                 QJsonArray titles = c.value("titles").toArray();
                 titles.append(title);
                 c.insert("titles", titles);
@@ -320,16 +320,16 @@ void InquiryStateRecords::Load(HostStore& store, const QByteArray& json) {
         }
         for (auto it = customers.cbegin(); it != customers.cend(); ++it) {
             store.setRecord(account(), kCustomers, it.key(), compact(it.value()));
-            store.setRecord(account(), kNames, key(text(it.value(), "name")), it.key());
+            store.setRecord(account(), kNames, key(jsonText(it.value(), "name")), it.key());
         }
         for (const QJsonValue& value : root.value("bodies").toArray()) {
             const QJsonObject b = value.toObject();
             QJsonObject kept;
-            kept.insert("enhanced", text(b, "enhanced"));
-            kept.insert("class", text(b, "class"));
-            store.setRecord(account(), kBodies, key(text(b, "code")), compact(kept));
+            kept.insert("enhanced", jsonText(b, "enhanced"));
+            kept.insert("class", jsonText(b, "class"));
+            store.setRecord(account(), kBodies, key(jsonText(b, "code")), compact(kept));
         }
-        const QString down = downName(downOfName(text(root, "down")));
+        const QString down = downName(downOfName(jsonText(root, "down")));
         if (!down.isEmpty()) store.setRecord(account(), kSwitches, kDownKey, down);
     });
 }
@@ -368,7 +368,7 @@ std::optional<int> InquiryStateRecords::Answer(StandInExchange& exchange, HostSt
         host::MemoryRow row = acceptedRow(exchange.row);
         row.setFieldText("Status", "2");
         row.setFieldText("Msg1", QString::fromLatin1(DownText));
-        reply = render(row, kind);
+        reply = renderInquiry(row, kind);
         return 1;
     }
     case Down::Silence:

@@ -12,16 +12,16 @@ bool InventoryServices::AfterInventoryCutoff(const QString& dateText) {
 }
 
 namespace {
-NullInventoryServices& nullServices() {
+NullInventoryServices& nullInventory() {
     static NullInventoryServices services;
     return services;
 }
-InventoryServices* registered = nullptr;
+InventoryServices* registeredInventory = nullptr;
 } // namespace
 
 InventoryServices& inventoryServices() {
-    return registered ? *registered : nullServices();
+    return registeredInventory ? *registeredInventory : nullInventory();
 }
 void setInventoryServices(InventoryServices* services) {
-    registered = services;
+    registeredInventory = services;
 }

@@ -20,7 +20,7 @@ const QString kStatus = QStringLiteral("InvStatus");
 const QString kCounters = QStringLiteral("InvCounters");
 const QString kReconcileFiles = QStringLiteral("InvReconcileFiles");
 
-QJsonObject readObject(HostStore& store, const QString& account, const QString& collection,
+QJsonObject readInventoryObject(HostStore& store, const QString& account, const QString& collection,
                        const QString& key) {
     const std::optional<QString> v = store.record(account, collection, key);
     return v ? QJsonDocument::fromJson(v->toUtf8()).object() : QJsonObject();
@@ -66,7 +66,7 @@ bool isNumber(const QString& text) {
     return ok;
 }
 
-QString render(const host::MemoryRow& row) {
+QString renderInventory(const host::MemoryRow& row) {
     QString text;
     TParse().Build(row, text, hmkInventory);
     return text;
@@ -122,7 +122,7 @@ QString answerOrder(const StandInExchange& ex, HostStore& store) {
         reply.setFieldText("Msg1", packRefused
                                        ? QStringLiteral("ORDER REFUSED: QUANTITY NOT IN STANDARD PACKS")
                                        : QStringLiteral("ORDER REFUSED: SPECIFICATION ERROR"));
-        return render(reply);
+        return renderInventory(reply);
     }
     const QString po = QString::number(nextNumber(store, ex.account, "PO", 10000001));
     const QString dmvPo = QString::number(nextNumber(store, ex.account, "DMVPO", 500001));
@@ -132,7 +132,7 @@ QString answerOrder(const StandInExchange& ex, HostStore& store) {
     reply.setFieldText("TransStat", "0");
     reply.setFieldText("INVUList", invlist::Header("0", po, date) + items);
     reply.setFieldText("IvDMVPoNumber", dmvPo);
-    return render(reply);
+    return renderInventory(reply);
 }
 
 QString answerOpenOrders(const StandInExchange& ex, HostStore& store) {
@@ -144,7 +144,7 @@ QString answerOpenOrders(const StandInExchange& ex, HostStore& store) {
         const QString terminal = invlist::Item(ex.row.value("INVUList"), 1, invlist::Terminal).trimmed();
         int n = 0;
         for (const QString& key : store.recordKeys(ex.account, kOrders)) {
-            const QJsonObject order = readObject(store, ex.account, kOrders, key);
+            const QJsonObject order = readInventoryObject(store, ex.account, kOrders, key);
             if (!orderOpen(order)) continue;
             if (!terminal.isEmpty() &&
                 order.value("terminal").toString().compare(terminal, Qt::CaseInsensitive))
@@ -160,13 +160,13 @@ QString answerOpenOrders(const StandInExchange& ex, HostStore& store) {
             reply.setFieldText("PO1Status", "4");
             reply.setFieldText("Msg1", "NO OPEN PURCHASE ORDERS FOUND");
         }
-        return render(reply);
+        return renderInventory(reply);
     }
     const std::optional<QString> found = store.record(ex.account, kOrders, po);
     if (!found) {
         reply.setFieldText("PO1Status", "1");
         reply.setFieldText("Msg1", QStringLiteral("PURCHASE ORDER %1 NOT FOUND").arg(po));
-        return render(reply);
+        return renderInventory(reply);
     }
     const QJsonObject order = QJsonDocument::fromJson(found->toUtf8()).object();
     QString items;
@@ -183,14 +183,14 @@ QString answerOpenOrders(const StandInExchange& ex, HostStore& store) {
     reply.setFieldText("PO1Status", "0");
     reply.setFieldText("INVUList", invlist::Header("0", po, order.value("date").toString()) + items);
     reply.setFieldText("IvDMVPoNumber", order.value("dmvPo").toString());
-    return render(reply);
+    return renderInventory(reply);
 }
 
 QString answerReceipt(const StandInExchange& ex, HostStore& store) {
     const QString list = ex.row.value("INVUList");
     host::MemoryRow reply = replyRow(ex.row);
     const QString po = invlist::PoNumber(list);
-    QJsonObject order = readObject(store, ex.account, kOrders, po);
+    QJsonObject order = readInventoryObject(store, ex.account, kOrders, po);
     const QString tag = invlist::Item(list, 1, invlist::TagCode);
     const QString flag = invlist::Item(list, 1, invlist::Flag);
     const QString qty = invlist::Item(list, 1, invlist::Now);
@@ -204,7 +204,7 @@ QString answerReceipt(const StandInExchange& ex, HostStore& store) {
         reply.setFieldText("INVUList",
                            invlist::Header("1", po) + list.mid(invlist::Header(QString(), po).size()));
         reply.setFieldText("Msg1", QStringLiteral("RECEIPT REFUSED: NO LINE %1 ON ORDER %2").arg(tag, po));
-        return render(reply);
+        return renderInventory(reply);
     }
     QJsonObject line = lines.at(at).toObject();
     line["received"] = line.value("received").toInt() + qty.toInt();
@@ -230,7 +230,7 @@ QString answerReceipt(const StandInExchange& ex, HostStore& store) {
     reply.setFieldText("PO1Status", "0");
     reply.setFieldText("INVUList", invlist::Header("0", po, order.value("date").toString()) +
                                        list.mid(invlist::Header(QString(), po).size()));
-    return render(reply);
+    return renderInventory(reply);
 }
 
 QString answerStatusChange(const StandInExchange& ex, HostStore& store) {
@@ -251,7 +251,7 @@ QString answerStatusChange(const StandInExchange& ex, HostStore& store) {
             if (i > 0) serial = stepSerial(serial);
             const QJsonObject item = serial.isEmpty()
                                          ? QJsonObject()
-                                         : readObject(store, ex.account, kItems, itemKey(tag, serial));
+                                         : readInventoryObject(store, ex.account, kItems, itemKey(tag, serial));
             if (item.isEmpty())
                 code = 2;
             else if (!terminal.isEmpty() &&
@@ -269,7 +269,7 @@ QString answerStatusChange(const StandInExchange& ex, HostStore& store) {
     }
     if (code == 0) {
         for (const QString& s : serials) {
-            QJsonObject item = readObject(store, ex.account, kItems, itemKey(tag, s));
+            QJsonObject item = readInventoryObject(store, ex.account, kItems, itemKey(tag, s));
             item["status"] = letter == QLatin1String("A") ? QStringLiteral("O") : letter;
             writeObject(store, ex.account, kItems, itemKey(tag, s), item);
         }
@@ -279,7 +279,7 @@ QString answerStatusChange(const StandInExchange& ex, HostStore& store) {
     reply.setFieldText("TransStat", "0");
     reply.setFieldText("PO1Status", QString::number(code));
     reply.setFieldText("INVUList", invlist::Header(code == 0 ? "0" : "1") + list.mid(4));
-    return render(reply);
+    return renderInventory(reply);
 }
 
 QString answerTransfers(const StandInExchange& ex, HostStore& store) {
@@ -298,7 +298,7 @@ QString answerTransfers(const StandInExchange& ex, HostStore& store) {
         for (const QString& k : keys)
             store.removeRecord(ex.account, kTransfers, k);
         reply.setFieldText("INVUList", invlist::Header("0"));
-        return render(reply);
+        return renderInventory(reply);
     }
     const int after = key.toInt();
     QList<QJsonObject> page;
@@ -310,7 +310,7 @@ QString answerTransfers(const StandInExchange& ex, HostStore& store) {
             nextKey = QString::number(seq - 1);
             break;
         }
-        page << readObject(store, ex.account, kTransfers, k);
+        page << readInventoryObject(store, ex.account, kTransfers, k);
     }
     // Position 5 of the first item carries the next page key.
     QString items =
@@ -322,7 +322,7 @@ QString answerTransfers(const StandInExchange& ex, HostStore& store) {
              i == 0 ? nextKey : QString(), t.value("low").toString(), t.value("high").toString(), terminal});
     }
     reply.setFieldText("INVUList", invlist::Header("0") + items);
-    return render(reply);
+    return renderInventory(reply);
 }
 
 QString answerStatus(const StandInExchange& ex, HostStore& store) {
@@ -332,12 +332,12 @@ QString answerStatus(const StandInExchange& ex, HostStore& store) {
         reply.setFieldText("TransStat", "0");
         QString text = QStringLiteral("PO %1 NOT FOUND").arg(dmvPo);
         for (const QString& key : store.recordKeys(ex.account, kOrders)) {
-            const QJsonObject order = readObject(store, ex.account, kOrders, key);
+            const QJsonObject order = readInventoryObject(store, ex.account, kOrders, key);
             if (order.value("dmvPo").toString() == dmvPo)
                 text = QStringLiteral("PO %1 (%2) %3").arg(dmvPo, key, orderOpen(order) ? "OPEN" : "CLOSED");
         }
         reply.setFieldText("Msg1", text);
-        return render(reply);
+        return renderInventory(reply);
     }
     if (!store.record(ex.account, kStatus, "lines")) {
         // No scripted status: the reconciliation list of the items on hand,
@@ -349,14 +349,14 @@ QString answerStatus(const StandInExchange& ex, HostStore& store) {
         reply.setFieldText("TransStat", "0");
         reply.setFieldText("Msg1", QStringLiteral("INVENTORY STATUS %1").arg(today()));
         reply.setFieldText("Msg2", QStringLiteral("FILED=") + name);
-        return render(reply);
+        return renderInventory(reply);
     }
-    const QJsonObject status = readObject(store, ex.account, kStatus, "lines");
+    const QJsonObject status = readInventoryObject(store, ex.account, kStatus, "lines");
     reply.setFieldText("TransStat", status.value("transStat").toString("0"));
     const QJsonArray lines = status.value("lines").toArray();
     for (int n = 1; n <= 10 && n <= lines.size(); ++n)
         reply.setFieldText(QStringLiteral("Msg%1").arg(n), lines.at(n - 1).toString());
-    return render(reply);
+    return renderInventory(reply);
 }
 
 } // namespace
@@ -434,7 +434,7 @@ std::optional<QList<InventoryStateRecords::OrderLine>>
 InventoryStateRecords::Order(HostStore& store, const QString& account, const QString& poNumber) {
     if (!store.record(account, kOrders, poNumber)) return std::nullopt;
     QList<OrderLine> lines;
-    for (const QJsonValue& v : readObject(store, account, kOrders, poNumber).value("lines").toArray()) {
+    for (const QJsonValue& v : readInventoryObject(store, account, kOrders, poNumber).value("lines").toArray()) {
         const QJsonObject o = v.toObject();
         lines << OrderLine{o.value("tag").toString(),      o.value("ordered").toInt(),
                            o.value("received").toInt(),    o.value("shipLow").toString(),
@@ -446,7 +446,7 @@ InventoryStateRecords::Order(HostStore& store, const QString& account, const QSt
 void InventoryStateRecords::SeedShipment(HostStore& store, const QString& account, const QString& poNumber,
                                          const QString& tagCode, const QString& low, const QString& high,
                                          int count) {
-    QJsonObject order = readObject(store, account, kOrders, poNumber);
+    QJsonObject order = readInventoryObject(store, account, kOrders, poNumber);
     QJsonArray lines = order.value("lines").toArray();
     for (int i = 0; i < lines.size(); ++i) {
         QJsonObject l = lines.at(i).toObject();
@@ -478,7 +478,7 @@ void InventoryStateRecords::SeedItems(HostStore& store, const QString& account, 
 
 QString InventoryStateRecords::ItemStatus(HostStore& store, const QString& account, const QString& tagCode,
                                           const QString& serial) {
-    return readObject(store, account, kItems, itemKey(tagCode, serial)).value("status").toString();
+    return readInventoryObject(store, account, kItems, itemKey(tagCode, serial)).value("status").toString();
 }
 
 void InventoryStateRecords::SeedTransfer(HostStore& store, const QString& account, const QString& terminalId,
@@ -509,7 +509,7 @@ QByteArray InventoryStateRecords::ReconcileList(HostStore& store, const QString&
     // next serial is the step of the previous one.
     QMap<QString, QStringList> serials;
     for (const QString& key : store.recordKeys(account, kItems)) {
-        if (readObject(store, account, kItems, key).value("status").toString() != QLatin1String("O")) continue;
+        if (readInventoryObject(store, account, kItems, key).value("status").toString() != QLatin1String("O")) continue;
         const qsizetype bar = key.indexOf(u'|');
         serials[key.left(bar)] << key.mid(bar + 1);
     }

@@ -23,14 +23,14 @@ NullReportServices& nullServices() {
     static NullReportServices services;
     return services;
 }
-ReportServices* registered = nullptr;
+ReportServices* registeredReports = nullptr;
 } // namespace
 
 ReportServices& reportServices() {
-    return registered ? *registered : nullServices();
+    return registeredReports ? *registeredReports : nullServices();
 }
 void setReportServices(ReportServices* services) {
-    registered = services;
+    registeredReports = services;
 }
 ReportServices& StateFormRun::reportServicesOfRun() {
     return reportServices();

@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr const char* SettingCollection = "Settings";
+constexpr const char* RecoverySettingCollection = "Settings";
 
 QString downMode(HostStore& store, const QString& account) {
-    return store.record(account, SettingCollection, "Down").value_or(QString()).trimmed().toLower();
+    return store.record(account, RecoverySettingCollection, "Down").value_or(QString()).trimmed().toLower();
 }
 
-int render(const host::MemoryRow& row, QString& reply, quint8 kind) {
+int renderRecovery(const host::MemoryRow& row, QString& reply, quint8 kind) {
     QString text;
     TParse().Build(row, text, kind);
     if (text.size() > 4095) {
@@ -26,7 +26,7 @@ int render(const host::MemoryRow& row, QString& reply, quint8 kind) {
     return 1;
 }
 
-void clearMessages(host::MemoryRow& row) {
+void clearRecoveryMessages(host::MemoryRow& row) {
     for (int i = 1; i <= 10; ++i)
         if (row.hasField(QStringLiteral("Msg%1").arg(i)))
             row.setFieldText(QStringLiteral("Msg%1").arg(i), QString());
@@ -41,10 +41,10 @@ std::optional<int> downAnswer(HostStore& store, const QString& account, host::Me
         return 2;
     }
     if (mode == QLatin1String("2") || mode == QLatin1String("2r")) {
-        clearMessages(row);
+        clearRecoveryMessages(row);
         row.setFieldText("TransStat", "2");
         row.setFieldText("Msg1", QLatin1String(StandInDealAnswers::DownText));
-        return render(row, reply, kind);
+        return renderRecovery(row, reply, kind);
     }
     return std::nullopt;
 }
@@ -67,10 +67,10 @@ std::optional<int> StandInRecoveryAnswers::AnswerRecovery(StandInExchange& ex, H
     const QString control = row.value("Control").trimmed();
     const std::optional<HostDealRecord> deal = store.deal(ex.account, control);
     if (!deal || deal->state.trimmed().isEmpty()) {
-        clearMessages(row);
+        clearRecoveryMessages(row);
         row.setFieldText("TransStat", "1");
         row.setFieldText("Msg1", QLatin1String(NotFoundText));
-        return render(row, reply, hmkTransaction);
+        return renderRecovery(row, reply, hmkTransaction);
     }
     host::MemoryRow whole = row;
     try {
@@ -80,13 +80,13 @@ std::optional<int> StandInRecoveryAnswers::AnswerRecovery(StandInExchange& ex, H
     }
     whole.setFieldText("Control", control);
     whole.setFieldText("TransStat", QStringLiteral("0") + deal->state.trimmed().left(1).toUpper());
-    return render(whole, reply, hmkTransaction);
+    return renderRecovery(whole, reply, hmkTransaction);
 }
 
 std::optional<int> StandInRecoveryAnswers::AnswerList(StandInExchange& ex, HostStore& store, QString& reply) {
     host::MemoryRow& row = ex.row;
     if (const auto down = downAnswer(store, ex.account, row, reply, hmkRecoveryList)) return down;
-    clearMessages(row);
+    clearRecoveryMessages(row);
     row.setFieldText("ControlBlob", QString());
     const QDate from = QDate::fromString(row.value("FromDate").trimmed(), QStringLiteral("yyyyMMdd"));
     const QDate to = QDate::fromString(row.value("ToDate").trimmed(), QStringLiteral("yyyyMMdd"));
@@ -94,7 +94,7 @@ std::optional<int> StandInRecoveryAnswers::AnswerList(StandInExchange& ex, HostS
         row.setFieldText("TransStat", "1");
         row.setFieldText("Msg1", QStringLiteral("INVALID DATE RANGE"));
         row.setFieldText("RegCertFee", QString());
-        return render(row, reply, hmkRecoveryList);
+        return renderRecovery(row, reply, hmkRecoveryList);
     }
     QStringList controls;
     for (const HostDealRecord& d : store.deals(ex.account)) {
@@ -103,7 +103,7 @@ std::optional<int> StandInRecoveryAnswers::AnswerList(StandInExchange& ex, HostS
         controls << d.control;
     }
     const int size = std::clamp(
-        store.record(ex.account, SettingCollection, QLatin1String(BatchSizeKey)).value_or("255").toInt(), 1,
+        store.record(ex.account, RecoverySettingCollection, QLatin1String(BatchSizeKey)).value_or("255").toInt(), 1,
         255);
     bool ok = false;
     int batch = row.value("RegCertFee").trimmed().toInt(&ok);
@@ -112,7 +112,7 @@ std::optional<int> StandInRecoveryAnswers::AnswerList(StandInExchange& ex, HostS
         row.setFieldText("TransStat", "3");
         row.setFieldText("RegCertFee", QString());
         row.setFieldText("ControlBlob", QStringLiteral("*"));
-        return render(row, reply, hmkRecoveryList);
+        return renderRecovery(row, reply, hmkRecoveryList);
     }
     const qsizetype start = qsizetype(batch - 1) * size;
     QString blob;
@@ -123,7 +123,7 @@ std::optional<int> StandInRecoveryAnswers::AnswerList(StandInExchange& ex, HostS
     row.setFieldText("TransStat", more ? "4" : "0");
     row.setFieldText("RegCertFee", more ? QString::number(batch + 1) : QString());
     row.setFieldText("ControlBlob", blob);
-    return render(row, reply, hmkRecoveryList);
+    return renderRecovery(row, reply, hmkRecoveryList);
 }
 
 void StandInRecoveryAnswers::Install() {
@@ -135,5 +135,5 @@ void StandInRecoveryAnswers::Uninstall() {
 }
 
 void StandInRecoveryAnswers::SetBatchSize(HostStore& store, const QString& account, int size) {
-    store.setRecord(account, SettingCollection, QLatin1String(BatchSizeKey), QString::number(size));
+    store.setRecord(account, RecoverySettingCollection, QLatin1String(BatchSizeKey), QString::number(size));
 }

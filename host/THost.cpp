@@ -20,13 +20,13 @@
 
 namespace {
 
-QString str(const db::DataSet& ds, const char* name) {
+QString fieldText(const db::DataSet& ds, const char* name) {
     return ds[name].asString();
 }
 
 // Pending deals without an answer are reserved: N -> V, O -> W.
 void reservePending(db::DataSet& deal) {
-    const QString status = str(deal, "TransactionStatus").left(1);
+    const QString status = fieldText(deal, "TransactionStatus").left(1);
     if (status != "N" && status != "O") return;
     deal.edit();
     deal["TransactionStatus"].setAsString(status == "N" ? "V" : "W");
@@ -129,16 +129,16 @@ bool THost::NeedsAdminFeeDecision() {
     const db::Table& deal = RegDataModule->RegTbl;
     db::Table& reply = RegDataModule->RegCommTbl;
     if (Settings && Settings->StationType() == 1) return false;
-    if (!(str(deal, "TransactionStatus") < "P")) return false;
+    if (!(fieldText(deal, "TransactionStatus") < "P")) return false;
     if (!reply.active() || reply.isEmpty() || !reply["Lease1Character"].isNull()) return false;
-    if (str(reply, "PlateTagCode") == "AF") return false;
-    return TGlobal::IsPositiveNumber(str(reply, "DisabledCode"));
+    if (fieldText(reply, "PlateTagCode") == "AF") return false;
+    return TGlobal::IsPositiveNumber(fieldText(reply, "DisabledCode"));
 }
 
 bool THost::ForceNewPrlm() {
     const db::Table& deal = RegDataModule->RegTbl;
-    return str(deal, "PlateTagCode") == "X" && str(deal, "LeaseCheck") == "2" &&
-           !str(deal, "LienA1MiddleName").isEmpty() && str(deal, "TransType") != "BACK";
+    return fieldText(deal, "PlateTagCode") == "X" && fieldText(deal, "LeaseCheck") == "2" &&
+           !fieldText(deal, "LienA1MiddleName").isEmpty() && fieldText(deal, "TransType") != "BACK";
 }
 
 void THost::ClearPrlmFees() {
@@ -152,10 +152,10 @@ void THost::ClearPrlmFees() {
 void THost::CreateAdminFeeRegistration(const QString& newControl) {
     const db::Table& reply = RegDataModule->RegCommTbl;
     db::Table& deal = RegDataModule->RegTbl;
-    const QString flagged = str(reply, "Control");
-    const QString plate = str(reply, "TradeMake").trimmed().isEmpty() ? str(reply, "Plate") : str(reply, "TradeMake");
+    const QString flagged = fieldText(reply, "Control");
+    const QString plate = fieldText(reply, "TradeMake").trimmed().isEmpty() ? fieldText(reply, "Plate") : fieldText(reply, "TradeMake");
     const QString plateType =
-        str(reply, "TradePlateType").trimmed().isEmpty() ? str(reply, "PlateType") : str(reply, "TradePlateType");
+        fieldText(reply, "TradePlateType").trimmed().isEmpty() ? fieldText(reply, "PlateType") : fieldText(reply, "TradePlateType");
     TRegRecord::NewRegistration(deal, newControl, true);
     deal.locate("Control", newControl);
     deal.edit();
@@ -193,7 +193,7 @@ bool THost::Transmit(QStringList& controls) {
     // One entry of the run.
     const auto handleDeal = [&](QString control) {
         if (!deal.locate("Control", control)) return;
-        const QString status = str(deal, "TransactionStatus").left(1);
+        const QString status = fieldText(deal, "TransactionStatus").left(1);
         if (status == "P" || status == "R") {
             QString entered, dmv;
             if (!LienAddressMatches(entered, dmv)) {
@@ -203,39 +203,39 @@ bool THost::Transmit(QStringList& controls) {
                 if (b != plat::BtnIgnore) return;
             }
         }
-        if (str(deal, "TransactionStatus") == "T" && str(deal, "TransType") == "FINQ") {
+        if (fieldText(deal, "TransactionStatus") == "T" && fieldText(deal, "TransType") == "FINQ") {
             if (!renameFinalInquiry(control)) return;
         }
         QString savedType;
         deal.edit();
-        if (str(deal, "RepPlateType").isEmpty()) deal["RepPlateType"].setAsString("YN");
-        if (str(deal, "LienCheck").isEmpty()) deal["LienCheck"].setAsString("N");
-        const QString kind = str(deal, "PlateTagCode");
+        if (fieldText(deal, "RepPlateType").isEmpty()) deal["RepPlateType"].setAsString("YN");
+        if (fieldText(deal, "LienCheck").isEmpty()) deal["LienCheck"].setAsString("N");
+        const QString kind = fieldText(deal, "PlateTagCode");
         if (kind == "NR") deal["EmisStationNum"].setValue(deal["OutOfStateTitle"].value());
-        if (str(deal, "LienA1MiddleName").isEmpty() && kind != "SI" && kind != "AF" && kind != "CP" &&
-            str(deal, "TransType") != "BACK" &&
-            ((kind != "X" && kind != "XI") || str(deal, "OwnA2Suffix").isEmpty())) {
-            savedType = str(deal, "TransType");
+        if (fieldText(deal, "LienA1MiddleName").isEmpty() && kind != "SI" && kind != "AF" && kind != "CP" &&
+            fieldText(deal, "TransType") != "BACK" &&
+            ((kind != "X" && kind != "XI") || fieldText(deal, "OwnA2Suffix").isEmpty())) {
+            savedType = fieldText(deal, "TransType");
             deal["TransType"].setAsString("PRLM");
         }
         if (ForceNewPrlm()) {
             deal["LienA1MiddleName"].clear();
-            savedType = str(deal, "TransType");
+            savedType = fieldText(deal, "TransType");
             deal["TransType"].setAsString("PRLM");
         }
         deal.post();
-        if (kind == "AF") afSection9 = str(deal, "Section9");
+        if (kind == "AF") afSection9 = fieldText(deal, "Section9");
         RegDataModule->DocumentListOfDeal(control, deal, RegDataModule->Regt2Tbl);
 
         const auto restoreType = [&] {
-            if (str(deal, "TransType") == "PRLM") {
+            if (fieldText(deal, "TransType") == "PRLM") {
                 deal.edit();
                 deal["TransType"].setAsString(savedType);
                 deal.post();
             }
         };
 
-        if (Settings && Settings->StationType() == 1 && str(deal, "TransactionStatus") == "P" && kind != "X" &&
+        if (Settings && Settings->StationType() == 1 && fieldText(deal, "TransactionStatus") == "P" && kind != "X" &&
             kind != "XI") {
             // Not sent: the current reply belongs to another deal, so no messages.
             restoreType();
@@ -244,18 +244,18 @@ bool THost::Transmit(QStringList& controls) {
         bool clearFeesAfter = false;
         bool result = SendDeal();
         const bool firstAccepted = result;
-        if (result && str(deal, "TransType") == "PRLM") {
+        if (result && fieldText(deal, "TransType") == "PRLM") {
             bool commit = false;
             bool estimate = false;
             if (sameText(kind, "MA")) {
                 commit = true;
             } else {
-                estimate = sameText(str(deal, "Own1TimeState"), "FE");
+                estimate = sameText(fieldText(deal, "Own1TimeState"), "FE");
                 ArrowCursor arrow;
                 commit = transmitDecisions().CommitPreliminary(control, estimate) && !estimate;
             }
             if (!commit) {
-                if (str(deal, "TransType") == "PRLM") {
+                if (fieldText(deal, "TransType") == "PRLM") {
                     deal.edit();
                     deal["TransType"].setAsString(savedType);
                     deal["LienA1MiddleName"].clear();
@@ -271,7 +271,7 @@ bool THost::Transmit(QStringList& controls) {
             for (const char* f :
                  {"Version", "PlateId", "StickerId", "UnstickerId", "TradeTitle", "QEL1", "QEL2", "QEL3"})
                 reply[f].setValue(deal[f].value());
-            if ((kind == "X" || kind == "XI") && str(reply, "LienA1MiddleName").isEmpty()) {
+            if ((kind == "X" || kind == "XI") && fieldText(reply, "LienA1MiddleName").isEmpty()) {
                 reply["OwnA2Suffix"].clear();
                 reply["Plate"].clear();
             }
@@ -290,10 +290,10 @@ bool THost::Transmit(QStringList& controls) {
             result = SendDeal();
         }
         if (firstAccepted) {
-            if (str(deal, "TransactionStatus") == "X") {
+            if (fieldText(deal, "TransactionStatus") == "X") {
                 voids.append({control, 0});
             } else if (result) {
-                if (!savedType.isEmpty() && savedType != str(deal, "TransType")) {
+                if (!savedType.isEmpty() && savedType != fieldText(deal, "TransType")) {
                     deal.edit();
                     deal["TransType"].setAsString(savedType);
                     deal.post();
@@ -311,7 +311,7 @@ bool THost::Transmit(QStringList& controls) {
         if (!result && NeedsAdminFeeDecision()) {
             QString newControl;
             ArrowCursor arrow;
-            const int choice = transmitDecisions().AdminFees(str(reply, "Fee2"), str(reply, "DisabledCode"), newControl);
+            const int choice = transmitDecisions().AdminFees(fieldText(reply, "Fee2"), fieldText(reply, "DisabledCode"), newControl);
             if ((choice == 1 || choice == 2) && !newControl.trimmed().isEmpty()) {
                 newControl = newControl.trimmed();
                 CreateAdminFeeRegistration(newControl);
@@ -361,10 +361,10 @@ bool THost::Transmit(QStringList& controls) {
     HostClose();
 
     // Document sections of every deal with a reply, the current deal last.
-    const QString current = str(deal, "Control");
+    const QString current = fieldText(deal, "Control");
     QStringList replied;
     for (reply.first(); !reply.eof(); reply.next())
-        if (!replied.contains(str(reply, "Control"))) replied << str(reply, "Control");
+        if (!replied.contains(fieldText(reply, "Control"))) replied << fieldText(reply, "Control");
     replied.removeAll(current);
     if (reply.locate("Control", current)) replied << current;
     for (const QString& control : replied) {
@@ -376,7 +376,7 @@ bool THost::Transmit(QStringList& controls) {
     if (opened && !accepted.isEmpty()) ProcessAcceptedDeals(accepted);
     if (!voids.isEmpty()) ProcessVoidDeals(voids);
     if (!current.isEmpty()) deal.locate("Control", current);
-    if (str(deal, "PlateTagCode") == "AF") {
+    if (fieldText(deal, "PlateTagCode") == "AF") {
         deal.edit();
         deal["Section9"].setAsString(afSection9);
         deal.post();
@@ -401,9 +401,9 @@ bool THost::SendDeal() {
     const quint8 result = HostSendRcv(errorText, deal, reply, 0, 0);
     bool accepted = false;
     if (result == 1) {
-        const QString transStat = str(reply, "TransStat");
-        const QString dealStatus = str(deal, "TransactionStatus").left(1);
-        if (str(reply, "TransactionStatus").isEmpty()) {
+        const QString transStat = fieldText(reply, "TransStat");
+        const QString dealStatus = fieldText(deal, "TransactionStatus").left(1);
+        if (fieldText(reply, "TransactionStatus").isEmpty()) {
             const QChar second = transStat.size() > 1 ? transStat.at(1) : QChar();
             QString status;
             if (dealStatus == "O" || (second != 'P' && second != 'R' && second != 'X'))
@@ -418,10 +418,10 @@ bool THost::SendDeal() {
             accepted = true;
         } else if (Settings && Settings->RegCardRequest && transStat.startsWith('1')) {
             plat::ui().showMessage("Reg card not available");
-            if (str(reply, "TransType") == "UPDT") {
+            if (fieldText(reply, "TransType") == "UPDT") {
                 deal.edit();
                 deal["TransType"].setAsString("REGT");
-                deal["TransactionStatus"].setAsString(str(reply, "TransactionStatus") == "R" ? "R" : "T");
+                deal["TransactionStatus"].setAsString(fieldText(reply, "TransactionStatus") == "R" ? "R" : "T");
                 deal.post();
             }
         } else if (transStat.startsWith('2') && transStat.mid(1, 1) == "R") {
@@ -522,7 +522,7 @@ void THost::SendDocumentNotice(const QString& control, const QString& reference,
             QString errorText;
             const quint8 result = HostSendRcv(errorText, reply, reply, 0, 0);
             if (result == 1) {
-                const QString status = str(reply, "TransStat");
+                const QString status = fieldText(reply, "TransStat");
                 if (status.startsWith('0')) {
                     resultText = "Pass";
                 } else if (status.startsWith('1')) {

@@ -39,7 +39,7 @@
 
 namespace {
 
-QPointer<TInqEntryForm> instance;
+QPointer<TInqEntryForm> openEntryForm;
 
 // The setting naming the organisation an NMVTIS report is requested for.
 constexpr const char* RequesterNameKey = "NMVTISRequesterName";
@@ -75,7 +75,7 @@ void TInqControlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 }
 
 TInqEntryForm::TInqEntryForm(QWidget* parent) : THoverValForm(parent) {
-    instance = this;
+    openEntryForm = this;
     setObjectName(QStringLiteral("InqEntryForm"));
     setWindowTitle(QStringLiteral("Inquiry Data Entry"));
     setProperty("helpContext", 4020);
@@ -89,11 +89,11 @@ TInqEntryForm::TInqEntryForm(QWidget* parent) : THoverValForm(parent) {
 }
 
 TInqEntryForm::~TInqEntryForm() {
-    if (instance == this)
-        instance = nullptr;
+    if (openEntryForm == this)
+        openEntryForm = nullptr;
 }
 
-TInqEntryForm* TInqEntryForm::Instance() { return instance; }
+TInqEntryForm* TInqEntryForm::Instance() { return openEntryForm; }
 
 db::Table& TInqEntryForm::table() const { return RegDataModule->InqTbl; }
 

@@ -53,10 +53,10 @@ void setMessage(db::Table& table, const QString& text) {
 }
 
 // The hourglass for the length of a batch.
-class BusyCursor {
+class InquiryBusyCursor {
 public:
-    BusyCursor() { plat::ui().setBusy(true); }
-    ~BusyCursor() { plat::ui().setBusy(false); }
+    InquiryBusyCursor() { plat::ui().setBusy(true); }
+    ~InquiryBusyCursor() { plat::ui().setBusy(false); }
 };
 
 // Closes the session when the batch leaves early (a database error).
@@ -110,7 +110,7 @@ bool TInqHost::SendOne(db::Table& table) {
 }
 
 bool TInqHost::Send(QStringList& references, db::Table& table) {
-    BusyCursor busy;
+    InquiryBusyCursor busy;
     const QString hostCode = ActiveCompany ? ActiveCompany->QELCode : QString();
     SessionCloser session;
     const bool opened = HostOpen(hostCode, 0) == 0;

@@ -25,14 +25,14 @@
 
 namespace {
 
-QPointer<TInqListForm> instance;
+QPointer<TInqListForm> openListForm;
 
 constexpr int BatchSeqRole = Qt::UserRole + 1;
 
 } // namespace
 
 TInqListForm::TInqListForm(QWidget* parent) : THoverForm(parent) {
-    instance = this;
+    openListForm = this;
     setObjectName(QStringLiteral("InqListForm"));
     setProperty("helpContext", 4010);
     buildWindow();
@@ -40,8 +40,8 @@ TInqListForm::TInqListForm(QWidget* parent) : THoverForm(parent) {
 }
 
 TInqListForm::~TInqListForm() {
-    if (instance == this)
-        instance = nullptr;
+    if (openListForm == this)
+        openListForm = nullptr;
     // The inquiry table never stays on the archive after the window.
     if (RegDataModule && reportMode_) {
         try {
@@ -52,7 +52,7 @@ TInqListForm::~TInqListForm() {
     }
 }
 
-TInqListForm* TInqListForm::Instance() { return instance; }
+TInqListForm* TInqListForm::Instance() { return openListForm; }
 
 void TInqListForm::buildWindow() {
     auto* layout = new QVBoxLayout(this);

@@ -25,7 +25,7 @@ QString referenceCondition(const QStringList& references, QVariantMap& params) {
     return terms.join(QStringLiteral(" or "));
 }
 
-db::Table& dealTable() {
+db::Table& newDealTable() {
     db::Table& t = RegDataModule->RegTbl;
     if (!t.active()) t.open();
     t.refresh();
@@ -125,7 +125,7 @@ TRegNewDeal::PreloadOutcome TRegNewDeal::Preload(const RegNew::State& s, int pre
 
 void TRegNewDeal::Done(const RegNew::State& s, bool preloaded, bool fastEntry) {
     const RegNew::DealTypeRow row = RegNew::RowOf(s.type);
-    db::Table& t = dealTable();
+    db::Table& t = newDealTable();
     if (!t.locate(QStringLiteral("Control"), s.control)) {
         if (row.renewalMaker)
             TRegRecord::NewRenewal(t, s.control);

@@ -47,14 +47,14 @@
 
 namespace {
 
-QPointer<TfrmReglist> instance;
+QPointer<TfrmReglist> openReglist;
 
 const char* const Captions[RegListVisibleColumns] = {"Status",    "Control",    "Name",    "Title",
                                                      "Delivery",  "Tag",        "Sticker", "Type",
                                                      "Cust Fees", "MVA Amount", "Past",    "Doc Scan"};
 const int Widths[RegListVisibleColumns] = {80, 65, 160, 80, 70, 65, 70, 80, 80, 65, 50, 70};
 
-int companyType() {
+int reglistCompanyType() {
     return ActiveCompany ? int(ActiveCompany->CompType) : 0;
 }
 
@@ -148,7 +148,7 @@ void TRegListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 TfrmReglist::TfrmReglist(QWidget* parent)
     : THoverValForm(parent), RegQuery(QString::fromLatin1(db::Database::CompanyAlias)) {
-    instance = this;
+    openReglist = this;
     setObjectName(QStringLiteral("frmReglist"));
     buildWindow();
     if (RegDataModule) {
@@ -161,7 +161,7 @@ TfrmReglist::TfrmReglist(QWidget* parent)
 }
 
 TfrmReglist::~TfrmReglist() {
-    if (instance == this) instance = nullptr;
+    if (openReglist == this) openReglist = nullptr;
     // The deal table never stays on the archive after the window.
     if (RegDataModule &&
         RegDataModule->RegTbl.tableName().compare(QLatin1String("RegtPurge"), Qt::CaseInsensitive) == 0) {
@@ -174,7 +174,7 @@ TfrmReglist::~TfrmReglist() {
 }
 
 TfrmReglist* TfrmReglist::Instance() {
-    return instance;
+    return openReglist;
 }
 
 void TfrmReglist::buildWindow() {
@@ -322,7 +322,7 @@ void TfrmReglist::RefreshList() {
     if (!RegDataModule) return;
     db::Table& t = RegDataModule->RegTbl;
     if (!t.active()) t.open();
-    const int type = companyType();
+    const int type = reglistCompanyType();
     const QDate today = plat::clock().today();
     std::vector<TRegListRow> rows = model->takeSpareRows();
     rows.reserve(std::size_t(std::max(0, t.recordCount())));
@@ -385,7 +385,7 @@ void TfrmReglist::RefreshFiltered() {
         db::Query& q;
         ~Closer() { q.close(); }
     } closer{q};
-    const int type = companyType();
+    const int type = reglistCompanyType();
     const bool tempTags = cbxTempTagsOnly->isChecked();
     const QDate today = plat::clock().today();
     std::vector<TRegListRow> rows;
@@ -508,7 +508,7 @@ bool TfrmReglist::IsReportMode() const {
 // ---- activation -----------------------------------------------------------------------------
 
 void TfrmReglist::applyCustFeesColumn() {
-    const bool show = companyType() == 3;
+    const bool show = reglistCompanyType() == 3;
     lvRegListGrid->setColumnHidden(rcCustFees, !show);
     if (show) lvRegListGrid->setColumnWidth(rcCustFees, Widths[rcCustFees]);
 }
@@ -521,11 +521,11 @@ void TfrmReglist::UpdateStickerColumn() {
 }
 
 void TfrmReglist::UpdateGetDealsButton() {
-    actGetDeals->setEnabled(Settings && RegListGetDealsEnabled(Settings->ImportType(), companyType()));
+    actGetDeals->setEnabled(Settings && RegListGetDealsEnabled(Settings->ImportType(), reglistCompanyType()));
 }
 
 void TfrmReglist::UpdateChangeTypeButton() {
-    const int type = companyType();
+    const int type = reglistCompanyType();
     actDealType->setEnabled(type <= 3 || type == 5 || type == 6);
 }
 
@@ -576,7 +576,7 @@ void TfrmReglist::SetReportMode(bool value) {
     // Every user of the deal table goes back to the current deals first.
     if (IsArchive()) ShowArchive(false);
     btnCurrent->setChecked(true);
-    btnVR28->setEnabled(value && companyType() == 4);
+    btnVR28->setEnabled(value && reglistCompanyType() == 4);
     tbRegToolBar->setVisible(!value);
     pnlReport->setVisible(value);
     pnlRegFilter->setVisible(!value);
@@ -1017,7 +1017,7 @@ void TfrmReglist::ReportOutput(int output) {
             ReportServices& r;
             ~Closer() { r.CloseReportQuery(); }
         } closer{reports};
-        reports.PrintReport(std::uint8_t(RegReportKindOf(type, companyType())), ReportServices::Output(output));
+        reports.PrintReport(std::uint8_t(RegReportKindOf(type, reglistCompanyType())), ReportServices::Output(output));
     } catch (const std::exception& e) {
         plat::ui().showMessage(QString::fromLocal8Bit(e.what()), plat::MsgIcon::Error);
     }

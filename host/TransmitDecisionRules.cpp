@@ -12,7 +12,7 @@
 namespace TransmitDecisionRules {
 
 namespace {
-QString str(const db::DataSet& ds, const QString& name) {
+QString valueOf(const db::DataSet& ds, const QString& name) {
     return ds[name].asString();
 }
 qint64 cents(const QString& text) {
@@ -37,9 +37,9 @@ QString CommitFees::fee(const QString& edit) const {
 
 CommitFees CommitFeeView(const db::DataSet& reply, const db::DataSet& deal, int companyType) {
     CommitFees view;
-    view.plate = str(reply, "Plate");
-    view.sticker = str(reply, "Lien1FirstName");
-    const QString regEdit = str(reply, "PlateTagCode") == "X" ? "edTempTagFee" : "edReg";
+    view.plate = valueOf(reply, "Plate");
+    view.sticker = valueOf(reply, "Lien1FirstName");
+    const QString regEdit = valueOf(reply, "PlateTagCode") == "X" ? "edTempTagFee" : "edReg";
     const QList<QPair<QString, QString>> mapping{{"EFTAmount", "edTotalFee"}, {"Fee3", "edTitleFee"},
                                                  {"RegFee", regEdit},         {"TransferFee", "edTransfer"},
                                                  {"LienFee", "edLien"},       {"Fee2", "edAdmin"},
@@ -49,34 +49,34 @@ CommitFees CommitFeeView(const db::DataSet& reply, const db::DataSet& deal, int 
                                "edSurcharge", "edTempTagFee", "edTotalFee", "edExciseTax", "edUnknown"})
         view.fees.append({edit, "0.00"});
     for (const auto& [field, edit] : mapping) {
-        const QString value = str(reply, field);
+        const QString value = valueOf(reply, field);
         if (value.isEmpty()) continue;
         for (auto& entry : view.fees)
             if (entry.first == edit) entry.second = CentsText(cents(value));
     }
     if (companyType == ctTitleService) {
         const qint64 discount =
-            Settings ? Settings->MvaDiscount(cents(str(deal, "LocalTax")), str(deal, "TradeBody")) : 0;
+            Settings ? Settings->MvaDiscount(cents(valueOf(deal, "LocalTax")), valueOf(deal, "TradeBody")) : 0;
         view.showDiscount = true;
         view.discount = QString::number(double(discount) / 100.0);
         for (auto& entry : view.fees)
             if (entry.first == "edTotalFee")
-                entry.second = CentsText(cents(str(reply, "EFTAmount")) + discount);
+                entry.second = CentsText(cents(valueOf(reply, "EFTAmount")) + discount);
     }
     return view;
 }
 
 QString OwnerLabel(const db::DataSet& reply) {
-    if (str(reply, "Own1Type") == "I")
-        return str(reply, "Own1LastName") + ", " + str(reply, "Own1FirstName") + " " +
-               str(reply, "Own1MiddleName");
-    return str(reply, "Own1LastName");
+    if (valueOf(reply, "Own1Type") == "I")
+        return valueOf(reply, "Own1LastName") + ", " + valueOf(reply, "Own1FirstName") + " " +
+               valueOf(reply, "Own1MiddleName");
+    return valueOf(reply, "Own1LastName");
 }
 
 QStringList AddressLines(const db::DataSet& row) {
-    return {str(row, "OwnAddress1"), str(row, "OwnAddress2"),
-            str(row, "OwnCity") + ", " + str(row, "OwnCounty") + ", " + str(row, "OwnState") + " " +
-                str(row, "OwnZIP")};
+    return {valueOf(row, "OwnAddress1"), valueOf(row, "OwnAddress2"),
+            valueOf(row, "OwnCity") + ", " + valueOf(row, "OwnCounty") + ", " + valueOf(row, "OwnState") + " " +
+                valueOf(row, "OwnZIP")};
 }
 
 void ApplyAddressDecision(bool useEntered, const db::DataSet& deal, db::DataSet& reply) {
@@ -93,7 +93,7 @@ void ApplyAddressDecision(bool useEntered, const db::DataSet& deal, db::DataSet&
 
 QStringList NameLines(const db::DataSet& row, int owner) {
     const QString p = owner == 1 ? "Own2" : "Own1";
-    return {str(row, p + "LastName"), str(row, p + "FirstName"), str(row, p + "MiddleName")};
+    return {valueOf(row, p + "LastName"), valueOf(row, p + "FirstName"), valueOf(row, p + "MiddleName")};
 }
 
 QStringList NameReasons() {

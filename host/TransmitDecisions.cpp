@@ -44,15 +44,15 @@ WidgetTransmitDecisions& widgets() {
     static WidgetTransmitDecisions decisions;
     return decisions;
 }
-TransmitDecisions* registered = nullptr;
+TransmitDecisions* registeredDecisions = nullptr;
 
 } // namespace
 
 TransmitDecisions& transmitDecisions() {
-    return registered ? *registered : widgets();
+    return registeredDecisions ? *registeredDecisions : widgets();
 }
 void setTransmitDecisions(TransmitDecisions* decisions) {
-    registered = decisions;
+    registeredDecisions = decisions;
 }
 
 bool ScriptedTransmitDecisions::CommitPreliminary(const QString& control, bool feeEstimateOnly) {

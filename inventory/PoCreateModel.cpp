@@ -2,19 +2,13 @@
 
 #include "core/config/TGlobal.h"
 #include "core/forms/TValControlItem.h"
+#include "inventory/InvDatabases.h"
 #include "inventory/InvShell.h"
 #include "inventory/TInvDM.h"
 #include "inventory/WindowDisabledGuard.h"
 #include "platform/UiServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
-
-namespace {
-
-db::Database& invDb() { return db::Database::inventory(); }
-db::Database& baseDb() { return db::Database::dbBase(); }
-
-} // namespace
 
 PoCreateModel::PoCreateModel(TInvDM& dm) : dm_(dm) {}
 

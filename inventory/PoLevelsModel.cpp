@@ -1,13 +1,13 @@
 #include "inventory/PoLevelsModel.h"
 
 #include "core/forms/TValControlItem.h"
+#include "inventory/InvDatabases.h"
 #include "inventory/InvShell.h"
 #include "inventory/TInvDM.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 
 namespace {
-db::Database& invDb() { return db::Database::inventory(); }
 int number(const QString& text) { return text.trimmed().toInt(); }
 } // namespace
 

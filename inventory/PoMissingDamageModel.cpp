@@ -1,5 +1,6 @@
 #include "inventory/PoMissingDamageModel.h"
 
+#include "inventory/InvDatabases.h"
 #include "inventory/InvShell.h"
 #include "inventory/InvStatus.h"
 #include "inventory/PoReceiveModel.h"
@@ -8,8 +9,6 @@
 #include "platform/db/Transaction.h"
 
 namespace {
-
-db::Database& invDb() { return db::Database::inventory(); }
 
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 

@@ -2,6 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "core/forms/TValControlItem.h"
+#include "inventory/InvDatabases.h"
 #include "inventory/InvShell.h"
 #include "inventory/OverlapsExisting.h"
 #include "inventory/SerialTemplates.h"
@@ -13,9 +14,6 @@
 #include "platform/db/Transaction.h"
 
 namespace {
-
-db::Database& invDb() { return db::Database::inventory(); }
-db::Database& baseDb() { return db::Database::dbBase(); }
 
 const char* const kLineColumns =
     "rowid, IvPoNumber, IvPoOrderDate, IvTagCode, IvDescription, IvSerialLow, IvSerialHigh, IvStatus, "
@@ -47,7 +45,7 @@ QVariant poValue(const QString& poNumber) {
     return ok ? QVariant(n) : QVariant();
 }
 
-QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+QVariant nullIfEmpty(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
 void linesChanged() {
     if (InvHooks().orderLinesChanged) InvHooks().orderLinesChanged();
@@ -193,7 +191,7 @@ qint64 PoReceiveModel::AddLine(const QString& poNumber, const QString& shownDate
     db::Transaction tx(invDb());
     invDb().execSql("insert into VuroPos (IvPoNumber, IvPoOrderDate, IvTagCode, IvDescription, IvForceClose, "
                     "IvLineModFlag) values (?, ?, ?, ?, 0, 0)",
-                    {poValue(poNumber), textOrNull(StoredDate(shownDate)), series.tagCode, series.description});
+                    {poValue(poNumber), nullIfEmpty(StoredDate(shownDate)), series.tagCode, series.description});
     const qint64 id = invDb().scalar("select last_insert_rowid()").toLongLong();
     tx.commit();
     linesChanged();
@@ -273,7 +271,7 @@ void PoReceiveModel::SaveLine(qint64 rowId, const QString& begSerial, const QStr
     const bool force = forceClose && closable;
     invDb().execSql("update VuroPos set IvSerialLow = ?, IvSerialHigh = ?, IvReceiptCount = ?, IvForceClose = ?, "
                     "IvLineModFlag = ?, IvStatus = case when ? > 0 then IvStatus else null end where rowid = ?",
-                    {textOrNull(begSerial), textOrNull(endSerial), receiptCount, force ? 1 : 0,
+                    {nullIfEmpty(begSerial), nullIfEmpty(endSerial), receiptCount, force ? 1 : 0,
                      (receiptCount > 0 || force) ? 1 : 0, receiptCount, rowId});
     linesChanged();
 }

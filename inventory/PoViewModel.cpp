@@ -1,14 +1,11 @@
 #include "inventory/PoViewModel.h"
 
 #include "host/ReportServices.h"
+#include "inventory/InvDatabases.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
-
-namespace {
-db::Database& invDb() { return db::Database::inventory(); }
-} // namespace
 
 QList<PoOrder> PoViewModel::Orders() {
     QList<PoOrder> out;

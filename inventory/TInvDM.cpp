@@ -8,6 +8,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/config/TSecurity.h"
 #include "host/Vorcom32.h"
+#include "inventory/InvDatabases.h"
 #include "inventory/InvShell.h"
 #include "inventory/InvStatus.h"
 #include "inventory/SerialTemplates.h"
@@ -24,13 +25,6 @@
 TInvDM* InvDM = nullptr;
 
 namespace {
-
-db::Database& invDb() {
-    return db::Database::inventory();
-}
-db::Database& baseDb() {
-    return db::Database::dbBase();
-}
 
 QString str(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();

@@ -3,6 +3,7 @@
 #include "core/data/TGenTable.h"
 #include "core/config/TGlobal.h"
 #include "host/TCacheValues.h"
+#include "inventory/InvDatabases.h"
 #include "inventory/TInvDM.h"
 #include "platform/UiServices.h"
 #include "platform/db/Connection.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-db::Database& invDb() {
-    return db::Database::inventory();
-}
-
-void logLine(const QString& text) {
+void logSyncLine(const QString& text) {
     LogTableError(text);
 }
 
@@ -52,7 +49,7 @@ void TInvDM::FetchInventoryChanges(QStringList& list) {
         list =
             RequestInventoryChanges(CacheValues(), Settings ? Settings->LastDateProcessed().date() : QDate());
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("Inventory synchronisation: the changes could not be fetched: %1")
+        logSyncLine(QStringLiteral("Inventory synchronisation: the changes could not be fetched: %1")
                     .arg(QString::fromUtf8(e.what())));
     }
 }
@@ -64,7 +61,7 @@ void TInvDM::FetchRangeSerials(QStringList& list, const QString& inventoryType, 
         list = RequestInventorySerials(CacheValues(), inventoryType, serialBegin, serialEnd, count,
                                        Settings ? Settings->LastDateProcessed().date() : QDate());
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("Inventory synchronisation: the serials %1 to %2 could not be fetched: %3")
+        logSyncLine(QStringLiteral("Inventory synchronisation: the serials %1 to %2 could not be fetched: %3")
                     .arg(serialBegin, serialEnd, QString::fromUtf8(e.what())));
     }
 }
@@ -115,10 +112,10 @@ bool TInvDM::ApplySyncedStatus(const QString& letter, const QString& serial, con
                     matches << c;
         if (matches.isEmpty()) matches = all;
         if (matches.isEmpty()) {
-            logLine(QStringLiteral("Inventory synchronisation: serial %1 is not in the inventory; skipped.")
+            logSyncLine(QStringLiteral("Inventory synchronisation: serial %1 is not in the inventory; skipped.")
                         .arg(serial));
         } else if (matches.size() > 1) {
-            logLine(
+            logSyncLine(
                 QStringLiteral("Inventory synchronisation: serial %1 is held by %2 items; none was changed.")
                     .arg(serial)
                     .arg(matches.size()));
@@ -141,7 +138,7 @@ bool TInvDM::ApplySyncedStatus(const QString& letter, const QString& serial, con
         }
         tx.commit();
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("Inventory synchronisation: serial %1 could not be set to %2: %3")
+        logSyncLine(QStringLiteral("Inventory synchronisation: serial %1 could not be set to %2: %3")
                     .arg(serial, newStat, QString::fromUtf8(e.what())));
         changed = false;
     }

@@ -39,7 +39,7 @@ TInvListForm* instance = nullptr;
 constexpr int LetterRole = Qt::UserRole;
 constexpr int IdRole = Qt::UserRole + 1;
 
-QString str(const QVariant& v) {
+QString listText(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -53,7 +53,7 @@ private:
     bool& flag_;
 };
 
-void logLine(const QString& text) {
+void logListLine(const QString& text) {
     MainWindow().LogError(text);
 }
 
@@ -229,7 +229,7 @@ TInvListForm::~TInvListForm() {
         pending = dm_.HasPendingUpdates();
         if (ActiveCompany && ActiveCompany->CompanyId > 0) ActiveCompany->SetCompS2(pending);
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("Inventory window: the pending-update flag could not be written: %1")
+        logListLine(QStringLiteral("Inventory window: the pending-update flag could not be written: %1")
                     .arg(QString::fromUtf8(e.what())));
     }
     // Unattended (daily processing closes every window) the offer would stall
@@ -291,7 +291,7 @@ void TInvListForm::loadBatches() {
             "IvUnassigned from IvMaster order by rowid");
         while (st.step()) {
             QTreeWidgetItem* row = InvMasterGrid->AddRow(
-                {str(st.raw(1)), str(st.raw(2)) + QLatin1Char('-') + str(st.raw(3)),
+                {listText(st.raw(1)), listText(st.raw(2)) + QLatin1Char('-') + listText(st.raw(3)),
                  QString::number(st.int64(4)), QString::number(st.int64(5)), QString::number(st.int64(6))});
             row->setData(0, IdRole, int(st.int64(0)));
             if (int(st.int64(0)) == keep) InvMasterGrid->setCurrentItem(row);
@@ -313,8 +313,8 @@ void TInvListForm::loadItems() {
                   : QStringLiteral("select DetailIdCode, IvStat, IvSerial from IvDetail order by IvSerial"));
     if (batch > 0) st.bindAll({batch});
     while (st.step()) {
-        const QString letter = str(st.raw(1)).trimmed().toUpper();
-        QTreeWidgetItem* row = InvDetailGrid->AddRow({inv::StatusText(letter), str(st.raw(2))});
+        const QString letter = listText(st.raw(1)).trimmed().toUpper();
+        QTreeWidgetItem* row = InvDetailGrid->AddRow({inv::StatusText(letter), listText(st.raw(2))});
         row->setData(0, LetterRole, letter);
         row->setData(0, IdRole, int(st.int64(0)));
     }
@@ -384,7 +384,7 @@ void TInvListForm::EnterEditMode(int mode) {
             BusyWhile busy(busy_);
             ok = InvHooks().askSupportPassword(this);
         } else {
-            logLine(QStringLiteral("Inventory window: no support password dialog; Root Mode refused."));
+            logListLine(QStringLiteral("Inventory window: no support password dialog; Root Mode refused."));
         }
         if (!ok) {
             updateEditAction();

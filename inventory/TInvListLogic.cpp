@@ -1,5 +1,6 @@
 #include "inventory/TInvListLogic.h"
 
+#include "inventory/InvDatabases.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -8,10 +9,7 @@
 
 namespace invlist {
 namespace {
-db::Database& invDb() {
-    return db::Database::inventory();
-}
-QString str(const QVariant& v) {
+QString logicText(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
 QString line(int count, const QString& label) {
@@ -22,12 +20,12 @@ QString line(int count, const QString& label) {
 QList<Station> ReadStations() {
     QList<Station> list;
     db::Stmt st = invDb().connection().prepare("select IvStationIdCode, Name from Stations order by IvStationIdCode");
-    while (st.step()) list << Station(int(st.int64(0)), str(st.raw(1)).trimmed());
+    while (st.step()) list << Station(int(st.int64(0)), logicText(st.raw(1)).trimmed());
     return list;
 }
 
 QString StationName(int stationId) {
-    return str(invDb().scalar("select Name from Stations where IvStationIdCode = ?", {stationId})).trimmed();
+    return logicText(invDb().scalar("select Name from Stations where IvStationIdCode = ?", {stationId})).trimmed();
 }
 
 BatchCounts CountBatch(int masterId) {
@@ -36,7 +34,7 @@ BatchCounts CountBatch(int masterId) {
         "select IvStat, StationID, count(*) from IvDetail where IvMasterID = ? group by IvStat, StationID");
     st.bindAll({masterId});
     while (st.step()) {
-        const QString stat = str(st.raw(0)).trimmed().toUpper();
+        const QString stat = logicText(st.raw(0)).trimmed().toUpper();
         const int n = int(st.int64(2));
         c.byStatus[stat] += n;
         if (stat == QLatin1String("S") && !st.isNull(1)) c.assignedByStation[int(st.int64(1))] += n;
@@ -67,7 +65,7 @@ QString AssignmentText(int detailId) {
         db::Stmt st = invDb().connection().prepare("select Name from Stations where IvStationIdCode = ?");
         st.bindAll({station.toInt()});
         if (st.step())
-            return QStringLiteral("This inventory is assigned to ") + str(st.raw(0)).trimmed() + QLatin1Char('.');
+            return QStringLiteral("This inventory is assigned to ") + logicText(st.raw(0)).trimmed() + QLatin1Char('.');
     }
     return QStringLiteral("This inventory is not assigned to any station.");
 }

@@ -6,6 +6,7 @@
 #include "host/HostSession.h"
 #include "host/HostShell.h"
 #include "host/InvList.h"
+#include "inventory/InvDatabases.h"
 #include "inventory/SerialTemplates.h"
 #include "inventory/TInvDM.h"
 #include "platform/UiServices.h"
@@ -19,13 +20,6 @@ namespace {
 
 constexpr quint8 kInventoryKind = 5;
 constexpr int kOrderItems = 20;
-
-db::Database& invDb() {
-    return db::Database::inventory();
-}
-db::Database& baseDb() {
-    return db::Database::dbBase();
-}
 
 using Row = QVariantMap;
 

@@ -1,5 +1,6 @@
 #include "inventory/TInvSelectionEngine.h"
 
+#include "inventory/InvDatabases.h"
 #include "inventory/InvStatus.h"
 #include "inventory/TInvDM.h"
 #include "platform/db/Connection.h"
@@ -7,10 +8,7 @@
 #include "platform/db/Transaction.h"
 
 namespace {
-db::Database& invDb() {
-    return db::Database::inventory();
-}
-QString str(const QVariant& v) {
+QString engineText(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
 } // namespace
@@ -40,10 +38,10 @@ int TInvSelectionEngine::ApplyStatusToSelection(QList<Row>& rows, const QString&
             st.bindAll({row.DetailId});
             if (!st.step()) continue;
             masterId = int(st.int64(0));
-            stat = str(st.raw(1));
-            police = str(st.raw(2));
-            origStat = str(st.raw(3));
-            reason = str(st.raw(4));
+            stat = engineText(st.raw(1));
+            police = engineText(st.raw(2));
+            origStat = engineText(st.raw(3));
+            reason = engineText(st.raw(4));
             station = st.raw(5);
             origStation = st.raw(6);
             issueDate = st.raw(7);
@@ -98,7 +96,7 @@ int TInvSelectionEngine::ReturnBatch(int masterId) {
         st.bindAll({masterId});
         while (st.step())
             items.append(
-                {int(st.int64(0)), str(st.raw(1)), str(st.raw(2)), str(st.raw(3)), st.raw(4), st.raw(5)});
+                {int(st.int64(0)), engineText(st.raw(1)), engineText(st.raw(2)), engineText(st.raw(3)), st.raw(4), st.raw(5)});
     }
     for (Pending& it : items) {
         if (Mode == RootMode) {

@@ -1,5 +1,6 @@
 #include "inventory/TInvUpdateList.h"
 
+#include "inventory/InvDatabases.h"
 #include "inventory/OverlapsExisting.h"
 #include "inventory/SerialTemplates.h"
 #include "inventory/TInvDM.h"
@@ -13,10 +14,7 @@
 #include <sqlite3.h>
 
 namespace {
-db::Database& invDb() {
-    return db::Database::inventory();
-}
-QString str(const QVariant& v) {
+QString rangeText(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -72,7 +70,7 @@ int TInvUpdateList::Build() {
             invDb().connection().prepare("select IvStationIdCode, Name from Stations order by IvStationIdCode");
         bool first = true;
         while (st.step()) {
-            const QString name = str(st.raw(1)).trimmed();
+            const QString name = rangeText(st.raw(1)).trimmed();
             names.insert(int(st.int64(0)), name);
             if (first) firstName = name;
             first = false;
@@ -84,7 +82,7 @@ int TInvUpdateList::Build() {
         if (it != templates.end()) return *it;
         QString t = dm_.EndTemplateOfTagCode(tag);
         if (t.isEmpty())
-            t = str(db::Database::dbBase().scalar(
+            t = rangeText(db::Database::dbBase().scalar(
                 "select IvbeginTemplate from IvSelect where IvTagCode = ? order by IvSelectIdCode", {tag}));
         return *templates.insert(tag, t);
     };
@@ -103,10 +101,10 @@ int TInvUpdateList::Build() {
     bool haveOpen = false;
     while (st.step()) {
         if (st.isNull(4)) continue; // the batch no longer exists
-        const QString serial = str(st.raw(0));
+        const QString serial = rangeText(st.raw(0));
         const QString station = st.isNull(1) ? QString() : QString::number(st.int64(1));
-        const QString letter = str(st.raw(2));
-        const QString tag = str(st.raw(3));
+        const QString letter = rangeText(st.raw(2));
+        const QString tag = rangeText(st.raw(3));
         const QString tmpl = templateOf(tag);
         if (haveOpen && open.tagCode == tag && open.tmpl == tmpl && open.station == station &&
             open.letter == letter) {
@@ -162,7 +160,7 @@ QStringList TInvUpdateList::Messages(qint64 rowId) {
     st.bindAll({rowId});
     if (!st.step()) return lines;
     for (int i = 0; i < 10; ++i) {
-        const QString m = str(st.raw(i));
+        const QString m = rangeText(st.raw(i));
         if (m.trimmed().isEmpty()) break;
         lines << m;
     }
@@ -177,14 +175,14 @@ int TInvUpdateList::Withdraw(qint64 rowId) {
             "select IvTagCode, IvSerialLow, IvCount, IvStatus from VuroInvxlist where rowid = ?");
         st.bindAll({rowId});
         if (!st.step()) return 0;
-        tag = str(st.raw(0));
-        low = str(st.raw(1));
+        tag = rangeText(st.raw(0));
+        low = rangeText(st.raw(1));
         count = int(st.int64(2));
-        letter = str(st.raw(3));
+        letter = rangeText(st.raw(3));
     }
     QString tmpl = dm_.EndTemplateOfTagCode(tag);
     if (tmpl.isEmpty())
-        tmpl = str(db::Database::dbBase().scalar(
+        tmpl = rangeText(db::Database::dbBase().scalar(
             "select IvbeginTemplate from IvSelect where IvTagCode = ? order by IvSelectIdCode", {tag}));
     int restored = 0;
     db::Transaction tx(invDb());
@@ -212,8 +210,8 @@ int TInvUpdateList::Withdraw(qint64 rowId) {
         if (!find.step()) continue;
         const int detail = int(find.int64(0));
         const int master = int(find.int64(1));
-        const QString police = str(find.raw(2));
-        QString orig = str(find.raw(3)).trimmed();
+        const QString police = rangeText(find.raw(2));
+        QString orig = rangeText(find.raw(3)).trimmed();
         const QVariant origStation = find.raw(4);
         if (orig.isEmpty()) orig = QStringLiteral("A");
         dm_.MoveCounters(master, QStringLiteral("N"), police, orig, QString());
@@ -238,7 +236,7 @@ void TInvUpdateList::SeedTransferRow() {
 int TInvUpdateList::TransferState() {
     const int rows = RowCount();
     if (rows == 0) return 0;
-    if (rows == 1 && str(invDb().scalar("select IvTagCode from VuroInvxlist")).trimmed().isEmpty()) return 1;
+    if (rows == 1 && rangeText(invDb().scalar("select IvTagCode from VuroInvxlist")).trimmed().isEmpty()) return 1;
     return 2;
 }
 
@@ -256,13 +254,13 @@ void TInvUpdateList::ApplyTransfers() {
                 "select IvDescription, IvSerialLow, IvSerialHigh, IvCount from VuroInvxlist where rowid = ?");
             st.bindAll({id});
             if (!st.step()) continue;
-            desc = str(st.raw(0));
-            low = str(st.raw(1));
-            high = str(st.raw(2));
+            desc = rangeText(st.raw(0));
+            low = rangeText(st.raw(1));
+            high = rangeText(st.raw(2));
             count = int(st.int64(3));
         }
         if (desc.isEmpty() && low.isEmpty()) continue; // the seed row
-        const QString tag = str(db::Database::dbBase().scalar(
+        const QString tag = rangeText(db::Database::dbBase().scalar(
             "select IvTagCode from IvSelect where IvDescription = ? order by IvSelectIdCode limit 1", {desc}));
         db::Transaction tx(invDb());
         QString code, msg;

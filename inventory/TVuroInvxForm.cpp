@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString str(const QVariant& v) {
+QString gridText(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -52,9 +52,9 @@ void fillGrid(QTableWidget* grid, const QStringList& columns) {
         const qint64 id = st.int64(0);
         for (int c = 0; c < columns.size(); ++c) {
             QString text;
-            if (columns[c] == "=status") text = inv::InventoryStatusText(str(st.raw(6)));
-            else if (columns[c] == "=condition") text = inv::ConditionText(str(st.raw(8)));
-            else text = str(st.raw(names.indexOf(columns[c])));
+            if (columns[c] == "=status") text = inv::InventoryStatusText(gridText(st.raw(6)));
+            else if (columns[c] == "=condition") text = inv::ConditionText(gridText(st.raw(8)));
+            else text = gridText(st.raw(names.indexOf(columns[c])));
             auto* item = new QTableWidgetItem(text);
             item->setData(Qt::UserRole, id);
             grid->setItem(row, c, item);

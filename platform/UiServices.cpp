@@ -9,12 +9,12 @@ ScriptedUi& defaultUi() {
     static ScriptedUi instance;
     return instance;
 }
-UiServices* installed = nullptr;
+UiServices* installedUi = nullptr;
 } // namespace
 
-UiServices& ui() { return installed ? *installed : defaultUi(); }
+UiServices& ui() { return installedUi ? *installedUi : defaultUi(); }
 
-void setUi(UiServices* impl) { installed = impl; }
+void setUi(UiServices* impl) { installedUi = impl; }
 
 void ScriptedUi::showMessage(const QString& text, MsgIcon icon, const QString& caption) {
     shown_.push_back({text, icon, caption});

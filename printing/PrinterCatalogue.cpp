@@ -3,17 +3,17 @@
 #include "printing/CupsPrinterCatalogue.h"
 
 namespace {
-PrinterCatalogue* installed = nullptr;
+PrinterCatalogue* installedCatalogue = nullptr;
 } // namespace
 
 PrinterCatalogue& printerCatalogue() {
-    if (installed)
-        return *installed;
+    if (installedCatalogue)
+        return *installedCatalogue;
     static CupsPrinterCatalogue system;
     return system;
 }
 
-void setPrinterCatalogue(PrinterCatalogue* catalogue) { installed = catalogue; }
+void setPrinterCatalogue(PrinterCatalogue* catalogue) { installedCatalogue = catalogue; }
 
 const PaperBin* findPaperBin(const QList<PaperBin>& bins, int number) {
     for (const PaperBin& b : bins)

@@ -30,7 +30,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace R = DealerInvReports;
+namespace InvRpt = DealerInvReports;
 
 TfrmDealerInvRpt::TfrmDealerInvRpt(TdmReport& hub, QWidget* parent) : QDialog(parent), hub_(hub) {
     setObjectName("frmDealerInvRpt");
@@ -205,11 +205,11 @@ TDealerInvPrintout* TfrmDealerInvRpt::Build() {
     switch (CurrentType()) {
     case Master: {
         master_->ClearRows();
-        R::FillMaster(master_->Rows(), R::MasterRows(selectedStations(), selectedSeries()));
+        InvRpt::FillMaster(master_->Rows(), InvRpt::MasterRows(selectedStations(), selectedSeries()));
         return master_->Rows().isEmpty() ? nullptr : master_.get();
     }
     case Detail: {
-        R::StatusChoice c;
+        InvRpt::StatusChoice c;
         c.unassigned = cbUnassigned->isChecked();
         c.assigned = cbAssigned->isChecked();
         c.available = cbAvailable->isChecked();
@@ -220,26 +220,26 @@ TDealerInvPrintout* TfrmDealerInvRpt::Build() {
         c.returned = cbReturned->isChecked();
         c.reserved = cbReserved->isChecked();
         detail_->ClearRows();
-        R::FillDetail(detail_->Rows(), R::DetailLines(selectedSeriesIds(), R::ChosenLetters(c)));
+        InvRpt::FillDetail(detail_->Rows(), InvRpt::DetailLines(selectedSeriesIds(), InvRpt::ChosenLetters(c)));
         return detail_->Rows().isEmpty() ? nullptr : detail_.get();
     }
     case Status:
         status_->ClearRows();
-        R::FillStatus(status_->Rows(), R::StatusCounts());
+        InvRpt::FillStatus(status_->Rows(), InvRpt::StatusCounts());
         return status_->Rows().isEmpty() ? nullptr : status_.get();
     case Summary:
         summary_->ClearRows();
-        R::FillSummary(summary_->Rows(), R::StatusCounts());
+        InvRpt::FillSummary(summary_->Rows(), InvRpt::StatusCounts());
         return summary_->Rows().isEmpty() ? nullptr : summary_.get();
     case Reconciliation: {
         const QString folder = AppPaths ? QDir(AppPaths->DataRoot).filePath("RegCertificates") : QString();
-        const R::ReconcileResult r = R::Reconcile(QueryStatus, FetchFile, folder);
+        const InvRpt::ReconcileResult r = InvRpt::Reconcile(QueryStatus, FetchFile, folder);
         if (!r.message.isEmpty()) {
             plat::ui().showMessage(r.message, plat::MsgIcon::Information);
             return nullptr;
         }
         reconcile_->ClearRows();
-        R::FillReconcile(reconcile_->Rows(), r.rows);
+        InvRpt::FillReconcile(reconcile_->Rows(), r.rows);
         return reconcile_.get();
     }
     }

@@ -12,7 +12,7 @@ namespace rv = ReportValueRules;
 
 namespace {
 
-constexpr double kLine = 12;
+constexpr double kCompleteLine = 12;
 // Seven columns of 10-point Courier New (6 points a character).
 constexpr double kX[] = {0, 66, 142, 206, 296, 372, 452};
 constexpr double kW[] = {64, 74, 62, 86, 74, 78, 88};
@@ -22,7 +22,7 @@ QString dashes() {
 }
 
 ReportElement* cell(ReportBand* b, const QString& name, int col, double y, const QString& text = QString()) {
-    auto* e = b->addLabel(name, QRectF(kX[col], y, kW[col], kLine), text);
+    auto* e = b->addLabel(name, QRectF(kX[col], y, kW[col], kCompleteLine), text);
     e->autoSize = false;
     if (col >= 3) e->alignment = Qt::AlignRight | Qt::AlignTop;
     return e;
@@ -47,7 +47,7 @@ TqrComplete::TqrComplete(TdmReport& hub) : TqrComplete(hub, QStringLiteral("qrCo
     };
     buildHeader();
     buildGroup();
-    buildDetail(addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 4 * kLine + 4));
+    buildDetail(addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 4 * kCompleteLine + 4));
     buildSummary();
 }
 
@@ -155,7 +155,7 @@ void TqrComplete::buildHeader() {
         titles[3][6] = nullptr;
     }
     double y = 78;
-    for (int row = 0; row < 4; ++row, y += kLine)
+    for (int row = 0; row < 4; ++row, y += kCompleteLine)
         for (int col = 0; col < 7; ++col)
             if (titles[row][col])
                 cell(h, QStringLiteral("lblCol%1_%2").arg(row + 1).arg(col + 1), col, y,
@@ -167,22 +167,22 @@ void TqrComplete::buildHeader() {
         });
         h->element(QStringLiteral("lblCol4_4"))->alignment = Qt::AlignLeft | Qt::AlignTop;
     }
-    h->addLabel(QStringLiteral("lblHeaderRule"), QRectF(0, y, 540, kLine), dashes());
-    y += kLine;
+    h->addLabel(QStringLiteral("lblHeaderRule"), QRectF(0, y, 540, kCompleteLine), dashes());
+    y += kCompleteLine;
     if (salvage_) {
-        auto* heading = h->addLabel(QStringLiteral("qrlSectionHeading"), QRectF(0, y, 540, kLine), QString());
+        auto* heading = h->addLabel(QStringLiteral("qrlSectionHeading"), QRectF(0, y, 540, kCompleteLine), QString());
         setText(heading, [this] {
             return titleCaptions_ ? QStringLiteral("TITLE TRANSACTIONS")
                                   : QStringLiteral("SALVAGE TRANSACTIONS");
         });
-        y += kLine;
+        y += kCompleteLine;
     }
     h->height = y + 2;
 }
 
 void TqrComplete::buildGroup() {
     auto* g =
-        addGroupHeader(QStringLiteral("GroupHeaderBand1"), 2 * kLine + 4, QStringLiteral("PlateTagCode"));
+        addGroupHeader(QStringLiteral("GroupHeaderBand1"), 2 * kCompleteLine + 4, QStringLiteral("PlateTagCode"));
     // A page that continues a group starts with the group's heading again.
     g->reprintOnNewPage = true;
     g->beforePrint = [this](ReportBand& band, bool& print) {
@@ -193,16 +193,16 @@ void TqrComplete::buildGroup() {
         }
         print = GroupHeadingPrinted;
     };
-    auto* caption = g->addLabel(QStringLiteral("qrlGroupCaption"), QRectF(0, 2, 540, kLine), QString());
+    auto* caption = g->addLabel(QStringLiteral("qrlGroupCaption"), QRectF(0, 2, 540, kCompleteLine), QString());
     setText(caption, [this] { return HeadingText(rowKind(), GroupCode, Group[rowKind()].count > 0); });
-    g->addLabel(QStringLiteral("lblGroupRule"), QRectF(0, 2 + kLine, 540, kLine), dashes());
+    g->addLabel(QStringLiteral("lblGroupRule"), QRectF(0, 2 + kCompleteLine, 540, kCompleteLine), dashes());
 
-    auto* f = addGroupFooter(g, QStringLiteral("GroupFooterBand1"), 3 * kLine + 4);
+    auto* f = addGroupFooter(g, QStringLiteral("GroupFooterBand1"), 3 * kCompleteLine + 4);
     f->beforePrint = [this](ReportBand&, bool& print) { print = GroupHeadingPrinted; };
     subtotalBlock(
         f, QStringLiteral("Sub"), [this] { return SubtotalCaption(rowKind(), GroupCode); },
         [this] { return Group[rowKind()]; });
-    f->addLabel(QStringLiteral("lblFooterRule"), QRectF(0, 2 * kLine + 2, 540, kLine), dashes());
+    f->addLabel(QStringLiteral("lblFooterRule"), QRectF(0, 2 * kCompleteLine + 2, 540, kCompleteLine), dashes());
     // Every group end, whether its footer printed or not, carries the group
     // values into the report's.
     f->afterPrint = [this](ReportBand&, bool) {
@@ -225,23 +225,23 @@ void TqrComplete::subtotalBlock(ReportBand* b, const QString& prefix, std::funct
     cell(b, QStringLiteral("lbl") + prefix + QStringLiteral("AmtQE"), 6, 0, QStringLiteral("AMT QE (-)"));
     for (int col = 3; col < 7; ++col)
         b->addShape(QStringLiteral("shp") + prefix + QStringLiteral("Rule%1").arg(col),
-                    QRectF(kX[col], kLine, kW[col], 2), ShapeKind::HorLine);
+                    QRectF(kX[col], kCompleteLine, kW[col], 2), ShapeKind::HorLine);
     auto* which = b->addLabel(QStringLiteral("qrl") + prefix + QStringLiteral("Caption"),
-                              QRectF(0, kLine + 2, 200, kLine), QString());
+                              QRectF(0, kCompleteLine + 2, 200, kCompleteLine), QString());
     which->autoSize = false;
     setText(which, std::move(caption));
-    setText(cell(b, QStringLiteral("qrl") + prefix + QStringLiteral("Count"), 3, kLine + 2),
+    setText(cell(b, QStringLiteral("qrl") + prefix + QStringLiteral("Count"), 3, kCompleteLine + 2),
             [values] { return QString::number(values().count); });
-    setText(cell(b, QStringLiteral("qrl") + prefix + QStringLiteral("Fees"), 4, kLine + 2),
+    setText(cell(b, QStringLiteral("qrl") + prefix + QStringLiteral("Fees"), 4, kCompleteLine + 2),
             [values] { return rv::TotalText(values().fees); });
-    setText(cell(b, QStringLiteral("qrl") + prefix + QStringLiteral("Eft"), 5, kLine + 2),
+    setText(cell(b, QStringLiteral("qrl") + prefix + QStringLiteral("Eft"), 5, kCompleteLine + 2),
             [values] { return rv::TotalText(values().eft); });
 }
 
 void TqrComplete::buildDetail(ReportBand* d) {
     auto f = [this](const char* name) { return field(QString::fromLatin1(name)); };
     auto set = [d](const QString& name, int col, int line, std::function<QString()> fn) {
-        setText(cell(d, name, col, line * kLine), std::move(fn));
+        setText(cell(d, name, col, line * kCompleteLine), std::move(fn));
     };
     auto money = [f](const char* column) { return [f, column] { return rv::MoneyText(f(column)); }; };
     auto localTax = [f] { return rv::CentsOf(f("LocalTax")); };
@@ -292,17 +292,17 @@ void TqrComplete::buildDetail(ReportBand* d) {
     // Line 4
     if (salvage_) {
         set(QStringLiteral("qrlTransId"), 0, 3, [f] { return f("Own1TimeCity"); });
-        auto* name = d->addLabel(QStringLiteral("qrlName"), QRectF(kX[1], 3 * kLine, 140, kLine), QString());
+        auto* name = d->addLabel(QStringLiteral("qrlName"), QRectF(kX[1], 3 * kCompleteLine, 140, kCompleteLine), QString());
         name->autoSize = false;
         setText(name, [f] { return f("Own1LastName"); });
         auto* id =
-            d->addLabel(QStringLiteral("qrlCustomerID"), QRectF(kX[3], 3 * kLine, 160, kLine), QString());
+            d->addLabel(QStringLiteral("qrlCustomerID"), QRectF(kX[3], 3 * kCompleteLine, 160, kCompleteLine), QString());
         id->autoSize = false;
         setText(id, [f] { return f("OwnSupp1"); });
     } else {
         set(QStringLiteral("qrlStock"), 0, 3, [f] { return f("RepDecal"); });
         set(QStringLiteral("qrlCustomer"), 1, 3, [f] { return f("EmissionsDoc"); });
-        auto* name = d->addLabel(QStringLiteral("qrlName"), QRectF(kX[2], 3 * kLine, 300, kLine), QString());
+        auto* name = d->addLabel(QStringLiteral("qrlName"), QRectF(kX[2], 3 * kCompleteLine, 300, kCompleteLine), QString());
         name->autoSize = false;
         setText(name, [f] {
             return rv::NameInReadingOrder(f("Own1FirstName"), f("Own1MiddleName"), f("Own1LastName"));
@@ -318,7 +318,7 @@ void TqrComplete::buildDetail(ReportBand* d) {
 }
 
 void TqrComplete::buildSummary() {
-    auto* s = addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), 2 * kLine + 6);
+    auto* s = addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), 2 * kCompleteLine + 6);
     subtotalBlock(
         s, QStringLiteral("Total"), [] { return QStringLiteral("TOTAL DEPOSIT"); },
         [this] {

@@ -10,7 +10,7 @@ namespace rv = ReportValueRules;
 
 namespace {
 
-constexpr double kLine = 12;
+constexpr double kSalvageLine = 12;
 
 void addInto(TqrComplete::Totals& to, const TqrComplete::Totals& from, const QString& what) {
     to.count = rv::CheckedTotal(to.count + from.count, what + QStringLiteral(" count"));
@@ -46,12 +46,12 @@ TqrCompleteSalvage::TqrCompleteSalvage(TdmReport& hub)
     buildHeader();
 
     // One pass: group footer, section summary, deal band, each by its flag.
-    auto* footer = addBand(BandKind::Detail, QStringLiteral("GroupFooterBand1"), 3 * kLine + 4);
+    auto* footer = addBand(BandKind::Detail, QStringLiteral("GroupFooterBand1"), 3 * kSalvageLine + 4);
     footer->beforePrint = [this](ReportBand&, bool& print) { print = PrintFooter; };
     subtotalBlock(
         footer, QStringLiteral("Sub"), [this] { return subtotalCaption(); }, [this] { return GroupTotals; });
     auto* name =
-        footer->addLabel(QStringLiteral("qrlGroupName"), QRectF(0, 2 * kLine + 2, 300, kLine), QString());
+        footer->addLabel(QStringLiteral("qrlGroupName"), QRectF(0, 2 * kSalvageLine + 2, 300, kSalvageLine), QString());
     name->autoSize = false;
     name->onPrint = [this](ReportElement&, QString& v) { v = GroupName; };
     footer->afterPrint = [this](ReportBand&, bool) {
@@ -60,7 +60,7 @@ TqrCompleteSalvage::TqrCompleteSalvage(TdmReport& hub)
         if (PrintFooter) GroupTotals = Totals{};
     };
 
-    auto* section = addChild(footer, QStringLiteral("SectionSummaryBand"), 3 * kLine + 4);
+    auto* section = addChild(footer, QStringLiteral("SectionSummaryBand"), 3 * kSalvageLine + 4);
     section->beforePrint = [this](ReportBand&, bool& print) { print = SectionEnded; };
     subtotalBlock(
         section, QStringLiteral("Section"), [this] { return subtotalCaption(); },
@@ -73,7 +73,7 @@ TqrCompleteSalvage::TqrCompleteSalvage(TdmReport& hub)
         SectionTotals = Totals{};
     };
 
-    auto* deal = addChild(section, QStringLiteral("DetailBand1"), 4 * kLine + 4);
+    auto* deal = addChild(section, QStringLiteral("DetailBand1"), 4 * kSalvageLine + 4);
     deal->beforePrint = [this](ReportBand& band, bool& print) {
         print = PrintRow;
         // The title section starts on a page of its own.
@@ -92,7 +92,7 @@ TqrCompleteSalvage::TqrCompleteSalvage(TdmReport& hub)
         NextName = h.Query.eof() ? QString() : field(QStringLiteral("Own1LastName"));
     };
 
-    auto* s = addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), 2 * kLine + 6);
+    auto* s = addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), 2 * kSalvageLine + 6);
     subtotalBlock(
         s, QStringLiteral("Total"), [] { return QStringLiteral("TOTAL DEPOSIT"); },
         [this] { return ReportTotals; });

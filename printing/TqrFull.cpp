@@ -11,7 +11,7 @@ namespace rv = ReportValueRules;
 
 namespace {
 
-constexpr double kLine = 12;      // one caption/value line
+constexpr double kFullLine = 12;      // one caption/value line
 constexpr double kCaption = 78;   // caption width
 constexpr double kColumn = 270;   // left edge of the right column
 constexpr double kValue = 185;    // value width
@@ -139,20 +139,20 @@ public:
     explicit Layout(ReportBand* band) : band_(band) {}
 
     void heading(const QString& name, const QString& text, double x = 0) {
-        auto* e = band_->addLabel(name, QRectF(x, y_, 250, kLine + 2), text);
+        auto* e = band_->addLabel(name, QRectF(x, y_, 250, kFullLine + 2), text);
         e->font.setBold(true);
     }
     void caption(const QString& name, const QString& text, double x) {
-        band_->addLabel(name, QRectF(x, y_, kCaption, kLine), text);
+        band_->addLabel(name, QRectF(x, y_, kCaption, kFullLine), text);
     }
     ReportElement* value(const QString& name, double x, std::function<QString()> fn, double w = kValue) {
-        auto* e = band_->addLabel(name, QRectF(x, y_, w, kLine), QString());
+        auto* e = band_->addLabel(name, QRectF(x, y_, w, kFullLine), QString());
         e->autoSize = false;
         e->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
         return e;
     }
     ReportElement* data(const QString& name, double x, const QString& column, double w = kValue) {
-        auto* e = band_->addDBText(name, QRectF(x, y_, w, kLine), column);
+        auto* e = band_->addDBText(name, QRectF(x, y_, w, kFullLine), column);
         e->autoSize = false;
         return e;
     }
@@ -166,7 +166,7 @@ public:
         caption(QStringLiteral("lbl") + key, text, x);
         data(QStringLiteral("qrd") + key, x + kCaption, column);
     }
-    void next(double lines = 1) { y_ += kLine * lines; }
+    void next(double lines = 1) { y_ += kFullLine * lines; }
     double y() const { return y_; }
 
 private:
@@ -205,8 +205,8 @@ void TqrFull::buildMain() {
     // Owner information
     l.heading(QStringLiteral("lblOwnerInfo"), QStringLiteral("OWNER INFORMATION"));
     l.next();
-    main->addLabel(QStringLiteral("lblOwnerCol"), QRectF(kCaption, l.y(), 120, kLine), QStringLiteral("OWNER"));
-    main->addLabel(QStringLiteral("lblCoOwnerCol"), QRectF(r + kCaption, l.y(), 120, kLine), QStringLiteral("CO-OWNER"));
+    main->addLabel(QStringLiteral("lblOwnerCol"), QRectF(kCaption, l.y(), 120, kFullLine), QStringLiteral("OWNER"));
+    main->addLabel(QStringLiteral("lblCoOwnerCol"), QRectF(r + kCaption, l.y(), 120, kFullLine), QStringLiteral("CO-OWNER"));
     l.next();
     auto twin = [&](const QString& key, const QString& text, std::function<QString()> a, std::function<QString()> b) {
         l.caption(QStringLiteral("lbl") + key, text, 0);
@@ -270,7 +270,7 @@ void TqrFull::buildMain() {
         const QString n = QString::number(i);
         const QByteArray p = "Lien" + n.toLatin1();
         Layout c(main);
-        c.next(l.y() / kLine);
+        c.next(l.y() / kFullLine);
         c.pair(QStringLiteral("LienDate") + n, QStringLiteral("Date:"), x,
                [f, p] { return rv::DateText(f((p + "Date").constData())); });
         c.next();
@@ -334,8 +334,8 @@ void TqrFull::buildMain() {
     l.next();
     const double top = l.y();
     Layout left(main), right(main);
-    left.next(top / kLine);
-    right.next(top / kLine);
+    left.next(top / kFullLine);
+    right.next(top / kFullLine);
     auto localTax = [f] { return rv::CentsOf(f("LocalTax")); };
     left.pair(QStringLiteral("SalesPrice"), QStringLiteral("Sales Price:"), 0, money("Cost"));
     left.next();
@@ -392,20 +392,20 @@ void TqrFull::buildMain() {
     right.next();
     right.pair(QStringLiteral("EFTAmount"), QStringLiteral("EFT Amount:"), r, money("EFTAmount"));
     right.next();
-    main->height = qMax(left.y(), right.y()) + kLine / 2;
+    main->height = qMax(left.y(), right.y()) + kFullLine / 2;
 }
 
 void TqrFull::buildFollowers() {
     ReportBand* last = band(QStringLiteral("DetailBand1"));
 
-    auto* transfer = addChild(last, QStringLiteral("TransferBand"), kLine + 4);
+    auto* transfer = addChild(last, QStringLiteral("TransferBand"), kFullLine + 4);
     transfer->beforePrint = [this](ReportBand&, bool& print) { print = PlateTagCode == QLatin1String("T"); };
     {
         Layout l(transfer);
         l.pairData(QStringLiteral("EmptyWgt"), QStringLiteral("Empty Wgt:"), 0, QStringLiteral("VehEmptyWeight"));
         l.pairData(QStringLiteral("GrossWgt"), QStringLiteral("Gross Wgt:"), kColumn, QStringLiteral("VehGrossWeight"));
     }
-    auto* reserve = addChild(transfer, QStringLiteral("ReserveBand"), kLine + 4);
+    auto* reserve = addChild(transfer, QStringLiteral("ReserveBand"), kFullLine + 4);
     reserve->beforePrint = [this](ReportBand&, bool& print) { print = PlateTagCode == QLatin1String("R"); };
     {
         Layout l(reserve);
@@ -416,17 +416,17 @@ void TqrFull::buildFollowers() {
     for (int i = 2; i <= 10; ++i) {
         const QString column = QStringLiteral("Msg%1").arg(i);
         const bool first = i == 2;
-        auto* b = addChild(last, QStringLiteral("MsgBand%1").arg(i), first ? 3 * kLine : kLine);
+        auto* b = addChild(last, QStringLiteral("MsgBand%1").arg(i), first ? 3 * kFullLine : kFullLine);
         b->beforePrint = [this, column](ReportBand&, bool& print) { print = !field(column).isEmpty(); };
         double y = 0;
         if (first) {
             b->addShape(QStringLiteral("shpMessages"), QRectF(0, 2, 540, 4), ShapeKind::HorLine);
-            auto* cap = b->addLabel(QStringLiteral("lblMessages"), QRectF(0, 8, 200, kLine + 2),
+            auto* cap = b->addLabel(QStringLiteral("lblMessages"), QRectF(0, 8, 200, kFullLine + 2),
                                     QStringLiteral("QEL MESSAGES"));
             cap->font.setBold(true);
-            y = 2 * kLine;
+            y = 2 * kFullLine;
         }
-        auto* text = b->addDBText(QStringLiteral("qrd") + column, QRectF(0, y, 540, kLine), column);
+        auto* text = b->addDBText(QStringLiteral("qrd") + column, QRectF(0, y, 540, kFullLine), column);
         text->autoSize = false;
         last = b;
     }

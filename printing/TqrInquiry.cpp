@@ -8,9 +8,9 @@ using namespace rpt;
 
 namespace {
 
-constexpr double kLine = 14;
-constexpr double kCaption = 195; // "Insurance Effective Date:" in 12-point Courier New
-constexpr double kRight = 275;   // the second column of the owner section
+constexpr double kInquiryLine = 14;
+constexpr double kInquiryCaption = 195; // "Insurance Effective Date:" in 12-point Courier New
+constexpr double kInquiryRight = 275;   // the second column of the owner section
 
 QString dateOrEmpty(const QString& yyyymmdd) {
     return yyyymmdd.trimmed().isEmpty() ? QString() : TdmReport::FormatDate(yyyymmdd.trimmed());
@@ -111,7 +111,7 @@ QString TqrInquiry::RenewalPeriod(const QString& regClassCode) {
 // ---- layout --------------------------------------------------------------------------
 
 void TqrInquiry::buildHeader() {
-    auto* h = addBand(BandKind::PageHeader, QStringLiteral("PageHeaderBand1"), 5 * kLine + 16);
+    auto* h = addBand(BandKind::PageHeader, QStringLiteral("PageHeaderBand1"), 5 * kInquiryLine + 16);
     h->beforePrint = [this](ReportBand&, bool&) {
         InquiryKind = field(QStringLiteral("TranType")).left(4);
         NameInquiry = InquiryKind == QLatin1String("NINQ");
@@ -125,21 +125,21 @@ void TqrInquiry::buildHeader() {
     auto* title = h->addSysData(QStringLiteral("qrsTitle"), QRectF(0, 0, 540, 18), SysDataKind::ReportTitle);
     title->font = QFont(QStringLiteral("Courier New"), 12, QFont::Bold);
     title->alignment = Qt::AlignHCenter | Qt::AlignTop;
-    h->addShape(QStringLiteral("shpFrame"), QRectF(0, 20, 540, 3 * kLine + 8), ShapeKind::Rectangle);
+    h->addShape(QStringLiteral("shpFrame"), QRectF(0, 20, 540, 3 * kInquiryLine + 8), ShapeKind::Rectangle);
     const double y = 24;
-    h->addLabel(QStringLiteral("lblReference"), QRectF(4, y, 130, kLine), QStringLiteral("Control Number:"));
-    h->addDBText(QStringLiteral("qrdReference"), QRectF(138, y, 140, kLine), QStringLiteral("Reference"))->autoSize = false;
-    h->addLabel(QStringLiteral("lblDateTime"), QRectF(290, y, 90, kLine), QStringLiteral("Date/Time:"));
-    h->addSysData(QStringLiteral("qrsDateTime"), QRectF(382, y, 156, kLine), SysDataKind::DateTime)->font.setPointSize(10);
-    h->addLabel(QStringLiteral("lblRequest"), QRectF(4, y + kLine, 130, kLine), QStringLiteral("Request Number:"));
-    h->addDBText(QStringLiteral("qrdRequest"), QRectF(138, y + kLine, 140, kLine), QStringLiteral("Request"))->autoSize = false;
-    h->addSysData(QStringLiteral("qrsPage"), QRectF(290, y + kLine, 120, kLine), SysDataKind::PageNumber,
+    h->addLabel(QStringLiteral("lblReference"), QRectF(4, y, 130, kInquiryLine), QStringLiteral("Control Number:"));
+    h->addDBText(QStringLiteral("qrdReference"), QRectF(138, y, 140, kInquiryLine), QStringLiteral("Reference"))->autoSize = false;
+    h->addLabel(QStringLiteral("lblDateTime"), QRectF(290, y, 90, kInquiryLine), QStringLiteral("Date/Time:"));
+    h->addSysData(QStringLiteral("qrsDateTime"), QRectF(382, y, 156, kInquiryLine), SysDataKind::DateTime)->font.setPointSize(10);
+    h->addLabel(QStringLiteral("lblRequest"), QRectF(4, y + kInquiryLine, 130, kInquiryLine), QStringLiteral("Request Number:"));
+    h->addDBText(QStringLiteral("qrdRequest"), QRectF(138, y + kInquiryLine, 140, kInquiryLine), QStringLiteral("Request"))->autoSize = false;
+    h->addSysData(QStringLiteral("qrsPage"), QRectF(290, y + kInquiryLine, 120, kInquiryLine), SysDataKind::PageNumber,
                   QStringLiteral("Page: "));
-    h->addLabel(QStringLiteral("lblDealer"), QRectF(4, y + 2 * kLine, 130, kLine), QStringLiteral("Dealer:"));
-    h->addDBText(QStringLiteral("qrdDealerNum"), QRectF(138, y + 2 * kLine, 140, kLine), QStringLiteral("DealerNum"))
+    h->addLabel(QStringLiteral("lblDealer"), QRectF(4, y + 2 * kInquiryLine, 130, kInquiryLine), QStringLiteral("Dealer:"));
+    h->addDBText(QStringLiteral("qrdDealerNum"), QRectF(138, y + 2 * kInquiryLine, 140, kInquiryLine), QStringLiteral("DealerNum"))
         ->autoSize = false;
-    h->addLabel(QStringLiteral("lblUserId"), QRectF(290, y + 2 * kLine, 110, kLine), QStringLiteral("Requested By:"));
-    h->addDBText(QStringLiteral("qrdUserId"), QRectF(402, y + 2 * kLine, 130, kLine), QStringLiteral("UserId"));
+    h->addLabel(QStringLiteral("lblUserId"), QRectF(290, y + 2 * kInquiryLine, 110, kInquiryLine), QStringLiteral("Requested By:"));
+    h->addDBText(QStringLiteral("qrdUserId"), QRectF(402, y + 2 * kInquiryLine, 130, kInquiryLine), QStringLiteral("UserId"));
 }
 
 void TqrInquiry::buildSections() {
@@ -155,11 +155,11 @@ void TqrInquiry::buildSections() {
     // Places caption/value lines under a heading; returns the band's height.
     auto lines = [](ReportBand* b, double y, const std::vector<Line>& list) {
         for (const Line& l : list) {
-            b->addLabel(QStringLiteral("lbl") + QString::fromLatin1(l.key), QRectF(0, y, kCaption, kLine),
+            b->addLabel(QStringLiteral("lbl") + QString::fromLatin1(l.key), QRectF(0, y, kInquiryCaption, kInquiryLine),
                         QString::fromLatin1(l.caption));
-            computed(b, QStringLiteral("qrl") + QString::fromLatin1(l.key), QRectF(kCaption, y, 540 - kCaption, kLine),
+            computed(b, QStringLiteral("qrl") + QString::fromLatin1(l.key), QRectF(kInquiryCaption, y, 540 - kInquiryCaption, kInquiryLine),
                      l.value);
-            y += kLine;
+            y += kInquiryLine;
         }
         return y + 6;
     };
@@ -216,19 +216,19 @@ void TqrInquiry::buildSections() {
     });
 
     // 3. Insurance information
-    auto* ins = addChild(reg, QStringLiteral("InsuranceBand"), 24 + 2 * kLine + 6);
+    auto* ins = addChild(reg, QStringLiteral("InsuranceBand"), 24 + 2 * kInquiryLine + 6);
     heading(ins, QStringLiteral("lblInsInfo"), 4, QStringLiteral("Insurance Information"));
-    ins->addLabel(QStringLiteral("lblInsCode"), QRectF(0, 24, 90, kLine), QStringLiteral("Code"));
-    ins->addLabel(QStringLiteral("lblInsName"), QRectF(95, 24, 260, kLine), QStringLiteral("Company"));
-    ins->addLabel(QStringLiteral("lblInsPolicy"), QRectF(360, 24, 180, kLine), QStringLiteral("Policy #"));
-    ins->addDBText(QStringLiteral("qrdInsCode"), QRectF(0, 24 + kLine, 90, kLine), QStringLiteral("InsCode"))->autoSize = false;
-    ins->addDBText(QStringLiteral("qrdInsName"), QRectF(95, 24 + kLine, 260, kLine), QStringLiteral("InsName"))->autoSize = false;
-    ins->addDBText(QStringLiteral("qrdInsPolicy"), QRectF(360, 24 + kLine, 180, kLine), QStringLiteral("InsPolicy"))
+    ins->addLabel(QStringLiteral("lblInsCode"), QRectF(0, 24, 90, kInquiryLine), QStringLiteral("Code"));
+    ins->addLabel(QStringLiteral("lblInsName"), QRectF(95, 24, 260, kInquiryLine), QStringLiteral("Company"));
+    ins->addLabel(QStringLiteral("lblInsPolicy"), QRectF(360, 24, 180, kInquiryLine), QStringLiteral("Policy #"));
+    ins->addDBText(QStringLiteral("qrdInsCode"), QRectF(0, 24 + kInquiryLine, 90, kInquiryLine), QStringLiteral("InsCode"))->autoSize = false;
+    ins->addDBText(QStringLiteral("qrdInsName"), QRectF(95, 24 + kInquiryLine, 260, kInquiryLine), QStringLiteral("InsName"))->autoSize = false;
+    ins->addDBText(QStringLiteral("qrdInsPolicy"), QRectF(360, 24 + kInquiryLine, 180, kInquiryLine), QStringLiteral("InsPolicy"))
         ->autoSize = false;
 
     // 4. Owner information: the owner block (left) and the co-owner or
     // lessee block (right).
-    auto* owner = addChild(ins, QStringLiteral("OwnerBand"), 24 + 7 * kLine + 6);
+    auto* owner = addChild(ins, QStringLiteral("OwnerBand"), 24 + 7 * kInquiryLine + 6);
     heading(owner, QStringLiteral("lblOwnerInfo"), 4, QStringLiteral("Owner Information"));
     auto leasedCond1 = [f] { return f("Cond1").trimmed() == QLatin1String("LEASED"); };
     const std::function<QString()> ownerLines[] = {
@@ -240,14 +240,14 @@ void TqrInquiry::buildSections() {
         column("OwnLine3"),
     };
     for (int i = 0; i < 6; ++i)
-        computed(owner, QStringLiteral("qrlOwner%1").arg(i + 1), QRectF(0, 24 + i * kLine, kRight - 5, kLine),
+        computed(owner, QStringLiteral("qrlOwner%1").arg(i + 1), QRectF(0, 24 + i * kInquiryLine, kInquiryRight - 5, kInquiryLine),
                  ownerLines[i]);
-    owner->addLabel(QStringLiteral("lblBeneficiary"), QRectF(kRight, 24, 110, kLine), QStringLiteral("Beneficiary :"));
-    computed(owner, QStringLiteral("qrlBeneficiary"), QRectF(kRight + 112, 24, 60, kLine), [f] {
+    owner->addLabel(QStringLiteral("lblBeneficiary"), QRectF(kInquiryRight, 24, 110, kInquiryLine), QStringLiteral("Beneficiary :"));
+    computed(owner, QStringLiteral("qrlBeneficiary"), QRectF(kInquiryRight + 112, 24, 60, kInquiryLine), [f] {
         return f("OwnType1").trimmed().compare(QLatin1String("TOD"), Qt::CaseInsensitive) == 0 ? QStringLiteral("YES")
                                                                                               : QStringLiteral("NO");
     });
-    auto* second = computed(owner, QStringLiteral("qrlSecondHeading"), QRectF(kRight, 24 + kLine, 540 - kRight, kLine),
+    auto* second = computed(owner, QStringLiteral("qrlSecondHeading"), QRectF(kInquiryRight, 24 + kInquiryLine, 540 - kInquiryRight, kInquiryLine),
                             [this, f] {
                                 if (Lease)
                                     return QStringLiteral("Lessee Information");
@@ -262,16 +262,16 @@ void TqrInquiry::buildSections() {
     };
     for (int i = 0; i < 4; ++i)
         computed(owner, QStringLiteral("qrlSecond%1").arg(i + 1),
-                 QRectF(kRight, 24 + (i + 2) * kLine, 540 - kRight, kLine), secondLines[i]);
+                 QRectF(kInquiryRight, 24 + (i + 2) * kInquiryLine, 540 - kInquiryRight, kInquiryLine), secondLines[i]);
 
     // 5. Lienholders of an accepted title inquiry.
-    auto* liens = addChild(owner, QStringLiteral("LienholderBand"), 24 + kLine + 6);
+    auto* liens = addChild(owner, QStringLiteral("LienholderBand"), 24 + kInquiryLine + 6);
     liens->beforePrint = [this, f](ReportBand&, bool& print) {
         print = f("TranType").left(4) == QLatin1String("TINQ") && f("Status") == QLatin1String("0") &&
                 !f("Lien1Line1").isEmpty();
     };
     heading(liens, QStringLiteral("lblLienInfo"), 4, QStringLiteral("Lienholder Information"));
-    auto* lienMemo = liens->addMemo(QStringLiteral("qrmLienholders"), QRectF(0, 24, 540, kLine), QString());
+    auto* lienMemo = liens->addMemo(QStringLiteral("qrmLienholders"), QRectF(0, 24, 540, kInquiryLine), QString());
     lienMemo->autoStretch = true;
     lienMemo->onPrint = [f](ReportElement&, QString& v) {
         QStringList out;
@@ -288,14 +288,14 @@ void TqrInquiry::buildSections() {
     };
 
     // 6. Conditions and messages
-    auto* conds = addChild(liens, QStringLiteral("ConditionsBand"), 24 + kLine + 6);
+    auto* conds = addChild(liens, QStringLiteral("ConditionsBand"), 24 + kInquiryLine + 6);
     conds->beforePrint = [f](ReportBand&, bool& print) {
         const bool nameInquiry = f("TranType").left(4) == QLatin1String("NINQ");
         print = (!nameInquiry && f("Status") == QLatin1String("0") && !f("Cond1").isEmpty()) || !f("Msg1").isEmpty();
     };
     heading(conds, QStringLiteral("lblConditions"), 4, QStringLiteral("Conditions"));
-    heading(conds, QStringLiteral("lblMessages"), 4, QStringLiteral("Messages"), kRight);
-    auto* condMemo = conds->addMemo(QStringLiteral("qrmConditions"), QRectF(0, 24, kRight - 5, kLine), QString());
+    heading(conds, QStringLiteral("lblMessages"), 4, QStringLiteral("Messages"), kInquiryRight);
+    auto* condMemo = conds->addMemo(QStringLiteral("qrmConditions"), QRectF(0, 24, kInquiryRight - 5, kInquiryLine), QString());
     condMemo->autoStretch = true;
     condMemo->onPrint = [f](ReportElement&, QString& v) {
         QStringList out;
@@ -303,14 +303,14 @@ void TqrInquiry::buildSections() {
             out << f(("Cond" + QByteArray::number(i)).constData());
         v = out.join(QLatin1Char('\n'));
     };
-    auto* msgMemo = conds->addMemo(QStringLiteral("qrmMessages"), QRectF(kRight, 24, 540 - kRight, kLine), QString());
+    auto* msgMemo = conds->addMemo(QStringLiteral("qrmMessages"), QRectF(kInquiryRight, 24, 540 - kInquiryRight, kInquiryLine), QString());
     msgMemo->autoStretch = true;
     msgMemo->wordWrap = true;
     msgMemo->font.setPointSize(10);
     msgMemo->onPrint = [f](ReportElement&, QString& v) { v = memoLines(TGlobal::AtListValues(f("Section9"))); };
 
     // 7. Administrative flags
-    auto* af = addChild(conds, QStringLiteral("AFBand"), 24 + 2 * kLine + 6);
+    auto* af = addChild(conds, QStringLiteral("AFBand"), 24 + 2 * kInquiryLine + 6);
     af->beforePrint = [f](ReportBand&, bool& print) { print = TGlobal::ShowAFBand(f("ReasonCode"), f("LsrNameType")); };
     heading(af, QStringLiteral("lblAFInfo"), 4, QStringLiteral("AF Information:"));
     lines(af, 24, {

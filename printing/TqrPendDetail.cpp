@@ -10,12 +10,12 @@ namespace rv = ReportValueRules;
 
 namespace {
 
-constexpr double kLine = 12;
+constexpr double kPendLine = 12;
 // Seven columns of 10-point Courier New (6 points a character).
-constexpr double kX[] = {0, 66, 142, 206, 296, 372, 452};
-constexpr double kW[] = {64, 74, 62, 86, 74, 78, 88};
+constexpr double kPendX[] = {0, 66, 142, 206, 296, 372, 452};
+constexpr double kPendW[] = {64, 74, 62, 86, 74, 78, 88};
 
-QString dashes() { return QString(90, QLatin1Char('-')); }
+QString pendDashes() { return QString(90, QLatin1Char('-')); }
 
 // Cents as "1234.56" for the 64-bit counts and totals of the report.
 QString centsText(std::int64_t cents) {
@@ -25,8 +25,8 @@ QString centsText(std::int64_t cents) {
            QStringLiteral("%1").arg(qulonglong(size % 100), 2, 10, QLatin1Char('0'));
 }
 
-ReportElement* cell(ReportBand* b, const QString& name, int col, double y, const QString& text = QString()) {
-    auto* e = b->addLabel(name, QRectF(kX[col], y, kW[col], kLine), text);
+ReportElement* pendCell(ReportBand* b, const QString& name, int col, double y, const QString& text = QString()) {
+    auto* e = b->addLabel(name, QRectF(kPendX[col], y, kPendW[col], kPendLine), text);
     e->autoSize = false;
     if (col >= 3)
         e->alignment = Qt::AlignRight | Qt::AlignTop;
@@ -121,48 +121,48 @@ void TqrPendDetail::buildHeader() {
         {"NAME", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     };
     double y = 66;
-    for (int row = 0; row < 4; ++row, y += kLine)
+    for (int row = 0; row < 4; ++row, y += kPendLine)
         for (int col = 0; col < 7; ++col)
             if (titles[row][col])
-                cell(h, QStringLiteral("lblCol%1_%2").arg(row + 1).arg(col + 1), col, y,
+                pendCell(h, QStringLiteral("lblCol%1_%2").arg(row + 1).arg(col + 1), col, y,
                      QString::fromLatin1(titles[row][col]));
-    h->addLabel(QStringLiteral("lblHeaderRule"), QRectF(0, y, 540, kLine), dashes());
-    h->height = y + kLine + 2;
+    h->addLabel(QStringLiteral("lblHeaderRule"), QRectF(0, y, 540, kPendLine), pendDashes());
+    h->height = y + kPendLine + 2;
 }
 
 void TqrPendDetail::buildGroup() {
-    auto* g = addGroupHeader(QStringLiteral("GroupHeaderBand1"), 2 * kLine + 4, QStringLiteral("TransType"));
+    auto* g = addGroupHeader(QStringLiteral("GroupHeaderBand1"), 2 * kPendLine + 4, QStringLiteral("TransType"));
     // A page that continues a group starts with the group's heading again.
     g->reprintOnNewPage = true;
-    auto* caption = g->addLabel(QStringLiteral("qrlGroupCaption"), QRectF(0, 2, 540, kLine), QString());
+    auto* caption = g->addLabel(QStringLiteral("qrlGroupCaption"), QRectF(0, 2, 540, kPendLine), QString());
     caption->onPrint = [this, g](ReportElement&, QString& v) {
         v = rowClass() == RenewalClass ? QStringLiteral("RENEWAL & SUBSTITUTION TRANSACTIONS")
                                        : QStringLiteral("TITLE TRANSACTIONS");
         if (g->reprinting)
             v += QStringLiteral(" (continued)");
     };
-    g->addLabel(QStringLiteral("lblGroupRule"), QRectF(0, 2 + kLine, 540, kLine), dashes());
+    g->addLabel(QStringLiteral("lblGroupRule"), QRectF(0, 2 + kPendLine, 540, kPendLine), pendDashes());
 
-    auto* f = addGroupFooter(g, QStringLiteral("GroupFooterBand1"), 3 * kLine + 4);
-    cell(f, QStringLiteral("lblFootTransactions"), 4, 0, QStringLiteral("TRANSACTIONS"));
-    cell(f, QStringLiteral("lblFootTotalFees"), 5, 0, QStringLiteral("TOTAL FEES"));
-    cell(f, QStringLiteral("lblFootTotalEft"), 6, 0, QStringLiteral("TOTAL EFT"));
+    auto* f = addGroupFooter(g, QStringLiteral("GroupFooterBand1"), 3 * kPendLine + 4);
+    pendCell(f, QStringLiteral("lblFootTransactions"), 4, 0, QStringLiteral("TRANSACTIONS"));
+    pendCell(f, QStringLiteral("lblFootTotalFees"), 5, 0, QStringLiteral("TOTAL FEES"));
+    pendCell(f, QStringLiteral("lblFootTotalEft"), 6, 0, QStringLiteral("TOTAL EFT"));
     for (int col = 4; col < 7; ++col)
-        f->addShape(QStringLiteral("shpFootRule%1").arg(col), QRectF(kX[col], kLine, kW[col], 2), ShapeKind::HorLine);
-    auto* which = f->addLabel(QStringLiteral("qrlSubtotalCaption"), QRectF(0, kLine + 2, 290, kLine), QString());
+        f->addShape(QStringLiteral("shpFootRule%1").arg(col), QRectF(kPendX[col], kPendLine, kPendW[col], 2), ShapeKind::HorLine);
+    auto* which = f->addLabel(QStringLiteral("qrlSubtotalCaption"), QRectF(0, kPendLine + 2, 290, kPendLine), QString());
     which->onPrint = [this](ReportElement&, QString& v) {
         v = rowClass() == RenewalClass ? QStringLiteral("RENEWAL/SUBS SUBTOTAL") : QStringLiteral("TITLE SUBTOTAL");
     };
-    cell(f, QStringLiteral("qrlSubCount"), 4, kLine + 2)->onPrint = [this](ReportElement&, QString& v) {
+    pendCell(f, QStringLiteral("qrlSubCount"), 4, kPendLine + 2)->onPrint = [this](ReportElement&, QString& v) {
         v = QString::number(Sub[rowClass()].count);
     };
-    cell(f, QStringLiteral("qrlSubFees"), 5, kLine + 2)->onPrint = [this](ReportElement&, QString& v) {
+    pendCell(f, QStringLiteral("qrlSubFees"), 5, kPendLine + 2)->onPrint = [this](ReportElement&, QString& v) {
         v = centsText(Sub[rowClass()].fees);
     };
-    cell(f, QStringLiteral("qrlSubEft"), 6, kLine + 2)->onPrint = [this](ReportElement&, QString& v) {
+    pendCell(f, QStringLiteral("qrlSubEft"), 6, kPendLine + 2)->onPrint = [this](ReportElement&, QString& v) {
         v = centsText(Sub[rowClass()].eft);
     };
-    f->addLabel(QStringLiteral("lblFooterRule"), QRectF(0, 2 * kLine + 2, 540, kLine), dashes());
+    f->addLabel(QStringLiteral("lblFooterRule"), QRectF(0, 2 * kPendLine + 2, 540, kPendLine), pendDashes());
     f->afterPrint = [this](ReportBand&, bool printed) {
         if (!printed)
             return;
@@ -176,11 +176,11 @@ void TqrPendDetail::buildGroup() {
 }
 
 void TqrPendDetail::buildDetail() {
-    auto* d = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 4 * kLine + 4);
+    auto* d = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 4 * kPendLine + 4);
     d->beforePrint = [this](ReportBand&, bool&) { ParseFeeBreakdown(field(QStringLiteral("Msg1")), Fees); };
     auto f = [this](const char* name) { return field(QString::fromLatin1(name)); };
     auto set = [d](const QString& name, int col, int line, std::function<QString()> fn) {
-        cell(d, name, col, line * kLine)->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
+        pendCell(d, name, col, line * kPendLine)->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
     };
     auto money = [f](const char* column) { return [f, column] { return rv::MoneyText(f(column)); }; };
     auto localTax = [f] { return rv::CentsOf(f("LocalTax")); };
@@ -225,7 +225,7 @@ void TqrPendDetail::buildDetail() {
     set(QStringLiteral("qrlMiscFee"), 5, 2, money("Fee5"));
     set(QStringLiteral("qrlAmtQE"), 6, 2, [] { return QString(); });
     // Line 4
-    auto* name = d->addLabel(QStringLiteral("qrlName"), QRectF(0, 3 * kLine, 400, kLine), QString());
+    auto* name = d->addLabel(QStringLiteral("qrlName"), QRectF(0, 3 * kPendLine, 400, kPendLine), QString());
     name->autoSize = false;
     name->onPrint = [f](ReportElement&, QString& v) {
         v = rv::NameInReadingOrder(f("Own1FirstName"), f("Own1MiddleName"), f("Own1LastName"));
@@ -233,20 +233,20 @@ void TqrPendDetail::buildDetail() {
 }
 
 void TqrPendDetail::buildSummary() {
-    auto* s = addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), 2 * kLine + 6);
-    cell(s, QStringLiteral("lblSumTransactions"), 4, 0, QStringLiteral("TRANSACTIONS"));
-    cell(s, QStringLiteral("lblSumTotalFees"), 5, 0, QStringLiteral("TOTAL FEES"));
-    cell(s, QStringLiteral("lblSumTotalEft"), 6, 0, QStringLiteral("TOTAL EFT"));
+    auto* s = addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), 2 * kPendLine + 6);
+    pendCell(s, QStringLiteral("lblSumTransactions"), 4, 0, QStringLiteral("TRANSACTIONS"));
+    pendCell(s, QStringLiteral("lblSumTotalFees"), 5, 0, QStringLiteral("TOTAL FEES"));
+    pendCell(s, QStringLiteral("lblSumTotalEft"), 6, 0, QStringLiteral("TOTAL EFT"));
     for (int col = 4; col < 7; ++col)
-        s->addShape(QStringLiteral("shpSumRule%1").arg(col), QRectF(kX[col], kLine, kW[col], 2), ShapeKind::HorLine);
-    s->addLabel(QStringLiteral("lblTotalDeposit"), QRectF(0, kLine + 2, 290, kLine), QStringLiteral("TOTAL DEPOSIT"));
-    cell(s, QStringLiteral("qrlTotalCount"), 4, kLine + 2)->onPrint = [this](ReportElement&, QString& v) {
+        s->addShape(QStringLiteral("shpSumRule%1").arg(col), QRectF(kPendX[col], kPendLine, kPendW[col], 2), ShapeKind::HorLine);
+    s->addLabel(QStringLiteral("lblTotalDeposit"), QRectF(0, kPendLine + 2, 290, kPendLine), QStringLiteral("TOTAL DEPOSIT"));
+    pendCell(s, QStringLiteral("qrlTotalCount"), 4, kPendLine + 2)->onPrint = [this](ReportElement&, QString& v) {
         v = QString::number(Grand[0].count + Grand[1].count);
     };
-    cell(s, QStringLiteral("qrlTotalFees"), 5, kLine + 2)->onPrint = [this](ReportElement&, QString& v) {
+    pendCell(s, QStringLiteral("qrlTotalFees"), 5, kPendLine + 2)->onPrint = [this](ReportElement&, QString& v) {
         v = centsText(Grand[0].fees + Grand[1].fees);
     };
-    cell(s, QStringLiteral("qrlTotalEft"), 6, kLine + 2)->onPrint = [this](ReportElement&, QString& v) {
+    pendCell(s, QStringLiteral("qrlTotalEft"), 6, kPendLine + 2)->onPrint = [this](ReportElement&, QString& v) {
         v = centsText(Grand[0].eft + Grand[1].eft);
     };
 }

@@ -11,7 +11,7 @@ namespace R = DealDocumentRules;
 namespace V = ReportValueRules;
 
 namespace {
-QRectF in(double x, double y, double w, double h) { return QRectF(inch(x), inch(y), inch(w), inch(h)); }
+QRectF ticketRect(double x, double y, double w, double h) { return QRectF(inch(x), inch(y), inch(w), inch(h)); }
 } // namespace
 
 const QStringList& TqrPullTicket::TagSection() {
@@ -41,7 +41,7 @@ TqrPullTicket::TqrPullTicket(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral
 
     const QFont font(QStringLiteral("Courier New"), 12);
     auto caption = [&](const char* name, double x, double y, double w, const QString& text) {
-        ReportElement* e = band->addLabel(QString::fromLatin1(name), in(x, y, w, 0.2), text);
+        ReportElement* e = band->addLabel(QString::fromLatin1(name), ticketRect(x, y, w, 0.2), text);
         e->font = font;
         return e;
     };
@@ -53,11 +53,11 @@ TqrPullTicket::TqrPullTicket(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral
     auto money = [this](const char* f) { return [this, f] { return V::MoneyText(field(f)); }; };
     auto localTax = [this] { return V::CentsOf(field("LocalTax")); };
 
-    band->addSysData(QStringLiteral("qrsTitle"), in(0, 0, 7.5, 0.25), SysDataKind::ReportTitle)->font = font;
+    band->addSysData(QStringLiteral("qrsTitle"), ticketRect(0, 0, 7.5, 0.25), SysDataKind::ReportTitle)->font = font;
     caption("qrlControlCaption", 0, 0.4, 2.0, QStringLiteral("Control Number:"));
     value("qrdControl", 2.1, 0.4, 1.5, [this] { return field("Control"); });
     caption("qrlDateCaption", 4.5, 0.4, 0.7, QStringLiteral("Date:"));
-    band->addSysData(QStringLiteral("qrsDate"), in(5.3, 0.4, 1.5, 0.2), SysDataKind::Date)->font = font;
+    band->addSysData(QStringLiteral("qrsDate"), ticketRect(5.3, 0.4, 1.5, 0.2), SysDataKind::Date)->font = font;
     caption("qrlOwnerCaption", 0, 0.7, 1.0, QStringLiteral("Owner:"));
     value("qrlOwner", 1.1, 0.7, 5.0, [this] {
         return R::PullTicketOwner(field("Own1FirstName"), field("Own1MiddleName"), field("Own1LastName"));

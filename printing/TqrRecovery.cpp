@@ -10,7 +10,7 @@ using namespace rpt;
 
 namespace {
 
-constexpr double kLine = 15;
+constexpr double kRecoveryLine = 15;
 
 using PrintoutElements::label;
 using PrintoutElements::printed;
@@ -29,33 +29,33 @@ TqrRecovery::TqrRecovery(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qr
     printIfEmpty = true;
     reportTitle = QStringLiteral("RECOVERY LIST TRANSACTION REPORT");
 
-    auto* t = addBand(BandKind::Title, QStringLiteral("TitleBand1"), 12 * kLine);
-    label(t, QStringLiteral("lblRunDate"), QRectF(0, 0, 80, kLine), QStringLiteral("RUN DATE:"));
-    t->addSysData(QStringLiteral("qrsRunDate"), QRectF(82, 0, 90, kLine), SysDataKind::Date);
-    label(t, QStringLiteral("lblRunTime"), QRectF(0, kLine, 80, kLine), QStringLiteral("RUN TIME:"));
-    t->addSysData(QStringLiteral("qrsRunTime"), QRectF(82, kLine, 90, kLine), SysDataKind::Time);
-    label(t, QStringLiteral("lblPage"), QRectF(440, 0, 40, kLine), QStringLiteral("PAGE"));
-    t->addSysData(QStringLiteral("qrsPage"), QRectF(482, 0, 58, kLine), SysDataKind::PageNumber);
+    auto* t = addBand(BandKind::Title, QStringLiteral("TitleBand1"), 12 * kRecoveryLine);
+    label(t, QStringLiteral("lblRunDate"), QRectF(0, 0, 80, kRecoveryLine), QStringLiteral("RUN DATE:"));
+    t->addSysData(QStringLiteral("qrsRunDate"), QRectF(82, 0, 90, kRecoveryLine), SysDataKind::Date);
+    label(t, QStringLiteral("lblRunTime"), QRectF(0, kRecoveryLine, 80, kRecoveryLine), QStringLiteral("RUN TIME:"));
+    t->addSysData(QStringLiteral("qrsRunTime"), QRectF(82, kRecoveryLine, 90, kRecoveryLine), SysDataKind::Time);
+    label(t, QStringLiteral("lblPage"), QRectF(440, 0, 40, kRecoveryLine), QStringLiteral("PAGE"));
+    t->addSysData(QStringLiteral("qrsPage"), QRectF(482, 0, 58, kRecoveryLine), SysDataKind::PageNumber);
     auto centred = [t](const QString& name, double y, const QString& text = QString()) {
-        auto* e = label(t, name, QRectF(0, y, 540, kLine), text);
+        auto* e = label(t, name, QRectF(0, y, 540, kRecoveryLine), text);
         e->alignment = Qt::AlignHCenter | Qt::AlignTop;
         return e;
     };
-    printed(centred(QStringLiteral("qrlCompanyName"), 2 * kLine), [this] { return this->hub().CompanyName; });
-    printed(centred(QStringLiteral("qrlReporting"), 3 * kLine), [] {
+    printed(centred(QStringLiteral("qrlCompanyName"), 2 * kRecoveryLine), [this] { return this->hub().CompanyName; });
+    printed(centred(QStringLiteral("qrlReporting"), 3 * kRecoveryLine), [] {
         const bool salvage = ActiveCompany ? ActiveCompany->CompType == ctSalvage
                                            : (Settings && Settings->ActiveCompany().CompanyType == ctSalvage);
         return salvage ? QStringLiteral("SALVAGE REPORTING") : QStringLiteral("DEALERSHIP REPORTING");
     });
-    centred(QStringLiteral("lblTitle"), 4 * kLine + 6, QStringLiteral("RECOVERY LIST TRANSACTION REPORT"));
-    label(t, QStringLiteral("lblCriteria"), QRectF(0, 6 * kLine, 300, kLine), QStringLiteral("SELECTION CRITERIA"));
-    printed(label(t, QStringLiteral("qrlDates"), QRectF(24, 7 * kLine, 500, kLine)),
+    centred(QStringLiteral("lblTitle"), 4 * kRecoveryLine + 6, QStringLiteral("RECOVERY LIST TRANSACTION REPORT"));
+    label(t, QStringLiteral("lblCriteria"), QRectF(0, 6 * kRecoveryLine, 300, kRecoveryLine), QStringLiteral("SELECTION CRITERIA"));
+    printed(label(t, QStringLiteral("qrlDates"), QRectF(24, 7 * kRecoveryLine, 500, kRecoveryLine)),
             [this] { return DatesText(this->hub().ReportDay); });
-    label(t, QStringLiteral("lblResponse"), QRectF(0, 8 * kLine + 4, 300, kLine), QStringLiteral("RESPONSE STATUS"));
-    label(t, QStringLiteral("lblSuccess"), QRectF(24, 9 * kLine + 4, 300, kLine), QStringLiteral("SUCCESS"));
-    label(t, QStringLiteral("lblList"), QRectF(0, 10 * kLine + 8, 300, kLine), QStringLiteral("CONTROL NUMBER LIST"));
+    label(t, QStringLiteral("lblResponse"), QRectF(0, 8 * kRecoveryLine + 4, 300, kRecoveryLine), QStringLiteral("RESPONSE STATUS"));
+    label(t, QStringLiteral("lblSuccess"), QRectF(24, 9 * kRecoveryLine + 4, 300, kRecoveryLine), QStringLiteral("SUCCESS"));
+    label(t, QStringLiteral("lblList"), QRectF(0, 10 * kRecoveryLine + 8, 300, kRecoveryLine), QStringLiteral("CONTROL NUMBER LIST"));
 
-    auto* d = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), kLine);
-    printed(label(d, QStringLiteral("qrlControl"), QRectF(24, 0, 200, kLine)),
+    auto* d = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), kRecoveryLine);
+    printed(label(d, QStringLiteral("qrlControl"), QRectF(24, 0, 200, kRecoveryLine)),
             [this] { return this->hub().Query.fieldByName(QStringLiteral("Control")).asString(); });
 }

@@ -14,7 +14,7 @@ namespace R = DealDocumentRules;
 
 namespace {
 
-QRectF in(double x, double y, double w, double h) { return QRectF(inch(x), inch(y), inch(w), inch(h)); }
+QRectF certRect(double x, double y, double w, double h) { return QRectF(inch(x), inch(y), inch(w), inch(h)); }
 
 QImage artwork(const QString& name) {
     const QString folder = TqrRegCert2011::ArtFolder();
@@ -90,14 +90,14 @@ TqrRegCert2011::TqrRegCert2011(TdmReport& hub) : TPrintoutForm(hub, QStringLiter
         e->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
         return e;
     };
-    auto hline = [&](const char* name, double y) { band->addShape(QString::fromLatin1(name), in(0, y, 7.5, 0.02), ShapeKind::HorLine, 1); };
+    auto hline = [&](const char* name, double y) { band->addShape(QString::fromLatin1(name), certRect(0, y, 7.5, 0.02), ShapeKind::HorLine, 1); };
 
     // ---- heading, artwork and barcode -------------------------------------------------------
-    band->addImage(QStringLiteral("imgLogo"), in(0, 0, 1.4, 0.8), artwork(QStringLiteral("RegCertLogo.png")));
-    text("qrlHeading", in(1.6, 0.05, 3.0, 0.25), QStringLiteral("REGISTRATION CERTIFICATE"), 10, true);
-    text("qrlAgencyAddr1", in(1.6, 0.35, 3.0, 0.16), QStringLiteral("6601 Ritchie Highway, N. E."), 7);
-    text("qrlAgencyAddr2", in(1.6, 0.5, 3.0, 0.16), QStringLiteral("Glen Burnie, Maryland 21062"), 7);
-    ReportElement* code = band->addImage(QStringLiteral("imgBarCodeTop"), in(4.4, 0, 3.0, 1.2), QImage());
+    band->addImage(QStringLiteral("imgLogo"), certRect(0, 0, 1.4, 0.8), artwork(QStringLiteral("RegCertLogo.png")));
+    text("qrlHeading", certRect(1.6, 0.05, 3.0, 0.25), QStringLiteral("REGISTRATION CERTIFICATE"), 10, true);
+    text("qrlAgencyAddr1", certRect(1.6, 0.35, 3.0, 0.16), QStringLiteral("6601 Ritchie Highway, N. E."), 7);
+    text("qrlAgencyAddr2", certRect(1.6, 0.5, 3.0, 0.16), QStringLiteral("Glen Burnie, Maryland 21062"), 7);
+    ReportElement* code = band->addImage(QStringLiteral("imgBarCodeTop"), certRect(4.4, 0, 3.0, 1.2), QImage());
     code->keepAspect = false;
     hline("shpTop", 1.25);
 
@@ -149,29 +149,29 @@ TqrRegCert2011::TqrRegCert2011(TdmReport& hub) : TPrintoutForm(hub, QStringLiter
     };
     for (const Box& b : boxes) {
         if (b.caption)
-            text(b.captionName, in(b.x, b.y, b.w + 0.6, 0.14), QString::fromLatin1(b.caption), 6);
-        value(b.valueName, in(b.x, b.y + 0.15, b.w, 0.2), b.size, b.bold, b.fn);
+            text(b.captionName, certRect(b.x, b.y, b.w + 0.6, 0.14), QString::fromLatin1(b.caption), 6);
+        value(b.valueName, certRect(b.x, b.y + 0.15, b.w, 0.2), b.size, b.bold, b.fn);
     }
-    text("qrlOwnersCaption", in(0, 3.1, 4.0, 0.14), QStringLiteral("NAME(S) AND ADDRESS OF REGISTERED OWNER(S)"), 6);
+    text("qrlOwnersCaption", certRect(0, 3.1, 4.0, 0.14), QStringLiteral("NAME(S) AND ADDRESS OF REGISTERED OWNER(S)"), 6);
     for (int i = 0; i < 4; ++i)
-        value(QStringLiteral("qrlOwner%1").arg(i + 1).toLatin1().constData(), in(0, 3.25 + 0.18 * i, 4.2, 0.18), 9,
+        value(QStringLiteral("qrlOwner%1").arg(i + 1).toLatin1().constData(), certRect(0, 3.25 + 0.18 * i, 4.2, 0.18), 9,
               true, [this, i] { return R::OwnerLines(owner_, true)[i]; });
-    band->addShape(QStringLiteral("shpDivider"), in(5.55, 1.3, 0.02, 2.7), ShapeKind::VertLine, 1);
-    band->addImage(QStringLiteral("imgPicture1"), in(5.7, 1.3, 1.8, 1.3), artwork(QStringLiteral("RegCertPicture1.png")));
+    band->addShape(QStringLiteral("shpDivider"), certRect(5.55, 1.3, 0.02, 2.7), ShapeKind::VertLine, 1);
+    band->addImage(QStringLiteral("imgPicture1"), certRect(5.7, 1.3, 1.8, 1.3), artwork(QStringLiteral("RegCertPicture1.png")));
 
-    text("qrlNotify", in(0, 4.1, 7.5, 0.16), QStringLiteral("NOTIFY THE MVA WITHIN 30 DAYS OF ANY NAME / ADDRESS CHANGE"),
+    text("qrlNotify", certRect(0, 4.1, 7.5, 0.16), QStringLiteral("NOTIFY THE MVA WITHIN 30 DAYS OF ANY NAME / ADDRESS CHANGE"),
          8, true);
-    value("qrlWebsite", in(0, 4.3, 7.5, 0.16), 7, false, [] {
+    value("qrlWebsite", certRect(0, 4.3, 7.5, 0.16), 7, false, [] {
         return QStringLiteral("Visit our MVA Website Motor Vehicle Information and On-Line Services at ") +
                (Settings ? Settings->MVAWebAddress() : QStringLiteral("www.mva.maryland.gov"));
     });
     hline("shpStub", 4.6);
 
     // ---- notice and stub ---------------------------------------------------------------------
-    text("qrlNoticeCaption", in(0, 4.75, 3.6, 0.18), QStringLiteral("IMPORTANT NOTICE:"), 8, true);
-    ReportElement* memo = band->addMemo(QStringLiteral("qrmNotice"), in(0, 4.95, 3.6, 3.2), NoticeLines().join(QLatin1Char('\n')));
+    text("qrlNoticeCaption", certRect(0, 4.75, 3.6, 0.18), QStringLiteral("IMPORTANT NOTICE:"), 8, true);
+    ReportElement* memo = band->addMemo(QStringLiteral("qrmNotice"), certRect(0, 4.95, 3.6, 3.2), NoticeLines().join(QLatin1Char('\n')));
     memo->font = QFont(QStringLiteral("Arial"), 7);
-    band->addImage(QStringLiteral("imgPicture2"), in(0, 8.2, 1.6, 1.2), artwork(QStringLiteral("RegCertPicture2.png")));
+    band->addImage(QStringLiteral("imgPicture2"), certRect(0, 8.2, 1.6, 1.2), artwork(QStringLiteral("RegCertPicture2.png")));
 
     struct StubLine {
         const char* caption;
@@ -203,8 +203,8 @@ TqrRegCert2011::TqrRegCert2011(TdmReport& hub) : TPrintoutForm(hub, QStringLiter
     double y = 4.75;
     for (const StubLine& s : stub) {
         if (s.caption)
-            text(s.captionName, in(4.0, y, 1.0, 0.18), QString::fromLatin1(s.caption), 8);
-        value(s.valueName, in(5.0, y, 2.5, 0.18), 8, false, s.fn);
+            text(s.captionName, certRect(4.0, y, 1.0, 0.18), QString::fromLatin1(s.caption), 8);
+        value(s.valueName, certRect(5.0, y, 2.5, 0.18), 8, false, s.fn);
         y += 0.2;
     }
 }

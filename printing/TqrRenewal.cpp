@@ -12,7 +12,7 @@ using namespace rpt;
 namespace R = DealDocumentRules;
 
 namespace {
-QRectF in(double x, double y, double w, double h) { return QRectF(inch(x), inch(y), inch(w), inch(h)); }
+QRectF renewalRect(double x, double y, double w, double h) { return QRectF(inch(x), inch(y), inch(w), inch(h)); }
 } // namespace
 
 TqrRenewal::TqrRenewal(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRenewal")) {
@@ -37,37 +37,37 @@ TqrRenewal::TqrRenewal(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRe
     ReportBand* front = addBand(BandKind::Detail, QStringLiteral("QRBand1"), inch(9.5));
     front->forceNewPage = true;
     front->beforePrint = [this](ReportBand&, bool& print) { print = Sides() == 0 || Sides() == 2; };
-    value(front, "qrdClass", in(0.2, 0.4, 0.6, 0.2), [this] { return this->hub().PlateType; });
-    value(front, "qrdTag", in(0.9, 0.4, 1.1, 0.2), [this] { return field("Plate"); });
-    value(front, "qrdTitle", in(2.1, 0.4, 1.4, 0.2), [this] { return field("TitleNum"); });
-    value(front, "qrdMake", in(3.6, 0.4, 0.6, 0.2), [this] { return field("VehMake").left(4); });
-    value(front, "qrdBody", in(4.3, 0.4, 0.5, 0.2), [this] { return field("VehBody"); });
-    value(front, "qrdVIN", in(0.2, 0.8, 2.4, 0.2), [this] { return field("VehVIN"); });
-    value(front, "QRDBText7", in(2.7, 0.8, 0.6, 0.2), [this] { return field("VehYear"); });
-    value(front, "qrdRenewal", in(5.5, 0.8, 1.2, 0.2), [this] { return CentsToText(RenewalCents()); });
-    value(front, "qrdExpDate", in(5.5, 0.4, 1.2, 0.2), [this] { return TdmReport::FormatDate(field("MultiExpDate")); });
-    value(front, "qrdGVW", in(0.2, 1.2, 0.8, 0.2), [this] { return R::GrossWeightText(field("VehGrossWeight"), false); });
-    value(front, "qrdGCW", in(1.1, 1.2, 0.8, 0.2), [this] { return field("VehGrossCombWeight"); });
-    value(front, "qrdExceptionCode", in(2.0, 1.2, 0.6, 0.2), [this] { return R::OwnershipExceptionCode(field("OwnSurvivor")); });
-    value(front, "qrdSoundex1", in(2.7, 1.2, 1.8, 0.2), [this] { return field("OwnSupp1"); });
-    value(front, "qrdSoundex2", in(4.6, 1.2, 1.8, 0.2), [this] { return field("OwnSupp2"); });
-    value(front, "QRDBText6", in(6.5, 1.2, 0.5, 0.2), [this] { return field("VehColor"); });
-    value(front, "qrdInsConame", in(0.2, 1.6, 2.5, 0.2), [this] { return field("InsCo"); });
-    value(front, "QRDBText1", in(2.8, 1.6, 1.8, 0.2), [this] { return field("InsPolicy"); });
-    value(front, "QRDBText2", in(4.7, 1.6, 2.0, 0.2), [this] { return field("InsAgent"); });
+    value(front, "qrdClass", renewalRect(0.2, 0.4, 0.6, 0.2), [this] { return this->hub().PlateType; });
+    value(front, "qrdTag", renewalRect(0.9, 0.4, 1.1, 0.2), [this] { return field("Plate"); });
+    value(front, "qrdTitle", renewalRect(2.1, 0.4, 1.4, 0.2), [this] { return field("TitleNum"); });
+    value(front, "qrdMake", renewalRect(3.6, 0.4, 0.6, 0.2), [this] { return field("VehMake").left(4); });
+    value(front, "qrdBody", renewalRect(4.3, 0.4, 0.5, 0.2), [this] { return field("VehBody"); });
+    value(front, "qrdVIN", renewalRect(0.2, 0.8, 2.4, 0.2), [this] { return field("VehVIN"); });
+    value(front, "QRDBText7", renewalRect(2.7, 0.8, 0.6, 0.2), [this] { return field("VehYear"); });
+    value(front, "qrdRenewal", renewalRect(5.5, 0.8, 1.2, 0.2), [this] { return CentsToText(RenewalCents()); });
+    value(front, "qrdExpDate", renewalRect(5.5, 0.4, 1.2, 0.2), [this] { return TdmReport::FormatDate(field("MultiExpDate")); });
+    value(front, "qrdGVW", renewalRect(0.2, 1.2, 0.8, 0.2), [this] { return R::GrossWeightText(field("VehGrossWeight"), false); });
+    value(front, "qrdGCW", renewalRect(1.1, 1.2, 0.8, 0.2), [this] { return field("VehGrossCombWeight"); });
+    value(front, "qrdExceptionCode", renewalRect(2.0, 1.2, 0.6, 0.2), [this] { return R::OwnershipExceptionCode(field("OwnSurvivor")); });
+    value(front, "qrdSoundex1", renewalRect(2.7, 1.2, 1.8, 0.2), [this] { return field("OwnSupp1"); });
+    value(front, "qrdSoundex2", renewalRect(4.6, 1.2, 1.8, 0.2), [this] { return field("OwnSupp2"); });
+    value(front, "QRDBText6", renewalRect(6.5, 1.2, 0.5, 0.2), [this] { return field("VehColor"); });
+    value(front, "qrdInsConame", renewalRect(0.2, 1.6, 2.5, 0.2), [this] { return field("InsCo"); });
+    value(front, "QRDBText1", renewalRect(2.8, 1.6, 1.8, 0.2), [this] { return field("InsPolicy"); });
+    value(front, "QRDBText2", renewalRect(4.7, 1.6, 2.0, 0.2), [this] { return field("InsAgent"); });
     auto owners = [this] {
         return R::RenewalOwnerLines(
             ReportValueRules::NameInReadingOrder(field("Own1FirstName"), field("Own1MiddleName"), field("Own1LastName")),
             ReportValueRules::NameInReadingOrder(field("Own2FirstName"), field("Own2MiddleName"), field("Own2LastName")),
             field("Own2LastName"));
     };
-    value(front, "qrdOwner", in(0.2, 2.2, 4.0, 0.2), [owners] { return owners()[0]; });
-    value(front, "qrdCoOwner", in(0.2, 2.4, 4.0, 0.2), [owners] { return owners()[1]; });
-    value(front, "qrdAddr1", in(0.2, 2.6, 4.0, 0.2), [this] { return field("OwnAddress1"); });
-    value(front, "qrdCity", in(0.2, 2.8, 4.0, 0.2), [this] {
+    value(front, "qrdOwner", renewalRect(0.2, 2.2, 4.0, 0.2), [owners] { return owners()[0]; });
+    value(front, "qrdCoOwner", renewalRect(0.2, 2.4, 4.0, 0.2), [owners] { return owners()[1]; });
+    value(front, "qrdAddr1", renewalRect(0.2, 2.6, 4.0, 0.2), [this] { return field("OwnAddress1"); });
+    value(front, "qrdCity", renewalRect(0.2, 2.8, 4.0, 0.2), [this] {
         return field("OwnCity") + QLatin1Char(' ') + field("OwnState") + QLatin1Char(' ') + field("OwnZIP");
     });
-    ReportElement* scan = value(front, "QRDBText14", in(0, 3.4, 7.5, 0.25), [this] { return ScanLine(); });
+    ReportElement* scan = value(front, "QRDBText14", renewalRect(0, 3.4, 7.5, 0.25), [this] { return ScanLine(); });
     scan->font = ScanLineFontAt10Pitch();
 
     // ---- back -------------------------------------------------------------------------------
@@ -92,8 +92,8 @@ TqrRenewal::TqrRenewal(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRe
     };
     double y = 0.4;
     for (const Line& l : lines) {
-        caption(back, l.captionName, in(0.2, y, 1.6, 0.2), QString::fromLatin1(l.caption));
-        value(back, l.valueName, in(1.9, y, 3.0, 0.2), l.fn);
+        caption(back, l.captionName, renewalRect(0.2, y, 1.6, 0.2), QString::fromLatin1(l.caption));
+        value(back, l.valueName, renewalRect(1.9, y, 3.0, 0.2), l.fn);
         y += 0.3;
     }
 }

@@ -10,7 +10,7 @@ using namespace rpt;
 
 namespace {
 
-constexpr double kLine = 16;
+constexpr double kSoundexLine = 16;
 
 using PrintoutElements::label;
 using PrintoutElements::printed;
@@ -66,33 +66,33 @@ TqrSoundex::TqrSoundex(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrSo
     reportTitle = QStringLiteral("CUSTOMER ID NOTICE");
 
     // A notice fills its page: each one after the first starts a new page.
-    auto* d = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 20 * kLine);
+    auto* d = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 20 * kSoundexLine);
     d->forceNewPage = true;
     auto centred = [d](const QString& name, double y, const QString& text = QString()) {
-        auto* e = label(d, name, QRectF(0, y, 540, kLine), text);
+        auto* e = label(d, name, QRectF(0, y, 540, kSoundexLine), text);
         e->alignment = Qt::AlignHCenter | Qt::AlignTop;
         return e;
     };
     centred(QStringLiteral("lblHeading1"), 0, QStringLiteral("MARYLAND DEPARTMENT OF TRANSPORTATION"));
-    centred(QStringLiteral("lblHeading2"), kLine, QStringLiteral("MOTOR VEHICLE REGISTRATION"));
-    printed(centred(QStringLiteral("qrlHeading3"), 2 * kLine), [] {
+    centred(QStringLiteral("lblHeading2"), kSoundexLine, QStringLiteral("MOTOR VEHICLE REGISTRATION"));
+    printed(centred(QStringLiteral("qrlHeading3"), 2 * kSoundexLine), [] {
         const bool salvage = ActiveCompany ? ActiveCompany->CompType == ctSalvage
                                            : (Settings && Settings->ActiveCompany().CompanyType == ctSalvage);
         return ProgramLine(salvage);
     });
     auto pair = [d](const QString& caption, const QString& name, double y, std::function<QString()> value) {
-        label(d, QStringLiteral("lbl") + name.mid(3), QRectF(0, y, 110, kLine), caption);
-        printed(label(d, name, QRectF(116, y, 300, kLine)), std::move(value));
+        label(d, QStringLiteral("lbl") + name.mid(3), QRectF(0, y, 110, kSoundexLine), caption);
+        printed(label(d, name, QRectF(116, y, 300, kSoundexLine)), std::move(value));
     };
     auto f = [this](const char* name) { return field(QString::fromLatin1(name)); };
-    pair(QStringLiteral("CustomerID:"), QStringLiteral("qrlCustomerId"), 5 * kLine,
+    pair(QStringLiteral("CustomerID:"), QStringLiteral("qrlCustomerId"), 5 * kSoundexLine,
          [f] { return TGlobal::MaskCustomerId(f("OwnSupp1")); });
-    pair(QStringLiteral("ISSUED ON:"), QStringLiteral("qrlIssuedOn"), 6 * kLine,
+    pair(QStringLiteral("ISSUED ON:"), QStringLiteral("qrlIssuedOn"), 6 * kSoundexLine,
          [f] { return TdmReport::FormatDate(f("PlateIssueDate")); });
-    pair(QStringLiteral("CONTROL:"), QStringLiteral("qrlControl"), 7 * kLine, [f] { return f("Control"); });
-    pair(QStringLiteral("TO:"), QStringLiteral("qrlTo"), 9 * kLine, [f] { return f("Own1LastName"); });
+    pair(QStringLiteral("CONTROL:"), QStringLiteral("qrlControl"), 7 * kSoundexLine, [f] { return f("Control"); });
+    pair(QStringLiteral("TO:"), QStringLiteral("qrlTo"), 9 * kSoundexLine, [f] { return f("Own1LastName"); });
     for (int i = 0; i < 3; ++i)
-        printed(label(d, QStringLiteral("qrlAddress%1").arg(i + 1), QRectF(116, (10 + i) * kLine, 400, kLine)),
+        printed(label(d, QStringLiteral("qrlAddress%1").arg(i + 1), QRectF(116, (10 + i) * kSoundexLine, 400, kSoundexLine)),
                 [this, i] { return AddressLines([this](const QString& n) { return field(n); })[i]; });
 }
 

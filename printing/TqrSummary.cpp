@@ -11,7 +11,7 @@ namespace rv = ReportValueRules;
 
 namespace {
 
-constexpr double kLine = 12;
+constexpr double kSummaryLine = 12;
 // Courier New 9 (5.4 points a character) across the landscape page.
 constexpr double kMarkX = 0, kControlX = 58, kNameX = 116, kTransDateX = 202, kEftX = 294, kCustX = 376;
 constexpr double kAmountX[4] = {444, 516, 592, 660};
@@ -90,38 +90,38 @@ void TqrSummary::computeRow() {
 
 void TqrSummary::buildHeader() {
     auto* h = addBand(BandKind::PageHeader, QStringLiteral("PageHeaderBand1"), 0);
-    label(h, QStringLiteral("lblRunDate"), QRectF(0, 0, 60, kLine), QStringLiteral("RUN DATE:"));
-    h->addSysData(QStringLiteral("qrsRunDate"), QRectF(64, 0, 64, kLine), SysDataKind::Date);
-    label(h, QStringLiteral("lblRunTime"), QRectF(0, kLine, 60, kLine), QStringLiteral("RUN TIME:"));
-    h->addSysData(QStringLiteral("qrsRunTime"), QRectF(64, kLine, 64, kLine), SysDataKind::Time);
-    label(h, QStringLiteral("lblFinalDate"), QRectF(0, 2 * kLine, 60, kLine), QStringLiteral("FINAL DATE:"));
-    printed(label(h, QStringLiteral("qrlFinalDate"), QRectF(64, 2 * kLine, 64, kLine)),
+    label(h, QStringLiteral("lblRunDate"), QRectF(0, 0, 60, kSummaryLine), QStringLiteral("RUN DATE:"));
+    h->addSysData(QStringLiteral("qrsRunDate"), QRectF(64, 0, 64, kSummaryLine), SysDataKind::Date);
+    label(h, QStringLiteral("lblRunTime"), QRectF(0, kSummaryLine, 60, kSummaryLine), QStringLiteral("RUN TIME:"));
+    h->addSysData(QStringLiteral("qrsRunTime"), QRectF(64, kSummaryLine, 64, kSummaryLine), SysDataKind::Time);
+    label(h, QStringLiteral("lblFinalDate"), QRectF(0, 2 * kSummaryLine, 60, kSummaryLine), QStringLiteral("FINAL DATE:"));
+    printed(label(h, QStringLiteral("qrlFinalDate"), QRectF(64, 2 * kSummaryLine, 64, kSummaryLine)),
             [this] { return TdmReport::FormatDate(field(QStringLiteral("DMVDate"))); });
     auto centred = [h](const QString& name, double y, const QString& text) {
-        auto* e = label(h, name, QRectF(220, y, 280, kLine), text);
+        auto* e = label(h, name, QRectF(220, y, 280, kSummaryLine), text);
         e->alignment = Qt::AlignHCenter | Qt::AlignTop;
         return e;
     };
     printed(centred(QStringLiteral("qrlCompanyName"), 0, QString()), [this] { return hub().CompanyName; });
-    printed(centred(QStringLiteral("qrlReporting"), kLine, QString()), [] {
+    printed(centred(QStringLiteral("qrlReporting"), kSummaryLine, QString()), [] {
         return salvageCompany() ? QStringLiteral("SALVAGE REPORTING") : QStringLiteral("DEALERSHIP REPORTING");
     });
-    centred(QStringLiteral("lblRegister"), 2 * kLine, QStringLiteral("QEL REGISTER"));
-    label(h, QStringLiteral("lblPage"), QRectF(640, 0, 30, kLine), QStringLiteral("Page:"));
-    h->addSysData(QStringLiteral("qrsPage"), QRectF(672, 0, 48, kLine), SysDataKind::PageNumber);
+    centred(QStringLiteral("lblRegister"), 2 * kSummaryLine, QStringLiteral("QEL REGISTER"));
+    label(h, QStringLiteral("lblPage"), QRectF(640, 0, 30, kSummaryLine), QStringLiteral("Page:"));
+    h->addSysData(QStringLiteral("qrsPage"), QRectF(672, 0, 48, kSummaryLine), SysDataKind::PageNumber);
 
-    const double y = 4 * kLine;
-    label(h, QStringLiteral("lblTransDate"), QRectF(kTransDateX, y, 90, kLine), QStringLiteral("TRANSACTION DATE"));
-    label(h, QStringLiteral("lblControl"), QRectF(kControlX, y, 56, kLine), QStringLiteral("CONTROL"));
-    label(h, QStringLiteral("lblLastName"), QRectF(kNameX, y, 84, kLine), QStringLiteral("LAST NAME"));
-    label(h, QStringLiteral("lblEftDate"), QRectF(kEftX, y, 80, kLine), QStringLiteral("EFT / MVA DATE"));
-    label(h, QStringLiteral("lblCustNo"), QRectF(kCustX, y, 60, kLine), QStringLiteral("CUST NO."));
+    const double y = 4 * kSummaryLine;
+    label(h, QStringLiteral("lblTransDate"), QRectF(kTransDateX, y, 90, kSummaryLine), QStringLiteral("TRANSACTION DATE"));
+    label(h, QStringLiteral("lblControl"), QRectF(kControlX, y, 56, kSummaryLine), QStringLiteral("CONTROL"));
+    label(h, QStringLiteral("lblLastName"), QRectF(kNameX, y, 84, kSummaryLine), QStringLiteral("LAST NAME"));
+    label(h, QStringLiteral("lblEftDate"), QRectF(kEftX, y, 80, kSummaryLine), QStringLiteral("EFT / MVA DATE"));
+    label(h, QStringLiteral("lblCustNo"), QRectF(kCustX, y, 60, kSummaryLine), QStringLiteral("CUST NO."));
     for (int a = 0; a < 4; ++a)
-        label(h, QStringLiteral("lbl") + QString::fromLatin1(kAmountNames[a]), QRectF(kAmountX[a], y, kAmountW[a], kLine),
+        label(h, QStringLiteral("lbl") + QString::fromLatin1(kAmountNames[a]), QRectF(kAmountX[a], y, kAmountW[a], kSummaryLine),
               QString::fromLatin1(kAmountCaptions[a]))
             ->alignment = Qt::AlignRight | Qt::AlignTop;
-    h->addShape(QStringLiteral("shpHeaderRule"), QRectF(0, y + kLine + 1, 720, 2), ShapeKind::HorLine);
-    h->height = y + kLine + 6;
+    h->addShape(QStringLiteral("shpHeaderRule"), QRectF(0, y + kSummaryLine + 1, 720, 2), ShapeKind::HorLine);
+    h->height = y + kSummaryLine + 6;
 }
 
 void TqrSummary::buildGroups() {
@@ -135,13 +135,13 @@ void TqrSummary::buildGroups() {
                          std::function<QString()> caption) {
         auto* f = addGroupFooter(header, name, height);
         const QString suffix = QString::fromLatin1(kLevelNames[level]);
-        printed(label(f, QStringLiteral("qrlCaption") + suffix, QRectF(0, top, 370, kLine)), std::move(caption));
-        auto* count = label(f, QStringLiteral("qrlCount") + suffix, QRectF(kCustX, top, 60, kLine));
+        printed(label(f, QStringLiteral("qrlCaption") + suffix, QRectF(0, top, 370, kSummaryLine)), std::move(caption));
+        auto* count = label(f, QStringLiteral("qrlCount") + suffix, QRectF(kCustX, top, 60, kSummaryLine));
         count->alignment = Qt::AlignRight | Qt::AlignTop;
         printed(count, [this, level] { return QString::number(Count[level]); });
         for (int a = 0; a < 4; ++a) {
             auto* e = label(f, QStringLiteral("qrl") + QString::fromLatin1(kAmountNames[a]) + suffix,
-                            QRectF(kAmountX[a], top, kAmountW[a], kLine));
+                            QRectF(kAmountX[a], top, kAmountW[a], kSummaryLine));
             e->alignment = Qt::AlignRight | Qt::AlignTop;
             printed(e, [this, level, a] { return rv::TotalText(Sums[level][a]); });
         }
@@ -151,25 +151,25 @@ void TqrSummary::buildGroups() {
         };
         return f;
     };
-    footer(trans, TransactionDate, QStringLiteral("GroupFooterTrans"), 4, kLine + 8, [this] {
+    footer(trans, TransactionDate, QStringLiteral("GroupFooterTrans"), 4, kSummaryLine + 8, [this] {
         const QString text = QStringLiteral("SUB TOTALS FOR TRANSACTION DATE ") + lastTransactionDate_;
         lastTransactionDate_.clear();
         return text;
     });
-    footer(dmv, EftDate, QStringLiteral("GroupFooterDmv"), 2, kLine + 8, [this] {
+    footer(dmv, EftDate, QStringLiteral("GroupFooterDmv"), 2, kSummaryLine + 8, [this] {
         const QString text = QStringLiteral("SUB TOTALS FOR EFT DATE ") + lastEftDate_;
         lastEftDate_.clear();
         return text;
     });
-    auto* totals = footer(eft, Report, QStringLiteral("GroupFooterEft"), kLine + 2, 3 * kLine + 6,
+    auto* totals = footer(eft, Report, QStringLiteral("GroupFooterEft"), kSummaryLine + 2, 3 * kSummaryLine + 6,
                           [] { return QStringLiteral("REPORT TOTALS"); });
     const QString rule(133, QLatin1Char('='));
-    label(totals, QStringLiteral("lblTotalsRuleTop"), QRectF(0, 0, 720, kLine), rule);
-    label(totals, QStringLiteral("lblTotalsRuleBottom"), QRectF(0, 2 * kLine + 4, 720, kLine), rule);
+    label(totals, QStringLiteral("lblTotalsRuleTop"), QRectF(0, 0, 720, kSummaryLine), rule);
+    label(totals, QStringLiteral("lblTotalsRuleBottom"), QRectF(0, 2 * kSummaryLine + 4, 720, kSummaryLine), rule);
 }
 
 void TqrSummary::buildDetail() {
-    auto* d = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), kLine + 6);
+    auto* d = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), kSummaryLine + 6);
     // The title-block separator above the line: drawn only for the first
     // deal of another class after title deals.
     auto* separator = d->addShape(QStringLiteral("shpTitleBlockEnd"), QRectF(0, 0, 720, 2), ShapeKind::HorLine);
@@ -192,22 +192,22 @@ void TqrSummary::buildDetail() {
         lastTransactionDate_ = TdmReport::FormatDate(field(QStringLiteral("Own2Character")));
     };
     const double y = 4;
-    label(d, QStringLiteral("lblMark"), QRectF(kMarkX, y, 56, kLine), QStringLiteral("__________"));
-    printed(label(d, QStringLiteral("qrlControl"), QRectF(kControlX, y, 56, kLine)), [this] {
+    label(d, QStringLiteral("lblMark"), QRectF(kMarkX, y, 56, kSummaryLine), QStringLiteral("__________"));
+    printed(label(d, QStringLiteral("qrlControl"), QRectF(kControlX, y, 56, kSummaryLine)), [this] {
         for (std::int64_t& count : Count)
             count = rv::CheckedTotal(count + 1, QStringLiteral("deal count"));
         return field(QStringLiteral("Control"));
     });
-    printed(label(d, QStringLiteral("qrlLastName"), QRectF(kNameX, y, 84, kLine)),
+    printed(label(d, QStringLiteral("qrlLastName"), QRectF(kNameX, y, 84, kSummaryLine)),
             [this] { return field(QStringLiteral("Own1LastName")).left(15); });
-    printed(label(d, QStringLiteral("qrlTransDate"), QRectF(kTransDateX, y, 90, kLine)),
+    printed(label(d, QStringLiteral("qrlTransDate"), QRectF(kTransDateX, y, 90, kSummaryLine)),
             [this] { return TdmReport::FormatDate(field(QStringLiteral("Own2Character"))); });
-    printed(label(d, QStringLiteral("qrlEftDate"), QRectF(kEftX, y, 80, kLine)),
+    printed(label(d, QStringLiteral("qrlEftDate"), QRectF(kEftX, y, 80, kSummaryLine)),
             [this] { return TdmReport::FormatDate(field(QStringLiteral("DMVDate"))); });
-    printed(label(d, QStringLiteral("qrlCustNo"), QRectF(kCustX, y, 60, kLine)),
+    printed(label(d, QStringLiteral("qrlCustNo"), QRectF(kCustX, y, 60, kSummaryLine)),
             [this] { return field(QStringLiteral("EmissionsDoc")).left(10); });
     for (int a = 0; a < 4; ++a) {
-        auto* e = label(d, QStringLiteral("qrl") + QString::fromLatin1(kAmountNames[a]), QRectF(kAmountX[a], y, kAmountW[a], kLine));
+        auto* e = label(d, QStringLiteral("qrl") + QString::fromLatin1(kAmountNames[a]), QRectF(kAmountX[a], y, kAmountW[a], kSummaryLine));
         e->alignment = Qt::AlignRight | Qt::AlignTop;
         printed(e, [this, a] { return rv::TotalText(row_[a]); });
     }

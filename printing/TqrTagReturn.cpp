@@ -13,24 +13,24 @@ namespace rv = ReportValueRules;
 
 namespace {
 
-constexpr double kLine = 12;
+constexpr double kReturnLine = 12;
 // Seven columns of 12-point Courier New (7.2 points a character) across the
 // landscape page.
-constexpr double kX[] = {0, 128, 216, 304, 392, 480, 606};
-constexpr double kW[] = {126, 86, 86, 86, 86, 124, 114};
+constexpr double kReturnX[] = {0, 128, 216, 304, 392, 480, 606};
+constexpr double kReturnW[] = {126, 86, 86, 86, 86, 124, 114};
 
-QString dashes() {
+QString returnDashes() {
     return QString(100, QLatin1Char('-'));
 }
 
-ReportElement* cell(ReportBand* b, const QString& name, int col, double y, const QString& text = QString(),
+ReportElement* returnCell(ReportBand* b, const QString& name, int col, double y, const QString& text = QString(),
                     double width = 0) {
-    auto* e = b->addLabel(name, QRectF(kX[col], y, width > 0 ? width : kW[col], kLine), text);
+    auto* e = b->addLabel(name, QRectF(kReturnX[col], y, width > 0 ? width : kReturnW[col], kReturnLine), text);
     e->autoSize = false;
     return e;
 }
 
-void setText(ReportElement* e, std::function<QString()> fn) {
+void setReturnText(ReportElement* e, std::function<QString()> fn) {
     e->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
 }
 
@@ -123,47 +123,47 @@ void TqrTagReturn::buildHeader() {
         {"VIN", "MAKE", "BS", "YEAR", "GVW", "STOCK#", "CUSTOMER#"},
     };
     double y = 78;
-    for (int row = 0; row < 3; ++row, y += kLine)
+    for (int row = 0; row < 3; ++row, y += kReturnLine)
         for (int col = 0; col < 7; ++col)
-            cell(h, QStringLiteral("lblCol%1_%2").arg(row + 1).arg(col + 1), col, y,
+            returnCell(h, QStringLiteral("lblCol%1_%2").arg(row + 1).arg(col + 1), col, y,
                  QString::fromLatin1(titles[row][col]));
     h->element(QStringLiteral("lblCol1_7"))->alignment = Qt::AlignRight | Qt::AlignTop;
-    cell(h, QStringLiteral("lblCol4_1"), 0, y, QStringLiteral("OWNER-INFORMATION"), 300);
-    cell(h, QStringLiteral("lblCol4_2"), 3, y, QStringLiteral("CO-OWNER-INFORMATION"), 410);
-    y += kLine;
-    h->addLabel(QStringLiteral("lblHeaderRule"), QRectF(0, y, 720, kLine), dashes());
-    h->height = y + kLine + 2;
+    returnCell(h, QStringLiteral("lblCol4_1"), 0, y, QStringLiteral("OWNER-INFORMATION"), 300);
+    returnCell(h, QStringLiteral("lblCol4_2"), 3, y, QStringLiteral("CO-OWNER-INFORMATION"), 410);
+    y += kReturnLine;
+    h->addLabel(QStringLiteral("lblHeaderRule"), QRectF(0, y, 720, kReturnLine), returnDashes());
+    h->height = y + kReturnLine + 2;
 }
 
 void TqrTagReturn::buildGroup() {
-    auto* g = addGroupHeader(QStringLiteral("GroupHeaderBand1"), 2 * kLine + 4, QStringLiteral("TransType"));
+    auto* g = addGroupHeader(QStringLiteral("GroupHeaderBand1"), 2 * kReturnLine + 4, QStringLiteral("TransType"));
     // A page that continues a group starts with the group's heading again.
     g->reprintOnNewPage = true;
-    auto* caption = g->addLabel(QStringLiteral("qrlGroupCaption"), QRectF(0, 2, 720, kLine), QString());
-    setText(caption, [this] {
+    auto* caption = g->addLabel(QStringLiteral("qrlGroupCaption"), QRectF(0, 2, 720, kReturnLine), QString());
+    setReturnText(caption, [this] {
         return QStringLiteral("TAG RETURN TRANSACTIONS") +
                (Count[OtherKind] > 0 ? QStringLiteral(" (continued)") : QString());
     });
-    g->addLabel(QStringLiteral("lblGroupRule"), QRectF(0, 2 + kLine, 720, kLine), dashes());
+    g->addLabel(QStringLiteral("lblGroupRule"), QRectF(0, 2 + kReturnLine, 720, kReturnLine), returnDashes());
 
-    auto* f = addGroupFooter(g, QStringLiteral("GroupFooterBand1"), 3 * kLine + 4);
-    auto* c1 = cell(f, QStringLiteral("lblFootTransactions"), 5, 0, QStringLiteral("TRANSACTIONS"));
-    auto* c2 = cell(f, QStringLiteral("lblFootRegFees"), 6, 0, QStringLiteral("TOTAL REG-FEES"));
+    auto* f = addGroupFooter(g, QStringLiteral("GroupFooterBand1"), 3 * kReturnLine + 4);
+    auto* c1 = returnCell(f, QStringLiteral("lblFootTransactions"), 5, 0, QStringLiteral("TRANSACTIONS"));
+    auto* c2 = returnCell(f, QStringLiteral("lblFootRegFees"), 6, 0, QStringLiteral("TOTAL REG-FEES"));
     c1->alignment = c2->alignment = Qt::AlignRight | Qt::AlignTop;
     for (int col = 5; col < 7; ++col)
-        f->addShape(QStringLiteral("shpFootRule%1").arg(col), QRectF(kX[col], kLine, kW[col], 2),
+        f->addShape(QStringLiteral("shpFootRule%1").arg(col), QRectF(kReturnX[col], kReturnLine, kReturnW[col], 2),
                     ShapeKind::HorLine);
-    auto* which = cell(f, QStringLiteral("qrlSubtotalCaption"), 0, kLine + 2, QString(), 300);
-    setText(which, [this] {
+    auto* which = returnCell(f, QStringLiteral("qrlSubtotalCaption"), 0, kReturnLine + 2, QString(), 300);
+    setReturnText(which, [this] {
         return rowKind() == RenewalKind ? QStringLiteral("RENEWAL/SUBS SUBTOTAL")
                                         : QStringLiteral("TAG RETURN TOTAL");
     });
-    auto* n = cell(f, QStringLiteral("qrlSubCount"), 5, kLine + 2);
-    auto* s = cell(f, QStringLiteral("qrlSubRegFees"), 6, kLine + 2);
+    auto* n = returnCell(f, QStringLiteral("qrlSubCount"), 5, kReturnLine + 2);
+    auto* s = returnCell(f, QStringLiteral("qrlSubRegFees"), 6, kReturnLine + 2);
     n->alignment = s->alignment = Qt::AlignRight | Qt::AlignTop;
-    setText(n, [this] { return QString::number(Count[rowKind()]); });
-    setText(s, [this] { return rv::TotalText(RegFees[rowKind()]); });
-    f->addLabel(QStringLiteral("lblFooterRule"), QRectF(0, 2 * kLine + 2, 720, kLine), dashes());
+    setReturnText(n, [this] { return QString::number(Count[rowKind()]); });
+    setReturnText(s, [this] { return rv::TotalText(RegFees[rowKind()]); });
+    f->addLabel(QStringLiteral("lblFooterRule"), QRectF(0, 2 * kReturnLine + 2, 720, kReturnLine), returnDashes());
     f->afterPrint = [this](ReportBand&, bool) {
         for (int k = 0; k < 2; ++k)
             Count[k] = RegFees[k] = 0;
@@ -171,10 +171,10 @@ void TqrTagReturn::buildGroup() {
 }
 
 void TqrTagReturn::buildDetail() {
-    auto* d = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 8 * kLine + 4);
+    auto* d = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 8 * kReturnLine + 4);
     auto f = [this](const char* name) { return field(QString::fromLatin1(name)); };
     auto set = [d](const QString& name, int col, int line, std::function<QString()> fn, double width = 0) {
-        setText(cell(d, name, col, line * kLine, QString(), width), std::move(fn));
+        setReturnText(returnCell(d, name, col, line * kReturnLine, QString(), width), std::move(fn));
     };
     // Line 1
     set(QStringLiteral("qrlControl"), 0, 0, [this, f] {

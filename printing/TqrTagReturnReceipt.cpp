@@ -16,7 +16,7 @@ namespace ddr = DealDocumentRules;
 
 namespace {
 
-constexpr double kLine = 13;
+constexpr double kReceiptLine = 13;
 constexpr double kBandHeight = 360; // five inches: the receipt form
 
 QImage receiptPicture() {
@@ -121,13 +121,13 @@ TqrTagReturnReceipt::AddressValues TqrTagReturnReceipt::addressValues() const {
 void TqrTagReturnReceipt::buildCopy(ReportBand* band, const QString& suffix, double dx) {
     auto f = [this](const char* name) { return field(QString::fromLatin1(name)); };
     auto put = [&](const QString& name, double x, double y, double w, std::function<QString()> fn) {
-        auto* e = band->addLabel(name + suffix, QRectF(dx + x, y, w, kLine), QString());
+        auto* e = band->addLabel(name + suffix, QRectF(dx + x, y, w, kReceiptLine), QString());
         e->autoSize = false;
         e->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
         return e;
     };
     auto caption = [&](const QString& name, double x, double y, const QString& text) {
-        auto* e = band->addLabel(name + suffix, QRectF(dx + x, y, 90, kLine), text);
+        auto* e = band->addLabel(name + suffix, QRectF(dx + x, y, 90, kReceiptLine), text);
         e->autoSize = false;
         return e;
     };
@@ -135,7 +135,7 @@ void TqrTagReturnReceipt::buildCopy(ReportBand* band, const QString& suffix, dou
     auto row = [&](const QString& key, const QString& text, std::function<QString()> fn) {
         caption(QStringLiteral("lbl") + key, 10, y, text);
         put(QStringLiteral("qrl") + key, 100, y, 170, std::move(fn));
-        y += kLine;
+        y += kReceiptLine;
     };
     put(QStringLiteral("qrlTemporary"), 170, 20, 100,
         [f] { return ddr::TemporaryText(f("PlateEmissionCode"), f("EmisTestType")); });
@@ -166,10 +166,10 @@ void TqrTagReturnReceipt::buildCopy(ReportBand* band, const QString& suffix, dou
         [f] { return TqrTagReturn::NewUsed(f("LeaseChg2")); });
     row(QStringLiteral("Location"), QStringLiteral("LOCATION:"),
         [f] { return QStringLiteral("QE") + f("RequestCode"); });
-    y += kLine / 2;
+    y += kReceiptLine / 2;
     for (int i = 0; i < 4; ++i) {
         put(QStringLiteral("qrlAddress%1").arg(i + 1), 10, y, 260,
             [this, i] { return AddressLines(addressValues())[i]; });
-        y += kLine;
+        y += kReceiptLine;
     }
 }

@@ -10,12 +10,12 @@ using namespace rpt;
 
 namespace {
 
-constexpr double kLine = 15;
+constexpr double kWrapupLine = 15;
 
 using PrintoutElements::label;
 using PrintoutElements::printed;
 
-bool salvageCompany() {
+bool wrapupSalvageCompany() {
     if (ActiveCompany)
         return ActiveCompany->CompType == ctSalvage;
     return Settings && Settings->ActiveCompany().CompanyType == ctSalvage;
@@ -50,37 +50,37 @@ TqrWrapup::TqrWrapup(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrWrap
     // One page of flags: no rows are read.
     setUnbound();
 
-    auto* t = addBand(BandKind::Title, QStringLiteral("TitleBand1"), 6 * kLine);
-    label(t, QStringLiteral("lblRunDate"), QRectF(0, 0, 80, kLine), QStringLiteral("RUN DATE:"));
-    t->addSysData(QStringLiteral("qrsRunDate"), QRectF(82, 0, 90, kLine), SysDataKind::Date);
-    label(t, QStringLiteral("lblRunTime"), QRectF(0, kLine, 80, kLine), QStringLiteral("RUN TIME:"));
-    t->addSysData(QStringLiteral("qrsRunTime"), QRectF(82, kLine, 90, kLine), SysDataKind::Time);
-    label(t, QStringLiteral("lblPage"), QRectF(440, 0, 44, kLine), QStringLiteral("Page:"));
-    t->addSysData(QStringLiteral("qrsPage"), QRectF(486, 0, 54, kLine), SysDataKind::PageNumber);
+    auto* t = addBand(BandKind::Title, QStringLiteral("TitleBand1"), 6 * kWrapupLine);
+    label(t, QStringLiteral("lblRunDate"), QRectF(0, 0, 80, kWrapupLine), QStringLiteral("RUN DATE:"));
+    t->addSysData(QStringLiteral("qrsRunDate"), QRectF(82, 0, 90, kWrapupLine), SysDataKind::Date);
+    label(t, QStringLiteral("lblRunTime"), QRectF(0, kWrapupLine, 80, kWrapupLine), QStringLiteral("RUN TIME:"));
+    t->addSysData(QStringLiteral("qrsRunTime"), QRectF(82, kWrapupLine, 90, kWrapupLine), SysDataKind::Time);
+    label(t, QStringLiteral("lblPage"), QRectF(440, 0, 44, kWrapupLine), QStringLiteral("Page:"));
+    t->addSysData(QStringLiteral("qrsPage"), QRectF(486, 0, 54, kWrapupLine), SysDataKind::PageNumber);
     auto centred = [t](const QString& name, double y) {
-        auto* e = label(t, name, QRectF(0, y, 540, kLine));
+        auto* e = label(t, name, QRectF(0, y, 540, kWrapupLine));
         e->alignment = Qt::AlignHCenter | Qt::AlignTop;
         return e;
     };
-    printed(centred(QStringLiteral("qrlCompanyName"), 2 * kLine), [this] { return this->hub().CompanyName; });
-    printed(centred(QStringLiteral("qrlReporting"), 3 * kLine), [] {
-        return salvageCompany() ? QStringLiteral("SALVAGE REPORTING") : QStringLiteral("DEALERSHIP REPORTING");
+    printed(centred(QStringLiteral("qrlCompanyName"), 2 * kWrapupLine), [this] { return this->hub().CompanyName; });
+    printed(centred(QStringLiteral("qrlReporting"), 3 * kWrapupLine), [] {
+        return wrapupSalvageCompany() ? QStringLiteral("SALVAGE REPORTING") : QStringLiteral("DEALERSHIP REPORTING");
     });
-    printed(centred(QStringLiteral("qrlSummaryFor"), 4 * kLine + 4), [] {
+    printed(centred(QStringLiteral("qrlSummaryFor"), 4 * kWrapupLine + 4), [] {
         return QStringLiteral("BUNDLE REPORT SUMMARY FOR ") +
                plat::clock().today().toString(QStringLiteral("MM/dd/yyyy"));
     });
 
-    auto* d = addBand(BandKind::Detail, QStringLiteral("SummaryBand1"), 10 * kLine);
+    auto* d = addBand(BandKind::Detail, QStringLiteral("SummaryBand1"), 10 * kWrapupLine);
     constexpr double statusX = 340;
-    label(d, QStringLiteral("lblReport"), QRectF(40, 0, 260, kLine), QStringLiteral("Report"));
-    label(d, QStringLiteral("lblStatus"), QRectF(statusX, 0, 160, kLine), QStringLiteral("Status"));
-    d->addShape(QStringLiteral("shpRule"), QRectF(40, kLine + 1, 460, 2), ShapeKind::HorLine);
+    label(d, QStringLiteral("lblReport"), QRectF(40, 0, 260, kWrapupLine), QStringLiteral("Report"));
+    label(d, QStringLiteral("lblStatus"), QRectF(statusX, 0, 160, kWrapupLine), QStringLiteral("Status"));
+    d->addShape(QStringLiteral("shpRule"), QRectF(40, kWrapupLine + 1, 460, 2), ShapeKind::HorLine);
     for (int i = 0; i < 7; ++i) {
-        const double y = (i + 1) * kLine + 6;
-        printed(label(d, QStringLiteral("qrlReport%1").arg(i + 1), QRectF(40, y, 290, kLine)),
+        const double y = (i + 1) * kWrapupLine + 6;
+        printed(label(d, QStringLiteral("qrlReport%1").arg(i + 1), QRectF(40, y, 290, kWrapupLine)),
                 [this, i] { return StatusLines(this->hub())[i].first; });
-        printed(label(d, QStringLiteral("qrlStatus%1").arg(i + 1), QRectF(statusX, y, 160, kLine)),
+        printed(label(d, QStringLiteral("qrlStatus%1").arg(i + 1), QRectF(statusX, y, 160, kWrapupLine)),
                 [this, i] { return StatusLines(this->hub())[i].second; });
     }
 }

@@ -9,7 +9,7 @@ using namespace rpt;
 
 namespace {
 
-QRectF in(double x, double y, double w, double h) {
+QRectF tempRegRect(double x, double y, double w, double h) {
     return QRectF(inch(x), inch(y), inch(w), inch(h));
 }
 
@@ -53,21 +53,21 @@ TqrpTempRegistration::TqrpTempRegistration(TdmReport& hub)
     auto centred = [](ReportElement* e) { e->alignment = Qt::AlignHCenter | Qt::AlignTop; };
 
     // Heading.
-    band->addShape(QStringLiteral("shpCard"), in(0, 0, 7.2, 6.3), ShapeKind::Rectangle, 2);
-    band->addImage(QStringLiteral("imgPicture"), in(0.15, 0.15, 1.5, 0.9),
+    band->addShape(QStringLiteral("shpCard"), tempRegRect(0, 0, 7.2, 6.3), ShapeKind::Rectangle, 2);
+    band->addImage(QStringLiteral("imgPicture"), tempRegRect(0.15, 0.15, 1.5, 0.9),
                    TqrpTempTag::FormPicture(QStringLiteral("TempRegistration.png")));
-    label("qrlAgency", in(1.9, 0.15, 5.0, 0.25), QStringLiteral("Motor Vehicle Administration"), 14, true);
-    label("qrlAgencyAddr1", in(1.9, 0.45, 5.0, 0.2), QStringLiteral("6601 Ritchie Highway, N.E."), 10, false);
-    label("qrlAgencyAddr2", in(1.9, 0.65, 5.0, 0.2), QStringLiteral("Glen Burnie, Maryland 21062"), 10,
+    label("qrlAgency", tempRegRect(1.9, 0.15, 5.0, 0.25), QStringLiteral("Motor Vehicle Administration"), 14, true);
+    label("qrlAgencyAddr1", tempRegRect(1.9, 0.45, 5.0, 0.2), QStringLiteral("6601 Ritchie Highway, N.E."), 10, false);
+    label("qrlAgencyAddr2", tempRegRect(1.9, 0.65, 5.0, 0.2), QStringLiteral("Glen Burnie, Maryland 21062"), 10,
           false);
-    band->addShape(QStringLiteral("shpHeading"), in(0, 1.15, 7.2, 0.02), ShapeKind::HorLine, 1);
+    band->addShape(QStringLiteral("shpHeading"), tempRegRect(0, 1.15, 7.2, 0.02), ShapeKind::HorLine, 1);
 
     // Title and expiry.
-    centred(label("qrlTitle1", in(0.2, 1.25, 6.8, 0.65), QStringLiteral("Temporary"), 40, true));
-    centred(label("qrlTitle2", in(0.2, 1.9, 6.8, 0.65), QStringLiteral("Registration"), 40, true));
-    band->addShape(QStringLiteral("shpExpBox"), in(0.5, 2.7, 6.2, 1.15), ShapeKind::Rectangle, 1);
-    centred(label("qrlExpCaption", in(0.6, 2.75, 6.0, 0.22), QStringLiteral("EXPIRES ON"), 12, true));
-    centred(value("qrlExpDate", in(0.6, 3.0, 6.0, 0.75), 40, true,
+    centred(label("qrlTitle1", tempRegRect(0.2, 1.25, 6.8, 0.65), QStringLiteral("Temporary"), 40, true));
+    centred(label("qrlTitle2", tempRegRect(0.2, 1.9, 6.8, 0.65), QStringLiteral("Registration"), 40, true));
+    band->addShape(QStringLiteral("shpExpBox"), tempRegRect(0.5, 2.7, 6.2, 1.15), ShapeKind::Rectangle, 1);
+    centred(label("qrlExpCaption", tempRegRect(0.6, 2.75, 6.0, 0.22), QStringLiteral("EXPIRES ON"), 12, true));
+    centred(value("qrlExpDate", tempRegRect(0.6, 3.0, 6.0, 0.75), 40, true,
                   [this] { return TdmReport::FormatDate(field("PlateExpDate")); }));
 
     // Year, make, title.
@@ -86,21 +86,21 @@ TqrpTempRegistration::TqrpTempRegistration(TdmReport& hub)
         {"qrlTitleCaption", "TITLE", "qrdTitleNum", 3.9, 2.8, 18, [this] { return field("TitleNum"); }},
     };
     for (const Box& b : boxes) {
-        band->addShape(QString::fromLatin1(b.captionName) + QStringLiteral("Box"), in(b.x, 4.0, b.w, 0.75),
+        band->addShape(QString::fromLatin1(b.captionName) + QStringLiteral("Box"), tempRegRect(b.x, 4.0, b.w, 0.75),
                        ShapeKind::Rectangle, 1);
-        centred(label(b.captionName, in(b.x + 0.05, 4.03, b.w - 0.1, 0.2), QString::fromLatin1(b.caption), 9,
+        centred(label(b.captionName, tempRegRect(b.x + 0.05, 4.03, b.w - 0.1, 0.2), QString::fromLatin1(b.caption), 9,
                       true));
-        centred(value(b.valueName, in(b.x + 0.05, 4.25, b.w - 0.1, 0.4), b.points, true, b.fn));
+        centred(value(b.valueName, tempRegRect(b.x + 0.05, 4.25, b.w - 0.1, 0.4), b.points, true, b.fn));
     }
 
     // Notice.
-    centred(label("qrlNotice1", in(0.2, 4.95, 6.8, 0.25),
+    centred(label("qrlNotice1", tempRegRect(0.2, 4.95, 6.8, 0.25),
                   QStringLiteral("Please place this TEMPORARY REGISTRATION"), 12, true));
-    centred(label("qrlNotice2", in(0.2, 5.2, 6.8, 0.25),
+    centred(label("qrlNotice2", tempRegRect(0.2, 5.2, 6.8, 0.25),
                   QStringLiteral("in the rear window of your vehicle."), 12, true));
     for (int i = 0; i < 2; ++i) {
         const QByteArray name = "qrlInformation" + QByteArray::number(i + 1);
-        centred(value(name.constData(), in(0.2, 5.6 + 0.22 * i, 6.8, 0.2), 9, false, [i] {
+        centred(value(name.constData(), tempRegRect(0.2, 5.6 + 0.22 * i, 6.8, 0.2), 9, false, [i] {
             const QStringList lines =
                 InformationLines(Settings ? Settings->MVACustomerAgentPhone() : QString(),
                                  Settings ? Settings->MVATtyPhone() : QString());

@@ -13,7 +13,7 @@ namespace T = TempTagRules;
 
 namespace {
 
-QRectF in(double x, double y, double w, double h) {
+QRectF tempTagRect(double x, double y, double w, double h) {
     return QRectF(inch(x), inch(y), inch(w), inch(h));
 }
 
@@ -125,69 +125,69 @@ void TqrpTempTag::build() {
     const int vl = size.vehicleLine;
     double y = 0;
     if (mc) {
-        value(QStringLiteral("qrlVehicleText"), in(0.3, y, 9.9, 0.3), vl, true, [this] {
+        value(QStringLiteral("qrlVehicleText"), tempTagRect(0.3, y, 9.9, 0.3), vl, true, [this] {
             return T::CombinedVehicleText(
                 T::MakeFullName(makes_, field("VehMake")), TdmReport::DmvBodyCode(field("VehBody")),
                 T::ColorName(colors_, field("Lease2Character")), field("VehYear"), T::McTextLength);
         });
         y += 0.3;
     }
-    label(QStringLiteral("qrlVINCaption"), in(0.3, y, 0.6, 0.3), QStringLiteral("VIN"), vl, false);
-    value(QStringLiteral("qrdVehVIN"), in(0.9, y, 3.0, 0.3), vl, false, [this] { return field("VehVIN"); });
-    value(QStringLiteral("qrlVehMake"), in(4.0, y, 2.2, 0.3), vl, false,
+    label(QStringLiteral("qrlVINCaption"), tempTagRect(0.3, y, 0.6, 0.3), QStringLiteral("VIN"), vl, false);
+    value(QStringLiteral("qrdVehVIN"), tempTagRect(0.9, y, 3.0, 0.3), vl, false, [this] { return field("VehVIN"); });
+    value(QStringLiteral("qrlVehMake"), tempTagRect(4.0, y, 2.2, 0.3), vl, false,
           [this, mc] { return mc ? T::McMake(makes_, field("VehMake")) : field("VehMake"); });
-    value(QStringLiteral("qrlVehColor"), in(6.3, y, 1.6, 0.3), vl, false, [this, mc] {
+    value(QStringLiteral("qrlVehColor"), tempTagRect(6.3, y, 1.6, 0.3), vl, false, [this, mc] {
         return mc ? T::McColor(colors_, field("Lease2Character")) : field("Lease2Character");
     });
-    value(QStringLiteral("qrlVehBody"), in(8.0, y, 1.0, 0.3), vl, false,
+    value(QStringLiteral("qrlVehBody"), tempTagRect(8.0, y, 1.0, 0.3), vl, false,
           [this, mc] { return mc ? TdmReport::DmvBodyCode(field("VehBody")) : QString(); });
-    value(QStringLiteral("qrdVehYear"), in(9.1, y, 1.1, 0.3), vl, false, [this] { return field("VehYear"); });
+    value(QStringLiteral("qrdVehYear"), tempTagRect(9.1, y, 1.1, 0.3), vl, false, [this] { return field("VehYear"); });
     y += 0.35;
 
     const double letterHeight = size.stateLetters / 72.0 * 1.05;
     const double letterWidth = size.stateLetters / 72.0 * 0.9;
     for (int i = 0; i < 8; ++i) {
         ReportElement* e = label(QStringLiteral("qrlState%1").arg(i + 1),
-                                 in(0.4 + i * letterWidth, y, letterWidth, letterHeight),
+                                 tempTagRect(0.4 + i * letterWidth, y, letterWidth, letterHeight),
                                  QString(QLatin1Char(kStateLetters[i])), size.stateLetters, true);
         e->alignment = Qt::AlignHCenter | Qt::AlignTop;
     }
     const QImage statePicture = FormPicture(QStringLiteral("TempTagState.png"), &samplePicture_);
-    band->addImage(QStringLiteral("imgState"), in(8.4, y, 2.0, letterHeight), statePicture);
+    band->addImage(QStringLiteral("imgState"), tempTagRect(8.4, y, 2.0, letterHeight), statePicture);
     y += letterHeight + 0.05;
 
     const double plateHeight = size.tagNumber / 72.0 * 1.05;
-    ReportElement* plate = value(QStringLiteral("qrdPlate"), in(0, y, 10.5, plateHeight), size.tagNumber,
+    ReportElement* plate = value(QStringLiteral("qrdPlate"), tempTagRect(0, y, 10.5, plateHeight), size.tagNumber,
                                  true, [this] { return field("Plate"); });
     plate->alignment = Qt::AlignHCenter | Qt::AlignTop;
     y += plateHeight + 0.05;
 
     const double barHeight = size.expiration / 72.0 * 1.25;
-    band->addFill(QStringLiteral("shpExpBar"), in(0.3, y, 5.9, barHeight), Qt::black);
+    band->addFill(QStringLiteral("shpExpBar"), tempTagRect(0.3, y, 5.9, barHeight), Qt::black);
     ReportElement* exp =
-        value(QStringLiteral("qrlExpDate"), in(0.4, y, 5.7, barHeight), size.expiration, true, expiry);
+        value(QStringLiteral("qrlExpDate"), tempTagRect(0.4, y, 5.7, barHeight), size.expiration, true, expiry);
     exp->color = Qt::white;
     exp->alignment = Qt::AlignCenter;
-    ReportElement* tagLine = value(QStringLiteral("qrlTagLine"), in(6.4, y, 4.1, barHeight), vl, true,
+    ReportElement* tagLine = value(QStringLiteral("qrlTagLine"), tempTagRect(6.4, y, 4.1, barHeight), vl, true,
                                    [&v, dealer] { return T::TagLine(v, dealer()); });
     tagLine->alignment = Qt::AlignLeft | Qt::AlignVCenter;
 
     // ---- cut line ----------------------------------------------------------------------------
     const double cut = 4.45;
-    band->addShape(QStringLiteral("shpCutLine"), in(0, cut, 10.5, 0.02), ShapeKind::HorLine, 1);
-    label(QStringLiteral("qrlCutHere"), in(0, cut + 0.05, 6.8, 0.2),
+    band->addShape(QStringLiteral("shpCutLine"), tempTagRect(0, cut, 10.5, 0.02), ShapeKind::HorLine, 1);
+    label(QStringLiteral("qrlCutHere"), tempTagRect(0, cut + 0.05, 6.8, 0.2),
           QStringLiteral("Cut Here - Keep this section with vehicle until registered and plated"), 9, false);
-    label(QStringLiteral("qrlCertTitle"), in(0, cut + 0.27, 6.8, 0.25),
+    label(QStringLiteral("qrlCertTitle"), tempTagRect(0, cut + 0.27, 6.8, 0.25),
           QString::fromLatin1(v.certificateTitle), 12, true);
-    label(QStringLiteral("qrlValidity"), in(0, cut + 0.52, 6.8, 0.2), QString::fromLatin1(v.validityLine), 10,
+    label(QStringLiteral("qrlValidity"), tempTagRect(0, cut + 0.52, 6.8, 0.2), QString::fromLatin1(v.validityLine), 10,
           true);
-    band->addFill(QStringLiteral("shpSmallPlateBar"), in(6.9, cut + 0.08, 1.6, 0.3), Qt::black);
-    ReportElement* smallPlate = value(QStringLiteral("qrdSmallPlate"), in(6.95, cut + 0.08, 1.5, 0.3), 14,
+    band->addFill(QStringLiteral("shpSmallPlateBar"), tempTagRect(6.9, cut + 0.08, 1.6, 0.3), Qt::black);
+    ReportElement* smallPlate = value(QStringLiteral("qrdSmallPlate"), tempTagRect(6.95, cut + 0.08, 1.5, 0.3), 14,
                                       true, [this] { return field("Plate"); });
     smallPlate->color = Qt::white;
     smallPlate->alignment = Qt::AlignCenter;
-    value(QStringLiteral("qrlSmallExpDate"), in(6.9, cut + 0.45, 1.8, 0.25), 11, true, expiry);
-    band->addImage(QStringLiteral("imgStateSmall"), in(9.0, cut + 0.05, 1.5, 0.7), statePicture);
+    value(QStringLiteral("qrlSmallExpDate"), tempTagRect(6.9, cut + 0.45, 1.8, 0.25), 11, true, expiry);
+    band->addImage(QStringLiteral("imgStateSmall"), tempTagRect(9.0, cut + 0.05, 1.5, 0.7), statePicture);
 
     // ---- certificate -------------------------------------------------------------------------
     const double top = cut + 0.8;
@@ -199,13 +199,13 @@ void TqrpTempTag::build() {
     };
     auto row = [&](const char* captionName, const QString& caption, const char* valueName, double x,
                    double yy, double captionWidth, double valueWidth, std::function<QString()> fn) {
-        label(QString::fromLatin1(captionName), in(x, yy, captionWidth, 0.16), caption, 8, true);
-        value(QString::fromLatin1(valueName), in(x + captionWidth, yy, valueWidth, 0.16), 8, false,
+        label(QString::fromLatin1(captionName), tempTagRect(x, yy, captionWidth, 0.16), caption, 8, true);
+        value(QString::fromLatin1(valueName), tempTagRect(x + captionWidth, yy, valueWidth, 0.16), 8, false,
               std::move(fn));
     };
 
     // Vehicle and owner box (left).
-    box("shpVehicleBox", in(0, top, 5.6, 1.75), "Vehicle and Owner Information");
+    box("shpVehicleBox", tempTagRect(0, top, 5.6, 1.75), "Vehicle and Owner Information");
     double r = top + 0.25;
     row("qrlYearCaption", QStringLiteral("Year:"), "qrdYear", 0.1, r, 0.5, 0.6,
         [this] { return field("VehYear"); });
@@ -256,7 +256,7 @@ void TqrpTempTag::build() {
     // Dealer (60-day) and insurance box (right).
     double right = top;
     if (v.sixtyDay) {
-        box("shpDealerBox", in(5.7, top, 4.8, 1.75), "Dealership and Insurance Information");
+        box("shpDealerBox", tempTagRect(5.7, top, 4.8, 1.75), "Dealership and Insurance Information");
         right += 0.25;
         row("qrlDealerNameCaption", QStringLiteral("Dealer Name:"), "qrlDealerName", 5.8, right, 1.0, 3.6,
             dealer);
@@ -265,39 +265,39 @@ void TqrpTempTag::build() {
             3.6, [] { return ActiveCompany ? ActiveCompany->DMVLicense : QString(); });
         right += 0.25;
     } else {
-        band->addShape(QStringLiteral("shpInsuranceBox"), in(5.7, top, 4.8, 1.75), ShapeKind::Rectangle, 1);
+        band->addShape(QStringLiteral("shpInsuranceBox"), tempTagRect(5.7, top, 4.8, 1.75), ShapeKind::Rectangle, 1);
         right += 0.1;
     }
     ReportElement* memo =
-        band->addMemo(QStringLiteral("qrmCertification"), in(5.8, right, 4.6, top + 1.7 - right),
+        band->addMemo(QStringLiteral("qrmCertification"), tempTagRect(5.8, right, 4.6, top + 1.7 - right),
                       v.certificationLines.join(QLatin1Char('\n')));
     memo->font = arial(7, false);
     memo->wordWrap = true;
 
     // Signatures and date.
     const double sig = top + 1.8;
-    box("shpSignatureBox", in(0, sig, 10.5, 0.9), "Signatures and Date");
-    label(QStringLiteral("qrlSigOwnerCaption"), in(0.1, sig + 0.3, 0.9, 0.2), QStringLiteral("Owner:"), 9,
+    box("shpSignatureBox", tempTagRect(0, sig, 10.5, 0.9), "Signatures and Date");
+    label(QStringLiteral("qrlSigOwnerCaption"), tempTagRect(0.1, sig + 0.3, 0.9, 0.2), QStringLiteral("Owner:"), 9,
           true);
-    band->addShape(QStringLiteral("shpSigOwner"), in(1.0, sig + 0.45, 4.0, 0.02), ShapeKind::HorLine, 1);
-    label(QStringLiteral("qrlSigCoOwnerCaption"), in(0.1, sig + 0.65, 0.9, 0.2), QStringLiteral("Co-Owner:"),
+    band->addShape(QStringLiteral("shpSigOwner"), tempTagRect(1.0, sig + 0.45, 4.0, 0.02), ShapeKind::HorLine, 1);
+    label(QStringLiteral("qrlSigCoOwnerCaption"), tempTagRect(0.1, sig + 0.65, 0.9, 0.2), QStringLiteral("Co-Owner:"),
           9, true);
-    band->addShape(QStringLiteral("shpSigCoOwner"), in(1.0, sig + 0.8, 4.0, 0.02), ShapeKind::HorLine, 1);
+    band->addShape(QStringLiteral("shpSigCoOwner"), tempTagRect(1.0, sig + 0.8, 4.0, 0.02), ShapeKind::HorLine, 1);
     if (v.sixtyDay) {
-        label(QStringLiteral("qrlSigDealerCaption"), in(5.3, sig + 0.3, 1.0, 0.2),
+        label(QStringLiteral("qrlSigDealerCaption"), tempTagRect(5.3, sig + 0.3, 1.0, 0.2),
               QStringLiteral("Dealership:"), 9, true);
-        band->addShape(QStringLiteral("shpSigDealer"), in(6.4, sig + 0.45, 4.0, 0.02), ShapeKind::HorLine, 1);
-        label(QStringLiteral("qrlDeliveryCaption"), in(5.3, sig + 0.65, 1.3, 0.2),
+        band->addShape(QStringLiteral("shpSigDealer"), tempTagRect(6.4, sig + 0.45, 4.0, 0.02), ShapeKind::HorLine, 1);
+        label(QStringLiteral("qrlDeliveryCaption"), tempTagRect(5.3, sig + 0.65, 1.3, 0.2),
               QStringLiteral("Date of Delivery:"), 9, true);
-        value(QStringLiteral("qrlDeliveryDate"), in(6.7, sig + 0.65, 1.5, 0.2), 9, false,
+        value(QStringLiteral("qrlDeliveryDate"), tempTagRect(6.7, sig + 0.65, 1.5, 0.2), 9, false,
               [this] { return TdmReport::FormatDate(field("NotaryDate")); });
     } else {
-        label(QStringLiteral("qrlSigDate1Caption"), in(5.3, sig + 0.3, 0.6, 0.2), QStringLiteral("Date:"), 9,
+        label(QStringLiteral("qrlSigDate1Caption"), tempTagRect(5.3, sig + 0.3, 0.6, 0.2), QStringLiteral("Date:"), 9,
               true);
-        band->addShape(QStringLiteral("shpSigDate1"), in(6.0, sig + 0.45, 2.0, 0.02), ShapeKind::HorLine, 1);
-        label(QStringLiteral("qrlSigDate2Caption"), in(5.3, sig + 0.65, 0.6, 0.2), QStringLiteral("Date:"), 9,
+        band->addShape(QStringLiteral("shpSigDate1"), tempTagRect(6.0, sig + 0.45, 2.0, 0.02), ShapeKind::HorLine, 1);
+        label(QStringLiteral("qrlSigDate2Caption"), tempTagRect(5.3, sig + 0.65, 0.6, 0.2), QStringLiteral("Date:"), 9,
               true);
-        band->addShape(QStringLiteral("shpSigDate2"), in(6.0, sig + 0.8, 2.0, 0.02), ShapeKind::HorLine, 1);
+        band->addShape(QStringLiteral("shpSigDate2"), tempTagRect(6.0, sig + 0.8, 2.0, 0.02), ShapeKind::HorLine, 1);
     }
 }
 

@@ -28,7 +28,7 @@ std::optional<QString> findLine(const QString& folder, const QString& name, cons
     }
 }
 
-QString trimRight(const QString& text) {
+QString trimTrailing(const QString& text) {
     int n = text.size();
     while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
         --n;
@@ -108,9 +108,9 @@ void TVINExplosion::DecodeVIN(const QString& vin) {
     PolkLookUp(FuelSource, QStringLiteral("FuelSource.DataSet must reference a TTable."), FuelField, rec.Fuel, Fuel,
                FuelFound);
     PolkLookUp(MakeSource, QStringLiteral("MakeSource.DataSet must reference a TTable."), MakeField,
-               trimRight(rec.Make), Make, MakeFound);
+               trimTrailing(rec.Make), Make, MakeFound);
     PolkLookUp(ModelSource, QStringLiteral("ModelSource.DataSet must reference a TTable."), ModelField,
-               trimRight(rec.Model), Model, ModelFound);
+               trimTrailing(rec.Model), Model, ModelFound);
 
     // A decode without a spelled name leaves no name of an earlier vehicle behind.
     ModelText = VinModelText(PolkModelText(polk_.CurrentPath(), rec.Make, rec.VehType, rec.Series, rec.Model),

@@ -24,7 +24,7 @@ QMap<QString, std::shared_ptr<const VinDecoder>>& loaded() {
     return map;
 }
 
-void put(QByteArray& buffer, int pos, int width, const QString& value) {
+void putText(QByteArray& buffer, int pos, int width, const QString& value) {
     const QByteArray bytes = value.left(width).toLatin1();
     for (int i = 0; i < width; ++i)
         buffer[pos + i] = i < bytes.size() ? bytes.at(i) : ' ';
@@ -276,43 +276,43 @@ QByteArray VinDecoder::Decode(const QByteArray& request, char mode, bool fixup) 
         vin.replace(QLatin1Char('O'), QLatin1Char('0'));
         vin.replace(QLatin1Char('Q'), QLatin1Char('0'));
     }
-    put(reply, 8, 17, vin);
+    putText(reply, 8, 17, vin);
     const bool clean = VinCheckDigitValid(vin);
     const auto match = Find(vin);
     if (!match || (mode == 'X' && !clean)) {
-        put(reply, 25, 20, QLatin1String(PolkNoMatchDescription));
+        putText(reply, 25, 20, QLatin1String(PolkNoMatchDescription));
         reply[63] = 'N';
         return reply;
     }
     const Pattern& p = match->pattern;
     const QString weight = p.weight < 0 ? QString() : zeroPadded(p.weight, p.type == QLatin1Char('T') ? 5 : 4);
-    put(reply, 25, 20, p.name);
-    put(reply, 46, 17, vin.left(8) + QLatin1Char('*') + vin.mid(9, 2));
+    putText(reply, 25, 20, p.name);
+    putText(reply, 46, 17, vin.left(8) + QLatin1Char('*') + vin.mid(9, 2));
     reply[63] = clean ? 'B' : 'X';
     if (mode == 'N')
         return reply; // the description only
-    put(reply, 0, 1, letter(p.type));
-    put(reply, 1, 5, p.make);
-    put(reply, 6, 2, zeroPadded(match->modelYear % 100, 2));
+    putText(reply, 0, 1, letter(p.type));
+    putText(reply, 1, 5, p.make);
+    putText(reply, 6, 2, zeroPadded(match->modelYear % 100, 2));
     if (p.type == QLatin1Char('P')) {
-        put(reply, 64, 3, p.series);
-        put(reply, 72, 4, weight);
-        put(reply, 82, 4, QStringLiteral("0000"));
-        put(reply, 86, 4, QStringLiteral("0000"));
-        put(reply, 90, 2, p.body);
-        put(reply, 98, 1, letter(p.fuel));
+        putText(reply, 64, 3, p.series);
+        putText(reply, 72, 4, weight);
+        putText(reply, 82, 4, QStringLiteral("0000"));
+        putText(reply, 86, 4, QStringLiteral("0000"));
+        putText(reply, 90, 2, p.body);
+        putText(reply, 98, 1, letter(p.fuel));
     } else if (p.type == QLatin1Char('T')) {
-        put(reply, 64, 2, p.body);
-        put(reply, 74, 1, letter(p.fuel));
-        put(reply, 78, 3, p.series);
-        put(reply, 81, 3, p.model);
-        put(reply, 91, 5, weight);
-        put(reply, 98, 4, QStringLiteral("0000"));
-        put(reply, 102, 4, QStringLiteral("0000"));
+        putText(reply, 64, 2, p.body);
+        putText(reply, 74, 1, letter(p.fuel));
+        putText(reply, 78, 3, p.series);
+        putText(reply, 81, 3, p.model);
+        putText(reply, 91, 5, weight);
+        putText(reply, 98, 4, QStringLiteral("0000"));
+        putText(reply, 102, 4, QStringLiteral("0000"));
     } else {
-        put(reply, 64, 3, p.model);
-        put(reply, 72, 4, weight);
-        put(reply, 80, 2, p.body);
+        putText(reply, 64, 3, p.model);
+        putText(reply, 72, 4, weight);
+        putText(reply, 80, 2, p.body);
     }
     return reply;
 }

@@ -56,14 +56,14 @@ void ReferenceUpdates::Install() {
 
 namespace {
 
-struct Column {
+struct UpdateColumn {
     const char* name;
     int width;
     bool key;
 };
 
 // Fixed-width lines from a seed file (line 1 the column names).
-bool fixedWidth(const QString& seed, QChar separator, const QList<Column>& columns, QByteArray& out, QString& error) {
+bool fixedWidth(const QString& seed, QChar separator, const QList<UpdateColumn>& columns, QByteArray& out, QString& error) {
     QFile f(seed);
     if (!f.open(QIODevice::ReadOnly)) {
         error = "Cannot read " + seed;
@@ -78,7 +78,7 @@ bool fixedWidth(const QString& seed, QChar separator, const QList<Column>& colum
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList values = lines[i].trimmed().split(separator);
         QString record;
-        for (const Column& c : columns) {
+        for (const UpdateColumn& c : columns) {
             const qsizetype at = names.indexOf(QLatin1String(c.name));
             const QString v = at >= 0 && at < values.size() ? values[at].trimmed() : QString();
             record += v.left(c.width).leftJustified(c.width, ' ');
@@ -89,7 +89,7 @@ bool fixedWidth(const QString& seed, QChar separator, const QList<Column>& colum
 }
 
 QString descriptorText(const QString& type, const QString& file, const QString& component,
-                       const QList<Column>& columns) {
+                       const QList<UpdateColumn>& columns) {
     QString s = QStringLiteral("[%1]\r\nVersion=1\r\nSourceFileName=%2\r\nTargetFileName=%2\r\n"
                                "DataModuleTableName=%3\r\nBypassFieldName=Favorite\r\nIgnoreBypassField=0\r\n"
                                "DeleteExcludedRows=0\r\nOldFileNameExtension=old\r\n\r\n[%1_Fields]\r\nFieldCount=%4\r\n")
@@ -98,7 +98,7 @@ QString descriptorText(const QString& type, const QString& file, const QString& 
     for (qsizetype i = 0; i < columns.size(); ++i)
         s += QStringLiteral("Field%1=%2_%3\r\n").arg(i + 1).arg(type, QLatin1String(columns[i].name));
     int at = 1;
-    for (const Column& c : columns) {
+    for (const UpdateColumn& c : columns) {
         s += QStringLiteral("\r\n[%1_%2]\r\nStartsAt=%3\r\nLength=%4\r\nDataType=STRING\r\nIsKeyValue=%5\r\n")
                  .arg(type, QLatin1String(c.name))
                  .arg(at)
@@ -123,8 +123,8 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString& error) {
 bool ReferenceUpdates::WriteSamplePublication(const QString& tblsDir, const QString& folder, QString& error) {
     QDir().mkpath(folder);
     const QString dir = folder.endsWith('/') ? folder : folder + '/';
-    const QList<Column> make{{"DMVMakeCode", 5, true}, {"POLKMakeCode", 5, false}, {"FullName", 19, false}};
-    const QList<Column> lien{{"Name", 45, false}, {"Address", 30, false}, {"City", 20, false},
+    const QList<UpdateColumn> make{{"DMVMakeCode", 5, true}, {"POLKMakeCode", 5, false}, {"FullName", 19, false}};
+    const QList<UpdateColumn> lien{{"Name", 45, false}, {"Address", 30, false}, {"City", 20, false},
                              {"State", 2, false}, {"Zip", 9, false},     {"LienCode", 6, true}};
     QByteArray makeLines, lienLines;
     if (!fixedWidth(tblsDir + "Make.txt", ',', make, makeLines, error) ||

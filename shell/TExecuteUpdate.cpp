@@ -64,7 +64,7 @@ bool isBareName(const QString& name) {
 }
 
 // One column's value in the form the table layer stores it.
-struct Column {
+struct ExecuteColumn {
     QString name;
     db::FieldDef def;
 };

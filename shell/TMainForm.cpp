@@ -136,7 +136,7 @@ QString stationCaption(int stationType) {
     return stationType >= 0 && stationType < 5 ? QString(captions[stationType]) : QString();
 }
 
-plat::MsgIcon boxIcon(int boxType) {
+plat::MsgIcon msgIconOf(int boxType) {
     switch (boxType) {
     case 0: return plat::MsgIcon::Warning;
     case 1: return plat::MsgIcon::Error;
@@ -1086,7 +1086,7 @@ bool TMainForm::event(QEvent* event) {
         QString text;
         LibLoadString(StringLib, m->lParam, text, 255);
         if (!text.isEmpty())
-            plat::ui().showMessage(text, boxIcon(m->wParam));
+            plat::ui().showMessage(text, msgIconOf(m->wParam));
         return true;
     }
     if (event->type() == QEvent::Type(WM_MAINCOMMAND)) {

@@ -26,7 +26,7 @@
 
 namespace {
 
-db::Database& dataDb() { return db::Database::atPath(AppPaths->DataDir); }
+db::Database& editorsDb() { return db::Database::atPath(AppPaths->DataDir); }
 
 struct FieldSpec {
     const char* field;
@@ -211,7 +211,7 @@ void TfRecordMaint::LoadByKey(const QVariantList& key) {
     key_ = key;
     loaded_.clear();
     if (!key.isEmpty()) {
-        db::Table t(dataDb(), Table());
+        db::Table t(editorsDb(), Table());
         t.open();
         if (t.locate(KeyFields().join(';'), key.size() == 1 ? key.first() : QVariant(key))) {
             for (const QString& f : fieldOrder_)
@@ -302,7 +302,7 @@ QVariantMap TfRecordMaint::Values() const {
 
 bool TfRecordMaint::SaveClick() {
     const auto codeExists = [](const QString& code) {
-        return dataDb().scalar("SELECT COUNT(*) FROM Lien WHERE LienCode = ?", {code}).toInt() > 0;
+        return editorsDb().scalar("SELECT COUNT(*) FROM Lien WHERE LienCode = ?", {code}).toInt() > 0;
     };
     if (page_ == MaintPage::Lienholder) {
         const LienCodeRules::SaveCheck check = lien_.CheckSave(Edit("LienCode")->text(), codeExists);
@@ -323,7 +323,7 @@ bool TfRecordMaint::SaveClick() {
     }
     if (!state_.Modified() && !(page_ == MaintPage::Lienholder && lien_.NewLienholder())) return true;
     try {
-        db::Table t(dataDb(), Table());
+        db::Table t(editorsDb(), Table());
         t.open();
         QVariantMap v = Values();
         const bool isNew = key_.isEmpty();
@@ -369,7 +369,7 @@ void TfRecordMaint::DeleteClick() {
     if (plat::ui().ask(question, plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnNo) != plat::BtnYes)
         return;
     try {
-        db::Table t(dataDb(), Table());
+        db::Table t(editorsDb(), Table());
         t.open();
         if (t.locate(KeyFields().join(';'), key_.size() == 1 ? key_.first() : QVariant(key_))) t.deleteRecord();
         t.close();
@@ -401,7 +401,7 @@ void TfRecordMaint::LookUpZip() {
 void TfRecordMaint::LienCodeLeft() {
     QLineEdit* code = Edit("LienCode");
     const auto exists = [](const QString& c) {
-        return dataDb().scalar("SELECT COUNT(*) FROM Lien WHERE LienCode = ?", {c}).toInt() > 0;
+        return editorsDb().scalar("SELECT COUNT(*) FROM Lien WHERE LienCode = ?", {c}).toInt() > 0;
     };
     switch (lien_.LeaveCode(code->text(), exists, state_.Modified())) {
     case LienCodeRules::Leave::TooShort:
@@ -419,7 +419,7 @@ void TfRecordMaint::LienCodeLeft() {
         [[fallthrough]];
     case LienCodeRules::Leave::LoadExisting: {
         const QString typed = code->text();
-        db::Query q(dataDb());
+        db::Query q(editorsDb());
         q.setSql("SELECT LienCode, Name, Address FROM Lien WHERE LienCode = ?");
         q.setParam(0, typed);
         q.open();
@@ -463,7 +463,7 @@ void RunRecordEditor(MaintPage page, const QStringList& row, bool isNew, QWidget
 }
 
 void DeleteRecord(MaintPage page, const QStringList& row) {
-    db::Database& d = dataDb();
+    db::Database& d = editorsDb();
     if (page == MaintPage::Owner) d.execSql("DELETE FROM Owner WHERE Id = ?", {row.value(6).toLongLong()});
     else if (page == MaintPage::Lienholder)
         d.execSql("DELETE FROM Lien WHERE LienCode = ? AND Name = ? AND Address = ?",
@@ -534,7 +534,7 @@ void TfMaintLienSelect::SetSearchColumn(int column) {
 
 void TfMaintLienSelect::Requery() {
     rows_.clear();
-    db::Query q(dataDb());
+    db::Query q(editorsDb());
     const QString field = kSelectFields[column_];
     // A bound prefix pattern: "%" and "_" keep acting as wildcards, and an
     // apostrophe is just a character.
@@ -573,7 +573,7 @@ void TfMaintLienSelect::ToggleRow(int gridRow) {
     const QString code = sgSelect->item(gridRow, 0) ? sgSelect->item(gridRow, 0)->text() : QString();
     if (code.isEmpty()) return;
     const bool nowPrivate = sgSelect->item(gridRow, 6)->text() != "True";
-    dataDb().execSql("UPDATE Lien SET Private = ? WHERE LienCode = ? AND Name = ? AND Address = ?",
+    editorsDb().execSql("UPDATE Lien SET Private = ? WHERE LienCode = ? AND Name = ? AND Address = ?",
                      {nowPrivate ? 1 : 0, code, sgSelect->item(gridRow, 1)->text(), sgSelect->item(gridRow, 2)->text()});
     const int start = std::max(0, pos_ - Rows);
     Requery();

@@ -5,14 +5,14 @@
 #include "platform/db/Error.h"
 
 namespace {
-SlotGuard::Handler& installed() {
+SlotGuard::Handler& installedGuard() {
     static SlotGuard::Handler handler;
     return handler;
 }
 } // namespace
 
 void SlotGuard::setHandler(Handler handler) {
-    installed() = std::move(handler);
+    installedGuard() = std::move(handler);
 }
 
 void SlotGuard::defaultReport(std::exception_ptr error) {
@@ -27,8 +27,8 @@ void SlotGuard::defaultReport(std::exception_ptr error) {
 
 void SlotGuard::report(std::exception_ptr error) noexcept {
     try {
-        if (installed())
-            installed()(error);
+        if (installedGuard())
+            installedGuard()(error);
         else
             defaultReport(error);
     } catch (...) {

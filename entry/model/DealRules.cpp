@@ -7,7 +7,7 @@ namespace DealRules {
 
 namespace {
 using CodeSet::in;
-bool oneOf(int v, std::initializer_list<int> set) {
+bool codeIn(int v, std::initializer_list<int> set) {
     for (int s : set)
         if (v == s)
             return true;
@@ -33,11 +33,11 @@ DealPages ShowDealPages(const PageInputs& in_) {
     const int t = in_.pageType;
     const bool x = in(in_.plateTagCode, {"X", "XI"});
     const bool salvageCompany = in_.companyType == QLatin1Char('S');
-    const bool ownerVehicle = oneOf(t, {0, 8, 9, 12, 16, 18, 19}) || x;
-    const bool lien = oneOf(t, {0, 8, 9}) && !x;
+    const bool ownerVehicle = codeIn(t, {0, 8, 9, 12, 16, 18, 19}) || x;
+    const bool lien = codeIn(t, {0, 8, 9}) && !x;
     const bool beneficiary = lien && !salvageCompany && in(in_.ownerTypeCode, {"I", "C"})
                              && in_.numberOfOwners == QLatin1String("1");
-    const bool tag = (t == 0 && !salvageCompany) || oneOf(t, {12, 16, 18, 19}) || x;
+    const bool tag = (t == 0 && !salvageCompany) || codeIn(t, {12, 16, 18, 19}) || x;
     const bool docs = !in(in_.plateTagCode, {"X", "XI", "MA", "SR"}) && in_.status == QLatin1String("T")
                       && in_.stationType != 1;
     DealPages p;

@@ -10,7 +10,7 @@ using F = FieldId;
 
 namespace {
 
-bool oneOf(const QString& letter, const char* letters) {
+bool isOneOfLetters(const QString& letter, const char* letters) {
     return !letter.isEmpty() && QString::fromLatin1(letters).contains(letter.at(0));
 }
 
@@ -29,7 +29,7 @@ bool titleOnly(const VehicleValidators::InsuranceInputs& in) {
            in.transType != QLatin1String("RENI") && in.transType != QLatin1String("RENC");
 }
 
-QDate dateOf(const QString& storage) {
+QDate dateOfStorage(const QString& storage) {
     return QDate::fromString(storage.trimmed(), QStringLiteral("yyyyMMdd"));
 }
 
@@ -50,13 +50,13 @@ TValStatus VehicleValidators::InsuranceCompany(const InsuranceInputs& in) {
             return vsValid;
         return blankTest(in.blank);
     }
-    return oneOf(in.status, "INYZ") ? vsOptional : blankTest(in.blank);
+    return isOneOfLetters(in.status, "INYZ") ? vsOptional : blankTest(in.blank);
 }
 
 TValStatus VehicleValidators::PolicyNumber(const InsuranceInputs& in) {
     if (in.plateTagCode == QLatin1String("NR"))
         return trailerException(in) ? vsOptional : blankTest(in.blank);
-    if (oneOf(in.status, "NYZ") || in.vehicleType == QLatin1String("C"))
+    if (isOneOfLetters(in.status, "NYZ") || in.vehicleType == QLatin1String("C"))
         return vsOptional;
     if (in.insCo.trimmed().isEmpty() || in.insCode.trimmed().isEmpty())
         return vsValid;
@@ -64,7 +64,7 @@ TValStatus VehicleValidators::PolicyNumber(const InsuranceInputs& in) {
 }
 
 TValStatus VehicleValidators::EffectiveDate(const InsuranceInputs& in) {
-    if (oneOf(in.status, "NYZ"))
+    if (isOneOfLetters(in.status, "NYZ"))
         return vsOptional;
     if (!in.insCo.trimmed().isEmpty() && !in.insCode.trimmed().isEmpty())
         return vsOptional;
@@ -85,7 +85,7 @@ TValStatus VehicleValidators::TradeTitleNumber(const QString& text) {
 }
 
 TValStatus VehicleValidators::DateWithin(const QString& storage, const QDate& today, int maxDaysOld) {
-    const QDate d = dateOf(storage);
+    const QDate d = dateOfStorage(storage);
     if (!d.isValid())
         return vsInvalid;
     if (d > today || d.daysTo(today) > maxDaysOld)
@@ -96,7 +96,7 @@ TValStatus VehicleValidators::DateWithin(const QString& storage, const QDate& to
 TValStatus VehicleValidators::SafetyInspectionDate(const QString& status, const QString& plateTagCode,
                                                    bool newVehicle, const QString& storage, const QDate& today) {
     TValStatus state = vsOptional;
-    if (oneOf(status, "JOP") && plateTagCode != QLatin1String("XI"))
+    if (isOneOfLetters(status, "JOP") && plateTagCode != QLatin1String("XI"))
         state = newVehicle ? vsDisabled : vsOptional;
     if (!storage.trimmed().isEmpty() && DateWithin(storage, today, kInspectionDays) == vsInvalid)
         state = vsInvalid;
@@ -109,12 +109,12 @@ TValStatus VehicleValidators::EmissionsInspectionDate(const QString& plateTagCod
         return vsOptional;
     if (storage.trimmed().isEmpty())
         return vsInvalid;
-    const QDate d = dateOf(storage);
+    const QDate d = dateOfStorage(storage);
     return !d.isValid() || d > today ? vsInvalid : vsValid;
 }
 
 QString VehicleValidators::InspectionDateWarning(const QString& storage, const QDate& today) {
-    const QDate d = dateOf(storage);
+    const QDate d = dateOfStorage(storage);
     if (!d.isValid())
         return QString();
     if (d > today)
@@ -125,7 +125,7 @@ QString VehicleValidators::InspectionDateWarning(const QString& storage, const Q
 }
 
 QString VehicleValidators::TradeDateWarning(const QString& storage, const QDate& today) {
-    const QDate d = dateOf(storage);
+    const QDate d = dateOfStorage(storage);
     if (!d.isValid())
         return QString();
     if (d > today)

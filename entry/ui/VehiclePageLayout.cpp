@@ -13,14 +13,14 @@
 
 namespace {
 
-struct Row {
+struct VehicleRow {
     QWidget* label = nullptr;
     QWidget* field = nullptr;
 };
 
 // Takes the row of `field` out of the form layout it sits in; the widgets stay.
-Row takeRow(QWidget* field) {
-    Row row;
+VehicleRow takeVehicleRow(QWidget* field) {
+    VehicleRow row;
     if (!field || !field->parentWidget())
         return row;
     auto* form = qobject_cast<QFormLayout*>(field->parentWidget()->layout());
@@ -48,7 +48,7 @@ void reorder(QWidget* window, QGroupBox* group, const QStringList& names) {
         QWidget* w = window->findChild<QWidget*>(name);
         if (!w)
             continue;
-        const Row row = takeRow(w);
+        const VehicleRow row = takeVehicleRow(w);
         if (!row.field)
             continue;
         row.field->setParent(group);
@@ -91,7 +91,7 @@ private:
 // Returns whether the field was found.
 bool place(QWidget* window, QWidget* group, QGridLayout* grid, const char* name, int line, int column) {
     QWidget* w = window->findChild<QWidget*>(QString::fromLatin1(name));
-    const Row row = takeRow(w);
+    const VehicleRow row = takeVehicleRow(w);
     if (!row.field)
         return false;
     row.field->setParent(group);
@@ -161,8 +161,8 @@ void arrangeInsuranceAndInspection(QWidget* window) {
     int at = -1;
     QFormLayout::ItemRole role;
     form->getWidgetPosition(inspection, &at, &role);
-    takeRow(insurance);
-    takeRow(inspection);
+    takeVehicleRow(insurance);
+    takeVehicleRow(inspection);
     auto* both = new QWidget(sheet);
     both->setObjectName(QStringLiteral("InsuranceInspectionRow"));
     auto* h = new QHBoxLayout(both);
@@ -188,7 +188,7 @@ void arrangeSalvage(QWidget* window) {
     if (certForm) {
         auto* line = new QHBoxLayout;
         for (const char* name : {"edtSalvageCertNum", "sbtnChgSalvageNum"}) {
-            const Row row = takeRow(window->findChild<QWidget*>(QString::fromLatin1(name)));
+            const VehicleRow row = takeVehicleRow(window->findChild<QWidget*>(QString::fromLatin1(name)));
             if (!row.field)
                 continue;
             if (row.label) {
@@ -207,7 +207,7 @@ void arrangeSalvage(QWidget* window) {
     auto* grid = new QGridLayout(salvage);
     grid->setContentsMargins(0, 0, 0, 0);
     place(window, salvage, grid, "mcbVehSalvageType", 0, 0);
-    takeRow(certificate);
+    takeVehicleRow(certificate);
     certificate->setParent(salvage);
     grid->addWidget(certificate, 0, 2);
     grid->setColumnStretch(1, 1);
@@ -231,9 +231,9 @@ void arrangeHov(QWidget* window) {
     int at = -1;
     QFormLayout::ItemRole role;
     form->getWidgetPosition(hov, &at, &role);
-    takeRow(hov);
-    takeRow(caption);
-    const Row permitRow = takeRow(permit);
+    takeVehicleRow(hov);
+    takeVehicleRow(caption);
+    const VehicleRow permitRow = takeVehicleRow(permit);
     // The permit's own label is its caption control.
     delete permitRow.label;
     auto* line = new QHBoxLayout;
@@ -257,8 +257,8 @@ void arrangeSafetyInspection(QWidget* window) {
     reorder(window, station,
             {"edStnName", "edStnNumber", "edStnAddress", "edStnZip", "cbStnCity", "edStnState", "cbStnCounty",
              "edStnInspectorName"});
-    takeRow(vehicle);
-    takeRow(station);
+    takeVehicleRow(vehicle);
+    takeVehicleRow(station);
     auto* both = new QWidget(sheet);
     auto* h = new QHBoxLayout(both);
     h->setContentsMargins(0, 0, 0, 0);

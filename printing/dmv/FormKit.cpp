@@ -13,7 +13,7 @@ namespace formkit {
 
 namespace {
 
-constexpr int kNameLength = 32;
+constexpr int kKitNameLength = 32;
 constexpr double kPageWidth = 612, kPageHeight = 792;
 
 // Windows-1252 code of a character; -1 when the code page has none.
@@ -33,9 +33,9 @@ int cp1252(QChar c) {
 }
 
 QByteArray shortString(const QString& text, const QString& what) {
-    if (text.size() > kNameLength)
+    if (text.size() > kKitNameLength)
         throw SheetError(QStringLiteral("%1 \"%2\" is longer than 32 characters").arg(what, text));
-    QByteArray out(1 + kNameLength, '\0');
+    QByteArray out(1 + kKitNameLength, '\0');
     out[0] = char(text.size());
     for (int i = 0; i < text.size(); ++i) {
         const int code = cp1252(text[i]);

@@ -31,7 +31,7 @@ private:
     qsizetype pos_ = 0;
 };
 
-QString shortString(const char* p, const QString& what) {
+QString shortFieldString(const char* p, const QString& what) {
     const int len = static_cast<unsigned char>(p[0]);
     if (len > 32)
         throw TFldDefsError(QStringLiteral(": %1 is %2 characters long (at most 32)").arg(what).arg(len));
@@ -50,9 +50,9 @@ void readRecord(Reader& r, TKidFld& f, const QString& what, bool button) {
     f.Kind = qFromLittleEndian<qint32>(p);
     f.Page = qFromLittleEndian<qint32>(p + 4);
     if (button)
-        f.ButtonName = shortString(p + 57, what + QStringLiteral("'s button name"));
+        f.ButtonName = shortFieldString(p + 57, what + QStringLiteral("'s button name"));
     else
-        f.FieldName = shortString(p + 24, what + QStringLiteral("'s field name"));
+        f.FieldName = shortFieldString(p + 24, what + QStringLiteral("'s field name"));
     f.TextSize = readDouble(p + 128);
     f.Left = readDouble(p + 136);
     f.Top = readDouble(p + 144);
@@ -107,8 +107,8 @@ void TFldDefs::LoadFromBytes(const QByteArray& bytes) {
         const qint32 subs = readCount(r, 66, what + QStringLiteral("'s number of sub entries"));
         for (qint32 s = 0; s < subs; ++s) {
             const char* p = r.take(66, what);
-            def.SubFlds.append({shortString(p, what + QStringLiteral("'s sub entry")),
-                                shortString(p + 33, what + QStringLiteral("'s sub entry"))});
+            def.SubFlds.append({shortFieldString(p, what + QStringLiteral("'s sub entry")),
+                                shortFieldString(p + 33, what + QStringLiteral("'s sub entry"))});
         }
         const qint32 kids = readCount(r, TKidFld::RecordSize, what + QStringLiteral("'s number of buttons"));
         for (qint32 k = 0; k < kids; ++k) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString withSlash(const QString& dir) {
+QString printWithSlash(const QString& dir) {
     return dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
 
@@ -40,13 +40,13 @@ void TReportPrint::Setup(const TReportInfo& info, const TChoiceItem& choice,
 }
 
 QString TReportPrint::OutputPath(const TReportInfo& info, const QString& formName) {
-    return withSlash(info.ReportsDir) + TdmReport::CheckFileNamePart(info.CompanyCMF) + QLatin1Char('_') +
+    return printWithSlash(info.ReportsDir) + TdmReport::CheckFileNamePart(info.CompanyCMF) + QLatin1Char('_') +
            TdmReport::CheckFileNamePart(info.Control) + QLatin1Char('_') + TdmReport::CheckFileNamePart(formName) +
            QStringLiteral(".pdf");
 }
 
 void TReportPrint::Run() {
-    const QString sources = withSlash(info_.SourcesDir);
+    const QString sources = printWithSlash(info_.SourcesDir);
     const QString name = choice_.FormName;
     const QString formLfn = sources + name + QStringLiteral(".pdx");
     const QString fieldsLfn = sources + name + QStringLiteral(".flds");

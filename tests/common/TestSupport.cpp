@@ -80,6 +80,8 @@ QString TempDataRoot::dataRoot(const QString& programBase) const { return dir_.p
 
 QString programDir() { return QStringLiteral(PLOVAN_BUILT_PROGRAM_DIR); }
 
+QString testProgramDir() { return QStringLiteral(PLOVAN_BUILT_TESTS_DIR); }
+
 QString testDataPath(const QString& relative) { return QStringLiteral(PLOVAN_SOURCE_TEST_DATA) + "/" + relative; }
 
 QByteArray readFile(const QString& path) {

@@ -30,6 +30,9 @@ private:
 
 // The folder holding the built program and everything shipped beside it.
 QString programDir();
+// The folder holding the built test programs and the helper programs and
+// plug-ins they start or load.
+QString testProgramDir();
 // A file of tests/data.
 QString testDataPath(const QString& relative);
 // Reads a whole file (empty when missing).

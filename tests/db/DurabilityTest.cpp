@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 
 #include "platform/db/Transaction.h"
+#include "tests/common/TestSupport.h"
 
 #include <QProcess>
 #include <QThread>
@@ -37,7 +38,7 @@ TEST_F(DbTest, KilledWriterLosesNoAcknowledgedRow)
     base().disconnect();
     for (int round = 0; round < 3; ++round) {
         QProcess p;
-        p.start(QStringLiteral(DB_TEST_HELPER), {"post", folder, "Log", QStringLiteral("r%1").arg(round), "100000"});
+        p.start(testing_support::testProgramDir() + "/db_test_helper", {"post", folder, "Log", QStringLiteral("r%1").arg(round), "100000"});
         ASSERT_TRUE(p.waitForStarted());
         // Let it write for a random while (at least one acknowledged row).
         QStringList lines;
@@ -72,8 +73,8 @@ TEST_F(DbTest, TwoWritersLoseNothing)
     makeLog(base());
     base().disconnect();
     QProcess a, b;
-    a.start(QStringLiteral(DB_TEST_HELPER), {"post", folder, "Log", "a", "30", "10000"});
-    b.start(QStringLiteral(DB_TEST_HELPER), {"post", folder, "Log", "b", "30", "10000"});
+    a.start(testing_support::testProgramDir() + "/db_test_helper", {"post", folder, "Log", "a", "30", "10000"});
+    b.start(testing_support::testProgramDir() + "/db_test_helper", {"post", folder, "Log", "b", "30", "10000"});
     ASSERT_TRUE(a.waitForFinished(60000));
     ASSERT_TRUE(b.waitForFinished(60000));
     EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardOutput().right(200).constData();
@@ -99,7 +100,7 @@ TEST_F(DbTest, LockPastTheBusyTimeoutIsAnError)
     t["Val"].setAsString("holder");
     t.post();
     QProcess p;
-    p.start(QStringLiteral(DB_TEST_HELPER), {"post", folder, "Log", "late", "1", "200"});
+    p.start(testing_support::testProgramDir() + "/db_test_helper", {"post", folder, "Log", "late", "1", "200"});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitCode(), 3);
     EXPECT_TRUE(p.readAllStandardOutput().startsWith("busy 1"));
@@ -115,7 +116,7 @@ TEST_F(DbTest, OpenTableSeesAnotherProcesssRows)
     t.open();
     EXPECT_TRUE(t.isEmpty());
     QProcess p;
-    p.start(QStringLiteral(DB_TEST_HELPER), {"post", folder, "Log", "other", "3"});
+    p.start(testing_support::testProgramDir() + "/db_test_helper", {"post", folder, "Log", "other", "3"});
     ASSERT_TRUE(p.waitForFinished(20000));
     ASSERT_EQ(p.exitCode(), 0);
     EXPECT_EQ(t.recordCount(), 3);

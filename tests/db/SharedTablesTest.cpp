@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "tests/common/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -13,7 +14,7 @@ class Station {
 public:
     Station(const QString& folder, const QString& table, const QString& key)
     {
-        p_.start(QStringLiteral(DB_TEST_HELPER), {"station", folder, table, "Code", key});
+        p_.start(testing_support::testProgramDir() + "/db_test_helper", {"station", folder, table, "Code", key});
         started_ = p_.waitForStarted(20000);
     }
     ~Station()

@@ -103,7 +103,7 @@ TEST_F(DealImport, PluginsThatCannotBeUsed) {
     } catch (const plat::EDllLoadError& e) {
         EXPECT_EQ(e.message(), "DLL Load Error: " + AppPaths->AppImportDir + "kvd_tst.so");
     }
-    installPlugin(QStringLiteral(DEALER_TEST_PLUGINS) + "/kvd_noexp.so", "TST");
+    installPlugin(testing_support::testProgramDir() + "/dealer_plugins/kvd_noexp.so", "TST");
     try {
         run(controls);
         FAIL() << "no error";

@@ -57,7 +57,7 @@ protected:
         QFile::remove(target);
         ASSERT_TRUE(QFile::copy(builtPath, target)) << builtPath.toStdString();
     }
-    void installTestPlugin() { installPlugin(QStringLiteral(DEALER_TEST_PLUGINS) + "/kvd_tst.so", "TST"); }
+    void installTestPlugin() { installPlugin(testing_support::testProgramDir() + "/dealer_plugins/kvd_tst.so", "TST"); }
 
     void writeDeal(const QString& name, const QByteArray& text) { testing_support::writeFile(importDir_ + name, text); }
     QStringList importFiles() const { return QDir(importDir_).entryList(QDir::Files, QDir::Name); }

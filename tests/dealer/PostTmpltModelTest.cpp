@@ -8,7 +8,7 @@
 
 namespace {
 
-using M = PostTmpltModel;
+using PM = PostTmpltModel;
 
 class PostTmpltModelTest : public RegFixture {
 protected:
@@ -45,63 +45,63 @@ protected:
         RegFixture::TearDown();
     }
     db::Database& dbc() { return db::Database::dbCompany(); }
-    M& open(M::System system)
+    PM& open(PM::System system)
     {
-        model_ = std::make_unique<M>(*ai_, system);
+        model_ = std::make_unique<PM>(*ai_, system);
         model_->Open();
         return *model_;
     }
     QStringList required()
     {
         QStringList list;
-        for (const M::Binding& b : model_->bindings())
+        for (const PM::Binding& b : model_->bindings())
             if (model_->state(b.field).required) list << b.field;
         return list;
     }
 
     std::unique_ptr<TdmdAI> ai_;
-    std::unique_ptr<M> model_;
+    std::unique_ptr<PM> model_;
 };
 
 TEST_F(PostTmpltModelTest, ItemsPerFieldAndSystem)
 {
     struct Case {
-        M::System system;
+        PM::System system;
         QString field;
         QStringList items;
     } cases[] = {
-        {M::System::Adp, "SourceCo", {"Store 1|2"}},
-        {M::System::Adp, "AccountNo", {"Sales|9"}}, // the empty-description element stays out
-        {M::System::Rr, "ReferNo", {"Deal Date|4", "Deal Number|5", "Deal Type|13", "Stock|6", "Store 1|2"}},
-        {M::System::Adp, "QualifierField1",
+        {PM::System::Adp, "SourceCo", {"Store 1|2"}},
+        {PM::System::Adp, "AccountNo", {"Sales|9"}}, // the empty-description element stays out
+        {PM::System::Rr, "ReferNo", {"Deal Date|4", "Deal Number|5", "Deal Type|13", "Stock|6", "Store 1|2"}},
+        {PM::System::Adp, "QualifierField1",
          {"Deal Date|4", "Deal Number|5", "Deal Type|13", "Plate Fee|19", "Stock|6", "Store 1|2", "Title Fee|3"}},
-        {M::System::Adp, "DocType", {"D1|16"}},
-        {M::System::Adp, "JournalNo", {"J1|15"}},
-        {M::System::Rr, "AllocID", {"No|12", "Yes|11"}},
-        {M::System::Adp, "Amount2", {"Plate Fee|19", "Reg Fee|7", "Title Fee|3"}},
-        {M::System::Adp, "Amount5", {"Plate Fee|19", "Reg Fee|7", "Title Fee|3"}},
-        {M::System::Adp, "Sign4", {"Debit|10"}},
-        {M::System::Adp, "PostDesc", {}}, // copies JrnlDesc: other than Amount
+        {PM::System::Adp, "DocType", {"D1|16"}},
+        {PM::System::Adp, "JournalNo", {"J1|15"}},
+        {PM::System::Rr, "AllocID", {"No|12", "Yes|11"}},
+        {PM::System::Adp, "Amount2", {"Plate Fee|19", "Reg Fee|7", "Title Fee|3"}},
+        {PM::System::Adp, "Amount5", {"Plate Fee|19", "Reg Fee|7", "Title Fee|3"}},
+        {PM::System::Adp, "Sign4", {"Debit|10"}},
+        {PM::System::Adp, "PostDesc", {}}, // copies JrnlDesc: other than Amount
     };
     for (const Case& c : cases) {
-        M& m = open(c.system);
+        PM& m = open(c.system);
         QStringList expected = c.items;
         if (c.field == "PostDesc") expected = m.items("JrnlDesc");
         EXPECT_EQ(m.items(c.field), expected) << c.field.toStdString();
     }
-    EXPECT_FALSE(open(M::System::Adp).items("PostDesc").isEmpty());
+    EXPECT_FALSE(open(PM::System::Adp).items("PostDesc").isEmpty());
     EXPECT_EQ(model_->droppedWidth("SourceCo"), 6 * 7);
-    EXPECT_EQ(open(M::System::Rr).binding("DocType"), nullptr);
+    EXPECT_EQ(open(PM::System::Rr).binding("DocType"), nullptr);
     EXPECT_NE(model_->binding("BankCode"), nullptr);
-    EXPECT_EQ(open(M::System::Adp).binding("AllocID"), nullptr);
+    EXPECT_EQ(open(PM::System::Adp).binding("AllocID"), nullptr);
     EXPECT_EQ(model_->binding("SourceCo")->label, "Company:");
-    EXPECT_EQ(open(M::System::Rr).binding("SourceCo")->label, "Store Number:");
+    EXPECT_EQ(open(PM::System::Rr).binding("SourceCo")->label, "Store Number:");
 }
 
 TEST_F(PostTmpltModelTest, AmountListShowsEveryAmountAndJoinsTicks)
 {
     dbc().execSql("insert into AIPostTmpltDtl (AccountNo, Amount1) values (9, '7|19')");
-    M& m = open(M::System::Adp);
+    PM& m = open(PM::System::Adp);
     const auto items = m.amountItems();
     ASSERT_EQ(items.size(), 4); // the empty-description amount shows here
     EXPECT_EQ(items[0].seqNo, "8");
@@ -112,7 +112,7 @@ TEST_F(PostTmpltModelTest, AmountListShowsEveryAmountAndJoinsTicks)
 
     auto ticks = items;
     for (auto& i : ticks) i.ticked = i.seqNo == "3" || i.seqNo == "7";
-    EXPECT_EQ(M::JoinTicks(ticks), "3|7");
+    EXPECT_EQ(PM::JoinTicks(ticks), "3|7");
     m.LeaveAmounts(ticks);
     EXPECT_EQ(dbc().scalar("select Amount1 from AIPostTmpltDtl").toString(), "3|7");
     EXPECT_TRUE(m.DetailChanged());
@@ -126,7 +126,7 @@ TEST_F(PostTmpltModelTest, TransactionCodeSwitchesTheCashDisbursementBoxes)
     dbc().execSql("update AIPostTmpltHdr set JournalNo = 15, BankCode = 6");
     for (const QString code : {"GEJ", "CDJ"}) {
         dbc().execSql("update RrAcctgIntrfc set TransCode = ?", {code});
-        M& m = open(M::System::Rr);
+        PM& m = open(PM::System::Rr);
         const bool cdj = code == "CDJ";
         for (const char* f : {"BankCode", "VendorNo", "JournalNo"})
             EXPECT_EQ(m.state(f).enabled, cdj) << f << " " << code.toStdString();
@@ -139,7 +139,7 @@ TEST_F(PostTmpltModelTest, ClearingAnAdditionalSignClearsItsGroup)
     dbc().execSql("insert into AIPostTmpltDtl (AccountNo, Sign3, Amount3, QualifierField3, QualifierNot3, "
                   "QualifierValue3, QualifierField1, QualifierNot1, QualifierValue1) "
                   "values (9, 10, 3, 5, 13, 14, 5, 13, 14)");
-    M& m = open(M::System::Adp);
+    PM& m = open(PM::System::Adp);
     EXPECT_TRUE(m.state("QualifierNot3").enabled);
     m.setValue("Sign3", "");
     m.Leave("Sign3");
@@ -164,11 +164,11 @@ TEST_F(PostTmpltModelTest, ClearingAnAdditionalSignClearsItsGroup)
 TEST_F(PostTmpltModelTest, RequiredRulesPerSystem)
 {
     dbc().execSql("insert into AIPostTmpltDtl (CMF) values ('QEL00001')");
-    M& adp = open(M::System::Adp);
+    PM& adp = open(PM::System::Adp);
     EXPECT_EQ(required(), (QStringList{"SourceCo", "AcctgDate", "ReferNoPrefix", "ReferNo", "ReferNoSuffix",
                                        "JournalNo", "DocType", "TargetCo", "AccountNo"}));
     EXPECT_EQ(adp.RequiredMissing(), "mcbAccountNo");
-    M& rr = open(M::System::Rr);
+    PM& rr = open(PM::System::Rr);
     EXPECT_EQ(required(), (QStringList{"SourceCo", "AcctgDate", "ReferNoPrefix", "ReferNo", "ReferNoSuffix",
                                        "AccountNo"}));
     for (const auto& [field, code] : QList<std::pair<QString, QString>>{
@@ -203,7 +203,7 @@ TEST_F(PostTmpltModelTest, RequiredRulesPerSystem)
 TEST_F(PostTmpltModelTest, InterCompanyLineKeepsItsBoxAlone)
 {
     dbc().execSql("insert into AIPostTmpltDtl (AccountNo, AllocID) values (9, null), (9, 11), (9, 12)");
-    M& m = open(M::System::Rr);
+    PM& m = open(PM::System::Rr);
     EXPECT_EQ(m.InterCompanySeqNo(), "11");
     const bool expected[] = {false, true, false};
     m.detail().first();
@@ -224,7 +224,7 @@ TEST_F(PostTmpltModelTest, InterCompanyLineKeepsItsBoxAlone)
 
 TEST_F(PostTmpltModelTest, AddStampsAndClosingAsks)
 {
-    M& m = open(M::System::Rr);
+    PM& m = open(PM::System::Rr);
     EXPECT_FALSE(m.Add());
     EXPECT_EQ(ui_->texts().last(), "All required fields must be entered.");
 

@@ -31,7 +31,7 @@
 
 namespace {
 
-const char* const kKnownTitle = "MD16002471"; // MARY K JONES, FORD/4D/TAURUS
+const char* const kWindowsKnownTitle = "MD16002471"; // MARY K JONES, FORD/4D/TAURUS
 
 // Records the references the answer print-out would print.
 class InquiryReports : public RecordingReportServices {
@@ -156,7 +156,7 @@ TEST_F(InquiryWindows, TypingATagEmptiesTheOtherKeysAndClearingItEnablesThemAgai
 }
 
 TEST_F(InquiryWindows, ATransferWithoutRequestorLeavesTheInquiryUnmarked) {
-    add("Q1", "", {{"TitleReq", kKnownTitle}, {"TransferOption", "O"}});
+    add("Q1", "", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "O"}});
     TInqEntryForm& form = openEntry({{"Q1", QChar()}});
     form.show();
     EXPECT_TRUE(form.edRegistrationControlNbr->isEnabled());
@@ -172,7 +172,7 @@ TEST_F(InquiryWindows, ATransferWithoutRequestorLeavesTheInquiryUnmarked) {
     form.SaveInquiry();
     EXPECT_EQ(inquiryValue(inq(), "Q1", "BatchSeq"), "M");
     EXPECT_EQ(inquiryValue(inq(), "Q1", "Requestor"), "A0000101");
-    EXPECT_EQ(inquiryValue(inq(), "Q1", "Request"), kKnownTitle);
+    EXPECT_EQ(inquiryValue(inq(), "Q1", "Request"), kWindowsKnownTitle);
     clearAndType(form.edRegistrationControlNbr, "");
     form.SaveInquiry();
     EXPECT_EQ(inquiryValue(inq(), "Q1", "BatchSeq"), "");
@@ -180,7 +180,7 @@ TEST_F(InquiryWindows, ATransferWithoutRequestorLeavesTheInquiryUnmarked) {
 
 TEST_F(InquiryWindows, TransmitSendsArchivesTransfersAndPrints) {
     logOn();
-    add("Q1", "A0000101", {{"TitleReq", kKnownTitle}, {"TransferOption", "O"}, {"BatchSeq", "M"}});
+    add("Q1", "A0000101", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "O"}, {"BatchSeq", "M"}});
     add("Q2", "A0000102", {{"TitleReq", "MD00000000"}, {"TransferOption", "O"}, {"BatchSeq", "M"}});
     TInqEntryForm& form = openEntry({{"Q1", 'M'}, {"Q2", 'M'}});
     form.DisplayBtn->setChecked(true);
@@ -202,8 +202,8 @@ TEST_F(InquiryWindows, TransmitSendsArchivesTransfersAndPrints) {
 TEST_F(InquiryWindows, AReleasedTargetDealIsRefusedAndTheOthersGo) {
     logOn();
     addDeal(module_->RegTbl, {{"Control", "A0000101"}, {"TransactionStatus", "P"}});
-    add("Q1", "A0000101", {{"TitleReq", kKnownTitle}, {"TransferOption", "O"}, {"BatchSeq", "M"}});
-    add("Q3", "", {{"TitleReq", kKnownTitle}, {"TransferOption", "N"}, {"BatchSeq", "M"}});
+    add("Q1", "A0000101", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "O"}, {"BatchSeq", "M"}});
+    add("Q3", "", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "N"}, {"BatchSeq", "M"}});
     TInqEntryForm& form = openEntry({{"Q1", 'M'}, {"Q3", 'M'}});
     form.TransmitBtnClick();
     EXPECT_TRUE(ui_->texts().contains("Cannot transfer inquiry data to released registration record, A0000101"));
@@ -214,7 +214,7 @@ TEST_F(InquiryWindows, AReleasedTargetDealIsRefusedAndTheOthersGo) {
 
 TEST_F(InquiryWindows, AllAnsweredClosesTheWindow) {
     logOn();
-    add("Q3", "", {{"TitleReq", kKnownTitle}, {"TransferOption", "N"}, {"BatchSeq", "M"}});
+    add("Q3", "", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "N"}, {"BatchSeq", "M"}});
     TInqEntryForm& form = openEntry({{"Q3", 'M'}});
     form.show();
     form.TransmitBtnClick();
@@ -223,7 +223,7 @@ TEST_F(InquiryWindows, AllAnsweredClosesTheWindow) {
 }
 
 TEST_F(InquiryWindows, HostDownLeavesEverythingAndGivesThePaneBack) {
-    add("Q3", "", {{"TitleReq", kKnownTitle}, {"TransferOption", "N"}, {"BatchSeq", "M"}});
+    add("Q3", "", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "N"}, {"BatchSeq", "M"}});
     TInqEntryForm& form = openEntry({{"Q3", 'M'}});
     form.TransmitBtnClick(); // nobody logged on: no session
     EXPECT_EQ(inquiryValue(inq(), "Q3", "BatchSeq"), "M");
@@ -234,7 +234,7 @@ TEST_F(InquiryWindows, HostDownLeavesEverythingAndGivesThePaneBack) {
 }
 
 TEST_F(InquiryWindows, NoReadyInquiryIsSaid) {
-    add("Q1", "", {{"TitleReq", kKnownTitle}});
+    add("Q1", "", {{"TitleReq", kWindowsKnownTitle}});
     TInqEntryForm& form = openEntry({{"Q1", QChar()}});
     clearAndType(form.edTitle, ""); // not ready
     form.TransmitBtnClick();
@@ -296,7 +296,7 @@ TEST_F(InquiryWindows, ThePrintChoiceSurvivesReopening) {
 
 TEST_F(InquiryWindows, ListShowsTypeValueAndTransferWords) {
     add("Q1", "", {{"VINReq", "1HGCV1F34LA012345"}, {"LicenseReq", "ABC123"}, {"TransferOption", "O"}});
-    add("Q2", "", {{"TitleReq", kKnownTitle}, {"TransferOption", "X"}});
+    add("Q2", "", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "X"}});
     TInqListForm& list = openList();
     ASSERT_EQ(list.RowCount(), 2);
     QTreeWidgetItem* first = list.InqListGrid->topLevelItem(0);
@@ -404,7 +404,7 @@ namespace {
 // Pictures of both windows with a few inquiries, kept in the build folder's
 // "screens" for a look at the layout.
 TEST_F(InquiryWindows, PicturesOfBothWindows) {
-    add("Q1", "A0000101", {{"TitleReq", kKnownTitle}, {"TransferOption", "O"}, {"BatchSeq", "M"}});
+    add("Q1", "A0000101", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "O"}, {"BatchSeq", "M"}});
     add("Q2", "", {{"VINReq", "1HGCV1F34LA012345"}, {"TransferOption", "N"}, {"Msg1", "NO RECORD FOUND"}});
     TInqListForm& list = openList();
     list.resize(800, 400);

@@ -227,18 +227,18 @@ TEST(ControlNumberDialogs, RegTypeEnabling) {
         return std::size_t(std::find(RegTypeNumbers.begin(), RegTypeNumbers.end(), n) -
                            RegTypeNumbers.begin());
     };
-    const auto wireless = RegTypeEnabling(1, "YN", 0);
+    const auto wireless = ::RegTypeEnabling(1, "YN", 0);
     for (int n : RegTypeNumbers)
         EXPECT_EQ(wireless[index(n)], n == 2 || n == 10) << n;
-    const auto titleService = RegTypeEnabling(0, "Y", 3);
+    const auto titleService = ::RegTypeEnabling(0, "Y", 3);
     EXPECT_FALSE(titleService[index(10)]);
     EXPECT_TRUE(titleService[index(13)]);
     EXPECT_TRUE(titleService[index(14)]);
-    const auto salvage = RegTypeEnabling(0, "Y", 4);
+    const auto salvage = ::RegTypeEnabling(0, "Y", 4);
     EXPECT_FALSE(salvage[index(10)]);
     EXPECT_FALSE(salvage[index(13)]);
     EXPECT_TRUE(salvage[index(1)]);
-    EXPECT_FALSE(RegTypeEnabling(0, "N", 0)[index(10)]);
+    EXPECT_FALSE(::RegTypeEnabling(0, "N", 0)[index(10)]);
 }
 
 } // namespace

@@ -293,8 +293,8 @@ TEST_F(RemoteSide, TwoProcessesShareTheHost) {
         return items;
     }());
     QProcess a, b;
-    a.start(QStringLiteral(STANDIN_HELPER), {"deals", folder, "QEL00123", "A", "15"});
-    b.start(QStringLiteral(STANDIN_HELPER), {"deals", folder, "QEL00123", "B", "15"});
+    a.start(testing_support::testProgramDir() + "/standin_helper", {"deals", folder, "QEL00123", "A", "15"});
+    b.start(testing_support::testProgramDir() + "/standin_helper", {"deals", folder, "QEL00123", "B", "15"});
     ASSERT_TRUE(a.waitForFinished(60000));
     ASSERT_TRUE(b.waitForFinished(60000));
     const QString outA = QString::fromLocal8Bit(a.readAllStandardOutput());
@@ -321,7 +321,7 @@ TEST_F(RemoteSide, TwoProcessesShareTheHost) {
     ASSERT_EQ(HostSendRcv(error, deal("REGT", "M1"), reply, 0, 0), 1);
     HostClose();
     QProcess reader;
-    reader.start(QStringLiteral(STANDIN_HELPER), {"read", folder, "QEL00123", "M1"});
+    reader.start(testing_support::testProgramDir() + "/standin_helper", {"read", folder, "QEL00123", "M1"});
     ASSERT_TRUE(reader.waitForFinished(30000));
     EXPECT_TRUE(QString::fromLocal8Bit(reader.readAllStandardOutput()).startsWith("deal R REGT MD01$QEL00123$$$$REGT$0R"));
 }

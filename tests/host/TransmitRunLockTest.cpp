@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* const Fixture = R"({
+const char* const RunLockFixture = R"({
   "feeSchedule": {"N": [{"months": 24, "maxWeight": 3700, "TitleFee": 10000, "RegFee": 13500, "LienFee": 2000}]},
   "pools": {"Plate": ["1AB0001", "1AB0002"], "Sticker": ["S0000001", "S0000002"]}
 })";
@@ -118,7 +118,7 @@ protected:
     void SetUp() override {
         DealFixture::SetUp();
         StandInDealAnswers::Install();
-        StandInDealAnswers::Load(standIn_->store(), "QEL00001", Fixture);
+        StandInDealAnswers::Load(standIn_->store(), "QEL00001", RunLockFixture);
         folder_ = TCompany::FolderOf(1);
         TransmitRunLock::SetWaitMs(300);
         setTransmitDecisions(&nesting_);

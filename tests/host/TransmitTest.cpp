@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const Fixture = R"({
+const char* const TransmitFixture = R"({
   "feeSchedule": {"N": [{"months": 24, "maxWeight": 3700, "TitleFee": 10000, "RegFee": 13500, "LienFee": 2000}],
                   "MA": [{"months": 0, "maxWeight": 0, "TitleFee": 10000, "RegFee": 5000}]},
   "pools": {"Plate": ["1AB0001", "1AB0002", "1AB0003", "1AB0004"],
@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         DealFixture::SetUp();
         StandInDealAnswers::Install();
-        StandInDealAnswers::Load(standIn_->store(), "QEL00001", Fixture);
+        StandInDealAnswers::Load(standIn_->store(), "QEL00001", TransmitFixture);
     }
     void TearDown() override {
         StandInDealAnswers::Uninstall();

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const Fixture = R"({
+const char* const TwoStationFixture = R"({
   "feeSchedule": {"N": [{"months": 24, "maxWeight": 3700, "TitleFee": 10000, "RegFee": 13500}]},
   "pools": {"Plate": ["1AB0001", "1AB0002", "1AB0003", "1AB0004"],
             "Sticker": ["S0000001", "S0000002", "S0000003", "S0000004"]}
@@ -24,7 +24,7 @@ protected:
         DealFixture::SetUp();
         StandInDealAnswers::Install();
         StandInRecoveryAnswers::Install();
-        StandInDealAnswers::Load(standIn_->store(), "QEL00001", Fixture);
+        StandInDealAnswers::Load(standIn_->store(), "QEL00001", TwoStationFixture);
     }
     void TearDown() override {
         StandInRecoveryAnswers::Uninstall();

@@ -110,13 +110,13 @@ TEST_F(InvFixture, RandomOperationsKeepTheCountersExact) {
 // ---- two stations ------------------------------------------------------------------------------
 
 namespace {
-const char* kChildFolder = "PLOVAN_INV_CHILD_FOLDER";
+const char* kPropertyChildFolder = "PLOVAN_INV_CHILD_FOLDER";
 }
 
 // A station of the test below: reserves from series 1 until nothing is left
 // and prints each item id it got. Runs only when started by that test.
 TEST(InvTwoStationChild, ReserveUntilEmpty) {
-    const QByteArray folder = qgetenv(kChildFolder);
+    const QByteArray folder = qgetenv(kPropertyChildFolder);
     if (folder.isEmpty()) GTEST_SKIP() << "started only as another station";
     db::Database::inventory().setPath(QString::fromLocal8Bit(folder));
     TInvDM dm;
@@ -145,7 +145,7 @@ TEST_F(InvFixture, ThreeStationsOnALoadedMachineReserveEveryItemOnce) {
     for (int i = 0; i < 2; ++i) {
         auto* p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kChildFolder, folder);
+        env.insert(kPropertyChildFolder, folder);
         p->setProcessEnvironment(env);
         p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InvTwoStationChild.ReserveUntilEmpty"});
         children << p;

@@ -62,7 +62,7 @@ QStringList sortedWords(const QStringList& texts) {
     return words;
 }
 
-QStringList textsOf(const PreparedReport& r, const QString& name) {
+QStringList dailyTextsOf(const PreparedReport& r, const QString& name) {
     QStringList out;
     for (const PreparedPage& p : r.pages)
         out += p.textsOf(name);
@@ -240,11 +240,11 @@ TEST_F(DailyReports, FullStationBuildsEveryReportOfTheDay) {
     EXPECT_FALSE(hub_->Query.active());
     // The missing folder was made, and that was logged.
     EXPECT_EQ(errors_.filter("Printer folder was missing").size(), 1) << errors_.join("\n").toStdString();
-    EXPECT_EQ(textsOf(saved("Wrapup.rpt"), "qrlStatus1"), QStringList{"Generated"});
-    EXPECT_EQ(textsOf(saved("Wrapup.rpt"), "qrlSummaryFor"), QStringList{"BUNDLE REPORT SUMMARY FOR 01/12/2025"});
-    EXPECT_EQ(textsOf(saved("Void.rpt"), "qrlAmount"), QStringList{"$187.00"});
-    EXPECT_EQ(textsOf(saved("TempTag.rpt"), "qrlPlate"), QStringList{"T123456"});
-    EXPECT_EQ(textsOf(saved("Soundex.rpt"), "qrlControl"), QStringList{"00000005"});
+    EXPECT_EQ(dailyTextsOf(saved("Wrapup.rpt"), "qrlStatus1"), QStringList{"Generated"});
+    EXPECT_EQ(dailyTextsOf(saved("Wrapup.rpt"), "qrlSummaryFor"), QStringList{"BUNDLE REPORT SUMMARY FOR 01/12/2025"});
+    EXPECT_EQ(dailyTextsOf(saved("Void.rpt"), "qrlAmount"), QStringList{"$187.00"});
+    EXPECT_EQ(dailyTextsOf(saved("TempTag.rpt"), "qrlPlate"), QStringList{"T123456"});
+    EXPECT_EQ(dailyTextsOf(saved("Soundex.rpt"), "qrlControl"), QStringList{"00000005"});
 }
 
 TEST_F(DailyReports, FeeClassesAreWrittenBeforeTheSummary) {
@@ -263,7 +263,7 @@ TEST_F(DailyReports, FeeClassesAreWrittenBeforeTheSummary) {
     EXPECT_EQ(warrantyOf("00000005"), "B1");
     EXPECT_EQ(warrantyOf("00000006"), "");
     EXPECT_EQ(warrantyOf("00000007"), "");
-    EXPECT_EQ(textsOf(saved("Summary.rpt"), "qrlControl"),
+    EXPECT_EQ(dailyTextsOf(saved("Summary.rpt"), "qrlControl"),
               QStringList({"00000002", "00000001", "00000003", "00000005", "00000004"}));
 }
 
@@ -275,8 +275,8 @@ TEST_F(DailyReports, CentralStationAddsTheRecoveryList) {
     hostRow("00000003", "20250109");
     hub_->DailyReports(2, kDay);
     EXPECT_TRUE(written().contains("Recover.rpt"));
-    EXPECT_EQ(textsOf(saved("Recover.rpt"), "qrlControl"), QStringList({"00000001", "00000002"}));
-    EXPECT_EQ(textsOf(saved("Recover.rpt"), "qrlDates"), QStringList{"Dates: 01/10/2025 to 01/12/2025"});
+    EXPECT_EQ(dailyTextsOf(saved("Recover.rpt"), "qrlControl"), QStringList({"00000001", "00000002"}));
+    EXPECT_EQ(dailyTextsOf(saved("Recover.rpt"), "qrlDates"), QStringList{"Dates: 01/10/2025 to 01/12/2025"});
 }
 
 TEST_F(DailyReports, OtherStationsKeepOnlyMissingAndReserved) {
@@ -295,8 +295,8 @@ TEST_F(DailyReports, SalvageCompanyBuildsItsCompleteReport) {
     hub_->DailyReports(2, kDay);
     ASSERT_TRUE(written().contains("Complete.rpt"));
     EXPECT_TRUE(saved("Complete.rpt").pages[0].texts().contains("SALVAGE REPORTING"));
-    EXPECT_EQ(textsOf(saved("Wrapup.rpt"), "qrlReporting"), QStringList{"SALVAGE REPORTING"});
-    EXPECT_EQ(textsOf(saved("Summary.rpt"), "qrlReporting"), QStringList{"SALVAGE REPORTING"});
+    EXPECT_EQ(dailyTextsOf(saved("Wrapup.rpt"), "qrlReporting"), QStringList{"SALVAGE REPORTING"});
+    EXPECT_EQ(dailyTextsOf(saved("Summary.rpt"), "qrlReporting"), QStringList{"SALVAGE REPORTING"});
 }
 
 TEST_F(DailyReports, TagReturnsOnlyWriteNoCompleteReport) {
@@ -306,9 +306,9 @@ TEST_F(DailyReports, TagReturnsOnlyWriteNoCompleteReport) {
     EXPECT_FALSE(hub_->CompleteGenerated);
     EXPECT_FALSE(hub_->ReceiptGenerated);
     const PreparedReport wrapup = saved("Wrapup.rpt");
-    EXPECT_EQ(textsOf(wrapup, "qrlStatus1"), QStringList{"No Transactions"});
-    EXPECT_EQ(textsOf(wrapup, "qrlStatus2"), QStringList{"Generated"});
-    EXPECT_EQ(textsOf(wrapup, "qrlStatus3"), QStringList{"No Occurrences"});
+    EXPECT_EQ(dailyTextsOf(wrapup, "qrlStatus1"), QStringList{"No Transactions"});
+    EXPECT_EQ(dailyTextsOf(wrapup, "qrlStatus2"), QStringList{"Generated"});
+    EXPECT_EQ(dailyTextsOf(wrapup, "qrlStatus3"), QStringList{"No Occurrences"});
 }
 
 TEST_F(DailyReports, DayWithoutCompletedDealsWritesNoDepositFiles) {
@@ -325,16 +325,16 @@ TEST_F(DailyReports, DealTransmittedTodayBelongsToAnEarlierDaysSet) {
     deal("00000001", "T", "N", "20250112").insert();
     deal("00000002", "T", "N", "20250113").insert(); // a clock ahead of this station's
     hub_->DailyReports(2, kDay);
-    EXPECT_EQ(textsOf(saved("Summary.rpt"), "qrlControl"), QStringList{"00000001"});
+    EXPECT_EQ(dailyTextsOf(saved("Summary.rpt"), "qrlControl"), QStringList{"00000001"});
 }
 
 TEST_F(DailyReports, RebuildReplacesTheFiles) {
     deal("00000001", "T", "N").insert();
     hub_->DailyReports(2, kDay);
-    EXPECT_EQ(textsOf(saved("Summary.rpt"), "qrlControl"), QStringList{"00000001"});
+    EXPECT_EQ(dailyTextsOf(saved("Summary.rpt"), "qrlControl"), QStringList{"00000001"});
     deal("00000002", "T", "N").insert();
     hub_->DailyReports(2, kDay);
-    EXPECT_EQ(textsOf(saved("Summary.rpt"), "qrlControl"), QStringList({"00000001", "00000002"}));
+    EXPECT_EQ(dailyTextsOf(saved("Summary.rpt"), "qrlControl"), QStringList({"00000001", "00000002"}));
     EXPECT_EQ(QDir(printerFolder()).entryList(QDir::Files).size(), written().size());
 }
 
@@ -367,7 +367,7 @@ TEST_F(DailyReports, FailingReportIsLoggedAndTheNextIsBuilt) {
     EXPECT_FALSE(hub_->VoidGenerated);
     EXPECT_TRUE(errors_.contains("the void report cannot be made")) << errors_.join("\n").toStdString();
     EXPECT_EQ(ui.texts(), QStringList{"Exception occurred during report generation!"}) << ui.texts().join("\n").toStdString();
-    EXPECT_EQ(textsOf(saved("Wrapup.rpt"), "qrlStatus4"), QStringList{"No Transactions"});
+    EXPECT_EQ(dailyTextsOf(saved("Wrapup.rpt"), "qrlStatus4"), QStringList{"No Transactions"});
 }
 
 TEST_F(DailyReports, DaysThatAreNoDatesAreRefused) {
@@ -448,11 +448,11 @@ TEST_F(DailyReports, VoidAmountOnlyForTemporaryTagsVoidedThatDay) {
     deal("00000003", "X", "N").set("NotaryDate", kDay).individual("", "", "ACME").insert();
     hub_->DailyReports(2, kDay);
     const PreparedReport r = saved("Void.rpt");
-    EXPECT_EQ(textsOf(r, "qrlAmount"), QStringList({"$1,234.56", "", ""}));
-    EXPECT_EQ(textsOf(r, "qrlTransactionType"), QStringList({"60 Day Temp Tag", "60 Day Temp Tag", "N"}));
-    EXPECT_EQ(textsOf(r, "qrlOwner"), QStringList({"JOHN Q SMITH", "JOHN Q SMITH", "ACME"}));
-    EXPECT_EQ(textsOf(r, "qrlReportFor"), QStringList{"VOIDED REPORT FOR 01/12/2025"});
-    EXPECT_EQ(textsOf(r, "qrlFinalDate"), QStringList{"01/10/2025"});
+    EXPECT_EQ(dailyTextsOf(r, "qrlAmount"), QStringList({"$1,234.56", "", ""}));
+    EXPECT_EQ(dailyTextsOf(r, "qrlTransactionType"), QStringList({"60 Day Temp Tag", "60 Day Temp Tag", "N"}));
+    EXPECT_EQ(dailyTextsOf(r, "qrlOwner"), QStringList({"JOHN Q SMITH", "JOHN Q SMITH", "ACME"}));
+    EXPECT_EQ(dailyTextsOf(r, "qrlReportFor"), QStringList{"VOIDED REPORT FOR 01/12/2025"});
+    EXPECT_EQ(dailyTextsOf(r, "qrlFinalDate"), QStringList{"01/10/2025"});
 }
 
 TEST_F(DailyReports, SummaryGroupsSubtotalsAndTheTitleBlockLine) {

@@ -13,7 +13,7 @@ namespace {
 const QByteArray kHeader = "GroupName,EFormFieldName,SubGroupName,Caption,TableName,DataName,StaticVal,FieldCode,Checked\n";
 
 // One row as "group|key|sub|caption|T|D|S|code|checked".
-QString describe(const TRptFieldRecord& r) {
+QString describeDef(const TRptFieldRecord& r) {
     return QStringList{r.GroupName(), r.EFormFieldName(), r.SubGroupName(), r.Caption(),
                        r.TableName(), r.DataName(),       r.StaticVal(),    FieldCodeName(r.FieldCode()),
                        r.Checked() ? "1" : "0"}
@@ -25,7 +25,7 @@ QStringList rowsOf(const QByteArray& text) {
     fields.LoadFromCSV(TCSVReader::FromBytes(text));
     QStringList rows;
     for (int i = 0; i < fields.Count(); ++i)
-        rows << describe(*fields.Items(i));
+        rows << describeDef(*fields.Items(i));
     return rows;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QByteArray kHeader = "GroupName,EFormFieldName,SubGroupName,Caption,TableName,DataName,StaticVal,FieldCode,Checked\n";
+const QByteArray kCheckHeader = "GroupName,EFormFieldName,SubGroupName,Caption,TableName,DataName,StaticVal,FieldCode,Checked\n";
 
 QString copySample(const QString& dir, const QString& name) {
     QDir().mkpath(dir);
@@ -31,10 +31,10 @@ TEST(FormCheck, SamplesPassAndFaultsAreNamed) {
     EXPECT_EQ(formkit::CheckForm(dir, "VR-009"), QStringList());
 
     // A key without a field, and an unknown field code.
-    testing_support::writeFile(dir + "VR-009.rptd", kHeader + "G,Plate,,,,Plate,,Normal,1\nG,Nowhere,,,,Plate,,Normal,1\n");
+    testing_support::writeFile(dir + "VR-009.rptd", kCheckHeader + "G,Plate,,,,Plate,,Normal,1\nG,Nowhere,,,,Plate,,Normal,1\n");
     QStringList problems = formkit::CheckForm(dir, "VR-009");
     EXPECT_EQ(problems, QStringList{"VR-009.rptd: key \"Nowhere\" has no field"});
-    testing_support::writeFile(dir + "VR-009.rptd", kHeader + "G,Plate,,,,Plate,,NoSuchCode,1\n");
+    testing_support::writeFile(dir + "VR-009.rptd", kCheckHeader + "G,Plate,,,,Plate,,NoSuchCode,1\n");
     problems = formkit::CheckForm(dir, "VR-009");
     ASSERT_FALSE(problems.isEmpty());
     EXPECT_EQ(problems[0], "VR-009.rptd: unknown field code \"NoSuchCode\" of \"Plate\"");

@@ -11,12 +11,12 @@ namespace {
 
 using Values = QList<std::pair<QString, QString>>;
 
-const QByteArray kHeader = "GroupName,EFormFieldName,SubGroupName,Caption,TableName,DataName,StaticVal,FieldCode,Checked\n";
+const QByteArray kBuilderHeader = "GroupName,EFormFieldName,SubGroupName,Caption,TableName,DataName,StaticVal,FieldCode,Checked\n";
 const QString kControl = QStringLiteral("00000001");
 
 // A definition of one row keyed "K".
 QByteArray oneRow(const QString& code, const QString& t, const QString& d, const QString& s) {
-    return kHeader + QStringLiteral("G,K,,K,%1,%2,%3,%4,1\n").arg(t, d, s, code).toUtf8();
+    return kBuilderHeader + QStringLiteral("G,K,,K,%1,%2,%3,%4,1\n").arg(t, d, s, code).toUtf8();
 }
 
 // A row keyed "K" with `subs` sub-rows "K.0", "K.1", ... (captions "C0", ...).
@@ -420,7 +420,7 @@ TEST_F(KVBuilder, ErrorsAreReportedAndCounted) {
 }
 
 TEST_F(KVBuilder, TradeInYearFollowsTheLastTradeInMake) {
-    const QByteArray definition = kHeader +
+    const QByteArray definition = kBuilderHeader +
                                   "G,Year1,,,,,,TradeVehYear,1\n"
                                   "G,Make,,,x,TradeVIN,,TradeVehMake,1\n"
                                   "G,Year2,,,,,,TradeVehYear,1\n";

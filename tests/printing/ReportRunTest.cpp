@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kControl = QStringLiteral("00000001");
+const QString kRunControl = QStringLiteral("00000001");
 
 class RecordingProgress : public TReportProgress {
 public:
@@ -53,7 +53,7 @@ protected:
         db::Transaction tx(company);
         company.execSql("DELETE FROM Regt");
         db::Table t(company, "Regt");
-        addDeal(t, {{"Control", kControl}, {"Plate", "3AB1234"}, {"VehVIN", "1HGCM82633A004352"},
+        addDeal(t, {{"Control", kRunControl}, {"Plate", "3AB1234"}, {"VehVIN", "1HGCM82633A004352"},
                     {"Own1LastName", "SMITH"}, {"Own1FirstName", "JOHN"}});
         t.close();
         tx.commit();
@@ -71,7 +71,7 @@ protected:
         i.QueryTBLS = AppPaths->TblsDir;
         i.QueryDBN = TCompany::FolderOf(1);
         i.QuerySRC = "Regt.db";
-        i.Control = kControl;
+        i.Control = kRunControl;
         i.DealType = "T";
         i.DealTypeDesc = "Transfer";
         return i;
@@ -98,7 +98,7 @@ protected:
     }
 
     QString log() const { return readAll(root_.path() + "/LOGS/DMVForms.log"); }
-    QString output() const { return root_.path() + "/DMV/Reports/QEL00001_" + kControl + "_VR-009.pdf"; }
+    QString output() const { return root_.path() + "/DMV/Reports/QEL00001_" + kRunControl + "_VR-009.pdf"; }
 
     QString sources_;
     ScopedFakePrinters printers_;
@@ -121,7 +121,7 @@ TEST_F(ReportRun, FillsPrintsAndLogsTheSampleForm) {
     EXPECT_EQ(printers_->jobs()[0].job.printer, "Office");
     EXPECT_EQ(printers_->jobs()[0].job.paperBin, 2);
     EXPECT_EQ(printers_->jobs()[0].job.pageCount, 2);
-    EXPECT_EQ(progress_.texts, QStringList({"control:" + kControl, "type:Transfer", "printing:Registration Card"}));
+    EXPECT_EQ(progress_.texts, QStringList({"control:" + kRunControl, "type:Transfer", "printing:Registration Card"}));
     EXPECT_EQ(progress_.steps, QList<int>({0, 10, 15, 50, 25, 100}));
     const QString text = log();
     EXPECT_TRUE(text.contains("03/15/2024 09:05:07 - --- Log Started ---\r\n"));
@@ -248,7 +248,7 @@ TEST_F(ReportRun, ProgressWindowFollowsTheRun) {
     TReportPrint print;
     print.Setup(info(), choice(), {}, {}, &window);
     print.Clock = [] { return QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7)); };
-    EXPECT_EQ(window.edtControl->text(), kControl);
+    EXPECT_EQ(window.edtControl->text(), kRunControl);
     EXPECT_EQ(window.edtDealType->text(), "Transfer");
     EXPECT_EQ(window.edtPrinting->text(), "Registration Card");
     print.Run();

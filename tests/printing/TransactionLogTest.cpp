@@ -32,20 +32,20 @@ namespace {
 
 using Row = QMap<QString, QString>;
 
-struct Presenter : PreviewPresenter {
+struct LogPresenter : PreviewPresenter {
     void present(const PreparedReport& r, const PrintTarget&) override { shown.push_back(r); }
     QList<PreparedReport> shown;
 };
 
 // Texts of an element over all pages.
-QStringList textsOf(const PreparedReport& r, const QString& name) {
+QStringList logTextsOf(const PreparedReport& r, const QString& name) {
     QStringList out;
     for (const PreparedPage& p : r.pages)
         out += p.textsOf(name);
     return out;
 }
 
-int bandCount(const PreparedReport& r, const QString& name) {
+int logBandCount(const PreparedReport& r, const QString& name) {
     int n = 0;
     for (const PreparedPage& p : r.pages)
         n += p.bandCount(name);
@@ -139,7 +139,7 @@ protected:
     TempDataRoot root_;
     plat::ScopedScriptedUi ui_;
     ScopedFakePrinters printers_;
-    Presenter presenter_;
+    LogPresenter presenter_;
     std::unique_ptr<TQELApplication> paths_;
     TQELApplication* oldPaths_ = nullptr;
     TGlobal* oldSettings_ = nullptr;
@@ -223,13 +223,13 @@ TEST_F(TransactionLog, FullReportBlocksAndBands) {
     const PreparedReport r = preview(rkFull);
 
     ASSERT_EQ(r.pageCount(), 3); // one block a deal
-    EXPECT_EQ(textsOf(r, "qrsTitle"), QStringList(3, "REGISTRATION INFORMATION"));
-    EXPECT_EQ(textsOf(r, "qrdControl"), QStringList({"C1", "C2", "C3"}));
-    EXPECT_EQ(textsOf(r, "qrlCompany"), QStringList(3, "Harbor Motors"));
-    EXPECT_EQ(textsOf(r, "qrlStatus"), QStringList({"COMPLETE", "PENDING", "PENDING"}));
-    EXPECT_EQ(textsOf(r, "qrlIssueStatus"), QStringList({"TRANSFER", "TRANSFER", "RESERVE"}));
-    EXPECT_EQ(textsOf(r, "qrlTitleLog"), QStringList({"T900/2345", "NO TITLE/", "NO TITLE/"}));
-    EXPECT_EQ(textsOf(r, "qrlTagNo"), QStringList({"1AB234", "", "RES1"}));
+    EXPECT_EQ(logTextsOf(r, "qrsTitle"), QStringList(3, "REGISTRATION INFORMATION"));
+    EXPECT_EQ(logTextsOf(r, "qrdControl"), QStringList({"C1", "C2", "C3"}));
+    EXPECT_EQ(logTextsOf(r, "qrlCompany"), QStringList(3, "Harbor Motors"));
+    EXPECT_EQ(logTextsOf(r, "qrlStatus"), QStringList({"COMPLETE", "PENDING", "PENDING"}));
+    EXPECT_EQ(logTextsOf(r, "qrlIssueStatus"), QStringList({"TRANSFER", "TRANSFER", "RESERVE"}));
+    EXPECT_EQ(logTextsOf(r, "qrlTitleLog"), QStringList({"T900/2345", "NO TITLE/", "NO TITLE/"}));
+    EXPECT_EQ(logTextsOf(r, "qrlTagNo"), QStringList({"1AB234", "", "RES1"}));
     EXPECT_EQ(r.pages[0].textsOf("qrlLast1"), QStringList({"SMITH"}));
     EXPECT_EQ(r.pages[0].textsOf("qrlLast2"), QStringList({"DBA JONES"}));
     EXPECT_EQ(r.pages[0].textsOf("qrlNumber1"), QStringList({"XXXXX6789"}));
@@ -246,7 +246,7 @@ TEST_F(TransactionLog, FullReportBlocksAndBands) {
     EXPECT_EQ(r.pages[0].bandCount("TransferBand"), 0);
     EXPECT_EQ(r.pages[1].bandCount("TransferBand"), 1);
     EXPECT_EQ(r.pages[1].textsOf("qrdEmptyWgt"), QStringList({"3000"}));
-    EXPECT_EQ(bandCount(r, "ReserveBand"), 1);
+    EXPECT_EQ(logBandCount(r, "ReserveBand"), 1);
     EXPECT_EQ(r.pages[2].textsOf("qrdMultiUse"), QStringList({"MU77"}));
 
     // Message bands only for non-empty Msg2..Msg10; Msg1 never.
@@ -267,17 +267,17 @@ TEST_F(TransactionLog, FeeInquiryOfTheFirstRowHoldsForTheRun) {
     db::Database::dbCompany().execSql("insert into Regt2 (Control, PlateType) values ('C2', 'PAS')");
     select("select * from Regt order by Control");
     PreparedReport r = preview(rkFull);
-    EXPECT_EQ(textsOf(r, "qrsTitle"), QStringList(2, "Fee Inquiry Only - Estimated Fees Shown"));
-    EXPECT_EQ(textsOf(r, "qrlTagType"), QStringList({"", ""}));
-    EXPECT_EQ(textsOf(r, "qrlTagNo"), QStringList({"", ""}));
-    EXPECT_EQ(textsOf(r, "qrlStickers"), QStringList({"", ""}));
+    EXPECT_EQ(logTextsOf(r, "qrsTitle"), QStringList(2, "Fee Inquiry Only - Estimated Fees Shown"));
+    EXPECT_EQ(logTextsOf(r, "qrlTagType"), QStringList({"", ""}));
+    EXPECT_EQ(logTextsOf(r, "qrlTagNo"), QStringList({"", ""}));
+    EXPECT_EQ(logTextsOf(r, "qrlStickers"), QStringList({"", ""}));
 
     select("select * from Regt order by Control desc");
     r = preview(rkFull);
-    EXPECT_EQ(textsOf(r, "qrsTitle"), QStringList(2, "REGISTRATION INFORMATION"));
-    EXPECT_EQ(textsOf(r, "qrlTagType"), QStringList({"PAS", ""}));
-    EXPECT_EQ(textsOf(r, "qrlTagNo"), QStringList({"9ZZ999", "1AB234"}));
-    EXPECT_EQ(textsOf(r, "qrlStickers"), QStringList({"/", "U1/S1"}));
+    EXPECT_EQ(logTextsOf(r, "qrsTitle"), QStringList(2, "REGISTRATION INFORMATION"));
+    EXPECT_EQ(logTextsOf(r, "qrlTagType"), QStringList({"PAS", ""}));
+    EXPECT_EQ(logTextsOf(r, "qrlTagNo"), QStringList({"9ZZ999", "1AB234"}));
+    EXPECT_EQ(logTextsOf(r, "qrlStickers"), QStringList({"/", "U1/S1"}));
 }
 
 // ---- TqrPendDetail ------------------------------------------------------------------------
@@ -374,9 +374,9 @@ TEST_F(TransactionLog, PendingGroupCarriedOverAPageRepeatsItsHeader) {
     // The repeated header sits under the page header, before the rows.
     EXPECT_EQ(r.pages[1].bands.value(0).name, "PageHeaderBand1");
     EXPECT_EQ(r.pages[1].bands.value(1).name, "GroupHeaderBand1");
-    EXPECT_EQ(textsOf(r, "qrlSubCount"), QStringList({"30", "1"}));
-    EXPECT_EQ(textsOf(r, "qrlTotalCount"), QStringList({"31"}));
-    const QStringList captions = textsOf(r, "qrlGroupCaption");
+    EXPECT_EQ(logTextsOf(r, "qrlSubCount"), QStringList({"30", "1"}));
+    EXPECT_EQ(logTextsOf(r, "qrlTotalCount"), QStringList({"31"}));
+    const QStringList captions = logTextsOf(r, "qrlGroupCaption");
     EXPECT_EQ(captions.last(), "TITLE TRANSACTIONS"); // a new group is never "continued"
 }
 
@@ -404,7 +404,7 @@ TEST_F(TransactionLog, TwoHundredDealsBreakPagesWithHeadersAndEveryControlOnce) 
         EXPECT_EQ(r.pages[i].bandCount("PageHeaderBand1"), 1) << i;
         EXPECT_EQ(r.pages[i].textsOf("qrsPage"), QStringList({QString::number(i + 1)}));
     }
-    EXPECT_EQ(textsOf(r, "qrlTotalCount"), QStringList({"200"}));
+    EXPECT_EQ(logTextsOf(r, "qrlTotalCount"), QStringList({"200"}));
 
     const QString pdf = companyFolder_ + "/pending.pdf";
     ReportRenderer::writePdf(r, pdf, 150);
@@ -472,10 +472,10 @@ TEST_F(TransactionLog, ReservedTitleBandOnceWithTheFirstIssueDate) {
     select("select * from Regt where TransactionStatus = 'V' order by Control");
     const PreparedReport r = preview(rkReserved);
     ASSERT_GE(r.pageCount(), 2);
-    EXPECT_EQ(bandCount(r, "TitleBand1"), 1);
+    EXPECT_EQ(logBandCount(r, "TitleBand1"), 1);
     EXPECT_EQ(r.pages[0].textsOf("qrlIssueDate"), QStringList({"03/01/2024"}));
     EXPECT_EQ(r.pages[0].textsOf("qrlDealerCode"), QStringList({"MD0042"}));
-    EXPECT_EQ(textsOf(r, "qrdControl").size(), 70);
+    EXPECT_EQ(logTextsOf(r, "qrdControl").size(), 70);
     EXPECT_EQ(r.pages[0].textsOf("qrdOwn1ID").value(0), "123456789"); // unmasked
 }
 
@@ -624,14 +624,14 @@ TEST_F(TransactionLog, InquiryPagesByCase) {
         ASSERT_GE(r.pageCount(), 1);
         // The page header repeats on every page of the inquiry; the rest prints once.
         for (auto it = c.expected.cbegin(); it != c.expected.cend(); ++it)
-            EXPECT_EQ(it.key().startsWith("qrs") ? r.pages[0].textsOf(it.key()) : textsOf(r, it.key()), it.value())
+            EXPECT_EQ(it.key().startsWith("qrs") ? r.pages[0].textsOf(it.key()) : logTextsOf(r, it.key()), it.value())
                 << it.key().toStdString();
         for (const QString& b : c.bandsPrinted)
-            EXPECT_EQ(bandCount(r, b), 1) << b.toStdString();
+            EXPECT_EQ(logBandCount(r, b), 1) << b.toStdString();
         for (const QString& b : c.bandsSkipped)
-            EXPECT_EQ(bandCount(r, b), 0) << b.toStdString();
-        EXPECT_EQ(textsOf(r, "lblECertificate"), QStringList({"E Certificate Nummber:"}));
-        EXPECT_EQ(textsOf(r, "lblOdometerDate"), QStringList({"OdometerDate:"}));
+            EXPECT_EQ(logBandCount(r, b), 0) << b.toStdString();
+        EXPECT_EQ(logTextsOf(r, "lblECertificate"), QStringList({"E Certificate Nummber:"}));
+        EXPECT_EQ(logTextsOf(r, "lblOdometerDate"), QStringList({"OdometerDate:"}));
     }
 }
 

@@ -687,7 +687,7 @@ TEST(DailyKillTest, AKilledRunIsFinishedByTheNextLogOn) {
 
 // ---- the windows ------------------------------------------------------------------------------
 
-QString screenFile(const QString& name) {
+QString processingScreenFile(const QString& name) {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     return folder + name + ".png";
@@ -723,7 +723,7 @@ TEST_F(OvernightFormTest, TwoCompaniesWithAFailedSecondBackupShowTheirMarks) {
     EXPECT_TRUE(screen->shown().isEmpty());
     const QString log = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/OvrNight.Log"));
     EXPECT_TRUE(log.contains("Return the inventory? - answered No"));
-    EXPECT_TRUE(form.grab().save(screenFile("daily-maintenance")));
+    EXPECT_TRUE(form.grab().save(processingScreenFile("daily-maintenance")));
     form.CloseBtn->click();
     EXPECT_EQ(form.result(), 2);
 }
@@ -795,7 +795,7 @@ TEST(BundleTest, PrintRepeatsCopiesDisplayRunsOnceEmptyFolderAsks) {
     form.ReportList->item(0)->setSelected(true);
     form.DisplayBtn->click();
     EXPECT_EQ(runs, QStringList{"0 20240613"});
-    EXPECT_TRUE(form.grab().save(screenFile("bundle-reports")));
+    EXPECT_TRUE(form.grab().save(processingScreenFile("bundle-reports")));
 
     QTemporaryDir empty;
     plat::ScopedScriptedUi screen;

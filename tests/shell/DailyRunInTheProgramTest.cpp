@@ -54,7 +54,7 @@
 
 namespace {
 
-QString screenFile(const QString& name) {
+QString dailyScreenFile(const QString& name) {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     return folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
@@ -63,9 +63,9 @@ QString screenFile(const QString& name) {
 // Plays the clerk: logs on, keeps the welcome's options, answers a message
 // with its default button, closes the Daily Maintenance window once Close is
 // enabled and the Bundle window once it has its days; a picture of each.
-class Clerk : public QObject {
+class DailyRunClerk : public QObject {
 public:
-    Clerk() {
+    DailyRunClerk() {
         timer_.setInterval(20);
         connect(&timer_, &QTimer::timeout, this, [this] { act(); });
         timer_.start();
@@ -105,7 +105,7 @@ private:
         } else if (auto* daily = dynamic_cast<TOvernightForm*>(modal)) {
             inRun_ = true;
             if (!daily->CloseBtn->isEnabled() || !settled(daily)) return;
-            daily->grab().save(screenFile("daily-maintenance-run"));
+            daily->grab().save(dailyScreenFile("daily-maintenance-run"));
             dailyMarks.clear();
             for (int step = 0; step < 7; ++step)
                 for (int column = 1; column <= 7; ++column)
@@ -120,7 +120,7 @@ private:
             bundleDays.clear();
             for (int row = 0; row < bundle->ReportList->count(); ++row)
                 bundleDays << bundle->ReportList->item(row)->text();
-            bundle->grab().save(screenFile("bundle-window"));
+            bundle->grab().save(dailyScreenFile("bundle-window"));
             bundle->ExitBtn->click();
         }
     }
@@ -131,14 +131,14 @@ private:
 
 using testing_support::waitFor;
 
-int freePort() {
+int dailyFreePort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
 
 // A title deal the stand-in host accepts, with a title fee to post.
-void addDeal(const QString& control) {
+void addDailyDeal(const QString& control) {
     const QList<std::pair<QString, QString>> values{
         {"Control", control},     {"StateCode", "MD01"},  {"TransactionStatus", "N"}, {"TransType", "REGT"},
         {"PlateTagCode", "N"},   {"RegMonths", "24"},    {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"},
@@ -153,7 +153,7 @@ void addDeal(const QString& control) {
     regt.post();
 }
 
-db::Database& company() { return db::Database::atPath(ActiveCompany->Folder); }
+db::Database& dailyCompany() { return db::Database::atPath(ActiveCompany->Folder); }
 db::Database& tbls() { return db::Database::atPath(AppPaths->TblsDir); }
 db::Database& dataDb() { return db::Database::atPath(AppPaths->DataDir); }
 
@@ -182,13 +182,13 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
     testing_support::TempDataRoot root;
     auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
     AppPaths = paths.get();
-    ConfigIniFile()->WriteValue("AdpDmsStandInPort", freePort(), ivInteger);
+    ConfigIniFile()->WriteValue("AdpDmsStandInPort", dailyFreePort(), ivInteger);
     HostStandIn host(root.path() + "/host");
     ScopedHostLink link(host);
     StandInDealAnswers::Install();
     WidgetUi screen;
     plat::setUi(&screen);
-    Clerk clerk;
+    DailyRunClerk clerk;
     InstallDailyProcessing();
     AdpDmsStandIn dms;
     ASSERT_TRUE(dms.listening());
@@ -200,18 +200,18 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
         auto form = startProgram();
         ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
         ASSERT_EQ(clerk.dailyWindows, 0) << "not due on the first day";
-        company().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
+        dailyCompany().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
                           {QString::number(dms.port())});
-        addDeal("C0000101");
+        addDailyDeal("C0000101");
         ScriptedTransmitDecisions decisions;
         decisions.commits = {true};
         setTransmitDecisions(&decisions);
         QStringList controls{"C0000101"};
         EXPECT_TRUE(THost::Transmit(controls));
         setTransmitDecisions(nullptr);
-        EXPECT_EQ(company().scalar("select TransactionStatus from Regt").toString(), "T");
+        EXPECT_EQ(dailyCompany().scalar("select TransactionStatus from Regt").toString(), "T");
         // The host's reply carries the transaction date the daily reports select on.
-        EXPECT_EQ(company().scalar("select Own2Character from Regt").toString(), processDate);
+        EXPECT_EQ(dailyCompany().scalar("select Own2Character from Regt").toString(), processDate);
         form->close();
     }
     db::Database::closeAll();
@@ -274,7 +274,7 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
     // Both archives of the day, the posting sent once, the old images gone.
     EXPECT_TRUE(QFileInfo::exists(ActiveCompany->Folder + "/Backup/" + processDate + "pre.zip"));
     EXPECT_TRUE(QFileInfo::exists(ActiveCompany->Folder + "/Backup/" + processDate + "post.zip"));
-    EXPECT_EQ(company().scalar("select count(*) from AIPostStatus where VoucherDate = ?", {today}).toInt(), 1);
+    EXPECT_EQ(dailyCompany().scalar("select count(*) from AIPostStatus where VoucherDate = ?", {today}).toInt(), 1);
     EXPECT_EQ(dms.Kept().size(), 1);
     EXPECT_FALSE(QDir(images + "C0000050").exists());
     EXPECT_TRUE(QDir(images + "C0000101").exists());
@@ -303,7 +303,7 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
     view->lvMaint->setCurrentItem(found.first());
     view->lvMaint->scrollToItem(found.first());
     QTest::qWait(50);
-    form->grab().save(screenFile("lienholders-after-daily-update"));
+    form->grab().save(dailyScreenFile("lienholders-after-daily-update"));
 
     // Reports > Bundle lists the day the run saved.
     form->RunCommand("actBundleReports");
@@ -311,7 +311,7 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
     ASSERT_FALSE(clerk.bundleDays.isEmpty())
         << QDir(ActiveCompany->Folder + "/Printer").entryList(QDir::Files).join('|').toStdString() << "\n"
         << textOf(AppPaths->LogsDir + "Error.log").toStdString() << "\n"
-        << company().scalar("select group_concat(Control || ':' || TransactionStatus) from Regt").toString().toStdString();
+        << dailyCompany().scalar("select group_concat(Control || ':' || TransactionStatus) from Regt").toString().toStdString();
     EXPECT_TRUE(clerk.bundleDays.first().contains(QDate::currentDate().toString("MM/dd/yyyy")))
         << clerk.bundleDays.join('|').toStdString();
 

@@ -41,7 +41,7 @@ namespace {
 
 const char* const kDeal = "D0000063";
 
-void addDeal() {
+void addImagingDeal() {
     RunningProgram::addDeal({{"Control", kDeal}, {"TransactionStatus", "T"}, {"TransType", "REGT"},
                              {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "IDA"},
                              {"Own1LastName", "MOSS"}});
@@ -129,7 +129,7 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
     ASSERT_TRUE(paper.save(imported));
 
     ASSERT_TRUE(program.start());
-    addDeal();
+    addImagingDeal();
     TframeDocImaging* frame = openDocuments(program.form());
     ASSERT_NE(frame, nullptr) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(frame->PageCount(), 0);

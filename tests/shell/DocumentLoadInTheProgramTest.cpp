@@ -38,7 +38,7 @@
 
 namespace {
 
-const char* const kDeal = "D0000064";
+const char* const kLoadDeal = "D0000064";
 constexpr int kPages = 3;
 
 // The stand-in image service, whose downloads wait until the test lets them
@@ -82,8 +82,8 @@ private:
     int waiting_ = 0;
 };
 
-void addDeal() {
-    RunningProgram::addDeal({{"Control", kDeal}, {"StateCode", "MD01"}, {"TransactionStatus", "T"},
+void addLoadDeal() {
+    RunningProgram::addDeal({{"Control", kLoadDeal}, {"StateCode", "MD01"}, {"TransactionStatus", "T"},
                              {"TransType", "REGT"}, {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"OwnNames", "1"},
                              {"Own1FirstName", "IDA"}, {"Own1LastName", "MOSS"}, {"LienA1MiddleName", "PRE-64"},
                              {"VehWeightOverride", "1"}});
@@ -106,13 +106,13 @@ QString storeBundle() {
     }
     pages = list.pages();
     const DocImageStore::SaveResult saved =
-        DocImageStore::Save(CacheValues(), AppPaths->DataRoot, QString::fromLatin1(kDeal), QString(), pages);
+        DocImageStore::Save(CacheValues(), AppPaths->DataRoot, QString::fromLatin1(kLoadDeal), QString(), pages);
     EXPECT_TRUE(saved.ok) << saved.message.toStdString();
-    QDir(DocImageStore::DealFolder(AppPaths->DataRoot, QString::fromLatin1(kDeal))).removeRecursively();
+    QDir(DocImageStore::DealFolder(AppPaths->DataRoot, QString::fromLatin1(kLoadDeal))).removeRecursively();
     return saved.bundleId;
 }
 
-void shoot(QWidget* window, const QString& name) {
+void loadShoot(QWidget* window, const QString& name) {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     window->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
@@ -136,11 +136,11 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     TMainForm* form = &program.form();
     HostStandIn& host = program.host();
 
-    addDeal();
+    addLoadDeal();
     const QString bundle = storeBundle();
     ASSERT_FALSE(bundle.isEmpty());
     // The host holds the deal's images: its answer to the submit counts them.
-    host.store().setRecord(ActiveCompany->QELCode, DocumentImageCountCollection, kDeal, QString::number(kPages));
+    host.store().setRecord(ActiveCompany->QELCode, DocumentImageCountCollection, kLoadDeal, QString::number(kPages));
     service.hold();
 
     form->actShowRegListExecute(false);
@@ -148,7 +148,7 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     TfrmReglist* list = TfrmReglist::Instance();
     ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
     list->RefreshList();
-    list->SelectControls({QString::fromLatin1(kDeal)});
+    list->SelectControls({QString::fromLatin1(kLoadDeal)});
     list->actOpenExecute();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
         << clerk.boxes.join('|').toStdString();
@@ -189,7 +189,7 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     ASSERT_GE(docs, 0);
     entry->RegEntryPageControl->setCurrentIndex(docs);
     QTest::qWait(100);
-    shoot(form, "documents-loading");
+    loadShoot(form, "documents-loading");
 
     // The pages arrive; the tab shows them stored and Submit Docs opens.
     service.release();
@@ -200,7 +200,7 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     EXPECT_EQ(frame->BundleID(), bundle);
     EXPECT_EQ(entry->RegEntryPageControl->tabBar()->tabData(docs).toInt(), 11);
     EXPECT_TRUE(actions->actDocumentTransmit->isEnabled());
-    EXPECT_TRUE(QFileInfo::exists(DocImageStore::DealFolder(AppPaths->DataRoot, QString::fromLatin1(kDeal))));
+    EXPECT_TRUE(QFileInfo::exists(DocImageStore::DealFolder(AppPaths->DataRoot, QString::fromLatin1(kLoadDeal))));
 
     // Submit Docs: the host accepts and counts the images, the deal is marked.
     clerk.boxes.clear();
@@ -212,9 +212,9 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     for (const StandInRequest& r : host.requests())
         docu = docu || (r.request.contains("DOCU") && r.request.contains("PRE-64"));
     EXPECT_TRUE(docu);
-    EXPECT_EQ(RunningProgram::regt(kDeal, "VehWeightOverride"), "2");
+    EXPECT_EQ(RunningProgram::regt(kLoadDeal, "VehWeightOverride"), "2");
     QTest::qWait(100);
-    shoot(form, "documents-submitted");
+    loadShoot(form, "documents-submitted");
 
     // After the load the window closes; every worker is joined.
     EXPECT_TRUE(entry->close());

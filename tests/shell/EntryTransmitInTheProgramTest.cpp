@@ -16,7 +16,7 @@ namespace {
 
 // A complete deal whose last send got no answer (V): ready, and kept so
 // while the form shows it.
-void addDeal(const QString& control, const QString& last) {
+void addTransmitDeal(const QString& control, const QString& last) {
     RunningProgram::addDeal({{"Control", control},     {"StateCode", "MD01"},   {"TransactionStatus", "V"},
                              {"TransType", "REGT"},    {"PlateTagCode", "N"},   {"RegMonths", "24"},
                              {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
@@ -35,8 +35,8 @@ TEST(EntryTransmitInTheProgram, TwoDealsFromTheListAreSentAndTheFormCloses) {
     ASSERT_TRUE(program.start());
     const auto regt = RunningProgram::regt;
 
-    addDeal("M0000001", "BELL");
-    addDeal("M0000002", "DANE");
+    addTransmitDeal("M0000001", "BELL");
+    addTransmitDeal("M0000002", "DANE");
 
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);

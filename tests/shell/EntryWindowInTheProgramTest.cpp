@@ -25,7 +25,7 @@
 
 namespace {
 
-void addDeal(const QString& control, const QString& first, const QString& last) {
+void addEntryDeal(const QString& control, const QString& first, const QString& last) {
     RunningProgram::addDeal({{"Control", control},   {"TransactionStatus", "I"}, {"TransType", "REGT"},
                              {"PlateTagCode", "N"},  {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
                              {"VehMake", "TOYT"},    {"Own1Type", "I"},          {"OwnNames", "1"},
@@ -84,9 +84,9 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     const auto regt = RunningProgram::regt;
     TMainForm* form = &program.form();
 
-    addDeal("E0000001", "ANNA", "BELL");
-    addDeal("E0000002", "CARL", "DANE");
-    addDeal("E0000003", "EVA", "FOX");
+    addEntryDeal("E0000001", "ANNA", "BELL");
+    addEntryDeal("E0000002", "CARL", "DANE");
+    addEntryDeal("E0000003", "EVA", "FOX");
 
     form->actShowRegListExecute(false);
     ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
@@ -226,8 +226,8 @@ TEST(EntryWindowInTheProgram, AStaleEditIsRefusedAndTheDealShownAgain) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     const auto regt = RunningProgram::regt;
-    addDeal("S0000001", "ANNA", "BELL");
-    addDeal("S0000002", "CARL", "DANE");
+    addEntryDeal("S0000001", "ANNA", "BELL");
+    addEntryDeal("S0000002", "CARL", "DANE");
     program.form().actShowRegListExecute(false);
     ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
     TfrmReglist* list = TfrmReglist::Instance();

@@ -41,7 +41,7 @@ namespace {
 
 // A 60-day tag deal as the temporary-tag loader keeps it: no gross weight
 // edit and no temporary tag number of the vehicle page.
-void addDeal(const QString& control) {
+void addFeeDeal(const QString& control) {
     RunningProgram::addDeal({
         {"Control", control},       {"StateCode", "MD01"},     {"TransactionStatus", "I"}, {"TransType", "PEND"},
         {"PlateTagCode", "X"},      {"RegMonths", "24"},       {"VehEmptyWeight", "3200"}, {"VehGrossWeight", "3700"},
@@ -56,7 +56,7 @@ void addDeal(const QString& control) {
         {"VehOdomStatus", "A"},     {"VehicleStatus", "N"}});
 }
 
-QString screens() {
+QString feeScreens() {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     return folder;
@@ -89,7 +89,7 @@ QString invalidFields(DealSession& session) {
 }
 
 // The clerk types `text` into a field of the window, on its page.
-void typeInto(RegEntryWindow* entry, FieldId id, const QString& text) {
+void feeTypeInto(RegEntryWindow* entry, FieldId id, const QString& text) {
     auto* edit = qobject_cast<QLineEdit*>(entry->binder().widget(id));
     ASSERT_TRUE(edit) << ControlRegistry::nameOf(id).toStdString();
     QWidget* sheet = entry->sheet(ControlRegistry::def(id).page);
@@ -125,7 +125,7 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
             d->ceCost->SetCents(2500000);
             d->RecheckControl(d->ceCost);
             QTest::qWait(50);
-            d->grab().save(screens() + "fee-estimate-dialog.png");
+            d->grab().save(feeScreens() + "fee-estimate-dialog.png");
             okEnabled = d->btnOk->isEnabled();
             boxes << d->windowTitle();
             (okEnabled ? d->btnOk : d->btnCancel)->click();
@@ -135,7 +135,7 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
             if (fees++ > 0)
                 return false;
             QTest::qWait(100);
-            c->grab().save(screens() + "fee-estimate-fees.png");
+            c->grab().save(feeScreens() + "fee-estimate-fees.png");
             boxes << c->windowTitle();
             for (auto it = c->fees.begin(); it != c->fees.end(); ++it)
                 if (it.value()->isVisible())
@@ -150,7 +150,7 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
     program.form().resize(1280, 900);
     const auto regt = RunningProgram::regt;
 
-    addDeal("X0000001");
+    addFeeDeal("X0000001");
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
     list->RefreshList();
@@ -163,8 +163,8 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
 
     // The clerk completes the deal by typing: the combined weight and the
     // tag being transferred; each field is checked again as it changes.
-    typeInto(entry, FieldId::edTempTagtransferSticker, "S0000009");
-    typeInto(entry, FieldId::edVINforTempTagTransfer, "2T1BURHE0JC054321");
+    feeTypeInto(entry, FieldId::edTempTagtransferSticker, "S0000009");
+    feeTypeInto(entry, FieldId::edVINforTempTagTransfer, "2T1BURHE0JC054321");
     entry->RegEntryPageControl->setCurrentIndex(0);
     QTest::qWait(50);
 
@@ -183,7 +183,7 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
     EXPECT_TRUE(okEnabled) << "the dialog's OK stayed disabled";
     ASSERT_TRUE(waitFor([&] { return entry->SheetToolBar->isEnabled() && !entry->controller().hostBusy(); }));
     QTest::qWait(100);
-    program.form().grab().save(screens() + "fee-estimate-result.png");
+    program.form().grab().save(feeScreens() + "fee-estimate-result.png");
 
     EXPECT_EQ(clerk.boxes.filter("Fee Estimation").size(), 2) << clerk.boxes.join('|').toStdString();
     // The demonstration schedule for a new issue of 24 months up to 3700 lb:

@@ -38,14 +38,14 @@
 
 namespace {
 
-QString screenFolder() {
+QString inventoryScreenFolder() {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     return folder;
 }
 
-QString picture(const QString& name) {
-    return screenFolder() + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
+QString inventoryPicture(const QString& name) {
+    return inventoryScreenFolder() + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
 }
 
 using testing_support::waitFor;
@@ -168,7 +168,7 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     inv->NewBtn->click();
     ASSERT_EQ(inv->InvMasterGrid->topLevelItemCount(), 1);
     EXPECT_EQ(inv->InvMasterGrid->topLevelItem(0)->text(1), "000101-000110");
-    ASSERT_TRUE(inv->grab().save(picture("inventory-window")));
+    ASSERT_TRUE(inv->grab().save(inventoryPicture("inventory-window")));
 
     // The mode is set once per window: closed and opened again for Daily Mode.
     inv->close();
@@ -184,7 +184,7 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
         if (auto* c = qobject_cast<TInvChgForm*>(modal)) {
             c->lbStatus->setCurrentRow(TInvChgRules::Missing);
             QTest::qWait(50);
-            EXPECT_TRUE(c->grab().save(picture("inventory-change-dialog")));
+            EXPECT_TRUE(c->grab().save(inventoryPicture("inventory-change-dialog")));
             changeShown = true;
             c->btnOK->click();
         }
@@ -204,7 +204,7 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
                 u->SendBtn->click();
                 for (int i = 0; i < u->MessagesListBox->count(); ++i) messages << u->MessagesListBox->item(i)->text();
                 QTest::qWait(50);
-                EXPECT_TRUE(u->grab().save(picture("inventory-update-list")));
+                EXPECT_TRUE(u->grab().save(inventoryPicture("inventory-update-list")));
             }
             u->ExitBtn->click();
         }

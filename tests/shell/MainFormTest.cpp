@@ -92,8 +92,8 @@ bool nearTime(const QDateTime& actual, const QDateTime& expected) {
 
 // Window classes for every kind of child window, counting what the main
 // window asks of them; removed again when the object goes.
-struct FakeWindows {
-    FakeWindows() {
+struct FormFakeWindows {
+    FormFakeWindows() {
         for (int k = 0; k < 8; ++k) {
             ChildWindowClass c;
             c.create = [this, k](QWidget*) -> QWidget* {
@@ -111,7 +111,7 @@ struct FakeWindows {
             RegisterChildWindow(ChildKind(k), c);
         }
     }
-    ~FakeWindows() {
+    ~FormFakeWindows() {
         for (int k = 0; k < 8; ++k)
             RegisterChildWindow(ChildKind(k), {});
     }
@@ -418,7 +418,7 @@ TEST_F(MainFormTest, WindowsNotYetRegisteredAreReportedAsNotAvailable) {
 
 TEST_F(MainFormTest, ChildWindowsOpenOnceAndFreeTheirKindWhenClosed) {
     start(true);
-    FakeWindows windows;
+    FormFakeWindows windows;
     script_ = {{"CLERK", "SECRET1"}};
     ASSERT_TRUE(form_->Logon(0));
 
@@ -459,7 +459,7 @@ TEST_F(MainFormTest, ChildWindowsOpenOnceAndFreeTheirKindWhenClosed) {
 
 TEST_F(MainFormTest, MaintenanceViewPagesAndNewPurchaseOrders) {
     start(true);
-    FakeWindows windows;
+    FormFakeWindows windows;
     EXPECT_TRUE(MainWindow().ShowMaintView(int(MaintPage::Lienholder)));
     EXPECT_TRUE(MainWindow().ShowMaintView(int(MaintPage::Lienholder)));
     EXPECT_TRUE(MainWindow().ShowMaintView(int(MaintPage::Company)));
@@ -476,7 +476,7 @@ TEST_F(MainFormTest, MaintenanceViewPagesAndNewPurchaseOrders) {
 
 TEST_F(MainFormTest, OnlyMainOpenAndTheOrderQuestion) {
     start(true);
-    FakeWindows windows;
+    FormFakeWindows windows;
     EXPECT_TRUE(MainWindow().OnlyMainOpen());
     EXPECT_TRUE(ui_->texts().isEmpty());
     ASSERT_TRUE(MainWindow().ShowInqEntryForm());
@@ -556,7 +556,7 @@ TEST_F(MainFormTest, InventorySyncOfferedWhenUpdatesWait) {
 
 TEST_F(MainFormTest, CompanySwitchTellsTheOpenLists) {
     start(true);
-    FakeWindows windows;
+    FormFakeWindows windows;
     script_ = {{"CLERK", "SECRET1"}};
     ASSERT_TRUE(form_->Logon(0));
     {

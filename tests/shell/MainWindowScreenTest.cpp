@@ -28,7 +28,7 @@
 namespace {
 
 // Where the screen pictures of the tests are kept (beside the test program).
-QString screenFolder() {
+QString mainScreenFolder() {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     return folder;
@@ -68,7 +68,7 @@ private:
         } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
             // The welcome of a new version: the options, kept as a picture, then OK.
             ++optionsDialogs;
-            options->grab().save(screenFolder() +
+            options->grab().save(mainScreenFolder() +
                                  QString("options-at-welcome-%1.png").arg(QGuiApplication::platformName()));
             options->btnOK->setFocus();
             QTest::keyClick(options->btnOK, Qt::Key_Return);
@@ -110,7 +110,7 @@ TEST(MainWindowScreen, StartNoticeLogonWindowsAndClose) {
 
     QTest::qWait(100);
     const QString picture =
-        screenFolder() + QString("main-window-after-logon-%1.png").arg(QGuiApplication::platformName());
+        mainScreenFolder() + QString("main-window-after-logon-%1.png").arg(QGuiApplication::platformName());
     ASSERT_TRUE(form->grab().save(picture));
     EXPECT_GT(QFileInfo(picture).size(), 0);
 
@@ -135,7 +135,7 @@ TEST(MainWindowScreen, StartNoticeLogonWindowsAndClose) {
             if (offer.kind == ChildKind::PurchaseOrders) {
                 // The order window as the clerk sees it, kept for a look.
                 QCoreApplication::processEvents();
-                form->grab().save(screenFolder() +
+                form->grab().save(mainScreenFolder() +
                                   QString("purchase-order-%1.png").arg(QGuiApplication::platformName()));
             }
             form->ChildWindow(offer.kind)->close();

@@ -46,7 +46,7 @@
 
 namespace {
 
-QString screenFolder() {
+QString maintScreenFolder() {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     return folder;
@@ -55,13 +55,13 @@ QString screenFolder() {
 // Keeps a picture of `widget` (its window frame when it has one) as
 // screens/first-start-<name>-<platform>.png; returns the file.
 QString keepPicture(QWidget* widget, const QString& name) {
-    const QString file = screenFolder() + QString("first-start-%1-%2.png").arg(name, QGuiApplication::platformName());
+    const QString file = maintScreenFolder() + QString("first-start-%1-%2.png").arg(name, QGuiApplication::platformName());
     QWidget* shown = widget->parentWidget() && !widget->isWindow() ? widget->parentWidget() : widget;
     EXPECT_TRUE(shown->grab().save(file)) << file.toStdString();
     return file;
 }
 
-void typeInto(QLineEdit* edit, const QString& text) {
+void maintTypeInto(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -110,9 +110,9 @@ private:
             ++logons;
             pictures << keepPicture(logon, "logon");
             if (logon->cbCMF->isEditable())
-                typeInto(logon->cbCMF->lineEdit(), "QEL00001");
-            typeInto(logon->edtUserId, "CLERK");
-            typeInto(logon->edtPassword, "DEMO123");
+                maintTypeInto(logon->cbCMF->lineEdit(), "QEL00001");
+            maintTypeInto(logon->edtUserId, "CLERK");
+            maintTypeInto(logon->edtPassword, "DEMO123");
             QTest::keyClick(logon->edtPassword, Qt::Key_Return);
         } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
             // The welcome of a new version opens the options; OK keeps them.
@@ -124,11 +124,11 @@ private:
             if (company->State().NewMode() && !setUp_) {
                 setUp_ = true;
                 pictures << keepPicture(company, "company-editor-new");
-                typeInto(company->edtName, "First Motors");
-                typeInto(company->edtQELCode, "QEL00001");
-                typeInto(company->edtAddress1, "1 Main St");
-                typeInto(company->edtZip, "21201");
-                typeInto(company->edtMVAAccessCode, "12345");
+                maintTypeInto(company->edtName, "First Motors");
+                maintTypeInto(company->edtQELCode, "QEL00001");
+                maintTypeInto(company->edtAddress1, "1 Main St");
+                maintTypeInto(company->edtZip, "21201");
+                maintTypeInto(company->edtMVAAccessCode, "12345");
                 savedEnabled_ = company->tlbSave->isEnabled();
                 QTest::mouseClick(company->tlbSave, Qt::LeftButton);
                 pictures << keepPicture(company, "company-editor-saved");

@@ -54,7 +54,7 @@ private:
     bool shown_ = false;
 };
 
-QString screenFolder() {
+QString printoutsScreenFolder() {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     return folder;
@@ -67,7 +67,7 @@ QString pdfText(const QByteArray& pdf) {
 }
 
 // A deal the stand-in accepts, with the values the print-outs show.
-void addDeal(const QString& control, const QString& plateTagCode,
+void addPrintoutDeal(const QString& control, const QString& plateTagCode,
              const QList<std::pair<QString, QString>>& more) {
     QList<std::pair<QString, QString>> values{{"Control", control},
                                               {"StateCode", "MD01"},
@@ -105,7 +105,7 @@ void addDeal(const QString& control, const QString& plateTagCode,
 // the tag again; the hub previews the 60-day tag.
 TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     const QString picture =
-        screenFolder() + QString("temp-tag-preview-%1.png").arg(QGuiApplication::platformName());
+        printoutsScreenFolder() + QString("temp-tag-preview-%1.png").arg(QGuiApplication::platformName());
     QFile::remove(picture);
     PreviewAnswer previews(picture);
     ProgramClerk clerk([&previews](QWidget* modal, QStringList& boxes) { return previews(modal, boxes); });
@@ -125,12 +125,12 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     Settings->SetTempTagPrinterPrompt(true);
 
     // The tag's expiry is the entry form's, entered with the deal.
-    addDeal("X0000001", "X", {{"PlateExpDate", "20270131"}});
-    addDeal("X0000002", "XI",
+    addPrintoutDeal("X0000001", "X", {{"PlateExpDate", "20270131"}});
+    addPrintoutDeal("X0000002", "XI",
             {{"OwnExempt", "M"}, {"VehMake", "HD"}, {"VehBody", "MCY"}, {"PlateExpDate", "20261227"}});
-    addDeal("C0000001", "CP", {{"RegFee", "1250"}, {"LeaseMailZIP", "20"}, {"RequestCode", "0042"}});
+    addPrintoutDeal("C0000001", "CP", {{"RegFee", "1250"}, {"LeaseMailZIP", "20"}, {"RequestCode", "0042"}});
     // A sticker issue whose plate expires within a fortnight: the card.
-    addDeal("S0000001", "SI",
+    addPrintoutDeal("S0000001", "SI",
             {{"PlateExpDate", QDate::currentDate().addDays(5).toString("yyyyMMdd")}, {"VehMake", "CHEVROLET"}});
     ScriptedTransmitDecisions decisions;
     decisions.commits = {true, true, true, true};

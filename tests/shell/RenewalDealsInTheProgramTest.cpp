@@ -14,7 +14,7 @@ namespace {
 
 // A complete deal of type `code` whose last send got no answer (V): ready,
 // and kept so while the form shows it.
-void addDeal(const QString& control, const QString& code, const QString& last) {
+void addRenewalDeal(const QString& control, const QString& code, const QString& last) {
     RunningProgram::addDeal({{"Control", control},     {"StateCode", "MD01"},   {"TransactionStatus", "V"},
                              {"TransType", "REGT"},    {"PlateTagCode", code},  {"OutOfStateTitle", "12345678"},
                              {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
@@ -34,8 +34,8 @@ TEST(RenewalDealsInTheProgram, ADuplicateTitleAndAnAddressChangeAreEnteredAndSen
     const auto regt = RunningProgram::regt;
     HostStandIn& host = program.host();
 
-    addDeal("L0000001", "LR", "BELL");
-    addDeal("L0000002", "MA", "DANE");
+    addRenewalDeal("L0000001", "LR", "BELL");
+    addRenewalDeal("L0000002", "MA", "DANE");
 
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);

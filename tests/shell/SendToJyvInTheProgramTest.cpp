@@ -32,7 +32,7 @@
 
 namespace {
 
-void addDeal(const QString& control, const QString& city, const QString& state, const QString& zip,
+void addJyvDeal(const QString& control, const QString& city, const QString& state, const QString& zip,
              const QString& last) {
     RunningProgram::addDeal({{"Control", control},         {"TransactionStatus", "J"}, {"TransType", "REGT"},
                              {"PlateTagCode", "X"},        {"Plate", "T771234"},
@@ -78,8 +78,8 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
     TMainForm* form = &program.form();
     EXPECT_TRUE(service.JyvLinked("MD_DEMO0001"));
 
-    addDeal("X0000071", "YORK", "PA", "17401", "O\"NEIL");
-    addDeal("X0000072", "TOWSON", "MD", "21204", "BELL");
+    addJyvDeal("X0000071", "YORK", "PA", "17401", "O\"NEIL");
+    addJyvDeal("X0000072", "TOWSON", "MD", "21204", "BELL");
 
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);

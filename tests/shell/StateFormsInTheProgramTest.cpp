@@ -52,7 +52,7 @@ private:
     bool laidOut_ = false;
 };
 
-void addDeal(const QString& control, const QString& plate) {
+void addFormsDeal(const QString& control, const QString& plate) {
     RunningProgram::addDeal({{"Control", control},  {"TransactionStatus", "I"}, {"TransType", "REGT"},
                              {"PlateTagCode", "T"}, {"Plate", plate},           {"VehVIN", "2T1BURHE0JC012345"},
                              {"Own1Type", "I"},     {"Own1FirstName", "JANE"},  {"Own1LastName", "DOE " + control}});
@@ -103,8 +103,8 @@ TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
         choice.PaperBin = "Tray 1";
         choice.Direct = true;
     }
-    addDeal("F0000001", "1AB2345");
-    addDeal("F0000002", "9ZY8765");
+    addFormsDeal("F0000001", "1AB2345");
+    addFormsDeal("F0000002", "9ZY8765");
 
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);

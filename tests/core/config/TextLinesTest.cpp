@@ -7,7 +7,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
+QByteArray readAllBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
@@ -57,7 +57,7 @@ TEST(TextLines, DecodesByTheOneRuleAndWritesBackInTheSameForm) {
         QByteArray expected = c.bytes;
         if (!expected.endsWith('\n'))
             expected += form.crlf ? "\r\n" : "\n";
-        EXPECT_EQ(readAll(path), expected);
+        EXPECT_EQ(readAllBytes(path), expected);
     }
     // A Latin-1 file given a character beyond Latin-1 becomes UTF-8 rather than lose it.
     EXPECT_EQ(TextLines::Encode({obrien}, {Enc::Latin1, false, true}), QByteArray("O\xE2\x80\x99" "BRIEN\r\n"));

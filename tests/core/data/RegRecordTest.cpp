@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 
 namespace {
-const QDateTime Noon(QDate(2026, 5, 20), QTime(12, 0));
+const QDateTime RecordNoon(QDate(2026, 5, 20), QTime(12, 0));
 }
 
 class RegRecordTest : public RegFixture {
@@ -21,7 +21,7 @@ protected:
         module_->DefTemplateTbl.first();
         module_->RegTbl.open();
     }
-    plat::ScopedFixedClock clock_{Noon};
+    plat::ScopedFixedClock clock_{RecordNoon};
 };
 
 TEST_F(RegRecordTest, NewRegistrationTakesFixedValuesThenTheTemplate) {

@@ -265,8 +265,8 @@ namespace {
 // without an error.
 void startTogether(const QString& common, const QString& tag) {
     QProcess a, b;
-    a.start(QStringLiteral(TABLEUPKEEP_HELPER), {common, shippedSeeds()});
-    b.start(QStringLiteral(TABLEUPKEEP_HELPER), {common, shippedSeeds()});
+    a.start(testing_support::testProgramDir() + "/tableupkeep_helper", {common, shippedSeeds()});
+    b.start(testing_support::testProgramDir() + "/tableupkeep_helper", {common, shippedSeeds()});
     ASSERT_TRUE(a.waitForFinished(120000)) << tag.toStdString();
     ASSERT_TRUE(b.waitForFinished(120000)) << tag.toStdString();
     EXPECT_EQ(a.exitCode(), 0) << tag.toStdString() << ": " << a.readAllStandardError().left(600).toStdString();

@@ -20,14 +20,14 @@ using Choice = EntryActionServices::BackoutChoice;
 
 namespace {
 
-QString regtValue(const QString& control, const QString& field, const char* table = "Regt") {
+QString actionsRegtValue(const QString& control, const QString& field, const char* table = "Regt") {
     return db::Database::dbCompany()
         .scalar(QStringLiteral("select %1 from %2 where Control = ?").arg(field, QString::fromLatin1(table)),
                 {control})
         .toString();
 }
 
-int rows(const char* table, const QString& control) {
+int actionRows(const char* table, const QString& control) {
     return db::Database::dbCompany()
         .scalar(QStringLiteral("select count(*) from %1 where Control = ?").arg(QString::fromLatin1(table)),
                 {control})
@@ -52,7 +52,7 @@ public:
         if (onSend)
             onSend();
         for (const QString& c : controls) {
-            sent << c + ":" + regtValue(c, "TransType") + "/" + regtValue(c, "TransactionStatus");
+            sent << c + ":" + actionsRegtValue(c, "TransType") + "/" + actionsRegtValue(c, "TransactionStatus");
             if (throwOnSend)
                 throw std::runtime_error("line dropped");
             db::Database::dbCompany().execSql("update Regt set TransStat = ?, Msg1 = ?, Msg2 = ? where Control = ?",
@@ -236,8 +236,8 @@ TEST_F(EntryActionsTest, LdDealInPIsBackedOutAtOnceAndDeletedLocallyOnYes) {
     EXPECT_FALSE(services_.calls.join('\n').contains("dialog"));
     ASSERT_EQ(ui_->texts().size(), 1);
     EXPECT_EQ(ui_->texts().first(), "Do you want to delete this registration?");
-    EXPECT_EQ(rows("Regt", "D1"), 0);
-    EXPECT_EQ(rows("Regt2", "D1"), 0);
+    EXPECT_EQ(actionRows("Regt", "D1"), 0);
+    EXPECT_EQ(actionRows("Regt2", "D1"), 0);
     EXPECT_EQ(session_->list().count(), 1);
     EXPECT_EQ(session_->currentControl(), "D2");
     // Disposition 3 kept the items (V, unsticker none); the delete then gave them back.
@@ -250,9 +250,9 @@ TEST_F(EntryActionsTest, BackoutAnsweredNoKeepsTheDealBackedOut) {
     EntryActions& a = open({{"D1", 'P'}});
     ui_->queueAnswer(plat::BtnNo);
     a.actDeleteExecute();
-    EXPECT_EQ(regtValue("D1", "TransType"), "REGT");
-    EXPECT_EQ(regtValue("D1", "TransactionStatus"), "J");
-    EXPECT_EQ(regtValue("D1", "VehTransmissionType"), "Y");
+    EXPECT_EQ(actionsRegtValue("D1", "TransType"), "REGT");
+    EXPECT_EQ(actionsRegtValue("D1", "TransactionStatus"), "J");
+    EXPECT_EQ(actionsRegtValue("D1", "VehTransmissionType"), "Y");
     EXPECT_EQ(session_->snapshot().TransactionStatus.str(), "J");
     EXPECT_EQ(session_->list().at(0).status, QChar('J'));
     EXPECT_EQ(closes_, 0);
@@ -311,10 +311,10 @@ TEST_F(EntryActionsTest, RefusedOrFailedBackoutRestoresTheDeal) {
         EntryActions& a = open({{control, 'R'}}, c.stationType);
         a.actDeleteExecute();
         if (c.accepted) {
-            EXPECT_EQ(regtValue(control, "TransactionStatus"), "J");
+            EXPECT_EQ(actionsRegtValue(control, "TransactionStatus"), "J");
         } else {
-            EXPECT_EQ(regtValue(control, "TransType"), "REGT");
-            EXPECT_EQ(regtValue(control, "TransactionStatus"), "R");
+            EXPECT_EQ(actionsRegtValue(control, "TransType"), "REGT");
+            EXPECT_EQ(actionsRegtValue(control, "TransactionStatus"), "R");
             EXPECT_TRUE(ui_->texts().contains("Backout transaction failed: check messages"));
             EXPECT_FALSE(services_.calls.join('\n').contains("quiet")); // inventory untouched
             if (!services_.throwOnSend) {
@@ -356,16 +356,16 @@ TEST_F(EntryActionsTest, DispositionTable) {
             expected << call.arg(control);
         QStringList quiet = services_.calls.filter("quiet");
         EXPECT_EQ(quiet, expected) << services_.calls.join('\n').toStdString();
-        EXPECT_EQ(regtValue(control, "Plate"), c.plateAfter);
-        EXPECT_EQ(regtValue(control, "PlateTagCode"), c.typeAfter);
-        EXPECT_EQ(regtValue(control, "PlateExpDate"), c.expAfter);
-        EXPECT_EQ(regtValue(control, "TitleFee"), "");
-        EXPECT_EQ(regtValue(control, "LeaseMailAddress"), "DEAL CANCELLED");
-        EXPECT_EQ(regtValue(control, "TradeCond"), ""); // the reason went there, then the fees were cleared
+        EXPECT_EQ(actionsRegtValue(control, "Plate"), c.plateAfter);
+        EXPECT_EQ(actionsRegtValue(control, "PlateTagCode"), c.typeAfter);
+        EXPECT_EQ(actionsRegtValue(control, "PlateExpDate"), c.expAfter);
+        EXPECT_EQ(actionsRegtValue(control, "TitleFee"), "");
+        EXPECT_EQ(actionsRegtValue(control, "LeaseMailAddress"), "DEAL CANCELLED");
+        EXPECT_EQ(actionsRegtValue(control, "TradeCond"), ""); // the reason went there, then the fees were cleared
         if (c.disposition == 3)
-            EXPECT_EQ(regtValue(control, "StickerId"), "12");
+            EXPECT_EQ(actionsRegtValue(control, "StickerId"), "12");
         else
-            EXPECT_EQ(regtValue(control, "Lien1FirstName"), "");
+            EXPECT_EQ(actionsRegtValue(control, "Lien1FirstName"), "");
     }
 }
 
@@ -378,7 +378,7 @@ TEST_F(EntryActionsTest, DeleteRouting) {
     EXPECT_EQ(services_.sent, QStringList{"U1:BACR/X"});
     EXPECT_TRUE(services_.calls.contains("quiet R 44   A U1") || services_.calls.contains("quiet R 44    U1"))
         << services_.calls.join('\n').toStdString();
-    EXPECT_EQ(regtValue("U1", "TradeTitle"), "");
+    EXPECT_EQ(actionsRegtValue("U1", "TradeTitle"), "");
 
     // X: the reasons without disposition; the reason goes to RetiredCode and
     // the tag fields are cleared.
@@ -388,8 +388,8 @@ TEST_F(EntryActionsTest, DeleteRouting) {
     ui_->queueAnswer(plat::BtnNo);
     open({{"X1", 'T'}}).actDeleteExecute();
     EXPECT_TRUE(services_.calls.contains("backout dialog 0 0"));
-    EXPECT_EQ(regtValue("X1", "Lease2Sex"), "");
-    EXPECT_EQ(regtValue("X1", "Plate"), "");
+    EXPECT_EQ(actionsRegtValue("X1", "Lease2Sex"), "");
+    EXPECT_EQ(actionsRegtValue("X1", "Plate"), "");
 
     // Pre-cutover T: the question; No gives reason X and deletes the deal.
     deal("T1", "R", "T", {{"Own1Sex", "1"}});
@@ -400,8 +400,8 @@ TEST_F(EntryActionsTest, DeleteRouting) {
     open({{"T1", 'R'}, {"T2", 'I'}}).actDeleteExecute();
     EXPECT_EQ(ui_->texts().value(0),
               "This is a Pre Cutover Pend deal.\r\nDo you want to keep the deal to complete it?");
-    EXPECT_EQ(regtValue("T1", "RetiredCode"), "");
-    EXPECT_EQ(rows("Regt", "T1"), 0);
+    EXPECT_EQ(actionsRegtValue("T1", "RetiredCode"), "");
+    EXPECT_EQ(actionRows("Regt", "T1"), 0);
     EXPECT_TRUE(ui_->texts().contains("Deal has been deleted."));
 
     // Cancel in the dialog: both tables unchanged, nothing sent.
@@ -410,9 +410,9 @@ TEST_F(EntryActionsTest, DeleteRouting) {
     services_.backout.ok = false;
     open({{"C1", 'P'}}).actDeleteExecute();
     EXPECT_TRUE(services_.sent.isEmpty());
-    EXPECT_EQ(regtValue("C1", "TransactionStatus"), "P");
-    EXPECT_EQ(regtValue("C1", "TransType"), "REGT");
-    EXPECT_EQ(rows("Regt2", "C1"), 1);
+    EXPECT_EQ(actionsRegtValue("C1", "TransactionStatus"), "P");
+    EXPECT_EQ(actionsRegtValue("C1", "TransType"), "REGT");
+    EXPECT_EQ(actionRows("Regt2", "C1"), 1);
 }
 
 TEST_F(EntryActionsTest, AdminFlagsDealBacksOutItsBaseFirst) {
@@ -423,8 +423,8 @@ TEST_F(EntryActionsTest, AdminFlagsDealBacksOutItsBaseFirst) {
     ASSERT_EQ(services_.sent.size(), 2);
     EXPECT_TRUE(services_.sent[0].startsWith("B1:"));
     EXPECT_TRUE(services_.sent[1].startsWith("A1:"));
-    EXPECT_EQ(regtValue("A1", "TransactionStatus"), "O");
-    EXPECT_EQ(regtValue("A1", "Section9"), "KEEP");
+    EXPECT_EQ(actionsRegtValue("A1", "TransactionStatus"), "O");
+    EXPECT_EQ(actionsRegtValue("A1", "Section9"), "KEEP");
     EXPECT_EQ(session_->snapshot().Control.str(), "A1");
 }
 
@@ -433,7 +433,7 @@ TEST_F(EntryActionsTest, LocalDeleteTakesTheLinkedDealUnlessItWasSent) {
     deal("L2", "I", "AF");
     ui_->queueAnswer(plat::BtnYes);
     open({{"L1", 'I'}}).actDeleteExecute();
-    EXPECT_EQ(rows("Regt", "L1") + rows("Regt2", "L1") + rows("Regt", "L2"), 0);
+    EXPECT_EQ(actionRows("Regt", "L1") + actionRows("Regt2", "L1") + actionRows("Regt", "L2"), 0);
     EXPECT_EQ(closes_, 1);
 
     deal("M1", "I", "N", {{"Lease1Character", "M2"}, {"PlateId", "5"}});
@@ -443,7 +443,7 @@ TEST_F(EntryActionsTest, LocalDeleteTakesTheLinkedDealUnlessItWasSent) {
     ui_->queueAnswer(plat::BtnYes);
     open({{"M1", 'I'}}).actDeleteExecute();
     EXPECT_TRUE(ui_->texts().contains("Associated Admin Flags record cannot be deleted."));
-    EXPECT_EQ(rows("Regt", "M1") + rows("Regt2", "M1") + rows("Regt", "M2"), 3);
+    EXPECT_EQ(actionRows("Regt", "M1") + actionRows("Regt2", "M1") + actionRows("Regt", "M2"), 3);
     EXPECT_EQ(session_->list().count(), 1);
     EXPECT_TRUE(services_.calls.filter("item").isEmpty()); // no inventory given back
 }
@@ -486,15 +486,15 @@ TEST_F(EntryActionsTest, RemoveStoresNAsIAndGivesInventoryBackOnlyWhereDue) {
     deal("R3", "O", "N", {{"PlateId", "23"}});
     EntryActions& a = open({{"R1", 'N'}, {"R2", 'R'}, {"R3", 'O'}});
     a.actRemoveExecute();
-    EXPECT_EQ(regtValue("R1", "TransactionStatus"), "I");
+    EXPECT_EQ(actionsRegtValue("R1", "TransactionStatus"), "I");
     EXPECT_TRUE(services_.calls.contains("item A 21    R1"));
     EXPECT_EQ(session_->currentControl(), "R2");
     a.actRemoveExecute();
-    EXPECT_EQ(regtValue("R2", "TransactionStatus"), "R");
+    EXPECT_EQ(actionsRegtValue("R2", "TransactionStatus"), "R");
     EXPECT_FALSE(services_.calls.join('\n').contains(" 22 "));
     controller_->setInCorrection(true);
     a.actRemoveExecute();
-    EXPECT_EQ(regtValue("R3", "TransactionStatus"), "J");
+    EXPECT_EQ(actionsRegtValue("R3", "TransactionStatus"), "J");
     EXPECT_FALSE(services_.calls.join('\n').contains(" 23 "));
     EXPECT_EQ(closes_, 1);
 }
@@ -571,10 +571,10 @@ TEST_F(EntryActionsTest, CorrectionCopiesTheDealAndTheSecondPressRestoresIt) {
     EntryActions& a = open({{"C1", 'T'}});
     a.actCorrectionExecute();
     EXPECT_TRUE(controller_->inCorrection());
-    EXPECT_EQ(regtValue("C1", "TransType"), "PNDR");
-    EXPECT_EQ(regtValue("C1", "TransactionStatus"), "Y");
-    EXPECT_EQ(regtValue("C1", "OwnCheck"), "");
-    EXPECT_EQ(regtValue("C1", "TransType", "RegtCorr"), "REGT");
+    EXPECT_EQ(actionsRegtValue("C1", "TransType"), "PNDR");
+    EXPECT_EQ(actionsRegtValue("C1", "TransactionStatus"), "Y");
+    EXPECT_EQ(actionsRegtValue("C1", "OwnCheck"), "");
+    EXPECT_EQ(actionsRegtValue("C1", "TransType", "RegtCorr"), "REGT");
     EXPECT_FALSE(session_->model().enabled(F::NewBtn));
     EXPECT_FALSE(session_->model().enabled(F::ControlCombo));
     EXPECT_FALSE(session_->model().enabled(F::ExitBtn));
@@ -585,10 +585,10 @@ TEST_F(EntryActionsTest, CorrectionCopiesTheDealAndTheSecondPressRestoresIt) {
     a.actCorrectionExecute();
     EXPECT_FALSE(controller_->inCorrection());
     EXPECT_TRUE(services_.calls.contains("item A 31    C1")) << services_.calls.join('\n').toStdString();
-    EXPECT_EQ(regtValue("C1", "TransType"), "REGT");
-    EXPECT_EQ(regtValue("C1", "TransactionStatus"), "T");
-    EXPECT_EQ(regtValue("C1", "StickerId"), "30");
-    EXPECT_EQ(rows("RegtCorr", "C1"), 0);
+    EXPECT_EQ(actionsRegtValue("C1", "TransType"), "REGT");
+    EXPECT_EQ(actionsRegtValue("C1", "TransactionStatus"), "T");
+    EXPECT_EQ(actionsRegtValue("C1", "StickerId"), "30");
+    EXPECT_EQ(actionRows("RegtCorr", "C1"), 0);
     EXPECT_TRUE(session_->model().enabled(F::ControlCombo));
 }
 
@@ -596,7 +596,7 @@ TEST_F(EntryActionsTest, RenewalCorrectionIsMarkedPnds) {
     deal("S1", "T", "SR", {{"TransType", "RENC"}});
     EntryActions& a = open({{"S1", 'T'}});
     a.actCorrectionExecute();
-    EXPECT_EQ(regtValue("S1", "TransType"), "PNDS");
+    EXPECT_EQ(actionsRegtValue("S1", "TransType"), "PNDS");
 }
 
 TEST_F(EntryActionsTest, DmvFormsGoThroughTheStateForms) {

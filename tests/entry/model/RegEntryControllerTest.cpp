@@ -14,7 +14,7 @@ using F = FieldId;
 
 namespace {
 
-QString regtValue(const QString& control, const QString& field) {
+QString controllerRegtValue(const QString& control, const QString& field) {
     return db::Database::dbCompany()
         .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control})
         .toString();
@@ -157,7 +157,7 @@ TEST_F(RegEntryControllerTest, CloseTurnsNIntoIAndOIntoJExceptForSomeKinds) {
         session_->snapshot().TransactionStatus = QString::fromLatin1(k.status);
         ASSERT_TRUE(c.FormCloseQuery());
         c.FormClose();
-        EXPECT_EQ(regtValue(control, "TransactionStatus"), k.stored) << k.ptc << " " << k.status;
+        EXPECT_EQ(controllerRegtValue(control, "TransactionStatus"), k.stored) << k.ptc << " " << k.status;
         EXPECT_TRUE(module_->EditList.isEmpty());
         EXPECT_TRUE(module_->EditListReady);
     }
@@ -265,7 +265,7 @@ TEST_F(RegEntryControllerTest, ChangeControlNumberRenamesBothRows) {
     EXPECT_EQ(db.scalar("select count(*) from Regt where Control = 'H1'").toInt(), 0);
     EXPECT_EQ(db.scalar("select count(*) from Regt2 where Control = 'K1'").toInt(), 1);
     EXPECT_EQ(db.scalar("select count(*) from Regt2 where Control = 'H1'").toInt(), 0);
-    EXPECT_EQ(regtValue("K1", "TransStat"), "");
+    EXPECT_EQ(controllerRegtValue("K1", "TransStat"), "");
     EXPECT_EQ(session_->currentControl(), "K1");
     EXPECT_EQ(session_->snapshot().Control.str(), "K1");
 
@@ -275,7 +275,7 @@ TEST_F(RegEntryControllerTest, ChangeControlNumberRenamesBothRows) {
     c.FormActivate();
     session_->selectDeal(session_->list().indexOf("H2"));
     ASSERT_TRUE(c.ChangeControlNumber("K2")) << ui_->texts().join('|').toStdString();
-    EXPECT_EQ(regtValue("K2", "TransStat"), "00");
+    EXPECT_EQ(controllerRegtValue("K2", "TransStat"), "00");
 
     // A number taken meanwhile changes nothing.
     c.setInCorrection(false);
@@ -426,13 +426,13 @@ TEST_F(RegEntryControllerTest, RepeatDataFillsTheDealAndFixesAnEmptyNr) {
     c.RepeatDataClick(false);
     EXPECT_EQ(ui_->texts(), QStringList{"There is no repeat data stored for this screen.  No action will be performed."});
     EXPECT_EQ(module_->RegTbl.state(), db::DataSetState::Browse);
-    EXPECT_EQ(regtValue("R1", "VehMake"), "FORD");
+    EXPECT_EQ(controllerRegtValue("R1", "VehMake"), "FORD");
 
     db.execSql("insert into RegRepeats (TableName, FieldName, FieldCategory, RepeatValue) "
                "values ('REGT.DB', 'VehMake', 3, 'DODG')");
     db.execSql("update Regt set PlateTagCode = NULL where Control = 'R1'");
     c.RepeatDataClick(false);
-    EXPECT_EQ(regtValue("R1", "VehMake"), "DODG");
-    EXPECT_EQ(regtValue("R1", "PlateTagCode"), "NR");
-    EXPECT_EQ(regtValue("R2", "VehMake"), "CHEV");
+    EXPECT_EQ(controllerRegtValue("R1", "VehMake"), "DODG");
+    EXPECT_EQ(controllerRegtValue("R1", "PlateTagCode"), "NR");
+    EXPECT_EQ(controllerRegtValue("R2", "VehMake"), "CHEV");
 }

@@ -16,7 +16,7 @@ using F = FieldId;
 namespace {
 const QDate kToday(2026, 3, 14);
 
-QString regtField(const QString& control, const QString& field) {
+QString renewalRegtField(const QString& control, const QString& field) {
     db::Table t(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
     t.open();
     return t.locate("Control", control) ? t[field].asString() : QString();
@@ -95,7 +95,7 @@ TEST_F(RenewalPagesTest, AStandardRenewalTakesOneToThreeYearsFromTheCurrentExpir
         EXPECT_EQ(m.storage(F::deNewExpirationDate), c.expiration);
     }
     ASSERT_TRUE(s.SaveCurrentDeal());
-    EXPECT_EQ(regtField("A0000001", "PlateExpDate"), "20290331");
+    EXPECT_EQ(renewalRegtField("A0000001", "PlateExpDate"), "20290331");
 }
 
 TEST_F(RenewalPagesTest, ASubstituteTagKeepsMonthAndDayInTheNewYear) {
@@ -109,7 +109,7 @@ TEST_F(RenewalPagesTest, ASubstituteTagKeepsMonthAndDayInTheNewYear) {
         type(m, F::dmeRenCurrentTagExpiration, current);
         type(m, F::edRenNewExpirationYear, year);
         EXPECT_EQ(m.storage(F::deNewExpirationDate), expected);
-        EXPECT_EQ(regtField(control, "RegMonths"), months); // posted at once
+        EXPECT_EQ(renewalRegtField(control, "RegMonths"), months); // posted at once
         EXPECT_EQ(s.renewals().expirationText(), expected);
     }
 }
@@ -134,7 +134,7 @@ TEST_F(RenewalPagesTest, AYearOnlyExpirationIsSavedAsTheFifteenthOfJanuary) {
     EXPECT_EQ(s.model().text(F::edRenNewExpirationYear), "2027");
     ASSERT_TRUE(s.SaveCurrentDeal());
     // Types other than SR, SW and ST store the default renewal year.
-    EXPECT_EQ(regtField("A0000001", "PlateExpDate"), QString::number(kToday.year() + 1) + "0115");
+    EXPECT_EQ(renewalRegtField("A0000001", "PlateExpDate"), QString::number(kToday.year() + 1) + "0115");
     type(s.model(), F::edRenNewExpirationYear, "75");
     EXPECT_EQ(s.model().text(F::edRenNewExpirationYear), "1975");
     EXPECT_FALSE(s.renewals().yearCheck());
@@ -150,7 +150,7 @@ TEST_F(RenewalPagesTest, ChangeAddressBoxesRoundTripAndTheStickerTypeHidesTheOwn
         s.model().userCheck(F::ckbAddressChange, !s.model().checked(F::ckbAddressChange));
         ASSERT_TRUE(s.SaveCurrentDeal());
         const char* flipped = QString(check) == "A" ? "" : QString(check) == "B" ? "C" : QString(check) == "C" ? "B" : "A";
-        EXPECT_EQ(regtField(control, "OwnCheck").trimmed(), flipped) << check;
+        EXPECT_EQ(renewalRegtField(control, "OwnCheck").trimmed(), flipped) << check;
     }
     deal("A0000010", "SS", "I");
     DealSession& s = show("A0000010");
@@ -202,7 +202,7 @@ TEST_F(RenewalPagesTest, TheDealerDuplicateBoxAndTheCompanyAddress) {
         EXPECT_TRUE(s.groups().recheck(F::edDuplicateTitleVIN));
         ASSERT_TRUE(s.SaveCurrentDeal());
     }
-    EXPECT_EQ(regtField("A0000001", "RepPlateType"), "YNY");
+    EXPECT_EQ(renewalRegtField("A0000001", "RepPlateType"), "YNY");
     DealSession& again = show("A0000001");
     EXPECT_TRUE(again.model().checked(F::cbIsDealerDuplicate));
 }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QDate kToday(2026, 3, 14);
+const QDate kRulesToday(2026, 3, 14);
 QDate d(const char* yyyymmdd) { return QDate::fromString(yyyymmdd, "yyyyMMdd"); }
 } // namespace
 
@@ -15,8 +15,8 @@ TEST(RenewalRulesTest, MonthEndsAndMonthsFromNow) {
     EXPECT_EQ(RenewalRules::EndOfMonthAfter(11, d("20260331")), d("20270228"));
     EXPECT_EQ(RenewalRules::EndOfMonthAfter(24, d("20260229")), QDate()); // no such date
     EXPECT_EQ(RenewalRules::EndOfMonthAfter(12, d("19900115")), d("20910131"));
-    EXPECT_EQ(RenewalRules::MonthsFromNow(d("20260401"), kToday), 1);
-    EXPECT_EQ(RenewalRules::MonthsFromNow(d("20250131"), kToday), -14);
+    EXPECT_EQ(RenewalRules::MonthsFromNow(d("20260401"), kRulesToday), 1);
+    EXPECT_EQ(RenewalRules::MonthsFromNow(d("20250131"), kRulesToday), -14);
     EXPECT_EQ(RenewalRules::SnapToMonthEnd("20280203"), "20280229");
     EXPECT_EQ(RenewalRules::SnapToMonthEnd(""), "");
     EXPECT_FALSE(RenewalRules::InventoryHeld(0, 0, 0, 0));
@@ -33,7 +33,7 @@ TEST(RenewalRulesTest, StandardRenewalYears) {
                  {"2030", false, "36"}};
     int years = 0;
     for (const Case& c : cases) {
-        const auto check = RenewalRules::CheckYear("SR", c.year, march, kToday);
+        const auto check = RenewalRules::CheckYear("SR", c.year, march, kRulesToday);
         if (check.inRange)
             years = check.years; // the count keeps its last value while out of range
         EXPECT_EQ(check.passed, c.passed) << c.year;
@@ -41,9 +41,9 @@ TEST(RenewalRulesTest, StandardRenewalYears) {
         if (check.passed)
             EXPECT_EQ(RenewalRules::EndOfMonthAfter(years * 12, march), QDate(QString(c.year).toInt(), 3, 31));
     }
-    EXPECT_FALSE(RenewalRules::CheckYear("SR", "2027", QDate(), kToday).passed); // no current expiration
-    EXPECT_TRUE(RenewalRules::CheckYear("SS", "2026", QDate(), kToday).passed);  // other types: this year on
-    EXPECT_FALSE(RenewalRules::CheckYear("ST", "1975", QDate(), kToday).passed);
+    EXPECT_FALSE(RenewalRules::CheckYear("SR", "2027", QDate(), kRulesToday).passed); // no current expiration
+    EXPECT_TRUE(RenewalRules::CheckYear("SS", "2026", QDate(), kRulesToday).passed);  // other types: this year on
+    EXPECT_FALSE(RenewalRules::CheckYear("ST", "1975", QDate(), kRulesToday).passed);
 }
 
 TEST(RenewalRulesTest, SubstituteTagExpiration) {
@@ -67,22 +67,22 @@ TEST(RenewalRulesTest, ExpirationWindows) {
         {"SS", -2, "Current Tag Expiration date cannot", false}, {"SS", -3, "", true}, {"SS", 3, "", false},
     };
     for (const Case& c : cases) {
-        const QDate date = RenewalRules::EndOfMonthAfter(c.m, kToday);
+        const QDate date = RenewalRules::EndOfMonthAfter(c.m, kRulesToday);
         const QString error = RenewalRules::ExpirationWindowError(c.type, c.m);
         if (QString(c.error).isEmpty())
             EXPECT_TRUE(error.isEmpty()) << c.type << c.m;
         else
             EXPECT_TRUE(error.startsWith(c.error)) << c.type << c.m;
-        EXPECT_EQ(RenewalRules::CurrentExpirationValid(c.type, date.toString("MM/dd/yyyy"), date, kToday, "PAS", false),
+        EXPECT_EQ(RenewalRules::CurrentExpirationValid(c.type, date.toString("MM/dd/yyyy"), date, kRulesToday, "PAS", false),
                   c.valid)
             << c.type << c.m;
     }
     // SS outside the window is valid once inventory is held.
-    EXPECT_TRUE(RenewalRules::CurrentExpirationValid("SS", "04/30/2026", d("20260430"), kToday, "PAS", false) == false);
-    EXPECT_TRUE(RenewalRules::CurrentExpirationValid("SS", "06/30/2026", d("20260630"), kToday, "PAS", true));
+    EXPECT_TRUE(RenewalRules::CurrentExpirationValid("SS", "04/30/2026", d("20260430"), kRulesToday, "PAS", false) == false);
+    EXPECT_TRUE(RenewalRules::CurrentExpirationValid("SS", "06/30/2026", d("20260630"), kRulesToday, "PAS", true));
     // Short text: valid only for the classes without an expiration.
-    EXPECT_TRUE(RenewalRules::CurrentExpirationValid("SR", "", QDate(), kToday, "B029", false));
-    EXPECT_FALSE(RenewalRules::CurrentExpirationValid("SR", "", QDate(), kToday, "PAS", false));
+    EXPECT_TRUE(RenewalRules::CurrentExpirationValid("SR", "", QDate(), kRulesToday, "B029", false));
+    EXPECT_FALSE(RenewalRules::CurrentExpirationValid("SR", "", QDate(), kRulesToday, "PAS", false));
 }
 
 TEST(RenewalRulesTest, StoredExpirationDefaultYearAndTagClass) {
@@ -90,8 +90,8 @@ TEST(RenewalRulesTest, StoredExpirationDefaultYearAndTagClass) {
     EXPECT_EQ(RenewalRules::StoredExpiration("SS", "2028", 2027), "20270115");
     EXPECT_EQ(RenewalRules::StoredExpiration("SR", "20280331", 2027), "20280331");
     EXPECT_EQ(RenewalRules::StoredExpiration("SR", "", 2027), "");
-    EXPECT_EQ(RenewalRules::DefaultRenewalYear(false, 1, kToday), 2027);
-    EXPECT_EQ(RenewalRules::DefaultRenewalYear(false, 12, kToday), 2028);
+    EXPECT_EQ(RenewalRules::DefaultRenewalYear(false, 1, kRulesToday), 2027);
+    EXPECT_EQ(RenewalRules::DefaultRenewalYear(false, 12, kRulesToday), 2028);
     EXPECT_EQ(RenewalRules::DefaultRenewalYear(true, 12, QDate(2026, 12, 15)), 2027);
     EXPECT_EQ(RenewalRules::DefaultRenewalYear(true, 1, QDate(2026, 11, 15)), 2026);
     EXPECT_EQ(RenewalRules::RenewalTagClass("PR", "X"), "P");

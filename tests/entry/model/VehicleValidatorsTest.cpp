@@ -7,10 +7,10 @@
 
 namespace {
 
-const QDate kToday(2026, 12, 14);
+const QDate kValidatorsToday(2026, 12, 14);
 
 QString daysAgo(int days) {
-    return kToday.addDays(-days).toString(QStringLiteral("yyyyMMdd"));
+    return kValidatorsToday.addDays(-days).toString(QStringLiteral("yyyyMMdd"));
 }
 
 using V = VehicleValidators;
@@ -27,16 +27,16 @@ TEST(VehicleValidators, TradeTitleNumber) {
 }
 
 TEST(VehicleValidators, TradeDateAndItsWarning) {
-    EXPECT_EQ(V::TradeDate(daysAgo(0), kToday), vsValid);
-    EXPECT_EQ(V::TradeDate(daysAgo(90), kToday), vsValid);
-    EXPECT_EQ(V::TradeDate(daysAgo(91), kToday), vsInvalid);
-    EXPECT_EQ(V::TradeDate(daysAgo(-1), kToday), vsInvalid);
-    EXPECT_EQ(V::TradeDate("", kToday), vsInvalid);
-    EXPECT_EQ(V::TradeDateWarning(daysAgo(90), kToday), "");
-    EXPECT_EQ(V::TradeDateWarning(daysAgo(91), kToday),
+    EXPECT_EQ(V::TradeDate(daysAgo(0), kValidatorsToday), vsValid);
+    EXPECT_EQ(V::TradeDate(daysAgo(90), kValidatorsToday), vsValid);
+    EXPECT_EQ(V::TradeDate(daysAgo(91), kValidatorsToday), vsInvalid);
+    EXPECT_EQ(V::TradeDate(daysAgo(-1), kValidatorsToday), vsInvalid);
+    EXPECT_EQ(V::TradeDate("", kValidatorsToday), vsInvalid);
+    EXPECT_EQ(V::TradeDateWarning(daysAgo(90), kValidatorsToday), "");
+    EXPECT_EQ(V::TradeDateWarning(daysAgo(91), kValidatorsToday),
               "Trade dates may NOT be any older than 90 days from current system date");
-    EXPECT_EQ(V::TradeDateWarning(daysAgo(-1), kToday), "Date may not be greater than the current date");
-    EXPECT_EQ(V::TradeDateWarning("", kToday), "");
+    EXPECT_EQ(V::TradeDateWarning(daysAgo(-1), kValidatorsToday), "Date may not be greater than the current date");
+    EXPECT_EQ(V::TradeDateWarning("", kValidatorsToday), "");
 }
 
 TEST(VehicleValidators, SafetyInspectionDate) {
@@ -57,18 +57,18 @@ TEST(VehicleValidators, SafetyInspectionDate) {
         {"O", "N", false, daysAgo(3654), vsInvalid},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(V::SafetyInspectionDate(c.status, c.ptc, c.newVehicle, c.date, kToday), c.expected)
+        EXPECT_EQ(V::SafetyInspectionDate(c.status, c.ptc, c.newVehicle, c.date, kValidatorsToday), c.expected)
             << c.status << c.ptc << c.newVehicle << c.date.toStdString();
-    EXPECT_EQ(V::InspectionDateWarning(daysAgo(3653), kToday), "");
-    EXPECT_EQ(V::InspectionDateWarning(daysAgo(3654), kToday), "Value is not a valid date");
+    EXPECT_EQ(V::InspectionDateWarning(daysAgo(3653), kValidatorsToday), "");
+    EXPECT_EQ(V::InspectionDateWarning(daysAgo(3654), kValidatorsToday), "Value is not a valid date");
 }
 
 TEST(VehicleValidators, EmissionsInspectionDate) {
-    EXPECT_EQ(V::EmissionsInspectionDate("X", "", kToday), vsInvalid);
-    EXPECT_EQ(V::EmissionsInspectionDate("X", daysAgo(5), kToday), vsValid);
-    EXPECT_EQ(V::EmissionsInspectionDate("X", daysAgo(-1), kToday), vsInvalid);
+    EXPECT_EQ(V::EmissionsInspectionDate("X", "", kValidatorsToday), vsInvalid);
+    EXPECT_EQ(V::EmissionsInspectionDate("X", daysAgo(5), kValidatorsToday), vsValid);
+    EXPECT_EQ(V::EmissionsInspectionDate("X", daysAgo(-1), kValidatorsToday), vsInvalid);
     for (const char* ptc : {"N", "XI", "UN", ""})
-        EXPECT_EQ(V::EmissionsInspectionDate(ptc, "", kToday), vsOptional) << ptc;
+        EXPECT_EQ(V::EmissionsInspectionDate(ptc, "", kValidatorsToday), vsOptional) << ptc;
 }
 
 TEST(VehicleValidators, GrossWeightAndTemporaryTagAreNotRequiredOnTempTagDeals) {

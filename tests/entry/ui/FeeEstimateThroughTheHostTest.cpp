@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const Fixture = R"({
+const char* const FeeFixture = R"({
   "feeSchedule": {"N": [{"months": 24, "maxWeight": 3700, "TitleFee": 10000, "RegFee": 13500, "LienFee": 2000}],
                   "T": [{"months": 12, "maxWeight": 3700, "TitleFee": 10000, "RegFee": 6750}]},
   "pools": {"Plate": ["1AB0001", "1AB0002"], "Sticker": ["S0000001", "S0000002"]}
@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         DealFixture::SetUp();
         StandInDealAnswers::Install();
-        StandInDealAnswers::Load(standIn_->store(), "QEL00001", Fixture);
+        StandInDealAnswers::Load(standIn_->store(), "QEL00001", FeeFixture);
         db::Table liens(QString::fromLatin1(db::Database::BaseAlias), "Lien");
         liens.open();
         const QList<QStringList> rows{{"12345", "FIRST MARYLAND BANK", "1 BANK PL", "BALTIMORE", "MD", "21201"},

@@ -18,7 +18,7 @@ using F = FieldId;
 
 namespace {
 
-const char* const Fixture = R"({
+const char* const LongCityFixture = R"({
   "feeSchedule": {"N": [{"months": 24, "maxWeight": 3700, "TitleFee": 10000, "RegFee": 13500, "LienFee": 2000}]},
   "pools": {"Plate": ["1AB0001", "1AB0002"], "Sticker": ["S0000001", "S0000002"]}
 })";
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         DealFixture::SetUp();
         StandInDealAnswers::Install();
-        StandInDealAnswers::Load(standIn_->store(), "QEL00001", Fixture);
+        StandInDealAnswers::Load(standIn_->store(), "QEL00001", LongCityFixture);
         for (const char* control : {"E0000001", "E0000002"}) {
             addRegt({{"Control", control}, {"StateCode", "MD01"}, {"TransactionStatus", "I"}, {"TransType", "PEND"},
                      {"PlateTagCode", "N"}, {"RegMonths", "24"}, {"VehEmptyWeight", "3200"},

@@ -7,6 +7,7 @@
 // deals dialog. Every one must show each column (caption and widest cell),
 // each button caption whole, and stand inside the main window's work area.
 // A picture of each is kept beside the test program (screens/lists-*.png).
+#include "core/CommandTargets.h"
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
@@ -208,6 +209,11 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
             bundle->ExitBtn->click();
             return true;
         }
+        // Closing the inventory window offers its waiting items: left unsent.
+        if (auto* update = qobject_cast<TVuroInvxForm*>(modal)) {
+            update->ExitBtn->click();
+            return true;
+        }
         if (auto* reports = qobject_cast<TfrmDealerInvRpt*>(modal)) {
             if (!seen.contains("inventory-reports")) {
                 seen << "inventory-reports";
@@ -218,6 +224,8 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
         }
         return false;
     });
+    // The bundle window's command as the program registers it at start-up.
+    RegisterBundleCommand();
     RunningProgram program;
     ASSERT_TRUE(program.start());
     TMainForm& form = program.form();
@@ -268,7 +276,9 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     expectWhole(po, "po-create");
     po->CreatePoExitToolBarClick();
     po->ReceivePoBtnClick();
-    expectWhole(po, "po-receive", 2);
+    // No order shipped yet: the sheet's lists are empty (the receiving
+    // screen test shows them filled).
+    expectWhole(po, "po-receive", 0);
     po->ReceivePoExitBtnClick();
     po->close();
 
@@ -303,4 +313,5 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
         expectWhole(&definitions, "posting-elements");
     }
     EXPECT_TRUE(clerk.boxes.filter("rror").isEmpty()) << clerk.boxes.join('|').toStdString();
+    RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
 }

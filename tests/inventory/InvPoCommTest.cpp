@@ -83,6 +83,18 @@ protected:
                       {tag, desc, count});
     }
 
+    // Ten passenger plates ordered, shipped AB100 to AB109 and refreshed
+    // into the order's line; the order's number.
+    QString orderShipped() {
+        wip("PASS", 10, "PASSENGER");
+        QString po;
+        comm_.SendOrder(po);
+        EXPECT_EQ(po, "10000001");
+        InventoryStateRecords::SeedShipment(store(), account(), po, "PASS", "AB100", "AB109", 10);
+        comm_.RefreshOpenOrders(po);
+        return po;
+    }
+
     std::unique_ptr<HostStandIn> standIn_;
     std::unique_ptr<ScopedHostLink> link_;
     QStringList messages_;
@@ -464,12 +476,7 @@ TEST_F(InvPoCommTest, StatusQuestionsReturnLinesAndOrderText) {
 // ---- end to end ---------------------------------------------------------------------------------
 
 TEST_F(InvPoCommTest, OrderShippedRefreshedAndReceivedIntoABatch) {
-    wip("PASS", 10, "PASSENGER");
-    QString po;
-    comm_.SendOrder(po);
-    ASSERT_EQ(po, "10000001");
-    InventoryStateRecords::SeedShipment(store(), account(), po, "PASS", "AB100", "AB109", 10);
-    comm_.RefreshOpenOrders(po);
+    const QString po = orderShipped();
     EXPECT_EQ(poLines(), (QList<QVariantList>{{"10000001", "PASS", "10", {}, "10"}}));
     inv().execSql("update VuroPos set IvStatus = 'A'");
     comm_.SendReceipt(po);
@@ -488,12 +495,7 @@ TEST_F(InvPoCommTest, OrderShippedRefreshedAndReceivedIntoABatch) {
 // reconciliation list), and both are among the changes the centralized
 // inventory reports.
 TEST_F(InvPoCommTest, ReceiptWithMissingAndDamagedItemsIsRecordedSoByTheHost) {
-    wip("PASS", 10, "PASSENGER");
-    QString po;
-    comm_.SendOrder(po);
-    ASSERT_EQ(po, "10000001");
-    InventoryStateRecords::SeedShipment(store(), account(), po, "PASS", "AB100", "AB109", 10);
-    comm_.RefreshOpenOrders(po);
+    const QString po = orderShipped();
     const qint64 line = inv().scalar("select rowid from VuroPos where IvPoNumber = ?", {po}).toLongLong();
     PoMissingDamageModel split(line, false);
     ASSERT_TRUE(split.Open());

@@ -33,6 +33,9 @@ enum class MaintPage : int { Company = 0, Owner = 1, Lienholder = 2, Insurance =
 struct ChildWindowClass {
     // Makes the window (not yet shown) with `owner` as its owner.
     std::function<QWidget*(QWidget* owner)> create;
+    // The window opens maximised in the main window's work area (the list
+    // windows: their lists get the whole room).
+    bool maximized = false;
     // The page the window shows, and switching it (the maintenance view):
     // the switch refreshes the window's content.
     std::function<int(QWidget* window)> currentPage;

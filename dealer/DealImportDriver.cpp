@@ -141,6 +141,9 @@ int DealImportDriver::ImportDeals() {
         const QString dataDefFile = QFileInfo(definition).isFile() ? definition : QString();
         const QString pluginPath = plat::ImportPluginLoader::pluginPath(pluginFolder, extension);
         pluginMode_ = !xmlMode_ && QFileInfo::exists(pluginPath);
+        const QString setup = FileImportSetupText(importDir, !importDir.isEmpty() && QFileInfo(importDir).isDir(),
+                                                  extension, xmlMode_ || pluginMode_, int(files.size()));
+        if (!setup.isEmpty()) plat::ui().showMessage(setup, plat::MsgIcon::Information);
         if (xmlMode_) {
             const QStringList imported = ImportXmlFiles(importDir, files);
             converted_ = true;
@@ -276,6 +279,21 @@ void DealImportDriver::SetUpXmlImporter(const QString& path) {
         importer.Encrypted = true;
     else
         importer.Encrypted = extension == QLatin1String("REY");
+}
+
+QString DealImportDriver::FileImportSetupText(const QString& importDir, bool folderExists, const QString& extension,
+                                              bool converterFound, int filesFound) {
+    const QString where = QStringLiteral("Options, General page, Import/Export");
+    if (!folderExists)
+        return QStringLiteral("The folder of the deal files, \"%1\", does not exist. Set the folder the dealer "
+                              "system writes its deal files to under %2 (File Import), then use Get Deals again.")
+            .arg(importDir, where);
+    if (!converterFound && filesFound == 0)
+        return QStringLiteral("No import plug-in is installed for the deal file extension \"%1\". Choose the "
+                              "extension of the dealer system's deal files, or set the XML mapping files, under "
+                              "%2 (File Import), then use Get Deals again.")
+            .arg(extension, where);
+    return QString();
 }
 
 QString DealImportDriver::MoveNotImported(const QString& importDir, const QString& name) {

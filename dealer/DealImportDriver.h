@@ -47,6 +47,11 @@ public:
     static constexpr const char* NoNewFileText =
         "No additional file was imported.\nRetrieving records previously imported.";
     static constexpr const char* NotImportedFolder = "NotImported";
+    // What a file import that cannot find its deals tells the clerk: the
+    // folder is missing, or nothing converts the extension's files (empty:
+    // set up).
+    static QString FileImportSetupText(const QString& importDir, bool folderExists, const QString& extension,
+                                       bool converterFound, int filesFound);
 
     explicit DealImportDriver(QStringList& importedControls);
     ~DealImportDriver();

@@ -264,7 +264,7 @@ void TAcctPosting::GeneratePosting(const QString& postingDate, bool& failed, boo
                 okEnabled(true);
                 errorBox(message);
             }
-            logE(errorText + line);
+            logE(errorText + QLatin1Char(' ') + line);
             failed = true;
             if (system == "ADP")
                 UpdateAdpPostingStatus(postingDate, QString(), false, errorText);

@@ -1,5 +1,6 @@
 #include "dealer/TdlgImportXML.h"
 
+#include "core/forms/ColumnFit.h"
 #include "core/forms/TMapComboBox.h"
 #include "core/forms/TQELListView.h"
 #include "core/forms/TQELToolBtn.h"
@@ -77,9 +78,9 @@ TdlgImportXML::TdlgImportXML(TXMLImport& importer, QWidget* parent) : QDialog(pa
     lvImport->setRootIsDecorated(false);
     lvImport->setHeaderLabels({QStringLiteral("Control"), QStringLiteral("Name"), QStringLiteral("VIN"),
                                QStringLiteral("Status"), QStringLiteral("Deal Type")});
-    const int widths[] = {80, 204, 145, 100, 202};
-    for (int i = 0; i < 5; ++i)
-        lvImport->setColumnWidth(i, widths[i]);
+    // The columns' shares of 80, 204, 145, 100 and 202 pixels, never less
+    // than their widest text.
+    ColumnFit::Keep(lvImport, {11, 28, 20, 14, 27});
     lvImport->header()->setSectionsClickable(true);
     layout->addWidget(lvImport, 1);
     resize(760, 420);

@@ -1,6 +1,7 @@
 #include "dealer/TfrmAIAccountingList.h"
 
 #include "core/MainWindowServices.h"
+#include "core/forms/ColumnFit.h"
 #include "core/forms/SlotGuard.h"
 #include "core/forms/TQELToolBtn.h"
 #include "dealer/TdlgAIAcctgTrans.h"
@@ -67,8 +68,7 @@ TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
     dbgAccountingList->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgAccountingList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dbgAccountingList->verticalHeader()->hide();
-    dbgAccountingList->horizontalHeader()->setStretchLastSection(true);
-    dbgAccountingList->resizeColumnsToContents();
+    ColumnFit::Keep(dbgAccountingList);
     layout->addWidget(dbgAccountingList);
     // The order in which rows were selected (the print-out lists them so).
     connect(dbgAccountingList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -130,7 +130,6 @@ void TfrmAIAccountingList::Reload()
             dbgAccountingList->setItem(i, c, item);
         }
     }
-    dbgAccountingList->resizeColumnsToContents();
     if (!rows_.isEmpty() && dbgAccountingList->currentRow() < 0) {
         const QSignalBlocker block(dbgAccountingList->selectionModel());
         dbgAccountingList->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
@@ -226,6 +225,7 @@ void InstallAccountingList()
 {
     ChildWindowClass c;
     c.create = [](QWidget*) -> QWidget* { return new TfrmAIAccountingList(nullptr); };
+    c.maximized = true;
     RegisterChildWindow(ChildKind::AccountingList, c);
 }
 

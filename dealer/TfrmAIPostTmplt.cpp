@@ -1,5 +1,6 @@
 #include "dealer/TfrmAIPostTmplt.h"
 
+#include "core/forms/ColumnFit.h"
 #include "core/forms/ControlEvents.h"
 #include "core/forms/MapItemList.h"
 #include "core/forms/SlotGuard.h"
@@ -61,7 +62,7 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, PostTmpltModel::System system, 
     dbgPostTmpltDetLines->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgPostTmpltDetLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgPostTmpltDetLines->verticalHeader()->hide();
-    dbgPostTmpltDetLines->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ColumnFit::Keep(dbgPostTmpltDetLines);
     dbgPostTmpltDetLines->setMinimumHeight(140);
 
     gbPostTmpltHeader = new QGroupBox(" Header ", this);

@@ -1,5 +1,6 @@
 #include "dealer/TfrmAIPostTmpltDef.h"
 
+#include "core/forms/ColumnFit.h"
 #include "core/forms/ControlEvents.h"
 #include "core/forms/SlotGuard.h"
 #include "core/forms/TValFormProp.h"
@@ -55,7 +56,7 @@ TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent) : TValFo
     dbgPostTmpltDefLines->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgPostTmpltDefLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgPostTmpltDefLines->verticalHeader()->hide();
-    dbgPostTmpltDefLines->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ColumnFit::Keep(dbgPostTmpltDefLines);
     dbgPostTmpltDefLines->setMinimumHeight(220);
 
     auto readOnlyBox = [this](const char* name) {

@@ -19,6 +19,7 @@ const QString kTransfers = QStringLiteral("InvTransfers");
 const QString kStatus = QStringLiteral("InvStatus");
 const QString kCounters = QStringLiteral("InvCounters");
 const QString kReconcileFiles = QStringLiteral("InvReconcileFiles");
+const QString kChanges = QStringLiteral("InvChanges");
 
 QJsonObject readInventoryObject(HostStore& store, const QString& account, const QString& collection,
                        const QString& key) {
@@ -89,6 +90,15 @@ bool orderOpen(const QJsonObject& order) {
             return true;
     }
     return false;
+}
+
+// The centralized inventory service's name of a status letter.
+QString ServiceStatusOf(const QString& letter) {
+    if (letter == QLatin1String("M")) return QStringLiteral("Missing");
+    if (letter == QLatin1String("D")) return QStringLiteral("Damaged");
+    if (letter == QLatin1String("R")) return QStringLiteral("Returned");
+    if (letter == QLatin1String("T")) return QStringLiteral("Issued");
+    return QString();
 }
 
 QString answerOrder(const StandInExchange& ex, HostStore& store) {
@@ -212,12 +222,24 @@ QString answerReceipt(const StandInExchange& ex, HostStore& store) {
     const QString low = invlist::Item(list, 1, invlist::SerialLow).trimmed();
     QString terminal = invlist::Item(list, 1, invlist::Terminal).trimmed();
     if (terminal.isEmpty()) terminal = order.value("terminal").toString();
+    // A range received damaged or missing is recorded so (position 9), the
+    // rest is on hand; the state reports the damaged and missing ones among
+    // its inventory changes.
+    const QString received = invlist::Item(list, 1, invlist::Status).trimmed().toUpper();
+    const QString itemStatus =
+        received == QLatin1String("D") || received == QLatin1String("M") ? received : QStringLiteral("O");
     if (!low.isEmpty() && qty.toInt() > 0) {
-        QString serial = low;
-        for (int i = 0; i < qty.toInt() && !serial.isEmpty(); ++i, serial = stepSerial(serial))
+        QString serial = low, last;
+        for (int i = 0; i < qty.toInt() && !serial.isEmpty(); ++i, serial = stepSerial(serial)) {
             if (!store.record(ex.account, kItems, itemKey(tag, serial)))
                 writeObject(store, ex.account, kItems, itemKey(tag, serial),
-                            QJsonObject{{"status", "O"}, {"terminal", terminal}});
+                            QJsonObject{{"status", itemStatus}, {"terminal", terminal}});
+            last = serial;
+        }
+        if (itemStatus != QLatin1String("O"))
+            InventoryStateRecords::RecordChange(store, ex.account,
+                                                {plat::clock().today(), ServiceStatusOf(itemStatus), qty.toInt(),
+                                                 low, last, tag, terminal});
     }
     if (flag == QLatin1String("F")) line["closed"] = true;
     line.remove("shipLow");
@@ -240,10 +262,13 @@ QString answerStatusChange(const StandInExchange& ex, HostStore& store) {
     const QString countText = invlist::Item(list, 1, invlist::Quantity);
     const QString terminal = invlist::Item(list, 1, invlist::Terminal);
     const QString letter = invlist::Item(list, 1, invlist::Status).trimmed().toUpper();
+    // No letter: the items go to the station of the terminal id (assigned or
+    // transferred there; no terminal id: back to the dealership's stock).
+    const bool moving = letter.isEmpty();
     int code = 0;
     QStringList serials;
     if (tag.isEmpty() || !isNumber(countText) || countText.toInt() < 1 ||
-        !QStringList{"M", "D", "R", "A"}.contains(letter)) {
+        !QStringList{"M", "D", "R", "A", ""}.contains(letter)) {
         code = 1;
     } else {
         QString serial = invlist::Item(list, 1, invlist::SerialLow);
@@ -254,6 +279,8 @@ QString answerStatusChange(const StandInExchange& ex, HostStore& store) {
                                          : readInventoryObject(store, ex.account, kItems, itemKey(tag, serial));
             if (item.isEmpty())
                 code = 2;
+            else if (moving)
+                code = item.value("status").toString() == QLatin1String("O") ? 0 : 3;
             else if (!terminal.isEmpty() &&
                      item.value("terminal").toString().compare(terminal, Qt::CaseInsensitive))
                 code = 4;
@@ -267,12 +294,26 @@ QString answerStatusChange(const StandInExchange& ex, HostStore& store) {
             serials << serial;
         }
     }
-    if (code == 0) {
+    if (code == 0 && moving) {
+        for (const QString& s : serials) {
+            QJsonObject item = readObject(store, ex.account, kItems, itemKey(tag, s));
+            if (!terminal.isEmpty()) item["terminal"] = terminal;
+            writeObject(store, ex.account, kItems, itemKey(tag, s), item);
+        }
+        // The station receives them with its next transfer download.
+        if (!terminal.isEmpty())
+            InventoryStateRecords::SeedTransfer(store, ex.account, terminal, tag, serials.first(), serials.last(),
+                                                int(serials.size()));
+    } else if (code == 0) {
         for (const QString& s : serials) {
             QJsonObject item = readInventoryObject(store, ex.account, kItems, itemKey(tag, s));
             item["status"] = letter == QLatin1String("A") ? QStringLiteral("O") : letter;
             writeObject(store, ex.account, kItems, itemKey(tag, s), item);
         }
+        if (letter != QLatin1String("A"))
+            InventoryStateRecords::RecordChange(store, ex.account,
+                                                {plat::clock().today(), ServiceStatusOf(letter), int(serials.size()),
+                                                 serials.first(), serials.last(), tag, terminal});
     } else {
         reply.setFieldText("Msg1", InventoryStateRecords::StatusResultText(code));
     }
@@ -535,4 +576,34 @@ std::optional<QByteArray> InventoryStateRecords::ReconcileFile(HostStore& store,
         store.record(account.trimmed().toUpper(), kReconcileFiles, name.trimmed().toUpper());
     if (!v) return std::nullopt;
     return v->toLatin1();
+}
+
+void InventoryStateRecords::RecordChange(HostStore& store, const QString& account, const InventoryChange& change) {
+    const int seq = nextNumber(store, account, "CHANGE", 1);
+    writeObject(store, account, kChanges, QString::number(seq).rightJustified(8, u'0'),
+                QJsonObject{{"date", change.date.toString("yyyyMMdd")},
+                            {"status", change.status},
+                            {"count", change.count},
+                            {"low", change.serialBegin},
+                            {"high", change.serialEnd},
+                            {"tag", change.inventoryType},
+                            {"terminal", change.terminal}});
+}
+
+QList<InventoryStateRecords::InventoryChange>
+InventoryStateRecords::Changes(HostStore& store, const QString& account, const QDate& from, const QDate& to) {
+    QList<InventoryChange> changes;
+    for (const QString& key : store.recordKeys(account, kChanges)) {
+        const QJsonObject o = readObject(store, account, kChanges, key);
+        const QDate date = QDate::fromString(o.value("date").toString(), "yyyyMMdd");
+        if (!date.isValid() || date < from || date > to) continue;
+        changes << InventoryChange{date,
+                                   o.value("status").toString(),
+                                   o.value("count").toInt(),
+                                   o.value("low").toString(),
+                                   o.value("high").toString(),
+                                   o.value("tag").toString(),
+                                   o.value("terminal").toString()};
+    }
+    return changes;
 }

@@ -20,7 +20,8 @@
 // - items ("InvItems", key tag code + "|" + serial): status letter and owning
 //   terminal id; status changes are answered with result codes 0 to 5;
 // - transfers waiting per terminal id ("InvTransfers"), paged by key;
-// - status lines for INVS ("InvStatus").
+// - status lines for INVS ("InvStatus");
+// - the changes the centralized inventory service reports ("InvChanges").
 //
 // INVO places an order; INVQ lists a terminal's open orders (at most ten a
 // reply; "4" with Msg1 when there are none) or answers one order's lines;
@@ -28,8 +29,10 @@
 // transfers (the request with "D" ends the download and clears them); INVS
 // answers the status lines, or one order's status; without status lines it
 // names a reconciliation file of the items on hand. A receipt makes its range
-// items on hand of the receiving terminal. Scripted rules of the
-// stand-in answer before these.
+// items of the receiving terminal, on hand or, when received so, damaged or
+// missing. A status change without a letter moves the items to the
+// terminal it names (ownership and a transfer waiting for that terminal).
+// Scripted rules of the stand-in answer before these.
 class InventoryStateRecords {
 public:
     // Registers the answers for kind 5 with the stand-in (nullptr: removed).
@@ -76,6 +79,24 @@ public:
     // Msg2; GetRemoteFile of the stand-in serves it (ReconcileFile).
     static QByteArray ReconcileList(HostStore& store, const QString& account);
     static std::optional<QByteArray> ReconcileFile(HostStore& store, const QString& account, const QString& name);
+
+    // The changes the state's centralized inventory service reports, one per
+    // accepted change of a range: items marked missing, damaged or returned
+    // (INVU) and ranges received damaged or missing (INVR), with the day the
+    // host took them. Every station's changes land here, so the nightly
+    // synchronisation of the central station learns what the others did.
+    struct InventoryChange {
+        QDate date;
+        QString status; // the service's word: "Missing", "Damaged", "Returned", "Issued"
+        int count = 0;
+        QString serialBegin, serialEnd;
+        QString inventoryType; // the tag code
+        QString terminal;      // the terminal id that reported it
+    };
+    static void RecordChange(HostStore& store, const QString& account, const InventoryChange& change);
+    // The account's changes dated `from` to `to`, in the order they came.
+    static QList<InventoryChange> Changes(HostStore& store, const QString& account, const QDate& from,
+                                          const QDate& to);
 
     // Transfers in one page.
     static constexpr int TransferPage = 5;

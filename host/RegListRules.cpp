@@ -295,3 +295,9 @@ TRegListPopupState RegListPopupEnabling(int selectedCount, bool listMode,
 bool RegListGetDealsEnabled(const QString& importType, int companyType) {
     return importType != QLatin1String("N") && companyType != 4;
 }
+
+QString RegListGetDealsOffText(bool fnIImport, const QString& importType) {
+    if (fnIImport || importType == QLatin1String("D")) return QString();
+    return QStringLiteral("Get Deals is not switched on for this station. Tick \"F&I Deal Import\" under Options, "
+                          "General page, Import/Export (File Import), or choose Direct Import there.");
+}

@@ -120,3 +120,6 @@ TRegListPopupState RegListPopupEnabling(int selectedCount, bool listMode, const 
 
 // Get Deals enabled: import type not "N" and company type not 4.
 bool RegListGetDealsEnabled(const QString& importType, int companyType);
+// Why Get Deals does not run: a file import needs "F&I Deal Import" ticked
+// (the direct import does not). Empty when it runs.
+QString RegListGetDealsOffText(bool fnIImport, const QString& importType);

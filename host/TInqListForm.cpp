@@ -2,6 +2,7 @@
 
 #include "core/CoreHooks.h"
 #include "core/MainWindowServices.h"
+#include "core/forms/ColumnFit.h"
 #include "core/forms/MainWindowKeys.h"
 #include "core/forms/TQELToolBtn.h"
 #include "core/data/TRegDataModule.h"
@@ -104,9 +105,7 @@ void TInqListForm::buildWindow() {
     InqListGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     InqListGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     InqListGrid->setToolTip(QStringLiteral("Select inquiries for review or transmission"));
-    InqListGrid->setColumnWidth(0, 120);
-    InqListGrid->setColumnWidth(1, 100);
-    InqListGrid->setColumnWidth(2, 220);
+    ColumnFit::Keep(InqListGrid);
     InqListGrid->header()->setSectionsClickable(true);
     InqListGrid->header()->setSortIndicatorShown(false);
     connect(InqListGrid->header(), &QHeaderView::sectionClicked, this, [this](int c) { SortByColumn(c); });

@@ -676,8 +676,11 @@ void TfrmReglist::actTransmitExecute() {
 
 void TfrmReglist::actGetDealsExecute() {
     DealImportServices* import = dealImportServices();
-    if (!import || !Settings || !(Settings->FnIImport() || Settings->ImportType() == QLatin1String("D")))
+    if (!import || !Settings) return;
+    if (const QString off = RegListGetDealsOffText(Settings->FnIImport(), Settings->ImportType()); !off.isEmpty()) {
+        plat::ui().showMessage(off, plat::MsgIcon::Information);
         return;
+    }
     actGetDeals->setEnabled(false);
     plat::ui().setBusy(true);
     struct Restore {

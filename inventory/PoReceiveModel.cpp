@@ -286,9 +286,25 @@ int PoReceiveModel::DeleteIdleLines(const QString& poNumber) {
     return n;
 }
 
-void PoReceiveModel::Transmit(const QString& poNumber, const std::function<void(const QString&)>& send) {
+int PoReceiveModel::Transmit(const QString& poNumber, const std::function<void(const QString&)>& send) {
     DeleteEmptyLines();
+    QList<qint64> sent;
+    for (const PoReceiveLine& l : Lines(poNumber))
+        if (l.receiptCount > 0 || l.forceClose) sent << l.rowId;
     send(poNumber);
+    int settled = 0;
+    for (qint64 rowId : sent) {
+        const PoReceiveLine l = Line(rowId);
+        settled += !l.rowId || (l.receiptCount == 0 && !l.forceClose) ? 1 : 0;
+    }
+    return settled;
+}
+
+QString PoReceiveModel::ReceiptSentText(const QString& order, int lines) {
+    return lines == 1 ? QStringLiteral("Receipt of purchase order %1 sent to the Qel Host: 1 line accepted.").arg(order)
+                      : QStringLiteral("Receipt of purchase order %1 sent to the Qel Host: %2 lines accepted.")
+                            .arg(order)
+                            .arg(lines);
 }
 
 void PoReceiveModel::UpdatePosTables(qint64 rowId) {

@@ -114,8 +114,13 @@ public:
     // receipt go.
     static int DeleteIdleLines(const QString& poNumber);
 
-    // Transmit: the empty lines go, then `send` carries the receipt.
-    static void Transmit(const QString& poNumber, const std::function<void(const QString&)>& send);
+    // Transmit: the empty lines go, then `send` carries the receipt. The
+    // number of lines with a receipt or a forced close that the host
+    // accepted (settled by UpdatePosTables) is returned.
+    static int Transmit(const QString& poNumber, const std::function<void(const QString&)>& send);
+    // What the message list says after an accepted receipt (`order` as the
+    // clerk sees it: the state's number).
+    static QString ReceiptSentText(const QString& order, int lines);
 
     // Settles the line after an accepted receipt: a line with items still
     // outstanding (IvReceiptCount below IvCount) that is not closed by force

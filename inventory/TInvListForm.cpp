@@ -3,6 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
+#include "core/forms/ColumnFit.h"
 #include "core/forms/TQELListView.h"
 #include "core/forms/TQELToolBtn.h"
 #include "inventory/InvShell.h"
@@ -31,6 +32,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,6 +57,12 @@ private:
 
 void logListLine(const QString& text) {
     MainWindow().LogError(text);
+}
+
+// The tool buttons are 85 x 65 pixels, wider where the caption needs it.
+void fitToolButton(QToolButton* b) {
+    b->setMinimumSize(85, 65);
+    b->setMaximumHeight(65);
 }
 
 // The tool button paints its caption as it is: the "&" marking the Alt key
@@ -91,7 +99,7 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
         b->setToolTip(hint);
         b->setIcon(style()->standardIcon(image));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setFixedSize(85, 65);
+        fitToolButton(b);
         InvToolBar->addWidget(b);
         return b;
     };
@@ -115,7 +123,7 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
     EditBtn->setObjectName(QStringLiteral("EditBtn"));
     EditBtn->setDefaultAction(actEdit);
     EditBtn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    EditBtn->setFixedSize(85, 65);
+    fitToolButton(EditBtn);
     InvToolBar->addWidget(EditBtn);
     NewBtn = button("NewBtn", "&New Batch", "Enter a new batch of inventory", QStyle::SP_FileIcon);
     DeleteSingleBtn = button("DeleteSingleBtn", "Delete Plate", "Delete Single Plate", QStyle::SP_TrashIcon);
@@ -158,10 +166,9 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
     for (int c = 2; c <= 4; ++c) InvMasterGrid->setColumnKind(c, TQELListView::ColumnKind::Number);
     InvDetailGrid->setHeaderLabels({"Status", "Serial"});
     InvDetailGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    const int masterWidths[] = {39, 30, 10, 10, 10};
-    for (int c = 0; c < 5; ++c) InvMasterGrid->setColumnWidth(c, 380 * masterWidths[c] / 100);
-    InvDetailGrid->setColumnWidth(0, 250 * 43 / 100);
-    InvDetailGrid->setColumnWidth(1, 250 * 43 / 100);
+    // Each column its share of its list, never less than its widest text.
+    ColumnFit::Keep(InvMasterGrid, {39, 30, 10, 10, 10});
+    ColumnFit::Keep(InvDetailGrid, {43, 43});
     for (TQELListView* grid : {InvMasterGrid, InvDetailGrid}) {
         // Rows keep their load order until a header is clicked, and are not
         // moved when a caption changes.
@@ -594,6 +601,7 @@ void InstallInventoryWindow() {
         if (!InvDM) return nullptr;
         return new TInvListForm(*InvDM, owner);
     };
+    c.maximized = true;
     c.afterCompanySwitch = [](QWidget* w) {
         if (auto* form = qobject_cast<TInvListForm*>(w)) {
             form->LeaveEditMode();

@@ -1,6 +1,7 @@
 #include "inventory/TVuroInvxForm.h"
 
 #include "core/data/TCompany.h"
+#include "core/forms/ColumnFit.h"
 #include "inventory/InvStatus.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvPoComm.h"
@@ -29,7 +30,7 @@ QTableWidget* makeGrid(QWidget* parent, const QStringList& headers) {
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    ColumnFit::Keep(grid);
     grid->setToolTip(QStringLiteral("Navigate using mouse or arrow keys"));
     return grid;
 }
@@ -152,6 +153,7 @@ bool TVuroInvxForm::Prepare() {
     }
     list_.Build();
     loadGrid();
+    ColumnFit::WidenWindow(VuroInvxlistGrid);
     updateButtons();
     return true;
 }
@@ -247,6 +249,7 @@ void TVuroRecInvxForm::showEvent(QShowEvent* event) {
     applied_ = true;
     TInvUpdateList(dm_).ApplyTransfers();
     loadGrid();
+    ColumnFit::WidenWindow(VuroRecInvxlistGrid);
     OkBtn->setEnabled(true);
     OkBtn->setFocus();
 }

@@ -2,7 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
-#include "core/config/TQELIniFile.h"
+#include "core/forms/ColumnFit.h"
 #include "core/forms/ControlEvents.h"
 #include "core/forms/SlotGuard.h"
 #include "core/forms/TQELToolBtn.h"
@@ -89,8 +89,8 @@ QTableView* grid(QWidget* parent, const QString& name, db::DataSetModel* model) 
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The series (first column) takes the room the others leave.
+    ColumnFit::Keep(view, {100});
     return view;
 }
 
@@ -903,9 +903,6 @@ QWidget* TfrmPoMain::buildReceiveSheet() {
     ReceivePoItemCancelBtn = pushButton(gbRecOrderItem, "ReceivePoItemCancelBtn", "&Cancel");
     ReceivePoItemDeleteBtn = pushButton(gbRecOrderItem, "ReceivePoItemDeleteBtn", "De&lete Item");
     MissDamBtn = pushButton(gbRecOrderItem, "MissDamBtn", "&Mark Missing / Damaged  ...");
-    // Marking single items is a site's choice (setting ShowMissingDamaged).
-    MissDamBtn->setVisible(
-        ConfigIniFile() && ConfigIniFile()->ReadValue("ShowMissingDamaged", ivBoolean, false).toBool());
     auto* g = new QGridLayout(gbRecOrderItem);
     g->addWidget(new QLabel("Inventory Series"), 0, 0);
     g->addWidget(dbeSeries, 0, 1, 1, 3);
@@ -1084,6 +1081,8 @@ void TfrmPoMain::updateReceiveControls() {
     ReceivePoItemAddBtn->setEnabled(c.addItem);
     ReceivePoItemDeleteBtn->setEnabled(c.deleteItem);
     dbckbClosePoLine->setEnabled(c.closeLine);
+    // Single items are marked on a line whose series has serials to list.
+    MissDamBtn->setEnabled(c.serials);
     ReceivePoSendBtn->setEnabled(c.transmit || (l.rowId && (ReceiptQuantity->text().toInt() > 0 ||
                                                              dbckbClosePoLine->isChecked())));
     if (Checking) ReceiveValGroup->Validate();
@@ -1208,9 +1207,13 @@ void TfrmPoMain::ReceivePoSendBtnClick() {
     if (receiveEdited()) saveReceiveLine();
     if (!ReceivePoSendBtn->isEnabled()) return;
     const QString po = ReceivePoNumber();
+    const QString shownOrder = mcbReceivePONum->currentText().trimmed().isEmpty()
+                                   ? po
+                                   : mcbReceivePONum->currentText().trimmed();
     PoMessagesListBox->clear();
     AddMessages({});
     QPointer<TfrmPoMain> self(this);
+    int accepted = 0;
     {
         // The window stays disabled while the receipt is with the host.
         struct Enable {
@@ -1220,7 +1223,7 @@ void TfrmPoMain::ReceivePoSendBtnClick() {
             }
         } guard{self};
         setEnabled(false);
-        PoReceiveModel::Transmit(po, SendReceipt);
+        accepted = PoReceiveModel::Transmit(po, SendReceipt);
     }
     if (!self) return;
     if (dm_.VuroPosTbl.active()) dm_.VuroPosTbl.refresh();
@@ -1239,6 +1242,12 @@ void TfrmPoMain::ReceivePoSendBtnClick() {
         cbReceivePoNumberChange();
     } else {
         mcbReceivePONum->setFocus();
+    }
+    // What the host accepted heads the message list (also when choosing the
+    // next order emptied it).
+    if (accepted > 0) {
+        PoMessagesListBox->insertItem(0, PoReceiveModel::ReceiptSentText(shownOrder, accepted));
+        AddMessages({});
     }
 }
 
@@ -1270,6 +1279,7 @@ void InstallPurchaseOrderWindow() {
         if (!InvDM) return nullptr;
         return new TfrmPoMain(*InvDM, owner);
     };
+    c.maximized = true;
     c.startNew = [](QWidget* w) {
         if (auto* po = qobject_cast<TfrmPoMain*>(w)) SlotGuard::run([po] { po->CreatePoBtnClick(); });
     };

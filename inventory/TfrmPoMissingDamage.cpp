@@ -1,7 +1,9 @@
 #include "inventory/TfrmPoMissingDamage.h"
 
 #include "core/config/TGlobal.h"
+#include "core/forms/ColumnFit.h"
 #include "core/forms/SlotGuard.h"
+#include "platform/UiServices.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -50,7 +52,7 @@ TfrmPoMissingDamage::TfrmPoMissingDamage(qint64 rowId, bool central, QWidget* pa
     dbgMissDamage->setColumnCount(2);
     dbgMissDamage->setHorizontalHeaderLabels({"Serial", "Status"});
     dbgMissDamage->verticalHeader()->hide();
-    dbgMissDamage->horizontalHeader()->setStretchLastSection(true);
+    ColumnFit::Keep(dbgMissDamage);
     dbgMissDamage->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgMissDamage->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgMissDamage->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
@@ -117,5 +119,8 @@ void TfrmPoMissingDamage::MissingDamageCancelBtnClick() {
 
 void TfrmPoMissingDamage::Run(qint64 rowId, QWidget* parent) {
     TfrmPoMissingDamage dialog(rowId, Settings && Settings->StationType() == 2, parent);
-    if (dialog.Opened()) dialog.exec();
+    if (dialog.Opened())
+        dialog.exec();
+    else
+        plat::ui().showMessage(QLatin1String(NothingToMarkText), plat::MsgIcon::Information);
 }

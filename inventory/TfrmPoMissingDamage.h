@@ -28,8 +28,12 @@ public:
     bool Opened() const { return opened_; }
     void MissingDamageOkBtnClick();
     void MissingDamageCancelBtnClick();
-    // Shows the dialog for the line (station type from the settings).
+    // Shows the dialog for the line (station type from the settings); a line
+    // without a received range says so instead.
     static void Run(qint64 rowId, QWidget* parent);
+    static constexpr const char* NothingToMarkText =
+        "Enter the beginning serial, the ending serial and the receipt quantity of the range received "
+        "before marking its items missing or damaged.";
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
+#include "host/InventoryStateRecords.h"
 #include "platform/Clock.h"
 #include "platform/StationLock.h"
 #include "services/TCIParams.h"
@@ -518,12 +519,20 @@ void WebServiceStandIn::CentralizedInv(TCIParams& p) {
             p.ResultMessage() = QStringLiteral("The date range is not valid.");
             return;
         }
+        QList<InventoryChange> changes;
         for (const InventoryChange& c : inventory_)
-            if (c.date >= from && c.date <= to)
-                lines << QStringLiteral("Status=%1,Count=%2,SerialBegin=%3,SerialEnd=%4,InventoryType=%5")
-                             .arg(c.status)
-                             .arg(c.count)
-                             .arg(c.serialBegin, c.serialEnd, c.inventoryType);
+            if (c.date >= from && c.date <= to) changes << c;
+        // What the stations reported to the host (every station of the
+        // account shares the host's store).
+        if (auto* host = dynamic_cast<HostStandIn*>(&hostLink()))
+            for (const InventoryStateRecords::InventoryChange& c :
+                 InventoryStateRecords::Changes(host->store(), p.CMF().trimmed(), from, to))
+                changes << InventoryChange{c.date, c.status, c.count, c.serialBegin, c.serialEnd, c.inventoryType};
+        for (const InventoryChange& c : changes)
+            lines << QStringLiteral("Status=%1,Count=%2,SerialBegin=%3,SerialEnd=%4,InventoryType=%5")
+                         .arg(c.status)
+                         .arg(c.count)
+                         .arg(c.serialBegin, c.serialEnd, c.inventoryType);
     } else if (p.RequestType == 4) {
         bool ok = false;
         const int count = p.Count().toInt(&ok);

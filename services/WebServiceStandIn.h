@@ -74,7 +74,9 @@ public:
     void Reset();
 
     // ---- the store -----------------------------------------------------------
-    // An inventory change reported for `date`.
+    // An inventory change reported for `date`. The centralized inventory
+    // answers these together with the changes the stations reported to the
+    // host stand-in (InventoryStateRecords::Changes of the request's CMF).
     void AddInventoryChange(const QDate& date, const QString& status, int count, const QString& serialBegin,
                             const QString& serialEnd, const QString& inventoryType);
     // NMVTIS: the first request for the VIN answers "D009" (report being made).

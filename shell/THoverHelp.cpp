@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 THoverHelp::THoverHelp(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("HoverHelp"));
     setFixedSize(237, 145);
@@ -74,10 +76,6 @@ bool THoverHelp::Fill(QWidget* form, QWidget* control) {
     control_ = control;
     if (key == key_) return true;
     control->setToolTipDuration(1); // the control's own hint stays off while the popup explains it
-    const QRect formRect(form->mapToGlobal(QPoint(0, 0)), form->size());
-    const QRect controlRect(control->mapToGlobal(QPoint(0, 0)), control->size());
-    const QPoint at = form->mapFromGlobal(HoverPopupPosition(controlRect, formRect, size()));
-    move(at);
     QString caption;
     HoverTexts texts;
     QIcon icon;
@@ -87,7 +85,7 @@ bool THoverHelp::Fill(QWidget* form, QWidget* control) {
         const int tag = action->property("Tag").toInt();
         texts = HoverTextsOf(action->statusTip().isEmpty() ? action->toolTip() : action->statusTip(), tag);
         caption = HoverCaption(action->text(), action->shortcut().toString(QKeySequence::NativeText));
-        icon = action->icon();
+        icon = action->icon().isNull() ? action->property(PictureProperty).value<QIcon>() : action->icon();
     } else {
         const QString hint = control->statusTip().isEmpty() ? control->toolTip() : control->statusTip();
         texts = HoverTextsOf(hint, 0);
@@ -105,9 +103,26 @@ bool THoverHelp::Fill(QWidget* form, QWidget* control) {
     lblHelp->setText(texts.longHelp);
     lblShortCut->setText(caption);
     imgIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(48, 48));
+    FitToTexts();
+    const QRect formRect(form->mapToGlobal(QPoint(0, 0)), form->size());
+    const QRect controlRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    move(form->mapFromGlobal(HoverPopupPosition(controlRect, formRect, size())));
     key_ = key;
     ++fills_;
     return true;
+}
+
+void THoverHelp::FitToTexts() {
+    // The frame's layout, each label as tall as its text needs in the font in
+    // use and the parts below moved down by as much.
+    const auto tall = [](QLabel* l, int least) { return std::max(least, l->heightForWidth(l->width())); };
+    lblShortCut->setGeometry(10, 10, 225, tall(lblShortCut, 17));
+    const int top = lblShortCut->geometry().bottom() + 6;
+    imgIcon->setGeometry(8, top, 89, 73);
+    lblHelp->setGeometry(103, top + 8, 125, tall(lblHelp, 65));
+    const int hintTop = std::max(imgIcon->geometry().bottom(), lblHelp->geometry().bottom()) + 6;
+    lblHint->setGeometry(8, hintTop, 217, tall(lblHint, 25));
+    setFixedSize(237, std::max(145, lblHint->geometry().bottom() + 11));
 }
 
 void THoverHelp::HoverEnterTick() {

@@ -38,11 +38,17 @@ public:
     QTimer* tmrHoverEnter = nullptr;
     QTimer* tmrHover = nullptr;
 
+    // A command whose button shows no picture may name the picture the
+    // popup shows in this property (a QIcon) of its action.
+    static constexpr const char* PictureProperty = "HoverPicture";
+
     // The name path of a widget: its object names from the window down.
     static QString NamePath(const QWidget* widget);
 
 private:
     bool Fill(QWidget* form, QWidget* control);
+    // Grows the popup beyond its 237 x 145 pixels until every text shows whole.
+    void FitToTexts();
 
     QPointer<QWidget> form_;
     QPointer<QWidget> control_;

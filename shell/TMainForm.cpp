@@ -625,7 +625,8 @@ std::unique_ptr<AdpDmsStandIn>& DemoDms() {
 
 // The demonstration company posts its day to the stand-in ADP system: the
 // station's accounting system, the ADP settings row and a header and detail
-// template (title and registration fees to account 2000), each set once.
+// template (title and registration fees from the customer's account 1200 to
+// the fees payable, 2000), each set once.
 void SetUpDemoAccounting(const QString& folder) {
     const int port = ConfigIniFile()->ReadValue(QStringLiteral("AdpDmsStandInPort"), ivInteger, 15301, QString()).toInt();
     if (!DemoDms()) {
@@ -649,9 +650,12 @@ void SetUpDemoAccounting(const QString& folder) {
     if (d.scalar("select count(*) from AIPostTmpltHdr").toInt() == 0)
         d.execSql("insert into AIPostTmpltHdr (SourceCo, ReferNoPrefix, ReferNo, ReferNoSuffix, AcctgDate, DocType, "
                   "JournalNo, JrnlDesc) values (2, 22, 23, 24, 13, 14, 15, 17)");
+    // The fees are debited to the customer's account (element 28, 1200) and
+    // credited to the fees payable to the state (element 9, 2000), the
+    // company (element 2) on both lines.
     if (d.scalar("select count(*) from AIPostTmpltDtl").toInt() == 0)
-        d.execSql("insert into AIPostTmpltDtl (AccountNo, Amount1, Sign1, ControlNo, PostDesc) values "
-                  "(9, '3|4', 25, 11, 17), (9, '3|4', 26, 11, 17)");
+        d.execSql("insert into AIPostTmpltDtl (TargetCo, AccountNo, Amount1, Sign1, ControlNo, PostDesc) values "
+                  "(2, 28, '3|4', 25, 11, 17), (2, 9, '3|4', 26, 11, 17)");
 }
 
 } // namespace
@@ -712,11 +716,15 @@ void TMainForm::SetUpDemoCompany() {
     if (Settings->ActiveCompanyId() <= 0)
         Settings->SetActiveCompanyId(id);
     // Get Deals of the demonstration imports ADP deal files from a folder of
-    // the data root, where one demonstration file waits (set once).
-    if (Settings->ImportDir().isEmpty()) {
-        const QString deals = AppPaths->DataRoot + QStringLiteral("DEMODEALS/");
+    // the data root, where one demonstration file waits. Set up once: when
+    // that folder is not there yet (the import folder setting always has a
+    // value, so it cannot tell).
+    const QString deals = AppPaths->DataRoot + QStringLiteral("DEMODEALS/");
+    if (!QFileInfo::exists(deals)) {
         ForceDir(deals);
-        QFile::copy(AppPaths->AppDir + QStringLiteral("DemoDeals.ADP"), deals + QStringLiteral("DEMO1.ADP"));
+        if (!QFile::copy(AppPaths->AppDir + QStringLiteral("DemoDeals.ADP"), deals + QStringLiteral("DEMO1.ADP")))
+            LogError(QStringLiteral("The demonstration deal file %1 could not be copied to %2.")
+                         .arg(AppPaths->AppDir + QStringLiteral("DemoDeals.ADP"), deals));
         Settings->SetImportDir(deals);
         Settings->SetImportExtension(QStringLiteral("ADP"));
         Settings->SetImportType(QStringLiteral("F"));
@@ -927,7 +935,9 @@ bool TMainForm::OpenChild(ChildKind kind, const std::function<void(QWidget*)>& a
     const bool opening = !window->isVisible();
     window->show();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        if (opening && !sub->isMaximized()) {
+        if (opening && windowClass->maximized) {
+            sub->showMaximized();
+        } else if (opening && !sub->isMaximized()) {
             // A window larger than the work area opens fitted into it, its
             // title bar and left edge in view.
             const QSize room = mdi_->viewport()->size();

@@ -27,6 +27,7 @@
 #include <QDockWidget>
 #include <QScrollArea>
 #include <QLabel>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -60,6 +61,30 @@ constexpr PageInfo Pages[] = {
     {CommandPlace::MaintenancePage, "&Maintenance", "actMaintenance"},
 };
 
+// The picture the hover help shows for a pane command.
+QStyle::StandardPixmap panePicture(const QString& name) {
+    static const QHash<QString, QStyle::StandardPixmap> pictures{
+        {"actShowRegList", QStyle::SP_FileDialogDetailedView},
+        {"actShowInqList", QStyle::SP_FileDialogContentsView},
+        {"actInventory", QStyle::SP_DirIcon},
+        {"actPurchaseOrder", QStyle::SP_FileDialogNewFolder},
+        {"actAccounting", QStyle::SP_ComputerIcon},
+        {"actRegReports", QStyle::SP_FileIcon},
+        {"actInqReports", QStyle::SP_FileIcon},
+        {"actInventoryReports", QStyle::SP_FileIcon},
+        {"actBundleReports", QStyle::SP_DirOpenIcon},
+        {"actCommSetup", QStyle::SP_DriveNetIcon},
+        {"actPasswordUpdate", QStyle::SP_DialogApplyButton},
+        {"actPassPref", QStyle::SP_DialogYesButton},
+        {"actCompanyMaint", QStyle::SP_DirHomeIcon},
+        {"actOwnerMaint", QStyle::SP_FileDialogInfoView},
+        {"actLienMaint", QStyle::SP_FileDialogListView},
+        {"actInsMaint", QStyle::SP_FileDialogListView},
+        {"actDefineDefaults", QStyle::SP_FileDialogDetailedView},
+    };
+    return pictures.value(name, QStyle::SP_FileIcon);
+}
+
 // The order Close All closes the child windows in.
 constexpr ChildKind CloseAllOrder[] = {ChildKind::InquiryEntry,     ChildKind::RegistrationEntry,
                                        ChildKind::RegistrationList, ChildKind::InventoryList,
@@ -79,6 +104,9 @@ void TMainForm::BuildCommands() {
             action->setShortcut(QKeySequence(def.shortcut, QKeySequence::PortableText));
             action->setShortcutContext(Qt::ApplicationShortcut);
         }
+        // The pane's buttons show captions only; the hover help shows the picture.
+        if (isPanePlace(def.place))
+            action->setProperty(THoverHelp::PictureProperty, style()->standardIcon(panePicture(def.name)));
         const QString name = def.name;
         connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
         commands_.insert(def.name, action);

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kLabelNames[] = {"InitialBackupLabel",   "DatabaseIntegrityLabel", "HostCommunicationsLabel",
@@ -174,8 +176,17 @@ void TOvernightForm::showEvent(QShowEvent* event) {
             label->setVisible(false);
         TitleLabel->setText(QStringLiteral("Checking/Processing Table Data Updates"));
     }
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Centred on the screen at the size its rows need in the font in use,
+    // never reaching past the screen's work area.
+    if (layout())
+        layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QPoint centred = area.center() - rect().center();
+        move(qBound(area.left(), centred.x(), std::max(area.left(), area.right() - width())),
+             qBound(area.top(), centred.y(), std::max(area.top(), area.bottom() - height())));
+    }
     if (!started_) {
         started_ = true;
         // The processing starts once the window is on the screen.

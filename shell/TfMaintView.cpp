@@ -2,6 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
+#include "core/forms/ColumnFit.h"
 #include "core/forms/TEditDefaultsForm.h"
 #include "core/config/TQELApplication.h"
 #include "platform/UiServices.h"
@@ -86,20 +87,11 @@ void TfMaintView::SetColumns() {
     lvMaint->clear();
     lvMaint->setColumnCount(int(captions.size()));
     lvMaint->setHeaderLabels(captions);
-    const int width = std::max(100, lvMaint->viewport()->width());
-    int i = 0;
+    // Each shown column its share of the list, never less than its widest text.
+    QList<int> shares;
     for (const MaintColumn& c : spec.columns)
-        if (c.shown) lvMaint->setColumnWidth(i++, width * c.widthPercent / 100);
-}
-
-void TfMaintView::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    if (page_ < 0) return;
-    const MaintPageSpec spec = MaintPageSpecOf(page_);
-    const int width = std::max(100, lvMaint->viewport()->width());
-    int i = 0;
-    for (const MaintColumn& c : spec.columns)
-        if (c.shown) lvMaint->setColumnWidth(i++, width * c.widthPercent / 100);
+        if (c.shown) shares << c.widthPercent;
+    ColumnFit::Keep(lvMaint, shares);
 }
 
 void TfMaintView::ShowPage(int page) {
@@ -344,6 +336,7 @@ void RegisterMaintenanceView(std::function<void()> onCompaniesChanged) {
     }
     ChildWindowClass c;
     c.create = [](QWidget*) -> QWidget* { return new TfMaintView(nullptr); };
+    c.maximized = true;
     c.currentPage = [](QWidget* w) {
         auto* view = qobject_cast<TfMaintView*>(w);
         return view ? view->Page() : -1;

@@ -51,7 +51,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void RunEditor(int page, const QStringList& row, bool isNew);

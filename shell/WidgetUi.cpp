@@ -27,16 +27,25 @@ constexpr std::pair<plat::UiButton, QMessageBox::StandardButton> ButtonMap[] = {
 };
 
 QString title(const QString& caption) { return caption.isEmpty() ? QApplication::applicationDisplayName() : caption; }
+
+// Texts break their lines with a carriage return, alone or before a line
+// feed; a box shows either as a line break (a lone carriage return would
+// otherwise run two sentences together).
+QString boxText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
 } // namespace
 
 void WidgetUi::showMessage(const QString& text, plat::MsgIcon icon, const QString& caption) {
-    QMessageBox box(boxIcon(icon), title(caption), text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(boxIcon(icon), title(caption), boxText(text), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
 plat::UiButton WidgetUi::ask(const QString& text, plat::MsgIcon icon, unsigned buttons,
                              plat::UiButton defaultButton, const QString& caption) {
-    QMessageBox box(boxIcon(icon), title(caption), text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(boxIcon(icon), title(caption), boxText(text), QMessageBox::NoButton, QApplication::activeWindow());
     for (const auto& [ours, qt] : ButtonMap) {
         if (buttons & ours) {
             QPushButton* b = box.addButton(qt);

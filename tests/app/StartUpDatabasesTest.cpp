@@ -28,11 +28,13 @@ TEST(ProgramStart, AnEmptiedStandInDatabaseIsFoundAtStart) {
     auto second = startProgram(root, {"--demo-company"});
     ASSERT_TRUE(second->waitForStarted(10000));
     const auto aside = [&] { return QDir(standIn).entryList({"plovan.sqlite.DAMAGED-*"}, QDir::Files); };
+    const QString named = QDir::toNativeSeparators(standIn + "plovan.sqlite") + " is damaged (the file is empty)";
     const bool found = waitFor([&] { return !aside().isEmpty(); }, 120000);
+    // The file is moved aside before its notice reaches the log.
+    waitFor([&] { return readText(dataRoot + "LOGS/Error.log").contains(named); }, 30000);
     const QString log = readText(dataRoot + "LOGS/Error.log");
     second->kill();
     second->waitForFinished(10000);
     ASSERT_TRUE(found) << log.toStdString();
-    EXPECT_TRUE(log.contains(QDir::toNativeSeparators(standIn + "plovan.sqlite") + " is damaged (the file is empty)"))
-        << log.toStdString();
+    EXPECT_TRUE(log.contains(named)) << log.toStdString();
 }

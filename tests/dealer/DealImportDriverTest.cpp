@@ -125,6 +125,36 @@ TEST_F(DealImport, WithoutAConverterTheFilesStayAndTheRunSaysSo) {
     EXPECT_EQ(dealValue("S0000001", "StateCode"), ""); // not completed
 }
 
+// A file import that cannot find deals says what to set in the options,
+// and still copies what was staged before.
+TEST_F(DealImport, AnImportNotSetUpSaysWhatToSet) {
+    Settings->SetImportExtension("ZZZ");
+    stage({{"Control", "S0000002"}});
+    QStringList controls;
+    EXPECT_EQ(run(controls), 1);
+    ASSERT_EQ(ui_->texts().size(), 1);
+    EXPECT_EQ(ui_->texts().first(), DealImportDriver::FileImportSetupText(importDir_, true, "ZZZ", false, 0));
+    EXPECT_TRUE(ui_->texts().first().contains("\"ZZZ\"")) << ui_->texts().first().toStdString();
+    EXPECT_TRUE(ui_->texts().first().contains("Options, General page, Import/Export"));
+
+    const QString missing = importDir_ + "gone/";
+    Settings->SetImportDir(missing);
+    installTestPlugin();
+    Settings->SetImportExtension("TST");
+    ui_->clear();
+    run(controls);
+    ASSERT_EQ(ui_->texts().size(), 1);
+    EXPECT_TRUE(ui_->texts().first().startsWith("The folder of the deal files, \"" + missing + "\", does not exist."))
+        << ui_->texts().first().toStdString();
+}
+
+TEST(DealImportSetup, TextsByWhatIsMissing) {
+    EXPECT_EQ(DealImportDriver::FileImportSetupText("/deals/", true, "ADP", true, 0), "");
+    EXPECT_EQ(DealImportDriver::FileImportSetupText("/deals/", true, "ZZZ", false, 2), ""); // the run names those
+    EXPECT_TRUE(DealImportDriver::FileImportSetupText("/deals/", true, "ZZZ", false, 0).startsWith("No import plug-in"));
+    EXPECT_TRUE(DealImportDriver::FileImportSetupText("", false, "ADP", true, 0).startsWith("The folder of the deal files"));
+}
+
 TEST_F(DealImport, ExtensionMustBeLettersOrDigits) {
     for (const QString& bad : {"../x", "", "ABCDEFGHI", "A B", "x*"}) {
         Settings->SetImportExtension(bad);
@@ -212,7 +242,8 @@ TEST_F(DealImport, ReplaceAsksForIAndJAndRefusesOthers) {
     addDeal(regt, {{"Control", "R0000003"}, {"TransactionStatus", "T"}, {"Own1LastName", "OLD"}});
     regt.close();
     for (const char* c : {"R0000001", "R0000002", "R0000003"}) stage({{"Control", c}, {"Own1LastName", "NEW"}});
-    Settings->SetImportExtension("ZZZ");
+    installTestPlugin();
+    Settings->SetImportExtension("TST");
     ui_->queueAnswer(plat::BtnYes);
     ui_->queueAnswer(plat::BtnNo);
     QStringList controls;

@@ -200,6 +200,10 @@ TEST(RegListPopup, Enabling) {
     EXPECT_FALSE(RegListGetDealsEnabled("D", 4));
     EXPECT_FALSE(RegListGetDealsEnabled("N", 0));
     EXPECT_TRUE(RegListGetDealsEnabled("D", 0));
+    // Enabled but not switched on: said, with where to switch it on.
+    EXPECT_EQ(RegListGetDealsOffText(true, "F"), "");
+    EXPECT_EQ(RegListGetDealsOffText(false, "D"), "");
+    EXPECT_TRUE(RegListGetDealsOffText(false, "F").contains("\"F&I Deal Import\" under Options, General page"));
 }
 
 TEST(ControlNumberDialogs, Rules) {

@@ -4,6 +4,7 @@
 #include "host/HostStandIn.h"
 #include "host/InvList.h"
 #include "host/InventoryStateRecords.h"
+#include "inventory/PoMissingDamageModel.h"
 #include "inventory/TInvPoComm.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/inventory/InvFixture.h"
@@ -80,6 +81,18 @@ protected:
     void wip(const QString& tag, int count, const QString& desc = "DESC") {
         inv().execSql("insert into VuroPosWip (IvTagCode, IvDescription, IvCount) values (?, ?, ?)",
                       {tag, desc, count});
+    }
+
+    // Ten passenger plates ordered, shipped AB100 to AB109 and refreshed
+    // into the order's line; the order's number.
+    QString orderShipped() {
+        wip("PASS", 10, "PASSENGER");
+        QString po;
+        comm_.SendOrder(po);
+        EXPECT_EQ(po, "10000001");
+        InventoryStateRecords::SeedShipment(store(), account(), po, "PASS", "AB100", "AB109", 10);
+        comm_.RefreshOpenOrders(po);
+        return po;
     }
 
     std::unique_ptr<HostStandIn> standIn_;
@@ -343,6 +356,44 @@ TEST_F(InvStatusChangeTest, ChangeToMSetsAllItemsWithoutCounters) {
     expectCountersAsResync();
 }
 
+TEST_F(InvStatusChangeTest, AcceptedChangesAreWhatTheCentralizedInventoryReports) {
+    const struct {
+        const char* letter;
+        QStringList changes;
+    } cases[] = {
+        {"M", {"Missing 25 000101-000125 2027"}},
+        {"D", {"Damaged 25 000101-000125 2027"}},
+        {"R", {"Returned 25 000101-000125 2027"}},
+        {"A", {}}, // made available again: nothing the service reports
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        inv().execSql("delete from VuroInvxlist");
+        inv().execSql("delete from IvDetail");
+        inv().execSql("delete from IvMaster");
+        for (const QString& key : store().recordKeys(account(), "InvChanges")) store().removeRecord(account(), "InvChanges", key);
+        waiting(c.letter, QString(c.letter) == "A" ? "M" : "O");
+        comm_.SendStatusUpdates();
+        QStringList changes;
+        for (const auto& x : InventoryStateRecords::Changes(store(), account(), QDate(2000, 1, 1), QDate(2100, 1, 1)))
+            changes << QString("%1 %2 %3-%4 %5").arg(x.status).arg(x.count).arg(x.serialBegin, x.serialEnd,
+                                                                                  x.inventoryType);
+        EXPECT_EQ(changes, c.changes);
+    }
+}
+
+// The central clerk gives items to another station: the host moves them to
+// that station's terminal and keeps them for its next transfer download.
+TEST_F(InvStatusChangeTest, AssignedItemsGoToTheStationsTransfers) {
+    waiting("S");
+    inv().execSql("update VuroInvxlist set StationID = '2'");
+    comm_.SendStatusUpdates();
+    EXPECT_EQ(inv().scalar("select IvReturn from VuroInvxlist").toString(), "0");
+    EXPECT_EQ(InventoryStateRecords::TransfersWaiting(store(), account(), "T2"), 1);
+    EXPECT_EQ(InventoryStateRecords::ItemStatus(store(), account(), "2027", "000101"), "O");
+    EXPECT_TRUE(InventoryStateRecords::Changes(store(), account(), QDate(2000, 1, 1), QDate(2100, 1, 1)).isEmpty());
+}
+
 TEST_F(InvStatusChangeTest, ChangeToAMakesItemsAvailable) {
     const int b = waiting("A", "M");
     comm_.SendStatusUpdates();
@@ -425,12 +476,7 @@ TEST_F(InvPoCommTest, StatusQuestionsReturnLinesAndOrderText) {
 // ---- end to end ---------------------------------------------------------------------------------
 
 TEST_F(InvPoCommTest, OrderShippedRefreshedAndReceivedIntoABatch) {
-    wip("PASS", 10, "PASSENGER");
-    QString po;
-    comm_.SendOrder(po);
-    ASSERT_EQ(po, "10000001");
-    InventoryStateRecords::SeedShipment(store(), account(), po, "PASS", "AB100", "AB109", 10);
-    comm_.RefreshOpenOrders(po);
+    const QString po = orderShipped();
     EXPECT_EQ(poLines(), (QList<QVariantList>{{"10000001", "PASS", "10", {}, "10"}}));
     inv().execSql("update VuroPos set IvStatus = 'A'");
     comm_.SendReceipt(po);
@@ -442,6 +488,39 @@ TEST_F(InvPoCommTest, OrderShippedRefreshedAndReceivedIntoABatch) {
     const auto before = allCounters();
     EXPECT_FALSE(dm_->Resync());
     EXPECT_EQ(allCounters(), before);
+}
+
+// The state's side of a receipt split by the Missing / Damaged dialog: the
+// damaged and missing items are recorded so, only the rest is on hand (the
+// reconciliation list), and both are among the changes the centralized
+// inventory reports.
+TEST_F(InvPoCommTest, ReceiptWithMissingAndDamagedItemsIsRecordedSoByTheHost) {
+    const QString po = orderShipped();
+    const qint64 line = inv().scalar("select rowid from VuroPos where IvPoNumber = ?", {po}).toLongLong();
+    PoMissingDamageModel split(line, false);
+    ASSERT_TRUE(split.Open());
+    EXPECT_TRUE(split.Key(4, 'M'));
+    EXPECT_TRUE(split.Key(5, 'D'));
+    EXPECT_EQ(split.Ok(), 4);
+    comm_.SendReceipt(po);
+    EXPECT_EQ(updates_, 4);
+    const QStringList expected{"O", "O", "O", "O", "M", "D", "O", "O", "O", "O"};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(InventoryStateRecords::ItemStatus(store(), account(), "PASS", QString("AB1%1").arg(i, 2, 10, QChar('0'))),
+                  expected[i])
+            << i;
+    EXPECT_EQ(InventoryStateRecords::Order(store(), account(), po)->first().received, 10);
+    EXPECT_EQ(InventoryStateRecords::ReconcileList(store(), account()),
+              QByteArray("PASS, AB100, AB103\r\nPASS, AB106, AB109\r\n"));
+    QStringList changes;
+    for (const auto& c : InventoryStateRecords::Changes(store(), account(), QDate(2000, 1, 1), QDate(2100, 1, 1)))
+        changes << QString("%1 %2 %3-%4 %5").arg(c.status).arg(c.count).arg(c.serialBegin, c.serialEnd, c.inventoryType);
+    EXPECT_EQ(changes, (QStringList{"Missing 1 AB104-AB104 PASS", "Damaged 1 AB105-AB105 PASS"}));
+    // This station holds them so too.
+    EXPECT_EQ(inv().scalar("select group_concat(IvSerial || IvStat, ' ') from (select IvSerial, IvStat from "
+                           "IvDetail where IvSerial in ('AB103', 'AB104', 'AB105', 'AB106') order by IvSerial)")
+                  .toString(),
+              "AB103A AB104M AB105D AB106A");
 }
 
 // ---- hand-written replies -----------------------------------------------------------------------
@@ -534,7 +613,9 @@ TEST_F(InvPoCommTest, StatusChangeResultCodesOfTheHost) {
         {"000003", "D", "O", "T2", "4", "INVALID OWNERSHIP"},
         {"000004", "R", "T", "T1", "5", "NOT CURRENTLY AVAILABLE"},
         {"000005", "M", "S", "T1", "3", "NOT IN ONHAND STATUS"},
-        {"000006", "S", "O", "T1", "1", "SPECIFICATION ERROR"}, // sent with an empty status
+        {"000006", "S", "O", "T1", "0", ""},  // sent with an empty status: given to the station
+        {"000007", "S", "M", "T1", "3", "NOT IN ONHAND STATUS"},
+        {"000008", "V", "O", "T1", "0", ""},  // any other letter travels empty too
     };
     for (const auto& c : cases) {
         if (c.hostStatus)
@@ -556,4 +637,5 @@ TEST_F(InvPoCommTest, StatusChangeResultCodesOfTheHost) {
             QString("%1|%2").arg(c.result, c.msg))
             << c.serial;
     EXPECT_EQ(InventoryStateRecords::ItemStatus(store(), account(), "2027", "000001"), "M");
+    EXPECT_EQ(InventoryStateRecords::ItemStatus(store(), account(), "2027", "000006"), "O");
 }

@@ -1,5 +1,6 @@
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
+#include "host/InventoryStateRecords.h"
 #include "host/TCacheValues.h"
 #include "services/WebServiceStandIn.h"
 #include "services/WebServices.h"
@@ -74,6 +75,25 @@ TEST_F(InvSyncTest, ChangesAreAppliedSerialBySerial) {
     // The changes since the last run, and one range request for the count of 3.
     ASSERT_EQ(stand_.CallCount(WebServiceStandIn::Op::CentralizedInv), 2);
     EXPECT_EQ(stand_.Requests().last().requestByte, 4);
+}
+
+// What another station reported to the host (items it marked missing or
+// damaged) comes back to this station with the nightly synchronisation;
+// changes of another account or outside the days asked for do not.
+TEST_F(InvSyncTest, ChangesOtherStationsReportedToTheHostComeBack) {
+    const int b = batch(2, "000101", 10);
+    using Change = InventoryStateRecords::InventoryChange;
+    HostStore& store = host_->store();
+    InventoryStateRecords::RecordChange(store, "D1234", Change{QDate(2026, 3, 9), "Missing", 1, "000104", "000104", "2027", "T2"});
+    InventoryStateRecords::RecordChange(store, "D1234", Change{QDate(2026, 3, 9), "Damaged", 2, "000106", "000107", "2027", "T2"});
+    InventoryStateRecords::RecordChange(store, "OTHER01", Change{QDate(2026, 3, 9), "Missing", 1, "000101", "000101", "2027", "T9"});
+    InventoryStateRecords::RecordChange(store, "D1234", Change{QDate(2026, 3, 1), "Missing", 1, "000102", "000102", "2027", "T2"});
+    dm_->SyncWithService();
+    QStringList stats;
+    for (int n = 101; n <= 110; ++n)
+        stats << field(item(b, QString("%1").arg(n, 6, 10, QChar('0'))), "IvStat");
+    EXPECT_EQ(stats, (QStringList{"A", "A", "A", "M", "A", "D", "D", "A", "A", "A"}));
+    expectCountersAsResync();
 }
 
 TEST_F(InvSyncTest, PlateAndStickerWithTheSameSerial) {

@@ -171,8 +171,9 @@ TEST_F(InvUpdateListTest, ALockWhoseHolderHasEndedIsTakenOver) {
 class InvUpdateSendTest : public InvStandInFixture {};
 
 TEST_F(InvUpdateSendTest, SendAnswersEveryRangeWithItsCodeAndMessages) {
-    // One range per answer: 0 done, 1 a letter the state does not take, 2 not
-    // known there, 3 not on hand, 4 another station's, 5 transmitted.
+    // One range per answer: 0 done, 0 given to a station (an assignment
+    // travels without a letter), 2 not known there, 3 not on hand, 4 another
+    // station's, 5 transmitted.
     const int ok = stock("000101", "NN", "M");
     stock("000201", "NN", "S");
     stock("000301", "NN", "M");
@@ -191,10 +192,11 @@ TEST_F(InvUpdateSendTest, SendAnswersEveryRangeWithItsCodeAndMessages) {
     EXPECT_TRUE(form.SendBtn->isEnabled());
     form.SendBtnClick();
     QStringList codes;
+    const int results[] = {0, 0, 2, 3, 4, 5};
     for (int r = 0; r < 6; ++r) {
         form.VuroInvxlistGrid->setCurrentCell(r, 0);
         codes << form.VuroInvxlistGrid->item(r, 6)->text();
-        const QString expected = InventoryStateRecords::StatusResultText(r);
+        const QString expected = InventoryStateRecords::StatusResultText(results[r]);
         if (expected.isEmpty()) {
             EXPECT_TRUE(form.MessagesListBox->isHidden()) << r;
         } else {
@@ -205,7 +207,7 @@ TEST_F(InvUpdateSendTest, SendAnswersEveryRangeWithItsCodeAndMessages) {
     EXPECT_EQ(inv().scalar("select group_concat(IvReturn, '') from (select IvReturn from VuroInvxlist order by "
                            "rowid)")
                   .toString(),
-              "012345");
+              "002345");
     EXPECT_EQ(codes.first(), "Successful Update");
     EXPECT_EQ(count("select count(*) from IvDetail where IvMasterID = ? and IvStat = 'M'", {ok}), 2);
     // Items still waiting keep both buttons on.

@@ -114,7 +114,7 @@ TEST(ReportOutput, SavedReportReplaysExactly) {
     QByteArray bytes = r.serialize();
     testing_support::writeFile(dir.filePath("cut.rpt"), bytes.left(bytes.size() / 2));
     EXPECT_THROW(PreparedReport::loadFromFile(dir.filePath("cut.rpt")), ReportError);
-    testing_support::writeFile(dir.filePath("other.rpt"), "QuickReport file");
+    testing_support::writeFile(dir.filePath("other.rpt"), "not a report file of this program");
     EXPECT_THROW(PreparedReport::loadFromFile(dir.filePath("other.rpt")), ReportError);
     EXPECT_THROW(PreparedReport::loadFromFile(dir.filePath("missing.rpt")), ReportError);
     EXPECT_THROW(r.saveToFile(dir.filePath("no/such/folder/x.rpt")), ReportError);

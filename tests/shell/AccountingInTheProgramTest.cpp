@@ -252,6 +252,12 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
     ASSERT_EQ(clerk_->postingPanels.size(), 2);
     EXPECT_TRUE(clerk_->postingPanels[1].contains("Unable to generate posting transaction for Company Demo Motors")) << clerk_->postingPanels[1].toStdString();
     EXPECT_EQ(clerk_->panelsFit, (QList<bool>{true, true}));
+    // One box says it, its two sentences on lines of their own.
+    const QStringList failures = clerk_->boxes.filter("Unable to generate posting transaction");
+    ASSERT_EQ(failures.size(), 1) << clerk_->boxes.join("\n--\n").toStdString();
+    EXPECT_TRUE(failures.first().contains(QString("No transactions were processed on %1.\n\nUnable to generate")
+                                              .arg(clerk_->requestDate.toString("MM/dd/yyyy"))))
+        << failures.first().toStdString();
     EXPECT_EQ(list->dbgAccountingList->rowCount(), 2);
     EXPECT_EQ(company()
                   .scalar("select Status from AIPostStatus where VoucherDate = ?",

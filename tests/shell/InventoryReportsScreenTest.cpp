@@ -1,16 +1,19 @@
 // Receiving and Reports > Inventory in the running program: the main window
 // on the demonstration company with the stand-in host, a batch of stickers
 // held by two stations, a shipment received against an order in the Purchase
-// Orders window, then the Master report and the host's reconciliation list
-// previewed as a clerk does it. Pictures of the Receive sheet, the dialog and
-// both previews are kept beside the test program (screens/).
+// Orders window with one item marked missing and one damaged, then the Master
+// report and the host's reconciliation list previewed as a clerk does it.
+// Pictures of the Receive sheet, the Missing / Damaged dialog, the reports
+// dialog and both previews are kept beside the test program (screens/).
 #include "core/MainWindowServices.h"
 #include "core/config/TQELApplication.h"
 #include "host/HostLink.h"
 #include "host/HostStandIn.h"
 #include "host/InventoryStateRecords.h"
 #include "inventory/TInvDM.h"
+#include "inventory/PoReceiveModel.h"
 #include "inventory/TfrmPoMain.h"
+#include "inventory/TfrmPoMissingDamage.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "printing/TfrmDealerInvRpt.h"
@@ -26,10 +29,13 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -92,6 +98,16 @@ private:
             const QString name = phase == 1 ? "inventory-report-master-preview" : "inventory-report-reconcile-preview";
             if (preview->grab().save(picture(name))) pictures << name;
             preview->reject();
+        } else if (auto* marks = qobject_cast<TfrmPoMissingDamage*>(modal)) {
+            // 000210 missing and 000220 damaged, typed on their rows.
+            if (!settled(marks)) return;
+            for (auto [row, key] : {std::pair{9, Qt::Key_M}, std::pair{19, Qt::Key_D}}) {
+                marks->dbgMissDamage->setCurrentCell(row, 1);
+                marks->dbgMissDamage->setFocus();
+                QTest::keyClick(marks->dbgMissDamage, key);
+            }
+            if (marks->grab().save(picture("inventory-receive-missing-damaged"))) pictures << "inventory-receive-missing-damaged";
+            marks->MissingDamageOkBtn->click();
         } else if (auto* d = qobject_cast<TfrmDealerInvRpt*>(modal)) {
             if (phase == 0) {
                 if (d->grab().save(picture("inventory-reports-dialog"))) pictures << "inventory-reports-dialog";
@@ -108,8 +124,15 @@ private:
             }
         }
     }
+    // One round of events before a picture, so the window is laid out.
+    bool settled(QWidget* w) {
+        if (seen_ == w) return true;
+        seen_ = w;
+        return false;
+    }
     QTimer timer_;
     bool previewShown_ = false;
+    QWidget* seen_ = nullptr;
 };
 
 } // namespace
@@ -171,13 +194,38 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     po->cbReceivePoNumberChange();
     EXPECT_EQ(po->BegSerial->text(), "000201");
     EXPECT_EQ(po->EndSerial->text(), "000250");
-    po->ReceiptQuantity->setText("50");
-    po->ReceivePoItemOkBtnClick();
+    po->ReceiptQuantity->setFocus();
+    po->ReceiptQuantity->selectAll();
+    QTest::keyClicks(po->ReceiptQuantity, "50");
+    // One item came missing and one damaged: marked through the receiving
+    // window's own button (always there).
+    ASSERT_TRUE(po->MissDamBtn->isVisible());
+    ASSERT_TRUE(po->MissDamBtn->isEnabled());
+    ASSERT_EQ(po->ReceiptQuantity->text(), "50");
+    po->MissDamBtn->click();
+    EXPECT_TRUE(clerk.pictures.contains("inventory-receive-missing-damaged")) << clerk.boxes.join('|').toStdString();
+    QStringList lines;
+    for (const PoReceiveLine& l : PoReceiveModel::Lines("10000001"))
+        lines << QString("%1-%2 %3 %4").arg(l.serialLow, l.serialHigh).arg(l.receiptCount).arg(l.status);
+    EXPECT_EQ(lines, (QStringList{"000201-000209 9 ", "000210-000210 1 M", "000211-000219 9 ",
+                                  "000220-000220 1 D", "000221-000250 30 "}));
     QTest::qWait(50);
-    if (po->grab().save(picture("inventory-receive-sheet"))) clerk.pictures << "inventory-receive-sheet";
     po->ReceivePoSendBtnClick();
+    QTest::qWait(50);
+    if (po->grab().save(picture("inventory-receive-sheet"))) clerk.pictures.prepend("inventory-receive-sheet");
+    // The message list says what the host took.
+    ASSERT_GT(po->PoMessagesListBox->count(), 0);
+    EXPECT_EQ(po->PoMessagesListBox->item(0)->text(),
+              "Receipt of purchase order 500001 sent to the Qel Host: 5 lines accepted.");
+    EXPECT_EQ(po->MessagesPanel->title(), "MESSAGES");
     EXPECT_EQ(inv.scalar("select count(*) from IvMaster where IvSerialLow = '000201'").toInt(), 1);
+    EXPECT_EQ(inv.scalar("select group_concat(IvStat, '') from (select IvStat from IvDetail where IvSerial in "
+                         "('000209', '000210', '000211', '000220', '000221') order by IvSerial)")
+                  .toString(),
+              "AMADA");
     EXPECT_EQ(InventoryStateRecords::Order(host.store(), "DEMO0001", "10000001")->first().received, 50);
+    EXPECT_EQ(InventoryStateRecords::ItemStatus(host.store(), "DEMO0001", tag, "000210"), "M");
+    EXPECT_EQ(InventoryStateRecords::ItemStatus(host.store(), "DEMO0001", tag, "000220"), "D");
     po->ReceivePoExitBtnClick();
     po->close();
     ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::PurchaseOrders) == nullptr; }, 3000));
@@ -187,7 +235,8 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     EXPECT_EQ(reports->shortcut(), QKeySequence("Ctrl+Alt+Y"));
     reports->trigger();
     ASSERT_TRUE(waitFor([&] { return clerk.phase == 3 && !QApplication::activeModalWidget(); }, 30000));
-    EXPECT_EQ(clerk.pictures, (QStringList{"inventory-receive-sheet", "inventory-reports-dialog", "inventory-report-master-preview",
+    EXPECT_EQ(clerk.pictures, (QStringList{"inventory-receive-sheet", "inventory-receive-missing-damaged",
+                                           "inventory-reports-dialog", "inventory-report-master-preview",
                                            "inventory-report-reconcile-preview"}))
         << clerk.boxes.join("\n").toStdString();
     // The log-on notice and the printer choice may be shown; nothing about the reports.
@@ -205,7 +254,12 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     const QByteArray text = list.readAll();
     EXPECT_TRUE(text.contains(", 000101, 000139\r\n")) << text.constData();
     EXPECT_TRUE(text.contains(", 000141, 000150\r\n")) << text.constData();
-    EXPECT_TRUE(text.contains(", 000201, 000250\r\n")) << text.constData();
+    // The shipment less the missing and the damaged item.
+    EXPECT_TRUE(text.contains(", 000201, 000209\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains(", 000211, 000219\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains(", 000221, 000250\r\n")) << text.constData();
+    EXPECT_FALSE(text.contains("000210")) << text.constData();
+    EXPECT_FALSE(text.contains("000220")) << text.constData();
 
     form->close();
     form.reset();

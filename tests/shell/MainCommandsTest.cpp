@@ -21,6 +21,7 @@
 #include "services/WebServiceFrame.h"
 #include "services/WebServiceStandIn.h"
 #include "services/WebServices.h"
+#include "shell/CommandTable.h"
 #include "shell/THoverHelp.h"
 #include "shell/TLogViewerForm.h"
 #include "shell/TLoginForm.h"
@@ -720,6 +721,35 @@ TEST_F(MainCommandsTest, PaneButtonsShowTheHoverHelp) {
     QCoreApplication::sendEvent(button, &leave);
     EXPECT_FALSE(popup.tmrHoverEnter->isActive());
     EXPECT_FALSE(popup.isVisible());
+}
+
+// Every pane button's popup shows the command's picture and every line of
+// its texts: no label is shorter than its text needs in the font in use, and
+// the popup holds every label.
+TEST_F(MainCommandsTest, EveryPaneButtonsHoverHelpShowsItsPictureAndWholeTexts) {
+    start();
+    logOn();
+    form_->show();
+    THoverHelp& popup = HoverHelp();
+    int checked = 0;
+    for (const CommandDef& def : CommandTable()) {
+        QToolButton* button = form_->PaneButton(def.name);
+        if (!button || !button->isEnabled()) continue;
+        SCOPED_TRACE(def.name.toStdString());
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(button, &enter);
+        popup.HoverEnterTick();
+        ASSERT_TRUE(popup.isVisible());
+        EXPECT_FALSE(popup.imgIcon->pixmap().isNull());
+        for (QLabel* label : {popup.lblShortCut, popup.lblHelp, popup.lblHint}) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            EXPECT_TRUE(popup.rect().contains(label->geometry())) << label->text().toStdString();
+        }
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
 }
 
 TEST_F(MainCommandsTest, OptionsFromTheToolsMenuAfterLogOn) {

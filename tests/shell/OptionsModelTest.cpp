@@ -264,11 +264,11 @@ TEST_F(OptionsModelTest, DirectImportPerCompany) {
     EXPECT_TRUE(d.List().isEmpty());
     const QString file = AppPaths->TblsDir + "QuzDirectImportExtn.txt";
     testing_support::writeFile(file, "; comment\n"
-                                     "QuzDealImportDesc=ADP Drive,QuzDealImportType=ADP,Extn=ADP\n"
-                                     "QuzDealImportDesc=Reynolds Direct,QuzDealImportType=ReynoldsDirect,Extn=REY\n");
+                                     "QuzDealImportDesc=ADP,QuzDealImportType=ADP,Extn=ADP\n"
+                                     "QuzDealImportDesc=Reynolds & Reynolds,QuzDealImportType=ReynoldsDirect,Extn=REY\n");
     d.LoadList(file);
     ASSERT_EQ(d.List().size(), 2);
-    EXPECT_EQ(d.List()[1].item(), "Reynolds Direct|ReynoldsDirect");
+    EXPECT_EQ(d.List()[1].item(), "Reynolds & Reynolds|ReynoldsDirect");
 
     // A blank DMSExtn with a DMS set is filled on selection.
     Settings->SetQuzImpDms("QEL00001", "ReynoldsDirect");

@@ -13,9 +13,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-RunningProgram::RunningProgram()
+RunningProgram::RunningProgram() : RunningProgram(QString()) {}
+
+RunningProgram::RunningProgram(const QString& hostFolder)
     : paths_(std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path())),
-      host_(root_.path() + "/host"), link_(host_) {
+      host_(hostFolder.isEmpty() ? root_.path() + "/host" : hostFolder), link_(host_) {
     AppPaths = paths_.get();
     // The stand-in answers as in the program: inquiries and inventory from
     // its state records, deals and recoveries as the state does.

@@ -25,6 +25,9 @@ class TfrmReglist;
 class RunningProgram {
 public:
     RunningProgram();
+    // A station of its own data root whose host stand-in keeps its state in
+    // `hostFolder`, which other stations (processes) share.
+    explicit RunningProgram(const QString& hostFolder);
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;

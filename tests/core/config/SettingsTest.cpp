@@ -174,7 +174,7 @@ TEST_F(SettingsStore, CompanyKeysLiveInTheCompanysSection) {
     TGlobal& s = settings_;
     s.SetEnterpriseID("COMP1", "EMD0001");
     s.SetStoreID("COMP1", "S1");
-    s.SetQuzImpDms("COMP1", "CDK");
+    s.SetQuzImpDms("COMP1", "ADP");
     s.SetMultiStoreDirectImport("COMP1", true);
     s.SetDMSExtn("COMP1", "ADP");
     s.SetPendingDealsProcessDate("COMP1", QDate(2026, 12, 13));
@@ -187,7 +187,7 @@ TEST_F(SettingsStore, CompanyKeysLiveInTheCompanysSection) {
     EXPECT_EQ(stored("APPLICATION", "DMSExtn"), "<missing>");
     EXPECT_EQ(s.EnterpriseID("comp1"), "EMD0001");
     EXPECT_EQ(s.StoreID("COMP1"), "S1");
-    EXPECT_EQ(s.QuzImpDms("COMP1"), "CDK");
+    EXPECT_EQ(s.QuzImpDms("COMP1"), "ADP");
     EXPECT_TRUE(s.MultiStoreDirectImport("COMP1"));
     EXPECT_EQ(s.DMSExtn("COMP1"), "ADP");
     EXPECT_EQ(s.DMSExtn("COMP2"), "REY");
@@ -354,8 +354,8 @@ TEST_F(SettingsStore, ImportSourceCodeAndTransTypeLists) {
     s.SetDMSExtn("COMP1", "");
     s.SetQuzImpDms("COMP1", "ReynoldsDirect");
     writeFile(paths_->TblsDir + "QuzDirectImportExtn.txt",
-              "QuzDealImportDesc=CDK Global,QuzDealImportType=CDK,Extn=ADP\r\n"
-              "QuzDealImportDesc=\"Reynolds Direct\",QuzDealImportType=ReynoldsDirect,Extn=REY\r\n");
+              "QuzDealImportDesc=ADP,QuzDealImportType=ADP,Extn=ADP\r\n"
+              "QuzDealImportDesc=\"Reynolds & Reynolds\",QuzDealImportType=ReynoldsDirect,Extn=REY\r\n");
     EXPECT_EQ(s.ImportSourceCode("R"), "REYD");
     QFile::remove(paths_->TblsDir + "QuzDirectImportExtn.txt");
     EXPECT_EQ(s.ImportSourceCode("R"), "D");
@@ -399,7 +399,7 @@ TEST_F(SettingsStore, DirectImportSideFile) {
     // A store that cannot be written reports failure.
     FreeIniFiles();
     ConfigIniFileAt(root_.path() + "/no/such/folder");
-    EXPECT_FALSE(s.SaveDirectImportSettings("COMP1", "CDK", "ADP", "E", "S", false));
+    EXPECT_FALSE(s.SaveDirectImportSettings("COMP1", "ADP", "ADP", "E", "S", false));
 }
 
 TEST_F(SettingsStore, CanLoadDocsGoesToTheDataRootNotTheWorkingFolder) {

@@ -1,0 +1,81 @@
+// The demonstration company as a new user meets it: started with the
+// demonstration set-up on a fresh data root, Get Deals on the registration
+// list brings the demonstration deal file in, and the posting template it
+// posts its day with passes the template editor's own rules.
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "dealer/PostTmpltModel.h"
+#include "dealer/TdmdAI.h"
+#include "host/TfrmReglist.h"
+#include "platform/db/Database.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using testing_support::waitFor;
+
+TEST(DemoCompanyInTheProgram, GetDealsBringsTheDemonstrationDealsIn) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    // Set up although the import folder setting always has a value.
+    const QString deals = AppPaths->DataRoot + "DEMODEALS/";
+    EXPECT_EQ(Settings->ImportDir(), deals);
+    EXPECT_EQ(Settings->ImportExtension(), "ADP");
+    EXPECT_TRUE(Settings->FnIImport());
+    ASSERT_TRUE(QFileInfo::exists(deals + "DEMO1.ADP"));
+
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(list->actGetDeals->isVisible());
+    ASSERT_TRUE(list->actGetDeals->isEnabled());
+    list->actGetDeals->trigger();
+    ASSERT_TRUE(waitFor([] {
+        return db::Database::dbCompany().scalar("select count(*) from Regt where Control like 'A000000%'").toInt() >= 3;
+    })) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt("A0000001", "VehVIN"), "1HGCM82633A004352");
+    EXPECT_EQ(RunningProgram::regt("A0000001", "Own1LastName"), "SMITH JR");
+    EXPECT_FALSE(QFileInfo::exists(deals + "DEMO1.ADP")); // converted, so gone
+
+    // A second start keeps the clerk's import settings and brings no file back.
+    Settings->SetImportDir(AppPaths->DataRoot);
+    program.stop();
+    ASSERT_TRUE(program.start());
+    EXPECT_EQ(Settings->ImportDir(), AppPaths->DataRoot);
+    EXPECT_FALSE(QFileInfo::exists(deals + "DEMO1.ADP"));
+}
+
+TEST(DemoCompanyInTheProgram, PostingTemplatePassesTheEditorsRules) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    ASSERT_NE(dmdAI, nullptr);
+    PostTmpltModel model(*dmdAI, PostTmpltModel::System::Adp);
+    model.Open();
+    db::Table& detail = model.detail();
+    ASSERT_EQ(detail.recordCount(), 2);
+    QStringList accounts, signs;
+    const QHash<QString, QString> described = model.Descriptions();
+    for (detail.first(); !detail.eof(); detail.next()) {
+        model.LoadGroups();
+        model.EnableFormControls();
+        EXPECT_EQ(model.RequiredMissing(), "") << "line " << detail.recNo();
+        EXPECT_FALSE(model.value("TargetCo").isEmpty());
+        accounts << db::Database::dbCompany()
+                        .scalar("select ConstantText from AIPostTmpltDef where SeqNo = ?", {model.value("AccountNo")})
+                        .toString();
+        signs << described.value(model.value("Sign1"));
+    }
+    model.detail().first();
+    model.LoadGroups();
+    model.EnableFormControls();
+    EXPECT_EQ(model.RequiredMissing(), "");
+    EXPECT_EQ(signs, (QStringList{"Debit", "Credit"}));
+    ASSERT_EQ(accounts.size(), 2);
+    EXPECT_NE(accounts[0], accounts[1]);
+    EXPECT_FALSE(accounts[0].isEmpty());
+    model.Close();
+}

@@ -1,0 +1,209 @@
+// Two stations of one dealership in two program processes, each on its own
+// data root, sharing the host stand-in: the central title clerk's station
+// gives three stickers to the remote station through the inventory window;
+// the remote station (a second process of this test program) receives them,
+// marks one missing and sends the change; the central station's nightly
+// step then shows that sticker missing. Pictures of the central station's
+// inventory window before and after are kept beside the test program
+// (screens/).
+#include "core/MainWindowServices.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TLogFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/forms/TQELListView.h"
+#include "core/forms/TQELToolBtn.h"
+#include "host/InventoryStateRecords.h"
+#include "inventory/TInvChgForm.h"
+#include "inventory/TInvDM.h"
+#include "inventory/TInvListForm.h"
+#include "inventory/TVuroInvxForm.h"
+#include "platform/db/Database.h"
+#include "shell/TDailySteps.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QAction>
+#include <QDir>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* SecondStationHost = "PLOVAN_SECOND_STATION_HOST";
+
+QString screenFile(const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
+}
+
+// The clerk's answers in the inventory dialogs: the change dialog gets the
+// status of row `status` (and the first other station when `station`), the
+// status-update list is sent and left, received transfers are taken.
+struct InventoryClerk {
+    int status = -1;
+    bool station = false;
+    bool operator()(QWidget* modal, QStringList& boxes) const {
+        if (auto* change = qobject_cast<TInvChgForm*>(modal)) {
+            change->lbStatus->setCurrentRow(status);
+            if (station) change->lbStation->setCurrentRow(0);
+            boxes << "change: " + change->lbStatus->currentItem()->text();
+            change->btnOK->click();
+            return true;
+        }
+        if (auto* update = qobject_cast<TVuroInvxForm*>(modal)) {
+            (update->SendBtn->isEnabled() ? update->SendBtn : update->ExitBtn)->click();
+            return true;
+        }
+        if (auto* received = qobject_cast<TVuroRecInvxForm*>(modal)) {
+            if (received->OkBtn->isEnabled()) received->OkBtn->click();
+            return true;
+        }
+        return false;
+    }
+};
+
+// The station's inventory window, opened from the main window.
+TInvListForm* openInventory(RunningProgram& program) {
+    program.form().Command("actInventory")->trigger();
+    if (!waitFor([] { return TInvListForm::Instance() != nullptr; })) return nullptr;
+    return TInvListForm::Instance();
+}
+
+// Selects the items with these serials in the item list.
+void selectSerials(TInvListForm& window, const QStringList& serials) {
+    window.InvDetailGrid->clearSelection();
+    for (int i = 0; i < window.InvDetailGrid->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = window.InvDetailGrid->topLevelItem(i);
+        if (serials.contains(row->text(1))) row->setSelected(true);
+    }
+}
+
+QString statusShown(TInvListForm& window, const QString& serial) {
+    for (int i = 0; i < window.InvDetailGrid->topLevelItemCount(); ++i)
+        if (window.InvDetailGrid->topLevelItem(i)->text(1) == serial)
+            return window.InvDetailGrid->topLevelItem(i)->text(0);
+    return QString();
+}
+
+// The station's own row first (its terminal id), then the others.
+void setStations(const QList<std::tuple<int, QString, QString>>& stations) {
+    db::Database& inv = db::Database::inventory();
+    inv.execSql("delete from Stations");
+    for (const auto& [id, name, terminal] : stations)
+        inv.execSql("insert into Stations (IvStationIdCode, Name, IvSecurityCode, IvTerminalId) values (?, ?, ?, ?)",
+                    {id, name, "S" + QString::number(id), terminal});
+}
+
+QString stickerTag() {
+    return db::Database::dbBase()
+        .scalar("select IvTagCode from IvSelect where IvbeginTemplate = '######' order by IvSelectIdCode limit 1")
+        .toString();
+}
+
+} // namespace
+
+// The remote station: run only by the test below, in a process of its own.
+TEST(InventoryStationsInTheProgram, RemoteStation) {
+    const QString hostFolder = qEnvironmentVariable(SecondStationHost);
+    if (hostFolder.isEmpty()) GTEST_SKIP() << "started only as the second station";
+    InventoryClerk answers{3}; // Missing
+    ProgramClerk clerk(answers);
+    RunningProgram program(hostFolder);
+    ASSERT_TRUE(program.start());
+    Settings->SetStationType(3);
+    setStations({{1, "REMOTE", "T2"}});
+    TInvListForm* window = openInventory(program);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->RemoteStation());
+    ASSERT_EQ(window->SendTransferBtn->text(), "Receive Transfer");
+    window->SendTransferBtn->click();
+    ASSERT_EQ(db::Database::inventory().scalar("select count(*) from IvMaster where IvSerialLow = '000104'").toInt(), 1)
+        << clerk.boxes.join('|').toStdString();
+    window->RefreshLists();
+    window->EnterEditMode(TInvListForm::DailyMode);
+    for (int i = 0; i < window->InvMasterGrid->topLevelItemCount(); ++i)
+        if (window->InvMasterGrid->topLevelItem(i)->text(1) == "000104-000106")
+            window->InvMasterGrid->setCurrentItem(window->InvMasterGrid->topLevelItem(i));
+    selectSerials(*window, {"000105"});
+    window->ChangeBtn->click();
+    ASSERT_EQ(statusShown(*window, "000105"), "Update") << clerk.boxes.join('|').toStdString();
+    // Leaving the window offers to send the change; the clerk sends it.
+    window->close();
+    const QString tag = stickerTag();
+    ASSERT_TRUE(waitFor([&] {
+        return InventoryStateRecords::ItemStatus(program.host().store(), "DEMO0001", tag, "000105") == "M";
+    })) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = '000105'").toString(), "M");
+}
+
+TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAtTheCentralOneAfterTheNightlyStep) {
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString hostFolder = shared.path() + "/host";
+    InventoryClerk answers{2, true}; // Assigned, to the remote station
+    ProgramClerk clerk(answers);
+    RunningProgram program(hostFolder);
+    ASSERT_TRUE(program.start());
+    Settings->SetStationType(2);
+    Settings->SetLastDateProcessed(QDateTime(QDate::currentDate().addDays(-1), QTime(1, 0)));
+    setStations({{1, "CENTRAL", "T1"}, {2, "REMOTE", "T2"}});
+    ASSERT_NE(InvDM, nullptr);
+    const QVariant series = db::Database::dbBase().scalar(
+        "select IvSelectIdCode from IvSelect where IvbeginTemplate = '######' order by IvSelectIdCode limit 1");
+    ASSERT_TRUE(series.isValid());
+    InvDM->AddSeriesBatch(series.toInt(), "000101", "000110", 10);
+    const QString tag = stickerTag();
+    QStringList serials;
+    for (int n = 101; n <= 110; ++n) serials << QString("%1").arg(n, 6, 10, QChar('0'));
+    InventoryStateRecords::SeedItems(program.host().store(), "DEMO0001", tag, serials, "T1");
+
+    // Three stickers for the remote station, sent to the host.
+    TInvListForm* window = openInventory(program);
+    ASSERT_TRUE(window);
+    window->EnterEditMode(TInvListForm::DailyMode);
+    selectSerials(*window, {"000104", "000105", "000106"});
+    window->ChangeBtn->click();
+    ASSERT_TRUE(window->SendTransferBtn->isEnabled()) << clerk.boxes.join('|').toStdString();
+    window->SendTransferBtn->click();
+    ASSERT_EQ(statusShown(*window, "000105"), "Assigned") << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(InventoryStateRecords::TransfersWaiting(program.host().store(), "DEMO0001", "T2"), 1);
+    window->grab().save(screenFile("inventory-central-before-nightly"));
+    window->close();
+    ASSERT_TRUE(waitFor([] { return TInvListForm::Instance() == nullptr; }));
+
+    // The remote station, a second program process on its own data root.
+    QProcess remote;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(SecondStationHost, hostFolder);
+    env.insert("XDG_RUNTIME_DIR", shared.path() + "/run2");
+    QDir().mkpath(shared.path() + "/run2");
+    remote.setProcessEnvironment(env);
+    remote.setProcessChannelMode(QProcess::MergedChannels);
+    remote.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=InventoryStationsInTheProgram.RemoteStation"});
+    ASSERT_TRUE(remote.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return remote.state() == QProcess::NotRunning; }, 240000));
+    const QString output = QString::fromLocal8Bit(remote.readAll());
+    ASSERT_EQ(remote.exitCode(), 0) << output.toStdString();
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
+    // Not yet known here: the nightly step brings it.
+    EXPECT_EQ(db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = '000105'").toString(), "S");
+    TLogFile log(AppPaths->LogsDir, "OvrNight.Log");
+    TDailySteps steps;
+    ASSERT_TRUE(steps.DataMaintenance(2, log));
+    EXPECT_EQ(db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = '000105'").toString(), "M");
+    EXPECT_EQ(db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = '000104'").toString(), "S");
+
+    window = openInventory(program);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(statusShown(*window, "000105"), "Missing");
+    EXPECT_EQ(statusShown(*window, "000104"), "Assigned");
+    QTest::qWait(50);
+    window->grab().save(screenFile("inventory-central-after-nightly"));
+    window->close();
+}

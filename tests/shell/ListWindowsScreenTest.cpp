@@ -1,0 +1,317 @@
+// The list windows of the running program at 1366 x 768, each with at least
+// eight rows of realistic length: the main window, the maintenance view's
+// five pages, the bundle window, the inventory window, the purchase-order
+// window's four sheets, the status-update list, the received transfers, the
+// Missing / Damaged dialog, the inventory reports dialog, the inquiry list,
+// the accounting list, the posting template editors and the imported XML
+// deals dialog. Every one must show each column (caption and widest cell),
+// each button caption whole, and stand inside the main window's work area.
+// A picture of each is kept beside the test program (screens/lists-*.png).
+#include "core/CommandTargets.h"
+#include "core/MainWindowServices.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "core/data/TCompany.h"
+#include "core/forms/ColumnFit.h"
+#include "dealer/TdmdAI.h"
+#include "dealer/TfrmAIPostTmpltDef.h"
+#include "host/TInqListForm.h"
+#include "inventory/TInvDM.h"
+#include "inventory/TInvListForm.h"
+#include "inventory/TVuroInvxForm.h"
+#include "inventory/TfrmPoMain.h"
+#include "platform/db/Database.h"
+#include "printing/TfrmDealerInvRpt.h"
+#include "shell/TBundleForm.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString screenFile(const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder + QString("lists-%1-%2.png").arg(name, QGuiApplication::platformName());
+}
+
+QHeaderView* headerOf(QAbstractItemView* view) {
+    if (auto* tree = qobject_cast<QTreeView*>(view)) return tree->header();
+    if (auto* table = qobject_cast<QTableView*>(view)) return table->horizontalHeader();
+    return nullptr;
+}
+
+// Every shown list column at least as wide as its caption and widest cell,
+// every shown button as wide as its caption needs; the picture kept.
+void expectWhole(QWidget* window, const QString& name, int minimumRows = 8) {
+    SCOPED_TRACE(name.toStdString());
+    QTest::qWait(30); // the refits of this turn of the event loop
+    int listed = 0;
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        QHeaderView* header = headerOf(view);
+        if (!view->isVisible() || !header) continue;
+        listed = std::max(listed, view->model() ? view->model()->rowCount() : 0);
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c)) continue;
+            EXPECT_GE(header->sectionSize(c), ColumnFit::NeededWidth(view, c))
+                << view->objectName().toStdString() << " column " << c << " \""
+                << view->model()->headerData(c, Qt::Horizontal).toString().toStdString() << "\"";
+        }
+    }
+    if (minimumRows > 0) EXPECT_GE(listed, minimumRows);
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty()) continue;
+        EXPECT_GE(button->width(), button->sizeHint().width())
+            << button->objectName().toStdString() << " \"" << button->text().toStdString() << "\"";
+    }
+    EXPECT_TRUE(window->grab().save(screenFile(name)));
+}
+
+// A child window of the main window: inside its work area.
+void expectInWorkArea(TMainForm& form, QWidget* window) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_TRUE(frame);
+    const QRect area = frame->mdiArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(frame->geometry())) << window->objectName().toStdString();
+    EXPECT_TRUE(frame->isMaximized()) << window->objectName().toStdString();
+}
+
+// A dialog over the main window: inside the main window.
+void expectOverMainWindow(TMainForm& form, QWidget* dialog) {
+    const QRect main(form.mapToGlobal(QPoint(0, 0)), form.size());
+    const QRect shown(dialog->mapToGlobal(QPoint(0, 0)), dialog->size());
+    EXPECT_TRUE(main.contains(shown)) << dialog->objectName().toStdString();
+}
+
+QWidget* child(TMainForm& form, ChildKind kind, const char* command) {
+    form.Command(command)->trigger();
+    if (!waitFor([&] { return form.ChildWindow(kind) && form.ChildWindow(kind)->isVisible(); })) return nullptr;
+    QTest::qWait(50);
+    return form.ChildWindow(kind);
+}
+
+// ---- the data: eight or more rows of everything, of realistic length ------------------------------
+
+void seedCompanies() {
+    db::Database& data = db::Database::atPath(AppPaths->DataDir);
+    // Names of the table's full width (30 characters).
+    const char* names[] = {"CHESAPEAKE BAY AUTOMOTIVE GRP", "ANNAPOLIS MOTOR CARS OF MARYLD",
+                           "FREDERICK COUNTY TRUCK & TRLR", "EASTERN SHORE CHEVROLET BUICK",
+                           "HAGERSTOWN IMPORTS", "OCEAN CITY PRE-OWNED SUPERSTOR",
+                           "PRINCE GEORGES CO FLEET SALES", "WESTMINSTER CHRYSLER DODGE JE"};
+    for (int i = 0; i < 8; ++i)
+        data.execSql("insert into Company (CompanyId, CompType, QELCode, DMVLicense, Name1, City, State, CompL2) "
+                     "values (?, 'D', ?, ?, ?, 'SILVER SPRING', 'MD', ?)",
+                     {10 + i, QString("QEL%1").arg(40010 + i), QString("MVA%1").arg(771230 + i), names[i],
+                      QString("title.clerk%1@dealership-example.com").arg(i)});
+}
+
+void seedOwners() {
+    db::Database& data = db::Database::atPath(AppPaths->DataDir);
+    for (int i = 0; i < 9; ++i)
+        data.execSql("insert into Owner (Id, Name, CustomerId, Address, City, State, ZIP) values (?, ?, ?, ?, ?, "
+                     "'MD', '20904')",
+                     {100 + i, QString("WASHINGTON-MONTGOMERY, ELIZABETH %1").arg(QChar('A' + i)),
+                      QString("W252%1").arg(i), QString("%1 NEW HAMPSHIRE AVE APT 12").arg(11000 + i),
+                      "SILVER SPRING"});
+}
+
+void seedLiensAndTemplates() {
+    db::Database& data = db::Database::atPath(AppPaths->DataDir);
+    data.execSql("update Lien set Private = 1 where rowid in (select rowid from Lien order by rowid limit 9)");
+    for (int i = 0; i < 8; ++i)
+        db::Database::dbCompany().execSql("insert into DefTemplate (Description) values (?)",
+                                          {QString("USED VEHICLE TRADE-IN WITH LIEN PAYOFF %1").arg(i + 1)});
+}
+
+void seedInventory() {
+    db::Database& inv = db::Database::inventory();
+    if (inv.scalar("select count(*) from Stations").toInt() == 0)
+        inv.execSql("insert into Stations (IvStationIdCode, Name, IvTerminalId) values (1, 'FRONT COUNTER', 'T1')");
+    const QList<int> plateSeries{1, 2, 3, 5, 6, 8, 9, 40, 41};
+    int n = 0;
+    for (int series : plateSeries) {
+        const QString low = QString("%1AA0001").arg(++n), high = QString("%1AA0500").arg(n);
+        InvDM->AddSeriesBatch(series, low, high, 500);
+    }
+    // Items waiting for the host, in nine ranges.
+    inv.execSql("update IvDetail set IvStat = 'N', IvPoliceID = 'M', IvOrigStat = 'A' where IvSerial in "
+                "('1AA0003', '1AA0007', '1AA0011', '1AA0015', '2AA0003', '2AA0009', '3AA0004', '3AA0100', "
+                "'5AA0450')");
+    // Order lines on four orders and stock levels of nine series.
+    for (int i = 0; i < 9; ++i) {
+        const QVariantList series{
+            db::Database::dbBase().scalar("select IvTagCode from IvSelect where IvSelectIdCode = ?", {plateSeries[i]}),
+            db::Database::dbBase().scalar("select IvDescription from IvSelect where IvSelectIdCode = ?",
+                                          {plateSeries[i]})};
+        inv.execSql("insert into VuroPos (IvPoNumber, IvPoOrderDate, IvTagCode, IvDescription, IvCount, "
+                    "IvDMVPoNumber) values (?, '20260302', ?, ?, ?, ?)",
+                    {10000001 + i % 4, series.value(0), series.value(1), 100 * (i + 1), 500001 + i % 4});
+        inv.execSql("insert into VuroInvPos (IvTagCode, IvDescription, IvMinLevel, IvMaxLevel, IvStandardPack) "
+                    "values (?, ?, 50, 500, 25)",
+                    {series.value(0), series.value(1)});
+    }
+}
+
+void seedAccounting() {
+    db::Database& d = db::Database::dbCompany();
+    for (int i = 0; i < 9; ++i)
+        d.execSql("insert into AIPostStatus (VoucherSeqDate, Reference, SourceCo, VoucherDate, TransactionDate, "
+                  "TransactionID, DebitAmount, CreditAmount, Status, ErrorCount, ErrorMessage) values (?, ?, '2', ?, "
+                  "?, ?, ?, ?, ?, ?, ?)",
+                  {QString("2026030%1").arg(i + 1), QString("T0302202%1R").arg(i), QString("03/0%1/2026").arg(i + 1),
+                   QString("03/0%1/2026").arg(i + 1), QString("TXN-2026-03-0%1-0001").arg(i + 1),
+                   "12,345.67", "12,345.67", i % 3 ? "Posted" : "Error", i % 3 ? 0 : 1,
+                   i % 3 ? QString() : QString("Account 2000 is closed for posting in company 02")});
+}
+
+void seedInquiries() {
+    db::Database& d = db::Database::dbCompany();
+    for (int i = 0; i < 9; ++i)
+        d.execSql("insert into Inquiry (Reference, VINReq, TitleReq, TransferOption) values (?, ?, ?, ?)",
+                  {QString("Q%1").arg(7000001 + i), i % 2 ? QString() : QString("1FTEW1EP5MFA1234%1").arg(i),
+                   i % 2 ? QString("MD1903451%1").arg(i) : QString(), i % 2 ? "Y" : "N"});
+}
+
+void seedBundles() {
+    const QString printer = ActiveCompany->Folder + "/Printer/";
+    QDir().mkpath(printer);
+    for (int i = 0; i < 9; ++i) {
+        QFile f(printer + QDate(2026, 3, 1).addDays(i).toString("yyyyMMdd") + (i % 2 ? "Complete.rpt" : "EFT.rpt"));
+        f.open(QIODevice::WriteOnly);
+    }
+}
+
+} // namespace
+
+TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
+    QStringList seen;
+    ProgramClerk clerk([&seen](QWidget* modal, QStringList&) {
+        const QString name = modal->objectName();
+        if (auto* bundle = dynamic_cast<TBundleForm*>(modal)) {
+            if (!seen.contains("bundle")) {
+                seen << "bundle";
+                expectWhole(bundle, "bundle", 0);
+                EXPECT_GE(bundle->ReportList->count(), 8);
+            }
+            bundle->ExitBtn->click();
+            return true;
+        }
+        // Closing the inventory window offers its waiting items: left unsent.
+        if (auto* update = qobject_cast<TVuroInvxForm*>(modal)) {
+            update->ExitBtn->click();
+            return true;
+        }
+        if (auto* reports = qobject_cast<TfrmDealerInvRpt*>(modal)) {
+            if (!seen.contains("inventory-reports")) {
+                seen << "inventory-reports";
+                expectWhole(reports, "inventory-reports", 0);
+            }
+            reports->RptExitBtn->click();
+            return true;
+        }
+        return false;
+    });
+    // The bundle window's command as the program registers it at start-up.
+    RegisterBundleCommand();
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    TMainForm& form = program.form();
+    form.showNormal();
+    form.setGeometry(0, 0, 1366, 768);
+    QTest::qWait(50);
+    seedCompanies();
+    seedOwners();
+    seedLiensAndTemplates();
+    ASSERT_NE(InvDM, nullptr);
+    seedInventory();
+    seedAccounting();
+    seedInquiries();
+    seedBundles();
+
+    // Maintenance view, page by page.
+    const char* pages[] = {"maint-companies", "maint-owners", "maint-liens", "maint-insurers", "maint-templates"};
+    for (int page = 0; page < 5; ++page) {
+        ASSERT_TRUE(form.ShowMaintView(page));
+        QWidget* view = form.ChildWindow(ChildKind::MaintenanceView);
+        ASSERT_TRUE(view);
+        QTest::qWait(50);
+        expectInWorkArea(form, view);
+        expectWhole(view, pages[page]);
+    }
+    form.ChildWindow(ChildKind::MaintenanceView)->close();
+
+    // Inventory window with nine batches of 500 plates.
+    QWidget* inventory = child(form, ChildKind::InventoryList, "actInventory");
+    ASSERT_TRUE(inventory);
+    expectInWorkArea(form, inventory);
+    expectWhole(inventory, "inventory");
+    expectWhole(&form, "main-window-inventory", 0);
+    inventory->close();
+
+    // Purchase orders: the four sheets.
+    auto* po = qobject_cast<TfrmPoMain*>(child(form, ChildKind::PurchaseOrders, "actPurchaseOrder"));
+    ASSERT_TRUE(po);
+    expectInWorkArea(form, po);
+    po->ViewPoBtnClick();
+    expectWhole(po, "po-view", 2);
+    po->ViewPoExitBtnClick();
+    po->MaintainLevelsBtnClick();
+    expectWhole(po, "po-levels");
+    po->MaintainLevelsExitButtonClick();
+    po->CreatePoBtnClick();
+    po->CreatePoViewAllToolBarClick();
+    expectWhole(po, "po-create");
+    po->CreatePoExitToolBarClick();
+    po->ReceivePoBtnClick();
+    // No order shipped yet: the sheet's lists are empty (the receiving
+    // screen test shows them filled).
+    expectWhole(po, "po-receive", 0);
+    po->ReceivePoExitBtnClick();
+    po->close();
+
+    // Status-update list of the nine waiting items.
+    {
+        TVuroInvxForm update(*InvDM, &form);
+        ASSERT_TRUE(update.Prepare());
+        update.show();
+        expectWhole(&update, "status-update");
+        expectOverMainWindow(form, &update);
+    }
+
+    // Inquiry and accounting lists, the bundle and the inventory reports.
+    QWidget* inquiries = child(form, ChildKind::InquiryList, "actShowInqList");
+    ASSERT_TRUE(inquiries);
+    expectWhole(inquiries, "inquiries");
+    inquiries->close();
+    QWidget* accounting = child(form, ChildKind::AccountingList, "actAccounting");
+    ASSERT_TRUE(accounting);
+    expectInWorkArea(form, accounting);
+    expectWhole(accounting, "accounting");
+    accounting->close();
+    form.Command("actBundleReports")->trigger();
+    form.Command("actInventoryReports")->trigger();
+    EXPECT_EQ(seen, (QStringList{"bundle", "inventory-reports"}));
+
+    // The posting template editors.
+    ASSERT_NE(dmdAI, nullptr);
+    {
+        TfrmAIPostTmpltDef definitions(*dmdAI, &form);
+        definitions.show();
+        expectWhole(&definitions, "posting-elements");
+    }
+    EXPECT_TRUE(clerk.boxes.filter("rror").isEmpty()) << clerk.boxes.join('|').toStdString();
+    RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
+}

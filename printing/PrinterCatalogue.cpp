@@ -1,16 +1,46 @@
 #include "printing/PrinterCatalogue.h"
 
 #include "printing/CupsPrinterCatalogue.h"
+#include "printing/PdfFilePrinter.h"
 
 namespace {
-PrinterCatalogue* installed = nullptr;
-} // namespace
 
-PrinterCatalogue& printerCatalogue() {
+PrinterCatalogue* installed = nullptr;
+
+PrinterCatalogue& inner() {
     if (installed)
         return *installed;
     static CupsPrinterCatalogue system;
     return system;
+}
+
+// The installed catalogue with "PDF file" after its printers. It is never
+// the current printer: a station without one has none.
+class WithPdfFile final : public PrinterCatalogue {
+public:
+    QStringList printers() const override {
+        QStringList names = inner().printers();
+        names.removeAll(QLatin1String(PdfFilePrinter::Name));
+        names << QLatin1String(PdfFilePrinter::Name);
+        return names;
+    }
+    QString defaultPrinter() const override { return inner().defaultPrinter(); }
+    QList<PaperBin> paperBins(const QString& printer) const override {
+        return PdfFilePrinter::Is(printer) ? PdfFilePrinter::Bins() : inner().paperBins(printer);
+    }
+    void printPdf(const PrintJob& job) override {
+        if (PdfFilePrinter::Is(job.printer))
+            PdfFilePrinter::Write(job);
+        else
+            inner().printPdf(job);
+    }
+};
+
+} // namespace
+
+PrinterCatalogue& printerCatalogue() {
+    static WithPdfFile catalogue;
+    return catalogue;
 }
 
 void setPrinterCatalogue(PrinterCatalogue* catalogue) { installed = catalogue; }

@@ -54,7 +54,8 @@ const char* const TagReturnReceipt = "select * from RegtComm where " ACCEPTED " 
     "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'X') OR (PlateTagCode = 'XI'))AND "      \
     "(NOT(TransType = 'FINQ')) AND (Lien2Chg Is Null)AND " vehType " AND ((Lease2NameType <> '5') OR "       \
     "(Lease2NameType Is Null))"
-const char* const TempTagsNotDealer = TEMP_TAGS("(VehType <> 'D')");
+// A deal without a vehicle type is no dealer's: its tag prints with the others.
+const char* const TempTagsNotDealer = TEMP_TAGS("((VehType <> 'D') OR (VehType Is Null))");
 const char* const TempTagsDealer = TEMP_TAGS("(VehType = 'D')");
 const char* const TempTagOfReply = TEMP_TAGS("(Control = :control)");
 const char* const TempRegistration = "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'SI'))";
@@ -417,10 +418,16 @@ void FetchRegistrationCards() {
         const QString certFile = cert.isEmpty() ? QString() : cert["CertFile"].asString().trimmed();
         cert.close();
         if (certFile.isEmpty()) {
-            if (str(reply, "OwnA2Suffix") != str(reply, "Plate")) continue;
             const QString kind = str(reply, "PlateTagCode");
-            const bool motorcycle = str(reply, "OwnExempt") == "M";
             if (kind != "X" && kind != "XI") continue;
+            if (str(reply, "OwnA2Suffix") != str(reply, "Plate") || str(reply, "Plate").trimmed().isEmpty()) {
+                // The tag the host confirmed is not the deal's: nothing to print.
+                plat::ui().showMessage(QString::fromLatin1(TempTagNotPrintedText)
+                                           .arg(str(reply, "Control"), str(reply, "OwnA2Suffix"), str(reply, "Plate")),
+                                       plat::MsgIcon::Warning);
+                continue;
+            }
+            const bool motorcycle = str(reply, "OwnExempt") == "M";
             // The tag of this reply only, when it is a tag the temporary-tag
             // step prints: the step's report query holds every temporary tag
             // of the run (automobiles and motorcycles, 60-day and in-transit

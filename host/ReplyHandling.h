@@ -52,10 +52,17 @@ void ApplyFinalState(const TransmitList& accepted);
 // shown and the loop goes on).
 void ProcessVoidDeals(const TransmitList& voidList);
 
+// The warning for a temporary-tag deal whose reply confirms no tag of its
+// plate (control, the reply's tag number, the plate): nothing was printed.
+inline constexpr const char* TempTagNotPrintedText =
+    "The temporary tag of control %1 was not printed: the host's answer confirms tag \"%2\", the deal's "
+    "plate is \"%3\". Reprint it from the deal once the tag number is right.";
+
 // From the current reply row to the end of RegtComm: a deal without a
 // registration card file (Regt2.CertFile) whose reply OwnA2Suffix equals its
 // Plate gets its temporary tag printed (X: 60-day, XI: in-transit; auto, or
-// motorcycle when OwnExempt is "M"); a deal with one fetches the card from
+// motorcycle when OwnExempt is "M"), one whose reply does not (or that has no
+// plate) is told with TempTagNotPrintedText; a deal with one fetches the card from
 // the host into DataRoot/RegCertificates/ and opens it. The file name from
 // the host is used only as a bare name; the card is opened only when the host
 // delivered it (200) and it is a PDF, TIFF, PNG or JPEG file.

@@ -326,7 +326,10 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     QHash<QString, qint64> charged;
     applyFees(store, account, row, breakdown, &charged);
     if (kind == "X" || kind == "XI") row.setFieldText("OwnA2Suffix", row.value("Plate"));
-    row.setFieldText("TransStat", "0" + state);
+    // An update of a registered deal (a temporary tag's reprint, a card
+    // request) is answered a plain "0": the deal stays complete. Its
+    // record keeps the state.
+    row.setFieldText("TransStat", "0" + (type == "UPDT" && state == "R" ? QString() : state));
     // The host's processing day: DMVDate and the transaction date
     // Own2Character, on which the daily reports select their deals.
     const QString processed = plat::clock().now().toString("yyyyMMdd");

@@ -29,6 +29,11 @@ UiButton ScriptedUi::ask(const QString& text, MsgIcon icon, unsigned buttons, Ui
     return (answer & buttons) ? answer : defaultButton;
 }
 
+QString ScriptedUi::chooseFolder(const QString& caption, const QString& proposed) {
+    shown_.push_back({caption, MsgIcon::Confirmation, QString()});
+    return folders_.isEmpty() ? proposed : folders_.takeFirst();
+}
+
 bool isWebAddress(const QString& address) {
     const QString scheme = QUrl(address).scheme().toLower();
     return scheme == "http" || scheme == "https";
@@ -51,6 +56,7 @@ QStringList ScriptedUi::texts() const {
 void ScriptedUi::clear() {
     shown_.clear();
     answers_.clear();
+    folders_.clear();
     status_.clear();
     opened_.clear();
 }

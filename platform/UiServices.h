@@ -40,6 +40,12 @@ public:
     virtual void showStatus(const QString& text) = 0;
     // Lets pending window events run (a no-op without a screen).
     virtual void processEvents() {}
+    // Asks for a folder, `proposed` preselected; empty when the user cancels.
+    // Without a screen the proposal is taken as it is.
+    virtual QString chooseFolder(const QString& caption, const QString& proposed) {
+        (void)caption;
+        return proposed;
+    }
     // Opens a web address in the user's browser. Only http and https
     // addresses are opened; returns whether it was.
     virtual bool openWebAddress(const QString& address) = 0;
@@ -70,7 +76,12 @@ public:
     void showStatus(const QString& text) override { status_ = text; }
     bool openWebAddress(const QString& address) override;
 
+    // Records the question; answers the next queued folder ("" cancels), else
+    // the proposal.
+    QString chooseFolder(const QString& caption, const QString& proposed) override;
+
     void queueAnswer(UiButton answer) { answers_.push_back(answer); }
+    void queueFolder(const QString& folder) { folders_.push_back(folder); }
     const QList<Shown>& shown() const { return shown_; }
     QStringList texts() const;
     void clear();
@@ -81,6 +92,7 @@ public:
 private:
     QList<Shown> shown_;
     QList<UiButton> answers_;
+    QStringList folders_;
     bool busy_ = false;
     QString status_;
     QStringList opened_;

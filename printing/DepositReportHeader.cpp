@@ -34,7 +34,7 @@ rpt::ReportBand* AddDepositReportHeader(TPrintoutForm& form, const DepositHeader
     text(QStringLiteral("lblFinalDate"), QRectF(0, 28, 90, 14), QStringLiteral("FINAL DATE:"));
     // A date column: it reads as "mm/dd/yyyy".
     printed(text(QStringLiteral("qrlFinalDate"), QRectF(92, 28, 90, 14), QString()),
-            [column] { return column(QStringLiteral("DMVDate")); });
+            [column] { return TdmReport::FormatDate(column(QStringLiteral("DMVDate"))); });
     auto* title = text(QStringLiteral("qrlReportFor"), QRectF(l.titleX, 42, l.titleWidth, 14), QString());
     centred(title);
     printed(title, [&hub, prefix = l.titlePrefix] { return prefix + TdmReport::FormatDate(hub.ReportDay); });

@@ -53,7 +53,9 @@ ReportElement* FormBoxMap::addValue(ReportBand* band, const QString& name, const
     e->alignment = b->checkBox ? Qt::AlignCenter : (Qt::AlignLeft | (wrap ? Qt::AlignTop : Qt::AlignVCenter));
     e->wordWrap = wrap;
     e->onPrint = [value = std::move(value), font, width = r.width(), wrap](ReportElement&, QString& v) {
-        v = wrap ? value() : FitToWidth(value(), font, width);
+        // The engine sets a wide value smaller; what is too wide even at
+        // the smallest size is cut where it would run into the next box.
+        v = wrap ? value() : FitToWidth(value(), TextMetrics::smallestFont(ReportFonts::resolved(font)), width);
     };
     return e;
 }

@@ -39,8 +39,9 @@ public:
     QRectF rect(const QString& name) const;
 
     // Adds a value element in the box `name` to `band`: the text `value`
-    // gives for the current row, cut to the characters that fit the box so it
-    // never runs into the next one (and clipped there as well). Check boxes
+    // gives for the current row, set smaller when it is too wide for the box
+    // and cut to the characters that fit it at the smallest size, so it never
+    // runs into the next one (and clipped there as well). Check boxes
     // centre their mark; a wrapped value runs over several lines of its box
     // and is clipped at its foot. The band's top must be the page's top.
     rpt::ReportElement* addValue(rpt::ReportBand* band, const QString& name, const QFont& font,

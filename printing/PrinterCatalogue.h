@@ -46,7 +46,9 @@ public:
     int indexOf(const QString& printer) const { return printers().indexOf(printer); }
 };
 
-// The installed catalogue: the system's (libcups) unless another is installed.
+// The installed catalogue - the system's (libcups) unless another is
+// installed - with the "PDF file" printer added after its printers
+// (printing/PdfFilePrinter.h).
 PrinterCatalogue& printerCatalogue();
 // Installs `catalogue` (not owned); nullptr restores the system's.
 void setPrinterCatalogue(PrinterCatalogue* catalogue);

@@ -68,6 +68,19 @@ TReportPrinterKind printerKindOf(TReportKind kind, TReportOutput output) {
     }
 }
 
+// What a printer slot holds, for the question when it has no printer.
+QString stockOfSlot(int slot) {
+    switch (slot) {
+    case 1: return QStringLiteral("the reports");
+    case 2: return QStringLiteral("the registration cards");
+    case 3: return QStringLiteral("the title applications");
+    case 4: return QStringLiteral("the laser registration certificates");
+    case 5: return QStringLiteral("the temporary tags");
+    case 6: return QStringLiteral("the salvage certificates");
+    default: return QStringLiteral("this print-out");
+    }
+}
+
 // A kind 0..36 that has a print-out (3 has none).
 bool isPrintoutKind(TReportKind kind) { return kind <= 36 && kind != 3; }
 
@@ -151,6 +164,8 @@ std::unique_ptr<TPrintoutForm> TdmReport::createForm(TReportKind kind, bool& not
 
 int TdmReport::PrintReport(TReportKind kind, TReportOutput output) {
     current_ = nullptr;
+    if (!replaying_)
+        noPrinterAnswer_.reset();
     LastReportSaved = false;
     if (!Query.active())
         Query.open();
@@ -295,7 +310,16 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
     }
     case 1:
     case 3:
-        break;
+        if (!form.printer.printerName.isEmpty() || !printerCatalogue().defaultPrinter().isEmpty())
+            break;
+        // No printer to print on: asked once for the whole run (every row
+        // of a row-by-row kind), the print-out shown on the screen instead.
+        if (showInsteadOfPrinting(printerKindOf(kind, out))) {
+            if (kind == rkRenewal)
+                form.bindToQuery(); // unbound above for printing row by row
+            this->output(kind, 0, form);
+        }
+        return;
     default:
         return;
     }
@@ -371,6 +395,19 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
     }
 }
 
+bool TdmReport::showInsteadOfPrinting(TReportPrinterKind printerKind) {
+    if (!noPrinterAnswer_)
+        noPrinterAnswer_ = plat::ui().ask(NoPrinterText(printerKind), plat::MsgIcon::Warning,
+                                          plat::BtnYes | plat::BtnNo, plat::BtnNo) == plat::BtnYes;
+    return *noPrinterAnswer_;
+}
+
+QString TdmReport::NoPrinterText(TReportPrinterKind printerKind) {
+    return QStringLiteral("No printer is set for %1. Set one in Options > Printer.\n\n"
+                          "Show the print-out on the screen instead?")
+        .arg(stockOfSlot(slotOf(printerKind)));
+}
+
 int TdmReport::PrinterIndexOf(TReportPrinterKind printerKind) {
     const int slot = slotOf(printerKind);
     if (slot == 0)
@@ -397,7 +434,10 @@ void TdmReport::PrintSavedReport(TReportOutput output, const QString& fileName) 
         const int index = PrinterIndexOf(0);
         const QStringList printers = printerCatalogue().printers();
         target.printerName = (index >= 0 && index < printers.size()) ? printers[index] : QString();
-        if (output == 0) {
+        if (output == 1 && target.printerName.isEmpty() && printerCatalogue().defaultPrinter().isEmpty()) {
+            if (showInsteadOfPrinting(0))
+                rpt::showPreview(pages, target);
+        } else if (output == 0) {
             rpt::showPreview(pages, target);
         } else {
             BusyCursor busy;
@@ -410,10 +450,18 @@ void TdmReport::PrintSavedReport(TReportOutput output, const QString& fileName) 
 
 void TdmReport::DailyReports(TReportOutput mode, const QString& day) {
     DailyReportSet set(*this);
-    if (mode == 2)
+    if (mode == 2) {
         set.build(day);
-    else if (mode == 0 || mode == 1)
+    } else if (mode == 0 || mode == 1) {
+        // The day's files are one run: a station without a printer is asked once.
+        noPrinterAnswer_.reset();
+        replaying_ = true;
+        struct EndReplay {
+            bool& flag;
+            ~EndReplay() { flag = false; }
+        } end{replaying_};
         set.replay(mode, day);
+    }
 }
 
 bool TdmReport::HasTransmitted() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 // The byte that selects a print-out.
 using TReportKind = std::uint8_t;
@@ -94,6 +95,12 @@ public:
     // 2 when the query holds no rows (nothing else happens), else 0.
     int PrintReport(TReportKind kind, TReportOutput output);
     void ApplyPrinterKind(TReportPrinterKind printerKind, rpt::ReportForm& report);
+    // Printing (outputs 1 and 3) with no printer to print on - the slot
+    // names no installed printer and the station has no current one - asks
+    // this once per call, and once for the replay of a day's files (Yes
+    // shows the print-out on the screen instead, No prints nothing); a
+    // station that has no printer chooses "PDF file" in the slot.
+    static QString NoPrinterText(TReportPrinterKind printerKind);
     int PrinterIndexOf(TReportPrinterKind printerKind);
     // Previews (0) or prints (1) a saved report file; a missing file does nothing.
     void PrintSavedReport(TReportOutput output, const QString& fileName);
@@ -160,10 +167,15 @@ private:
     rpt::PreparedReport prepared(TPrintoutForm& form);
     int companyType() const;
     void reportFailure(const QString& detail);
+    // The answer to NoPrinterText, asked once per PrintReport call or per
+    // replay of a day's files.
+    bool showInsteadOfPrinting(TReportPrinterKind printerKind);
 
     TQueryDataSource querySource_{Query};
     TPrintoutForm* current_ = nullptr;
     std::map<TReportKind, TPrintoutForm*> external_;
+    std::optional<bool> noPrinterAnswer_;
+    bool replaying_ = false;
 };
 
 // The one report hub, made by the main window at start-up.

@@ -1,5 +1,6 @@
 #include "printing/TqrCompleteSalvage.h"
 
+#include "platform/Clock.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"
 
@@ -22,6 +23,8 @@ void addInto(TqrComplete::Totals& to, const TqrComplete::Totals& from, const QSt
 
 TqrCompleteSalvage::TqrCompleteSalvage(TdmReport& hub)
     : TqrComplete(hub, QStringLiteral("qrCompleteSalvage"), true) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QStringLiteral("Complete Transaction Report");
     // Report start: everything at zero, the salvage section's query loaded;
     // without salvage deals the title section is in force from the first page.
     beforePrint = [this](ReportForm&, bool&) {
@@ -115,7 +118,7 @@ void TqrCompleteSalvage::loadSection(int section) {
     h.Query.setSql(SectionSql(section, withPeriod));
     if (withPeriod) {
         h.Query.setParam(QStringLiteral("Day"), h.ReportDay.trimmed());
-        h.Query.setParam(QStringLiteral("Today"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        h.Query.setParam(QStringLiteral("Today"), plat::clock().today().toString(QStringLiteral("yyyyMMdd")));
     }
     h.QueryReadsRegt = true;
     h.Query.open();

@@ -4,6 +4,8 @@
 #include "core/config/TGlobal.h"
 #include "printing/TdmReport.h"
 
+#include <QDate>
+
 using namespace rpt;
 
 namespace {
@@ -98,6 +100,13 @@ QString TqrInquiry::Title(const QString& tranType, const QString& vinReq, const 
         return request + forCompany;
     }
     return QStringLiteral("Reserve") + forCompany;
+}
+
+QString TqrInquiry::DateOfBirth(const QString& ownDL1) {
+    const QString text = ownDL1.trimmed();
+    if (!QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid())
+        return QString();
+    return TdmReport::FormatDate(text);
 }
 
 QString TqrInquiry::RenewalPeriod(const QString& regClassCode) {
@@ -234,7 +243,7 @@ void TqrInquiry::buildSections() {
     const std::function<QString()> ownerLines[] = {
         [f] { return f("OwnLine7").isEmpty() ? f("OwnLine1") : f("OwnLine1") + QLatin1Char('/') + f("OwnLine7"); },
         [f, leasedCond1] { return (!leasedCond1() && f("OwnLine7").isEmpty()) ? f("OwnLine6") : QString(); },
-        [f] { return dateOrEmpty(f("OwnDL1")); },
+        [f] { return DateOfBirth(f("OwnDL1")); },
         column("OwnLine2"),
         column("OwnLine4"),
         column("OwnLine3"),

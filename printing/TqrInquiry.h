@@ -32,6 +32,10 @@ public:
                          const QString& licenseReq, const QString& nameReq, const QString& companyCode,
                          const QString& companyName);
     static QString RenewalPeriod(const QString& regClassCode);
+    // The owner's date of birth (OwnDL1, "yyyymmdd") as "mm/dd/yyyy"; empty
+    // when the field holds no date (a record answer carries the owner's
+    // customer number there, which the owner's line already shows).
+    static QString DateOfBirth(const QString& ownDL1);
 
 private:
     QString field(const QString& name) const;

@@ -17,6 +17,8 @@ QRectF in(double x, double y, double w, double h) { return QRectF(inch(x), inch(
 } // namespace
 
 TqrMVAReceipt::TqrMVAReceipt(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrMVAReceipt")) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QStringLiteral("Title/Reg Receipt");
     page.paper = PaperKind::Letter;
     page.units = PageUnits::Inches;
     baseFont = QFont(QStringLiteral("Courier New"), 12);
@@ -128,9 +130,12 @@ TqrMVAReceipt::TqrMVAReceipt(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral
         y += 0.25;
     }
 
-    value("qrlFraudHotline", in(0, 9.5, 7.5, 0.2), [] {
-        return QStringLiteral("MVA Fraud Hotline: ") + (Settings ? Settings->MVAFraudHotline() : QString());
-    });
+    value("qrlFraudHotline", in(0, 9.5, 7.5, 0.2),
+          [] { return FraudHotlineLine(Settings ? Settings->MVAFraudHotline() : QString()); });
+}
+
+QString TqrMVAReceipt::FraudHotlineLine(const QString& phone) {
+    return phone.trimmed().isEmpty() ? QString() : QStringLiteral("MVA Fraud Hotline: ") + phone.trimmed();
 }
 
 QString TqrMVAReceipt::field(const char* name) const {

@@ -11,6 +11,10 @@ class TqrMVAReceipt : public TPrintoutForm {
 public:
     explicit TqrMVAReceipt(TdmReport& hub);
 
+    // The foot line "MVA Fraud Hotline: " and the number; empty (the line
+    // left out) while no number is set.
+    static QString FraudHotlineLine(const QString& phone);
+
 private:
     QString field(const char* name) const;
     int companyType() const;

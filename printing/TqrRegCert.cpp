@@ -29,6 +29,8 @@ DealDocumentRules::OwnerValues RegCertOwnerValues(const TdmReport& hub) {
 }
 
 TqrRegCert::TqrRegCert(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRegCert")) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QStringLiteral("Registration Certificate");
     page.paper = PaperKind::Letter;
     page.units = PageUnits::Inches;
     page.topMargin = 0;

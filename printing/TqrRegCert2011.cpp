@@ -64,6 +64,8 @@ QStringList TqrRegCert2011::NoticeLines() {
 }
 
 TqrRegCert2011::TqrRegCert2011(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRegCert2011")) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QStringLiteral("Registration Certificate");
     page.paper = PaperKind::Letter;
     page.units = PageUnits::Inches;
     page.leftMargin = page.rightMargin = inch(0.5);

@@ -16,6 +16,8 @@ QRectF renewalRect(double x, double y, double w, double h) { return QRectF(inch(
 } // namespace
 
 TqrRenewal::TqrRenewal(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRenewal")) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QStringLiteral("Renewal Notice VR-1B");
     page.paper = PaperKind::Letter;
     page.units = PageUnits::Inches;
     page.leftMargin = page.rightMargin = page.topMargin = page.bottomMargin = inch(0.5);

@@ -71,6 +71,8 @@ QString TqrSalvageCertificate::CityStateZip(const QString& city, const QString& 
 
 TqrSalvageCertificate::TqrSalvageCertificate(TdmReport& hub)
     : TStockFormPrintout(hub, QStringLiteral("qrSalvageCertificate")) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QStringLiteral("Salvage Certificate");
     setUpStockPage(PaperKind::PrinterDefault);
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;

@@ -112,6 +112,8 @@ QString TqrTitle::GrossTaxText(int localTaxCents, int collectionFeeCents) {
 }
 
 TqrTitle::TqrTitle(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrTitle")) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QStringLiteral("Application for Certificate of Title");
     setUpStockPage(PaperKind::Letter);
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;

@@ -33,6 +33,8 @@ const FormBoxMap& TqrVR18::Boxes() {
 }
 
 TqrVR18::TqrVR18(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR18")) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QStringLiteral("VR-18");
     setUpStockPage(PaperKind::Letter);
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;

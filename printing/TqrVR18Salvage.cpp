@@ -43,6 +43,8 @@ QString TqrVR18Salvage::AddressLine(const Address& a) {
 }
 
 TqrVR18Salvage::TqrVR18Salvage(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR18Salvage")) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QStringLiteral("VR-18");
     setUpStockPage(PaperKind::Letter);
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;

@@ -63,6 +63,8 @@ QString TqrVR28Salvage::YearText(const QString& vehYear) {
 }
 
 TqrVR28Salvage::TqrVR28Salvage(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR28Salvage")) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QStringLiteral("VR-28");
     page.paper = PaperKind::Letter;
     page.orientation = PageOrientation::Landscape;
     page.units = PageUnits::Inches;

@@ -41,6 +41,8 @@ QString TqrVR3::OwnerName(const QString& first, const QString& middle, const QSt
 }
 
 TqrVR3::TqrVR3(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR3")) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QStringLiteral("VR-3");
     setUpStockPage(PaperKind::Letter);
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;

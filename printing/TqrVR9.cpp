@@ -48,6 +48,8 @@ QString TqrVR9::FirstOwnerName(const QString& own1Type, const QString& first, co
 }
 
 TqrVR9::TqrVR9(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR9")) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QStringLiteral("VR-9");
     setUpStockPage(PaperKind::Letter);
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;

@@ -28,6 +28,8 @@ QStringList TqrpTempRegistration::InformationLines(const QString& customerAgentP
 
 TqrpTempRegistration::TqrpTempRegistration(TdmReport& hub)
     : TPrintoutForm(hub, QStringLiteral("qrpTempRegistration")) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QStringLiteral("Temporary Registration");
     page.paper = PaperKind::A4;
     page.orientation = PageOrientation::Portrait;
     page.units = PageUnits::Inches;

@@ -49,6 +49,8 @@ QImage TqrpTempTag::FormPicture(const QString& fileName, bool* missing) {
 
 TqrpTempTag::TqrpTempTag(TdmReport& hub, const T::TagVariant& variant)
     : TPrintoutForm(hub, QString::fromLatin1(variant.formName)), variant_(variant) {
+    // The name of the print-out in the preview and of its PDF file.
+    reportTitle = QString::fromLatin1(variant.certificateTitle);
     page.paper = PaperKind::Letter;
     page.orientation = PageOrientation::Landscape;
     page.units = variant.motorcycle ? PageUnits::Inches : PageUnits::Points;

@@ -104,6 +104,14 @@ OptionsModel::OptionsModel() {
         setB(&G::SetTempTagPrinterPrompt));
     add("chkPromptSalvCertPrint", "SalvCertPrinterPrompt", R::Ok, getB(&G::SalvCertPrinterPrompt),
         setB(&G::SetSalvCertPrinterPrompt));
+    // The agency's telephone numbers the receipt and the temporary
+    // registration print (a line without a number is left out).
+    add("edMVAFraudHotline", "MVAFraudHotline", R::Ok, getS(&G::MVAFraudHotline),
+        [](const QVariant& v) { Settings->SetMVAFraudHotline(v.toString().trimmed()); });
+    add("edMVACustomerAgentPhone", "MVACustomerAgentPhone", R::Ok, getS(&G::MVACustomerAgentPhone),
+        [](const QVariant& v) { Settings->SetMVACustomerAgentPhone(v.toString().trimmed()); });
+    add("edMVATtyPhone", "MVATtyPhone", R::Ok, getS(&G::MVATtyPhone),
+        [](const QVariant& v) { Settings->SetMVATtyPhone(v.toString().trimmed()); });
     add("cbxHoverHelp", "HoverHelp", R::Ok, getB(&G::HoverHelp), setB(&G::SetHoverHelp));
     add("chkbxDisplayStickerColumn", "dispsticker", R::Ok, getB(&G::DispSticker), setB(&G::SetDispSticker));
     // Once on, the laser form cannot be switched off here (its box is hidden).

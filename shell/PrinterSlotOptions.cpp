@@ -42,7 +42,10 @@ Values Load(int slot) {
 
 void Store(int slot, const Values& v) {
     TWOXPrinterSetting* s = GetPrinterSetting(slot);
-    s->SetPrinterName(v.printer);
+    // No printer chosen (none installed, none stored): the slot keeps what
+    // it holds rather than turning into an explicitly undefined printer.
+    if (!v.printer.isEmpty())
+        s->SetPrinterName(v.printer);
     s->SetPaperIndex(v.paperBin);
     if (HasAdjustments(slot)) {
         s->SetTopMargin(v.top);

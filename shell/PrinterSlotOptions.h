@@ -22,7 +22,8 @@ bool HasAdjustments(int slot);
 QString OldKey(int slot, int which);
 // Reads a slot; raises on a slot file that cannot be read.
 Values Load(int slot);
-// Writes a slot and deletes its old keys.
+// Writes a slot and deletes its old keys; an empty printer name leaves the
+// slot's printer as stored.
 void Store(int slot, const Values& values);
 // Writes a failed slot load to Error.log.
 void LogLoadError(int slot, const QString& message);

@@ -511,6 +511,22 @@ void TfOptions::buildPrinter(QWidget* pageWidget) {
                                    QStringLiteral("Prompt when printing a Parts Only Salvage Certificate"), pageWidget);
     grid->addWidget(cbxPromptTempTagPrint, 3, 0);
     grid->addWidget(chkPromptSalvCertPrint, 3, 1);
+
+    auto* phones = new QGroupBox(QStringLiteral(" MVA Telephone Numbers Printed on the Forms "), pageWidget);
+    auto* pl = new QHBoxLayout(phones);
+    const auto phone = [&](QLineEdit*& edit, const char* name, const QString& caption) {
+        edit = new QLineEdit(phones);
+        edit->setObjectName(QLatin1String(name));
+        edit->setMaxLength(20);
+        auto* label = new QLabel(caption, phones);
+        label->setBuddy(edit);
+        pl->addWidget(label);
+        pl->addWidget(edit);
+    };
+    phone(edMVAFraudHotline, "edMVAFraudHotline", QStringLiteral("Receipt's fraud &hotline:"));
+    phone(edMVACustomerAgentPhone, "edMVACustomerAgentPhone", QStringLiteral("Customer a&gent:"));
+    phone(edMVATtyPhone, "edMVATtyPhone", QStringLiteral("TT&Y:"));
+    grid->addWidget(phones, 4, 0, 1, 2);
 }
 
 void TfOptions::buildForms(QWidget* pageWidget) {
@@ -734,6 +750,8 @@ void TfOptions::loadControls() {
     }
     cbxPromptTempTagPrint->setChecked(b("cbxPromptTempTagPrint"));
     chkPromptSalvCertPrint->setChecked(b("chkPromptSalvCertPrint"));
+    for (QLineEdit* edit : {edMVAFraudHotline, edMVACustomerAgentPhone, edMVATtyPhone})
+        edit->setText(model_.Value(edit->objectName()).toString());
 
     // Copies and switches.
     for (const char* name : {"cbxPrintPullTicket", "chkbxreceipt", "cbxVR3", "cbxVR5", "cbxVR9", "cbxVR18", "cbxVR28",
@@ -978,7 +996,8 @@ void TfOptions::browseMapping(bool xslt) {
 bool TfOptions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w != this && isAncestorOf(w) && w != edtFnIDirectory && w != edtFnIXMLFile && w != edtFnIXSLTFile) {
+        if (w && w != this && isAncestorOf(w) && w != edtFnIDirectory && w != edtFnIXMLFile && w != edtFnIXSLTFile &&
+            w != edMVAFraudHotline && w != edMVACustomerAgentPhone && w != edMVATtyPhone) {
             const QString text = static_cast<QKeyEvent*>(event)->text();
             if (text.size() == 1 && !KeyAllowed(text.at(0))) return true;
         }
@@ -1017,6 +1036,8 @@ void TfOptions::collectValues() {
     for (const OptionsModel::DayBox& box : OptionsModel::DayBoxes())
         if (auto* combo = findChild<QComboBox*>(box.control)) model_.SetValue(box.control, combo->currentData());
     model_.SetValue(QStringLiteral("edMaxLogSize"), OptionsModel::MaxLogSizeOf(edMaxLogSize->text()));
+    for (const QLineEdit* edit : {edMVAFraudHotline, edMVACustomerAgentPhone, edMVATtyPhone})
+        model_.SetValue(edit->objectName(), edit->text());
     model_.SetValue(QStringLiteral("cbFnIExtension"), cbFnIExtension->currentText());
     model_.SetValue(QStringLiteral("edtFnIDirectory"), edtFnIDirectory->text());
     model_.SetValue(QStringLiteral("rdoWeightImportGrp"), rdoWeightImportGrp->checkedId());

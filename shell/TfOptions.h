@@ -91,6 +91,9 @@ public:
     QSpinBox* lefts[7] = {};
     QSpinBox* heights[7] = {};
     QCheckBox *cbxPromptTempTagPrint = nullptr, *chkPromptSalvCertPrint = nullptr;
+    // The agency's telephone numbers printed on the receipt and the
+    // temporary registration.
+    QLineEdit *edMVAFraudHotline = nullptr, *edMVACustomerAgentPhone = nullptr, *edMVATtyPhone = nullptr;
     // Forms and DMV Forms pages
     QCheckBox *cbxPrintPullTicket = nullptr, *chkbxreceipt = nullptr, *cbxVR3 = nullptr, *cbxVR5 = nullptr,
               *cbxVR9 = nullptr, *cbxVR18 = nullptr, *cbxVR28 = nullptr, *cbxLaserRegCert = nullptr,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
@@ -79,4 +80,14 @@ void WidgetUi::processEvents() { QApplication::processEvents(); }
 
 bool WidgetUi::openWebAddress(const QString& address) {
     return plat::isWebAddress(address) && QDesktopServices::openUrl(QUrl(address));
+}
+
+QString WidgetUi::chooseFolder(const QString& caption, const QString& proposed) {
+    // The question may come while the busy cursor runs (a print): the
+    // clerk gets the arrow for it.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const QString folder =
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, proposed, QFileDialog::ShowDirsOnly);
+    QApplication::restoreOverrideCursor();
+    return folder;
 }

@@ -16,6 +16,7 @@ public:
     void showStatus(const QString& text) override;
     void processEvents() override;
     bool openWebAddress(const QString& address) override;
+    QString chooseFolder(const QString& caption, const QString& proposed) override;
 
     // Where status texts go (the main window's status bar).
     void setStatusSink(std::function<void(const QString&)> sink) { statusSink_ = std::move(sink); }

@@ -2,6 +2,8 @@
 
 #include "platform/FolvexLibrary.h"
 #include "platform/UiServices.h"
+#include "platform/db/Error.h"
+#include "printing/PdfFilePrinter.h"
 #include "printing/PdfFormDocument.h"
 #include "printing/PrinterCatalogue.h"
 #include "printing/engine/ReportError.h"
@@ -177,7 +179,9 @@ bool PrintPdfDirect(const QString& pdfPath, const TPrtInfo& info, const PdfFillE
         // The printer gets the filled fields as page content, in `Copies`
         // collated copies within the one job.
         pdf.flatten();
-        if (info.Copies > 1) {
+        // Written as a file, one copy is all the clerk needs.
+        const bool toFile = PdfFilePrinter::Is(info.PrinterName);
+        if (info.Copies > 1 && !toFile) {
             const PdfFormDocument one = PdfFormDocument::fromBytes(pdf.toBytes(), pdfPath);
             for (int i = 1; i < info.Copies; ++i)
                 pdf.appendPages(one);
@@ -202,11 +206,15 @@ bool PrintPdfDirect(const QString& pdfPath, const TPrtInfo& info, const PdfFillE
         job.collate = info.Collate != 0;
         job.noScaling = true;
         job.landscape = info.Orientation == 2;
-        job.title = QStringLiteral("PDF document");
+        // A file is named after the filled form.
+        job.title = toFile ? QFileInfo(pdfPath).completeBaseName() : QStringLiteral("PDF document");
         job.file = temp.fileName();
         job.pageCount = pdf.pageCount();
         try {
             printerCatalogue().printPdf(job);
+        } catch (const db::Abort&) {
+            logLine(env, QStringLiteral("Not written: no folder was chosen for %1").arg(pdfPath));
+            return false;
         } catch (const rpt::ReportError& e) {
             logLine(env, e.message());
             errorBox(env, QStringLiteral("Unable to print the PDF document."));

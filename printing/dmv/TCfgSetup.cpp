@@ -5,6 +5,7 @@
 #include "platform/CiPath.h"
 #include "platform/IoError.h"
 #include "platform/UiServices.h"
+#include "printing/PdfFilePrinter.h"
 #include "printing/dmv/CfgPrinters.h"
 
 #include <QCoreApplication>
@@ -81,7 +82,9 @@ void TCfgSetup::LoadPrinters() {
     DefaultPrinter.clear();
     DefaultBin.clear();
     BinList->Clear();
-    if (PrinterSet->Count() > 0) {
+    // "PDF file" (listed after the system's printers) is chosen by the clerk,
+    // never taken as the default: a station without a printer has none.
+    if (PrinterSet->Count() > 0 && !PdfFilePrinter::Is(PrinterSet->Items(0).PrinterName)) {
         int chosen = 0;
         for (int i = 0; i < PrinterSet->Count(); ++i)
             if (PrinterSet->Items(i).PrinterName.compare(defaultDef->PrinterName, Qt::CaseInsensitive) == 0) {

@@ -4,6 +4,7 @@
 #include "core/config/TStringLibrary.h"
 #include "core/data/TCompany.h"
 #include "core/data/TableDefs.h"
+#include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -67,6 +68,12 @@ QString readDealField(const QString& folder, const QString& table, const QString
     }
     restore();
     return value;
+}
+
+bool anyChosen(const TConfig& config) {
+    for (int i = 0; i < config.Choices.Count(); ++i)
+        if (config.Choices.Items(i).Print) return true;
+    return false;
 }
 
 } // namespace
@@ -154,6 +161,7 @@ void TDmvPrint::PrintForms(const QString& companyTable, const QString& regTable,
     };
     dialog.OnBeforeForm = &TDmvPrint::CheckFormPrintable;
     dialog.RunReport = RunReport;
+    dialog.NoPrinter = &noPrinter_;
     if (ApplyToAll) {
         saved_.DealType.Code = found->DealType.Code;
         saved_.DealType.Description = found->DealType.Description;
@@ -162,8 +170,17 @@ void TDmvPrint::PrintForms(const QString& companyTable, const QString& regTable,
         dialog.ChkApplyToAll->setVisible(remaining > 1);
         dialog.SetConfig(*found);
     }
-    if (CfgSetup->ShowConfigOnPrint() && !ApplyToAll)
+    if (CfgSetup->ShowConfigOnPrint() && !ApplyToAll) {
         dialog.ShowModal();
-    else
-        dialog.PrintAll();
+        return;
+    }
+    const TConfig& used = ApplyToAll ? saved_ : *found;
+    if (dialog.PrintAll() == 0 && !anyChosen(used) && !nothingChosenTold_) {
+        // Printing without the dialog, a deal type whose forms are all left
+        // unchecked would print nothing without a word.
+        nothingChosenTold_ = true;
+        plat::ui().showMessage(QString::fromLatin1(NothingChosenText)
+                                   .arg(host.DealType.Code, host.DealType.Description),
+                               plat::MsgIcon::Information);
+    }
 }

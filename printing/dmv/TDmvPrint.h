@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/HubReportServices.h"
+#include "printing/dmv/MissingPrinterQuestion.h"
 #include "printing/dmv/TConfigSet.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
 
@@ -20,6 +21,11 @@
 // bound; the query is left closed with an empty SQL.
 class TDmvPrint : public StateFormPrinter {
 public:
+    // Said once per run when, without the dialog, a deal's type has no form
+    // checked to print: deal type code and description.
+    static constexpr const char* NothingChosenText =
+        "No DMV form is checked to print for deal type %1 (%2). Check the forms in Options > DMV Forms.";
+
     TDmvPrint() = default;
 
     void PrintForms(const QString& companyTable, const QString& regTable, int remaining,
@@ -48,6 +54,9 @@ public:
 
 private:
     TConfig saved_;
+    // A form without a printer asks once for the whole run.
+    MissingPrinterQuestion noPrinter_;
+    bool nothingChosenTold_ = false;
     std::optional<QStringList> colors_;
     bool bodyClassLogged_ = false;
 };

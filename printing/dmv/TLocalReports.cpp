@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "printing/dmv/CfgPrinters.h"
+#include "printing/dmv/MissingPrinterQuestion.h"
 #include "printing/dmv/TKVBuilder2.h"
 #include "printing/dmv/TKVList.h"
 #include "printing/dmv/TLogger.h"
@@ -123,6 +124,14 @@ bool TLocalReports::GenerateAndFill(const TPdfInfo& info) {
     return ok;
 }
 
+void TLocalReports::show(const QString& pdf) {
+    logger_.Log(QStringLiteral("Showing: ") + pdf);
+    if (ShowPdf)
+        ShowPdf(pdf);
+    else
+        ShowPdfInViewer(pdf);
+}
+
 void TLocalReports::PrintReport(TPrtInfo prt) {
     [&] {
         if (debug_ && plat::ui().ask(QStringLiteral("PrinterName  = ") + prt.PrinterName +
@@ -132,6 +141,16 @@ void TLocalReports::PrintReport(TPrtInfo prt) {
             return;
         if (!RegularFileExists(pdfLfn_)) {
             errorBox(QStringLiteral("No Such File: ") + pdfLfn_);
+            return;
+        }
+        if (prt.PrinterName.trimmed().isEmpty()) {
+            MissingPrinterQuestion own;
+            MissingPrinterQuestion& question = NoPrinter ? *NoPrinter : own;
+            logger_.Log(QString::fromLatin1(MissingPrinterQuestion::Text));
+            if (question.ShowInstead())
+                show(pdfLfn_);
+            else
+                logger_.Log(QStringLiteral("Not printed: ") + pdfLfn_);
             return;
         }
         const std::unique_ptr<TPrinterSet> printers = EnumeratePrinters();
@@ -153,15 +172,10 @@ void TLocalReports::PrintReport(TPrtInfo prt) {
         }
         prt.PrinterName = printer->PrinterName;
         prt.BinNumber = static_cast<short>(BinNumberOf(bins, prt.PaperBin));
-        if (prt.Direct) {
+        if (prt.Direct)
             PrintPdfDirect(pdfLfn_, prt, env());
-        } else {
-            logger_.Log(QStringLiteral("Showing: ") + pdfLfn_);
-            if (ShowPdf)
-                ShowPdf(pdfLfn_);
-            else
-                ShowPdfInViewer(pdfLfn_);
-        }
+        else
+            show(pdfLfn_);
     }();
     step(25);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class MissingPrinterQuestion;
 class TLogger;
 class TReportProgress;
 class TKVBuilder2;
@@ -33,6 +34,9 @@ public:
     bool AutoSize = false;
     // Shows a PDF when the choice does not print directly.
     std::function<void(const QString&)> ShowPdf;
+    // The run's question for a form without a printer (not owned; without
+    // one the form asks for itself).
+    MissingPrinterQuestion* NoPrinter = nullptr;
     // Adjusts the builder before it runs (tests: dates, the VIN decoder).
     std::function<void(TKVBuilder2&)> SetupBuilder;
 
@@ -44,6 +48,7 @@ public:
 
 private:
     void step(int n);
+    void show(const QString& pdf);
     void errorBox(const QString& text);
     PdfFillEnv env() const;
 

@@ -131,6 +131,7 @@ void TReportPrint::Run() {
     TLocalReports local(progress_, *logger, onDecrypt_, onBodyClass_);
     local.AutoSize = AutoSize;
     local.ShowPdf = ShowPdf;
+    local.NoPrinter = NoPrinter;
     local.SetupBuilder = SetupBuilder;
     if (local.GenerateAndFill(pdf)) {
         if (PrintAfterFill)

@@ -45,6 +45,8 @@ public:
     // Passed on to the run (tests, the form kit).
     std::function<void(const QString&)> ShowPdf;
     std::function<void(TKVBuilder2&)> SetupBuilder;
+    // The run's question for a form without a printer (not owned).
+    MissingPrinterQuestion* NoPrinter = nullptr;
     // Receives every log line as well.
     std::function<void(const QString&)> OnLog;
     std::function<QDateTime()> Clock;

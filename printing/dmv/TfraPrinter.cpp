@@ -97,12 +97,14 @@ void TfraPrinter::ShowChoice(const TChoiceItem& choice) {
     showing_ = true;
     const int printer = indexOfName(cbxPrinter, choice.PrinterName);
     cbxPrinter->setCurrentIndex(printer);
-    if (printer < 0) {
+    if (printer < 0 && !choice.PrinterName.trimmed().isEmpty()) {
         showing_ = false;
         plat::ui().showMessage(QStringLiteral("Invalid printer selection:\n") + choice.PrinterName);
         return;
     }
-    if (OnLoadBins) {
+    // A choice without a printer (a station that has none) shows no printer;
+    // printing it asks once per run what to do instead.
+    if (printer >= 0 && OnLoadBins) {
         fillBins(printer);
         cbxPaper->setCurrentIndex(indexOfName(cbxPaper, choice.PaperBin));
     }

@@ -31,9 +31,9 @@ public:
 
     // Keeps the set (not owned), lists its printers and selects the first.
     void SetPrinters(const TPrinterSet* printers);
-    // Shows the choice; a printer that is not installed is reported
+    // Shows the choice; a named printer that is not installed is reported
     // ("Invalid printer selection:") and leaves paper, copies and direct as
-    // they were.
+    // they were. A choice without a printer selects none, without a message.
     void ShowChoice(const TChoiceItem& choice);
 
     BinLoader OnLoadBins;

@@ -111,7 +111,7 @@ int TfrmPrintPDFs::ShowModal() {
     return result;
 }
 
-void TfrmPrintPDFs::PrintAll() {
+int TfrmPrintPDFs::PrintAll() {
     // The progress window goes when the deal is done, an exception included.
     std::unique_ptr<TfrmProgress> progress = std::make_unique<TfrmProgress>(parentWidget());
     progress->show();
@@ -137,18 +137,22 @@ void TfrmPrintPDFs::PrintAll() {
     info.DealTypeDesc = hostInfo_.DealType.Description;
     info.RunMode = 0;
 
+    int run = 0;
     for (int i = 0; i < config_.Choices.Count(); ++i) {
         TChoiceItem& choice = config_.Choices.Items(i);
         if (OnBeforeForm) OnBeforeForm(choice, hostInfo_.QueryDBN, hostInfo_.Control, hostInfo_.QuerySRC);
         if (!choice.Print) continue;
+        ++run;
         if (RunReport) {
             RunReport(info, choice, OnBodyClass, OnDecrypt, progress.get());
         } else {
             TReportPrint report;
             report.Setup(info, choice, OnBodyClass, OnDecrypt, progress.get());
+            report.NoPrinter = NoPrinter;
             report.Run();
         }
     }
+    return run;
 }
 
 void TfrmPrintPDFs::cmdPrintClick() {

@@ -41,9 +41,10 @@ public:
     // Shows the dialog modally; the buttons are enabled again afterwards. An
     // exception out of a report run started by Print is raised again here.
     int ShowModal();
-    // Prints every chosen form of the working configuration. A report run's
-    // exception ends the deal and goes on to the caller.
-    void PrintAll();
+    // Prints every chosen form of the working configuration; the number of
+    // forms handed to a report run. A report run's exception ends the deal
+    // and goes on to the caller.
+    int PrintAll();
 
     const TConfig& WorkingConfig() const { return config_; }
     const THostInfo& HostInfo() const { return hostInfo_; }
@@ -55,6 +56,8 @@ public:
     TLocalReports::DecryptHandler OnDecrypt;
     TLocalReports::BodyClassHandler OnBodyClass;
     ReportRunner RunReport;
+    // Handed to the default report run (not owned).
+    MissingPrinterQuestion* NoPrinter = nullptr;
 
     QLineEdit* edtControl;
     QLineEdit* edtDealType;

@@ -40,8 +40,9 @@ public:
     QRectF geometry;
     QFont font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
-    // Auto-sized text is drawn in full beyond its box; otherwise it is clipped
-    // to the box.
+    // One line of text too wide for its box is set smaller to fit, down to
+    // half its size (TextMetrics::fittedFont). Beyond that, auto-sized text
+    // is drawn in full beyond its box; otherwise it is clipped to the box.
     bool autoSize = true;
     bool wordWrap = false;
     // Per-row visibility: a disabled element prints nothing (its handler does

@@ -445,6 +445,12 @@ private:
                 it.font = ReportFonts::resolved(e.font);
                 it.flags = int(e.alignment) | (e.wordWrap ? int(Qt::TextWordWrap) : 0);
                 it.clip = !e.autoSize;
+                // One line too wide for its box is set smaller, so a name or
+                // an address is neither cut inside a word nor run into the
+                // next box; only beyond the smallest size is it clipped (or,
+                // auto-sized, drawn on beyond its box).
+                if (!e.wordWrap && !it.text.contains(QLatin1Char('\n')))
+                    it.font = TextMetrics::fittedFont(it.font, it.text, r.width());
                 it.color = e.color;
                 break;
             }

@@ -113,9 +113,14 @@ void ReportPreview::printReport() {
     }
 }
 
+QString ReportPreview::withSuffix(const QString& path, const QString& suffix) {
+    const QString dotted = QLatin1Char('.') + suffix;
+    return path.endsWith(dotted, Qt::CaseInsensitive) ? path : path + dotted;
+}
+
 void ReportPreview::saveReportAs(const QString& path) {
     try {
-        report_.saveToFile(path);
+        report_.saveToFile(withSuffix(path, QStringLiteral("rpt")));
     } catch (const ReportError& e) {
         plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
     }
@@ -123,7 +128,7 @@ void ReportPreview::saveReportAs(const QString& path) {
 
 void ReportPreview::exportPdf(const QString& path) {
     try {
-        ReportRenderer::writePdf(report_, path);
+        ReportRenderer::writePdf(report_, withSuffix(path, QStringLiteral("pdf")));
     } catch (const ReportError& e) {
         plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
     }

@@ -35,8 +35,12 @@ public:
     void goToPage(int index);
     void setZoom(double zoom);
     void printReport();
+    // Both add their file's suffix (".rpt", ".pdf") when the name lacks it.
     void saveReportAs(const QString& path);
     void exportPdf(const QString& path);
+
+    // `path` ending in "." + `suffix` (in any capitals), added when missing.
+    static QString withSuffix(const QString& path, const QString& suffix);
 
 private:
     void refresh();

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <cmath>
 
 namespace rpt {
 
@@ -51,6 +52,32 @@ double TextMetrics::wrappedHeight(const QFont& font, double width, const QString
 
 double TextMetrics::textWidth(const QFont& font, const QString& text) {
     return metricsOf(fineFont(font)).horizontalAdvance(text) / kFine;
+}
+
+namespace {
+QFont sized(const QFont& font, double points) {
+    QFont f(font);
+    f.setPointSizeF(points);
+    return f;
+}
+} // namespace
+
+QFont TextMetrics::smallestFont(const QFont& font) {
+    const double size = pointSize(font);
+    return size <= 6 ? font : sized(font, qMax(6.0, size / 2));
+}
+
+QFont TextMetrics::fittedFont(const QFont& font, const QString& text, double width) {
+    if (textWidth(font, text) <= width)
+        return font;
+    const double smallest = pointSize(smallestFont(font));
+    // Text width grows with the size: the first guess is close, the steps
+    // down make sure.
+    double size = std::floor(pointSize(font) * width / textWidth(font, text) * 4) / 4;
+    size = qBound(smallest, size, pointSize(font));
+    while (size > smallest && textWidth(sized(font, size), text) > width)
+        size = qMax(smallest, size - 0.25);
+    return sized(font, size);
 }
 
 void TextMetrics::draw(QPainter& painter, const QRectF& rect, int flags, const QString& text, const QFont& font,

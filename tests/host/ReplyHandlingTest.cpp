@@ -313,6 +313,41 @@ TEST_F(ReplyHandlingTest, HostNotFoundOpensNothing) {
     EXPECT_FALSE(QFile::exists(AppPaths->DataRoot + "RegCertificates/card.pdf"));
 }
 
+// Temporary tags after a transmit: a deal without a vehicle type gets its
+// tag like any other; a reply that confirms another tag number, or none,
+// prints nothing and says so, naming the deal.
+TEST_F(ReplyHandlingTest, TemporaryTagsOfDealsWithoutVehicleTypeOrConfirmedTag) {
+    for (const QString c : {"V1", "V2", "V3"})
+        addRegt({{"Control", c}, {"PlateTagCode", "X"}});
+    addReply({{"Control", "V1"},
+              {"TransStat", "0"},
+              {"TransType", "REGT"},
+              {"TransactionStatus", "P"},
+              {"PlateTagCode", "X"},
+              {"OwnA2Suffix", "T2604417"},
+              {"Plate", "T2604417"}});
+    addReply({{"Control", "V2"},
+              {"TransStat", "0"},
+              {"TransType", "REGT"},
+              {"TransactionStatus", "P"},
+              {"PlateTagCode", "XI"},
+              {"OwnA2Suffix", ""},
+              {"Plate", ""}});
+    addReply({{"Control", "V3"},
+              {"TransStat", "0"},
+              {"TransType", "REGT"},
+              {"TransactionStatus", "P"},
+              {"PlateTagCode", "X"},
+              {"OwnA2Suffix", "T9990001"},
+              {"Plate", "T2604418"}});
+    TransmitList accepted = list({"V1", "V2", "V3"});
+    ProcessAcceptedDeals(accepted);
+    EXPECT_EQ(events_, (QStringList{"print 27/1 V1", "close"}));
+    EXPECT_EQ(ui_->texts(),
+              (QStringList{QString::fromLatin1(TempTagNotPrintedText).arg("V2", "", ""),
+                           QString::fromLatin1(TempTagNotPrintedText).arg("V3", "T9990001", "T2604418")}));
+}
+
 class SalvageReplyTest : public ReplyHandlingTest {
 protected:
     int activeCompanyId() const override { return 2; }

@@ -187,6 +187,20 @@ TEST_F(DialogFixture, UninstalledPrinterIsReportedAndTheRowKeepsItsValues) {
     dlg.reject();
 }
 
+// A station without printers: choices without a printer show none, with no
+// box per form, and keep their copies and direct flag.
+TEST_F(DialogFixture, ChoicesWithoutAPrinterShowNoneAndSayNothing) {
+    for (int k = 0; k < setup->ConfigSet->Items(0).Choices.Count(); ++k) {
+        setup->ConfigSet->Items(0).Choices.Items(k).PrinterName = "";
+        setup->ConfigSet->Items(0).Choices.Items(k).Copies = 2;
+    }
+    TfrmConfig dlg(*setup);
+    EXPECT_TRUE(ui->shown().isEmpty()) << ui->texts().join("\n").toStdString();
+    EXPECT_EQ(row(dlg, 2)->cbxPrinter->currentIndex(), -1);
+    EXPECT_EQ(row(dlg, 2)->seCopies->value(), 2);
+    dlg.reject();
+}
+
 TEST_F(DialogFixture, ShownOnceForALook) {
     // Leaves a picture of the dialog in the build folder (virtual display).
     TfrmConfig dlg(*setup);

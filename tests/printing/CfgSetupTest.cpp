@@ -302,7 +302,9 @@ TEST_F(CfgFixture, DefaultPrinterAndBins) {
     EXPECT_EQ(setup->DefaultPrinter, "Q");
     EXPECT_EQ(setup->DefaultBin, "Q1");
     EXPECT_TRUE(setup->PrintersLoaded);
-    EXPECT_EQ(setup->PrinterSet->Count(), 2);
+    // The two printers and "PDF file" after them.
+    ASSERT_EQ(setup->PrinterSet->Count(), 3);
+    EXPECT_EQ(setup->PrinterSet->Items(2).PrinterName, "PDF file");
 
     printers->setDefaultPrinter("Gone"); // not installed: the first
     setup->LoadPrinters();
@@ -320,7 +322,9 @@ TEST(CfgPrinters, NoPrinterLeavesChoicesWithoutOne) {
     writeFile(program.path() + "/DMVForms/Configs/DealTypes.csv", kTwoDeals);
     writeFile(program.path() + "/DMVForms/Configs/Forms.csv", kTwoForms);
     TCfgSetup setup("PLOVAN", data.path() + "/", program.path());
-    EXPECT_EQ(setup.PrinterSet->Count(), 0);
+    // Only "PDF file" is listed, and it is never the default.
+    ASSERT_EQ(setup.PrinterSet->Count(), 1);
+    EXPECT_EQ(setup.PrinterSet->Items(0).PrinterName, "PDF file");
     EXPECT_EQ(setup.DefaultPrinter, "");
     EXPECT_EQ(setup.DefaultBin, "");
     EXPECT_EQ(setup.ConfigSet->Items(0).Choices.Items(0).PrinterName, "");

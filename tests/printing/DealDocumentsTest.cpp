@@ -427,7 +427,7 @@ TEST_F(DealDocuments, ReceiptByDealAndCompany) {
         {"lettered amounts", dealfixture::Dealer, DealBuilder("D1").amounts("12A"), {{"qrdNetTax", "0.00"}}},
         {"title service allowance", dealfixture::TitleService, DealBuilder("D1"),
          {{"qrdPercent", "9.05"}, {"qrdTotTax", "1509.05"}, {"qrdTotFees", "1848.05"}}},
-        {"hotline", dealfixture::Dealer, DealBuilder("D1"), {{"qrlFraudHotline", "MVA Fraud Hotline: "}}},
+        {"hotline unset: no line", dealfixture::Dealer, DealBuilder("D1"), {{"qrlFraudHotline", ""}}},
     };
     for (const Case& c : cases) {
         setCompanyType(c.company);

@@ -67,6 +67,13 @@ private:
     QString plateType_ = QStringLiteral("PA"), oldPlateType_;
 };
 
+// A deal with every column of Regt filled: distinct, plausible values, the
+// names and addresses long (a 45-character lienholder, a hyphenated double
+// surname), so a print-out that reads the wrong column or cuts a value shows
+// it. Completed (status T) on 12/14/2026, individual owner and co-owner, new
+// registration "N"; its Regt2 plate types are "PAS" and "PA".
+DealBuilder FullDeal(const QString& control);
+
 // A preview presenter that keeps every report it is shown.
 struct KeptPreviews : rpt::PreviewPresenter {
     void present(const rpt::PreparedReport& r, const rpt::PrintTarget& t) override {

@@ -124,6 +124,7 @@ TEST_F(DealerInvReportForms, EachReportMatchesItsReviewedPage) {
         ASSERT_EQ(check.pageCount(), 1);
         EXPECT_TRUE(check.layoutRules(0));
         EXPECT_TRUE(check.matchesReference(0, reference));
+        EXPECT_TRUE(check.matchesValueTable(0, reference));
         if (type != TfrmDealerInvRpt::Master) continue;
         // Two stations, each heading with its own titles, none at the page's top.
         const QString text = check.text(0);

@@ -7,6 +7,7 @@
 #include "printing/FakePrinterCatalogue.h"
 #include "printing/HubReportServices.h"
 #include "printing/TdmReport.h"
+#include "printing/dmv/MissingPrinterQuestion.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TDmvPrint.h"
 #include "printing/dmv/TfraList.h"
@@ -322,6 +323,67 @@ TEST_F(DmvPrint, AFailingRunEndsTheRemainingDealsWithOneMessage) {
     ui_->clear();
     reportServices().PrintForms("Company.db", "Regt.db", 1, "E2");
     EXPECT_EQ(runs_, QStringList{"E2 VR-009 TR/Transfer"});
+}
+
+// A station that has no printer for the forms (the choices name none): one
+// question for the whole run, whatever the number of deals and forms; "Yes"
+// shows every filled form in the viewer, nothing goes to a printer, and no
+// box names an empty printer.
+TEST_F(DmvPrint, FormsWithoutAPrinterAskOnceAndShowTheFilledForms) {
+    deal("N1", "TR", "1 ELM ST");
+    deal("N2", "TR", "2 ELM ST");
+    TConfig& transfer = config("TR");
+    choose(transfer, {true, true, false});
+    for (int k = 0; k < transfer.Choices.Count(); ++k)
+        transfer.Choices.Items(k).PrinterName.clear();
+    setup_->SetShowConfigOnPrint(false);
+    HubReportServices& services = InstallHubReportServices(*hub_);
+    services.setStateForms(HubReportServices::PrintOnCompletionHandler{},
+                           HubReportServices::PrinterMaker([] { return std::make_unique<TDmvPrint>(); }));
+    ui_->queueAnswer(plat::BtnYes);
+    {
+        const StateFormRun run;
+        reportServices().PrintForms("Company.db", "Regt.db", 2, "N1");
+        reportServices().PrintForms("Company.db", "Regt.db", 1, "N2");
+    }
+    EXPECT_EQ(ui_->texts(), QStringList{QString::fromLatin1(MissingPrinterQuestion::Text) + "\n\n" +
+                                        QString::fromLatin1(MissingPrinterQuestion::Offer)});
+    EXPECT_TRUE(printers_->jobs().isEmpty());
+    QFile log(setup_->LogDir + "DMVForms.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    for (const char* shown : {"QEL00001_N1_VR-009.pdf", "QEL00001_N1_VR-471.pdf", "QEL00001_N2_VR-009.pdf",
+                              "QEL00001_N2_VR-471.pdf"})
+        EXPECT_TRUE(text.contains(QStringLiteral("Showing: ") + setup_->ReportsDir + shown)) << shown;
+
+    // "No": the next run asks again and shows nothing.
+    ui_->clear();
+    ui_->queueAnswer(plat::BtnNo);
+    {
+        const StateFormRun run;
+        reportServices().PrintForms("Company.db", "Regt.db", 1, "N1");
+    }
+    EXPECT_EQ(ui_->texts().size(), 1);
+    EXPECT_TRUE(printers_->jobs().isEmpty());
+}
+
+// Printing without the dialog, a deal type with no form checked says so
+// once per run instead of printing nothing without a word.
+TEST_F(DmvPrint, ADealTypeWithNoFormCheckedIsToldOncePerRun) {
+    deal("U1", "TR");
+    deal("U2", "TR");
+    choose("TR", {false, false, false});
+    setup_->SetShowConfigOnPrint(false);
+    HubReportServices& services = InstallHubReportServices(*hub_);
+    services.setStateForms(HubReportServices::PrintOnCompletionHandler{},
+                           HubReportServices::PrinterMaker([] { return std::make_unique<TDmvPrint>(); }));
+    {
+        const StateFormRun run;
+        reportServices().PrintForms("Company.db", "Regt.db", 2, "U1");
+        reportServices().PrintForms("Company.db", "Regt.db", 1, "U2");
+    }
+    EXPECT_EQ(ui_->texts(), QStringList{QString::fromLatin1(TDmvPrint::NothingChosenText).arg("TR", "Transfer")});
+    EXPECT_TRUE(printers_->jobs().isEmpty());
 }
 
 TEST_F(DmvPrint, TheRegistrationListPrintsTwoDealsToFilledPdfs) {

@@ -10,7 +10,7 @@ TEST(DocPagePrintTest, ThePageGoesToTheChosenQueueAsOnePdfSheet) {
     printers->setDefaultPrinter("Front Desk");
     InstallDocPagePrint();
     ASSERT_NE(docPagePrinter(), nullptr);
-    EXPECT_EQ(docPagePrinter()->Printers(), QStringList({"Front Desk", "Back Office"}));
+    EXPECT_EQ(docPagePrinter()->Printers(), QStringList({"Front Desk", "Back Office", "PDF file"}));
     EXPECT_EQ(docPagePrinter()->DefaultPrinter(), "Front Desk");
 
     QImage page(1700, 2200, QImage::Format_Mono);

@@ -33,6 +33,8 @@ TEST_F(PostingStatusReport, TotalOfTheChosenDates)
     ASSERT_EQ(check.pageCount(), 1);
     EXPECT_TRUE(check.valueInBox(0, "qrlDebitTotal", "19.75"));
     EXPECT_TRUE(check.valueInBox(0, "qrsTitle", "DEALER POSTING ACTIVITY REPORTING"));
+    EXPECT_TRUE(check.layoutRules(0));
+    EXPECT_TRUE(check.matchesValueTable(0, "PostingStatus"));
     EXPECT_EQ(previews_.shown[0].pages[0].textsOf("qrdReference"), (QStringList{"JE1", "JE2"}));
 }
 

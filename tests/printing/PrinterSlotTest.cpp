@@ -124,7 +124,8 @@ TEST_F(SlotFixture, PaperBinComboMatchesBinNumbersExactly) {
 
 TEST_F(SlotFixture, PrinterComboFillsTheLinkedBins) {
     TPrinterCombo combo;
-    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.count(), 4); // the three printers and "PDF file"
+    EXPECT_EQ(combo.itemText(3), "PDF file");
     EXPECT_EQ(combo.PrinterName(), "");
     TPaperBinCombo bins;
     combo.SetPaperBinCombo(&bins);
@@ -284,4 +285,21 @@ TEST_F(SlotFixture, UndefinedPrinterMessageOnlyForAnEmptyName) {
             EXPECT_EQ(ui->texts(), QStringList({"Printer was not defined.  Selecting default pritner."}));
         setPrinterCatalogue(&printers.get());
     }
+}
+
+// "PDF file" is a printer of every list with one paper bin, and a slot set
+// to it keeps it.
+TEST_F(SlotFixture, PdfFileIsOfferedWithItsBin) {
+    TPrinterCombo combo;
+    TPaperBinCombo bins;
+    combo.SetPaperBinCombo(&bins);
+    combo.SetPrinterName("PDF file");
+    EXPECT_EQ(combo.PrinterName(), "PDF file");
+    ASSERT_EQ(bins.count(), 1);
+    EXPECT_EQ(bins.PaperBinName(), "Automatically Select");
+    EXPECT_EQ(bins.PaperBin(), 7);
+    TWOXPrinterSetting slot(1, ini());
+    slot.SetPrinterName("PDF file");
+    EXPECT_EQ(slot.PrinterIndex(), printerCatalogue().printers().indexOf("PDF file"));
+    EXPECT_TRUE(ui->shown().isEmpty());
 }

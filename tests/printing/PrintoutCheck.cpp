@@ -3,6 +3,7 @@
 #include "printing/engine/ReportError.h"
 #include "printing/engine/ReportFonts.h"
 #include "printing/engine/ReportRenderer.h"
+#include "printing/engine/TextMetrics.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,10 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QSet>
+#include <QTextStream>
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <poppler-qt6.h>
 
@@ -212,10 +216,172 @@ AssertionResult PrintoutCheck::valueInBox(int page, const QString& element, cons
     return AssertionSuccess();
 }
 
+QHash<const rpt::PreparedItem*, PrintoutCheck::ItemReading> PrintoutCheck::itemReadings(int page) const {
+    struct Piece {
+        QString text;
+        QRectF box;
+    };
+    QHash<const rpt::PreparedItem*, QList<Piece>> pieces;
+    const rpt::PreparedPage& prepared = report_.pages[page];
+    const std::unique_ptr<Poppler::Page> p = doc_->page(page);
+    if (!p) return {};
+    const auto area = [](const rpt::PreparedItem* item) { return item->rect.width() * item->rect.height(); };
+    // Where a word would start in an item holding it: the best of the
+    // item's occurrences of the word, by the item's alignment and font.
+    const auto startError = [](const rpt::PreparedItem* item, const QString& word, double left) {
+        double best = 1e9;
+        const double full = rpt::TextMetrics::textWidth(item->font, item->text);
+        double x0 = item->rect.left();
+        if (item->flags & Qt::AlignRight) x0 = item->rect.right() - full;
+        else if (item->flags & Qt::AlignHCenter) x0 = item->rect.center().x() - full / 2;
+        for (int k = item->text.indexOf(word); k >= 0; k = item->text.indexOf(word, k + 1))
+            best = std::min(best, std::abs(x0 + rpt::TextMetrics::textWidth(item->font, item->text.left(k)) - left));
+        return best;
+    };
+    for (const std::unique_ptr<Poppler::TextBox>& word : p->textList()) {
+        const QString text = word->text();
+        // A whole word in the box of items that hold it goes to the one it
+        // stands in as that item would place it.
+        const rpt::PreparedItem* wordOwner = nullptr;
+        double error = 1e9;
+        for (const rpt::PreparedItem& item : prepared.items)
+            if (item.type == rpt::PreparedItem::Text && item.text.contains(text) &&
+                item.rect.adjusted(-1, -1, 1, 1).contains(word->boundingBox().center())) {
+                const double e = startError(&item, text, word->boundingBox().left());
+                if (e < error) wordOwner = &item, error = e;
+            }
+        if (wordOwner) {
+            pieces[wordOwner].append({text, word->boundingBox()});
+            continue;
+        }
+        // Else character by character (a word poppler joined across items);
+        // consecutive characters that go to one item stay one piece.
+        const rpt::PreparedItem* current = nullptr;
+        for (int i = 0; i < text.size(); ++i) {
+            const QRectF box = word->charBoundingBox(i);
+            QList<const rpt::PreparedItem*> candidates;
+            for (const rpt::PreparedItem& item : prepared.items)
+                if (item.type == rpt::PreparedItem::Text && item.rect.adjusted(-1, -1, 1, 1).contains(box.center()))
+                    candidates << &item;
+            // Where boxes overlap: the item whose text has the word, else
+            // the character; the smallest box among equals.
+            const rpt::PreparedItem* owner = nullptr;
+            const auto pick = [&](const std::function<bool(const rpt::PreparedItem*)>& fits) {
+                for (const rpt::PreparedItem* c : candidates)
+                    if (fits(c) && (!owner || area(c) < area(owner))) owner = c;
+            };
+            pick([&](const rpt::PreparedItem* c) { return c->text.contains(text); });
+            if (!owner) pick([&](const rpt::PreparedItem* c) { return c->text.contains(text.at(i)); });
+            if (!owner) pick([](const rpt::PreparedItem*) { return true; });
+            if (!owner) {
+                current = nullptr;
+                continue;
+            }
+            QList<Piece>& list = pieces[owner];
+            if (owner == current) {
+                list.last().text += text.at(i);
+                list.last().box |= box;
+            } else {
+                list.append({QString(text.at(i)), box});
+            }
+            current = owner;
+        }
+    }
+    QHash<const rpt::PreparedItem*, ItemReading> out;
+    for (auto it = pieces.begin(); it != pieces.end(); ++it) {
+        QList<Piece>& list = it.value();
+        std::stable_sort(list.begin(), list.end(), [](const Piece& a, const Piece& b) {
+            const double half = std::min(a.box.height(), b.box.height()) / 2;
+            if (std::abs(a.box.center().y() - b.box.center().y()) > half) return a.box.center().y() < b.box.center().y();
+            return a.box.left() < b.box.left();
+        });
+        ItemReading& reading = out[it.key()];
+        QStringList words;
+        const QRectF area = it.key()->rect.adjusted(-1, -1, 1, 1);
+        for (const Piece& piece : list) {
+            words << piece.text;
+            // Poppler's boxes of large single letters span a whole em; the
+            // piece ends where its glyphs' advance in the item's font ends.
+            const double right = piece.box.left() + rpt::TextMetrics::textWidth(it.key()->font, piece.text);
+            if (piece.box.left() < area.left() || right > area.right())
+                reading.outside << QStringLiteral("\"%1\" %2").arg(piece.text, describe(piece.box));
+        }
+        reading.text = words.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+AssertionResult PrintoutCheck::matchesValueTable(int page, const QString& name) const {
+    if (page < 0 || page >= report_.pageCount()) return AssertionFailure() << "no page " << page + 1;
+    // The page's text items under their table keys, in placing order.
+    QList<QPair<QString, const rpt::PreparedItem*>> items;
+    QHash<QString, int> seen;
+    for (const rpt::PreparedItem& item : report_.pages[page].items) {
+        if (item.type != rpt::PreparedItem::Text) continue;
+        const int n = ++seen[item.name];
+        items.append({n == 1 ? item.name : QStringLiteral("%1#%2").arg(item.name).arg(n), &item});
+    }
+    const QString path = valueTableFolder() + name + QStringLiteral(".txt");
+    if (qEnvironmentVariableIntValue("PLOVAN_UPDATE_REFERENCES") == 1) {
+        QDir().mkpath(valueTableFolder());
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            return AssertionFailure() << "cannot write " << path.toStdString();
+        QTextStream stream(&out);
+        stream << "# " << name << ": every text of page " << page + 1
+               << " as printed, element = text (reviewed against the print-out's rules)\n";
+        for (const auto& [key, item] : items)
+            stream << key << " =" << (item->text.simplified().isEmpty() ? QString() : QStringLiteral(" ") + item->text.simplified())
+                   << "\n";
+        std::cout << "[ values    ] wrote " << path.toStdString() << " (read it before committing)\n";
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return AssertionFailure() << "no value table " << path.toStdString()
+                                  << " (run with PLOVAN_UPDATE_REFERENCES=1 to write it, then review it)";
+    QList<QPair<QString, QString>> table;
+    for (const QString& line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const int eq = line.indexOf(QStringLiteral(" ="));
+        if (eq <= 0) return AssertionFailure() << path.toStdString() << ": no \" =\" in \"" << line.toStdString() << "\"";
+        table.append({line.left(eq), line.mid(eq + 2).trimmed()});
+    }
+    QStringList faults;
+    QSet<QString> inTable;
+    const QHash<const rpt::PreparedItem*, ItemReading> readings = itemReadings(page);
+    for (const auto& [key, value] : table) {
+        inTable.insert(key);
+        const rpt::PreparedItem* item = nullptr;
+        for (const auto& [k, i] : items)
+            if (k == key) item = i;
+        if (!item) {
+            faults << QStringLiteral("%1: not on the page (expected \"%2\")").arg(key, value);
+            continue;
+        }
+        const ItemReading reading = readings.value(item);
+        if (reading.text != value.simplified())
+            faults << QStringLiteral("%1 %2 reads \"%3\", expected \"%4\"")
+                          .arg(key, describe(item->rect), reading.text, value.simplified());
+        if (!reading.outside.isEmpty())
+            faults << QStringLiteral("%1 %2: %3 leaves its box")
+                          .arg(key, describe(item->rect), reading.outside.join(QStringLiteral(", ")));
+    }
+    for (const auto& [key, item] : items)
+        if (!inTable.contains(key))
+            faults << QStringLiteral("%1 = %2: not in the table").arg(key, item->text.simplified());
+    if (faults.isEmpty()) return AssertionSuccess();
+    return AssertionFailure() << name.toStdString() << " page " << page + 1 << " against " << path.toStdString()
+                              << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
 QString PrintoutCheck::outputFolder() {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/printout-check/");
     QDir().mkpath(folder);
     return folder;
+}
+
+QString PrintoutCheck::valueTableFolder() {
+    return testing_support::testDataPath(QStringLiteral("printing/values/"));
 }
 
 QString PrintoutCheck::referenceFolder() {

@@ -23,6 +23,18 @@
 //   valueInBox       the words inside an element's box read as the value, and
 //                    each of them lies inside that box.
 //
+// Value tables: matchesValueTable reads every text of a page back from the
+// PDF - each character poppler reads goes to the text item whose box holds
+// it (where boxes overlap, to the one whose text has the character's word)
+// - and compares what each item reads with the reviewed table
+// tests/data/printing/values/<name>.txt, one line "element = text" per text
+// item in placing order (the second and later items of one element named
+// "element#2", ...). An element the table lacks, or the page lacks, fails
+// as well, so the table is the whole page. PLOVAN_UPDATE_REFERENCES=1
+// rewrites the table from the prepared texts (then the PDF is checked
+// against it): read every line against what the print-out should say
+// before committing it.
+//
 // Reference pictures: matchesReference renders a page at 100 dpi in grey and
 // compares it with tests/data/printing/reference/<name>.png. It fails when
 // more than 0.1 % of the pixels differ by more than 64 grey levels, or the
@@ -48,6 +60,7 @@
 #include "printing/engine/PreparedReport.h"
 
 #include <QImage>
+#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -103,6 +116,8 @@ public:
     // The first item of `element` on the page holds `value` as poppler reads
     // it, each word inside the item's box.
     ::testing::AssertionResult valueInBox(int page, const QString& element, const QString& value) const;
+    // Every text of the page against tests/data/printing/values/<name>.txt.
+    ::testing::AssertionResult matchesValueTable(int page, const QString& name) const;
     // The page against tests/data/printing/reference/<name>.png (see above).
     ::testing::AssertionResult matchesReference(int page, const QString& name) const;
 
@@ -110,8 +125,19 @@ public:
     static QString outputFolder();
     // The folder of the reviewed reference pictures.
     static QString referenceFolder();
+    // The folder of the reviewed value tables.
+    static QString valueTableFolder();
 
 private:
+    // What a text item of a page reads: its characters as poppler placed
+    // them, pieces of words in reading order joined by single blanks, and
+    // the pieces that stand beyond its box's sides.
+    struct ItemReading {
+        QString text;
+        QStringList outside;
+    };
+    QHash<const rpt::PreparedItem*, ItemReading> itemReadings(int page) const;
+
     rpt::PreparedReport report_;
     QTemporaryDir dir_;
     QString pdfPath_;

@@ -98,6 +98,7 @@ TEST_F(PurchaseOrderPrint, OrderFormReadsBackFromThePdf) {
     EXPECT_NEAR(rights[0], rights[1], 0.6);
     EXPECT_NEAR(rights[1], rights[2], 0.6);
     EXPECT_TRUE(check.matchesReference(0, "PurchaseOrder"));
+    EXPECT_TRUE(check.matchesValueTable(0, "PurchaseOrder"));
 }
 
 TEST_F(PurchaseOrderPrint, DialogPrintsEachCopyAsItsOwnJobAndAnEmptyOrderNone) {

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "printing/FakePrinterCatalogue.h"
+#include "printing/PdfFilePrinter.h"
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/TdmReport.h"
 #include "printing/engine/ReportError.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace rpt;
@@ -610,4 +612,68 @@ TEST_F(ReportHub, SavingWithoutAReportFolderIsRefusedAndLogged) {
     }
     EXPECT_FALSE(QFile::exists(cwdFile));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("  Complete.rpt")));
+}
+
+// A station without any printer: printing asks once per print-out run -
+// also for a kind printed row by row - and shows the pages on "Yes";
+// nothing ends in the generation error.
+TEST_F(ReportHub, NoPrinterAsksOnceAndPreviewsInstead) {
+    FakePrinterCatalogue none;
+    setPrinterCatalogue(&none);
+    addDeal({"C1"});
+    addDeal({"C2"});
+    for (const auto& [kind, answer] : {std::pair{rkFull, plat::BtnYes}, std::pair{rk60dayTempTagAuto, plat::BtnYes},
+                                       std::pair{rkMVAReceipt, plat::BtnNo}}) {
+        SCOPED_TRACE(int(kind));
+        ui_->clear();
+        presenter_.shown.clear();
+        ui_->queueAnswer(answer);
+        selectDeals();
+        EXPECT_EQ(hub_->PrintReport(kind, 1), 0);
+        const TReportPrinterKind printerKind = kind == rk60dayTempTagAuto ? 4 : 0;
+        EXPECT_EQ(ui_->texts(), QStringList{TdmReport::NoPrinterText(printerKind)});
+        if (answer == plat::BtnYes) {
+            ASSERT_EQ(presenter_.shown.size(), 1);
+            EXPECT_EQ(presenter_.shown[0].pages[0].textsOf("txtControl"), QStringList({"C1", "C2"}));
+        } else {
+            EXPECT_TRUE(presenter_.shown.isEmpty());
+        }
+        EXPECT_TRUE(none.jobs().isEmpty());
+    }
+    EXPECT_TRUE(TdmReport::NoPrinterText(0).startsWith("No printer is set for the reports. Set one in Options > Printer."));
+    EXPECT_TRUE(TdmReport::NoPrinterText(4).startsWith("No printer is set for the temporary tags."));
+    setPrinterCatalogue(&printers_.get());
+}
+
+// "PDF file" is offered after the printers; a slot set to it writes each
+// print-out as a PDF into the folder chosen at the first such print of the
+// run, remembered for the station.
+TEST_F(ReportHub, PdfFilePrinterWritesIntoTheChosenFolder) {
+    EXPECT_EQ(printerCatalogue().printers(), QStringList({"Office", "Laser", "Tags", "PDF file"}));
+    EXPECT_EQ(printerCatalogue().defaultPrinter(), printers_->defaultPrinter());
+    PdfFilePrinter::ForgetRunFolder();
+    QTemporaryDir out;
+    GetPrinterSetting(1)->SetPrinterName("PDF file");
+    addDeal({"C1"});
+    selectDeals();
+    ui_->queueFolder(out.path());
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 5)));
+    EXPECT_EQ(hub_->PrintReport(rkFull, 1), 0);
+    EXPECT_EQ(hub_->PrintReport(rkFull, 1), 0); // asked once a run
+    EXPECT_EQ(ui_->texts(), QStringList{"Folder for the print-outs written as PDF files"});
+    EXPECT_TRUE(printers_->jobs().isEmpty());
+    const QStringList files = QDir(out.path()).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(files, QStringList({"List 2026-12-14 10.30.05 (2).pdf", "List 2026-12-14 10.30.05.pdf"}));
+    EXPECT_TRUE(testing_support::readFile(out.filePath(files.value(1))).startsWith("%PDF"));
+    EXPECT_EQ(PdfFilePrinter::RememberedFolder(), QDir(out.path()).absolutePath());
+    EXPECT_TRUE(ui_->status().endsWith("List 2026-12-14 10.30.05 (2).pdf"));
+
+    // A new run offers the remembered folder; cancelling writes nothing.
+    PdfFilePrinter::ForgetRunFolder();
+    ui_->clear();
+    ui_->queueFolder("");
+    EXPECT_EQ(hub_->PrintReport(rkFull, 1), 0);
+    EXPECT_EQ(QDir(out.path()).entryList({"*.pdf"}, QDir::Files).size(), 2);
+    EXPECT_EQ(ui_->texts(), QStringList{"Folder for the print-outs written as PDF files"}); // no error box
+    PdfFilePrinter::ForgetRunFolder();
 }

@@ -6,6 +6,7 @@
 #include "printing/engine/ReportRenderer.h"
 #include "tests/common/TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
@@ -171,4 +172,14 @@ TEST(ReportOutput, PreviewWindowNavigatesZoomsAndPrints) {
     EXPECT_TRUE(testing_support::readFile(dir.filePath("x.pdf")).startsWith("%PDF"));
     preview.saveReportAs(dir.filePath("x.rpt"));
     EXPECT_EQ(PreparedReport::loadFromFile(dir.filePath("x.rpt")).pageCount(), 3);
+    // A name typed without its suffix gets it; one typed with it in other
+    // capitals keeps it.
+    preview.exportPdf(dir.filePath("typed"));
+    EXPECT_TRUE(testing_support::readFile(dir.filePath("typed.pdf")).startsWith("%PDF"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("typed")));
+    preview.exportPdf(dir.filePath("UPPER.PDF"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("UPPER.PDF")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("UPPER.PDF.pdf")));
+    preview.saveReportAs(dir.filePath("saved"));
+    EXPECT_EQ(PreparedReport::loadFromFile(dir.filePath("saved.rpt")).pageCount(), 3);
 }

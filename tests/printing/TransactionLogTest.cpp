@@ -537,6 +537,12 @@ TEST(InquiryReportRules, CommaSplitsTitleAndRenewal) {
     EXPECT_EQ(TqrInquiry::RenewalPeriod("1A"), "1 year");
     EXPECT_EQ(TqrInquiry::RenewalPeriod("2"), "2 years");
     EXPECT_EQ(TqrInquiry::RenewalPeriod("3"), "");
+    // A date of birth only from a date: a customer number is no date.
+    EXPECT_EQ(TqrInquiry::DateOfBirth("19760412"), "04/12/1976");
+    EXPECT_EQ(TqrInquiry::DateOfBirth(" 19760412 "), "04/12/1976");
+    EXPECT_EQ(TqrInquiry::DateOfBirth("J52018473629"), "");
+    EXPECT_EQ(TqrInquiry::DateOfBirth("19761304"), "");
+    EXPECT_EQ(TqrInquiry::DateOfBirth(""), "");
 }
 
 TEST_F(TransactionLog, InquiryPagesByCase) {

@@ -240,9 +240,12 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
               grid->viewport()->width());
     EXPECT_TRUE(form_->grab().save(screenFile("accounting-list")));
 
+    // The station has no printer: the print-outs of the set-up were shown
+    // on the screen (the clerk says "Yes" to that); Display shows one more.
+    const int previewsBefore = clerk_->previews;
     list->dbgAccountingList->selectRow(0);
     list->DisplayBtn->click();
-    EXPECT_EQ(clerk_->previews, 1) << clerk_->boxes.join('\n').toStdString();
+    EXPECT_EQ(clerk_->previews, previewsBefore + 1) << clerk_->boxes.join('\n').toStdString();
     EXPECT_GT(QFileInfo(screenFile("posting-status-preview")).size(), 0);
 
     // A day without deals: the reason shows whole in the posting window and

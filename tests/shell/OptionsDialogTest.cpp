@@ -114,6 +114,35 @@ TEST_F(OptionsDialogTest, KeyFilterSparesThePathBoxes) {
     EXPECT_TRUE(Settings->FnIImport());
 }
 
+// The agency's numbers of the printer page: typed (brackets pass the key
+// filter), written on OK, shown again; a number cleared is stored empty, so
+// its printed line is left out.
+TEST_F(OptionsDialogTest, TelephoneNumbersOfTheFormsAreTypedOnThePrinterPage) {
+    Settings->SetMVATtyPhone("1-800-555-0199");
+    {
+        TfOptions dlg;
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.pcOptions->setCurrentWidget(dlg.findChild<QWidget*>("tsPrinter"));
+        EXPECT_EQ(dlg.edMVATtyPhone->text(), "1-800-555-0199");
+        EXPECT_TRUE(dlg.edMVAFraudHotline->text().isEmpty());
+        dlg.edMVAFraudHotline->setFocus();
+        QTest::keyClicks(dlg.edMVAFraudHotline, "(410) 555-0123");
+        dlg.edMVACustomerAgentPhone->setFocus();
+        QTest::keyClicks(dlg.edMVACustomerAgentPhone, "410-555-0100");
+        dlg.edMVATtyPhone->setFocus();
+        dlg.edMVATtyPhone->selectAll();
+        QTest::keyClick(dlg.edMVATtyPhone, Qt::Key_Delete);
+        QTest::keyClick(dlg.edMVATtyPhone, Qt::Key_Return);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(Settings->MVAFraudHotline(), "(410) 555-0123");
+    EXPECT_EQ(Settings->MVACustomerAgentPhone(), "410-555-0100");
+    EXPECT_EQ(Settings->MVATtyPhone(), "");
+    TfOptions again;
+    EXPECT_EQ(again.edMVAFraudHotline->text(), "(410) 555-0123");
+}
+
 TEST_F(OptionsDialogTest, InvalidTimeKeepsTheDialogOpen) {
     TfOptions dlg;
     dlg.show();

@@ -187,8 +187,11 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     EXPECT_EQ(receipts, 1);
     EXPECT_EQ(cards, 1);
 
+    ASSERT_EQ(RunningProgram::regt("X0000001", "TransactionStatus"), "T");
+
     // The entry form's reprint sends the deal again as an update: its tag
-    // prints once more (beside the update's pull ticket).
+    // prints once more (beside the update's pull ticket), and the deal stays
+    // complete (it stays on the day's complete report).
     RecordingEntryFormServices entryForm;
     entryForm.reprinting = true;
     setEntryFormServices(&entryForm);
@@ -203,6 +206,8 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     for (const auto& recorded : printers.jobs())
         if (const QString text = pdfText(recorded.pdf); text.contains("Registration Certificate")) reprinted << text;
     ASSERT_EQ(reprinted.size(), 1) << printers.jobs().size();
+    EXPECT_EQ(RunningProgram::regt("X0000001", "TransactionStatus"), "T");
+    EXPECT_EQ(RunningProgram::regt("X0000001", "TransType"), "REGT");
     EXPECT_TRUE(reprinted[0].contains("(VR-007)")) << reprinted[0].toStdString();
     EXPECT_TRUE(reprinted[0].contains(plate1)) << reprinted[0].toStdString();
 

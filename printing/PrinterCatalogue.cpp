@@ -14,7 +14,7 @@ PrinterCatalogue& innerCatalogue() {
     return system;
 }
 
-// The installedCatalogue catalogue with "PDF file" after its printers. It is never
+// The installed catalogue with "PDF file" after its printers. It is never
 // the current printer: a station without one has none.
 class WithPdfFile final : public PrinterCatalogue {
 public:

@@ -58,4 +58,13 @@ QString Readable(const QString& controlName) {
     return parts.isEmpty() ? controlName : parts.join(u' ');
 }
 
+QString Of(const QString& caption, const QString& controlName) {
+    QString shown = caption.trimmed();
+    shown.remove(u'&');
+    while (shown.endsWith(u':'))
+        shown.chop(1);
+    shown = shown.trimmed();
+    return shown.isEmpty() ? Readable(controlName) : shown;
+}
+
 } // namespace ControlCaption

@@ -12,4 +12,8 @@ namespace ControlCaption {
 
 QString Readable(const QString& controlName);
 
+// What a clerk reads for a field in a message: its caption without the
+// closing colon and the shortcut mark, else its name made readable.
+QString Of(const QString& caption, const QString& controlName);
+
 } // namespace ControlCaption

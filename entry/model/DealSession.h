@@ -78,6 +78,10 @@ public:
     LoaderId primaryLoader() const { return primary_; }
     LoaderId secondaryLoader() const { return secondary_; }
     void CopyDealSnapshot();
+    // Empties every field of the pages before a deal is loaded, so what no
+    // loader item fills starts from its default, never from the deal shown
+    // before.
+    void ResetPageValues();
     // Saves the shown deal. False when it was not saved because it is no
     // longer in Regt (logged and shown); true otherwise, also when there was
     // nothing to save. Database errors are thrown to the caller, with

@@ -95,16 +95,21 @@ QStringList RenewalPages::typeItems() const {
     return {};
 }
 
-void RenewalPages::RenewSheetShow() {
+void RenewalPages::SetRenewalCaptions() {
     FieldModel& m = session_.model();
     m.setItems(F::mcbTypeOfRenewal, typeItems());
     m.selectCode(F::mcbTypeOfRenewal, type());
     m.setCaption(F::flblTypeOfRenewal, in(type(), {"SR", "SW"}) ? QStringLiteral("Type of Renewal:")
                                                                  : QStringLiteral("Type of Substitution:"));
     m.setVisible(F::gbOwnerInformation, type() != QLatin1String("SS"));
-    InsurerLookup::ShowKept(dm_, m, F::mcbRenInsuranceCompany, F::mcbRenMVAInsuranceCode, insName_, insCode_, false);
-    buildRenewalTagTypeList();
     applyCaptions();
+}
+
+void RenewalPages::RenewSheetShow() {
+    SetRenewalCaptions();
+    InsurerLookup::ShowKept(dm_, session_.model(), F::mcbRenInsuranceCompany, F::mcbRenMVAInsuranceCode, insName_,
+                            insCode_, false);
+    buildRenewalTagTypeList();
 }
 
 void RenewalPages::applyCaptions() {
@@ -561,6 +566,9 @@ void RenewalPages::install() {
         put(l->row(), "RepPlateType", RenewalRules::DealerDuplicateStored(session_.model().checked(F::cbIsDealerDuplicate)));
     };
 
+    // A renewal deal shown: its type list and the captions of its type,
+    // also when the page stays the active one from the deal before.
+    session_.pageHooks().set(DealHook::SetRenewalCaptions, [this](const DealHookCall&) { SetRenewalCaptions(); });
     connect(&m, &FieldModel::activePageChanged, this, [this](EntryPage page) {
         if (page == EntryPage::Renewal)
             RenewSheetShow();

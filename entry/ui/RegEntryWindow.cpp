@@ -4,9 +4,14 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
+#include "core/forms/ControlEvents.h"
 #include "core/forms/SlotGuard.h"
+#include "core/forms/TCurrencyEdit.h"
+#include "core/forms/TDateMaskEdit.h"
+#include "core/forms/TMapComboBox.h"
 #include "core/forms/TValGroup.h"
 #include "entry/model/ControlCaption.h"
+#include "entry/model/DealBinding.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/PageChange.h"
 #include "entry/model/VehiclePage.h"
@@ -28,6 +33,7 @@
 #include "host/TfrmControlChg.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -53,6 +59,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 using F = FieldId;
 
@@ -66,25 +73,6 @@ const QList<EntryPage>& sheetOrder() {
                                         EntryPage::Renewal,     EntryPage::AdminFlags,       EntryPage::SafetyInspection,
                                         EntryPage::Beneficiary, EntryPage::Documents,        EntryPage::AddressChange};
     return pages;
-}
-
-const char* sheetCaption(EntryPage page) {
-    switch (page) {
-    case EntryPage::Owner: return "Owner";
-    case EntryPage::Lessee: return "Lessee";
-    case EntryPage::Vehicle: return "Vehicle";
-    case EntryPage::Lien: return "Lien";
-    case EntryPage::TagSticker: return "Tag/Sticker";
-    case EntryPage::Duplicate: return "Duplicate";
-    case EntryPage::Renewal: return "Renewal/Sub";
-    case EntryPage::AdminFlags: return "Admin Flags";
-    case EntryPage::SafetyInspection: return "Safety Inspection";
-    case EntryPage::Beneficiary: return "Beneficiary";
-    case EntryPage::Documents: return "Documents";
-    case EntryPage::AddressChange: return "Address Change";
-    case EntryPage::Shell: break;
-    }
-    return "";
 }
 
 // A readable label for a generated field: its caption, else its name made
@@ -183,6 +171,11 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     RenewalPagesLayout::Arrange(this);
     binder_->bind(this);
     new VehicleKeyFilter(*binder_, session_->model(), this);
+    limitToFieldWidths();
+    // The pages' groups belong to the session; the window paints their boxes.
+    for (const QString& name : EntryValGroups::groupNames())
+        if (TValGroup* group = session_->groups().group(name))
+            group->setForm(this);
     const QStringList mismatches = binder_->mismatches();
     if (!mismatches.isEmpty())
         MainWindow().LogError(QStringLiteral("The entry window has no widget for: %1").arg(mismatches.join(u' ')));
@@ -191,6 +184,13 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     new EntryTransmitAction(*this);
     new SendToJyvAction(*this);
     installKeyFilter(this);
+    // The control-number box is a field of the form for the enter and exit
+    // rules: entered once the focus tracker let the field left go.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (controller_ && QApplication::focusWidget()
+            && FocusTracker::controlOf(QApplication::focusWidget()) == ControlCombo)
+            session_->model().focus(F::ControlCombo);
+    });
     keyFilter_ = new FieldKeyFilter(*binder_, session_->model(), this);
     keyFilter_->install();
     DocumentsSheet::Install(*this);
@@ -361,11 +361,17 @@ QWidget* RegEntryWindow::buildControl(const ControlDef& def, QWidget* parent) {
     QWidget* w = nullptr;
     switch (def.type) {
     case ControlType::Edit:
-    case ControlType::DateEdit:
-    case ControlType::CurrencyEdit:
         w = new QLineEdit(parent);
         break;
+    case ControlType::DateEdit:
+        w = new TDateMaskEdit(parent);
+        break;
+    case ControlType::CurrencyEdit:
+        w = new TCurrencyEdit(parent);
+        break;
     case ControlType::MapCombo:
+        w = new TMapComboBox(parent);
+        break;
     case ControlType::RadioGroup:
         w = new QComboBox(parent);
         break;
@@ -415,7 +421,7 @@ void RegEntryWindow::buildPages() {
         containers.insert(name, content);
         forms.insert(name, form);
         sheets_ << content;
-        RegEntryPageControl->addTab(scroll, QString::fromLatin1(sheetCaption(page)));
+        RegEntryPageControl->addTab(scroll, ControlRegistry::pageCaption(page));
     }
     // Group boxes and panels first, each in its parent, in registry order.
     const QList<ControlDef>& all = ControlRegistry::all();
@@ -490,10 +496,16 @@ void RegEntryWindow::installKeyFilter(QWidget* root) {
 bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!controller_) // being taken down
         return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The window's own action keys win over the main window's menu
+        // mnemonics while the focus is in the window: each key runs one command.
+        if (ownShortcut(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
-        if (watched == ControlCombo)
-            session_->model().focus(F::ControlCombo);
-        else if (watched->objectName().endsWith(QLatin1String("JumpPanel")) && watched->parent()) {
+        if (watched->objectName().endsWith(QLatin1String("JumpPanel")) && watched->parent()) {
             // Only the clerk's way out of the shown page counts: the focus
             // Qt moves off a page being hidden may land on another's panel.
             QWidget* shown = sheet(session_->model().activePage());
@@ -508,6 +520,10 @@ bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (QAction* action = ownShortcut(key)) {
+            action->trigger();
+            return true;
+        }
         if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
             bool swallowed = false;
             SlotGuard::run([&] {
@@ -535,6 +551,55 @@ bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return THoverValForm::eventFilter(watched, event);
+}
+
+QAction* RegEntryWindow::ownShortcut(const QKeyEvent* key) const {
+    if (!(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+        return nullptr;
+    const QKeySequence pressed(key->keyCombination());
+    for (QAction* action : actions())
+        if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed)
+            return action;
+    return nullptr;
+}
+
+bool RegEntryWindow::event(QEvent* event) {
+    // A key of one of the window's actions that a field did not claim.
+    if (event->type() == QEvent::ShortcutOverride && ownShortcut(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return THoverValForm::event(event);
+}
+
+void RegEntryWindow::keyPressEvent(QKeyEvent* event) {
+    if (QAction* action = ownShortcut(event)) {
+        action->trigger();
+        event->accept();
+        return;
+    }
+    // Escape leaves the focused box as it is and never closes the window
+    // (an open list has closed itself on it already); Exit, the close
+    // button and the main window's close go through the close query.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    THoverValForm::keyPressEvent(event);
+}
+
+void RegEntryWindow::limitToFieldWidths() {
+    for (int i = 0; i < FieldCount; ++i) {
+        const FieldId id = FieldId(i);
+        const int width = DealBinding::fieldWidth(id);
+        if (width <= 0)
+            continue;
+        if (auto* money = qobject_cast<TCurrencyEdit*>(binder_->widget(id)))
+            money->setMaxCents(qint64(std::pow(10.0, qMin(width, 18))) - 1);
+        else if (auto* edit = qobject_cast<QLineEdit*>(binder_->widget(id));
+                 edit && ControlRegistry::def(id).type == ControlType::Edit && edit->maxLength() > width)
+            edit->setMaxLength(width);
+    }
 }
 
 // The tab images: each page's validation group marks its tab valid or not.

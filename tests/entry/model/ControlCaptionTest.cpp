@@ -24,3 +24,11 @@ TEST(ControlCaption, NamesBecomeReadableLabels) {
     for (const auto& c : cases)
         EXPECT_EQ(ControlCaption::Readable(QString::fromLatin1(c.name)), QString::fromLatin1(c.label)) << c.name;
 }
+
+TEST(ControlCaptionOf, TheCaptionWithoutItsColonElseTheNameMadeReadable) {
+    EXPECT_EQ(ControlCaption::Of("Sales Price:", "ceVehSalesPrice"), "Sales Price");
+    EXPECT_EQ(ControlCaption::Of("    Issue Date:", "dePlateIssueDate"), "Issue Date");
+    EXPECT_EQ(ControlCaption::Of("&Street :", "edOwn1Street"), "Street");
+    EXPECT_EQ(ControlCaption::Of("", "edOwn1Street"), "Own 1 Street");
+    EXPECT_EQ(ControlCaption::Of(" : ", "ceVehSalesPrice"), "Sales Price");
+}

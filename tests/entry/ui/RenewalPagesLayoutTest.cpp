@@ -1,6 +1,6 @@
-// The hand-made layouts of the Renewal/Sub, Duplicate and Address Change
-// pages on the real window: the groups side by side, the page's own boxes in
-// their groups, each inventory button beside its number. With
+// The Renewal/Sub, Duplicate and Address Change pages on the real window:
+// the groups side by side, the page's own boxes in their groups, each
+// inventory button beside its number. With
 // PLOVAN_SCREENSHOT_DIR set, each page is saved as a picture.
 
 #include "core/data/TRegDataModule.h"

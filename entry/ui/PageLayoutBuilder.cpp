@@ -164,14 +164,19 @@ void PageLayoutBuilder::build(EntryPage page, QWidget* sheet) {
     auto* sheetLayout = new QVBoxLayout(sheet);
     auto* columns = new QHBoxLayout;
     columns->setSpacing(10);
-    QVBoxLayout* column[3];
-    for (QVBoxLayout*& c : column) {
-        c = new QVBoxLayout;
-        c->setSpacing(6);
-        columns->addLayout(c, 1);
+    // Two columns at least (a page of one group keeps it narrow), three
+    // when the page fills the third.
+    const PageLayout::Page* layout = PageLayout::of(page);
+    bool third = false;
+    for (const PageLayout::Block& block : layout ? layout->blocks : QList<PageLayout::Block>{})
+        third = third || block.place == Place::Right;
+    QList<QVBoxLayout*> column;
+    for (int i = 0; i < (third ? 3 : 2); ++i) {
+        column << new QVBoxLayout;
+        column.last()->setSpacing(6);
+        columns->addLayout(column.last(), 1);
     }
     QStringList placed{sheetName};
-    const PageLayout::Page* layout = PageLayout::of(page);
     for (const PageLayout::Block& block : layout ? layout->blocks : QList<PageLayout::Block>{}) {
         if (block.place == Place::Inside)
             continue;

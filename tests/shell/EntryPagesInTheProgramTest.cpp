@@ -96,6 +96,9 @@ QStringList faultsOf(QScrollArea* scroll) {
                                    && w->width() < w->minimumSizeHint().width();
         if (cut)
             faults << name + QStringLiteral(" is too narrow for its text");
+        if (auto* edit = qobject_cast<QLineEdit*>(w);
+            edit && edit->width() < edit->fontMetrics().horizontalAdvance(edit->text()) + 8)
+            faults << name + QStringLiteral(" cuts its value \"") + edit->text() + u'"';
         for (QWidget* other : shown)
             if (other != w && other->parentWidget() == w->parentWidget() && other < w
                 && other->geometry().intersects(w->geometry()))

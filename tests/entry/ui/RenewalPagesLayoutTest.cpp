@@ -84,7 +84,7 @@ protected:
     QPointer<RegEntryWindow> window_;
 };
 
-TEST_F(RenewalPagesLayoutTest, TheRenewalPageGroupsItsBoxesAndStandsInTwoColumns) {
+TEST_F(RenewalPagesLayoutTest, TheRenewalPageGroupsItsBoxesAndStandsInColumns) {
     EXPECT_EQ(window_->binder().mismatches(), QStringList{});
     showDeal(2, "Renewal/Sub");
     for (const char* name : {"mcbTypeOfRenewal", "mcbRenCurrentTagType", "edRenCurrentTagNumber", "mcbRenTagType",

@@ -450,21 +450,8 @@ QString Of(const QString& controlName) {
 bool ShowsCaption(const ControlDef& def) {
     if (def.page == EntryPage::Shell)
         return false;
-    switch (def.type) {
-    case ControlType::GroupBox:
-    case ControlType::Label:
-    case ControlType::Button:
-    case ControlType::Edit:
-    case ControlType::DateEdit:
-    case ControlType::CurrencyEdit:
-    case ControlType::MapCombo:
-    case ControlType::Combo:
-    case ControlType::CheckBox:
-    case ControlType::RadioGroup:
-        return true;
-    default:
-        return false;
-    }
+    return def.type == ControlType::GroupBox || def.type == ControlType::Label || def.type == ControlType::Button
+           || (ControlRegistry::holdsValue(def.type) && def.type != ControlType::Grid);
 }
 
 } // namespace ControlCaption

@@ -24,19 +24,10 @@ bool isContainer(ControlType type) { return type == ControlType::GroupBox || typ
 
 bool isJumpPanel(const ControlDef& def) { return def.name.endsWith(QLatin1String("JumpPanel")); }
 
-// The controls that show their caption on themselves or need none beside them.
+// The value boxes that show their caption in a label beside them (a check
+// box carries its own, a grid its group's title).
 bool captionBeside(ControlType type) {
-    switch (type) {
-    case ControlType::Edit:
-    case ControlType::DateEdit:
-    case ControlType::CurrencyEdit:
-    case ControlType::MapCombo:
-    case ControlType::Combo:
-    case ControlType::RadioGroup:
-        return true;
-    default:
-        return false;
-    }
+    return ControlRegistry::holdsValue(type) && type != ControlType::CheckBox && type != ControlType::Grid;
 }
 
 // The blanks some captions carry to line up in a fixed-width label mean

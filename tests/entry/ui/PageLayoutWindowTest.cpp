@@ -1,7 +1,8 @@
 // The pages of the entry window as the layout table builds them: the tab
 // order of every page is its reading order, Tab moves the clerk along it,
-// captions come from the caption table and follow the rules, and a page
-// the deal hides never comes to the front.
+// captions come from the caption table and follow the rules, a page the
+// deal hides never comes to the front, and the Renewal/Sub, Duplicate and
+// Address Change pages keep their boxes in their groups, side by side.
 #include "core/data/TRegDataModule.h"
 #include "entry/model/ControlCaption.h"
 #include "entry/model/DealSession.h"
@@ -14,6 +15,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,14 +34,17 @@ protected:
         module_->RegTbl.open();
         db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
         db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-        for (const auto& [control, code] : {std::pair{"N1", "N"}, std::pair{"R1", "SR"}}) {
+        for (const auto& [control, code] :
+             {std::pair{"D1", "LR"}, std::pair{"M1", "MA"}, std::pair{"N1", "N"}, std::pair{"R1", "SR"}}) {
             addDeal(regt, {{"Control", control}, {"PlateTagCode", code},
                            {"TransType", code == QLatin1String("SR") ? "RENI" : "REGT"},
                            {"TransactionStatus", "I"}, {"Own1Type", "I"}, {"OwnNames", "1"},
-                           {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}});
+                           {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}, {"OwnAddress1", "5 ELM ST"},
+                           {"OwnCity", "TOWSON"}, {"OwnState", "MD"}, {"OwnZIP", "21204"},
+                           {"VehVIN", "2T1BURHE0JC012345"}, {"Plate", "1AB2345"}});
             addDeal(regt2, {{"Control", control}});
         }
-        module_->EditList = {{"N1", 'I'}, {"R1", 'I'}};
+        module_->EditList = {{"D1", 'I'}, {"M1", 'I'}, {"N1", 'I'}, {"R1", 'I'}};
         ASSERT_TRUE(shown_.open(*module_, QSize(1300, 700)));
         window_ = shown_.window;
     }
@@ -47,6 +53,29 @@ protected:
         RegFixture::TearDown();
     }
     QWidget* widget(FieldId id) { return window_->findChild<QWidget*>(ControlRegistry::nameOf(id)); }
+    QWidget* w(const char* name) { return window_->findChild<QWidget*>(QString::fromLatin1(name)); }
+    // The group box a widget sits in.
+    QString groupOf(const char* name) {
+        for (QWidget* p = w(name); p; p = p->parentWidget())
+            if (qobject_cast<QGroupBox*>(p))
+                return p->objectName();
+        return {};
+    }
+    // Shows the deal and brings its page to the front.
+    void showDeal(const char* control, EntryPage page) {
+        window_->session().selectDeal(window_->ControlCombo->findText(QString::fromLatin1(control)));
+        QCoreApplication::processEvents();
+        QTabWidget* tabs = window_->RegEntryPageControl;
+        tabs->setCurrentWidget(window_->sheet(page)->parentWidget()->parentWidget());
+        QCoreApplication::processEvents();
+    }
+    void shoot(const QString& name) {
+        const QString dir = qEnvironmentVariable("PLOVAN_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        window_->grab().save(dir + u'/' + name);
+    }
 
     plat::ScopedScriptedUi ui_;
     ShownEntryWindow shown_;
@@ -74,12 +103,12 @@ TEST_F(PageLayoutWindowTest, TheTabOrderOfEveryPageIsItsReadingOrder) {
 }
 
 TEST_F(PageLayoutWindowTest, TabMovesTheClerkFromTheOwnersNameToHisAddress) {
+    showDeal("N1", EntryPage::Owner);
     FieldModel& m = window_->session().model();
     for (F id : {F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::edOwn1Soundex, F::edOwn1Street})
         m.setEnabled(id, true);
     for (F id : {F::mcbOwn1AddrChgNewSoundex, F::deOwn1DateOfBirth, F::edFEIN, F::mcb60dayOwn1License})
         m.setEnabled(id, false);
-    window_->RegEntryPageControl->setCurrentIndex(0);
     QWidget* first = widget(F::edOwn1FirstMiddleCompany);
     first->setFocus();
     ASSERT_TRUE(waitFor([&] { return first->hasFocus(); }));
@@ -129,8 +158,7 @@ TEST_F(PageLayoutWindowTest, CaptionsComeFromTheTableAndFollowTheRules) {
 
 TEST_F(PageLayoutWindowTest, APageTheDealHidesNeverComesToTheFront) {
     QTabWidget* tabs = window_->RegEntryPageControl;
-    window_->session().selectDeal(1); // the renewal shows its own page only
-    QCoreApplication::processEvents();
+    showDeal("R1", EntryPage::Renewal); // the renewal shows its own page only
     const int owner = tabs->indexOf(window_->sheet(EntryPage::Owner)->parentWidget()->parentWidget());
     ASSERT_FALSE(tabs->isTabVisible(owner));
     ASSERT_TRUE(tabs->isTabVisible(tabs->currentIndex()));
@@ -142,4 +170,38 @@ TEST_F(PageLayoutWindowTest, APageTheDealHidesNeverComesToTheFront) {
     EXPECT_NE(tabs->currentIndex(), owner);
     EXPECT_FALSE(window_->sheet(EntryPage::Owner)->isVisible());
     EXPECT_EQ(window_->session().model().activePage(), EntryPage::Renewal);
+}
+
+TEST_F(PageLayoutWindowTest, TheRenewalPageGroupsItsBoxesAndStandsInColumns) {
+    EXPECT_EQ(window_->binder().mismatches(), QStringList{});
+    showDeal("R1", EntryPage::Renewal);
+    for (const char* name : {"mcbTypeOfRenewal", "mcbRenCurrentTagType", "edRenCurrentTagNumber", "mcbRenTagType",
+                             "edRenNewExpirationYear", "edRenSticker", "edRenVIN"})
+        EXPECT_EQ(groupOf(name), "gbRenewalInfomation") << name;
+    for (const char* name : {"MapComboBoxVehicleType", "EditVehicleModelYear", "EditVehicleWeight"})
+        EXPECT_EQ(groupOf(name), "gbCurrentRegistrationInformation") << name;
+    // The inventory buttons stand beside their numbers.
+    for (const auto& [number, button] : {std::pair{"edRenSticker", "sbtnRenSticker"},
+                                         std::pair{"edRenTagNumber", "sbtnRenTagNumber"}}) {
+        EXPECT_EQ(w(number)->geometry().center().y(), w(button)->geometry().center().y()) << button;
+        EXPECT_LT(w(number)->geometry().right(), w(button)->geometry().left()) << button;
+    }
+    // What is renewed on the left, who and where on the right.
+    EXPECT_LT(w("gbRenewalInfomation")->x() + w("gbRenewalInfomation")->width(), w("gbOwnerInformation")->x() + 1);
+    EXPECT_LT(w("gbPhyAddress")->y(), w("gbMailingAddress")->y());
+    shoot("renewal-page.png");
+}
+
+TEST_F(PageLayoutWindowTest, TheDuplicatePageAndTheAddressChangePage) {
+    showDeal("D1", EntryPage::Duplicate);
+    EXPECT_EQ(groupOf("cbIsDealerDuplicate"), "gbDuplicateTitleVehicleInformation");
+    EXPECT_LT(w("gbDuplicateTitleVehicleInformation")->x(), w("gbDealerMailingAddress")->x());
+    shoot("duplicate-page.png");
+
+    showDeal("M1", EntryPage::AddressChange);
+    EXPECT_EQ(w("btnACOwn1FirstMiddleCompany")->geometry().center().y(), w("edtACFirstMiddle")->geometry().center().y());
+    EXPECT_EQ(groupOf("btnCustIdH"), "grpOwnerAC");
+    EXPECT_LT(w("grpOwnerAC")->x(), w("grp2")->x());
+    EXPECT_EQ(groupOf("chkDEMA"), "grp2");
+    shoot("address-change-page.png");
 }

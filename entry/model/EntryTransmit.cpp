@@ -177,7 +177,7 @@ QString EntryTransmit::MissingFieldsText() {
     QStringList named;
     const FieldModel& model = session_.model();
     for (FieldId id : session_.groups().invalidFields().mid(0, kNamed))
-        named << QStringLiteral("%1 (%2)").arg(ControlCaption::Of(model.caption(id), ControlRegistry::nameOf(id)),
+        named << QStringLiteral("%1 (%2)").arg(ControlCaption::Of(model, id),
                                                ControlRegistry::pageCaption(ControlRegistry::def(id).page));
     return named.isEmpty() ? QString() : QStringLiteral("Still needed: ") + named.join(QStringLiteral(", "));
 }

@@ -437,36 +437,6 @@ QString RenewalPages::renewalTagTypeHint() const {
 
 void RenewalPages::install() {
     FieldModel& m = session_.model();
-    static const std::pair<FieldId, const char*> captions[] = {
-        {F::flblTypeOfRenewal, "Type of Renewal:"}, {F::mcbTypeOfRenewal, "Type:"},
-        {F::gbCurrentRegistrationInformation, "Current Registration Information"},
-        {F::mcbRenCurrentTagType, "Current Tag Type:"}, {F::edRenCurrentTagNumber, "Current Tag Number:"},
-        {F::dmeRenCurrentTagExpiration, "Current Tag Expiration:"}, {F::mcbRenPurpose, "Purpose:"},
-        {F::edRenNewExpirationYear, "New Expiration Year:"}, {F::mcbRenTagType, "Tag Type:"},
-        {F::edRenTagNumber, "New Tag Number:"}, {F::edRenSticker, "Sticker:"}, {F::edRenUnsticker, "Unsticker:"},
-        {F::cbRenCorrectionInv, "Correct Inventory:"}, {F::edRenVIN, "VIN:"},
-        {F::EditVehicleModelYear, "Model Year:"}, {F::EditVehicleWeight, "Rated Weight:"},
-        {F::MapComboBoxVehicleType, "Vehicle Type:"}, {F::gbRenewalInfomation, "Renewal Information"},
-        {F::edRegistrationPeriod, "Registration Period:"}, {F::deNewExpirationDate, "New Expiration Date:"},
-        {F::gbRenInsuranceInformation, "Insurance Information"}, {F::mcbRenInsuranceCompany, "Insurance Company:"},
-        {F::mcbRenMVAInsuranceCode, "MVA Insurance Code:"}, {F::edRenPolicyNumber, "Policy Number:"},
-        {F::deInsuranceEffDate, "Effective Date:"}, {F::gbOwnerInformation, "Owner Information"},
-        {F::edSoundex, "CustomerID:"}, {F::gbPhyAddress, "Physical Address"},
-        {F::ckbAddressChange, "Change Address"}, {F::edStreetAddress, "Street:"}, {F::edZip, "ZIP:"},
-        {F::cbCity, "City:"}, {F::edState, "State:"}, {F::cbCounty, "County:"},
-        {F::gbMailingAddress, "Mailing Address"}, {F::ckbAddressChangeM, "Change Address"},
-        {F::edStreetAddressM, "Street:"}, {F::edZipM, "ZIP:"}, {F::cbCityM, "City:"}, {F::edStateM, "State:"},
-        {F::cbCountyM, "County:"}, {F::dmeSafetyInspection, "Safety Inspection:"}, {F::edtVehMileage, "Mileage:"},
-        {F::gbDuplicateTitleVehicleInformation, "Vehicle Information"},
-        {F::edDuplicateTitleNumber, "Title Number:"}, {F::edDuplicateTitleVIN, "VIN:"},
-        {F::cbIsDealerDuplicate, "Is Dealer Duplicate?"}, {F::gbDealerMailingAddress, "Dealer Mailing Address"},
-        {F::edDlrMailName, "Name:"}, {F::edDlrMailAddress, "Address:"}, {F::edDlrMailZip, "ZIP:"},
-        {F::cbDlrMailCity, "City:"}, {F::edDlrMailState, "State:"},
-        {F::gbDuplicateTitleOdometereInformation, "Odometer Information"},
-        {F::edDuplicateTitleMileage, "Mileage:"}, {F::mcbDuplicateTitleStatus, "Odometer Status:"},
-        {F::dmeVehSafetyIns, "Safety Inspection:"}};
-    for (const auto& [id, caption] : captions)
-        m.setCaption(id, QString::fromLatin1(caption));
     EntryHooks& h = session_.hooks();
 
     TLoader* ren = session_.loaders().loader(LoaderId::RegRenewalLoader);

@@ -22,13 +22,12 @@
 #include "entry/ui/FeeEstimateAction.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/FieldKeyFilter.h"
+#include "entry/ui/PageLayoutBuilder.h"
 #include "entry/ui/RegEntryActionList.h"
-#include "entry/ui/RenewalPagesLayout.h"
 #include "entry/ui/SendToJyvAction.h"
 #include "entry/ui/EntryHookWiring.h"
 #include "entry/ui/VehicleHostServices.h"
 #include "entry/ui/VehicleKeyFilter.h"
-#include "entry/ui/VehiclePageLayout.h"
 #include "host/EntryFormServices.h"
 #include "host/TfrmControlChg.h"
 
@@ -38,8 +37,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QIcon>
 #include <QPixmap>
 #include <QHBoxLayout>
@@ -75,14 +72,9 @@ const QList<EntryPage>& sheetOrder() {
     return pages;
 }
 
-// A readable label for a generated field: its caption, else its name made
-// readable.
+// The caption a check box, button or label shows: the rules' caption, else the caption table's.
 QString labelFor(const ControlDef& def, const QString& caption) {
-    return caption.isEmpty() ? ControlCaption::Readable(def.name) : caption;
-}
-
-bool isContainer(ControlType type) {
-    return type == ControlType::Sheet || type == ControlType::GroupBox || type == ControlType::Panel;
+    return (caption.isEmpty() ? ControlCaption::Label(def.name) : caption).trimmed();
 }
 
 class TheEntryFormServices : public EntryFormServices {
@@ -167,8 +159,6 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
 
     buildShell();
     buildPages();
-    VehiclePageLayout::Arrange(this);
-    RenewalPagesLayout::Arrange(this);
     binder_->bind(this);
     new VehicleKeyFilter(*binder_, session_->model(), this);
     limitToFieldWidths();
@@ -408,83 +398,19 @@ QWidget* RegEntryWindow::buildControl(const ControlDef& def, QWidget* parent) {
 }
 
 void RegEntryWindow::buildPages() {
-    QHash<QString, QWidget*> containers;
-    QHash<QString, QFormLayout*> forms;
+    auto* builder = new PageLayoutBuilder(
+        session_->model(), [this](const ControlDef& def, QWidget* parent) { return buildControl(def, parent); }, this);
     for (EntryPage page : sheetOrder()) {
         auto* scroll = new QScrollArea(RegEntryPageControl);
         scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
         auto* content = new QWidget(scroll);
-        const QString name = ControlRegistry::sheetName(page);
-        content->setObjectName(name);
-        auto* form = new QFormLayout(content);
+        content->setObjectName(ControlRegistry::sheetName(page));
+        builder->build(page, content);
         scroll->setWidget(content);
-        containers.insert(name, content);
-        forms.insert(name, form);
         sheets_ << content;
         RegEntryPageControl->addTab(scroll, ControlRegistry::pageCaption(page));
     }
-    // Group boxes and panels first, each in its parent, in registry order.
-    const QList<ControlDef>& all = ControlRegistry::all();
-    QList<const ControlDef*> pending;
-    for (const ControlDef& def : all)
-        if (def.page != EntryPage::Shell && isContainer(def.type) && def.type != ControlType::Sheet)
-            pending << &def;
-    for (int round = 0; round < 8 && !pending.isEmpty(); ++round) {
-        QList<const ControlDef*> later;
-        for (const ControlDef* def : pending) {
-            QFormLayout* parentForm = forms.value(def->parent);
-            if (!parentForm) {
-                later << def;
-                continue;
-            }
-            QWidget* parent = containers.value(def->parent);
-            QWidget* box = nullptr;
-            if (def->name.endsWith(QLatin1String("JumpPanel"))) {
-                // Takes the focus at the end of its page and carries it on.
-                auto* jump = new QFrame(parent);
-                jump->setObjectName(def->name);
-                jump->setFocusPolicy(Qt::TabFocus);
-                jump->setFixedSize(1, 1);
-                jump->installEventFilter(this);
-                parentForm->addRow(jump);
-                continue;
-            }
-            if (def->type == ControlType::GroupBox) {
-                box = new QGroupBox(labelFor(*def, session_->model().caption(def->id)), parent);
-            } else {
-                auto* frame = new QFrame(parent);
-                box = frame;
-            }
-            box->setObjectName(def->name);
-            auto* form = new QFormLayout(box);
-            containers.insert(def->name, box);
-            forms.insert(def->name, form);
-            parentForm->addRow(box);
-        }
-        pending = later;
-    }
-    for (const ControlDef& def : all) {
-        if (def.page == EntryPage::Shell || isContainer(def.type))
-            continue;
-        QWidget* parent = containers.value(def.parent);
-        QFormLayout* form = forms.value(def.parent);
-        if (!parent || !form)
-            continue;
-        QWidget* w = buildControl(def, parent);
-        if (!w)
-            continue;
-        if (ControlRegistry::holdsValue(def.type) && def.type != ControlType::CheckBox)
-            form->addRow(labelFor(def, session_->model().caption(def.id)), w);
-        else
-            form->addRow(w);
-    }
-    // The jump panels come last on their pages.
-    for (QFrame* jump : findChildren<QFrame*>())
-        if (jump->objectName().endsWith(QLatin1String("JumpPanel")))
-            if (auto* form = qobject_cast<QFormLayout*>(jump->parentWidget()->layout())) {
-                form->removeWidget(jump);
-                form->addRow(jump);
-            }
 }
 
 void RegEntryWindow::installKeyFilter(QWidget* root) {
@@ -739,6 +665,12 @@ void RegEntryWindow::modelPageChanged(EntryPage page) {
     const int index = RegEntryPageControl->indexOf(target->parentWidget()->parentWidget());
     if (index < 0 || index == RegEntryPageControl->currentIndex())
         return;
+    if (!RegEntryPageControl->isTabVisible(index)) {
+        // A page the deal hides is never shown (its greyed widgets and a
+        // stray tab caption would stand over the tabs): the first open page is.
+        SlotGuard::run([&] { controller_->ShowFirstVisiblePage(); });
+        return;
+    }
     // The focus follows into the new page when it was on the page left.
     QWidget* focused = QApplication::focusWidget();
     const bool focusInto = focused && RegEntryPageControl->isAncestorOf(focused);

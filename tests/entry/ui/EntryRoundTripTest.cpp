@@ -114,8 +114,10 @@ protected:
     }
 
     // The box on its page, entered as a clerk does: a click at the start of
-    // an edit, the focus into a list. Null, with the reason in `why`, when
-    // the deal keeps it closed.
+    // an edit, the focus into a list; a box the previous box's Tab entered
+    // is typed into as it is (a click there would only move the cursor in
+    // front of the selected text). Null, with the reason in `why`, when the
+    // deal keeps it closed.
     QWidget* openBox(FieldId id, QString& why) {
         RegEntryWindow* w = shown_.window;
         QWidget* box = w->binder().widget(id);
@@ -139,10 +141,12 @@ protected:
             return nullptr;
         scroll->ensureWidgetVisible(box);
         QApplication::setActiveWindow(w);
-        if (edit)
-            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, edit->height() / 2));
-        else
-            box->setFocus(Qt::TabFocusReason);
+        if (FocusTracker::controlOf(QApplication::focusWidget()) != box) {
+            if (edit)
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, edit->height() / 2));
+            else
+                box->setFocus(Qt::TabFocusReason);
+        }
         if (!waitFor([box] { return FocusTracker::controlOf(QApplication::focusWidget()) == box; }, 1000)) {
             why = QStringLiteral("takes no focus");
             return nullptr;

@@ -159,10 +159,20 @@ void HostStandIn::addUser(const QString& cmf, const QString& userId, const QStri
 }
 
 void HostStandIn::ensureUser(const QString& cmf, const QString& userId, const QString& password,
-                             const QString& userName) {
+                             const QString& userName, const QString& role) {
     Lock lock(HostStore::stateMutex());
     if (!hasUser(cmf, userId))
-        addUser(cmf, userId, password, userName);
+        addUser(cmf, userId, password, userName, role);
+    else
+        db().execSql("UPDATE StandInUsers SET Role = ? WHERE UPPER(CMF) = ? AND UPPER(UserID) = ?",
+                     {role, cmf.trimmed().toUpper(), userId.trimmed().toUpper()});
+}
+
+QString HostStandIn::roleOf(const QString& cmf, const QString& userId) {
+    Lock lock(HostStore::stateMutex());
+    return db().scalar("SELECT Role FROM StandInUsers WHERE UPPER(CMF) = ? AND UPPER(UserID) = ?",
+                       {cmf.trimmed().toUpper(), userId.trimmed().toUpper()})
+        .toString();
 }
 
 bool HostStandIn::hasUser(const QString& cmf, const QString& userId) {

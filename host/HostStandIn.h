@@ -187,9 +187,12 @@ public:
                  const QString& userName = QString(), const QString& role = QStringLiteral("YN"),
                  const QString& code3 = QString(), const QString& region = QStringLiteral("TEST"),
                  const QString& jurisdiction = QStringLiteral("MD"));
-    // Sets the user up unless it exists (its password is then left alone).
+    // Sets the user up unless it exists; an existing user keeps its password
+    // (changed since, perhaps) and gets `role`.
     void ensureUser(const QString& cmf, const QString& userId, const QString& password,
-                    const QString& userName = QString());
+                    const QString& userName = QString(), const QString& role = QStringLiteral("YN"));
+    // The role the host reports for the user (empty for an unknown user).
+    QString roleOf(const QString& cmf, const QString& userId);
     bool hasUser(const QString& cmf, const QString& userId);
     // The application credential the host accepts at session open (default
     // "PLOVANMD", the shipped text 19003).

@@ -662,10 +662,14 @@ void SetUpDemoAccounting(const QString& folder) {
 
 void TMainForm::SetUpDemoCompany() {
     // The stand-in host knows only users set up explicitly: make sure it knows
-    // the demonstration clerk (a password changed since stays).
+    // the demonstration clerks (a password changed since stays): CLERK with
+    // the full title-and-registration role, TEMPTAG with the temporary-tag
+    // role of a tag-only station.
     if (auto* standIn = dynamic_cast<HostStandIn*>(&hostLink())) {
         standIn->ensureUser(QStringLiteral("DEMO0001"), QStringLiteral("CLERK"), QStringLiteral("DEMO123"),
-                            QStringLiteral("Demo Clerk"));
+                            QStringLiteral("Demo Clerk"), QStringLiteral("YY"));
+        standIn->ensureUser(QStringLiteral("DEMO0001"), QStringLiteral("TEMPTAG"), QStringLiteral("DEMO123"),
+                            QStringLiteral("Demo Temp Tag Clerk"), QStringLiteral("YN"));
         // The state records the demonstration's inquiries are answered from.
         InquiryStateRecords::LoadFileIfEmpty(standIn->store(),
                                              AppPaths->AppDir + QLatin1String(InquiryStateRecords::DemoFileName));

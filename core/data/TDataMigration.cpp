@@ -409,6 +409,41 @@ bool TDataMigration::CopyTaxToLocalTax() {
     return true;
 }
 
+bool TDataMigration::WidenDealTables() {
+    const auto narrower = [](const QString& folder, int tableId) {
+        const QString table = db::Database::tableNameOf(TableDefs::FileName(tableId));
+        if (!TGenTable::TableExists(folder, TableDefs::FileName(tableId)))
+            return false;
+        const db::TableDef stored = db::SchemaOps::readTableDef(db::Database::atPath(folder), table);
+        for (const db::FieldDef& wanted : TableDefs::Definition(tableId).fields)
+            if (const db::FieldDef* f = stored.field(wanted.name);
+                f && wanted.type == db::FieldType::Alpha && f->type == db::FieldType::Alpha && f->size < wanted.size)
+                return true;
+        return false;
+    };
+    QString path;
+    const auto widen = [&](const QString& folder) {
+        for (int id : {TableDefs::tiRegt, TableDefs::tiRegtComm, TableDefs::tiRegtPurge, TableDefs::tiRegtCorr,
+                       TableDefs::tiRegtImport}) {
+            path = AddBackslash(folder) + TableDefs::FileName(id);
+            if (narrower(folder, id))
+                RecreateKeepingRows(folder, id, Variant::C);
+        }
+    };
+    try {
+        for (int companyId : TGenTable::CompanyIds()) {
+            EnterCompany(companyId);
+            widen(TGenTable::CompanyFolder(companyId));
+        }
+        for (const QString& shared : sharedFolders())
+            widen(shared);
+    } catch (const std::exception& e) {
+        WriteErrorLog(path, messageOf(e));
+        return false;
+    }
+    return true;
+}
+
 bool TDataMigration::RecreateWithArchive(int tableId) {
     QString folder;
     try {
@@ -459,6 +494,7 @@ void UpgradeTables() {
         s.SetAddColumnsToTable(4);
     }
     if (s.UpdateTaxData() == 0 && m.CopyTaxToLocalTax()) s.SetUpdateTaxData(1);
+    m.WidenDealTables();
     if (s.TableRecreateWithData() == 1) {
         if (m.RecreateWithArchive(TableDefs::tiInquiry) && m.RecreateWithArchive(TableDefs::tiInquiryArch) &&
             m.RecreateWithArchive(TableDefs::tiInquiryReg))

@@ -47,6 +47,13 @@ public:
     void RecreateInAllCompanies(const QString& tableFile, int tableId);
     // LocalTax := Tax in every company's deals.
     bool CopyTaxToLocalTax();
+    // Re-creates, keeping rows (variant C), each deal-record table (Regt and
+    // its copies) of every company folder, TBLS, DATA and DATA/BASE that
+    // stores a text field narrower than its definition: a field widened
+    // since the table was made (the odometer's seven digits) then takes its
+    // full width. A failure is logged as RecreateWithArchive does; the
+    // answer is False then.
+    bool WidenDealTables();
     // Re-creates the table keeping rows (variant C) in every company folder,
     // TBLS, DATA and DATA/BASE. On a failure the table stays as it was, the
     // failure goes to LOGS/MigrationErrorLog.txt and the answer is False.

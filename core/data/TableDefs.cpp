@@ -197,7 +197,7 @@ const FieldSpec kDealRecord[] = {
     {"DockTax", 'A', 9}, {"LocalTax", 'A', 9}, {"ExtraTax", 'A', 9}, {"TradeToName", 'A', 30},
     {"Certificate", 'A', 22}, {"VehType", 'A', 2}, {"VehMake", 'A', 12}, {"VehBody", 'A', 12},
     {"VehYear", 'A', 4}, {"VehVIN", 'A', 30}, {"VehEmptyWeight", 'A', 6}, {"VehGrossWeight", 'A', 6},
-    {"VehFuel", 'A', 1}, {"VehAxle", 'A', 2}, {"VehOdom", 'A', 6}, {"VehOdomStatus", 'A', 1},
+    {"VehFuel", 'A', 1}, {"VehAxle", 'A', 2}, {"VehOdom", 'A', 7}, {"VehOdomStatus", 'A', 1},
     {"VehPrevTitleNum", 'A', 12}, {"VehPrevTitleDate", 'A', 8}, {"VINOverride", 'A', 1},
     {"OutOfStateTitle", 'A', 20}, {"VehCond", 'A', 1}, {"MotorHomeChassis", 'A', 12},
     {"MotorHomeBody", 'A', 12}, {"VehGVW", 'A', 6}, {"VehGrossCombWeight", 'A', 6},

@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
+#include <cmath>
 
 TCurrencyEdit::TCurrencyEdit(QWidget* parent)
     : QLineEdit(parent), displayFormat_(QString::fromLatin1(CurrencyLogic::DefaultFormat)) {
@@ -50,7 +51,10 @@ void TCurrencyEdit::SetCentsText(const QString& text) {
 
 void TCurrencyEdit::ReadText() {
     double v = value_;
-    if (CurrencyLogic::parseText(text(), v))
+    const bool amount = CurrencyLogic::parseText(text(), v);
+    // The cents of a typed amount (a point makes them cents already with ImpliedDecimal off).
+    const double cents = std::abs(impliedDecimal_ && !text().contains(QLatin1Char('.')) ? v : v * 100.0);
+    if (amount && (maxCents_ <= 0 || std::round(cents) <= double(maxCents_)))
         value_ = v;
     else
         QApplication::beep();

@@ -26,6 +26,12 @@ public:
     void setDisplayFormat(const QString& format);
     bool ImpliedDecimal() const { return impliedDecimal_; }
     void setImpliedDecimal(bool on) { impliedDecimal_ = on; }
+    // The largest amount in cents (either sign) the box takes: the field it
+    // is stored in holds no more digits. Reading a larger amount keeps the
+    // amount the box had, with the beep, as for a text that is no amount.
+    // 0: any amount.
+    qint64 MaxCents() const { return maxCents_; }
+    void setMaxCents(qint64 cents) { maxCents_ = cents; }
     Qt::Alignment Alignment() const { return alignment(); }
     void setAlignmentValue(Qt::Alignment a) { setAlignment(a); }
 
@@ -59,4 +65,5 @@ private:
     double value_ = 0.0;
     QString displayFormat_;
     bool impliedDecimal_ = false;
+    qint64 maxCents_ = 0;
 };

@@ -8,7 +8,13 @@ TValGroup::TValGroup(QObject* owner) : QObject(owner), controls_(this) {}
 
 TValGroup::~TValGroup() = default;
 
+void TValGroup::setForm(TValForm* form) {
+    form_ = form;
+}
+
 TValForm* TValGroup::form() const {
+    if (auto* f = qobject_cast<TValForm*>(form_.data()))
+        return f;
     for (QObject* o = parent(); o; o = o->parent())
         if (auto* f = qobject_cast<TValForm*>(o))
             return f;

@@ -41,8 +41,12 @@ public:
 
     TValMasterGroup* masterGroup() const { return master_.data(); }
     void setMasterGroup(TValMasterGroup* master) { master_ = master; }
-    // The validating form that owns the group (nullptr when none).
+    // The validating form that paints the group's controls: the one set
+    // below, else the form that owns the group (nullptr when none).
     TValForm* form() const;
+    // A form that shows groups it does not own (they belong to a model of
+    // its fields) paints their controls by its colours.
+    void setForm(TValForm* form);
 
     // An item's validity changed: roll up from the cached item values.
     void ItemValidityChanged(TValControlItem* item);
@@ -52,4 +56,5 @@ private:
     bool enabled_ = true;
     bool valid_ = false;
     QPointer<TValMasterGroup> master_;
+    QPointer<QObject> form_;
 };

@@ -374,15 +374,6 @@ void AddressPages::chkDEMAClick() {
 
 void AddressPages::installAddressChange() {
     FieldModel& m = session_.model();
-    static const std::pair<FieldId, const char*> captions[] = {
-        {F::grpOwnerAC, "Owner"},           {F::mcbACOwnerType, "Owner Type:"}, {F::edtCustId, "CustomerID:"},
-        {F::edtACFirstMiddle, "First Middle:"}, {F::edtACLast, "Last Name:"},  {F::edtACStreet, "Street:"},
-        {F::edtACZip, "ZIP:"},              {F::cbbACCity, "City:"},           {F::edtACState, "State:"},
-        {F::cbbACCounty, "County:"},        {F::cbbCountry, "Country:"},       {F::grp2, "Mailing Address"},
-        {F::edtACMAdd, "Street:"},          {F::edtACMZIP, "ZIP:"},            {F::cbbACMCity, "City:"},
-        {F::edtACMState, "State:"},         {F::chkDEMA, "Delete Existing Mailing Address"}};
-    for (const auto& [id, caption] : captions)
-        m.setCaption(id, QString::fromLatin1(caption));
     connect(&m, &FieldModel::activePageChanged, this, [this](EntryPage page) {
         if (page == EntryPage::AddressChange)
             tsAddChShow();

@@ -189,6 +189,25 @@ QString ControlRegistry::sheetName(EntryPage page) {
     return {};
 }
 
+QString ControlRegistry::pageCaption(EntryPage page) {
+    switch (page) {
+    case EntryPage::Owner: return QStringLiteral("Owner");
+    case EntryPage::Lessee: return QStringLiteral("Lessee");
+    case EntryPage::Vehicle: return QStringLiteral("Vehicle");
+    case EntryPage::Lien: return QStringLiteral("Lien");
+    case EntryPage::TagSticker: return QStringLiteral("Tag/Sticker");
+    case EntryPage::Duplicate: return QStringLiteral("Duplicate");
+    case EntryPage::Renewal: return QStringLiteral("Renewal/Sub");
+    case EntryPage::AdminFlags: return QStringLiteral("Admin Flags");
+    case EntryPage::SafetyInspection: return QStringLiteral("Safety Inspection");
+    case EntryPage::Beneficiary: return QStringLiteral("Beneficiary");
+    case EntryPage::Documents: return QStringLiteral("Documents");
+    case EntryPage::AddressChange: return QStringLiteral("Address Change");
+    case EntryPage::Shell: break;
+    }
+    return {};
+}
+
 QString ControlRegistry::typeName(ControlType type) {
     static const char* const names[] = {"Form",     "PageControl", "Sheet",        "Panel",    "GroupBox",
                                         "Label",    "Button",      "Action",       "Menu",     "MenuItem",

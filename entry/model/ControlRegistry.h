@@ -103,5 +103,7 @@ public:
     // The validation group of a page's value controls ("" for none).
     static QString pageGroup(EntryPage page);
     static QString sheetName(EntryPage page);
+    // The caption of a page's tab ("Tag/Sticker"); empty for the frame.
+    static QString pageCaption(EntryPage page);
     static QString typeName(ControlType type);
 };

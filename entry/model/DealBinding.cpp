@@ -1,5 +1,9 @@
 #include "entry/model/DealBinding.h"
 
+#include "core/data/TableDefs.h"
+
+#include <QHash>
+
 namespace {
 
 // Each loader's items in order. For X and XI deals the temporary-tag
@@ -310,4 +314,23 @@ LoaderId DealBinding::secondaryLoaderFor(const QString& code) {
     if (primary == LoaderId::ldrAddCh)
         return LoaderId::ldrAddCh;
     return isTitleLoader(primary) ? LoaderId::ldrRegTitle : LoaderId::Count;
+}
+
+int DealBinding::fieldWidth(FieldId control) {
+    static const QHash<int, int> widths = [] {
+        const db::TableDef regt = TableDefs::Definition(TableDefs::tiRegt);
+        const db::TableDef regt2 = TableDefs::Definition(TableDefs::tiRegt2);
+        QHash<int, int> out;
+        for (const BindingRow& r : kRows) {
+            if (r.events)
+                continue;
+            const db::FieldDef* f = (onRegt2(r.loader) ? regt2 : regt).field(QString::fromLatin1(r.field));
+            if (!f || f->type != db::FieldType::Alpha || f->size <= 0)
+                continue;
+            const int known = out.value(int(r.control), 0);
+            out.insert(int(r.control), known ? qMin(known, f->size) : f->size);
+        }
+        return out;
+    }();
+    return widths.value(int(control), 0);
 }

@@ -55,4 +55,10 @@ public:
     // with ldrRegTitle. A type with no secondary loader answers LoaderId::Count.
     static LoaderId primaryLoaderFor(const QString& plateTagCode);
     static LoaderId secondaryLoaderFor(const QString& plateTagCode);
+
+    // The width of the deal field a control edits through a plain loader
+    // item (the narrowest when several loaders bind it): more typed into
+    // the box would be cut when the deal is saved. 0 for a control without
+    // such an item.
+    static int fieldWidth(FieldId control);
 };

@@ -8,8 +8,9 @@
 #include <functional>
 
 // The calls deal loading and the deal switch make into the page parts of the
-// entry form (list builders, page steps, the document loader). Each is a
-// no-op until its page registers it; the calls can be recorded in order.
+// entry form (list builders, page steps, the document loader). A call does
+// nothing while no page registered its handler (has() tells); the calls can
+// be recorded in order.
 enum class DealHook {
     ClearPlatePage,            // the plate page empties itself before a switch
     FillFromZip,               // field: the city box, arg: the ZIP
@@ -54,6 +55,8 @@ public:
     static QString nameOf(DealHook hook);
 
     void set(DealHook hook, Handler handler) { handlers_[size_t(hook)] = std::move(handler); }
+    // Whether a page registered its handler.
+    bool has(DealHook hook) const { return bool(handlers_[size_t(hook)]); }
     void call(DealHook hook, FieldId field = FieldId::Count, const QString& arg = {});
     void call(DealHook hook, const QString& arg) { call(hook, FieldId::Count, arg); }
 

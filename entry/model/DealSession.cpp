@@ -162,11 +162,11 @@ void DealSession::showCurrentDeal() {
         }
         snap_.Control = currentControl();
         engine_.SetScreenReady(false);
+        ResetPageValues();
         loadShownDeal();
         snap_.setTransTypeKind(snap_.TransType);
         recordStatus_ = QStringLiteral("%1 of %2").arg(current_ + 1).arg(list_.count());
         ShowDealPages();
-        pageHooks_.call(DealHook::ShowFirstOpenPage);
         pageHooks_.call(DealHook::RefreshOwnerPage);
         model_.setEnabled(F::DeleteBtn, true);
 
@@ -188,6 +188,8 @@ void DealSession::showCurrentDeal() {
         engine_.SetScreenReady(true);
         EnableDealGroups();
         groups_.status()->Validate();
+        // The first open page by the validity of this deal's groups.
+        pageHooks_.call(DealHook::ShowFirstOpenPage);
         pageHooks_.call(DealHook::ShowMessages);
         model_.setCaption(F::lblTmpTagFeeEstMsg, hooks_.FeeEstimateRequired()
                                                      ? QStringLiteral("Fee Estimate must be completed before Transmit.")
@@ -210,6 +212,12 @@ void DealSession::showCurrentDeal() {
 }
 
 // ---- locating, loading ----------------------------------------------------------
+
+void DealSession::ResetPageValues() {
+    for (const ControlDef& def : ControlRegistry::all())
+        if (def.page != EntryPage::Shell && ControlRegistry::holdsValue(def.type))
+            model_.reset(def.id);
+}
 
 bool DealSession::LocateDeal(const QString& control) {
     db::Table& t = dm_.RegTbl;

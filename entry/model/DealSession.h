@@ -85,6 +85,10 @@ public:
     LoaderId primaryLoader() const { return primary_; }
     LoaderId secondaryLoader() const { return secondary_; }
     void CopyDealSnapshot();
+    // Empties every field of the pages before a deal is loaded, so what no
+    // loader item fills starts from its default, never from the deal shown
+    // before.
+    void ResetPageValues();
     // Why a save left the deal unwritten.
     enum class SaveResult {
         Saved,    // written, or nothing to save

@@ -101,8 +101,12 @@ void EntryActions::actNewExecute() {
         int& result;
         ~ExitAgain() {
             if (result == 1 || result == 5) {
+                // The Owner page again where the deal shows it: a hidden
+                // page never becomes the active one.
                 a.controller_.ShowFirstVisiblePage();
-                a.session_.model().setActivePage(EntryPage::Owner);
+                FieldModel& m = a.session_.model();
+                if (m.visible(F::OwnerSheet) && m.enabled(F::OwnerSheet))
+                    m.setActivePage(EntryPage::Owner);
             }
             a.session_.model().setEnabled(F::ExitBtn, true);
             emit a.stateChanged();

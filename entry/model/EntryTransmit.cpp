@@ -9,6 +9,7 @@
 #include "core/data/TRegRecord.h"
 #include "core/forms/TValGroup.h"
 #include "core/forms/TValMasterGroup.h"
+#include "entry/model/ControlCaption.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/RegEntryController.h"
 #include "platform/UiServices.h"
@@ -47,6 +48,15 @@ EntryTransmit::EntryTransmit(DealSession& session, RegEntryController& controlle
         ReprintThroughHost();
         return true;
     };
+    // The missing fields named stay only while they are the shown deal's.
+    connect(&session_, &DealSession::statusChanged, this, [this] {
+        if (namedFor_.isEmpty())
+            return;
+        if (session_.currentControl() != namedFor_ || session_.groups().status()->Valid()) {
+            namedFor_.clear();
+            plat::ui().showStatus(QString());
+        }
+    });
 }
 
 bool EntryTransmit::tempTagCorrection() const { return session_.engine().context().tempTagCorrection; }
@@ -146,7 +156,7 @@ void EntryTransmit::dispatch(int count) {
     if (count == -1) {
         tempTagCorrectionSend();
     } else if (count == 0) {
-        plat::ui().showMessage(QStringLiteral("No registrations are ready to send"), plat::MsgIcon::Information);
+        ShowNotReady();
     } else if (count == 1 || controller_.inCorrection()) {
         SendAllClick();
     } else {
@@ -156,6 +166,27 @@ void EntryTransmit::dispatch(int count) {
         else if (choice == 6)
             SendAllClick();
     }
+}
+
+QString EntryTransmit::MissingFieldsText() {
+    if (session_.currentIndex() < 0)
+        return {};
+    // A fresh check, so the boxes show their status and the list is this deal's.
+    session_.groups().status()->Validate();
+    constexpr int kNamed = 5;
+    QStringList named;
+    const FieldModel& model = session_.model();
+    for (FieldId id : session_.groups().invalidFields().mid(0, kNamed))
+        named << QStringLiteral("%1 (%2)").arg(ControlCaption::Of(model, id),
+                                               ControlRegistry::pageCaption(ControlRegistry::def(id).page));
+    return named.isEmpty() ? QString() : QStringLiteral("Still needed: ") + named.join(QStringLiteral(", "));
+}
+
+void EntryTransmit::ShowNotReady() {
+    const QString missing = MissingFieldsText();
+    namedFor_ = missing.isEmpty() ? QString() : session_.currentControl();
+    plat::ui().showStatus(missing);
+    plat::ui().showMessage(QStringLiteral("No registrations are ready to send"), plat::MsgIcon::Information);
 }
 
 // ---- the window around a send -------------------------------------------------------------------
@@ -391,8 +422,7 @@ void EntryTransmit::SendAllClick() {
         if (session_.list().count() != 1 || priorLienInquiry()) {
             list = ReadyOnly(WithLinkedDeals(list));
             if (list.isEmpty()) {
-                plat::ui().showMessage(QStringLiteral("No registrations are ready to send"),
-                                       plat::MsgIcon::Information);
+                ShowNotReady();
             } else {
                 QStringList controls;
                 for (const auto& entry : list)

@@ -108,6 +108,14 @@ public:
     // The prior-lien text of an answered title inquiry row (empty: nothing to show).
     static QString PriorLienText(db::Table& inquiry);
 
+    // Nothing is ready to send: says so, paints the shown deal's boxes by
+    // their status and names its first missing fields in the status area
+    // ("Still needed: Street (Owner), ...").
+    void ShowNotReady();
+    // The status area's text for the shown deal's missing fields (empty
+    // when none is missing).
+    QString MissingFieldsText();
+
     // ---- the address follow-up ----
     void CollectAddressFollowUp();
     // The temp-tag correction send of a stolen tag: the new control number
@@ -136,4 +144,5 @@ private:
     RegEntryController& controller_;
     TRegDataModule& dm_;
     bool reprinting_ = false;
+    QString namedFor_; // the deal whose missing fields the status area names
 };

@@ -5,6 +5,8 @@
 #include "entry/model/EntryHooks.h"
 #include "entry/model/FieldModel.h"
 
+#include <algorithm>
+
 namespace {
 const QString kLoaner = QStringLiteral("LOANER");
 }
@@ -88,6 +90,22 @@ EntryValGroups::EntryValGroups(FieldModel& model, EntryHooks* hooks, QObject* pa
         else if (id == FieldId::edLoanerId)
             edLoanerIdChange();
     });
+}
+
+QList<FieldId> EntryValGroups::invalidFields() const {
+    QList<FieldId> out;
+    for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
+        const TValControlItem* item = it.value();
+        const TValGroup* group = groups_.value(ControlRegistry::def(FieldId(it.key())).valGroup);
+        if (group && group->Enabled() && item->lastStatus() == vsInvalid)
+            out << FieldId(it.key());
+    }
+    std::sort(out.begin(), out.end(), [](FieldId a, FieldId b) {
+        const EntryPage pa = ControlRegistry::def(a).page;
+        const EntryPage pb = ControlRegistry::def(b).page;
+        return pa != pb ? int(pa) < int(pb) : int(a) < int(b);
+    });
+    return out;
 }
 
 TValControlItem* EntryValGroups::addItem(FieldId id) {

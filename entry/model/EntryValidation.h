@@ -55,6 +55,9 @@ public:
     static const QStringList& groupNames();
     // The item of a field (nullptr when the field is in no group).
     TValControlItem* item(FieldId id) const { return items_.value(int(id)); }
+    // The fields whose last check found them invalid, in the enabled
+    // groups, by page and then in registry order.
+    QList<FieldId> invalidFields() const;
     // Re-checks one field and lets its group and the master roll up
     // (what RecheckControl does for a widget).
     bool recheck(FieldId id);

@@ -3,6 +3,7 @@
 #include "core/forms/CurrencyLogic.h"
 #include "core/forms/DateMaskLogic.h"
 #include "core/forms/MapItemList.h"
+#include "entry/model/DealBinding.h"
 
 #include <QDate>
 #include <exception>
@@ -35,14 +36,15 @@ bool isTrueText(const QString& v) {
     return v == QLatin1String("Y") || v == QLatin1String("T") || v == QLatin1String("1");
 }
 
+// The cents of a money box's text; empty when the text is no amount.
 QString moneyCentsOf(const QString& shown) {
     double value = 0;
     if (!CurrencyLogic::parseText(shown, value))
-        value = 0;
+        return {};
     try {
         return QString::number(CurrencyLogic::toCents(value));
     } catch (const std::exception&) {
-        return QStringLiteral("0");
+        return {};
     }
 }
 } // namespace
@@ -84,6 +86,7 @@ QString FieldControl::storageValue() {
 void FieldControl::paintStatus(const QColor& color, bool look3d) {
     statusColor = color;
     statusLook3d = look3d;
+    emit painted();
 }
 
 // ------------------------------------------------------------------ FieldModel
@@ -235,8 +238,13 @@ void FieldModel::writeText(FieldId id, const QString& text, ChangeOrigin origin)
         s.index = s.items.indexOf(text);
         break;
     case ControlType::CurrencyEdit: {
-        s.text = text;
-        s.storage = moneyCentsOf(text);
+        // What the box shows follows from the amount; a text that is no
+        // amount (two points), or one larger than its field holds, keeps
+        // the previous one, as the box does.
+        const QString cents = moneyCentsOf(text);
+        const int width = DealBinding::fieldWidth(id);
+        if (!cents.isEmpty() && (width <= 0 || QString(cents).remove(u'-').size() <= width))
+            s.storage = cents;
         break;
     }
     case ControlType::CheckBox:
@@ -318,14 +326,25 @@ void FieldModel::userSelectCode(FieldId id, const QString& code) {
     writeStorage(id, code, ChangeOrigin::User);
 }
 
-void FieldModel::clear(FieldId id) {
-    const QString before = snapshotValue(id);
+void FieldModel::empty(FieldId id) {
     State& s = state(id);
     s.text.clear();
     s.index = -1;
     s.checked = false;
     s.storage = def(id).type == ControlType::CurrencyEdit ? QStringLiteral("0") : QString();
+}
+
+void FieldModel::clear(FieldId id) {
+    const QString before = snapshotValue(id);
+    empty(id);
     notify(id, before, ChangeOrigin::Program);
+}
+
+void FieldModel::reset(FieldId id) {
+    const QString before = snapshotValue(id);
+    empty(id);
+    if (snapshotValue(id) != before)
+        emit valueChanged(id, ChangeOrigin::Program);
 }
 
 void FieldModel::setEnabled(FieldId id, bool on) {

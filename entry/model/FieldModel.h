@@ -42,6 +42,10 @@ public:
     QColor statusColor;
     bool statusLook3d = true;
 
+signals:
+    // The validation painted the control (statusColor, statusLook3d).
+    void painted();
+
 private:
     FieldModel* model_;
     FieldId id_;
@@ -113,6 +117,9 @@ public:
     void setChecked(FieldId id, bool on) { writeChecked(id, on, ChangeOrigin::Program); }
     // Empties a field: no text, no selection, no date, amount 0.
     void clear(FieldId id);
+    // Empties a field as a new form shows it, before a deal is loaded into
+    // the form: no change event fires (nobody changed the deal).
+    void reset(FieldId id);
 
     // The clerk's edits (what typing, picking or clicking does).
     void userText(FieldId id, const QString& text) { writeText(id, text, ChangeOrigin::User); }
@@ -169,6 +176,7 @@ private:
     const State& state(FieldId id) const { return states_[size_t(id)]; }
     State& state(FieldId id) { return states_[size_t(id)]; }
     QString snapshotValue(FieldId id) const;
+    void empty(FieldId id);
     void notify(FieldId id, const QString& before, ChangeOrigin origin);
     void writeText(FieldId id, const QString& text, ChangeOrigin origin);
     void writeIndex(FieldId id, int index, ChangeOrigin origin);

@@ -2,9 +2,12 @@
 
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
+#include "entry/model/ComboDefaults.h"
 #include "entry/model/DealPredicates.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/EntryKeys.h"
+#include "entry/model/FirstOpenPage.h"
+#include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
@@ -30,9 +33,24 @@ bool statusIn(const QString& status, const char* letters) {
 RegEntryController::RegEntryController(DealSession& session, TRegDataModule& dataModule, QObject* parent)
     : QObject(parent), session_(session), dm_(dataModule) {
     session_.pageHooks().set(DealHook::ShowMessages, [this](const DealHookCall&) { ShowMessages(); });
+    session_.pageHooks().set(DealHook::ShowFirstOpenPage, [this](const DealHookCall&) { ShowFirstOpenPage(); });
+    ComboDefaults::Context defaults;
+    defaults.bind(session_.model(), session_.snapshot(), session_.hooks());
+    defaults.pageHooks = &session_.pageHooks();
+    ScreenStateEngine* engine = &session_.engine();
+    defaults.companyType = [engine] { return engine->context().companyType; };
+    defaults.valChange = [engine](FieldId sender) { engine->ValChange(sender); };
+    defaults.today = [engine] {
+        const QDate today = engine->context().today;
+        return today.isValid() ? today : plat::clock().today();
+    };
+    comboDefaults_ = std::make_unique<ComboDefaults>(std::move(defaults));
+    comboDefaults_->install();
     connect(&session_, &DealSession::listChanged, this, &RegEntryController::listChanged);
     connect(&session_, &DealSession::closeRequested, this, &RegEntryController::closeRequested);
 }
+
+RegEntryController::~RegEntryController() = default;
 
 bool RegEntryController::hostBusy() const { return session_.engine().context().hostBusy; }
 void RegEntryController::setHostBusy(bool on) { session_.engine().context().hostBusy = on; }
@@ -398,6 +416,29 @@ int RegEntryController::TabImage(EntryPage page, bool valid) {
     case EntryPage::SafetyInspection: return valid ? 19 : 18;
     default: return -1;
     }
+}
+
+void RegEntryController::ShowFirstOpenPage() {
+    // Documents being looked through stay shown from deal to deal (the
+    // switch then shows the progress program again).
+    if (session_.model().activePage() == EntryPage::Documents && pageOpen(EntryPage::Documents))
+        return;
+    const EntryValGroups& groups = session_.groups();
+    const auto valid = [&groups](const char* name) {
+        const TValGroup* g = groups.group(QString::fromLatin1(name));
+        return !g || g->Valid();
+    };
+    FirstOpenPage::Inputs in;
+    in.plateTagCode = session_.snapshot().PlateTagCode.str();
+    in.adminFlagsEnabled = session_.model().enabled(F::shtAdminFees) && session_.model().visible(F::shtAdminFees);
+    in.ownerValid = valid("OwnerValGroup");
+    in.lessorOwner = session_.model().code(F::mcbOwnType) == QLatin1String("L");
+    in.lesseeValid = valid("LesseeValGroup");
+    in.vehicleValid = valid("VehicleValGroup");
+    in.lienValid = valid("LienValGroup");
+    for (EntryPage page : FirstOpenPage::Pages(in))
+        PageBtnClick(page);
+    ShowFirstVisiblePage();
 }
 
 void RegEntryController::ShowFirstVisiblePage() {

@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 
+class ComboDefaults;
 class DealSession;
 class TRegDataModule;
 
@@ -21,6 +23,7 @@ class RegEntryController : public QObject {
     Q_OBJECT
 public:
     RegEntryController(DealSession& session, TRegDataModule& dataModule, QObject* parent = nullptr);
+    ~RegEntryController() override;
 
     DealSession& session() { return session_; }
 
@@ -110,6 +113,10 @@ public:
     static int TabImage(EntryPage page, bool valid);
     // Shows the first visible page when the active one is hidden.
     void ShowFirstVisiblePage();
+    // The page a deal opens on (FirstOpenPage) by the validity of the
+    // shown deal's groups; the first visible page when it chooses none. An
+    // open Documents page stays.
+    void ShowFirstOpenPage();
     static FieldId sheetOf(EntryPage page);
     static EntryPage pageOfIndex(int index) { return EntryPage(index + 1); }
 
@@ -128,6 +135,7 @@ private:
 
     DealSession& session_;
     TRegDataModule& dm_;
+    std::unique_ptr<ComboDefaults> comboDefaults_;
     QStringList messages_;
     bool closing_ = false;
 };

@@ -95,16 +95,21 @@ QStringList RenewalPages::typeItems() const {
     return {};
 }
 
-void RenewalPages::RenewSheetShow() {
+void RenewalPages::SetRenewalCaptions() {
     FieldModel& m = session_.model();
     m.setItems(F::mcbTypeOfRenewal, typeItems());
     m.selectCode(F::mcbTypeOfRenewal, type());
     m.setCaption(F::flblTypeOfRenewal, in(type(), {"SR", "SW"}) ? QStringLiteral("Type of Renewal:")
                                                                  : QStringLiteral("Type of Substitution:"));
     m.setVisible(F::gbOwnerInformation, type() != QLatin1String("SS"));
-    InsurerLookup::ShowKept(dm_, m, F::mcbRenInsuranceCompany, F::mcbRenMVAInsuranceCode, insName_, insCode_, false);
-    buildRenewalTagTypeList();
     applyCaptions();
+}
+
+void RenewalPages::RenewSheetShow() {
+    SetRenewalCaptions();
+    InsurerLookup::ShowKept(dm_, session_.model(), F::mcbRenInsuranceCompany, F::mcbRenMVAInsuranceCode, insName_,
+                            insCode_, false);
+    buildRenewalTagTypeList();
 }
 
 void RenewalPages::applyCaptions() {
@@ -432,36 +437,6 @@ QString RenewalPages::renewalTagTypeHint() const {
 
 void RenewalPages::install() {
     FieldModel& m = session_.model();
-    static const std::pair<FieldId, const char*> captions[] = {
-        {F::flblTypeOfRenewal, "Type of Renewal:"}, {F::mcbTypeOfRenewal, "Type:"},
-        {F::gbCurrentRegistrationInformation, "Current Registration Information"},
-        {F::mcbRenCurrentTagType, "Current Tag Type:"}, {F::edRenCurrentTagNumber, "Current Tag Number:"},
-        {F::dmeRenCurrentTagExpiration, "Current Tag Expiration:"}, {F::mcbRenPurpose, "Purpose:"},
-        {F::edRenNewExpirationYear, "New Expiration Year:"}, {F::mcbRenTagType, "Tag Type:"},
-        {F::edRenTagNumber, "New Tag Number:"}, {F::edRenSticker, "Sticker:"}, {F::edRenUnsticker, "Unsticker:"},
-        {F::cbRenCorrectionInv, "Correct Inventory:"}, {F::edRenVIN, "VIN:"},
-        {F::EditVehicleModelYear, "Model Year:"}, {F::EditVehicleWeight, "Rated Weight:"},
-        {F::MapComboBoxVehicleType, "Vehicle Type:"}, {F::gbRenewalInfomation, "Renewal Information"},
-        {F::edRegistrationPeriod, "Registration Period:"}, {F::deNewExpirationDate, "New Expiration Date:"},
-        {F::gbRenInsuranceInformation, "Insurance Information"}, {F::mcbRenInsuranceCompany, "Insurance Company:"},
-        {F::mcbRenMVAInsuranceCode, "MVA Insurance Code:"}, {F::edRenPolicyNumber, "Policy Number:"},
-        {F::deInsuranceEffDate, "Effective Date:"}, {F::gbOwnerInformation, "Owner Information"},
-        {F::edSoundex, "CustomerID:"}, {F::gbPhyAddress, "Physical Address"},
-        {F::ckbAddressChange, "Change Address"}, {F::edStreetAddress, "Street:"}, {F::edZip, "ZIP:"},
-        {F::cbCity, "City:"}, {F::edState, "State:"}, {F::cbCounty, "County:"},
-        {F::gbMailingAddress, "Mailing Address"}, {F::ckbAddressChangeM, "Change Address"},
-        {F::edStreetAddressM, "Street:"}, {F::edZipM, "ZIP:"}, {F::cbCityM, "City:"}, {F::edStateM, "State:"},
-        {F::cbCountyM, "County:"}, {F::dmeSafetyInspection, "Safety Inspection:"}, {F::edtVehMileage, "Mileage:"},
-        {F::gbDuplicateTitleVehicleInformation, "Vehicle Information"},
-        {F::edDuplicateTitleNumber, "Title Number:"}, {F::edDuplicateTitleVIN, "VIN:"},
-        {F::cbIsDealerDuplicate, "Is Dealer Duplicate?"}, {F::gbDealerMailingAddress, "Dealer Mailing Address"},
-        {F::edDlrMailName, "Name:"}, {F::edDlrMailAddress, "Address:"}, {F::edDlrMailZip, "ZIP:"},
-        {F::cbDlrMailCity, "City:"}, {F::edDlrMailState, "State:"},
-        {F::gbDuplicateTitleOdometereInformation, "Odometer Information"},
-        {F::edDuplicateTitleMileage, "Mileage:"}, {F::mcbDuplicateTitleStatus, "Odometer Status:"},
-        {F::dmeVehSafetyIns, "Safety Inspection:"}};
-    for (const auto& [id, caption] : captions)
-        m.setCaption(id, QString::fromLatin1(caption));
     EntryHooks& h = session_.hooks();
 
     TLoader* ren = session_.loaders().loader(LoaderId::RegRenewalLoader);
@@ -561,6 +536,9 @@ void RenewalPages::install() {
         put(l->row(), "RepPlateType", RenewalRules::DealerDuplicateStored(session_.model().checked(F::cbIsDealerDuplicate)));
     };
 
+    // A renewal deal shown: its type list and the captions of its type,
+    // also when the page stays the active one from the deal before.
+    session_.pageHooks().set(DealHook::SetRenewalCaptions, [this](const DealHookCall&) { SetRenewalCaptions(); });
     connect(&m, &FieldModel::activePageChanged, this, [this](EntryPage page) {
         if (page == EntryPage::Renewal)
             RenewSheetShow();

@@ -59,6 +59,10 @@ public:
     int renewalClassGroup() const;
     int defaultRenewalYear() const;
     QStringList typeItems() const;
+    // The type list with the deal's type, the captions of the type
+    // (SetRenewalCaptions of the deal switch).
+    void SetRenewalCaptions();
+    // Showing the page: its captions, the kept insurance, the tag type list.
     void RenewSheetShow();
     void applyCaptions();
     // The hint of the renewal tag type box.

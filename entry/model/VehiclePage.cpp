@@ -12,62 +12,8 @@
 #include "entry/model/VehicleValidators.h"
 #include "entry/model/VinEntry.h"
 
-void VehiclePage::SetCaptions(FieldModel& model) {
-    using F = FieldId;
-    const std::pair<FieldId, const char*> captions[] = {
-        {F::edVehVIN, "VIN:"},
-        {F::mcbVehInsuranceCompany, "Insurance Company:"},
-        {F::mcbVehMVAInsuranceCode, "MVA Insurance Code:"},
-        {F::edVehPolicyNumber, "Policy Number:"},
-        {F::deInsuranceEffectiveDate, "Insurance Effective Date:"},
-        {F::ckbInsOverride, "Inspection Override"},
-        {F::dmeVehSafetyInspectionDate, "Safety Inspection Date:"},
-        {F::edSICertID, "SI certificate ID:"},
-        {F::dmeVehEmissionsInspectionDate, "Emissions Inspection Date:"},
-        {F::edVehTitleNo, "Maryland Title #:"},
-        {F::gbTradeIn, "Trade-In"},
-        {F::chkMDTitle1, "MD Title?"},
-        {F::chkMDTitle2, "MD Title?"},
-        {F::edtTrade1Vin, "Trade1 VIN:"},
-        {F::edtTrade2Vin, "Trade2 VIN:"},
-        {F::edtTrade1Title, "Title #:"},
-        {F::edtTrade2Title, "Title #:"},
-        {F::deTrade1Date, "Date of Trade :"},
-        {F::deTrade2Date, "Date of Trade :"},
-        {F::edTrade1Milage, "Mileage:"},
-        {F::edTrade2Milage, "Mileage:"},
-        {F::mcbVehSalvageType, "Salvage Type:"},
-        {F::gbSalvageCertificateInv, "Salvage Certificate"},
-        {F::edtSalvageCertNum, "Salvage #"},
-        {F::sbtnChgSalvageNum, "CHG"},
-        {F::cbxHOV, "HOV Permit"},
-        {F::grpSIVehInfo, "Vehicle Information"},
-        {F::gbStationInfo, "Station Information"},
-        {F::edtSITitleNum, "Maryland Title #:"},
-        {F::edSITagNum, "Tag Number:"},
-        {F::mcbSITagType, "Tag Type:"},
-        {F::edtSIVin, "VIN:"},
-        {F::cbSIVehMake, "Make:"},
-        {F::edtSIVehOdom, "Mileage:"},
-        {F::dmeSISafetyInsDate, "Safety Inspection Date:"},
-        {F::edSafetyInsCertNum, "Safety Inspection Certification Number:"},
-        {F::edStnName, "Station Name:"},
-        {F::edStnNumber, "Station Number:"},
-        {F::edStnAddress, "Station Address:"},
-        {F::edStnZip, "Zip:"},
-        {F::cbStnCity, "City:"},
-        {F::edStnState, "State:"},
-        {F::cbStnCounty, "County:"},
-        {F::edStnInspectorName, "Inspector Name:"},
-    };
-    for (const auto& [id, caption] : captions)
-        if (model.caption(id).isEmpty())
-            model.setCaption(id, QString::fromLatin1(caption));
-}
-
 VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* dataModule) {
     Parts parts;
-    SetCaptions(session.model());
     VehicleCodeLists::Fill(session.model(), &VehicleCodeLists::TblsLines, dataModule);
     VinEntry::Context c;
     c.bind(session.model(), session.snapshot(), session.hooks());

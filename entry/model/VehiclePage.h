@@ -1,7 +1,6 @@
 #pragma once
 
 class DealSession;
-class FieldModel;
 class TRegDataModule;
 class HovPermit;
 class SafetyInspection;
@@ -23,6 +22,4 @@ public:
         SafetyInspection* safetyInspection = nullptr;
     };
     static Parts Install(DealSession& session, TRegDataModule* dataModule);
-    // The captions of the page's fields and groups (kept where one is set).
-    static void SetCaptions(FieldModel& model);
 };

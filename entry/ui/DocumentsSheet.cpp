@@ -12,7 +12,7 @@
 #include "platform/UiServices.h"
 
 #include <QAbstractButton>
-#include <QFormLayout>
+#include <QLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -63,17 +63,17 @@ DocumentsSheet* DocumentsSheet::Install(RegEntryWindow& window) {
     auto* panel = window.findChild<QFrame*>(QStringLiteral("frameDocImaging"));
     if (!panel)
         return nullptr;
-    auto* form = qobject_cast<QFormLayout*>(panel->layout());
+    QLayout* layout = panel->layout();
     DocImagingFrame* frame = createDocImagingFrame(panel);
     if (!frame) {
         auto* label = new QLabel(QStringLiteral("Document imaging is not installed."), panel);
-        if (form)
-            form->addRow(label);
+        if (layout)
+            layout->addWidget(label);
         return new DocumentsSheet(window, nullptr);
     }
     frame->widget()->setMinimumSize(640, 460);
-    if (form)
-        form->addRow(frame->widget());
+    if (layout)
+        layout->addWidget(frame->widget());
     return new DocumentsSheet(window, frame);
 }
 

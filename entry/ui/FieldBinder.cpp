@@ -1,13 +1,18 @@
 #include "entry/ui/FieldBinder.h"
 
+#include "core/forms/ControlEvents.h"
+#include "core/forms/TCurrencyEdit.h"
+#include "core/forms/TDateMaskEdit.h"
+#include "core/forms/TMapComboBox.h"
+#include "core/forms/WidgetControl.h"
 #include "entry/model/FieldModel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <utility>
 
 namespace {
 
@@ -15,7 +20,11 @@ bool bindable(FieldId id) {
     return id != FieldId::ControlCombo && ControlRegistry::holdsValue(ControlRegistry::def(id).type);
 }
 
-QStringList descriptions(const QStringList& items) {
+// The texts a combo box lists for the model's items: a map combo box draws
+// the description of its "description|code" items itself.
+QStringList listed(const QComboBox* combo, const QStringList& items) {
+    if (qobject_cast<const TMapComboBox*>(combo))
+        return items;
     QStringList out;
     for (const QString& item : items)
         out << item.section(u'|', 0, 0);
@@ -26,8 +35,17 @@ QStringList descriptions(const QStringList& items) {
 
 FieldBinder::FieldBinder(FieldModel& model, QObject* parent)
     : QObject(parent), model_(model), widgets_(FieldCount, nullptr) {
-    connect(&model_, &FieldModel::valueChanged, this, [this](FieldId id, ChangeOrigin) { toWidget(id); });
+    connect(&model_, &FieldModel::valueChanged, this, [this](FieldId id, ChangeOrigin origin) {
+        if (id != typing_)
+            toWidget(id);
+        else if (origin == ChangeOrigin::Program)
+            rewrittenWhileTyping_ = true; // a handler changed the box being typed in
+    });
     connect(&model_, &FieldModel::stateChanged, this, [this](FieldId id) { stateToWidget(id); });
+    // After the focus tracker: a box that refuses to be left has the focus
+    // back by then.
+    FocusTracker::instance();
+    connect(qApp, &QApplication::focusChanged, this, [this] { focusChanged(); });
 }
 
 void FieldBinder::bind(QWidget* root) {
@@ -54,26 +72,82 @@ QStringList FieldBinder::mismatches() const {
     return out;
 }
 
+FieldId FieldBinder::fieldOf(const QWidget* widget) const {
+    QWidget* control = FocusTracker::controlOf(const_cast<QWidget*>(widget));
+    if (!control)
+        return FieldId::Count;
+    const FieldId id = ControlRegistry::idOf(control->objectName());
+    return id != FieldId::Count && widgets_.value(int(id)) == control ? id : FieldId::Count;
+}
+
 void FieldBinder::refreshAll() {
     for (int i = 0; i < FieldCount; ++i)
         if (widgets_[i]) {
             stateToWidget(FieldId(i));
             toWidget(FieldId(i));
+            paintToWidget(FieldId(i));
         }
 }
 
+template <typename Push> void FieldBinder::fromWidget(FieldId id, bool keepTyped, Push push) {
+    // A handler may write into another box, and that box's own change may
+    // come back through here: each level keeps its own field.
+    struct Level {
+        FieldBinder& b;
+        FieldId outer;
+        bool outerRewritten;
+        ~Level() {
+            b.typing_ = outer;
+            b.rewrittenWhileTyping_ = outerRewritten;
+        }
+    } level{*this, std::exchange(typing_, id), std::exchange(rewrittenWhileTyping_, false)};
+    push();
+    const bool rewritten = rewrittenWhileTyping_;
+    typing_ = level.outer;
+    // A pick or a click shows the model's form at once; typing stands as typed.
+    if (rewritten || !keepTyped)
+        toWidget(id);
+}
+
+void FieldBinder::hookEdit(FieldId id, QWidget* w) {
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (!edit)
+        return;
+    auto typed = [this, id](const QString& text) { fromWidget(id, true, [&] { model_.userText(id, text); }); };
+    if (qobject_cast<TDateMaskEdit*>(edit) || qobject_cast<TCurrencyEdit*>(edit))
+        connect(edit, &QLineEdit::textChanged, this, typed);
+    else
+        connect(edit, &QLineEdit::textEdited, this, typed);
+}
+
 void FieldBinder::hook(FieldId id, QWidget* w) {
-    w->installEventFilter(this);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) { model_.userText(id, text); });
+    if (qobject_cast<QLineEdit*>(w)) {
+        hookEdit(id, w);
+    } else if (auto* map = qobject_cast<TMapComboBox*>(w)) {
+        connect(map, &TMapComboBox::changed, this,
+                [this, id, map] { fromWidget(id, false, [&] { model_.userSelectIndex(id, map->currentIndex()); }); });
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        connect(combo, &QComboBox::activated, this, [this, id](int index) { model_.userSelectIndex(id, index); });
+        connect(combo, &QComboBox::activated, this,
+                [this, id](int index) { fromWidget(id, false, [&] { model_.userSelectIndex(id, index); }); });
         if (combo->isEditable() && combo->lineEdit())
             connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-                    [this, id](const QString& text) { model_.userText(id, text); });
+                    [this, id](const QString& text) { fromWidget(id, true, [&] { model_.userText(id, text); }); });
     } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
-        connect(box, &QCheckBox::clicked, this, [this, id](bool on) { model_.userCheck(id, on); });
+        connect(box, &QCheckBox::clicked, this,
+                [this, id](bool on) { fromWidget(id, false, [&] { model_.userCheck(id, on); }); });
     }
+    connect(model_.control(id), &FieldControl::painted, this, [this, id] { paintToWidget(id); });
+}
+
+void FieldBinder::focusChanged() {
+    const FieldId id = fieldOf(QApplication::focusWidget());
+    if (id == FieldId::Count)
+        return;
+    const FieldId left = model_.focused();
+    model_.focus(id);
+    // The box left shows the model's own form of what was typed.
+    if (left != id && left != FieldId::Count && widgets_.value(int(left)))
+        toWidget(left);
 }
 
 void FieldBinder::toWidget(FieldId id) {
@@ -81,7 +155,11 @@ void FieldBinder::toWidget(FieldId id) {
     if (!w)
         return;
     const QSignalBlocker block(w);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    if (auto* money = qobject_cast<TCurrencyEdit*>(w)) {
+        money->SetCents(model_.storage(id).toLongLong());
+        if (money->text() != model_.text(id))
+            money->Redisplay();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         const QString text = model_.text(id);
         if (edit->text() != text)
             edit->setText(text);
@@ -92,9 +170,18 @@ void FieldBinder::toWidget(FieldId id) {
             combo->setCurrentIndex(index);
         if (combo->isEditable() && combo->currentText() != model_.text(id))
             combo->setEditText(model_.text(id));
+        combo->update();
     } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
         box->setChecked(model_.checked(id));
     }
+}
+
+void FieldBinder::paintToWidget(FieldId id) {
+    QWidget* w = widgets_.value(int(id));
+    const FieldControl* control = model_.control(id);
+    if (!w || !control->statusColor.isValid())
+        return;
+    WidgetControl(w).paintStatus(control->statusColor, control->statusLook3d);
 }
 
 void FieldBinder::stateToWidget(FieldId id) {
@@ -112,10 +199,10 @@ void FieldBinder::stateToWidget(FieldId id) {
             combo->setEditable(typing);
             if (typing && combo->lineEdit())
                 connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-                        [this, id](const QString& text) { model_.userText(id, text); });
+                        [this, id](const QString& text) { fromWidget(id, true, [&] { model_.userText(id, text); }); });
             toWidget(id);
         }
-        const QStringList shown = descriptions(model_.items(id));
+        const QStringList shown = listed(combo, model_.items(id));
         QStringList current;
         for (int i = 0; i < combo->count(); ++i)
             current << combo->itemText(i);
@@ -129,13 +216,4 @@ void FieldBinder::stateToWidget(FieldId id) {
         if (!model_.caption(id).isEmpty())
             box->setText(model_.caption(id));
     }
-}
-
-bool FieldBinder::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        const FieldId id = ControlRegistry::idOf(watched->objectName());
-        if (id != FieldId::Count && widgets_.value(int(id)) == watched)
-            model_.focus(id);
-    }
-    return QObject::eventFilter(watched, event);
 }

@@ -11,9 +11,22 @@ class QWidget;
 
 // Binds the entry form's widgets to the field model by object name. Model
 // changes reach the widgets with their signals blocked; only the user's own
-// signals (textEdited, activated, clicked) go back into the model, so no
-// change ever loops. Focus moves into a bound widget become the model's
-// focus (its enter and exit events). ControlCombo is the window's own.
+// signals go back into the model, so no change ever loops:
+// - an edit: textEdited; a date or money box: textChanged (its own
+//   redisplays on leaving, the arrow keys and "C" are the clerk's too);
+// - a map combo box: changed (a pick or the clear key); another combo box:
+//   activated, and the typing in its edit.
+// What the clerk types is never written back into the box being typed in:
+// the model's own form of the value (a money box's formatted amount, a
+// date's full year) reaches the box when the box is left or loaded, so a
+// keystroke is never lost or moved. Only a handler that changes the field
+// itself while the clerk types writes into it at once.
+//
+// Focus moves into a bound widget become the model's focus (its exit and
+// enter events) once the form framework's focus tracker has run the box's
+// own exit check: a date box that refuses its text keeps the model's focus
+// too. The status colours the validation groups paint reach the widgets.
+// ControlCombo is the window's own.
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
@@ -25,18 +38,27 @@ public:
     // widget, and of widgets bound twice. Empty when they match.
     QStringList mismatches() const;
     QWidget* widget(FieldId id) const { return widgets_.value(int(id)); }
+    // The bound field a focus widget stands for (the edit of a combo box
+    // counts as the box); FieldId::Count for none.
+    FieldId fieldOf(const QWidget* widget) const;
     // Copies every bound control's model state into its widget.
     void refreshAll();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void toWidget(FieldId id);
     void stateToWidget(FieldId id);
+    void paintToWidget(FieldId id);
     void hook(FieldId id, QWidget* w);
+    void hookEdit(FieldId id, QWidget* edit);
+    // Runs the clerk's change of `id` into the model without writing the
+    // model's form of it back into the box.
+    // `keepTyped`: the box holds the clerk's typing, which stays as typed.
+    template <typename Push> void fromWidget(FieldId id, bool keepTyped, Push push);
+    void focusChanged();
 
     FieldModel& model_;
     QVector<QWidget*> widgets_;
     QStringList duplicates_;
+    FieldId typing_ = FieldId::Count;
+    bool rewrittenWhileTyping_ = false;
 };

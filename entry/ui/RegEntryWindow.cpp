@@ -4,9 +4,14 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
+#include "core/forms/ControlEvents.h"
 #include "core/forms/SlotGuard.h"
+#include "core/forms/TCurrencyEdit.h"
+#include "core/forms/TDateMaskEdit.h"
+#include "core/forms/TMapComboBox.h"
 #include "core/forms/TValGroup.h"
 #include "entry/model/ControlCaption.h"
+#include "entry/model/DealBinding.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/PageChange.h"
 #include "entry/model/VehiclePage.h"
@@ -17,23 +22,21 @@
 #include "entry/ui/FeeEstimateAction.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/FieldKeyFilter.h"
+#include "entry/ui/PageLayoutBuilder.h"
 #include "entry/ui/RegEntryActionList.h"
-#include "entry/ui/RenewalPagesLayout.h"
 #include "entry/ui/SendToJyvAction.h"
 #include "entry/ui/EntryHookWiring.h"
 #include "entry/ui/VehicleHostServices.h"
 #include "entry/ui/VehicleKeyFilter.h"
-#include "entry/ui/VehiclePageLayout.h"
 #include "host/EntryFormServices.h"
 #include "host/TfrmControlChg.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QIcon>
 #include <QPixmap>
 #include <QHBoxLayout>
@@ -53,6 +56,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 using F = FieldId;
 
@@ -68,33 +72,9 @@ const QList<EntryPage>& sheetOrder() {
     return pages;
 }
 
-const char* sheetCaption(EntryPage page) {
-    switch (page) {
-    case EntryPage::Owner: return "Owner";
-    case EntryPage::Lessee: return "Lessee";
-    case EntryPage::Vehicle: return "Vehicle";
-    case EntryPage::Lien: return "Lien";
-    case EntryPage::TagSticker: return "Tag/Sticker";
-    case EntryPage::Duplicate: return "Duplicate";
-    case EntryPage::Renewal: return "Renewal/Sub";
-    case EntryPage::AdminFlags: return "Admin Flags";
-    case EntryPage::SafetyInspection: return "Safety Inspection";
-    case EntryPage::Beneficiary: return "Beneficiary";
-    case EntryPage::Documents: return "Documents";
-    case EntryPage::AddressChange: return "Address Change";
-    case EntryPage::Shell: break;
-    }
-    return "";
-}
-
-// A readable label for a generated field: its caption, else its name made
-// readable.
+// The caption a check box, button or label shows: the rules' caption, else the caption table's.
 QString labelFor(const ControlDef& def, const QString& caption) {
-    return caption.isEmpty() ? ControlCaption::Readable(def.name) : caption;
-}
-
-bool isContainer(ControlType type) {
-    return type == ControlType::Sheet || type == ControlType::GroupBox || type == ControlType::Panel;
+    return (caption.isEmpty() ? ControlCaption::Label(def.name) : caption).trimmed();
 }
 
 class TheEntryFormServices : public EntryFormServices {
@@ -179,10 +159,13 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
 
     buildShell();
     buildPages();
-    VehiclePageLayout::Arrange(this);
-    RenewalPagesLayout::Arrange(this);
     binder_->bind(this);
     new VehicleKeyFilter(*binder_, session_->model(), this);
+    limitToFieldWidths();
+    // The pages' groups belong to the session; the window paints their boxes.
+    for (const QString& name : EntryValGroups::groupNames())
+        if (TValGroup* group = session_->groups().group(name))
+            group->setForm(this);
     const QStringList mismatches = binder_->mismatches();
     if (!mismatches.isEmpty())
         MainWindow().LogError(QStringLiteral("The entry window has no widget for: %1").arg(mismatches.join(u' ')));
@@ -191,6 +174,13 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     new EntryTransmitAction(*this);
     new SendToJyvAction(*this);
     installKeyFilter(this);
+    // The control-number box is a field of the form for the enter and exit
+    // rules: entered once the focus tracker let the field left go.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (controller_ && QApplication::focusWidget()
+            && FocusTracker::controlOf(QApplication::focusWidget()) == ControlCombo)
+            session_->model().focus(F::ControlCombo);
+    });
     keyFilter_ = new FieldKeyFilter(*binder_, session_->model(), this);
     keyFilter_->install();
     DocumentsSheet::Install(*this);
@@ -361,11 +351,17 @@ QWidget* RegEntryWindow::buildControl(const ControlDef& def, QWidget* parent) {
     QWidget* w = nullptr;
     switch (def.type) {
     case ControlType::Edit:
-    case ControlType::DateEdit:
-    case ControlType::CurrencyEdit:
         w = new QLineEdit(parent);
         break;
+    case ControlType::DateEdit:
+        w = new TDateMaskEdit(parent);
+        break;
+    case ControlType::CurrencyEdit:
+        w = new TCurrencyEdit(parent);
+        break;
     case ControlType::MapCombo:
+        w = new TMapComboBox(parent);
+        break;
     case ControlType::RadioGroup:
         w = new QComboBox(parent);
         break;
@@ -402,83 +398,19 @@ QWidget* RegEntryWindow::buildControl(const ControlDef& def, QWidget* parent) {
 }
 
 void RegEntryWindow::buildPages() {
-    QHash<QString, QWidget*> containers;
-    QHash<QString, QFormLayout*> forms;
+    auto* builder = new PageLayoutBuilder(
+        session_->model(), [this](const ControlDef& def, QWidget* parent) { return buildControl(def, parent); }, this);
     for (EntryPage page : sheetOrder()) {
         auto* scroll = new QScrollArea(RegEntryPageControl);
         scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
         auto* content = new QWidget(scroll);
-        const QString name = ControlRegistry::sheetName(page);
-        content->setObjectName(name);
-        auto* form = new QFormLayout(content);
+        content->setObjectName(ControlRegistry::sheetName(page));
+        builder->build(page, content);
         scroll->setWidget(content);
-        containers.insert(name, content);
-        forms.insert(name, form);
         sheets_ << content;
-        RegEntryPageControl->addTab(scroll, QString::fromLatin1(sheetCaption(page)));
+        RegEntryPageControl->addTab(scroll, ControlRegistry::pageCaption(page));
     }
-    // Group boxes and panels first, each in its parent, in registry order.
-    const QList<ControlDef>& all = ControlRegistry::all();
-    QList<const ControlDef*> pending;
-    for (const ControlDef& def : all)
-        if (def.page != EntryPage::Shell && isContainer(def.type) && def.type != ControlType::Sheet)
-            pending << &def;
-    for (int round = 0; round < 8 && !pending.isEmpty(); ++round) {
-        QList<const ControlDef*> later;
-        for (const ControlDef* def : pending) {
-            QFormLayout* parentForm = forms.value(def->parent);
-            if (!parentForm) {
-                later << def;
-                continue;
-            }
-            QWidget* parent = containers.value(def->parent);
-            QWidget* box = nullptr;
-            if (def->name.endsWith(QLatin1String("JumpPanel"))) {
-                // Takes the focus at the end of its page and carries it on.
-                auto* jump = new QFrame(parent);
-                jump->setObjectName(def->name);
-                jump->setFocusPolicy(Qt::TabFocus);
-                jump->setFixedSize(1, 1);
-                jump->installEventFilter(this);
-                parentForm->addRow(jump);
-                continue;
-            }
-            if (def->type == ControlType::GroupBox) {
-                box = new QGroupBox(labelFor(*def, session_->model().caption(def->id)), parent);
-            } else {
-                auto* frame = new QFrame(parent);
-                box = frame;
-            }
-            box->setObjectName(def->name);
-            auto* form = new QFormLayout(box);
-            containers.insert(def->name, box);
-            forms.insert(def->name, form);
-            parentForm->addRow(box);
-        }
-        pending = later;
-    }
-    for (const ControlDef& def : all) {
-        if (def.page == EntryPage::Shell || isContainer(def.type))
-            continue;
-        QWidget* parent = containers.value(def.parent);
-        QFormLayout* form = forms.value(def.parent);
-        if (!parent || !form)
-            continue;
-        QWidget* w = buildControl(def, parent);
-        if (!w)
-            continue;
-        if (ControlRegistry::holdsValue(def.type) && def.type != ControlType::CheckBox)
-            form->addRow(labelFor(def, session_->model().caption(def.id)), w);
-        else
-            form->addRow(w);
-    }
-    // The jump panels come last on their pages.
-    for (QFrame* jump : findChildren<QFrame*>())
-        if (jump->objectName().endsWith(QLatin1String("JumpPanel")))
-            if (auto* form = qobject_cast<QFormLayout*>(jump->parentWidget()->layout())) {
-                form->removeWidget(jump);
-                form->addRow(jump);
-            }
 }
 
 void RegEntryWindow::installKeyFilter(QWidget* root) {
@@ -490,10 +422,16 @@ void RegEntryWindow::installKeyFilter(QWidget* root) {
 bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!controller_) // being taken down
         return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The window's own action keys win over the main window's menu
+        // mnemonics while the focus is in the window: each key runs one command.
+        if (ownShortcut(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
-        if (watched == ControlCombo)
-            session_->model().focus(F::ControlCombo);
-        else if (watched->objectName().endsWith(QLatin1String("JumpPanel")) && watched->parent()) {
+        if (watched->objectName().endsWith(QLatin1String("JumpPanel")) && watched->parent()) {
             // Only the clerk's way out of the shown page counts: the focus
             // Qt moves off a page being hidden may land on another's panel.
             QWidget* shown = sheet(session_->model().activePage());
@@ -508,6 +446,10 @@ bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (QAction* action = ownShortcut(key)) {
+            action->trigger();
+            return true;
+        }
         if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
             bool swallowed = false;
             SlotGuard::run([&] {
@@ -535,6 +477,55 @@ bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return THoverValForm::eventFilter(watched, event);
+}
+
+QAction* RegEntryWindow::ownShortcut(const QKeyEvent* key) const {
+    if (!(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+        return nullptr;
+    const QKeySequence pressed(key->keyCombination());
+    for (QAction* action : actions())
+        if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed)
+            return action;
+    return nullptr;
+}
+
+bool RegEntryWindow::event(QEvent* event) {
+    // A key of one of the window's actions that a field did not claim.
+    if (event->type() == QEvent::ShortcutOverride && ownShortcut(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return THoverValForm::event(event);
+}
+
+void RegEntryWindow::keyPressEvent(QKeyEvent* event) {
+    if (QAction* action = ownShortcut(event)) {
+        action->trigger();
+        event->accept();
+        return;
+    }
+    // Escape leaves the focused box as it is and never closes the window
+    // (an open list has closed itself on it already); Exit, the close
+    // button and the main window's close go through the close query.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    THoverValForm::keyPressEvent(event);
+}
+
+void RegEntryWindow::limitToFieldWidths() {
+    for (int i = 0; i < FieldCount; ++i) {
+        const FieldId id = FieldId(i);
+        const int width = DealBinding::fieldWidth(id);
+        if (width <= 0)
+            continue;
+        if (auto* money = qobject_cast<TCurrencyEdit*>(binder_->widget(id)))
+            money->setMaxCents(qint64(std::pow(10.0, qMin(width, 18))) - 1);
+        else if (auto* edit = qobject_cast<QLineEdit*>(binder_->widget(id));
+                 edit && ControlRegistry::def(id).type == ControlType::Edit && edit->maxLength() > width)
+            edit->setMaxLength(width);
+    }
 }
 
 // The tab images: each page's validation group marks its tab valid or not.
@@ -674,6 +665,12 @@ void RegEntryWindow::modelPageChanged(EntryPage page) {
     const int index = RegEntryPageControl->indexOf(target->parentWidget()->parentWidget());
     if (index < 0 || index == RegEntryPageControl->currentIndex())
         return;
+    if (!RegEntryPageControl->isTabVisible(index)) {
+        // A page the deal hides is never shown (its greyed widgets and a
+        // stray tab caption would stand over the tabs): the first open page is.
+        SlotGuard::run([&] { controller_->ShowFirstVisiblePage(); });
+        return;
+    }
     // The focus follows into the new page when it was on the page left.
     QWidget* focused = QApplication::focusWidget();
     const bool focusInto = focused && RegEntryPageControl->isAncestorOf(focused);

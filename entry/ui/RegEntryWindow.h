@@ -11,6 +11,7 @@ class FieldBinder;
 class FieldKeyFilter;
 class QAction;
 class QIcon;
+class QKeyEvent;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -101,6 +102,8 @@ protected:
     void Deactivated() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildShell();
@@ -116,6 +119,11 @@ private:
     void pageShown(EntryPage page, bool focusInto);
     void focusFirstField(EntryPage page);
     void installKeyFilter(QWidget* root);
+    // The window's enabled action whose shortcut the key is (nullptr when none).
+    QAction* ownShortcut(const QKeyEvent* key) const;
+    // An edit takes no more characters, a money box no larger amount, than
+    // its deal field holds.
+    void limitToFieldWidths();
     void installTabImages();
     static QIcon tabImage(int image);
 

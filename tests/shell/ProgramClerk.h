@@ -30,6 +30,8 @@ public:
         timer_.start();
     }
     QStringList boxes;
+    // The user the log-on is answered with (password DEMO123).
+    QString userId = QStringLiteral("CLERK");
 
     // Answers "Transmit Options" with Send All (its title kept in `boxes`).
     static bool SendAll(QWidget* modal, QStringList& boxes) {
@@ -55,7 +57,7 @@ private:
                 box->accept();
         } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
             logon->edtUserId->clear();
-            QTest::keyClicks(logon->edtUserId, "CLERK");
+            QTest::keyClicks(logon->edtUserId, userId);
             QTest::keyClicks(logon->edtPassword, "DEMO123");
             logon->LogonBtn->click();
         } else if (auto* options = qobject_cast<TfOptions*>(modal)) {

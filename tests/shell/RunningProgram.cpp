@@ -11,6 +11,7 @@
 #include "tests/shell/ProgramClerk.h"
 
 #include <QMdiArea>
+#include <QStatusBar>
 #include <QMdiSubWindow>
 
 RunningProgram::RunningProgram() : RunningProgram(QString()) {}
@@ -43,6 +44,11 @@ bool RunningProgram::start() {
     TMainForm::Options options;
     options.demoCompany = true;
     form_ = std::make_unique<TMainForm>(options);
+    // The status texts go to the main window's status bar, as in the program.
+    screen_.setStatusSink([this](const QString& text) {
+        if (form_)
+            form_->statusBar()->showMessage(text);
+    });
     form_->resize(1280, 900);
     form_->show();
     form_->activateWindow();

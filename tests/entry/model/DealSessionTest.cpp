@@ -223,7 +223,8 @@ TEST_F(DealSessionTest, LoadAndSaveWithoutEditsChangesOnlyTheNormalisations) {
         // empty notary date as today; the duplicate page its dealer flag.
         {"renewal", {{"PlateTagCode", "SR"}, {"TransType", "RENI"}, {"TransactionStatus", "I"}},
          {"PlateId=0", "StickerId=0", "UnstickerId=0", "PlateIssueDate=" + t}},
-        {"admin flags", {{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}}, {}},
+        // The amount due of an admin-flags deal is a money box too.
+        {"admin flags", {{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}}, {"Fee2=0"}},
         {"safety inspection", {{"PlateTagCode", "SI"}, {"TransType", "RENC"}, {"TransactionStatus", "I"}}, {}},
         {"address change", {{"PlateTagCode", "MA"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}},
          {"NotaryDate=" + t, "OwnCheck=N"}},
@@ -420,14 +421,14 @@ TEST_F(DealSessionTest, TheSwitchAsARecordedCallSequence) {
                                 "ShowMakeText",            "FillInsurers",                   "FillSpecialList",
                                 "FillPurposeList",         "LoadVehBodyList",                "BuildVehicleUseTypeList",
                                 "PlateGvwChange",          "LoadCalLevList",                 "RebuildPlateTypeList",
-                                "RefreshOwnerPage",        "EstimateExciseTax",              "ShowFirstOpenPage",
-                                "RefreshOwnerPage"};
-    const QStringList tail{"ShowMessages", "RefreshStateToBeTitled"};
+                                "RefreshOwnerPage",        "EstimateExciseTax",              "RefreshOwnerPage"};
+    // The first open page once the shown deal's groups are checked.
+    const QStringList tail{"ShowFirstOpenPage", "ShowMessages", "RefreshStateToBeTitled"};
     EXPECT_EQ(title, (titleLoad + defaults + tail
                       + QStringList{"TagStickerSheetShow", "SetPrintButtonState", "StartDocumentLoad"}));
     // A renewal's loader has no events here: the switch's steps only, with
     // the renewal captions instead of the tag page.
-    EXPECT_EQ(renewal, (QStringList{"ClearPlatePage", "ShowFirstOpenPage", "RefreshOwnerPage"} + defaults + tail
+    EXPECT_EQ(renewal, (QStringList{"ClearPlatePage", "RefreshOwnerPage"} + defaults + tail
                         + QStringList{"SetRenewalCaptions", "SetPrintButtonState", "StartDocumentLoad"}));
 
     s.pageHooks().recorded().clear();

@@ -431,6 +431,8 @@ TEST_F(RegEntryControllerTest, RepeatDataFillsTheDealAndFixesAnEmptyNr) {
     db.execSql("insert into RegRepeats (TableName, FieldName, FieldCategory, RepeatValue) "
                "values ('REGT.DB', 'VehMake', 3, 'DODG')");
     db.execSql("update Regt set PlateTagCode = NULL where Control = 'R1'");
+    // The deal shown again opened on its first open page: back to the Vehicle page.
+    session_->model().setActivePage(EntryPage::Vehicle);
     c.RepeatDataClick(false);
     EXPECT_EQ(controllerRegtValue("R1", "VehMake"), "DODG");
     EXPECT_EQ(controllerRegtValue("R1", "PlateTagCode"), "NR");

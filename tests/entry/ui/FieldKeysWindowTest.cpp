@@ -6,6 +6,7 @@
 #include "core/data/TRegDataModule.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/RegEntryController.h"
+#include "core/forms/TMapComboBox.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/UiServices.h"
@@ -116,10 +117,10 @@ TEST_F(FieldKeysWindowTest, ComboKeysDropTheListAndClearTheChoice) {
     EXPECT_EQ(county->currentIndex(), -1);
     EXPECT_EQ(model().text(F::cbOwn1County), "HOWAR");
     // Delete clears a mapped box's choice and value.
-    auto* type = qobject_cast<QComboBox*>(focusField(F::mcbOwnType));
+    auto* type = qobject_cast<TMapComboBox*>(focusField(F::mcbOwnType));
     ASSERT_TRUE(type);
     model().selectCode(F::mcbOwnType, "C");
-    ASSERT_EQ(type->currentText(), "COMPANY");
+    ASSERT_EQ(type->closedText(), "COMPANY");
     QTest::keyClick(type, Qt::Key_Delete);
     EXPECT_EQ(model().code(F::mcbOwnType), "");
     EXPECT_EQ(type->currentIndex(), -1);

@@ -7,6 +7,7 @@
 #include "entry/model/RegEntryController.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "core/forms/TMapComboBox.h"
 #include "core/forms/TValGroup.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
@@ -136,10 +137,10 @@ TEST_F(RegEntryWindowTest, BinderRoundTripWithoutFeedback) {
     EXPECT_EQ(spy.count(), 1 + 5);
     EXPECT_EQ(m.focused(), F::edOwn1Street);
     // A map combo's choice.
-    auto* type = qobject_cast<QComboBox*>(window_->binder().widget(F::mcbOwnType));
+    auto* type = qobject_cast<TMapComboBox*>(window_->binder().widget(F::mcbOwnType));
     ASSERT_TRUE(type);
     m.selectCode(F::mcbOwnType, "C");
-    EXPECT_EQ(type->currentText(), "COMPANY");
+    EXPECT_EQ(type->closedText(), "COMPANY");
 }
 
 TEST_F(RegEntryWindowTest, KeyFilterAndEnterMoveOn) {

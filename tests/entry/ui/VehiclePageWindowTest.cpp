@@ -1,6 +1,7 @@
 // The vehicle page and the Safety Inspection page in the entry window under
-// the offscreen platform: the trade-in grid, the two station groups side by
-// side, and typing over a VIN's "?" placeholders. With PLOVAN_SCREENSHOT_DIR
+// the offscreen platform: the trade-ins in reading order, the groups
+// following the rules, the two station groups side by side, and typing over
+// a VIN's "?" placeholders. With PLOVAN_SCREENSHOT_DIR
 // set, the two pages are saved as pictures there for review.
 
 #include "core/data/TRegDataModule.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,26 +66,27 @@ protected:
     QPointer<RegEntryWindow> window_;
 };
 
-TEST_F(VehiclePageWindowTest, TradeInsSideBySideAndStationGroupsSideBySide) {
+TEST_F(VehiclePageWindowTest, TradeInsInReadingOrderAndStationGroupsSideBySide) {
     EXPECT_EQ(window_->binder().mismatches(), QStringList{});
-    auto* trade = window_->findChild<QGroupBox*>("gbTradeIn");
-    ASSERT_TRUE(trade);
-    auto* grid = trade->findChild<QGridLayout*>();
-    ASSERT_TRUE(grid);
-    const auto cell = [&](const char* name) {
-        int row = -1, column = -1, rs = 0, cs = 0;
-        const int index = grid->indexOf(window_->findChild<QWidget*>(name));
-        if (index >= 0)
-            grid->getItemPosition(index, &row, &column, &rs, &cs);
-        return std::pair{row, column};
-    };
-    EXPECT_EQ(cell("edtTrade1Vin"), (std::pair{0, 1}));
-    EXPECT_EQ(cell("edtTrade2Vin"), (std::pair{0, 3}));
-    EXPECT_EQ(cell("edtTrade2Title").first, cell("edtTrade1Title").first);
-    EXPECT_EQ(cell("edTrade2Milage").first, cell("edTrade1Milage").first);
-
     window_->RegEntryPageControl->setCurrentIndex(tabOf("Vehicle"));
+    window_->session().model().userSelectCode(F::mcbNumOfTradeIn, "2");
     QCoreApplication::processEvents();
+    const auto widget = [&](const char* name) { return window_->findChild<QWidget*>(name); };
+    const auto top = [&](const char* name) { return widget(name)->mapTo(window_, QPoint()).y(); };
+    // The deal and its trade-ins read down one column: the count of
+    // trade-ins, then the first trade-in, then the second.
+    auto* deal = window_->findChild<QGroupBox*>("gbDeal");
+    auto* trade = window_->findChild<QGroupBox*>("gbTradeIn");
+    ASSERT_TRUE(deal && trade);
+    EXPECT_EQ(deal->x(), trade->x());
+    EXPECT_LT(top("mcbNumOfTradeIn"), top("edtTrade1Vin"));
+    EXPECT_LT(top("edtTrade1Vin"), top("edtTrade1Title"));
+    EXPECT_LT(top("ceTrade1Amt"), top("edtTrade2Vin"));
+    // The first trade-in's "Title #:" is its own label control.
+    auto* titleCaption = qobject_cast<QLabel*>(widget("lblTrade1TitleNo"));
+    ASSERT_TRUE(titleCaption);
+    EXPECT_EQ(titleCaption->text(), "Title #:");
+    EXPECT_EQ(titleCaption->buddy(), widget("edtTrade1Title"));
     shoot("vehicle-page.png");
 
     window_->session().model().setVisible(F::SafetyInspectionSheet, true);
@@ -103,7 +104,7 @@ TEST_F(VehiclePageWindowTest, TradeInsSideBySideAndStationGroupsSideBySide) {
     shoot("safety-inspection-page.png");
 }
 
-TEST_F(VehiclePageWindowTest, InsuranceInspectionSalvageAndHovGroupsAreLaidOutByHand) {
+TEST_F(VehiclePageWindowTest, InsuranceInspectionSalvageAndHovGroups) {
     window_->RegEntryPageControl->setCurrentIndex(tabOf("Vehicle"));
     QCoreApplication::processEvents();
     const auto widget = [&](const char* name) { return window_->findChild<QWidget*>(name); };
@@ -116,31 +117,34 @@ TEST_F(VehiclePageWindowTest, InsuranceInspectionSalvageAndHovGroupsAreLaidOutBy
     for (const char* name : {"dmeVehSafetyInspectionDate", "dmeVehEmissionsInspectionDate", "edSICertID",
                              "edVehTitleNo", "ckbInsOverride"})
         EXPECT_TRUE(inspection->isAncestorOf(widget(name))) << name;
-    // Side by side.
-    EXPECT_EQ(insurance->parentWidget(), inspection->parentWidget());
-    EXPECT_LT(insurance->geometry().right(), inspection->geometry().left());
+    // One column, the insurance first.
+    EXPECT_EQ(insurance->x(), inspection->x());
+    EXPECT_LT(insurance->geometry().bottom(), inspection->geometry().top());
 
-    // The salvage certificate's number and change button on one line, beside the type.
+    // The salvage certificate's number and change button on one line.
     auto* certificate = window_->findChild<QGroupBox*>("gbSalvageCertificateInv");
     ASSERT_TRUE(certificate);
-    EXPECT_EQ(certificate->parentWidget(), widget("mcbVehSalvageType")->parentWidget());
     window_->session().model().setVisible(F::gbSalvageCertificateInv, true);
-    window_->session().model().setVisible(F::mcbVehSalvageType, true);
+    window_->session().model().setVisible(F::edtSalvageCertNum, true);
     QCoreApplication::processEvents();
+    EXPECT_TRUE(certificate->isVisible());
     EXPECT_EQ(widget("edtSalvageCertNum")->geometry().center().y(),
               widget("sbtnChgSalvageNum")->geometry().center().y());
     EXPECT_LT(widget("edtSalvageCertNum")->geometry().right(), widget("sbtnChgSalvageNum")->geometry().left());
+    // A group the rules hide is hidden with everything in it.
+    window_->session().model().setVisible(F::gbSalvageCertificateInv, false);
+    EXPECT_FALSE(certificate->isVisible());
+    EXPECT_FALSE(widget("edtSalvageCertNum")->isVisible());
 
     // The HOV box and the permit box it refills on one line.
     window_->session().model().setVisible(F::cbxHOV, true);
     window_->session().model().setVisible(F::cbATVPermit, true);
-    window_->session().model().setVisible(F::lblATVPermit, true);
     QCoreApplication::processEvents();
     EXPECT_EQ(widget("cbxHOV")->parentWidget(), widget("cbATVPermit")->parentWidget());
     EXPECT_NEAR(widget("cbxHOV")->geometry().center().y(), widget("cbATVPermit")->geometry().center().y(), 4);
     EXPECT_LT(widget("cbxHOV")->geometry().right(), widget("cbATVPermit")->geometry().left());
 
-    // A moved field takes its caption with it when it hides.
+    // A field takes its caption and the buttons beside it along when it hides.
     const auto captionOf = [&](QWidget* field) -> QLabel* {
         for (QLabel* label : field->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             if (label->buddy() == field)
@@ -149,10 +153,18 @@ TEST_F(VehiclePageWindowTest, InsuranceInspectionSalvageAndHovGroupsAreLaidOutBy
     };
     QLabel* policyCaption = captionOf(widget("edVehPolicyNumber"));
     ASSERT_TRUE(policyCaption);
+    EXPECT_EQ(policyCaption->text(), "Policy Number:");
     window_->session().model().setVisible(F::edVehPolicyNumber, false);
     EXPECT_TRUE(policyCaption->isHidden());
     window_->session().model().setVisible(F::edVehPolicyNumber, true);
     EXPECT_FALSE(policyCaption->isHidden());
+    window_->session().model().setVisible(F::edtSalvageCertNum, false);
+    EXPECT_TRUE(widget("sbtnChgSalvageNum")->isHidden());
+    // A caption the rules set shows at once.
+    window_->session().model().setCaption(F::gbInspection, "Inspection/Title");
+    EXPECT_EQ(inspection->title(), "Inspection/Title");
+    window_->session().model().setCaption(F::lblATVPermit, "Permit:");
+    EXPECT_EQ(qobject_cast<QLabel*>(widget("lblATVPermit"))->text(), "Permit:");
 }
 
 TEST_F(VehiclePageWindowTest, TypingOverThePlaceholdersOfTheVin) {

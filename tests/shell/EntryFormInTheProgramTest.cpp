@@ -1,0 +1,382 @@
+// The deal entry window as a clerk meets it in the running program on the
+// demonstration company: the hooks of the deal switch have their handlers,
+// the demonstration clerks are offered their deal types, New lands on the
+// deal's first visible page with nothing of the deal before, Escape never
+// closes the window, and Transmit with nothing ready says so and names what
+// is missing. Pictures of the window are kept beside the test program
+// (screens/).
+#include "core/config/TGlobal.h"
+#include "core/data/TRegDataModule.h"
+#include "core/forms/TMapComboBox.h"
+#include "entry/model/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryActionList.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/RegNewRules.h"
+#include "host/TRegNewForm.h"
+#include "host/TfrmReglist.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+namespace {
+
+void shoot(QWidget* window, const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    window->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
+}
+
+// A deal of the demonstration company in status I.
+void addDeal(const QString& control, const QString& plateTagCode, const QString& transType,
+             QList<std::pair<QString, QString>> more = {}) {
+    using Pair = std::pair<QString, QString>;
+    more.prepend(Pair(QStringLiteral("Control"), control));
+    more.append(Pair(QStringLiteral("TransactionStatus"), QStringLiteral("I")));
+    more.append(Pair(QStringLiteral("TransType"), transType));
+    more.append(Pair(QStringLiteral("PlateTagCode"), plateTagCode));
+    RunningProgram::addDeal(more);
+}
+
+// The deals opened from the registration list into the entry window.
+RegEntryWindow* openFromList(RunningProgram& program, const QStringList& controls) {
+    TfrmReglist* list = program.registrationList();
+    if (!list)
+        return nullptr;
+    list->RefreshList();
+    list->SelectControls(controls);
+    list->actOpenExecute();
+    if (!waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
+        return nullptr;
+    return RegEntryWindow::Instance();
+}
+
+// The page the window shows: its tab is the current one.
+EntryPage shownPage(RegEntryWindow* entry) {
+    QWidget* current = entry->RegEntryPageControl->currentWidget();
+    for (int p = int(EntryPage::Owner); p <= int(EntryPage::AddressChange); ++p)
+        if (QWidget* sheet = entry->sheet(EntryPage(p)); sheet && sheet->parentWidget()->parentWidget() == current)
+            return EntryPage(p);
+    return EntryPage::Shell;
+}
+
+DealHook hookNamed(const QString& name) {
+    for (int h = 0; h < int(DealHook::Count); ++h)
+        if (DealPageHooks::nameOf(DealHook(h)) == name)
+            return DealHook(h);
+    return DealHook::Count;
+}
+
+} // namespace
+
+// The deal switch of every deal kind calls into the pages; every hook it
+// calls has the handler the running program registers, except those listed
+// here, which come with the page work still to be built (the Owner page;
+// the vehicle description, weight and class rules; the plate, tag and
+// temporary-tag pages). A hook the switch calls that has no handler and is
+// not listed fails, and so does a listed hook that has its handler now: the
+// list only shrinks, to empty.
+TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
+    const QSet<QString> leftToThePages{
+        // Owner page
+        "RefreshOwnerPage",
+        // vehicle description, weight and class rules
+        "FillVehicleClassList", "FillMakeList", "LoadCalLevList", "ShowMakeText", "FillSpecialList",
+        "FillPurposeList", "LoadVehBodyList", "BuildVehicleUseTypeList", "FillGvwList", "RebuildPlateTypeList",
+        "EstimateExciseTax",
+        // plates, tags, stickers and temporary tags
+        "ClearPlatePage", "BuildRegistrationTypeList", "PlateGvwChange", "TagStickerSheetShow",
+        "SetPrintButtonState", "RefreshStateToBeTitled"};
+
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const QList<std::pair<const char*, const char*>> kinds{
+        {"N", "REGT"}, {"X", "REGT"}, {"SR", "RENC"}, {"ST", "RENC"}, {"LR", "REGT"}, {"AF", "REGT"},
+        {"MA", "REGT"}, {"SI", "REGT"}, {"CP", "REGT"}, {"GT", "REGT"}, {"L", "REGT"}};
+    QStringList controls;
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QString control = QStringLiteral("H%1").arg(i, 7, 10, QLatin1Char('0'));
+        addDeal(control, kinds[i].first, kinds[i].second, {{"Own1Type", "I"}, {"OwnNames", "1"}});
+        controls << control;
+    }
+    RegEntryWindow* entry = openFromList(program, controls);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    DealPageHooks& hooks = entry->session().pageHooks();
+    hooks.setRecording(true);
+    // Every deal shown once more, each kind through the whole switch.
+    for (int i = 0; i < controls.size(); ++i)
+        QTest::keyClick(entry->ControlCombo, i == 0 ? Qt::Key_PageUp : Qt::Key_PageDown);
+    entry->session().selectDeal(0);
+    for (int i = 1; i < controls.size(); ++i)
+        entry->session().selectDeal(i);
+
+    QSet<QString> called;
+    for (const QString& call : hooks.recorded())
+        called << call.section(u'(', 0, 0);
+    for (const QString& name : called) {
+        const DealHook hook = hookNamed(name);
+        ASSERT_NE(hook, DealHook::Count) << name.toStdString();
+        EXPECT_TRUE(hooks.has(hook) || leftToThePages.contains(name))
+            << name.toStdString() << " is called by the deal switch and has no handler";
+    }
+    for (const QString& name : leftToThePages) {
+        EXPECT_TRUE(called.contains(name)) << name.toStdString() << " is no longer called: take it off the list";
+        EXPECT_FALSE(hooks.has(hookNamed(name))) << name.toStdString() << " has its handler now: take it off the list";
+    }
+    for (const char* mine : {"ShowFirstOpenPage", "ApplyComboDefault", "SetRenewalCaptions", "ShowMessages",
+                             "StartDocumentLoad", "FillFromZip", "FillInsurers"}) {
+        EXPECT_TRUE(called.contains(QString::fromLatin1(mine))) << mine;
+        EXPECT_TRUE(hooks.has(hookNamed(QString::fromLatin1(mine)))) << mine;
+    }
+}
+
+// CLERK has the full title-and-registration role and is offered every deal
+// type of a dealer; TEMPTAG, the temporary-tag-only role "YN", sees only the
+// temporary-tag types.
+TEST(EntryFormInTheProgram, TheDemonstrationClerksAreOfferedTheirDealTypes) {
+    using namespace RegNew;
+    struct Offer {
+        QSet<int> shown;
+        QSet<int> enabled;
+        QString role;
+    };
+    const auto offeredTo = [](const QString& user) {
+        Offer offer;
+        ProgramClerk clerk([&offer](QWidget* modal, QStringList&) {
+            auto* dialog = qobject_cast<TRegNewForm*>(modal);
+            if (!dialog)
+                return false;
+            for (auto it = dialog->typeButtons.cbegin(); it != dialog->typeButtons.cend(); ++it) {
+                if (it.value()->isVisibleTo(dialog))
+                    offer.shown << it.key();
+                if (it.value()->isVisibleTo(dialog) && it.value()->isEnabled())
+                    offer.enabled << it.key();
+            }
+            dialog->btnCancel->click();
+            return true;
+        });
+        clerk.userId = user;
+        RunningProgram program;
+        if (!program.start())
+            return offer;
+        offer.role = Settings->Role;
+        if (TfrmReglist* list = program.registrationList()) {
+            list->actNewExecute();
+            waitFor([&offer] { return !offer.shown.isEmpty(); });
+        }
+        return offer;
+    };
+
+    const Offer clerk = offeredTo("CLERK");
+    EXPECT_EQ(clerk.role, "YY");
+    EXPECT_EQ(clerk.enabled, (QSet<int>{dtTitleRegistration, dtDuplicateTitle, dtRenewal, dtSubstituteTag,
+                                        dtSubstituteSticker, dtDuplicateRegistration, dtTitleOnly, dtTempTag60,
+                                        dtTagOnly, dtAdminFlags, dtTagReturn, dtTagTransfer, dtAddressChange}));
+    const Offer tempTag = offeredTo("TEMPTAG");
+    EXPECT_EQ(tempTag.role, "YN");
+    EXPECT_EQ(tempTag.shown, (QSet<int>{dtTempTag60, dtInTransit, dtTagReturn}));
+    EXPECT_EQ(tempTag.enabled, (QSet<int>{dtTempTag60, dtTagReturn}));
+}
+
+// New of each deal kind lands on the deal's first visible page, and a deal
+// made after one with a trade-in shows and stores no trade-in.
+TEST(EntryFormInTheProgram, NewLandsOnTheFirstVisiblePageWithNothingOfTheDealBefore) {
+    int chosen = RegNew::dtTitleRegistration;
+    QPointer<QWidget> answered; // the dialog whose button is pressed
+    ProgramClerk clerk([&chosen, &answered](QWidget* modal, QStringList& boxes) {
+        if (modal == answered)
+            return true;
+        auto* dialog = qobject_cast<TRegNewForm*>(modal);
+        if (!dialog) {
+            // Nothing else is expected: named and closed.
+            boxes << QString::fromLatin1(modal->metaObject()->className()) + ": " + modal->windowTitle();
+            modal->close();
+            return true;
+        }
+        QRadioButton* type = dialog->typeButtons.value(chosen);
+        if (!type || !type->isEnabled()) {
+            boxes << QStringLiteral("type %1 not offered").arg(chosen);
+            dialog->btnCancel->click();
+            return true;
+        }
+        type->click();
+        // Clicked once the clerk is back, so that he answers the boxes the
+        // button opens.
+        QPushButton* button = dialog->btnDone;
+        if (!button->isEnabled()) {
+            // The deal comes from the state's answer for a tag.
+            dialog->edPlateBox->setFocus();
+            QTest::keyClicks(dialog->edPlateBox, "2DX4817");
+            dialog->rbSkip->click(); // the answer is not printed
+            button = dialog->btnPreload;
+        }
+        answered = dialog;
+        QTimer::singleShot(0, button, &QPushButton::click);
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    addDeal("T0000001", "N", "REGT",
+            {{"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "ANNA"}, {"Own1LastName", "BELL"},
+             {"VehicleStatus", "U"}, {"TradeVIN", "1FAHP2E86GG100247"}, {"InsExpDate", "20260105"},
+             {"LienNames", "N"}});
+    RegEntryWindow* entry = openFromList(program, {"T0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    clerk.boxes.clear(); // the log-on's notice
+    FieldModel& model = entry->session().model();
+    ASSERT_EQ(model.code(F::mcbNumOfTradeIn), "1") << "the deal's trade-in counts";
+
+    struct Case {
+        int type;
+        EntryPage page;
+    };
+    const QList<Case> cases{{RegNew::dtTitleRegistration, EntryPage::Owner},
+                            {RegNew::dtTempTag60, EntryPage::Owner},
+                            {RegNew::dtRenewal, EntryPage::Renewal},
+                            {RegNew::dtDuplicateTitle, EntryPage::Duplicate},
+                            {RegNew::dtAdminFlags, EntryPage::AdminFlags},
+                            {RegNew::dtAddressChange, EntryPage::AddressChange}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(RegNew::CaptionOf(c.type).toStdString());
+        chosen = c.type;
+        const QString before = entry->session().currentControl();
+        entry->actionList().actNew->trigger();
+        ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() != before; }))
+            << clerk.boxes.join('|').toStdString();
+        EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+        clerk.boxes.clear();
+        QTest::qWait(50);
+        EXPECT_EQ(shownPage(entry), c.page);
+        EXPECT_EQ(model.activePage(), c.page);
+        const int tab = entry->RegEntryPageControl->currentIndex();
+        EXPECT_TRUE(entry->RegEntryPageControl->isTabVisible(tab));
+        EXPECT_TRUE(entry->RegEntryPageControl->isTabEnabled(tab));
+        shoot(entry->window(), QStringLiteral("new-%1").arg(c.type));
+        if (c.type == RegNew::dtTitleRegistration) {
+            const QString made = entry->session().currentControl();
+            EXPECT_EQ(model.code(F::mcbNumOfTradeIn), "0") << "the trade-in of the deal before";
+            // Saved by the switch to the deal before and back.
+            entry->session().selectDeal(entry->session().list().indexOf("T0000001"));
+            entry->session().selectDeal(entry->session().list().indexOf(made));
+            EXPECT_EQ(model.code(F::mcbNumOfTradeIn), "0");
+            EXPECT_EQ(RunningProgram::regt(made, "TradeVIN"), "");
+            EXPECT_EQ(RunningProgram::regt(made, "InsExpDate"), "") << "no trade-in date on a deal without one";
+            EXPECT_EQ(RunningProgram::regt("T0000001", "TradeVIN"), "1FAHP2E86GG100247");
+        }
+    }
+}
+
+// Escape closes an open list and leaves a box as it is; the window stays.
+TEST(EntryFormInTheProgram, EscapeNeverClosesTheWindow) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    addDeal("S0000001", "N", "REGT",
+            {{"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "ANNA"}, {"Own1LastName", "BELL"},
+             {"OwnAddress1", "5 ELM ST"}});
+    RegEntryWindow* entry = openFromList(program, {"S0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    QPointer<RegEntryWindow> alive(entry);
+    entry->RegEntryPageControl->setCurrentWidget(entry->sheet(EntryPage::Owner)->parentWidget()->parentWidget());
+
+    auto* type = qobject_cast<TMapComboBox*>(entry->binder().widget(F::mcbOwnType));
+    ASSERT_TRUE(type && type->isEnabled());
+    type->setFocus();
+    ASSERT_TRUE(waitFor([type] { return type->hasFocus(); }));
+    QTest::keyClick(type, Qt::Key_Down, Qt::AltModifier); // the clerk opens the list
+    ASSERT_TRUE(waitFor([type] { return type->view()->isVisible(); }));
+    QTest::keyClick(type->view(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([type] { return !type->view()->isVisible(); }));
+    QTest::qWait(100);
+    ASSERT_TRUE(alive && alive->isVisible()) << "Escape in the open list";
+    EXPECT_EQ(entry->session().model().code(F::mcbOwnType), "I");
+
+    auto* street = qobject_cast<QLineEdit*>(entry->binder().widget(F::edOwn1Street));
+    ASSERT_TRUE(street && street->isEnabled());
+    QApplication::setActiveWindow(entry->window()); // back from the list's pop-up
+    street->setFocus();
+    ASSERT_TRUE(waitFor([street] { return street->hasFocus(); }));
+    QTest::keyClick(street, Qt::Key_Escape);
+    QTest::qWait(100);
+    ASSERT_TRUE(alive && alive->isVisible()) << "Escape in a text box";
+    EXPECT_EQ(street->text(), "5 ELM ST");
+    EXPECT_TRUE(street->hasFocus());
+
+    // Exit closes it through the close query, saving the deal.
+    QTest::keyClicks(street, "A");
+    entry->ExitBtn->click();
+    ASSERT_TRUE(waitFor([&alive] { return !alive; }));
+    EXPECT_EQ(RunningProgram::regt("S0000001", "OwnAddress1"), "5 ELM STA");
+}
+
+// Alt+T on a deal that is not ready: the message every time, the status bar
+// names the first missing fields, the invalid boxes show the form's colour
+// for them; the key runs the window's Transmit once, not the main menu.
+TEST(EntryFormInTheProgram, TransmitWithNothingReadySaysSoAndNamesTheMissingFields) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        warnings << m;
+    });
+    struct Restore {
+        QtMessageHandler previous;
+        ~Restore() { qInstallMessageHandler(previous); }
+    } restore{previous};
+
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    addDeal("R0000001", "N", "REGT",
+            {{"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "ANNA"}, {"Own1LastName", "BELL"}});
+    RegEntryWindow* entry = openFromList(program, {"R0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    entry->RegEntryPageControl->setCurrentWidget(entry->sheet(EntryPage::Owner)->parentWidget()->parentWidget());
+    auto* street = qobject_cast<QLineEdit*>(entry->binder().widget(F::edOwn1Street));
+    ASSERT_TRUE(street);
+
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        clerk.boxes.clear();
+        QApplication::setActiveWindow(entry->window()); // back from the message
+        street->setFocus();
+        ASSERT_TRUE(waitFor([street] { return street->hasFocus(); }));
+        QTest::keyClick(street, Qt::Key_T, Qt::AltModifier);
+        ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }));
+        EXPECT_EQ(clerk.boxes, QStringList{"No registrations are ready to send"});
+        const QString status = program.form().statusBar()->currentMessage();
+        EXPECT_TRUE(status.startsWith("Still needed: ")) << status.toStdString();
+        EXPECT_TRUE(status.contains("(Owner)")) << status.toStdString();
+    }
+    for (const QString& w : warnings)
+        EXPECT_FALSE(w.contains("Ambiguous shortcut")) << w.toStdString();
+    // The street is missing: the form's colour for an invalid box; the
+    // owner type is chosen: the colour of a valid one.
+    EXPECT_EQ(street->palette().color(QPalette::Base), entry->ColorInvalid);
+    QWidget* type = entry->binder().widget(F::mcbOwnType);
+    EXPECT_EQ(type->palette().color(QPalette::Base), entry->ColorValid);
+    shoot(entry->window(), QStringLiteral("not-ready"));
+
+    // Another deal shown: the names of this one's fields go.
+    addDeal("R0000002", "N", "REGT", {{"Own1Type", "I"}, {"OwnNames", "1"}});
+    entry->session().list().insert("R0000002", u'I');
+    entry->session().selectDeal(entry->session().list().indexOf("R0000002"));
+    EXPECT_EQ(program.form().statusBar()->currentMessage(), "");
+}

@@ -5,6 +5,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegDataModule.h"
+#include "host/ArrowCursor.h"
 #include "host/DataSetRow.h"
 #include "host/HostSession.h"
 #include "host/TInqTransfer.h"
@@ -51,13 +52,6 @@ void setMessage(db::Table& table, const QString& text) {
     table["Msg2"].clear();
     table.post();
 }
-
-// The hourglass for the length of a batch.
-class BusyCursor {
-public:
-    BusyCursor() { plat::ui().setBusy(true); }
-    ~BusyCursor() { plat::ui().setBusy(false); }
-};
 
 // Closes the session when the batch leaves early (a database error).
 class SessionCloser {

@@ -146,7 +146,8 @@ void EntryTransmit::dispatch(int count) {
     if (count == -1) {
         tempTagCorrectionSend();
     } else if (count == 0) {
-        plat::ui().showMessage(QStringLiteral("No registrations are ready to send"), plat::MsgIcon::Information);
+        plat::ui().showMessage(withUnsendable(QStringLiteral("No registrations are ready to send")),
+                               plat::MsgIcon::Information);
     } else if (count == 1 || controller_.inCorrection()) {
         SendAllClick();
     } else {
@@ -172,6 +173,11 @@ void EntryTransmit::enableWindow() {
     MainWindow().SetNavigationEnabled(true);
 }
 
+QString EntryTransmit::withUnsendable(const QString& refusal) {
+    const QStringList unsendable = session_.groups().unsendableTexts();
+    return unsendable.isEmpty() ? refusal : refusal + u'\n' + unsendable.join(u'\n');
+}
+
 bool EntryTransmit::runTransmit(QStringList& controls) {
     if (port.clearMessages)
         port.clearMessages();
@@ -180,9 +186,11 @@ bool EntryTransmit::runTransmit(QStringList& controls) {
     try {
         transmitted = port.transmit ? port.transmit(controls) : false;
     } catch (...) {
-        // A failed run: the deals keep what the host wrote so far.
-        MainWindow().LogError(
-            QStringLiteral("Transmit failed: %1").arg(ErrorText(std::current_exception())));
+        // A failed run: the deals keep what the host wrote so far; the clerk
+        // is told as well as the log.
+        const QString why = ErrorText(std::current_exception());
+        MainWindow().LogError(QStringLiteral("Transmit failed: %1").arg(why));
+        plat::ui().showMessage(QStringLiteral("Transmit failed: %1").arg(why), plat::MsgIcon::Error);
         transmitted = false;
     }
     // The host run may have reloaded the deal with checking off: the status
@@ -217,7 +225,7 @@ void EntryTransmit::SendSingleClick() {
         else if (!tempTag && letter == u'T')
             refusal = QStringLiteral("Complete registrations may not be resent");
         else if (!tempTag && !letterIn(letter, "NOPRVWZ"))
-            refusal = QStringLiteral("Transaction not ready to send");
+            refusal = withUnsendable(QStringLiteral("Transaction not ready to send"));
         if (!refusal.isEmpty()) {
             plat::ui().showMessage(refusal, plat::MsgIcon::Error);
         } else {
@@ -386,7 +394,7 @@ void EntryTransmit::SendAllClick() {
         if (session_.list().count() != 1 || priorLienInquiry()) {
             list = ReadyOnly(WithLinkedDeals(list));
             if (list.isEmpty()) {
-                plat::ui().showMessage(QStringLiteral("No registrations are ready to send"),
+                plat::ui().showMessage(withUnsendable(QStringLiteral("No registrations are ready to send")),
                                        plat::MsgIcon::Information);
             } else {
                 QStringList controls;

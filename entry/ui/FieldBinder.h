@@ -2,6 +2,7 @@
 
 #include "entry/model/ControlRegistry.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
@@ -14,6 +15,8 @@ class QWidget;
 // signals (textEdited, activated, clicked) go back into the model, so no
 // change ever loops. Focus moves into a bound widget become the model's
 // focus (its enter and exit events). ControlCombo is the window's own.
+// A field's hint shows as its widget's tool tip while it is set; the
+// widget's own tip comes back when it is cleared.
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
@@ -35,8 +38,10 @@ private:
     void toWidget(FieldId id);
     void stateToWidget(FieldId id);
     void hook(FieldId id, QWidget* w);
+    void hintToWidget(FieldId id, QWidget* w);
 
     FieldModel& model_;
     QVector<QWidget*> widgets_;
     QStringList duplicates_;
+    QHash<int, QString> ownTips_; // by field while its hint is shown
 };

@@ -12,6 +12,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
 RunningProgram::RunningProgram()
     : paths_(std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path())),
@@ -41,6 +42,11 @@ bool RunningProgram::start() {
     TMainForm::Options options;
     options.demoCompany = true;
     form_ = std::make_unique<TMainForm>(options);
+    // The status line as the program's main() wires it.
+    screen_.setStatusSink([this](const QString& text) {
+        if (form_)
+            form_->statusBar()->showMessage(text);
+    });
     form_->resize(1280, 900);
     form_->show();
     form_->activateWindow();

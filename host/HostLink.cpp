@@ -22,7 +22,7 @@ std::unique_ptr<HostLink> g_fromSetting;
 std::recursive_mutex g_fromSettingMutex;
 
 std::unique_ptr<HostLink> makeFromSetting() {
-    if (HostLinkKind().compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
+    if (!HostLinkIsStandIn())
         return std::make_unique<UnavailableHostLink>();
     // The stand-in answers inquiries and inventory messages from its state records.
     InquiryStateRecords::Install();

@@ -24,6 +24,7 @@ void writeText(const char* key, const QString& value) {
 
 QString HostLinkKind() { return readText("HostLink", QStringLiteral("StandIn")).trimmed(); }
 void SetHostLinkKind(const QString& kind) { writeText("HostLink", kind); }
+bool HostLinkIsStandIn() { return HostLinkKind().compare(QLatin1String("None"), Qt::CaseInsensitive) != 0; }
 
 QString HostStandInFolder() {
     const QString def = AppPaths ? AddBackslash(AppPaths->Vorcom32Dir) + "StandIn"

@@ -10,6 +10,8 @@
 // library: every operation reports that it is not available).
 QString HostLinkKind();
 void SetHostLinkKind(const QString& kind);
+// True when the link made from the setting is the stand-in (every kind but "None").
+bool HostLinkIsStandIn();
 
 // The folder of the stand-in host's state (its own small database file), so
 // that program instances on one data root share one host. Default: the host

@@ -548,6 +548,10 @@ void TMainForm::RunTablePasses() {
         ConfigIniFile()->ValueExists(QStringLiteral("APPLICATION"), QStringLiteral("NextDailyProcessingTime"));
     if (options_.demoCompany)
         run.beforeCompanyTables = [this] { SetUpDemoCompany(); };
+    // The stand-in host keeps its state in a database of its own, made
+    // (and its tables created) when the program first calls the host.
+    if (HostLinkIsStandIn())
+        run.moreDatabaseFolders << AddBackslash(HostStandInFolder());
     run.onWait = [this, &waitNote](const QString& text, const QString& holder) {
         LogError(text + " (" + holder + ")");
         plat::ui().showStatus(text);

@@ -46,7 +46,9 @@ DatabaseCheck::Result DatabaseCheck::CheckFolder(const QString& folder, bool emp
             if (e.code() != db::ErrorCode::Damaged)
                 throw;
             r.damaged = true;
-            r.reason = e.message();
+            // The notice names the file itself: the cause alone goes with it.
+            const auto* damaged = dynamic_cast<const db::DatabaseDamaged*>(&e);
+            r.reason = damaged ? damaged->cause() : e.message();
         }
     }
     if (!r.damaged)
@@ -70,8 +72,8 @@ QString DatabaseCheck::Message(const Result& result) {
                               "in it. Close the program on every station, restore the latest backup of this file, "
                               "and start again.")
             .arg(native(result.file), result.reason);
-    return QStringLiteral("The database %1 is damaged (%2). It was moved aside as %3 and is kept there; its tables "
-                          "are created again, empty. Restore the latest backup of this file (close the program on "
-                          "every station first), or ask your support to recover the moved file.")
+    return QStringLiteral("The database %1 is damaged (%2). It was moved aside as %3 and is kept there; a new, "
+                          "empty database takes its place. Restore the latest backup of this file (close the program "
+                          "on every station first), or ask your support to recover the moved file.")
         .arg(native(result.file), result.reason, native(result.movedTo));
 }

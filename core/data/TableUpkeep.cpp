@@ -8,6 +8,7 @@
 #include "platform/IoError.h"
 #include "platform/UiServices.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 QString CheckDatabaseOf(const QString& folder, bool emptyIsDamaged) {
@@ -22,6 +23,22 @@ QString CheckDatabaseOf(const QString& folder, bool emptyIsDamaged) {
         throw plat::IoError(text);
     plat::ui().showMessage(text, plat::MsgIcon::Warning);
     return text;
+}
+
+QStringList DataRootDatabaseFolders() {
+    QStringList folders{AppPaths->TblsDir, AppPaths->DataDir, AppPaths->DataBaseDir};
+    // The company folders on disk, whatever the company table holds (it may
+    // be the damaged file).
+    const QDir data(AppPaths->DataDir);
+    for (const QString& name : data.entryList({QStringLiteral("Company *")}, QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << AppPaths->DataDir + name + u'/';
+    QStringList withArchives;
+    for (const QString& folder : std::as_const(folders)) {
+        withArchives << folder;
+        if (QFileInfo(folder + QStringLiteral("ARK")).isDir())
+            withArchives << folder + QStringLiteral("ARK/");
+    }
+    return withArchives;
 }
 
 QStringList RunTableUpkeep(const TableUpkeepRun& run) {
@@ -46,14 +63,11 @@ QStringList RunTableUpkeep(const TableUpkeepRun& run) {
     };
     if (!run.seedFolder.isEmpty())
         TGenTable::InstallSeedFiles(run.seedFolder);
-    check(AppPaths->TblsDir);
-    check(AppPaths->DataDir);
-    check(AppPaths->DataBaseDir);
+    for (const QString& folder : DataRootDatabaseFolders() + run.moreDatabaseFolders)
+        check(folder);
     TGenTable::CreateSharedTables(run.force);
     if (run.beforeCompanyTables)
         run.beforeCompanyTables();
-    for (const int id : TGenTable::CompanyIds())
-        check(TGenTable::CompanyFolder(id));
     TGenTable::CreateCompanyTables(run.force);
     UpgradeTables();
     return told;

@@ -16,6 +16,9 @@ struct TableUpkeepRun {
     // a lost database, not one being made.
     bool rootSetUpBefore = false;
     std::function<void()> beforeCompanyTables; // e.g. the demonstration company's set-up
+    // Databases of the data root kept by other layers (the host stand-in's
+    // folder), checked with the root's own.
+    QStringList moreDatabaseFolders;
     // Called once when another station holds the lock (text, holder), and
     // repeatedly while waiting.
     std::function<void(const QString& text, const QString& holder)> onWait;
@@ -23,11 +26,17 @@ struct TableUpkeepRun {
     std::function<void()> onWaitEnd;
 };
 
-// Runs the table work for AppPaths' data root. A damaged database is moved
-// aside and the clerk told (see DatabaseCheck) before its tables are created
-// again; one that cannot be moved aside ends the run with plat::IoError.
-// Returns the messages shown about damaged files.
+// Runs the table work for AppPaths' data root. Every database of the root
+// is checked first, before anything (the demonstration set-up included)
+// creates or completes tables in it: a damaged one is moved aside and the
+// clerk told (see DatabaseCheck); one that cannot be moved aside ends the
+// run with plat::IoError. Returns the messages shown about damaged files.
 QStringList RunTableUpkeep(const TableUpkeepRun& run);
+
+// The folders of AppPaths' data root that hold a database: TBLS, DATA,
+// DATA/BASE and every company folder, each with its ARK folder (the archive
+// copies of tables re-created by a migration), where they exist.
+QStringList DataRootDatabaseFolders();
 
 // Checks one folder's database; a damaged file is moved aside and the message
 // shown. Throws plat::IoError when a damaged file cannot be moved aside.

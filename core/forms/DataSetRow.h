@@ -18,6 +18,6 @@ public:
     void edit() override;
     void post() override;
 
-private:
+protected:
     db::DataSet& ds_;
 };

@@ -9,6 +9,7 @@
 #include "entry/model/DealPredicates.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -134,10 +135,14 @@ void DealSession::RefreshListState() {
 }
 
 void DealSession::ControlComboChange() {
-    if (!skipSave)
-        SaveCurrentDeal();
+    // A refused save leaves the clerk on the refused deal, shown again.
+    if (!skipSave && save(true) == SaveResult::Refused)
+        return;
     skipSave = false;
+    showCurrentDeal();
+}
 
+void DealSession::showCurrentDeal() {
     if (current_ >= 0) {
         pageHooks_.call(DealHook::ClearPlatePage);
         if (!SelectDealLoader(currentControl())) {
@@ -239,17 +244,8 @@ void DealSession::loadShownDeal() {
 }
 
 void DealSession::rememberLoaded() {
-    loadedRegt_.clear();
-    loadedRegt2_.clear();
-    for (int i = 0; i < dm_.RegTbl.fieldCount(); ++i) {
-        const db::Field& f = dm_.RegTbl.field(i);
-        loadedRegt_.insert(f.def().name.toLower(), f.asString());
-    }
-    const bool detail = dm_.Regt2Tbl.active() && !dm_.Regt2Tbl.isEmpty();
-    for (int i = 0; i < dm_.Regt2Tbl.fieldCount(); ++i) {
-        const db::Field& f = dm_.Regt2Tbl.field(i);
-        loadedRegt2_.insert(f.def().name.toLower(), detail ? f.asString() : QString());
-    }
+    regtRow_.rememberShown();
+    regt2Row_.rememberShown();
 }
 
 void DealSession::CopyDealSnapshot() {
@@ -605,19 +601,20 @@ void DealSession::regt2AfterLoad() {
 
 // ---- saving -------------------------------------------------------------------
 
-void DealSession::put(LoaderRow& row, QHash<QString, QString>& loaded, const QString& field, const QString& value) {
-    if (loaded.value(field.toLower()) == value)
-        return;
-    if (!row.isEditing())
-        row.edit();
-    row.setFieldText(field, value);
+void DealSession::put(ShownDataSetRow& row, const QString& field, const QString& value) {
+    if (row.shownText(field) != value)
+        row.setFieldText(field, value);
 }
 
-bool DealSession::SaveCurrentDeal() {
+bool DealSession::SaveCurrentDeal() { return save(true) == SaveResult::Saved; }
+
+DealSession::SaveResult DealSession::saveShownDeal() { return save(true); }
+
+DealSession::SaveResult DealSession::save(bool showAgainWhenRefused) {
     if (list_.isEmpty() || snap_.Control.isEmpty())
-        return true;
+        return SaveResult::Saved;
     if (!saveDirect_ && in(snap_.TransactionStatus.str(), {"T", "V", "W"}))
-        return true;
+        return SaveResult::Saved;
     const FieldId focused = model_.focused();
     if (focused != F::Count) {
         const ControlType t = ControlRegistry::def(focused).type;
@@ -627,40 +624,80 @@ bool DealSession::SaveCurrentDeal() {
     }
 
     db::Transaction tx(dm_.RegTbl.database());
-    if (!LocateDeal(snap_.Control)) {
-        const QString text = QStringLiteral("Deal %1 was not saved: it is no longer in the registration table.")
-                                 .arg(snap_.Control.str());
-        MainWindow().LogError(text);
-        plat::ui().showMessage(text, plat::MsgIcon::Warning);
-        return false;
-    }
+    if (!LocateDeal(snap_.Control))
+        return dealGone();
     checking_ = false;
-    // The loaders take the saved values as their new starting point; when
-    // the transaction fails they go back to the old one, so the next save
-    // writes the clerk's changes again.
+    // The rows and the loaders take the saved values as the values shown;
+    // when the transaction fails they go back to the old ones, so the next
+    // save writes the clerk's changes again.
+    const ShownDataSetRow::Values shownRegt = regtRow_.values();
+    const ShownDataSetRow::Values shownRegt2 = regt2Row_.values();
     QList<std::pair<QPointer<TLoaderControlItem>, QString>> started;
     for (int i = 0; i < LoaderCount; ++i)
         for (TLoaderControlItem* item : loaders_.loader(LoaderId(i))->LoaderControls())
             started.append({item, item->OriValue});
-    try {
-        saveLoaders();
-        tx.commit();
-    } catch (...) {
+    const auto rollBack = [&] {
         for (const auto& [item, value] : started)
             if (item)
                 item->OriValue = value;
+        regtRow_.restoreValues(shownRegt);
+        regt2Row_.restoreValues(shownRegt2);
         for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.Regt2Tbl), static_cast<db::DataSet*>(&dm_.RegTbl)})
             if (ds->active() && ds->state() != db::DataSetState::Browse)
                 ds->cancel();
+        tx.rollback();
         checking_ = true;
+    };
+    try {
+        saveLoaders();
+        tx.commit();
+    } catch (const db::RecordChanged& refusal) {
+        rollBack();
+        if (refusal.deleted())
+            return dealGone();
+        refuseSave(refusal, showAgainWhenRefused);
+        return SaveResult::Refused;
+    } catch (...) {
+        rollBack();
         throw;
     }
     checking_ = true;
-    rememberLoaded();
+    // A loader item writes when the form differs from the value shown, not
+    // from what another station stored meanwhile in a box the clerk left.
+    for (int i = 0; i < LoaderCount; ++i) {
+        TLoader* loader = loaders_.loader(LoaderId(i));
+        const ShownDataSetRow& row = loader->row() == &regt2Row_ ? regt2Row_ : regtRow_;
+        for (TLoaderControlItem* item : loader->LoaderControls())
+            item->OriValue = row.shownText(item->DataField());
+    }
     const int i = list_.indexOf(snap_.Control);
     if (i >= 0)
         list_.setPlateTagCode(i, regt(QStringLiteral("PlateTagCode")));
-    return true;
+    return SaveResult::Saved;
+}
+
+DealSession::SaveResult DealSession::dealGone() {
+    const QString text = QStringLiteral("Deal %1 was not saved: it is no longer in the registration table.")
+                             .arg(snap_.Control.str());
+    MainWindow().LogError(text);
+    plat::ui().showMessage(text, plat::MsgIcon::Warning);
+    return SaveResult::DealGone;
+}
+
+void DealSession::refuseSave(const db::RecordChanged& refusal, bool showAgain) {
+    const QString control = snap_.Control.str();
+    const QString text = refusal.message();
+    MainWindow().LogError(QStringLiteral("Deal %1 was not saved: %2").arg(control, text));
+    if (showAgain) {
+        // The deal as stored now, with the other station's values.
+        const int index = list_.indexOf(control);
+        if (index >= 0) {
+            current_ = index;
+            showCurrentDeal();
+            emit listChanged();
+        }
+    }
+    plat::ui().showMessage(text, plat::MsgIcon::Warning);
 }
 
 bool DealSession::SaveLoadersDirectly() {
@@ -692,9 +729,7 @@ void DealSession::titleBeforeSave() {
     loaders_.loader(secondary_)->Save();
     loaders_.loader(LoaderId::ldrLessee)->Save();
 
-    LoaderRow& r = regtRow_;
-    auto& L = loadedRegt_;
-    auto p = [&](const char* field, const QString& v) { put(r, L, QString::fromLatin1(field), v); };
+    auto p = [&](const char* field, const QString& v) { put(regtRow_, QString::fromLatin1(field), v); };
     p("TransType", snap_.TransType);
     p("TransactionStatus", snap_.TransactionStatus);
     p("ExemptCode", snap_.ExemptCode);
@@ -745,13 +780,13 @@ void DealSession::titleBeforeSave() {
         }
     } else {
         p("Plate", snap_.Plate);
-        put(regt2Row_, loadedRegt2_, QStringLiteral("PlateType"), snap_.PlateType);
+        put(regt2Row_, QStringLiteral("PlateType"), snap_.PlateType);
     }
     if (!cp) {
         p("LeaseNames", model_.code(F::mcbNumOfLessee));
     } else {
         p("PlateExpDate", model_.storage(F::deTagStickerReturnExpirationDate));
-        put(regt2Row_, loadedRegt2_, QStringLiteral("PlateType"), model_.code(F::mcbTagStickerReturnVehicleClass));
+        put(regt2Row_, QStringLiteral("PlateType"), model_.code(F::mcbTagStickerReturnVehicleClass));
         QString tags;
         const QString shown = model_.text(F::cbTagStickerReturnNumberOfTagsReturned);
         for (const char* item : {"FRONT|A", "BACK|B", "BOTH|C"})
@@ -783,24 +818,21 @@ void DealSession::titleBeforeSave() {
 }
 
 void DealSession::secondaryBeforeSave() {
-    put(regtRow_, loadedRegt_, QStringLiteral("TradeBody"),
+    put(regtRow_, QStringLiteral("TradeBody"),
         DealRules::JoinTradeBody(model_.storage(F::deAcquisitionDate), model_.code(F::mcbAcquJudiriction)));
-    put(regtRow_, loadedRegt_, QStringLiteral("RepPlateType"), snap_.repPlateType());
+    put(regtRow_, QStringLiteral("RepPlateType"), snap_.repPlateType());
 }
 
 void DealSession::titleAfterSave() {
-    LoaderRow& r = regtRow_;
-    auto& L = loadedRegt_;
+    ShownDataSetRow& r = regtRow_;
     // The loader has posted. A field follows the form when the form's value
-    // differs from the stored one and from the value the deal was loaded with
-    // (so another station's write to a box the clerk left alone stays); the
-    // deal type is this save's own rule and always follows.
+    // differs from the stored one and from the value the deal showed (so
+    // another station's write to a box the clerk left alone stays); the deal
+    // type is this save's own rule and always follows.
     auto p = [&](const char* field, const QString& v, bool force = false) {
         const QString name = QString::fromLatin1(field);
-        if (r.fieldText(name) == v || (!force && L.value(name.toLower()) == v))
+        if (r.fieldText(name) == v || (!force && r.shownText(name) == v))
             return;
-        if (!r.isEditing())
-            r.edit();
         r.setFieldText(name, v);
     };
     const QString stored = regt(QStringLiteral("PlateTagCode"));
@@ -818,29 +850,28 @@ void DealSession::titleAfterSave() {
 void DealSession::regt2BeforeSave() {
     if (in(snap_.TransactionStatus.str(), {"P", "T", "R"}))
         return;
-    LoaderRow& r = regt2Row_;
-    auto& L = loadedRegt2_;
+    ShownDataSetRow& r = regt2Row_;
     const QString ptc = snap_.PlateTagCode;
     switch (primary_) {
     case LoaderId::RegTitleLoader:
-        put(r, L, QStringLiteral("PlateType"),
+        put(r, QStringLiteral("PlateType"),
             model_.code(ptc == QLatin1String("CP") ? F::mcbTagStickerReturnVehicleClass : F::mcbTagStickerNewVehicleClass));
-        put(r, L, QStringLiteral("OldPlateType"), model_.code(F::mcbTagStickerPreviousVehicleClass));
+        put(r, QStringLiteral("OldPlateType"), model_.code(F::mcbTagStickerPreviousVehicleClass));
         if (model_.enabled(F::gbCoSigner))
-            put(r, L, QStringLiteral("CSIdType"), model_.checked(F::chkOOS) ? QStringLiteral("1") : QStringLiteral("0"));
+            put(r, QStringLiteral("CSIdType"), model_.checked(F::chkOOS) ? QStringLiteral("1") : QStringLiteral("0"));
         break;
     case LoaderId::RegRenewalLoader:
-        put(r, L, QStringLiteral("PlateType"),
+        put(r, QStringLiteral("PlateType"),
             model_.code(in(ptc, {"SW", "ST"}) ? F::mcbRenTagType : F::mcbRenCurrentTagType));
-        put(r, L, QStringLiteral("OldPlateType"), model_.code(F::mcbRenCurrentTagType));
+        put(r, QStringLiteral("OldPlateType"), model_.code(F::mcbRenCurrentTagType));
         break;
     case LoaderId::ldrAF:
-        put(regtRow_, loadedRegt_, QStringLiteral("PlateType"), model_.code(F::mcbAFTagType));
+        put(regtRow_, QStringLiteral("PlateType"), model_.code(F::mcbAFTagType));
         if (regtRow_.isEditing())
             regtRow_.post();
         break;
     case LoaderId::ldrSILoader:
-        put(r, L, QStringLiteral("PlateType"), model_.code(F::mcbSITagType));
+        put(r, QStringLiteral("PlateType"), model_.code(F::mcbSITagType));
         break;
     default: break;
     }
@@ -856,7 +887,7 @@ bool DealSession::SaveOnClose() {
     if (current_ < 0)
         return true;
     snap_.TransactionStatus = DealRules::StatusOnClose(snap_.TransactionStatus, snap_.PlateTagCode);
-    return SaveCurrentDeal();
+    return save(false) == SaveResult::Saved;
 }
 
 // ---- layout and status -----------------------------------------------------------

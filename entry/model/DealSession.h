@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/forms/DataSetRow.h"
+#include "core/forms/ShownDataSetRow.h"
 #include "entry/model/DealBinding.h"
 #include "entry/model/DealEditList.h"
 #include "entry/model/DealLoaders.h"
@@ -20,6 +20,9 @@
 class AddressPages;
 class RenewalPages;
 class TRegDataModule;
+namespace db {
+class RecordChanged;
+}
 
 // One deal at a time on the entry form, without widgets: the editing list,
 // the deal switch, loading a deal (its Regt and Regt2 rows) into the field
@@ -31,9 +34,13 @@ class TRegDataModule;
 // Every save first locates the snapshot's control number; a deal gone from
 // Regt is not written. The loaders' writes and the Regt2 write run in one
 // transaction. A field is written only when the form's value differs from
-// the value the deal had when it was loaded (or last saved), so what
+// the value the deal showed when it was loaded (or last saved), so what
 // another station wrote meanwhile into fields the clerk did not change
-// stays.
+// stays; a field the clerk changed is written only while its stored value
+// is still the one shown (ShownDataSetRow). When another station changed
+// it, the save is refused with the table layer's text, nothing is written,
+// and the deal is read again and shown, so the clerk sees the other
+// station's values and makes the change again.
 class DealSession : public QObject {
     Q_OBJECT
 public:
@@ -78,10 +85,19 @@ public:
     LoaderId primaryLoader() const { return primary_; }
     LoaderId secondaryLoader() const { return secondary_; }
     void CopyDealSnapshot();
-    // Saves the shown deal. False when it was not saved because it is no
-    // longer in Regt (logged and shown); true otherwise, also when there was
-    // nothing to save. Database errors are thrown to the caller, with
-    // nothing of the deal written.
+    // Why a save left the deal unwritten.
+    enum class SaveResult {
+        Saved,    // written, or nothing to save
+        DealGone, // no longer in Regt
+        Refused,  // another station changed a field the clerk changed
+    };
+    // Saves the shown deal. A deal no longer in Regt and a refused save are
+    // logged and shown to the clerk; after a refusal the deal is read again
+    // and shown (the control-number box back on it). Database errors are
+    // thrown to the caller. In every case but Saved nothing of the deal was
+    // written.
+    SaveResult saveShownDeal();
+    // saveShownDeal() == Saved.
     bool SaveCurrentDeal();
     // Saves the shown deal through both loaders whatever its status (also
     // T, V and W), as the temporary-tag correction does; otherwise as
@@ -90,7 +106,8 @@ public:
     // When the shown item is the snapshot's deal: its stored status letter.
     void RefreshDealStatus();
     // What closing the form does with the shown deal: N back to I, O to J
-    // (not for LR, LD, L, AF and the salvage kinds), then the save.
+    // (not for LR, LD, L, AF and the salvage kinds), then the save (a
+    // refused one is told, the deal is not shown again).
     bool SaveOnClose();
 
     // ---- layout and status ----
@@ -124,12 +141,21 @@ private:
     int stationType() const { return engine_.context().settings.stationType; }
     bool isTempTagDeal() const;
     void wireEvents();
+    // The deal switch after the save: loads the selected deal and lays the
+    // form out for it.
+    void showCurrentDeal();
     void loadShownDeal();
+    SaveResult save(bool showAgainWhenRefused);
     void saveLoaders();
     void rememberLoaded();
-    // Writes the field when `value` differs from what the deal had when it
+    // Tells the clerk that the deal is no longer in Regt.
+    SaveResult dealGone();
+    // Tells the clerk that another station changed the deal; with
+    // `showAgain` the deal is read again and shown first.
+    void refuseSave(const db::RecordChanged& refusal, bool showAgain);
+    // Writes the field when `value` differs from what the deal showed when it
     // was loaded (or last saved).
-    void put(LoaderRow& row, QHash<QString, QString>& loaded, const QString& field, const QString& value);
+    void put(ShownDataSetRow& row, const QString& field, const QString& value);
 
     void titleBeforeLoad();
     void titleAfterLoad();
@@ -151,8 +177,8 @@ private:
     ScreenStateEngine engine_;
     DealEditList list_;
     DealPageHooks pageHooks_;
-    DataSetRow regtRow_;
-    DataSetRow regt2Row_;
+    ShownDataSetRow regtRow_;
+    ShownDataSetRow regt2Row_;
     LoaderId primary_ = LoaderId::RegTitleLoader;
     LoaderId secondary_ = LoaderId::ldrRegTitle;
     int current_ = -1;
@@ -162,8 +188,6 @@ private:
     QString recordStatus_;
     int readyCount_ = 0;
     bool saveDirect_ = false;
-    QHash<QString, QString> loadedRegt_;
-    QHash<QString, QString> loadedRegt2_;
     std::unique_ptr<AddressPages> addresses_;
     std::unique_ptr<RenewalPages> renewals_;
 };

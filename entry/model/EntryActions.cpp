@@ -87,17 +87,6 @@ void EntryActions::reloadShownDeal() {
     session_.ControlComboChange();
 }
 
-void EntryActions::saveLoadersDirectly() {
-    // Both loaders write the deal as it is shown, whatever its status.
-    DealSession& s = session_;
-    if (!s.SelectDealLoader(s.snapshot().Control))
-        return;
-    db::Transaction tx(dm_.RegTbl.database());
-    s.loaders().loader(s.primaryLoader())->Save();
-    s.loaders().loader(LoaderId::Regt2Loader)->Save();
-    tx.commit();
-}
-
 // ---- New ------------------------------------------------------------------------------------
 
 void EntryActions::actNewExecute() {
@@ -120,8 +109,9 @@ void EntryActions::actNewExecute() {
         }
     } exitAgain{*this, result};
 
-    if (!s.list().isEmpty())
-        s.SaveCurrentDeal();
+    // A refused save keeps the clerk on the deal, shown again as stored.
+    if (!s.list().isEmpty() && s.saveShownDeal() == DealSession::SaveResult::Refused)
+        return;
     const EntryActionServices::NewDeal made = services_.newRegistration();
     result = made.result;
     if (result == 1)
@@ -159,14 +149,22 @@ void EntryActions::actRemoveExecute() {
     if (s.currentIndex() < 0)
         return;
     DealSnapshot& snap = s.snapshot();
+    // The clerk's work is saved before the inventory goes back: a save
+    // refused then keeps the deal, shown again, with its items still held.
+    const DealSession::SaveResult saved = s.saveShownDeal();
+    if (saved == DealSession::SaveResult::Refused)
+        return;
     const QString status = snap.TransactionStatus;
-    if (in(status, {"I", "J", "N", "O"}) && inventoryHeld() && !controller_.inCorrection())
-        releaseDealInventory();
-    if (status == QLatin1String("N"))
-        snap.TransactionStatus = QStringLiteral("I");
-    else if (status == QLatin1String("O"))
-        snap.TransactionStatus = QStringLiteral("J");
-    s.SaveCurrentDeal();
+    if (saved == DealSession::SaveResult::Saved) {
+        if (in(status, {"I", "J", "N", "O"}) && inventoryHeld() && !controller_.inCorrection())
+            releaseDealInventory();
+        if (status == QLatin1String("N"))
+            snap.TransactionStatus = QStringLiteral("I");
+        else if (status == QLatin1String("O"))
+            snap.TransactionStatus = QStringLiteral("J");
+        if (s.saveShownDeal() == DealSession::SaveResult::Refused)
+            return;
+    }
     dropShownDeal();
 }
 
@@ -618,8 +616,9 @@ void EntryActions::actPrintExecute(PrintSender sender) {
     const QString control = s.currentControl();
     if (control.isEmpty())
         return;
-    if (!s.skipSave && sender != PrintSender::EstimateFees)
-        s.SaveCurrentDeal();
+    // A deal not saved (gone, or refused and shown again) is not printed.
+    if (!s.skipSave && sender != PrintSender::EstimateFees && !s.SaveCurrentDeal())
+        return;
     const bool accepted = regt(control, QStringLiteral("TransStat")).startsWith(u'0');
 
     if (sender == PrintSender::ReprintTempTag) {
@@ -728,13 +727,16 @@ void EntryActions::actCorrectionExecute() {
         CancelCorrection();
         SetCorrectionMode(false);
     } else {
+        // The correction starts from the deal as the clerk sees it, saved;
+        // a deal not saved (gone, or refused and shown again) stays as it is.
+        if (!s.SaveLoadersDirectly())
+            return;
         SetCorrectionMode(true);
         ScreenContext& ctx = s.engine().context();
         ctx.origStickerId = snap.StickerId;
         ctx.origUnstickerId = snap.UnstickerId;
         origSticker_ = snap.Sticker;
         origUnsticker_ = snap.Unsticker;
-        saveLoadersDirectly();
         if (s.LocateDeal(snap.Control))
             dm_.BeginCorrection();
         s.hooks().correctionSwapMark = false;
@@ -781,7 +783,7 @@ bool EntryActions::DmvFormsShown() const { return services_.stateFormsInstalled(
 
 void EntryActions::actDMVFormsExecute() {
     DealSession& s = session_;
-    if (!s.list().isEmpty())
-        saveLoadersDirectly();
+    if (!s.list().isEmpty() && !s.SaveLoadersDirectly())
+        return;
     services_.printForms(QStringLiteral("Company.db"), QStringLiteral("Regt.db"), 1, s.currentControl());
 }

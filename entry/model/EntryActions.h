@@ -87,7 +87,6 @@ private:
     bool deleteDealRow(const QString& control);
     void dropShownDeal();
     void reloadShownDeal();
-    void saveLoadersDirectly();
     void disposeInventory(int disposition, const QString& control, const QString& reasonCode);
     void afterDealChange();
 

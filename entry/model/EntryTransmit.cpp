@@ -212,10 +212,11 @@ void EntryTransmit::SendSingleClick() {
     bool transmitted = false;
     try {
         const bool tempTag = tempTagCorrection();
-        if (tempTag)
-            session_.SaveLoadersDirectly();
-        else
-            session_.SaveCurrentDeal();
+        // A deal not saved (gone, or refused and shown again) is not sent.
+        if (!(tempTag ? session_.SaveLoadersDirectly() : session_.SaveCurrentDeal())) {
+            commonTail(false, false, false);
+            return;
+        }
         const DealSnapshot& snap = session_.snapshot();
         const QString status = snap.TransactionStatus.str();
         const QChar letter = status.isEmpty() ? QChar() : status.at(0);
@@ -382,7 +383,11 @@ void EntryTransmit::SendAllClick() {
     bool sent = false;
     bool transmitted = false;
     try {
-        session_.SaveCurrentDeal();
+        // A refused save shows the deal again as stored: nothing is sent.
+        if (session_.saveShownDeal() == DealSession::SaveResult::Refused) {
+            commonTail(false, false, true);
+            return;
+        }
         SendList list;
         QStringList plates;
         for (int i = 0; i < session_.list().count(); ++i) {
@@ -588,8 +593,7 @@ QString EntryTransmit::IssueNewTempTagDeal() {
     if (number.isEmpty() || session_.LocateDeal(number))
         return refuse();
     // The new deal starts from what the clerk has entered.
-    session_.SaveLoadersDirectly();
-    if (!session_.LocateDeal(old))
+    if (!session_.SaveLoadersDirectly() || !session_.LocateDeal(old))
         return QString();
 
     db::Table& comm = dm_.RegCommTbl;

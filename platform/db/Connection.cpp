@@ -261,7 +261,7 @@ Connection::Connection(const QString& filePath, int busyTimeoutMs) : file_(fileP
         db_ = nullptr;
         const int primary = prc & 0xff;
         if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-            throw Error(QStringLiteral("The database %1 is damaged: %2.").arg(filePath, msg), ErrorCode::Damaged);
+            throw DatabaseDamaged(filePath, msg);
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             throw Error(QStringLiteral("The database is busy: another program holds a lock on %1.").arg(filePath),
                         ErrorCode::Busy);
@@ -374,7 +374,7 @@ void Connection::fail(int rc, const QString& context) const
             throw Error(QStringLiteral("The value is out of range for field '%1'.").arg(col), ErrorCode::OutOfRange);
     }
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-        throw Error(QStringLiteral("The database %1 is damaged: %2.").arg(file_, detail), ErrorCode::Damaged);
+        throw DatabaseDamaged(file_, detail);
     // A file that cannot be written (full disk, read-only folder, failing
     // disk) is told by its name and the cause, not by the SQL that met it.
     if (primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_IOERR ||

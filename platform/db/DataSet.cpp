@@ -98,7 +98,7 @@ void DataSet::buildFields(const QList<FieldDef>& defs)
     }
     row_.assign(fields_.size(), QVariant());
     savedRow_.clear();
-    changed_.assign(fields_.size(), false);
+    forgetEdits();
 }
 
 void DataSet::open()
@@ -584,7 +584,7 @@ void DataSet::edit()
     }
     row_ = std::move(fresh);
     savedRow_ = row_;
-    changed_.assign(fields_.size(), false);
+    forgetEdits();
     modified_ = false;
     state_ = DataSetState::Edit;
     notify(DataSetChange::StateChanged);
@@ -606,7 +606,7 @@ void DataSet::beginInsert()
     savedEof_ = eof_;
     savedBof_ = bof_;
     row_.assign(fields_.size(), QVariant());
-    changed_.assign(fields_.size(), false);
+    forgetEdits();
     doInitRecord(row_);
     for (size_t i = 0; i < row_.size(); ++i)
         if (row_[i].isValid())
@@ -664,7 +664,7 @@ void DataSet::post()
     (void)known;
     state_ = DataSetState::Browse;
     modified_ = false;
-    changed_.assign(fields_.size(), false);
+    forgetEdits();
     savedRow_.clear();
     eof_ = bof_ = false;
     notify(DataSetChange::RecordPosted);
@@ -672,6 +672,29 @@ void DataSet::post()
     if (inserting)
         notify(DataSetChange::RowsChanged);
     fire(afterPost);
+}
+
+void DataSet::expectStored(const QString& fieldName, const QVariant& shown)
+{
+    const Field& f = fieldByName(fieldName);
+    if (state_ == DataSetState::Edit)
+        expected_.insert(f.index(), shown);
+}
+
+bool DataSet::storedRowChanged(const std::vector<QVariant>& stored) const
+{
+    if (savedRow_.size() == stored.size() && savedRow_ != stored)
+        return true;
+    for (auto it = expected_.cbegin(); it != expected_.cend(); ++it)
+        if (size_t(it.key()) < stored.size() && stored[size_t(it.key())] != it.value())
+            return true;
+    return false;
+}
+
+void DataSet::forgetEdits()
+{
+    changed_.assign(fields_.size(), false);
+    expected_.clear();
 }
 
 void DataSet::checkRequired(bool inserting) const
@@ -697,7 +720,7 @@ void DataSet::reReadAfterConflict()
         row_ = savedRow_;
     state_ = DataSetState::Browse;
     modified_ = false;
-    changed_.assign(fields_.size(), false);
+    forgetEdits();
     savedRow_.clear();
     notify(DataSetChange::StateChanged);
     doRefresh();
@@ -741,7 +764,7 @@ void DataSet::cancel()
     }
     state_ = DataSetState::Browse;
     modified_ = false;
-    changed_.assign(fields_.size(), false);
+    forgetEdits();
     notify(DataSetChange::StateChanged);
     notify(DataSetChange::Scrolled);
     fire(afterCancel);

@@ -149,6 +149,14 @@ public:
     void deleteRecord();
     // Posts when in Edit/Insert state.
     void checkBrowseMode();
+    // For a window that showed the record before this edit read it again and
+    // writes only the fields its user changed: the post refuses, as when
+    // another station changed the record (RecordChanged, the row re-read),
+    // unless the stored value of `fieldName` is still `shown` (as value()
+    // gave it then). Another station's writes to the fields not checked so
+    // stay. Only in Edit state (an inserted record has nothing stored); the
+    // expectation ends with the post or cancel.
+    void expectStored(const QString& fieldName, const QVariant& shown);
     bool modified() const { return modified_; }
     bool canModify() const;
     // A read-only dataset refuses edit/insert/append/delete ("Cannot modify a
@@ -260,6 +268,10 @@ protected:
     // Position of the current row; *ghost true when the row is gone and the
     // position is that of its successor.
     int currentPos(bool* ghost);
+    // The post's conflict check: true when the `stored` row is no longer the
+    // row edit() read, or a field given to expectStored no longer holds the
+    // value shown.
+    bool storedRowChanged(const std::vector<QVariant>& stored) const;
 
 private:
     friend class Field;
@@ -277,6 +289,7 @@ protected:
     std::vector<QVariant> row_;                 // current record (edited values while editing)
     std::vector<QVariant> savedRow_;            // the row as read, restored by cancel
     std::vector<bool> changed_;                 // fields written since edit/insert
+    QHash<int, QVariant> expected_;             // expectStored: field index -> value shown
     qint64 curId_ = -1;                         // id of the current row (-1 none)
     int curPos_ = -1;                           // position of the current row, -1 unknown/none
     bool eof_ = true, bof_ = true;
@@ -311,6 +324,8 @@ private:
     void loadWalkRest();
     // Refuses a post that leaves a required field (or a key field) empty.
     void checkRequired(bool inserting) const;
+    // No field written nor expected any more (edit, insert, post, cancel).
+    void forgetEdits();
     // After a refused post or edit (RecordChanged): back to browse state on the
     // stored row, or on the row that followed it when it is gone.
     void reReadAfterConflict();

@@ -38,6 +38,20 @@ private:
     ErrorCode code_ = ErrorCode::General;
 };
 
+// The database file is damaged or is not a database. message() names the
+// file and the engine's cause; cause() is the cause alone ("database disk
+// image is malformed"), for a notice that names the file itself.
+class DatabaseDamaged : public Error {
+public:
+    DatabaseDamaged(const QString& file, const QString& cause)
+        : Error(QStringLiteral("The database %1 is damaged: %2.").arg(file, cause), ErrorCode::Damaged),
+          cause_(cause) {}
+    const QString& cause() const { return cause_; }
+
+private:
+    QString cause_;
+};
+
 // The post of an edited record was refused because another station (another
 // process, or another cursor of this one) changed or deleted the row after
 // edit() read it. Nothing was written; the dataset has re-read the row (or,

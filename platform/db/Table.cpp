@@ -580,7 +580,7 @@ qint64 Table::doPost(bool inserting, qint64 id, std::vector<QVariant>& row, cons
         std::vector<QVariant> stored;
         if (!doFetchId(id, stored))
             throw RecordChanged(true);
-        if (savedRow_.size() == stored.size() && savedRow_ != stored)
+        if (storedRowChanged(stored))
             throw RecordChanged(false);
         const int done = c.conn->exec(
             QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(c.qname, sets.join(QLatin1Char(','))), vals);
@@ -593,6 +593,7 @@ qint64 Table::doPost(bool inserting, qint64 id, std::vector<QVariant>& row, cons
             c.conn->rollback();
         throw;
     }
+    tellRowWritten(id, row, changed);
     bool stillIn = true;
     if (!c.where.isEmpty()) {
         Stmt st = c.conn->prepare(QStringLiteral("SELECT 1 FROM ") + c.qname + c.where
@@ -1023,6 +1024,49 @@ TableDef Table::tableDef()
     if (c_)
         return c_->def;
     return SchemaOps::readTableDef(database(), tableName_);
+}
+
+// ---- this process's own writes ---------------------------------------------------------
+
+namespace {
+
+std::vector<RowWriteListener*>& rowWriteListeners()
+{
+    static std::vector<RowWriteListener*> listeners;
+    return listeners;
+}
+
+} // namespace
+
+void addRowWriteListener(RowWriteListener* listener)
+{
+    rowWriteListeners().push_back(listener);
+}
+
+void removeRowWriteListener(RowWriteListener* listener)
+{
+    auto& all = rowWriteListeners();
+    all.erase(std::remove(all.begin(), all.end(), listener), all.end());
+}
+
+void Table::tellRowWritten(qint64 id, const std::vector<QVariant>& row, const std::vector<bool>& changed)
+{
+    if (rowWriteListeners().empty())
+        return;
+    const TableCursor& c = *c_;
+    // The values as a read gives them, so that listeners compare them with
+    // later reads.
+    std::vector<QVariant> stored;
+    const std::vector<QVariant>& values = doFetchId(id, stored) ? stored : row;
+    RowWrite write{database().filePath(), c.name, id, {}};
+    for (int i = 0; i < c.def.fields.size(); ++i)
+        if (changed[size_t(i)])
+            write.values.insert(c.def.fields[i].name.toLower(), values[size_t(i)]);
+    // A listener may go (or come) while it is told.
+    const std::vector<RowWriteListener*> listeners = rowWriteListeners();
+    for (RowWriteListener* listener : listeners)
+        if (std::find(rowWriteListeners().begin(), rowWriteListeners().end(), listener) != rowWriteListeners().end())
+            listener->rowWritten(write);
 }
 
 } // namespace db

@@ -55,6 +55,29 @@ namespace db {
 class Database;
 struct TableCursor;
 
+// A row this process updated through a Table: its database file, its table,
+// its id and the fields written (lower-case names) with the values written.
+struct RowWrite {
+    QString file;
+    QString table;
+    qint64 rowId = -1;
+    QHash<QString, QVariant> values;
+};
+
+// Told of every row this process updates through a Table, once the update
+// is in the file or in the open transaction. Stations share the data root:
+// a window that checks its writes against the values it showed takes this
+// process's own writes (the host's reply, another window of this station) as
+// known, so that only another station's count as a change. Writes made by
+// SQL statements are not told. Used from the layer's one thread.
+class RowWriteListener {
+public:
+    virtual ~RowWriteListener() = default;
+    virtual void rowWritten(const RowWrite& write) = 0;
+};
+void addRowWriteListener(RowWriteListener* listener);
+void removeRowWriteListener(RowWriteListener* listener);
+
 // A navigational cursor over one table of a database (see DataSet for the
 // cursor, editing and event rules).
 //
@@ -171,6 +194,8 @@ private:
     friend class MasterLink;
     void masterChanged();
     void invalidateOrder();
+    // Tells the RowWriteListeners of an update of row `id`.
+    void tellRowWritten(qint64 id, const std::vector<QVariant>& row, const std::vector<bool>& changed);
     // Switches to the order of an index name or of fields, re-reading the rows.
     void applyOrder(const QString& indexName, const QStringList& indexFields);
 

@@ -1,41 +1,9 @@
-#include "tests/common/TestSupport.h"
+#include "tests/app/ProgramProcess.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
-
-using testing_support::TempDataRoot;
-
-namespace {
-
-// Starts the built program on the temporary data root, headless.
-std::unique_ptr<QProcess> startProgram(const TempDataRoot& root) {
-    auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PLOVAN_COMMON_DATA", root.path());
-    env.insert("XDG_RUNTIME_DIR", root.path() + "/run");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p->setProcessEnvironment(env);
-    p->start(testing_support::programDir() + "/plovan", {});
-    return p;
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-} // namespace
 
 TEST(ProgramStart, LaysOutFoldersAndKeepsOneInstance) {
     TempDataRoot root;

@@ -379,3 +379,83 @@ TEST_F(DbTest, WalkVisitsTheCursorsRowsAndLeavesItWhereItStood)
     t.post();
     EXPECT_EQ(base().scalar("select Name from Deal where Code = 'E'").toString(), "echo2");
 }
+
+// A window showed a row, another station wrote it, then the window's edit
+// read it again and wrote one field with the value it showed expected: the
+// post is refused exactly when the other station wrote that same field,
+// whatever its type; a write to another field stays beside the window's.
+TEST_F(DbTest, APostExpectingTheValueShownIsRefusedOnlyForAFieldAnotherStationChanged)
+{
+    makeKeyed("Deal");
+    struct Case {
+        const char* otherField; // written by the other station
+        const char* otherValue;
+        const char* ownField; // written by the window
+        const char* ownValue;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Name", "other", "Name", "window", true},
+        {"Qty", "70", "Qty", "80", true},
+        {"Day", "03/04/2025", "Day", "05/06/2025", true},
+        {"Fee", "12.5", "Fee", "13.75", true},
+        {"Flag", "True", "Flag", "False", true},
+        {"Name", "other", "Qty", "80", false},
+        {"Day", "03/04/2025", "Fee", "13.75", false},
+        {"Flag", "True", "Name", "window", false},
+    };
+    const auto stored = [this](const char* field) {
+        db::Table t(base(), "Deal");
+        t.open();
+        return t.locate("Code", "C") ? t[QString::fromLatin1(field)].asString() : QStringLiteral("(gone)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 then %2").arg(c.otherField, c.ownField).toStdString());
+        base().execSql("update Deal set Name = 'charlie', Qty = 1, Day = '2024-01-02', Fee = 1.5, Flag = 0 "
+                       "where Code = 'C'");
+        db::Table window(base(), "Deal");
+        window.open();
+        ASSERT_TRUE(window.locate("Code", "C"));
+        const QVariant shown = window[c.ownField].value();
+
+        db::Table other(base(), "Deal");
+        other.open();
+        ASSERT_TRUE(other.locate("Code", "C"));
+        other.edit();
+        other[c.otherField].setAsString(c.otherValue);
+        other.post();
+        const QString otherText = other[c.otherField].asString();
+
+        window.edit();
+        window.expectStored(c.ownField, shown);
+        window[c.ownField].setAsString(c.ownValue);
+        const QString ownText = window[c.ownField].asString();
+        ASSERT_NE(ownText, otherText);
+        if (c.refused) {
+            try {
+                window.post();
+                ADD_FAILURE() << "posted over the other station's write";
+            } catch (const db::RecordChanged& e) {
+                EXPECT_FALSE(e.deleted());
+                EXPECT_EQ(e.message(), "The record was changed by another station; it has been re-read.");
+            }
+            EXPECT_EQ(window.state(), db::DataSetState::Browse);
+            EXPECT_EQ(window[c.ownField].asString(), otherText); // re-read
+            EXPECT_EQ(stored(c.ownField), otherText);
+        } else {
+            window.post();
+            EXPECT_EQ(stored(c.ownField), ownText);
+            EXPECT_EQ(stored(c.otherField), otherText);
+        }
+    }
+    // Without an expectation the window's write goes over the other one (a
+    // field the window did not show), as before.
+    db::Table window(base(), "Deal");
+    window.open();
+    ASSERT_TRUE(window.locate("Code", "C"));
+    base().execSql("update Deal set Name = 'other' where Code = 'C'");
+    window.edit();
+    window["Name"].setAsString("window");
+    window.post();
+    EXPECT_EQ(stored("Name"), "window");
+}

@@ -8,6 +8,8 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/TfrmReglist.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -41,7 +44,39 @@ void typeInto(RegEntryWindow* entry, FieldId id, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
+const char* const kOtherFolder = "PLOVAN_ENTRY_OTHER_STATION_FOLDER";
+
+// Another station (a process of its own) writes a deal's owner street.
+bool otherStationWritesStreet(const QString& control, const QString& street) {
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kOtherFolder, db::Database::dbCompany().path());
+    env.insert("PLOVAN_ENTRY_OTHER_STATION_WRITE", control + u'|' + street);
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EntryWindowOtherStation.*"});
+    return other.waitForFinished(60000) && other.readAllStandardOutput().contains("WROTE");
+}
+
 } // namespace
+
+TEST(EntryWindowOtherStation, WritesTheOwnerStreet) {
+    const QString folder = qEnvironmentVariable(kOtherFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started only as the other station";
+    const QStringList write = qEnvironmentVariable("PLOVAN_ENTRY_OTHER_STATION_WRITE").split(u'|');
+    db::Database& company = db::Database::atPath(folder);
+    company.setBusyTimeout(30000);
+    {
+        db::Table regt(company, "Regt");
+        regt.open();
+        ASSERT_TRUE(regt.locate("Control", write.value(0)));
+        regt.edit();
+        regt["OwnAddress1"].setAsString(write.value(1));
+        regt.post();
+    }
+    printf("WROTE\n");
+    db::Database::closeAll();
+}
 
 TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     ProgramClerk clerk;
@@ -178,6 +213,54 @@ TEST(EntryWindowInTheProgram, ADealOnlyViewedKeepsItsStoredAddress) {
     EXPECT_EQ(state->text(), "PA");
     ASSERT_TRUE(backToList(4));
     EXPECT_EQ(regt("Z0000001", "OwnState"), "PA");
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+}
+
+// Two stations change the owner street of one deal: this program's clerk
+// types it, another station's write reaches the file first, and the clerk's
+// move to the next deal is refused with the table layer's text; the window
+// stays on the deal and shows the other station's street, which stays
+// stored. The clerk's street typed again is saved by the next move.
+TEST(EntryWindowInTheProgram, AStaleEditIsRefusedAndTheDealShownAgain) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const auto regt = RunningProgram::regt;
+    addDeal("S0000001", "ANNA", "BELL");
+    addDeal("S0000002", "CARL", "DANE");
+    program.form().actShowRegListExecute(false);
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
+    TfrmReglist* list = TfrmReglist::Instance();
+    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
+    list->RefreshList();
+    list->SelectControls({"S0000001", "S0000002"});
+    list->actOpenExecute();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() == 1; }));
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    auto* street = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edOwn1Street));
+    ASSERT_TRUE(street);
+
+    typeInto(entry, FieldId::edOwn1Street, "9 CLERK RD");
+    ASSERT_TRUE(otherStationWritesStreet("S0000001", "7 OTHER ST"));
+    clerk.boxes.clear();
+    QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
+    EXPECT_EQ(clerk.boxes, QStringList{"The record was changed by another station; it has been re-read."});
+    EXPECT_EQ(entry->session().currentControl(), "S0000001");
+    EXPECT_EQ(entry->ControlCombo->currentText(), "S0000001");
+    EXPECT_EQ(street->text(), "7 OTHER ST");
+    EXPECT_EQ(regt("S0000001", "OwnAddress1"), "7 OTHER ST");
+    QTest::qWait(100);
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    program.form().grab().save(folder + QString("entry-window-refused-%1.png").arg(QGuiApplication::platformName()));
+
+    typeInto(entry, FieldId::edOwn1Street, "9 CLERK RD");
+    QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+    EXPECT_EQ(entry->session().currentControl(), "S0000002");
+    EXPECT_EQ(regt("S0000001", "OwnAddress1"), "9 CLERK RD");
+    EXPECT_EQ(clerk.boxes.size(), 1);
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
 }

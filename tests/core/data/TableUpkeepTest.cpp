@@ -90,6 +90,9 @@ TEST_F(TableUpkeepTest, DamagedDatabasesAreMovedAsideAndNamed) {
         ASSERT_FALSE(text.isEmpty());
         EXPECT_TRUE(text.contains(file)) << text.toStdString();
         EXPECT_FALSE(text.contains("PRAGMA")) << text.toStdString();
+        // The file and its cause are said once.
+        EXPECT_EQ(text.count("The database "), 1) << text.toStdString();
+        EXPECT_EQ(text.count("is damaged"), 1) << text.toStdString();
         ASSERT_EQ(ui_->shown().size(), 1);
         EXPECT_EQ(ui_->shown().first().text, text);
         EXPECT_FALSE(QFileInfo::exists(file)); // nothing made in its place by the check
@@ -144,6 +147,56 @@ TEST_F(TableUpkeepTest, AnEmptiedCompanyDatabaseIsToldBeforeItsTablesAreMade) {
     EXPECT_TRUE(RunTableUpkeep(run).isEmpty());
     EXPECT_TRUE(ui_->shown().isEmpty());
     EXPECT_TRUE(TGenTable::TableExists(company(2), "Regt.db"));
+}
+
+// Start-up checks every database of the data root, the archive folders of
+// migrations and another layer's (the host stand-in's) included, before
+// anything creates or completes tables: a damaged or emptied file anywhere
+// is moved aside and told before the demonstration set-up, which completes
+// the first company's tables, runs.
+TEST_F(TableUpkeepTest, EveryDatabaseOfTheRootIsCheckedBeforeTheDemonstrationSetUp) {
+    buildDataRoot();
+    const QString standIn = AppPaths->DataRoot + "VORCOM32/StandIn/";
+    const QStringList folders{tbls(),           data(),           base(),           company(1),
+                              company(2),       tbls() + "ARK/",  data() + "ARK/",  base() + "ARK/",
+                              company(1) + "ARK/", standIn};
+    for (const QString& folder : folders) {
+        QDir().mkpath(folder);
+        if (folder.endsWith("ARK/") || folder == standIn)
+            db::Database::atPath(folder).execSql("create table Kept (Id INTEGER, Text VARCHAR(20))");
+    }
+    db::Database::closeAll();
+    for (const QString how : {"empty", "header"}) {
+        for (const QString& folder : folders) {
+            SCOPED_TRACE((how + " " + folder).toStdString());
+            const QString file = folder + "plovan.sqlite";
+            const QByteArray sound = readFile(file);
+            damage(file, how);
+            ui_->clear();
+            bool setUpRan = false;
+            QStringList toldBeforeSetUp;
+            TableUpkeepRun run;
+            run.rootSetUpBefore = true;
+            run.moreDatabaseFolders = {standIn};
+            run.beforeCompanyTables = [&] {
+                setUpRan = true;
+                toldBeforeSetUp = ui_->texts();
+                TGenTable::CompleteCompanyTables(company(1));
+            };
+            const QStringList told = RunTableUpkeep(run);
+            ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+            EXPECT_TRUE(told.first().contains(file)) << told.first().toStdString();
+            EXPECT_TRUE(setUpRan);
+            EXPECT_EQ(toldBeforeSetUp, told);
+            const QStringList aside = QDir(folder).entryList({"plovan.sqlite.DAMAGED-*"}, QDir::Files);
+            ASSERT_EQ(aside.size(), 1);
+            // Back to the sound file for the next case.
+            db::Database::closeAll();
+            QFile::remove(folder + aside.first());
+            QFile::remove(file);
+            testing_support::writeFile(file, sound);
+        }
+    }
 }
 
 // A database that cannot be read says which file, never the SQL run on it.

@@ -343,6 +343,47 @@ TEST_F(DealSessionTest, TheStatusLetterFollowsValidityAndReachesTheTableOnSave) 
     EXPECT_EQ(readRow("Regt", "A0000001").value("TransactionStatus"), "I");
 }
 
+// This station's own writes to the shown deal (here the host's reply to a
+// transmit, through a cursor of its own) are never taken for another
+// station's: the status moves on from the host's letter and is saved, and
+// the box the host filled keeps the host's value.
+TEST_F(DealSessionTest, ThisStationsOwnWritesToTheShownDealAreNotAnotherStations) {
+    titleDeal("A0000001");
+    DealSession& s = session();
+    show(s, {{"A0000001", 'I'}});
+    s.StatusValGroupValChange(true); // I -> N
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    {
+        db::Table reply(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+        reply.open();
+        ASSERT_TRUE(reply.locate("Control", "A0000001"));
+        reply.edit();
+        reply["TransactionStatus"].setAsString("P");
+        reply["InsPolicy"].setAsString("POL-HOST");
+        reply["Msg1"].setAsString("0001A REJECTED BY THE HOST");
+        reply.post();
+    }
+    s.RefreshDealStatus();
+    ASSERT_EQ(s.snapshot().TransactionStatus.str(), "P");
+    s.StatusValGroupValChange(true); // P -> R at station type 0
+    ASSERT_EQ(s.snapshot().TransactionStatus.str(), "R");
+    s.model().userText(FieldId::edVehStockNumber, "FIXED");
+    ui_->clear();
+    EXPECT_EQ(s.saveShownDeal(), DealSession::SaveResult::Saved) << ui_->texts().join('|').toStdString();
+    const Row r = readRow("Regt", "A0000001");
+    EXPECT_EQ(r.value("TransactionStatus"), "R");
+    EXPECT_EQ(r.value("RepDecal"), "FIXED");
+    EXPECT_EQ(r.value("InsPolicy"), "POL-HOST");
+    EXPECT_EQ(r.value("Msg1"), "0001A REJECTED BY THE HOST");
+    // The same fields written by another station are refused.
+    s.model().userText(FieldId::edVehPolicyNumber, "POL-CLERK");
+    ASSERT_TRUE(runSecondStation("write").contains("WROTE")); // InsPolicy POL-OTHER
+    EXPECT_EQ(s.saveShownDeal(), DealSession::SaveResult::Refused);
+    EXPECT_EQ(ui_->texts(), QStringList{"The record was changed by another station; it has been re-read."});
+    EXPECT_EQ(readRow("Regt", "A0000001").value("InsPolicy"), "POL-OTHER");
+    EXPECT_EQ(s.model().text(FieldId::edVehPolicyNumber), "POL-OTHER");
+}
+
 TEST_F(DealSessionTest, AnAdminFlagsDealNeverMovesAndATemporaryTagEnablesTheFeeEstimate) {
     addRegt("A0000001", {{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}});
     addRegt("A0000002", {{"PlateTagCode", "X"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}});

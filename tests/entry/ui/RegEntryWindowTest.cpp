@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -28,6 +29,43 @@
 using testing_support::waitFor;
 
 using F = FieldId;
+
+namespace {
+
+const char* const kOtherFolder = "PLOVAN_ENTRYWINDOW_OTHER_FOLDER";
+const char* const kOtherWrite = "PLOVAN_ENTRYWINDOW_OTHER_WRITE"; // "control field value"
+
+// Another station writes one field of a deal (in a process of its own).
+bool otherStationWrites(const QString& control, const QString& field, const QString& value) {
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kOtherFolder, TCompany::FolderOf(1));
+    env.insert(kOtherWrite, control + u' ' + field + u' ' + value);
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EntryWindowOtherStation.*"});
+    return other.waitForFinished(60000) && other.readAllStandardOutput().contains("WROTE");
+}
+
+} // namespace
+
+TEST(EntryWindowOtherStation, WritesOneField) {
+    const QString folder = qEnvironmentVariable(kOtherFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started only as the other station";
+    const QStringList write = qEnvironmentVariable(kOtherWrite).split(u' ');
+    db::Database& company = db::Database::atPath(folder);
+    company.setBusyTimeout(30000);
+    {
+        db::Table regt(company, "Regt");
+        regt.open();
+        ASSERT_TRUE(regt.locate("Control", write.value(0)));
+        regt.edit();
+        regt[write.value(1)].setAsString(write.mid(2).join(u' '));
+        regt.post();
+    }
+    printf("WROTE\n");
+    db::Database::closeAll();
+}
 
 class RegEntryWindowTest : public RegFixture {
 protected:
@@ -201,4 +239,39 @@ TEST_F(RegEntryWindowTest, PageDownStepsAndClosingSavesTheStatus) {
     EXPECT_FALSE(window_);
     EXPECT_EQ(regt("W2", "TransactionStatus"), "I");
     EXPECT_TRUE(module_->EditList.isEmpty());
+}
+
+// The clerk types the owner's street, another station changes the same
+// field meanwhile, and the clerk moves to the next deal: the save is
+// refused with the table layer's text, the window stays on the deal and
+// shows the other station's street, which stays stored. Typed again, the
+// clerk's street is saved by the next move.
+TEST_F(RegEntryWindowTest, AFieldAnotherStationChangedMeanwhileIsNotOverwritten) {
+    window_->RegEntryPageControl->setCurrentIndex(0);
+    auto* street = qobject_cast<QLineEdit*>(window_->binder().widget(F::edOwn1Street));
+    ASSERT_TRUE(street && street->isEnabled() && street->isVisible());
+    const auto type = [&](const char* text) {
+        street->setFocus();
+        street->selectAll();
+        QTest::keyClicks(street, text);
+    };
+    type("9 CLERK RD");
+    ASSERT_EQ(window_->session().model().text(F::edOwn1Street), "9 CLERK RD");
+    ASSERT_TRUE(otherStationWrites("W1", "OwnAddress1", "7 OTHER ST"));
+
+    ui_->clear();
+    window_->ControlCombo->setFocus();
+    QTest::keyClick(window_->ControlCombo, Qt::Key_PageDown);
+    EXPECT_EQ(ui_->texts(), QStringList{"The record was changed by another station; it has been re-read."});
+    EXPECT_EQ(window_->session().currentControl(), "W1");
+    EXPECT_EQ(window_->ControlCombo->currentText(), "W1");
+    EXPECT_EQ(street->text(), "7 OTHER ST");
+    EXPECT_EQ(regt("W1", "OwnAddress1"), "7 OTHER ST");
+
+    type("9 CLERK RD");
+    window_->ControlCombo->setFocus();
+    QTest::keyClick(window_->ControlCombo, Qt::Key_PageDown);
+    EXPECT_EQ(window_->session().currentControl(), "W2");
+    EXPECT_EQ(regt("W1", "OwnAddress1"), "9 CLERK RD");
+    EXPECT_EQ(ui_->texts().size(), 1);
 }

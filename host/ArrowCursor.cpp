@@ -1,5 +1,7 @@
 #include "host/ArrowCursor.h"
 
+#include "platform/UiServices.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QThread>
@@ -15,3 +17,7 @@ ArrowCursor::ArrowCursor() {
 ArrowCursor::~ArrowCursor() {
     if (set_) QGuiApplication::restoreOverrideCursor();
 }
+
+BusyCursor::BusyCursor() { plat::ui().setBusy(true); }
+
+BusyCursor::~BusyCursor() { plat::ui().setBusy(false); }

@@ -14,3 +14,13 @@ public:
 private:
     bool set_ = false;
 };
+
+// The busy cursor (UiServices) of a host run while it lives; the normal
+// cursor comes back also when an error leaves the scope.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};

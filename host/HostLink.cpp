@@ -48,8 +48,14 @@ void setHostLink(HostLink* link) { g_installed = link; }
 
 void resetHostLink() {
     std::lock_guard lock(g_fromSettingMutex);
-    // The deal answers belong to the stand-in made here.
-    if (dynamic_cast<HostStandIn*>(g_fromSetting.get())) StandInDealAnswers::Uninstall();
+    // Every answer the stand-in made here installed goes with it: a later
+    // link (or a test's own stand-in) meets only the answers it installs.
+    if (dynamic_cast<HostStandIn*>(g_fromSetting.get())) {
+        InquiryStateRecords::Uninstall();
+        InventoryStateRecords::Uninstall();
+        StandInDealAnswers::Uninstall();
+        StandInRecoveryAnswers::Uninstall();
+    }
     g_fromSetting.reset();
 }
 

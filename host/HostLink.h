@@ -129,7 +129,8 @@ inline QString HostLinkNotAvailableText() { return QStringLiteral("This operatio
 HostLink& hostLink();
 // Installs `link` (not owned); nullptr goes back to the one the setting names.
 void setHostLink(HostLink* link);
-// Drops the link made from the setting (it is made again on next use).
+// Drops the link made from the setting (it is made again on next use), with
+// the default answers a stand-in made there installed.
 void resetHostLink();
 
 // The one lock of the host library: every VorcomXxx() call, the credential

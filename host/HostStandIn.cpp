@@ -22,6 +22,7 @@
 #include <QSaveFile>
 
 #include <QTextStream>
+#include <QUuid>
 #include <map>
 #include <optional>
 
@@ -35,6 +36,11 @@ const char* const kMessageType = "T01";
 std::map<int, StandInAnswerer>& answerers() {
     static std::map<int, StandInAnswerer> m;
     return m;
+}
+
+StandInSessionEnd& sessionEndHandler() {
+    static StandInSessionEnd handler;
+    return handler;
 }
 
 const char* const kMasked = "********";
@@ -102,7 +108,28 @@ void HostStandIn::setDefaultAnswerer(int kind, StandInAnswerer answerer) {
         answerers().erase(kind);
 }
 
-HostStandIn::~HostStandIn() = default;
+void HostStandIn::setSessionEndHandler(StandInSessionEnd handler) {
+    Lock lock(HostStore::stateMutex());
+    sessionEndHandler() = std::move(handler);
+}
+
+HostStandIn::~HostStandIn() {
+    Lock lock(HostStore::stateMutex());
+    try {
+        endSession();
+    } catch (const std::exception& e) {
+        log(QStringLiteral("The session's end could not be handled: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void HostStandIn::endSession() {
+    const QStringList accounts = sessionAccounts_;
+    const QString session = sessionId_;
+    sessionAccounts_.clear();
+    sessionId_.clear();
+    if (session.isEmpty() || !sessionEndHandler()) return;
+    for (const QString& account : accounts) sessionEndHandler()(*store_, account, session);
+}
 
 db::Database& HostStandIn::db() {
     if (!db_)
@@ -874,7 +901,9 @@ quint8 HostStandIn::QelHostOpen(quint8 mode, const QString& userId, const QStrin
         open_ = false;
         return result;
     }
+    endSession(); // a session opened again without a close ends the earlier one
     open_ = true;
+    sessionId_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     log(QStringLiteral("Session open for %1 (mode %2)").arg(userId).arg(mode));
     return 0;
 }
@@ -884,6 +913,7 @@ void HostStandIn::QelHostClose() {
     if (open_)
         log("Session closed");
     open_ = false;
+    endSession();
 }
 
 int HostStandIn::KindOfRequest(const QString& request) {
@@ -954,13 +984,12 @@ bool parseRuleLine(const QString& line, StandInRule& rule, QString& problem) {
 
 void HostStandIn::readRulesFile() {
     QFile file(folder_ + "/" + RulesFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        pendingFromFile_.reset();
-        return;
-    }
-    const QByteArray content = file.readAll();
+    // A file that is gone takes its rules and faults with it: its "hash" is
+    // empty, so the rules read from its last version are removed below.
+    const bool present = file.open(QIODevice::ReadOnly);
+    const QByteArray content = present ? file.readAll() : QByteArray();
     file.close();
-    const QStringList lines = QString::fromUtf8(content).split(u'\n');
+    const QStringList lines = present ? QString::fromUtf8(content).split(u'\n') : QStringList();
     // The password-change dialog is this process's library: read every time.
     pendingFromFile_.reset();
     for (const QString& raw : lines) {
@@ -973,7 +1002,8 @@ void HostStandIn::readRulesFile() {
                 pendingFromFile_ = QString(); // cancel
         }
     }
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    const QString hash =
+        present ? QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()) : QString();
     if (stateValue("RulesFileHash") == hash)
         return;
     db::Transaction t(db());
@@ -1014,7 +1044,8 @@ void HostStandIn::readRulesFile() {
     setStateValue("RulesFileFaults", faults.join(u','));
     setStateValue("RulesFileHash", hash);
     t.commit();
-    log(QStringLiteral("Rules read from %1").arg(RulesFileName));
+    log(present ? QStringLiteral("Rules read from %1").arg(RulesFileName)
+                : QStringLiteral("%1 is gone: its rules and faults were removed").arg(RulesFileName));
 }
 
 void HostStandIn::readUsersFile() {
@@ -1190,9 +1221,11 @@ void HostStandIn::recordDeal(const StandInExchange& ex, const QString& reply) {
                             "Fee4", "Fee5", "Fee6"})
         if (!accepted.value(fee).trimmed().isEmpty())
             d.fees.insert(fee, accepted.value(fee).trimmed());
-    for (const char* item : {"Plate", "Sticker", "RepPlate", "RepDecal"})
-        if (!accepted.value(item).trimmed().isEmpty())
-            d.inventory.insert(item, accepted.value(item).trimmed());
+    // The deal's sticker number is its Lien1FirstName.
+    for (const auto& [field, item] : {std::pair{"Plate", "Plate"}, std::pair{"Lien1FirstName", "Sticker"},
+                                      std::pair{"RepPlate", "RepPlate"}, std::pair{"RepDecal", "RepDecal"}})
+        if (!accepted.value(field).trimmed().isEmpty())
+            d.inventory.insert(item, accepted.value(field).trimmed());
     d.lastRequest = ex.request;
     d.lastAnswer = reply;
     d.date = plat::clock().now().toUTC();
@@ -1216,6 +1249,8 @@ quint8 HostStandIn::QelHostSendRcv(QByteArray& buffer, quint16& length, const QS
     ex.account = hostCode.trimmed().toUpper();
     ex.messageType = messageType;
     ex.request = request;
+    ex.session = sessionId_;
+    if (open_ && !ex.account.isEmpty() && !sessionAccounts_.contains(ex.account)) sessionAccounts_ << ex.account;
     QString control;
     if (ex.kind >= 0) {
         ex.row = rowForKind(ex.kind);
@@ -1248,6 +1283,9 @@ quint8 HostStandIn::QelHostSendRcv(QByteArray& buffer, quint16& length, const QS
         reply = QStringLiteral("UNKNOWN STATE CODE %1 - REQUEST REFUSED").arg(header.value(0).left(8));
     } else {
         try {
+            // A rules file changed or removed during the session counts from
+            // its next request on.
+            readRulesFile();
             result = answer(ex, reply);
         } catch (const std::exception& e) {
             log(QStringLiteral("The stand-in could not answer: %1").arg(QString::fromLocal8Bit(e.what())));

@@ -23,7 +23,7 @@ class Database;
 // order they were added; the first that matches answers.
 //
 // Rules can also be written one per line into the file "StandInRules.txt" in
-// the stand-in's folder (read at every session open; see HostStandIn), with
+// the stand-in's folder (read at every session open and request; see HostStandIn), with
 // the same fields:
 //   rule kind=0 trans=REGT control=A0000001 nth=2 action=Overlay payload=TransStat=1R\nMsg1=TITLE ON HOLD
 // `kind` is a number 0-5 or -1 (any), `action` one of RawText, Overlay,
@@ -117,6 +117,7 @@ inline constexpr const char* DocumentImageCountCollection = "DocumentImageCount"
 struct StandInExchange {
     int kind = 0;        // the field table the request was read with
     QString account;     // the host code the library passed (upper case)
+    QString session;     // the session the request came in (unique per open)
     QString messageType; // "T01"
     QString request;     // the request text
     host::MemoryRow row; // the request read into every field of its table
@@ -129,6 +130,11 @@ struct StandInExchange {
 // store; the stand-in records deals only for its own answers.
 using StandInAnswerer = std::function<std::optional<int>(StandInExchange& exchange, HostStore& store,
                                                         QString& reply)>;
+
+// Called when a session that sent requests for `account` closes (registered
+// with HostStandIn::setSessionEndHandler): what the host holds only for the
+// length of a session is given back there.
+using StandInSessionEnd = std::function<void(HostStore& store, const QString& account, const QString& session)>;
 
 // The in-process stand-in of the host-communication library and of the remote
 // host behind it.
@@ -160,11 +166,11 @@ using StandInAnswerer = std::function<std::optional<int>(StandInExchange& exchan
 // last request and answer. Every exchange is recorded in the request list.
 //
 // Files in the stand-in's folder, for testers and demonstrations:
-// - "StandInRules.txt", read at every session open: lines "rule ..." (see
-//   StandInRule), "fault Name=Value" (see standin_fault) and
-//   "password-dialog cancel|fail|set NEWPASSWORD". Rules and faults from the
-//   file replace those of its previous version when the file changed; rules
-//   added in code stay.
+// - "StandInRules.txt", read at every session open and before every request:
+//   lines "rule ..." (see StandInRule), "fault Name=Value" (see
+//   standin_fault) and "password-dialog cancel|fail|set NEWPASSWORD". Rules
+//   and faults from the file replace those of its previous version when the
+//   file changed, and go when the file is removed; rules added in code stay.
 // - "StandInUsers.txt", read at every PreAuthenticate: one user a line,
 //   "CMF;UserID;Password;UserName;Role;Code3;Region;Jurisdiction" (only the
 //   first three are needed). Each user is set up, then its password in the
@@ -248,6 +254,10 @@ public:
     HostStore& store() { return *store_; }
     // Registers the default answer for a kind (nullptr removes it). Process-wide.
     static void setDefaultAnswerer(int kind, StandInAnswerer answerer);
+    // Registers the handler of a session's end (nullptr removes it).
+    // Process-wide; called once per account the session sent for, also when
+    // the stand-in goes away with its session open.
+    static void setSessionEndHandler(StandInSessionEnd handler);
 
     static constexpr const char* RulesFileName = "StandInRules.txt";
     static constexpr const char* UsersFileName = "StandInUsers.txt";
@@ -332,6 +342,8 @@ private:
     int answer(StandInExchange& exchange, QString& reply);
     void recordDeal(const StandInExchange& exchange, const QString& reply);
     void readRulesFile();
+    // The end of the open session: its handler for each account it used.
+    void endSession();
     void readUsersFile();
     bool sessionValid();
     // The hand-published file of a transfer-service address, or empty.
@@ -350,6 +362,8 @@ private:
     QString pendingPassword_;
     std::optional<QString> pendingFromFile_; // "password-dialog" of the rules file
     QString sessionToken_;                   // in memory only
+    QString sessionId_;                      // the open session's own id
+    QStringList sessionAccounts_;            // the accounts the open session sent for
     std::unique_ptr<HostStore> store_;
     std::unique_ptr<DmsSocket> dms_;
 };

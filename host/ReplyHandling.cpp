@@ -13,6 +13,7 @@
 #include "host/InventoryServices.h"
 #include "host/ReportServices.h"
 #include "host/TransmitDecisions.h"
+#include "platform/FolvexLibrary.h"
 #include "platform/UiServices.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -257,11 +258,13 @@ bool isViewableCard(const QString& path) {
            head.startsWith("\xFF\xD8\xFF");
 }
 
-bool fetchCard(const QString& certFile, bool quiet) {
+// Fetches the card into DataRoot/RegCertificates/: its path, or empty when
+// the host did not deliver it (said to the clerk unless `quiet`).
+QString fetchCard(const QString& certFile, bool quiet) {
     const QString refused = refusedCardName(certFile);
     if (!refused.isEmpty()) {
         if (!quiet) showError("Error while getting the certificate file\r\n" + refused);
-        return false;
+        return {};
     }
     const QString folder = AppPaths->DataRoot + "RegCertificates";
     QDir().mkpath(folder);
@@ -276,32 +279,42 @@ bool fetchCard(const QString& certFile, bool quiet) {
     } catch (const std::exception& e) {
         QFile::remove(part);
         if (!quiet) showError("Error while getting the certificate file\r\n" + QString::fromUtf8(e.what()));
-        return false;
+        return {};
     }
     if (result != 200) {
         QFile::remove(part);
         if (!quiet)
             showError("Error while getting the certificate file\r\n" +
                       QString("The host answered %1; the card %2 was not received.").arg(result).arg(certFile));
-        return false;
+        return {};
     }
     QFile::remove(target);
     if (!QFile::rename(part, target)) {
         showError("Error while getting the certificate file\r\n" +
                   QString("%1 could not be written.").arg(target));
-        return false;
+        return {};
     }
-    if (!isViewableCard(target)) {
-        ArrowCursor arrow;
-        plat::ui().showMessage(
-            QString("The registration card %1 is not a PDF, TIFF, PNG or JPEG file, so it was not "
-                    "opened. It was saved as %2.")
-                .arg(certFile, QDir::toNativeSeparators(target)),
-            plat::MsgIcon::Information);
-        return true;
-    }
-    desktopServices().openLocalFile(target);
-    return true;
+    return target;
+}
+
+// The reason a fetched card is not opened: it is no PDF, TIFF, PNG or JPEG
+// file (empty when it is one).
+QString unviewableCard(const QString& path) {
+    if (isViewableCard(path)) return {};
+    return QString("it is not a PDF, TIFF, PNG or JPEG file. It was saved as %1.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+// Opens a card fetched during a transmit run with the desktop and says so
+// when it cannot.
+void openFetchedCard(const QString& certFile, const QString& path) {
+    QString why = unviewableCard(path);
+    if (why.isEmpty() && !desktopServices().openLocalFile(path))
+        why = QString("no program of the desktop opened it. It was saved as %1.").arg(QDir::toNativeSeparators(path));
+    if (why.isEmpty()) return;
+    ArrowCursor arrow;
+    plat::ui().showMessage(QString("The registration card %1 was not opened: %2").arg(certFile, why),
+                           plat::MsgIcon::Information);
 }
 
 } // namespace
@@ -343,6 +356,8 @@ void ApplyFinalState(const TransmitList& accepted) {
     db::Table& reply = replyTable();
     for (const TransmitListEntry& entry : accepted) {
         if (!findDeal(entry.control) || !findReply(entry.control)) continue;
+        // A preliminary answer registers nothing: it never finishes a deal.
+        if (str(reply, "TransType") == "PRLM") continue;
         if (str(reply, "TransStat").startsWith('0')) {
             reply.edit();
             takeDealInventory();
@@ -403,8 +418,35 @@ void ProcessVoidDeals(const TransmitList& voidList) {
     }
 }
 
-bool ShowRegistrationCard(const QString& certFile) {
-    return !certFile.trimmed().isEmpty() && fetchCard(certFile.trimmed(), true);
+QString FetchRegistrationCard(const QString& certFile) {
+    return certFile.trimmed().isEmpty() ? QString() : fetchCard(certFile.trimmed(), true);
+}
+
+QString ShowCardInViewer(const QString& path) {
+    if (const QString why = unviewableCard(path); !why.isEmpty()) return why;
+    QFile file(path);
+    const bool pdf = file.open(QIODevice::ReadOnly) && file.read(4) == "%PDF";
+    file.close();
+    if (!pdf)
+        return desktopServices().openLocalFile(path)
+                   ? QString()
+                   : QString("no program of the desktop opened it. It was saved as %1.")
+                         .arg(QDir::toNativeSeparators(path));
+    ArrowCursor arrow;
+    const QString programDir = AppPaths ? AppPaths->AppDir : QString();
+    switch (plat::FolvexLibrary::OpenPDF(path, programDir)) {
+    case plat::FolvexLibrary::Result::Called:
+        return {};
+    case plat::FolvexLibrary::Result::MissingLibrary:
+        return QString("the program's PDF viewer %1 is missing. It was saved as %2.")
+            .arg(QDir::toNativeSeparators(plat::FolvexLibrary::libraryPath(programDir)),
+                 QDir::toNativeSeparators(path));
+    case plat::FolvexLibrary::Result::MissingExport:
+        return QString("the program's PDF viewer %1 cannot show PDF files (it has no OpenPDF). It was saved as %2.")
+            .arg(QDir::toNativeSeparators(plat::FolvexLibrary::libraryPath(programDir)),
+                 QDir::toNativeSeparators(path));
+    }
+    return {};
 }
 
 void FetchRegistrationCards() {
@@ -443,8 +485,8 @@ void FetchRegistrationCards() {
             else
                 reportServices().PrintReport(
                     motorcycle ? ReportServices::rkInTransitMC : ReportServices::rkInTransitAuto, 1);
-        } else {
-            fetchCard(certFile, false);
+        } else if (const QString path = fetchCard(certFile, false); !path.isEmpty()) {
+            openFetchedCard(certFile, path);
         }
     }
 }

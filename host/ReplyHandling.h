@@ -37,7 +37,8 @@ void CopyMessages();
 void ProcessAcceptedDeals(TransmitList& accepted);
 
 // The final-state step alone, for each entry whose deal and reply row are both
-// found. Accepted replies ("0..."): the reply takes Version, PlateId,
+// found (a preliminary answer, reply TransType "PRLM", is passed over: it
+// registers nothing, so it never finishes a deal). Accepted replies ("0..."): the reply takes Version, PlateId,
 // StickerId, UnstickerId, TradeTitle, QEL1..QEL3 from the deal; by the reply's
 // TransType the inventory letter, new TransType and TransactionStatus:
 //   PEND P/REGT/P, RENI P/RENC/P, PNDR and PNDS P/REGT/P, FINQ -/REGT/same,
@@ -65,14 +66,21 @@ inline constexpr const char* TempTagNotPrintedText =
 // plate) is told with TempTagNotPrintedText; a deal with one fetches the card from
 // the host into DataRoot/RegCertificates/ and opens it. The file name from
 // the host is used only as a bare name; the card is opened only when the host
-// delivered it (200) and it is a PDF, TIFF, PNG or JPEG file.
+// delivered it (200) and it is a PDF, TIFF, PNG or JPEG file; a card that is
+// not opened is said to the clerk with where it was saved.
 void FetchRegistrationCards();
 
-// The registration card `certFile` (Regt2.CertFile) fetched from the host and
-// opened as FetchRegistrationCards does, without error boxes. True when the
-// host delivered it (200); false for an empty or refused name or any other
+// The registration card `certFile` (Regt2.CertFile) fetched from the host as
+// FetchRegistrationCards does, without error boxes: its local path when the
+// host delivered it (200); empty for an empty or refused name or any other
 // answer (the caller then asks the host for the card again).
-bool ShowRegistrationCard(const QString& certFile);
+QString FetchRegistrationCard(const QString& certFile);
+// Shows a fetched card: a PDF in the program's own viewer (the companion
+// library Folvex in the program folder, modal), a TIFF, PNG or JPEG card with
+// the desktop. Empty when it was shown; otherwise why not, in the clerk's
+// words (the viewer is missing, the file is of another kind), naming where
+// the card was saved.
+QString ShowCardInViewer(const QString& path);
 
 // Inventory update of the current reply row: TInvRec from PlateId, StickerId,
 // UnstickerId, TradeTitle (as a whole number, 0 when none) and, when Own1Sex is

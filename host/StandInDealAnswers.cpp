@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 
+#include <QDate>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -120,15 +121,138 @@ qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row,
     return total;
 }
 
-void issueInventory(HostStore& store, const QString& account, host::MemoryRow& row, const QString& control) {
+// One item a pool issued: which pool, and the number.
+struct PoolItem {
+    QString pool;
+    QString item;
+};
+
+// The fields a deal's items go into, by pool. The sticker number of a deal is
+// its Lien1FirstName (what the commit dialog, the list, the receipts and the
+// forms read); its Sticker field is the ownership document's issue date.
+struct ItemField {
+    const char* pool;
+    const char* field;
+};
+
+QList<ItemField> itemFieldsOf(const QString& kind) {
+    if (kind == "X" || kind == "XI") return {{"TempTag", "Plate"}};
+    return {{"Plate", "Plate"}, {"Sticker", "Lien1FirstName"}};
+}
+
+// What the host says when a pool ran out.
+QString poolEmptyText(const QString& pool) {
+    if (pool == "TempTag") return QStringLiteral("NO TEMPORARY TAGS AVAILABLE - INVENTORY EXHAUSTED");
+    if (pool == "Sticker") return QStringLiteral("NO STICKERS AVAILABLE - INVENTORY EXHAUSTED");
+    return QStringLiteral("NO PLATES AVAILABLE - INVENTORY EXHAUSTED");
+}
+
+// Gives `items` back to their pools.
+void returnItems(HostStore& store, const QString& account, const QList<PoolItem>& items) {
+    for (const PoolItem& i : items) store.returnToPool(account, i.pool, i.item);
+}
+
+// Issues the items a deal lacks into its fields; `taken` gets what was taken.
+// When a pool ran out, what was taken goes back and its name comes back.
+QString issueInventory(HostStore& store, const QString& account, host::MemoryRow& row, const QString& control,
+                       QList<PoolItem>& taken) {
     const QString kind = row.value("PlateTagCode").trimmed().toUpper();
-    if (kind == "X" || kind == "XI") {
-        if (row.value("Plate").trimmed().isEmpty()) row.setFieldText("Plate", store.takeFromPool(account, "TempTag", control));
-        return;
+    for (const ItemField& f : itemFieldsOf(kind)) {
+        if (!row.value(f.field).trimmed().isEmpty()) continue;
+        const QString item = store.takeFromPool(account, f.pool, control);
+        if (item.isEmpty()) {
+            returnItems(store, account, taken);
+            for (const PoolItem& i : taken)
+                for (const ItemField& g : itemFieldsOf(kind))
+                    if (g.pool == i.pool) row.setFieldText(g.field, QString());
+            taken.clear();
+            return f.pool;
+        }
+        row.setFieldText(f.field, item);
+        taken.append({f.pool, item});
     }
-    if (row.value("Plate").trimmed().isEmpty()) row.setFieldText("Plate", store.takeFromPool(account, "Plate", control));
-    if (row.value("Sticker").trimmed().isEmpty())
-        row.setFieldText("Sticker", store.takeFromPool(account, "Sticker", control));
+    return {};
+}
+
+// ---- items held for a preliminary answer ----------------------------------------------
+//
+// The items a preliminary answer issued are held for its deal until the real
+// transaction comes. A hold is kept per account and control number in the
+// record collection PreliminaryHolds: {"session": id, "committed": bool,
+// "items": [[pool, item], ...]}. "committed": the deal's real transaction
+// came, so the deal carries the items (a refused commit keeps them on the
+// deal). A hold nobody committed goes back when its session ends: the commit
+// was abandoned, the answer was a fee estimate, or the deal was deleted
+// before its real transaction.
+
+constexpr const char* HoldCollection = "PreliminaryHolds";
+
+struct Hold {
+    QString session;
+    bool committed = false;
+    QList<PoolItem> items;
+};
+
+std::optional<Hold> readHold(HostStore& store, const QString& account, const QString& control) {
+    const QJsonObject o = jsonRecord(store, account, HoldCollection, control);
+    if (o.isEmpty()) return std::nullopt;
+    Hold h;
+    h.session = o.value("session").toString();
+    h.committed = o.value("committed").toBool();
+    for (const QJsonValue& v : o.value("items").toArray())
+        h.items.append({v.toArray().at(0).toString(), v.toArray().at(1).toString()});
+    return h;
+}
+
+void writeHold(HostStore& store, const QString& account, const QString& control, const Hold& h) {
+    QJsonArray items;
+    for (const PoolItem& i : h.items) items.append(QJsonArray{i.pool, i.item});
+    const QJsonObject o{{"session", h.session}, {"committed", h.committed}, {"items", items}};
+    store.setRecord(account, HoldCollection, control.trimmed().toUpper(),
+                    QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+}
+
+void dropHold(HostStore& store, const QString& account, const QString& control) {
+    store.removeRecord(account, HoldCollection, control.trimmed().toUpper());
+}
+
+bool carries(const host::MemoryRow& row, const PoolItem& item) {
+    for (const ItemField& f : itemFieldsOf(row.value("PlateTagCode").trimmed().toUpper()))
+        if (f.pool == item.pool && row.value(f.field).trimmed() == item.item) return true;
+    return false;
+}
+
+// A new preliminary answer for the deal: the items of an earlier hold that the
+// request still carries stay held, the others go back, and `taken` joins them.
+void holdForPreliminary(HostStore& store, const StandInExchange& ex, const QString& control,
+                        const QList<PoolItem>& taken) {
+    Hold next;
+    next.session = ex.session;
+    if (const std::optional<Hold> earlier = readHold(store, ex.account, control)) {
+        QList<PoolItem> gone;
+        for (const PoolItem& i : earlier->items) (carries(ex.row, i) ? next.items : gone).append(i);
+        returnItems(store, ex.account, gone);
+        // Items that came to the deal with a commit stay the deal's.
+        next.committed = earlier->committed && !next.items.isEmpty();
+    }
+    next.items += taken;
+    if (next.items.isEmpty())
+        dropHold(store, ex.account, control);
+    else
+        writeHold(store, ex.account, control, next);
+}
+
+// The deal's real transaction came: accepted, its items are the deal's for
+// good; refused, the deal carries them (committed).
+void settleHold(HostStore& store, const QString& account, const QString& control, bool accepted) {
+    std::optional<Hold> hold = readHold(store, account, control);
+    if (!hold) return;
+    if (accepted) {
+        dropHold(store, account, control);
+    } else {
+        hold->committed = true;
+        writeHold(store, account, control, *hold);
+    }
 }
 
 void clearMessages(host::MemoryRow& row) {
@@ -173,6 +297,18 @@ int refuse(host::MemoryRow& row, const QString& reason, QString& reply) {
     row.setFieldText("TransStat", "1");
     row.setFieldText("Msg1", reason.left(80));
     return render(row, reply);
+}
+
+// The expiry of a temporary tag the answer issues, when the request carries
+// none: from the delivery date (else the processing day) 60 days for a 60-day
+// tag (91 for a reissue, temporary-tag status "2"), 14 for an in-transit tag.
+void setTempTagExpiry(host::MemoryRow& row, const QString& kind) {
+    if (kind != "X" && kind != "XI") return;
+    if (!row.value("PlateExpDate").trimmed().isEmpty()) return;
+    QDate from = QDate::fromString(row.value("NotaryDate").trimmed().left(8), "yyyyMMdd");
+    if (!from.isValid()) from = plat::clock().today();
+    const int days = kind == "XI" ? 14 : row.value("Lease2NameType").trimmed().startsWith('2') ? 91 : 60;
+    row.setFieldText("PlateExpDate", from.addDays(days).toString("yyyyMMdd"));
 }
 
 } // namespace
@@ -275,13 +411,28 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
         row.setFieldText("Msg1", DownText);
         return render(row, reply);
     }
-    if (row.value("CompanyCode").trimmed().toUpper() != account) return refuse(row, "INVALID COMPANY", reply);
+    // A refused real transaction leaves the deal carrying the items of its
+    // committed preliminary answer.
+    const auto refuseDeal = [&](const QString& reason) {
+        if (type != "PRLM") settleHold(store, account, control, false);
+        return refuse(row, reason, reply);
+    };
+    if (row.value("CompanyCode").trimmed().toUpper() != account) return refuseDeal("INVALID COMPANY");
     for (const QString& f : requiredFields(kind, type))
-        if (row.value(f).trimmed().isEmpty()) return refuse(row, "REQUIRED FIELD MISSING: " + f.toUpper(), reply);
+        if (row.value(f).trimmed().isEmpty()) return refuseDeal("REQUIRED FIELD MISSING: " + f.toUpper());
 
     if (type == "PRLM") {
-        // A preliminary request or a fee estimate: nothing is recorded.
-        issueInventory(store, account, row, control);
+        // A preliminary request or a fee estimate: no deal is recorded; the
+        // items it issues are held for the deal (a fee estimate gives them
+        // back at once).
+        QList<PoolItem> taken;
+        if (const QString empty = issueInventory(store, account, row, control, taken); !empty.isEmpty())
+            return refuse(row, poolEmptyText(empty), reply);
+        if (row.value("Own1TimeState").trimmed().toUpper().startsWith("FE"))
+            returnItems(store, account, taken);
+        else
+            holdForPreliminary(store, exchange, control, taken);
+        setTempTagExpiry(row, kind);
         QString breakdown;
         const qint64 total = applyFees(store, account, row, breakdown);
         row.setFieldText("LienA1MiddleName", issueReference(store, account, control));
@@ -301,14 +452,14 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
         row.setFieldText("Fee2", QString::number(qint64(flags.value("feeCents").toDouble())));
         row.setFieldText("TradeMake", flags.value("tradeMake").toString());
         row.setFieldText("TradePlateType", flags.value("tradePlateType").toString());
-        return refuse(row, "ADMINISTRATIVE FLAGS OPEN ON TAG", reply);
+        return refuseDeal("ADMINISTRATIVE FLAGS OPEN ON TAG");
     }
     std::optional<HostDealRecord> known = store.deal(account, control);
     const QString reference = row.value("LienA1MiddleName").trimmed();
     if (!noPreliminaryPhase(row) && type != "UPDT" && type != "FINQ" &&
         (reference.isEmpty() ||
          store.record(account, ReferenceCollection, reference.toUpper()).value_or(QString()) != control.toUpper()))
-        return refuse(row, "NO PRELIMINARY REFERENCE FOR THIS DEAL", reply);
+        return refuseDeal("NO PRELIMINARY REFERENCE FOR THIS DEAL");
 
     QString state;
     if (type == "PEND" || type == "RENI" || type == "PNDR" || type == "PNDS")
@@ -319,9 +470,12 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
         state = known ? known->state : QString();
     else
         state = "R";
-    if ((type == "UPDT" || type == "FINQ") && !known) return refuse(row, "NO RECORD OF THIS DEAL", reply);
+    if ((type == "UPDT" || type == "FINQ") && !known) return refuseDeal("NO RECORD OF THIS DEAL");
 
-    issueInventory(store, account, row, control);
+    QList<PoolItem> taken;
+    if (const QString empty = issueInventory(store, account, row, control, taken); !empty.isEmpty())
+        return refuseDeal(poolEmptyText(empty));
+    setTempTagExpiry(row, kind);
     QString breakdown;
     QHash<QString, qint64> charged;
     applyFees(store, account, row, breakdown, &charged);
@@ -345,7 +499,12 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
         row.setFieldText("Section9", row.value("Section9") + "REGCARD|" + control + ".pdf@");
     compareWithDmv(store, account, row);
     const int result = render(row, reply);
-    if (result != 1) return result;
+    if (result != 1) {
+        returnItems(store, account, taken);
+        settleHold(store, account, control, false);
+        return result;
+    }
+    settleHold(store, account, control, true);
 
     HostDealRecord d = known.value_or(HostDealRecord{});
     d.account = account;
@@ -366,8 +525,8 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
             d.fees.insert(f, QString("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar('0')));
         }
     }
-    for (const char* item : {"Plate", "Sticker"})
-        if (!row.value(item).trimmed().isEmpty()) d.inventory.insert(item, row.value(item).trimmed());
+    for (const ItemField& f : itemFieldsOf(kind))
+        if (!row.value(f.field).trimmed().isEmpty()) d.inventory.insert(f.pool, row.value(f.field).trimmed());
     d.lastRequest = exchange.request;
     d.lastAnswer = reply;
     d.date = plat::clock().now().toUTC();
@@ -380,6 +539,23 @@ bool StandInDealAnswers::HasCard(HostStore& store, const QString& account, const
            store.record(account, CardCollection, "*");
 }
 
-void StandInDealAnswers::Install() { HostStandIn::setDefaultAnswerer(hmkTransaction, &StandInDealAnswers::Answer); }
+void StandInDealAnswers::EndSession(HostStore& store, const QString& account, const QString& session) {
+    store.transaction([&] {
+        for (const QString& control : store.recordKeys(account, HoldCollection)) {
+            const std::optional<Hold> hold = readHold(store, account, control);
+            if (!hold || hold->committed || hold->session != session) continue;
+            returnItems(store, account, hold->items);
+            dropHold(store, account, control);
+        }
+    });
+}
 
-void StandInDealAnswers::Uninstall() { HostStandIn::setDefaultAnswerer(hmkTransaction, nullptr); }
+void StandInDealAnswers::Install() {
+    HostStandIn::setDefaultAnswerer(hmkTransaction, &StandInDealAnswers::Answer);
+    HostStandIn::setSessionEndHandler(&StandInDealAnswers::EndSession);
+}
+
+void StandInDealAnswers::Uninstall() {
+    HostStandIn::setDefaultAnswerer(hmkTransaction, nullptr);
+    HostStandIn::setSessionEndHandler(nullptr);
+}

@@ -13,8 +13,19 @@
 //   months, heaviest empty weight and fee amounts in cents; the first row
 //   whose months equal RegMonths (0: any) and whose weight limit is not below
 //   VehEmptyWeight gives the fees.
-// - Pools "Plate", "Sticker" and "TempTag": the plate and sticker a deal gets
-//   when its request carries none; temporary tags for X/XI deals.
+// - Pools "Plate", "Sticker" and "TempTag": the plate (into Plate) and
+//   sticker (into Lien1FirstName, the deal's sticker number) a deal gets
+//   when its request carries none; temporary tags for X/XI deals (into Plate,
+//   with the tag's expiry in PlateExpDate when the request has none: 60 days
+//   from the delivery date, 91 for a reissue, 14 for an in-transit tag). A
+//   pool that ran out is answered as the host does: a refusal ("NO PLATES
+//   AVAILABLE - INVENTORY EXHAUSTED"), never an acceptance without the item.
+//   Items a preliminary answer issued are held for the deal until its real
+//   transaction; an answer that was a fee estimate gives them back at once,
+//   and a hold whose real transaction never came (an abandoned commit, a deal
+//   deleted before it) goes back when its session ends (EndSession). A later
+//   preliminary answer for the same deal keeps the held items its request
+//   still carries and gives back the others.
 // - Admin flags (collection "AdminFlags", key plate): a real transaction on
 //   a flagged plate is refused with the number of flags in DisabledCode, the
 //   amount due in cents in Fee2 and the plate to clear in TradeMake and
@@ -74,6 +85,10 @@ public:
 
     // The default answer (registered for kind 0 by Install).
     static std::optional<int> Answer(StandInExchange& exchange, HostStore& store, QString& reply);
+    // The end of a session that sent for `account`: items held for
+    // preliminary answers of that session whose real transaction never came
+    // go back to their pools (registered for the session's end by Install).
+    static void EndSession(HostStore& store, const QString& account, const QString& session);
     static void Install();
     static void Uninstall();
 

@@ -8,6 +8,7 @@
 #include "host/HostShell.h"
 #include "host/ReplyHandling.h"
 #include "host/TransmitDecisions.h"
+#include "host/TransmitRun.h"
 #include "host/TransmitRunLock.h"
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegRecord.h"
@@ -37,16 +38,6 @@ void openIfClosed(db::DataSet& ds) {
     if (!ds.active()) ds.open();
 }
 
-// Runs `work` with the busy cursor; the cursor comes back also on an error.
-struct BusyCursor {
-    BusyCursor() { plat::ui().setBusy(true); }
-    ~BusyCursor() { plat::ui().setBusy(false); }
-};
-
-bool sameText(const QString& a, const char* b) {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 QString joinedAddress(const QStringList& parts) {
     QStringList trimmed;
     for (const QString& p : parts) trimmed << p.trimmed();
@@ -67,45 +58,6 @@ bool lienMatches(int n, QString& entered, QString& dmvRecord) {
         if (!rec.Id.isEmpty()) dmvRecord = joinedAddress({rec.Address, rec.Zip, rec.City, rec.State});
     }
     return dmvRecord.compare(entered, Qt::CaseInsensitive) == 0 && !dmvRecord.isEmpty();
-}
-
-// Removes every reply row of `control` from RegtComm.
-void removeReplies(const QString& control) {
-    db::Table& reply = RegDataModule->RegCommTbl;
-    while (reply.locate("Control", control)) reply.deleteRecord();
-}
-
-// The FINQ rename of the current deal: "T" + the control number, at most 8
-// characters. False (and an error shown) when another deal holds that number.
-bool renameFinalInquiry(QString& control) {
-    db::Table& deal = RegDataModule->RegTbl;
-    const QString renamed = ("T" + control).left(8);
-    db::Query other(deal.database());
-    other.setSql("select Control from Regt where Control = :c");
-    other.setParam("c", renamed);
-    other.open();
-    const bool taken = !other.isEmpty();
-    other.close();
-    if (taken) {
-        plat::ui().showMessage(QString("Deal %1 cannot be renamed to %2 for its final transaction: "
-                                       "another deal has that number.")
-                                   .arg(control, renamed),
-                               plat::MsgIcon::Error);
-        return false;
-    }
-    // The deal's detail row first, so the deal finds it under its new number.
-    db::Query details(deal.database());
-    details.setSql("update Regt2 set Control = :n where Control = :o");
-    details.setParam("n", renamed);
-    details.setParam("o", control);
-    details.execSql();
-    deal.edit();
-    deal["Plate"].clear();
-    deal["Control"].setAsString(renamed);
-    deal.post();
-    deal.locate("Control", renamed);
-    control = renamed;
-    return true;
 }
 
 } // namespace
@@ -169,220 +121,7 @@ void THost::CreateAdminFeeRegistration(const QString& newControl) {
 }
 
 bool THost::Transmit(QStringList& controls) {
-    db::Table& deal = RegDataModule->RegTbl;
-    db::Table& reply = RegDataModule->RegCommTbl;
-    // Another station's run of this company would lose its replies when the
-    // table is emptied below: the run holds the company's run lock throughout.
-    const TransmitRunLock runLock(reply.database().path());
-    if (!runLock.ownsOrTellBusy()) return false;
-    BusyCursor busy;
-    openIfClosed(deal);
-    openIfClosed(reply);
-    RegDataModule->EmptyRegtComm();
-    TransmitList accepted;
-    TransmitList voids;
-    QString afSection9;
-    bool opened = false;
-
-    const auto addAccepted = [&](const QString& control) {
-        for (const TransmitListEntry& e : accepted)
-            if (e.control == control) return;
-        accepted.append({control, 0});
-    };
-
-    // One entry of the run.
-    const auto handleDeal = [&](QString control) {
-        if (!deal.locate("Control", control)) return;
-        const QString status = fieldText(deal, "TransactionStatus").left(1);
-        if (status == "P" || status == "R") {
-            QString entered, dmv;
-            if (!LienAddressMatches(entered, dmv)) {
-                ArrowCursor arrow;
-                const plat::UiButton b = plat::ui().ask(LienWarningText(control, entered, dmv), plat::MsgIcon::Warning,
-                                                        plat::BtnOk | plat::BtnIgnore, plat::BtnOk);
-                if (b != plat::BtnIgnore) return;
-            }
-        }
-        if (fieldText(deal, "TransactionStatus") == "T" && fieldText(deal, "TransType") == "FINQ") {
-            if (!renameFinalInquiry(control)) return;
-        }
-        QString savedType;
-        deal.edit();
-        if (fieldText(deal, "RepPlateType").isEmpty()) deal["RepPlateType"].setAsString("YN");
-        if (fieldText(deal, "LienCheck").isEmpty()) deal["LienCheck"].setAsString("N");
-        const QString kind = fieldText(deal, "PlateTagCode");
-        if (kind == "NR") deal["EmisStationNum"].setValue(deal["OutOfStateTitle"].value());
-        if (fieldText(deal, "LienA1MiddleName").isEmpty() && kind != "SI" && kind != "AF" && kind != "CP" &&
-            fieldText(deal, "TransType") != "BACK" &&
-            ((kind != "X" && kind != "XI") || fieldText(deal, "OwnA2Suffix").isEmpty())) {
-            savedType = fieldText(deal, "TransType");
-            deal["TransType"].setAsString("PRLM");
-        }
-        if (ForceNewPrlm()) {
-            deal["LienA1MiddleName"].clear();
-            savedType = fieldText(deal, "TransType");
-            deal["TransType"].setAsString("PRLM");
-        }
-        deal.post();
-        if (kind == "AF") afSection9 = fieldText(deal, "Section9");
-        RegDataModule->DocumentListOfDeal(control, deal, RegDataModule->Regt2Tbl);
-
-        const auto restoreType = [&] {
-            if (fieldText(deal, "TransType") == "PRLM") {
-                deal.edit();
-                deal["TransType"].setAsString(savedType);
-                deal.post();
-            }
-        };
-
-        if (Settings && Settings->StationType() == 1 && fieldText(deal, "TransactionStatus") == "P" && kind != "X" &&
-            kind != "XI") {
-            // Not sent: the current reply belongs to another deal, so no messages.
-            restoreType();
-            return;
-        }
-        bool clearFeesAfter = false;
-        bool result = SendDeal();
-        const bool firstAccepted = result;
-        if (result && fieldText(deal, "TransType") == "PRLM") {
-            bool commit = false;
-            bool estimate = false;
-            if (sameText(kind, "MA")) {
-                commit = true;
-            } else {
-                estimate = sameText(fieldText(deal, "Own1TimeState"), "FE");
-                ArrowCursor arrow;
-                commit = transmitDecisions().CommitPreliminary(control, estimate) && !estimate;
-            }
-            if (!commit) {
-                if (fieldText(deal, "TransType") == "PRLM") {
-                    deal.edit();
-                    deal["TransType"].setAsString(savedType);
-                    deal["LienA1MiddleName"].clear();
-                    deal.post();
-                }
-                // A fee estimate keeps the host's answer: its message lines
-                // (the fee breakdown) go into the deal. An abandoned commit
-                // copies nothing.
-                if (estimate && reply.locate("Control", control)) CopyMessages();
-                return;
-            }
-            reply.edit();
-            for (const char* f :
-                 {"Version", "PlateId", "StickerId", "UnstickerId", "TradeTitle", "QEL1", "QEL2", "QEL3"})
-                reply[f].setValue(deal[f].value());
-            if ((kind == "X" || kind == "XI") && fieldText(reply, "LienA1MiddleName").isEmpty()) {
-                reply["OwnA2Suffix"].clear();
-                reply["Plate"].clear();
-            }
-            reply["TransType"].setAsString(savedType);
-            reply.post();
-            try {
-                TRecUtils::CopyRecord(reply, deal);
-            } catch (const std::exception& e) {
-                if (deal.state() != db::DataSetState::Browse) deal.cancel();
-                ArrowCursor arrow;
-                plat::ui().showMessage(QString("Exception in CopyRecord: %1").arg(QString::fromUtf8(e.what())),
-                                       plat::MsgIcon::Error);
-            }
-            removeReplies(control);
-            deal.locate("Control", control);
-            result = SendDeal();
-        }
-        if (firstAccepted) {
-            if (fieldText(deal, "TransactionStatus") == "X") {
-                voids.append({control, 0});
-            } else if (result) {
-                if (!savedType.isEmpty() && savedType != fieldText(deal, "TransType")) {
-                    deal.edit();
-                    deal["TransType"].setAsString(savedType);
-                    deal.post();
-                    if (reply.locate("Control", control)) {
-                        reply.edit();
-                        reply["TransType"].setAsString(savedType);
-                        reply.post();
-                    }
-                }
-                addAccepted(control);
-            } else if (!savedType.isEmpty()) {
-                clearFeesAfter = true;
-            }
-        }
-        if (!result && NeedsAdminFeeDecision()) {
-            QString newControl;
-            ArrowCursor arrow;
-            const int choice = transmitDecisions().AdminFees(fieldText(reply, "Fee2"), fieldText(reply, "DisabledCode"), newControl);
-            if ((choice == 1 || choice == 2) && !newControl.trimmed().isEmpty()) {
-                newControl = newControl.trimmed();
-                CreateAdminFeeRegistration(newControl);
-                controls.append(newControl);
-                if (SendDeal()) {
-                    addAccepted(newControl);
-                    if (deal.locate("Control", control)) {
-                        deal.edit();
-                        deal["Fee2"].clear();
-                        deal["DisabledCode"].clear();
-                        deal["Lease1Character"].setAsString(newControl);
-                        deal.post();
-                        if (choice == 2) {
-                            removeReplies(control);
-                            deal.locate("Control", control);
-                            if (SendDeal()) {
-                                addAccepted(control);
-                                clearFeesAfter = false;
-                            }
-                        }
-                    }
-                }
-                deal.locate("Control", control);
-                // The messages below are those of the last reply: the
-                // admin-flags deal's, or the flagged deal's second answer.
-                reply.last();
-            }
-        }
-        // A committed deal the host refused loses its preliminary reference
-        // and fees; with choice 2 only when its second send failed too.
-        if (clearFeesAfter && deal.locate("Control", control)) ClearPrlmFees();
-        restoreType();
-        if (reply.active() && !reply.isEmpty()) CopyMessages();
-    };
-
-    try {
-        opened = HostOpen(ActiveCompanyHostCode(), 0) == 0;
-        if (opened && !deal.isEmpty()) {
-            const int count = controls.size();
-            for (int i = 0; i < count; ++i) handleDeal(controls.at(i));
-        }
-    } catch (...) {
-        HostClose();
-        if (reply.active()) reply.close();
-        throw;
-    }
-    HostClose();
-
-    // Document sections of every deal with a reply, the current deal last.
-    const QString current = fieldText(deal, "Control");
-    QStringList replied;
-    for (reply.first(); !reply.eof(); reply.next())
-        if (!replied.contains(fieldText(reply, "Control"))) replied << fieldText(reply, "Control");
-    replied.removeAll(current);
-    if (reply.locate("Control", current)) replied << current;
-    for (const QString& control : replied) {
-        if (!deal.locate("Control", control) || !reply.locate("Control", control)) continue;
-        RegDataModule->DocumentSectionsOfDeal(control, reply, RegDataModule->Regt2Tbl);
-    }
-    if (!current.isEmpty()) deal.locate("Control", current);
-
-    if (opened && !accepted.isEmpty()) ProcessAcceptedDeals(accepted);
-    if (!voids.isEmpty()) ProcessVoidDeals(voids);
-    if (!current.isEmpty()) deal.locate("Control", current);
-    if (fieldText(deal, "PlateTagCode") == "AF") {
-        deal.edit();
-        deal["Section9"].setAsString(afSection9);
-        deal.post();
-    }
-    reply.close();
-    return opened;
+    return TransmitRun(controls).Execute();
 }
 
 void ProcessPendingEventsDuringSend() {

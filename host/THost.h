@@ -17,14 +17,18 @@ public:
     // with a preliminary request ("PRLM") and the clerk's commit or abandon
     // where the deal has no preliminary reference yet, the admin-flags deal
     // where the host reports open flags, and the reply handling of every
-    // accepted and void deal at the end. Admin-flags deals created during the
-    // run are appended to `controls` (sent, not walked as entries).
-    // Multi-deal runs keep every deal's reply: a commit removes only that
-    // deal's reply rows before its second send, and the document sections are
-    // unpacked for every deal with a reply, the current deal last.
+    // accepted and void deal at the end (TransmitRun holds the steps).
+    // Admin-flags deals created during the run are appended to `controls`
+    // (sent, not walked as entries). Multi-deal runs keep every deal's reply:
+    // a commit removes only that deal's reply rows before its second send,
+    // and the document sections are unpacked for every deal with a reply, the
+    // current deal last.
+    // A deal whose step fails before the host answered it is put back as it
+    // was and named to the clerk, and the run goes on; deals holding
+    // characters the host cannot receive are named and not sent.
     // True when the session opened; False when it did not (nothing was sent).
-    // An error ends the run after the session and RegtComm were closed, and
-    // reaches the caller.
+    // An error outside the deals' steps ends the run after the session and
+    // RegtComm were closed, and reaches the caller.
     // The run holds the company's TransmitRunLock from before RegtComm is
     // emptied to its end; while another station holds it the clerk is told
     // its busyText() (BusyText and the holder) and the result is False

@@ -153,14 +153,17 @@ void TInqEntryForm::buildWindow() {
         auto* e = new QLineEdit(this);
         e->setMaxLength(maxLength);
         e->installEventFilter(this);
-        connect(e, &QLineEdit::textEdited, this, [this, e](const QString& text) {
+        connect(e, &QLineEdit::textEdited, this, [e](const QString& text) {
             if (text != text.toUpper()) {
                 const int at = e->cursorPosition();
                 e->setText(text.toUpper());
                 e->setCursorPosition(at);
             }
-            UpdateControls();
         });
+        // Typed or filled by the window (the control number a transfer
+        // option puts in on entering its box): the rules and the readiness
+        // run on every change. The rules' own writes find them switched off.
+        connect(e, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
         return e;
     };
     edPlate = edit(10);

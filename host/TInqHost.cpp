@@ -5,6 +5,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegDataModule.h"
+#include "host/ArrowCursor.h"
 #include "host/DataSetRow.h"
 #include "host/HostSession.h"
 #include "host/TInqTransfer.h"
@@ -51,13 +52,6 @@ void setMessage(db::Table& table, const QString& text) {
     table["Msg2"].clear();
     table.post();
 }
-
-// The hourglass for the length of a batch.
-class InquiryBusyCursor {
-public:
-    InquiryBusyCursor() { plat::ui().setBusy(true); }
-    ~InquiryBusyCursor() { plat::ui().setBusy(false); }
-};
 
 // Closes the session when the batch leaves early (a database error).
 class SessionCloser {
@@ -110,7 +104,7 @@ bool TInqHost::SendOne(db::Table& table) {
 }
 
 bool TInqHost::Send(QStringList& references, db::Table& table) {
-    InquiryBusyCursor busy;
+    BusyCursor busy;
     const QString hostCode = ActiveCompany ? ActiveCompany->QELCode : QString();
     SessionCloser session;
     const bool opened = HostOpen(hostCode, 0) == 0;

@@ -182,6 +182,10 @@ const QList<THostField>& TParse::FieldTable(quint8 kind) {
     return kind < tables().size() ? tables().at(kind) : none;
 }
 
+bool TParse::Carries(QChar c, bool memoGroup) {
+    return c.unicode() <= 0xFF && (!isMarker(c) || (memoGroup && c == u'$'));
+}
+
 bool TParse::IsPasswordField(const QString& fieldName) {
     return fieldName.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
 }
@@ -226,6 +230,8 @@ void TParse::Build(const host::HostRow& row, QString& text, quint8 kind) const {
             GetFieldText(row, e.name, value);
         }
         for (QChar c : value) {
+            if (Carries(c, memoGroup))
+                continue;
             if (c.unicode() > 0xFF) {
                 if (password)
                     throw HostMessageError(
@@ -233,10 +239,9 @@ void TParse::Build(const host::HostRow& row, QString& text, quint8 kind) const {
                                        "was not sent."));
                 throw HostMessageError(QStringLiteral("The field %1 contains the character \"%2\", which the host "
                                                       "cannot receive. Replace it and send again.")
-                                           .arg(e.name, c));
+                                           .arg(e.name, c),
+                                       e.name, c);
             }
-            if (!isMarker(c) || (memoGroup && c == u'$'))
-                continue;
             if (password)
                 throw HostMessageError(
                     QStringLiteral("The host password contains the character \"%1\", which a host message cannot "
@@ -244,7 +249,8 @@ void TParse::Build(const host::HostRow& row, QString& text, quint8 kind) const {
                         .arg(c));
             throw HostMessageError(QStringLiteral("The field %1 contains the character \"%2\", which a host message "
                                                   "cannot carry. Remove it and send again.")
-                                       .arg(e.name, c));
+                                       .arg(e.name, c),
+                                   e.name, c);
         }
         text.append(value);
         text.append(u'$');

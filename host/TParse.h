@@ -26,10 +26,20 @@ struct THostField {
 };
 
 // A host message that cannot be built: a value holds a character that the
-// message layout reserves. Raised before anything is sent.
+// message layout reserves or the host's character set lacks, or the message
+// is too long. Raised before anything is sent. For a character, `field` and
+// `character` name it (empty otherwise).
 class HostMessageError : public db::Error {
 public:
     using db::Error::Error;
+    HostMessageError(const QString& message, const QString& field, QChar character)
+        : db::Error(message), field_(field), character_(character) {}
+    const QString& field() const { return field_; }
+    QChar character() const { return character_; }
+
+private:
+    QString field_;
+    QChar character_;
 };
 
 // The host-message codec. A message is text of record groups and fields:
@@ -73,6 +83,11 @@ public:
     // The two class operations, on a plain codec.
     static void BuildMessage(const host::HostRow& row, QString& text, quint8 kind);
     static void ParseMessage(host::HostRow& row, const QString& text, quint8 kind);
+
+    // Whether a value of a field can carry `c`: Latin-1 (the host's character
+    // set) and none of the markers "^", "$", "%" ("$" is allowed in a memo
+    // group).
+    static bool Carries(QChar c, bool memoGroup);
 
     // The field table of a kind (empty for an unknown kind).
     static const QList<THostField>& FieldTable(quint8 kind);

@@ -6,6 +6,8 @@
 #include "core/data/TCompany.h"
 #include "core/forms/TDateMaskEdit.h"
 #include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
@@ -40,10 +42,13 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -52,7 +57,6 @@ QPointer<TfrmReglist> openReglist;
 const char* const Captions[RegListVisibleColumns] = {"Status",    "Control",    "Name",    "Title",
                                                      "Delivery",  "Tag",        "Sticker", "Type",
                                                      "Cust Fees", "MVA Amount", "Past",    "Doc Scan"};
-const int Widths[RegListVisibleColumns] = {80, 65, 160, 80, 70, 65, 70, 80, 80, 65, 50, 70};
 
 int reglistCompanyType() {
     return ActiveCompany ? int(ActiveCompany->CompType) : 0;
@@ -120,12 +124,29 @@ void TRegListModel::removeRowAt(int row) {
 }
 
 void TRegListModel::sortRows(int column, int direction) {
-    emit layoutAboutToBeChanged();
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [column, direction](const TRegListRow& a, const TRegListRow& b) {
-                         return CompareRegListRows(a, b, column, direction) < 0;
-                     });
-    emit layoutChanged();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return CompareRegListRows(rows_[std::size_t(a)], rows_[std::size_t(b)], column, direction) < 0;
+    });
+    std::vector<int> newRowOf(rows_.size());
+    std::vector<TRegListRow> sorted;
+    sorted.reserve(rows_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        newRowOf[std::size_t(order[i])] = int(i);
+        sorted.push_back(std::move(rows_[std::size_t(order[i])]));
+    }
+    rows_.swap(sorted);
+    // The selection and the current row stay on their deals, not on their
+    // row numbers.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before)
+        after << (i.isValid() ? index(newRowOf[std::size_t(i.row())], i.column()) : QModelIndex());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TRegListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -260,9 +281,13 @@ void TfrmReglist::buildWindow() {
     lvRegListGrid->header()->setSectionsClickable(true);
     lvRegListGrid->header()->setSortIndicatorShown(true);
     lvRegListGrid->header()->setSortIndicator(0, Qt::AscendingOrder);
-    for (int c = 0; c < RegListVisibleColumns; ++c)
-        lvRegListGrid->setColumnWidth(c, Widths[c]);
+    lvRegListGrid->header()->setStretchLastSection(false);
+    FitColumns();
     connect(lvRegListGrid->header(), &QHeaderView::sectionClicked, this, [this](int c) { SortByColumn(c); });
+    // A column the clerk sets is remembered for this station (not the widths
+    // the window sets itself).
+    connect(lvRegListGrid->header(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { RememberColumnWidth(column, width); });
     connect(lvRegListGrid, &QTreeView::doubleClicked, this, [this] { actOpenExecute(); });
     connect(lvRegListGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { listClicked(); });
@@ -367,7 +392,7 @@ void TfrmReglist::RefreshList() {
             TRegListRowBuilder::Build(d, TRegDataModule::StatusText(d.transactionStatus), type, today));
         return true;
     });
-    model->setRows(std::move(rows));
+    showRows(std::move(rows));
 }
 
 void TfrmReglist::RefreshFiltered() {
@@ -414,7 +439,105 @@ void TfrmReglist::RefreshFiltered() {
         rows.push_back(TRegListRowBuilder::BuildFiltered(d, TRegDataModule::StatusText(d.transactionStatus),
                                                          type, today, tempTags));
     }
+    showRows(std::move(rows));
+}
+
+void TfrmReglist::showRows(std::vector<TRegListRow> rows) {
+    // The deals the clerk had selected stay selected, by control number, in
+    // the rebuilt list (and through any re-sort after it: the model moves the
+    // selection with its rows).
+    QStringList selected;
+    for (int r : selectedRows())
+        selected << model->rowAt(r).control();
+    const QModelIndex current = lvRegListGrid->currentIndex();
+    const QString currentControl = current.isValid() ? model->rowAt(current.row()).control() : QString();
     model->setRows(std::move(rows));
+    SelectControls(selected);
+    for (int r = 0; r < model->rowCount() && !currentControl.isEmpty(); ++r)
+        if (model->rowAt(r).control() == currentControl) {
+            lvRegListGrid->selectionModel()->setCurrentIndex(model->index(r, 0), QItemSelectionModel::NoUpdate);
+            break;
+        }
+    FitColumns();
+}
+
+// ---- column widths --------------------------------------------------------------------------
+
+namespace {
+
+// Where this station keeps the widths its clerk gave the list's columns: one
+// comma-separated value per station code (0: the fitted width).
+constexpr const char* WidthSection = "RegListColumns";
+
+QList<int> rememberedWidths() {
+    QList<int> widths;
+    if (!ConfigIniFile()) return widths;
+    const QString text =
+        ConfigIniFile()->ReadValue(MakeStationCode(), ivString, QString(), QLatin1String(WidthSection)).toString();
+    for (const QString& part : text.split(u',')) widths << part.trimmed().toInt();
+    return widths;
+}
+
+// The widest text of each column among the rows, in `font`. Only the longest
+// texts of a column are measured (a text a few characters shorter is never
+// the wider one by more than those characters), so a long list costs one
+// pass over its texts.
+std::array<int, RegListVisibleColumns> contentWidths(const TRegListModel& model, const QFontMetrics& font) {
+    std::array<qsizetype, RegListVisibleColumns> longest{};
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < RegListVisibleColumns; ++c)
+            longest[std::size_t(c)] = std::max(longest[std::size_t(c)], model.rowAt(r).columnText(c).size());
+    std::array<int, RegListVisibleColumns> widths{};
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < RegListVisibleColumns; ++c) {
+            const QString text = model.rowAt(r).columnText(c);
+            if (text.size() + 2 >= longest[std::size_t(c)])
+                widths[std::size_t(c)] = std::max(widths[std::size_t(c)], font.horizontalAdvance(text));
+        }
+    return widths;
+}
+
+} // namespace
+
+void TfrmReglist::FitColumns() {
+    QHeaderView* header = lvRegListGrid->header();
+    const QScopedValueRollback<bool> fitting(fitting_, true);
+    const QFontMetrics cells(lvRegListGrid->font());
+    const QFontMetrics captions(header->font());
+    const QStyle* style = header->style();
+    // The caption with its margins and the sort arrow; a cell with the
+    // delegate's margins.
+    const int captionRoom = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+                            style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + 8;
+    constexpr int CellRoom = 12;
+    // A long owner name does not push the other columns out of the window.
+    const int nameLimit = std::max(180, lvRegListGrid->viewport()->width() / 4);
+    const QList<int> chosen = rememberedWidths();
+    const std::array<int, RegListVisibleColumns> content = contentWidths(*model, cells);
+    for (int c = 0; c < RegListVisibleColumns; ++c) {
+        if (lvRegListGrid->isColumnHidden(c)) continue;
+        const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        int width = std::max(captions.horizontalAdvance(caption) + captionRoom, content[std::size_t(c)] + CellRoom);
+        if (c == rcName) width = std::min(width, nameLimit);
+        fittedWidths_[std::size_t(c)] = width;
+        lvRegListGrid->setColumnWidth(c, std::max(width, chosen.value(c)));
+    }
+}
+
+void TfrmReglist::RememberColumnWidth(int column, int width) {
+    if (fitting_ || !ConfigIniFile() || column < 0 || column >= RegListVisibleColumns || width <= 0) return;
+    QList<int> widths = rememberedWidths();
+    while (widths.size() < RegListVisibleColumns) widths << 0;
+    // Wider than its content: the clerk's width; narrower: the fitted one again.
+    widths[column] = width > fittedWidths_[std::size_t(column)] ? width : 0;
+    QStringList parts;
+    for (int w : widths.mid(0, RegListVisibleColumns)) parts << QString::number(w);
+    try {
+        ConfigIniFile()->WriteValue(MakeStationCode(), parts.join(u','), ivString, QLatin1String(WidthSection));
+    } catch (const std::exception& e) {
+        plat::ui().showStatus(QStringLiteral("The column width was not remembered: %1")
+                                  .arg(QString::fromLocal8Bit(e.what())));
+    }
 }
 
 QString TfrmReglist::storageOf(TDateMaskEdit* box) const {
@@ -509,15 +632,21 @@ bool TfrmReglist::IsReportMode() const {
 
 void TfrmReglist::applyCustFeesColumn() {
     const bool show = reglistCompanyType() == 3;
-    lvRegListGrid->setColumnHidden(rcCustFees, !show);
-    if (show) lvRegListGrid->setColumnWidth(rcCustFees, Widths[rcCustFees]);
+    {
+        const QScopedValueRollback<bool> fitting(fitting_, true);
+        lvRegListGrid->setColumnHidden(rcCustFees, !show);
+    }
+    FitColumns();
 }
 
 void TfrmReglist::UpdateStickerColumn() {
     const bool show = Settings && Settings->DispSticker();
     model->setStickerCaption(show ? QStringLiteral("Sticker") : QString());
-    lvRegListGrid->setColumnHidden(rcSticker, !show);
-    if (show) lvRegListGrid->setColumnWidth(rcSticker, Widths[rcSticker]);
+    {
+        const QScopedValueRollback<bool> fitting(fitting_, true);
+        lvRegListGrid->setColumnHidden(rcSticker, !show);
+    }
+    FitColumns();
 }
 
 void TfrmReglist::UpdateGetDealsButton() {
@@ -828,7 +957,9 @@ bool TfrmReglist::ApplyDealType(int number) {
         changed.openTempTag = false;
         model->replaceRowAt(r, changed);
     }
+    // The selection moves with its deals (the model keeps it by row).
     model->sortRows(sortColumn_, sortDirection_);
+    FitColumns();
     return completedTempTag;
 }
 
@@ -1034,7 +1165,12 @@ bool TfrmReglist::ShowRegCard(const QString& control) {
     cert.open();
     const QString certFile = cert.isEmpty() ? QString() : cert["CertFile"].asString().trimmed();
     cert.close();
-    return ShowRegistrationCard(certFile);
+    const QString path = FetchRegistrationCard(certFile);
+    if (path.isEmpty()) return false;
+    if (const QString why = ShowCardInViewer(path); !why.isEmpty())
+        plat::ui().showMessage(QStringLiteral("The registration card of %1 cannot be shown: %2").arg(control, why),
+                               plat::MsgIcon::Error);
+    return true;
 }
 
 void TfrmReglist::ReportExit() {

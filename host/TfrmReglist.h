@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QMap>
 #include <QStyledItemDelegate>
+#include <array>
 #include <vector>
 
 class QAction;
@@ -122,7 +123,9 @@ public:
     bool IsArchive() const;
     // Display (output 0) and Print (output 1) of the pressed report type.
     void ReportOutput(int output);
-    // Fetches and opens the registration card of `control`; true when shown.
+    // Fetches the registration card of `control` and shows it in the
+    // program's PDF viewer (or says why it cannot); false when the host did
+    // not deliver it (the caller then asks the host for it).
     bool ShowRegCard(const QString& control);
     void ReportExit();
     void ReportDmvForms();
@@ -133,6 +136,14 @@ public:
     void UpdatePopup();
     // A header click on `column`.
     void SortByColumn(int column);
+    // Every shown column as wide as its caption and its widest text in the
+    // list's font (the owner name at most a quarter of the list), or as wide
+    // as this station's clerk made it when that is wider.
+    void FitColumns();
+    // A column the clerk resized: a width beyond the fitted one is kept for
+    // this station (configuration section "RegListColumns", key the station
+    // code); a narrower one goes back to the fitted width next time.
+    void RememberColumnWidth(int column, int width);
 
     QTreeView* lvRegListGrid = nullptr;
     TRegListModel* model = nullptr;
@@ -204,11 +215,16 @@ private:
     void applyCustFeesColumn();
     void updateProviderActions();
     QList<int> selectedRows() const;
+    // Puts rebuilt rows into the list: the selected deals and the current
+    // deal kept by control number, columns fitted.
+    void showRows(std::vector<TRegListRow> rows);
     bool locateControl(const QString& control);
     QString storageOf(TDateMaskEdit* box) const;
 
     // The filter's query on the company database (the window's own).
     db::Query RegQuery;
+    std::array<int, RegListVisibleColumns> fittedWidths_{};
+    bool fitting_ = false; // the window sets the widths itself
     int sortColumn_ = 0;
     int sortDirection_ = 1;
     bool skipNextActivation_ = false;

@@ -74,6 +74,11 @@ public:
     // Admin Flags page's tag-type box (mcbAFTagTypeBuildList). Default: none,
     // the box keeps its items and runs with its list off.
     std::function<QStringList()> tagTypeList;
+    // The clerk's sentence for the first character of `text` that deal field
+    // `field` cannot carry to the host ("’ in the owner name cannot be sent;
+    // use '"); empty when every character can go. A field holding one is
+    // invalid (EntryValGroups). Default: none, nothing is checked.
+    std::function<QString(const QString& field, const QString& text)> unsendableText;
 
     // The entry form's actions (New, Delete, Print, Correction ...).
     // Whether the print button drops down its menu (Full Report, Reprint

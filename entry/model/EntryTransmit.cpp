@@ -186,7 +186,8 @@ void EntryTransmit::ShowNotReady() {
     const QString missing = MissingFieldsText();
     namedFor_ = missing.isEmpty() ? QString() : session_.currentControl();
     plat::ui().showStatus(missing);
-    plat::ui().showMessage(QStringLiteral("No registrations are ready to send"), plat::MsgIcon::Information);
+    plat::ui().showMessage(withUnsendable(QStringLiteral("No registrations are ready to send")),
+                           plat::MsgIcon::Information);
 }
 
 // ---- the window around a send -------------------------------------------------------------------
@@ -203,6 +204,11 @@ void EntryTransmit::enableWindow() {
     MainWindow().SetNavigationEnabled(true);
 }
 
+QString EntryTransmit::withUnsendable(const QString& refusal) {
+    const QStringList unsendable = session_.groups().unsendableTexts();
+    return unsendable.isEmpty() ? refusal : refusal + u'\n' + unsendable.join(u'\n');
+}
+
 bool EntryTransmit::runTransmit(QStringList& controls) {
     if (port.clearMessages)
         port.clearMessages();
@@ -211,9 +217,11 @@ bool EntryTransmit::runTransmit(QStringList& controls) {
     try {
         transmitted = port.transmit ? port.transmit(controls) : false;
     } catch (...) {
-        // A failed run: the deals keep what the host wrote so far.
-        MainWindow().LogError(
-            QStringLiteral("Transmit failed: %1").arg(ErrorText(std::current_exception())));
+        // A failed run: the deals keep what the host wrote so far; the clerk
+        // is told as well as the log.
+        const QString why = ErrorText(std::current_exception());
+        MainWindow().LogError(QStringLiteral("Transmit failed: %1").arg(why));
+        plat::ui().showMessage(QStringLiteral("Transmit failed: %1").arg(why), plat::MsgIcon::Error);
         transmitted = false;
     }
     // The host run may have reloaded the deal with checking off: the status
@@ -249,7 +257,7 @@ void EntryTransmit::SendSingleClick() {
         else if (!tempTag && letter == u'T')
             refusal = QStringLiteral("Complete registrations may not be resent");
         else if (!tempTag && !letterIn(letter, "NOPRVWZ"))
-            refusal = QStringLiteral("Transaction not ready to send");
+            refusal = withUnsendable(QStringLiteral("Transaction not ready to send"));
         if (!refusal.isEmpty()) {
             plat::ui().showMessage(refusal, plat::MsgIcon::Error);
         } else {

@@ -132,6 +132,9 @@ private:
     void tempTagCorrectionSend();
     bool priorLienInquiry();
     bool runTransmit(QStringList& controls);
+    // A refusal of the deal on screen with what its fields hold that the host
+    // cannot receive, one sentence a line.
+    QString withUnsendable(const QString& refusal);
     void commonTail(bool sent, bool transmitted, bool sendAll);
     void setFollowUpPending(bool pending);
     void disableWindow(bool sheetBar);

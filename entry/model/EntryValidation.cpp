@@ -4,12 +4,33 @@
 #include "entry/model/DealBinding.h"
 #include "entry/model/EntryHooks.h"
 #include "entry/model/FieldModel.h"
+#include "platform/UiServices.h"
 
 #include <algorithm>
 
 namespace {
 const QString kLoaner = QStringLiteral("LOANER");
+
+// The owner name boxes: the deal's save splits their texts into the name
+// fields, so no binding row names a field for them. They are checked only
+// for characters the host cannot receive (optional otherwise).
+const QList<std::pair<FieldId, const char*>>& ownerNameControls() {
+    static const QList<std::pair<FieldId, const char*>> controls{
+        {FieldId::edOwn1FirstMiddleCompany, "Own1FirstName"},
+        {FieldId::edOwn1LastNameContinuation, "Own1LastName"},
+        {FieldId::edOwn2FirstMiddle, "Own2FirstName"},
+        {FieldId::edOwn2LastName, "Own2LastName"},
+    };
+    return controls;
 }
+
+bool isOwnerNameControl(FieldId id) {
+    for (const auto& [control, field] : ownerNameControls())
+        if (control == id)
+            return true;
+    return false;
+}
+} // namespace
 
 TValStatus EntryValidators::OptionalValidate(EntryControl*) {
     return vsOptional;
@@ -82,6 +103,8 @@ EntryValGroups::EntryValGroups(FieldModel& model, EntryHooks* hooks, QObject* pa
         addItem(r.control);
     for (FieldId id : EntryValidators::optionalControls())
         addItem(id);
+    for (const auto& [id, field] : ownerNameControls())
+        addItem(id);
     // mcbLoanerIdTypeChange, edLoanerIdChange: the loaner fields re-check
     // themselves on their change events.
     connect(&model_, &FieldModel::changeEvent, this, [this](FieldId id, ChangeOrigin) {
@@ -123,7 +146,7 @@ TValControlItem* EntryValGroups::addItem(FieldId id) {
     EntryHooks* hooks = hooks_;
     // The rule named for the field, unless a page registers its own.
     TValidateEvent named;
-    if (EntryValidators::optionalControls().contains(id))
+    if (EntryValidators::optionalControls().contains(id) || isOwnerNameControl(id))
         named = [](TValControlItem*, EntryControl* t, TValStatus& s) { s = EntryValidators::OptionalValidate(t); };
     else if (id == FieldId::edCSFName || id == FieldId::edCSLName)
         named = [](TValControlItem*, EntryControl* t, TValStatus& s) { s = EntryValidators::NotNullRequired(t); };
@@ -141,16 +164,55 @@ TValControlItem* EntryValGroups::addItem(FieldId id) {
         };
     else
         named = [](TValControlItem*, EntryControl* t, TValStatus& s) { s = TValControlItem::BlankStatus(t); };
-    item->OnValidate = [hooks, id, named](TValControlItem* sender, EntryControl* t, TValStatus& s) {
-        if (hooks) {
-            if (const TValidateEvent own = hooks->validator(id)) {
-                own(sender, t, s);
-                return;
-            }
-        }
-        named(sender, t, s);
+    const QString field = boundField(id);
+    item->OnValidate = [this, hooks, id, named, field](TValControlItem* sender, EntryControl* t, TValStatus& s) {
+        const TValidateEvent own = hooks ? hooks->validator(id) : TValidateEvent();
+        if (own)
+            own(sender, t, s);
+        else
+            named(sender, t, s);
+        if (s != vsDisabled && !field.isEmpty())
+            checkSendable(id, field, t, s);
     };
     return item;
+}
+
+QString EntryValGroups::boundField(FieldId id) {
+    for (const auto& [control, field] : ownerNameControls())
+        if (control == id)
+            return QString::fromLatin1(field);
+    for (const BindingRow& r : DealBinding::rows())
+        if (r.control == id)
+            return QString::fromLatin1(r.field);
+    return {};
+}
+
+void EntryValGroups::checkSendable(FieldId id, const QString& field, EntryControl* target, TValStatus& status) {
+    if (!hooks_ || !hooks_->unsendableText || !target)
+        return;
+    QString text;
+    try {
+        // The value the deal stores (a money edit's cents, not its "$" text).
+        text = hooks_->unsendableText(field, target->storageValue());
+    } catch (...) {
+        text.clear(); // a text that cannot be read is the field's own rule's concern
+    }
+    if (!text.isEmpty())
+        status = vsInvalid;
+    if (unsendable_.value(int(id)) == text)
+        return;
+    // Said once when it appears, and kept on the field as its hint.
+    if (text.isEmpty())
+        unsendable_.remove(int(id));
+    else
+        unsendable_.insert(int(id), text);
+    model_.setHint(id, text);
+    if (!text.isEmpty())
+        plat::ui().showStatus(text);
+}
+
+QStringList EntryValGroups::unsendableTexts() const {
+    return unsendable_.values();
 }
 
 bool EntryValGroups::recheck(FieldId id) {

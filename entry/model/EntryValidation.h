@@ -62,16 +62,26 @@ public:
     // (what RecheckControl does for a widget).
     bool recheck(FieldId id);
 
+    // What the fields hold that a host message cannot carry, one sentence a
+    // field ("’ in the owner name cannot be sent; use '"). Such a field is
+    // invalid whatever its own rule says, so the deal is not ready to send;
+    // the sentence is its hint and shows in the status line when it appears.
+    QStringList unsendableTexts() const;
+
     // The handlers of the loaner fields: re-check the changed control.
     void mcbLoanerIdTypeChange() { recheck(FieldId::mcbLoanerIdType); }
     void edLoanerIdChange() { recheck(FieldId::edLoanerId); }
 
 private:
     TValControlItem* addItem(FieldId id);
+    // The deal field a control edits; empty for a control bound to none.
+    static QString boundField(FieldId id);
+    void checkSendable(FieldId id, const QString& field, EntryControl* target, TValStatus& status);
 
     FieldModel& model_;
     EntryHooks* hooks_;
     TValMasterGroup* status_;
     QHash<QString, TValGroup*> groups_;
     QHash<int, TValControlItem*> items_;
+    QHash<int, QString> unsendable_; // by field: the sentence of its unsendable character
 };

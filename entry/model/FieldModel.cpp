@@ -368,6 +368,13 @@ void FieldModel::setCaption(FieldId id, const QString& caption) {
     emit stateChanged(id);
 }
 
+void FieldModel::setHint(FieldId id, const QString& hint) {
+    if (state(id).hint == hint)
+        return;
+    state(id).hint = hint;
+    emit stateChanged(id);
+}
+
 void FieldModel::setComboStyle(FieldId id, ComboStyle style) {
     State& s = state(id);
     if (s.style == style)

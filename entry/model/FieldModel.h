@@ -86,6 +86,9 @@ public:
     QStringList items(FieldId id) const { return state(id).items; }
     int index(FieldId id) const { return state(id).index; }
     bool checked(FieldId id) const { return state(id).checked; }
+    // What the program tells the clerk about the field's value (a widget's
+    // tool tip); empty for nothing.
+    QString hint(FieldId id) const { return state(id).hint; }
     // What the control shows: an edit's text, a combo's shown description
     // (for a map combo with its list off: the code as typed), a date edit's
     // "mm/dd/yyyy", a money edit's formatted amount.
@@ -105,6 +108,7 @@ public:
     void setEnabled(FieldId id, bool on);
     void setVisible(FieldId id, bool on);
     void setCaption(FieldId id, const QString& caption);
+    void setHint(FieldId id, const QString& hint);
     void setWidth(FieldId id, int width);
     // Replaces a combo's items; the selection is kept by code when it is still listed.
     void setItems(FieldId id, const QStringList& items);
@@ -153,7 +157,7 @@ signals:
     void valueChanged(FieldId id, ChangeOrigin origin);
     // The control's own change (click) event; see the class comment.
     void changeEvent(FieldId id, ChangeOrigin origin);
-    void stateChanged(FieldId id); // Enabled, Visible, caption, width or items
+    void stateChanged(FieldId id); // Enabled, Visible, caption, width, items or hint
     // A focus move: the field left (before EntryValue changes, so exit
     // handlers compare with the value on entering), then the field entered.
     void fieldExited(FieldId id);
@@ -165,6 +169,7 @@ private:
         bool enabled = true;
         bool visible = true;
         QString caption;
+        QString hint;
         int width = 0;
         QString text;     // edits, plain combos, map combos with their list off
         QStringList items;

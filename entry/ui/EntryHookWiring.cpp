@@ -8,6 +8,7 @@
 #include "entry/model/PlaceLookup.h"
 #include "entry/model/RenewalPages.h"
 #include "entry/model/VinEntry.h"
+#include "host/HostCharacterCheck.h"
 #include "host/VinServices.h"
 
 void EntryHookWiring::Install(DealSession& session, TRegDataModule& dataModule, EntryActions& actions) {
@@ -21,6 +22,11 @@ void EntryHookWiring::Install(DealSession& session, TRegDataModule& dataModule, 
                             bool setCounty) { place->FillFromZip(model.text(zip), city, setCounty, true, state, county); };
     h.insurerCodeOfName = [dm](const QString& name) { return InsurerLookup::CodeOfName(*dm, name); };
     h.insurerNameOfCode = [dm](const QString& code) { return InsurerLookup::NameOfCode(*dm, code); };
+
+    h.unsendableText = [](const QString& field, const QString& text) {
+        const QChar found = HostCharacterCheck::InDealValue(field, text);
+        return found.isNull() ? QString() : HostCharacterCheck::Text({field, found});
+    };
 
     h.inventoryHeld = [s] { return InventoryChange::Held(s->snapshot()); };
     if (!h.releaseDealInventory)

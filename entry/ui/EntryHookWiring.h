@@ -17,7 +17,9 @@ class TRegDataModule;
 // - the vehicle-history rules: the VIN seam's rules, run by the renewal
 //   page's check (failures logged and ignored) after a VIN decode and on the
 //   renewal page's own changes;
-// - the renewal VIN's rule: the vehicle page's VIN check.
+// - the renewal VIN's rule: the vehicle page's VIN check;
+// - the characters a host message cannot carry: HostCharacterCheck, so a
+//   field holding one is invalid where the clerk types it.
 class EntryHookWiring {
 public:
     static void Install(DealSession& session, TRegDataModule& dataModule, EntryActions& actions);

@@ -66,9 +66,9 @@ EntryTransmitAction::EntryTransmitAction(RegEntryWindow& window) : QObject(&wind
         return opened;
     };
     port.transmitOptions = [this] {
+        // Centred on the entry window (the dialog's own placement), clear of
+        // the fields the clerk was working on.
         TfTransmitOptions dialog(&window_);
-        dialog.adjustSize();
-        dialog.move(optionsPosition());
         return dialog.exec();
     };
     port.askNewControl = [this](const QString& proposed) {
@@ -96,13 +96,6 @@ EntryTransmitAction* EntryTransmitAction::of(const RegEntryWindow* window) {
     return window ? window->findChild<EntryTransmitAction*>(QStringLiteral("EntryTransmitAction"),
                                                             Qt::FindDirectChildrenOnly)
                   : nullptr;
-}
-
-QPoint EntryTransmitAction::optionsPosition() const {
-    const int top = window_.mapToGlobal(QPoint(0, 0)).y() + window_.RegEntryToolBar->height()
-                    + window_.SheetToolBar->height() + 50;
-    const int left = TransmitBtn->mapToGlobal(QPoint(0, 0)).x() + 2;
-    return {left, top};
 }
 
 void EntryTransmitAction::run() {

@@ -27,10 +27,6 @@ public:
 
     // The transmit of a window (nullptr when it has none).
     static EntryTransmitAction* of(const RegEntryWindow* window);
-    // Where "Transmit Options" opens, in screen coordinates: its top at the
-    // two toolbars' heights + 50 below the window's top, its left 2 pixels
-    // right of the button's left edge.
-    QPoint optionsPosition() const;
 
     // The open entry window's Transmit (what the registration list runs).
     static void TransmitOpenWindow();

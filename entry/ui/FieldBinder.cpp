@@ -192,6 +192,7 @@ void FieldBinder::stateToWidget(FieldId id) {
     w->setEnabled(model_.enabled(id));
     // A width of 1 hides the control.
     w->setVisible(model_.visible(id) && model_.width(id) != 1);
+    hintToWidget(id, w);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         // A coded box the program lets take typing (a city box) becomes editable.
         const bool typing = model_.comboStyle(id) != ComboStyle::List;
@@ -216,4 +217,16 @@ void FieldBinder::stateToWidget(FieldId id) {
         if (!model_.caption(id).isEmpty())
             box->setText(model_.caption(id));
     }
+}
+
+void FieldBinder::hintToWidget(FieldId id, QWidget* w) {
+    const QString hint = model_.hint(id);
+    if (hint.isEmpty()) {
+        if (ownTips_.contains(int(id)))
+            w->setToolTip(ownTips_.take(int(id)));
+        return;
+    }
+    if (!ownTips_.contains(int(id)))
+        ownTips_.insert(int(id), w->toolTip());
+    w->setToolTip(hint);
 }

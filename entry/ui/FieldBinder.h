@@ -2,6 +2,7 @@
 
 #include "entry/model/ControlRegistry.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
@@ -27,6 +28,8 @@ class QWidget;
 // own exit check: a date box that refuses its text keeps the model's focus
 // too. The status colours the validation groups paint reach the widgets.
 // ControlCombo is the window's own.
+// A field's hint shows as its widget's tool tip while it is set; the
+// widget's own tip comes back when it is cleared.
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
@@ -55,10 +58,12 @@ private:
     // `keepTyped`: the box holds the clerk's typing, which stays as typed.
     template <typename Push> void fromWidget(FieldId id, bool keepTyped, Push push);
     void focusChanged();
+    void hintToWidget(FieldId id, QWidget* w);
 
     FieldModel& model_;
     QVector<QWidget*> widgets_;
     QStringList duplicates_;
     FieldId typing_ = FieldId::Count;
     bool rewrittenWhileTyping_ = false;
+    QHash<int, QString> ownTips_; // by field while its hint is shown
 };

@@ -193,6 +193,20 @@ TEST_F(StandIn, TheSettingChoosesTheLibrary) {
     EXPECT_NE(HostOpen("QEL00123", 0), 0);
     resetHostLink();
 
+    // The answers the setting's stand-in installed went with it: a stand-in
+    // of the test's own answers an inventory message with the plain acceptance.
+    link_ = std::make_unique<ScopedHostLink>(standIn());
+    logOn();
+    ASSERT_EQ(HostOpen("QEL00123", 0), 0);
+    host::MemoryRow request = host_testing::rowForKind(hmkInventory);
+    request.setFieldText("StateCode", "MD07");
+    request.setFieldText("TransType", "INVO");
+    host::MemoryRow reply = host_testing::rowForKind(hmkInventory);
+    QString error;
+    EXPECT_EQ(HostSendRcv(error, request, reply, hmkInventory, hmkInventory), 1) << error.toStdString();
+    EXPECT_EQ(reply.value("TransStat"), "0");
+    HostClose();
+
     // The application credential is a setting whose default is the built-in text.
     SetHostAppCredential("NEWCRED");
     EXPECT_EQ(HostAppCredential(), "NEWCRED");

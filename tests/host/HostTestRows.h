@@ -5,6 +5,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QString>
+#include <algorithm>
 
 namespace host_testing {
 
@@ -20,6 +21,13 @@ inline host::MemoryRow rowForKind(quint8 kind, const QStringList& extra = {}) {
     for (const QString& e : extra)
         row.addField(e);
     return row;
+}
+
+// The control number of a deal request as it stands in the library's buffer.
+inline QString controlOfRequest(const QByteArray& buffer, quint16 length) {
+    host::MemoryRow row = rowForKind(hmkTransaction);
+    TParse().Parse(row, QString::fromLatin1(buffer.constData(), std::min<int>(length, buffer.size())), hmkTransaction);
+    return row.value("Control");
 }
 
 inline QString fixture(const QString& name) {

@@ -178,6 +178,28 @@ TEST_F(InquiryWindows, ATransferWithoutRequestorLeavesTheInquiryUnmarked) {
     EXPECT_EQ(inquiryValue(inq(), "Q1", "BatchSeq"), "");
 }
 
+// A transfer option picked with the keys opens the control number box, and
+// entering it fills in the inquiry's own number by program: the readiness is
+// checked again after that fill as after typing, so the inquiry is ready
+// without a retyped character.
+TEST_F(InquiryWindows, TheFilledControlNumberMakesTheInquiryReadyWithoutRetyping) {
+    add("Q1", "", {{"TitleReq", kKnownTitle}, {"TransferOption", "N"}});
+    TInqEntryForm& form = openEntry({{"Q1", QChar()}});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    EXPECT_EQ(form.ReadyCount(), 1); // a title and no transfer
+    form.mcbTransferToRegistration->setFocus();
+    QTest::keyClick(form.mcbTransferToRegistration, Qt::Key_Down); // NONE -> OWNER
+    ASSERT_EQ(form.mcbTransferToRegistration->currentIndex(), 1);
+    EXPECT_TRUE(form.edRegistrationControlNbr->isEnabled());
+    EXPECT_EQ(form.ReadyCount(), 0);
+    form.edRegistrationControlNbr->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(form.edRegistrationControlNbr->text(), "Q1");
+    EXPECT_EQ(form.ReadyCount(), 1);
+    EXPECT_EQ(form.ReadyToGoLabel->text(), "1 ready to transmit");
+}
+
 TEST_F(InquiryWindows, TransmitSendsArchivesTransfersAndPrints) {
     logOn();
     add("Q1", "A0000101", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "O"}, {"BatchSeq", "M"}});

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -189,6 +190,72 @@ TEST_F(RegListWindowTest, SortingAndTheSecondClick) {
     EXPECT_EQ(controls(), (QStringList{"B1", "A1", "C1"}));
     list.SortByColumn(4);
     EXPECT_EQ(controls(), (QStringList{"B1", "C1", "A1"}));
+}
+
+// The selection belongs to the deal, not to its row number: after every
+// re-sort (each column, both directions), a refresh and a deal type change,
+// Open hands the entry form the deal the clerk selected.
+TEST_F(RegListWindowTest, TheSelectionFollowsItsDeal) {
+    deal("A0000004", "N", "N", "20241214", {{"Plate", "1AB0004"}});
+    deal("AB12", "I", "N", "20241201", {{"Plate", "9ZZ0001"}, {"TransType", "REGT"}});
+    deal("A0000001", "T", "X", "20241130", {{"Plate", "T100001"}});
+    deal("M0000007", "O", "LR", "20241205", {{"Plate", "2CC0007"}});
+    TfrmReglist& list = open();
+    const auto openedDeal = [&] {
+        main_.calls.clear();
+        module_->EditList.clear();
+        list.actOpenExecute();
+        list.Deactivated(); // the entry form coming up takes the selection
+        return module_->EditList.keys();
+    };
+    for (int column = 0; column < RegListVisibleColumns; ++column) {
+        for (int click = 0; click < 2; ++click) {
+            select({"AB12"});
+            list.SortByColumn(column);
+            EXPECT_EQ(openedDeal(), QStringList{"AB12"}) << "column " << column << " click " << click;
+        }
+    }
+    select({"AB12"});
+    list.RefreshList();
+    EXPECT_EQ(openedDeal(), QStringList{"AB12"}) << "after a refresh";
+    select({"AB12"});
+    list.SortByColumn(7); // by type: the change moves the row
+    EXPECT_FALSE(list.ApplyDealType(4));
+    EXPECT_EQ(openedDeal(), QStringList{"AB12"}) << "after a type change";
+}
+
+// Every column is as wide as its widest text in the list's font: the whole
+// control number, date and type are shown; a column the clerk widens is
+// remembered for this station, and narrowing it again gives back the fitted
+// width.
+TEST_F(RegListWindowTest, ColumnsFitTheirTextAndRememberTheClerksWidth) {
+    deal("A0000004", "N", "X", "20241214", {{"Own1FirstName", "JANE"}});
+    deal("B0000005", "I", "LR", "20241201");
+    TfrmReglist& list = open();
+    QFont big = list.lvRegListGrid->font();
+    big.setPointSizeF(std::max(big.pointSizeF(), 9.0) + 6);
+    list.lvRegListGrid->setFont(big);
+    list.RefreshList();
+    const QFontMetrics font(big);
+    const int type = list.model->rowAt(0).columnText(rcType).size() >= list.model->rowAt(1).columnText(rcType).size()
+                         ? 0
+                         : 1;
+    for (const auto& [column, text] : {std::pair{int(rcControl), QString("A0000004")},
+                                       std::pair{int(rcDelivery), QString("12/14/2024")},
+                                       std::pair{int(rcType), list.model->rowAt(type).columnText(rcType)}}) {
+        EXPECT_GE(list.lvRegListGrid->columnWidth(column), font.horizontalAdvance(text) + 4)
+            << column << " " << text.toStdString();
+    }
+    const int fitted = list.lvRegListGrid->columnWidth(rcControl);
+    list.lvRegListGrid->header()->resizeSection(rcControl, fitted + 60);
+    list_.reset();
+    TfrmReglist& again = open();
+    again.lvRegListGrid->setFont(big);
+    again.RefreshList();
+    EXPECT_EQ(again.lvRegListGrid->columnWidth(rcControl), fitted + 60);
+    again.lvRegListGrid->header()->resizeSection(rcControl, 10);
+    again.RefreshList();
+    EXPECT_EQ(again.lvRegListGrid->columnWidth(rcControl), fitted);
 }
 
 TEST_F(RegListWindowTest, FilterOverCurrentAndArchive) {

@@ -277,9 +277,24 @@ TEST_F(RemoteSide, RulesFileScriptsAnswersFaultsAndThePasswordDialog) {
     standIn().setFault(standin_fault::PasswordDialog, "cancel");
     EXPECT_EQ(VorcomQelHostUpdatePw("QEL00123", "PLOVANMD", "CLERK1"), 3);
     HostClose();
+
+    // A file changed or removed in the middle of a session counts from the
+    // next request: its rules and faults go with it; rules added in code stay.
+    writeRules(root_.path(), "rule control=H2 action=ErrorText payload=FROM THE FILE\n");
+    ASSERT_EQ(HostOpen("QEL00123", 0), 0);
+    EXPECT_EQ(HostSendRcv(error, deal("REGT", "H2"), reply, 0, 0), 2);
+    EXPECT_EQ(error, "FROM THE FILE");
+    writeRules(root_.path(), "rule control=H2 action=ErrorText payload=CHANGED\nfault RemoteFilePartial=1\n");
+    EXPECT_EQ(HostSendRcv(error, deal("REGT", "H2"), reply, 0, 0), 2);
+    EXPECT_EQ(error, "CHANGED");
     QFile::remove(root_.path() + "/standin/" + HostStandIn::RulesFileName);
-    ASSERT_EQ(HostOpen("QEL00123", 0), 0); // a removed file leaves the last rules in force
+    EXPECT_EQ(HostSendRcv(error, deal("REGT", "H2"), reply, 0, 0), 1);
+    EXPECT_EQ(reply.value("TransStat"), "0R");
+    EXPECT_EQ(HostSendRcv(error, deal("REGT", "C1"), reply, 0, 0), 2);
+    EXPECT_EQ(error, "FROM CODE");
     EXPECT_EQ(VorcomGetRemoteFile("QEL00123", "CERT1.PDF", local), 200);
+    EXPECT_EQ(testing_support::readFile(local), "%PDF-1.4 0123456789"); // whole again
+    HostClose();
 }
 
 // Two processes on one stand-in folder: what one records, the other reads,

@@ -184,10 +184,21 @@ TEST_F(TransmitRunLockTest, AnotherStationsRunRefusesThisOneAndChangesNothing) {
 }
 
 TEST_F(TransmitRunLockTest, RunIsReentrantAndReleasesTheLockAfterAnError) {
+    // A failed deal step ends the deal, not the run; the lock goes with the run.
     nesting_.fail = true;
     QStringList controls{"A0000001"};
-    EXPECT_THROW(THost::Transmit(controls), std::runtime_error);
+    EXPECT_TRUE(THost::Transmit(controls));
     EXPECT_TRUE(nesting_.nestedOwned); // the run's own follow-up did not wait
+    EXPECT_FALSE(QFile::exists(TransmitRunLock::LockFilePath(folder_)));
+    // An error that ends the whole run (the session cannot be opened) reaches
+    // the caller, and the lock is released all the same.
+    struct BrokenLibrary : HostStandIn {
+        using HostStandIn::HostStandIn;
+        quint8 QelHostOpen(quint8, const QString&, const QString&) override { throw HostLinkError("NO LIBRARY"); }
+    } broken(root_.path() + "/standin");
+    setHostLink(&broken);
+    EXPECT_THROW(THost::Transmit(controls), HostLinkError);
+    setHostLink(standIn_.get());
     EXPECT_FALSE(QFile::exists(TransmitRunLock::LockFilePath(folder_)));
     bool otherThreadOwned = false;
     std::thread([&] { otherThreadOwned = TransmitRunLock(folder_, 0).owns(); }).join();

@@ -5,6 +5,11 @@
 #include "host/THost.h"
 #include "platform/Clock.h"
 #include "tests/host/DealFixture.h"
+#include "tests/host/HostTestRows.h"
+
+#include <QHash>
+#include <tuple>
+#include <functional>
 
 namespace {
 
@@ -372,19 +377,188 @@ TEST_F(TransmitTest, LienAddressCheck) {
     EXPECT_EQ(standIn_->requests().size(), 1);
 }
 
-TEST_F(TransmitTest, AnErrorMidRunClosesTheSession) {
+// A failure inside a deal's step no longer ends the run: the session still
+// closes, the deal is put back, and the caller is not thrown at.
+TEST_F(TransmitTest, AnErrorInADealsStepClosesTheSessionAndPutsTheDealBack) {
     addNewDeal("E0000001");
-    decisions_.commits = {true};
-    setTransmitDecisions(nullptr);
     struct Throwing : ScriptedTransmitDecisions {
         bool CommitPreliminary(const QString&, bool) override { throw db::Error("broken dialog"); }
     } throwing;
     setTransmitDecisions(&throwing);
     QStringList controls{"E0000001"};
-    EXPECT_THROW(run(controls), db::Error);
+    EXPECT_TRUE(run(controls));
     EXPECT_FALSE(standIn_->sessionOpen());
     EXPECT_FALSE(replies().active());
+    EXPECT_EQ(dealValue("E0000001", "TransType"), "REGT");
+    EXPECT_EQ(dealValue("E0000001", "LienA1MiddleName"), "");
+    EXPECT_TRUE(ui_->texts().contains("Deal E0000001 was not sent: broken dialog\nIt is as it was before Transmit."))
+        << ui_->texts().join('|').toStdString();
     setTransmitDecisions(&decisions_);
+}
+
+// ---- failures before the host answered ----------------------------------------------------
+
+namespace {
+
+// The stand-in with a library that fails on chosen requests: the n-th request
+// (1-based, counted per control number) of a control raises `error`.
+class FailingLink : public HostStandIn {
+public:
+    using HostStandIn::HostStandIn;
+    quint8 QelHostSendRcv(QByteArray& buffer, quint16& length, const QString& hostCode,
+                          const QString& messageType) override {
+        const QString control = host_testing::controlOfRequest(buffer, length);
+        const int n = ++sends[control];
+        if (control == failControl && n == failAt) error();
+        return HostStandIn::QelHostSendRcv(buffer, length, hostCode, messageType);
+    }
+    QString failControl;
+    int failAt = 0;
+    std::function<void()> error;
+    QHash<QString, int> sends;
+};
+
+// Every field of a deal, to compare a deal with itself before a run.
+QStringList everyField(db::Table& deals, const QString& control) {
+    QStringList values;
+    if (!deals.locate("Control", control)) return values;
+    for (int i = 0; i < deals.fieldCount(); ++i)
+        values << deals.field(i).name() + "=" + deals.field(i).asString();
+    return values;
+}
+
+} // namespace
+
+// One table of failure points, each on the second of three deals: the first
+// and third finish with a record at the host, the second is exactly as before
+// the run and named to the clerk with the reason, the summary counts 2 sent
+// and 1 failed, no deal is complete without a host record, and the pools hold
+// only what the two finished deals took.
+TEST_F(TransmitTest, AFailedSendPutsTheDealBackAndTheRunGoesOn) {
+    struct Case {
+        const char* name;
+        int failAt; // the request of B0000002 that fails; 0: none
+        std::function<void()> error;
+        bool commitThrows;
+        QString said; // what the clerk is told of B0000002
+    };
+    const QList<Case> cases{
+        {"library error on the preliminary request", 1, [] { throw HostLinkError("LINE DROPPED"); }, false,
+         "LINE DROPPED"},
+        {"library error on the real transaction", 2, [] { throw HostLinkError("LINE DROPPED"); }, false,
+         "LINE DROPPED"},
+        {"the codec refuses the real transaction", 2,
+         [] { throw HostMessageError("refused", "Own1LastName", QChar(0x2019)); }, false,
+         QString::fromUtf8("\u2019 in the owner name cannot be sent; use '")},
+        {"the commit dialog fails", 0, {}, true, "broken dialog"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const QString a = QString("A%1").arg(round), b = QString("B%1").arg(round), d = QString("C%1").arg(round);
+        StandInDealAnswers::Load(standIn_->store(), "QEL00001", Fixture);
+        for (const QString& pool : {"Plate", "Sticker"})
+            for (int i = 1; i <= 4; ++i)
+                standIn_->store().returnToPool("QEL00001", pool, pool == "Plate" ? QString("1AB000%1").arg(i)
+                                                                                   : QString("S000000%1").arg(i));
+        addNewDeal(a);
+        addNewDeal(b, "REGT", {{"Own1FirstName", "BRIAN"}});
+        addNewDeal(d, "PEND");
+        const QStringList before = everyField(deals(), b);
+        FailingLink link(root_.path() + "/standin");
+        ASSERT_TRUE(link.PreAuthenticate("CMF1", "CLERK1", "PW1", "PLOVANMD", "KEY", "", "", ""));
+        link.failControl = b;
+        link.failAt = c.failAt;
+        link.error = c.error;
+        setHostLink(&link);
+        struct Decisions : ScriptedTransmitDecisions {
+            QString throwFor;
+            bool CommitPreliminary(const QString& control, bool estimate) override {
+                if (control == throwFor) throw db::Error("broken dialog");
+                return ScriptedTransmitDecisions::CommitPreliminary(control, estimate);
+            }
+        } decisions;
+        decisions.commits = {true, true, true};
+        if (c.commitThrows) decisions.throwFor = b;
+        setTransmitDecisions(&decisions);
+        ui_->clear();
+
+        EXPECT_TRUE(transmit({a, b, d}));
+        setHostLink(standIn_.get());
+        setTransmitDecisions(&decisions_);
+
+        EXPECT_EQ(dealValue(a, "TransactionStatus"), "T");
+        EXPECT_EQ(dealValue(d, "TransactionStatus"), "P");
+        EXPECT_EQ(everyField(deals(), b), before);
+        EXPECT_TRUE(hostDeal(a));
+        EXPECT_TRUE(hostDeal(d));
+        EXPECT_FALSE(hostDeal(b));
+        const QString told = QString("Deal %1 was not sent: %2\nIt is as it was before Transmit.").arg(b, c.said);
+        EXPECT_TRUE(ui_->texts().contains(told)) << ui_->texts().join('|').toStdString();
+        EXPECT_TRUE(ui_->texts().contains(
+            QString("Transmit finished: 2 deals sent, 1 failed (%1). The failed deal is as it was before Transmit.")
+                .arg(b)))
+            << ui_->texts().join('|').toStdString();
+        EXPECT_EQ(ui_->status(), "Transmit: 2 sent, 1 failed");
+        // Two finished deals hold a plate and a sticker each; B's went back.
+        EXPECT_EQ(standIn_->store().poolRemaining("QEL00001", "Plate"), 2);
+        EXPECT_EQ(standIn_->store().poolRemaining("QEL00001", "Sticker"), 2);
+        // No deal is complete without the host's record of it.
+        for (deals().first(); !deals().eof(); deals().next())
+            if (deals()["TransactionStatus"].asString() == "T")
+                EXPECT_TRUE(hostDeal(deals()["Control"].asString())) << deals()["Control"].asString().toStdString();
+    }
+}
+
+// A character the host message cannot carry is named before anything is
+// sent; the deal stays as it was and the others of the run go.
+TEST_F(TransmitTest, AnUnsendableCharacterIsNamedBeforeAnythingIsSent) {
+    addNewDeal("Q0000001", "REGT", {{"Own1LastName", QString::fromUtf8("O\u2019BRIEN")}});
+    addNewDeal("Q0000002");
+    const QStringList before = everyField(deals(), "Q0000001");
+    decisions_.commits = {true};
+    EXPECT_TRUE(transmit({"Q0000001", "Q0000002"}));
+    EXPECT_EQ(everyField(deals(), "Q0000001"), before);
+    EXPECT_EQ(ui_->texts().value(0),
+              QString::fromUtf8("Deal Q0000001 was not sent:\n\u2019 in the owner name cannot be sent; use '"));
+    for (const StandInRequest& r : standIn_->requests()) EXPECT_EQ(r.control, "Q0000002");
+    EXPECT_EQ(dealValue("Q0000002", "TransactionStatus"), "T");
+    EXPECT_EQ(ui_->status(), "Transmit: 1 sent, 1 failed");
+}
+
+// A deal left as a preliminary request by an earlier run that did not finish
+// never turns complete: its own type is unknown, so it is not sent.
+TEST_F(TransmitTest, ADealStillMarkedPreliminaryIsNotSent) {
+    addNewDeal("S0000001", "PRLM");
+    EXPECT_TRUE(transmit({"S0000001"}));
+    EXPECT_TRUE(standIn_->requests().isEmpty());
+    EXPECT_EQ(dealValue("S0000001", "TransactionStatus"), "N");
+    EXPECT_TRUE(ui_->texts().value(0).startsWith("Deal S0000001 was not sent:\nIts transaction type is still \"PRLM\""));
+}
+
+// Each deal of a run shows its own reply: a refused middle deal keeps the
+// host's reason, a deal whose send brought no reply keeps its own error text.
+TEST_F(TransmitTest, EachDealShowsItsOwnMessages) {
+    addNewDeal("M1");
+    addNewDeal("M2", "REGT", {{"VehVIN", ""}});
+    addNewDeal("M3");
+    addNewDeal("M4");
+    StandInRule silent;
+    silent.kind = hmkTransaction;
+    silent.control = "M4";
+    silent.action = StandInRule::ErrorText;
+    silent.payload = "HOST BUSY - TRY AGAIN";
+    standIn_->addRule(silent);
+    decisions_.commits = {true, true};
+    EXPECT_TRUE(transmit({"M1", "M2", "M3", "M4"}));
+    EXPECT_EQ(dealValue("M1", "TransactionStatus"), "T");
+    EXPECT_EQ(dealValue("M2", "Msg1"), "REQUIRED FIELD MISSING: VEHVIN");
+    EXPECT_EQ(dealValue("M2", "Msg2"), "");
+    EXPECT_EQ(dealValue("M3", "TransactionStatus"), "T");
+    EXPECT_EQ(dealValue("M3", "Msg1").mid(4, 1), "D");
+    EXPECT_EQ(dealValue("M4", "Msg1"), "HOST BUSY - TRY AGAIN");
+    EXPECT_EQ(dealValue("M4", "Msg2"), "");
 }
 
 // ---- the stand-in's answers against hand-written requests -----------------------------
@@ -408,6 +582,83 @@ TEST_F(DealAnswersTest, OverlongEchoBecomesAnError) {
     EXPECT_LE(second.request.size(), 4095);
     EXPECT_EQ(second.result, 2);
     EXPECT_EQ(dealValue("O0000002", "Msg1"), "REPLY TOO LONG");
+}
+
+// The sticker a deal gets is its Lien1FirstName (the commit dialog, the list,
+// the receipts and the forms read it there); Sticker, the ownership
+// document's issue date, is left alone.
+TEST_F(DealAnswersTest, TheStickerGoesIntoLien1FirstName) {
+    addNewDeal("SI000001", "REGT", {{"PlateTagCode", "SI"}, {"Sticker", "20261101"}});
+    addNewDeal("N0000009");
+    decisions_.commits = {true};
+    EXPECT_TRUE(transmit({"SI000001", "N0000009"}));
+    EXPECT_EQ(dealValue("SI000001", "TransactionStatus"), "T");
+    EXPECT_EQ(dealValue("SI000001", "Lien1FirstName"), "S0000001");
+    EXPECT_EQ(dealValue("SI000001", "Sticker"), "20261101");
+    EXPECT_EQ(dealValue("N0000009", "Lien1FirstName"), "S0000002");
+    EXPECT_EQ(dealValue("N0000009", "Sticker"), "");
+    EXPECT_EQ(hostDeal("N0000009")->inventory.value("Sticker"), "S0000002");
+}
+
+// Items a preliminary answer took go back when nothing registers them: an
+// abandoned commit and a fee estimate leave the pools as they were; a
+// committed deal keeps its plate and sticker; the next deal gets the items
+// an abandoned one gave back.
+TEST_F(DealAnswersTest, PreliminaryItemsGoBackUnlessTheDealIsRegistered) {
+    HostStore& store = standIn_->store();
+    const auto counts = [&] {
+        return std::pair{store.poolRemaining("QEL00001", "Plate"), store.poolRemaining("QEL00001", "Sticker")};
+    };
+    const auto before = counts();
+    addNewDeal("AB000001");
+    decisions_.commits = {false};
+    EXPECT_TRUE(transmit({"AB000001"}));
+    EXPECT_EQ(counts(), before) << "abandoned commit";
+
+    addNewDeal("FE000001", "REGT", {{"Own1TimeState", "FE"}});
+    EXPECT_TRUE(transmit({"FE000001"}));
+    EXPECT_EQ(counts(), before) << "fee estimate";
+
+    addNewDeal("CM000001");
+    decisions_.commits = {true};
+    EXPECT_TRUE(transmit({"CM000001"}));
+    EXPECT_EQ(counts(), std::pair(before.first - 1, before.second - 1)) << "committed";
+    EXPECT_EQ(dealValue("CM000001", "Plate"), "1AB0001"); // the one the abandoned deal gave back
+    EXPECT_EQ(store.poolItemIssuedTo("QEL00001", "Plate", "1AB0001"), "CM000001");
+}
+
+// A pool that ran out is answered as the host answers it: a refusal with the
+// reason, never an accepted deal without its item; what was taken goes back.
+TEST_F(DealAnswersTest, AnEmptyPoolIsARefusal) {
+    HostStore& store = standIn_->store();
+    while (!store.takeFromPool("QEL00001", "Sticker", "ELSEWHERE").isEmpty()) {
+    }
+    const int plates = store.poolRemaining("QEL00001", "Plate");
+    addNewDeal("EP000001");
+    EXPECT_TRUE(transmit({"EP000001"}));
+    EXPECT_TRUE(decisions_.asked.isEmpty());
+    EXPECT_EQ(dealValue("EP000001", "Msg1"), "NO STICKERS AVAILABLE - INVENTORY EXHAUSTED");
+    EXPECT_EQ(dealValue("EP000001", "TransactionStatus"), "N");
+    EXPECT_EQ(dealValue("EP000001", "Plate"), "");
+    EXPECT_EQ(store.poolRemaining("QEL00001", "Plate"), plates);
+    EXPECT_FALSE(hostDeal("EP000001"));
+}
+
+// An accepted temporary tag carries the tag's expiry: 60 days from the
+// delivery date, 91 for a reissue, 14 for an in-transit tag.
+TEST_F(DealAnswersTest, TemporaryTagRepliesCarryTheTagsExpiry) {
+    const QList<std::tuple<QString, QString, QString, QString>> cases{
+        {"X0000021", "X", "", "20261230"}, {"X0000022", "X", "2", "20270130"}, {"X0000023", "XI", "", "20261114"}};
+    standIn_->store().addPoolItems("QEL00001", "TempTag", {"T100003"});
+    for (const auto& [control, kind, status, expiry] : cases) {
+        addNewDeal(control, "REGT",
+                   {{"PlateTagCode", kind}, {"NotaryDate", "20261031"}, {"Lease2NameType", status}, {"VehType", "P"}});
+        decisions_.commits = {true};
+        EXPECT_TRUE(transmit({control}));
+        EXPECT_EQ(dealValue(control, "TransactionStatus"), "T")
+            << control.toStdString() << " " << dealValue(control, "Msg1").toStdString();
+        EXPECT_EQ(dealValue(control, "PlateExpDate"), expiry) << control.toStdString();
+    }
 }
 
 TEST(StandInDealAnswersLine, FeeBreakdownLineParsesBack) {

@@ -11,8 +11,8 @@
 #include "tests/shell/ProgramClerk.h"
 
 #include <QMdiArea>
-#include <QStatusBar>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
 RunningProgram::RunningProgram() : RunningProgram(QString()) {}
 

@@ -1,5 +1,5 @@
 // The entry window's Transmit under the offscreen platform with the real
-// event loop: the action and its button, the options dialog's place, and the
+// event loop: the action and its button, the options dialog's place (centred), and the
 // address follow-up sent only once the transmit handler has returned.
 
 #include "core/data/TRegDataModule.h"
@@ -10,6 +10,7 @@
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/EntryFormServices.h"
+#include "host/TfTransmitOptions.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
 
@@ -17,7 +18,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -84,11 +87,27 @@ TEST_F(EntryTransmitActionTest, TheActionAndItsButton) {
     }
     EXPECT_GE(transmitAt, 0);
     EXPECT_LT(transmitAt, exitAt);
+}
 
-    const QPoint at = action_->optionsPosition();
-    EXPECT_EQ(at.x(), action_->TransmitBtn->mapToGlobal(QPoint(0, 0)).x() + 2);
-    EXPECT_EQ(at.y(), window_->mapToGlobal(QPoint(0, 0)).y() + window_->RegEntryToolBar->height()
-                          + window_->SheetToolBar->height() + 50);
+// "Transmit Options" opens centred on the window it belongs to, not over the
+// fields in its top-left corner.
+TEST_F(EntryTransmitActionTest, TransmitOptionsOpenCentredOnTheWindow) {
+    QRect shownAt;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = dynamic_cast<TfTransmitOptions*>(QApplication::activeModalWidget());
+            dialog && dialog->isVisible()) {
+            shownAt = dialog->frameGeometry();
+            dialog->btnCancel->click();
+        }
+    });
+    answer.start();
+    action_->transmit().port.transmitOptions();
+    ASSERT_TRUE(shownAt.isValid());
+    const QRect window = window_->window()->frameGeometry();
+    EXPECT_LE((shownAt.center() - window.center()).manhattanLength(), 2)
+        << shownAt.x() << "," << shownAt.y() << " in " << window.x() << "," << window.y();
 }
 
 TEST_F(EntryTransmitActionTest, TheFollowUpRunsAfterTheHandlerHasReturned) {

@@ -22,7 +22,8 @@ namespace {
 const char* const FeeFixture = R"({
   "feeSchedule": {"N": [{"months": 24, "maxWeight": 3700, "TitleFee": 10000, "RegFee": 13500, "LienFee": 2000}],
                   "T": [{"months": 12, "maxWeight": 3700, "TitleFee": 10000, "RegFee": 6750}]},
-  "pools": {"Plate": ["1AB0001", "1AB0002"], "Sticker": ["S0000001", "S0000002"]}
+  "pools": {"Plate": ["1AB0001", "1AB0002"], "Sticker": ["S0000001", "S0000002"],
+            "TempTag": ["T500001"]}
 })";
 
 const char* const Control = "X0000001";

@@ -84,6 +84,10 @@ QString Write(const PrintJob& job) {
     const QString path = QDir(folder).filePath(FileNameFor(folder, job.title, plat::clock().now()));
     if (!QFile::copy(job.file, path))
         throw rpt::ReportError(QStringLiteral("The print-out cannot be written to %1.").arg(path));
+    // The job's file is private to this process; the print-out is the clerk's
+    // document, readable like any other file of the folder.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther);
     plat::ui().showStatus(QStringLiteral("Print-out written to %1").arg(path));
     return path;
 }

@@ -665,6 +665,7 @@ TEST_F(ReportHub, PdfFilePrinterWritesIntoTheChosenFolder) {
     const QStringList files = QDir(out.path()).entryList({"*.pdf"}, QDir::Files, QDir::Name);
     EXPECT_EQ(files, QStringList({"List 2026-12-14 10.30.05 (2).pdf", "List 2026-12-14 10.30.05.pdf"}));
     EXPECT_TRUE(testing_support::readFile(out.filePath(files.value(1))).startsWith("%PDF"));
+    EXPECT_TRUE(QFile::permissions(out.filePath(files.value(1))) & QFileDevice::ReadOther);
     EXPECT_EQ(PdfFilePrinter::RememberedFolder(), QDir(out.path()).absolutePath());
     EXPECT_TRUE(ui_->status().endsWith("List 2026-12-14 10.30.05 (2).pdf"));
 

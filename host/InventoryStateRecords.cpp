@@ -296,7 +296,7 @@ QString answerStatusChange(const StandInExchange& ex, HostStore& store) {
     }
     if (code == 0 && moving) {
         for (const QString& s : serials) {
-            QJsonObject item = readObject(store, ex.account, kItems, itemKey(tag, s));
+            QJsonObject item = readInventoryObject(store, ex.account, kItems, itemKey(tag, s));
             if (!terminal.isEmpty()) item["terminal"] = terminal;
             writeObject(store, ex.account, kItems, itemKey(tag, s), item);
         }
@@ -594,7 +594,7 @@ QList<InventoryStateRecords::InventoryChange>
 InventoryStateRecords::Changes(HostStore& store, const QString& account, const QDate& from, const QDate& to) {
     QList<InventoryChange> changes;
     for (const QString& key : store.recordKeys(account, kChanges)) {
-        const QJsonObject o = readObject(store, account, kChanges, key);
+        const QJsonObject o = readInventoryObject(store, account, kChanges, key);
         const QDate date = QDate::fromString(o.value("date").toString(), "yyyyMMdd");
         if (!date.isValid() || date < from || date > to) continue;
         changes << InventoryChange{date,

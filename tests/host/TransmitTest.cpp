@@ -457,7 +457,7 @@ TEST_F(TransmitTest, AFailedSendPutsTheDealBackAndTheRunGoesOn) {
         SCOPED_TRACE(c.name);
         ++round;
         const QString a = QString("A%1").arg(round), b = QString("B%1").arg(round), d = QString("C%1").arg(round);
-        StandInDealAnswers::Load(standIn_->store(), "QEL00001", Fixture);
+        StandInDealAnswers::Load(standIn_->store(), "QEL00001", TransmitFixture);
         for (const QString& pool : {"Plate", "Sticker"})
             for (int i = 1; i <= 4; ++i)
                 standIn_->store().returnToPool("QEL00001", pool, pool == "Plate" ? QString("1AB000%1").arg(i)

@@ -54,7 +54,7 @@ QString screenFolder() {
     return folder;
 }
 
-QString screenFile(const QString& name) {
+QString accountingScreenFile(const QString& name) {
     return screenFolder() + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
 }
 
@@ -103,7 +103,7 @@ private:
         } else if (auto* request = dynamic_cast<TfrmAINewPostRequest*>(modal)) {
             request->deAccountingDate->SetDate(requestDate);
             if (!settled(request)) return;
-            request->grab().save(screenFile("new-posting-request"));
+            request->grab().save(accountingScreenFile("new-posting-request"));
             request->btnOK->click();
         } else if (auto* posting = qobject_cast<TdlgAIAcctgTrans*>(modal)) {
             if (!posting->btnOK->isEnabled() || !settled(posting)) return;
@@ -111,12 +111,12 @@ private:
             // The whole message shows: the panel is as tall as its wrapped text.
             panelsFit << (posting->CommPanel->heightForWidth(posting->CommPanel->width()) <=
                           posting->CommPanel->height());
-            posting->grab().save(screenFile(postingPanels.size() == 1 ? "posting-window" : "posting-window-no-deals"));
+            posting->grab().save(accountingScreenFile(postingPanels.size() == 1 ? "posting-window" : "posting-window-no-deals"));
             posting->btnOK->click();
         } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
             if (!settled(preview)) return;
             ++previews;
-            preview->grab().save(screenFile("posting-status-preview"));
+            preview->grab().save(accountingScreenFile("posting-status-preview"));
             preview->reject();
         }
     }
@@ -238,7 +238,7 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
     const auto* grid = list->dbgAccountingList;
     EXPECT_LE(grid->columnViewportPosition(statusColumn) + grid->columnWidth(statusColumn),
               grid->viewport()->width());
-    EXPECT_TRUE(form_->grab().save(screenFile("accounting-list")));
+    EXPECT_TRUE(form_->grab().save(accountingScreenFile("accounting-list")));
 
     // The station has no printer: the print-outs of the set-up were shown
     // on the screen (the clerk says "Yes" to that); Display shows one more.
@@ -246,7 +246,7 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
     list->dbgAccountingList->selectRow(0);
     list->DisplayBtn->click();
     EXPECT_EQ(clerk_->previews, previewsBefore + 1) << clerk_->boxes.join('\n').toStdString();
-    EXPECT_GT(QFileInfo(screenFile("posting-status-preview")).size(), 0);
+    EXPECT_GT(QFileInfo(accountingScreenFile("posting-status-preview")).size(), 0);
 
     // A day without deals: the reason shows whole in the posting window and
     // the day's row keeps it with an empty status.

@@ -34,7 +34,7 @@ namespace {
 
 constexpr const char* SecondStationHost = "PLOVAN_SECOND_STATION_HOST";
 
-QString screenFile(const QString& name) {
+QString stationScreenFile(const QString& name) {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     return folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
@@ -43,7 +43,7 @@ QString screenFile(const QString& name) {
 // The clerk's answers in the inventory dialogs: the change dialog gets the
 // status of row `status` (and the first other station when `station`), the
 // status-update list is sent and left, received transfers are taken.
-struct InventoryClerk {
+struct StationInventoryClerk {
     int status = -1;
     bool station = false;
     bool operator()(QWidget* modal, QStringList& boxes) const {
@@ -110,7 +110,7 @@ QString stickerTag() {
 TEST(InventoryStationsInTheProgram, RemoteStation) {
     const QString hostFolder = qEnvironmentVariable(SecondStationHost);
     if (hostFolder.isEmpty()) GTEST_SKIP() << "started only as the second station";
-    InventoryClerk answers{3}; // Missing
+    StationInventoryClerk answers{3}; // Missing
     ProgramClerk clerk(answers);
     RunningProgram program(hostFolder);
     ASSERT_TRUE(program.start());
@@ -144,7 +144,7 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     QTemporaryDir shared;
     ASSERT_TRUE(shared.isValid());
     const QString hostFolder = shared.path() + "/host";
-    InventoryClerk answers{2, true}; // Assigned, to the remote station
+    StationInventoryClerk answers{2, true}; // Assigned, to the remote station
     ProgramClerk clerk(answers);
     RunningProgram program(hostFolder);
     ASSERT_TRUE(program.start());
@@ -171,7 +171,7 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     window->SendTransferBtn->click();
     ASSERT_EQ(statusShown(*window, "000105"), "Assigned") << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(InventoryStateRecords::TransfersWaiting(program.host().store(), "DEMO0001", "T2"), 1);
-    window->grab().save(screenFile("inventory-central-before-nightly"));
+    window->grab().save(stationScreenFile("inventory-central-before-nightly"));
     window->close();
     ASSERT_TRUE(waitFor([] { return TInvListForm::Instance() == nullptr; }));
 
@@ -204,6 +204,6 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     EXPECT_EQ(statusShown(*window, "000105"), "Missing");
     EXPECT_EQ(statusShown(*window, "000104"), "Assigned");
     QTest::qWait(50);
-    window->grab().save(screenFile("inventory-central-after-nightly"));
+    window->grab().save(stationScreenFile("inventory-central-after-nightly"));
     window->close();
 }

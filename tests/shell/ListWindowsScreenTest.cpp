@@ -41,7 +41,7 @@
 
 namespace {
 
-QString screenFile(const QString& name) {
+QString listScreenFile(const QString& name) {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     return folder + QString("lists-%1-%2.png").arg(name, QGuiApplication::platformName());
@@ -76,7 +76,7 @@ void expectWhole(QWidget* window, const QString& name, int minimumRows = 8) {
         EXPECT_GE(button->width(), button->sizeHint().width())
             << button->objectName().toStdString() << " \"" << button->text().toStdString() << "\"";
     }
-    EXPECT_TRUE(window->grab().save(screenFile(name)));
+    EXPECT_TRUE(window->grab().save(listScreenFile(name)));
 }
 
 // A child window of the main window: inside its work area.

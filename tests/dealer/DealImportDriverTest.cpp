@@ -196,7 +196,8 @@ TEST_F(DealImport, DirectModeRunsOnlyTheRequest) {
 // (a process of this machine that ended, a station of another machine that
 // stopped renewing it a day ago) is taken over and the run goes on.
 TEST_F(DealImport, AnotherStationsRunIsWaitedForAnAbandonedOneTakenOver) {
-    Settings->SetImportExtension("ZZZ");
+    installTestPlugin();
+    Settings->SetImportExtension("TST");
     const QString lockFile = companyFolder() + DealImportDriver::LockFileName;
     struct Case {
         const char* name;

@@ -3,6 +3,7 @@
 // Vehicle page. The decoder and the stand-in host's state record (asked
 // once) fill the page, and no inquiry row is left. Pictures of the Vehicle
 // and Safety Inspection pages are kept beside the test program (screens/).
+#include "core/forms/TMapComboBox.h"
 #include "entry/model/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -12,7 +13,6 @@
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,9 +105,10 @@ TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
     EXPECT_EQ(model.text(F::edVehMileage), "0148230");
     EXPECT_EQ(model.code(F::mcbColor), "BLK");
     EXPECT_EQ(model.code(F::mcbColor2), "WHI");
-    auto* color = qobject_cast<QComboBox*>(entry->binder().widget(F::mcbColor));
+    // The closed box shows the colour's description.
+    auto* color = qobject_cast<TMapComboBox*>(entry->binder().widget(F::mcbColor));
     ASSERT_TRUE(color);
-    EXPECT_EQ(color->currentText(), "BLACK");
+    EXPECT_EQ(color->closedText(), "BLACK");
     EXPECT_EQ(model.code(F::mcbUseType), "PRIVATE");
     EXPECT_EQ(entry->session().snapshot().Control.str(), control);
     // The picture shows the VIN with the colours, use type and body it filled.

@@ -23,15 +23,15 @@ namespace {
 db::Table& dealTable() { return RegDataModule->RegTbl; }
 db::Table& replyTable() { return RegDataModule->RegCommTbl; }
 
-QString str(const db::DataSet& ds, const char* name) { return ds[name].asString(); }
+QString runField(const db::DataSet& ds, const char* name) { return ds[name].asString(); }
 
-void openIfClosed(db::DataSet& ds) {
+void openRunTable(db::DataSet& ds) {
     if (!ds.active()) ds.open();
 }
 
-bool sameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool sameRunText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-void browse(db::DataSet& ds) {
+void toBrowse(db::DataSet& ds) {
     if (ds.active() && ds.state() != db::DataSetState::Browse) ds.cancel();
 }
 
@@ -46,7 +46,7 @@ bool locateLastReply(const QString& control) {
     db::Table& reply = replyTable();
     if (!reply.active() || control.isEmpty()) return false;
     for (reply.last(); !reply.isEmpty(); reply.prior()) {
-        if (str(reply, "Control") == control) return true;
+        if (runField(reply, "Control") == control) return true;
         if (reply.bof()) break;
     }
     return false;
@@ -133,8 +133,8 @@ bool TransmitRun::Execute() {
     const TransmitRunLock runLock(reply.database().path());
     if (!runLock.ownsOrTellBusy()) return false;
     BusyCursor busy;
-    openIfClosed(deal);
-    openIfClosed(reply);
+    openRunTable(deal);
+    openRunTable(reply);
     RegDataModule->EmptyRegtComm();
     try {
         refused_ = RefuseUnsendableDeals();
@@ -164,7 +164,7 @@ QStringList TransmitRun::RefuseUnsendableDeals() {
         if (refused.contains(control) || !deal.locate("Control", control)) continue;
         QStringList why;
         // A fee estimate asks for its preliminary answer on purpose.
-        if (str(deal, "TransType") == "PRLM" && !str(deal, "Own1TimeState").startsWith("FE", Qt::CaseInsensitive))
+        if (runField(deal, "TransType") == "PRLM" && !runField(deal, "Own1TimeState").startsWith("FE", Qt::CaseInsensitive))
             why << "Its transaction type is still \"PRLM\" from a Transmit that did not finish, so its own type "
                    "is unknown. Choose its deal type again (Deal Type in the registration list) and send it.";
         for (const UnsendableCharacter& found : HostCharacterCheck::InRow(host::DataSetRow(deal), hmkTransaction))
@@ -194,8 +194,8 @@ void TransmitRun::SendOneDeal(const QString& control) {
     } catch (...) {
         why = failureText(std::current_exception());
     }
-    browse(dealTable());
-    browse(replyTable());
+    toBrowse(dealTable());
+    toBrowse(replyTable());
     ArrowCursor arrow;
     if (step.answered) {
         // The host has registered the deal: it keeps the host's answer.
@@ -225,7 +225,7 @@ bool TransmitRun::RunDealStep(DealStep& step) {
     db::Table& deal = dealTable();
     db::Table& reply = replyTable();
     QString& control = step.control;
-    const QString status = str(deal, "TransactionStatus").left(1);
+    const QString status = runField(deal, "TransactionStatus").left(1);
     if (status == "P" || status == "R") {
         QString entered, dmv;
         if (!THost::LienAddressMatches(entered, dmv)) {
@@ -236,39 +236,39 @@ bool TransmitRun::RunDealStep(DealStep& step) {
             if (b != plat::BtnIgnore) return false;
         }
     }
-    if (str(deal, "TransactionStatus") == "T" && str(deal, "TransType") == "FINQ") {
+    if (runField(deal, "TransactionStatus") == "T" && runField(deal, "TransType") == "FINQ") {
         if (!renameFinalInquiry(control)) return false;
     }
     deal.edit();
-    if (str(deal, "RepPlateType").isEmpty()) deal["RepPlateType"].setAsString("YN");
-    if (str(deal, "LienCheck").isEmpty()) deal["LienCheck"].setAsString("N");
-    step.kind = str(deal, "PlateTagCode");
+    if (runField(deal, "RepPlateType").isEmpty()) deal["RepPlateType"].setAsString("YN");
+    if (runField(deal, "LienCheck").isEmpty()) deal["LienCheck"].setAsString("N");
+    step.kind = runField(deal, "PlateTagCode");
     const QString& kind = step.kind;
     if (kind == "NR") deal["EmisStationNum"].setValue(deal["OutOfStateTitle"].value());
-    if (str(deal, "LienA1MiddleName").isEmpty() && kind != "SI" && kind != "AF" && kind != "CP" &&
-        str(deal, "TransType") != "BACK" &&
-        ((kind != "X" && kind != "XI") || str(deal, "OwnA2Suffix").isEmpty())) {
-        step.savedType = str(deal, "TransType");
+    if (runField(deal, "LienA1MiddleName").isEmpty() && kind != "SI" && kind != "AF" && kind != "CP" &&
+        runField(deal, "TransType") != "BACK" &&
+        ((kind != "X" && kind != "XI") || runField(deal, "OwnA2Suffix").isEmpty())) {
+        step.savedType = runField(deal, "TransType");
         deal["TransType"].setAsString("PRLM");
     }
     if (THost::ForceNewPrlm()) {
         deal["LienA1MiddleName"].clear();
-        step.savedType = str(deal, "TransType");
+        step.savedType = runField(deal, "TransType");
         deal["TransType"].setAsString("PRLM");
     }
     deal.post();
-    if (kind == "AF") afSection9_ = str(deal, "Section9");
+    if (kind == "AF") afSection9_ = runField(deal, "Section9");
     RegDataModule->DocumentListOfDeal(control, deal, RegDataModule->Regt2Tbl);
 
     const auto restoreType = [&] {
-        if (deal.locate("Control", control) && str(deal, "TransType") == "PRLM") {
+        if (deal.locate("Control", control) && runField(deal, "TransType") == "PRLM") {
             deal.edit();
             deal["TransType"].setAsString(step.savedType);
             deal.post();
         }
     };
 
-    if (Settings && Settings->StationType() == 1 && str(deal, "TransactionStatus") == "P" && kind != "X" &&
+    if (Settings && Settings->StationType() == 1 && runField(deal, "TransactionStatus") == "P" && kind != "X" &&
         kind != "XI") {
         // Not sent: no reply of its own, so no messages.
         restoreType();
@@ -277,15 +277,15 @@ bool TransmitRun::RunDealStep(DealStep& step) {
     bool clearFeesAfter = false;
     bool result = Send(step, control);
     const bool firstAccepted = result;
-    if (result && str(deal, "TransType") == "PRLM") {
+    if (result && runField(deal, "TransType") == "PRLM") {
         if (!CommitPreliminary(step)) return true;
         result = Send(step, control);
     }
     if (firstAccepted) {
-        if (str(deal, "TransactionStatus") == "X") {
+        if (runField(deal, "TransactionStatus") == "X") {
             voids_.append({control, 0});
-        } else if (result && str(deal, "TransType") != "PRLM") {
-            if (!step.savedType.isEmpty() && step.savedType != str(deal, "TransType")) {
+        } else if (result && runField(deal, "TransType") != "PRLM") {
+            if (!step.savedType.isEmpty() && step.savedType != runField(deal, "TransType")) {
                 deal.edit();
                 deal["TransType"].setAsString(step.savedType);
                 deal.post();
@@ -316,8 +316,8 @@ bool TransmitRun::RunDealStep(DealStep& step) {
 bool TransmitRun::Send(DealStep& step, const QString& control) {
     db::Table& deal = dealTable();
     db::Table& reply = replyTable();
-    openIfClosed(reply);
-    const bool real = str(deal, "TransType") != "PRLM";
+    openRunTable(reply);
+    const bool real = runField(deal, "TransType") != "PRLM";
     const int before = reply.recordCount();
     const bool accepted = THost::SendDeal();
     if (reply.active() && reply.recordCount() > before) {
@@ -335,16 +335,16 @@ bool TransmitRun::CommitPreliminary(DealStep& step) {
     const QString& control = step.control;
     bool commit = false;
     bool estimate = false;
-    if (sameText(step.kind, "MA")) {
+    if (sameRunText(step.kind, "MA")) {
         commit = true;
     } else {
-        estimate = sameText(str(deal, "Own1TimeState"), "FE");
+        estimate = sameRunText(runField(deal, "Own1TimeState"), "FE");
         ArrowCursor arrow;
         commit = transmitDecisions().CommitPreliminary(control, estimate) && !estimate;
     }
     if (!commit) {
         deal.locate("Control", control);
-        if (str(deal, "TransType") == "PRLM") {
+        if (runField(deal, "TransType") == "PRLM") {
             deal.edit();
             deal["TransType"].setAsString(step.savedType);
             deal["LienA1MiddleName"].clear();
@@ -359,7 +359,7 @@ bool TransmitRun::CommitPreliminary(DealStep& step) {
     reply.edit();
     for (const char* f : {"Version", "PlateId", "StickerId", "UnstickerId", "TradeTitle", "QEL1", "QEL2", "QEL3"})
         reply[f].setValue(deal[f].value());
-    if ((step.kind == "X" || step.kind == "XI") && str(reply, "LienA1MiddleName").isEmpty()) {
+    if ((step.kind == "X" || step.kind == "XI") && runField(reply, "LienA1MiddleName").isEmpty()) {
         reply["OwnA2Suffix"].clear();
         reply["Plate"].clear();
     }
@@ -368,7 +368,7 @@ bool TransmitRun::CommitPreliminary(DealStep& step) {
     try {
         TRecUtils::CopyRecord(reply, deal);
     } catch (const std::exception& e) {
-        browse(deal);
+        toBrowse(deal);
         ArrowCursor arrow;
         plat::ui().showMessage(QString("Exception in CopyRecord: %1").arg(QString::fromUtf8(e.what())),
                                plat::MsgIcon::Error);
@@ -386,7 +386,7 @@ void TransmitRun::SettleAdminFlags(DealStep& step) {
     int choice = 0;
     {
         ArrowCursor arrow;
-        choice = transmitDecisions().AdminFees(str(reply, "Fee2"), str(reply, "DisabledCode"), newControl);
+        choice = transmitDecisions().AdminFees(runField(reply, "Fee2"), runField(reply, "DisabledCode"), newControl);
     }
     newControl = newControl.trimmed();
     if ((choice != 1 && choice != 2) || newControl.isEmpty()) return;
@@ -424,9 +424,9 @@ void TransmitRun::CopyItsReply(const DealStep& step) {
 void TransmitRun::PutBack(const DealStep& step) {
     db::Table& deal = dealTable();
     db::Table& reply = replyTable();
-    browse(deal);
-    browse(reply);
-    openIfClosed(reply);
+    toBrowse(deal);
+    toBrowse(reply);
+    openRunTable(reply);
     removeReplies(step.control);
     if (step.original != step.control) removeReplies(step.original);
     if (!step.adminDeal.isEmpty() && !step.adminAccepted) {
@@ -449,10 +449,10 @@ void TransmitRun::ApplyFinalState() {
     db::Table& deal = dealTable();
     db::Table& reply = replyTable();
     // Document sections of every deal with a reply, the current deal last.
-    const QString current = str(deal, "Control");
+    const QString current = runField(deal, "Control");
     QStringList replied;
     for (reply.first(); !reply.eof(); reply.next())
-        if (!replied.contains(str(reply, "Control"))) replied << str(reply, "Control");
+        if (!replied.contains(runField(reply, "Control"))) replied << runField(reply, "Control");
     replied.removeAll(current);
     if (reply.locate("Control", current)) replied << current;
     for (const QString& control : replied) {
@@ -464,7 +464,7 @@ void TransmitRun::ApplyFinalState() {
     if (opened_ && !accepted_.isEmpty()) ProcessAcceptedDeals(accepted_);
     if (!voids_.isEmpty()) ProcessVoidDeals(voids_);
     if (!current.isEmpty()) deal.locate("Control", current);
-    if (str(deal, "PlateTagCode") == "AF") {
+    if (runField(deal, "PlateTagCode") == "AF") {
         deal.edit();
         deal["Section9"].setAsString(afSection9_);
         deal.post();

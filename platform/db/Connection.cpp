@@ -52,6 +52,9 @@ public:
     explicit BusyWaitEnd(Connection* c) : c_(c) {}
     ~BusyWaitEnd()
     {
+        // Still announced: the wait ended with the lock got, not timed out.
+        if (c_->waitAnnounced_)
+            c_->markTurnTaken();
         if (c_->busyShown_ || c_->waitAnnounced_)
             c_->endBusyWait();
     }
@@ -179,8 +182,9 @@ int Stmt::exec()
     while (step()) {
     }
     const int changed = sqlite3_changes(c_->handle());
-    // A write outside a transaction was its own commit.
-    if (c_->depth_ == 0 && !sqlite3_stmt_readonly(s_))
+    // A write outside a transaction was its own commit. BEGIN IMMEDIATE is
+    // a write too, but it has only just taken the lock: no yielding there.
+    if (c_->depth_ == 0 && !sqlite3_stmt_readonly(s_) && sqlite3_get_autocommit(c_->handle()))
         c_->yieldToWaiters();
     return changed;
 }
@@ -401,15 +405,34 @@ int Connection::waitFile(bool create)
     return waitFd_;
 }
 
+quint64 Connection::turnMark(int fd)
+{
+    quint64 mark = 0;
+    return ::pread(fd, &mark, sizeof mark, 0) == ssize_t(sizeof mark) ? mark : 0;
+}
+
+void Connection::markTurnTaken()
+{
+    // A new value each time, so that a committer sees a change even when two
+    // waiters write at once. Left unwritten, a committer yields its full
+    // time: slower, never wrong.
+    const quint64 mark = QRandomGenerator::global()->generate64() | 1;
+    [[maybe_unused]] const ssize_t written = ::pwrite(waitFd_, &mark, sizeof mark, 0);
+}
+
 void Connection::yieldToWaiters()
 {
     const int fd = waitFile(false);
     if (fd < 0)
         return;
+    const quint64 markBefore = turnMark(fd);
     for (int waited = 0; waited < MaxYieldMs; ++waited) {
         // Our own lock does not show here: only another process's.
         struct flock fl = firstByte(F_WRLCK);
         if (::fcntl(fd, F_GETLK, &fl) != 0 || fl.l_type == F_UNLCK)
+            return;
+        // One waiter had its turn: the others wait for it now, not for us.
+        if (waited > 0 && turnMark(fd) != markBefore)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

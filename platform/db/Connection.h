@@ -108,14 +108,19 @@ private:
     // take the lock again before a sleeping waiter looks. So a waiting
     // station says so (a shared lock on the first byte of the side file
     // "<database file>-wait"), and a station that has just committed gives
-    // the waiters the next turn (yieldToWaiters) before it goes on.
+    // the waiters the next turn (yieldToWaiters) before it goes on. A waiter
+    // that got the lock writes a new mark into the side file, so the
+    // committer goes on as soon as one of them had its turn.
     static int onBusy(void* self, int count);
     // Ends the wait of the last call (after the statement returned): the
     // observer is told, the side file's lock let go.
     void endBusyWait();
-    // While another station waits, lets the file be for up to a few of the
-    // waiters' back-off periods.
+    // While another station waits, lets the file be until one of the waiters
+    // had its turn, for up to a few of the waiters' back-off periods.
     void yieldToWaiters();
+    // The side file's turn mark: changed by each waiter that got the lock.
+    static quint64 turnMark(int fd);
+    void markTurnTaken();
     // The side file's descriptor, -1 when it is not open: a waiter makes it
     // (`create`); a committer only opens it once some station has waited.
     int waitFile(bool create);

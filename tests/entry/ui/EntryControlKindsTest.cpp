@@ -279,3 +279,26 @@ TEST_F(EntryControlKindsTest, TypingAfterAClickIntoTheMoneyBoxLands) {
         EXPECT_EQ(shown(window_->binder().widget(F::ceVehSalesPrice)), c.shows);
     }
 }
+
+// A letter typed into an empty list box opens its list on the first item
+// with that letter; Tab keeps that item, closes the list and moves on to the
+// next field, and the deal stores the item's code.
+TEST_F(EntryControlKindsTest, TabInAListALetterOpenedKeepsTheItemAndMovesOn) {
+    window_->session().model().selectCode(F::mcbVehStatus, QString());
+    auto* box = qobject_cast<TMapComboBox*>(focusBox(F::mcbVehStatus));
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->currentIndex(), -1);
+    press({{'E'}});
+    ASSERT_TRUE(waitFor([box] { return box->view()->isVisible(); }));
+    const int picked = box->view()->currentIndex().row();
+    ASSERT_GE(picked, 0);
+    ASSERT_TRUE(box->listText(picked).startsWith(u'E')) << box->listText(picked).toStdString();
+    press({{QChar(), Qt::Key_Tab}});
+    ASSERT_TRUE(waitFor([box] { return !box->view()->isVisible(); }));
+    EXPECT_NE(QApplication::focusWidget(), box) << "the focus stays in the list box";
+    EXPECT_TRUE(window_->isAncestorOf(QApplication::focusWidget()));
+    const QString item = box->itemText(picked);
+    leaveAndSwitch();
+    EXPECT_EQ(regt("K1", "VehOdomStatus"), item.section(u'|', 1));
+    EXPECT_EQ(shown(window_->binder().widget(F::mcbVehStatus)), item.section(u'|', 0, 0));
+}

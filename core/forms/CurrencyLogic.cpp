@@ -42,6 +42,34 @@ qint64 CurrencyLogic::centsFromText(const QString& text) {
     return ok ? v : 0;
 }
 
+CurrencyLogic::TypingText CurrencyLogic::typingText(const QString& shown, int caret, bool impliedDecimal) {
+    double amount = 0;
+    if (!parseText(shown, amount) || amount == 0)
+        return {};
+    QString digits;
+    int caretAt = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar c = shown.at(i);
+        if (c != QLatin1Char('.') && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            continue;
+        digits += c;
+        if (i < caret)
+            ++caretAt;
+    }
+    if (const qsizetype point = digits.indexOf(QLatin1Char('.')); point >= 0 && !impliedDecimal) {
+        bool wholeDollars = true;
+        for (qsizetype i = point + 1; i < digits.size(); ++i)
+            wholeDollars = wholeDollars && digits.at(i) == QLatin1Char('0');
+        if (wholeDollars) {
+            digits.truncate(point);
+            caretAt = qMin(caretAt, int(point));
+        }
+    }
+    if (amount < 0)
+        return {QLatin1Char('-') + digits, caretAt + 1};
+    return {digits, caretAt};
+}
+
 namespace {
 
 // Formats a non-negative amount with one section of a format.

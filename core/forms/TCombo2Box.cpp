@@ -1,5 +1,6 @@
 #include "core/forms/TCombo2Box.h"
 
+#include "core/forms/DropDownTabKey.h"
 #include "core/forms/SlotGuard.h"
 
 #include <QAbstractItemView>
@@ -10,6 +11,7 @@ TCombo2Box::TCombo2Box(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::activated, this, [this](int) { SlotGuard::run([this] { emit changed(); }); });
+    new DropDownTabKey(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         SlotGuard::run([this, &text] {
             if (charCase_ != ecNormal) {

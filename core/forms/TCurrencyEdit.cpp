@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <cmath>
 
@@ -75,8 +76,19 @@ void TCurrencyEdit::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
+        startTypingAtCaret();
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TCurrencyEdit::startTypingAtCaret() {
+    if (hasSelectedText() || text() != CurrencyLogic::format(value_, displayFormat_))
+        return;
+    const CurrencyLogic::TypingText typing = CurrencyLogic::typingText(text(), cursorPosition(), impliedDecimal_);
+    // The key that follows changes the text the listeners hear of.
+    const QSignalBlocker quiet(this);
+    setText(typing.text);
+    setCursorPosition(typing.caret);
 }
 
 void TCurrencyEdit::focusInEvent(QFocusEvent* event) {

@@ -8,7 +8,10 @@
 // DisplayFormat ("$,0.00;($,0.00)": dollar sign, thousands separators, two
 // decimals, negative amounts in parentheses); the storage form is integer
 // cents as text. Only digits, "-", "." and Backspace can be typed; entering
-// selects all; leaving reads the text back into the amount. With
+// selects all; leaving reads the text back into the amount. A key typed
+// into the shown amount with nothing selected (the clerk clicked into the
+// box) lands among its digits where the caret stands: the dollar sign,
+// separators and a zero amount are no obstacle (CurrencyLogic::typingText). With
 // ImpliedDecimal, a shown text without "." is read as cents (1234 = $12.34).
 //
 // Events (see ControlEvents.h): textChanged() is the old OnChange and fires
@@ -62,6 +65,9 @@ public:
 protected:
 
 private:
+    // Before a key goes into the shown amount: the amount as typing text.
+    void startTypingAtCaret();
+
     double value_ = 0.0;
     QString displayFormat_;
     bool impliedDecimal_ = false;

@@ -1,6 +1,7 @@
 #include "core/forms/TMapComboBox.h"
 
 #include "core/forms/MapItemList.h"
+#include "core/forms/DropDownTabKey.h"
 #include "core/forms/SlotGuard.h"
 
 #include <QAbstractItemView>
@@ -38,6 +39,7 @@ TMapComboBox::TMapComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     setItemDelegate(new MapItemDelegate(this));
     connect(this, &QComboBox::activated, this, [this](int) { SlotGuard::run([this] { emit changed(); }); });
+    new DropDownTabKey(this);
 }
 
 void TMapComboBox::setDisplayMappedCode(bool on) {

@@ -150,6 +150,10 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     setProperty("helpContext", 2010);
     // The pages are checked by the model's own groups.
     Checking = false;
+    // The form's default for a box not ready (the plain window colour) is
+    // hard to tell from a ready box's grey; the entry pages fill it with
+    // the not-ready red, lightened so that its text stays readable.
+    ColorInvalid = QColor::fromHsv(notReadyColor().hue(), 72, 255);
     session_ = std::make_unique<DealSession>(dm_, contextNow());
     VehicleHostServices::Install(session_->hooks());
     VehiclePage::Install(*session_, &dm_);
@@ -551,6 +555,10 @@ void RegEntryWindow::installTabImages() {
     }
 }
 
+QColor RegEntryWindow::notReadyColor() {
+    return QColor(200, 0, 0);
+}
+
 QIcon RegEntryWindow::tabImage(int image) {
     // Even images mark a page that is not complete yet, odd ones a valid page.
     QPixmap pixmap(12, 12);
@@ -558,7 +566,7 @@ QIcon RegEntryWindow::tabImage(int image) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(image % 2 ? QColor(0, 150, 0) : QColor(200, 0, 0));
+    p.setBrush(image % 2 ? QColor(0, 150, 0) : notReadyColor());
     p.drawEllipse(1, 1, 10, 10);
     p.end();
     return QIcon(pixmap);

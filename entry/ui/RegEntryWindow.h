@@ -54,6 +54,10 @@ public:
     ~RegEntryWindow() override;
 
     static RegEntryWindow* Instance();
+    // The red of a page tab's not-ready image. A box that is not ready yet
+    // is filled with a light tint of it (ColorInvalid), so the box and its
+    // tab carry one mark.
+    static QColor notReadyColor();
 
     DealSession& session() { return *session_; }
     RegEntryController& controller() { return *controller_; }

@@ -372,6 +372,14 @@ TEST(EntryFormInTheProgram, TransmitWithNothingReadySaysSoAndNamesTheMissingFiel
     EXPECT_EQ(street->palette().color(QPalette::Base), entry->ColorInvalid);
     QWidget* type = entry->binder().widget(F::mcbOwnType);
     EXPECT_EQ(type->palette().color(QPalette::Base), entry->ColorValid);
+    // The invalid colour stands plainly apart from a valid box and from an
+    // empty white one, in the red of the tabs' not-ready image.
+    const auto apart = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    EXPECT_GE(apart(entry->ColorInvalid, entry->ColorValid), 100);
+    EXPECT_GE(apart(entry->ColorInvalid, QColor(Qt::white)), 100);
+    EXPECT_EQ(entry->ColorInvalid.hue(), RegEntryWindow::notReadyColor().hue());
     shoot(entry->window(), QStringLiteral("not-ready"));
 
     // Another deal shown: the names of this one's fields go.

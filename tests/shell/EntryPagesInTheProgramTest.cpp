@@ -2,8 +2,9 @@
 // a deal of each kind opened from the registration list, each of its pages
 // shown in turn and measured on the real widgets. No page needs a
 // horizontal scroll bar, no box sticks out of the box it sits in or covers
-// another, every shown text fits its widget, and every shown field has its
-// caption beside it. With PLOVAN_SCREENSHOT_DIR set, each page is saved there
+// another, every shown text fits its widget, every shown field has its
+// caption beside it, and every caption shown is the caption table's (so
+// none is a control's name cut into words). With PLOVAN_SCREENSHOT_DIR set, each page is saved there
 // as a picture.
 #include "entry/model/ControlCaption.h"
 #include "entry/model/DealSession.h"
@@ -27,6 +28,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -60,6 +62,22 @@ QList<Deal> deals() {
         {"P0000008", "admin-flags", with({{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"Own1Type", "I"}})},
         {"P0000009", "safety-inspection", with({{"PlateTagCode", "SI"}, {"TransType", "RENI"}, {"Own1Type", "I"}})},
         {"P0000010", "address-change", with({{"PlateTagCode", "MA"}, {"TransType", "REGT"}, {"Own1Type", "I"}})},
+        {"P0000011", "substitute-tag", with({{"PlateTagCode", "ST"}, {"TransType", "RENC"}, {"Own1Type", "I"}})},
+        {"P0000012", "substitute-sticker", with({{"PlateTagCode", "SS"}, {"TransType", "RENC"}, {"Own1Type", "I"}})},
+        {"P0000013", "duplicate-registration",
+         with({{"PlateTagCode", "D"}, {"TransType", "RENC"}, {"Own1Type", "I"}})},
+        {"P0000014", "title-only", with({{"PlateTagCode", "L"}, {"TransType", "REGT"}, {"Own1Type", "I"},
+                                         {"OwnNames", "1"}, {"LienNames", "1"}})},
+        {"P0000015", "salvage-certificate", with({{"PlateTagCode", "LG"}, {"TransType", "REGT"}, {"Own1Type", "I"},
+                                                  {"OwnNames", "1"}})},
+        {"P0000016", "title-transfer", with({{"PlateTagCode", "T"}, {"TransType", "REGT"}, {"Own1Type", "I"},
+                                             {"OwnNames", "1"}, {"LienNames", "1"}})},
+        {"P0000017", "tag-only", with({{"PlateTagCode", "NR"}, {"TransType", "REGT"}, {"Own1Type", "I"},
+                                       {"OwnNames", "1"}})},
+        {"P0000018", "in-transit", with({{"PlateTagCode", "XI"}, {"TransType", "REGT"}, {"Own1Type", "I"},
+                                         {"OwnNames", "1"}})},
+        {"P0000019", "tag-transfer", with({{"PlateTagCode", "GT"}, {"TransType", "REGT"}, {"Own1Type", "I"},
+                                           {"OwnNames", "1"}})},
     };
 }
 
@@ -72,9 +90,23 @@ bool laidOutByThePage(const QWidget* w, const QWidget* content) {
     return parent == content || (def && (def->type == ControlType::GroupBox || def->type == ControlType::Panel));
 }
 
+// The caption the page must show on `w`: the caption table's (or the one
+// the deal's rules set) for `w` itself, or for the control a caption label
+// stands for. Null when `w` is no caption of a registered control.
+std::optional<QString> tableCaptionOf(const FieldModel& model, const QWidget* w) {
+    const ControlDef* def = ControlRegistry::find(w->objectName());
+    if (def && !ControlCaption::ShowsCaption(*def))
+        def = nullptr;
+    if (const auto* label = qobject_cast<const QLabel*>(w); !def && label && label->buddy())
+        def = ControlRegistry::find(label->buddy()->objectName());
+    if (!def)
+        return std::nullopt;
+    return ControlCaption::Label(model, def->id).trimmed();
+}
+
 // What is wrong with the shown page: widgets outside their parent,
 // covering a sibling or narrower than their text, fields without a caption.
-QStringList faultsOf(QScrollArea* scroll) {
+QStringList faultsOf(QScrollArea* scroll, const FieldModel& model) {
     QStringList faults;
     QWidget* content = scroll->widget();
     if (scroll->horizontalScrollBar()->maximum() > 0 || content->width() > scroll->viewport()->width())
@@ -114,6 +146,17 @@ QStringList faultsOf(QScrollArea* scroll) {
             if (!caption || !caption->isVisibleTo(content) || caption->text().trimmed().isEmpty())
                 faults << name + QStringLiteral(" shows no caption");
         }
+        // Every caption is the table's wording, none made up from a name.
+        QString shownText;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            shownText = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            shownText = button->text();
+        else if (auto* box = qobject_cast<QGroupBox*>(w))
+            shownText = box->title();
+        if (const std::optional<QString> caption = tableCaptionOf(model, w);
+            !shownText.isEmpty() && (!caption || shownText.trimmed() != *caption))
+            faults << name + QStringLiteral(" shows \"") + shownText + QStringLiteral("\", not a caption of the table");
         if (auto* box = qobject_cast<QGroupBox*>(w); box && box->title().trimmed().isEmpty())
             faults << name + QStringLiteral(" has no title");
         if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->text().trimmed().isEmpty())
@@ -164,7 +207,7 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
             auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(tab));
             ASSERT_TRUE(scroll);
             const QString page = tabs->tabText(tab).remove(u'&');
-            EXPECT_EQ(faultsOf(scroll), QStringList{}) << deal.kind << ", page " << page.toStdString();
+            EXPECT_EQ(faultsOf(scroll, entry->session().model()), QStringList{}) << deal.kind << ", page " << page.toStdString();
             // No page but the shown one has a widget on the screen.
             for (int other = 0; other < tabs->count(); ++other)
                 if (other != tab)

@@ -4,7 +4,9 @@
 #include "core/forms/TMapComboBox.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
+#include "tests/common/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -101,6 +103,37 @@ TEST(MapComboBox, ChangedFiresForClerkOnly) {
     QTest::keyClick(box, Qt::Key_Backspace);
     EXPECT_EQ(box->currentIndex(), 1);
     EXPECT_EQ(changed.count(), 2);
+}
+
+// A letter typed into an empty box opens its list on the first item with
+// that letter; Tab (and Shift+Tab) then keeps that item, closes the list and
+// moves on, so the keys that follow go into the next field.
+TEST(MapComboBox, TabInTheOpenListKeepsTheItemAndMovesOn) {
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "Shift+Tab" : "Tab");
+        Window win;
+        auto* before = win.add(new QLineEdit);
+        auto* box = win.add(new TMapComboBox);
+        box->addItems({"AMETHYST|AME", "BEIGE|BGE", "BLACK|BLK"});
+        box->setCurrentIndex(-1);
+        QSignalSpy changed(box, &TMapComboBox::changed);
+        win.show();
+        box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(testing_support::waitFor([box] { return box->hasFocus(); }));
+        QTest::keyClick(box, Qt::Key_B);
+        ASSERT_TRUE(testing_support::waitFor([box] { return box->view()->isVisible(); }));
+        // The open list takes the keys.
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        ASSERT_TRUE(testing_support::waitFor([box] { return !box->view()->isVisible(); }));
+        EXPECT_EQ(box->closedText(), "BLACK");
+        EXPECT_GE(changed.count(), 1);
+        QWidget* next = backwards ? static_cast<QWidget*>(before) : win.other;
+        ASSERT_TRUE(testing_support::waitFor([next] { return next->hasFocus(); }));
+        QTest::keyClicks(QApplication::focusWidget(), "3000");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(next)->text(), "3000");
+    }
 }
 
 TEST(DateMaskEdit, KeysStepDaysMonthsAndToday) {

@@ -77,6 +77,31 @@ TEST(MoneyConversion, CentsRoundHalfToEven) {
     EXPECT_EQ(CurrencyLogic::centsFromText("12.50"), 0);
 }
 
+// A key typed into a shown amount lands among its digits where the caret
+// stands; the display's sign, separators and a zero amount are no obstacle.
+TEST(MoneyConversion, TheShownAmountAsTypingText) {
+    struct Case {
+        const char* shown;
+        int caret;
+        bool impliedDecimal;
+        const char* text;
+        int caretAfter;
+    } cases[] = {
+        {"$0.00", 0, false, "", 0},         {"$0.00", 5, false, "", 0},
+        {"$0.00", 2, true, "", 0},          {"$1,234.00", 0, false, "1234", 0},
+        {"$1,234.00", 1, false, "1234", 0}, {"$1,234.00", 3, false, "1234", 1},
+        {"$1,234.00", 6, false, "1234", 4}, {"$1,234.00", 9, false, "1234", 4},
+        {"$12.34", 6, false, "12.34", 5},   {"$12.34", 4, false, "12.34", 3},
+        {"$12.00", 6, true, "12.00", 5},    {"($5.00)", 0, false, "-5", 1},
+        {"($5.00)", 7, false, "-5", 2},     {"($5.50)", 7, false, "-5.50", 5},
+    };
+    for (const Case& c : cases) {
+        const CurrencyLogic::TypingText typing = CurrencyLogic::typingText(c.shown, c.caret, c.impliedDecimal);
+        EXPECT_EQ(typing.text, c.text) << c.shown << " at " << c.caret;
+        EXPECT_EQ(typing.caret, c.caretAfter) << c.shown << " at " << c.caret;
+    }
+}
+
 TEST(MoneyConversion, DisplayFormat) {
     EXPECT_EQ(CurrencyLogic::format(0), "$0.00");
     EXPECT_EQ(CurrencyLogic::format(12.5), "$12.50");

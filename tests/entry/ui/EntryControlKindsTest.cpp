@@ -240,3 +240,65 @@ TEST_F(EntryControlKindsTest, TheMoneyBoxReadsWhatIsTyped) {
     leaveAndSwitch();
     EXPECT_EQ(regt("K1", "Cost"), "4700");
 }
+
+// A click into the focused money box puts the caret into the shown amount
+// (before its dollar sign or after its cents); what the clerk then types
+// lands among the amount's digits where the caret stands, and is stored.
+TEST_F(EntryControlKindsTest, TypingAfterAClickIntoTheMoneyBoxLands) {
+    enum Side { BeforeTheAmount, AfterTheAmount };
+    struct Case {
+        const char* first;    // typed into the box first and left with Tab ("" leaves $0.00)
+        Side click;
+        const char* typed;
+        const char* cents;
+        const char* shows;
+    };
+    const QList<Case> cases{
+        {"", BeforeTheAmount, "25999", "2599900", "$25,999.00"},
+        {"", AfterTheAmount, "25999", "2599900", "$25,999.00"},
+        {"", AfterTheAmount, ".5", "50", "$0.50"},
+        {"1234", BeforeTheAmount, "5", "5123400", "$51,234.00"},
+        {"1234", AfterTheAmount, "5", "1234500", "$12,345.00"},
+        {"12.34", BeforeTheAmount, "1", "11234", "$112.34"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.typed);
+        auto* box = qobject_cast<QLineEdit*>(focusBox(F::ceVehSalesPrice));
+        ASSERT_TRUE(box);
+        press({{'0'}});
+        press(keysOf(QString::fromLatin1(c.first)));
+        leaveAndSwitch();
+        ASSERT_TRUE(focusBox(F::ceVehSalesPrice));
+        const QPoint at(c.click == BeforeTheAmount ? 3 : box->width() - 3, box->height() / 2);
+        QTest::mouseClick(box, Qt::LeftButton, {}, at);
+        ASSERT_FALSE(box->hasSelectedText());
+        ASSERT_EQ(box->cursorPosition(), c.click == BeforeTheAmount ? 0 : box->text().size()) << box->text().toStdString();
+        press(keysOf(QString::fromLatin1(c.typed)));
+        leaveAndSwitch();
+        EXPECT_EQ(regt("K1", "Cost"), c.cents);
+        EXPECT_EQ(shown(window_->binder().widget(F::ceVehSalesPrice)), c.shows);
+    }
+}
+
+// A letter typed into an empty list box opens its list on the first item
+// with that letter; Tab keeps that item, closes the list and moves on to the
+// next field, and the deal stores the item's code.
+TEST_F(EntryControlKindsTest, TabInAListALetterOpenedKeepsTheItemAndMovesOn) {
+    window_->session().model().selectCode(F::mcbVehStatus, QString());
+    auto* box = qobject_cast<TMapComboBox*>(focusBox(F::mcbVehStatus));
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->currentIndex(), -1);
+    press({{'E'}});
+    ASSERT_TRUE(waitFor([box] { return box->view()->isVisible(); }));
+    const int picked = box->view()->currentIndex().row();
+    ASSERT_GE(picked, 0);
+    ASSERT_TRUE(box->listText(picked).startsWith(u'E')) << box->listText(picked).toStdString();
+    press({{QChar(), Qt::Key_Tab}});
+    ASSERT_TRUE(waitFor([box] { return !box->view()->isVisible(); }));
+    EXPECT_NE(QApplication::focusWidget(), box) << "the focus stays in the list box";
+    EXPECT_TRUE(window_->isAncestorOf(QApplication::focusWidget()));
+    const QString item = box->itemText(picked);
+    leaveAndSwitch();
+    EXPECT_EQ(regt("K1", "VehOdomStatus"), item.section(u'|', 1));
+    EXPECT_EQ(shown(window_->binder().widget(F::mcbVehStatus)), item.section(u'|', 0, 0));
+}

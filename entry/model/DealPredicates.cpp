@@ -89,6 +89,21 @@ bool IsTitleOnlyForDealer(int scenario, QChar companyType) {
     return IsTitleOnlyLayout(scenario) && (companyType == 'D' || companyType == 'L' || companyType == 'N');
 }
 
+bool SameClassFamily(const QString& vehicleClass, const QString& previous) {
+    const QString spliced = vehicleClass + previous.mid(1, 2);
+    const QString gga = QStringLiteral("GGA");
+    const bool ggaChange = (previous == gga || spliced == gga) && previous != spliced;
+    if (previous.isEmpty())
+        return false;
+    if (!vehicleClass.isEmpty() && previous.at(0) == vehicleClass.at(0) && !ggaChange)
+        return true;
+    if (previous.startsWith(u'V') && !(previous == QLatin1String("VAP") && vehicleClass == QLatin1String("M")) && !ggaChange)
+        return true;
+    if (previous == QLatin1String("DAV"))
+        return true;
+    return previous.startsWith(u'H') && previous.size() > 1 && !vehicleClass.isEmpty() && previous.at(1) == vehicleClass.at(0);
+}
+
 bool isMinor(const QString& ownerTypeCode, const QDate& dob, bool dobEnabled, const QDate& today) {
     if (ownerTypeCode != QLatin1String("I") || !dob.isValid())
         return false;

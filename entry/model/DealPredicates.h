@@ -43,6 +43,11 @@ int ClassGroupOfCode(const QString& code, const QString& plateTagCode);
 enum ClassGroup : int { GroupE = 4, GroupK = 6, GroupEPD = 7, GroupT = 8, GroupG = 12, GroupGF = 13,
                         GroupD = 17, GroupOther = 22, GroupOR = 23 };
 
+// Whether a transferred plate of class `previous` may stay on a vehicle of
+// class `vehicleClass` (same letter, a V or DAV plate, an H plate of the
+// vehicle's letter), a move into or out of GGA excepted.
+bool SameClassFamily(const QString& vehicleClass, const QString& previous);
+
 // Special-use codes of courtesy vehicles (B courtesy/rental, C courtesy).
 bool IsCourtesyClass(const QString& code);
 

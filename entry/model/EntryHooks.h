@@ -122,6 +122,14 @@ public:
     std::function<QString(const QString& body)> classFromBody;
     // The warning of a class change during a correction. Default: none.
     std::function<void()> warnClassChangeInCorrection;
+    // The CAL LEV list rebuilt for the page's year, class and code
+    // (VehicleDescription). Default: none.
+    std::function<void()> rebuildCalLevList;
+    // The historic and street-rod age check of the model year
+    // (VehicleClassRules). Default: none.
+    std::function<void()> checkHistoricAge;
+    // The normal tax-exemption list restored (VehicleClassRules). Default: none.
+    std::function<void()> fillTaxExemptList;
     // The renewal history check with the decoded body, the vehicle type, the
     // current tag type, the year and the weight. Default: none.
     std::function<void(const QString& body, const QString& vehicleType, const QString& tagType,

@@ -7,7 +7,9 @@
 #include "entry/model/SafetyInspection.h"
 #include "entry/model/SalvageCert.h"
 #include "entry/model/TradeIns.h"
+#include "entry/model/VehicleClassRules.h"
 #include "entry/model/VehicleCodeLists.h"
+#include "entry/model/VehicleDescription.h"
 #include "entry/model/VehicleInsurers.h"
 #include "entry/model/VehicleValidators.h"
 #include "entry/model/VinEntry.h"
@@ -36,6 +38,10 @@ VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* da
     v.salvageCompany = [engine] { return engine->context().companyType == QLatin1Char('S'); };
     v.refreshAndRecheck = [engine](const QList<FieldId>& ids) { engine->RefreshAndRecheck(ids); };
     VehicleValidators::install(v);
+    parts.description = new VehicleDescription(session, dataModule, &session);
+    parts.description->install();
+    parts.classRules = new VehicleClassRules(session, dataModule, &session);
+    parts.classRules->install();
     if (dataModule)
         VehicleInsurers::Install(session, *dataModule);
 

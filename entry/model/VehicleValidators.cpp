@@ -225,10 +225,9 @@ void VehicleValidators::install(const Context& c) {
         s = GrossCombinedWeight(m->text(F::edVehGCW), m->text(F::edVehGVW), c.classGroup ? c.classGroup() : 0,
                                 salvageFromMaryland);
     });
-    for (FieldId id : {F::edVehGVW, F::edVehTemporaryTag})
-        hooks.setValidator(id, [snap](TValControlItem*, EntryControl* t, TValStatus& s) {
-            s = NotKeptOnTempTags(snap->PlateTagCode.str(), TValControlItem::BlankStatus(t) != vsValid);
-        });
+    hooks.setValidator(F::edVehTemporaryTag, [snap](TValControlItem*, EntryControl* t, TValStatus& s) {
+        s = NotKeptOnTempTags(snap->PlateTagCode.str(), TValControlItem::BlankStatus(t) != vsValid);
+    });
     for (FieldId id : {F::dmeVehSafetyInspectionDate, F::dmeSISafetyInsDate, F::dmeVehSafetyIns})
         hooks.addExitHandler(id, [today](FieldModel& model, FieldId field) {
             const QString warning = InspectionDateWarning(model.storage(field), today());

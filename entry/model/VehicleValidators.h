@@ -51,10 +51,10 @@ public:
     // 60-day temporary tag deal (X), optional elsewhere.
     static TValStatus EmissionsInspectionDate(const QString& plateTagCode, const QString& storage,
                                               const QDate& today);
-    // The page's gross weight edit and temporary tag number: a 60-day or
-    // in-transit deal (X, XI) keeps neither (its weight is the GVW band box,
-    // its tag the deal itself), so they are optional there; elsewhere the
-    // blank test.
+    // The page's temporary tag number: a 60-day or in-transit deal (X, XI)
+    // keeps none (its tag is the deal itself), so it is optional there;
+    // elsewhere the blank test. (The gross weight edit follows the class
+    // rules, VehicleClassRules.)
     static TValStatus NotKeptOnTempTags(const QString& plateTagCode, bool blank);
     // The gross combined weight against the gross weight (both whole
     // numbers, 0 when not one): empty or 0 is optional; otherwise invalid

@@ -221,10 +221,8 @@ void VinEntry::FillVehicleFromDecode() {
         if (c_.snapshot->PlateTagCode.str() == QLatin1String("NR"))
             c_.pageHooks->call(DealHook::RebuildPlateTypeList);
         const int group = c_.classGroup ? c_.classGroup() : 0;
-        // The CAL LEV code has no box of its own on this form: the list is
-        // rebuilt for none.
         c_.pageHooks->call(DealHook::LoadCalLevList, QStringLiteral("%1/%2/%3/%4")
-                                                         .arg(QString(), m.text(F::edVehYear))
+                                                         .arg(m.code(F::mcbCALLEV), m.text(F::edVehYear))
                                                          .arg(group)
                                                          .arg(m.text(F::edVehGVW)));
     }

@@ -14,6 +14,7 @@
 #include "entry/model/DealBinding.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/PageChange.h"
+#include "entry/model/VehicleClassRules.h"
 #include "entry/model/VehiclePage.h"
 #include "entry/model/RegEntryController.h"
 #include "entry/ui/DocumentTransmitActions.h"
@@ -156,7 +157,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     ColorInvalid = QColor::fromHsv(notReadyColor().hue(), 72, 255);
     session_ = std::make_unique<DealSession>(dm_, contextNow());
     VehicleHostServices::Install(session_->hooks());
-    VehiclePage::Install(*session_, &dm_);
+    const VehiclePage::Parts vehicle = VehiclePage::Install(*session_, &dm_);
     controller_ = new RegEntryController(*session_, dm_, this);
     controller_->unattended = [] { return MainWindow().Unattended(); };
     binder_ = new FieldBinder(session_->model(), this);
@@ -175,6 +176,11 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
         MainWindow().LogError(QStringLiteral("The entry window has no widget for: %1").arg(mismatches.join(u' ')));
     actionList_ = new RegEntryActionList(*this, dm_);
     EntryHookWiring::Install(*session_, dm_, actionList_->actions());
+    // A class rule sends the clerk back to a field once the focus move that
+    // ran it has ended.
+    connect(vehicle.classRules, &VehicleClassRules::focusRequested, this, [this](FieldId id) {
+        QTimer::singleShot(0, this, [this, id] { actionList_->applyFocus(id); });
+    });
     new EntryTransmitAction(*this);
     new SendToJyvAction(*this);
     installKeyFilter(this);

@@ -89,18 +89,15 @@ DealHook hookNamed(const QString& name) {
 // The deal switch of every deal kind calls into the pages; every hook it
 // calls has the handler the running program registers, except those listed
 // here, which come with the page work still to be built (the Owner page;
-// the vehicle description, weight and class rules; the plate, tag and
-// temporary-tag pages). A hook the switch calls that has no handler and is
+// the plate, tag and temporary-tag pages with their new plate class list). A hook the switch calls that has no handler and is
 // not listed fails, and so does a listed hook that has its handler now: the
 // list only shrinks, to empty.
 TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
     const QSet<QString> leftToThePages{
         // Owner page
         "RefreshOwnerPage",
-        // vehicle description, weight and class rules
-        "FillVehicleClassList", "FillMakeList", "LoadCalLevList", "ShowMakeText", "FillSpecialList",
-        "FillPurposeList", "LoadVehBodyList", "BuildVehicleUseTypeList", "FillGvwList", "RebuildPlateTypeList",
-        "EstimateExciseTax",
+        // the new plate class list of the plate page
+        "RebuildPlateTypeList",
         // plates, tags, stickers and temporary tags
         "ClearPlatePage", "BuildRegistrationTypeList", "PlateGvwChange", "TagStickerSheetShow",
         "SetPrintButtonState", "RefreshStateToBeTitled"};

@@ -130,6 +130,13 @@ protected:
             why = QStringLiteral("page closed");
             return nullptr;
         }
+        // The lessee boxes belong to lease deals: once the owner type typed
+        // before made the deal another owner's, the rules empty them.
+        if (ControlRegistry::def(id).page == EntryPage::Lessee
+            && w->session().model().code(F::mcbOwnType) != QLatin1String("L")) {
+            why = QStringLiteral("no lease");
+            return nullptr;
+        }
         w->RegEntryPageControl->setCurrentIndex(tab);
         QCoreApplication::processEvents();
         auto* edit = qobject_cast<QLineEdit*>(box);
@@ -248,8 +255,13 @@ TEST_F(EntryRoundTripTest, EveryBoundControlKeepsAFullWidthValue) {
                     continue;
                 }
                 fieldsDone << field;
-                // An expiration date is snapped to its month's end when left.
-                const QString kept = r.control == F::dmeRenCurrentTagExpiration ? QStringLiteral("20261231") : stored;
+                // An expiration date is snapped to its month's end when left;
+                // the courtesy delivery is stored as "ZZ" (the deal's field was
+                // empty) and "Y" for "In State" or "N" for "Out Of State".
+                const QString kept = r.control == F::dmeRenCurrentTagExpiration ? QStringLiteral("20261231")
+                                     : r.control == F::RadioGroupInStateOrOutOfState
+                                         ? QStringLiteral("ZZ") + (stored == QLatin1String("In State") ? u'Y' : u'N')
+                                         : stored;
                 entered.append({k.control, r, kept, shownIn(box)});
             }
         }

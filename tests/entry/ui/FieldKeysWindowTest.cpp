@@ -133,6 +133,9 @@ TEST_F(FieldKeysWindowTest, ChosenPageRunsItsChangeWorkAndTakesTheFocus) {
     int periodChanges = 0;
     window_->session().hooks().addChangeHandler(F::mcbTagStickerCurrentRegistrationPeriod,
                                                 [&](FieldModel&, FieldId) { ++periodChanges; });
+    // The fields are opened for the test with the screen rules held off, else
+    // the exit of the box the page move leaves would close them again.
+    window_->session().engine().SetScreenReady(false);
     for (FieldId id : {F::mcbPlateTagCode, F::deTagStickerCurrentExpirationDate})
         model().setEnabled(id, false);
     model().setEnabled(F::cbCorrectionInv, true);

@@ -132,9 +132,11 @@ TEST_F(RegEntryWindowTest, BinderRoundTripWithoutFeedback) {
     window_->RegEntryPageControl->setCurrentIndex(0);
     edit->setFocus();
     edit->selectAll();
+    // (The box the focus left may have run its exit work.)
+    spy.clear();
     QTest::keyClicks(edit, "9 OAK");
     EXPECT_EQ(m.text(F::edOwn1Street), "9 OAK");
-    EXPECT_EQ(spy.count(), 1 + 5);
+    EXPECT_EQ(spy.count(), 5);
     EXPECT_EQ(m.focused(), F::edOwn1Street);
     // A map combo's choice.
     auto* type = qobject_cast<TMapComboBox*>(window_->binder().widget(F::mcbOwnType));

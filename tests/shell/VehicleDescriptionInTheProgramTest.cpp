@@ -1,0 +1,191 @@
+// The Vehicle page's description, class and tax boxes in the running
+// program on the demonstration company, typed into key by key: a VIN-decoded
+// deal keeps its make, use type and class (with their lists) when it is
+// saved and opened again from the registration list; new and used vehicles
+// of this year and of 1995 get their special-processing and CAL LEV lists;
+// a sales price gives the excise-tax estimate.
+#include "core/forms/TMapComboBox.h"
+#include "entry/model/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/TfrmReglist.h"
+#include "platform/db/Database.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+namespace {
+
+const QString kDescribedVin = QStringLiteral("1HGCM82633A004352");
+
+void addDescribedDeal(const QString& control) {
+    RunningProgram::addDeal({{"Control", control},
+                             {"TransactionStatus", "I"},
+                             {"TransType", "REGT"},
+                             {"PlateTagCode", "N"},
+                             {"Own1Type", "I"},
+                             {"OwnNames", "1"}});
+}
+
+RegEntryWindow* openDescribed(RunningProgram& program, const QString& control) {
+    TfrmReglist* list = program.registrationList();
+    if (!list)
+        return nullptr;
+    list->RefreshList();
+    list->SelectControls({control});
+    list->actOpenExecute();
+    if (!waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
+        return nullptr;
+    return RegEntryWindow::Instance();
+}
+
+void showVehicleField(RegEntryWindow* entry, FieldId field) {
+    QWidget* sheet = entry->sheet(EntryPage::Vehicle);
+    ASSERT_TRUE(sheet);
+    auto* scroll = qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget());
+    ASSERT_TRUE(scroll);
+    entry->RegEntryPageControl->setCurrentWidget(scroll);
+    if (QWidget* w = entry->binder().widget(field))
+        scroll->ensureWidgetVisible(w);
+}
+
+// Focuses the field's widget, types the keys one at a time and leaves the
+// field with Tab.
+void typeInto(RegEntryWindow* entry, FieldId field, const QString& keys, bool replace = true) {
+    showVehicleField(entry, field);
+    QWidget* w = entry->binder().widget(field);
+    ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
+    QApplication::setActiveWindow(entry->window());
+    w->setFocus();
+    ASSERT_TRUE(waitFor([&] { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); }));
+    QWidget* target = QApplication::focusWidget();
+    // A list box searches by the letters typed within the keyboard interval:
+    // the letters typed into the previous box are not part of this search.
+    if (qobject_cast<QComboBox*>(target))
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    if (replace)
+        if (auto* edit = qobject_cast<QLineEdit*>(target))
+            edit->selectAll();
+    QTest::keyClicks(target, keys);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(50);
+}
+
+QStringList codesOf(const QStringList& items) {
+    QStringList codes;
+    for (const QString& item : items)
+        codes << item.section(u'|', 1);
+    return codes;
+}
+
+QString storedField(const QString& control, const QString& field) {
+    return db::Database::dbCompany()
+        .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control})
+        .toString();
+}
+
+void shootVehicle(QWidget* window, const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    window->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
+}
+
+} // namespace
+
+TEST(VehicleDescriptionInTheProgram, ADecodedDealKeepsMakeUseTypeAndClassWhenOpenedAgain) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const QString control = QStringLiteral("V7700001");
+    addDescribedDeal(control);
+    RegEntryWindow* entry = openDescribed(program, control);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+
+    typeInto(entry, F::edVehVIN, kDescribedVin);
+    // The decode filled the description and built the lists for the body
+    // and use type.
+    EXPECT_EQ(m.text(F::cbVehMake), "HONDA (HOND)");
+    EXPECT_EQ(m.code(F::mcbUseType), "PRIVATE");
+    EXPECT_TRUE(codesOf(m.items(F::mcbUseType)).contains("BUSINESS")) << "the body's use types";
+    EXPECT_EQ(m.code(F::mcbVehicleClass), "A");
+    EXPECT_EQ(codesOf(m.items(F::mcbVehicleClass)), QStringList({"A"})) << "the classes of body and use type";
+    EXPECT_EQ(m.items(F::mcbCALLEV).size(), 0) << "a 2003 vehicle has no CAL LEV status";
+
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    EXPECT_EQ(storedField(control, "VehMake"), "HOND");
+    EXPECT_EQ(storedField(control, "ExtraTax"), "PRIVATE");
+    EXPECT_EQ(storedField(control, "VehType"), "A");
+
+    entry = openDescribed(program, control);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    showVehicleField(entry, F::mcbVehicleClass);
+    auto* make = qobject_cast<QComboBox*>(entry->binder().widget(F::cbVehMake));
+    auto* use = qobject_cast<TMapComboBox*>(entry->binder().widget(F::mcbUseType));
+    auto* vehClass = qobject_cast<TMapComboBox*>(entry->binder().widget(F::mcbVehicleClass));
+    ASSERT_TRUE(make && use && vehClass);
+    EXPECT_EQ(make->currentText(), "HONDA (HOND)");
+    EXPECT_GT(make->count(), 50) << "the make list";
+    EXPECT_EQ(use->closedText(), "PRIVATE PASSENGER");
+    EXPECT_GT(use->count(), 3) << "the use types";
+    EXPECT_EQ(vehClass->closedText(), "PASSENGER");
+    EXPECT_GT(vehClass->count(), 3) << "the classes";
+    shootVehicle(entry->window(), "vehicle-description-reopened");
+
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+}
+
+TEST(VehicleDescriptionInTheProgram, NewAndUsedVehiclesGetTheirListsAndAPriceItsTax) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const QString control = QStringLiteral("V7700002");
+    addDescribedDeal(control);
+    RegEntryWindow* entry = openDescribed(program, control);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    const QString thisYear = QString::number(QDate::currentDate().year());
+
+    // A used vehicle of 1995: lease-end buyout offered, no CAL LEV status.
+    typeInto(entry, F::mcbVehType, "U");
+    EXPECT_EQ(m.code(F::mcbVehType), "U");
+    EXPECT_EQ(codesOf(m.items(F::mcbVehSpecial)), QStringList({"B", "C", "R", "S", "L"}));
+    typeInto(entry, F::edVehYear, "1995");
+    EXPECT_TRUE(m.items(F::mcbCALLEV).isEmpty());
+    EXPECT_FALSE(m.enabled(F::mcbCALLEV) && m.visible(F::mcbCALLEV) && !m.items(F::mcbCALLEV).isEmpty());
+
+    // A new one of this year: no lease-end buyout, the 15 CAL LEV statuses.
+    typeInto(entry, F::mcbVehType, "N");
+    EXPECT_EQ(m.code(F::mcbVehType), "N");
+    EXPECT_EQ(codesOf(m.items(F::mcbVehSpecial)), QStringList({"B", "C", "R", "S"}));
+    typeInto(entry, F::edVehYear, thisYear);
+    EXPECT_EQ(m.items(F::mcbCALLEV).size(), 15);
+    EXPECT_EQ(codesOf(m.items(F::mcbCALLEV)).first(), "Y");
+
+    // A two-digit year is shown in full when left.
+    typeInto(entry, F::edVehYear, "98");
+    EXPECT_EQ(m.text(F::edVehYear), "1998");
+
+    // The sales price gives the estimate: 6 % of 100.99 cut to the cent.
+    typeInto(entry, F::ceVehSalesPrice, "100.99");
+    EXPECT_EQ(m.storage(F::ceVehSalesPrice), "10099");
+    EXPECT_EQ(m.storage(F::ceVehTaxAmount), "605");
+    EXPECT_EQ(m.caption(F::ceVehTaxAmount), "Est. Tax Amount:");
+    shootVehicle(entry->window(), "vehicle-description-tax");
+
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    EXPECT_EQ(storedField(control, "LocalTax"), "605");
+    EXPECT_EQ(storedField(control, "VehicleStatus"), "N");
+}

@@ -93,12 +93,12 @@ void fillRecordAnswer(host::MemoryRow& row, const QJsonObject& v, bool byVin) {
     row.setFieldText("DealerReq", jsonText(v, "plateType"));
     row.setFieldText("ExpDate", jsonText(v, "plateExpires"));
     // Asked by VIN, a record with the vehicle's codes answers as the state
-    // does: the use-type code in CurrentFee, the fuel code in Power and the
-    // colour codes ("BLK" or "BLK/WHI") in Color.
+    // does: the fuel code in Power and the colour codes ("BLK" or "BLK/WHI")
+    // in Color.
     const auto coded = [&](const char* codeKey, const char* plainKey) {
         return byVin && v.contains(QLatin1String(codeKey)) ? jsonText(v, codeKey) : jsonText(v, plainKey);
     };
-    row.setFieldText("CurrentFee", coded("useType", "fee"));
+    row.setFieldText("CurrentFee", jsonText(v, "useType"));
     row.setFieldText("DecalYearNum", jsonText(v, "decal"));
     row.setFieldText("ModelYear", jsonText(v, "year"));
     row.setFieldText("MakeBody", jsonText(v, "make") + u'/' + jsonText(v, "body") + u'/' + jsonText(v, "model"));

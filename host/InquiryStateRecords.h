@@ -20,12 +20,12 @@ class HostStore;
 //   { "vehicles": [ {
 //       "title": "MD23104857", "titleDate": "20230314",
 //       "plate": "2DX4817", "plateType": "PASSENGER", "plateExpires": "20270331",
-//       "fee": "135.00", "decal": "2027 4418203",
+//       "decal": "2027 4418203",
 //       "vin": "1FAHP2E89GG100247", "year": "2016", "make": "FORD", "body": "4D",
-//       "model": "TAURUS", "weight": "-3700", "odometer": "0045210", "color": "SILVER",
-//       "useType": "PRIVATE", "fuel": "G", "colorCode": "SIL/BLK" (optional: an inquiry
-//       by VIN is answered with them in CurrentFee, Power and Color instead of
-//       fee, recall and color),
+//       "model": "TAURUS", "weight": "3700", "odometer": "0045210", "color": "SILVER",
+//       "useType": "PRIVATE",
+//       "fuel": "G", "colorCode": "SIL/BLK" (optional: an inquiry by VIN is
+//       answered with them in Power and Color instead of recall and color),
 //       "inspection": "20230310", "emissionsExempt": "N", "recall": "N",
 //       "owner": { "type": "I", "id": "J520184736291", "name": "MARY K JONES",
 //                  "address": "1407 E FORT AVE", "city": "BALTIMORE", "state": "MD",
@@ -49,7 +49,10 @@ class HostStore;
 // - kind 1, looked up by `TitleReq`, `LicenseReq`, `VINReq` or `NameReq` (a
 //   customer ID or name: the customer's first title), in that order: `Status`
 //   "0" with the record in the fields the transfer reads (`MakeBody`
-//   "MAKE/BO/MODEL", `Weight`, `OwnLine1` names plus customer ID, `OwnLine3`
+//   "MAKE/BO/MODEL", `CurrentFee` the use-type code, `Weight` the weights in
+//   pounds as numbers ("3700", or gross and combined "5200/6800"; 3700 and
+//   3701 are the state's "3700 or less" and "over 3700" passenger classes),
+//   `OwnLine1` names plus customer ID, `OwnLine3`
 //   "CITY, ST ZIP", `OwnLine6`-`OwnLine9` for a co-owner or lessee, ...).
 //   Reason "AF" adds `LsrNameType` (the number of flags), `LsrCode` (cents),
 //   `InsStatus` and `Section9`; reason "VB" answers the enhanced body in

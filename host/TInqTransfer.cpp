@@ -222,7 +222,7 @@ void applyVehicle(Deal& deal, const Answer& a, const QString& enhancedBody, cons
     deal.set("EmisStationNum", a["TitleReq"]);
     deal.set("VehOdom", a["Odometer"]);
     deal.set("SafetyInspDate", a["VehInsCode"]);
-    deal.set("ExtraTax", a["CurrentFee"]);
+    if (!TInqTransfer::IsFeeAmount(a["CurrentFee"])) deal.set("ExtraTax", a["CurrentFee"]);
     deal.set("VehModel", mb.model);
     deal.set("OwnExempt", a["EmisCert"]);
 }
@@ -248,7 +248,7 @@ void applyTagReturn(Deal& deal, const Answer& a) {
     deal.set("InsEffDate", a["DMVDate"]);
     deal.set("PlateIssueDate", a["DMVDate"]);
     deal.set("PlateExpDate", a["ExpDate"]);
-    deal.set("RegFee", TInqTransfer::FeeWithoutPoint(a["CurrentFee"]));
+    if (TInqTransfer::IsFeeAmount(a["CurrentFee"])) deal.set("RegFee", TInqTransfer::FeeWithoutPoint(a["CurrentFee"]));
     deal.set("MultiDate", "20");
     deal.set("PlateTagCode", "CP");
     deal.set("TransType", "REGT");
@@ -390,6 +390,18 @@ QString TInqTransfer::FeeWithoutPoint(const QString& fee) {
     const qsizetype point = f.indexOf(u'.');
     if (point >= 0) f.remove(point, 1);
     return f;
+}
+
+bool TInqTransfer::IsFeeAmount(const QString& currentFee) {
+    const QString fee = currentFee.trimmed();
+    bool digit = false;
+    int points = 0;
+    for (const QChar c : fee) {
+        if (c == u'.') ++points;
+        else if (c.isDigit()) digit = true;
+        else return false;
+    }
+    return digit && points <= 1;
 }
 
 void TInqTransfer::VehicleClassInquiry(const QString& vin, const QString& reference, const QString& requestor,

@@ -80,4 +80,10 @@ public:
     static QString GrossWeight(const QString& weight);
     // "12.50" -> "1250": the fee with its first "." removed.
     static QString FeeWithoutPoint(const QString& fee);
+    // The answer's `CurrentFee` holds the vehicle's use-type code ("PRIVATE")
+    // in a record answer and the registration fee ("135.00") in a tag-return
+    // answer: an amount (digits with at most one ".") is a fee and goes to the
+    // deal's `RegFee` only; any other text is a use type and goes to
+    // `ExtraTax` only. Either way the other field keeps its value.
+    static bool IsFeeAmount(const QString& currentFee);
 };

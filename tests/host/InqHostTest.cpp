@@ -232,3 +232,47 @@ TEST_F(InqHost, ACustomerInquiryTravelsAsKindTwo) {
 }
 
 } // namespace
+
+// Each state record's answer carries its use-type code and its weights in
+// their own elements, and the transfer takes each into its own field of the
+// deal: the use type as text, the gross weight as a number, and the deal's
+// fee never overwritten by a use type (a tag return as well).
+TEST_F(InqHost, EachAnswerCarriesItsUseTypeAndWeightsIntoTheirOwnFields) {
+    logOn();
+    Settings->SetUseEnhancedVehicleBodyClass(false);
+    struct Case {
+        const char* title;
+        const char* control;
+        const char* option;
+        const char* useType;
+        const char* weight;
+        const char* grossWeight;
+    };
+    const Case cases[] = {
+        {"MD16002471", "V0000001", "V", "PRIVATE", "3700", "3700"},
+        {"MD19034512", "V0000002", "V", "PRIVATE", "3701", "3701"},
+        {"MD18077310", "C0000003", "C", "FARM", "5200/6800", "5200"},
+    };
+    QStringList refs;
+    for (const Case& c : cases) {
+        db::Table regt(db::Database::CompanyAlias, "Regt");
+        addDeal(regt, {{"Control", c.control}, {"TransactionStatus", "I"}, {"RegFee", "1250"},
+                       {"ExtraTax", "RENTAL"}, {"VehGrossWeight", "9000"}});
+        const QString reference = QString("USE%1").arg(c.control);
+        addInquiry(inq(), reference, c.control, {{"TitleReq", c.title}, {"TransferOption", c.option}});
+        refs << reference;
+    }
+    ASSERT_TRUE(TInqHost::Send(refs, inq()));
+    ASSERT_EQ(refs.size(), 3);
+    db::Table& arch = archive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(arch.locate("Reference", QString("USE%1").arg(c.control)));
+        EXPECT_EQ(arch["CurrentFee"].asString(), c.useType);
+        EXPECT_EQ(arch["Weight"].asString(), c.weight);
+        EXPECT_EQ(dealValue(c.control, "ExtraTax"), c.useType);
+        EXPECT_EQ(dealValue(c.control, "VehGrossWeight"), c.grossWeight);
+        EXPECT_EQ(dealValue(c.control, "RegFee"), "1250");
+    }
+    EXPECT_EQ(dealValue("C0000003", "PlateTagCode"), "CP"); // the tag return ran
+}

@@ -77,6 +77,12 @@ TEST(InqTextRules, WeightsAndFees) {
     const std::pair<const char*, const char*> fees[] = {{"12.50", "1250"}, {"135.00", "13500"}, {"40", "40"}};
     for (const auto& [in, out] : fees)
         EXPECT_EQ(TInqTransfer::FeeWithoutPoint(in), out) << in;
+    // CurrentFee: an amount is a fee, any other text a use type.
+    const std::pair<const char*, bool> amounts[] = {{"135.00", true}, {"40", true},        {" 12.50 ", true},
+                                                    {"PRIVATE", false}, {"", false},       {".", false},
+                                                    {"1.2.3", false},   {"RENTAL2", false}, {"-12", false}};
+    for (const auto& [in, amount] : amounts)
+        EXPECT_EQ(TInqTransfer::IsFeeAmount(in), amount) << in;
 }
 
 class InqTransfer : public InquiryFixture {
@@ -271,6 +277,7 @@ TEST_F(InqTransfer, TagReturnCarriesTheFeeWithoutItsPoint) {
     };
     for (const auto& [field, value] : expected)
         EXPECT_EQ(dealValue("C0000001", field), value) << field;
+    EXPECT_NE(dealValue("C0000001", "ExtraTax"), "135.00") << "a fee is no use type";
     EXPECT_EQ(regt2Value("C0000001", "PlateType"), "PASSENGER");
 }
 

@@ -70,12 +70,12 @@ TEST_F(StateRecords, ARecordReplyMatchesItsFixture) {
     EXPECT_EQ(row.value("QEL8"), "3");
     EXPECT_EQ(row.value("QEL1"), "");
     EXPECT_EQ(row.value("MakeBody"), "HOND/UT/PILOT");
-    EXPECT_EQ(row.value("Weight"), "+3700");
+    EXPECT_EQ(row.value("Weight"), "3701");
     EXPECT_EQ(row.value("OwnLine1"), "JOHN A SMITH JR S53071229834");
     EXPECT_EQ(row.value("OwnLine3"), "ANNAPOLIS, MD 21401");
     EXPECT_EQ(row.value("OwnLine6"), "JANE B SMITH S53091227731");
     EXPECT_EQ(row.value("OwnDL2"), "S53091227731");
-    EXPECT_EQ(row.value("CurrentFee"), "187.00");
+    EXPECT_EQ(row.value("CurrentFee"), "PRIVATE");
     EXPECT_EQ(row.value("DealerReq"), "MULTIPURPOSE");
     EXPECT_EQ(row.value("Reference"), "INQ00001");
     EXPECT_EQ(row.value("Requestor"), "A0000101");

@@ -1,10 +1,15 @@
 // A station without any printer, in the running program: the print-outs of
-// a transmit and the state forms go to "PDF file" (the folder asked once
-// per run, read back from the written files), and the "D&MV Form" of two
-// deals whose forms name no printer asks one question for the whole run.
+// a transmit, an inquiry's answer and the state forms go to "PDF file" (the
+// folder asked once per run, read back from the written files), and the
+// "D&MV Form" of two deals whose forms name no printer asks one question for
+// the whole run.
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
+#include "core/MainWindowServices.h"
 #include "host/THost.h"
+#include "host/TInqEntryForm.h"
+#include "host/TInqListForm.h"
+#include "host/TInqNewForm.h"
 #include "host/TfrmReglist.h"
 #include "host/TransmitDecisions.h"
 #include "printing/PdfFilePrinter.h"
@@ -16,6 +21,8 @@
 #include "tests/shell/RunningProgram.h"
 
 #include <QAction>
+#include <QToolBar>
+#include <QToolButton>
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QDir>
@@ -144,5 +151,81 @@ TEST(PrintingWithoutAPrinterInTheProgram, ReceiptAndStateFormsAsPdfFilesAndOneQu
     EXPECT_EQ(clerk.boxes, QStringList{QString::fromLatin1(MissingPrinterQuestion::Text) + "\n\n" +
                                        QString::fromLatin1(MissingPrinterQuestion::Offer)});
     EXPECT_EQ(pdfsIn(out.path()).size(), before);
+    PdfFilePrinter::ForgetRunFolder();
+}
+
+// A plate inquiry typed by the clerk, answered from the state's record of
+// tag 2DX4817 and printed on a station without a printer: the report written
+// through "PDF file" gives the use type as its text and the weight as a
+// number, each in its own line.
+TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
+    QTemporaryDir out;
+    FolderAnswer folder{out.path()};
+    ProgramClerk clerk([&folder](QWidget* modal, QStringList& boxes) {
+        if (auto* control = dynamic_cast<TInqNewForm*>(modal)) {
+            control->ControlBox->setFocus();
+            QTest::keyClicks(control->ControlBox, "Q0000001");
+            QTest::keyClick(control->ControlBox, Qt::Key_Return);
+            return true;
+        }
+        return folder(modal, boxes);
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    PdfFilePrinter::ForgetRunFolder();
+    FreePrinterSettings();
+    TWOXPrinterSetting(1).SetPrinterName("PDF file"); // the reports' slot
+    FreePrinterSettings();
+
+    TMainForm& form = program.form();
+    form.Command("actShowInqList")->trigger();
+    ASSERT_TRUE(waitFor([&form] { return form.ChildWindow(ChildKind::InquiryList) != nullptr; }));
+    auto* list = qobject_cast<TInqListForm*>(form.ChildWindow(ChildKind::InquiryList));
+    ASSERT_TRUE(list);
+    form.showMaximized();
+    // The clerk's keys go to `widget` of the main window, the window in front
+    // again after a dialog.
+    const auto focusIn = [&form](QWidget* widget) {
+        QApplication::setActiveWindow(&form);
+        widget->setFocus();
+        return waitFor([widget] { return widget->hasFocus(); });
+    };
+    ASSERT_TRUE(focusIn(list->InqListGrid));
+    QTest::keyClick(form.windowHandle(), Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return TInqEntryForm::Instance() && TInqEntryForm::Instance()->isVisible(); }))
+        << clerk.boxes.join('|').toStdString();
+    TInqEntryForm* entry = TInqEntryForm::Instance();
+    ASSERT_TRUE(waitFor([entry] { return entry->cbControl->currentText() == "Q0000001"; }));
+    ASSERT_TRUE(focusIn(entry->edPlate));
+    QTest::keyClicks(entry->edPlate, "2DX4817");
+    ASSERT_TRUE(focusIn(entry->PrintBtn));
+    QTest::keyClick(entry->PrintBtn, Qt::Key_Space);
+    ASSERT_TRUE(entry->PrintBtn->isChecked());
+    // Transmit: the tool button taken with the keyboard (Alt+T of the
+    // window is also the main menu's "&Tools").
+    QToolButton* transmit = nullptr;
+    for (QToolButton* button : entry->ToolBar->findChildren<QToolButton*>())
+        if (button->defaultAction() == entry->TransmitBtn) transmit = button;
+    ASSERT_TRUE(transmit);
+    ASSERT_TRUE(focusIn(transmit));
+    QTest::keyClick(transmit, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&out] { return !pdfsIn(out.path()).isEmpty(); }, 30000))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(folder.asked, 1);
+    const QStringList written = pdfsIn(out.path());
+    ASSERT_EQ(written.size(), 1) << written.join('|').toStdString();
+    const QString text = pdfText(out.filePath(written[0]));
+    for (const char* line : {"Plate Inquiry Report for", "VIN: 1FAHP2E86GG100247", "Make/Body Type/Model: FORD/4D/TAURUS",
+                             "Use Type: PRIVATE", "GVW/GCW Weight: 3700", "Tag Number: 2DX4817"})
+        EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("135.00")) << text.toStdString();
+    EXPECT_TRUE(clerk.boxes.filter("Exception").isEmpty()) << clerk.boxes.join('|').toStdString();
+    // The written page as the clerk sees it, kept beside the test program.
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(out.filePath(written[0])));
+    ASSERT_TRUE(doc);
+    const QString screens = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(screens);
+    EXPECT_TRUE(std::unique_ptr<Poppler::Page>(doc->page(0))->renderToImage(100, 100).save(
+        screens + "inquiry-report-pdf-file.png"));
     PdfFilePrinter::ForgetRunFolder();
 }

@@ -60,6 +60,9 @@ class QWidget;
 // - The clear key (Backspace/Delete) of a map or two-column combo box is a
 //   clerk action: it clears the selection AND fires changed().
 // - Picking the item that is already shown fires changed() again.
+// - Tab or Shift+Tab in the open list of a map or two-column combo box is a
+//   pick of the highlighted item (changed() fires), then the focus moves on
+//   (DropDownTabKey).
 // - A loader's Load therefore fires OnChange of edits, date and money boxes
 //   and check boxes, but not of combo boxes; forms switch TValForm::Checking
 //   off around loads so those changes do not each re-check.

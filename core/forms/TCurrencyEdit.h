@@ -11,8 +11,9 @@
 // selects all; leaving reads the text back into the amount. A key typed
 // into the shown amount with nothing selected (the clerk clicked into the
 // box) lands among its digits where the caret stands: the dollar sign,
-// separators and a zero amount are no obstacle (CurrencyLogic::typingText). With
-// ImpliedDecimal, a shown text without "." is read as cents (1234 = $12.34).
+// separators and a zero amount are no obstacle (CurrencyLogic::typingText).
+// With ImpliedDecimal, a shown text without "." is read as cents
+// (1234 = $12.34).
 //
 // Events (see ControlEvents.h): textChanged() is the old OnChange and fires
 // for typing and for every redisplay the program causes (Value, SetCents,

@@ -1,7 +1,7 @@
 #include "core/forms/TMapComboBox.h"
 
-#include "core/forms/MapItemList.h"
 #include "core/forms/DropDownTabKey.h"
+#include "core/forms/MapItemList.h"
 #include "core/forms/SlotGuard.h"
 
 #include <QAbstractItemView>

@@ -219,3 +219,18 @@ TEST_F(VehicleDescriptionHandlers, ASalesPriceGivesTheEstimateWithinTheCompanyLi
     ASSERT_FALSE(ui_->texts().isEmpty());
     EXPECT_EQ(ui_->texts().last(), "Sales price exceeds specified company limit.\rChange company master value first.");
 }
+
+TEST_F(VehicleDescriptionHandlers, AfterALoanerDealTheNextOneOffersEveryExemption) {
+    DealSession& s = show("I");
+    FieldModel& m = s.model();
+    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+    addDeal(regt, {{"Control", "VD000002"}, {"TransType", "REGT"}, {"TransactionStatus", "I"},
+                   {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"ExtraTax", "LOANER"}, {"ExemptNumber", "LOANER"}});
+    db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
+    addDeal(regt2, {{"Control", "VD000002"}});
+    s.list().assign({{"VD000001", u'I'}, {"VD000002", u'I'}});
+    s.selectDeal(1);
+    EXPECT_EQ(m.items(F::mcbVehTaxExempt), QStringList({"LOANER|LOANER"}));
+    s.selectDeal(0);
+    EXPECT_EQ(m.items(F::mcbVehTaxExempt).size(), 7) << "the loaner's single item is gone";
+}

@@ -435,6 +435,8 @@ void DealSession::titleBeforeLoad() {
     pageHooks_.call(DealHook::FillGvwList);
     if (regt(QStringLiteral("ExtraTax")) == QLatin1String("LOANER"))
         model_.setItems(F::mcbVehTaxExempt, {QStringLiteral("LOANER|LOANER")});
+    else if (hooks_.fillTaxExemptList) // the normal list again after a loaner deal
+        hooks_.fillTaxExemptList();
     selectPlateTypes(F::mcbTagStickerPreviousVehicleClass, regt(QStringLiteral("TradePlateType")));
     hooks_.buildList(model_, F::cbLienholder1Name);
     hooks_.buildList(model_, F::cbLienholder2Name);

@@ -324,16 +324,19 @@ void VehicleDescription::BuildVehicleUseTypeList(const QString& useType) {
     m_.selectCode(F::mcbUseType, useType);
 }
 
-void VehicleDescription::FillVehicleClassList(const QString& classCode) {
-    if (dm_) {
-        QStringList classes;
-        dm_->ListVehicleClasses(classes);
-        if (!classes.isEmpty())
-            m_.setItems(F::mcbVehicleClass, classes);
-    }
+void VehicleDescription::showClasses(const QStringList& classes, const QString& classCode) {
+    if (!classes.isEmpty())
+        m_.setItems(F::mcbVehicleClass, classes);
     m_.selectCode(F::mcbVehicleClass, classCode);
     if (m_.items(F::mcbVehicleClass).size() == 1)
         m_.setIndex(F::mcbVehicleClass, 0);
+}
+
+void VehicleDescription::FillVehicleClassList(const QString& classCode) {
+    QStringList classes;
+    if (dm_)
+        dm_->ListVehicleClasses(classes);
+    showClasses(classes, classCode);
 }
 
 void VehicleDescription::FillUseClassList(const QString& classCode, const QString& bodyCode, const QString& useType) {
@@ -341,12 +344,8 @@ void VehicleDescription::FillUseClassList(const QString& classCode, const QStrin
         return;
     QStringList classes;
     dm_->ListUseVehicleClasses(classes, bodyCode, useType);
-    if (classes.isEmpty())
-        return;
-    m_.setItems(F::mcbVehicleClass, classes);
-    m_.selectCode(F::mcbVehicleClass, classCode);
-    if (m_.items(F::mcbVehicleClass).size() == 1)
-        m_.setIndex(F::mcbVehicleClass, 0);
+    if (!classes.isEmpty())
+        showClasses(classes, classCode);
 }
 
 void VehicleDescription::ReloadVehicleLists() {

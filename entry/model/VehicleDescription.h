@@ -91,6 +91,9 @@ public:
 
 private:
     RuleInputs inputsFor(FieldId id) const;
+    // The class box takes the classes (when there are any) and the code; a
+    // single class is selected.
+    void showClasses(const QStringList& classes, const QString& classCode);
     bool changedAndRefused(FieldId id, const QString& subject);
     void restoreEntryValue(FieldId id);
     void recheck(const QList<FieldId>& ids);

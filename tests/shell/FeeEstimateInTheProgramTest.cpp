@@ -51,7 +51,7 @@ void addFeeDeal(const QString& control) {
         {"OwnZIP", "21204"},        {"LienNames", "N"},        {"Cost", "2450000"},        {"TradeAmount", "300000"},
         {"LocalTax", "5000"},       {"Own1ID", "19800101"},     {"OwnSupp1", "B400"},      {"Own1TimeState", "MD"},
         {"LienA2MiddleName", "20260501"}, {"VehModel", "CAMRY"}, {"VehGVW", "4500"},
-        {"VehOdom", "12"},          {"LeaseMailState", "MD"},  {"ExtraTax", "STNDRD"},
+        {"VehOdom", "12"},          {"LeaseMailState", "MD"},  {"ExtraTax", "PRIVATE"},
         {"VehBody", "4D"},          {"VehFuel", "G"},           {"OwnExempt", "P"},        {"VehicleClass", "A"},
         {"VehOdomStatus", "A"},     {"VehicleStatus", "N"}});
 }
@@ -201,7 +201,8 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
     EXPECT_EQ(regt("X0000001", "TransactionStatus"), "N"); // complete, unsent
     EXPECT_EQ(regt("X0000001", "Own1TimeState"), "MD");
     EXPECT_EQ(regt("X0000001", "Cost"), "2500000");
-    EXPECT_EQ(regt("X0000001", "LocalTax"), "5000");
+    // A 60-day tag carries no excise tax: the page's estimate is 0.
+    EXPECT_EQ(regt("X0000001", "LocalTax"), "0");
     EXPECT_EQ(regt("X0000001", "Plate"), "1AB0001");
     EXPECT_EQ(regt("X0000001", "LienA1MiddleName"), "");
     EXPECT_EQ(regt("X0000001", "Msg1").mid(4, 1), "D") << regt("X0000001", "Msg1").toStdString();

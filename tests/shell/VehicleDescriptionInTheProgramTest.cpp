@@ -5,6 +5,8 @@
 // of this year and of 1995 get their special-processing and CAL LEV lists;
 // a sales price gives the excise-tax estimate.
 #include "core/forms/TMapComboBox.h"
+#include "core/forms/TValGroup.h"
+#include "entry/model/EntryValidation.h"
 #include "entry/model/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -15,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QImage>
 #include <QDir>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -66,7 +69,9 @@ void typeInto(RegEntryWindow* entry, FieldId field, const QString& keys, bool re
     ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
     QApplication::setActiveWindow(entry->window());
     w->setFocus();
-    ASSERT_TRUE(waitFor([&] { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_TRUE(waitFor([&] { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
+        << " " << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "");
     QWidget* target = QApplication::focusWidget();
     // A list box searches by the letters typed within the keyboard interval:
     // the letters typed into the previous box are not part of this search.
@@ -188,4 +193,64 @@ TEST(VehicleDescriptionInTheProgram, NewAndUsedVehiclesGetTheirListsAndAPriceIts
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
     EXPECT_EQ(storedField(control, "LocalTax"), "605");
     EXPECT_EQ(storedField(control, "VehicleStatus"), "N");
+}
+
+// A title deal's Vehicle page completed from the keyboard: the VIN fills the
+// description, the clerk types the rest, and the page's tab turns valid.
+TEST(VehicleDescriptionInTheProgram, ATitleDealsVehiclePageCompletedByKeysTurnsValid) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const QString control = QStringLiteral("V7700003");
+    addDescribedDeal(control);
+    RegEntryWindow* entry = openDescribed(program, control);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    DealSession& s = entry->session();
+    TValGroup* vehicle = s.groups().group(QStringLiteral("VehicleValGroup"));
+    ASSERT_TRUE(vehicle);
+    const auto invalidOnVehicle = [&] {
+        QStringList names;
+        for (FieldId id : s.groups().invalidFields())
+            if (ControlRegistry::def(id).page == EntryPage::Vehicle)
+                names << ControlRegistry::nameOf(id);
+        return names;
+    };
+
+    typeInto(entry, F::edVehVIN, kDescribedVin);
+    EXPECT_FALSE(vehicle->Valid());
+    typeInto(entry, F::mcbVehicleType, "P");
+    // Leaving the "Vehicle" group the clerk is told once that the car, 20
+    // years old or more, may be registered as historic, and is taken to its
+    // class.
+    const QString notice = QStringLiteral("Vehicle is over 20 years old and is an A/M class vehicle. "
+                                          "This vehicle is eligible to be registered as a historic vehicle.");
+    showVehicleField(entry, F::mcbVehStatus);
+    entry->binder().widget(F::mcbVehStatus)->setFocus();
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.contains(notice); })) << clerk.boxes.join('|').toStdString();
+    QApplication::setActiveWindow(entry->window());
+    QWidget* classBox = entry->binder().widget(F::mcbVehicleClass);
+    EXPECT_TRUE(waitFor([&] { return classBox->hasFocus() || classBox->isAncestorOf(QApplication::focusWidget()); }));
+    typeInto(entry, F::mcbVehStatus, "A");
+    EXPECT_EQ(clerk.boxes.count(notice), 1);
+    typeInto(entry, F::deOdometerDate, QDate::currentDate().toString(QStringLiteral("MMddyyyy")));
+    typeInto(entry, F::edVehTemporaryTag, "T123456");
+    EXPECT_EQ(s.model().code(F::mcbVehicleType), "P");
+    EXPECT_EQ(s.model().code(F::mcbVehStatus), "A");
+    EXPECT_TRUE(invalidOnVehicle().isEmpty()) << invalidOnVehicle().join(' ').toStdString() << " / "
+                                              << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(vehicle->Valid());
+    // The tab's mark turned from red to green.
+    QWidget* vehicleTab = entry->sheet(EntryPage::Vehicle)->parentWidget()->parentWidget();
+    const QImage mark = entry->RegEntryPageControl->tabIcon(entry->RegEntryPageControl->indexOf(vehicleTab))
+                            .pixmap(16, 16)
+                            .toImage();
+    ASSERT_FALSE(mark.isNull());
+    const QColor centre = mark.pixelColor(mark.width() / 2, mark.height() / 2);
+    EXPECT_GT(centre.green(), centre.red()) << centre.name().toStdString();
+    shootVehicle(entry->window(), "vehicle-page-complete");
+
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    EXPECT_EQ(storedField(control, "OwnExempt"), "P");
+    EXPECT_EQ(storedField(control, "VehOdomStatus"), "A");
 }

@@ -6,8 +6,8 @@
 // the accounting list and the posting template editors; the purchase-order
 // sheets are opened with the clerk's Alt keys, and the receiving sheet shows
 // an order of nine shipped lines. Every one must show each column (caption
-// and widest cell),
-// each button caption whole, and stand inside the main window's work area.
+// and widest cell), each button caption whole, and stand inside the main
+// window's work area.
 // A picture of each is kept beside the test program (screens/lists-*.png).
 #include "core/CommandTargets.h"
 #include "core/MainWindowServices.h"

@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -34,7 +35,9 @@ TdlgImportXML::TdlgImportXML(TXMLImport& importer, QWidget* parent) : QDialog(pa
     ToolBar = new QToolBar(this);
     auto button = [this](const QString& caption, const QString& hint, QStyle::StandardPixmap icon) {
         auto* b = new TQELToolBtn(ToolBar);
-        b->setText(caption);
+        // The button paints its caption as it is: the "&" marks the Alt key.
+        b->setText(QString(caption).remove(QLatin1Char('&')));
+        b->setShortcut(QKeySequence::mnemonic(caption));
         b->setToolTip(hint);
         b->setIcon(style()->standardIcon(icon));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

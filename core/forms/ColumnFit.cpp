@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLayout>
 #include <QScreen>
@@ -92,7 +93,11 @@ int ColumnFit::NeededWidth(QAbstractItemView* view, int column) {
     // its own, which counts too but never cuts the caption).
     const QString text = view->model() ? view->model()->headerData(column, Qt::Horizontal).toString() : QString();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    int caption = header->fontMetrics().horizontalAdvance(text) + 4 * margin;
+    // A header that highlights the sections of the selection draws their
+    // captions bold, and a row selection takes in every column.
+    QFont captionFont = header->font();
+    if (header->highlightSections()) captionFont.setBold(true);
+    int caption = QFontMetrics(captionFont).horizontalAdvance(text) + 4 * margin;
     if (header->isSortIndicatorShown())
         caption += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
     return std::max({cells, caption, header->sectionSizeHint(column), header->minimumSectionSize()});

@@ -6,12 +6,14 @@
 #include "DealImportFixture.h"
 #include "core/forms/TMapComboBox.h"
 #include "core/forms/TQELListView.h"
+#include "core/forms/TQELToolBtn.h"
 #include "dealer/DealXmlTranslator.h"
 #include "dealer/TXMLImport.h"
 #include "dealer/TdlgImportXML.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLocale>
 #include <QTcpServer>
 #include <QTreeWidgetItem>
@@ -540,6 +542,18 @@ TEST_F(ImportDialog, RowsShowNamesAndDealTypes) {
     const QString dir = QCoreApplication::applicationDirPath() + "/screenshots/";
     QDir().mkpath(dir);
     dialog_->grab().save(dir + "import_xml_dialog.png");
+}
+
+// The tool buttons paint their captions without the "&" that marks their
+// Alt key, and take that key.
+TEST_F(ImportDialog, ToolButtonsShowTheirCaptionsAndTakeTheirAltKeys) {
+    const std::pair<TQELToolBtn*, const char*> buttons[] = {
+        {dialog_->TransmitBtn, "Import"}, {dialog_->DeleteBtn, "Delete"}, {dialog_->ExitBtn, "Exit"}};
+    for (const auto& [button, caption] : buttons)
+        EXPECT_EQ(button->text(), caption);
+    EXPECT_EQ(dialog_->TransmitBtn->shortcut(), QKeySequence("Alt+I"));
+    EXPECT_EQ(dialog_->DeleteBtn->shortcut(), QKeySequence("Alt+D"));
+    EXPECT_EQ(dialog_->ExitBtn->shortcut(), QKeySequence("Alt+X"));
 }
 
 TEST_F(ImportDialog, ImportHandsOverTheChoiceOnce) {

@@ -3,9 +3,11 @@
 // five pages, the bundle window, the inventory window, the purchase-order
 // window's four sheets, the status-update list, the received transfers, the
 // Missing / Damaged dialog, the inventory reports dialog, the inquiry list,
-// the accounting list, the posting template editors and the imported XML
-// deals dialog. Every one must show each column (caption and widest cell),
-// each button caption whole, and stand inside the main window's work area.
+// the accounting list and the posting template editors; the purchase-order
+// sheets are opened with the clerk's Alt keys, and the receiving sheet shows
+// an order of nine shipped lines. Every one must show each column (caption
+// and widest cell), each button caption whole, and stand inside the main
+// window's work area.
 // A picture of each is kept beside the test program (screens/lists-*.png).
 #include "core/CommandTargets.h"
 #include "core/MainWindowServices.h"
@@ -15,6 +17,8 @@
 #include "core/forms/ColumnFit.h"
 #include "dealer/TdmdAI.h"
 #include "dealer/TfrmAIPostTmpltDef.h"
+#include "host/HostStore.h"
+#include "host/InventoryStateRecords.h"
 #include "host/TInqListForm.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvListForm.h"
@@ -36,6 +40,7 @@
 #include <QMdiSubWindow>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -95,6 +100,25 @@ void expectOverMainWindow(TMainForm& form, QWidget* dialog) {
     EXPECT_TRUE(main.contains(shown)) << dialog->objectName().toStdString();
 }
 
+// The clerk's Alt+letter with the focus in `window`, a child of the main
+// window in front.
+void pressAlt(TMainForm& form, QWidget* window, Qt::Key letter) {
+    const auto noBox = [] { return waitFor([] { return !QApplication::activeModalWidget(); }, 5000); };
+    noBox(); // the clerk has read the last message
+    QApplication::setActiveWindow(&form);
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !focused->isVisible() || !window->isAncestorOf(focused)) {
+        QWidget* first = window->nextInFocusChain();
+        while (first != window && !(first->isVisible() && first->isEnabled() && first->focusPolicy() != Qt::NoFocus))
+            first = first->nextInFocusChain();
+        first->setFocus();
+        waitFor([first] { return first->hasFocus(); }, 1000);
+    }
+    QTest::keyClick(form.windowHandle(), letter, Qt::AltModifier);
+    QTest::qWait(30);
+    noBox();
+}
+
 QWidget* child(TMainForm& form, ChildKind kind, const char* command) {
     form.Command(command)->trigger();
     if (!waitFor([&] { return form.ChildWindow(kind) && form.ChildWindow(kind)->isVisible(); })) return nullptr;
@@ -136,11 +160,20 @@ void seedLiensAndTemplates() {
                                           {QString("USED VEHICLE TRADE-IN WITH LIEN PAYOFF %1").arg(i + 1)});
 }
 
+// The plate and sticker series of the stock, the orders and the shipment.
+const QList<int> kListPlateSeries{1, 2, 3, 5, 6, 8, 9, 40, 41};
+
+QString listSeriesTag(int series) {
+    return db::Database::dbBase()
+        .scalar("select IvTagCode from IvSelect where IvSelectIdCode = ?", {series})
+        .toString();
+}
+
 void seedInventory() {
     db::Database& inv = db::Database::inventory();
     if (inv.scalar("select count(*) from Stations").toInt() == 0)
         inv.execSql("insert into Stations (IvStationIdCode, Name, IvTerminalId) values (1, 'FRONT COUNTER', 'T1')");
-    const QList<int> plateSeries{1, 2, 3, 5, 6, 8, 9, 40, 41};
+    const QList<int>& plateSeries = kListPlateSeries;
     int n = 0;
     for (int series : plateSeries) {
         const QString low = QString("%1AA0001").arg(++n), high = QString("%1AA0500").arg(n);
@@ -163,6 +196,19 @@ void seedInventory() {
                     "values (?, ?, 50, 500, 25)",
                     {series.value(0), series.value(1)});
     }
+}
+
+// The state's order 10000009 for this station, every one of its nine lines
+// shipped in one range of 500: the receiving sheet brings it in.
+void seedShippedOrder(HostStore& store) {
+    QList<InventoryStateRecords::OrderLine> lines;
+    for (int series : kListPlateSeries)
+        lines << InventoryStateRecords::OrderLine{listSeriesTag(series), 500, 0};
+    InventoryStateRecords::SeedOrder(store, "DEMO0001", "10000009", InvDM->TerminalId(), lines, QDate(2026, 3, 9),
+                                     "500009");
+    for (int i = 0; i < kListPlateSeries.size(); ++i)
+        InventoryStateRecords::SeedShipment(store, "DEMO0001", "10000009", listSeriesTag(kListPlateSeries[i]),
+                                            QString("%1AB0501").arg(i + 1), QString("%1AB1000").arg(i + 1), 500);
 }
 
 void seedAccounting() {
@@ -237,6 +283,7 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     seedLiensAndTemplates();
     ASSERT_NE(InvDM, nullptr);
     seedInventory();
+    seedShippedOrder(program.host().store());
     seedAccounting();
     seedInquiries();
     seedBundles();
@@ -261,25 +308,43 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     expectWhole(&form, "main-window-inventory", 0);
     inventory->close();
 
-    // Purchase orders: the four sheets.
+    // Purchase orders: the four sheets, opened and left with the keys.
     auto* po = qobject_cast<TfrmPoMain*>(child(form, ChildKind::PurchaseOrders, "actPurchaseOrder"));
     ASSERT_TRUE(po);
     expectInWorkArea(form, po);
-    po->ViewPoBtnClick();
+    // A sheet, or the main tool bar after a sheet's Exit.
+    const auto sheetShown = [](QWidget* shown) { return waitFor([shown] { return shown->isVisible(); }, 3000); };
+    pressAlt(form, po, Qt::Key_V);
+    ASSERT_TRUE(sheetShown(po->ViewPoSheet));
     expectWhole(po, "po-view", 2);
-    po->ViewPoExitBtnClick();
-    po->MaintainLevelsBtnClick();
+    pressAlt(form, po, Qt::Key_X);
+    ASSERT_TRUE(sheetShown(po->PoToolBar));
+    pressAlt(form, po, Qt::Key_M);
+    ASSERT_TRUE(sheetShown(po->MaintainLevelsSheet));
     expectWhole(po, "po-levels");
-    po->MaintainLevelsExitButtonClick();
-    po->CreatePoBtnClick();
+    pressAlt(form, po, Qt::Key_X);
+    ASSERT_TRUE(sheetShown(po->PoToolBar));
+    pressAlt(form, po, Qt::Key_C);
+    ASSERT_TRUE(sheetShown(po->CreatePoSheet));
+    // The create sheet's View All and Exit are not reached by Alt+V and
+    // Alt+X while its order-line grid has the focus: taken by their handlers.
     po->CreatePoViewAllToolBarClick();
     expectWhole(po, "po-create");
     po->CreatePoExitToolBarClick();
-    po->ReceivePoBtnClick();
-    // No order shipped yet: the sheet's lists are empty (the receiving
-    // screen test shows them filled).
-    expectWhole(po, "po-receive", 0);
-    po->ReceivePoExitBtnClick();
+    ASSERT_TRUE(sheetShown(po->PoToolBar));
+    // Receiving brings the shipped order in from the host; the clerk picks
+    // it by its state order number.
+    pressAlt(form, po, Qt::Key_R);
+    ASSERT_TRUE(sheetShown(po->ReceivePoSheet));
+    ASSERT_TRUE(waitFor([po] { return po->mcbReceivePONum->findText("500009") >= 0; }, 5000))
+        << clerk.boxes.join('|').toStdString();
+    po->mcbReceivePONum->setFocus();
+    QTest::keyClicks(po->mcbReceivePONum, "500009");
+    ASSERT_EQ(po->mcbReceivePONum->currentText(), "500009");
+    ASSERT_TRUE(waitFor([po] { return po->dbgReceiveOrderLines->model()->rowCount() >= 9; }, 3000));
+    expectWhole(po, "po-receive");
+    pressAlt(form, po, Qt::Key_X);
+    ASSERT_TRUE(sheetShown(po->PoToolBar));
     po->close();
 
     // Status-update list of the nine waiting items.

@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -202,9 +203,13 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
     QObject::connect(&progressPicture, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* form = dynamic_cast<TRestoBacForm*>(w); form && form->isVisible() && form->FilesDone > 0) {
-                if (!progressSeen)
-                    form->grab().save(backupScreenFile(form->windowTitle().startsWith("Restore") ? "RestoreProgress"
-                                                                                                  : "BackupProgress"));
+                if (!progressSeen) {
+                    const QString name = form->windowTitle().startsWith("Restore") ? "RestoreProgress" : "BackupProgress";
+                    form->grab().save(backupScreenFile(name));
+                    // On a display: the whole screen, the main window behind.
+                    if (QGuiApplication::platformName() == "xcb")
+                        QGuiApplication::primaryScreen()->grabWindow(0).save(backupScreenFile(name + "Screen"));
+                }
                 progressSeen = true;
             }
     });

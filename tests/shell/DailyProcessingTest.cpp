@@ -4,6 +4,7 @@
 #include "host/TRecovery.h"
 #include "platform/db/Database.h"
 #include "shell/CompanyArchive.h"
+#include "shell/CompanyRestore.h"
 #include "shell/TDailyJournal.h"
 #include "shell/TDailyProcessing.h"
 #include "shell/TDailySteps.h"
@@ -862,6 +863,11 @@ TEST_F(RealStepsTest, CompaniesFlagsArchiveAndRequestRows) {
     const QString text = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/OvrNight.Log"));
     EXPECT_TRUE(text.contains("Doing initial database backup for First Motors"));
     EXPECT_TRUE(text.contains("Initial backup complete"));
+    // The daily archive is one the restore brings back.
+    db::Database::atPath(ActiveCompany->Folder).execSql("DELETE FROM Regt WHERE Control = 'C0000001'");
+    const CompanyArchive::Result restored = CompanyRestore::Restore(archive, AppPaths->DataDir);
+    EXPECT_TRUE(restored.ok()) << restored.error.toStdString();
+    EXPECT_EQ(db::Database::atPath(ActiveCompany->Folder).scalar("SELECT count(*) FROM Regt WHERE Control = 'C0000001'").toInt(), 1);
 
     db::Database& company = db::Database::atPath(ActiveCompany->Folder);
     company.execSql("INSERT INTO RegtComm (Control, TransType) VALUES ('OLD00001', 'REGT')");

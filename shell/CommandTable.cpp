@@ -192,6 +192,14 @@ bool CommandAvailable(const CommandDef& def, const KindRegistered& kindRegistere
     return true;
 }
 
+QString MissingRegistration(const CommandDef& def) {
+    if (def.window && !ChildWindowClassOf(*def.window))
+        return QStringLiteral("window %1").arg(int(*def.window));
+    if (!def.target.isEmpty() && !CommandTargetOf(def.target))
+        return QStringLiteral("target ") + def.target;
+    return QString();
+}
+
 QList<LaidOutCommand> LayOutPlace(CommandPlace place,
                                   const std::function<bool(const CommandDef&)>& available) {
     QList<LaidOutCommand> out;

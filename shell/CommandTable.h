@@ -61,6 +61,11 @@ using TargetAvailable = std::function<bool(const QString&)>;
 bool CommandAvailable(const CommandDef& def, const KindRegistered& kindRegistered = {},
                       const TargetAvailable& targetAvailable = {});
 
+// What a command lacks to be offered: "target <name>" when its target is
+// not registered, "window <kind number>" when its window kind is not, else
+// empty (a target registered but hidden by its own condition lacks nothing).
+QString MissingRegistration(const CommandDef& def);
+
 // One visible entry of a place: the command and whether a separator stands
 // before it. Separators never stand first, last, or twice in a row.
 struct LaidOutCommand {

@@ -88,7 +88,7 @@ bool TDailySteps::Backup(const QString& processDate, bool final, TLogFile& log) 
     const QString archive = companyFolder() + QStringLiteral("/Backup/") + processDate +
                             (final ? QStringLiteral("post.zip") : QStringLiteral("pre.zip"));
     QString error;
-    const bool ok = CompanyArchive::Write(companyFolder(), archive, error);
+    const bool ok = CompanyArchive::Write(AppPaths->DataDir, companyFolder(), archive, error);
     if (!ok)
         log.WriteEntry(error, TLogLevel::Error);
     log.WriteEntry(final ? QStringLiteral("Final backup complete") : QStringLiteral("Initial backup complete"));

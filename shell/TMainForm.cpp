@@ -56,6 +56,7 @@
 #include "shell/JyvDealSender.h"
 #include "inventory/InvShell.h"
 #include "shell/ToolsCommands.h"
+#include "shell/BackupCommands.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvListForm.h"
 #include "shell/TPasswordDlg.h"
@@ -353,6 +354,7 @@ void TMainForm::FormCreate() {
     // The menus and the pane were laid out with the window, before the
     // modules registered their windows and command targets above: laid out
     // again, the pages and entries of the registered windows show.
+    registrationsComplete_ = true;
     RefreshCommands();
 }
 
@@ -384,6 +386,7 @@ void TMainForm::CreateSharedObjects() {
 
     SetMainWindow(this);
     RegisterToolsCommands(ErrorLogFile);
+    RegisterBackupCommands([this](const QString& text) { LogError(text); }, RestoreLogFile);
     RegisterInventoryReportsCommand();
     RegisterMaintenanceView([this] {
         FillCompanyCombo();
@@ -811,6 +814,7 @@ void TMainForm::FormClose() {
         SetMainWindow(nullptr);
     RegisterMaintenanceView({});
     UnregisterToolsCommands();
+    UnregisterBackupCommands();
     UnregisterInventoryReportsCommand();
     UnregisterOptionsDialog();
     SetTableUpkeepHooks({});

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <atomic>
@@ -231,6 +232,10 @@ private:
     QMdiArea* mdi_ = nullptr;
     QList<QLabel*> statusPanels_;
     QHash<QString, QAction*> commands_;
+    // Command rows whose missing registration was logged; logged only once
+    // the start-up's modules have registered theirs.
+    QSet<QString> hiddenLogged_;
+    bool registrationsComplete_ = false;
     QHash<QString, QToolButton*> paneButtons_;
     QHash<int, QWidget*> panePages_; // by CommandPlace
     QAction* ViewLogItem_ = nullptr;

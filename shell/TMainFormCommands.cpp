@@ -202,6 +202,14 @@ void TMainForm::RefreshCommands() {
     fill(WindowMenu, CommandPlace::WindowMenu);
     fill(HelpMenu, CommandPlace::HelpMenu);
     for (const CommandDef& def : CommandTable()) {
+        // Each row hidden for want of its registration is noted once, so
+        // a command that never appears can be traced to what is missing.
+        if (const QString missing = MissingRegistration(def); !missing.isEmpty() && registrationsComplete_ &&
+                                                                          !hiddenLogged_.contains(def.name)) {
+            hiddenLogged_.insert(def.name);
+            LogError(QStringLiteral("Command %1 (\"%2\") hidden: no %3 registered")
+                         .arg(def.name, QString(def.caption).remove(QLatin1Char('&')), missing));
+        }
         QAction* action = commands_.value(def.name);
         if (def.place == CommandPlace::MenuBar && def.name != QLatin1String("ServiceConnect1"))
             action->setVisible(CommandAvailable(def));

@@ -5,6 +5,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <sqlite3.h>
 #include <algorithm>
@@ -764,6 +765,64 @@ QStringList SchemaOps::compare(const TableDef& wanted, const TableDef& actual)
             out << (a.primary ? QStringLiteral("Primary index %1 is not wanted.").arg(describe(a))
                               : QStringLiteral("Index %1 is not wanted.").arg(a.name));
     return out;
+}
+
+void SchemaOps::replaceContents(Database& target, const QString& sourceFile)
+{
+    sqlite3* source = nullptr;
+    const QByteArray name = sourceFile.toUtf8();
+    if (sqlite3_open_v2(name.constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const QString why = source ? QString::fromUtf8(sqlite3_errmsg(source)) : QStringLiteral("out of memory");
+        sqlite3_close(source);
+        throw Error(QStringLiteral("%1 cannot be opened: %2").arg(sourceFile, why));
+    }
+    const auto closeSource = [&] { sqlite3_close(source); };
+    QStringList problems;
+    {
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(source, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(check) == SQLITE_ROW)
+                problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+        } else {
+            problems << QString::fromUtf8(sqlite3_errmsg(source));
+        }
+        sqlite3_finalize(check);
+    }
+    if (problems != QStringList{QStringLiteral("ok")}) {
+        closeSource();
+        throw DatabaseDamaged(sourceFile, problems.join(QStringLiteral("; ")));
+    }
+    if (target.inTransaction()) {
+        closeSource();
+        throw Error(QStringLiteral("The contents of %1 cannot be replaced inside a transaction.").arg(target.path()),
+                    ErrorCode::State);
+    }
+    sqlite3* dest = target.connection().handle();
+    sqlite3_backup* copy = sqlite3_backup_init(dest, "main", source, "main");
+    if (!copy) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(dest));
+        closeSource();
+        throw Error(QStringLiteral("%1 cannot be written: %2").arg(target.filePath(), why));
+    }
+    // All pages in one step: one write transaction on the target. The
+    // target's busy handler takes turns with the other stations; a step that
+    // still meets their lock is tried again until the busy time-out.
+    QElapsedTimer waited;
+    waited.start();
+    int rc = SQLITE_OK;
+    for (;;) {
+        rc = sqlite3_backup_step(copy, -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited.elapsed() > target.busyTimeout())
+            break;
+        sqlite3_sleep(50);
+    }
+    sqlite3_backup_finish(copy);
+    closeSource();
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw Error(QStringLiteral("%1 was held by another station; nothing was replaced.").arg(target.filePath()),
+                    ErrorCode::Busy);
+    if (rc != SQLITE_DONE)
+        throw Error(QStringLiteral("%1 cannot be written: %2").arg(target.filePath(), QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 QStringList SchemaOps::integrityCheck(Database& db, bool quick)

@@ -98,6 +98,15 @@ public:
     // "ok" or the problems PRAGMA integrity_check (quick: quick_check) reports.
     static QStringList integrityCheck(Database& db, bool quick = false);
 
+    // Replaces everything in `target` with the contents of the database file
+    // `sourceFile` in one write transaction of the target's own file, so the
+    // other stations' connections read either the old or the new contents and
+    // keep working on the same file (a file swapped under them would leave
+    // them writing to the old one). The source must pass PRAGMA quick_check
+    // first. Throws Error (Busy when another station held the file too long,
+    // Damaged for a damaged source) and changes nothing then.
+    static void replaceContents(Database& target, const QString& sourceFile);
+
     // Declared SQL type of a field, and back (size in *size).
     static QString sqlTypeOf(const FieldDef& field, bool autoIncPrimary = false);
     static FieldType fieldTypeOf(const QString& sqlType, int* size);

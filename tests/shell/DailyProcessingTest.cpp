@@ -4,6 +4,7 @@
 #include "host/TRecovery.h"
 #include "platform/db/Database.h"
 #include "shell/CompanyArchive.h"
+#include "shell/CompanyRestore.h"
 #include "shell/TDailyJournal.h"
 #include "shell/TDailyProcessing.h"
 #include "shell/TDailySteps.h"
@@ -113,7 +114,7 @@ public:
             QString error;
             const QString archive =
                 folder + QString("/archives/%1/%2%3.zip").arg(active).arg(date, final ? "post" : "pre");
-            if (!CompanyArchive::Write(folder + "/src", archive, error))
+            if (!CompanyArchive::Write(folder + "/data", folder + "/src", archive, error))
                 throw std::runtime_error(error.toStdString());
         }
         return step(final ? "final" : "backup");
@@ -608,30 +609,55 @@ bool archiveOpens(const QString& path) {
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!z)
         return false;
-    const bool hasEntry = zip_name_locate(z, "Regt.txt", 0) >= 0;
+    const bool hasEntry = zip_name_locate(z, "DATA/src/Regt.txt", 0) >= 0;
     zip_close(z);
     return hasEntry;
 }
 
-TEST(CompanyArchiveTest, ArchivesTheFolderWithoutItsBackups) {
+TEST(CompanyArchiveTest, ArchivesTheSharedAndTheCompanyFilesWithoutTheirSubfolders) {
     QTemporaryDir dir;
-    QDir().mkpath(dir.filePath("Company 1/Backup"));
-    QDir().mkpath(dir.filePath("Company 1/Printer"));
-    appendLine(dir.filePath("Company 1/Printer/20260314VOID.RPT"), "report");
-    appendLine(dir.filePath("Company 1/Backup/20260301pre.zip"), "old");
-    db::Database::atPath(dir.filePath("Company 1")).execSql("CREATE TABLE Regt (Control TEXT)");
-    db::Database::atPath(dir.filePath("Company 1")).execSql("INSERT INTO Regt VALUES ('C1')");
+    const QString data = dir.filePath("DATA");
+    const QString company = data + "/Company 1";
+    QDir().mkpath(company + "/Backup");
+    QDir().mkpath(company + "/Printer");
+    QDir().mkpath(company + "/Logs");
+    QDir().mkpath(data + "/Company 2");
+    appendLine(company + "/Printer/20260314VOID.RPT", "report");
+    appendLine(company + "/Printer/20260314TAGS.rpt", "report");
+    appendLine(company + "/Printer/notes.txt", "not a report");
+    appendLine(company + "/Logs/Error.log", "log");
+    appendLine(company + "/STOREIDSETUP.INI", "[S]");
+    appendLine(company + "/Backup/20260301pre.zip", "old");
+    appendLine(data + "/Company 2/other.txt", "another company");
+    db::Database::atPath(company).execSql("CREATE TABLE Regt (Control TEXT)");
+    db::Database::atPath(company).execSql("INSERT INTO Regt VALUES ('C1')");
+    db::Database::atPath(data).execSql("CREATE TABLE Owner (OwnerCode TEXT)");
     QString error;
-    const QString archive = dir.filePath("Company 1/Backup/20260314pre.zip");
-    ASSERT_TRUE(CompanyArchive::Write(dir.filePath("Company 1"), archive, error)) << error.toStdString();
+    const QString archive = company + "/Backup/20260314pre.zip";
+    ASSERT_TRUE(CompanyArchive::Write(data, company, archive, error)) << error.toStdString();
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     ASSERT_NE(z, nullptr);
-    EXPECT_GE(zip_name_locate(z, "plovan.sqlite", 0), 0);
-    EXPECT_GE(zip_name_locate(z, "Printer/20260314VOID.RPT", 0), 0);
-    EXPECT_LT(zip_name_locate(z, "Backup/20260301pre.zip", 0), 0);
+    QStringList names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+    names.sort();
+    EXPECT_EQ(names, QStringList({"DATA/Company 1/Printer/20260314TAGS.rpt", "DATA/Company 1/Printer/20260314VOID.RPT",
+                                  "DATA/Company 1/STOREIDSETUP.INI", "DATA/Company 1/plovan.sqlite",
+                                  "DATA/plovan.sqlite"}));
     zip_close(z);
-    EXPECT_FALSE(CompanyArchive::Write(dir.filePath("missing"), archive + "x", error));
+    // Without saved reports the archive has no Printer entries.
+    QFile::remove(company + "/Printer/20260314VOID.RPT");
+    QFile::remove(company + "/Printer/20260314TAGS.rpt");
+    const QString second = dir.filePath("elsewhere/new/x.zip"); // a folder that does not exist yet
+    ASSERT_TRUE(CompanyArchive::Write(data, company, second, error)) << error.toStdString();
+    z = zip_open(QFile::encodeName(second).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(zip_get_num_entries(z, 0), 3);
+    EXPECT_LT(zip_name_locate(z, "DATA/Company 1/Printer/20260314VOID.RPT", 0), 0);
+    zip_close(z);
+    EXPECT_FALSE(CompanyArchive::Write(data, dir.filePath("missing"), archive + "x", error));
+    EXPECT_FALSE(error.isEmpty());
     db::Database::closeAll();
 }
 
@@ -831,11 +857,17 @@ TEST_F(RealStepsTest, CompaniesFlagsArchiveAndRequestRows) {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     ASSERT_NE(z, nullptr);
-    EXPECT_GE(zip_name_locate(z, "plovan.sqlite", 0), 0);
+    EXPECT_GE(zip_name_locate(z, ("DATA/" + QDir(ActiveCompany->Folder).dirName() + "/plovan.sqlite").toUtf8().constData(), 0), 0);
+    EXPECT_GE(zip_name_locate(z, "DATA/plovan.sqlite", 0), 0);
     zip_close(z);
     const QString text = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/OvrNight.Log"));
     EXPECT_TRUE(text.contains("Doing initial database backup for First Motors"));
     EXPECT_TRUE(text.contains("Initial backup complete"));
+    // The daily archive is one the restore brings back.
+    db::Database::atPath(ActiveCompany->Folder).execSql("DELETE FROM Regt WHERE Control = 'C0000001'");
+    const CompanyArchive::Result restored = CompanyRestore::Restore(archive, AppPaths->DataDir);
+    EXPECT_TRUE(restored.ok()) << restored.error.toStdString();
+    EXPECT_EQ(db::Database::atPath(ActiveCompany->Folder).scalar("SELECT count(*) FROM Regt WHERE Control = 'C0000001'").toInt(), 1);
 
     db::Database& company = db::Database::atPath(ActiveCompany->Folder);
     company.execSql("INSERT INTO RegtComm (Control, TransType) VALUES ('OLD00001', 'REGT')");

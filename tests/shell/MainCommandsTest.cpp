@@ -118,8 +118,7 @@ struct FakeWindows {
 struct FakeTargets {
     FakeTargets() {
         for (const char* name :
-             {command_target::Export, command_target::Backup, command_target::Restore,
-              command_target::RebuildAll, command_target::Options, command_target::BackupLog,
+             {command_target::Export, command_target::RebuildAll, command_target::Options,
               command_target::InventoryReports, command_target::BundleReports}) {
             const QString n = QString::fromLatin1(name);
             RegisterCommandTarget(n, {[this, n](QWidget*) { runs << n; }});
@@ -141,10 +140,8 @@ struct FakeTargets {
     }
     ~FakeTargets() {
         for (const char* name :
-             {command_target::Export, command_target::Backup, command_target::Restore,
-              command_target::RebuildAll, command_target::Options, command_target::BackupLog,
-              command_target::InventoryReports, command_target::BundleReports,
-              command_target::TransactionList, command_target::Recover, command_target::AccountingEnabled})
+             {command_target::Export, command_target::RebuildAll, command_target::Options,
+              command_target::InventoryReports, command_target::BundleReports, command_target::TransactionList, command_target::Recover, command_target::AccountingEnabled})
             RegisterCommandTarget(QString::fromLatin1(name), {});
     }
     QStringList runs;
@@ -237,12 +234,13 @@ protected:
 TEST_F(MainCommandsTest, EntriesFollowTheRegistrationOfTheirTargets) {
     start();
     // The separator after View Logs stays between it and the printer set-up.
-    // The options dialog registers itself with the main window.
+    // The options dialog and the backup commands register themselves with
+    // the main window.
     EXPECT_EQ(visibleEntries(form_->ToolsMenu),
-              QStringList({"mniExport", "-", "RebuildAllItem", "-", "ViewLogItem", "-", "OptionsItem",
-                           "actPrinterSlots"}));
+              QStringList({"mniExport", "-", "BackupItem", "RestoreItem", "RebuildAllItem", "-", "ViewLogItem", "-",
+                           "OptionsItem", "actPrinterSlots"}));
     EXPECT_EQ(visibleEntries(form_->ViewLogsMenu),
-              QStringList({"RestoreLogItem", "DailyLogItem", "ErrorLogItem", "CommunicationLogItem"}));
+              QStringList({"BackupLogItem", "RestoreLogItem", "DailyLogItem", "ErrorLogItem", "CommunicationLogItem"}));
     EXPECT_EQ(visibleEntries(form_->FileMenu),
               QStringList({"LogonItem", "-", "CloseActiveWindowItem", "CloseAllItem", "-", "ExitItem"}));
     EXPECT_EQ(visibleEntries(form_->HelpMenu),
@@ -273,13 +271,10 @@ TEST_F(MainCommandsTest, EntriesFollowTheRegistrationOfTheirTargets) {
     EXPECT_TRUE(command("actAccounting")->isVisible());
 
     logOn();
-    command("BackupItem")->trigger();
     command("mniExport")->trigger();
     command("actBundleReports")->trigger();
     command("actInventoryReports")->trigger();
-    command("BackupLogItem")->trigger();
-    EXPECT_EQ(targets.runs,
-              QStringList({"Backup", "Export", "BundleReports", "InventoryReports", "BackupLog"}));
+    EXPECT_EQ(targets.runs, QStringList({"Export", "BundleReports", "InventoryReports"}));
 
     // The Transaction List's picked lines go to Recover; an open list refreshes.
     targets.runs.clear();

@@ -630,7 +630,11 @@ TEST_F(MainFormTest, LogonWithoutCompanyRunsTheRemindersAndNeverThrows) {
     // The steps that need a company were skipped: the functions stay off.
     EXPECT_FALSE(form_->CompanyCombo->isEnabled());
     EXPECT_TRUE(form_->StatusPanel(1)->text().isEmpty());
-    EXPECT_EQ(readLog(form_->ErrorLogFile).toStdString(), std::string());
+    // Nothing went wrong: the error log holds at most the start-up's notes
+    // of commands this test program registers no target for.
+    QStringList logged = readLog(form_->ErrorLogFile).split("\r\n", Qt::SkipEmptyParts);
+    logged.removeIf([](const QString& line) { return line.startsWith("Log File - ") || line.contains(") hidden: no target "); });
+    EXPECT_EQ(logged, QStringList());
 }
 
 TEST_F(MainFormTest, LogonStoresTheStationCodeAndRunsTheWelcomeSteps) {

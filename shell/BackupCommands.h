@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TLogFile;
+
+// Tools > Backup, Tools > Restore and View Logs > Backup as the main
+// window's command targets.
+// - Backup: the clerk names the archive (opening in the company's Backup
+//   folder); the lookup, inventory, order and accounting tables close, the
+//   backup window archives the company, the tables reopen.
+// - Restore: the clerk picks an archive; with the same tables closed the
+//   backup window restores it, the archive's name goes to the restore log,
+//   every table of the data root is revisited (created, completed and
+//   brought to the current structures, as at start-up) and the company is
+//   loaded again, whatever the restore's outcome; then the tables reopen.
+// - View Logs > Backup: the date selection of the company's archives, then
+//   the listing of the chosen one.
+// `logError` writes the main window's error log, `restoreLog` is its restore
+// log. Unregister at the main window's end.
+void RegisterBackupCommands(std::function<void(const QString&)> logError, TLogFile& restoreLog);
+void UnregisterBackupCommands();
+
+// The captions of the two file dialogs in which the clerk names the archive.
+inline constexpr const char* BackupSaveDialogTitle = "Specify Backup File";
+inline constexpr const char* RestoreOpenDialogTitle = "Select Archive file";

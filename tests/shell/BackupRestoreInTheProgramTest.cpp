@@ -1,0 +1,347 @@
+// Backup and restore in the running program, with a second station (a
+// process of its own) working on the same company: the backup is made from
+// the Tools menu while the other station writes deals, deals are deleted
+// and changed, the archive is restored from the Tools menu and every deal of
+// the archive is back field by field while the other station goes on
+// writing into the same tables. A damaged archive and one with a "../"
+// entry are refused and change nothing. The menus show the three commands
+// as the program registers them, and View Logs > Backup lists the archive.
+// Pictures of the windows are kept beside the test program (screens/).
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/SchemaOps.h"
+#include "shell/BackupCommands.h"
+#include "shell/CommandTable.h"
+#include "shell/TDateSelDlg.h"
+#include "shell/TRestoBacForm.h"
+#include "shell/TZipLogForm.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <map>
+#include <zip.h>
+
+namespace {
+
+const char* const kBackupOtherFolder = "PLOVAN_BACKUP_OTHER_STATION_FOLDER";
+const char* const kBackupOtherStop = "PLOVAN_BACKUP_OTHER_STATION_STOP";
+
+QString backupScreenFile(const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
+}
+
+// Every Regt row of a company database by control number, each as the
+// quoted text of all its fields.
+std::map<QString, QString> backupDealRows(db::Database& company) {
+    QStringList quoted;
+    for (const db::FieldDef& field : db::SchemaOps::columns(company, "Regt"))
+        quoted << QString("quote(\"%1\")").arg(field.name);
+    db::Query query(company);
+    query.setSql(QString("SELECT Control, %1 AS AllFields FROM Regt").arg(quoted.join(" || '|' || ")));
+    query.open();
+    std::map<QString, QString> rows;
+    for (query.first(); !query.eof(); query.next())
+        rows[query.fieldByName("Control").asString()] = query.fieldByName("AllFields").asString();
+    query.close();
+    return rows;
+}
+
+// The company database inside an archive, extracted into `folder`.
+bool extractCompanyDatabase(const QString& archive, const QString& companyFolderName, const QString& folder) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return false;
+    const QByteArray entry = ("DATA/" + companyFolderName + "/plovan.sqlite").toUtf8();
+    zip_file_t* f = zip_fopen(z, entry.constData(), 0);
+    QByteArray bytes;
+    if (f) {
+        char buffer[65536];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, int(n));
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    if (bytes.isEmpty())
+        return false;
+    testing_support::writeFile(folder + "/plovan.sqlite", bytes);
+    return true;
+}
+
+void addBackupDeal(const QString& control, const QString& first, const QString& last, const QString& street) {
+    RunningProgram::addDeal({{"Control", control},     {"TransactionStatus", "I"},  {"TransType", "REGT"},
+                             {"PlateTagCode", "N"},    {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},      {"Own1Type", "I"},           {"OwnNames", "1"},
+                             {"Own1FirstName", first}, {"Own1LastName", last},      {"OwnAddress1", street},
+                             {"OwnCity", "TOWSON"},    {"OwnState", "MD"},          {"OwnZIP", "21204"},
+                             {"LienNames", "N"}});
+}
+
+// The visible entries of a menu by object name.
+QStringList backupMenuEntries(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && a->isVisible())
+            out << a->objectName();
+    return out;
+}
+
+// Chooses a visible, enabled entry of a menu as the clerk does: the menu
+// about to show (which updates its entries' enabling), then the entry.
+void chooseFromMenu(QMenu* menu, const QString& entry) {
+    QAction* action = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == entry)
+            action = a;
+    ASSERT_TRUE(action && action->isVisible()) << entry.toStdString();
+    emit menu->aboutToShow();
+    ASSERT_TRUE(action->isEnabled()) << entry.toStdString();
+    action->trigger();
+}
+
+// Types a path into the file dialog's name box and presses Enter.
+void typeIntoFileDialog(QFileDialog* dialog, const QString& path) {
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!name)
+        return;
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    QTest::keyClicks(name, path);
+    // The dialog's Save or Open button, as the clerk presses it.
+    auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    for (QAbstractButton* button : buttons ? buttons->buttons() : QList<QAbstractButton*>())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+            QTest::keyClick(button, Qt::Key_Space);
+            return;
+        }
+}
+
+} // namespace
+
+// The other station: writes deals into the company's Regt table, one after
+// another, until told to stop; prints the count written.
+TEST(BackupRestoreOtherStation, WritesDealsUntilStopped) {
+    const QString folder = qEnvironmentVariable(kBackupOtherFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started only as the other station";
+    const QString stop = qEnvironmentVariable(kBackupOtherStop);
+    db::Database& company = db::Database::atPath(folder);
+    int written = 0;
+    while (!QFileInfo::exists(stop) && written < 100000) {
+        ++written;
+        company.execSql("INSERT INTO Regt (Control, TransactionStatus, Own1LastName, OwnAddress1) VALUES (?, 'I', ?, ?)",
+                        {QString("W%1").arg(written, 7, 10, QChar('0')), QString("OTHER %1").arg(written),
+                         QString("%1 STATION RD").arg(written)});
+        if (written == 1)
+            printf("WORKING\n"), fflush(stdout);
+        QThread::msleep(5);
+    }
+    printf("WROTE %d\n", written);
+    db::Database::closeAll();
+}
+
+TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDeal) {
+    QTemporaryDir work;
+    QString archive;           // the archive the backup makes
+    QString restoreFrom;       // the archive the next restore picks
+    QStringList dialogTitles;
+    bool progressSeen = false;
+    QStringList dateNames;
+    int listedRows = -1;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            dialogTitles << files->windowTitle();
+            // The archives lie in the company's Backup folder, where the
+            // dialog opens: the clerk types the file name.
+            typeIntoFileDialog(files, QFileInfo(files->acceptMode() == QFileDialog::AcceptSave ? archive : restoreFrom)
+                                          .fileName());
+            return true;
+        }
+        if (auto* dates = dynamic_cast<TDateSelDlg*>(modal)) {
+            dialogTitles << dates->windowTitle();
+            for (int i = 0; i < dates->DateListBox->count(); ++i)
+                dateNames << dates->DateListBox->item(i)->text();
+            const auto found = dates->DateListBox->findItems("before-changes", Qt::MatchExactly);
+            if (!found.isEmpty())
+                dates->DateListBox->setCurrentItem(found.first());
+            dates->grab().save(backupScreenFile("BackupReportSelection"));
+            QTest::keyClick(dates->DateListBox, Qt::Key_Return);
+            return true;
+        }
+        if (auto* listing = dynamic_cast<TZipLogForm*>(modal)) {
+            dialogTitles << listing->windowTitle();
+            listedRows = listing->FilesLb->topLevelItemCount();
+            listing->grab().save(backupScreenFile("BackupListing"));
+            QTest::keyClick(listing->ExitBtn, Qt::Key_Space);
+            return true;
+        }
+        return false;
+    });
+    // The backup window, pictured while it is up (its outcome's message is
+    // then in front of it).
+    QTimer progressPicture;
+    progressPicture.setInterval(10);
+    QObject::connect(&progressPicture, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<TRestoBacForm*>(w); form && form->isVisible() && form->FilesDone > 0) {
+                if (!progressSeen) {
+                    const QString name = form->windowTitle().startsWith("Restore") ? "RestoreProgress" : "BackupProgress";
+                    form->grab().save(backupScreenFile(name));
+                    // On a display: the whole screen, the main window behind.
+                    if (QGuiApplication::platformName() == "xcb")
+                        QGuiApplication::primaryScreen()->grabWindow(0).save(backupScreenFile(name + "Screen"));
+                }
+                progressSeen = true;
+            }
+    });
+    progressPicture.start();
+
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    TMainForm& form = program.form();
+
+    // The menus as the program registers them: the three commands show.
+    form.RefreshCommands();
+    const QStringList tools = backupMenuEntries(form.ToolsMenu);
+    EXPECT_TRUE(tools.contains("BackupItem")) << tools.join(',').toStdString();
+    EXPECT_TRUE(tools.contains("RestoreItem")) << tools.join(',').toStdString();
+    EXPECT_TRUE(backupMenuEntries(form.ViewLogsMenu).contains("BackupLogItem"));
+    // Rows hidden for want of a registration are in the error log; these
+    // three are not among them.
+    const QString errorLog = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/Error.log"));
+    for (const CommandDef& def : CommandTable()) {
+        const bool logged = errorLog.contains("Command " + def.name + " (");
+        EXPECT_EQ(logged, !MissingRegistration(def).isEmpty()) << def.name.toStdString();
+    }
+    EXPECT_FALSE(errorLog.contains("Command BackupItem ("));
+
+    addBackupDeal("B0000001", "ANNA", "BELL", "1 ELM ST");
+    addBackupDeal("B0000002", "CARL", "DANE", "2 OAK AVE");
+    addBackupDeal("B0000003", "EVA", "FOX", "3 PINE RD");
+    addBackupDeal("B0000004", "GUS", "HILL", "4 ASH CT");
+
+    // The other station starts writing deals.
+    const QString companyFolder = db::Database::dbCompany().path();
+    const QString backupFolder = companyFolder + "/Backup/";
+    const QString stopFile = work.filePath("stop");
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kBackupOtherFolder, companyFolder);
+    env.insert(kBackupOtherStop, stopFile);
+    other.setProcessEnvironment(env);
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BackupRestoreOtherStation.*"});
+    QByteArray otherOutput;
+    ASSERT_TRUE(waitFor([&] {
+        otherOutput += other.readAll();
+        return otherOutput.contains("WORKING") || other.state() == QProcess::NotRunning;
+    }, 60000));
+    ASSERT_TRUE(otherOutput.contains("WORKING")) << otherOutput.toStdString();
+
+    // Tools > Backup while it works.
+    archive = backupFolder + "before-changes.zip";
+    chooseFromMenu(form.ToolsMenu, "BackupItem");
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Backup Completed Successfully to"); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(dialogTitles.contains(BackupSaveDialogTitle));
+    EXPECT_TRUE(progressSeen);
+    ASSERT_TRUE(QFileInfo::exists(archive));
+
+    QTemporaryDir inArchive;
+    ASSERT_TRUE(extractCompanyDatabase(archive, QDir(companyFolder).dirName(), inArchive.path()));
+    const std::map<QString, QString> backedUp = backupDealRows(db::Database::atPath(inArchive.path()));
+    db::Database::atPath(inArchive.path()).disconnect();
+    ASSERT_TRUE(backedUp.count("B0000001") && backedUp.count("B0000004"));
+    ASSERT_TRUE(backedUp.count("W0000001")) << "the other station's first deal was written before the backup";
+
+    // Deals deleted and changed after the backup.
+    db::Database& company = db::Database::dbCompany();
+    company.execSql("DELETE FROM Regt WHERE Control IN ('B0000001', 'B0000003', 'W0000001')");
+    company.execSql("UPDATE Regt SET Own1LastName = 'CHANGED', OwnAddress1 = NULL WHERE Control = 'B0000002'");
+    company.execSql("UPDATE Regt SET VehYear = '1999' WHERE Control = 'B0000004'");
+    ASSERT_NE(backupDealRows(company).at("B0000002"), backedUp.at("B0000002"));
+
+    // Tools > Restore of that archive, the other station still writing.
+    restoreFrom = archive;
+    clerk.boxes.clear();
+    progressSeen = false;
+    chooseFromMenu(form.ToolsMenu, "RestoreItem");
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Restore Completed Successfully from"); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(dialogTitles.contains(RestoreOpenDialogTitle));
+    const std::map<QString, QString> restored = backupDealRows(company);
+    for (const auto& [control, fields] : backedUp) {
+        ASSERT_TRUE(restored.count(control)) << control.toStdString();
+        EXPECT_EQ(restored.at(control), fields) << control.toStdString();
+    }
+    // Deals the backup did not hold are the other station's, written after it.
+    for (const auto& [control, fields] : restored)
+        if (!backedUp.count(control))
+            EXPECT_TRUE(control.startsWith('W')) << control.toStdString();
+    // The other station goes on writing into the restored tables, which
+    // this station reads.
+    const size_t afterRestore = restored.size();
+    ASSERT_TRUE(waitFor([&] { return backupDealRows(company).size() > afterRestore + 3; }));
+    EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/Restore.log"))
+                    .contains("before-changes.zip"));
+
+    testing_support::writeFile(stopFile, "stop");
+    ASSERT_TRUE(waitFor([&] { return other.state() == QProcess::NotRunning; }, 60000));
+    otherOutput += other.readAll();
+    EXPECT_TRUE(otherOutput.contains("WROTE")) << otherOutput.toStdString();
+
+    // A damaged archive and one with a "../" entry: refused, nothing changes.
+    const std::map<QString, QString> beforeRefused = backupDealRows(company);
+    const QByteArray bytes = testing_support::readFile(archive);
+    QByteArray damaged = bytes.left(bytes.size() - bytes.size() / 3);
+    testing_support::writeFile(backupFolder + "damaged.zip", damaged);
+    const QString escaping = backupFolder + "escaping.zip";
+    QFile::copy(archive, escaping);
+    {
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(escaping).constData(), 0, &err);
+        ASSERT_NE(z, nullptr);
+        static const char text[] = "escaped";
+        zip_file_add(z, "../escaped.txt", zip_source_buffer(z, text, 7, 0), 0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    const QString escapedTo = QDir(AppPaths->DataRoot).filePath("../escaped.txt");
+    for (const QString& bad : {backupFolder + "damaged.zip", escaping}) {
+        SCOPED_TRACE(bad.toStdString());
+        restoreFrom = bad;
+        clerk.boxes.clear();
+        chooseFromMenu(form.ToolsMenu, "RestoreItem");
+        ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Restore Failed (Status = "); }))
+            << clerk.boxes.join('|').toStdString();
+        EXPECT_TRUE(clerk.boxes.join('|').contains("Nothing was restored")) << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(backupDealRows(company), beforeRefused);
+        EXPECT_FALSE(QFileInfo::exists(escapedTo));
+    }
+
+    // View Logs > Backup lists the archives of the company's Backup folder.
+    chooseFromMenu(form.ViewLogsMenu, "BackupLogItem");
+    ASSERT_TRUE(waitFor([&] { return listedRows >= 0; })) << dialogTitles.join('|').toStdString();
+    EXPECT_TRUE(dialogTitles.contains("Backup Report Selection"));
+    EXPECT_EQ(dateNames, QStringList({"before-changes", "damaged", "escaping"}));
+    EXPECT_TRUE(dialogTitles.contains("before-changes.zip"));
+    EXPECT_GE(listedRows, 2);
+}

@@ -7,6 +7,13 @@ include(GoogleTest)
 # namespaces, static functions and file-level using-directives must not clash
 # with those of other units of the same target. Configure with
 # -DPLOVAN_UNITY_BUILD=OFF to compile unit by unit.
+# Inside a batch a unit's own file is no longer the main file, so GCC takes a
+# class of the unit that holds a type of its anonymous namespace for one of a
+# header (-Wsubobject-linkage): a warning about the batching, not the code.
+#
+# Precompiled headers were measured on top of the batches and left out: a
+# precompiled Qt Widgets + GoogleTest header costs some 18 s of CPU per target
+# and saves 1 to 2 s per batch, as a batch parses the common headers only once.
 option(PLOVAN_UNITY_BUILD "Compile the units of each target in batches" ON)
 set(PLOVAN_UNITY_BATCH_SIZE 8 CACHE STRING "Units per batch of a unity build")
 function(plovan_unity_build target)
@@ -14,14 +21,18 @@ function(plovan_unity_build target)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON
       UNITY_BUILD_BATCH_SIZE ${PLOVAN_UNITY_BATCH_SIZE})
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
-# Test code is compiled without optimisation: it runs little of its own, the
-# optimiser would double its compile time, and a debugger sees every variable.
-# The libraries it tests keep the build type's optimisation.
+# Test code is compiled without optimisation: it runs little of its own and
+# the optimiser would double its compile time. Its debug information is line
+# tables only (-g1): enough for a failing test's backtrace and for breakpoints
+# by line, at a quarter less compile time and half the object size. The
+# libraries it tests keep the build type's optimisation and full debug
+# information.
 function(plovan_test_code target)
-  target_compile_options(${target} PRIVATE -O0)
+  target_compile_options(${target} PRIVATE -O0 -g1)
   plovan_unity_build(${target})
 endfunction()
 

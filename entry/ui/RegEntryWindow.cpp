@@ -21,6 +21,7 @@
 #include "entry/ui/EntryTransmitAction.h"
 #include "entry/ui/FeeEstimateAction.h"
 #include "entry/ui/FieldBinder.h"
+#include "entry/ui/PartyPageCommands.h"
 #include "entry/ui/FieldKeyFilter.h"
 #include "entry/ui/PageLayoutBuilder.h"
 #include "entry/ui/RegEntryActionList.h"
@@ -171,6 +172,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
         MainWindow().LogError(QStringLiteral("The entry window has no widget for: %1").arg(mismatches.join(u' ')));
     actionList_ = new RegEntryActionList(*this, dm_);
     EntryHookWiring::Install(*session_, dm_, actionList_->actions());
+    PartyPageCommands::Install(*this);
     new EntryTransmitAction(*this);
     new SendToJyvAction(*this);
     installKeyFilter(this);
@@ -531,6 +533,7 @@ void RegEntryWindow::limitToFieldWidths() {
 // The tab images: each page's validation group marks its tab valid or not.
 void RegEntryWindow::installTabImages() {
     const std::pair<EntryPage, const char*> groups[]{
+        {EntryPage::Owner, "OwnerValGroup"},   {EntryPage::Beneficiary, "BeneficiaryValGroup"},
         {EntryPage::Lessee, "LesseeValGroup"}, {EntryPage::Vehicle, "VehicleValGroup"},
         {EntryPage::Lien, "LienValGroup"},     {EntryPage::TagSticker, "PlateValGroup"},
         {EntryPage::Renewal, "RenewValGroup"}, {EntryPage::Duplicate, "DuplicateTitleValGroup"},

@@ -88,15 +88,13 @@ DealHook hookNamed(const QString& name) {
 
 // The deal switch of every deal kind calls into the pages; every hook it
 // calls has the handler the running program registers, except those listed
-// here, which come with the page work still to be built (the Owner page;
-// the vehicle description, weight and class rules; the plate, tag and
-// temporary-tag pages). A hook the switch calls that has no handler and is
+// here, which come with the page work still to be built (the vehicle
+// description, weight and class rules; the plate, tag and temporary-tag
+// pages). A hook the switch calls that has no handler and is
 // not listed fails, and so does a listed hook that has its handler now: the
 // list only shrinks, to empty.
 TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
     const QSet<QString> leftToThePages{
-        // Owner page
-        "RefreshOwnerPage",
         // vehicle description, weight and class rules
         "FillVehicleClassList", "FillMakeList", "LoadCalLevList", "ShowMakeText", "FillSpecialList",
         "FillPurposeList", "LoadVehBodyList", "BuildVehicleUseTypeList", "FillGvwList", "RebuildPlateTypeList",
@@ -142,7 +140,7 @@ TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
         EXPECT_FALSE(hooks.has(hookNamed(name))) << name.toStdString() << " has its handler now: take it off the list";
     }
     for (const char* mine : {"ShowFirstOpenPage", "ApplyComboDefault", "SetRenewalCaptions", "ShowMessages",
-                             "StartDocumentLoad", "FillFromZip", "FillInsurers"}) {
+                             "StartDocumentLoad", "FillFromZip", "FillInsurers", "RefreshOwnerPage"}) {
         EXPECT_TRUE(called.contains(QString::fromLatin1(mine))) << mine;
         EXPECT_TRUE(hooks.has(hookNamed(QString::fromLatin1(mine)))) << mine;
     }

@@ -136,14 +136,20 @@ void OwnerPage::ApplyOwnerTypeLayout() {
     const bool x = tempTag();
     m_.setHint(F::mcbOwn1AddrChgNewSoundex, ind ? QStringLiteral("Does the address differ from MVA files?")
                                                 : QStringLiteral("Select YES if QEL should issue a new soundex for this company"));
-    if (x) {
+    // A deal being shown keeps what it was stored with; the defaults and
+    // the emptied box follow the clerk's changes.
+    const bool editing = session_.engine().screenReady();
+    if (x && editing) {
         for (FieldId box : {F::mcb60dayOwn1License, F::mcbStateToBeTitled})
             if (m_.code(box).isEmpty())
                 m_.selectCode(box, QStringLiteral("MD"));
         if (m_.code(F::mcbNumOfOwners) == QLatin1String("2") && m_.code(F::mcb60dayOwn2License).isEmpty())
             m_.selectCode(F::mcb60dayOwn2License, QStringLiteral("MD"));
+    }
+    if (x) {
         if (ind) {
-            m_.clear(F::mcbOwn1AddrChgNewSoundex);
+            if (editing)
+                m_.clear(F::mcbOwn1AddrChgNewSoundex);
             m_.setCaption(F::mcbOwn1AddrChgNewSoundex, QString());
         } else {
             m_.setCaption(F::mcbOwn1AddrChgNewSoundex, kAddFeinCaption);
@@ -155,14 +161,15 @@ void OwnerPage::ApplyOwnerTypeLayout() {
         };
         m_.setCaption(F::edOwn1Soundex, idCaption(F::mcb60dayOwn1License));
         m_.setCaption(F::edOwn2Soundex, idCaption(F::mcb60dayOwn2License));
-        mcb60dayLicenseChange(1);
-        mcb60dayLicenseChange(2);
+        if (editing) {
+            mcb60dayLicenseChange(1);
+            mcb60dayLicenseChange(2);
+        }
     } else {
         m_.setCaption(F::mcbOwn1AddrChgNewSoundex, ind ? QString() : kAddFeinCaption);
         m_.setCaption(F::edOwn1Soundex, QStringLiteral("CustomerID:"));
         m_.setCaption(F::edOwn2Soundex, QStringLiteral("CustomerID:"));
     }
-    session_.addresses().ApplyTempTagOwnerCounty();
     if (in(session_.snapshot().TransactionStatus.str(), {"P", "R", "T"}))
         m_.setVisible(F::gbCoOwner, m_.code(F::mcbNumOfOwners) == QLatin1String("2"));
     session_.engine().UpdateLesseePage();
@@ -264,6 +271,8 @@ void OwnerPage::installHandlers() {
         }
         case F::chkOOS: recheck({F::edCSId}); break;
         case F::mcbAcquisitionRelation: {
+            if (origin != ChangeOrigin::User)
+                break;
             const QString code = m_.code(id);
             session_.snapshot().RepPlateType[3] = code.isEmpty() ? QStringLiteral(" ") : code.left(1);
             break;

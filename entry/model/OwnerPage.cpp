@@ -59,7 +59,11 @@ bool OwnerPage::TitleNumberKeyAllowed(const QString& docType, QChar key) {
 
 // ---- owner type and number of owners ----------------------------------------------------
 
-void OwnerPage::OwnerSheetShow() { m_.selectCode(F::mcbOwnType, session_.snapshot().Own1Type.str()); }
+void OwnerPage::OwnerSheetShow() {
+    const QString type = session_.snapshot().Own1Type.str();
+    if (m_.code(F::mcbOwnType) != type)
+        m_.selectCode(F::mcbOwnType, type);
+}
 
 void OwnerPage::mcbOwn1TypeChange() {
     session_.snapshot().Own1Type = m_.code(F::mcbOwnType);

@@ -1,6 +1,11 @@
 #include "entry/model/DealSession.h"
 
 #include "entry/model/AddressPages.h"
+#include "entry/model/BeneficiaryPage.h"
+#include "entry/model/CustomerLookup.h"
+#include "entry/model/LesseePage.h"
+#include "entry/model/LienPage.h"
+#include "entry/model/OwnerPage.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/RenewalPages.h"
 
@@ -101,6 +106,11 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
     hooks_.attach(model_);
     addresses_ = std::make_unique<AddressPages>(*this, dm_);
     renewals_ = std::make_unique<RenewalPages>(*this, dm_, addresses_->place());
+    new OwnerPage(*this);
+    new LesseePage(*this);
+    new LienPage(*this, dm_);
+    new BeneficiaryPage(*this);
+    new CustomerLookup(*this, dm_);
 }
 
 DealSession::~DealSession() = default;

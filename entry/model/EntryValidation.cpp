@@ -105,6 +105,9 @@ EntryValGroups::EntryValGroups(FieldModel& model, EntryHooks* hooks, QObject* pa
         addItem(id);
     for (const auto& [id, field] : ownerNameControls())
         addItem(id);
+    // The beneficiary, saved by the title loader's own steps.
+    for (FieldId id : {FieldId::mcbBeneRelation, FieldId::deBeneDOB, FieldId::edBeneFName, FieldId::edBeneLName})
+        addItem(id);
     // mcbLoanerIdTypeChange, edLoanerIdChange: the loaner fields re-check
     // themselves on their change events.
     connect(&model_, &FieldModel::changeEvent, this, [this](FieldId id, ChangeOrigin) {

@@ -67,6 +67,7 @@ public:
     // invalid whatever its own rule says, so the deal is not ready to send;
     // the sentence is its hint and shows in the status line when it appears.
     QStringList unsendableTexts() const;
+    bool hasUnsendableText(FieldId id) const { return unsendable_.contains(int(id)); }
 
     // The handlers of the loaner fields: re-check the changed control.
     void mcbLoanerIdTypeChange() { recheck(FieldId::mcbLoanerIdType); }

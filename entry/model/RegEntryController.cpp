@@ -406,6 +406,8 @@ bool RegEntryController::NumericOnlyPasses(QChar c) { return EntryKeys::numericO
 
 int RegEntryController::TabImage(EntryPage page, bool valid) {
     switch (page) {
+    case EntryPage::Owner:
+    case EntryPage::Beneficiary:
     case EntryPage::Lessee: return valid ? 5 : 4;
     case EntryPage::Vehicle: return valid ? 9 : 8;
     case EntryPage::Lien: return valid ? 1 : 0;

@@ -22,6 +22,7 @@
 #include "entry/ui/EntryTransmitAction.h"
 #include "entry/ui/FeeEstimateAction.h"
 #include "entry/ui/FieldBinder.h"
+#include "entry/ui/PartyPageCommands.h"
 #include "entry/ui/FieldKeyFilter.h"
 #include "entry/ui/PageLayoutBuilder.h"
 #include "entry/ui/RegEntryActionList.h"
@@ -181,6 +182,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     connect(vehicle.classRules, &VehicleClassRules::focusRequested, this, [this](FieldId id) {
         QTimer::singleShot(0, this, [this, id] { actionList_->applyFocus(id); });
     });
+    PartyPageCommands::Install(*this);
     new EntryTransmitAction(*this);
     new SendToJyvAction(*this);
     installKeyFilter(this);
@@ -541,6 +543,7 @@ void RegEntryWindow::limitToFieldWidths() {
 // The tab images: each page's validation group marks its tab valid or not.
 void RegEntryWindow::installTabImages() {
     const std::pair<EntryPage, const char*> groups[]{
+        {EntryPage::Owner, "OwnerValGroup"},   {EntryPage::Beneficiary, "BeneficiaryValGroup"},
         {EntryPage::Lessee, "LesseeValGroup"}, {EntryPage::Vehicle, "VehicleValGroup"},
         {EntryPage::Lien, "LienValGroup"},     {EntryPage::TagSticker, "PlateValGroup"},
         {EntryPage::Renewal, "RenewValGroup"}, {EntryPage::Duplicate, "DuplicateTitleValGroup"},

@@ -238,6 +238,14 @@ TEST_F(EntryRoundTripTest, EveryBoundControlKeepsAFullWidthValue) {
                 const QString field = QString::fromLatin1(r.field);
                 if (fieldsDone.contains(field))
                     continue;
+                // Boxes their page's rules set as the boxes after them are
+                // left: the number of owners follows the owner type chosen,
+                // a lienholder's name follows the code typed after it.
+                if (r.control == F::mcbNumOfOwners || r.control == F::cbLienholder1Name ||
+                    r.control == F::cbLienholder2Name) {
+                    closed << QStringLiteral("%1 %2 (set by its page's rules)").arg(k.plateTagCode, ControlRegistry::nameOf(r.control));
+                    continue;
+                }
                 QString why;
                 QWidget* box = openBox(r.control, why);
                 if (!box) {

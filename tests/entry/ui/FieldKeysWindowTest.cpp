@@ -162,6 +162,8 @@ TEST_F(FieldKeysWindowTest, ChosenPageRunsItsChangeWorkAndTakesTheFocus) {
     model().setEnabled(F::edOwn1Zip, true);
     EXPECT_TRUE(window_->FocusFirstEnabled({F::edOwn1Street, F::edOwn1Zip}));
     EXPECT_EQ(QApplication::focusWidget(), widget(F::edOwn1Zip));
+    // Leaving the owner type applied the screen rules again.
+    model().setEnabled(F::edOwn1Street, false);
     EXPECT_FALSE(window_->FocusFirstEnabled({F::edOwn1Street}));
     EXPECT_EQ(QApplication::focusWidget(), widget(F::edOwn1Zip));
 }

@@ -143,7 +143,8 @@ TEST_F(PageLayoutWindowTest, CaptionsComeFromTheTableAndFollowTheRules) {
             EXPECT_EQ(caption->text(), expected) << def.name.toStdString();
         }
     }
-    EXPECT_EQ(captionOf(F::edOwn1FirstMiddleCompany)->text(), "First Middle / Company:");
+    // The owner name captions follow the deal's owner type (an individual here).
+    EXPECT_EQ(captionOf(F::edOwn1FirstMiddleCompany)->text(), "First Middle:");
     EXPECT_EQ(qobject_cast<QAbstractButton*>(widget(F::btnSoundex2))->text(), ".I.");
     EXPECT_EQ(qobject_cast<QAbstractButton*>(widget(F::sbtnPlate))->text(), "CHG");
     // The rules' caption replaces the table's while they set it; the

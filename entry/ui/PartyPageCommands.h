@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+class CustomerLookup;
+class FieldModel;
+class LienPage;
+class QWidget;
+class RegEntryWindow;
+
+// The commands of the Owner, Lessee and Lien pages' buttons and
+// double-clicks in the entry window: the customer picks ("..." beside the
+// owner's and the lessees' ID and name, a double-click in those boxes and in
+// the co-signer's names) through the ID selection dialog, the lienholder
+// buttons through the lienholder selection dialog, and the key filter of
+// the previous title number. Each button is enabled as the screen rules
+// leave its control in the model.
+class PartyPageCommands : public QObject {
+    Q_OBJECT
+public:
+    static void Install(RegEntryWindow& window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    PartyPageCommands(RegEntryWindow& window, CustomerLookup& customers, LienPage& liens);
+    void syncButtons();
+
+    RegEntryWindow& window_;
+    FieldModel& model_;
+    CustomerLookup& customers_;
+    LienPage& liens_;
+    QHash<QWidget*, int> buttons_; // button -> its field
+    QHash<QWidget*, int> picks_;   // edit whose double-click picks -> its field
+    QWidget* titleNumber_ = nullptr;
+};

@@ -1,0 +1,103 @@
+#include "entry/ui/TfSelectID.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TfSelectID::TfSelectID(QWidget* parent)
+    : TfSelectID(parent, {QStringLiteral("CustomerID"), QStringLiteral("Name")}, {100, 240}, 0, false) {}
+
+TfSelectID::TfSelectID(QWidget* parent, const QStringList& columns, const QList<int>& widths, int initialSort,
+                       bool salvage)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), initialSort_(initialSort), salvage_(salvage) {
+    setObjectName(QStringLiteral("fSelectID"));
+    setWindowTitle(QStringLiteral("ID Selection"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    lvIdSelect = new QTreeWidget(this);
+    lvIdSelect->setObjectName(QStringLiteral("lvIdSelect"));
+    lvIdSelect->setRootIsDecorated(false);
+    lvIdSelect->setAllColumnsShowFocus(true);
+    lvIdSelect->setToolTip(QStringLiteral("Enter or double-click to select, Escape or close window to cancel selection"));
+    lvIdSelect->setHeaderLabels(columns);
+    int total = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        lvIdSelect->setColumnWidth(i, widths.at(i));
+        total += widths.at(i);
+    }
+    lvIdSelect->header()->setSectionsClickable(true);
+    lvIdSelect->header()->setSortIndicatorShown(true);
+    layout->addWidget(lvIdSelect);
+    resize(total + 30, 360);
+    connect(lvIdSelect->header(), &QHeaderView::sectionClicked, this, [this](int c) { lvIdSelectColumnClick(c); });
+    connect(lvIdSelect, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
+}
+
+void TfSelectID::fillView() {
+    const QString keep = pendingId_.isNull() ? SelectedID() : pendingId_;
+    lvIdSelect->clear();
+    for (const QStringList& row : list_.rows())
+        lvIdSelect->addTopLevelItem(new QTreeWidgetItem(row));
+    lvIdSelect->header()->setSortIndicator(list_.sortColumn(),
+                                           list_.direction() > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    const int row = list_.RowOf(keep);
+    if (row >= 0) {
+        lvIdSelect->setCurrentItem(lvIdSelect->topLevelItem(row));
+        lvIdSelect->scrollToItem(lvIdSelect->currentItem());
+    } else if (lvIdSelect->topLevelItemCount() > 0) {
+        lvIdSelect->setCurrentItem(lvIdSelect->topLevelItem(0));
+    }
+    pendingId_ = QString();
+}
+
+void TfSelectID::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!filled_) {
+        filled_ = true;
+        list_.Fill(listMode, salvage_);
+        list_.SortBy(initialSort_);
+        fillView();
+    }
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+    lvIdSelect->setFocus();
+}
+
+void TfSelectID::lvIdSelectColumnClick(int column) {
+    pendingId_ = SelectedID();
+    list_.ColumnClick(column);
+    fillView();
+}
+
+void TfSelectID::SelectID(const QString& id) {
+    if (!filled_) {
+        pendingId_ = id;
+        return;
+    }
+    const int row = list_.RowOf(id);
+    if (row >= 0)
+        lvIdSelect->setCurrentItem(lvIdSelect->topLevelItem(row));
+}
+
+QString TfSelectID::SelectedID() const {
+    const QTreeWidgetItem* item = lvIdSelect->currentItem();
+    return item ? item->text(0) : QString();
+}
+
+QString TfSelectID::SelectedName() const {
+    const QTreeWidgetItem* item = lvIdSelect->currentItem();
+    return item ? item->text(1) : QString();
+}
+
+void TfSelectID::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -58,6 +58,9 @@ public:
                                  const QString& appCredential, const QString& registryKey, const QString& extra1,
                                  const QString& extra2, const QString& extra3) = 0;
     virtual QString GetLastPassword() = 0; // the password in force after authentication
+    // Why the last PreAuthenticate was refused, in the host's words; empty
+    // after an accepted one.
+    virtual QString GetLastRefusal() = 0;
     virtual QString GetCMF() = 0;
     virtual QString GetJurisdiction() = 0;
     virtual QString GetRegion() = 0; // "PROD" in production

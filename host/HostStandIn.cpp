@@ -416,6 +416,8 @@ bool HostStandIn::PreAuthenticate(const QString& cmf, const QString& userId, con
     registryKey_ = registryKey;
     readUsersFile();
     bool ok = false;
+    const bool companyKnown =
+        db().scalar("SELECT COUNT(*) FROM StandInUsers WHERE UPPER(CMF) = ?", {c.toUpper()}).toInt() > 0;
     // Only users set up explicitly exist: an empty host refuses everyone.
     if (!c.isEmpty() && !u.isEmpty() && !password.isEmpty()) {
         db::Query q(db());
@@ -435,10 +437,13 @@ bool HostStandIn::PreAuthenticate(const QString& cmf, const QString& userId, con
         authUser_ = u;
         authPassword_ = password;
         sessionToken_ = issue("SESSION", "-", stateValue("SessionLifetime", "28800").toInt());
+        lastRefusal_.clear();
     } else {
         authCmf_.clear();
         authUser_.clear();
         authPassword_.clear();
+        lastRefusal_ = companyKnown ? QStringLiteral("The user ID or the password is not correct.")
+                                    : QStringLiteral("This company has no users set up with the host.");
     }
     log(QStringLiteral("Authentication of %1/%2 (application %3): %4")
             .arg(c, u, appCredential.isEmpty() ? QStringLiteral("none") : QStringLiteral("given"),
@@ -460,6 +465,17 @@ QString HostStandIn::GetLastPassword() {
     Lock lock(HostStore::stateMutex());
     throwIfGetterFault();
     return authPassword_;
+}
+void HostStandIn::ensureCompanyClerks(const QString& cmf) {
+    ensureUser(cmf, QStringLiteral("CLERK"), QStringLiteral("DEMO123"), QStringLiteral("Demo Clerk"),
+               QStringLiteral("YY"));
+    ensureUser(cmf, QStringLiteral("TEMPTAG"), QStringLiteral("DEMO123"), QStringLiteral("Demo Temp Tag Clerk"),
+               QStringLiteral("YN"));
+}
+
+QString HostStandIn::GetLastRefusal() {
+    Lock lock(HostStore::stateMutex());
+    return lastRefusal_;
 }
 QString HostStandIn::GetCMF() {
     Lock lock(HostStore::stateMutex());

@@ -197,6 +197,10 @@ public:
     // (changed since, perhaps) and gets `role`.
     void ensureUser(const QString& cmf, const QString& userId, const QString& password,
                     const QString& userName = QString(), const QString& role = QStringLiteral("YN"));
+    // The two clerks every company the stand-in serves starts with (password
+    // "DEMO123", changeable like any): CLERK with the full title-and-
+    // registration role "YY", TEMPTAG with the temporary-tag role "YN".
+    void ensureCompanyClerks(const QString& cmf);
     // The role the host reports for the user (empty for an unknown user).
     QString roleOf(const QString& cmf, const QString& userId);
     bool hasUser(const QString& cmf, const QString& userId);
@@ -278,6 +282,7 @@ public:
                          const QString& appCredential, const QString& registryKey, const QString& extra1,
                          const QString& extra2, const QString& extra3) override;
     QString GetLastPassword() override;
+    QString GetLastRefusal() override;
     QString GetCMF() override;
     QString GetJurisdiction() override;
     QString GetRegion() override;
@@ -357,6 +362,7 @@ private:
     QString authCmf_;
     QString authUser_;
     QString authPassword_; // in memory only, never stored or logged
+    QString lastRefusal_;
     QString terminalId_;
     QString registryKey_;
     QString pendingPassword_;

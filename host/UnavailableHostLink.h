@@ -25,6 +25,9 @@ public:
         return false;
     }
     QString GetLastPassword() override { return {}; }
+    QString GetLastRefusal() override {
+        return QStringLiteral("The host cannot be reached: no host-communication library is installed.");
+    }
     QString GetCMF() override { return {}; }
     QString GetJurisdiction() override { return {}; }
     QString GetRegion() override { return {}; }

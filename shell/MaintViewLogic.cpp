@@ -3,6 +3,8 @@
 #include "core/data/TCompany.h"
 #include "core/data/TGenTable.h"
 #include "core/config/TQELApplication.h"
+#include "host/HostLink.h"
+#include "host/HostStandIn.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -239,6 +241,11 @@ int CreateCompany(const QVariantMap& values) {
         throw;
     }
     t.close();
+    // The stand-in host (demonstration and test installations) learns the new
+    // company's clerks as it learned the demonstration company's, so the
+    // company can log on at once.
+    if (auto* standIn = dynamic_cast<HostStandIn*>(&hostLink()))
+        standIn->ensureCompanyClerks(values.value("QELCode").toString().trimmed());
     return id;
 }
 

@@ -8,8 +8,6 @@
 
 namespace {
 constexpr char DefaultSupportUserId[] = "ZEPH";
-constexpr char DefaultSupportKey[] = "PLOVAN-SUPPORT-DESK-2026";
-constexpr char DefaultUserKey[] = "PLOVAN-STATION-USER-2026";
 
 QString setting(const char* key, const char* def) {
     QString value;
@@ -27,16 +25,22 @@ QString SupportPassword::SupportUserId() {
     return setting("SupportUserID", DefaultSupportUserId).toUpper();
 }
 QString SupportPassword::SupportKey() {
-    return setting("SupportPasswordKey", DefaultSupportKey);
+    return setting("SupportPasswordKey", "");
 }
 QString SupportPassword::UserKey() {
-    return setting("UserPasswordKey", DefaultUserKey);
+    return setting("UserPasswordKey", "");
+}
+bool SupportPassword::IsSetUp(const QString& userId) {
+    const bool support = userId.trimmed().compare(SupportUserId(), Qt::CaseInsensitive) == 0;
+    return !(support ? SupportKey() : UserKey()).isEmpty();
 }
 
 int SupportPassword::CodeFor(const QString& userId, const QDate& date, const QString& supportUserId,
                              const QString& supportKey, const QString& userKey) {
     const bool support = userId.trimmed().compare(supportUserId.trimmed(), Qt::CaseInsensitive) == 0;
     const QByteArray key = (support ? supportKey : userKey).toUtf8();
+    if (key.isEmpty())
+        return -1;
     const QByteArray mac = QMessageAuthenticationCode::hash(date.toString(QStringLiteral("MMdd")).toLatin1(),
                                                             key, QCryptographicHash::Sha256);
     const quint32 first = (quint32(quint8(mac[0])) << 24) | (quint32(quint8(mac[1])) << 16) |
@@ -48,11 +52,17 @@ int SupportPassword::CodeFor(const QString& userId, const QDate& date) {
     return CodeFor(userId, date, SupportUserId(), SupportKey(), UserKey());
 }
 
-bool SupportPassword::Check(const QString& userId, const QString& typed, const QDate& date) {
+bool SupportPassword::Check(const QString& userId, const QString& typed, const QDate& date,
+                            const QString& supportUserId, const QString& supportKey, const QString& userKey) {
     if (typed.isEmpty()) return false;
     for (const QChar c : typed)
         if (c < '0' || c > '9') return false;
     bool ok = false;
     const int number = typed.toInt(&ok);
-    return ok && number == CodeFor(userId, date);
+    const int code = CodeFor(userId, date, supportUserId, supportKey, userKey);
+    return ok && code >= 0 && number == code;
+}
+
+bool SupportPassword::Check(const QString& userId, const QString& typed, const QDate& date) {
+    return Check(userId, typed, date, SupportUserId(), SupportKey(), UserKey());
 }

@@ -40,6 +40,12 @@ TLoginForm::TLoginForm(QWidget* owner) : QDialog(owner) {
     edtPassword->setToolTip(QStringLiteral("Enter password"));
     form->addRow(QStringLiteral("Password:"), edtPassword);
     layout->addLayout(form);
+    lblRefusal = new QLabel(this);
+    lblRefusal->setObjectName(QStringLiteral("lblRefusal"));
+    lblRefusal->setWordWrap(true);
+    lblRefusal->setStyleSheet(QStringLiteral("color: #b00000;"));
+    lblRefusal->hide();
+    layout->addWidget(lblRefusal);
 
     auto* buttons = new QHBoxLayout;
     LogonBtn = new QPushButton(QStringLiteral("&Logon"), this);
@@ -116,6 +122,11 @@ void TLoginForm::SetUserId(const QString& userId) { edtUserId->setText(userId); 
 void TLoginForm::SetSetupLinkVisible(bool visible) { lblVorcomSetup->setVisible(visible); }
 
 void TLoginForm::ClearPassword() { edtPassword->clear(); }
+
+void TLoginForm::ShowRefusal(const QString& text) {
+    lblRefusal->setText(text);
+    lblRefusal->setVisible(!text.isEmpty());
+}
 
 bool TLoginForm::Execute() {
     edtPassword->setFocus();

@@ -17,6 +17,8 @@ public:
     virtual void SetUserId(const QString& userId) = 0;
     virtual void SetSetupLinkVisible(bool visible) = 0;
     virtual void ClearPassword() = 0;
+    // Says in the dialog why the host refused the last log-on (empty: nothing).
+    virtual void ShowRefusal(const QString& text) = 0;
     // Shows the dialog modally: true for Logon, false for Cancel.
     virtual bool Execute() = 0;
     virtual QString CmfText() const = 0;
@@ -39,12 +41,14 @@ public:
     void SetUserId(const QString& userId) override;
     void SetSetupLinkVisible(bool visible) override;
     void ClearPassword() override;
+    void ShowRefusal(const QString& text) override;
     bool Execute() override;
     QString CmfText() const override;
     QString UserId() const override;
     QString Password() const override;
 
     QLabel* lblCMF = nullptr;
+    QLabel* lblRefusal = nullptr;
     TCombo2Box* cbCMF = nullptr;
     QLineEdit* edtUserId = nullptr;
     QLineEdit* edtPassword = nullptr;

@@ -36,6 +36,8 @@
 #include "printing/TdlgPrinterSlots.h"
 #include "printing/TfrmDealerInvRpt.h"
 #include "shell/TfOptions.h"
+#include "shell/TfFilters.h"
+#include "shell/TfrmMultiStoreSetup.h"
 #include "core/config/OptionsRegistry.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TDmvPrint.h"
@@ -383,6 +385,9 @@ void TMainForm::CreateSharedObjects() {
     options.setPrintOnCompletion = [](bool value) { if (CfgSetup) CfgSetup->SetPrintOnCompletion(value); };
     options.showConfigOnPrint = [] { return CfgSetup && CfgSetup->ShowConfigOnPrint(); };
     options.setShowConfigOnPrint = [](bool value) { if (CfgSetup) CfgSetup->SetShowConfigOnPrint(value); };
+    // The remote title clerk filters and the direct import's store list.
+    TfFilters::Register();
+    TfrmMultiStoreSetup::Register();
 
     SetMainWindow(this);
     RegisterToolsCommands(ErrorLogFile);
@@ -665,14 +670,9 @@ void SetUpDemoAccounting(const QString& folder) {
 
 void TMainForm::SetUpDemoCompany() {
     // The stand-in host knows only users set up explicitly: make sure it knows
-    // the demonstration clerks (a password changed since stays): CLERK with
-    // the full title-and-registration role, TEMPTAG with the temporary-tag
-    // role of a tag-only station.
+    // the demonstration clerks (a password changed since stays).
     if (auto* standIn = dynamic_cast<HostStandIn*>(&hostLink())) {
-        standIn->ensureUser(QStringLiteral("DEMO0001"), QStringLiteral("CLERK"), QStringLiteral("DEMO123"),
-                            QStringLiteral("Demo Clerk"), QStringLiteral("YY"));
-        standIn->ensureUser(QStringLiteral("DEMO0001"), QStringLiteral("TEMPTAG"), QStringLiteral("DEMO123"),
-                            QStringLiteral("Demo Temp Tag Clerk"), QStringLiteral("YN"));
+        standIn->ensureCompanyClerks(QStringLiteral("DEMO0001"));
         // The state records the demonstration's inquiries are answered from.
         InquiryStateRecords::LoadFileIfEmpty(standIn->store(),
                                              AppPaths->AppDir + QLatin1String(InquiryStateRecords::DemoFileName));
@@ -851,6 +851,8 @@ void TMainForm::FormClose() {
     options.setPrintOnCompletion = {};
     options.showConfigOnPrint = {};
     options.setShowConfigOnPrint = {};
+    TfFilters::Unregister();
+    TfrmMultiStoreSetup::Unregister();
     delete CfgSetup;
     CfgSetup = nullptr;
 }
@@ -1007,22 +1009,28 @@ bool TMainForm::ShowMaintView(int page) {
 }
 
 bool TMainForm::OnlyMainOpen() {
-    int others = 0;
+    // The windows in the way, by their captions, so the clerk knows which to close.
+    QStringList open;
+    const auto caption = [](const QWidget* w) {
+        const QString title = w->windowTitle().trimmed();
+        return title.isEmpty() ? QStringLiteral("(untitled window)") : QStringLiteral("\"%1\"").arg(title);
+    };
     for (QMdiSubWindow* frame : mdi_->subWindowList())
-        others += frame->widget() ? 1 : 0;
+        if (frame->widget())
+            open << caption(frame->widget());
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top == this || top == splash_.get() || !top->isVisible() || !top->isWindow())
             continue;
         const Qt::WindowType type = top->windowType();
         if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
             continue;
-        ++others;
+        open << caption(top);
     }
-    if (others == 0)
+    if (open.isEmpty())
         return true;
     plat::ui().showMessage("Only the main menu may be open when selecting this option. Please close all pop-up "
                            "windows, exit the registration, Inquiry and inventory screens, then select this option "
-                           "again.",
+                           "again.\nStill open: " + open.join(QStringLiteral(", ")) + ".",
                            plat::MsgIcon::Information);
     return false;
 }
@@ -1165,6 +1173,7 @@ void TMainForm::CompanyComboChange(int index) {
             if (c.beforeCompanySwitch)
                 c.beforeCompanySwitch(w);
         });
+        const int loggedOn = ActiveCompany->CompanyId;
         ActiveCompany->Load(picked);
         if (Logon(1)) {
             ActiveCompany->Load(picked);
@@ -1173,6 +1182,8 @@ void TMainForm::CompanyComboChange(int index) {
             RegDataModule->EditList.clear();
             WarnPendingOfflineTempTags();
         } else {
+            // The next start proposes the company that last logged on.
+            Settings->SetActiveCompanyId(loggedOn);
             CompanyCombo->setCurrentIndex(CompanyCombo->findText(ActiveCompany->Name1));
         }
     }
@@ -1454,8 +1465,16 @@ bool TMainForm::Logon(int mode) {
         password = hostValue([] { return hostLink().GetLastPassword(); });
         if (!accepted) {
             ++refused;
+            QString refusal = hostValue([] { return hostLink().GetLastRefusal(); });
+            if (refusal.isEmpty())
+                refusal = QStringLiteral("The host refused the log-on. Check the company, the user ID and the password.");
             dialog->SetSetupLinkVisible(true);
             dialog->ClearPassword();
+            dialog->ShowRefusal(refusal);
+            if (refused == 3)
+                plat::ui().showMessage(refusal + QStringLiteral("\nThe log-on was refused three times; "
+                                                                 "choose Logon again to retry."),
+                                       plat::MsgIcon::Warning);
         }
     }
     if (!accepted) {

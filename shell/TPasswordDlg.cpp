@@ -3,11 +3,14 @@
 #include "core/config/TGlobal.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
+#include "core/MainWindowServices.h"
 #include "shell/SupportPassword.h"
+#include "shell/SupportPasswordAttempts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -30,6 +33,11 @@ TPasswordDlg::TPasswordDlg(quint8 fixedUser, QWidget* owner) : QDialog(owner), F
     Password->setStyleSheet(QStringLiteral("lineedit-password-character: 88;")); // shown as "X"
     form->addRow(QStringLiteral("User ID:"), UserID);
     form->addRow(QStringLiteral("Password:"), Password);
+    lblNotSetUp = new QLabel(NotSetUpText(), this);
+    lblNotSetUp->setObjectName(QStringLiteral("lblNotSetUp"));
+    lblNotSetUp->setWordWrap(true);
+    lblNotSetUp->hide();
+    form->addRow(lblNotSetUp);
     auto* buttons = new QHBoxLayout;
     OKBtn = new QPushButton(QStringLiteral("&OK"), this);
     OKBtn->setToolTip(QStringLiteral("Process password"));
@@ -75,6 +83,8 @@ void TPasswordDlg::showEvent(QShowEvent* event) {
         UserID->setText(Settings ? Settings->UserID().toUpper() : QString());
         UserID->setReadOnly(false);
     }
+    // Without keys no code can be right: say so before anything is typed.
+    lblNotSetUp->setVisible(!SupportPassword::IsSetUp(UserID->text()));
     FieldChanged();
     QDialog::showEvent(event);
     Password->setFocus();
@@ -101,12 +111,41 @@ void TPasswordDlg::FieldChanged() {
 }
 
 void TPasswordDlg::OKBtnClick() {
-    if (SupportPassword::Check(UserID->text(), Password->text(), plat::clock().today())) {
+    SupportPasswordAttempts& attempts = SupportPasswordAttempts::Station();
+    const QDateTime now = plat::clock().now();
+    if (!SupportPassword::IsSetUp(UserID->text())) {
+        plat::ui().showMessage(NotSetUpText(), plat::MsgIcon::Information);
+        return;
+    }
+    if (const int seconds = attempts.SecondsLocked(now)) {
+        plat::ui().showMessage(QStringLiteral("Too many wrong support passwords. Try again in %1 seconds.").arg(seconds),
+                               plat::MsgIcon::Warning);
+        Password->clear();
+        return;
+    }
+    if (SupportPassword::Check(UserID->text(), Password->text(), now.date())) {
+        attempts.Succeeded();
         accept();
+        return;
+    }
+    Password->clear();
+    Password->setFocus();
+    if (attempts.Failed(now)) {
+        MainWindow().LogError(QStringLiteral("Support password: %1 wrong codes in a row for user %2; the prompt is "
+                                             "locked for %3 seconds.")
+                                  .arg(SupportPasswordAttempts::Limit)
+                                  .arg(UserID->text())
+                                  .arg(SupportPasswordAttempts::LockSeconds));
+        plat::ui().showMessage(QStringLiteral("Five wrong support passwords in a row: the password entry is locked "
+                                              "for a minute."),
+                               plat::MsgIcon::Warning);
         return;
     }
     plat::ui().showMessage(QStringLiteral("Invalid password, please contact QEL Customer Support."),
                            plat::MsgIcon::Information);
-    Password->clear();
-    Password->setFocus();
+}
+
+QString TPasswordDlg::NotSetUpText() {
+    return QStringLiteral("Support access is not set up on this station: the support password keys are not in "
+                          "the settings. Ask your administrator to set them up.");
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -9,8 +10,9 @@ class QPushButton;
 // inventory list's edit mode and the accounting posting templates show it
 // modally and open their function only when it returns Accepted. The code is
 // the day's support password (shell/SupportPassword.h); a wrong one keeps the
-// dialog open with the field emptied (the code changes daily, so no attempt
-// limit).
+// dialog open with the field emptied; five wrong codes in a row lock it for a
+// minute (SupportPasswordAttempts), and are logged. Without the keys in the
+// settings the dialog says that support access is not set up.
 class TPasswordDlg : public QDialog {
     Q_OBJECT
 public:
@@ -22,10 +24,13 @@ public:
     QLineEdit* Password = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
+    QLabel* lblNotSetUp = nullptr;
     const quint8 FixedUser;
 
     // Whether a printable character passes the dialog's key filter.
     static bool KeyAllowed(QChar c);
+    // What the dialog says when the keys are not set.
+    static QString NotSetUpText();
 
 protected:
     void showEvent(QShowEvent* event) override;

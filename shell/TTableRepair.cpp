@@ -141,6 +141,7 @@ bool TTableRepair::checkTable(db::DatabaseRepair& engine)
 
     QString cause;
     bool damaged = false;
+    ++checked_;
     try {
         damaged = engine.isDamaged(table, &cause);
         if (!damaged)
@@ -149,6 +150,7 @@ bool TTableRepair::checkTable(db::DatabaseRepair& engine)
             Log->WriteEntry(QStringLiteral("Table %1 is damaged (%2); its rows are salvaged.").arg(table, cause),
                             TLogLevel::Error);
         engine.salvage(table, structure);
+        repaired_ << table;
     } catch (const std::exception& e) {
         engine.logError(table, QString::fromUtf8(e.what()));
         abortWith(QStringLiteral("TUtility Excute Failure"), QString::fromUtf8(e.what()));
@@ -168,6 +170,8 @@ bool TTableRepair::FixTable()
         lock.acquire();
         TableUpkeepLockGuard hold(lock);
         db::DatabaseRepair engine(db::Database::atPath(sourceDirectory_), db::Database::atPath(backupDirectory_));
+        checked_ = 0;
+        repaired_.clear();
         try {
             engine.begin();
         } catch (const db::Error& e) {
@@ -211,6 +215,8 @@ bool TTableRepair::FixAll()
         // copy into place makes the copy step back; the pass then runs again.
         for (int attempt = 1;; ++attempt) {
             db::DatabaseRepair engine(db::Database::atPath(sourceDirectory_), work);
+            checked_ = 0;
+            repaired_.clear();
             try {
                 engine.begin();
             } catch (const db::Error& e) {

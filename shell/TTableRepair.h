@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TLogFile;
@@ -56,6 +57,10 @@ public:
 
     // The abort text of the last failure (empty after a success).
     QString LastError() const { return lastError_; }
+    // What the last FixAll or FixTable did: the tables checked against their
+    // template and those of them that were damaged and rebuilt.
+    int CheckedCount() const { return checked_; }
+    const QStringList& RepairedTables() const { return repaired_; }
 
 private:
     bool checkTable(db::DatabaseRepair& engine);
@@ -63,4 +68,6 @@ private:
 
     QString repairTempPath_, sourceDirectory_, altSourceDirectory_, backupDirectory_, tableName_;
     QString lastError_;
+    int checked_ = 0;
+    QStringList repaired_;
 };

@@ -196,7 +196,9 @@ void TfCompMaint::LoadRow() {
     loaded_.clear();
     db::Table t(dataDb(), "Company");
     t.open();
+    snapshot_.Clear();
     if (t.locate("CompanyId", companyId_)) {
+        snapshot_.Take(t);
         for (const Binding& b : kBindings)
             loaded_[b.field] = t[b.field].asString();
         loaded_["City"] = t["City"].asString();
@@ -308,7 +310,7 @@ bool TfCompMaint::SaveClick() {
                 db::Table t(dataDb(), "Company");
                 t.open();
                 if (!t.locate("CompanyId", companyId_)) throw db::RecordChanged(true);
-                t.edit();
+                snapshot_.EditChecked(t);
                 const QVariantMap v = Values();
                 for (auto it = v.begin(); it != v.end(); ++it)
                     if (it.value().toString() != loaded_.value(it.key()).toString()) t[it.key()].setValue(it.value());
@@ -320,6 +322,10 @@ bool TfCompMaint::SaveClick() {
             state_.Saved();
             if (ActiveCompany && (!hadActive || ActiveCompany->CompanyId == companyId_))
                 ActiveCompany->Load(!hadActive ? companyId_ : ActiveCompany->CompanyId);
+            LoadRow();
+        } catch (const db::RecordChanged& refusal) {
+            plat::ui().setBusy(false);
+            plat::ui().showMessage(MaintRowSnapshot::RefusalText(refusal), plat::MsgIcon::Error);
             LoadRow();
         } catch (const std::exception& e) {
             plat::ui().setBusy(false);

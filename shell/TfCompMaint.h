@@ -2,6 +2,7 @@
 
 #include "shell/CompanyEditorRules.h"
 #include "shell/MaintEditorState.h"
+#include "shell/MaintRowSnapshot.h"
 
 #include <QDialog>
 #include <QMap>
@@ -58,4 +59,5 @@ private:
     MaintEditorState state_;
     CompanyEditorRules rules_;
     QVariantMap loaded_;
+    MaintRowSnapshot snapshot_;
 };

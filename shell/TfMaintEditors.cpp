@@ -201,7 +201,12 @@ bool TfRecordMaint::eventFilter(QObject* watched, QEvent* event) {
     }
     if (page_ == MaintPage::Lienholder && watched == Edit("LienCode")) {
         if (event->type() == QEvent::FocusIn && Edit("LienCode")->text().isEmpty()) ckbLienShown->setChecked(true);
-        if (event->type() == QEvent::FocusOut) LienCodeLeft();
+        // Leaving the box for another window (a message box, a window switch)
+        // is no exit from the field.
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            LienCodeLeft();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -210,10 +215,12 @@ void TfRecordMaint::LoadByKey(const QVariantList& key) {
     state_.SetLoading(true);
     key_ = key;
     loaded_.clear();
+    snapshot_.Clear();
     if (!key.isEmpty()) {
         db::Table t(editorsDb(), Table());
         t.open();
         if (t.locate(KeyFields().join(';'), key.size() == 1 ? key.first() : QVariant(key))) {
+            snapshot_.Take(t);
             for (const QString& f : fieldOrder_)
                 loaded_[f] = t[f].asString();
             if (cbCity) loaded_["City"] = t["City"].asString();
@@ -272,6 +279,7 @@ void TfRecordMaint::NewClick() {
     state_.SetLoading(true);
     key_.clear();
     loaded_.clear();
+    snapshot_.Clear();
     for (const QString& f : fieldOrder_)
         if (f != "State" && f != "ExemptionNumber") edits_[f]->clear();
     if (cbCity) {
@@ -335,9 +343,8 @@ bool TfRecordMaint::SaveClick() {
         } else {
             if (!t.locate(KeyFields().join(';'), key_.size() == 1 ? key_.first() : QVariant(key_)))
                 throw db::RecordChanged(true);
-            t.edit();
-            // Only what the clerk changed is written, so a concurrent change of
-            // another field by the other station survives.
+            // Refused when another station changed the row since it was shown.
+            snapshot_.EditChecked(t);
             for (auto it = v.begin(); it != v.end(); ++it)
                 if (it.value().toString() != loaded_.value(it.key()).toString()) t[it.key()].setValue(it.value());
         }
@@ -351,6 +358,11 @@ bool TfRecordMaint::SaveClick() {
         if (page_ == MaintPage::Lienholder) lien_.Saved(v.value("LienCode").toString());
         LoadByKey(key);
         return true;
+    } catch (const db::RecordChanged& refusal) {
+        plat::ui().showMessage(MaintRowSnapshot::RefusalText(refusal), plat::MsgIcon::Error);
+        state_.Saved();
+        LoadByKey(refusal.deleted() ? QVariantList() : key_);
+        return false;
     } catch (const std::exception& e) {
         plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
         return false;
@@ -403,6 +415,10 @@ void TfRecordMaint::LienCodeLeft() {
     const auto exists = [](const QString& c) {
         return editorsDb().scalar("SELECT COUNT(*) FROM Lien WHERE LienCode = ?", {c}).toInt() > 0;
     };
+    // An untouched new lienholder can be left (for Exit, Cancel or another
+    // field) without a code.
+    if (lien_.NewLienholder() && !state_.Modified() && code->text().trimmed().isEmpty())
+        return;
     switch (lien_.LeaveCode(code->text(), exists, state_.Modified())) {
     case LienCodeRules::Leave::TooShort:
         plat::ui().showMessage("Lien code should not be less than 5");

@@ -3,6 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "shell/CompanyEditorRules.h"
 #include "shell/MaintEditorState.h"
+#include "shell/MaintRowSnapshot.h"
 
 #include <QDialog>
 #include <QMap>
@@ -67,6 +68,7 @@ private:
     QStringList fieldOrder_;
     QVariantList key_; // the key of the loaded row; empty for a new record
     QVariantMap loaded_;
+    MaintRowSnapshot snapshot_;
     MaintEditorState state_;
     LienCodeRules lien_;
 };

@@ -151,6 +151,15 @@ QStringList TfMaintView::SelectedRow() const {
 }
 
 void TfMaintView::RunEditor(int page, const QStringList& row, bool isNew) {
+    // One editor at a time: a page opened again (or New) while an editor is
+    // up leaves that editor in front instead of stacking a second one on it.
+    if (editorOpen_)
+        return;
+    editorOpen_ = true;
+    struct EditorOpenReset {
+        bool& flag;
+        ~EditorOpenReset() { flag = false; }
+    } reset{editorOpen_};
     if (runner_) {
         runner_(page, row, isNew);
         return;

@@ -60,6 +60,7 @@ private:
     QString CompanyFolder() const;
 
     int page_ = -1;
+    bool editorOpen_ = false; // an editor of the view is up
     MaintSortState sort_;
     EditorRunner runner_;
     FileAsker fileAsker_;

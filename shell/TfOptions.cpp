@@ -37,6 +37,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -130,9 +133,16 @@ TfOptions::TfOptions(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("fOptions"));
     setWindowTitle(QStringLiteral("Options"));
     auto* layout = new QVBoxLayout(this);
-    pcOptions = new QTabWidget(this);
+    pcOptions = new QTabWidget;
     pcOptions->setObjectName(QStringLiteral("pcOptions"));
-    layout->addWidget(pcOptions);
+    // The tallest pages are taller than a 768-line screen leaves room for:
+    // the pages scroll, OK and Cancel stay below them in sight.
+    pagesScroll_ = new QScrollArea(this);
+    pagesScroll_->setObjectName(QStringLiteral("pagesScroll"));
+    pagesScroll_->setWidgetResizable(true);
+    pagesScroll_->setFrameShape(QFrame::NoFrame);
+    pagesScroll_->setWidget(pcOptions);
+    layout->addWidget(pagesScroll_);
 
     const auto page = [this](const char* name, const char* caption) {
         auto* w = new QWidget;
@@ -862,14 +872,28 @@ void TfOptions::refreshAccounting() {
 }
 
 void TfOptions::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        FitToScreen();
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     if (QAbstractButton* r = typeButtons->button(storedStationType_)) r->setChecked(true);
     ApplyStationTypeRule();
     if (QAbstractButton* r = regProcButtons->button(storedRegProc_)) r->setChecked(true);
-    gbFnIOptions->setEnabled(storedStationType_ == 1);
     refreshXml(false);
     applyImportRadios();
+}
+
+void TfOptions::FitToScreen() {
+    const QSize pages = pcOptions->sizeHint();
+    const int scrollBar = pagesScroll_->verticalScrollBar()->sizeHint().width();
+    pagesScroll_->setMinimumWidth(pages.width() + scrollBar);
+    int height = sizeHint().height() - pagesScroll_->sizeHint().height() + pages.height();
+    if (const QScreen* shown = screen()) {
+        // The window frame's title bar and borders need their room too.
+        const int frame = std::max(0, frameGeometry().height() - geometry().height());
+        height = std::min(height, shown->availableGeometry().height() - std::max(frame, 40));
+    }
+    resize(std::max(width(), pages.width() + scrollBar + 24), height);
 }
 
 void TfOptions::applyImportRadios() {
@@ -935,6 +959,8 @@ void TfOptions::selectCompany() {
 
 void TfOptions::ApplyStationTypeRule() {
     const bool typeEnabled = TypeGroup->isEnabled();
+    // The F and I options belong to the station type chosen now, not to the stored one.
+    gbFnIOptions->setEnabled(typeRadios[1]->isChecked());
     if (typeRadios[1]->isChecked()) {
         RegProcGroup->setEnabled(false);
         if (QAbstractButton* two = regProcButtons->button(1)) two->setChecked(true);

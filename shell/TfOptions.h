@@ -22,6 +22,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
+class QScrollArea;
 class QTabWidget;
 class QTableView;
 class QWidget;
@@ -126,6 +127,10 @@ public slots:
     void done(int result) override;
 
 private:
+    // Sizes the dialog to its pages, at most the screen's height (the pages
+    // then scroll).
+    void FitToScreen();
+    QScrollArea* pagesScroll_ = nullptr;
     void buildGeneral(QWidget* page);
     void buildImport(QWidget* parent, class QGridLayout* grid);
     void buildPrinter(QWidget* page);

@@ -9,14 +9,19 @@
 #include "shell/AccountingServices.h"
 #include "shell/TExportFrm.h"
 #include "shell/TTableRepair.h"
+#include "platform/UiServices.h"
 
 #include <QApplication>
 #include <QDir>
 
 void RebuildAllTables(TLogFile& errorLog)
 {
-    if (!ActiveCompany || ActiveCompany->Folder.isEmpty() || !AppPaths)
+    if (!ActiveCompany || ActiveCompany->Folder.isEmpty() || !AppPaths) {
+        plat::ui().showMessage(QStringLiteral("Rebuild All works on the active company's tables, and no company "
+                                              "is active. Set up or choose a company first."),
+                               plat::MsgIcon::Information);
         return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString cwd = QDir::currentPath();
     auto reopen = [&] {
@@ -34,6 +39,8 @@ void RebuildAllTables(TLogFile& errorLog)
         QDir::setCurrent(cwd);
         QApplication::restoreOverrideCursor();
     };
+    QString outcome;
+    plat::MsgIcon icon = plat::MsgIcon::Information;
     try {
         if (RegDataModule)
             RegDataModule->CloseLookupTables();
@@ -47,13 +54,32 @@ void RebuildAllTables(TLogFile& errorLog)
         repair.SetAltSourceDirectory(AppPaths->DataBaseDir);
         repair.SetSourceDirectory(ActiveCompany->Folder);
         repair.SetRepairTempPath(AddBackslash(ActiveCompany->Folder) + QStringLiteral("Repair"));
-        repair.FixAll();
+        const bool fixed = repair.FixAll();
         if (InvDM)
             InvDM->Resync();
+        outcome = RebuildAllOutcome(ActiveCompany->Name1, repair.CheckedCount(), repair.RepairedTables(),
+                                    fixed ? QString() : repair.LastError());
+        if (!fixed)
+            icon = plat::MsgIcon::Error;
     } catch (const std::exception& e) {
         errorLog.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
+        outcome = RebuildAllOutcome(ActiveCompany->Name1, 0, {}, QString::fromUtf8(e.what()));
+        icon = plat::MsgIcon::Error;
     }
     reopen();
+    plat::ui().showMessage(outcome, icon);
+}
+
+QString RebuildAllOutcome(const QString& company, int checked, const QStringList& repaired, const QString& failure)
+{
+    QString text = QStringLiteral("Rebuild All checked %1 table(s) of %2").arg(checked).arg(company.trimmed());
+    text += repaired.isEmpty() ? QStringLiteral("; none needed repair.")
+                               : QStringLiteral(" and rebuilt the damaged one(s): %1.").arg(repaired.join(QStringLiteral(", ")));
+    if (!failure.isEmpty())
+        text += QStringLiteral("\nIt stopped early: %1\nThe details are in the error log; "
+                               "run Rebuild All again or call support.")
+                    .arg(failure);
+    return text;
 }
 
 void RegisterToolsCommands(TLogFile& errorLog)

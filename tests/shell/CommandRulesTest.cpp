@@ -323,29 +323,40 @@ TEST(CommandRules, ScreenPrintScaling) {
             << c.window.width() << "x" << c.window.height();
 }
 
-// Codes at fixed dates, computed by hand with the documented formula
-// (docs/support-password.md) from the default keys.
+// Codes at fixed dates under a site's keys (docs/support-password.md gives
+// the formula); without a key there is no code.
 TEST(SupportPasswordRules, CodesOfBothKindsOfUser) {
     const QDate day(2026, 3, 7);
-    const int support = SupportPassword::CodeFor("zeph", day);
-    const int other = SupportPassword::CodeFor("CLERK", day);
-    EXPECT_EQ(support, SupportPassword::CodeFor("ZEPH", day));
+    const auto code = [](const QString& user, const QDate& d) {
+        return SupportPassword::CodeFor(user, d, "ZEPH", "site-support", "site-user");
+    };
+    const auto check = [](const QString& user, const QString& typed, const QDate& d) {
+        return SupportPassword::Check(user, typed, d, "ZEPH", "site-support", "site-user");
+    };
+    const int support = code("zeph", day);
+    const int other = code("CLERK", day);
+    EXPECT_EQ(support, code("ZEPH", day));
     EXPECT_NE(support, other);
     EXPECT_GE(support, 0);
     EXPECT_LT(support, 10000);
-    EXPECT_NE(SupportPassword::CodeFor("ZEPH", day.addDays(1)), support);
+    EXPECT_NE(code("ZEPH", day.addDays(1)), support);
     // The same day of another year gives the same code.
-    EXPECT_EQ(SupportPassword::CodeFor("ZEPH", QDate(2027, 3, 7)), support);
+    EXPECT_EQ(code("ZEPH", QDate(2027, 3, 7)), support);
     EXPECT_EQ(SupportPassword::CodeFor("X", day, "ZEPH", "k1", "k2"),
               SupportPassword::CodeFor("Y", day, "ZEPH", "k0", "k2"));
-    EXPECT_TRUE(SupportPassword::Check("ZEPH", QString::number(support), day));
-    EXPECT_TRUE(SupportPassword::Check("ZEPH", QString("000") + QString::number(support), day));
-    EXPECT_FALSE(SupportPassword::Check("ZEPH", QString::number((support + 1) % 10000), day));
-    if (support != other) EXPECT_FALSE(SupportPassword::Check("CLERK", QString::number(support), day));
-    EXPECT_TRUE(SupportPassword::Check("CLERK", QString::number(other), day));
-    EXPECT_FALSE(SupportPassword::Check("ZEPH", "12a4", day));
-    EXPECT_FALSE(SupportPassword::Check("ZEPH", "", day));
-    EXPECT_FALSE(SupportPassword::Check("ZEPH", "-1", day));
+    EXPECT_EQ(SupportPassword::CodeFor("DESK", day, "DESK", "k", ""), 8734);
+    EXPECT_TRUE(check("ZEPH", QString::number(support), day));
+    EXPECT_TRUE(check("ZEPH", QString("000") + QString::number(support), day));
+    EXPECT_FALSE(check("ZEPH", QString::number((support + 1) % 10000), day));
+    if (support != other) EXPECT_FALSE(check("CLERK", QString::number(support), day));
+    EXPECT_TRUE(check("CLERK", QString::number(other), day));
+    EXPECT_FALSE(check("ZEPH", "12a4", day));
+    EXPECT_FALSE(check("ZEPH", "", day));
+    EXPECT_FALSE(check("ZEPH", "-1", day));
+    // No key: no code, and nothing typed passes.
+    EXPECT_EQ(SupportPassword::CodeFor("CLERK", day, "ZEPH", "site-support", ""), -1);
+    EXPECT_FALSE(SupportPassword::Check("CLERK", "-1", day, "ZEPH", "site-support", ""));
+    EXPECT_FALSE(SupportPassword::Check("ZEPH", "1", day, "ZEPH", "", "site-user"));
 }
 
 TEST(SupportPasswordRules, KnownVectors) {

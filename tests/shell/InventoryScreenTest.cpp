@@ -12,6 +12,7 @@
 #include "inventory/TVuroInvxForm.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
+#include "core/config/TQELIniFile.h"
 #include "shell/SupportPassword.h"
 #include "shell/TLoginForm.h"
 #include "shell/TMainForm.h"
@@ -135,7 +136,9 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     auto* inv = qobject_cast<TInvListForm*>(form->ChildWindow(ChildKind::InventoryList));
     ASSERT_NE(inv, nullptr);
 
-    // Root Mode: the support password of the day.
+    // Root Mode: the support password of the day, under the site's own keys.
+    ConfigIniFile()->WriteString("APPLICATION", "SupportPasswordKey", "site-support-key");
+    ConfigIniFile()->WriteString("APPLICATION", "UserPasswordKey", "site-user-key");
     clerk.onDialog = [](QWidget* modal) {
         if (auto* pw = qobject_cast<TPasswordDlg*>(modal)) {
             QTest::keyClicks(pw->Password,

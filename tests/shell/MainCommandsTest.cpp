@@ -62,6 +62,7 @@ public:
     void SetUserId(const QString&) override {}
     void SetSetupLinkVisible(bool) override {}
     void ClearPassword() override {}
+    void ShowRefusal(const QString&) override {}
     bool Execute() override { return !used_++; }
     QString CmfText() const override { return cmf_.isEmpty() ? QStringLiteral("DEMO0001") : cmf_; }
     QString UserId() const override { return QStringLiteral("CLERK"); }

@@ -61,6 +61,7 @@ public:
     void SetUserId(const QString& userId) override { user_ = userId; }
     void SetSetupLinkVisible(bool) override {}
     void ClearPassword() override { password_.clear(); }
+    void ShowRefusal(const QString&) override {}
     bool Execute() override {
         ++*shown_;
         if (script_->isEmpty())

@@ -86,6 +86,19 @@ TEST_F(MaintEditorsWidgetTest, NewRecordNothingTypedIntoIsLeftWithoutASave) {
         QTest::mouseClick(editor.tlbExit, Qt::LeftButton);
         EXPECT_FALSE(editor.isVisible()) << int(page);
     }
+    // The lien editor opens a new lienholder with the focus in its code box;
+    // leaving it untouched by Exit or Escape asks nothing about the code.
+    for (const bool escape : {false, true}) {
+        TfRecordMaint lien(MaintPage::Lienholder, {});
+        show(lien);
+        lien.Edit("LienCode")->setFocus();
+        ASSERT_TRUE(lien.Edit("LienCode")->hasFocus());
+        if (escape)
+            QTest::keyClick(lien.Edit("LienCode"), Qt::Key_Escape);
+        else
+            QTest::mouseClick(lien.tlbExit, Qt::LeftButton);
+        EXPECT_FALSE(lien.isVisible()) << escape;
+    }
     EXPECT_TRUE(ui_->texts().isEmpty()) << ui_->texts().join('|').toStdString();
     // Something typed: Exit saves first, and an incomplete record keeps the editor open.
     TfRecordMaint editor(MaintPage::Insurance, {});

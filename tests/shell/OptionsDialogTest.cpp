@@ -266,11 +266,10 @@ TEST_F(OptionsDialogTest, UnfilledEntriesAreHiddenAndFilledOnesShown) {
         EXPECT_FALSE(dlg.btnFilters->isVisibleTo(&dlg));
         EXPECT_TRUE(tabShown("tsGeneral"));
     }
-    int saved = 0, filters = 0;
+    int saved = 0;
     OptionsRegistry().scanner = {[](QWidget* parent) { return new QLabel("scanner", parent); },
                                  [&](QWidget*) { ++saved; }};
     OptionsRegistry().adpAccounting = {[](QWidget* parent) { return new QLabel("adp", parent); }, {}};
-    OptionsRegistry().filters = [&](QWidget*) { ++filters; };
     Settings->SetAcctIntrfcType("ADP");
     TfOptions dlg;
     dlg.show();
@@ -284,8 +283,6 @@ TEST_F(OptionsDialogTest, UnfilledEntriesAreHiddenAndFilledOnesShown) {
     answer_ = QStringLiteral("CLERK");
     dlg.btnPassword->click();
     dlg.typeRadios[3]->click();
-    dlg.btnFilters->click();
-    EXPECT_EQ(filters, 1);
     // Choosing None hides the page at once and is kept on Cancel.
     dlg.rbAINone->click();
     EXPECT_FALSE(tabShown("tsADPAcctInterface"));

@@ -7,6 +7,8 @@
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "shell/SupportPassword.h"
+#include "shell/SupportPasswordAttempts.h"
+#include "tests/common/RecordingMainWindow.h"
 #include "shell/TAboutBox.h"
 #include "shell/THoverHelp.h"
 #include "shell/TPasswordDlg.h"
@@ -68,7 +70,14 @@ TEST_F(ShellDialogs, AboutBoxTextsAndCredits) {
         EXPECT_TRUE(credits.contains(library)) << library;
 }
 
+// The site's own keys; none is built in.
+void setSupportKeys() {
+    ConfigIniFile()->WriteString("APPLICATION", "SupportPasswordKey", "site-support-key");
+    ConfigIniFile()->WriteString("APPLICATION", "UserPasswordKey", "site-user-key");
+}
+
 TEST_F(ShellDialogs, SupportPasswordDialog) {
+    setSupportKeys();
     Settings->SetUserID("clerk");
     TPasswordDlg dlg(0);
     dlg.show();
@@ -108,6 +117,7 @@ TEST_F(ShellDialogs, SupportPasswordDialog) {
 }
 
 TEST_F(ShellDialogs, SupportPasswordFixedUserAndItsSetting) {
+    setSupportKeys();
     std::unique_ptr<TPasswordDlg> dlg(TPasswordDlg::CreateForMode(1));
     dlg->show();
     EXPECT_EQ(dlg->UserID->text(), "ZEPH");
@@ -121,6 +131,54 @@ TEST_F(ShellDialogs, SupportPasswordFixedUserAndItsSetting) {
     ConfigIniFile()->WriteString("APPLICATION", "SupportPasswordKey", "k");
     EXPECT_EQ(SupportPassword::SupportUserId(), "DESK");
     EXPECT_EQ(SupportPassword::CodeFor("DESK", QDate(2026, 3, 7)), 8734);
+}
+
+TEST_F(ShellDialogs, SupportPasswordWithoutKeysSaysSupportAccessIsNotSetUp) {
+    Settings->SetUserID("clerk");
+    for (const quint8 mode : {quint8(0), quint8(1)}) {
+        ui_->clear();
+        std::unique_ptr<TPasswordDlg> dlg(TPasswordDlg::CreateForMode(mode));
+        dlg->show();
+        EXPECT_TRUE(dlg->lblNotSetUp->isVisible()) << int(mode);
+        EXPECT_EQ(dlg->lblNotSetUp->text(), TPasswordDlg::NotSetUpText());
+        // No code opens it: not even the one an empty key would give.
+        typeText(dlg->Password, "1234");
+        dlg->OKBtn->click();
+        EXPECT_EQ(ui_->texts(), QStringList{TPasswordDlg::NotSetUpText()}) << int(mode);
+        EXPECT_NE(dlg->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(SupportPassword::CodeFor("CLERK", QDate(2026, 3, 7)), -1);
+    EXPECT_FALSE(SupportPassword::Check("CLERK", "0", QDate(2026, 3, 7)));
+}
+
+TEST_F(ShellDialogs, FiveWrongSupportPasswordsLockThePromptForAMinuteAndAreLogged) {
+    setSupportKeys();
+    RecordingMainWindow mainWindow;
+    SupportPasswordAttempts::Station().Succeeded();
+    const int right = SupportPassword::CodeFor("ZEPH", QDate(2026, 3, 7));
+    const QString wrong = QString::number((right + 1) % 10000);
+    std::unique_ptr<TPasswordDlg> dlg(TPasswordDlg::CreateForMode(1));
+    dlg->show();
+    EXPECT_FALSE(dlg->lblNotSetUp->isVisible());
+    for (int i = 0; i < 5; ++i) {
+        typeText(dlg->Password, wrong);
+        dlg->OKBtn->click();
+    }
+    EXPECT_EQ(ui_->texts().last(), "Five wrong support passwords in a row: the password entry is locked for a minute.");
+    ASSERT_EQ(mainWindow.errors.size(), 1);
+    EXPECT_TRUE(mainWindow.errors[0].contains("5 wrong codes in a row for user ZEPH")) << mainWindow.errors[0].toStdString();
+    EXPECT_FALSE(mainWindow.errors[0].contains("site-support-key"));
+    // Locked: even the right code is refused, and says for how long.
+    clock_->advanceSecs(30);
+    typeText(dlg->Password, QString::number(right));
+    dlg->OKBtn->click();
+    EXPECT_EQ(ui_->texts().last(), "Too many wrong support passwords. Try again in 30 seconds.");
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    // A minute after the fifth wrong code the right one opens it.
+    clock_->advanceSecs(31);
+    typeText(dlg->Password, QString::number(right));
+    dlg->OKBtn->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
 }
 
 TEST_F(ShellDialogs, HoverHelpPopup) {

@@ -21,6 +21,11 @@
 #include "tests/shell/RunningProgram.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QItemSelectionModel>

@@ -225,6 +225,8 @@ TEST(VehicleDescriptionInTheProgram, ATitleDealsVehiclePageCompletedByKeysTurnsV
     const QString notice = QStringLiteral("Vehicle is over 20 years old and is an A/M class vehicle. "
                                           "This vehicle is eligible to be registered as a historic vehicle.");
     showVehicleField(entry, F::mcbVehStatus);
+    // A list closed by Tab on the offscreen platform leaves no window active.
+    QApplication::setActiveWindow(entry->window());
     entry->binder().widget(F::mcbVehStatus)->setFocus();
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.contains(notice); })) << clerk.boxes.join('|').toStdString();
     QApplication::setActiveWindow(entry->window());

@@ -4,12 +4,10 @@
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"
-#include "core/data/TRegDataModule.h"
 #include "core/data/TableUpkeep.h"
 #include "host/HostSettings.h"
-#include "inventory/TInvDM.h"
 #include "platform/UiServices.h"
-#include "shell/AccountingServices.h"
+#include "shell/SharedTables.h"
 #include "shell/BackupListing.h"
 #include "shell/TDateSelDlg.h"
 #include "shell/TRestoBacForm.h"
@@ -47,25 +45,9 @@ void logBackupError(const QString& text) {
         gBackupLogError(text);
 }
 
-// The tables a backup or restore closes around its work.
-void closeTablesForArchive() {
-    if (RegDataModule)
-        RegDataModule->CloseLookupTables();
-    if (InvDM) {
-        InvDM->CloseInventoryTables();
-        InvDM->CloseOrderTables();
-    }
-    AccountingCloseTables();
-}
-
 void reopenTablesAfterArchive(const QString& currentDir) {
     try {
-        if (RegDataModule)
-            RegDataModule->OpenLookupTables();
-        if (InvDM) {
-            InvDM->OpenInventoryTables();
-            InvDM->OpenOrderTables();
-        }
+        OpenSharedTables();
     } catch (const std::exception& e) {
         logBackupError(QString::fromUtf8(e.what()));
         plat::ui().showMessage(QStringLiteral("The company's tables could not be opened again: %1\nRestart the "
@@ -105,7 +87,7 @@ void runBackupCommand(QWidget* mainWindow) {
     const QString archive = askArchiveFile(mainWindow, BackupSaveDialogTitle, true);
     if (archive.isEmpty())
         return;
-    closeTablesForArchive();
+    CloseSharedTables();
     {
         TRestoBacForm form(mainWindow, logBackupError);
         form.Backup(archive);
@@ -118,7 +100,7 @@ void runRestoreCommand(QWidget* mainWindow) {
     const QString archive = askArchiveFile(mainWindow, RestoreOpenDialogTitle, false);
     if (archive.isEmpty())
         return;
-    closeTablesForArchive();
+    CloseSharedTables();
     bool restored = false;
     QString why;
     {

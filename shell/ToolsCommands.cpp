@@ -4,9 +4,8 @@
 #include "core/data/TCompany.h"
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
-#include "core/data/TRegDataModule.h"
 #include "inventory/TInvDM.h"
-#include "shell/AccountingServices.h"
+#include "shell/SharedTables.h"
 #include "shell/TExportFrm.h"
 #include "shell/TTableRepair.h"
 #include "platform/UiServices.h"
@@ -26,13 +25,7 @@ void RebuildAllTables(TLogFile& errorLog)
     const QString cwd = QDir::currentPath();
     auto reopen = [&] {
         try {
-            if (RegDataModule)
-                RegDataModule->OpenLookupTables();
-            if (InvDM) {
-                InvDM->OpenInventoryTables();
-                InvDM->OpenOrderTables();
-            }
-            AccountingOpenTables();
+            OpenSharedTables();
         } catch (const std::exception& e) {
             errorLog.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
         }
@@ -42,13 +35,7 @@ void RebuildAllTables(TLogFile& errorLog)
     QString outcome;
     plat::MsgIcon icon = plat::MsgIcon::Information;
     try {
-        if (RegDataModule)
-            RegDataModule->CloseLookupTables();
-        if (InvDM) {
-            InvDM->CloseInventoryTables();
-            InvDM->CloseOrderTables();
-        }
-        AccountingCloseTables();
+        CloseSharedTables();
         TTableRepair repair;
         repair.Log = &errorLog;
         repair.SetAltSourceDirectory(AppPaths->DataBaseDir);

@@ -76,9 +76,13 @@ struct VinEntryBenchProgram {
     }
 };
 
+// Made by main under its QApplication and closed before it.
+std::unique_ptr<VinEntryBenchProgram> vinEntryBenchRunning;
+
 VinEntryBenchProgram& vinEntryBenchProgram() {
-    static VinEntryBenchProgram p;
-    return p;
+    if (!vinEntryBenchRunning)
+        vinEntryBenchRunning = std::make_unique<VinEntryBenchProgram>();
+    return *vinEntryBenchRunning;
 }
 
 void BM_VinTypedIntoTheEntryWindow(benchmark::State& state) {
@@ -129,5 +133,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    vinEntryBenchRunning.reset();
     return 0;
 }

@@ -72,6 +72,14 @@ QString cityLine(const QJsonObject& place) {
     return QStringLiteral("%1, %2 %3").arg(jsonText(place, "city"), jsonText(place, "state"), jsonText(place, "zip"));
 }
 
+// "CALLEV,STICKER": the record's CAL LEV code and sticker type, empty when it
+// has neither.
+QString stateRecordEmissionsLine(const QJsonObject& v) {
+    const QString calLev = jsonText(v, "calLev");
+    const QString sticker = jsonText(v, "stickerType");
+    return calLev.isEmpty() && sticker.isEmpty() ? QString() : calLev + u',' + sticker;
+}
+
 // The reply's row: the request's values, accepted, the messages cleared. The
 // header's second field 17 stays empty, so the reply carries 17 header values.
 host::MemoryRow acceptedRow(const host::MemoryRow& request) {
@@ -87,17 +95,15 @@ host::MemoryRow acceptedRow(const host::MemoryRow& request) {
 // form), which a record with the vehicle's codes answers with them.
 void fillRecordAnswer(host::MemoryRow& row, const QJsonObject& v, bool byVin) {
     row.setFieldText("Title", jsonText(v, "title"));
-    row.setFieldText("TitleDate", jsonText(v, "titleDate"));
+    row.setFieldText("TitleDate", jsonText(v, "veipInspection"));
     row.setFieldText("License", jsonText(v, "plate"));
-    row.setFieldText("LicenseDate", jsonText(v, "plateIssued"));
+    row.setFieldText("LicenseDate", jsonText(v.value("insurer").toObject(), "effective"));
     row.setFieldText("DealerReq", jsonText(v, "plateType"));
     row.setFieldText("ExpDate", jsonText(v, "plateExpires"));
-    // Asked by VIN, a record with the vehicle's codes answers as the state
-    // does: the fuel code in Power and the colour codes ("BLK" or "BLK/WHI")
-    // in Color.
-    const auto coded = [&](const char* codeKey, const char* plainKey) {
-        return byVin && v.contains(QLatin1String(codeKey)) ? jsonText(v, codeKey) : jsonText(v, plainKey);
-    };
+    // Asked by VIN, a record with the vehicle's colour codes answers them
+    // as the state does ("BLK" or "BLK/WHI") in Color.
+    const QString color = byVin && v.contains(QLatin1String("colorCode")) ? jsonText(v, "colorCode")
+                                                                          : jsonText(v, "color");
     row.setFieldText("CurrentFee", jsonText(v, "useType"));
     row.setFieldText("DecalYearNum", jsonText(v, "decal"));
     row.setFieldText("ModelYear", jsonText(v, "year"));
@@ -105,9 +111,9 @@ void fillRecordAnswer(host::MemoryRow& row, const QJsonObject& v, bool byVin) {
     row.setFieldText("VIN", jsonText(v, "vin"));
     row.setFieldText("Weight", jsonText(v, "weight"));
     row.setFieldText("Odometer", jsonText(v, "odometer"));
-    row.setFieldText("Color", coded("colorCode", "color"));
-    row.setFieldText("Jurisdiction", jsonText(v.value("owner").toObject(), "county"));
-    row.setFieldText("Power", coded("fuel", "recall"));
+    row.setFieldText("Color", color);
+    row.setFieldText("Jurisdiction", stateRecordEmissionsLine(v));
+    row.setFieldText("Power", jsonText(v, "fuel"));
     row.setFieldText("VehInsCode", jsonText(v, "inspection"));
     row.setFieldText("EmisCert", jsonText(v, "emissionsExempt"));
 

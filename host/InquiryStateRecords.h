@@ -18,15 +18,16 @@ class HostStore;
 // JSON document:
 //
 //   { "vehicles": [ {
-//       "title": "MD23104857", "titleDate": "20230314",
+//       "title": "MD23104857", "veipInspection": "20230314",
 //       "plate": "2DX4817", "plateType": "PASSENGER", "plateExpires": "20270331",
 //       "decal": "2027 4418203",
 //       "vin": "1FAHP2E89GG100247", "year": "2016", "make": "FORD", "body": "4D",
 //       "model": "TAURUS", "weight": "3700", "odometer": "0045210", "color": "SILVER",
-//       "useType": "PRIVATE",
-//       "fuel": "G", "colorCode": "SIL/BLK" (optional: an inquiry by VIN is
-//       answered with them in Power and Color instead of recall and color),
-//       "inspection": "20230310", "emissionsExempt": "N", "recall": "N",
+//       "useType": "PRIVATE", "fuel": "G",
+//       "colorCode": "SIL/BLK" (optional: an inquiry by VIN is answered with it
+//       in Color instead of color),
+//       "inspection": "20230310", "emissionsExempt": "N",
+//       "calLev": "Y", "stickerType": "" (both optional),
 //       "owner": { "type": "I", "id": "J520184736291", "name": "MARY K JONES",
 //                  "address": "1407 E FORT AVE", "city": "BALTIMORE", "state": "MD",
 //                  "zip": "21230", "county": "BALTIMORE CITY" },
@@ -34,7 +35,8 @@ class HostStore;
 //       "lessee":  { "id" (empty: a company lessee), "name", "careOf": true|false,
 //                    "address", "city", "state", "zip", "county" },
 //       "ownership": "", "conditions": [ "LEASED" ],
-//       "insurer": { "code": "25178", "name": "", "policy": "MD-4471-220", "status": "ACTIVE" },
+//       "insurer": { "code": "25178", "name": "", "policy": "MD-4471-220", "status": "ACTIVE",
+//                    "effective": "20230314" },
 //       "adminFlags": { "count": "2", "cents": "15000", "status": "INSURANCE LAPSE",
 //                       "section9": "..." } } ],
 //     "bodies": [ { "code": "MV", "enhanced": "VN", "class": "M" } ],
@@ -48,8 +50,10 @@ class HostStore;
 // only when no answerer is installed):
 // - kind 1, looked up by `TitleReq`, `LicenseReq`, `VINReq` or `NameReq` (a
 //   customer ID or name: the customer's first title), in that order: `Status`
-//   "0" with the record in the fields the transfer reads (`MakeBody`
-//   "MAKE/BO/MODEL", `CurrentFee` the use-type code, `Weight` the weights in
+//   "0" with the record in the fields the transfer and the inquiry report
+//   read (`MakeBody` "MAKE/BO/MODEL", `CurrentFee` the use-type code, `Power` the fuel code,
+//   `TitleDate` the VEIP inspection date, `LicenseDate` the insurance's
+//   effective date, `Jurisdiction` "CALLEV,STICKER", `Weight` the weights in
 //   pounds as numbers ("3700", or gross and combined "5200/6800"; 3700 and
 //   3701 are the state's "3700 or less" and "over 3700" passenger classes),
 //   `OwnLine1` names plus customer ID, `OwnLine3`

@@ -124,6 +124,27 @@ TEST_F(StateRecords, EveryKeyFindsItsRecord) {
     EXPECT_EQ(none.value("Msg1"), "NO RECORD FOUND");
 }
 
+// The vehicle lines of a record answer, whichever key found the record: the
+// fuel code, the CAL LEV code with the sticker type, and the record's
+// inspection, VEIP and insurance dates each in their own field.
+TEST_F(StateRecords, TheVehicleFieldsCarryTheirOwnValuesForEveryKey) {
+    const QPair<const char*, const char*> keys[] = {
+        {"TitleReq", "MD16002471"}, {"LicenseReq", "2DX4817"}, {"VINReq", "1FAHP2E86GG100247"}};
+    const QPair<const char*, const char*> fields[] = {
+        {"Power", "G"},              // fuel
+        {"Jurisdiction", "Y,"},      // CAL LEV code, no sticker type
+        {"VehInsCode", "20160405"},  // safety inspection
+        {"TitleDate", "20160329"},   // VEIP inspection
+        {"LicenseDate", "20160411"}, // insurance effective
+    };
+    for (const auto& key : keys) {
+        const host::MemoryRow row = parsed(hmkInquiry, ask(hmkInquiry, {{key.first, key.second}}));
+        ASSERT_EQ(row.value("Status"), "0") << key.first;
+        for (const auto& field : fields)
+            EXPECT_EQ(row.value(field.first), field.second) << key.first << " " << field.first;
+    }
+}
+
 TEST_F(StateRecords, AdminFlagsAndVehicleBodies) {
     const host::MemoryRow flags =
         parsed(hmkInquiry, ask(hmkInquiry, {{"ReasonCode", "AF"}, {"TitleReq", "MD16002471"}}));

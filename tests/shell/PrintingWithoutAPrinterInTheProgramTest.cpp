@@ -223,6 +223,11 @@ TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
     for (const char* line : {"Plate Inquiry Report for", "VIN: 1FAHP2E86GG100247", "Make/Body Type/Model: FORD/4D/TAURUS",
                              "Use Type: PRIVATE", "GVW/GCW Weight: 3700", "Tag Number: 2DX4817"})
         EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+    // Lines whose values sit in neighbouring answer fields: each shows its own
+    // value of the state's record (fuel G, CAL LEV Y, and four different dates).
+    for (const char* line : {"Fuel Type: G", "CAL LEV: Y", "Safety Inspection Date: 04/05/2016",
+                             "Veip Inspection Date: 03/29/2016", "Insurance Effective Date: 04/11/2016"})
+        EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("135.00")) << text.toStdString();
     EXPECT_TRUE(clerk.boxes.filter("Exception").isEmpty()) << clerk.boxes.join('|').toStdString();
     // The written page as the clerk sees it, kept beside the test program.

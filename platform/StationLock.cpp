@@ -15,6 +15,12 @@
 
 namespace plat {
 
+namespace {
+// How often a waiting station looks whether the holder let go: it takes the
+// lock within this time of its release.
+constexpr qint64 kStationLockRetryMs = 20;
+} // namespace
+
 // Sets the lock file's time to now every RenewEveryMs until it ends: the
 // file's time says the holder lives.
 struct StationLock::Renewer {
@@ -78,7 +84,8 @@ bool StationLock::tryLock(int waitMs, const std::function<void()>& whileWaiting)
             return false;
         if (whileWaiting)
             whileWaiting();
-        QThread::msleep(deadline.isForever() ? 100 : std::clamp<qint64>(deadline.remainingTime(), 1, 100));
+        QThread::msleep(deadline.isForever() ? kStationLockRetryMs
+                                             : std::clamp<qint64>(deadline.remainingTime(), 1, kStationLockRetryMs));
     }
 }
 

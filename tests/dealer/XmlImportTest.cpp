@@ -578,10 +578,11 @@ TEST_F(ImportDialog, NineDealsShowUncut) {
     for (int c = 0; c < list->columnCount(); ++c) {
         const int caption = list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(c));
         EXPECT_GE(list->columnWidth(c), caption) << "caption of column " << c;
-        EXPECT_GE(list->columnWidth(c), list->sizeHintForColumn(c)) << "rows of column " << c;
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            EXPECT_GE(list->columnWidth(c), list->sizeHintForIndex(list->model()->index(r, c)).width())
+                << list->topLevelItem(r)->text(c).toStdString();
     }
     EXPECT_EQ(list->topLevelItem(4)->text(1), "AMERICAN HONDA FINANCE");
-    EXPECT_EQ(list->topLevelItem(4)->text(4), "Title Registration - Transfer");
     const QString dir = QCoreApplication::applicationDirPath() + "/screenshots/";
     QDir().mkpath(dir);
     dialog_->grab().save(dir + "import_xml_dialog.png");

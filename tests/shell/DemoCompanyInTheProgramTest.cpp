@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using testing_support::waitFor;

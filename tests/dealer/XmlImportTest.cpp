@@ -563,8 +563,10 @@ TEST_F(ImportDialog, NineDealsShowUncut) {
                {"Own2LastName", d.last2},
                {"VehVIN", d.vin},
                {"PlateTagCode", d.code}});
-    rows_ = importer().BuildDialogRows(columns_);
-    dialog_ = std::make_unique<TdlgImportXML>(importer());
+    TXMLImport& imp = importer();
+    imp.DealTypeList = Settings->ImportTransTypeList(0);
+    rows_ = imp.BuildDialogRows(columns_);
+    dialog_ = std::make_unique<TdlgImportXML>(imp);
     dialog_->Fill(rows_, columns_);
     dialog_->show();
     QApplication::processEvents();
@@ -583,6 +585,7 @@ TEST_F(ImportDialog, NineDealsShowUncut) {
                 << list->topLevelItem(r)->text(c).toStdString();
     }
     EXPECT_EQ(list->topLevelItem(4)->text(1), "AMERICAN HONDA FINANCE");
+    EXPECT_EQ(list->topLevelItem(4)->text(4), "Title Registration - Transfer");
     const QString dir = QCoreApplication::applicationDirPath() + "/screenshots/";
     QDir().mkpath(dir);
     dialog_->grab().save(dir + "import_xml_dialog.png");

@@ -99,6 +99,7 @@ int DealImportDriver::ImportDeals() {
     converted_ = false;
     pluginMode_ = false;
     xmlMode_ = false;
+    bool setupTold = false;
 
     // Ends the run's objects whatever happens.
     struct RunEnd {
@@ -143,7 +144,8 @@ int DealImportDriver::ImportDeals() {
         pluginMode_ = !xmlMode_ && QFileInfo::exists(pluginPath);
         const QString setup = FileImportSetupText(importDir, !importDir.isEmpty() && QFileInfo(importDir).isDir(),
                                                   extension, xmlMode_ || pluginMode_, int(files.size()));
-        if (!setup.isEmpty()) plat::ui().showMessage(setup, plat::MsgIcon::Information);
+        setupTold = !setup.isEmpty();
+        if (setupTold) plat::ui().showMessage(setup, plat::MsgIcon::Information);
         if (xmlMode_) {
             const QStringList imported = ImportXmlFiles(importDir, files);
             converted_ = true;
@@ -177,6 +179,9 @@ int DealImportDriver::ImportDeals() {
 
     db::Table staged(db::Database::CompanyAlias, QStringLiteral("RegtImport"));
     staged.open();
+    if (!directMode_ && files.isEmpty() && !setupTold && staged.recordCount() == 0)
+        plat::ui().showMessage(QString::fromLatin1(NoDealsWaitingText).arg(importDir, extension),
+                               plat::MsgIcon::Information);
     const qsizetype before = importedControls_.size();
     const bool chosenVariant = xmlMode_ && Settings->ImportDialogSetting();
     int added = 0;

@@ -47,6 +47,11 @@ public:
     static constexpr const char* NoNewFileText =
         "No additional file was imported.\nRetrieving records previously imported.";
     static constexpr const char* NotImportedFolder = "NotImported";
+    // A file import that found no deal file and no deal staged by an earlier
+    // run: %1 the folder, %2 the extension.
+    static constexpr const char* NoDealsWaitingText =
+        "No deals are waiting: the folder \"%1\" holds no deal file (*.%2), and no deal is left from an "
+        "earlier import. Let the dealer system write its deal files there, then use Get Deals again.";
     // What a file import that cannot find its deals tells the clerk: the
     // folder is missing, or nothing converts the extension's files (empty:
     // set up).

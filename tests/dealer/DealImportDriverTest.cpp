@@ -148,6 +148,23 @@ TEST_F(DealImport, AnImportNotSetUpSaysWhatToSet) {
         << ui_->texts().first().toStdString();
 }
 
+// A run that finds no deal file and nothing staged says so and where it
+// looked; one with staged deals to copy does not.
+TEST_F(DealImport, NothingWaitingIsToldWithTheFolder) {
+    installTestPlugin();
+    Settings->SetImportExtension("TST");
+    QStringList controls;
+    EXPECT_EQ(run(controls), 0);
+    EXPECT_EQ(ui_->texts(),
+              QStringList({QString::fromLatin1(DealImportDriver::NoDealsWaitingText).arg(importDir_, "TST")}));
+    EXPECT_TRUE(ui_->texts().value(0).contains("\"" + importDir_ + "\"")) << ui_->texts().value(0).toStdString();
+
+    ui_->clear();
+    stage({{"Control", "S0000003"}});
+    EXPECT_EQ(run(controls), 1);
+    EXPECT_TRUE(ui_->texts().isEmpty()) << ui_->texts().join('|').toStdString();
+}
+
 TEST(DealImportSetup, TextsByWhatIsMissing) {
     EXPECT_EQ(DealImportDriver::FileImportSetupText("/deals/", true, "ADP", true, 0), "");
     EXPECT_EQ(DealImportDriver::FileImportSetupText("/deals/", true, "ZZZ", false, 2), ""); // the run names those

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTreeWidgetItem>
 
@@ -539,6 +540,52 @@ TEST_F(ImportDialog, RowsShowNamesAndDealTypes) {
     EXPECT_EQ(column(4),
               QStringList({"Title Registration - Transfer", "", "Title Registration - New Issue"}));
     EXPECT_FALSE(dialog_->mcbDefaultTransType->isVisible());
+}
+
+// A morning's file of nine deals: every row, and every name, VIN and deal
+// type in full, without scrolling, in the dialog as it opens.
+TEST_F(ImportDialog, NineDealsShowUncut) {
+    const struct {
+        const char *control, *type, *last1, *first1, *last2, *vin, *code;
+    } deals[] = {
+        {"A4", "I", "MONTGOMERY-WILLIAMSON", "ELIZABETH", "", "1HGCM82633A004352", "N"},
+        {"A5", "L", "HONDA", "", "AMERICAN HONDA FINANCE LSE CORP", "5YJSA1E26HF176312", "T"},
+        {"A6", "I", "NGUYEN", "THANH", "", "1FTFW1ET5DFC10312", "SR"},
+        {"A7", "B", "CHESAPEAKE BAY LANDSCAPING LLC", "", "", "3GCUKREC2JG176215", "L"},
+        {"A8", "I", "O'BRIEN", "PATRICK", "", "2T1BURHE0JC034461", "LR"},
+        {"A9", "I", "RODRIGUEZ", "MARIA", "", "WBA8E9G59GNT43562", "NR"},
+    };
+    for (const auto& d : deals)
+        stage({{"Control", d.control},
+               {"Own1Type", d.type},
+               {"Own1LastName", d.last1},
+               {"Own1FirstName", d.first1},
+               {"Own2LastName", d.last2},
+               {"VehVIN", d.vin},
+               {"PlateTagCode", d.code}});
+    TXMLImport& imp = importer();
+    imp.DealTypeList = Settings->ImportTransTypeList(0);
+    rows_ = imp.BuildDialogRows(columns_);
+    dialog_ = std::make_unique<TdlgImportXML>(imp);
+    dialog_->Fill(rows_, columns_);
+    dialog_->show();
+    QApplication::processEvents();
+
+    TQELListView* list = dialog_->lvImport;
+    ASSERT_EQ(list->topLevelItemCount(), 9);
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const QRect lastRow = list->visualItemRect(list->topLevelItem(8));
+    EXPECT_LE(lastRow.bottom(), list->viewport()->height());
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const int caption = list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(c));
+        EXPECT_GE(list->columnWidth(c), caption) << "caption of column " << c;
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            EXPECT_GE(list->columnWidth(c), list->sizeHintForIndex(list->model()->index(r, c)).width())
+                << list->topLevelItem(r)->text(c).toStdString();
+    }
+    EXPECT_EQ(list->topLevelItem(4)->text(1), "AMERICAN HONDA FINANCE");
+    EXPECT_EQ(list->topLevelItem(4)->text(4), "Title Registration - Transfer");
     const QString dir = QCoreApplication::applicationDirPath() + "/screenshots/";
     QDir().mkpath(dir);
     dialog_->grab().save(dir + "import_xml_dialog.png");

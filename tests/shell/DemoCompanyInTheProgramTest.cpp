@@ -4,6 +4,7 @@
 // posts its day with passes the template editor's own rules.
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
+#include "dealer/DealImportDriver.h"
 #include "dealer/PostTmpltModel.h"
 #include "dealer/TdmdAI.h"
 #include "host/TfrmReglist.h"
@@ -12,7 +13,11 @@
 #include "tests/shell/RunningProgram.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using testing_support::waitFor;
@@ -46,6 +51,27 @@ TEST(DemoCompanyInTheProgram, GetDealsBringsTheDemonstrationDealsIn) {
     ASSERT_TRUE(program.start());
     EXPECT_EQ(Settings->ImportDir(), AppPaths->DataRoot);
     EXPECT_FALSE(QFileInfo::exists(deals + "DEMO1.ADP"));
+}
+
+// Alt+G with no deal file in the folder (the demonstration file already
+// taken in) tells the clerk that nothing waits and where it looked.
+TEST(DemoCompanyInTheProgram, GetDealsWithNoFileSaysNothingIsWaiting) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const QString deals = AppPaths->DataRoot + "DEMODEALS/";
+    ASSERT_TRUE(QFile::remove(deals + "DEMO1.ADP"));
+
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list) << clerk.boxes.join('|').toStdString();
+    QApplication::setActiveWindow(list->window());
+    list->lvRegListGrid->setFocus();
+    ASSERT_TRUE(waitFor([list] { return list->lvRegListGrid->hasFocus(); }));
+    clerk.boxes.clear();
+    QTest::keyClick(list->window()->windowHandle(), Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }));
+    EXPECT_EQ(clerk.boxes, QStringList({QString::fromLatin1(DealImportDriver::NoDealsWaitingText).arg(deals, "ADP")}));
+    EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from Regt where Control like 'A000000%'").toInt(), 0);
 }
 
 TEST(DemoCompanyInTheProgram, PostingTemplatePassesTheEditorsRules) {

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,9 +19,12 @@
 
 // The clerk of a program-level test: every 20 ms it answers the modal
 // window in front. Message boxes get their default button (their texts are
-// kept in `boxes`), the log-on gets the demo user, the welcome's options
-// dialog is closed unchanged, and any other dialog goes to `other`, which
-// answers it and returns true (or leaves it and returns false).
+// kept in `boxes`), the log-on gets the demo user (a refusal the dialog shows
+// is kept in `refusals`), the welcome's options dialog is closed unchanged,
+// and any other dialog goes to `other`, which answers it and returns true (or
+// leaves it and returns false). `other` runs inside the clerk's timer, which
+// does not fire again until it returns: a dialog whose answer opens another
+// modal window is answered from a single-shot timer of its own.
 class ProgramClerk : public QObject {
 public:
     using OtherDialog = std::function<bool(QWidget* modal, QStringList& boxes)>;
@@ -32,6 +37,11 @@ public:
     QStringList boxes;
     // The user the log-on is answered with (password DEMO123).
     QString userId = QStringLiteral("CLERK");
+    // The refusal texts the log-on dialog showed, in order.
+    QStringList refusals;
+    // When set, the folder a picture of each log-on dialog is kept in
+    // (logon-<n>-<platform>.png, before it is answered).
+    QString logonPictures;
 
     // Answers "Transmit Options" with Send All (its title kept in `boxes`).
     static bool SendAll(QWidget* modal, QStringList& boxes) {
@@ -56,6 +66,12 @@ private:
             else
                 box->accept();
         } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
+            if (!logon->lblRefusal->isHidden())
+                refusals << logon->lblRefusal->text();
+            if (!logonPictures.isEmpty())
+                logon->grab().save(logonPictures + QStringLiteral("logon-%1-%2.png")
+                                                        .arg(++logonPictureCount_)
+                                                        .arg(QGuiApplication::platformName()));
             logon->edtUserId->clear();
             QTest::keyClicks(logon->edtUserId, userId);
             QTest::keyClicks(logon->edtPassword, "DEMO123");
@@ -69,6 +85,7 @@ private:
     }
     OtherDialog other_;
     QTimer timer_;
+    int logonPictureCount_ = 0;
 };
 
 using testing_support::waitFor;

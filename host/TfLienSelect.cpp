@@ -2,12 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TfLienSelect::TfLienSelect(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Lienholder Selection"));
@@ -78,6 +80,15 @@ TfLienSelect::TfLienSelect(QWidget* parent) : QDialog(parent) {
 void TfLienSelect::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     edSearch->setFocus();
+}
+
+void TfLienSelect::keyPressEvent(QKeyEvent* event) {
+    // A clerk at the keyboard picks with Enter from the search box or the list.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        RowDoubleClick(std::max(grid->currentRow(), 0));
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfLienSelect::rebuild() {

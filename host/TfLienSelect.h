@@ -12,7 +12,8 @@ class QToolButton;
 // "Lienholder Selection": a searchable page-wise list of the shared
 // lienholders. A click on a column header makes it the search and sort
 // column; a double click on a row picks its lien code, toggles its private
-// mark and closes with 6 (yes); "Exit" closes with 2 and picks nothing. The
+// mark and closes with 6 (yes), and so does Enter on the current row (the
+// first one while none is current); "Exit" closes with 2 and picks nothing. The
 // paging and the toggle live in LienSelectPager.
 class TfLienSelect : public QDialog {
 public:
@@ -33,6 +34,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rebuild();

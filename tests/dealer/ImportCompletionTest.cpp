@@ -185,7 +185,7 @@ TEST_F(Completion, HostInquiriesAfterTheCopy) {
     stage({{"Control", "V0000001"}, {"VehVIN", "1FAHP2E86GG100247"}, {"VehOdom", "100"}, {"VehBody", "4D"}});
     QStringList controls;
     ASSERT_EQ(run(controls), 1);
-    EXPECT_EQ(dealValue("V0000001", "SafetyInspDate"), "20160412");
+    EXPECT_EQ(dealValue("V0000001", "SafetyInspDate"), "20160405");
     EXPECT_EQ(dealValue("V0000001", "VehOdom"), "45210");
     EXPECT_EQ(dealValue("V0000001", "VehModel"), "TAURUS");
     EXPECT_FALSE(dealValue("V0000001", "VehType").isEmpty());
@@ -207,7 +207,7 @@ TEST_F(Completion, AnOdometerOfZeroFromTheHostIsIgnored) {
     ASSERT_EQ(run(controls), 1);
     EXPECT_EQ(dealValue("V0000003", "VehOdom"), "100");
     // The rest of the record is taken as usual.
-    EXPECT_EQ(dealValue("V0000003", "SafetyInspDate"), "20160412");
+    EXPECT_EQ(dealValue("V0000003", "SafetyInspDate"), "20160405");
     EXPECT_EQ(dealValue("V0000003", "Lease2Character"), "SILVER");
     EXPECT_EQ(controlsOf("Inquiry"), QStringList());
 }

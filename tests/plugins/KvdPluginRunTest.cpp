@@ -244,6 +244,9 @@ TEST_F(PluginRun, ImportIntoALockedDatabaseLogsTheCause) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((staging.companyDir() + "/plovan.sqlite").toUtf8().constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The plug-in shares the program's table layer, and with it this
+    // folder's busy time-out: a second instead of half a minute.
+    db::Database::atPath(staging.companyDir()).setBusyTimeout(1000);
     convert(staging.copyFixture("adp/DEALS1.ADP"), ImportPluginLoader::definitionPath(importFolder(), "ADP"));
     sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close(other);

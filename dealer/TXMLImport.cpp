@@ -719,12 +719,13 @@ void TXMLImport::CollectControls() {
     }
 }
 
-bool TXMLImport::DeleteStaged(const QString& control) {
+bool TXMLImport::DeleteStaged(const QString& control, QString* failure) {
     try {
         Table->refresh();
         if (Table->locate(QStringLiteral("Control"), control)) Table->deleteRecord();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (failure) *failure = QString::fromUtf8(e.what());
         return false;
     }
 }

@@ -173,19 +173,27 @@ void TdlgImportXML::btnImportClick() {
 }
 
 void TdlgImportXML::btnDeleteClick() {
-    try {
-        int i = 0;
-        while (i < lvImport->topLevelItemCount()) {
-            QTreeWidgetItem* item = lvImport->topLevelItem(i);
-            if (!item->isSelected()) {
-                ++i;
-                continue;
-            }
-            if (!importer_.DeleteStaged(item->text(colControl))) break;
-            if (rows_) rows_->removeOne(item->data(colControl, Qt::UserRole).toString());
-            delete item;
+    int i = 0;
+    while (i < lvImport->topLevelItemCount()) {
+        QTreeWidgetItem* item = lvImport->topLevelItem(i);
+        if (!item->isSelected()) {
+            ++i;
+            continue;
         }
-    } catch (const std::exception&) {
+        const QString control = item->text(colControl);
+        QString failure;
+        if (!importer_.DeleteStaged(control, &failure)) {
+            // The walk ends here: the deals not yet deleted stay listed.
+            plat::ui().showMessage(
+                QStringLiteral("The deal %1 could not be deleted from the import list:\n%2\n\n"
+                               "It and the deals selected after it are still listed. Try Delete again; "
+                               "if another station is importing deals, wait until it has finished.")
+                    .arg(control, failure),
+                plat::MsgIcon::Error);
+            return;
+        }
+        if (rows_) rows_->removeOne(item->data(colControl, Qt::UserRole).toString());
+        delete item;
     }
 }
 

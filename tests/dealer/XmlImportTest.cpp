@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTreeWidgetItem>
+#include <sqlite3.h>
 
 namespace {
 
@@ -623,6 +624,26 @@ TEST_F(ImportDialog, DeleteRemovesTheStagedRows) {
     EXPECT_EQ(dialog_->lvImport->topLevelItemCount(), 0);
     EXPECT_TRUE(rows_.isEmpty());
     EXPECT_TRUE(controlsOf("RegtImport").isEmpty());
+}
+
+// A staged row the table refuses to delete (another station holds the
+// database) is told with its deal, and it stays listed with the rest.
+TEST_F(ImportDialog, ADeleteTheTableRefusesIsToldAndKeepsTheDeals) {
+    db::Database& company = db::Database::dbCompany();
+    company.setBusyTimeout(200);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(company.filePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    select({"I2", "I3"});
+    dialog_->btnDeleteClick();
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    company.setBusyTimeout(db::Database::DefaultBusyTimeoutMs);
+    ASSERT_EQ(ui_->texts().size(), 1);
+    EXPECT_TRUE(ui_->texts()[0].startsWith("The deal I2 could not be deleted from the import list:"))
+        << ui_->texts()[0].toStdString();
+    EXPECT_EQ(dialog_->lvImport->topLevelItemCount(), 3);
+    EXPECT_EQ(controlsOf("RegtImport").size(), 3);
 }
 
 TEST_F(ImportDialog, SetDealTypeNeedsASelection) {

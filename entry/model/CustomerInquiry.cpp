@@ -8,10 +8,14 @@ using F = FieldId;
 namespace {
 
 // The words of an answer's name, blanks between them dropped.
-QStringList customerNameWords(const QString& name) { return name.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+QStringList customerNameWords(const QString& name) {
+    return name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
 
 // The `i`-th word (0 the first), empty past the last.
-QString customerWord(const QStringList& words, int i) { return i < words.size() ? words.at(i) : QString(); }
+QString customerWord(const QStringList& words, int i) {
+    return i < words.size() ? words.at(i) : QString();
+}
 
 // Words `from` to `to` (inclusive) joined by blanks, trimmed.
 QString customerWords(const QStringList& words, int from, int to) {
@@ -34,35 +38,47 @@ CustomerInquiry::CustomerInquiry(DealSession& session)
     // The marker belongs to the customer asked for: another ID in owner 1's
     // box (typed, or another deal shown) takes it away.
     connect(&m_, &FieldModel::valueChanged, this, [this](FieldId id, ChangeOrigin) {
-        if (id == F::edOwn1Soundex)
-            setStopsShown(false);
+        if (id == F::edOwn1Soundex) setStopsShown(false);
     });
 }
 
 QList<std::pair<QString, QString>> CustomerInquiry::RequestFields(const QString& id) {
-    return {{QStringLiteral("NameReq"), id}, {QStringLiteral("Request"), id}, {QStringLiteral("BatchSeq"), "M"}};
+    return {
+        {QStringLiteral("NameReq"), id}, {QStringLiteral("Request"), id}, {QStringLiteral("BatchSeq"), "M"}};
 }
 
 FieldId CustomerInquiry::SourceOf(Party party) {
     switch (party) {
-    case Party::Owner1: return F::edOwn1Soundex;
-    case Party::CoOwner: return F::edOwn2Soundex;
-    case Party::Lessee1: return F::edLesseeSoundex;
-    case Party::Lessee2: return F::edLesseeSoundex2;
-    case Party::AddressChange: return F::edtCustId;
-    case Party::CoSigner: return F::edCSId;
+    case Party::Owner1:
+        return F::edOwn1Soundex;
+    case Party::CoOwner:
+        return F::edOwn2Soundex;
+    case Party::Lessee1:
+        return F::edLesseeSoundex;
+    case Party::Lessee2:
+        return F::edLesseeSoundex2;
+    case Party::AddressChange:
+        return F::edtCustId;
+    case Party::CoSigner:
+        return F::edCSId;
     }
     return F::Count;
 }
 
 FieldId CustomerInquiry::ButtonOf(Party party) {
     switch (party) {
-    case Party::Owner1: return F::btnSoundexInq;
-    case Party::CoOwner: return F::btnSoundex2;
-    case Party::Lessee1: return F::btnLesseeSoundexInq;
-    case Party::Lessee2: return F::btnLesseeSoundexInq2;
-    case Party::AddressChange: return F::btnCustIdInq;
-    case Party::CoSigner: return F::btncsSoundexInq;
+    case Party::Owner1:
+        return F::btnSoundexInq;
+    case Party::CoOwner:
+        return F::btnSoundex2;
+    case Party::Lessee1:
+        return F::btnLesseeSoundexInq;
+    case Party::Lessee2:
+        return F::btnLesseeSoundexInq2;
+    case Party::AddressChange:
+        return F::btnCustIdInq;
+    case Party::CoSigner:
+        return F::btncsSoundexInq;
     }
     return F::Count;
 }
@@ -86,14 +102,12 @@ CustomerInquiry::Place CustomerInquiry::PlaceOf(const QString& ownLine3) {
 
 bool CustomerInquiry::HasStops(const QStringList& conditions) {
     const QString stops = QStringLiteral("STOPS");
-    if (!conditions.isEmpty() && conditions.first().contains(stops))
-        return true;
+    if (!conditions.isEmpty() && conditions.first().contains(stops)) return true;
     return conditions.mid(1).join(QString()).contains(stops);
 }
 
 void CustomerInquiry::setStopsShown(bool on) {
-    if (stops_ == on)
-        return;
+    if (stops_ == on) return;
     stops_ = on;
     emit stopsShownChanged(on);
 }
@@ -103,7 +117,9 @@ void CustomerInquiry::recheck(const QList<FieldId>& ids) {
         session_.groups().recheck(id);
 }
 
-void CustomerInquiry::valChange(FieldId id) { session_.engine().ValChange(id); }
+void CustomerInquiry::valChange(FieldId id) {
+    session_.engine().ValChange(id);
+}
 
 void CustomerInquiry::fillCity(FieldId city, const QString& name) {
     const int at = m_.items(city).indexOf(name);
@@ -114,34 +130,28 @@ void CustomerInquiry::fillCity(FieldId city, const QString& name) {
 }
 
 void CustomerInquiry::fillCounty(FieldId county, const QString& name) {
-    if (m_.items(county).isEmpty())
-        session_.hooks().buildList(m_, county);
+    if (m_.items(county).isEmpty()) session_.hooks().buildList(m_, county);
     const QString wanted = name.trimmed().toUpper();
     const QStringList items = m_.items(county);
     int at = -1;
     for (int i = 0; i < items.size() && at < 0; ++i)
-        if (items.at(i).section(QLatin1Char('|'), 0, 0).trimmed().toUpper() == wanted)
-            at = i;
+        if (items.at(i).section(QLatin1Char('|'), 0, 0).trimmed().toUpper() == wanted) at = i;
     m_.setIndex(county, at);
-    if (at < 0)
-        m_.setText(county, QString());
+    if (at < 0) m_.setText(county, QString());
     valChange(county);
 }
 
 void CustomerInquiry::Inquire(Party party) {
     const QString id = m_.text(SourceOf(party)).trimmed();
-    if (id.isEmpty())
-        return;
+    if (id.isEmpty()) return;
     const QString control = session_.currentControl();
-    if (control.isEmpty())
-        return;
+    if (control.isEmpty()) return;
     if (!exchange) {
         plat::ui().showMessage(QString::fromLatin1(NoExchangeText), plat::MsgIcon::Error);
         return;
     }
     const CustomerInquiryResult r = exchange(control, id);
-    if (!r.sessionOpened)
-        return; // the host session told the clerk why
+    if (!r.sessionOpened) return; // the host session told the clerk why
     if (!r.answered) {
         const QString text = r.message.trimmed().isEmpty()
                                  ? QString::fromLatin1(NoAnswerText).arg(id)
@@ -149,12 +159,9 @@ void CustomerInquiry::Inquire(Party party) {
         plat::ui().showMessage(text, plat::MsgIcon::Error);
         return;
     }
-    if (party != Party::CoSigner)
-        setStopsShown(HasStops(r.answer.conditions));
-    if (r.answer.status != QLatin1String("0"))
-        return;
-    if (!automaticFill && printAnswer)
-        printAnswer(r.reference.isEmpty() ? control : r.reference);
+    if (party != Party::CoSigner) setStopsShown(HasStops(r.answer.conditions));
+    if (r.answer.status != QLatin1String("0")) return;
+    if (printAnswer) printAnswer(r.reference.isEmpty() ? control : r.reference);
     Fill(party, r.answer);
 }
 
@@ -220,14 +227,12 @@ void CustomerInquiry::Fill(Party party, const CustomerAnswer& a) {
         const FieldId nameBox = second ? F::edLesseeLastName2 : F::edLesseeLastName;
         const FieldId birth = second ? F::deLesseeDateOfBirth2 : F::deLesseeDateOfBirth;
         if (company) {
-            if (second)
-                return; // a company answer fills nothing for the second lessee
+            if (second) return; // a company answer fills nothing for the second lessee
             m_.setText(nameBox, name);
         } else {
             m_.setStorage(birth, a.ownDL1.trimmed());
             QStringList parts{customerWord(w, 0), customerWord(w, 1)};
-            if (third)
-                parts << customerWords(w, 2, 3);
+            if (third) parts << customerWords(w, 2, 3);
             m_.setText(nameBox, parts.join(QLatin1Char(' ')).trimmed());
         }
         names = {birth, nameBox};
@@ -235,7 +240,8 @@ void CustomerInquiry::Fill(Party party, const CustomerAnswer& a) {
             recheck(names);
             return;
         }
-        boxes = {F::edLesseeMailStreet, F::edLesseeZip, F::cbLesseeCity, F::edLesseeState, F::cbLesseeCounty, false};
+        boxes = {F::edLesseeMailStreet, F::edLesseeZip,    F::cbLesseeCity,
+                 F::edLesseeState,      F::cbLesseeCounty, false};
         fein = F::edFEINL;
         break;
     }
@@ -259,8 +265,7 @@ void CustomerInquiry::Fill(Party party, const CustomerAnswer& a) {
     fillCity(boxes.city, place.city);
     m_.setText(boxes.state, place.state);
     recheck(names + QList<FieldId>{boxes.street, boxes.zip, boxes.city, boxes.state});
-    if (boxes.cityExit)
-        session_.hooks().runExit(m_, boxes.city);
+    if (boxes.cityExit) session_.hooks().runExit(m_, boxes.city);
     fillCounty(boxes.county, a.ownLine4);
     if (fein != F::Count && m_.effectivelyVisible(fein)) {
         m_.setText(fein, a.ownLine7.trimmed());

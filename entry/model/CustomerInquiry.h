@@ -58,9 +58,6 @@ public:
     // Shows the inquiry print-out of the archived answer (its reference).
     // Default: none, nothing is shown.
     std::function<void(const QString& control)> printAnswer;
-    // Set while the answers fill the form without the print-out (the
-    // temporary-tag inquiries).
-    bool automaticFill = false;
 
     // The box whose customer ID the party's button asks for.
     static FieldId SourceOf(Party party);

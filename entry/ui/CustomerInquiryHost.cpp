@@ -37,8 +37,10 @@ CustomerInquiryResult CustomerInquiryHost::Exchange(const QString& control, cons
     db::Table inquiries(db::Database::CompanyAlias, "InquiryReg");
     try {
         db::Database& company = db::Database::dbCompany();
-        company.execSql(QStringLiteral("delete from InquiryArch where ") + kCustomerFilter, {control, requestor});
-        company.execSql(QStringLiteral("delete from InquiryReg where ") + kCustomerFilter, {control, requestor});
+        company.execSql(QStringLiteral("delete from InquiryArch where ") + kCustomerFilter,
+                        {control, requestor});
+        company.execSql(QStringLiteral("delete from InquiryReg where ") + kCustomerFilter,
+                        {control, requestor});
 
         // The table shows this deal's customer inquiry only, so the send
         // and the archiving find no other row under the control number.
@@ -47,7 +49,8 @@ CustomerInquiryResult CustomerInquiryHost::Exchange(const QString& control, cons
         TRegRecord::NewInquiry(inquiries, control, requestor);
         inquiries.refresh();
         if (inquiries.isEmpty())
-            throw db::Error(QStringLiteral("The inquiry row of control %1 could not be read back.").arg(control));
+            throw db::Error(
+                QStringLiteral("The inquiry row of control %1 could not be read back.").arg(control));
         inquiries.first();
         inquiries.edit();
         for (const auto& [field, value] : CustomerInquiry::RequestFields(id))
@@ -79,8 +82,8 @@ CustomerInquiryResult CustomerInquiryHost::Exchange(const QString& control, cons
         inquiries.close();
     } catch (const std::exception& e) {
         const QString text = QString::fromLocal8Bit(e.what());
-        MainWindow().LogError(QStringLiteral("The customer inquiry for %1 (control %2) failed: %3")
-                                  .arg(id, control, text));
+        MainWindow().LogError(
+            QStringLiteral("The customer inquiry for %1 (control %2) failed: %3").arg(id, control, text));
         if (inquiries.state() == db::DataSetState::Edit || inquiries.state() == db::DataSetState::Insert)
             inquiries.cancel();
         r = CustomerInquiryResult();

@@ -32,8 +32,9 @@ protected:
         InquiryFixture::SetUp();
         InquiryStateRecords::Load(standIn().store(), testing_support::readFile(testing_support::programDir() +
                                                                                "/InquiryStateDemo.json"));
-        testing_support::writeFile(AppPaths->TblsDir + "/County.dat",
-                                   "ALLEGANY\r\nANNE ARUNDEL\r\nBALTIMORE CITY\r\nBALTIMORE COUNTY\r\nFREDERICK\r\n");
+        testing_support::writeFile(
+            AppPaths->TblsDir + "/County.dat",
+            "ALLEGANY\r\nANNE ARUNDEL\r\nBALTIMORE CITY\r\nBALTIMORE COUNTY\r\nFREDERICK\r\n");
         module_->RegTbl.open();
         logOn();
     }
@@ -44,8 +45,13 @@ protected:
 
     void addOwnerDeal(const QString& control, const QString& ownerType, const QString& birth = QString()) {
         db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-        addDeal(regt, {{"Control", control}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
-                       {"TransactionStatus", "I"}, {"Own1Type", ownerType}, {"OwnNames", "1"}, {"Own1ID", birth}});
+        addDeal(regt, {{"Control", control},
+                       {"PlateTagCode", "N"},
+                       {"TransType", "REGT"},
+                       {"TransactionStatus", "I"},
+                       {"Own1Type", ownerType},
+                       {"OwnNames", "1"},
+                       {"Own1ID", birth}});
         db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
         addDeal(regt2, {{"Control", control}});
         module_->EditList.insert(control, u'I');
@@ -60,8 +66,7 @@ protected:
         QWidget* sheet = w()->sheet(ControlRegistry::def(id).page);
         QTabWidget* tabs = w()->RegEntryPageControl;
         for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->isAncestorOf(sheet))
-                tabs->setCurrentIndex(i);
+            if (tabs->widget(i)->isAncestorOf(sheet)) tabs->setCurrentIndex(i);
         QCoreApplication::processEvents();
         for (QWidget* p = box->parentWidget(); p; p = p->parentWidget())
             if (auto* scroll = qobject_cast<QScrollArea*>(p)) {
@@ -81,8 +86,7 @@ protected:
             << ControlRegistry::nameOf(id).toStdString() << " enabled " << edit->isEnabled() << " visible "
             << edit->isVisible();
         edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
+        if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
         for (QChar c : text)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         auto* target = w()->findChild<QPushButton*>(ControlRegistry::nameOf(button));
@@ -101,8 +105,7 @@ protected:
     QStringList messages() {
         QStringList out;
         for (const QString& text : ui_->texts())
-            if (text != "String resource table not initialized.")
-                out << text;
+            if (text != "String resource table not initialized.") out << text;
         return out;
     }
     int archivedCustomerAnswers(const QString& control) {
@@ -111,12 +114,13 @@ protected:
             .toInt();
     }
     int pendingCustomerInquiries() {
-        return db::Database::dbCompany().scalar("select count(*) from InquiryReg where Requestor = 'P'").toInt();
+        return db::Database::dbCompany()
+            .scalar("select count(*) from InquiryReg where Requestor = 'P'")
+            .toInt();
     }
     void shoot(const QString& name) {
         const QString dir = qEnvironmentVariable("PLOVAN_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
+        if (dir.isEmpty()) return;
         QDir().mkpath(dir);
         w()->grab().save(dir + u'/' + name + QStringLiteral(".png"));
     }
@@ -184,7 +188,8 @@ TEST_F(CustomerInquiryWindowTest, ANoRecordAnswerIsToldAndFillsNothing) {
     InquiryStateRecords::SetDown(standIn().store(), InquiryStateRecords::Down::Error);
     typeAndInquire(F::edOwn1Soundex, "J52018473629", F::btnSoundexInq);
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages().first().contains(InquiryStateRecords::DownText)) << messages().first().toStdString();
+    EXPECT_TRUE(messages().first().contains(InquiryStateRecords::DownText))
+        << messages().first().toStdString();
     EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "KEPT");
 
     // An empty ID sends nothing.

@@ -179,6 +179,40 @@ QString notFound(const host::MemoryRow& request, quint8 kind) {
     return renderInquiry(row, kind);
 }
 
+// The customer record the entry form asks for behind its ".I." buttons: a
+// record inquiry (kind 1) from requestor "P" by customer ID or name only. The
+// answer is the customer's own record: `OwnLine1` the name and 14 characters
+// ending in the customer ID, `OwnDL1` the date of birth (empty for a
+// company), street, "CITY, ST ZIP", county, `OwnLine7` the FEIN and the
+// customer's conditions (stops among them).
+bool asksForCustomerRecord(const host::MemoryRow& request) {
+    return request.value("Requestor").trimmed() == QLatin1String(InquiryStateRecords::CustomerRequestor) &&
+           !request.value("NameReq").trimmed().isEmpty() && request.value("TitleReq").trimmed().isEmpty() &&
+           request.value("LicenseReq").trimmed().isEmpty() && request.value("VINReq").trimmed().isEmpty();
+}
+
+QString answerCustomerRecord(HostStore& store, const host::MemoryRow& request) {
+    const QString id = customerId(store, request.value("NameReq"));
+    const auto record = id.isEmpty() ? std::nullopt : store.record(account(), kCustomers, id);
+    if (!record) return notFound(request, hmkInquiry);
+    const QJsonObject c = readInquiryObject(*record);
+    const bool company = jsonText(c, "type") != QLatin1String("I");
+    host::MemoryRow row = acceptedRow(request);
+    row.setFieldText("OwnType1", jsonText(c, "type"));
+    row.setFieldText("OwnLine1", jsonText(c, "name").left(44) + id.right(13).rightJustified(14));
+    row.setFieldText("OwnDL1", company ? QString() : jsonText(c, "birthDate"));
+    row.setFieldText("OwnLine2", jsonText(c, "address"));
+    row.setFieldText("OwnLine3", jsonText(c, "city").isEmpty() ? QString() : cityLine(c));
+    row.setFieldText("OwnLine4", jsonText(c, "county"));
+    row.setFieldText("OwnLine7", jsonText(c, "fein"));
+    const QJsonArray conditions = c.value("conditions").toArray();
+    for (int i = 1; i <= 10; ++i)
+        row.setFieldText(QStringLiteral("Cond%1").arg(i),
+                         i <= conditions.size() ? conditions.at(i - 1).toString() : QString());
+    row.setFieldText("Msg1", QStringLiteral("CUSTOMER RECORD FOUND - %1").arg(id));
+    return renderInquiry(row, hmkInquiry);
+}
+
 QString answerRecord(HostStore& store, const host::MemoryRow& request) {
     const QString reason = request.value("ReasonCode").trimmed().toUpper();
     host::MemoryRow row = acceptedRow(request);
@@ -197,6 +231,7 @@ QString answerRecord(HostStore& store, const host::MemoryRow& request) {
         row.setFieldText("RegClassCode", jsonText(b, "class"));
         return renderInquiry(row, hmkInquiry);
     }
+    if (asksForCustomerRecord(request)) return answerCustomerRecord(store, request);
     std::optional<QJsonObject> v = vehicleByTitle(store, request.value("TitleReq"));
     if (!v) v = vehicleBy(store, kPlates, request.value("LicenseReq"));
     bool byVin = false;
@@ -284,6 +319,15 @@ InquiryStateRecords::Down downOfName(const QString& name) {
     return InquiryStateRecords::Down::Up;
 }
 
+// A customer's own record from a person of the document: type ("I" when
+// none), name, address and the customer-record fields.
+void takeCustomerRecord(QJsonObject& c, const QJsonObject& person) {
+    c.insert("type", jsonText(person, "type").isEmpty() ? QStringLiteral("I") : jsonText(person, "type"));
+    for (const char* field : {"name", "address", "city", "state", "zip", "county", "birthDate", "fein"})
+        c.insert(QLatin1String(field), jsonText(person, field));
+    c.insert("conditions", person.value("conditions").toArray());
+}
+
 void clearCollection(HostStore& store, const char* collection) {
     for (const QString& k : store.recordKeys(account(), collection))
         store.removeRecord(account(), collection, k);
@@ -317,12 +361,23 @@ void InquiryStateRecords::Load(HostStore& store, const QByteArray& json) {
                 const QString id = key(jsonText(person, "id"));
                 if (id.isEmpty()) continue;
                 QJsonObject& c = customers[id];
-                c.insert("type", jsonText(person, "type").isEmpty() ? QStringLiteral("I") : jsonText(person, "type"));
-                c.insert("name", jsonText(person, "name"));
+                if (!c.contains("name")) takeCustomerRecord(c, person);
                 QJsonArray titles = c.value("titles").toArray();
                 titles.append(title);
                 c.insert("titles", titles);
             }
+        }
+        // Customers the state knows without a vehicle on record (or with
+        // more about them than a title shows: date of birth, FEIN, stops).
+        for (const QJsonValue& value : root.value("customers").toArray()) {
+            const QJsonObject person = value.toObject();
+            const QString id = key(jsonText(person, "id"));
+            if (id.isEmpty())
+                throw db::Error(QStringLiteral("An inquiry state customer lacks its ID: %1").arg(compact(person)));
+            QJsonObject& c = customers[id];
+            const QJsonArray titles = c.value("titles").toArray();
+            takeCustomerRecord(c, person);
+            c.insert("titles", titles);
         }
         for (auto it = customers.cbegin(); it != customers.cend(); ++it) {
             store.setRecord(account(), kCustomers, it.key(), compact(it.value()));

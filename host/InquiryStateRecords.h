@@ -30,7 +30,10 @@ class HostStore;
 //       "calLev": "Y", "stickerType": "" (both optional),
 //       "owner": { "type": "I", "id": "J520184736291", "name": "MARY K JONES",
 //                  "address": "1407 E FORT AVE", "city": "BALTIMORE", "state": "MD",
-//                  "zip": "21230", "county": "BALTIMORE CITY" },
+//                  "zip": "21230", "county": "BALTIMORE CITY",
+//                  "birthDate": "19710423", "fein": "", "conditions": [] (the last
+//                  three optional: the customer record's date of birth, FEIN
+//                  and conditions, "STOPS" marking a customer with stops) },
 //       "coOwner": { "id", "name", "address", "city", "state", "zip", "mailCity" },
 //       "lessee":  { "id" (empty: a company lessee), "name", "careOf": true|false,
 //                    "address", "city", "state", "zip", "county" },
@@ -39,6 +42,10 @@ class HostStore;
 //                    "effective": "20230314" },
 //       "adminFlags": { "count": "2", "cents": "15000", "status": "INSURANCE LAPSE",
 //                       "section9": "..." } } ],
+//     "customers": [ { "id", "type", "name", "address", "city", "state", "zip",
+//                      "county", "birthDate", "fein", "conditions" } ] (customers
+//                      known without a vehicle, or known better than a title
+//                      shows: an entry here replaces the person of a vehicle),
 //     "bodies": [ { "code": "MV", "enhanced": "VN", "class": "M" } ],
 //     "down": "" }
 //
@@ -66,6 +73,12 @@ class HostStore;
 // - kind 2 ("NINQ"), looked up by `NameReq` (customer ID or name) or by a
 //   title, plate or VIN of the customer: the customer and up to ten vehicle
 //   blocks.
+// - kind 1 from requestor "P" (CustomerRequestor) asking by `NameReq` alone
+//   (the entry form's customer inquiry): the customer's own record, `OwnLine1`
+//   the name and 14 characters ending in the customer ID, `OwnDL1` the date
+//   of birth as "yyyymmdd" (empty for a company), `OwnLine2` street,
+//   `OwnLine3` "CITY, ST ZIP", `OwnLine4` county, `OwnLine7` FEIN,
+//   `Cond1`-`Cond10` the customer's conditions.
 // - Not found: `Status` "1", `Msg1` "NO RECORD FOUND".
 // - The down switch (setDown, or "down" in the document): every inquiry is
 //   answered as the state system being unavailable.
@@ -83,6 +96,8 @@ public:
     static constexpr const char* Account = "STATE";
     static constexpr const char* DownText = "STATE SYSTEM NOT AVAILABLE - TRY AGAIN LATER";
     static constexpr const char* NotFoundText = "NO RECORD FOUND";
+    // The requestor of the entry form's customer inquiries.
+    static constexpr const char* CustomerRequestor = "P";
     // The demonstration set's file name in the program folder.
     static constexpr const char* DemoFileName = "InquiryStateDemo.json";
 

@@ -2,6 +2,7 @@
 
 #include "entry/model/AddressPages.h"
 #include "entry/model/BeneficiaryPage.h"
+#include "entry/model/CustomerInquiry.h"
 #include "entry/model/CustomerLookup.h"
 #include "entry/model/LesseePage.h"
 #include "entry/model/LienPage.h"
@@ -111,6 +112,7 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
     new LienPage(*this, dm_);
     new BeneficiaryPage(*this);
     new CustomerLookup(*this, dm_);
+    new CustomerInquiry(*this);
 }
 
 DealSession::~DealSession() = default;

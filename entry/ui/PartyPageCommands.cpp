@@ -1,15 +1,19 @@
 #include "entry/ui/PartyPageCommands.h"
 
+#include "entry/model/CustomerInquiry.h"
 #include "entry/model/CustomerLookup.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/LienPage.h"
 #include "entry/model/OwnerPage.h"
+#include "entry/ui/CustomerInquiryHost.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/TfSelectID.h"
 #include "entry/ui/TfSelectSalvageID.h"
 #include "host/TfLienSelect.h"
 
+#include <QBoxLayout>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <memory>
@@ -19,13 +23,16 @@ using F = FieldId;
 void PartyPageCommands::Install(RegEntryWindow& window) {
     DealSession& session = window.session();
     auto* customers = session.findChild<CustomerLookup*>();
+    auto* inquiry = session.findChild<CustomerInquiry*>();
     auto* liens = session.findChild<LienPage*>();
-    if (customers && liens)
-        new PartyPageCommands(window, *customers, *liens);
+    if (customers && inquiry && liens)
+        new PartyPageCommands(window, *customers, *inquiry, *liens);
 }
 
-PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& customers, LienPage& liens)
-    : QObject(&window), window_(window), model_(window.session().model()), customers_(customers), liens_(liens) {
+PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& customers, CustomerInquiry& inquiry,
+                                     LienPage& liens)
+    : QObject(&window), window_(window), model_(window.session().model()), customers_(customers), inquiry_(inquiry),
+      liens_(liens) {
     QWidget* parent = &window;
     customers_.selectCustomerId = [parent](bool salvage, const QString& currentId, QString& id, QString& name) {
         std::unique_ptr<TfSelectID> dialog(salvage ? new TfSelectSalvageID(parent) : new TfSelectID(parent));
@@ -53,6 +60,17 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
         {F::btnLien1Dlg, [this] { liens_.btnLienDlgClick(1); }},
         {F::btnLien2Dlg, [this] { liens_.btnLienDlgClick(2); }},
     };
+    CustomerInquiryHost::Install(inquiry_, window.controller());
+    using Party = CustomerInquiry::Party;
+    for (Party party : {Party::Owner1, Party::CoOwner, Party::Lessee1, Party::Lessee2, Party::AddressChange,
+                        Party::CoSigner}) {
+        auto* button = window.findChild<QPushButton*>(ControlRegistry::nameOf(CustomerInquiry::ButtonOf(party)));
+        if (!button)
+            continue;
+        buttons_.insert(button, int(CustomerInquiry::ButtonOf(party)));
+        connect(button, &QPushButton::clicked, this, [this, party] { inquiry_.Inquire(party); });
+    }
+    addStopsMarker();
     for (const auto& [id, run] : commands) {
         auto* button = window.findChild<QPushButton*>(ControlRegistry::nameOf(id));
         if (!button)
@@ -71,6 +89,41 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
         titleNumber_->installEventFilter(this);
     connect(&model_, &FieldModel::stateChanged, this, [this] { syncButtons(); });
     syncButtons();
+}
+
+namespace {
+
+// The row layout under `layout` that holds `widget`, with its index there.
+QBoxLayout* partyRowOf(QLayout* layout, QWidget* widget, int& index) {
+    if (!layout)
+        return nullptr;
+    if (auto* box = qobject_cast<QBoxLayout*>(layout); box && (index = box->indexOf(widget)) >= 0)
+        return box;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout* found = partyRowOf(layout->itemAt(i)->layout(), widget, index))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// The stops marker: a small yellow bar right of owner 1's ".I." button,
+// shown while the customer inquiry's answer reports stops.
+void PartyPageCommands::addStopsMarker() {
+    auto* button = window_.findChild<QPushButton*>(ControlRegistry::nameOf(FieldId::btnSoundexInq));
+    if (!button || !button->parentWidget())
+        return;
+    int index = -1;
+    QBoxLayout* row = partyRowOf(button->parentWidget()->layout(), button, index);
+    auto* marker = new QFrame(button->parentWidget());
+    marker->setObjectName(QStringLiteral("shpCustInd"));
+    marker->setFixedSize(8, button->sizeHint().height());
+    marker->setStyleSheet(QStringLiteral("background-color: yellow; border: 1px solid #a08000;"));
+    marker->setToolTip(QStringLiteral("The state reports stops for this customer"));
+    marker->setVisible(inquiry_.stopsShown());
+    if (row)
+        row->insertWidget(index + 1, marker);
+    connect(&inquiry_, &CustomerInquiry::stopsShownChanged, marker, &QWidget::setVisible);
 }
 
 void PartyPageCommands::syncButtons() {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 
+class CustomerInquiry;
 class CustomerLookup;
 class FieldModel;
 class LienPage;
@@ -14,8 +15,9 @@ class RegEntryWindow;
 // owner's and the lessees' ID and name, a double-click in those boxes and in
 // the co-signer's names) through the ID selection dialog, the lienholder
 // buttons through the lienholder selection dialog, and the key filter of
-// the previous title number. Each button is enabled as the screen rules
-// leave its control in the model.
+// the previous title number, and the host customer inquiries of the ".I."
+// buttons with the yellow stops marker beside owner 1's ID. Each button is
+// enabled as the screen rules leave its control in the model.
 class PartyPageCommands : public QObject {
     Q_OBJECT
 public:
@@ -25,12 +27,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    PartyPageCommands(RegEntryWindow& window, CustomerLookup& customers, LienPage& liens);
+    PartyPageCommands(RegEntryWindow& window, CustomerLookup& customers, CustomerInquiry& inquiry, LienPage& liens);
     void syncButtons();
+    void addStopsMarker();
 
     RegEntryWindow& window_;
     FieldModel& model_;
     CustomerLookup& customers_;
+    CustomerInquiry& inquiry_;
     LienPage& liens_;
     QHash<QWidget*, int> buttons_; // button -> its field
     QHash<QWidget*, int> picks_;   // edit whose double-click picks -> its field

@@ -345,3 +345,88 @@ TEST_F(StateRecords, TheEntryFormsVinRequestIsAnsweredWithTheDemoRecord) {
     EXPECT_EQ(unknown.value("Status"), "1");
     EXPECT_TRUE(unknown.value("Odometer").isEmpty());
 }
+
+// The entry form's customer inquiry (requestor "P", by customer ID or name
+// alone) is answered with the customer's own record; the same request from
+// another requestor keeps the vehicle record answer.
+TEST_F(StateRecords, ACustomerRecordAnswersTheEntryFormsCustomerInquiry) {
+    InquiryStateRecords::Load(*store_, R"({"vehicles": [
+ {"title": "MD21055190", "plate": "3FK2209", "vin": "1HGCM82633A004352", "year": "2003", "make": "HOND",
+  "owner": {"type": "I", "id": "W610223847155", "name": "ALAN R WEBB", "birthDate": "19610730",
+            "address": "19 OAK CT", "city": "TOWSON", "state": "MD", "zip": "21204",
+            "county": "BALTIMORE COUNTY"}},
+ {"title": "MD22019950", "plate": "2AR8870", "vin": "1C6SRFFT7NN456789", "year": "2022", "make": "RAM",
+  "owner": {"type": "C", "id": "200118745", "name": "CHESAPEAKE BUILDERS INC", "fein": "522001187",
+            "address": "1200 BAY RIDGE RD", "city": "ANNAPOLIS", "state": "MD", "zip": "214011234",
+            "county": "ANNE ARUNDEL"}}],
+ "customers": [
+ {"id": "R71044902318", "name": "ROBERT T REED", "birthDate": "19680912", "address": "220 W PATRICK ST",
+  "city": "FREDERICK", "state": "MD", "zip": "21701", "county": "FREDERICK",
+  "conditions": ["SUSPENDED", "STOPS - UNPAID PARKING TICKETS"]}]})");
+    struct CustomerCase {
+        const char* nameReq;
+        const char* ownLine1;
+        const char* ownDL1;
+        const char* ownLine3;
+        const char* ownLine7;
+        const char* cond2;
+    };
+    const CustomerCase cases[]{
+        {"W610223847155", "ALAN R WEBB W610223847155", "19610730", "TOWSON, MD 21204", "", ""},
+        {"alan r webb", "ALAN R WEBB W610223847155", "19610730", "TOWSON, MD 21204", "", ""},
+        {"200118745", "CHESAPEAKE BUILDERS INC     200118745", "", "ANNAPOLIS, MD 214011234", "522001187", ""},
+        {"R71044902318", "ROBERT T REED  R71044902318", "19680912", "FREDERICK, MD 21701", "",
+         "STOPS - UNPAID PARKING TICKETS"},
+    };
+    for (const CustomerCase& c : cases) {
+        SCOPED_TRACE(c.nameReq);
+        const host::MemoryRow row =
+            parsed(hmkInquiry, ask(hmkInquiry, {{"NameReq", c.nameReq}, {"Reference", "A0000001"}, {"Requestor", "P"}}));
+        EXPECT_EQ(row.value("Status"), "0");
+        EXPECT_EQ(row.value("OwnLine1"), c.ownLine1);
+        EXPECT_EQ(row.value("OwnLine1").right(14).trimmed(), QString(c.ownLine1).section(' ', -1));
+        EXPECT_EQ(row.value("OwnDL1"), c.ownDL1);
+        EXPECT_EQ(row.value("OwnLine3"), c.ownLine3);
+        EXPECT_EQ(row.value("OwnLine7"), c.ownLine7);
+        EXPECT_EQ(row.value("Cond2"), c.cond2);
+        EXPECT_EQ(row.value("Title"), "") << "a customer record carries no vehicle";
+        EXPECT_EQ(row.value("Requestor"), "P");
+    }
+    const host::MemoryRow unknown = parsed(
+        hmkInquiry, ask(hmkInquiry, {{"NameReq", "Z99999999999"}, {"Reference", "A0000001"}, {"Requestor", "P"}}));
+    EXPECT_EQ(unknown.value("Status"), "1");
+    EXPECT_EQ(unknown.value("Msg1"), "NO RECORD FOUND");
+
+    // Other requestors asking by customer keep getting the customer's vehicle.
+    const host::MemoryRow vehicle =
+        parsed(hmkInquiry, ask(hmkInquiry, {{"NameReq", "W610223847155"}, {"Requestor", "A0000001"}}));
+    EXPECT_EQ(vehicle.value("Title"), "MD21055190");
+    EXPECT_EQ(vehicle.value("OwnDL1"), "W610223847155");
+    // A customer known without a vehicle has no vehicle to answer with.
+    EXPECT_EQ(parsed(hmkInquiry, ask(hmkInquiry, {{"NameReq", "R71044902318"}})).value("Status"), "1");
+    // The customer inquiry of the inquiry windows lists the vehicles as before.
+    const host::MemoryRow listed = parsed(hmkCustomerInquiry, ask(hmkCustomerInquiry, {{"NameReq", "R71044902318"}}));
+    EXPECT_EQ(listed.value("CustomerName"), "ROBERT T REED");
+    EXPECT_EQ(listed.value("TitleNum1"), "");
+}
+
+// Every person of the demonstration has a date of birth, every company a
+// FEIN, so the customer inquiry fills them in the running program.
+TEST(InquiryStateDemo, CustomersCarryBirthDatesAndFeins) {
+    const QJsonObject root =
+        QJsonDocument::fromJson(testing_support::readFile(testing_support::programDir() + "/InquiryStateDemo.json"))
+            .object();
+    int people = 0;
+    for (const QJsonValue& v : root.value("vehicles").toArray())
+        for (const char* role : {"owner", "coOwner", "lessee"}) {
+            const QJsonObject p = v.toObject().value(role).toObject();
+            if (p.isEmpty() || p.value("id").toString().isEmpty())
+                continue;
+            ++people;
+            const bool company = p.value("type").toString() == "C";
+            EXPECT_EQ(p.value(company ? "fein" : "birthDate").toString().size(), company ? 9 : 8)
+                << p.value("name").toString().toStdString();
+        }
+    EXPECT_GT(people, 10);
+    EXPECT_FALSE(root.value("customers").toArray().isEmpty());
+}

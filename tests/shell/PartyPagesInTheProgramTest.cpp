@@ -13,6 +13,7 @@
 #include "host/TfLienSelect.h"
 #include "host/TfrmReglist.h"
 #include "platform/db/Database.h"
+#include "printing/engine/ReportPreview.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -39,7 +40,24 @@ namespace {
 struct PartyClerk {
     QString search;
     QStringList listed;
+    // Previews shown (each pictured under `previewPicture`, then closed).
+    int previews = 0;
+    QString previewPicture;
+    bool previewSeen = false;
     ProgramClerk clerk{[this](QWidget* modal, QStringList&) {
+        if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
+            // One round of events first, so the page is laid out.
+            if (!previewSeen) {
+                previewSeen = true;
+                return true;
+            }
+            previewSeen = false;
+            ++previews;
+            if (!previewPicture.isEmpty())
+                preview->grab().save(previewPicture);
+            preview->reject();
+            return true;
+        }
         if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
             newDeal->typeButtons.value(RegNew::dtTitleRegistration)->click();
             newDeal->btnDone->click();
@@ -286,4 +304,56 @@ TEST(PartyPagesInTheProgram, AnOwnersBeneficiaryComesBackWhenOpenedAgain) {
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(partyShown(entry, shownFields).join('|').toStdString(), before.join('|').toStdString());
     ASSERT_TRUE(exitParty(entry));
+}
+
+// The owner's customer ID typed and ".I." pressed from the keyboard in the
+// running program: the stand-in answers the customer inquiry from the
+// demonstration's state records, the inquiry print-out is previewed, the
+// answer fills the owner's names, date of birth and address, and Exit
+// stores them in the deal.
+TEST(PartyPagesInTheProgram, TheOwnersCustomerInquiryFillsTheOwner) {
+    PartyClerk clerk;
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    clerk.previewPicture = folder + QString("party-customer-inquiry-preview-%1.png").arg(QGuiApplication::platformName());
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    RegEntryWindow* entry = newPartyDeal(program);
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    const QString control = entry->session().currentControl();
+    FieldModel& model = entry->session().model();
+
+    typeIntoParty(entry, F::mcbOwnType, "INDIVIDUAL");
+    typeIntoParty(entry, F::mcbNumOfOwners, "1");
+    showPartyField(entry, F::edOwn1Soundex);
+    QWidget* id = entry->binder().widget(F::edOwn1Soundex);
+    ASSERT_TRUE(id && id->isEnabled());
+    focusPartyWidget(entry, id);
+    for (QChar c : QString("J52018473629"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    auto* ask = entry->findChild<QPushButton*>("btnSoundexInq");
+    ASSERT_TRUE(ask && ask->isVisible() && ask->isEnabled());
+    for (int guard = 0; guard < 6 && QApplication::focusWidget() != ask; ++guard)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ask) << "Tab reaches the .I. button";
+    QTest::keyClick(ask, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&model] { return model.text(F::edOwn1FirstMiddleCompany) == "MARY K"; }))
+        << model.text(F::edOwn1FirstMiddleCompany).toStdString() << " " << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk.previews, 1) << "the inquiry print-out is previewed";
+    EXPECT_EQ(model.text(F::edOwn1LastNameContinuation), "JONES");
+    EXPECT_EQ(model.text(F::deOwn1DateOfBirth), "04/23/1971");
+    EXPECT_EQ(model.text(F::edOwn1Street), "1407 E FORT AVE");
+    EXPECT_EQ(model.text(F::edOwn1Zip), "21230");
+    EXPECT_EQ(model.text(F::mcbOwn1City), "BALTIMORE");
+    EXPECT_EQ(model.text(F::edOwn1State), "MD");
+    EXPECT_EQ(model.text(F::cbOwn1County), "BALTIMORE CITY");
+    shootParty(entry, F::edOwn1Soundex, "party-customer-inquiry-owner");
+
+    ASSERT_TRUE(exitParty(entry));
+    EXPECT_EQ(partyStored(control, "OwnSupp1"), "J52018473629");
+    EXPECT_EQ(partyStored(control, "Own1FirstName"), "MARY K");
+    EXPECT_EQ(partyStored(control, "Own1LastName"), "JONES");
+    EXPECT_EQ(partyStored(control, "Own1ID"), "19710423");
+    EXPECT_EQ(partyStored(control, "OwnAddress1"), "1407 E FORT AVE");
+    EXPECT_EQ(partyStored(control, "OwnZIP"), "21230");
 }

@@ -113,12 +113,13 @@ TEST_F(PageLayoutWindowTest, TabMovesTheClerkFromTheOwnersNameToHisAddress) {
     first->setFocus();
     ASSERT_TRUE(waitFor([&] { return first->hasFocus(); }));
     QStringList visited;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
-    // The pick and inquiry buttons have no command yet and are passed over.
-    EXPECT_EQ(visited, (QStringList{"edOwn1LastNameContinuation", "edOwn1Soundex", "edOwn1Street"}));
+    // The pick button the screen rules leave disabled is passed over; the
+    // customer inquiry's ".I." beside the ID is a stop of its own.
+    EXPECT_EQ(visited, (QStringList{"edOwn1LastNameContinuation", "edOwn1Soundex", "btnSoundexInq", "edOwn1Street"}));
 }
 
 TEST_F(PageLayoutWindowTest, CaptionsComeFromTheTableAndFollowTheRules) {

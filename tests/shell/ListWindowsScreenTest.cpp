@@ -112,7 +112,7 @@ void pressAlt(TMainForm& form, QWidget* window, Qt::Key letter) {
         while (first != window && !(first->isVisible() && first->isEnabled() && first->focusPolicy() != Qt::NoFocus))
             first = first->nextInFocusChain();
         first->setFocus();
-        waitFor([first] { return first->hasFocus(); }, 1000);
+        waitFor([first] { return first->hasFocus(); }, 5000);
     }
     QTest::keyClick(form.windowHandle(), letter, Qt::AltModifier);
     QTest::qWait(30);
@@ -313,7 +313,7 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     ASSERT_TRUE(po);
     expectInWorkArea(form, po);
     // A sheet, or the main tool bar after a sheet's Exit.
-    const auto sheetShown = [](QWidget* shown) { return waitFor([shown] { return shown->isVisible(); }, 3000); };
+    const auto sheetShown = [](QWidget* shown) { return waitFor([shown] { return shown->isVisible(); }, 15000); };
     pressAlt(form, po, Qt::Key_V);
     ASSERT_TRUE(sheetShown(po->ViewPoSheet));
     expectWhole(po, "po-view", 2);

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileInfo>
 
 namespace {
@@ -39,6 +41,13 @@ QString askArchiveFile(QWidget* owner, const char* title, bool save, bool* allCo
     dialog.setDefaultSuffix(QStringLiteral("zip"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The archives' names, sizes and dates shown whole.
+    dialog.resize(900, 520);
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        files->header()->setStretchLastSection(false);
+        files->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        files->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     QCheckBox* every = nullptr;
     if (allCompanies) {
         *allCompanies = false;

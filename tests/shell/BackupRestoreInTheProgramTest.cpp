@@ -520,4 +520,35 @@ TEST(BackupRestoreInTheProgram, BackupOfAllCompaniesWritesEveryCompanysArchive) 
     EXPECT_EQ(dateNames, QStringList({"every"}));
     EXPECT_EQ(listedCaption, "every.zip");
     EXPECT_GE(listedRows, 2);
+
+    // A company whose folder is gone fails on its own: the others are still
+    // archived, and the message names the company that failed and why.
+    {
+        TCompany lookup(false);
+        const int thirdId = lookup.NextFreeId();
+        db::Table companies(AppPaths->DataDir, "Company");
+        companies.open();
+        companies.append();
+        companies["CompanyId"].setAsInteger(thirdId);
+        companies["Name1"].setAsString("THIRD MOTORS");
+        companies["QELCode"].setAsString("QEL00088");
+        companies["CompType"].setAsString("D");
+        companies.post();
+        companies.close();
+        ASSERT_FALSE(QFileInfo::exists(TCompany::FolderOf(thirdId)));
+    }
+    clerk.boxes.clear();
+    typedName = "later";
+    tickAll = true;
+    chooseFromMenu(form.ToolsMenu, "BackupItem");
+    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); })) << clerk.boxes.join('|').toStdString();
+    const QString partly = clerk.boxes.join('|');
+    EXPECT_TRUE(partly.contains("THIRD MOTORS: Backup Failed (Status = ")) << partly.toStdString();
+    EXPECT_TRUE(partly.contains("does not exist")) << partly.toStdString();
+    for (const QString& written : {secondFolder + "/Backup/later.zip", demoFolder + "/Backup/later.zip"}) {
+        EXPECT_TRUE(QFileInfo::exists(written)) << written.toStdString();
+        EXPECT_TRUE(partly.contains("Backup Completed Successfully to " + QDir::toNativeSeparators(written)))
+            << partly.toStdString();
+    }
+    EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/Error.log")).contains("THIRD MOTORS"));
 }

@@ -456,7 +456,6 @@ void TInqTransfer::Transfer(db::DataSet& answerRow) {
         if (letter == u'A') applyAdminFlags(deal, a);
         if (letter == u'C') applyTagReturn(deal, a);
         if (letter == u'W') applyRenewal(deal, a);
-        deal.set("VehRecallInd", a["Power"]);
         deals.post();
         tx.commit();
     } catch (...) {

@@ -19,7 +19,11 @@ class Table;
 // chosen by the answer's `TransferOption` letter:
 //   O owner; V vehicle (then owner when `QEL7` is "NR"); A vehicle, owner,
 //   admin flags; W renewal; C vehicle, owner, tag return; any other letter
-//   only `VehRecallInd`.
+//   none (the deal is still found or made).
+// The answer's `Power` is the vehicle's fuel code; it never goes into the
+// deal's `VehRecallInd` (the CAL LEV box), which is the dealer's own
+// declaration about the sale: the deal keeps its value, a new deal its
+// default.
 //
 // The deal is changed in one edit of the transfer table and posted at the
 // end, together with its `Regt2` updates, in one transaction, so another

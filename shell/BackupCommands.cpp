@@ -13,8 +13,12 @@
 #include "shell/TRestoBacForm.h"
 #include "shell/TZipLogForm.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileInfo>
 
 namespace {
@@ -26,8 +30,10 @@ QString companyBackupFolder() {
     return ActiveCompany ? AddBackslash(ActiveCompany->Folder) + QStringLiteral("Backup") : QString();
 }
 
-// The archive the clerk names in a file dialog (empty: cancelled).
-QString askArchiveFile(QWidget* owner, const char* title, bool save) {
+// The archive the clerk names in a file dialog (empty: cancelled). With
+// `allCompanies` and more than one company, the dialog offers the choice of
+// backing up every company; the clerk's choice is put there.
+QString askArchiveFile(QWidget* owner, const char* title, bool save, bool* allCompanies = nullptr) {
     const QString folder = companyBackupFolder();
     QDir().mkpath(folder);
     QFileDialog dialog(owner, QString::fromLatin1(title), folder, QStringLiteral("Backup archive (*.ZIP)"));
@@ -35,8 +41,29 @@ QString askArchiveFile(QWidget* owner, const char* title, bool save) {
     dialog.setDefaultSuffix(QStringLiteral("zip"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The archives' names, sizes and dates shown whole.
+    dialog.resize(900, 520);
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        files->header()->setStretchLastSection(false);
+        files->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        files->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    QCheckBox* every = nullptr;
+    if (allCompanies) {
+        *allCompanies = false;
+        auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+        if (grid && ActiveCompany && ActiveCompany->Count() > 1) {
+            every = new QCheckBox(QString::fromLatin1(BackupAllCompaniesCaption), &dialog);
+            every->setObjectName(QStringLiteral("AllCompaniesCheck"));
+            every->setToolTip(QStringLiteral("This company's archive goes where you name it; every other "
+                                             "company's goes into its own Backup folder under the same name."));
+            grid->addWidget(every, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    if (every)
+        *allCompanies = every->isChecked();
     return dialog.selectedFiles().first();
 }
 
@@ -84,13 +111,17 @@ void reviseTablesAfterRestore() {
 
 void runBackupCommand(QWidget* mainWindow) {
     const QString currentDir = QDir::currentPath();
-    const QString archive = askArchiveFile(mainWindow, BackupSaveDialogTitle, true);
+    bool allCompanies = false;
+    const QString archive = askArchiveFile(mainWindow, BackupSaveDialogTitle, true, &allCompanies);
     if (archive.isEmpty())
         return;
     CloseSharedTables();
     {
         TRestoBacForm form(mainWindow, logBackupError);
-        form.Backup(archive);
+        if (allCompanies)
+            form.BackupAll(archive);
+        else
+            form.Backup(archive);
     }
     reopenTablesAfterArchive(currentDir);
 }

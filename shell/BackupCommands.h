@@ -9,8 +9,10 @@ class TLogFile;
 // Tools > Backup, Tools > Restore and View Logs > Backup as the main
 // window's command targets.
 // - Backup: the clerk names the archive (opening in the company's Backup
-//   folder); the lookup, inventory, order and accounting tables close, the
-//   backup window archives the company, the tables reopen.
+//   folder) and, with more than one company, may tick "Back up all
+//   companies"; the lookup, inventory, order and accounting tables close, the
+//   backup window archives the company (or every company:
+//   TRestoBacForm::BackupAll), the tables reopen.
 // - Restore: the clerk picks an archive; with the same tables closed the
 //   backup window restores it, the archive's name goes to the restore log,
 //   every table of the data root is revisited (created, completed and
@@ -26,3 +28,5 @@ void UnregisterBackupCommands();
 // The captions of the two file dialogs in which the clerk names the archive.
 inline constexpr const char* BackupSaveDialogTitle = "Specify Backup File";
 inline constexpr const char* RestoreOpenDialogTitle = "Select Archive file";
+// The check box of the save dialog that backs up every company.
+inline constexpr const char* BackupAllCompaniesCaption = "Back up &all companies";

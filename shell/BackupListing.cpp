@@ -97,7 +97,8 @@ QString BackupListing::StatusText(int status, const QString& activity, bool* inf
         return QStringLiteral("Some files were skipped while %1.").arg(activity);
     case 110:
     case 160:
-        return QStringLiteral("The archive file is corrupted. Try using the Fix option on it.");
+        return QStringLiteral("The archive file is corrupted and cannot be listed or restored. Choose another backup, or "
+                              "make a new one with Tools > Backup.");
     case 120:
         return QStringLiteral("Ran out of memory while %1.").arg(activity);
     case 150:

@@ -88,6 +88,23 @@ bool CompanyArchive::IsCompanyArchiveEntry(const QString& entryName) {
     return true;
 }
 
+QList<CompanyArchive::Planned> CompanyArchive::EveryCompany(const QString& chosenArchive, int activeCompanyId,
+                                                            const QList<Planned>& companies) {
+    QList<Planned> plan;
+    const QString fileName = QFileInfo(chosenArchive).fileName();
+    for (const Planned& company : companies) {
+        Planned p = company;
+        if (company.companyId == activeCompanyId) {
+            p.archive = chosenArchive;
+            plan.prepend(p);
+        } else {
+            p.archive = QDir(company.folder).filePath(QStringLiteral("Backup/") + fileName);
+            plan.append(p);
+        }
+    }
+    return plan;
+}
+
 bool CompanyArchive::Write(const QString& dataFolder, const QString& companyFolder, const QString& archive,
                            QString& error) {
     const Result r = Write(dataFolder, companyFolder, archive, Events{});

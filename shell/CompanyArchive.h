@@ -58,6 +58,21 @@ public:
     // The name the data folder has inside the archive.
     static constexpr const char* DataEntryFolder = "DATA";
 
+    // One archive of a backup of every company at once.
+    struct Planned {
+        int companyId = 0;
+        QString name;    // the company's Name1
+        QString folder;  // its folder, DATA/Company <id>
+        QString archive; // where its archive goes
+    };
+    // The archives of a backup of every company: the active company's at the
+    // path the clerk chose, every other company's in its own folder's Backup
+    // folder under the same file name (where its backup listing and its
+    // restore look). The active company comes first, the others in the order
+    // of `companies`.
+    static QList<Planned> EveryCompany(const QString& chosenArchive, int activeCompanyId,
+                                       const QList<Planned>& companies);
+
     // Test seam: called with the complete temporary file before the rename.
     static void (*BeforeRename)(const QString& partFile);
 };

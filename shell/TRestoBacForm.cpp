@@ -78,13 +78,20 @@ CompanyArchive::Events TRestoBacForm::progressEvents() {
 
 void TRestoBacForm::begin() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CompanyNamePanel->setText(ActiveCompany ? ActiveCompany->Name1 : QString());
-    FileCount = FilesDone = 0;
-    BytesDone = 0;
     LastError.clear();
-    ResetMeters();
+    startCompany(ActiveCompany ? ActiveCompany->Name1 : QString());
     show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TRestoBacForm::startCompany(const QString& name) {
+    CompanyNamePanel->setText(name);
+    FileCount = FilesDone = 0;
+    BytesDone = 0;
+    NamePanel->clear();
+    InfoPanel->clear();
+    NumberPanel->clear();
+    ResetMeters();
 }
 
 bool TRestoBacForm::finish(const CompanyArchive::Result& result, const QString& successText,
@@ -113,6 +120,53 @@ bool TRestoBacForm::Backup(const QString& zipFileName) {
     }
     return finish(result, QStringLiteral("Backup Completed Successfully to %1"),
                   QStringLiteral("Backup Failed (Status = %1)"), zipFileName);
+}
+
+bool TRestoBacForm::BackupAll(const QString& zipFileName) {
+    if (!ActiveCompany || ActiveCompany->Folder.isEmpty() || !AppPaths)
+        return Backup(zipFileName); // tells the clerk to log on first
+    QStringList names;
+    QList<int> ids;
+    ActiveCompany->ListCompanies(names, ids);
+    QList<CompanyArchive::Planned> companies;
+    for (int i = 0; i < names.size() && i < ids.size(); ++i)
+        companies.append({ids[i], names[i], TCompany::FolderOf(ids[i]), QString()});
+    const QList<CompanyArchive::Planned> plan =
+        CompanyArchive::EveryCompany(zipFileName, ActiveCompany->CompanyId, companies);
+    begin();
+    QStringList written, failed;
+    for (const CompanyArchive::Planned& company : plan) {
+        startCompany(company.name);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const CompanyArchive::Result result =
+            CompanyArchive::Write(AppPaths->DataDir, company.folder, company.archive, progressEvents());
+        if (result.ok()) {
+            written << QStringLiteral("Backup Completed Successfully to %1")
+                           .arg(QDir::toNativeSeparators(company.archive));
+        } else {
+            failed << QStringLiteral("%1: Backup Failed (Status = %2)\n%3")
+                          .arg(company.name.trimmed())
+                          .arg(result.status)
+                          .arg(result.error);
+            if (errorLog_)
+                errorLog_(QStringLiteral("Backup of %1 to %2 failed: %3")
+                              .arg(company.name.trimmed(), company.archive, result.error));
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    LastError = failed.join(QStringLiteral("\n"));
+    if (ShowMessages) {
+        if (failed.isEmpty())
+            plat::ui().showMessage(written.join(QStringLiteral("\n")), plat::MsgIcon::Information);
+        else
+            plat::ui().showMessage(failed.join(QStringLiteral("\n\n")) +
+                                       (written.isEmpty() ? QString() : QStringLiteral("\n\n") + written.join(QStringLiteral("\n"))) +
+                                       QStringLiteral("\n\nThe companies that failed have no new archive; "
+                                                      "mend what the message names and back them up again."),
+                                   plat::MsgIcon::Warning);
+    }
+    hide();
+    return failed.isEmpty();
 }
 
 bool TRestoBacForm::Restore(const QString& zipFileName) {

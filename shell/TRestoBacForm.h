@@ -22,6 +22,12 @@ public:
 
     // Archives the active company to `zipFileName`; true on success.
     bool Backup(const QString& zipFileName);
+    // Archives every company, one after the other (CompanyArchive::EveryCompany:
+    // the active one to `zipFileName`, the others into their own Backup
+    // folders under the same file name). A company that fails does not stop
+    // the others; one message then lists every archive written and every
+    // company that failed. True when every company was archived.
+    bool BackupAll(const QString& zipFileName);
     // Restores the archive `zipFileName` into the data root; true on success.
     bool Restore(const QString& zipFileName);
     void ResetMeters();
@@ -43,6 +49,7 @@ public:
 private:
     CompanyArchive::Events progressEvents();
     void begin();
+    void startCompany(const QString& name);
     bool finish(const CompanyArchive::Result& result, const QString& successText, const QString& failureText,
                 const QString& zipFileName);
 

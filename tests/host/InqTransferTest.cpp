@@ -127,15 +127,19 @@ TEST_F(InqTransfer, MakeBodyIsReadAsMakeBodyAndModel) {
     int n = 0;
     for (const Case& c : cases) {
         const QString control = QStringLiteral("V000000%1").arg(++n);
-        existingDeal(control,
-                     {{"VehMake", "OLD"}, {"VehBody", "XX"}, {"VehType", "ZZ"}, {"VehModel", "OLDMODEL"}});
+        existingDeal(control, {{"VehMake", "OLD"},
+                               {"VehBody", "XX"},
+                               {"VehType", "ZZ"},
+                               {"VehModel", "OLDMODEL"},
+                               {"VehRecallInd", "Y"}});
+        // Power is the fuel code: "G" (gasoline) is no CAL LEV exemption.
         addInquiry(inq(), control, control,
                    {{"TransferOption", "V"},
                     {"MakeBody", c.makeBody},
                     {"Weight", "-3700"},
                     {"VIN", "1FAHP2E86GG100247"},
                     {"ModelYear", "2016"},
-                    {"Power", "Y"},
+                    {"Power", "G"},
                     {"Status", "0"}});
         transfer(control);
         EXPECT_EQ(dealValue(control, "VehMake"), c.make) << c.makeBody;
@@ -144,7 +148,7 @@ TEST_F(InqTransfer, MakeBodyIsReadAsMakeBodyAndModel) {
         EXPECT_EQ(dealValue(control, "VehType"), "ZZ") << c.makeBody;
         EXPECT_EQ(dealValue(control, "VehGrossWeight"), "3700");
         EXPECT_EQ(dealValue(control, "VehicleStatus"), "U");
-        EXPECT_EQ(dealValue(control, "VehRecallInd"), "Y");
+        EXPECT_EQ(dealValue(control, "VehRecallInd"), "Y"); // the dealer's declaration stays
         EXPECT_EQ(dealValue(control, "Own1LastName"), ""); // no owner group for "V"
     }
     EXPECT_EQ(inquiriesSent(), 0);
@@ -321,7 +325,7 @@ TEST_F(InqTransfer, AdminFlagsAndAnUnknownLetter) {
                 {"Status", "0"}});
     addInquiry(inq(), "Z0000001", "Z0000001",
                {{"TransferOption", "Z"},
-                {"Power", "Y"},
+                {"Power", "G"},
                 {"MakeBody", "FORD/4D/TAURUS"},
                 {"OwnLine1", "MARY K JONES J52018473629"},
                 {"Status", "0"}});
@@ -338,7 +342,7 @@ TEST_F(InqTransfer, AdminFlagsAndAnUnknownLetter) {
     };
     for (const auto& [field, value] : flags)
         EXPECT_EQ(dealValue("A0000001", field), value) << field;
-    EXPECT_EQ(dealValue("Z0000001", "VehRecallInd"), "Y");
+    EXPECT_EQ(dealValue("Z0000001", "VehRecallInd"), ""); // a new deal keeps its default, not the fuel code
     EXPECT_EQ(dealValue("Z0000001", "VehMake"), "");
     EXPECT_EQ(dealValue("Z0000001", "Own1LastName"), "");
     EXPECT_EQ(dealValue("Z0000001", "TransType"), Settings->RegProcType_New() == 1 ? "PEND" : "REGT");

@@ -7,8 +7,11 @@
 // entry are refused and change nothing. The menus show the three commands
 // as the program registers them, and View Logs > Backup lists the archive.
 // Pictures of the windows are kept beside the test program (screens/).
+#include "core/data/TCompany.h"
+#include "core/data/TGenTable.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 #include "platform/db/SchemaOps.h"
 #include "shell/BackupCommands.h"
 #include "shell/CommandTable.h"
@@ -18,6 +21,8 @@
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -34,6 +39,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <map>
+#include <tuple>
 #include <zip.h>
 
 namespace {
@@ -344,4 +350,205 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
     EXPECT_EQ(dateNames, QStringList({"before-changes", "damaged", "escaping"}));
     EXPECT_TRUE(dialogTitles.contains("before-changes.zip"));
     EXPECT_GE(listedRows, 2);
+}
+
+namespace {
+
+// A second company: its row, its folder with its tables, and the host's
+// clerks for its code, so it can be logged on to.
+int addSecondCompany(RunningProgram& program, const QString& name, const QString& code) {
+    TCompany lookup(false);
+    const int id = lookup.NextFreeId();
+    QDir().mkpath(TCompany::FolderOf(id));
+    TGenTable::CreateNewCompanyTables(TCompany::FolderOf(id));
+    db::Table companies(AppPaths->DataDir, "Company");
+    companies.open();
+    companies.append();
+    companies["CompanyId"].setAsInteger(id);
+    companies["Name1"].setAsString(name);
+    companies["QELCode"].setAsString(code);
+    companies["CompType"].setAsString("D");
+    companies.post();
+    companies.close();
+    program.host().ensureCompanyClerks(code);
+    return id;
+}
+
+QStringList everyControl(db::Database& company) {
+    db::Query query(company);
+    query.setSql("SELECT Control FROM Regt ORDER BY Control");
+    query.open();
+    QStringList out;
+    for (query.first(); !query.eof(); query.next())
+        out << query.fieldByName("Control").asString();
+    query.close();
+    return out;
+}
+
+} // namespace
+
+// Tools > Backup with "Back up all companies" ticked: every company's archive
+// is written (the active one's where the clerk named it, the other's in its
+// own Backup folder under the same name), each holds its own company's
+// deals, the other company's archive restores from Tools > Restore, and
+// View Logs > Backup of each company lists its archive.
+TEST(BackupRestoreInTheProgram, BackupOfAllCompaniesWritesEveryCompanysArchive) {
+    QString typedName;        // what the clerk types into the file dialog
+    bool tickAll = false;     // whether the clerk ticks the check box
+    bool checkOffered = false;
+    QStringList dateNames;
+    int listedRows = -1;
+    QString listedCaption;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            auto* all = files->findChild<QCheckBox*>("AllCompaniesCheck");
+            checkOffered = all && all->isVisible();
+            if (all && tickAll) {
+                all->setFocus();
+                QTest::keyClick(all, Qt::Key_Space);
+                files->grab().save(backupScreenFile("BackupAllCompaniesDialog"));
+            }
+            typeIntoFileDialog(files, typedName);
+            return true;
+        }
+        if (auto* dates = dynamic_cast<TDateSelDlg*>(modal)) {
+            dateNames.clear();
+            for (int i = 0; i < dates->DateListBox->count(); ++i)
+                dateNames << dates->DateListBox->item(i)->text();
+            const auto found = dates->DateListBox->findItems("every", Qt::MatchExactly);
+            if (!found.isEmpty())
+                dates->DateListBox->setCurrentItem(found.first());
+            dates->DateListBox->setFocus();
+            QTest::keyClick(dates->DateListBox, Qt::Key_Return);
+            return true;
+        }
+        if (auto* listing = dynamic_cast<TZipLogForm*>(modal)) {
+            listedCaption = listing->windowTitle();
+            listedRows = listing->FilesLb->topLevelItemCount();
+            QTest::keyClick(listing->ExitBtn, Qt::Key_Space);
+            return true;
+        }
+        return false;
+    });
+
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    TMainForm& form = program.form();
+    const int demoId = ActiveCompany->CompanyId;
+    const QString demoFolder = ActiveCompany->Folder;
+    addBackupDeal("D0000001", "ANNA", "BELL", "1 ELM ST");
+    const int secondId = addSecondCompany(program, "SECOND MOTORS", "QEL00077");
+    const QString secondFolder = TCompany::FolderOf(secondId);
+    db::Database& second = db::Database::atPath(secondFolder);
+    second.execSql("INSERT INTO Regt (Control, TransactionStatus, Own1LastName) VALUES ('S0000001', 'I', 'SECOND')");
+    second.execSql("INSERT INTO Regt (Control, TransactionStatus, Own1LastName) VALUES ('S0000002', 'I', 'OWNER')");
+    form.FillCompanyCombo();
+
+    // Tools > Backup, "Back up all companies" ticked, "every" typed.
+    typedName = "every";
+    tickAll = true;
+    chooseFromMenu(form.ToolsMenu, "BackupItem");
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Backup Completed Successfully to") ||
+                                     clerk.boxes.join('|').contains("Backup Failed"); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(checkOffered);
+    const QString demoArchive = demoFolder + "/Backup/every.zip";
+    const QString secondArchive = secondFolder + "/Backup/every.zip";
+    const QString told = clerk.boxes.join('|');
+    EXPECT_TRUE(told.contains("Backup Completed Successfully to " + QDir::toNativeSeparators(demoArchive)))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("Backup Completed Successfully to " + QDir::toNativeSeparators(secondArchive)))
+        << told.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(demoArchive));
+    ASSERT_TRUE(QFileInfo::exists(secondArchive));
+
+    // Each archive holds its own company's tables and no other company's.
+    for (const auto& [archive, folderName, controls] :
+         {std::tuple{demoArchive, QDir(demoFolder).dirName(), QStringList{"D0000001"}},
+          std::tuple{secondArchive, QDir(secondFolder).dirName(), QStringList{"S0000001", "S0000002"}}}) {
+        SCOPED_TRACE(archive.toStdString());
+        QTemporaryDir inArchive;
+        ASSERT_TRUE(extractCompanyDatabase(archive, folderName, inArchive.path()));
+        EXPECT_EQ(everyControl(db::Database::atPath(inArchive.path())), controls);
+        db::Database::atPath(inArchive.path()).disconnect();
+        const QString otherFolder = folderName == QDir(demoFolder).dirName() ? QDir(secondFolder).dirName()
+                                                                             : QDir(demoFolder).dirName();
+        QTemporaryDir none;
+        EXPECT_FALSE(extractCompanyDatabase(archive, otherFolder, none.path()));
+    }
+
+    // A backup of the active company alone still writes only its archive.
+    clerk.boxes.clear();
+    typedName = "alone";
+    tickAll = false;
+    chooseFromMenu(form.ToolsMenu, "BackupItem");
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Backup Completed Successfully to"); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(demoFolder + "/Backup/alone.zip"));
+    EXPECT_FALSE(QFileInfo::exists(secondFolder + "/Backup/alone.zip"));
+
+    // The second company's deals deleted; its archive, named with its full
+    // path in the Restore dialog, brings them back.
+    second.execSql("DELETE FROM Regt");
+    ASSERT_TRUE(everyControl(second).isEmpty());
+    clerk.boxes.clear();
+    typedName = secondArchive;
+    chooseFromMenu(form.ToolsMenu, "RestoreItem");
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Restore Completed Successfully from") ||
+                                     clerk.boxes.join('|').contains("Restore Failed"); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk.boxes.join('|').contains("Restore Completed Successfully from")) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(everyControl(db::Database::atPath(secondFolder)), QStringList({"S0000001", "S0000002"}));
+    EXPECT_EQ(RunningProgram::regt("D0000001", "Own1LastName"), "BELL");
+
+    // View Logs > Backup of the active company lists its archives.
+    chooseFromMenu(form.ViewLogsMenu, "BackupLogItem");
+    ASSERT_TRUE(waitFor([&] { return listedRows >= 0; }));
+    EXPECT_EQ(dateNames, QStringList({"alone", "every"}));
+    EXPECT_EQ(listedCaption, "every.zip");
+    EXPECT_GE(listedRows, 2);
+
+    // Logged on to the second company, its listing shows its archive.
+    form.CompanyCombo->setFocus();
+    for (int key = 0; key < form.CompanyCombo->count() && form.CompanyCombo->currentText() != "SECOND MOTORS"; ++key)
+        QTest::keyClick(form.CompanyCombo, Qt::Key_Down);
+    ASSERT_TRUE(waitFor([&] { return ActiveCompany->CompanyId == secondId; })) << clerk.boxes.join('|').toStdString();
+    EXPECT_NE(secondId, demoId);
+    listedRows = -1;
+    chooseFromMenu(form.ViewLogsMenu, "BackupLogItem");
+    ASSERT_TRUE(waitFor([&] { return listedRows >= 0; }));
+    EXPECT_EQ(dateNames, QStringList({"every"}));
+    EXPECT_EQ(listedCaption, "every.zip");
+    EXPECT_GE(listedRows, 2);
+
+    // A company whose folder is gone fails on its own: the others are still
+    // archived, and the message names the company that failed and why.
+    {
+        TCompany lookup(false);
+        const int thirdId = lookup.NextFreeId();
+        db::Table companies(AppPaths->DataDir, "Company");
+        companies.open();
+        companies.append();
+        companies["CompanyId"].setAsInteger(thirdId);
+        companies["Name1"].setAsString("THIRD MOTORS");
+        companies["QELCode"].setAsString("QEL00088");
+        companies["CompType"].setAsString("D");
+        companies.post();
+        companies.close();
+        ASSERT_FALSE(QFileInfo::exists(TCompany::FolderOf(thirdId)));
+    }
+    clerk.boxes.clear();
+    typedName = "later";
+    tickAll = true;
+    chooseFromMenu(form.ToolsMenu, "BackupItem");
+    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); })) << clerk.boxes.join('|').toStdString();
+    const QString partly = clerk.boxes.join('|');
+    EXPECT_TRUE(partly.contains("THIRD MOTORS: Backup Failed (Status = ")) << partly.toStdString();
+    EXPECT_TRUE(partly.contains("does not exist")) << partly.toStdString();
+    for (const QString& written : {secondFolder + "/Backup/later.zip", demoFolder + "/Backup/later.zip"}) {
+        EXPECT_TRUE(QFileInfo::exists(written)) << written.toStdString();
+        EXPECT_TRUE(partly.contains("Backup Completed Successfully to " + QDir::toNativeSeparators(written)))
+            << partly.toStdString();
+    }
+    EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/Error.log")).contains("THIRD MOTORS"));
 }

@@ -194,7 +194,8 @@ TEST(BackupListingTest, ListingStopsAddingRowsButCountsEverySize) {
     EXPECT_EQ(BackupListing::ListArchive(dir.filePath("broken.zip")).status, 110);
     bool information = true;
     EXPECT_EQ(BackupListing::StatusText(110, "reading archive contents", &information),
-              "The archive file is corrupted. Try using the Fix option on it.");
+              "The archive file is corrupted and cannot be listed or restored. Choose another backup, or make a new "
+              "one with Tools > Backup.");
     EXPECT_FALSE(information);
     EXPECT_EQ(BackupListing::StatusText(40, "reading archive contents", &information),
               "Some files were skipped while reading archive contents.");

@@ -1,0 +1,150 @@
+// Tools > Rebuild All in the running program: refused from the menu while a
+// window is open, and once only the main window is left its closing message
+// tells how many of the company's tables it checked and which damaged ones it
+// rebuilt, the deals of the undamaged pages still there.
+#include "core/data/TCompany.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/SchemaOps.h"
+#include "platform/db/Transaction.h"
+#include "shell/TfMaintEditors.h"
+#include "shell/TfMaintView.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSet>
+#include <QTest>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+QAction* rebuildMenuEntry(QMenu* menu, const QString& entry) {
+    for (QAction* a : menu->actions())
+        if (a->objectName() == entry)
+            return a;
+    return nullptr;
+}
+
+QSet<QString> rebuildTablesOf(db::Database& database) {
+    QSet<QString> out;
+    for (const QString& t : database.tableNames())
+        out.insert(t.toLower());
+    return out;
+}
+
+// Overwrites the middle leaf page of `table` in the database file of
+// `folder` with garbage and advances the file's change counter, so every
+// connection of the program reads the page from disk again. Returns the
+// number of rows that lay on the page.
+int rebuildSmashLeafOf(const QString& folder, const QString& table) {
+    db::Database& database = db::Database::atPath(folder);
+    const int pageSize = database.scalar("PRAGMA page_size").toInt();
+    const int leaves = database.scalar("SELECT count(*) FROM dbstat WHERE name = ? AND pagetype = 'leaf'", {table}).toInt();
+    const int page = database
+                         .scalar("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY pageno "
+                                 "LIMIT 1 OFFSET ?",
+                                 {table, leaves / 2})
+                         .toInt();
+    const int cells = database.scalar("SELECT ncell FROM dbstat WHERE pageno = ?", {page}).toInt();
+    QFile file(database.filePath());
+    if (!file.open(QIODevice::ReadWrite))
+        return -1;
+    file.seek(qint64(page - 1) * pageSize);
+    file.write(QByteArray(pageSize, char(0x5A)));
+    file.seek(24);
+    const QByteArray counter = file.read(4);
+    const quint32 next = qFromBigEndian<quint32>(counter.constData()) + 1;
+    char bytes[4];
+    qToBigEndian(next, bytes);
+    file.seek(24);
+    file.write(bytes, 4);
+    file.close();
+    return cells;
+}
+
+} // namespace
+
+TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndRebuilt) {
+    // An owner page without owners opens a new owner's editor at once: the
+    // clerk leaves it with Escape.
+    ProgramClerk clerk([](QWidget* modal, QStringList&) {
+        auto* editor = dynamic_cast<TfRecordMaint*>(modal);
+        if (!editor)
+            return false;
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    TMainForm& form = program.form();
+    const QString name = ActiveCompany->Name1.trimmed();
+    const QString companyFolder = ActiveCompany->Folder;
+    db::Database& company = db::Database::dbCompany();
+    {
+        db::Transaction tx(company);
+        for (int i = 1; i <= 1500; ++i)
+            company.execSql("INSERT INTO Regt (Control, TransactionStatus, Own1LastName, OwnAddress1) VALUES (?, 'I', ?, ?)",
+                            {QString("R%1").arg(i, 7, 10, QChar('0')), QString("OWNER %1").arg(i),
+                             QString("%1 %2").arg(i).arg(QString(20, QChar('A' + i % 26)))});
+        tx.commit();
+    }
+    // The tables Rebuild All checks: the company's that have a template.
+    const QSet<QString> templated =
+        rebuildTablesOf(company) & rebuildTablesOf(db::Database::atPath(AppPaths->DataBaseDir));
+    ASSERT_GT(templated.size(), 10);
+    QAction* rebuild = rebuildMenuEntry(form.ToolsMenu, "RebuildAllItem");
+    ASSERT_NE(rebuild, nullptr);
+
+    // Maintenance > Owner with its keys: with the view open the entry is off,
+    // and choosing it does nothing.
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(form.windowHandle(), Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&form] { return form.ChildWindow(ChildKind::MaintenanceView) != nullptr; }));
+    ASSERT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
+    emit form.ToolsMenu->aboutToShow();
+    EXPECT_FALSE(rebuild->isEnabled());
+    for (const char* entry : {"BackupItem", "RestoreItem"})
+        EXPECT_FALSE(rebuildMenuEntry(form.ToolsMenu, entry)->isEnabled()) << entry;
+    clerk.boxes.clear();
+    rebuild->trigger();
+    QTest::qWait(100);
+    EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+    EXPECT_FALSE(QDir(companyFolder + "/Repair").exists());
+
+    // File > Close Active Window; the entry is on again.
+    emit form.FileMenu->aboutToShow();
+    QAction* closeActive = rebuildMenuEntry(form.FileMenu, "CloseActiveWindowItem");
+    ASSERT_TRUE(closeActive && closeActive->isEnabled());
+    closeActive->trigger();
+    ASSERT_TRUE(waitFor([&form] { return form.ChildWindow(ChildKind::MaintenanceView) == nullptr; }));
+    emit form.ToolsMenu->aboutToShow();
+    ASSERT_TRUE(rebuild->isEnabled());
+
+    // A sound company: every table with a template checked, none rebuilt.
+    rebuild->trigger();
+    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
+    EXPECT_EQ(clerk.boxes.last(),
+              QString("Rebuild All checked %1 table(s) of %2; none needed repair.").arg(templated.size()).arg(name));
+
+    // A page of Regt overwritten: Rebuild All names it as rebuilt, and every
+    // deal of the other pages is there again.
+    const int lost = rebuildSmashLeafOf(companyFolder, "Regt");
+    ASSERT_GT(lost, 0);
+    clerk.boxes.clear();
+    emit form.ToolsMenu->aboutToShow();
+    rebuild->trigger();
+    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
+    EXPECT_EQ(clerk.boxes.last(), QString("Rebuild All checked %1 table(s) of %2 and rebuilt the damaged one(s): Regt.")
+                                      .arg(templated.size())
+                                      .arg(name));
+    EXPECT_EQ(db::SchemaOps::integrityCheck(company).value(0), "ok");
+    EXPECT_EQ(company.scalar("SELECT count(*) FROM Regt WHERE Control LIKE 'R%'").toInt(), 1500 - lost);
+    EXPECT_EQ(RunningProgram::regt("R0000001", "Own1LastName"), "OWNER 1");
+    EXPECT_EQ(RunningProgram::regt("R0001500", "Own1LastName"), "OWNER 1500");
+    EXPECT_TRUE(QDir(companyFolder + "/Repair").entryList(QDir::Files).isEmpty());
+}

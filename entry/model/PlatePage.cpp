@@ -1,5 +1,6 @@
 #include "entry/model/PlatePage.h"
 
+#include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
@@ -668,10 +669,7 @@ void PlatePage::applyPeriod() {
         else
             setDate(next, NewExpirationFrom(months, issueDate, temp, now));
     } else if (plateKindIn(k, {KindT, KindW, KindGT, KindGW})) {
-        const QString previous = m_.code(F::mcbTagStickerPreviousVehicleClass);
-        const bool plateSwitch = !SameClassFamily(m_.code(F::mcbVehicleClass), previous) && dm_
-                                 && !previous.isEmpty() && dm_->IsPlateSwitchCode(previous);
-        if (plateSwitch) {
+        if (plateSwitchNeeded()) {
             if (code == QLatin1String("0"))
                 setDate(next, NewExpirationFrom(0, current, temp, now));
             else if (periodShown())
@@ -692,6 +690,19 @@ void PlatePage::applyPeriod() {
             const int days = k == KindXI ? 14 : (m_.code(F::mcb60dayNewStatus) == QLatin1String("2") ? 91 : 60);
             setDate(F::de60dayPlateExpDate, delivery.addDays(days));
         }
+    }
+}
+
+bool PlatePage::plateSwitchNeeded() const {
+    const QString previous = m_.code(F::mcbTagStickerPreviousVehicleClass);
+    if (previous.isEmpty() || SameClassFamily(m_.code(F::mcbVehicleClass), previous) || !dm_)
+        return false;
+    try {
+        return dm_->IsPlateSwitchCode(previous);
+    } catch (const std::exception& e) {
+        // Without the list no class counts as one to switch; the log says why.
+        MainWindow().LogError(QStringLiteral("The plate-switch list could not be read: %1").arg(QString::fromUtf8(e.what())));
+        return false;
     }
 }
 

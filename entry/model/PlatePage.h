@@ -160,6 +160,9 @@ private:
     bool inventoryHeld() const;
     bool laserRegCert() const;
     bool periodShown() const;
+    // The previous plate's class does not fit the vehicle's and is listed
+    // in the plate-switch list.
+    bool plateSwitchNeeded() const;
     bool countsAsValid(FieldId id);
     QDate dateOf(FieldId id) const;
     void setDate(FieldId id, const QDate& date);

@@ -386,7 +386,8 @@ void PlatePage::ResetIssueDate() {
     const QDate now = today();
     setDate(F::dePlateIssueDate, now);
     const quint8 k = dealKind();
-    if (plateKindIn(k, {KindT, KindW, KindL, KindGT, KindGW}))
+    // Without a deal type there is no registration to date yet.
+    if (s_.snapshot().PlateTagCode.isEmpty() || plateKindIn(k, {KindT, KindW, KindL, KindGT, KindGW}))
         return;
     const int group = s_.engine().ClassGroupOf();
     bool ok = false;
@@ -405,6 +406,10 @@ void PlatePage::ResetIssueDate() {
 void PlatePage::DefaultRegistrationPeriod() {
     const F period = F::mcbTagStickerCurrentRegistrationPeriod;
     const quint8 k = dealKind();
+    // A deal without a type yet (a new Title Registration) keeps the kind of
+    // the deal shown before: it gets no period until the clerk chooses.
+    if (s_.snapshot().PlateTagCode.isEmpty())
+        return;
     if (k == KindN || k == KindNR) {
         if (InventoryFromHost())
             return;
@@ -655,6 +660,8 @@ void PlatePage::deTagStickerCurrentExpirationDateExit() {
 }
 
 void PlatePage::applyPeriod() {
+    if (s_.snapshot().PlateTagCode.isEmpty())
+        return;
     const QString code = m_.code(F::mcbTagStickerCurrentRegistrationPeriod);
     const int months = code.toInt();
     const quint8 k = dealKind();

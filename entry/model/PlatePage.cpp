@@ -29,6 +29,8 @@ const char* const PlatePage::kExpiresSoon =
     "Registrations expires in 2 months. Do you want to renew transfer the registration?";
 const char* const PlatePage::kNotValidDate = "Value is not a valid date";
 const char* const PlatePage::kMustBeRenewed = "This registration must be renewed";
+const char* const PlatePage::kNoStock =
+    "No plates of an allowed class are in stock: receive plates in the inventory, then choose the class.";
 
 namespace {
 
@@ -78,6 +80,7 @@ PlatePage::PlatePage(DealSession& session, TRegDataModule* dataModule)
     : QObject(&session), s_(session), m_(session.model()), dm_(dataModule) {
     // The previous plate's gross weight is shown, never typed.
     m_.setEnabled(F::edTagStickerPlateGVW, false);
+    m_.setHint(F::deTagStickerNewExpirationDate, QStringLiteral("Enter new expiration date (must within 3 to 27 months)"));
     installHandlers();
     installValidators();
 }
@@ -513,6 +516,8 @@ void PlatePage::FillPlateTypeList(FieldId combo) {
                 series_.insert(sr.item.section(u'|', 1), sr.seriesId);
             }
             m_.setItems(combo, items);
+            // An empty list tells the clerk why there is nothing to choose.
+            m_.setHint(combo, items.isEmpty() ? QString::fromLatin1(kNoStock) : QString());
         }
         if (kept.isEmpty())
             m_.clear(combo);
@@ -808,13 +813,6 @@ void PlatePage::edTagStickerPlateGVWChange() {
         m_.setText(F::edTagStickerPlateGVW, shown);
 }
 
-void PlatePage::edVINOriginalEnter(FieldId edit) {
-    // The selection inside the box is the widget's part (a "?" selected on
-    // entering); the model keeps the value the VIN had.
-    m_.setEntryValue(m_.entryValueOf(edit));
-    vinAtEntry_ = m_.text(edit);
-}
-
 // ---- installation --------------------------------------------------------------------------
 
 void PlatePage::installHandlers() {
@@ -862,8 +860,6 @@ void PlatePage::installHandlers() {
     for (FieldId id : {F::edTagStickerCurrentTagNumber, F::edNumberofReprints})
         h.addExitHandler(id, [this](FieldModel&, FieldId) { edTagStickerCurrentTagNumberExit(); });
     h.addChangeHandler(F::edTagStickerPlateGVW, [this](FieldModel&, FieldId) { edTagStickerPlateGVWChange(); });
-    for (FieldId id : {F::edVINOriginal, F::edVINforTempTagTransfer})
-        h.addEnterHandler(id, [this](FieldModel&, FieldId entered) { edVINOriginalEnter(entered); });
     // A temporary tag's expiration follows its delivery date.
     h.addExitHandler(F::deDeliveryDate, [this](FieldModel&, FieldId) {
         if (in(s_.snapshot().PlateTagCode, {"X", "XI"}))

@@ -134,14 +134,10 @@ public:
     void edTagStickerNewTagNumberExit();
     void edTagStickerCurrentTagNumberExit();
     void edTagStickerPlateGVWChange();
-    void edVINOriginalEnter(FieldId edit);
 
     // The stock series id of a tag code of the new plate class list (0 when
     // the list holds no series of it): what a plate is reserved from.
     int seriesIdOf(const QString& tagCode) const;
-
-    // The VIN an edit held when it was entered (the trade-in VIN rules compare with it).
-    QString vinAtEntry() const { return vinAtEntry_; }
 
     static const char* const kExpiredTooLong;
     static const char* const kExpiredRenew;
@@ -149,6 +145,8 @@ public:
     static const char* const kExpiresSoon;
     static const char* const kNotValidDate;
     static const char* const kMustBeRenewed;
+    // The new plate class box's hint while the stock offers no series.
+    static const char* const kNoStock;
 
 private:
     QDate today() const;
@@ -181,7 +179,6 @@ private:
     FieldModel& m_;
     TRegDataModule* dm_;
     bool showing_ = false;
-    QString vinAtEntry_;
     QHash<QString, int> series_; // tag code -> series id of the new plate class list
     EntryPage lastPage_ = EntryPage::Shell;
 };

@@ -301,11 +301,21 @@ TEST_F(PlatePageTest, ANewDealChoosesItsTypeAndGetsItsPeriodAndPlateClasses) {
     EXPECT_EQ(m.items(F::mcbTagStickerNewVehicleClass), QStringList{TRegDataModule::PadCode("A") + " PASSENGER PLATES|A"})
         << "stock with items, no stickers, no empty batch";
     EXPECT_EQ(s.plate().seriesIdOf("A"), 1);
+    EXPECT_EQ(m.hint(F::mcbTagStickerNewVehicleClass), "");
     EXPECT_TRUE(m.effectivelyEnabled(F::mcbTagStickerNewVehicleClass));
     EXPECT_EQ(m.caption(F::dePlateIssueDate), "    Issue Date:");
     ASSERT_TRUE(s.SaveCurrentDeal());
     EXPECT_EQ(db::Database::dbCompany().scalar("select PlateTagCode from Regt where Control = 'P1'").toString(), "N");
     EXPECT_EQ(db::Database::dbCompany().scalar("select RegMonths from Regt where Control = 'P1'").toString(), "12");
+}
+
+// With the dealer's stock empty the new plate class box says why it offers nothing.
+TEST_F(PlatePageTest, NoStockIsToldOnTheNewPlateClass) {
+    db::Database::dbCompany().execSql("update IvMaster set IvAvailable = 0");
+    addPlateDeal("S1", {{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}});
+    DealSession& s = shown("S1");
+    EXPECT_EQ(s.model().items(F::mcbTagStickerNewVehicleClass), QStringList());
+    EXPECT_EQ(s.model().hint(F::mcbTagStickerNewVehicleClass), QString::fromLatin1(PlatePage::kNoStock));
 }
 
 // The periods per deal type and company: a tag-only deal at a dealer loses

@@ -346,10 +346,10 @@ void PlatePage::BuildRegistrationTypeList(const QString& code, const QString& sp
     const bool transferAllowed = !temporaryTitle() && specialUse != QLatin1String("L");
     m_.setItems(F::mcbPlateTagCode, RegistrationTypeItems(code, transferAllowed));
     m_.selectCode(F::mcbPlateTagCode, code);
-    // The periods of the deal type shown; a tag-only deal outside a title
-    // service offers neither CURRENT nor NONEXP.
-    if (!in(code, {"T", "GT", "W", "GW"}))
-        m_.setItems(F::mcbTagStickerCurrentRegistrationPeriod, platePeriodItems());
+    // The periods of the deal type, before the deal's own period is loaded
+    // into the box; a tag-only deal outside a title service offers neither
+    // CURRENT nor NONEXP.
+    m_.setItems(F::mcbTagStickerCurrentRegistrationPeriod, PeriodItems(code));
     EntryFieldHandlers::filterRegistrationPeriods(m_, code, plateCompanyType(s_.engine().context().companyType));
 }
 
@@ -434,11 +434,11 @@ void PlatePage::DefaultRegistrationPeriod() {
         else
             m_.clear(period);
     } else if (k == KindT || k == KindGT) {
-        m_.setItems(period, {QStringLiteral("CURRENT|0")});
+        m_.setItems(period, PeriodItems(QStringLiteral("T")));
         m_.selectCode(period, QStringLiteral("0"));
     } else if (k == KindW || k == KindGW) {
         const QString kept = m_.code(period);
-        m_.setItems(period, {QStringLiteral("1YEAR|12"), QStringLiteral("2YEAR|24"), QStringLiteral("3YEAR|36")});
+        m_.setItems(period, PeriodItems(QStringLiteral("W")));
         m_.selectCode(period, in(kept, {"12", "24", "36"}) ? kept : QStringLiteral("12"));
     }
     mcbTagStickerCurrentRegistrationPeriodChange();
@@ -452,6 +452,14 @@ void PlatePage::DefaultRegistrationPeriod() {
                 mcbTagStickerCurrentRegistrationPeriodChange();
         }
     }
+}
+
+QStringList PlatePage::PeriodItems(const QString& ptc) {
+    if (ptc == QLatin1String("T") || ptc == QLatin1String("GT"))
+        return {QStringLiteral("CURRENT|0")};
+    if (ptc == QLatin1String("W") || ptc == QLatin1String("GW"))
+        return {QStringLiteral("1YEAR|12"), QStringLiteral("2YEAR|24"), QStringLiteral("3YEAR|36")};
+    return platePeriodItems();
 }
 
 int PlatePage::MapItemIndex(const QStringList& items, const QString& code) {

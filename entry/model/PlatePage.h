@@ -104,6 +104,10 @@ public:
         int seriesId = 0;
     };
     static QList<Series> PlateSeries(const QStringList& tagCodes, bool availableOnly, int heldBatchId);
+    // The registration periods a deal type offers: one to three years
+    // ("1YEAR", without a blank) for renewal transfers, the current
+    // registration for transfers, the box's own five items for the others.
+    static QStringList PeriodItems(const QString& plateTagCode);
     // The index of the item with `code` in "DESCRIPTION|CODE" items; -1 when none.
     static int MapItemIndex(const QStringList& items, const QString& code);
 

@@ -345,6 +345,21 @@ TEST_F(PlatePageTest, PeriodListsPerDealTypeAndCompany) {
     }
 }
 
+// A renewal transfer shown after a transfer keeps its stored period.
+TEST_F(PlatePageTest, ADealKeepsItsStoredPeriodAfterAnotherType) {
+    addPlateDeal("V1", {{"PlateTagCode", "T"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}});
+    addPlateDeal("V2", {{"PlateTagCode", "W"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}, {"RegMonths", "24"},
+                        {"MultiExpDate", "20260731"}});
+    DealSession& s = shown("V1");
+    ASSERT_EQ(s.model().items(F::mcbTagStickerCurrentRegistrationPeriod), QStringList{"CURRENT|0"});
+    s.list().assign({{"V1", 'I'}, {"V2", 'I'}});
+    s.skipSave = true;
+    s.selectDeal(1);
+    ASSERT_EQ(s.currentControl(), "V2");
+    EXPECT_EQ(s.model().code(F::mcbTagStickerCurrentRegistrationPeriod), "24");
+    EXPECT_EQ(s.model().storage(F::deTagStickerNewExpirationDate), "20280731");
+}
+
 // The current expiration of a transfer decides whether it stays a transfer.
 TEST_F(PlatePageTest, TheCurrentExpirationOfATransfer) {
     struct Case {

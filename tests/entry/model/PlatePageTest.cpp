@@ -465,8 +465,10 @@ TEST_F(PlatePageTest, ReissueMonthEndAndLeasePeriod) {
     Settings->SetLeaseRegPeriod("24");
     addPlateDeal("R3", {{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}});
     DealSession& l = shown("R3");
-    l.snapshot().Own1Type = QString("L");
-    l.plate().DefaultRegistrationPeriod();
+    ASSERT_EQ(l.model().code(F::mcbTagStickerCurrentRegistrationPeriod), "12");
+    // The owner type chosen on the Owner page.
+    l.model().focus(F::mcbOwnType);
+    l.model().userSelectCode(F::mcbOwnType, "L");
     EXPECT_EQ(l.model().code(F::mcbTagStickerCurrentRegistrationPeriod), "24");
     EXPECT_EQ(l.model().storage(F::deTagStickerNewExpirationDate), "20280630") << "follows the lease period";
 }

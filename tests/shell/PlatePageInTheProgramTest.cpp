@@ -183,6 +183,17 @@ TEST(PlatePageInTheProgram, ANewTitleRegistrationGetsItsTypeFromTheKeyboard) {
     EXPECT_EQ(model.code(F::mcbTagStickerNewVehicleClass), "PASSENGER");
     EXPECT_TRUE(plateTabReady(entry)) << entry->session().groups().invalidFields().size();
     shootPlate(entry, "plate-page-transfer");
+    // On a clerk's 1366x768 screen the page's groups show uncut, side by side.
+    entry->window()->resize(1366, 768);
+    QTest::qWait(100);
+    QScrollArea* area = platePageArea(entry);
+    for (const char* group : {"gbTagStickerCurrent", "gbTagStickerPrevious", "gbTagStickerNew"}) {
+        QWidget* box = entry->findChild<QWidget*>(group);
+        ASSERT_TRUE(box) << group;
+        const QRect shown(box->mapTo(area->viewport(), QPoint()), box->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown)) << group;
+    }
+    shootPlate(entry, "plate-page-transfer-1366x768");
 
     ASSERT_TRUE(exitPlate(entry)) << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(plateStored("Regt", control, "PlateTagCode"), "T");

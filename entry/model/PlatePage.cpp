@@ -34,18 +34,11 @@ const char* const PlatePage::kNoStock =
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyyMMdd");
+const QString kPlateDateFormat = QStringLiteral("yyyyMMdd");
 
-QDate plateDate(const QString& yyyymmdd) { return QDate::fromString(yyyymmdd.trimmed(), kDateFormat); }
+QDate plateDate(const QString& yyyymmdd) { return QDate::fromString(yyyymmdd.trimmed(), kPlateDateFormat); }
 
-// The description of a "DESCRIPTION|CODE" item whose code is `code`; empty when none.
-QString plateDescriptionOfCode(const QStringList& items, const QString& code) {
-    for (const QString& item : items)
-        if (item.section(u'|', 1) == code)
-            return item.section(u'|', 0, 0);
-    return {};
-}
-
+// The code of the "DESCRIPTION|CODE" item showing `description`; empty when none.
 QString plateCodeOfDescription(const QStringList& items, const QString& description) {
     for (const QString& item : items)
         if (item.section(u'|', 0, 0) == description)
@@ -308,7 +301,7 @@ QDate PlatePage::dateOf(FieldId id) const { return plateDate(m_.storage(id)); }
 
 void PlatePage::setDate(FieldId id, const QDate& date) {
     if (date.isValid())
-        m_.setStorage(id, date.toString(kDateFormat));
+        m_.setStorage(id, date.toString(kPlateDateFormat));
     else
         m_.clear(id);
 }

@@ -224,6 +224,7 @@ const Caption kCaptions[] = {
     {"gbTagStickerPrevious", "Previous Plate"},
     {"mcbTagStickerPreviousVehicleClass", "Plate Class:"},
     {"edTagStickerPlateGCW", "Empty Weight:"},
+    {"edTagStickerPlateGVW", "Gross Weight:"},
     {"gbTagStickerNew", "New Registration"},
     {"deTagStickerNewExpirationDate", "Expiration Date:"},
     {"mcbTagStickerNewVehicleClass", "Plate Class:"},

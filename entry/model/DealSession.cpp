@@ -7,6 +7,7 @@
 #include "entry/model/LesseePage.h"
 #include "entry/model/LienPage.h"
 #include "entry/model/OwnerPage.h"
+#include "entry/model/PlatePage.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/RenewalPages.h"
 
@@ -108,6 +109,7 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
     addresses_ = std::make_unique<AddressPages>(*this, dm_);
     renewals_ = std::make_unique<RenewalPages>(*this, dm_, addresses_->place());
     new OwnerPage(*this);
+    plate_ = new PlatePage(*this, &dm_);
     new LesseePage(*this);
     new LienPage(*this, dm_);
     new BeneficiaryPage(*this);

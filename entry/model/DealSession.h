@@ -18,6 +18,7 @@
 #include <memory>
 
 class AddressPages;
+class PlatePage;
 class RenewalPages;
 class TRegDataModule;
 namespace db {
@@ -59,6 +60,8 @@ public:
     AddressPages& addresses() { return *addresses_; }
     // The Renewal/Sub and Duplicate pages.
     RenewalPages& renewals() { return *renewals_; }
+    // The Tag/Sticker page.
+    PlatePage& plate() { return *plate_; }
 
     // ---- the deal list and the switch ----
     // The skip-save flag: the next deal switch does not save the shown deal.
@@ -194,4 +197,5 @@ private:
     bool saveDirect_ = false;
     std::unique_ptr<AddressPages> addresses_;
     std::unique_ptr<RenewalPages> renewals_;
+    PlatePage* plate_ = nullptr; // a child of the session
 };

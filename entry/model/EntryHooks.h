@@ -92,6 +92,16 @@ public:
     std::function<void()> releaseDealInventory;
     // Shows the issued inventory numbers again (ShowIssuedInventory). Default: none.
     std::function<void()> showIssuedInventory;
+    // Reserves what the deal's scenario needs from stock (IssueInventory),
+    // called by the plate page once the fields deciding the series are
+    // valid. Default: none, nothing is reserved.
+    std::function<void()> issueInventory;
+    // Empties the issued-number boxes of the deal type being left
+    // (ClearIssuedNumbers; with true also the disabled ones). Default: none.
+    std::function<void(bool forceAll)> clearIssuedNumbers;
+    // Marks the deal's unsticker as printed, not taken from stock
+    // (MarkUnstickerUnassigned). Default: none.
+    std::function<void()> markUnstickerUnassigned;
     // Reprints the temporary tag of a deal carrying the host's preliminary
     // reference (LienA1MiddleName) by transmitting it; true when it ran.
     // Default: none, Reprint Temp Tag is offered only for deals without it.

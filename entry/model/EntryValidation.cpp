@@ -105,6 +105,10 @@ EntryValGroups::EntryValGroups(FieldModel& model, EntryHooks* hooks, QObject* pa
         addItem(id);
     for (const auto& [id, field] : ownerNameControls())
         addItem(id);
+    // The deal type and the transferred plate's number, which the deal's
+    // save writes from the snapshot.
+    for (FieldId id : {FieldId::mcbPlateTagCode, FieldId::edTagStickerCurrentTagNumber})
+        addItem(id);
     // The beneficiary, saved by the title loader's own steps.
     for (FieldId id : {FieldId::mcbBeneRelation, FieldId::deBeneDOB, FieldId::edBeneFName, FieldId::edBeneLName})
         addItem(id);

@@ -139,6 +139,9 @@ public:
     // no exit or enter, EntryValue is taken anew.
     void moveFocusQuietly(FieldId id);
     QString entryValue() const { return entryValue_; }
+    // A handler's own entry value (SetEntryStrValue), so that a later visit
+    // of the field counts as a change again; at most 45 characters.
+    void setEntryValue(const QString& value) { entryValue_ = value.left(45); }
     // A field's value compared with EntryValue (what the page handlers call "changed").
     bool changedSinceEntry(FieldId id) const;
     // The value EntryValue takes for a field: a map combo's selected

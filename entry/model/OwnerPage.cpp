@@ -4,6 +4,7 @@
 #include "entry/model/AddressPages.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/DealSession.h"
+#include "entry/model/PlatePage.h"
 
 using F = FieldId;
 using CodeSet::in;
@@ -69,6 +70,7 @@ void OwnerPage::mcbOwn1TypeChange() {
     session_.snapshot().Own1Type = m_.code(F::mcbOwnType);
     session_.engine().UpdateLesseePage();
     ApplyOwnerTypeLayout();
+    session_.plate().DefaultRegistrationPeriod();
     recheck({F::mcbVehTaxExempt});
 }
 

@@ -106,7 +106,7 @@ const QList<Page>& pages() {
               Left,
               {"deTagStickerCurrentExpirationDate", "mcbTagStickerCurrentRegistrationPeriod",
                "edTagStickerCurrentTagNumber", "edVINOriginal", "edNumberofReprints"}},
-             {"gbTagStickerPrevious", Left, {"mcbTagStickerPreviousVehicleClass", "edTagStickerPlateGCW"}},
+             {"gbTagStickerPrevious", Left, {"mcbTagStickerPreviousVehicleClass", "edTagStickerPlateGCW", "edTagStickerPlateGVW"}},
              {"gbTagStickerNew",
               Middle,
               {"deTagStickerNewExpirationDate", "mcbTagStickerNewVehicleClass", "cbCorrectionInv",

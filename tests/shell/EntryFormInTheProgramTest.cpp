@@ -88,17 +88,13 @@ DealHook hookNamed(const QString& name) {
 
 // The deal switch of every deal kind calls into the pages; every hook it
 // calls has the handler the running program registers, except those listed
-// here, which come with the page work still to be built (the plate, tag
-// and temporary-tag pages with their new plate class list). A hook the
-// switch calls that has no handler and is
+// here, which come with the page work still to be built (the temporary-tag
+// page). A hook the switch calls that has no handler and is
 // not listed fails, and so does a listed hook that has its handler now: the
 // list only shrinks, to empty.
 TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
     const QSet<QString> leftToThePages{
-        // the new plate class list of the plate page
-        "RebuildPlateTypeList",
-        // plates, tags, stickers and temporary tags
-        "ClearPlatePage", "BuildRegistrationTypeList", "PlateGvwChange", "TagStickerSheetShow",
+        // temporary tags
         "SetPrintButtonState", "RefreshStateToBeTitled"};
 
     ProgramClerk clerk;
@@ -138,7 +134,9 @@ TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
         EXPECT_FALSE(hooks.has(hookNamed(name))) << name.toStdString() << " has its handler now: take it off the list";
     }
     for (const char* mine : {"ShowFirstOpenPage", "ApplyComboDefault", "SetRenewalCaptions", "ShowMessages",
-                             "StartDocumentLoad", "FillFromZip", "FillInsurers", "RefreshOwnerPage"}) {
+                             "StartDocumentLoad", "FillFromZip", "FillInsurers", "RefreshOwnerPage",
+                             "ClearPlatePage", "BuildRegistrationTypeList", "PlateGvwChange", "TagStickerSheetShow",
+                             "RebuildPlateTypeList"}) {
         EXPECT_TRUE(called.contains(QString::fromLatin1(mine))) << mine;
         EXPECT_TRUE(hooks.has(hookNamed(QString::fromLatin1(mine)))) << mine;
     }

@@ -199,6 +199,10 @@ struct RoundTripCase {
 
 TEST_F(DealSessionTest, LoadAndSaveWithoutEditsChangesOnlyTheNormalisations) {
     const QString t = today();
+    const QDate next = QDate::currentDate().addMonths(12);
+    const QString yearAheadMonthEnd = QDate(next.year(), next.month(), next.daysInMonth()).toString("yyyyMMdd");
+    // A temporary tag delivered today (the empty delivery date becomes today) expires 60 days later.
+    const QString sixtyDays = QDate::currentDate().addDays(60).toString("yyyyMMdd");
     // What the title loaders' events write back on every save: money and
     // inventory ids as 0, the HOV and dirt-bike flags as N, the beneficiary
     // value and TradeBody with their separators, RepPlateType with its five
@@ -209,15 +213,18 @@ TEST_F(DealSessionTest, LoadAndSaveWithoutEditsChangesOnlyTheNormalisations) {
     const QStringList titleCommon = money + QStringList{"Lien1Chg=N", "Own2Sex=N", "OwnA2MiddleName=//", "TradeBody=/",
                                                         "RepPlateType=YNN  ", "PlateIssueDate=" + t};
     const QList<RoundTripCase> cases{
+        // A new issue shown in status I takes its default period, one year,
+        // and the new expiration at the end of the month a year ahead.
         {"title", {{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}, {"Own1Type", "I"},
                    {"OwnNames", "1"}, {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}, {"Warranty", "ZZY"},
                    {"PrevVehGrossWeight", "3700"}, {"Lease2Character", "BLK"}},
          titleCommon + QStringList{"Lien1Amount=0", "Lien2Amount=0", "TradeAmount=0", "TradeModel=0", "LienCheck=N",
-                                   "PlateId=0", "StickerId=0", "UnstickerId=0", "Warranty=ZZ"}},
+                                   "PlateId=0", "StickerId=0", "UnstickerId=0", "Warranty=ZZ", "RegMonths=12",
+                                   "PlateExpDate=" + yearAheadMonthEnd}},
         {"temporary tag", {{"PlateTagCode", "X"}, {"TransType", "REGT"}, {"TransactionStatus", "J"},
                            {"Own1Type", "C"}, {"OwnNames", "1"}, {"Own1LastName", "ACME LEASING"},
                            {"Own2LastName", "OF MD"}, {"Plate", "T123456"}, {"InsAgentNo", "CAN|MEX"}},
-         titleCommon + QStringList{"NotaryDate=" + t}},
+         titleCommon + QStringList{"NotaryDate=" + t, "PlateExpDate=" + sixtyDays}},
         // The renewal page writes its inventory ids and stamps the issue date
         // of an I deal; the address-change page stores its box as N and an
         // empty notary date as today; the duplicate page its dealer flag.

@@ -245,7 +245,16 @@ TEST_F(EntryTransmitTest, TheReadyCountChoosesTheSend) {
         {"two ready in correction: all", {{"D1", 'N'}, {"D2", 'N'}},
          [this] { controller_->setInCorrection(true); }, 2, {"D1,D2"}, false},
         {"temp-tag correction: the shown deal", {{"D1", 'N'}, {"D2", 'N'}, {"D3", 'N'}},
-         [this] { session_->engine().context().tempTagCorrection = true; }, 2, {"D1"}, false},
+         [this] {
+             // The shown deal holds its plate of the class chosen, so its
+             // Tag/Sticker page is ready.
+             session_->snapshot().PlateId = 7;
+             session_->model().setItems(F::mcbTagStickerNewVehicleClass, {"PAS PASSENGER|PAS"});
+             session_->model().selectCode(F::mcbTagStickerNewVehicleClass, "PAS");
+             session_->groups().recheck(F::mcbTagStickerNewVehicleClass);
+             session_->engine().context().tempTagCorrection = true;
+         },
+         2, {"D1"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

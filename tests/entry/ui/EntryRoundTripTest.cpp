@@ -240,9 +240,11 @@ TEST_F(EntryRoundTripTest, EveryBoundControlKeepsAFullWidthValue) {
                     continue;
                 // Boxes their page's rules set as the boxes after them are
                 // left: the number of owners follows the owner type chosen,
-                // a lienholder's name follows the code typed after it.
+                // a lienholder's name follows the code typed after it, the
+                // registration period of a deal being entered follows the
+                // vehicle's weight typed after it whenever the page shows.
                 if (r.control == F::mcbNumOfOwners || r.control == F::cbLienholder1Name ||
-                    r.control == F::cbLienholder2Name) {
+                    r.control == F::cbLienholder2Name || r.control == F::mcbTagStickerCurrentRegistrationPeriod) {
                     closed << QStringLiteral("%1 %2 (set by its page's rules)").arg(k.plateTagCode, ControlRegistry::nameOf(r.control));
                     continue;
                 }

@@ -154,7 +154,14 @@ TEST_F(EntryTransmitActionTest, TheFormServicesOfferTransmit) {
         reprinting = entryFormServices().ReprintingTempTag();
         return false;
     };
-    window_->session().hooks().reprintThroughHost(QString());
+    // The shown deal holds its plate of the class chosen: its Tag/Sticker
+    // page is ready to send.
+    DealSession& session = window_->session();
+    session.snapshot().PlateId = 7;
+    session.model().setItems(F::mcbTagStickerNewVehicleClass, {"PAS PASSENGER|PAS"});
+    session.model().selectCode(F::mcbTagStickerNewVehicleClass, "PAS");
+    session.groups().recheck(F::mcbTagStickerNewVehicleClass);
+    session.hooks().reprintThroughHost(QString());
     EXPECT_TRUE(reprinting);
     EXPECT_FALSE(entryFormServices().ReprintingTempTag());
     UninstallRegEntryWindow();

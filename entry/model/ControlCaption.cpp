@@ -336,6 +336,7 @@ const Caption kCaptions[] = {
     {"grpAdminFees", "Vehicle"},
     {"edtAFVIN", "VIN:"},
     {"edtAFTag", "Tag Number:"},
+    {"edtAFOwner", "Owner:"},
     {"mcbAFTagType", "Tag Type:"},
     {"grpAFStops", "Flags"},
 

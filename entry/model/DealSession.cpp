@@ -1,8 +1,10 @@
 #include "entry/model/DealSession.h"
 
 #include "entry/model/AddressPages.h"
+#include "entry/model/AdminFlagsPage.h"
 #include "entry/model/BeneficiaryPage.h"
 #include "entry/model/CustomerLookup.h"
+#include "entry/model/InventoryIssue.h"
 #include "entry/model/LesseePage.h"
 #include "entry/model/LienPage.h"
 #include "entry/model/OwnerPage.h"
@@ -111,6 +113,8 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
     new LienPage(*this, dm_);
     new BeneficiaryPage(*this);
     new CustomerLookup(*this, dm_);
+    new InventoryIssue(*this);
+    new AdminFlagsPage(*this, dm_);
 }
 
 DealSession::~DealSession() = default;

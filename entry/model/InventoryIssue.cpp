@@ -33,9 +33,6 @@ constexpr int KindTag = 0, KindUnsticker = 2, KindSticker = 3, KindSalvage = 4;
 
 InventoryIssue::InventoryIssue(DealSession& session) : QObject(&session), session_(session) {
     EntryHooks& h = session.hooks();
-    h.releaseDealInventory = [this] { ReleaseDealInventory(); };
-    h.showIssuedInventory = [this] { ShowIssuedInventory(); };
-    session.renewals().issueInventory = [this] { IssueInventory(); };
 
     FieldModel& model = session.model();
     if (model.items(F::cbCorrectionInv).isEmpty())
@@ -53,6 +50,14 @@ InventoryIssue::InventoryIssue(DealSession& session) : QObject(&session), sessio
     h.addExitHandler(F::cbRenCorrectionInv, [this](FieldModel&, FieldId) { cbRenCorrectionInvChange(); });
     h.addExitHandler(F::edTagStickerReturnTagNumber, [this](FieldModel&, FieldId) { edTagStickerReturnTagNumberExit(); });
     h.addExitHandler(F::edTagStickerReturnSticker, [this](FieldModel&, FieldId) { edTagStickerReturnStickerExit(); });
+}
+
+void InventoryIssue::UseStock(Stock s) {
+    stock = std::move(s);
+    EntryHooks& h = session_.hooks();
+    h.releaseDealInventory = [this] { ReleaseDealInventory(); };
+    h.showIssuedInventory = [this] { ShowIssuedInventory(); };
+    session_.renewals().issueInventory = [this] { IssueInventory(); };
 }
 
 FieldModel& InventoryIssue::m() const { return session_.model(); }

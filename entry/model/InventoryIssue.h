@@ -52,6 +52,9 @@ public:
             setStatus;
     };
     Stock stock;
+    // Takes the stock and becomes the form's inventory: its release and show
+    // of the held items, and the renewal page's issue.
+    void UseStock(Stock s);
 
     // The clerk's answer in the correction dialog.
     struct ChangeChoice {

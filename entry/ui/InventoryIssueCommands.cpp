@@ -7,6 +7,7 @@
 #include "host/InventoryServices.h"
 #include "host/TInvCorrForm.h"
 #include "host/TfrmVerifyTag.h"
+#include "platform/Clock.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -39,7 +40,7 @@ void InventoryIssueCommands::Install(RegEntryWindow& window) {
 
 InventoryIssueCommands::InventoryIssueCommands(RegEntryWindow& window, InventoryIssue& issue)
     : QObject(&window), model_(window.session().model()) {
-    InventoryIssue::Stock& stock = issue.stock;
+    InventoryIssue::Stock stock;
     stock.reserve = [](InventoryIssue::Item& plate, InventoryIssue::Item& sticker, InventoryIssue::Item& unsticker) {
         TInvRec rec;
         rec.PlateItem = infoOfIssueItem(plate);
@@ -63,13 +64,16 @@ InventoryIssueCommands::InventoryIssueCommands(RegEntryWindow& window, Inventory
     };
     stock.setStatus = [](QChar status, int plateId, const QString& control, int otherId, int unstickerId,
                          int stickerId) {
-        TInvRec rec;
-        rec.PlateItem.DetailId = plateId;
-        rec.StickerItem.DetailId = stickerId;
-        rec.UnstickerItem.DetailId = unstickerId;
-        rec.OtherItem.DetailId = otherId;
-        inventoryServices().SetRecStatus(status, rec, control);
+        // Item by item in the order plate, sticker, unsticker, fourth item,
+        // as the inventory applies a record.
+        for (int id : {plateId, stickerId, unstickerId, otherId})
+            if (id > 0) {
+                int item = id;
+                inventoryServices().SetItemStatus(status, item, QString(), QString(), QString(), control,
+                                                  plat::clock().now());
+            }
     };
+    issue.UseStock(std::move(stock));
     issue.postMessage = [](int textId) { MainWindow().PostResMessage(1, textId); };
 
     QWidget* owner = &window;

@@ -1,0 +1,374 @@
+// Items issued from the dealer's stock on the deal entry form of the running
+// program, on the real inventory tables: a new-issue deal takes the next
+// available plate and year sticker as soon as its plate class and
+// expiration date are typed (reserved V to the deal, the serials shown), a
+// changed plate class gives them back and takes the new series' plate, the
+// "CHG" button opened by a key swaps the plate in the "Inventory Correction"
+// dialog, the deal saves the items, and deleting the deal gives them back.
+// An item another station holds is never taken. The Admin Flags page of an
+// AF deal shows its flag lines formatted in boxes that cannot be edited, and
+// a returned tag number typed differently the second time is refused.
+// Pictures of the pages are kept beside the test program (screens/).
+#include "entry/model/DealSession.h"
+#include "entry/model/InventoryIssue.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/TInvCorrForm.h"
+#include "host/TfrmReglist.h"
+#include "host/TfrmVerifyTag.h"
+#include "inventory/TInvDM.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+namespace {
+
+// The stock of these tests, in the demonstration's series: passenger (1)
+// and truck (3) plates, 2027 (52) and 2028 (53) stickers.
+constexpr int kStockPas = 1, kStockTrk = 3, kStock2027 = 52, kStock2028 = 53;
+
+void seedStock() {
+    ASSERT_TRUE(InvDM);
+    ASSERT_EQ(InvDM->PlateSeriesId("PAS"), kStockPas);
+    ASSERT_EQ(InvDM->StickerSeriesId("2028"), kStock2028);
+    InvDM->AddSeriesBatch(kStockPas, "1AB1000", "1AB1002", 3);
+    InvDM->AddSeriesBatch(kStockTrk, "2TR1000", "2TR1002", 3);
+    InvDM->AddSeriesBatch(kStock2027, "300100", "300102", 3);
+    InvDM->AddSeriesBatch(kStock2028, "400100", "400102", 3);
+}
+
+// Another station's deal holds the item (as that station's reservation left it).
+void heldByOtherStation(const QString& serial) {
+    db::Database& inv = db::Database::inventory();
+    inv.execSql("update IvMaster set IvAvailable = IvAvailable - 1 where MasterIdCode = "
+                "(select IvMasterID from IvDetail where IvSerial = ?)",
+                {serial});
+    inv.execSql("update IvDetail set IvStat = 'V', IvControlID = 'OTHER001' where IvSerial = ?", {serial});
+}
+
+QString stockStatus(const QString& serial) {
+    return db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = ?", {serial}).toString();
+}
+
+int stockId(const QString& serial) {
+    return db::Database::inventory().scalar("select DetailIdCode from IvDetail where IvSerial = ?", {serial}).toInt();
+}
+
+QScrollArea* stockPageOf(RegEntryWindow* entry, EntryPage page) {
+    QWidget* sheet = entry->sheet(page);
+    return sheet ? qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget()) : nullptr;
+}
+
+void showStockField(RegEntryWindow* entry, FieldId field) {
+    QScrollArea* scroll = stockPageOf(entry, ControlRegistry::def(field).page);
+    ASSERT_TRUE(scroll) << ControlRegistry::nameOf(field).toStdString();
+    entry->RegEntryPageControl->setCurrentWidget(scroll);
+    if (QWidget* w = entry->binder().widget(field))
+        scroll->ensureWidgetVisible(w);
+}
+
+void focusStockWidget(RegEntryWindow* entry, QWidget* w) {
+    QApplication::setActiveWindow(entry->window());
+    w->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([w] { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); }))
+        << w->objectName().toStdString();
+}
+
+// Focuses the field's box, types the keys one at a time and leaves it with Tab.
+void typeIntoStock(RegEntryWindow* entry, FieldId field, const QString& keys) {
+    showStockField(entry, field);
+    QWidget* w = entry->binder().widget(field);
+    ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
+    focusStockWidget(entry, w);
+    QWidget* target = QApplication::focusWidget();
+    if (qobject_cast<QComboBox*>(target))
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->selectAll();
+    for (QChar c : keys)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    // Tab on, past a button beside the box, to the next box.
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::qWait(50);
+        if (!qobject_cast<QPushButton*>(QApplication::focusWidget()))
+            break;
+    }
+}
+
+void shootStock(RegEntryWindow* entry, FieldId field, const QString& name) {
+    showStockField(entry, field);
+    QTest::qWait(50);
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    entry->window()->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
+}
+
+RegEntryWindow* openStockDeal(RunningProgram& program, const QString& control) {
+    TfrmReglist* list = program.registrationList();
+    if (!list)
+        return nullptr;
+    list->RefreshList();
+    list->SelectControls({control});
+    list->actOpenExecute();
+    if (!waitFor([control] {
+            return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1
+                   && RegEntryWindow::Instance()->session().currentControl() == control;
+        }))
+        return nullptr;
+    return RegEntryWindow::Instance();
+}
+
+bool exitStock(RegEntryWindow* entry) {
+    QPointer<RegEntryWindow> alive(entry);
+    entry->ExitBtn->click();
+    return waitFor([&alive] { return !alive; });
+}
+
+QList<std::pair<QString, QString>> stockOwner() {
+    return {{"Own1Type", "I"},      {"OwnNames", "1"},          {"Own1FirstName", "ANNA"},
+            {"Own1LastName", "BELL"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
+            {"OwnState", "MD"},       {"OwnZIP", "21204"},        {"VehVIN", "2T1BURHE0JC012345"},
+            {"VehYear", "2018"},      {"VehMake", "TOYT"}};
+}
+
+// The clerk of these tests: in the correction dialog the status and the
+// replacement serial chosen (kept in `shownSerial` and `offered` as the
+// dialog showed them); in the tag validation the number typed again; the
+// delete question answered Yes.
+struct StockClerk {
+    int status = 1;
+    QString replacement;
+    QString shownSerial, caption;
+    QStringList offered;
+    QString typedAgain;
+    ProgramClerk clerk{[this](QWidget* modal, QStringList&) {
+        if (auto* change = dynamic_cast<TInvCorrForm*>(modal)) {
+            shownSerial = change->edSerialNumber->text();
+            caption = change->rgbStatusCorrection->title();
+            offered.clear();
+            for (int i = 0; i < change->CbInvAvaiable->count(); ++i)
+                offered << change->CbInvAvaiable->itemText(i);
+            change->statusButtons->button(status)->click();
+            change->CbInvAvaiable->setCurrentIndex(change->CbInvAvaiable->findText(replacement));
+            change->btnOK->click();
+            return true;
+        }
+        if (auto* verify = dynamic_cast<TfrmVerifyTag*>(modal)) {
+            verify->edSerialNumber->setFocus();
+            for (QChar c : typedAgain)
+                QTest::keyClick(verify->edSerialNumber, c.toLatin1());
+            QTest::keyClick(verify->edSerialNumber, Qt::Key_Return);
+            return true;
+        }
+        return false;
+    }};
+};
+
+} // namespace
+
+TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBack) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
+    seedStock();
+    heldByOtherStation("400100");
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{
+                                {"Control", "R0000001"}, {"TransactionStatus", "I"}, {"PlateTagCode", "SR"},
+                                {"TransType", "RENI"}} +
+                            stockOwner());
+    RegEntryWindow* entry = openStockDeal(program, "R0000001");
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    FieldModel& model = entry->session().model();
+
+    // The new expiration year decides the sticker's series.
+    typeIntoStock(entry, F::dmeRenCurrentTagExpiration, "01312027");
+    typeIntoStock(entry, F::edRenNewExpirationYear, "2028");
+    EXPECT_EQ(model.text(F::edRenSticker), "400101") << "the other station's 400100 is not taken; "
+                                                     << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(stockStatus("400101"), "V");
+    EXPECT_EQ(stockStatus("400100"), "V");
+    EXPECT_EQ(entry->session().snapshot().StickerId, stockId("400101"));
+
+    // CHG beside the sticker, pressed with the space bar: the sticker is
+    // damaged and no serial picked, so the next available one is taken.
+    clerk.status = 2;
+    clerk.replacement.clear();
+    auto* chg = entry->findChild<QPushButton*>("sbtnRenSticker");
+    ASSERT_TRUE(chg);
+    showStockField(entry, F::sbtnRenSticker);
+    ASSERT_TRUE(waitFor([chg] { return chg->isEnabled(); }));
+    focusStockWidget(entry, chg);
+    QTest::keyClick(chg, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return model.text(F::edRenSticker) == "400102"; }))
+        << model.text(F::edRenSticker).toStdString() << " " << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk.shownSerial, "400101");
+    EXPECT_EQ(clerk.caption, "Sticker");
+    EXPECT_EQ(clerk.offered, (QStringList{"400102"}));
+    EXPECT_TRUE(stockStatus("400101") == "D" || stockStatus("400101") == "N") << stockStatus("400101").toStdString();
+    EXPECT_EQ(stockStatus("400102"), "V");
+    EXPECT_EQ(entry->session().snapshot().StickerId, stockId("400102"));
+    shootStock(entry, F::edRenSticker, "inventory-issue-renewal-page");
+
+    // Another year: the sticker goes back; no 2029 stickers are in stock,
+    // which the clerk is told.
+    typeIntoStock(entry, F::edRenNewExpirationYear, "2029");
+    EXPECT_EQ(stockStatus("400102"), "A") << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(model.text(F::edRenSticker), "");
+    EXPECT_EQ(entry->session().snapshot().StickerId, 0);
+    EXPECT_TRUE(waitFor([&] { return clerk.clerk.boxes.join('|').contains("No sticker is available"); }, 2000))
+        << clerk.clerk.boxes.join('|').toStdString();
+    // Back to 2028: the first available 2028 sticker again.
+    typeIntoStock(entry, F::edRenNewExpirationYear, "2028");
+    EXPECT_EQ(model.text(F::edRenSticker), "400102");
+    EXPECT_EQ(stockStatus("400102"), "V");
+
+    ASSERT_TRUE(exitStock(entry));
+    EXPECT_EQ(RunningProgram::regt("R0000001", "Lien1FirstName"), "400102");
+    EXPECT_EQ(RunningProgram::regt("R0000001", "StickerId").toInt(), stockId("400102"));
+
+    // Deleted: the sticker is available again; the other station keeps its own.
+    entry = openStockDeal(program, "R0000001");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->session().model().text(F::edRenSticker), "400102");
+    QAction* remove = nullptr;
+    for (QAction* a : entry->findChildren<QAction*>())
+        if (a->text() == "&Delete")
+            remove = a;
+    ASSERT_TRUE(remove);
+    clerk.clerk.answerYes = "elete";
+    remove->trigger();
+    ASSERT_TRUE(waitFor([] { return RunningProgram::regt("R0000001", "Control").isEmpty(); }))
+        << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(stockStatus("400102"), "A");
+    EXPECT_EQ(stockStatus("400100"), "V");
+}
+
+// The Tag/Sticker page's plate class list is the plate page's: here the
+// classes are put in the box as that page lists them, and the function the
+// plate page calls after its deciding fields changed is called.
+TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhenNonExpiring) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    seedStock();
+    heldByOtherStation("1AB1000");
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{{"Control", "N0000001"},
+                                                               {"TransactionStatus", "I"},
+                                                               {"PlateTagCode", "N"},
+                                                               {"TransType", "REGT"},
+                                                               {"PlateExpDate", "20270331"}} +
+                            stockOwner());
+    RegEntryWindow* entry = openStockDeal(program, "N0000001");
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    auto* issue = entry->session().findChild<InventoryIssue*>();
+    ASSERT_TRUE(issue);
+    FieldModel& m = entry->session().model();
+    const DealSnapshot& s = entry->session().snapshot();
+    m.setItems(F::mcbTagStickerNewVehicleClass, {"PASSENGER|PAS", "TRUCK|TRK"});
+
+    m.selectCode(F::mcbTagStickerNewVehicleClass, "PAS");
+    issue->DecidingFieldsChanged();
+    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "1AB1001");
+    EXPECT_EQ(m.text(F::edTagStickerSticker), "300100");
+    EXPECT_EQ(stockStatus("1AB1001"), "V");
+    EXPECT_EQ(stockStatus("300100"), "V");
+    EXPECT_EQ(s.PlateType.str(), "PAS");
+    // Nothing changed: the deal keeps what it holds.
+    issue->DecidingFieldsChanged();
+    EXPECT_EQ(s.PlateId, stockId("1AB1001"));
+    EXPECT_EQ(stockStatus("1AB1002"), "A");
+
+    m.selectCode(F::mcbTagStickerNewVehicleClass, "TRK");
+    issue->DecidingFieldsChanged();
+    EXPECT_EQ(stockStatus("1AB1001"), "A");
+    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "2TR1000");
+    EXPECT_EQ(stockStatus("2TR1000"), "V");
+    EXPECT_EQ(s.StickerId, stockId("300100"));
+
+    // NONEXP: a plate and no sticker.
+    m.selectCode(F::mcbTagStickerCurrentRegistrationPeriod, "00");
+    issue->DecidingFieldsChanged();
+    EXPECT_EQ(stockStatus("300100"), "A");
+    EXPECT_EQ(s.StickerId, 0);
+    EXPECT_EQ(m.text(F::edTagStickerSticker), "");
+    EXPECT_EQ(s.PlateId, stockId("2TR1000"));
+    EXPECT_EQ(stockStatus("2TR1000"), "V");
+
+    ASSERT_TRUE(exitStock(entry));
+    EXPECT_EQ(RunningProgram::regt("N0000001", "Plate"), "2TR1000");
+    EXPECT_EQ(RunningProgram::regt("N0000001", "StickerId").toInt(), 0);
+    EXPECT_EQ(stockStatus("1AB1000"), "V") << "the other station's plate stays with its deal";
+}
+
+TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForReading) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{
+                                {"Control", "F0000001"},
+                                {"TransactionStatus", "O"},
+                                {"PlateTagCode", "AF"},
+                                {"TransType", "REGT"},
+                                {"Plate", "2DX4817"},
+                                {"DMVDate", "20261214"},
+                                {"Fee2", "15000"},
+                                {"DisabledCode", "2"},
+                                {"Section9", "FLAG_SUMMARY|2|15000@01|10000|INSURANCE LAPSE 01/02/2025@"
+                                             "02|5000|EMISSIONS OVERDUE 03/15/2025@"}} +
+                            stockOwner());
+    RegEntryWindow* entry = openStockDeal(program, "F0000001");
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    showStockField(entry, F::grdAFStops);
+    auto* grid = entry->findChild<QTableWidget*>("grdAFStops");
+    ASSERT_TRUE(grid);
+    QStringList cells;
+    for (int r = 0; r < 3; ++r)
+        cells << grid->item(r, 0)->text() + " | " + grid->item(r, 1)->text();
+    EXPECT_EQ(cells, (QStringList{"Amount | Description", "$100.00 | INSURANCE LAPSE 01/02/2025",
+                                  "$50.00 | EMISSIONS OVERDUE 03/15/2025"}));
+    EXPECT_TRUE(grid->item(3, 0)->text().isEmpty());
+    const struct {
+        FieldId field;
+        const char* shown;
+    } boxes[] = {{F::edtAFAmount, "$150.00"}, {F::edtAFTransDate, "12/14/2026"}, {F::edtAFCount, "2"},
+                 {F::edtAFTag, "2DX4817"},     {F::edtAFVIN, "2T1BURHE0JC012345"}, {F::edtAFOwner, "BELL, ANNA"}};
+    for (const auto& b : boxes) {
+        QWidget* w = entry->binder().widget(b.field);
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (!edit && w)
+            edit = w->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit) << ControlRegistry::nameOf(b.field).toStdString();
+        EXPECT_EQ(edit->text(), b.shown) << ControlRegistry::nameOf(b.field).toStdString();
+        EXPECT_TRUE(edit->isReadOnly()) << ControlRegistry::nameOf(b.field).toStdString();
+    }
+    shootStock(entry, F::grdAFStops, "inventory-issue-admin-flags");
+    // A click into the amount does not make it the box being typed in.
+    QWidget* amount = entry->binder().widget(F::edtAFAmount);
+    QTest::mouseClick(amount, Qt::LeftButton);
+    EXPECT_FALSE(amount->hasFocus() || amount->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(entry->session().model().text(F::edtAFAmount), "$150.00");
+    ASSERT_TRUE(exitStock(entry));
+    EXPECT_EQ(RunningProgram::regt("F0000001", "Fee2"), "15000");
+    EXPECT_EQ(RunningProgram::regt("F0000001", "DMVDate"), "20261214");
+}

@@ -372,3 +372,34 @@ TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForRead
     EXPECT_EQ(RunningProgram::regt("F0000001", "Fee2"), "15000");
     EXPECT_EQ(RunningProgram::regt("F0000001", "DMVDate"), "20261214");
 }
+
+// A tag-return deal: the returned tag number is typed a second time in
+// "Tag Validation"; a different number is refused and the box gets the
+// deal's number back, the same number is taken and saved.
+TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{
+                                {"Control", "C0000001"}, {"TransactionStatus", "I"}, {"PlateTagCode", "CP"},
+                                {"TransType", "REGT"}} +
+                            stockOwner());
+    RegEntryWindow* entry = openStockDeal(program, "C0000001");
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    FieldModel& model = entry->session().model();
+
+    clerk.typedAgain = "1ab2346";
+    typeIntoStock(entry, F::edTagStickerReturnTagNumber, "1AB2345");
+    ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.contains(InventoryIssue::TagMismatchText); }, 5000))
+        << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "");
+    EXPECT_EQ(entry->session().snapshot().Plate.str(), "");
+
+    clerk.typedAgain = "1ab2345"; // the dialog takes it in capitals
+    typeIntoStock(entry, F::edTagStickerReturnTagNumber, "1AB2345");
+    EXPECT_EQ(entry->session().snapshot().Plate.str(), "1AB2345");
+    EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "1AB2345");
+    ASSERT_TRUE(exitStock(entry));
+    EXPECT_EQ(RunningProgram::regt("C0000001", "Plate"), "1AB2345");
+}

@@ -1,14 +1,15 @@
 // Items issued from the dealer's stock on the deal entry form of the running
-// program, on the real inventory tables: a new-issue deal takes the next
-// available plate and year sticker as soon as its plate class and
-// expiration date are typed (reserved V to the deal, the serials shown), a
-// changed plate class gives them back and takes the new series' plate, the
-// "CHG" button opened by a key swaps the plate in the "Inventory Correction"
-// dialog, the deal saves the items, and deleting the deal gives them back.
-// An item another station holds is never taken. The Admin Flags page of an
-// AF deal shows its flag lines formatted in boxes that cannot be edited, and
-// a returned tag number typed differently the second time is refused.
-// Pictures of the pages are kept beside the test program (screens/).
+// program, on the real inventory tables. A renewal typed key by key takes the
+// next available sticker of its new expiration year, never one another
+// station (a second process of this program) holds; the "CHG" button pressed
+// with the space bar swaps it in the "Inventory Correction" dialog; another
+// year gives it back; the deal saves it and deleting the deal gives it back.
+// A new issue takes the plate of its plate class and a sticker, gives them
+// back when the class changes and takes no sticker when non-expiring. The
+// Admin Flags page of an AF deal shows its flag lines formatted in boxes that
+// cannot be typed in, and a returned tag number typed differently the second
+// time is refused. Pictures of the pages are kept beside the test program
+// (screens/).
 #include "entry/model/DealSession.h"
 #include "entry/model/InventoryIssue.h"
 #include "entry/ui/FieldBinder.h"
@@ -29,6 +30,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -52,16 +54,33 @@ void seedStock() {
     InvDM->AddSeriesBatch(kStockPas, "1AB1000", "1AB1002", 3);
     InvDM->AddSeriesBatch(kStockTrk, "2TR1000", "2TR1002", 3);
     InvDM->AddSeriesBatch(kStock2027, "300100", "300102", 3);
-    InvDM->AddSeriesBatch(kStock2028, "400100", "400102", 3);
+    InvDM->AddSeriesBatch(kStock2028, "400100", "400104", 5);
 }
 
-// Another station's deal holds the item (as that station's reservation left it).
-void heldByOtherStation(const QString& serial) {
-    db::Database& inv = db::Database::inventory();
-    inv.execSql("update IvMaster set IvAvailable = IvAvailable - 1 where MasterIdCode = "
-                "(select IvMasterID from IvDetail where IvSerial = ?)",
-                {serial});
-    inv.execSql("update IvDetail set IvStat = 'V', IvControlID = 'OTHER001' where IvSerial = ?", {serial});
+// Another station on the same inventory: this test program started again
+// as a second process, reserving stickers of a series with the inventory
+// data module as a deal of that station does ("folder|series|count").
+constexpr const char* kIssueOtherStation = "PLOVAN_ISSUE_OTHER_STATION";
+
+// The serials the other station reserved (at most `count`).
+QStringList otherStationTakes(int series, int count) {
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kIssueOtherStation, db::Database::inventory().path() + QString("|%1|%2").arg(series).arg(count));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    station.setProcessEnvironment(env);
+    station.start(QCoreApplication::applicationFilePath(),
+                  {"--gtest_filter=InventoryIssueOtherStation.ReservesStickers"});
+    if (!station.waitForFinished(60000) || station.exitCode() != 0) {
+        ADD_FAILURE() << station.readAllStandardOutput().right(800).constData()
+                      << station.readAllStandardError().right(800).constData();
+        return {};
+    }
+    QStringList serials;
+    for (const QByteArray& line : station.readAllStandardOutput().split('\n'))
+        if (line.startsWith("R "))
+            serials << QString::fromLatin1(line.mid(2)).trimmed();
+    return serials;
 }
 
 QString stockStatus(const QString& serial) {
@@ -191,7 +210,8 @@ TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBa
     ASSERT_TRUE(program.start());
     program.form().resize(1366, 768);
     seedStock();
-    heldByOtherStation("400100");
+    // The other station's deal took the first 2028 sticker.
+    ASSERT_EQ(otherStationTakes(kStock2028, 1), QStringList{"400100"});
     RunningProgram::addDeal(QList<std::pair<QString, QString>>{
                                 {"Control", "R0000001"}, {"TransactionStatus", "I"}, {"PlateTagCode", "SR"},
                                 {"TransType", "RENI"}} +
@@ -208,6 +228,9 @@ TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBa
     EXPECT_EQ(stockStatus("400101"), "V");
     EXPECT_EQ(stockStatus("400100"), "V");
     EXPECT_EQ(entry->session().snapshot().StickerId, stockId("400101"));
+    // While this deal holds 400101 the other station takes one more: never this one.
+    EXPECT_EQ(otherStationTakes(kStock2028, 1), QStringList{"400102"});
+    EXPECT_EQ(stockStatus("400101"), "V");
 
     // CHG beside the sticker, pressed with the space bar: the sticker is
     // damaged and no serial picked, so the next available one is taken.
@@ -219,37 +242,37 @@ TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBa
     ASSERT_TRUE(waitFor([chg] { return chg->isEnabled(); }));
     focusStockWidget(entry, chg);
     QTest::keyClick(chg, Qt::Key_Space);
-    ASSERT_TRUE(waitFor([&] { return model.text(F::edRenSticker) == "400102"; }))
+    ASSERT_TRUE(waitFor([&] { return model.text(F::edRenSticker) == "400103"; }))
         << model.text(F::edRenSticker).toStdString() << " " << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(clerk.shownSerial, "400101");
     EXPECT_EQ(clerk.caption, "Sticker");
-    EXPECT_EQ(clerk.offered, (QStringList{"400102"}));
+    EXPECT_EQ(clerk.offered, (QStringList{"400103", "400104"}));
     EXPECT_TRUE(stockStatus("400101") == "D" || stockStatus("400101") == "N") << stockStatus("400101").toStdString();
-    EXPECT_EQ(stockStatus("400102"), "V");
-    EXPECT_EQ(entry->session().snapshot().StickerId, stockId("400102"));
+    EXPECT_EQ(stockStatus("400103"), "V");
+    EXPECT_EQ(entry->session().snapshot().StickerId, stockId("400103"));
     shootStock(entry, F::edRenSticker, "inventory-issue-renewal-page");
 
     // Another year: the sticker goes back; no 2029 stickers are in stock,
     // which the clerk is told.
     typeIntoStock(entry, F::edRenNewExpirationYear, "2029");
-    EXPECT_EQ(stockStatus("400102"), "A") << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(stockStatus("400103"), "A") << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(model.text(F::edRenSticker), "");
     EXPECT_EQ(entry->session().snapshot().StickerId, 0);
     EXPECT_TRUE(waitFor([&] { return clerk.clerk.boxes.join('|').contains("No sticker is available"); }, 2000))
         << clerk.clerk.boxes.join('|').toStdString();
     // Back to 2028: the first available 2028 sticker again.
     typeIntoStock(entry, F::edRenNewExpirationYear, "2028");
-    EXPECT_EQ(model.text(F::edRenSticker), "400102");
-    EXPECT_EQ(stockStatus("400102"), "V");
+    EXPECT_EQ(model.text(F::edRenSticker), "400103");
+    EXPECT_EQ(stockStatus("400103"), "V");
 
     ASSERT_TRUE(exitStock(entry));
-    EXPECT_EQ(RunningProgram::regt("R0000001", "Lien1FirstName"), "400102");
-    EXPECT_EQ(RunningProgram::regt("R0000001", "StickerId").toInt(), stockId("400102"));
+    EXPECT_EQ(RunningProgram::regt("R0000001", "Lien1FirstName"), "400103");
+    EXPECT_EQ(RunningProgram::regt("R0000001", "StickerId").toInt(), stockId("400103"));
 
     // Deleted: the sticker is available again; the other station keeps its own.
     entry = openStockDeal(program, "R0000001");
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->session().model().text(F::edRenSticker), "400102");
+    EXPECT_EQ(entry->session().model().text(F::edRenSticker), "400103");
     QAction* remove = nullptr;
     for (QAction* a : entry->findChildren<QAction*>())
         if (a->text() == "&Delete")
@@ -259,7 +282,7 @@ TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBa
     remove->trigger();
     ASSERT_TRUE(waitFor([] { return RunningProgram::regt("R0000001", "Control").isEmpty(); }))
         << clerk.clerk.boxes.join('|').toStdString();
-    EXPECT_EQ(stockStatus("400102"), "A");
+    EXPECT_EQ(stockStatus("400103"), "A");
     EXPECT_EQ(stockStatus("400100"), "V");
 }
 
@@ -271,7 +294,11 @@ TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhe
     RunningProgram program;
     ASSERT_TRUE(program.start());
     seedStock();
-    heldByOtherStation("1AB1000");
+    // Another station's deal holds the first passenger plate.
+    db::Database::inventory().execSql("update IvMaster set IvAvailable = IvAvailable - 1 where MasterIdCode = "
+                                      "(select IvMasterID from IvDetail where IvSerial = '1AB1000')");
+    db::Database::inventory().execSql("update IvDetail set IvStat = 'V', IvControlID = 'OTHER001' "
+                                      "where IvSerial = '1AB1000'");
     RunningProgram::addDeal(QList<std::pair<QString, QString>>{{"Control", "N0000001"},
                                                                {"TransactionStatus", "I"},
                                                                {"PlateTagCode", "N"},
@@ -402,4 +429,25 @@ TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
     EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "1AB2345");
     ASSERT_TRUE(exitStock(entry));
     EXPECT_EQ(RunningProgram::regt("C0000001", "Plate"), "1AB2345");
+}
+
+// The other station of the tests above; runs only when started by them.
+TEST(InventoryIssueOtherStation, ReservesStickers) {
+    const QList<QByteArray> request = qgetenv(kIssueOtherStation).split('|');
+    if (request.size() != 3)
+        GTEST_SKIP() << "started only as another station";
+    db::Database::inventory().setPath(QString::fromLocal8Bit(request[0]));
+    {
+        TInvDM dm;
+        for (int i = 0; i < request[2].toInt(); ++i) {
+            TInvRec rec;
+            rec.StickerItem.InUse = true;
+            rec.StickerItem.SeriesId = request[1].toInt();
+            if (!dm.ReserveRec(rec))
+                break;
+            printf("R %s\n", qPrintable(rec.StickerItem.Serial));
+            fflush(stdout);
+        }
+    }
+    db::Database::closeAll();
 }

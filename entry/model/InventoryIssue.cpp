@@ -114,7 +114,7 @@ void InventoryIssue::unstickerByBox(Item& slot, FieldId box) const {
 // ---- which items a deal needs -------------------------------------------------------------------
 
 void InventoryIssue::IssueInventory() {
-    if (!stock.reserve)
+    if (!stock.reserve || !editable())
         return;
     const int scenario = Scenario();
     const bool held = InventoryHeld();
@@ -345,15 +345,40 @@ void InventoryIssue::ReserveInventoryItem(int scenario) {
 
 QString InventoryIssue::wantedKey() const {
     const FieldModel& fm = m();
-    return QString::number(Scenario()) + u'/' + fm.code(F::mcbTagStickerNewVehicleClass) + u'/'
-           + yearOf(F::deTagStickerNewExpirationDate) + u'/'
-           + fm.code(F::mcbTagStickerCurrentRegistrationPeriod) + u'/'
-           + yearOf(F::deTagStickerCurrentExpirationDate) + u'/' + fm.code(F::mcbTagStickerPreviousVehicleClass);
+    const int scenario = Scenario();
+    QStringList key{QString::number(scenario)};
+    switch (scenario) {
+    case 0:
+    case 11:
+        key << fm.code(F::mcbTagStickerNewVehicleClass) << yearOf(F::deTagStickerNewExpirationDate)
+            << fm.code(F::mcbTagStickerCurrentRegistrationPeriod);
+        break;
+    case 1:
+    case 19:
+        key << fm.code(F::mcbTagStickerPreviousVehicleClass);
+        break;
+    case 2:
+    case 20:
+        key << fm.code(F::mcbTagStickerPreviousVehicleClass) << fm.code(F::mcbTagStickerNewVehicleClass)
+            << yearOf(F::deTagStickerCurrentExpirationDate) << yearOf(F::deTagStickerNewExpirationDate);
+        break;
+    default:
+        break; // the renewal page gives back and issues on its own exits
+    }
+    return key.join(u'/');
+}
+
+bool InventoryIssue::editable() const {
+    // A deal being entered, or one not yet sent on (the statuses whose
+    // changes may return inventory); a pending or transmitted deal's items
+    // belong to the host's answer.
+    const QString status = s().TransactionStatus.str();
+    return status.isEmpty() || QStringLiteral("IJNOYZ").contains(status.at(0));
 }
 
 void InventoryIssue::DecidingFieldsChanged() {
     const QString control = s().Control.str();
-    if (control.isEmpty() || session_.engine().context().inCorrection)
+    if (control.isEmpty() || session_.engine().context().inCorrection || !editable())
         return;
     const QString wanted = wantedKey();
     if (InventoryHeld() && !inventoryFromHost()) {

@@ -111,6 +111,7 @@ private:
     FieldModel& m() const;
     DealSnapshot& s() const;
     bool inventoryFromHost() const;
+    bool editable() const;
     bool laser() const;
     bool unstickerNotFromInventory(const QString& text) const;
     void markUnstickerUnassigned();

@@ -15,6 +15,7 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/TInvCorrForm.h"
+#include "host/TransmitDecisions.h"
 #include "host/TfrmReglist.h"
 #include "host/TfrmVerifyTag.h"
 #include "inventory/TInvDM.h"
@@ -429,6 +430,48 @@ TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
     EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "1AB2345");
     ASSERT_TRUE(exitStock(entry));
     EXPECT_EQ(RunningProgram::regt("C0000001", "Plate"), "1AB2345");
+}
+
+// A deal holding a reserved sticker is sent and the host accepts it: the
+// sticker is then transmitted (T) in the inventory, with the deal's number.
+TEST(InventoryIssueInTheProgram, TheHostsAcceptingAnswerMarksTheHeldItemsTransmitted) {
+    ProgramClerk clerk(ProgramClerk::SendAll);
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    seedStock();
+    TInvInfo sticker;
+    sticker.InUse = true;
+    sticker.SeriesId = kStock2028;
+    ASSERT_TRUE(InvDM->ReserveInfo(sticker, false));
+    ASSERT_EQ(stockStatus(sticker.Serial), "V");
+    RunningProgram::addDeal({{"Control", "L0000001"},  {"StateCode", "MD01"},     {"TransactionStatus", "V"},
+                             {"TransType", "REGT"},     {"PlateTagCode", "LR"},   {"OutOfStateTitle", "12345678"},
+                             {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},       {"VehType", "P"},         {"Lease2Character", "BLK"},
+                             {"Own1Type", "I"},         {"OwnNames", "1"},        {"Own1LastName", "BELL"},
+                             {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
+                             {"OwnState", "MD"},        {"OwnZIP", "21204"},      {"LienNames", "N"},
+                             {"StickerId", QString::number(sticker.DetailId)}, {"Lien1FirstName", sticker.Serial}});
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    list->RefreshList();
+    list->SelectControls({"L0000001"});
+    ASSERT_EQ(list->SelectedCount(), 1) << clerk.boxes.join('|').toStdString();
+    ScriptedTransmitDecisions decisions;
+    decisions.commits = {true};
+    setTransmitDecisions(&decisions);
+    list->actTransmitExecute();
+    ASSERT_TRUE(waitFor([] { return RunningProgram::regt("L0000001", "TransactionStatus") == "T"; }))
+        << RunningProgram::regt("L0000001", "TransactionStatus").toStdString();
+    setTransmitDecisions(nullptr);
+    EXPECT_EQ(stockStatus(sticker.Serial), "T");
+    EXPECT_EQ(db::Database::inventory()
+                  .scalar("select IvControlID from IvDetail where DetailIdCode = ?", {sticker.DetailId})
+                  .toString(),
+              "L0000001");
+    if (RegEntryWindow::Instance())
+        RegEntryWindow::Instance()->close();
 }
 
 // The other station of the tests above; runs only when started by them.

@@ -106,7 +106,9 @@ int InventoryIssue::plateSeries(const QString& classCode) const {
 }
 
 void InventoryIssue::unstickerByBox(Item& slot, FieldId box) const {
-    slot.inUse = m().text(box).toUpper() == QLatin1String(kUnsticker);
+    // With printed certificates the unsticker is not taken from stock, so
+    // it never makes the plate and sticker of the request fail.
+    slot.inUse = m().text(box).toUpper() == QLatin1String(kUnsticker) && !laser();
     if (slot.inUse)
         slot.seriesId = unstickerSeries();
 }
@@ -325,7 +327,10 @@ void InventoryIssue::ReserveInventoryItem(int scenario) {
         } else {
             d.StickerId = 0;
         }
-        if (keepUnsticker) {
+        if (keepUnsticker && !r.unsticker.inUse && d.UnstickerId <= 0
+            && d.Unsticker.str() == QLatin1String("Unassigned")) {
+            // The printed unsticker stays marked.
+        } else if (keepUnsticker) {
             d.UnstickerId = r.unsticker.inUse ? r.unsticker.detailId : 0;
             d.Unsticker = r.unsticker.inUse ? r.unsticker.serial : QString();
         } else {

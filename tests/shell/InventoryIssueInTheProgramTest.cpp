@@ -19,6 +19,7 @@
 #include "host/TfrmReglist.h"
 #include "host/TfrmVerifyTag.h"
 #include "inventory/TInvDM.h"
+#include "core/config/TGlobal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "tests/shell/ProgramClerk.h"
@@ -313,14 +314,22 @@ TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhe
     FieldModel& m = entry->session().model();
     const DealSnapshot& s = entry->session().snapshot();
     m.setItems(F::mcbTagStickerNewVehicleClass, {"PASSENGER|PAS", "TRUCK|TRK"});
-
     m.selectCode(F::mcbTagStickerNewVehicleClass, "PAS");
-    issue->DecidingFieldsChanged();
+
+    // Printed registration certificates: UNSTICKER chosen marks the
+    // unsticker unassigned and takes the plate and the sticker; the box
+    // reads UNSTICKER again afterwards.
+    Settings->SetLaserRegCert(true);
+    m.setText(F::cbCorrectionInv, "UNSTICKER");
+    issue->cbCorrectionInvChange();
     EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "1AB1001");
     EXPECT_EQ(m.text(F::edTagStickerSticker), "300100");
     EXPECT_EQ(stockStatus("1AB1001"), "V");
     EXPECT_EQ(stockStatus("300100"), "V");
     EXPECT_EQ(s.PlateType.str(), "PAS");
+    EXPECT_EQ(s.Unsticker.str(), "Unassigned");
+    EXPECT_EQ(s.UnstickerId, 0);
+    EXPECT_EQ(m.text(F::cbCorrectionInv), "UNSTICKER");
     // Nothing changed: the deal keeps what it holds.
     issue->DecidingFieldsChanged();
     EXPECT_EQ(s.PlateId, stockId("1AB1001"));
@@ -341,6 +350,7 @@ TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhe
     EXPECT_EQ(m.text(F::edTagStickerSticker), "");
     EXPECT_EQ(s.PlateId, stockId("2TR1000"));
     EXPECT_EQ(stockStatus("2TR1000"), "V");
+    EXPECT_EQ(s.Unsticker.str(), "Unassigned");
 
     ASSERT_TRUE(exitStock(entry));
     EXPECT_EQ(RunningProgram::regt("N0000001", "Plate"), "2TR1000");

@@ -679,7 +679,7 @@ void InventoryIssue::edTagStickerReturnTagNumberExit() {
     }
     plat::ui().showMessage(QString::fromLatin1(TagMismatchText), plat::MsgIcon::Error);
     fm.setText(F::edTagStickerReturnTagNumber, d.Plate.str());
-    fm.focus(F::edTagStickerReturnTagNumber);
+    emit focusRequested(F::edTagStickerReturnTagNumber);
 }
 
 void InventoryIssue::edTagStickerReturnStickerExit() {

@@ -101,6 +101,12 @@ public:
     void edTagStickerReturnTagNumberExit();
     void edTagStickerReturnStickerExit();
 
+signals:
+    // The clerk is sent back to a box once the focus move that ran the
+    // handler has ended.
+    void focusRequested(FieldId id);
+
+public:
     // The text shown when a returned tag number was typed differently.
     static constexpr const char* TagMismatchText = "The Tag Numbers you typed do not match";
 

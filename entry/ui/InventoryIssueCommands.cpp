@@ -3,6 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/InventoryIssue.h"
+#include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/InventoryServices.h"
 #include "host/TInvCorrForm.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using F = FieldId;
 
@@ -109,6 +111,10 @@ InventoryIssueCommands::InventoryIssueCommands(RegEntryWindow& window, Inventory
         InventoryIssue* target = &issue;
         connect(button, &QPushButton::clicked, this, [target, id] { target->ChangeButtonClick(id); });
     }
+    RegEntryWindow* target = &window;
+    connect(&issue, &InventoryIssue::focusRequested, this, [this, target](FieldId id) {
+        QTimer::singleShot(0, this, [target, id] { target->actionList().applyFocus(id); });
+    });
     connect(&model_, &FieldModel::stateChanged, this, [this] { syncButtons(); });
     syncButtons();
 }

@@ -433,6 +433,9 @@ TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
         << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "");
     EXPECT_EQ(entry->session().snapshot().Plate.str(), "");
+    QWidget* returnBox = entry->binder().widget(F::edTagStickerReturnTagNumber);
+    EXPECT_TRUE(waitFor([returnBox] { return returnBox->window()->focusWidget() == returnBox; }, 3000))
+        << "the clerk is sent back to the box";
 
     clerk.typedAgain = "1ab2345"; // the dialog takes it in capitals
     typeIntoStock(entry, F::edTagStickerReturnTagNumber, "1AB2345");

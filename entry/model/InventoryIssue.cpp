@@ -1,6 +1,7 @@
 #include "entry/model/InventoryIssue.h"
 
 #include "core/config/TGlobal.h"
+#include "core/forms/TValControlItem.h"
 #include "entry/model/DealPageHooks.h"
 #include "entry/model/DealPredicates.h"
 #include "entry/model/DealSession.h"
@@ -50,6 +51,53 @@ InventoryIssue::InventoryIssue(DealSession& session) : QObject(&session), sessio
     h.addExitHandler(F::cbRenCorrectionInv, [this](FieldModel&, FieldId) { cbRenCorrectionInvChange(); });
     h.addExitHandler(F::edTagStickerReturnTagNumber, [this](FieldModel&, FieldId) { edTagStickerReturnTagNumberExit(); });
     h.addExitHandler(F::edTagStickerReturnSticker, [this](FieldModel&, FieldId) { edTagStickerReturnStickerExit(); });
+
+    // The correction boxes and the returned tag's boxes.
+    h.setValidator(F::cbCorrectionInv,
+                   [this](TValControlItem*, EntryControl*, TValStatus& st) { st = cbCorrectionInvValidate(); });
+    h.setValidator(F::cbRenCorrectionInv,
+                   [this](TValControlItem*, EntryControl*, TValStatus& st) { st = RenewValGroupCorrInvValidate(); });
+    h.setValidator(F::deTagStickerReturnExpirationDate, [this](TValControlItem*, EntryControl* c, TValStatus& st) {
+        st = preloadFailed && preloadFailed() ? TValControlItem::BlankStatus(c) : vsOptional;
+    });
+    h.setValidator(F::mcbTagStickerReturnVehicleClass, [this](TValControlItem*, EntryControl* c, TValStatus& st) {
+        st = TValControlItem::BlankStatus(c);
+        if (!rechecking_) {
+            rechecking_ = true;
+            session_.groups().recheck(F::edTagStickerReturnSticker);
+            rechecking_ = false;
+        }
+    });
+    h.setValidator(F::edTagStickerReturnSticker, [this](TValControlItem*, EntryControl* c, TValStatus& st) {
+        st = issueIn(m().code(F::mcbTagStickerReturnVehicleClass), {"B030", "B029"}) ? vsValid
+                                                                                      : TValControlItem::BlankStatus(c);
+    });
+}
+
+bool InventoryIssue::transmissionTypeSet() const {
+    return issueIn(session_.engine().dealField(QStringLiteral("VehTransmissionType")), {"Y", "N"});
+}
+
+TValStatus InventoryIssue::cbCorrectionInvValidate() const {
+    const DealSnapshot& d = s();
+    const QString text = m().text(F::cbCorrectionInv);
+    const bool transfer = d.DealKind == DealPredicates::KindT || d.DealKind == DealPredicates::KindGT
+                          || d.PlateTagCode.str() == QLatin1String("T");
+    if (unstickerNotFromInventory(transfer ? QString::fromLatin1(kUnsticker) : text))
+        return vsValid;
+    if (text.isEmpty())
+        return vsInvalid;
+    if (swap_)
+        return vsValid;
+    return transmissionTypeSet() && InventoryHeld() ? vsValid : vsInvalid;
+}
+
+TValStatus InventoryIssue::RenewValGroupCorrInvValidate() const {
+    if (m().text(F::cbRenCorrectionInv).isEmpty())
+        return vsInvalid;
+    if (swap_)
+        return vsValid;
+    return transmissionTypeSet() && InventoryHeld() ? vsValid : vsInvalid;
 }
 
 void InventoryIssue::UseStock(Stock s) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/ValTypes.h"
 #include "entry/model/ControlRegistry.h"
 
 #include <QList>
@@ -71,6 +72,9 @@ public:
     std::function<bool(QString& typed)> askReturnTag;
     // A failure text of the message library for the main window.
     std::function<void(int textId)> postMessage;
+    // Whether the New action's host preload failed (the returned tag's
+    // expiration date is then required).
+    std::function<bool()> preloadFailed;
 
     explicit InventoryIssue(DealSession& session);
 
@@ -100,6 +104,10 @@ public:
     // The returned tag and sticker of a tag-return deal.
     void edTagStickerReturnTagNumberExit();
     void edTagStickerReturnStickerExit();
+    // The correction boxes are valid with a certificate not from stock, a
+    // swap made, or held inventory on a deal whose VehTransmissionType is Y or N.
+    TValStatus cbCorrectionInvValidate() const;
+    TValStatus RenewValGroupCorrInvValidate() const;
 
 signals:
     // The clerk is sent back to a box once the focus move that ran the
@@ -118,6 +126,7 @@ private:
     DealSnapshot& s() const;
     bool inventoryFromHost() const;
     bool editable() const;
+    bool transmissionTypeSet() const;
     bool laser() const;
     bool unstickerNotFromInventory(const QString& text) const;
     void markUnstickerUnassigned();
@@ -134,7 +143,8 @@ private:
     DealSession& session_;
     QString heldKey_;     // the series the held items were reserved for
     QString heldControl_; // the deal heldKey_ belongs to
-    bool swap_ = false;   // a correction certificate reserved for a correction deal
+    bool swap_ = false;
+    bool rechecking_ = false;   // a correction certificate reserved for a correction deal
     int savedStickerId_ = 0, savedUnstickerId_ = 0;
     QString savedSticker_, savedUnsticker_;
     QString correctionEntry_, renCorrectionEntry_;

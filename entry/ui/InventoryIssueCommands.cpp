@@ -2,6 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "entry/model/DealSession.h"
+#include "entry/model/EntryActions.h"
 #include "entry/model/InventoryIssue.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -77,6 +78,7 @@ InventoryIssueCommands::InventoryIssueCommands(RegEntryWindow& window, Inventory
     };
     issue.UseStock(std::move(stock));
     issue.postMessage = [](int textId) { MainWindow().PostResMessage(1, textId); };
+    issue.preloadFailed = [target = &window] { return target->actionList().actions().PreloadFailed; };
 
     QWidget* owner = &window;
     issue.askChange = [owner](const QString& serial, int kind, const QList<QPair<QString, int>>& available) {

@@ -441,6 +441,7 @@ TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
     typeIntoStock(entry, F::edTagStickerReturnTagNumber, "1AB2345");
     EXPECT_EQ(entry->session().snapshot().Plate.str(), "1AB2345");
     EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "1AB2345");
+
     ASSERT_TRUE(exitStock(entry));
     EXPECT_EQ(RunningProgram::regt("C0000001", "Plate"), "1AB2345");
 }

@@ -157,13 +157,33 @@ void fillRecordAnswer(host::MemoryRow& row, const QJsonObject& v, bool byVin) {
     row.setFieldText("Msg1", QStringLiteral("RECORD FOUND - TITLE %1").arg(jsonText(v, "title")));
 }
 
+// The flag lines of an administrative-flags answer as the host sends them in
+// Section9: a summary line "FLAG_SUMMARY|count|cents" and one line
+// "code|cents|description" per flag, each line ended by "@". A record
+// written with a ready "section9" text sends that text as it is.
+QString flagLines(const QJsonObject& flags) {
+    const QJsonArray list = flags.value("flags").toArray();
+    if (list.isEmpty())
+        return jsonText(flags, "section9");
+    qint64 total = 0;
+    QString lines;
+    for (const QJsonValue& f : list) {
+        const QJsonObject flag = f.toObject();
+        const QJsonValue amount = flag.value("cents");
+        const qint64 cents = amount.isDouble() ? qint64(amount.toDouble()) : amount.toString().toLongLong();
+        total += cents;
+        lines += jsonText(flag, "code") + u'|' + QString::number(cents) + u'|' + jsonText(flag, "description") + u'@';
+    }
+    return QStringLiteral("FLAG_SUMMARY|%1|%2@").arg(list.size()).arg(total) + lines;
+}
+
 void fillAdminFlags(host::MemoryRow& row, const QJsonObject& v) {
     const QJsonObject flags = v.value("adminFlags").toObject();
     const QString count = jsonText(flags, "count");
     row.setFieldText("LsrNameType", count.isEmpty() ? QStringLiteral("0") : count);
     row.setFieldText("LsrCode", jsonText(flags, "cents"));
     if (!flags.isEmpty()) row.setFieldText("InsStatus", jsonText(flags, "status"));
-    row.setFieldText("Section9", jsonText(flags, "section9"));
+    row.setFieldText("Section9", flagLines(flags));
 }
 
 QString renderInquiry(const host::MemoryRow& row, quint8 kind) {

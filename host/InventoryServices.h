@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <QDate>
@@ -74,6 +76,23 @@ public:
     virtual bool ReserveNextOfSeries(int /*seriesId*/, QString& /*serial*/, int& /*detailId*/) { return false; }
     // The serials of the available HOV permits (tag type "VR"). Default: none.
     virtual QStringList AvailablePermits() { return {}; }
+
+    // ---- items issued to a deal on the entry form ----
+    // Reserves the in-use slots of `rec` (plate, sticker, unsticker, in this
+    // order) and writes their serials and ids into it; on a failure the
+    // failure text of that slot goes to the main window, what was reserved
+    // is given back and the answer is false. Default: nothing reserved.
+    virtual bool ReserveRec(TInvRec& /*rec*/) { return false; }
+    // Reserves the item `info.DetailId` (useChosen) or the next available item
+    // of `info.SeriesId`. Default: nothing reserved.
+    virtual bool ReserveInfo(TInvInfo& /*info*/, bool /*useChosen*/) { return false; }
+    // The available items of one series by serial: (serial, item id).
+    // Default: none.
+    virtual QList<QPair<QString, int>> ListAvailableSerials(int /*seriesId*/) { return {}; }
+    // The series of a year sticker ("Y"), an unsticker ("X"), a salvage
+    // certificate ("SA") or, for any other kind, a plate class: -1 when the
+    // inventory has none (default).
+    virtual int SeriesId(const QString& /*kind*/, const QString& /*tagCode*/) { return -1; }
     // The inventory cut-off date: items issued after midnight at its start
     // follow the current inventory rules.
     static QDate InventoryCutoffDate() { return QDate(2016, 9, 25); }

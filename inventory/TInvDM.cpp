@@ -597,6 +597,14 @@ int TInvDM::SalvageSeriesId(const QString& tagCode) {
     return SeriesIdOf(QStringLiteral("SA"), tagCode);
 }
 
+int TInvDM::PlateSeriesId(const QString& classCode) {
+    if (classCode.isEmpty())
+        return -1;
+    const std::optional<Series> s = readSeries(
+        QStringLiteral("IvTagCode = ? and IvTagType not in ('Y', 'X', 'VR', 'SA')"), {classCode});
+    return s ? s->id : -1;
+}
+
 bool TInvDM::SetRecStatus(const QString& newStat, TInvRec& rec, const QString& controlId) {
     bool ok = true;
     for (TInvInfo* slot : {&rec.PlateItem, &rec.StickerItem}) {

@@ -112,6 +112,10 @@ public:
     int StickerSeriesId(const QString& tagCode);
     int UnstickerSeriesId(const QString& tagCode);
     int SalvageSeriesId(const QString& tagCode);
+    // The plate series of a plate class: the first series (by id) whose tag
+    // code is the class code and whose kind is none of the sticker, unsticker,
+    // permit and salvage kinds; -1 when there is none.
+    int PlateSeriesId(const QString& classCode);
     bool SetRecStatus(const QString& newStat, TInvRec& rec, const QString& controlId);
     // A one-item batch for a serial the inventory does not hold, in the series
     // `seriesId` (when above 0) or else the first series of the tag code

@@ -64,3 +64,30 @@ QStringList TInvServices::AvailablePermits() {
         serials << e.Serial;
     return serials;
 }
+
+bool TInvServices::ReserveRec(TInvRec& rec) {
+    return InvDM->ReserveRec(rec);
+}
+
+bool TInvServices::ReserveInfo(TInvInfo& info, bool useChosen) {
+    return InvDM->ReserveInfo(info, useChosen);
+}
+
+QList<QPair<QString, int>> TInvServices::ListAvailableSerials(int seriesId) {
+    TInvItemList items;
+    InvDM->ListAvailableSerials(items, seriesId);
+    QList<QPair<QString, int>> list;
+    for (const TInvListEntry& e : items)
+        list.append({e.Serial, e.DetailId});
+    return list;
+}
+
+int TInvServices::SeriesId(const QString& kind, const QString& tagCode) {
+    if (kind == QLatin1String("Y"))
+        return InvDM->StickerSeriesId(tagCode);
+    if (kind == QLatin1String("X"))
+        return InvDM->UnstickerSeriesId(tagCode);
+    if (kind == QLatin1String("SA"))
+        return InvDM->SalvageSeriesId(tagCode);
+    return InvDM->PlateSeriesId(tagCode);
+}

@@ -18,6 +18,10 @@ public:
     int SalvageCertSeries(int heldBatchId) override;
     bool ReserveNextOfSeries(int seriesId, QString& serial, int& detailId) override;
     QStringList AvailablePermits() override;
+    bool ReserveRec(TInvRec& rec) override;
+    bool ReserveInfo(TInvInfo& info, bool useChosen) override;
+    QList<QPair<QString, int>> ListAvailableSerials(int seriesId) override;
+    int SeriesId(const QString& kind, const QString& tagCode) override;
     // Through a private messenger, so an order conversation is never disturbed.
     void QueryInventoryStatus(QStringList& lines, QString& transStat) override;
 };

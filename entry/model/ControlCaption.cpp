@@ -337,6 +337,7 @@ const Caption kCaptions[] = {
     {"grpAdminFees", "Vehicle"},
     {"edtAFVIN", "VIN:"},
     {"edtAFTag", "Tag Number:"},
+    {"edtAFOwner", "Owner:"},
     {"mcbAFTagType", "Tag Type:"},
     {"grpAFStops", "Flags"},
 

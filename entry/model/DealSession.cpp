@@ -1,9 +1,11 @@
 #include "entry/model/DealSession.h"
 
 #include "entry/model/AddressPages.h"
+#include "entry/model/AdminFlagsPage.h"
 #include "entry/model/BeneficiaryPage.h"
 #include "entry/model/CustomerInquiry.h"
 #include "entry/model/CustomerLookup.h"
+#include "entry/model/InventoryIssue.h"
 #include "entry/model/LesseePage.h"
 #include "entry/model/LienPage.h"
 #include "entry/model/OwnerPage.h"
@@ -115,6 +117,8 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
     new BeneficiaryPage(*this);
     new CustomerLookup(*this, dm_);
     new CustomerInquiry(*this);
+    new InventoryIssue(*this);
+    new AdminFlagsPage(*this, dm_);
 }
 
 DealSession::~DealSession() = default;

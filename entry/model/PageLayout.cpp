@@ -165,7 +165,7 @@ const QList<Page>& pages() {
         {EntryPage::AdminFlags,
          {
              {"shtAdminFees", Header, {"edtAFTransDate edtAFCount edtAFAmount"}},
-             {"grpAdminFees", Left, {"edtAFVIN", "edtAFTag", "mcbAFTagType"}},
+             {"grpAdminFees", Left, {"edtAFOwner", "edtAFVIN", "edtAFTag", "mcbAFTagType"}},
              {"grpAFStops", Middle, {"grdAFStops"}},
          }},
         {EntryPage::SafetyInspection,

@@ -209,6 +209,21 @@ TEST_F(StateRecords, LoadingReplacesAndRefusesBrokenDocuments) {
         *store_, testing_support::testDataPath("host/inquiry_state.json")));
 }
 
+// A record whose flags are listed one by one answers them in Section9 as
+// "@"-ended lines: a summary line naming FLAG_ (count and total cents), then
+// "code|cents|description" per flag; cents may be given as text or number.
+TEST_F(StateRecords, ListedFlagsAreAnsweredAsOneLinePerFlag) {
+    InquiryStateRecords::Load(*store_, R"({"vehicles":[{"title":"MD20000001","plate":"9ZZ1234","vin":"V1",
+        "adminFlags":{"count":"2","cents":"15000","status":"INSURANCE LAPSE","flags":[
+          {"code":"01","cents":"12345","description":"INSURANCE LAPSE 01/02/2025"},
+          {"code":"02","cents":2655,"description":"EMISSIONS OVERDUE"}]}}]})");
+    const host::MemoryRow flags =
+        parsed(hmkInquiry, ask(hmkInquiry, {{"ReasonCode", "AF"}, {"TitleReq", "MD20000001"}}));
+    EXPECT_EQ(flags.value("Section9"),
+              "FLAG_SUMMARY|2|15000@01|12345|INSURANCE LAPSE 01/02/2025@02|2655|EMISSIONS OVERDUE@");
+    EXPECT_EQ(flags.value("LsrCode"), "15000");
+}
+
 TEST(InquiryStateDemo, LoadsOnceIntoAnEmptyStore) {
     testing_support::TempDataRoot root;
     HostStore store(root.path() + "/standin");

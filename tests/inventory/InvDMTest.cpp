@@ -208,6 +208,16 @@ TEST_F(InvFixture, ListAvailableFollowsTheLienRule) {
     EXPECT_EQ(dm_->SalvageSeriesId("salv"), -1);
 }
 
+// The plate series of a plate class: a series of that tag code that is no
+// sticker, unsticker, permit or salvage series.
+TEST_F(InvFixture, PlateSeriesOfAPlateClass) {
+    const QPair<const char*, int> cases[] = {
+        {"PASS", 1}, {"TRUCK", 7}, {"RANGE", 8}, {"2027", -1}, {"VR1A", -1}, {"VRP", -1}, {"SALV", -1}, {"", -1},
+        {"pass", -1}};
+    for (const auto& [code, series] : cases)
+        EXPECT_EQ(dm_->PlateSeriesId(code), series) << code;
+}
+
 // ---- status engine ---------------------------------------------------------------------------------
 
 TEST_F(InvFixture, ReturnAsksTheReasonExceptForSalvage) {

@@ -35,6 +35,9 @@ public:
         timer_.start();
     }
     QStringList boxes;
+    // A question whose text contains this is answered Yes (others get their
+    // default button).
+    QString answerYes;
     // The user the log-on is answered with (password DEMO123).
     QString userId = QStringLiteral("CLERK");
     // The refusal texts the log-on dialog showed, in order.
@@ -61,6 +64,8 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes << box->text();
             QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+            if (!answerYes.isEmpty() && box->text().contains(answerYes) && box->button(QMessageBox::Yes))
+                button = box->button(QMessageBox::Yes);
             if (button)
                 button->click();
             else

@@ -230,8 +230,8 @@ TEST_F(DealSessionTest, LoadAndSaveWithoutEditsChangesOnlyTheNormalisations) {
         // empty notary date as today; the duplicate page its dealer flag.
         {"renewal", {{"PlateTagCode", "SR"}, {"TransType", "RENI"}, {"TransactionStatus", "I"}},
          {"PlateId=0", "StickerId=0", "UnstickerId=0", "PlateIssueDate=" + t}},
-        // The amount due of an admin-flags deal is a money box too.
-        {"admin flags", {{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}}, {"Fee2=0"}},
+        // The admin-flags page is for reading only: its save writes nothing back.
+        {"admin flags", {{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}}, {}},
         {"safety inspection", {{"PlateTagCode", "SI"}, {"TransType", "RENC"}, {"TransactionStatus", "I"}}, {}},
         {"address change", {{"PlateTagCode", "MA"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}},
          {"NotaryDate=" + t, "OwnCheck=N"}},

@@ -1,0 +1,70 @@
+#include "entry/ui/AdminFlagsSheet.h"
+
+#include "entry/model/AdminFlagsPage.h"
+#include "entry/model/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+
+using F = FieldId;
+
+void AdminFlagsSheet::Install(RegEntryWindow& window) {
+    if (auto* page = window.session().findChild<AdminFlagsPage*>())
+        new AdminFlagsSheet(window, *page);
+}
+
+AdminFlagsSheet::AdminFlagsSheet(RegEntryWindow& window, AdminFlagsPage& page) : QObject(&window), page_(page) {
+    for (F id : {F::edtAFTransDate, F::edtAFCount, F::edtAFAmount, F::edtAFVIN, F::edtAFTag, F::edtAFOwner}) {
+        QWidget* w = window.binder().widget(id);
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (!edit && w)
+            edit = w->findChild<QLineEdit*>();
+        if (edit) {
+            edit->setReadOnly(true);
+            edit->setFocusPolicy(Qt::NoFocus);
+            QPalette p = edit->palette();
+            p.setColor(QPalette::Base, p.color(QPalette::Window));
+            edit->setPalette(p);
+        }
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(window.binder().widget(F::mcbAFTagType))) {
+        combo->setFocusPolicy(Qt::NoFocus);
+        combo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    grid_ = window.findChild<QTableWidget*>(ControlRegistry::nameOf(F::grdAFStops));
+    if (grid_) {
+        grid_->setColumnCount(2);
+        grid_->horizontalHeader()->hide();
+        grid_->verticalHeader()->hide();
+        grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid_->setSelectionMode(QAbstractItemView::NoSelection);
+        grid_->horizontalHeader()->setStretchLastSection(true);
+        grid_->setMinimumWidth(420);
+        connect(&page_, &AdminFlagsPage::gridChanged, this, &AdminFlagsSheet::fillGrid);
+        fillGrid();
+    }
+}
+
+void AdminFlagsSheet::fillGrid() {
+    const QList<QStringList> rows = page_.rows();
+    grid_->setRowCount(rows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 2; ++c) {
+            auto* item = new QTableWidgetItem(rows[r].value(c));
+            if (r == 0) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            if (c == 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid_->setItem(r, c, item);
+        }
+    grid_->resizeColumnToContents(0);
+    grid_->setColumnWidth(0, qMax(grid_->columnWidth(0) + 16, 110));
+    grid_->setMinimumHeight(grid_->verticalHeader()->length() + 2 * grid_->frameWidth() + 4);
+}

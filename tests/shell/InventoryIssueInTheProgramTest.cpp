@@ -1,0 +1,510 @@
+// Items issued from the dealer's stock on the deal entry form of the running
+// program, on the real inventory tables. A renewal typed key by key takes the
+// next available sticker of its new expiration year, never one another
+// station (a second process of this program) holds; the "CHG" button pressed
+// with the space bar swaps it in the "Inventory Correction" dialog; another
+// year gives it back; the deal saves it and deleting the deal gives it back.
+// A new issue takes the plate of its plate class and a sticker, gives them
+// back when the class changes and takes no sticker when non-expiring. The
+// Admin Flags page of an AF deal shows its flag lines formatted in boxes that
+// cannot be typed in, and a returned tag number typed differently the second
+// time is refused. Pictures of the pages are kept beside the test program
+// (screens/).
+#include "entry/model/DealSession.h"
+#include "entry/model/InventoryIssue.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/TInvCorrForm.h"
+#include "host/TransmitDecisions.h"
+#include "host/TfrmReglist.h"
+#include "host/TfrmVerifyTag.h"
+#include "inventory/TInvDM.h"
+#include "core/config/TGlobal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+namespace {
+
+// The stock of these tests, in the demonstration's series: passenger (1)
+// and truck (3) plates, 2027 (52) and 2028 (53) stickers.
+constexpr int kStockPas = 1, kStockTrk = 3, kStock2027 = 52, kStock2028 = 53;
+
+void seedStock() {
+    ASSERT_TRUE(InvDM);
+    ASSERT_EQ(InvDM->PlateSeriesId("PAS"), kStockPas);
+    ASSERT_EQ(InvDM->StickerSeriesId("2028"), kStock2028);
+    InvDM->AddSeriesBatch(kStockPas, "1AB1000", "1AB1002", 3);
+    InvDM->AddSeriesBatch(kStockTrk, "2TR1000", "2TR1002", 3);
+    InvDM->AddSeriesBatch(kStock2027, "300100", "300102", 3);
+    InvDM->AddSeriesBatch(kStock2028, "400100", "400104", 5);
+}
+
+// Another station on the same inventory: this test program started again
+// as a second process, reserving stickers of a series with the inventory
+// data module as a deal of that station does ("folder|series|count").
+constexpr const char* kIssueOtherStation = "PLOVAN_ISSUE_OTHER_STATION";
+
+// The serials the other station reserved (at most `count`).
+QStringList otherStationTakes(int series, int count) {
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kIssueOtherStation, db::Database::inventory().path() + QString("|%1|%2").arg(series).arg(count));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    station.setProcessEnvironment(env);
+    station.start(QCoreApplication::applicationFilePath(),
+                  {"--gtest_filter=InventoryIssueOtherStation.ReservesStickers"});
+    if (!station.waitForFinished(60000) || station.exitCode() != 0) {
+        ADD_FAILURE() << station.readAllStandardOutput().right(800).constData()
+                      << station.readAllStandardError().right(800).constData();
+        return {};
+    }
+    QStringList serials;
+    for (const QByteArray& line : station.readAllStandardOutput().split('\n'))
+        if (line.startsWith("R "))
+            serials << QString::fromLatin1(line.mid(2)).trimmed();
+    return serials;
+}
+
+QString stockStatus(const QString& serial) {
+    return db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = ?", {serial}).toString();
+}
+
+int stockId(const QString& serial) {
+    return db::Database::inventory().scalar("select DetailIdCode from IvDetail where IvSerial = ?", {serial}).toInt();
+}
+
+QScrollArea* stockPageOf(RegEntryWindow* entry, EntryPage page) {
+    QWidget* sheet = entry->sheet(page);
+    return sheet ? qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget()) : nullptr;
+}
+
+void showStockField(RegEntryWindow* entry, FieldId field) {
+    QScrollArea* scroll = stockPageOf(entry, ControlRegistry::def(field).page);
+    ASSERT_TRUE(scroll) << ControlRegistry::nameOf(field).toStdString();
+    entry->RegEntryPageControl->setCurrentWidget(scroll);
+    if (QWidget* w = entry->binder().widget(field))
+        scroll->ensureWidgetVisible(w);
+}
+
+void focusStockWidget(RegEntryWindow* entry, QWidget* w) {
+    QApplication::setActiveWindow(entry->window());
+    w->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([w] { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); }))
+        << w->objectName().toStdString();
+}
+
+// Focuses the field's box, types the keys one at a time and leaves it with Tab.
+void typeIntoStock(RegEntryWindow* entry, FieldId field, const QString& keys) {
+    showStockField(entry, field);
+    QWidget* w = entry->binder().widget(field);
+    ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
+    focusStockWidget(entry, w);
+    QWidget* target = QApplication::focusWidget();
+    if (qobject_cast<QComboBox*>(target))
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->selectAll();
+    for (QChar c : keys)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    // Tab on, past a button beside the box, to the next box.
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::qWait(50);
+        if (!qobject_cast<QPushButton*>(QApplication::focusWidget()))
+            break;
+    }
+}
+
+void shootStock(RegEntryWindow* entry, FieldId field, const QString& name) {
+    showStockField(entry, field);
+    QTest::qWait(50);
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    entry->window()->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
+}
+
+RegEntryWindow* openStockDeal(RunningProgram& program, const QString& control) {
+    TfrmReglist* list = program.registrationList();
+    if (!list)
+        return nullptr;
+    list->RefreshList();
+    list->SelectControls({control});
+    list->actOpenExecute();
+    if (!waitFor([control] {
+            return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1
+                   && RegEntryWindow::Instance()->session().currentControl() == control;
+        }))
+        return nullptr;
+    return RegEntryWindow::Instance();
+}
+
+bool exitStock(RegEntryWindow* entry) {
+    QPointer<RegEntryWindow> alive(entry);
+    entry->ExitBtn->click();
+    return waitFor([&alive] { return !alive; });
+}
+
+QList<std::pair<QString, QString>> stockOwner() {
+    return {{"Own1Type", "I"},      {"OwnNames", "1"},          {"Own1FirstName", "ANNA"},
+            {"Own1LastName", "BELL"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
+            {"OwnState", "MD"},       {"OwnZIP", "21204"},        {"VehVIN", "2T1BURHE0JC012345"},
+            {"VehYear", "2018"},      {"VehMake", "TOYT"}};
+}
+
+// The clerk of these tests: in the correction dialog the status and the
+// replacement serial chosen (kept in `shownSerial` and `offered` as the
+// dialog showed them); in the tag validation the number typed again; the
+// delete question answered Yes.
+struct StockClerk {
+    int status = 1;
+    QString replacement;
+    QString shownSerial, caption;
+    QStringList offered;
+    QString typedAgain;
+    ProgramClerk clerk{[this](QWidget* modal, QStringList&) {
+        if (auto* change = dynamic_cast<TInvCorrForm*>(modal)) {
+            shownSerial = change->edSerialNumber->text();
+            caption = change->rgbStatusCorrection->title();
+            offered.clear();
+            for (int i = 0; i < change->CbInvAvaiable->count(); ++i)
+                offered << change->CbInvAvaiable->itemText(i);
+            change->statusButtons->button(status)->click();
+            change->CbInvAvaiable->setCurrentIndex(change->CbInvAvaiable->findText(replacement));
+            change->btnOK->click();
+            return true;
+        }
+        if (auto* verify = dynamic_cast<TfrmVerifyTag*>(modal)) {
+            verify->edSerialNumber->setFocus();
+            for (QChar c : typedAgain)
+                QTest::keyClick(verify->edSerialNumber, c.toLatin1());
+            QTest::keyClick(verify->edSerialNumber, Qt::Key_Return);
+            return true;
+        }
+        return false;
+    }};
+};
+
+} // namespace
+
+TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBack) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
+    seedStock();
+    // The other station's deal took the first 2028 sticker.
+    ASSERT_EQ(otherStationTakes(kStock2028, 1), QStringList{"400100"});
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{
+                                {"Control", "R0000001"}, {"TransactionStatus", "I"}, {"PlateTagCode", "SR"},
+                                {"TransType", "RENI"}} +
+                            stockOwner());
+    RegEntryWindow* entry = openStockDeal(program, "R0000001");
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    FieldModel& model = entry->session().model();
+
+    // The new expiration year decides the sticker's series.
+    typeIntoStock(entry, F::dmeRenCurrentTagExpiration, "01312027");
+    typeIntoStock(entry, F::edRenNewExpirationYear, "2028");
+    EXPECT_EQ(model.text(F::edRenSticker), "400101") << "the other station's 400100 is not taken; "
+                                                     << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(stockStatus("400101"), "V");
+    EXPECT_EQ(stockStatus("400100"), "V");
+    EXPECT_EQ(entry->session().snapshot().StickerId, stockId("400101"));
+    // While this deal holds 400101 the other station takes one more: never this one.
+    EXPECT_EQ(otherStationTakes(kStock2028, 1), QStringList{"400102"});
+    EXPECT_EQ(stockStatus("400101"), "V");
+
+    // CHG beside the sticker, pressed with the space bar: the sticker is
+    // damaged and no serial picked, so the next available one is taken.
+    clerk.status = 2;
+    clerk.replacement.clear();
+    auto* chg = entry->findChild<QPushButton*>("sbtnRenSticker");
+    ASSERT_TRUE(chg);
+    showStockField(entry, F::sbtnRenSticker);
+    ASSERT_TRUE(waitFor([chg] { return chg->isEnabled(); }));
+    focusStockWidget(entry, chg);
+    QTest::keyClick(chg, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return model.text(F::edRenSticker) == "400103"; }))
+        << model.text(F::edRenSticker).toStdString() << " " << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk.shownSerial, "400101");
+    EXPECT_EQ(clerk.caption, "Sticker");
+    EXPECT_EQ(clerk.offered, (QStringList{"400103", "400104"}));
+    EXPECT_TRUE(stockStatus("400101") == "D" || stockStatus("400101") == "N") << stockStatus("400101").toStdString();
+    EXPECT_EQ(stockStatus("400103"), "V");
+    EXPECT_EQ(entry->session().snapshot().StickerId, stockId("400103"));
+    shootStock(entry, F::edRenSticker, "inventory-issue-renewal-page");
+
+    // Another year: the sticker goes back; no 2029 stickers are in stock,
+    // which the clerk is told.
+    typeIntoStock(entry, F::edRenNewExpirationYear, "2029");
+    EXPECT_EQ(stockStatus("400103"), "A") << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(model.text(F::edRenSticker), "");
+    EXPECT_EQ(entry->session().snapshot().StickerId, 0);
+    EXPECT_TRUE(waitFor([&] { return clerk.clerk.boxes.join('|').contains("No sticker is available"); }, 2000))
+        << clerk.clerk.boxes.join('|').toStdString();
+    // Back to 2028: the first available 2028 sticker again.
+    typeIntoStock(entry, F::edRenNewExpirationYear, "2028");
+    EXPECT_EQ(model.text(F::edRenSticker), "400103");
+    EXPECT_EQ(stockStatus("400103"), "V");
+
+    ASSERT_TRUE(exitStock(entry));
+    EXPECT_EQ(RunningProgram::regt("R0000001", "Lien1FirstName"), "400103");
+    EXPECT_EQ(RunningProgram::regt("R0000001", "StickerId").toInt(), stockId("400103"));
+
+    // Deleted: the sticker is available again; the other station keeps its own.
+    entry = openStockDeal(program, "R0000001");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->session().model().text(F::edRenSticker), "400103");
+    QAction* remove = nullptr;
+    for (QAction* a : entry->findChildren<QAction*>())
+        if (a->text() == "&Delete")
+            remove = a;
+    ASSERT_TRUE(remove);
+    clerk.clerk.answerYes = "elete";
+    remove->trigger();
+    ASSERT_TRUE(waitFor([] { return RunningProgram::regt("R0000001", "Control").isEmpty(); }))
+        << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(stockStatus("400103"), "A");
+    EXPECT_EQ(stockStatus("400100"), "V");
+}
+
+// The Tag/Sticker page's plate class list is the plate page's: here the
+// classes are put in the box as that page lists them, and the function the
+// plate page calls after its deciding fields changed is called.
+TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhenNonExpiring) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    seedStock();
+    // Another station's deal holds the first passenger plate.
+    db::Database::inventory().execSql("update IvMaster set IvAvailable = IvAvailable - 1 where MasterIdCode = "
+                                      "(select IvMasterID from IvDetail where IvSerial = '1AB1000')");
+    db::Database::inventory().execSql("update IvDetail set IvStat = 'V', IvControlID = 'OTHER001' "
+                                      "where IvSerial = '1AB1000'");
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{{"Control", "N0000001"},
+                                                               {"TransactionStatus", "I"},
+                                                               {"PlateTagCode", "N"},
+                                                               {"TransType", "REGT"},
+                                                               {"PlateExpDate", "20270331"}} +
+                            stockOwner());
+    RegEntryWindow* entry = openStockDeal(program, "N0000001");
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    auto* issue = entry->session().findChild<InventoryIssue*>();
+    ASSERT_TRUE(issue);
+    FieldModel& m = entry->session().model();
+    const DealSnapshot& s = entry->session().snapshot();
+    m.setItems(F::mcbTagStickerNewVehicleClass, {"PASSENGER|PAS", "TRUCK|TRK"});
+    m.selectCode(F::mcbTagStickerNewVehicleClass, "PAS");
+
+    // Printed registration certificates: UNSTICKER chosen marks the
+    // unsticker unassigned and takes the plate and the sticker; the box
+    // reads UNSTICKER again afterwards.
+    Settings->SetLaserRegCert(true);
+    m.setText(F::cbCorrectionInv, "UNSTICKER");
+    issue->cbCorrectionInvChange();
+    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "1AB1001");
+    EXPECT_EQ(m.text(F::edTagStickerSticker), "300100");
+    EXPECT_EQ(stockStatus("1AB1001"), "V");
+    EXPECT_EQ(stockStatus("300100"), "V");
+    EXPECT_EQ(s.PlateType.str(), "PAS");
+    EXPECT_EQ(s.Unsticker.str(), "Unassigned");
+    EXPECT_EQ(s.UnstickerId, 0);
+    EXPECT_EQ(m.text(F::cbCorrectionInv), "UNSTICKER");
+    // Nothing changed: the deal keeps what it holds.
+    issue->DecidingFieldsChanged();
+    EXPECT_EQ(s.PlateId, stockId("1AB1001"));
+    EXPECT_EQ(stockStatus("1AB1002"), "A");
+
+    m.selectCode(F::mcbTagStickerNewVehicleClass, "TRK");
+    issue->DecidingFieldsChanged();
+    EXPECT_EQ(stockStatus("1AB1001"), "A");
+    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "2TR1000");
+    EXPECT_EQ(stockStatus("2TR1000"), "V");
+    EXPECT_EQ(s.StickerId, stockId("300100"));
+
+    // NONEXP: a plate and no sticker.
+    m.selectCode(F::mcbTagStickerCurrentRegistrationPeriod, "00");
+    issue->DecidingFieldsChanged();
+    EXPECT_EQ(stockStatus("300100"), "A");
+    EXPECT_EQ(s.StickerId, 0);
+    EXPECT_EQ(m.text(F::edTagStickerSticker), "");
+    EXPECT_EQ(s.PlateId, stockId("2TR1000"));
+    EXPECT_EQ(stockStatus("2TR1000"), "V");
+    EXPECT_EQ(s.Unsticker.str(), "Unassigned");
+
+    ASSERT_TRUE(exitStock(entry));
+    EXPECT_EQ(RunningProgram::regt("N0000001", "Plate"), "2TR1000");
+    EXPECT_EQ(RunningProgram::regt("N0000001", "StickerId").toInt(), 0);
+    EXPECT_EQ(stockStatus("1AB1000"), "V") << "the other station's plate stays with its deal";
+}
+
+TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForReading) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{
+                                {"Control", "F0000001"},
+                                {"TransactionStatus", "O"},
+                                {"PlateTagCode", "AF"},
+                                {"TransType", "REGT"},
+                                {"Plate", "2DX4817"},
+                                {"DMVDate", "20261214"},
+                                {"Fee2", "15000"},
+                                {"DisabledCode", "2"},
+                                {"Section9", "FLAG_SUMMARY|2|15000@01|10000|INSURANCE LAPSE 01/02/2025@"
+                                             "02|5000|EMISSIONS OVERDUE 03/15/2025@"}} +
+                            stockOwner());
+    RegEntryWindow* entry = openStockDeal(program, "F0000001");
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    showStockField(entry, F::grdAFStops);
+    auto* grid = entry->findChild<QTableWidget*>("grdAFStops");
+    ASSERT_TRUE(grid);
+    QStringList cells;
+    for (int r = 0; r < 3; ++r)
+        cells << grid->item(r, 0)->text() + " | " + grid->item(r, 1)->text();
+    EXPECT_EQ(cells, (QStringList{"Amount | Description", "$100.00 | INSURANCE LAPSE 01/02/2025",
+                                  "$50.00 | EMISSIONS OVERDUE 03/15/2025"}));
+    EXPECT_TRUE(grid->item(3, 0)->text().isEmpty());
+    const struct {
+        FieldId field;
+        const char* shown;
+    } boxes[] = {{F::edtAFAmount, "$150.00"}, {F::edtAFTransDate, "12/14/2026"}, {F::edtAFCount, "2"},
+                 {F::edtAFTag, "2DX4817"},     {F::edtAFVIN, "2T1BURHE0JC012345"}, {F::edtAFOwner, "BELL, ANNA"}};
+    for (const auto& b : boxes) {
+        QWidget* w = entry->binder().widget(b.field);
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (!edit && w)
+            edit = w->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit) << ControlRegistry::nameOf(b.field).toStdString();
+        EXPECT_EQ(edit->text(), b.shown) << ControlRegistry::nameOf(b.field).toStdString();
+        EXPECT_TRUE(edit->isReadOnly()) << ControlRegistry::nameOf(b.field).toStdString();
+    }
+    shootStock(entry, F::grdAFStops, "inventory-issue-admin-flags");
+    // A click into the amount does not make it the box being typed in.
+    QWidget* amount = entry->binder().widget(F::edtAFAmount);
+    QTest::mouseClick(amount, Qt::LeftButton);
+    EXPECT_FALSE(amount->hasFocus() || amount->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(entry->session().model().text(F::edtAFAmount), "$150.00");
+    ASSERT_TRUE(exitStock(entry));
+    EXPECT_EQ(RunningProgram::regt("F0000001", "Fee2"), "15000");
+    EXPECT_EQ(RunningProgram::regt("F0000001", "DMVDate"), "20261214");
+}
+
+// A tag-return deal: the returned tag number is typed a second time in
+// "Tag Validation"; a different number is refused and the box gets the
+// deal's number back, the same number is taken and saved.
+TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{
+                                {"Control", "C0000001"}, {"TransactionStatus", "I"}, {"PlateTagCode", "CP"},
+                                {"TransType", "REGT"}} +
+                            stockOwner());
+    RegEntryWindow* entry = openStockDeal(program, "C0000001");
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    FieldModel& model = entry->session().model();
+
+    clerk.typedAgain = "1ab2346";
+    typeIntoStock(entry, F::edTagStickerReturnTagNumber, "1AB2345");
+    ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.contains(InventoryIssue::TagMismatchText); }, 5000))
+        << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "");
+    EXPECT_EQ(entry->session().snapshot().Plate.str(), "");
+    QWidget* returnBox = entry->binder().widget(F::edTagStickerReturnTagNumber);
+    EXPECT_TRUE(waitFor([returnBox] { return returnBox->window()->focusWidget() == returnBox; }, 3000))
+        << "the clerk is sent back to the box";
+
+    clerk.typedAgain = "1ab2345"; // the dialog takes it in capitals
+    typeIntoStock(entry, F::edTagStickerReturnTagNumber, "1AB2345");
+    EXPECT_EQ(entry->session().snapshot().Plate.str(), "1AB2345");
+    EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "1AB2345");
+
+    ASSERT_TRUE(exitStock(entry));
+    EXPECT_EQ(RunningProgram::regt("C0000001", "Plate"), "1AB2345");
+}
+
+// A deal holding a reserved sticker is sent and the host accepts it: the
+// sticker is then transmitted (T) in the inventory, with the deal's number.
+TEST(InventoryIssueInTheProgram, TheHostsAcceptingAnswerMarksTheHeldItemsTransmitted) {
+    ProgramClerk clerk(ProgramClerk::SendAll);
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    seedStock();
+    TInvInfo sticker;
+    sticker.InUse = true;
+    sticker.SeriesId = kStock2028;
+    ASSERT_TRUE(InvDM->ReserveInfo(sticker, false));
+    ASSERT_EQ(stockStatus(sticker.Serial), "V");
+    RunningProgram::addDeal({{"Control", "L0000001"},  {"StateCode", "MD01"},     {"TransactionStatus", "V"},
+                             {"TransType", "REGT"},     {"PlateTagCode", "LR"},   {"OutOfStateTitle", "12345678"},
+                             {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},       {"VehType", "P"},         {"Lease2Character", "BLK"},
+                             {"Own1Type", "I"},         {"OwnNames", "1"},        {"Own1LastName", "BELL"},
+                             {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
+                             {"OwnState", "MD"},        {"OwnZIP", "21204"},      {"LienNames", "N"},
+                             {"StickerId", QString::number(sticker.DetailId)}, {"Lien1FirstName", sticker.Serial}});
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    list->RefreshList();
+    list->SelectControls({"L0000001"});
+    ASSERT_EQ(list->SelectedCount(), 1) << clerk.boxes.join('|').toStdString();
+    ScriptedTransmitDecisions decisions;
+    decisions.commits = {true};
+    setTransmitDecisions(&decisions);
+    list->actTransmitExecute();
+    ASSERT_TRUE(waitFor([] { return RunningProgram::regt("L0000001", "TransactionStatus") == "T"; }))
+        << RunningProgram::regt("L0000001", "TransactionStatus").toStdString();
+    setTransmitDecisions(nullptr);
+    EXPECT_EQ(stockStatus(sticker.Serial), "T");
+    EXPECT_EQ(db::Database::inventory()
+                  .scalar("select IvControlID from IvDetail where DetailIdCode = ?", {sticker.DetailId})
+                  .toString(),
+              "L0000001");
+    if (RegEntryWindow::Instance())
+        RegEntryWindow::Instance()->close();
+}
+
+// The other station of the tests above; runs only when started by them.
+TEST(InventoryIssueOtherStation, ReservesStickers) {
+    const QList<QByteArray> request = qgetenv(kIssueOtherStation).split('|');
+    if (request.size() != 3)
+        GTEST_SKIP() << "started only as another station";
+    db::Database::inventory().setPath(QString::fromLocal8Bit(request[0]));
+    {
+        TInvDM dm;
+        for (int i = 0; i < request[2].toInt(); ++i) {
+            TInvRec rec;
+            rec.StickerItem.InUse = true;
+            rec.StickerItem.SeriesId = request[1].toInt();
+            if (!dm.ReserveRec(rec))
+                break;
+            printf("R %s\n", qPrintable(rec.StickerItem.Serial));
+            fflush(stdout);
+        }
+    }
+    db::Database::closeAll();
+}

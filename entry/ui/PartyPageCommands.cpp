@@ -10,6 +10,7 @@
 #include "entry/ui/TfSelectSalvageID.h"
 #include "host/TfLienSelect.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <memory>
@@ -53,6 +54,10 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
         {F::btnLien1Dlg, [this] { liens_.btnLienDlgClick(1); }},
         {F::btnLien2Dlg, [this] { liens_.btnLienDlgClick(2); }},
     };
+    // A lienholder's name box is as wide as the longest "name (code)" it can list.
+    for (F id : {F::cbLienholder1Name, F::cbLienholder2Name})
+        if (auto* names = qobject_cast<QComboBox*>(window.binder().widget(id)))
+            names->setMinimumContentsLength(LienPage::LongestNameItem());
     for (const auto& [id, run] : commands) {
         auto* button = window.findChild<QPushButton*>(ControlRegistry::nameOf(id));
         if (!button)

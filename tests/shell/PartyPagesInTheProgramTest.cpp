@@ -5,6 +5,7 @@
 // stored row read back and the deal opened again from the list showing the
 // same values. Pictures of the four pages are kept beside the test program
 // (screens/).
+#include "core/forms/TValGroup.h"
 #include "entry/model/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -46,6 +47,10 @@ struct PartyClerk {
             return true;
         }
         if (auto* lienholders = dynamic_cast<TfLienSelect*>(modal)) {
+            // The keys go where the clerk's keys go: into the dialog once it
+            // holds the focus (until then it is left for the next tick).
+            if (!lienholders->isAncestorOf(QApplication::focusWidget()))
+                return false;
             for (QChar c : search)
                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
             listed.clear();
@@ -170,10 +175,7 @@ QStringList partyShown(RegEntryWindow* entry, const QList<FieldId>& fields) {
 // tab; the leasing company, the lessee and a lienholder picked through the
 // selection dialog are in the row after Exit, and back when the deal is
 // opened again.
-// Off until a lease opened again shows its leasing company and street on
-// the Owner page, and a picked lienholder's name comes back without the
-// blank the stored name ends in.
-TEST(PartyPagesInTheProgram, DISABLED_ALeaseWithAPickedLienholderComesBackWhenOpenedAgain) {
+TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain) {
     PartyClerk clerk;
     clerk.search = "TOYOTA F";
     RunningProgram program;
@@ -195,13 +197,11 @@ TEST(PartyPagesInTheProgram, DISABLED_ALeaseWithAPickedLienholderComesBackWhenOp
     typeIntoParty(entry, F::mcbOwn1AddrChgNewSoundex, "YES");
     typeIntoParty(entry, F::edOwn1FirstMiddleCompany, "FIRST AUTO LEASING LLC");
     typeIntoParty(entry, F::edOwn1Street, "400 LEASE PKWY");
-    shootParty(entry, F::mcbOwnType, "party-lease-owner-page");
 
     typeIntoParty(entry, F::mcbLesseeType, "INDIVIDUAL");
     typeIntoParty(entry, F::mcbNumOfLessee, "1");
     typeIntoParty(entry, F::edLesseeLastName, "JANE A DOE");
     typeIntoParty(entry, F::edLesseeMailStreet, "12 MAIN ST");
-    shootParty(entry, F::mcbLesseeType, "party-lease-lessee-page");
 
     typeIntoParty(entry, F::mcbLienNames, "1");
     showPartyField(entry, F::btnLien1Dlg);
@@ -217,7 +217,6 @@ TEST(PartyPagesInTheProgram, DISABLED_ALeaseWithAPickedLienholderComesBackWhenOp
     EXPECT_EQ(model.text(F::cbLienholder1Name), "TOYOTA FINANCIAL SAVINGS BANK (TFS01)");
     EXPECT_EQ(model.text(F::edLienholder1Address), "2485 VILLAGE VIEW DR");
     EXPECT_EQ(model.text(F::edLienholder1Zip), "89074");
-    shootParty(entry, F::mcbLienNames, "party-lease-lien-page");
 
     const QList<FieldId> shownFields{F::mcbOwnType,         F::edOwn1FirstMiddleCompany, F::edOwn1Street,
                                      F::mcbLesseeType,      F::edLesseeLastName,         F::edLesseeMailStreet,
@@ -234,7 +233,7 @@ TEST(PartyPagesInTheProgram, DISABLED_ALeaseWithAPickedLienholderComesBackWhenOp
     EXPECT_EQ(partyStored(control, "LeaseAddress"), "12 MAIN ST");
     EXPECT_EQ(partyStored(control, "LienNames"), "1");
     EXPECT_EQ(partyStored(control, "Lien1Code"), "TFS01");
-    EXPECT_TRUE(partyStored(control, "Lien1LastName").startsWith("TOYOTA FINANCIAL SAVINGS BANK"));
+    EXPECT_EQ(partyStored(control, "Lien1LastName"), "TOYOTA FINANCIAL SAVINGS BANK");
     EXPECT_EQ(partyStored(control, "Lien1Address"), "2485 VILLAGE VIEW DR");
 
     entry = reopenParty(program, control);
@@ -242,6 +241,12 @@ TEST(PartyPagesInTheProgram, DISABLED_ALeaseWithAPickedLienholderComesBackWhenOp
     ASSERT_EQ(entry->session().currentControl(), control);
     EXPECT_EQ(partyShown(entry, shownFields).join('|').toStdString(), before.join('|').toStdString());
     EXPECT_TRUE(partyTabShown(entry, EntryPage::Lessee));
+    // The picked lienholder is its list item again, so its code stays when the name box is left.
+    FieldModel& reopened = entry->session().model();
+    EXPECT_TRUE(reopened.items(F::cbLienholder1Name).contains(reopened.text(F::cbLienholder1Name)));
+    shootParty(entry, F::mcbOwnType, "party-lease-owner-page");
+    shootParty(entry, F::mcbLesseeType, "party-lease-lessee-page");
+    shootParty(entry, F::mcbLienNames, "party-lease-lien-page");
     ASSERT_TRUE(exitParty(entry));
 }
 
@@ -264,26 +269,29 @@ TEST(PartyPagesInTheProgram, AnOwnersBeneficiaryComesBackWhenOpenedAgain) {
     typeIntoParty(entry, F::edOwn1LastNameContinuation, "SMITH-JONES");
 
     typeIntoParty(entry, F::mcbBeneType, "INDIVIDUAL");
-    typeIntoParty(entry, F::edBeneFName, "MARY");
-    typeIntoParty(entry, F::edBeneLName, "JONES");
+    typeIntoParty(entry, F::mcbBeneRelation, "SPOUSE");
+    EXPECT_EQ(model.code(F::mcbBeneRelation), "SPOUSE");
+    typeIntoParty(entry, F::edBeneFName, "MARY-ANN");
+    typeIntoParty(entry, F::edBeneLName, "SMITH-JONES");
     typeIntoParty(entry, F::deBeneDOB, "03141985");
-    shootParty(entry, F::mcbBeneType, "party-beneficiary-page");
+    TValGroup* beneficiary = entry->session().groups().group(QStringLiteral("BeneficiaryValGroup"));
+    ASSERT_TRUE(beneficiary);
+    EXPECT_TRUE(beneficiary->Valid()) << "every required beneficiary field filled";
 
     const QList<FieldId> shownFields{F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::mcbBeneType,
-                                     F::edBeneFName, F::edBeneLName, F::deBeneDOB};
+                                     F::mcbBeneRelation, F::edBeneFName, F::edBeneLName, F::deBeneDOB};
     const QStringList before = partyShown(entry, shownFields);
     ASSERT_TRUE(exitParty(entry));
 
     EXPECT_EQ(partyStored(control, "Own1FirstName"), "JOHN Q");
     EXPECT_EQ(partyStored(control, "Own1LastName"), "SMITH-JONES");
-    EXPECT_EQ(partyStored(control, "Own1TimeAddress1"), "MARY");
-    EXPECT_EQ(partyStored(control, "Own1TimeAddress2"), "JONES");
-    EXPECT_TRUE(partyStored(control, "OwnA2MiddleName").endsWith("/19850314"))
-        << partyStored(control, "OwnA2MiddleName").toStdString();
-    Q_UNUSED(model);
+    EXPECT_EQ(partyStored(control, "Own1TimeAddress1"), "MARY-ANN");
+    EXPECT_EQ(partyStored(control, "Own1TimeAddress2"), "SMITH-JONES");
+    EXPECT_EQ(partyStored(control, "OwnA2MiddleName"), "/SPOUSE/19850314");
 
     entry = reopenParty(program, control);
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(partyShown(entry, shownFields).join('|').toStdString(), before.join('|').toStdString());
+    shootParty(entry, F::mcbBeneType, "party-beneficiary-page");
     ASSERT_TRUE(exitParty(entry));
 }

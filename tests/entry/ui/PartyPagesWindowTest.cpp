@@ -21,8 +21,10 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -436,4 +438,37 @@ TEST_F(PartyPagesWindowTest, CustomerLookUpsThroughTheSelectionDialog) {
     typeInto(F::edOwn1Soundex, "C999999999999");
     EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "");
     EXPECT_EQ(model().text(F::edOwn1Street), "");
+}
+
+// A private lienholder with the longest name and code the lienholder table
+// holds: its "name (code)" shows whole in the name box in the room the main
+// window leaves beside its navigation pane at 1366x768, the page needs no
+// sideways scrolling, and the deal stores the name alone.
+TEST_F(PartyPagesWindowTest, ALongLienholderNameShowsWholeAndStoresTheName) {
+    const QString name = QStringLiteral("MARYLAND AUTOMOBILE DEALERS CREDIT UNION WEST");
+    ASSERT_EQ(name.size(), 45);
+    addLien("MDCU01", name, "100 CREDIT WAY", "BALTIMORE", "21201", true);
+    addPartyDeal("LIN00003", {{"Own1Type", "I"}, {"OwnNames", "1"}, {"LienNames", "1"}});
+    ASSERT_TRUE(shown_.open(*module_, QSize(1210, 700)));
+    // Filling the area, as the program shows it.
+    auto* sub = qobject_cast<QMdiSubWindow*>(w()->parentWidget());
+    ASSERT_TRUE(sub);
+    sub->showMaximized();
+    QTest::qWait(50);
+    typeInto(F::edLien1LienId, "MDCU01");
+    const QString item = name + QStringLiteral(" (MDCU01)");
+    ASSERT_EQ(model().text(F::cbLienholder1Name), item);
+    showPage(EntryPage::Lien);
+    auto* box = qobject_cast<QComboBox*>(w()->binder().widget(F::cbLienholder1Name));
+    ASSERT_TRUE(box && box->lineEdit());
+    QLineEdit* edit = box->lineEdit();
+    const int needed = edit->fontMetrics().horizontalAdvance(item) + 2 * edit->fontMetrics().averageCharWidth();
+    EXPECT_GE(edit->width(), needed) << "the name box shows " << edit->width() << " of " << needed << " pixels";
+    auto* scroll = qobject_cast<QScrollArea*>(w()->sheet(EntryPage::Lien)->parentWidget()->parentWidget());
+    ASSERT_TRUE(scroll);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the Lien page scrolls sideways";
+    shoot("lien-page-long-name");
+    shown_.close();
+    EXPECT_EQ(partyRegtField("LIN00003", "Lien1LastName"), name);
+    EXPECT_EQ(partyRegtField("LIN00003", "Lien1Code"), "MDCU01");
 }

@@ -182,6 +182,23 @@ void OwnerPage::ApplyOwnerTypeLayout() {
     if (in(session_.snapshot().TransactionStatus.str(), {"P", "R", "T"}))
         m_.setVisible(F::gbCoOwner, m_.code(F::mcbNumOfOwners) == QLatin1String("2"));
     session_.engine().UpdateLesseePage();
+    placeLesseeGroup();
+}
+
+void OwnerPage::placeLesseeGroup() {
+    // A temporary tag for a leased vehicle names the lessee first, on the
+    // Owner page, and the owner as the lessor.
+    const bool onOwnerPage = tempTag() && session_.snapshot().Own1Type.str() == QLatin1String("L");
+    m_.setCaption(F::gbOwner, onOwnerPage ? QStringLiteral("Lessor") : QStringLiteral("Owner"));
+    // The warning's text is its table caption; a blank caption shows none
+    // (an empty one would fall back to the table).
+    m_.setCaption(F::lblLesseeWarning,
+                  onOwnerPage ? QStringLiteral("For 60 temp tags, Lessee Information is on the Owner Tab")
+                              : QStringLiteral(" "));
+    if (onOwnerPage == lesseeOnOwnerPage_)
+        return;
+    lesseeOnOwnerPage_ = onOwnerPage;
+    emit lesseePlaceChanged(onOwnerPage);
 }
 
 void OwnerPage::mcb60dayLicenseChange(int owner) {

@@ -42,7 +42,7 @@ const QList<Page>& pages() {
          }},
         {EntryPage::Lessee,
          {
-             {"LesseeSheet", Header, {"mcbNumOfLessee"}},
+             {"LesseeSheet", Header, {"mcbNumOfLessee", "lblLesseeWarning"}},
              {"gbLessee",
               Left,
               {"mcbLesseeType", "edLesseeLastName+sbtnLesseeName",

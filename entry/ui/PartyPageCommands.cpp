@@ -10,7 +10,11 @@
 #include "entry/ui/TfSelectSalvageID.h"
 #include "host/TfLienSelect.h"
 
+#include "entry/model/PageLayout.h"
+
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <memory>
@@ -76,6 +80,94 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
         titleNumber_->installEventFilter(this);
     connect(&model_, &FieldModel::stateChanged, this, [this] { syncButtons(); });
     syncButtons();
+    if (auto* owner = window.session().findChild<OwnerPage*>()) {
+        connect(owner, &OwnerPage::lesseePlaceChanged, this, [this](bool onOwnerPage) { placeLesseeGroup(onOwnerPage); });
+        if (owner->LesseeOnOwnerPage())
+            placeLesseeGroup(true);
+    }
+}
+
+namespace {
+// The box layout that holds `w` somewhere below `layout`, with its index there.
+bool partyLayoutHolding(QLayout* layout, QWidget* w, QBoxLayout*& holder, int& index) {
+    if (!layout)
+        return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w) {
+            holder = qobject_cast<QBoxLayout*>(layout);
+            index = i;
+            return holder != nullptr;
+        }
+        if (partyLayoutHolding(item->layout(), w, holder, index))
+            return true;
+    }
+    return false;
+}
+
+// The controls of a page block's rows in reading order.
+QStringList partyBlockNames(EntryPage page, const QString& container) {
+    QStringList names;
+    if (const PageLayout::Block* block = PageLayout::blockOf(page, container))
+        for (const QString& row : block->rows)
+            for (const QStringList& cell : PageLayout::cells(row))
+                names << cell;
+    return names;
+}
+} // namespace
+
+void PartyPageCommands::placeLesseeGroup(bool onOwnerPage) {
+    auto* lessee = window_.findChild<QGroupBox*>(QStringLiteral("gbLessee"));
+    auto* owner = window_.findChild<QGroupBox*>(QStringLiteral("gbOwner"));
+    QWidget* ownerSheet = window_.sheet(EntryPage::Owner);
+    QWidget* lesseeSheet = window_.sheet(EntryPage::Lessee);
+    if (!lessee || !owner || !ownerSheet || !lesseeSheet)
+        return;
+    QBoxLayout* from = nullptr;
+    int fromIndex = 0;
+    if (!partyLayoutHolding(lessee->parentWidget() ? lessee->parentWidget()->layout() : nullptr, lessee, from, fromIndex))
+        return;
+    const bool onOwnerSheet = ownerSheet->isAncestorOf(lessee);
+    if (onOwnerPage == onOwnerSheet)
+        return;
+    QStringList ownerOrder = PageLayout::readingOrder(EntryPage::Owner);
+    if (onOwnerPage) {
+        QBoxLayout* column = nullptr;
+        int ownerIndex = 0;
+        if (!partyLayoutHolding(ownerSheet->layout(), owner, column, ownerIndex))
+            return;
+        lesseeHome_ = from;
+        lesseeHomeIndex_ = fromIndex;
+        from->removeWidget(lessee);
+        column->insertWidget(ownerIndex, lessee);
+        // Lessee first, then the lessor, then the ownership document.
+        const QStringList lesseeNames = partyBlockNames(EntryPage::Lessee, QStringLiteral("gbLessee"));
+        const QStringList ownerNames = partyBlockNames(EntryPage::Owner, QStringLiteral("gbOwner"));
+        const qsizetype at = ownerNames.isEmpty() ? -1 : ownerOrder.indexOf(ownerNames.first());
+        if (at >= 0)
+            for (qsizetype i = lesseeNames.size() - 1; i >= 0; --i)
+                ownerOrder.insert(at, lesseeNames.at(i));
+    } else {
+        if (!lesseeHome_)
+            return;
+        from->removeWidget(lessee);
+        lesseeHome_->insertWidget(lesseeHomeIndex_, lessee);
+        chainTabOrder(EntryPage::Lessee, PageLayout::readingOrder(EntryPage::Lessee) << QStringLiteral("LesseePageJumpPanel"));
+    }
+    chainTabOrder(EntryPage::Owner, ownerOrder << QStringLiteral("OwnerJumpPanel"));
+    lessee->setVisible(model_.visible(F::gbLessee));
+}
+
+void PartyPageCommands::chainTabOrder(EntryPage page, const QStringList& names) {
+    QWidget* previous = window_.sheet(page);
+    for (const QString& name : names) {
+        QWidget* w = window_.findChild<QWidget*>(name);
+        if (!w || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void PartyPageCommands::syncButtons() {

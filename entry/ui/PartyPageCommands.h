@@ -1,7 +1,13 @@
 #pragma once
 
+#include "entry/model/ControlRegistry.h"
+
 #include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QBoxLayout;
 
 class CustomerLookup;
 class FieldModel;
@@ -27,6 +33,10 @@ protected:
 private:
     PartyPageCommands(RegEntryWindow& window, CustomerLookup& customers, LienPage& liens);
     void syncButtons();
+    // The lessee group onto the Owner page above the owner group, or back to
+    // its place on the Lessee page; the tab order follows.
+    void placeLesseeGroup(bool onOwnerPage);
+    void chainTabOrder(EntryPage page, const QStringList& names);
 
     RegEntryWindow& window_;
     FieldModel& model_;
@@ -35,4 +45,7 @@ private:
     QHash<QWidget*, int> buttons_; // button -> its field
     QHash<QWidget*, int> picks_;   // edit whose double-click picks -> its field
     QWidget* titleNumber_ = nullptr;
+    // Where the lessee group stands on the Lessee page.
+    QPointer<QBoxLayout> lesseeHome_;
+    int lesseeHomeIndex_ = 0;
 };

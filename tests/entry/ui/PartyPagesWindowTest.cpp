@@ -19,7 +19,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -471,4 +473,69 @@ TEST_F(PartyPagesWindowTest, ALongLienholderNameShowsWholeAndStoresTheName) {
     shown_.close();
     EXPECT_EQ(partyRegtField("LIN00003", "Lien1LastName"), name);
     EXPECT_EQ(partyRegtField("LIN00003", "Lien1Code"), "MDCU01");
+}
+
+// A temporary tag for a leased vehicle: the lessee group stands on the Owner
+// page above the owner, who is captioned the lessor; Tab leads from the top
+// row into the lessee first; the lessee typed there is saved; the Lessee page
+// says where the lessee went. Another owner type puts the group back.
+TEST_F(PartyPagesWindowTest, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
+    addPartyDeal("TTL00001", {{"PlateTagCode", "X"}, {"Own1Type", "L"}, {"OwnNames", "1"}, {"LeaseNameType", "C"},
+                              {"LeaseNames", "1"}, {"Own1LastName", "FIRST AUTO LEASING"}});
+    ASSERT_TRUE(open());
+    auto* sub = qobject_cast<QMdiSubWindow*>(w()->parentWidget());
+    ASSERT_TRUE(sub);
+    sub->showMaximized();
+    showPage(EntryPage::Owner);
+    auto* lessee = w()->findChild<QGroupBox*>("gbLessee");
+    auto* owner = w()->findChild<QGroupBox*>("gbOwner");
+    auto* warning = w()->findChild<QLabel*>("lblLesseeWarning");
+    ASSERT_TRUE(lessee && owner && warning);
+    EXPECT_TRUE(w()->sheet(EntryPage::Owner)->isAncestorOf(lessee));
+    EXPECT_TRUE(lessee->isVisible());
+    EXPECT_LT(lessee->y(), owner->y()) << "the lessee above the lessor";
+    EXPECT_EQ(owner->title(), "Lessor");
+    EXPECT_EQ(warning->text(), "For 60 temp tags, Lessee Information is on the Owner Tab");
+    EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "FIRST AUTO LEASING");
+
+    // Tab from the top row's last box goes to the lessee, on the Owner page.
+    QWidget* custNumber = w()->binder().widget(F::edOwnCustNumber);
+    ASSERT_TRUE(custNumber && custNumber->isEnabled());
+    QApplication::setActiveWindow(w());
+    QTest::mouseClick(custNumber, Qt::LeftButton, {}, QPoint(3, custNumber->height() / 2));
+    ASSERT_TRUE(waitFor([custNumber] { return QApplication::focusWidget() == custNumber; }, 1000));
+    for (int guard = 0; guard < 4 && !lessee->isAncestorOf(QApplication::focusWidget()); ++guard)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(lessee->isAncestorOf(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    EXPECT_EQ(w()->RegEntryPageControl->currentIndex(), tabOf(EntryPage::Owner));
+
+    auto* name = qobject_cast<QLineEdit*>(w()->binder().widget(F::edLesseeLastName));
+    ASSERT_TRUE(name && name->isVisible() && name->isEnabled());
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(3, name->height() / 2));
+    ASSERT_TRUE(waitFor([name] { return QApplication::focusWidget() == name; }, 1000));
+    name->selectAll();
+    for (QChar c : QStringLiteral("ACME LEASE-CO"))
+        QTest::keyClick(name, c.toLatin1());
+    leave(name);
+    EXPECT_EQ(w()->RegEntryPageControl->currentIndex(), tabOf(EntryPage::Owner));
+    shoot("owner-page-temp-tag-lease");
+    const auto editList = module_->EditList;
+    shown_.close();
+    EXPECT_EQ(partyRegtField("TTL00001", "LeaseName"), "ACME LEASE-CO");
+    EXPECT_EQ(partyRegtField("TTL00001", "Own1LastName"), "FIRST AUTO LEASING");
+
+    // Another owner type: the lessee goes back to its page.
+    module_->EditList = editList;
+    ASSERT_TRUE(open());
+    showPage(EntryPage::Owner);
+    lessee = w()->findChild<QGroupBox*>("gbLessee");
+    owner = w()->findChild<QGroupBox*>("gbOwner");
+    warning = w()->findChild<QLabel*>("lblLesseeWarning");
+    ASSERT_TRUE(lessee && owner && warning);
+    ASSERT_TRUE(w()->sheet(EntryPage::Owner)->isAncestorOf(lessee));
+    choose(F::mcbOwnType, "COMPANY");
+    EXPECT_TRUE(w()->sheet(EntryPage::Lessee)->isAncestorOf(lessee));
+    EXPECT_EQ(owner->title(), "Owner");
+    EXPECT_EQ(warning->text(), "");
 }

@@ -88,6 +88,12 @@ void OwnerPage::mcbOwnTypeExit() {
     if (tempTag()) {
         applyDefault(F::mcbNumOfOwners);
         SetOwnerNameCaptions();
+        // The number of lessees stays on the Lessee page while the lessee
+        // group stands here: one lessee until the clerk says otherwise, so
+        // the lessee type chosen on this page is not replaced by the default
+        // for a lease without a number of lessees.
+        if (lesseeOnOwnerPage_)
+            applyDefault(F::mcbNumOfLessee);
         return;
     }
     const QString entered = m_.entryValue();

@@ -17,7 +17,9 @@
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
@@ -38,11 +40,15 @@ namespace {
 // dialog; in the lienholder selection the search typed key by key, then
 // Enter. The rows the search left are kept in `listed`.
 struct PartyClerk {
+    int dealType = RegNew::dtTitleRegistration;
     QString search;
     QStringList listed;
     ProgramClerk clerk{[this](QWidget* modal, QStringList&) {
         if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
-            newDeal->typeButtons.value(RegNew::dtTitleRegistration)->click();
+            QAbstractButton* type = newDeal->typeButtons.value(dealType);
+            if (!type)
+                return false;
+            type->click();
             newDeal->btnDone->click();
             return true;
         }
@@ -293,5 +299,64 @@ TEST(PartyPagesInTheProgram, AnOwnersBeneficiaryComesBackWhenOpenedAgain) {
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(partyShown(entry, shownFields).join('|').toStdString(), before.join('|').toStdString());
     shootParty(entry, F::mcbBeneType, "party-beneficiary-page");
+    ASSERT_TRUE(exitParty(entry));
+}
+
+// A 60-day temporary tag for a leased vehicle: the lessee group stands on
+// the Owner page above the lessor; the lessee typed there is in the row
+// after Exit and back in the same place when the deal is opened again.
+TEST(PartyPagesInTheProgram, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
+    PartyClerk clerk;
+    clerk.dealType = RegNew::dtTempTag60;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    RegEntryWindow* entry = newPartyDeal(program);
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    const QString control = entry->session().currentControl();
+    ASSERT_EQ(partyStored(control, "PlateTagCode"), "X");
+
+    typeIntoParty(entry, F::mcbOwnType, "LEASE");
+    ASSERT_EQ(entry->session().model().code(F::mcbOwnType), "L");
+    auto* lessee = entry->findChild<QGroupBox*>("gbLessee");
+    auto* owner = entry->findChild<QGroupBox*>("gbOwner");
+    ASSERT_TRUE(lessee && owner);
+    EXPECT_TRUE(entry->sheet(EntryPage::Owner)->isAncestorOf(lessee));
+    EXPECT_EQ(owner->title(), "Lessor");
+    typeIntoParty(entry, F::edOwn1FirstMiddleCompany, "FIRST AUTO LEASING LLC");
+
+    // The lessee's boxes are typed into on the Owner page.
+    QScrollArea* ownerPage = partyPageOf(entry, EntryPage::Owner);
+    entry->RegEntryPageControl->setCurrentWidget(ownerPage);
+    for (const auto& [field, keys] : {std::pair{F::mcbLesseeType, QStringLiteral("COMPANY")},
+                                      std::pair{F::edLesseeLastName, QStringLiteral("ACME LEASE-CO")}}) {
+        QWidget* w = entry->binder().widget(field);
+        ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
+        ownerPage->ensureWidgetVisible(w);
+        focusPartyWidget(entry, w);
+        if (qobject_cast<QComboBox*>(w))
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        for (QChar c : keys)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::qWait(50);
+        EXPECT_EQ(entry->RegEntryPageControl->currentWidget(), ownerPage);
+    }
+    ASSERT_TRUE(exitParty(entry));
+    EXPECT_EQ(partyStored(control, "Own1Type"), "L");
+    EXPECT_EQ(partyStored(control, "Own1LastName"), "FIRST AUTO LEASING LLC");
+    EXPECT_EQ(partyStored(control, "LeaseNameType"), "C");
+    EXPECT_EQ(partyStored(control, "LeaseName"), "ACME LEASE-CO");
+
+    entry = reopenParty(program, control);
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    lessee = entry->findChild<QGroupBox*>("gbLessee");
+    ASSERT_TRUE(lessee);
+    EXPECT_TRUE(entry->sheet(EntryPage::Owner)->isAncestorOf(lessee));
+    EXPECT_EQ(entry->session().model().text(F::edLesseeLastName), "ACME LEASE-CO");
+    EXPECT_EQ(entry->session().model().text(F::edOwn1FirstMiddleCompany), "FIRST AUTO LEASING LLC");
+    entry->RegEntryPageControl->setCurrentWidget(partyPageOf(entry, EntryPage::Owner));
+    QTest::qWait(50);
+    entry->window()->grab().save(QCoreApplication::applicationDirPath() + "/screens/party-temp-tag-lease-owner-page-" +
+                                 QGuiApplication::platformName() + ".png");
     ASSERT_TRUE(exitParty(entry));
 }

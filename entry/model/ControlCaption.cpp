@@ -22,6 +22,7 @@ const Caption kCaptions[] = {
     {"edOwnCustNumber", "Customer Number:"},
     {"cbxBeneficiaryInd", "Beneficiary Indicator"},
     {"gbOwner", "Owner"},
+    {"lblLesseeWarning", "For 60 temp tags, Lessee Information is on the Owner Tab"},
     {"edOwn1FirstMiddleCompany", "First Middle / Company:"},
     {"sbtnOwn1FirstMiddleCompany", "..."},
     {"edOwn1LastNameContinuation", "Last Name / Continuation:"},

@@ -185,13 +185,28 @@ OwnerRow OwnerNamesToRow(const QString& own1Type, const OwnerNames& n, bool twoO
     return r;
 }
 
+namespace {
+QString lienNameTrimmedRight(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace())
+        --n;
+    return text.left(n);
+}
+} // namespace
+
 QString LienNameShown(const QString& name, const QString& code, bool privateLien) {
-    return privateLien && !name.isEmpty() ? name + QStringLiteral(" (") + code + u')' : name;
+    const QString stored = lienNameTrimmedRight(name);
+    return privateLien && !stored.isEmpty() ? stored + QStringLiteral(" (") + code + u')' : stored;
 }
 
-QString LienNameStored(const QString& text) {
-    const int p = text.indexOf(u'(');
-    return p < 0 ? text : text.left(p);
+QString LienNameStored(const QString& text, const QStringList& items) {
+    if (items.contains(text) && text.endsWith(u')')) {
+        const qsizetype open = text.lastIndexOf(QStringLiteral(" ("));
+        if (open > 0)
+            return lienNameTrimmedRight(text.left(open));
+    }
+    const qsizetype p = text.indexOf(u'(');
+    return lienNameTrimmedRight(p < 0 ? text : text.left(p));
 }
 
 std::pair<QString, QString> ColorsFromField(const QString& v) {

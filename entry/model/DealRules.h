@@ -78,10 +78,14 @@ OwnerRow OwnerNamesToRow(const QString& own1Type, const OwnerNames& names, bool 
 std::pair<QString, QString> SplitFirstMiddle(const QString& joined);
 
 // ---- item events ---------------------------------------------------------------
-// Lienholder names: name (code) for a private lienholder, else the name.
+// Lienholder names: name (code) for a private lienholder, else the name
+// (blanks a stored name ends in dropped, so the box shows its list item).
 QString LienNameShown(const QString& name, const QString& code, bool privateLien);
-// What a lienholder name box stores: the text before the first "(".
-QString LienNameStored(const QString& boxText);
+// What a lienholder name box stores: the lienholder's name. A box text that
+// is one of the box's items ("name (code)") stores the name before its code,
+// any other text the text before its first "("; never the blank that
+// separated the code.
+QString LienNameStored(const QString& boxText, const QStringList& items = {});
 // Colours: a 6-character value holds two codes.
 std::pair<QString, QString> ColorsFromField(const QString& value);
 QString ColorsToField(const QString& primary, const QString& secondary, bool secondarySelected);

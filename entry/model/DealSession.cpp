@@ -367,7 +367,7 @@ void DealSession::wireEvents() {
             m.setText(id, DealRules::LienNameShown(value, c, !value.isEmpty() && IsPrivateLienCode(c)));
         };
         ev.onSaveEx = [this, box](TLoader*, EntryControl*, QString& v, bool& save) {
-            v = DealRules::LienNameStored(model_.text(box));
+            v = DealRules::LienNameStored(model_.text(box), model_.items(box));
             save = true;
         };
         hooks_.setLoaderEvents(LoaderId::RegTitleLoader, box, ev);

@@ -20,7 +20,8 @@ bool EntryKeys::formKeyPasses(FieldId focused, QChar key) {
         return type == ControlType::CurrencyEdit;
     if (key == u'-')
         return in(focused, {F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::edOwn2FirstMiddle,
-                            F::edOwn2LastName, F::edLesseeLastName});
+                            F::edOwn2LastName, F::edLesseeLastName, F::edLesseeLastName2, F::edBeneFName,
+                            F::edBeneLName});
     if (key == u'/')
         return type == ControlType::DateEdit ||
                in(focused, {F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::edOwn1Street,

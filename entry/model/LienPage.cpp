@@ -1,6 +1,7 @@
 #include "entry/model/LienPage.h"
 
 #include "core/config/TGlobal.h"
+#include "core/data/TableDefs.h"
 #include "core/forms/TValControlItem.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/DealSession.h"
@@ -40,6 +41,13 @@ QString LienPage::LienDateWarning(const QString& date, const QDate& today) {
     if (d.daysTo(today) > 3653)
         return QStringLiteral("Value is not a valid date");
     return {};
+}
+
+int LienPage::LongestNameItem() {
+    const db::TableDef lien = TableDefs::Definition(TableDefs::tiLien, false);
+    const db::FieldDef* name = lien.field(QStringLiteral("Name"));
+    const db::FieldDef* code = lien.field(QStringLiteral("LienCode"));
+    return (name ? name->size : 0) + (code ? code->size : 0) + 3;
 }
 
 void LienPage::fillNameList(int which) {

@@ -33,6 +33,9 @@ public:
     static QString CodeOfLienItem(const QString& text, const QStringList& items);
     // The warning a lien date gets (storage "yyyymmdd"), or "".
     static QString LienDateWarning(const QString& date, const QDate& today);
+    // The characters of the longest "name (code)" a name box lists: the
+    // widths of the lienholder table's name and code with " (" and ")".
+    static int LongestNameItem();
 
     // which: 1 or 2.
     bool LookupLienByCode(int which, const QString& codeBefore);

@@ -90,6 +90,12 @@ void OwnerPage::mcbOwnTypeExit() {
     if (tempTag()) {
         applyDefault(F::mcbNumOfOwners);
         SetOwnerNameCaptions();
+        // The number of lessees stays on the Lessee page while the lessee
+        // group stands here: one lessee until the clerk says otherwise, so
+        // the lessee type chosen on this page is not replaced by the default
+        // for a lease without a number of lessees.
+        if (lesseeOnOwnerPage_)
+            applyDefault(F::mcbNumOfLessee);
         return;
     }
     const QString entered = m_.entryValue();
@@ -184,6 +190,23 @@ void OwnerPage::ApplyOwnerTypeLayout() {
     if (in(session_.snapshot().TransactionStatus.str(), {"P", "R", "T"}))
         m_.setVisible(F::gbCoOwner, m_.code(F::mcbNumOfOwners) == QLatin1String("2"));
     session_.engine().UpdateLesseePage();
+    placeLesseeGroup();
+}
+
+void OwnerPage::placeLesseeGroup() {
+    // A temporary tag for a leased vehicle names the lessee first, on the
+    // Owner page, and the owner as the lessor.
+    const bool onOwnerPage = tempTag() && session_.snapshot().Own1Type.str() == QLatin1String("L");
+    m_.setCaption(F::gbOwner, onOwnerPage ? QStringLiteral("Lessor") : QStringLiteral("Owner"));
+    // The warning's text is its table caption; a blank caption shows none
+    // (an empty one would fall back to the table).
+    m_.setCaption(F::lblLesseeWarning,
+                  onOwnerPage ? QStringLiteral("For 60 temp tags, Lessee Information is on the Owner Tab")
+                              : QStringLiteral(" "));
+    if (onOwnerPage == lesseeOnOwnerPage_)
+        return;
+    lesseeOnOwnerPage_ = onOwnerPage;
+    emit lesseePlaceChanged(onOwnerPage);
 }
 
 void OwnerPage::mcb60dayLicenseChange(int owner) {
@@ -219,7 +242,15 @@ void OwnerPage::ownerNameToSnapshot(FieldId box) {
 
 void OwnerPage::installHandlers() {
     EntryHooks& h = session_.hooks();
-    session_.pageHooks().set(DealHook::RefreshOwnerPage, [this](const DealHookCall&) { RefreshOwnerPage(); });
+    session_.pageHooks().set(DealHook::RefreshOwnerPage, [this](const DealHookCall&) {
+        // A deal shown while the focus stands in the owner type: leaving the
+        // box compares with the type this deal has, not with the one the
+        // form showed before it (a lease opened again would otherwise lose
+        // its leasing company and street as if the clerk had made it one).
+        if (!session_.engine().screenReady() && m_.focused() == F::mcbOwnType)
+            m_.moveFocusQuietly(F::mcbOwnType);
+        RefreshOwnerPage();
+    });
     connect(&m_, &FieldModel::activePageChanged, this, [this](EntryPage page) {
         if (page == EntryPage::Owner)
             OwnerSheetShow();

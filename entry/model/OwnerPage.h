@@ -36,6 +36,9 @@ public:
     // An owner name box's text into the deal snapshot.
     void ownerNameToSnapshot(FieldId box);
     void mcb60dayLicenseChange(int owner);
+    // Whether the lessee group stands on the Owner page, above the owner
+    // (now the lessor): a LEASE owner on a temporary tag.
+    bool LesseeOnOwnerPage() const { return lesseeOnOwnerPage_; }
 
     // Which owner-1 fields an owner-type change empties: from and to are
     // type codes; true when owner 1's data goes.
@@ -45,8 +48,13 @@ public:
     // editing keys (copy, backspace, paste, cut, undo) always.
     static bool TitleNumberKeyAllowed(const QString& docType, QChar key);
 
+signals:
+    // The lessee group moves onto the Owner page (true) or back to the Lessee page.
+    void lesseePlaceChanged(bool onOwnerPage);
+
 private:
     bool tempTag() const;
+    void placeLesseeGroup();
     bool individual() const;
     void recheck(const QList<FieldId>& ids);
     void valChange(FieldId id);
@@ -63,4 +71,5 @@ private:
     DealSession& session_;
     FieldModel& m_;
     bool busy_ = false;
+    bool lesseeOnOwnerPage_ = false;
 };

@@ -42,7 +42,7 @@ const QList<Page>& pages() {
          }},
         {EntryPage::Lessee,
          {
-             {"LesseeSheet", Header, {"mcbNumOfLessee"}},
+             {"LesseeSheet", Header, {"mcbNumOfLessee", "lblLesseeWarning"}},
              {"gbLessee",
               Left,
               {"mcbLesseeType", "edLesseeLastName+sbtnLesseeName",
@@ -97,7 +97,8 @@ const QList<Page>& pages() {
               Middle,
               {"cbLienholder2Name+btnLien2Dlg", "edLien2LienId", "edLienholder2Address", "edLienholder2Zip",
                "cbLienholder2City", "edLienholder2State", "deLien2Date", "ceLien2Amt"}},
-             {"gbTitleClerkVerification", Right, {"mcbLienReleasePaperwork"}},
+             // Two wide columns, so a lienholder's "name (code)" shows whole.
+             {"gbTitleClerkVerification", Middle, {"mcbLienReleasePaperwork"}},
          }},
         {EntryPage::TagSticker,
          {

@@ -12,8 +12,12 @@
 #include "entry/ui/TfSelectSalvageID.h"
 #include "host/TfLienSelect.h"
 
+#include "entry/model/PageLayout.h"
+
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <memory>
@@ -71,6 +75,10 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
         connect(button, &QPushButton::clicked, this, [this, party] { inquiry_.Inquire(party); });
     }
     addStopsMarker();
+    // A lienholder's name box is as wide as the longest "name (code)" it can list.
+    for (F id : {F::cbLienholder1Name, F::cbLienholder2Name})
+        if (auto* names = qobject_cast<QComboBox*>(window.binder().widget(id)))
+            names->setMinimumContentsLength(LienPage::LongestNameItem());
     for (const auto& [id, run] : commands) {
         auto* button = window.findChild<QPushButton*>(ControlRegistry::nameOf(id));
         if (!button)
@@ -89,23 +97,95 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
         titleNumber_->installEventFilter(this);
     connect(&model_, &FieldModel::stateChanged, this, [this] { syncButtons(); });
     syncButtons();
+    if (auto* owner = window.session().findChild<OwnerPage*>()) {
+        connect(owner, &OwnerPage::lesseePlaceChanged, this, [this](bool onOwnerPage) { placeLesseeGroup(onOwnerPage); });
+        if (owner->LesseeOnOwnerPage())
+            placeLesseeGroup(true);
+    }
 }
 
 namespace {
-
-// The row layout under `layout` that holds `widget`, with its index there.
-QBoxLayout* partyRowOf(QLayout* layout, QWidget* widget, int& index) {
+// The box layout that holds `w` somewhere below `layout`, with its index there.
+bool partyLayoutHolding(QLayout* layout, QWidget* w, QBoxLayout*& holder, int& index) {
     if (!layout)
-        return nullptr;
-    if (auto* box = qobject_cast<QBoxLayout*>(layout); box && (index = box->indexOf(widget)) >= 0)
-        return box;
-    for (int i = 0; i < layout->count(); ++i)
-        if (QBoxLayout* found = partyRowOf(layout->itemAt(i)->layout(), widget, index))
-            return found;
-    return nullptr;
+        return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w) {
+            holder = qobject_cast<QBoxLayout*>(layout);
+            index = i;
+            return holder != nullptr;
+        }
+        if (partyLayoutHolding(item->layout(), w, holder, index))
+            return true;
+    }
+    return false;
 }
 
+// The controls of a page block's rows in reading order.
+QStringList partyBlockNames(EntryPage page, const QString& container) {
+    QStringList names;
+    if (const PageLayout::Block* block = PageLayout::blockOf(page, container))
+        for (const QString& row : block->rows)
+            for (const QStringList& cell : PageLayout::cells(row))
+                names << cell;
+    return names;
+}
 } // namespace
+
+void PartyPageCommands::placeLesseeGroup(bool onOwnerPage) {
+    auto* lessee = window_.findChild<QGroupBox*>(QStringLiteral("gbLessee"));
+    auto* owner = window_.findChild<QGroupBox*>(QStringLiteral("gbOwner"));
+    QWidget* ownerSheet = window_.sheet(EntryPage::Owner);
+    QWidget* lesseeSheet = window_.sheet(EntryPage::Lessee);
+    if (!lessee || !owner || !ownerSheet || !lesseeSheet)
+        return;
+    QBoxLayout* from = nullptr;
+    int fromIndex = 0;
+    if (!partyLayoutHolding(lessee->parentWidget() ? lessee->parentWidget()->layout() : nullptr, lessee, from, fromIndex))
+        return;
+    const bool onOwnerSheet = ownerSheet->isAncestorOf(lessee);
+    if (onOwnerPage == onOwnerSheet)
+        return;
+    QStringList ownerOrder = PageLayout::readingOrder(EntryPage::Owner);
+    if (onOwnerPage) {
+        QBoxLayout* column = nullptr;
+        int ownerIndex = 0;
+        if (!partyLayoutHolding(ownerSheet->layout(), owner, column, ownerIndex))
+            return;
+        lesseeHome_ = from;
+        lesseeHomeIndex_ = fromIndex;
+        from->removeWidget(lessee);
+        column->insertWidget(ownerIndex, lessee);
+        // Lessee first, then the lessor, then the ownership document.
+        const QStringList lesseeNames = partyBlockNames(EntryPage::Lessee, QStringLiteral("gbLessee"));
+        const QStringList ownerNames = partyBlockNames(EntryPage::Owner, QStringLiteral("gbOwner"));
+        const qsizetype at = ownerNames.isEmpty() ? -1 : ownerOrder.indexOf(ownerNames.first());
+        if (at >= 0)
+            for (qsizetype i = lesseeNames.size() - 1; i >= 0; --i)
+                ownerOrder.insert(at, lesseeNames.at(i));
+    } else {
+        if (!lesseeHome_)
+            return;
+        from->removeWidget(lessee);
+        lesseeHome_->insertWidget(lesseeHomeIndex_, lessee);
+        chainTabOrder(EntryPage::Lessee, PageLayout::readingOrder(EntryPage::Lessee) << QStringLiteral("LesseePageJumpPanel"));
+    }
+    chainTabOrder(EntryPage::Owner, ownerOrder << QStringLiteral("OwnerJumpPanel"));
+    lessee->setVisible(model_.visible(F::gbLessee));
+}
+
+void PartyPageCommands::chainTabOrder(EntryPage page, const QStringList& names) {
+    QWidget* previous = window_.sheet(page);
+    for (const QString& name : names) {
+        QWidget* w = window_.findChild<QWidget*>(name);
+        if (!w || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
 
 // The stops marker: a small yellow bar right of owner 1's ".I." button,
 // shown while the customer inquiry's answer reports stops.
@@ -114,7 +194,8 @@ void PartyPageCommands::addStopsMarker() {
     if (!button || !button->parentWidget())
         return;
     int index = -1;
-    QBoxLayout* row = partyRowOf(button->parentWidget()->layout(), button, index);
+    QBoxLayout* row = nullptr;
+    partyLayoutHolding(button->parentWidget()->layout(), button, row, index);
     auto* marker = new QFrame(button->parentWidget());
     marker->setObjectName(QStringLiteral("shpCustInd"));
     marker->setFixedSize(8, button->sizeHint().height());

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "entry/model/ControlRegistry.h"
+
 #include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QBoxLayout;
 
 class CustomerInquiry;
 class CustomerLookup;
@@ -30,6 +36,10 @@ private:
     PartyPageCommands(RegEntryWindow& window, CustomerLookup& customers, CustomerInquiry& inquiry, LienPage& liens);
     void syncButtons();
     void addStopsMarker();
+    // The lessee group onto the Owner page above the owner group, or back to
+    // its place on the Lessee page; the tab order follows.
+    void placeLesseeGroup(bool onOwnerPage);
+    void chainTabOrder(EntryPage page, const QStringList& names);
 
     RegEntryWindow& window_;
     FieldModel& model_;
@@ -39,4 +49,7 @@ private:
     QHash<QWidget*, int> buttons_; // button -> its field
     QHash<QWidget*, int> picks_;   // edit whose double-click picks -> its field
     QWidget* titleNumber_ = nullptr;
+    // Where the lessee group stands on the Lessee page.
+    QPointer<QBoxLayout> lesseeHome_;
+    int lesseeHomeIndex_ = 0;
 };

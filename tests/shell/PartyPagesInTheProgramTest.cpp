@@ -5,6 +5,7 @@
 // stored row read back and the deal opened again from the list showing the
 // same values. Pictures of the four pages are kept beside the test program
 // (screens/).
+#include "core/forms/TValGroup.h"
 #include "entry/model/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -17,7 +18,9 @@
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
@@ -38,6 +41,7 @@ namespace {
 // dialog; in the lienholder selection the search typed key by key, then
 // Enter. The rows the search left are kept in `listed`.
 struct PartyClerk {
+    int dealType = RegNew::dtTitleRegistration;
     QString search;
     QStringList listed;
     // Previews shown (each pictured under `previewPicture`, then closed).
@@ -59,11 +63,18 @@ struct PartyClerk {
             return true;
         }
         if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
-            newDeal->typeButtons.value(RegNew::dtTitleRegistration)->click();
+            QAbstractButton* type = newDeal->typeButtons.value(dealType);
+            if (!type)
+                return false;
+            type->click();
             newDeal->btnDone->click();
             return true;
         }
         if (auto* lienholders = dynamic_cast<TfLienSelect*>(modal)) {
+            // The keys go where the clerk's keys go: into the dialog once it
+            // holds the focus (until then it is left for the next tick).
+            if (!lienholders->isAncestorOf(QApplication::focusWidget()))
+                return false;
             for (QChar c : search)
                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
             listed.clear();
@@ -188,10 +199,7 @@ QStringList partyShown(RegEntryWindow* entry, const QList<FieldId>& fields) {
 // tab; the leasing company, the lessee and a lienholder picked through the
 // selection dialog are in the row after Exit, and back when the deal is
 // opened again.
-// Off until a lease opened again shows its leasing company and street on
-// the Owner page, and a picked lienholder's name comes back without the
-// blank the stored name ends in.
-TEST(PartyPagesInTheProgram, DISABLED_ALeaseWithAPickedLienholderComesBackWhenOpenedAgain) {
+TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain) {
     PartyClerk clerk;
     clerk.search = "TOYOTA F";
     RunningProgram program;
@@ -213,13 +221,11 @@ TEST(PartyPagesInTheProgram, DISABLED_ALeaseWithAPickedLienholderComesBackWhenOp
     typeIntoParty(entry, F::mcbOwn1AddrChgNewSoundex, "YES");
     typeIntoParty(entry, F::edOwn1FirstMiddleCompany, "FIRST AUTO LEASING LLC");
     typeIntoParty(entry, F::edOwn1Street, "400 LEASE PKWY");
-    shootParty(entry, F::mcbOwnType, "party-lease-owner-page");
 
     typeIntoParty(entry, F::mcbLesseeType, "INDIVIDUAL");
     typeIntoParty(entry, F::mcbNumOfLessee, "1");
     typeIntoParty(entry, F::edLesseeLastName, "JANE A DOE");
     typeIntoParty(entry, F::edLesseeMailStreet, "12 MAIN ST");
-    shootParty(entry, F::mcbLesseeType, "party-lease-lessee-page");
 
     typeIntoParty(entry, F::mcbLienNames, "1");
     showPartyField(entry, F::btnLien1Dlg);
@@ -235,7 +241,6 @@ TEST(PartyPagesInTheProgram, DISABLED_ALeaseWithAPickedLienholderComesBackWhenOp
     EXPECT_EQ(model.text(F::cbLienholder1Name), "TOYOTA FINANCIAL SAVINGS BANK (TFS01)");
     EXPECT_EQ(model.text(F::edLienholder1Address), "2485 VILLAGE VIEW DR");
     EXPECT_EQ(model.text(F::edLienholder1Zip), "89074");
-    shootParty(entry, F::mcbLienNames, "party-lease-lien-page");
 
     const QList<FieldId> shownFields{F::mcbOwnType,         F::edOwn1FirstMiddleCompany, F::edOwn1Street,
                                      F::mcbLesseeType,      F::edLesseeLastName,         F::edLesseeMailStreet,
@@ -252,7 +257,7 @@ TEST(PartyPagesInTheProgram, DISABLED_ALeaseWithAPickedLienholderComesBackWhenOp
     EXPECT_EQ(partyStored(control, "LeaseAddress"), "12 MAIN ST");
     EXPECT_EQ(partyStored(control, "LienNames"), "1");
     EXPECT_EQ(partyStored(control, "Lien1Code"), "TFS01");
-    EXPECT_TRUE(partyStored(control, "Lien1LastName").startsWith("TOYOTA FINANCIAL SAVINGS BANK"));
+    EXPECT_EQ(partyStored(control, "Lien1LastName"), "TOYOTA FINANCIAL SAVINGS BANK");
     EXPECT_EQ(partyStored(control, "Lien1Address"), "2485 VILLAGE VIEW DR");
 
     entry = reopenParty(program, control);
@@ -260,6 +265,12 @@ TEST(PartyPagesInTheProgram, DISABLED_ALeaseWithAPickedLienholderComesBackWhenOp
     ASSERT_EQ(entry->session().currentControl(), control);
     EXPECT_EQ(partyShown(entry, shownFields).join('|').toStdString(), before.join('|').toStdString());
     EXPECT_TRUE(partyTabShown(entry, EntryPage::Lessee));
+    // The picked lienholder is its list item again, so its code stays when the name box is left.
+    FieldModel& reopened = entry->session().model();
+    EXPECT_TRUE(reopened.items(F::cbLienholder1Name).contains(reopened.text(F::cbLienholder1Name)));
+    shootParty(entry, F::mcbOwnType, "party-lease-owner-page");
+    shootParty(entry, F::mcbLesseeType, "party-lease-lessee-page");
+    shootParty(entry, F::mcbLienNames, "party-lease-lien-page");
     ASSERT_TRUE(exitParty(entry));
 }
 
@@ -282,27 +293,89 @@ TEST(PartyPagesInTheProgram, AnOwnersBeneficiaryComesBackWhenOpenedAgain) {
     typeIntoParty(entry, F::edOwn1LastNameContinuation, "SMITH-JONES");
 
     typeIntoParty(entry, F::mcbBeneType, "INDIVIDUAL");
-    typeIntoParty(entry, F::edBeneFName, "MARY");
-    typeIntoParty(entry, F::edBeneLName, "JONES");
+    typeIntoParty(entry, F::mcbBeneRelation, "SPOUSE");
+    EXPECT_EQ(model.code(F::mcbBeneRelation), "SPOUSE");
+    typeIntoParty(entry, F::edBeneFName, "MARY-ANN");
+    typeIntoParty(entry, F::edBeneLName, "SMITH-JONES");
     typeIntoParty(entry, F::deBeneDOB, "03141985");
-    shootParty(entry, F::mcbBeneType, "party-beneficiary-page");
+    TValGroup* beneficiary = entry->session().groups().group(QStringLiteral("BeneficiaryValGroup"));
+    ASSERT_TRUE(beneficiary);
+    EXPECT_TRUE(beneficiary->Valid()) << "every required beneficiary field filled";
 
     const QList<FieldId> shownFields{F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::mcbBeneType,
-                                     F::edBeneFName, F::edBeneLName, F::deBeneDOB};
+                                     F::mcbBeneRelation, F::edBeneFName, F::edBeneLName, F::deBeneDOB};
     const QStringList before = partyShown(entry, shownFields);
     ASSERT_TRUE(exitParty(entry));
 
     EXPECT_EQ(partyStored(control, "Own1FirstName"), "JOHN Q");
     EXPECT_EQ(partyStored(control, "Own1LastName"), "SMITH-JONES");
-    EXPECT_EQ(partyStored(control, "Own1TimeAddress1"), "MARY");
-    EXPECT_EQ(partyStored(control, "Own1TimeAddress2"), "JONES");
-    EXPECT_TRUE(partyStored(control, "OwnA2MiddleName").endsWith("/19850314"))
-        << partyStored(control, "OwnA2MiddleName").toStdString();
-    Q_UNUSED(model);
+    EXPECT_EQ(partyStored(control, "Own1TimeAddress1"), "MARY-ANN");
+    EXPECT_EQ(partyStored(control, "Own1TimeAddress2"), "SMITH-JONES");
+    EXPECT_EQ(partyStored(control, "OwnA2MiddleName"), "/SPOUSE/19850314");
 
     entry = reopenParty(program, control);
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(partyShown(entry, shownFields).join('|').toStdString(), before.join('|').toStdString());
+    shootParty(entry, F::mcbBeneType, "party-beneficiary-page");
+    ASSERT_TRUE(exitParty(entry));
+}
+
+// A 60-day temporary tag for a leased vehicle: the lessee group stands on
+// the Owner page above the lessor; the lessee typed there is in the row
+// after Exit and back in the same place when the deal is opened again.
+TEST(PartyPagesInTheProgram, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
+    PartyClerk clerk;
+    clerk.dealType = RegNew::dtTempTag60;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    RegEntryWindow* entry = newPartyDeal(program);
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    const QString control = entry->session().currentControl();
+    ASSERT_EQ(partyStored(control, "PlateTagCode"), "X");
+
+    typeIntoParty(entry, F::mcbOwnType, "LEASE");
+    ASSERT_EQ(entry->session().model().code(F::mcbOwnType), "L");
+    auto* lessee = entry->findChild<QGroupBox*>("gbLessee");
+    auto* owner = entry->findChild<QGroupBox*>("gbOwner");
+    ASSERT_TRUE(lessee && owner);
+    EXPECT_TRUE(entry->sheet(EntryPage::Owner)->isAncestorOf(lessee));
+    EXPECT_EQ(owner->title(), "Lessor");
+    typeIntoParty(entry, F::edOwn1FirstMiddleCompany, "FIRST AUTO LEASING LLC");
+
+    // The lessee's boxes are typed into on the Owner page.
+    QScrollArea* ownerPage = partyPageOf(entry, EntryPage::Owner);
+    entry->RegEntryPageControl->setCurrentWidget(ownerPage);
+    for (const auto& [field, keys] : {std::pair{F::mcbLesseeType, QStringLiteral("COMPANY")},
+                                      std::pair{F::edLesseeLastName, QStringLiteral("ACME LEASE-CO")}}) {
+        QWidget* w = entry->binder().widget(field);
+        ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
+        ownerPage->ensureWidgetVisible(w);
+        focusPartyWidget(entry, w);
+        if (qobject_cast<QComboBox*>(w))
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        for (QChar c : keys)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::qWait(50);
+        EXPECT_EQ(entry->RegEntryPageControl->currentWidget(), ownerPage);
+    }
+    ASSERT_TRUE(exitParty(entry));
+    EXPECT_EQ(partyStored(control, "Own1Type"), "L");
+    EXPECT_EQ(partyStored(control, "Own1LastName"), "FIRST AUTO LEASING LLC");
+    EXPECT_EQ(partyStored(control, "LeaseNameType"), "C");
+    EXPECT_EQ(partyStored(control, "LeaseName"), "ACME LEASE-CO");
+
+    entry = reopenParty(program, control);
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    lessee = entry->findChild<QGroupBox*>("gbLessee");
+    ASSERT_TRUE(lessee);
+    EXPECT_TRUE(entry->sheet(EntryPage::Owner)->isAncestorOf(lessee));
+    EXPECT_EQ(entry->session().model().text(F::edLesseeLastName), "ACME LEASE-CO");
+    EXPECT_EQ(entry->session().model().text(F::edOwn1FirstMiddleCompany), "FIRST AUTO LEASING LLC");
+    entry->RegEntryPageControl->setCurrentWidget(partyPageOf(entry, EntryPage::Owner));
+    QTest::qWait(50);
+    entry->window()->grab().save(QCoreApplication::applicationDirPath() + "/screens/party-temp-tag-lease-owner-page-" +
+                                 QGuiApplication::platformName() + ".png");
     ASSERT_TRUE(exitParty(entry));
 }
 

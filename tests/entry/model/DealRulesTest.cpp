@@ -208,8 +208,21 @@ TEST(DealRulesDerivation, LienNamesBeneficiaryAndCountries) {
     EXPECT_EQ(LienNameShown("ACME BANK", "123", true), "ACME BANK (123)");
     EXPECT_EQ(LienNameShown("ACME BANK", "123", false), "ACME BANK");
     EXPECT_EQ(LienNameShown("", "123", true), "");
-    EXPECT_EQ(LienNameStored("ACME BANK (123)"), "ACME BANK ");
-    EXPECT_EQ(LienNameStored("ACME BANK"), "ACME BANK");
+    // A name stored with the blank that stood before its code shows the list item again.
+    EXPECT_EQ(LienNameShown("ACME BANK ", "123", true), "ACME BANK (123)");
+    struct StoredCase {
+        const char* boxText;
+        QStringList items;
+        const char* stored;
+    };
+    const QStringList items{"ACME BANK (123)", "BANK (USA) NA (B01)"};
+    for (const StoredCase& c : {StoredCase{"ACME BANK (123)", items, "ACME BANK"},
+                                StoredCase{"ACME BANK (123)", {}, "ACME BANK"},
+                                StoredCase{"BANK (USA) NA (B01)", items, "BANK (USA) NA"},
+                                StoredCase{"NEW LENDER (SEE NOTE)", items, "NEW LENDER"},
+                                StoredCase{"ACME BANK", items, "ACME BANK"},
+                                StoredCase{"", items, ""}})
+        EXPECT_EQ(LienNameStored(c.boxText, c.items), c.stored) << c.boxText;
 
     const Beneficiary b = BeneficiaryFromRow("JR/SON/20010101", "TOM", "SMITH");
     EXPECT_TRUE(b.decoded);

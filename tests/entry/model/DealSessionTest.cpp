@@ -116,7 +116,7 @@ protected:
                  {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "JOHN"}, {"Own1MiddleName", "Q"},
                  {"Own1LastName", "PUBLIC"}, {"Warranty", "ZZY"}, {"Lease2Character", "BLKWHI"},
                  {"PrevVehGrossWeight", "3701"}, {"Lien1LastName", "ACME BANK"}, {"Lien1Code", "L1"},
-                 {"OwnA2MiddleName", "JR/SON/20010101"}, {"Own1TimeAddress1", "TOM"},
+                 {"OwnA2MiddleName", "JR/CHILD/20010101"}, {"Own1TimeAddress1", "TOM"},
                  {"Own1TimeAddress2", "SMITH"}, {"TradeBody", "20240101/MD"}, {"RepPlateType", "YNNA"},
                  {"VehMake", "FORD"}, {"PlateReserved", "R123"}, {"RepDecal", "STOCK1"},
                  {"InsPolicy", "POL-1"}, {"Msg1", "0001A FIRST MESSAGE"}, {"VehicleClass", "C"}},
@@ -159,7 +159,7 @@ TEST_F(DealSessionTest, ATitleDealLoadsItsDerivedValues) {
     EXPECT_EQ(m.code(FieldId::mcbColor), "BLK");
     EXPECT_EQ(m.code(FieldId::mcbColor2), "WHI");
     EXPECT_EQ(m.text(FieldId::cbBeneSuffix), "JR");
-    EXPECT_EQ(m.code(FieldId::mcbBeneRelation), "SON");
+    EXPECT_EQ(m.code(FieldId::mcbBeneRelation), "CHILD");
     EXPECT_EQ(m.storage(FieldId::deBeneDOB), "20010101");
     EXPECT_EQ(m.text(FieldId::edBeneFName), "TOM");
     EXPECT_EQ(m.text(FieldId::edBeneLName), "SMITH");

@@ -135,6 +135,10 @@ TEST(EntryKeys, FormKeyFilterByFocusedField) {
         {FieldId::edOwn1Street, '#', true},       {FieldId::edOwn1Street, '&', true},
         {FieldId::edOwn1Street, 'a', true},       {FieldId::edOwn1Street, '@', false},
         {FieldId::edOwn1Street, '\b', true},      {FieldId::Count, '~', false},
+        // Hyphenated names wherever a person's name is typed.
+        {FieldId::edBeneLName, '-', true},        {FieldId::edBeneFName, '-', true},
+        {FieldId::edLesseeLastName2, '-', true},  {FieldId::edBeneLName, '/', false},
+        {FieldId::edLienholder1Zip, '-', false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EntryKeys::formKeyPasses(c.focused, QChar(c.key)), c.passes)

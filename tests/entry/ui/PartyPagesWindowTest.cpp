@@ -19,10 +19,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -436,4 +440,102 @@ TEST_F(PartyPagesWindowTest, CustomerLookUpsThroughTheSelectionDialog) {
     typeInto(F::edOwn1Soundex, "C999999999999");
     EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "");
     EXPECT_EQ(model().text(F::edOwn1Street), "");
+}
+
+// A private lienholder with the longest name and code the lienholder table
+// holds: its "name (code)" shows whole in the name box in the room the main
+// window leaves beside its navigation pane at 1366x768, the page needs no
+// sideways scrolling, and the deal stores the name alone.
+TEST_F(PartyPagesWindowTest, ALongLienholderNameShowsWholeAndStoresTheName) {
+    const QString name = QStringLiteral("MARYLAND AUTOMOBILE DEALERS CREDIT UNION WEST");
+    ASSERT_EQ(name.size(), 45);
+    addLien("MDCU01", name, "100 CREDIT WAY", "BALTIMORE", "21201", true);
+    addPartyDeal("LIN00003", {{"Own1Type", "I"}, {"OwnNames", "1"}, {"LienNames", "1"}});
+    ASSERT_TRUE(shown_.open(*module_, QSize(1210, 700)));
+    // Filling the area, as the program shows it.
+    auto* sub = qobject_cast<QMdiSubWindow*>(w()->parentWidget());
+    ASSERT_TRUE(sub);
+    sub->showMaximized();
+    QTest::qWait(50);
+    typeInto(F::edLien1LienId, "MDCU01");
+    const QString item = name + QStringLiteral(" (MDCU01)");
+    ASSERT_EQ(model().text(F::cbLienholder1Name), item);
+    showPage(EntryPage::Lien);
+    auto* box = qobject_cast<QComboBox*>(w()->binder().widget(F::cbLienholder1Name));
+    ASSERT_TRUE(box && box->lineEdit());
+    QLineEdit* edit = box->lineEdit();
+    const int needed = edit->fontMetrics().horizontalAdvance(item) + 2 * edit->fontMetrics().averageCharWidth();
+    EXPECT_GE(edit->width(), needed) << "the name box shows " << edit->width() << " of " << needed << " pixels";
+    auto* scroll = qobject_cast<QScrollArea*>(w()->sheet(EntryPage::Lien)->parentWidget()->parentWidget());
+    ASSERT_TRUE(scroll);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the Lien page scrolls sideways";
+    shoot("lien-page-long-name");
+    shown_.close();
+    EXPECT_EQ(partyRegtField("LIN00003", "Lien1LastName"), name);
+    EXPECT_EQ(partyRegtField("LIN00003", "Lien1Code"), "MDCU01");
+}
+
+// A temporary tag for a leased vehicle: the lessee group stands on the Owner
+// page above the owner, who is captioned the lessor; Tab leads from the top
+// row into the lessee first; the lessee typed there is saved; the Lessee page
+// says where the lessee went. Another owner type puts the group back.
+TEST_F(PartyPagesWindowTest, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
+    addPartyDeal("TTL00001", {{"PlateTagCode", "X"}, {"Own1Type", "L"}, {"OwnNames", "1"}, {"LeaseNameType", "C"},
+                              {"LeaseNames", "1"}, {"Own1LastName", "FIRST AUTO LEASING"}});
+    ASSERT_TRUE(open());
+    auto* sub = qobject_cast<QMdiSubWindow*>(w()->parentWidget());
+    ASSERT_TRUE(sub);
+    sub->showMaximized();
+    showPage(EntryPage::Owner);
+    auto* lessee = w()->findChild<QGroupBox*>("gbLessee");
+    auto* owner = w()->findChild<QGroupBox*>("gbOwner");
+    auto* warning = w()->findChild<QLabel*>("lblLesseeWarning");
+    ASSERT_TRUE(lessee && owner && warning);
+    EXPECT_TRUE(w()->sheet(EntryPage::Owner)->isAncestorOf(lessee));
+    EXPECT_TRUE(lessee->isVisible());
+    EXPECT_LT(lessee->y(), owner->y()) << "the lessee above the lessor";
+    EXPECT_EQ(owner->title(), "Lessor");
+    EXPECT_EQ(warning->text(), "For 60 temp tags, Lessee Information is on the Owner Tab");
+    EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "FIRST AUTO LEASING");
+
+    // Tab from the top row's last box goes to the lessee, on the Owner page.
+    QWidget* custNumber = w()->binder().widget(F::edOwnCustNumber);
+    ASSERT_TRUE(custNumber && custNumber->isEnabled());
+    QApplication::setActiveWindow(w());
+    QTest::mouseClick(custNumber, Qt::LeftButton, {}, QPoint(3, custNumber->height() / 2));
+    ASSERT_TRUE(waitFor([custNumber] { return QApplication::focusWidget() == custNumber; }, 1000));
+    for (int guard = 0; guard < 4 && !lessee->isAncestorOf(QApplication::focusWidget()); ++guard)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(lessee->isAncestorOf(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    EXPECT_EQ(w()->RegEntryPageControl->currentIndex(), tabOf(EntryPage::Owner));
+
+    auto* name = qobject_cast<QLineEdit*>(w()->binder().widget(F::edLesseeLastName));
+    ASSERT_TRUE(name && name->isVisible() && name->isEnabled());
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(3, name->height() / 2));
+    ASSERT_TRUE(waitFor([name] { return QApplication::focusWidget() == name; }, 1000));
+    name->selectAll();
+    for (QChar c : QStringLiteral("ACME LEASE-CO"))
+        QTest::keyClick(name, c.toLatin1());
+    leave(name);
+    EXPECT_EQ(w()->RegEntryPageControl->currentIndex(), tabOf(EntryPage::Owner));
+    shoot("owner-page-temp-tag-lease");
+    const auto editList = module_->EditList;
+    shown_.close();
+    EXPECT_EQ(partyRegtField("TTL00001", "LeaseName"), "ACME LEASE-CO");
+    EXPECT_EQ(partyRegtField("TTL00001", "Own1LastName"), "FIRST AUTO LEASING");
+
+    // Another owner type: the lessee goes back to its page.
+    module_->EditList = editList;
+    ASSERT_TRUE(open());
+    showPage(EntryPage::Owner);
+    lessee = w()->findChild<QGroupBox*>("gbLessee");
+    owner = w()->findChild<QGroupBox*>("gbOwner");
+    warning = w()->findChild<QLabel*>("lblLesseeWarning");
+    ASSERT_TRUE(lessee && owner && warning);
+    ASSERT_TRUE(w()->sheet(EntryPage::Owner)->isAncestorOf(lessee));
+    choose(F::mcbOwnType, "COMPANY");
+    EXPECT_TRUE(w()->sheet(EntryPage::Lessee)->isAncestorOf(lessee));
+    EXPECT_EQ(owner->title(), "Owner");
+    EXPECT_EQ(warning->text(), "");
 }

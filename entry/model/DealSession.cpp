@@ -6,6 +6,7 @@
 #include "entry/model/LesseePage.h"
 #include "entry/model/LienPage.h"
 #include "entry/model/OwnerPage.h"
+#include "entry/model/TempTagPage.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/RenewalPages.h"
 
@@ -111,6 +112,7 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
     new LienPage(*this, dm_);
     new BeneficiaryPage(*this);
     new CustomerLookup(*this, dm_);
+    new TempTagPage(*this, dm_);
 }
 
 DealSession::~DealSession() = default;

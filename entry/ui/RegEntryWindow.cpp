@@ -23,6 +23,7 @@
 #include "entry/ui/FeeEstimateAction.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/PartyPageCommands.h"
+#include "entry/ui/TempTagCommands.h"
 #include "entry/ui/FieldKeyFilter.h"
 #include "entry/ui/PageLayoutBuilder.h"
 #include "entry/ui/RegEntryActionList.h"
@@ -183,6 +184,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
         QTimer::singleShot(0, this, [this, id] { actionList_->applyFocus(id); });
     });
     PartyPageCommands::Install(*this);
+    TempTagCommands::Install(*this);
     new EntryTransmitAction(*this);
     new SendToJyvAction(*this);
     installKeyFilter(this);

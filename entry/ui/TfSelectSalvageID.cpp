@@ -1,5 +1,7 @@
 #include "entry/ui/TfSelectSalvageID.h"
 
+#include <QTreeWidget>
+
 TfSelectSalvageID::TfSelectSalvageID(QWidget* parent)
     : TfSelectID(parent,
                  {QStringLiteral("CustomerID"), QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("City")},

@@ -98,8 +98,7 @@ TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
         // the new plate class list of the plate page
         "RebuildPlateTypeList",
         // plates, tags, stickers and temporary tags
-        "ClearPlatePage", "BuildRegistrationTypeList", "PlateGvwChange", "TagStickerSheetShow",
-        "SetPrintButtonState", "RefreshStateToBeTitled"};
+        "ClearPlatePage", "BuildRegistrationTypeList", "PlateGvwChange", "TagStickerSheetShow"};
 
     ProgramClerk clerk;
     RunningProgram program;

@@ -1,0 +1,176 @@
+// 60-day temporary tag deals in the running program on the demonstration
+// company, logged on as CLERK: a new 60-day deal made from the registration
+// list and typed from the keyboard (the state boxes open their state codes
+// and take a state by its letters) until Estimate Fees is enabled, closed
+// with Exit and its stored row read back. Pictures of the pages are kept
+// beside the test program (screens/).
+#include "core/MainWindowServices.h"
+#include "entry/model/DealSession.h"
+#include "entry/model/EntryValidation.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/RegNewRules.h"
+#include "host/TRegNewForm.h"
+#include "host/TfrmReglist.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+namespace {
+
+QScrollArea* tempTagPageOf(RegEntryWindow* entry, EntryPage page) {
+    QWidget* sheet = entry->sheet(page);
+    return sheet ? qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget()) : nullptr;
+}
+
+void showTempTagField(RegEntryWindow* entry, FieldId field) {
+    QScrollArea* scroll = tempTagPageOf(entry, ControlRegistry::def(field).page);
+    ASSERT_TRUE(scroll) << ControlRegistry::nameOf(field).toStdString();
+    entry->RegEntryPageControl->setCurrentWidget(scroll);
+    if (QWidget* w = entry->binder().widget(field))
+        scroll->ensureWidgetVisible(w);
+}
+
+void focusTempTagWidget(RegEntryWindow* entry, QWidget* w) {
+    QApplication::setActiveWindow(entry->window());
+    w->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([w] { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); }))
+        << w->objectName().toStdString();
+}
+
+// Focuses the field's box, types the keys one at a time (a list box finds
+// its item by them) and leaves it with Tab.
+void typeIntoTempTag(RegEntryWindow* entry, FieldId field, const QString& keys) {
+    showTempTagField(entry, field);
+    QWidget* w = entry->binder().widget(field);
+    ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
+    focusTempTagWidget(entry, w);
+    QWidget* target = QApplication::focusWidget();
+    if (qobject_cast<QComboBox*>(target))
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->selectAll();
+    for (QChar c : keys)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(50);
+}
+
+// The clerk opens the state box's list with Alt+Down, types the state's
+// letters in the open list and takes it with Enter; the texts the list
+// offered are returned.
+QStringList pickStateFromList(RegEntryWindow* entry, FieldId field, const QString& state) {
+    showTempTagField(entry, field);
+    auto* box = qobject_cast<QComboBox*>(entry->binder().widget(field));
+    EXPECT_TRUE(box && box->isVisible() && box->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
+    if (!box)
+        return {};
+    focusTempTagWidget(entry, box);
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(waitFor([box] { return box->view()->isVisible(); })) << ControlRegistry::nameOf(field).toStdString();
+    QStringList offered;
+    for (int i = 0; i < box->count(); ++i)
+        offered << box->itemText(i);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    for (QChar c : state)
+        QTest::keyClick(box->view(), c.toLatin1());
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    waitFor([box] { return !box->view()->isVisible(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(50);
+    return offered;
+}
+
+void shootTempTag(RegEntryWindow* entry, FieldId field, const QString& name) {
+    showTempTagField(entry, field);
+    QTest::qWait(50);
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    entry->window()->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
+}
+
+QString invalidTempTagFields(RegEntryWindow* entry) {
+    QStringList names;
+    for (FieldId id : entry->session().groups().invalidFields())
+        names << ControlRegistry::nameOf(id) + "[" + entry->session().model().storage(id) + "]";
+    return names.join(' ');
+}
+
+} // namespace
+
+// A new 60-day deal typed by hand: the licence state and the state to be
+// titled open the 70 shipped state codes and take MD by its letters; once
+// the clerk typed what the deal needs, Estimate Fees is enabled; Exit
+// stores the deal with the clerk's values.
+TEST(TempTagDealsInTheProgram, ANewSixtyDayDealTypedByHandBecomesReady) {
+    ProgramClerk clerk([](QWidget* modal, QStringList&) {
+        if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
+            newDeal->typeButtons.value(RegNew::dtTempTag60)->click();
+            newDeal->btnDone->click();
+            return true;
+        }
+        return false;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    list->actNewExecute();
+    ASSERT_TRUE(waitFor([] {
+        return RegEntryWindow::Instance() && !RegEntryWindow::Instance()->session().currentControl().isEmpty();
+    })) << clerk.boxes.join('|').toStdString();
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    const QString control = entry->session().currentControl();
+    FieldModel& m = entry->session().model();
+    ASSERT_EQ(entry->session().snapshot().PlateTagCode.str(), "X");
+
+    // The owner, typed.
+    typeIntoTempTag(entry, F::mcbOwnType, "I");
+    typeIntoTempTag(entry, F::edOwn1FirstMiddleCompany, "JANE");
+    typeIntoTempTag(entry, F::edOwn1LastNameContinuation, "BELL");
+    const QStringList licences = pickStateFromList(entry, F::mcb60dayOwn1License, "MD");
+    EXPECT_EQ(licences.size(), 70) << licences.join(' ').toStdString();
+    EXPECT_TRUE(licences.contains("MD"));
+    EXPECT_EQ(m.code(F::mcb60dayOwn1License), "MD");
+    typeIntoTempTag(entry, F::edOwn1Street, "5 ELM ST");
+    typeIntoTempTag(entry, F::edOwn1Zip, "21204");
+    shootTempTag(entry, F::mcb60dayOwn1License, "temp-tag-owner-page");
+
+    // The vehicle: the VIN fills what the decoder and the state know.
+    typeIntoTempTag(entry, F::edVehVIN, "1HGCM82633A004352");
+    const QStringList states = pickStateFromList(entry, F::mcbStateToBeTitled, "MD");
+    EXPECT_EQ(states.size(), 70);
+    EXPECT_EQ(m.code(F::mcbStateToBeTitled), "MD");
+    shootTempTag(entry, F::mcbStateToBeTitled, "temp-tag-vehicle-page");
+
+    auto* estimate = entry->SheetToolBar->findChild<QToolButton*>("btnEstimatedFees");
+    ASSERT_TRUE(estimate);
+    EXPECT_TRUE(waitFor([&] { return estimate->isEnabled(); }, 3000)) << invalidTempTagFields(entry).toStdString();
+
+    QPointer<RegEntryWindow> alive(entry);
+    entry->ExitBtn->click();
+    ASSERT_TRUE(waitFor([&alive] { return !alive; }));
+    const auto stored = [&control](const char* field) { return RunningProgram::regt(control, field); };
+    EXPECT_EQ(stored("PlateTagCode"), "X");
+    EXPECT_EQ(stored("Own1TimeState"), "MD");
+    EXPECT_EQ(stored("LeaseMailState"), "MD");
+    EXPECT_EQ(stored("Own1FirstName"), "JANE");
+    EXPECT_EQ(stored("VehVIN"), "1HGCM82633A004352");
+    EXPECT_EQ(stored("TransactionStatus"), "N") << "complete, not sent";
+}

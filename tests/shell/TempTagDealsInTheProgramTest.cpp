@@ -140,6 +140,10 @@ TEST(TempTagDealsInTheProgram, ANewSixtyDayDealTypedByHandBecomesReady) {
     FieldModel& m = entry->session().model();
     ASSERT_EQ(entry->session().snapshot().PlateTagCode.str(), "X");
 
+    auto* estimate = entry->SheetToolBar->findChild<QToolButton*>("btnEstimatedFees");
+    ASSERT_TRUE(estimate);
+    EXPECT_FALSE(estimate->isEnabled());
+
     // The owner, typed.
     typeIntoTempTag(entry, F::mcbOwnType, "I");
     typeIntoTempTag(entry, F::edOwn1FirstMiddleCompany, "JANE");
@@ -148,20 +152,24 @@ TEST(TempTagDealsInTheProgram, ANewSixtyDayDealTypedByHandBecomesReady) {
     EXPECT_EQ(licences.size(), 70) << licences.join(' ').toStdString();
     EXPECT_TRUE(licences.contains("MD"));
     EXPECT_EQ(m.code(F::mcb60dayOwn1License), "MD");
+    typeIntoTempTag(entry, F::edOwn1Soundex, "B123456789012");
     typeIntoTempTag(entry, F::edOwn1Street, "5 ELM ST");
     typeIntoTempTag(entry, F::edOwn1Zip, "21204");
     shootTempTag(entry, F::mcb60dayOwn1License, "temp-tag-owner-page");
 
-    // The vehicle: the VIN fills what the decoder and the state know.
-    typeIntoTempTag(entry, F::edVehVIN, "1HGCM82633A004352");
+    // The vehicle: its type, the odometer reading's date and the state it
+    // is to be titled in; last the VIN, which fills what the decoder and
+    // the state's record know.
+    typeIntoTempTag(entry, F::deOdometerDate, "12012026");
+    typeIntoTempTag(entry, F::mcbVehicleType, "P");
     const QStringList states = pickStateFromList(entry, F::mcbStateToBeTitled, "MD");
     EXPECT_EQ(states.size(), 70);
     EXPECT_EQ(m.code(F::mcbStateToBeTitled), "MD");
+    typeIntoTempTag(entry, F::edVehVIN, "1HGCM82633A004352");
     shootTempTag(entry, F::mcbStateToBeTitled, "temp-tag-vehicle-page");
 
-    auto* estimate = entry->SheetToolBar->findChild<QToolButton*>("btnEstimatedFees");
-    ASSERT_TRUE(estimate);
-    EXPECT_TRUE(waitFor([&] { return estimate->isEnabled(); }, 3000)) << invalidTempTagFields(entry).toStdString();
+    EXPECT_TRUE(waitFor([&] { return estimate->isEnabled(); }, 3000))         << invalidTempTagFields(entry).toStdString();
+    EXPECT_EQ(entry->session().snapshot().TransactionStatus.str(), "O") << "complete";
 
     QPointer<RegEntryWindow> alive(entry);
     entry->ExitBtn->click();
@@ -172,5 +180,5 @@ TEST(TempTagDealsInTheProgram, ANewSixtyDayDealTypedByHandBecomesReady) {
     EXPECT_EQ(stored("LeaseMailState"), "MD");
     EXPECT_EQ(stored("Own1FirstName"), "JANE");
     EXPECT_EQ(stored("VehVIN"), "1HGCM82633A004352");
-    EXPECT_EQ(stored("TransactionStatus"), "N") << "complete, not sent";
+    EXPECT_EQ(stored("TransactionStatus"), "J") << "a complete new deal, kept for later";
 }

@@ -2,22 +2,34 @@
 // company, logged on as CLERK: a new 60-day deal made from the registration
 // list and typed from the keyboard (the state boxes open their state codes
 // and take a state by its letters) until Estimate Fees is enabled, closed
-// with Exit and its stored row read back. Pictures of the pages are kept
-// beside the test program (screens/).
+// with Exit and its stored row read back; a 60-day deal sent to the host
+// stand-in, accepted, its tag written through the "PDF file" printer
+// choice, and the entry window's Print button for sent deals. Pictures of
+// the pages and of the written tag are kept beside the test program
+// (screens/).
 #include "core/MainWindowServices.h"
 #include "entry/model/DealSession.h"
+#include "entry/model/EntryActions.h"
 #include "entry/model/EntryValidation.h"
 #include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/RegNewRules.h"
 #include "host/TRegNewForm.h"
+#include "host/THost.h"
 #include "host/TfrmReglist.h"
+#include "host/TransmitDecisions.h"
+#include "printing/PdfFilePrinter.h"
+#include "printing/TWOXPrinterSetting.h"
+#include "tests/common/HostSeamFakes.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -28,6 +40,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <memory>
+#include <poppler-qt6.h>
 
 using F = FieldId;
 
@@ -111,6 +125,42 @@ QString invalidTempTagFields(RegEntryWindow* entry) {
     return names.join(' ');
 }
 
+QString tempTagScreens() {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QStringList tempTagPdfs(const QString& folder) {
+    return QDir(folder).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+}
+
+QString tempTagPdfText(const QString& path) {
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(path));
+    if (!doc)
+        return {};
+    QString text;
+    for (int p = 0; p < doc->numPages(); ++p)
+        text += std::unique_ptr<Poppler::Page>(doc->page(p))->text(QRectF()).simplified() + "\n";
+    return text;
+}
+
+// A 60-day deal the stand-in accepts.
+void addSixtyDayDeal(const QString& control, const QList<std::pair<QString, QString>>& more) {
+    QList<std::pair<QString, QString>> values{
+        {"Control", control},        {"StateCode", "MD01"},      {"TransactionStatus", "N"}, {"TransType", "REGT"},
+        {"PlateTagCode", "X"},       {"RegMonths", "24"},        {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"},
+        {"VehYear", "2018"},         {"VehMake", "TOYT"},        {"VehType", "P"},           {"Lease2Character", "BLK"},
+        {"Own1Type", "I"},           {"Own1LastName", "BELL"},   {"Own1FirstName", "JANE"},  {"OwnAddress1", "5 ELM ST"},
+        {"OwnCity", "TOWSON"},       {"OwnState", "MD"},         {"OwnZIP", "21204"},        {"LienNames", "N"},
+        {"Own1TimeState", "MD"},     {"LeaseMailState", "MD"},   {"PlateExpDate", "20270212"}};
+    for (const auto& v : more) {
+        values.removeIf([&](const auto& p) { return p.first == v.first; });
+        values.append(v);
+    }
+    RunningProgram::addDeal(values);
+}
+
 } // namespace
 
 // A new 60-day deal typed by hand: the licence state and the state to be
@@ -181,4 +231,98 @@ TEST(TempTagDealsInTheProgram, ANewSixtyDayDealTypedByHandBecomesReady) {
     EXPECT_EQ(stored("Own1FirstName"), "JANE");
     EXPECT_EQ(stored("VehVIN"), "1HGCM82633A004352");
     EXPECT_EQ(stored("TransactionStatus"), "J") << "a complete new deal, kept for later";
+}
+
+// A 60-day deal sent to the stand-in is accepted; its tag goes to the tag
+// printer, which is "PDF file" on this station: the folder is asked once
+// and the written tag shows the deal's tag number and expiration. Opened in
+// the entry window, a sent in-transit deal's Print button is enabled and
+// drops down Full Report and Reprint Temp Tag; a sent deal whose tag was
+// reprinted five times warns when shown and leaves Print disabled.
+TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdfFile) {
+    QTemporaryDir out;
+    int asked = 0;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return false;
+        ++asked;
+        dialog->setDirectory(out.path());
+        dialog->selectFile(out.path());
+        static_cast<QDialog*>(dialog)->accept();
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    PdfFilePrinter::ForgetRunFolder();
+    FreePrinterSettings();
+    TWOXPrinterSetting(1).SetPrinterName("PDF file");
+    TWOXPrinterSetting(5).SetPrinterName("PDF file"); // the tag printer
+    FreePrinterSettings();
+
+    addSixtyDayDeal("X0000001", {});
+    addSixtyDayDeal("X0000003", {{"PlateTagCode", "XI"}, {"PlateExpDate", "20261228"}});
+    ScriptedTransmitDecisions decisions;
+    decisions.commits = {true, true};
+    setTransmitDecisions(&decisions);
+    QStringList controls{"X0000001", "X0000003"};
+    EXPECT_TRUE(THost::Transmit(controls));
+    setTransmitDecisions(nullptr);
+    const auto regt = RunningProgram::regt;
+    ASSERT_EQ(regt("X0000001", "TransactionStatus"), "T") << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(regt("X0000003", "TransactionStatus"), "T") << clerk.boxes.join('|').toStdString();
+    const QString plate = regt("X0000001", "Plate");
+    ASSERT_FALSE(plate.isEmpty());
+    EXPECT_EQ(asked, 1);
+
+    QString tag;
+    for (const QString& file : tempTagPdfs(out.path()))
+        if (tempTagPdfText(out.filePath(file)).contains("(VR-007)"))
+            tag = out.filePath(file);
+    ASSERT_FALSE(tag.isEmpty()) << tempTagPdfs(out.path()).join('|').toStdString() << clerk.boxes.join('|').toStdString();
+    const QString text = tempTagPdfText(tag);
+    EXPECT_TRUE(text.contains(plate)) << text.toStdString();
+    EXPECT_TRUE(text.contains("Exp: 02/12/2027")) << text.toStdString();
+    EXPECT_TRUE(text.contains("2T1BURHE0JC012345")) << text.toStdString();
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(tag));
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(std::unique_ptr<Poppler::Page>(doc->page(0))->renderToImage(100, 100).save(
+        tempTagScreens() + "temp-tag-pdf-file.png"));
+
+    // A sent in-transit deal and one whose tag was reprinted five times, in
+    // the entry window (a sent 60-day deal opened from the list is offered
+    // its conversion into a metal tag deal first).
+    addSixtyDayDeal("X0000002",
+                    {{"PlateTagCode", "XI"}, {"TransactionStatus", "T"}, {"Lease2Sex", "5"}, {"Lease2NameType", "1"}});
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    list->RefreshList();
+    list->SelectControls({"X0000002", "X0000003"});
+    clerk.boxes.clear();
+    list->actOpenExecute();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    RegEntryActionList& actions = entry->actionList();
+    const auto showDeal = [&](const QString& control) {
+        const int index = entry->ControlCombo->findText(control, Qt::MatchStartsWith);
+        ASSERT_GE(index, 0) << control.toStdString();
+        entry->ControlCombo->setFocus();
+        QTest::keyClick(entry->ControlCombo, index == 0 ? Qt::Key_PageUp : Qt::Key_PageDown);
+        ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() == control; })) << control.toStdString();
+    };
+    showDeal("X0000002");
+    // The box shows the two lines of the warning.
+    QStringList shown = clerk.boxes;
+    shown.replaceInStrings("\r", "");
+    EXPECT_TRUE(shown.contains("This Transaction has 5 Reprints and Therefore\nCannot be Changed or Reprinted again."))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_FALSE(actions.PrintBtn->isEnabled());
+    showDeal("X0000003");
+    EXPECT_TRUE(actions.PrintBtn->isEnabled());
+    EXPECT_TRUE(actions.actions().PrintDropDown());
+    shootTempTag(entry, F::ed60dayTempTag, "temp-tag-sent-deal");
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    PdfFilePrinter::ForgetRunFolder();
 }

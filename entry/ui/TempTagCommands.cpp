@@ -32,5 +32,5 @@ TempTagCommands::TempTagCommands(RegEntryWindow& window, TempTagPage& page)
 
 void TempTagCommands::syncButton() {
     if (inquiry_)
-        inquiry_->setEnabled(window_.session().model().effectivelyEnabled(FieldId::btnTempTagNumberInq));
+        inquiry_->setEnabled(window_.session().model().enabled(FieldId::btnTempTagNumberInq));
 }

@@ -21,6 +21,8 @@
 #include "host/TransmitDecisions.h"
 #include "printing/PdfFilePrinter.h"
 #include "printing/TWOXPrinterSetting.h"
+#include "printing/engine/ReportPreview.h"
+#include "platform/db/Database.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
@@ -325,4 +327,60 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
     PdfFilePrinter::ForgetRunFolder();
+}
+
+// The transfer tag of a 60-day deal asked about with the ".I." button: the
+// state's record of tag 2DX4817 comes back through the stand-in, its answer
+// is shown in preview, the plate's VIN and sticker fill the transfer fields
+// and its owner's customer id the owner's; a second inquiry replaces the
+// archived answer of the first.
+TEST(TempTagDealsInTheProgram, TheTransferTagInquiryFillsTheTransferFields) {
+    int previews = 0;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        auto* preview = qobject_cast<rpt::ReportPreview*>(modal);
+        if (!preview)
+            return false;
+        ++previews;
+        preview->grab().save(tempTagScreens() + "temp-tag-inquiry-preview.png");
+        preview->reject();
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    addSixtyDayDeal("X0000001", {{"TransactionStatus", "N"}});
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    list->RefreshList();
+    list->SelectControls({"X0000001"});
+    list->actOpenExecute();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    FieldModel& m = entry->session().model();
+
+    typeIntoTempTag(entry, F::edTagNumberForTempTag, "2DX4817");
+    const auto inquire = [&] {
+        auto* button = entry->findChild<QPushButton*>("btnTempTagNumberInq");
+        ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
+        focusTempTagWidget(entry, button);
+        QTest::keyClick(button, Qt::Key_Space);
+        QTest::qWait(50);
+    };
+    inquire();
+    EXPECT_EQ(previews, 1) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(m.text(F::edVINforTempTagTransfer), "1FAHP2E86GG100247");
+    EXPECT_EQ(m.text(F::edTempTagtransferSticker), "2027 4418203");
+    EXPECT_EQ(m.text(F::edOwn1Soundex), "J52018473629");
+    const auto archived = [] {
+        return db::Database::dbCompany()
+            .scalar("select count(*) from InquiryArch where Reference = ?", {QString("X0000001T")})
+            .toInt();
+    };
+    EXPECT_EQ(archived(), 1);
+    inquire();
+    EXPECT_EQ(previews, 2);
+    EXPECT_EQ(archived(), 1) << "the first answer was replaced";
+    shootTempTag(entry, F::edVINforTempTagTransfer, "temp-tag-transfer-inquiry");
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
 }

@@ -74,6 +74,9 @@ public:
     virtual bool ReserveNextOfSeries(int /*seriesId*/, QString& /*serial*/, int& /*detailId*/) { return false; }
     // The serials of the available HOV permits (tag type "VR"). Default: none.
     virtual QStringList AvailablePermits() { return {}; }
+    // Reserves the permit `serial` (tag type "VR"): its item id, -1 when it
+    // cannot be reserved (default).
+    virtual int ReservePermit(const QString& /*serial*/) { return -1; }
     // The inventory cut-off date: items issued after midnight at its start
     // follow the current inventory rules.
     static QDate InventoryCutoffDate() { return QDate(2016, 9, 25); }

@@ -18,6 +18,7 @@ public:
     int SalvageCertSeries(int heldBatchId) override;
     bool ReserveNextOfSeries(int seriesId, QString& serial, int& detailId) override;
     QStringList AvailablePermits() override;
+    int ReservePermit(const QString& serial) override;
     // Through a private messenger, so an order conversation is never disturbed.
     void QueryInventoryStatus(QStringList& lines, QString& transStat) override;
 };

@@ -7,6 +7,7 @@
 #include "entry/model/AddressPages.h"
 #include "entry/model/DealPageHooks.h"
 #include "entry/model/DealRules.h"
+#include "entry/model/DealPredicates.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/FieldModel.h"
 #include "platform/UiServices.h"
@@ -146,9 +147,20 @@ TempTagPage::StateList TempTagPage::StatesToBeTitled(const QStringList& codes, b
     return list;
 }
 
+bool TempTagPage::PermitBody(const QString& body) {
+    static const QStringList bodies{"AT",  "MC",  "MD",  "MS",  "TV",  "DT",  "SN",
+                                    "OAT", "OCO", "ODT", "OMN", "OMS", "OOR", "OSS"};
+    return bodies.contains(body);
+}
+
 // ---- helpers ----------------------------------------------------------------------
 
 QString TempTagPage::dealField(const QString& field) const { return s_.engine().dealField(field); }
+
+bool TempTagPage::titleOnlyDeal() const {
+    const quint8 k = s_.snapshot().DealKind;
+    return k == DealPredicates::KindLD || k == DealPredicates::KindL;
+}
 
 bool TempTagPage::tempTagDeal() const { return tempTagCode(s_.snapshot().PlateTagCode.str()); }
 
@@ -275,6 +287,53 @@ void TempTagPage::takeOverOwners(db::Table& answer, const QString& reference) {
     }
 }
 
+void TempTagPage::cbATVPermitEnter() {
+    const DealSnapshot& d = s_.snapshot();
+    if (titleOnlyDeal() && PermitBody(m_.code(F::mcbVehBody)) && d.Sticker.isEmpty()) {
+        const VehicleServices& inv = s_.hooks().vehicle;
+        const QStringList permits = inv.availablePermits ? inv.availablePermits() : QStringList();
+        m_.setItems(F::cbATVPermit, permits);
+        if (permits.isEmpty())
+            plat::ui().showMessage(QStringLiteral("No permit inventory available"), plat::MsgIcon::Error);
+        else
+            m_.setText(F::cbATVPermit, permits.first());
+    }
+    if (m_.enabled(F::cbATVPermit))
+        recheck({F::cbATVPermit});
+}
+
+void TempTagPage::cbATVPermitExit() {
+    // Only a title-only deal keeps a permit in its sticker slot.
+    if (!titleOnlyDeal())
+        return;
+    DealSnapshot& d = s_.snapshot();
+    const QString held = d.Sticker.str();
+    const int heldId = d.StickerId;
+    QString text = m_.text(F::cbATVPermit).trimmed();
+    int id = text == held ? heldId : 0;
+    if ((held.isEmpty() || held != text) && !text.isEmpty()) {
+        const VehicleServices& inv = s_.hooks().vehicle;
+        id = inv.reservePermit ? inv.reservePermit(text) : -1;
+        if (id < 0) {
+            plat::ui().showMessage(QStringLiteral("Failed to reserve permit ") + text, plat::MsgIcon::Error);
+            m_.clear(F::cbATVPermit);
+            text.clear();
+            id = 0;
+        }
+    }
+    // A permit the deal no longer holds goes back to stock.
+    if (!held.isEmpty() && held != text) {
+        const VehicleServices& inv = s_.hooks().vehicle;
+        if (heldId > 0 && (!inv.releaseItem || !inv.releaseItem(heldId, d.Control.str())))
+            plat::ui().showMessage(QStringLiteral("Permit %1 could not be put back into stock; set it to available "
+                                                  "in the inventory.")
+                                       .arg(held),
+                                   plat::MsgIcon::Error);
+    }
+    d.Sticker = text;
+    d.StickerId = text.isEmpty() ? 0 : id;
+}
+
 void TempTagPage::LoadStateLists() {
     for (FieldId box : tempTagStateBoxes())
         s_.hooks().buildList(m_, box);
@@ -339,6 +398,9 @@ void TempTagPage::install() {
     h.addChangeHandler(F::edTagNumberForTempTag, [this](FieldModel&, FieldId) {
         recheck({F::mcbTempTagTransferTagType, F::edTempTagtransferSticker, F::edVINforTempTagTransfer});
     });
+
+    h.addEnterHandler(F::cbATVPermit, [this](FieldModel&, FieldId) { cbATVPermitEnter(); });
+    h.addExitHandler(F::cbATVPermit, [this](FieldModel&, FieldId) { cbATVPermitExit(); });
 
     for (FieldId id : validatedControls())
         h.setValidator(id, [this, id](TValControlItem*, EntryControl*, TValStatus& st) {

@@ -93,6 +93,12 @@ public:
     void edTagNumberForTempTagExit();
     void mcbTempTagTransferTagTypeExit();
     void btnTempTagNumberInqClick();
+    // The all-terrain vehicle permit of a title-only deal (the permit's
+    // number and id are the deal's sticker).
+    void cbATVPermitEnter();
+    void cbATVPermitExit();
+    // Whether the body code is one of an all-terrain vehicle's.
+    static bool PermitBody(const QString& body);
     void RefreshStateToBeTitled();
     void SetPrintButtonState();
     bool FeeEstimateRequired() const;
@@ -106,6 +112,7 @@ private:
     void valChange(FieldId id);
     QString dealField(const QString& field) const;
     bool tempTagDeal() const;
+    bool titleOnlyDeal() const;
 
     DealSession& s_;
     FieldModel& m_;

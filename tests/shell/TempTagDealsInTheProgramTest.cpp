@@ -6,7 +6,8 @@
 // stand-in, accepted, its tag written through the "PDF file" printer
 // choice, and the entry window's Print button for sent deals. Pictures of
 // the pages and of the written tag are kept beside the test program
-// (screens/).
+// (screens/). Also the transfer tag's inquiry through the stand-in and an
+// all-terrain vehicle permit taken from the dealer's stock and given back.
 #include "core/MainWindowServices.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/EntryActions.h"
@@ -23,6 +24,10 @@
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/engine/ReportPreview.h"
 #include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "inventory/TInvDM.h"
+#include "core/config/TQELApplication.h"
+#include "entry/model/DealSnapshot.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
@@ -381,6 +386,80 @@ TEST(TempTagDealsInTheProgram, TheTransferTagInquiryFillsTheTransferFields) {
     EXPECT_EQ(previews, 2);
     EXPECT_EQ(archived(), 1) << "the first answer was replaced";
     shootTempTag(entry, F::edVINforTempTagTransfer, "temp-tag-transfer-inquiry");
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+}
+
+// The all-terrain vehicle permit of a title-only deal from the dealer's
+// permit stock: entering the box offers the available permits with the
+// first chosen, leaving it reserves that permit for the deal; the box
+// emptied gives the permit back to stock and leaves the deal without one.
+TEST(TempTagDealsInTheProgram, AnAllTerrainVehiclePermitIsTakenFromStockAndGivenBack) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    // The off-road body and two permits of the dealer's permit series.
+    {
+        db::Table bodies(AppPaths->TblsDir, "Body");
+        bodies.open();
+        bodies.append();
+        for (const auto& [field, value] : {std::pair{"POLKBodyCode", "OAT"}, std::pair{"QELBodyCode", "OAT"},
+                                           std::pair{"DMVBodyCode", "OAT"}, std::pair{"VehClass", "X"},
+                                           std::pair{"DMVBodyDesc", "OFF ROAD ALL TERRAIN"}})
+            bodies[field].setAsString(value);
+        bodies.post();
+    }
+    const int series = db::Database::atPath(AppPaths->DataDir)
+                           .scalar("select IvSelectIdCode from IvSelect where IvTagType = 'VR' order by IvSelectIdCode")
+                           .toInt();
+    ASSERT_GT(series, 0);
+    QString high;
+    ASSERT_GT(InvDM->AddSeriesBatch(series, "000101", high, 2), 0);
+    const auto itemStatus = [](const QString& serial) {
+        return db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = ?", {serial}).toString();
+    };
+    ASSERT_EQ(itemStatus("000101"), "A");
+
+    RunningProgram::addDeal({{"Control", "L0000001"}, {"StateCode", "MD01"}, {"TransactionStatus", "I"},
+                             {"TransType", "REGT"}, {"PlateTagCode", "L"}, {"VehVIN", "5Y4AM04Y47A100123"},
+                             {"VehYear", "2007"}, {"VehBody", "OAT"}, {"OwnExempt", "O"}, {"Own1Type", "I"},
+                             {"OwnNames", "1"}, {"Own1LastName", "BELL"}, {"Own1FirstName", "JANE"}});
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    list->RefreshList();
+    list->SelectControls({"L0000001"});
+    list->actOpenExecute();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    DealSnapshot& deal = entry->session().snapshot();
+    ASSERT_EQ(entry->session().model().code(F::mcbVehBody), "OAT");
+
+    // Entered and left: the first permit is the deal's, reserved.
+    typeIntoTempTag(entry, F::cbATVPermit, "");
+    EXPECT_EQ(entry->session().model().items(F::cbATVPermit), (QStringList{"000101", "000102"}));
+    EXPECT_EQ(deal.Sticker.str(), "000101");
+    EXPECT_GT(deal.StickerId, 0);
+    EXPECT_NE(itemStatus("000101"), "A");
+    EXPECT_EQ(itemStatus("000102"), "A");
+    shootTempTag(entry, F::cbATVPermit, "temp-tag-atv-permit");
+
+    // Emptied: back in stock, the deal without a permit.
+    showTempTagField(entry, F::cbATVPermit);
+    auto* box = qobject_cast<QComboBox*>(entry->binder().widget(F::cbATVPermit));
+    ASSERT_TRUE(box);
+    focusTempTagWidget(entry, box);
+    // The clerk rubs the number out and leaves the box.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(box->currentText(), "");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(50);
+    EXPECT_EQ(deal.Sticker.str(), "");
+    EXPECT_EQ(deal.StickerId, 0);
+    EXPECT_EQ(itemStatus("000101"), "A");
+    EXPECT_TRUE(clerk.boxes.filter("permit", Qt::CaseInsensitive).isEmpty()) << clerk.boxes.join('|').toStdString();
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
 }

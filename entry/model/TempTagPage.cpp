@@ -153,6 +153,15 @@ bool TempTagPage::PermitBody(const QString& body) {
     return bodies.contains(body);
 }
 
+TValStatus TempTagPage::CurrentTagTypeRule(quint8 kind, const QString& tagType, bool laserRegCert,
+                                           bool inventoryHeld, TValStatus defaultTest) {
+    if (kind == DealPredicates::KindD && !tagType.isEmpty())
+        return laserRegCert || inventoryHeld ? vsValid : vsInvalid;
+    if (kind == DealPredicates::KindSS && tagType == QLatin1String("AT"))
+        return vsValid;
+    return defaultTest;
+}
+
 // ---- helpers ----------------------------------------------------------------------
 
 QString TempTagPage::dealField(const QString& field) const { return s_.engine().dealField(field); }
@@ -334,6 +343,30 @@ void TempTagPage::cbATVPermitExit() {
     d.StickerId = text.isEmpty() ? 0 : id;
 }
 
+void TempTagPage::RenewValGroupCurrentTagTypeValidate(TValStatus& status) {
+    DealSnapshot& d = s_.snapshot();
+    const QString tagType = m_.code(F::mcbRenCurrentTagType);
+    const EntryHooks& h = s_.hooks();
+    const bool held = h.inventoryHeld ? h.inventoryHeld()
+                                      : d.PlateId > 0 || d.StickerId > 0 || d.UnstickerId > 0 || d.SalvageCertId > 0;
+    status = CurrentTagTypeRule(d.DealKind, tagType, Settings && Settings->LaserRegCert(), held,
+                                TValControlItem::BlankStatus(m_.control(F::mcbRenCurrentTagType)));
+    // A substitute sticker of an all-terrain vehicle is a permit from stock.
+    if (d.DealKind != DealPredicates::KindSS || tagType != QLatin1String("AT") || !d.Sticker.isEmpty())
+        return;
+    const VehicleServices& inv = h.vehicle;
+    const QStringList permits = inv.availablePermits ? inv.availablePermits() : QStringList();
+    const int id = permits.isEmpty() || !inv.reservePermit ? -1 : inv.reservePermit(permits.first());
+    if (id < 0) {
+        plat::ui().showMessage(QStringLiteral("Failed to reserve permit ") + m_.text(F::cbATVPermit),
+                               plat::MsgIcon::Error);
+        return;
+    }
+    d.Sticker = permits.first();
+    d.StickerId = id;
+    m_.setText(F::edRenSticker, permits.first());
+}
+
 void TempTagPage::LoadStateLists() {
     for (FieldId box : tempTagStateBoxes())
         s_.hooks().buildList(m_, box);
@@ -399,6 +432,9 @@ void TempTagPage::install() {
         recheck({F::mcbTempTagTransferTagType, F::edTempTagtransferSticker, F::edVINforTempTagTransfer});
     });
 
+    h.setValidator(F::mcbRenCurrentTagType, [this](TValControlItem*, EntryControl*, TValStatus& st) {
+        RenewValGroupCurrentTagTypeValidate(st);
+    });
     h.addEnterHandler(F::cbATVPermit, [this](FieldModel&, FieldId) { cbATVPermitEnter(); });
     h.addExitHandler(F::cbATVPermit, [this](FieldModel&, FieldId) { cbATVPermitExit(); });
 

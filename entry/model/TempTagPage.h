@@ -86,6 +86,13 @@ public:
     static StateList StatesToBeTitled(const QStringList& codes, bool firstOwnerLessor, const QString& lesseeState,
                                       const QString& ownerState);
 
+    // The current tag type of the renewal page: for a duplicate registration
+    // (kind D) with a type chosen, valid with laser-printed registration
+    // cards or held inventory; for a substitute sticker (kind SS) of an
+    // all-terrain vehicle ("AT") valid; else the default test.
+    static TValStatus CurrentTagTypeRule(quint8 dealKind, const QString& tagType, bool laserRegCert,
+                                         bool inventoryHeld, TValStatus defaultTest);
+
     // ---- handlers ----
     void mcb60dayNewStatusChange();
     void mcb60dayNewStatusExit();
@@ -99,6 +106,7 @@ public:
     void cbATVPermitExit();
     // Whether the body code is one of an all-terrain vehicle's.
     static bool PermitBody(const QString& body);
+    void RenewValGroupCurrentTagTypeValidate(TValStatus& status);
     void RefreshStateToBeTitled();
     void SetPrintButtonState();
     bool FeeEstimateRequired() const;

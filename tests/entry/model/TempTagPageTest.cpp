@@ -5,6 +5,7 @@
 // refused or accepted by the days left, a stolen tag's single reason.
 
 #include "core/config/TQELApplication.h"
+#include "entry/model/DealPredicates.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/TempTagPage.h"
 #include "tests/common/RegFixture.h"
@@ -158,6 +159,28 @@ TEST(TempTagRules, StatesToBeTitled) {
     // A Maryland lessor keeps the whole list.
     EXPECT_EQ(list(true, "VA", "MD").items, codes);
     EXPECT_EQ(list(true, "VA", "MD").selected, "");
+}
+
+TEST(TempTagRules, CurrentTagTypeOfTheRenewalPage) {
+    using namespace DealPredicates;
+    struct Case {
+        quint8 kind;
+        const char* tagType;
+        bool laser, held;
+        TValStatus expected; // with the default test invalid
+    };
+    const Case cases[] = {
+        {KindD, "PAS", false, false, vsInvalid},
+        {KindD, "PAS", true, false, vsValid},
+        {KindD, "PAS", false, true, vsValid},
+        {KindD, "", true, true, vsInvalid}, // none chosen: the default test
+        {KindSS, "AT", false, false, vsValid},
+        {KindSS, "PAS", true, true, vsInvalid},
+        {KindSR, "AT", true, true, vsInvalid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TempTagPage::CurrentTagTypeRule(c.kind, c.tagType, c.laser, c.held, vsInvalid), c.expected)
+            << int(c.kind) << c.tagType << c.laser << c.held;
 }
 
 // ---- the page on a session ----------------------------------------------------------

@@ -20,7 +20,7 @@ namespace {
 
 const QString kTempTagMd = QStringLiteral("MD");
 
-bool tempTagCode(const QString& ptc) { return ptc == QLatin1String("X") || ptc == QLatin1String("XI"); }
+bool tempTagDealType(const QString& ptc) { return ptc == QLatin1String("X") || ptc == QLatin1String("XI"); }
 
 // A status code as a number, 0 when none.
 int tempTagStatusNumber(const QString& code) {
@@ -118,7 +118,7 @@ TempTagPage::PrintButton TempTagPage::PrintButtonState(const QString& ptc, const
                                                        const QString& currentTagStatus, const QString& reprints,
                                                        const QString& msg2) {
     PrintButton b;
-    if (!tempTagCode(ptc))
+    if (!tempTagDealType(ptc))
         return b; // the full report of any other deal
     const int count = tempTagStatusNumber(reprints);
     b.dropDown = status.startsWith(u'T') && currentTagStatus != QLatin1String("5") && count <= 4;
@@ -128,7 +128,7 @@ TempTagPage::PrintButton TempTagPage::PrintButtonState(const QString& ptc, const
 }
 
 bool TempTagPage::FeeEstimateRequired(const FeeInputs& in) {
-    return tempTagCode(in.plateTagCode) && in.stationType == 1 && in.settingOn
+    return tempTagDealType(in.plateTagCode) && in.stationType == 1 && in.settingOn
            && !in.status.startsWith(u'T') && in.own1Sex != QLatin1String("Y") && !in.stateNotMaryland;
 }
 
@@ -171,7 +171,7 @@ bool TempTagPage::titleOnlyDeal() const {
     return k == DealPredicates::KindLD || k == DealPredicates::KindL;
 }
 
-bool TempTagPage::tempTagDeal() const { return tempTagCode(s_.snapshot().PlateTagCode.str()); }
+bool TempTagPage::tempTagDeal() const { return tempTagDealType(s_.snapshot().PlateTagCode.str()); }
 
 void TempTagPage::recheck(const QList<FieldId>& ids) { s_.engine().RefreshAndRecheck(ids); }
 

@@ -88,8 +88,8 @@ DealHook hookNamed(const QString& name) {
 
 // The deal switch of every deal kind calls into the pages; every hook it
 // calls has the handler the running program registers, except those listed
-// here, which come with the page work still to be built (the plate, tag
-// and temporary-tag pages with their new plate class list). A hook the
+// here, which come with the page work still to be built (the plate and
+// tag pages with their new plate class list). A hook the
 // switch calls that has no handler and is
 // not listed fails, and so does a listed hook that has its handler now: the
 // list only shrinks, to empty.
@@ -97,7 +97,7 @@ TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
     const QSet<QString> leftToThePages{
         // the new plate class list of the plate page
         "RebuildPlateTypeList",
-        // plates, tags, stickers and temporary tags
+        // plates, tags and stickers
         "ClearPlatePage", "BuildRegistrationTypeList", "PlateGvwChange", "TagStickerSheetShow"};
 
     ProgramClerk clerk;

@@ -93,6 +93,9 @@ public:
     // certificate ("SA") or, for any other kind, a plate class: -1 when the
     // inventory has none (default).
     virtual int SeriesId(const QString& /*kind*/, const QString& /*tagCode*/) { return -1; }
+    // Reserves the permit `serial` (tag type "VR"): its item id, -1 when it
+    // cannot be reserved (default).
+    virtual int ReservePermit(const QString& /*serial*/) { return -1; }
     // The inventory cut-off date: items issued after midnight at its start
     // follow the current inventory rules.
     static QDate InventoryCutoffDate() { return QDate(2016, 9, 25); }

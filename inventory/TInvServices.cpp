@@ -56,6 +56,10 @@ bool TInvServices::ReserveNextOfSeries(int seriesId, QString& serial, int& detai
     return true;
 }
 
+int TInvServices::ReservePermit(const QString& serial) {
+    return InvDM->ReserveSerial(serial);
+}
+
 QStringList TInvServices::AvailablePermits() {
     TInvItemList items;
     InvDM->FillPermitList(items);

@@ -22,6 +22,7 @@ public:
     bool ReserveInfo(TInvInfo& info, bool useChosen) override;
     QList<QPair<QString, int>> ListAvailableSerials(int seriesId) override;
     int SeriesId(const QString& kind, const QString& tagCode) override;
+    int ReservePermit(const QString& serial) override;
     // Through a private messenger, so an order conversation is never disturbed.
     void QueryInventoryStatus(QStringList& lines, QString& transStat) override;
 };

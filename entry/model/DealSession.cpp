@@ -10,6 +10,7 @@
 #include "entry/model/LienPage.h"
 #include "entry/model/OwnerPage.h"
 #include "entry/model/PlatePage.h"
+#include "entry/model/TempTagPage.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/RenewalPages.h"
 
@@ -119,6 +120,7 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
     new CustomerInquiry(*this);
     new InventoryIssue(*this);
     new AdminFlagsPage(*this, dm_);
+    new TempTagPage(*this, dm_);
 }
 
 DealSession::~DealSession() = default;

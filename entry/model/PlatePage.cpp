@@ -11,6 +11,7 @@
 #include "entry/model/EntryFieldHandlers.h"
 #include "entry/model/FieldModel.h"
 #include "entry/model/RenewalRules.h"
+#include "entry/model/TempTagPage.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -698,11 +699,10 @@ void PlatePage::applyPeriod() {
                 m_.clear(next);
         }
     } else if (k == KindX || k == KindXI) {
-        const QDate delivery = dateOf(F::deDeliveryDate);
-        if (delivery.isValid()) {
-            const int days = k == KindXI ? 14 : (m_.code(F::mcb60dayNewStatus) == QLatin1String("2") ? 91 : 60);
-            setDate(F::de60dayPlateExpDate, delivery.addDays(days));
-        }
+        const QDate expires = TempTagPage::Expiration(k == KindXI ? QStringLiteral("XI") : QStringLiteral("X"),
+                                                      dateOf(F::deDeliveryDate), m_.code(F::mcb60dayNewStatus));
+        if (expires.isValid())
+            setDate(F::de60dayPlateExpDate, expires);
     }
 }
 

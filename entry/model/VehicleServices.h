@@ -66,6 +66,8 @@ struct VehicleServices {
     std::function<bool(int detailId, const QString& control)> releaseItem;
     // The serials of the available HOV permits.
     std::function<QStringList()> availablePermits;
+    // Reserves a permit by its serial: its item id, -1 when it cannot be.
+    std::function<int(const QString& serial)> reservePermit;
 
     VinDecodeValues Decode(const QString& vin) const { return decode ? decode(vin) : VinDecodeValues(); }
     VinInquiryAnswer VinInquiry(const QString& control, const QString& vin) const {

@@ -25,6 +25,7 @@
 #include "entry/ui/PartyPageCommands.h"
 #include "entry/ui/InventoryIssueCommands.h"
 #include "entry/ui/AdminFlagsSheet.h"
+#include "entry/ui/TempTagCommands.h"
 #include "entry/ui/FieldKeyFilter.h"
 #include "entry/ui/PageLayoutBuilder.h"
 #include "entry/ui/RegEntryActionList.h"
@@ -187,6 +188,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     PartyPageCommands::Install(*this);
     InventoryIssueCommands::Install(*this);
     AdminFlagsSheet::Install(*this);
+    TempTagCommands::Install(*this);
     new EntryTransmitAction(*this);
     new SendToJyvAction(*this);
     installKeyFilter(this);

@@ -148,4 +148,5 @@ void VehicleHostServices::Install(EntryHooks& hooks) {
                                                   QDateTime::currentDateTime());
     };
     hooks.vehicle.availablePermits = [] { return inventoryServices().AvailablePermits(); };
+    hooks.vehicle.reservePermit = [](const QString& serial) { return inventoryServices().ReservePermit(serial); };
 }

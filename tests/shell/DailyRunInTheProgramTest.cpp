@@ -170,7 +170,7 @@ std::unique_ptr<TMainForm> startProgram() {
     TMainForm::Options options;
     options.demoCompany = true;
     auto form = std::make_unique<TMainForm>(options);
-    form->resize(1280, 900);
+    form->resize(1366, 768);
     form->show();
     form->activateWindow();
     return form;

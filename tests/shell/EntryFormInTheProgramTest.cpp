@@ -87,16 +87,8 @@ DealHook hookNamed(const QString& name) {
 } // namespace
 
 // The deal switch of every deal kind calls into the pages; every hook it
-// calls has the handler the running program registers, except those listed
-// here, which come with the page work still to be built (the temporary-tag
-// page). A hook the switch calls that has no handler and is
-// not listed fails, and so does a listed hook that has its handler now: the
-// list only shrinks, to empty.
+// calls has the handler the running program registers.
 TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
-    const QSet<QString> leftToThePages{
-        // temporary tags
-        "SetPrintButtonState", "RefreshStateToBeTitled"};
-
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -126,17 +118,12 @@ TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
     for (const QString& name : called) {
         const DealHook hook = hookNamed(name);
         ASSERT_NE(hook, DealHook::Count) << name.toStdString();
-        EXPECT_TRUE(hooks.has(hook) || leftToThePages.contains(name))
-            << name.toStdString() << " is called by the deal switch and has no handler";
-    }
-    for (const QString& name : leftToThePages) {
-        EXPECT_TRUE(called.contains(name)) << name.toStdString() << " is no longer called: take it off the list";
-        EXPECT_FALSE(hooks.has(hookNamed(name))) << name.toStdString() << " has its handler now: take it off the list";
+        EXPECT_TRUE(hooks.has(hook)) << name.toStdString() << " is called by the deal switch and has no handler";
     }
     for (const char* mine : {"ShowFirstOpenPage", "ApplyComboDefault", "SetRenewalCaptions", "ShowMessages",
                              "StartDocumentLoad", "FillFromZip", "FillInsurers", "RefreshOwnerPage",
                              "ClearPlatePage", "BuildRegistrationTypeList", "PlateGvwChange", "TagStickerSheetShow",
-                             "RebuildPlateTypeList"}) {
+                             "RebuildPlateTypeList", "SetPrintButtonState", "RefreshStateToBeTitled"}) {
         EXPECT_TRUE(called.contains(QString::fromLatin1(mine))) << mine;
         EXPECT_TRUE(hooks.has(hookNamed(QString::fromLatin1(mine)))) << mine;
     }

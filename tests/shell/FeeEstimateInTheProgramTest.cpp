@@ -147,7 +147,6 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
     });
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    program.form().resize(1280, 900);
     const auto regt = RunningProgram::regt;
 
     addFeeDeal("X0000001");

@@ -49,7 +49,7 @@ bool RunningProgram::start() {
         if (form_)
             form_->statusBar()->showMessage(text);
     });
-    form_->resize(1280, 900);
+    form_->resize(1366, 768);
     form_->show();
     form_->activateWindow();
     return waitFor([this] { return form_->StartupSteps().contains("show: order needed"); });

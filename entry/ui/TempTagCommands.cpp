@@ -1,0 +1,36 @@
+#include "entry/ui/TempTagCommands.h"
+
+#include "entry/model/DealSession.h"
+#include "entry/model/FieldModel.h"
+#include "entry/model/TempTagPage.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/InquiryRules.h"
+#include "host/TInqHost.h"
+#include "platform/db/Table.h"
+
+#include <QPushButton>
+
+void TempTagCommands::Install(RegEntryWindow& window) {
+    if (auto* page = window.session().findChild<TempTagPage*>())
+        new TempTagCommands(window, *page);
+}
+
+TempTagCommands::TempTagCommands(RegEntryWindow& window, TempTagPage& page)
+    : QObject(&window), window_(window), page_(page) {
+    page_.sendInquiry = [](QStringList& references, db::Table& requests) {
+        return TInqHost::Send(references, requests);
+    };
+    page_.printInquiryAnswer = [](const QString& reference) {
+        PrintInquiryAnswers({reference}, 0); // in preview
+    };
+    inquiry_ = window.findChild<QPushButton*>(ControlRegistry::nameOf(FieldId::btnTempTagNumberInq));
+    if (inquiry_)
+        connect(inquiry_, &QPushButton::clicked, this, [this] { page_.btnTempTagNumberInqClick(); });
+    connect(&window.session().model(), &FieldModel::stateChanged, this, [this] { syncButton(); });
+    syncButton();
+}
+
+void TempTagCommands::syncButton() {
+    if (inquiry_)
+        inquiry_->setEnabled(window_.session().model().enabled(FieldId::btnTempTagNumberInq));
+}

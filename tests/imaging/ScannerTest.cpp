@@ -8,28 +8,28 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 namespace {
 
 // The SANE layer with only the "test" backend configured. The scanning
 // library reads its configuration once per process, before the first call.
+// The folder goes with the test process.
 void useSaneTestBackend() {
-    static const QString dir = [] {
-        const QString d = QDir::tempPath() + QStringLiteral("/plovan-sane-%1").arg(QCoreApplication::applicationPid());
-        QDir().mkpath(d);
-        QFile conf(d + "/dll.conf");
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/plovan-sane-XXXXXX"));
+    static const bool configured = [] {
+        QFile conf(dir.filePath("dll.conf"));
         conf.open(QIODevice::WriteOnly);
         conf.write("test\n");
-        qputenv("SANE_CONFIG_DIR", QFile::encodeName(d));
-        return d;
+        qputenv("SANE_CONFIG_DIR", QFile::encodeName(dir.path()));
+        return true;
     }();
-    (void)dir;
+    (void)configured;
     plat::setScanner(nullptr);
 }
 

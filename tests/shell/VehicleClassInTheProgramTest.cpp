@@ -1,6 +1,7 @@
 // The vehicle class on the Vehicle page of the running program: the class a
-// decoded VIN's body chooses, and the warning a correction gives when its
-// vehicle class no longer is the one the deal was sent with.
+// decoded VIN's body chooses, the "1 Ton Truck" box that a typed weight
+// opens once the keys stop, and a correction, which keeps the class out of
+// the keys' reach.
 #include "core/forms/TMapComboBox.h"
 #include "entry/model/DealSession.h"
 #include "entry/ui/FieldBinder.h"
@@ -102,4 +103,115 @@ TEST(VehicleClassInTheProgram, TheDecodersBodyChoosesTheClass) {
         ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
         EXPECT_EQ(RunningProgram::regt(control, "VehType"), c.vehClass) << c.vin;
     }
+}
+
+// Keys typed into a box settle the screen state once the keys stop: when
+// the program is idle again, when the box is left, and before the deal is
+// saved. The "1 Ton Truck" box opens for a class E truck of exactly 10000
+// pounds gross weight.
+TEST(VehicleClassInTheProgram, TypedWeightOpensTheOneTonBoxWhenTheKeysStop) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const QString control = QStringLiteral("C7700011");
+    RunningProgram::addDeal({{"Control", control},
+                             {"TransactionStatus", "I"},
+                             {"TransType", "REGT"},
+                             {"PlateTagCode", "N"},
+                             {"Own1Type", "I"},
+                             {"OwnNames", "1"},
+                             {"VehBody", "PK"},
+                             {"VehType", "E"}});
+    RegEntryWindow* entry = openDeal(program, control);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    ASSERT_EQ(m.code(F::mcbVehicleClass), "E");
+    showVehiclePage(entry, F::edVehGVW);
+    auto* gvw = qobject_cast<QLineEdit*>(entry->binder().widget(F::edVehGVW));
+    QWidget* oneTon = entry->binder().widget(F::ckbEmisInspInd);
+    ASSERT_TRUE(gvw && oneTon);
+    ASSERT_TRUE(gvw->isEnabled());
+    EXPECT_FALSE(oneTon->isEnabled());
+    QApplication::setActiveWindow(entry->window());
+    gvw->setFocus();
+    ASSERT_TRUE(waitFor([&] { return gvw->hasFocus(); }));
+
+    // The program idle again after the keys.
+    QTest::keyClicks(gvw, "10000");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(oneTon->isEnabled());
+
+    // Left with Tab at once after the keys.
+    gvw->selectAll();
+    QTest::keyClicks(gvw, "9000");
+    QTest::keyClick(gvw, Qt::Key_Tab);
+    EXPECT_FALSE(gvw->hasFocus());
+    EXPECT_FALSE(oneTon->isEnabled());
+
+    // Saved at once after the keys.
+    gvw->setFocus();
+    ASSERT_TRUE(waitFor([&] { return gvw->hasFocus(); }));
+    gvw->selectAll();
+    QTest::keyClicks(gvw, "10000");
+    ASSERT_TRUE(entry->session().SaveCurrentDeal());
+    EXPECT_TRUE(oneTon->isEnabled());
+    EXPECT_TRUE(m.enabled(F::ckbEmisInspInd));
+    EXPECT_EQ(RunningProgram::regt(control, "VehGrossWeight"), "10000");
+
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+}
+
+// A correction of a sent deal keeps the Vehicle page locked: the class,
+// body and VIN boxes stay disabled, keys typed at the class box change
+// nothing, and so the warning that a class change needs a back-out has
+// nothing to warn about. Ending the correction gives the deal back as sent.
+TEST(VehicleClassInTheProgram, ACorrectionLeavesTheVehicleClassOutOfReachOfKeys) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const QString control = QStringLiteral("C7700021");
+    RunningProgram::addDeal({{"Control", control},
+                             {"TransactionStatus", "P"},
+                             {"TransType", "REGT"},
+                             {"PlateTagCode", "N"},
+                             {"Own1Type", "I"},
+                             {"OwnNames", "1"},
+                             {"VehVIN", "1HGCM82633A004352"},
+                             {"VehBody", "4D"},
+                             {"VehType", "A"}});
+    RegEntryWindow* entry = openDeal(program, control);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    showVehiclePage(entry, F::mcbVehicleClass);
+    QAction* correction = entry->actionList().actCorrection;
+    ASSERT_TRUE(correction->isEnabled()) << "a sent deal can be corrected";
+
+    QApplication::setActiveWindow(entry->window());
+    QTest::keyClick(entry->window(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return correction->isChecked(); }));
+    EXPECT_EQ(RunningProgram::regt(control, "TransType"), "PNDR");
+
+    for (F id : {F::mcbVehicleClass, F::mcbVehBody, F::edVehVIN}) {
+        QWidget* w = entry->binder().widget(id);
+        ASSERT_TRUE(w);
+        EXPECT_FALSE(w->isEnabled()) << ControlRegistry::nameOf(id).toStdString();
+    }
+    QWidget* classBox = entry->binder().widget(F::mcbVehicleClass);
+    classBox->setFocus();
+    QTest::keyClicks(classBox, "M");
+    QTest::keyClick(classBox, Qt::Key_Tab);
+    QTest::qWait(50);
+    EXPECT_EQ(m.code(F::mcbVehicleClass), "A");
+    for (const QString& box : std::as_const(clerk.boxes))
+        EXPECT_FALSE(box.contains("A change in the Vehicle Class requires")) << box.toStdString();
+
+    // The second Correction ends it and restores the deal as sent.
+    QTest::keyClick(entry->window(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return !correction->isChecked(); }));
+    EXPECT_EQ(RunningProgram::regt(control, "TransType"), "REGT");
+    EXPECT_EQ(RunningProgram::regt(control, "VehType"), "A");
+
+    entry->close();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
 }

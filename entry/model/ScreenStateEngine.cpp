@@ -187,8 +187,8 @@ void ScreenStateEngine::DisableAllPages() {
 }
 
 void ScreenStateEngine::SetScreenReady(bool ready) {
-    // Typed keys waiting for a pass belong to the deal shown until now.
-    flushPending();
+    // A pass still waiting belongs to the deal shown until now, which was
+    // saved with its state before another is loaded: it is dropped.
     pending_ = false;
     typedSenders_.clear();
     ready_ = ready;

@@ -70,13 +70,6 @@ void ScreenStateEngine::setCoalescing(bool on) {
 void ScreenStateEngine::deferredValChange(FieldId sender) {
     senderSteps(sender, true);
     pending_ = true;
-    if (!flushPosted_) {
-        flushPosted_ = true;
-        QTimer::singleShot(0, this, [this] {
-            flushPosted_ = false;
-            flushPending();
-        });
-    }
     // What the re-check changes in turn (a VIN's fill of the page) waits for
     // the same pass; a pass the re-check runs itself settles it.
     ++deferring_;
@@ -87,9 +80,26 @@ void ScreenStateEngine::deferredValChange(FieldId sender) {
         throw;
     }
     --deferring_;
-    if (pending_ && !typedSenders_.contains(sender))
-        typedSenders_.append(sender);
+    if (pending_) {
+        if (!typedSenders_.contains(sender))
+            typedSenders_.append(sender);
+        postFlush();
+    }
     senderSteps(sender, false);
+}
+
+void ScreenStateEngine::postFlush() {
+    if (flushPosted_)
+        return;
+    flushPosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        flushPosted_ = false;
+        // A message box the re-check of a typed box shows runs the event
+        // loop inside it: the pass waits until that re-check has returned,
+        // which posts it again.
+        if (deferring_ == 0)
+            flushPending();
+    });
 }
 
 void ScreenStateEngine::flushPending() {

@@ -173,6 +173,7 @@ private:
     void senderSteps(FieldId sender, bool before);
     void onChangeEvent(FieldId id, ChangeOrigin origin);
     void deferredValChange(FieldId sender);
+    void postFlush();
 
     FieldModel& model_;
     DealSnapshot& snap_;

@@ -12,6 +12,7 @@
 #include "tests/shell/RunningProgram.h"
 
 #include <QAction>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -197,6 +198,11 @@ TEST(VehicleClassInTheProgram, ACorrectionLeavesTheVehicleClassOutOfReachOfKeys)
         ASSERT_TRUE(w);
         EXPECT_FALSE(w->isEnabled()) << ControlRegistry::nameOf(id).toStdString();
     }
+    // The picture shows the locked Vehicle page during the correction.
+    showVehiclePage(entry, F::mcbVehicleClass);
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    entry->window()->grab().save(folder + QString("vehicle-page-in-correction-%1.png").arg(QGuiApplication::platformName()));
     QWidget* classBox = entry->binder().widget(F::mcbVehicleClass);
     classBox->setFocus();
     QTest::keyClicks(classBox, "M");

@@ -26,7 +26,9 @@ bool keptFromRequest(const QString& name) {
 // One exchange of the current row. The reply is read into a copy of the row
 // and only then written back in one edit, without `Reference` and
 // `Requestor`, so a foreign key is never stored, not even for a moment.
-quint8 exchangeRow(db::Table& table, quint8 kind, QString& errorText) {
+// `beforePost` sees the row with the reply written, inside that edit.
+template <typename BeforePost>
+quint8 exchangeRow(db::Table& table, quint8 kind, QString& errorText, BeforePost beforePost) {
     host::DataSetRow current(table);
     host::MemoryRow reply;
     const QStringList names = current.fieldNames();
@@ -42,6 +44,7 @@ quint8 exchangeRow(db::Table& table, quint8 kind, QString& errorText) {
         if (keptFromRequest(name) || reply.value(name) == before.value(name)) continue;
         current.setFieldText(name, reply.value(name));
     }
+    beforePost(table);
     table.post();
     return result;
 }
@@ -68,37 +71,48 @@ private:
     bool closed_ = false;
 };
 
+// An administrative-flags answer that names no flags.
+bool adminFlagsWithoutData(db::Table& table) {
+    return table["ReasonCode"].asString() == QLatin1String("AF") &&
+           !TGlobal::IsPositiveNumber(table["LsrNameType"].asString());
+}
+
 } // namespace
 
 bool TInqHost::SendOne(db::Table& table) {
-    table.edit();
-    for (int i = 1; i <= 10; ++i)
-        table[QStringLiteral("Msg%1").arg(i)].clear();
-    table.post();
+    // Message lines of an earlier answer are emptied first; a row that has
+    // none (a new inquiry) is not written again for it.
+    bool anyMessage = false;
+    for (int i = 1; i <= 10 && !anyMessage; ++i)
+        anyMessage = !table[QStringLiteral("Msg%1").arg(i)].isNull();
+    if (anyMessage) {
+        table.edit();
+        for (int i = 1; i <= 10; ++i)
+            table[QStringLiteral("Msg%1").arg(i)].clear();
+        table.post();
+    }
 
     const quint8 kind =
         table["TranType"].asString() == QLatin1String("NINQ") ? hmkCustomerInquiry : hmkInquiry;
     QString errorText;
     quint8 outcome = 0;
     try {
-        outcome = exchangeRow(table, kind, errorText);
+        // An accepted answer is marked in the same write as the answer itself.
+        outcome = exchangeRow(table, kind, errorText, [](db::Table& row) {
+            if (!adminFlagsWithoutData(row) && row["Status"].asString() == QLatin1String("0"))
+                row["Marked"].setAsString("M");
+        });
     } catch (const HostMessageError& e) {
         // Nothing was sent: the clerk reads why in the row's first message line.
         errorText = e.message();
         outcome = 2;
     }
-    if (table["ReasonCode"].asString() == QLatin1String("AF") &&
-        !TGlobal::IsPositiveNumber(table["LsrNameType"].asString())) {
+    if (adminFlagsWithoutData(table)) {
         errorText = QString::fromLatin1(AdminFlagsNoData);
         outcome = 2;
     }
-    if (outcome == 1) {
-        if (table["Status"].asString() != QLatin1String("0")) return false;
-        table.edit();
-        table["Marked"].setAsString("M");
-        table.post();
-        return true;
-    }
+    if (outcome == 1)
+        return table["Status"].asString() == QLatin1String("0");
     if (outcome == 2) setMessage(table, errorText);
     return false;
 }

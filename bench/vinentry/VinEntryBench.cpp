@@ -85,12 +85,15 @@ VinEntryBenchProgram& vinEntryBenchProgram() {
     return *vinEntryBenchRunning;
 }
 
+// Arg 1: the program as it runs (one screen-state pass when the keys
+// stop); arg 0: a pass on every key, as before typed keys were coalesced.
 void BM_VinTypedIntoTheEntryWindow(benchmark::State& state) {
     VinEntryBenchProgram& p = vinEntryBenchProgram();
     if (!p.vinBox || vinEntryBenchVins().isEmpty()) {
         state.SkipWithError("the entry window did not open or the VIN list is missing");
         return;
     }
+    p.entry->session().engine().setCoalescing(state.range(0) != 0);
     FieldModel& model = p.entry->session().model();
     int next = 0;
     int filled = 0;
@@ -106,8 +109,9 @@ void BM_VinTypedIntoTheEntryWindow(benchmark::State& state) {
     }
     state.counters["filled"] = benchmark::Counter(filled, benchmark::Counter::kAvgIterations);
     state.counters["boxes"] = static_cast<double>(p.clerk.boxes.size());
+    p.entry->session().engine().setCoalescing(true);
 }
-BENCHMARK(BM_VinTypedIntoTheEntryWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VinTypedIntoTheEntryWindow)->ArgName("coalesced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Baseline: the program's decoder alone on the same VINs.
 void BM_DecoderAlone(benchmark::State& state) {

@@ -641,6 +641,9 @@ bool DealSession::SaveCurrentDeal() { return save(true) == SaveResult::Saved; }
 DealSession::SaveResult DealSession::saveShownDeal() { return save(true); }
 
 DealSession::SaveResult DealSession::save(bool showAgainWhenRefused) {
+    // The screen state of keys typed just before is in place before the
+    // deal's values are read.
+    engine_.flushPending();
     if (list_.isEmpty() || snap_.Control.isEmpty())
         return SaveResult::Saved;
     if (!saveDirect_ && in(snap_.TransactionStatus.str(), {"T", "V", "W"}))

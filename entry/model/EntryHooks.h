@@ -128,8 +128,6 @@ public:
     std::function<QStringList(const QString& body)> useTypeList;
     // The classes of a body and use type. Default: the data module's list.
     std::function<QStringList(const QString& body, const QString& useType)> useClassList;
-    // The class a body implies. Default: the data module's body table.
-    std::function<QString(const QString& body)> classFromBody;
     // The warning of a class change during a correction. Default: none.
     std::function<void()> warnClassChangeInCorrection;
     // The CAL LEV list rebuilt for the page's year, class and code

@@ -7,6 +7,7 @@
 #include "entry/model/ScreenRules.h"
 
 #include <QDebug>
+#include <QTimer>
 
 using F = FieldId;
 using namespace DealPredicates;
@@ -20,16 +21,21 @@ ScreenStateEngine::ScreenStateEngine(FieldModel& model, DealSnapshot& snapshot, 
 }
 
 void ScreenStateEngine::bindChangeEvents() {
-    connect(&model_, &FieldModel::changeEvent, this, [this](FieldId id, ChangeOrigin) { onChangeEvent(id); });
-    // ClassBeingEdited: set while the vehicle class box has the focus.
+    connect(&model_, &FieldModel::changeEvent, this, [this](FieldId id, ChangeOrigin origin) { onChangeEvent(id, origin); });
+    // ClassBeingEdited: set while the vehicle class box has the focus. A pass
+    // left waiting by typed keys runs first, while the typed box still has
+    // the focus, before the exit and enter handlers read the screen.
     connect(&model_, &FieldModel::fieldEntered, this, [this](FieldId id) {
+        flushPending();
         if (id == F::mcbVehicleClass)
             ctx_.classBeingEdited = true;
     });
     connect(&model_, &FieldModel::fieldExited, this, [this](FieldId id) {
+        flushPending();
         if (id == F::mcbVehicleClass)
             ctx_.classBeingEdited = false;
     });
+    connect(&model_, &FieldModel::activePageChanged, this, [this](EntryPage) { flushPending(); });
 }
 
 void ScreenStateEngine::useValidation(EntryValGroups& groups) {
@@ -44,10 +50,61 @@ void ScreenStateEngine::useValidation(EntryValGroups& groups) {
     });
 }
 
-void ScreenStateEngine::onChangeEvent(FieldId id) {
-    if (!ControlRegistry::holdsValue(ControlRegistry::def(id).type))
+void ScreenStateEngine::onChangeEvent(FieldId id, ChangeOrigin origin) {
+    const ControlType type = ControlRegistry::def(id).type;
+    if (!ControlRegistry::holdsValue(type))
         return;
-    ValChange(id);
+    const bool typed = type == ControlType::Edit || type == ControlType::DateEdit || type == ControlType::CurrencyEdit;
+    if (coalescing_ && typed && origin == ChangeOrigin::User && ready_ && !inPass_)
+        deferredValChange(id);
+    else
+        ValChange(id);
+}
+
+void ScreenStateEngine::setCoalescing(bool on) {
+    coalescing_ = on;
+    if (!on)
+        flushPending();
+}
+
+void ScreenStateEngine::deferredValChange(FieldId sender) {
+    senderSteps(sender, true);
+    pending_ = true;
+    // What the re-check changes in turn (a VIN's fill of the page) waits for
+    // the same pass; a pass the re-check runs itself settles it.
+    ++deferring_;
+    try {
+        recheck(sender);
+    } catch (...) {
+        --deferring_;
+        throw;
+    }
+    --deferring_;
+    if (pending_) {
+        if (!typedSenders_.contains(sender))
+            typedSenders_.append(sender);
+        postFlush();
+    }
+    senderSteps(sender, false);
+}
+
+void ScreenStateEngine::postFlush() {
+    if (flushPosted_)
+        return;
+    flushPosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        flushPosted_ = false;
+        // A message box the re-check of a typed box shows runs the event
+        // loop inside it: the pass waits until that re-check has returned,
+        // which posts it again.
+        if (deferring_ == 0)
+            flushPending();
+    });
+}
+
+void ScreenStateEngine::flushPending() {
+    if (pending_)
+        ApplyDealStateToScreen();
 }
 
 QString ScreenStateEngine::dealField(const QString& field) const {
@@ -140,6 +197,10 @@ void ScreenStateEngine::DisableAllPages() {
 }
 
 void ScreenStateEngine::SetScreenReady(bool ready) {
+    // A pass still waiting belongs to the deal shown until now, which was
+    // saved with its state before another is loaded: it is dropped.
+    pending_ = false;
+    typedSenders_.clear();
     ready_ = ready;
     if (ready) {
         DisableAllPages();
@@ -176,6 +237,10 @@ void ScreenStateEngine::ValChange(FieldId sender) {
         queued_.append(sender);
         return;
     }
+    if (deferring_ > 0 && ready_) {
+        deferredValChange(sender);
+        return;
+    }
     senderSteps(sender, true);
     ApplyDealStateToScreen();
     recheck(sender);
@@ -187,6 +252,7 @@ void ScreenStateEngine::ApplyDealStateToScreen() {
         return;
     if (tracing_)
         trace_.clear();
+    pending_ = false;
     int passes = 0;
     inPass_ = true;
     do {
@@ -205,6 +271,11 @@ void ScreenStateEngine::ApplyDealStateToScreen() {
         recheck(sender);
         senderSteps(sender, false);
     }
+    // Boxes typed into while the pass waited: validated again against the
+    // state it left.
+    const QList<FieldId> typed = std::exchange(typedSenders_, {});
+    for (FieldId sender : typed)
+        recheck(sender);
 }
 
 void ScreenStateEngine::runPass() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class EntryValGroups;
+enum class ChangeOrigin;
 class FieldModel;
 struct DealSnapshot;
 class ScreenPass;
@@ -77,6 +78,17 @@ struct ScreenTraceEntry {
 // runs and delivered after it in order; the pass repeats while it changed a
 // value (at most MaxPasses). A queued ValChange re-checks its sender and
 // runs its sender steps only.
+//
+// Keys typed into an edit (text, date and money boxes) do not each run the
+// rules: the typed box is re-checked at once and the pass waits until the
+// event loop is idle, so a burst of keys costs one pass. A waiting pass runs
+// before anything that depends on the screen state: a focus change, a page
+// change, any direct ApplyDealStateToScreen or RefreshAndRecheck, and
+// flushPending() (save, transmit, validation of the whole deal). Changes
+// made while a typed box is re-checked (the fill of the page from a VIN)
+// wait for the same pass. After it, the boxes whose pass waited are
+// re-checked again, so every box ends validated against the state the rules
+// left, as if the pass had run on every change.
 class ScreenStateEngine : public QObject {
     Q_OBJECT
 public:
@@ -114,6 +126,11 @@ public:
     bool screenReady() const { return ready_; }
     void RefreshAndRecheck(const QList<FieldId>& controls);
     void ValChange(FieldId sender);
+    // Runs the pass a typed key left waiting, if any.
+    void flushPending();
+    bool passPending() const { return pending_; }
+    // Whether typed keys wait for one pass (on by default).
+    void setCoalescing(bool on);
     void VehicleSheetShow();
     // The vehicle page's group visibility (loaner, inspection, odometer, ...).
     void RefreshVehicleGroups();
@@ -154,7 +171,9 @@ private:
     void applyOnce();
     void recheck(FieldId id);
     void senderSteps(FieldId sender, bool before);
-    void onChangeEvent(FieldId id);
+    void onChangeEvent(FieldId id, ChangeOrigin origin);
+    void deferredValChange(FieldId sender);
+    void postFlush();
 
     FieldModel& model_;
     DealSnapshot& snap_;
@@ -168,6 +187,11 @@ private:
     bool inPass_ = false;
     bool changedInPass_ = false;
     QList<FieldId> queued_;
+    bool coalescing_ = true;
+    bool pending_ = false;
+    bool flushPosted_ = false;
+    int deferring_ = 0;           // inside the re-check of a typed box
+    QList<FieldId> typedSenders_; // typed boxes re-checked after the waiting pass
     bool tracing_ = false;
     std::vector<ScreenTraceEntry> trace_;
     int lastPasses_ = 0;

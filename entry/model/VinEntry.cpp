@@ -136,6 +136,15 @@ TValStatus VinEntry::VehVINValidate(FieldId id) {
     return state;
 }
 
+QString VinEntry::ClassFromBody(const QString& bodyVehClass, const QString& gvwText) {
+    const QString c = bodyVehClass.trimmed();
+    if (c == QLatin1String("A") || c == QLatin1String("M"))
+        return c;
+    if (c == QLatin1String("T") && gvwText == QLatin1String("7000"))
+        return c;
+    return QString();
+}
+
 QString VinEntry::dmvMake(const QString& polkMake) const {
     if (polkMake.trimmed().isEmpty())
         return QString();
@@ -210,11 +219,11 @@ void VinEntry::FillVehicleFromDecode() {
         m.clear(F::mcbVehFuel);
     else
         m.selectCode(F::mcbVehFuel, decode_.fuel);
-    QString vehClass;
-    if (hooks.classFromBody)
-        vehClass = hooks.classFromBody(body);
-    else if (c_.dataModule && !body.isEmpty())
-        vehClass = c_.dataModule->BodyVehicleClass(QStringLiteral("DMVBodyCode"), body);
+    // The body box holds the decoder's body code; the body table is keyed on it.
+    const QString bodyClass = c_.dataModule && !body.isEmpty()
+                                  ? c_.dataModule->BodyVehicleClass(QStringLiteral("PolkBodyCode"), body)
+                                  : QString();
+    const QString vehClass = ClassFromBody(bodyClass, m.text(F::edVehGVW));
     if (!vehClass.isEmpty())
         m.selectCode(F::mcbVehicleClass, vehClass);
     if (c_.pageHooks) {

@@ -70,6 +70,9 @@ public:
     const VinDecodeValues& lastDecode() const { return decode_; }
 
     void FillVehicleFromDecode();
+    // The class a body's vehicle class in the body table selects: A and M
+    // themselves, T only with a gross weight of exactly 7000, else none.
+    static QString ClassFromBody(const QString& bodyVehClass, const QString& gvwText);
     // The host VIN inquiry of the vehicle's VIN; fills mileage, fuel and
     // colours from an accepted answer and gives its use-type code.
     QString HostVinInquiry();

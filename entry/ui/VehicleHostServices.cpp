@@ -10,6 +10,7 @@
 #include "host/VinServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
 
 #include <exception>
 
@@ -21,7 +22,8 @@ bool editing(const db::DataSet& ds) {
 
 // One inquiry row for `vin`: added, sent inside its own session, read by
 // `read` when the session opened (with whether the answer was accepted),
-// and deleted on every path. Returns whether the session opened.
+// and deleted on every path. Returns whether the session opened. Three
+// commits: the row with its request, the answer, the delete.
 template <typename Read>
 bool inquire(const QString& reference, const QString& requestor, const QString& vin, Read read) {
     db::Table inquiries(db::Database::CompanyAlias, "Inquiry");
@@ -29,16 +31,24 @@ bool inquire(const QString& reference, const QString& requestor, const QString& 
     db::Bookmark own;
     bool opened = false;
     try {
-        TRegRecord::NewInquiry(inquiries, reference, requestor);
-        own = inquiries.bookmark();
-        inquiries.edit();
-        inquiries["VINReq"].setAsString(vin);
-        inquiries["Request"].setAsString(vin);
-        inquiries["MakeReq"].setAsString(QString());
-        inquiries["BatchSeq"].setAsString("M");
-        inquiries["QEL4"].setAsString("F");
-        inquiries["QEL5"].setAsString("F");
-        inquiries.post();
+        {
+            // The row and its request values are stored in one commit: another
+            // station reading the inquiries sees the row whole or not at all.
+            // The host is asked outside the transaction, so no lock on the
+            // company's tables is held while it answers.
+            db::Transaction tx(inquiries.database());
+            TRegRecord::NewInquiry(inquiries, reference, requestor);
+            inquiries.edit();
+            inquiries["VINReq"].setAsString(vin);
+            inquiries["Request"].setAsString(vin);
+            inquiries["MakeReq"].setAsString(QString());
+            inquiries["BatchSeq"].setAsString("M");
+            inquiries["QEL4"].setAsString("F");
+            inquiries["QEL5"].setAsString("F");
+            inquiries.post();
+            tx.commit();
+            own = inquiries.bookmark();
+        }
 
         opened = HostOpen(ActiveCompany ? ActiveCompany->QELCode : QString(), 0) == 0;
         bool accepted = false;

@@ -280,3 +280,17 @@ TEST_F(VinEntryTest, RenewalAndSafetyInspectionFills) {
     EXPECT_EQ(model.text(F::cbSIVehMake), "HOND");
     EXPECT_TRUE(rechecks.contains(F::cbSIVehMake));
 }
+
+TEST(VinEntryRules, ClassFromTheBodysClass) {
+    struct Case {
+        const char* bodyClass;
+        const char* gvw;
+        const char* vehClass;
+    };
+    const Case cases[] = {
+        {"A", "", "A"},     {"M", "3500", "M"}, {"T", "7000", "T"}, {"T", "7001", ""},
+        {"T", "", ""},      {"E", "7000", ""},  {"D", "", ""},      {"", "7000", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VinEntry::ClassFromBody(c.bodyClass, c.gvw), c.vehClass) << c.bodyClass << "/" << c.gvw;
+}

@@ -254,8 +254,10 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
         if (!dialog)
             return false;
         ++asked;
+        // The folder typed whole into the name box (selectFile leaves the
+        // box alone while it has the focus).
         dialog->setDirectory(out.path());
-        dialog->selectFile(out.path());
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(out.path());
         static_cast<QDialog*>(dialog)->accept();
         return true;
     });

@@ -1,13 +1,15 @@
 // The Alt keys of the running program typed into the real windows: the
 // active window's own Alt key runs its command while the window is active
-// (the registration list's and the inquiry window's "&Transmit" on Alt+T),
-// and the menu bar's letter opens its menu when no window claims the key.
+// (the registration list's and the inquiry window's "&Transmit" on Alt+T, the
+// inventory list's "&Edit" on Alt+E), and the menu bar's letter opens its
+// menu when no window claims the key.
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "entry/model/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/TInqEntryForm.h"
 #include "host/TfrmReglist.h"
+#include "inventory/TInvListForm.h"
 #include "host/TransmitDecisions.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
@@ -134,4 +136,22 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheInquiryWindow) {
         << clerk.boxes.join('|').toStdString();
     EXPECT_FALSE(program.form().ToolsMenu->isVisible());
     closeToolsMenu(program.form());
+}
+
+// The inventory list's Alt+E ("&Edit") opens its edit modes, not the menu
+// bar's "M&essages".
+TEST(MenuKeysInTheProgram, AltEOpensTheInventoryListsEditModes) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().RunCommand("actInventory");
+    ASSERT_TRUE(waitFor([] { return TInvListForm::Instance() && TInvListForm::Instance()->IsActiveForm(); }))
+        << clerk.boxes.join('|').toStdString();
+    TInvListForm* list = TInvListForm::Instance();
+    QWidget* inside = list->focusWidget() ? list->focusWidget() : list->nextInFocusChain();
+    focusIn(program.form(), inside);
+    typeAlt(Qt::Key_E);
+    EXPECT_TRUE(waitFor([list] { return list->pmEditModes->isVisible(); }));
+    EXPECT_FALSE(program.form().MessagesMenu->isVisible());
+    list->pmEditModes->close();
 }

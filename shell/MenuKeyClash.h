@@ -12,9 +12,9 @@
 // wins while that child is active, and the menu's letter opens its menu when
 // no child claims the key.
 enum class AltKeyOwner {
-    Nobody,     // neither the child nor a menu offers the key
+    Nobody,      // neither the child nor a menu offers the key
     ActiveChild, // one of the active child's available commands
-    MenuBar,    // the menu whose caption carries the letter
+    MenuBar,     // the menu whose caption carries the letter
 };
 
 class MenuKeyClash {

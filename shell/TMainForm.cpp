@@ -78,10 +78,12 @@
 #include "services/WebServiceFrame.h"
 #include "shell/CommandTable.h"
 #include "shell/LogonRules.h"
+#include "shell/MenuKeyClash.h"
 #include "shell/TAboutBox.h"
 #include "shell/TDailySchedule.h"
 #include "shell/TLoginForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -275,6 +277,12 @@ void TMainForm::ActiveControlChanged(QWidget* now) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // Shortcut events come only after Qt matched a shortcut: typing in the
+    // edit boxes never reaches this.
+    if (event->type() == QEvent::Shortcut) {
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->isAmbiguous() && ResolveAmbiguousAltKey(watched, shortcut->key())) return true;
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         // Help requests open the web help.
         plat::ui().openWebAddress(WebhelpUrl());
@@ -289,6 +297,63 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         PrintScreen();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+
+// The command of `child` that Qt would run for `key` were it not also a
+// menu's letter: an enabled, shown action with that shortcut whose widgets
+// are in the child, or an enabled, shown button whose caption or shortcut
+// carries it. Null when the child has none.
+QObject* mainFormChildCommandOfKey(QWidget* child, const QKeySequence& key) {
+    QList<QAction*> actions = child->actions();
+    for (QAction* a : child->findChildren<QAction*>())
+        if (!actions.contains(a)) actions << a;
+    for (QAction* a : std::as_const(actions)) {
+        if (!a->isEnabled() || !a->isVisible() || !a->shortcuts().contains(key)) continue;
+        for (QObject* owner : a->associatedObjects()) {
+            auto* w = qobject_cast<QWidget*>(owner);
+            if (w && (w == child || child->isAncestorOf(w)) && w->isVisible()) return a;
+        }
+    }
+    for (QAbstractButton* b : child->findChildren<QAbstractButton*>()) {
+        if (!b->isEnabled() || !b->isVisible()) continue;
+        if (b->shortcut() == key || QKeySequence::mnemonic(b->text()) == key) return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool TMainForm::ResolveAmbiguousAltKey(QObject* receiver, const QKeySequence& key) {
+    if (QApplication::activeWindow() != this) return false;
+    QMdiSubWindow* frame = mdi_->activeSubWindow();
+    QObject* command = frame && frame->widget() ? mainFormChildCommandOfKey(frame->widget(), key) : nullptr;
+    QStringList captions;
+    const QList<QAction*> menuActions = menuBar()->actions();
+    for (QAction* a : menuActions) captions << (a->isVisible() && a->isEnabled() ? a->text() : QString());
+    const MenuKeyClash clash(captions);
+    switch (clash.OwnerOf(key, command ? QList<QKeySequence>{key} : QList<QKeySequence>{})) {
+    case AltKeyOwner::ActiveChild:
+        if (auto* action = qobject_cast<QAction*>(command))
+            action->trigger();
+        else if (auto* button = qobject_cast<QAbstractButton*>(command))
+            button->animateClick();
+        return true;
+    case AltKeyOwner::MenuBar: {
+        // The menu bar opens the menu itself when the key reached it.
+        if (receiver == menuBar()) return false;
+        QAction* menuAction = menuActions.at(clash.MenuOfKey(key));
+        if (menuAction->menu())
+            menuBar()->setActiveAction(menuAction);
+        else
+            menuAction->trigger();
+        return true;
+    }
+    case AltKeyOwner::Nobody:
+        break;
+    }
+    return false;
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {

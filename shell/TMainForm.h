@@ -221,6 +221,11 @@ private:
     void CloseOwnedWindows(QWidget* owner);
     void CloseAllForDaily();
     void ActiveControlChanged(QWidget* now);
+    // An Alt key both the menu bar and the active child window offer, sent
+    // to one of them as ambiguous: runs the child's own command while the
+    // child is active, else opens the menu of that letter. False when the key
+    // is neither's (Qt's handling stays).
+    bool ResolveAmbiguousAltKey(QObject* receiver, const QKeySequence& key);
     void StoreStationSecurityCode();
     void RunWelcomeSteps();
     void BuildCommands();

@@ -1,0 +1,157 @@
+// The Alt keys of the running program typed into the real windows: the
+// active window's own Alt key runs its command while the window is active
+// (the registration list's and the inquiry window's "&Transmit" on Alt+T, the
+// inventory list's "&Edit" on Alt+E), and the menu bar's letter opens its
+// menu when no window claims the key.
+#include "core/config/TGlobal.h"
+#include "core/data/TCompany.h"
+#include "entry/model/RegEntryController.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/TInqEntryForm.h"
+#include "host/TfrmReglist.h"
+#include "inventory/TInvListForm.h"
+#include "host/TransmitDecisions.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window made the active window with the keyboard focus on `target`
+// (a widget of the active child window, or the main window itself).
+void focusIn(TMainForm& form, QWidget* target) {
+    QApplication::setActiveWindow(&form);
+    target->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitFor([target] { return QApplication::focusWidget() == target; }, 3000))
+        << "the keyboard focus did not reach " << target->metaObject()->className();
+}
+
+// Alt+<key> typed into the widget that has the keyboard focus.
+void typeAlt(Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus) << "no widget has the keyboard focus";
+    QTest::keyClick(focus, key, Qt::AltModifier);
+}
+
+// A complete deal whose last send got no answer: ready to send.
+void addReadyDeal(const QString& control) {
+    RunningProgram::addDeal({{"Control", control},         {"StateCode", "MD01"},  {"TransactionStatus", "V"},
+                             {"TransType", "REGT"},       {"PlateTagCode", "N"},  {"RegMonths", "24"},
+                             {"VehEmptyWeight", "3200"},  {"VehVIN", "2T1BURHE0JC012345"},
+                             {"VehYear", "2018"},         {"VehMake", "TOYT"},    {"VehType", "P"},
+                             {"Lease2Character", "BLK"},  {"Own1Type", "I"},      {"OwnNames", "1"},
+                             {"Own1LastName", "ALT"},     {"Own1FirstName", "JANE"},
+                             {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},  {"OwnState", "MD"},
+                             {"OwnZIP", "21204"},         {"LienNames", "N"},     {"NotaryDate", "20261101"}});
+}
+
+void closeToolsMenu(TMainForm& form) {
+    if (form.ToolsMenu->isVisible()) form.ToolsMenu->close();
+    form.menuBar()->setActiveAction(nullptr);
+}
+
+} // namespace
+
+// In the registration list, Alt+T sends the selected deal to the host (the
+// list's "&Transmit"), and the Tools menu stays shut; with every window closed
+// the same key opens the Tools menu.
+TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWithoutAWindow) {
+    ProgramClerk clerk(ProgramClerk::SendAll);
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    const QString account = ActiveCompany->QELCode;
+    addReadyDeal("A0000001");
+    ScriptedTransmitDecisions decisions;
+    decisions.commits = {true};
+    setTransmitDecisions(&decisions);
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    list->RefreshList();
+    list->lvRegListGrid->clearSelection();
+    list->SelectControls({"A0000001"});
+    ASSERT_EQ(list->SelectedCount(), 1);
+    focusIn(program.form(), list->lvRegListGrid);
+    QStatusBar* status = program.form().statusBar();
+    status->clearMessage();
+
+    typeAlt(Qt::Key_T);
+    EXPECT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 30000))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(waitFor([] {
+        return RegEntryWindow::Instance() == nullptr || !RegEntryWindow::Instance()->controller().hostBusy();
+    }));
+    setTransmitDecisions(nullptr);
+    EXPECT_EQ(RunningProgram::regt("A0000001", "TransactionStatus"), "T");
+    EXPECT_TRUE(program.host().store().deal(account, "A0000001").has_value());
+    EXPECT_FALSE(program.form().ToolsMenu->isVisible());
+    closeToolsMenu(program.form());
+
+    // Every window closed: the menu bar's letter opens its menu.
+    auto* area = program.form().findChild<QMdiArea*>();
+    ASSERT_TRUE(area);
+    if (RegEntryWindow* entry = RegEntryWindow::Instance()) entry->close(); // the list waits for it
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    area->closeAllSubWindows();
+    ASSERT_TRUE(waitFor([area] { return area->subWindowList().isEmpty(); }))
+        << area->subWindowList().value(0)->windowTitle().toStdString();
+    program.form().setFocusPolicy(Qt::StrongFocus);
+    focusIn(program.form(), &program.form());
+    typeAlt(Qt::Key_T);
+    EXPECT_TRUE(waitFor([&] { return program.form().ToolsMenu->isVisible(); }));
+    closeToolsMenu(program.form());
+}
+
+// The inquiry window's Alt+T runs its "&Transmit" each time it is typed: with
+// nothing ready, the clerk is told so; the Tools menu stays shut.
+TEST(MenuKeysInTheProgram, AltTTransmitsFromTheInquiryWindow) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.form().ShowInqEntryForm());
+    ASSERT_TRUE(waitFor([] { return TInqEntryForm::Instance() && TInqEntryForm::Instance()->IsActiveForm(); }));
+    TInqEntryForm* entry = TInqEntryForm::Instance();
+    QWidget* inside = entry->focusWidget() ? entry->focusWidget() : entry->nextInFocusChain();
+    focusIn(program.form(), inside);
+    clerk.boxes.clear();
+    typeAlt(Qt::Key_T);
+    EXPECT_TRUE(waitFor([&] { return clerk.boxes.contains("No inquiries are ready to send"); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_FALSE(program.form().ToolsMenu->isVisible());
+
+    // Typed again (Qt hands a key two owners share to each in turn), the key
+    // is still the window's.
+    focusIn(program.form(), inside);
+    typeAlt(Qt::Key_T);
+    EXPECT_TRUE(waitFor([&] { return clerk.boxes.count("No inquiries are ready to send") == 2; }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_FALSE(program.form().ToolsMenu->isVisible());
+    closeToolsMenu(program.form());
+}
+
+// The inventory list's Alt+E ("&Edit") opens its edit modes, not the menu
+// bar's "M&essages".
+TEST(MenuKeysInTheProgram, AltEOpensTheInventoryListsEditModes) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().RunCommand("actInventory");
+    ASSERT_TRUE(waitFor([] { return TInvListForm::Instance() && TInvListForm::Instance()->IsActiveForm(); }))
+        << clerk.boxes.join('|').toStdString();
+    TInvListForm* list = TInvListForm::Instance();
+    QWidget* inside = list->focusWidget() ? list->focusWidget() : list->nextInFocusChain();
+    focusIn(program.form(), inside);
+    typeAlt(Qt::Key_E);
+    EXPECT_TRUE(waitFor([list] { return list->pmEditModes->isVisible(); }));
+    EXPECT_FALSE(program.form().MessagesMenu->isVisible());
+    list->pmEditModes->close();
+}

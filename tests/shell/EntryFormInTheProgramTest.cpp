@@ -15,6 +15,7 @@
 #include "host/RegNewRules.h"
 #include "host/TRegNewForm.h"
 #include "host/TfrmReglist.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -55,19 +56,6 @@ void addDeal(const QString& control, const QString& plateTagCode, const QString&
     RunningProgram::addDeal(more);
 }
 
-// The deals opened from the registration list into the entry window.
-RegEntryWindow* openFromList(RunningProgram& program, const QStringList& controls) {
-    TfrmReglist* list = program.registrationList();
-    if (!list)
-        return nullptr;
-    list->RefreshList();
-    list->SelectControls(controls);
-    list->actOpenExecute();
-    if (!waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
-        return nullptr;
-    return RegEntryWindow::Instance();
-}
-
 // The page the window shows: its tab is the current one.
 EntryPage shownPage(RegEntryWindow* entry) {
     QWidget* current = entry->RegEntryPageControl->currentWidget();
@@ -101,7 +89,7 @@ TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
         addDeal(control, kinds[i].first, kinds[i].second, {{"Own1Type", "I"}, {"OwnNames", "1"}});
         controls << control;
     }
-    RegEntryWindow* entry = openFromList(program, controls);
+    RegEntryWindow* entry = entry_keys::openDeals(program, controls);
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     DealPageHooks& hooks = entry->session().pageHooks();
     hooks.setRecording(true);
@@ -219,7 +207,7 @@ TEST(EntryFormInTheProgram, NewLandsOnTheFirstVisiblePageWithNothingOfTheDealBef
             {{"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "ANNA"}, {"Own1LastName", "BELL"},
              {"VehicleStatus", "U"}, {"TradeVIN", "1FAHP2E86GG100247"}, {"InsExpDate", "20260105"},
              {"LienNames", "N"}});
-    RegEntryWindow* entry = openFromList(program, {"T0000001"});
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"T0000001"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     clerk.boxes.clear(); // the log-on's notice
     FieldModel& model = entry->session().model();
@@ -273,7 +261,7 @@ TEST(EntryFormInTheProgram, EscapeNeverClosesTheWindow) {
     addDeal("S0000001", "N", "REGT",
             {{"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "ANNA"}, {"Own1LastName", "BELL"},
              {"OwnAddress1", "5 ELM ST"}});
-    RegEntryWindow* entry = openFromList(program, {"S0000001"});
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"S0000001"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     QPointer<RegEntryWindow> alive(entry);
     entry->RegEntryPageControl->setCurrentWidget(entry->sheet(EntryPage::Owner)->parentWidget()->parentWidget());
@@ -327,7 +315,7 @@ TEST(EntryFormInTheProgram, TransmitWithNothingReadySaysSoAndNamesTheMissingFiel
     ASSERT_TRUE(program.start());
     addDeal("R0000001", "N", "REGT",
             {{"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "ANNA"}, {"Own1LastName", "BELL"}});
-    RegEntryWindow* entry = openFromList(program, {"R0000001"});
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"R0000001"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     entry->RegEntryPageControl->setCurrentWidget(entry->sheet(EntryPage::Owner)->parentWidget()->parentWidget());
     auto* street = qobject_cast<QLineEdit*>(entry->binder().widget(F::edOwn1Street));

@@ -10,6 +10,7 @@
 #include "host/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -32,16 +33,6 @@ void addEntryDeal(const QString& control, const QString& first, const QString& l
                              {"Own1FirstName", first}, {"Own1LastName", last},   {"OwnAddress1", "5 ELM ST"},
                              {"OwnCity", "TOWSON"},  {"OwnState", "MD"},         {"OwnZIP", "21204"},
                              {"LienNames", "N"}});
-}
-
-void typeInto(RegEntryWindow* entry, FieldId id, const QString& text) {
-    auto* edit = qobject_cast<QLineEdit*>(entry->binder().widget(id));
-    ASSERT_TRUE(edit);
-    entry->RegEntryPageControl->setCurrentIndex(0);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 const char* const kOtherFolder = "PLOVAN_ENTRY_OTHER_STATION_FOLDER";
@@ -105,7 +96,7 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     EXPECT_EQ(entry->session().currentControl(), "E0000001");
     EXPECT_EQ(entry->RecordStatusLabel->text(), "1 of 3");
 
-    typeInto(entry, FieldId::edOwn1Street, "100 MAIN ST");
+    entry_keys::typeKeys(entry, FieldId::edOwn1Street, "100 MAIN ST");
     // The policy number takes capitals and drops the form's punctuation.
     auto* policy = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edVehPolicyNumber));
     ASSERT_TRUE(policy);
@@ -117,11 +108,9 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     EXPECT_EQ(entry->session().currentControl(), "E0000002");
     EXPECT_EQ(regt("E0000001", "OwnAddress1"), "100 MAIN ST");
     EXPECT_EQ(regt("E0000001", "InsPolicy"), "POL42X");
-    typeInto(entry, FieldId::edOwn1Street, "200 OAK AVE");
+    entry_keys::typeKeys(entry, FieldId::edOwn1Street, "200 OAK AVE");
     QTest::qWait(100);
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    form->grab().save(folder + QString("entry-window-%1.png").arg(QGuiApplication::platformName()));
+    entry_keys::shoot(form, "entry-window");
 
     // Back to the list: the shown deal is saved and the list handed back.
     if (auto* frame = list->MdiFrame()) frame->mdiArea()->setActiveSubWindow(frame);
@@ -133,7 +122,7 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     ASSERT_TRUE(waitFor([&] { return entry->activations() == 2; }));
     EXPECT_EQ(entry->session().currentControl(), "E0000002");
     QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
-    typeInto(entry, FieldId::edOwn1Street, "300 PINE RD");
+    entry_keys::typeKeys(entry, FieldId::edOwn1Street, "300 PINE RD");
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
     EXPECT_EQ(regt("E0000003", "OwnAddress1"), "300 PINE RD");
@@ -228,19 +217,12 @@ TEST(EntryWindowInTheProgram, AStaleEditIsRefusedAndTheDealShownAgain) {
     const auto regt = RunningProgram::regt;
     addEntryDeal("S0000001", "ANNA", "BELL");
     addEntryDeal("S0000002", "CARL", "DANE");
-    program.form().actShowRegListExecute(false);
-    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
-    TfrmReglist* list = TfrmReglist::Instance();
-    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
-    list->RefreshList();
-    list->SelectControls({"S0000001", "S0000002"});
-    list->actOpenExecute();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() == 1; }));
-    RegEntryWindow* entry = RegEntryWindow::Instance();
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"S0000001", "S0000002"});
+    ASSERT_TRUE(entry);
     auto* street = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edOwn1Street));
     ASSERT_TRUE(street);
 
-    typeInto(entry, FieldId::edOwn1Street, "9 CLERK RD");
+    entry_keys::typeKeys(entry, FieldId::edOwn1Street, "9 CLERK RD");
     ASSERT_TRUE(otherStationWritesStreet("S0000001", "7 OTHER ST"));
     clerk.boxes.clear();
     QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
@@ -251,11 +233,9 @@ TEST(EntryWindowInTheProgram, AStaleEditIsRefusedAndTheDealShownAgain) {
     EXPECT_EQ(street->text(), "7 OTHER ST");
     EXPECT_EQ(regt("S0000001", "OwnAddress1"), "7 OTHER ST");
     QTest::qWait(100);
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    program.form().grab().save(folder + QString("entry-window-refused-%1.png").arg(QGuiApplication::platformName()));
+    entry_keys::shoot(&program.form(), "entry-window-refused");
 
-    typeInto(entry, FieldId::edOwn1Street, "9 CLERK RD");
+    entry_keys::typeKeys(entry, FieldId::edOwn1Street, "9 CLERK RD");
     QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
     EXPECT_EQ(entry->session().currentControl(), "S0000002");
     EXPECT_EQ(regt("S0000001", "OwnAddress1"), "9 CLERK RD");

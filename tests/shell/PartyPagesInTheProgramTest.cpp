@@ -15,6 +15,7 @@
 #include "host/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "printing/engine/ReportPreview.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -100,91 +101,6 @@ QString partyStored(const QString& control, const QString& field) {
     return RunningProgram::regt(control, field);
 }
 
-QScrollArea* partyPageOf(RegEntryWindow* entry, EntryPage page) {
-    QWidget* sheet = entry->sheet(page);
-    return sheet ? qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget()) : nullptr;
-}
-
-bool partyTabShown(RegEntryWindow* entry, EntryPage page) {
-    QTabWidget* tabs = entry->RegEntryPageControl;
-    return tabs->isTabVisible(tabs->indexOf(partyPageOf(entry, page)));
-}
-
-// The field's page brought up by its tab and the field scrolled into view.
-void showPartyField(RegEntryWindow* entry, FieldId field) {
-    const EntryPage page = ControlRegistry::def(field).page;
-    QScrollArea* scroll = partyPageOf(entry, page);
-    ASSERT_TRUE(scroll && partyTabShown(entry, page)) << ControlRegistry::nameOf(field).toStdString();
-    entry->RegEntryPageControl->setCurrentWidget(scroll);
-    if (QWidget* w = entry->binder().widget(field))
-        scroll->ensureWidgetVisible(w);
-}
-
-void focusPartyWidget(RegEntryWindow* entry, QWidget* w) {
-    QApplication::setActiveWindow(entry->window());
-    w->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitFor([w] { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); }))
-        << w->objectName().toStdString();
-}
-
-// Focuses the field's box, types the keys one at a time (a list box finds
-// its item by them) and leaves it with Tab.
-void typeIntoParty(RegEntryWindow* entry, FieldId field, const QString& keys) {
-    showPartyField(entry, field);
-    QWidget* w = entry->binder().widget(field);
-    ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
-    focusPartyWidget(entry, w);
-    QWidget* target = QApplication::focusWidget();
-    if (qobject_cast<QComboBox*>(target))
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
-    if (auto* edit = qobject_cast<QLineEdit*>(target))
-        edit->selectAll();
-    for (QChar c : keys)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::qWait(50);
-}
-
-// The page of `field` pictured as the clerk sees it.
-void shootParty(RegEntryWindow* entry, FieldId field, const QString& name) {
-    showPartyField(entry, field);
-    QTest::qWait(50);
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    entry->window()->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
-}
-
-RegEntryWindow* newPartyDeal(RunningProgram& program) {
-    TfrmReglist* list = program.registrationList();
-    if (!list)
-        return nullptr;
-    list->actNewExecute();
-    if (!waitFor([] {
-            return RegEntryWindow::Instance() && !RegEntryWindow::Instance()->session().currentControl().isEmpty();
-        }))
-        return nullptr;
-    return RegEntryWindow::Instance();
-}
-
-// Exit pressed; true once the window is gone.
-bool exitParty(RegEntryWindow* entry) {
-    QPointer<RegEntryWindow> alive(entry);
-    entry->ExitBtn->click();
-    return waitFor([&alive] { return !alive; });
-}
-
-RegEntryWindow* reopenParty(RunningProgram& program, const QString& control) {
-    TfrmReglist* list = program.registrationList();
-    if (!list)
-        return nullptr;
-    list->RefreshList();
-    list->SelectControls({control});
-    list->actOpenExecute();
-    if (!waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
-        return nullptr;
-    return RegEntryWindow::Instance();
-}
-
 // The texts the boxes of `fields` show.
 QStringList partyShown(RegEntryWindow* entry, const QList<FieldId>& fields) {
     QStringList texts;
@@ -208,32 +124,32 @@ TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain
     addPartyLienholder("TFS01", "TOYOTA FINANCIAL SAVINGS BANK", "2485 VILLAGE VIEW DR", "HENDERSON", "NV", "89074");
     addPartyLienholder("ALY01", "ALLY BANK", "PO BOX 380902", "BLOOMINGTON", "MN", "55438");
 
-    RegEntryWindow* entry = newPartyDeal(program);
+    RegEntryWindow* entry = entry_keys::newDeal(program);
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     const QString control = entry->session().currentControl();
     FieldModel& model = entry->session().model();
 
-    ASSERT_FALSE(partyTabShown(entry, EntryPage::Lessee));
-    typeIntoParty(entry, F::mcbOwnType, "LEASE");
+    ASSERT_FALSE(entry_keys::tabShown(entry, EntryPage::Lessee));
+    entry_keys::typeKeys(entry, F::mcbOwnType, "LEASE");
     ASSERT_EQ(model.code(F::mcbOwnType), "L");
-    EXPECT_TRUE(partyTabShown(entry, EntryPage::Lessee)) << "the Lessee tab at once";
-    EXPECT_FALSE(partyTabShown(entry, EntryPage::Beneficiary)) << "no beneficiary on a lease";
-    typeIntoParty(entry, F::mcbOwn1AddrChgNewSoundex, "YES");
-    typeIntoParty(entry, F::edOwn1FirstMiddleCompany, "FIRST AUTO LEASING LLC");
-    typeIntoParty(entry, F::edOwn1Street, "400 LEASE PKWY");
+    EXPECT_TRUE(entry_keys::tabShown(entry, EntryPage::Lessee)) << "the Lessee tab at once";
+    EXPECT_FALSE(entry_keys::tabShown(entry, EntryPage::Beneficiary)) << "no beneficiary on a lease";
+    entry_keys::typeKeys(entry, F::mcbOwn1AddrChgNewSoundex, "YES");
+    entry_keys::typeKeys(entry, F::edOwn1FirstMiddleCompany, "FIRST AUTO LEASING LLC");
+    entry_keys::typeKeys(entry, F::edOwn1Street, "400 LEASE PKWY");
 
-    typeIntoParty(entry, F::mcbLesseeType, "INDIVIDUAL");
-    typeIntoParty(entry, F::mcbNumOfLessee, "1");
-    typeIntoParty(entry, F::edLesseeLastName, "JANE A DOE");
-    typeIntoParty(entry, F::edLesseeMailStreet, "12 MAIN ST");
+    entry_keys::typeKeys(entry, F::mcbLesseeType, "INDIVIDUAL");
+    entry_keys::typeKeys(entry, F::mcbNumOfLessee, "1");
+    entry_keys::typeKeys(entry, F::edLesseeLastName, "JANE A DOE");
+    entry_keys::typeKeys(entry, F::edLesseeMailStreet, "12 MAIN ST");
 
-    typeIntoParty(entry, F::mcbLienNames, "1");
-    showPartyField(entry, F::btnLien1Dlg);
+    entry_keys::typeKeys(entry, F::mcbLienNames, "1");
+    entry_keys::showField(entry, F::btnLien1Dlg);
     auto* pick = qobject_cast<QPushButton*>(entry->binder().widget(F::btnLien1Dlg));
     if (!pick)
         pick = entry->findChild<QPushButton*>("btnLien1Dlg");
     ASSERT_TRUE(pick && pick->isVisible() && pick->isEnabled());
-    focusPartyWidget(entry, pick);
+    entry_keys::focus(entry, pick);
     QTest::keyClick(pick, Qt::Key_Space);
     ASSERT_TRUE(waitFor([&model] { return model.text(F::edLien1LienId) == "TFS01"; }))
         << model.text(F::edLien1LienId).toStdString() << " " << clerk.clerk.boxes.join('|').toStdString();
@@ -247,7 +163,7 @@ TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain
                                      F::mcbLienNames,       F::edLien1LienId,            F::cbLienholder1Name,
                                      F::edLienholder1Address, F::edLienholder1Zip};
     const QStringList before = partyShown(entry, shownFields);
-    ASSERT_TRUE(exitParty(entry));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 
     EXPECT_EQ(partyStored(control, "Own1Type"), "L");
     EXPECT_EQ(partyStored(control, "Own1LastName"), "FIRST AUTO LEASING LLC");
@@ -260,18 +176,18 @@ TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain
     EXPECT_EQ(partyStored(control, "Lien1LastName"), "TOYOTA FINANCIAL SAVINGS BANK");
     EXPECT_EQ(partyStored(control, "Lien1Address"), "2485 VILLAGE VIEW DR");
 
-    entry = reopenParty(program, control);
+    entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     ASSERT_EQ(entry->session().currentControl(), control);
     EXPECT_EQ(partyShown(entry, shownFields).join('|').toStdString(), before.join('|').toStdString());
-    EXPECT_TRUE(partyTabShown(entry, EntryPage::Lessee));
+    EXPECT_TRUE(entry_keys::tabShown(entry, EntryPage::Lessee));
     // The picked lienholder is its list item again, so its code stays when the name box is left.
     FieldModel& reopened = entry->session().model();
     EXPECT_TRUE(reopened.items(F::cbLienholder1Name).contains(reopened.text(F::cbLienholder1Name)));
-    shootParty(entry, F::mcbOwnType, "party-lease-owner-page");
-    shootParty(entry, F::mcbLesseeType, "party-lease-lessee-page");
-    shootParty(entry, F::mcbLienNames, "party-lease-lien-page");
-    ASSERT_TRUE(exitParty(entry));
+    entry_keys::shootField(entry, F::mcbOwnType, "party-lease-owner-page");
+    entry_keys::shootField(entry, F::mcbLesseeType, "party-lease-lessee-page");
+    entry_keys::shootField(entry, F::mcbLienNames, "party-lease-lien-page");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }
 
 // An individual owner with a beneficiary: the names and the beneficiary
@@ -280,24 +196,24 @@ TEST(PartyPagesInTheProgram, AnOwnersBeneficiaryComesBackWhenOpenedAgain) {
     PartyClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    RegEntryWindow* entry = newPartyDeal(program);
+    RegEntryWindow* entry = entry_keys::newDeal(program);
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     const QString control = entry->session().currentControl();
     FieldModel& model = entry->session().model();
 
-    typeIntoParty(entry, F::mcbOwnType, "INDIVIDUAL");
-    typeIntoParty(entry, F::mcbNumOfOwners, "1");
-    ASSERT_TRUE(partyTabShown(entry, EntryPage::Beneficiary));
-    typeIntoParty(entry, F::mcbOwn1AddrChgNewSoundex, "YES");
-    typeIntoParty(entry, F::edOwn1FirstMiddleCompany, "JOHN Q");
-    typeIntoParty(entry, F::edOwn1LastNameContinuation, "SMITH-JONES");
+    entry_keys::typeKeys(entry, F::mcbOwnType, "INDIVIDUAL");
+    entry_keys::typeKeys(entry, F::mcbNumOfOwners, "1");
+    ASSERT_TRUE(entry_keys::tabShown(entry, EntryPage::Beneficiary));
+    entry_keys::typeKeys(entry, F::mcbOwn1AddrChgNewSoundex, "YES");
+    entry_keys::typeKeys(entry, F::edOwn1FirstMiddleCompany, "JOHN Q");
+    entry_keys::typeKeys(entry, F::edOwn1LastNameContinuation, "SMITH-JONES");
 
-    typeIntoParty(entry, F::mcbBeneType, "INDIVIDUAL");
-    typeIntoParty(entry, F::mcbBeneRelation, "SPOUSE");
+    entry_keys::typeKeys(entry, F::mcbBeneType, "INDIVIDUAL");
+    entry_keys::typeKeys(entry, F::mcbBeneRelation, "SPOUSE");
     EXPECT_EQ(model.code(F::mcbBeneRelation), "SPOUSE");
-    typeIntoParty(entry, F::edBeneFName, "MARY-ANN");
-    typeIntoParty(entry, F::edBeneLName, "SMITH-JONES");
-    typeIntoParty(entry, F::deBeneDOB, "03141985");
+    entry_keys::typeKeys(entry, F::edBeneFName, "MARY-ANN");
+    entry_keys::typeKeys(entry, F::edBeneLName, "SMITH-JONES");
+    entry_keys::typeKeys(entry, F::deBeneDOB, "03141985");
     TValGroup* beneficiary = entry->session().groups().group(QStringLiteral("BeneficiaryValGroup"));
     ASSERT_TRUE(beneficiary);
     EXPECT_TRUE(beneficiary->Valid()) << "every required beneficiary field filled";
@@ -305,7 +221,7 @@ TEST(PartyPagesInTheProgram, AnOwnersBeneficiaryComesBackWhenOpenedAgain) {
     const QList<FieldId> shownFields{F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::mcbBeneType,
                                      F::mcbBeneRelation, F::edBeneFName, F::edBeneLName, F::deBeneDOB};
     const QStringList before = partyShown(entry, shownFields);
-    ASSERT_TRUE(exitParty(entry));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 
     EXPECT_EQ(partyStored(control, "Own1FirstName"), "JOHN Q");
     EXPECT_EQ(partyStored(control, "Own1LastName"), "SMITH-JONES");
@@ -313,11 +229,11 @@ TEST(PartyPagesInTheProgram, AnOwnersBeneficiaryComesBackWhenOpenedAgain) {
     EXPECT_EQ(partyStored(control, "Own1TimeAddress2"), "SMITH-JONES");
     EXPECT_EQ(partyStored(control, "OwnA2MiddleName"), "/SPOUSE/19850314");
 
-    entry = reopenParty(program, control);
+    entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(partyShown(entry, shownFields).join('|').toStdString(), before.join('|').toStdString());
-    shootParty(entry, F::mcbBeneType, "party-beneficiary-page");
-    ASSERT_TRUE(exitParty(entry));
+    entry_keys::shootField(entry, F::mcbBeneType, "party-beneficiary-page");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }
 
 // A 60-day temporary tag for a leased vehicle: the lessee group stands on
@@ -328,29 +244,29 @@ TEST(PartyPagesInTheProgram, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
     clerk.dealType = RegNew::dtTempTag60;
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    RegEntryWindow* entry = newPartyDeal(program);
+    RegEntryWindow* entry = entry_keys::newDeal(program);
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     const QString control = entry->session().currentControl();
     ASSERT_EQ(partyStored(control, "PlateTagCode"), "X");
 
-    typeIntoParty(entry, F::mcbOwnType, "LEASE");
+    entry_keys::typeKeys(entry, F::mcbOwnType, "LEASE");
     ASSERT_EQ(entry->session().model().code(F::mcbOwnType), "L");
     auto* lessee = entry->findChild<QGroupBox*>("gbLessee");
     auto* owner = entry->findChild<QGroupBox*>("gbOwner");
     ASSERT_TRUE(lessee && owner);
     EXPECT_TRUE(entry->sheet(EntryPage::Owner)->isAncestorOf(lessee));
     EXPECT_EQ(owner->title(), "Lessor");
-    typeIntoParty(entry, F::edOwn1FirstMiddleCompany, "FIRST AUTO LEASING LLC");
+    entry_keys::typeKeys(entry, F::edOwn1FirstMiddleCompany, "FIRST AUTO LEASING LLC");
 
     // The lessee's boxes are typed into on the Owner page.
-    QScrollArea* ownerPage = partyPageOf(entry, EntryPage::Owner);
+    QScrollArea* ownerPage = entry_keys::pageArea(entry, EntryPage::Owner);
     entry->RegEntryPageControl->setCurrentWidget(ownerPage);
     for (const auto& [field, keys] : {std::pair{F::mcbLesseeType, QStringLiteral("COMPANY")},
                                       std::pair{F::edLesseeLastName, QStringLiteral("ACME LEASE-CO")}}) {
         QWidget* w = entry->binder().widget(field);
         ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
         ownerPage->ensureWidgetVisible(w);
-        focusPartyWidget(entry, w);
+        entry_keys::focus(entry, w);
         if (qobject_cast<QComboBox*>(w))
             QTest::qWait(QApplication::keyboardInputInterval() + 50);
         for (QChar c : keys)
@@ -359,24 +275,22 @@ TEST(PartyPagesInTheProgram, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
         QTest::qWait(50);
         EXPECT_EQ(entry->RegEntryPageControl->currentWidget(), ownerPage);
     }
-    ASSERT_TRUE(exitParty(entry));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(partyStored(control, "Own1Type"), "L");
     EXPECT_EQ(partyStored(control, "Own1LastName"), "FIRST AUTO LEASING LLC");
     EXPECT_EQ(partyStored(control, "LeaseNameType"), "C");
     EXPECT_EQ(partyStored(control, "LeaseName"), "ACME LEASE-CO");
 
-    entry = reopenParty(program, control);
+    entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     lessee = entry->findChild<QGroupBox*>("gbLessee");
     ASSERT_TRUE(lessee);
     EXPECT_TRUE(entry->sheet(EntryPage::Owner)->isAncestorOf(lessee));
     EXPECT_EQ(entry->session().model().text(F::edLesseeLastName), "ACME LEASE-CO");
     EXPECT_EQ(entry->session().model().text(F::edOwn1FirstMiddleCompany), "FIRST AUTO LEASING LLC");
-    entry->RegEntryPageControl->setCurrentWidget(partyPageOf(entry, EntryPage::Owner));
-    QTest::qWait(50);
-    entry->window()->grab().save(QCoreApplication::applicationDirPath() + "/screens/party-temp-tag-lease-owner-page-" +
-                                 QGuiApplication::platformName() + ".png");
-    ASSERT_TRUE(exitParty(entry));
+    entry_keys::showPage(entry, EntryPage::Owner);
+    entry_keys::shoot(entry->window(), "party-temp-tag-lease-owner-page");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }
 
 // The owner's customer ID typed and ".I." pressed from the keyboard in the
@@ -386,22 +300,20 @@ TEST(PartyPagesInTheProgram, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
 // stores them in the deal.
 TEST(PartyPagesInTheProgram, TheOwnersCustomerInquiryFillsTheOwner) {
     PartyClerk clerk;
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    clerk.previewPicture = folder + QString("party-customer-inquiry-preview-%1.png").arg(QGuiApplication::platformName());
+    clerk.previewPicture = entry_keys::screensFolder() + QString("party-customer-inquiry-preview-%1.png").arg(QGuiApplication::platformName());
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    RegEntryWindow* entry = newPartyDeal(program);
+    RegEntryWindow* entry = entry_keys::newDeal(program);
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     const QString control = entry->session().currentControl();
     FieldModel& model = entry->session().model();
 
-    typeIntoParty(entry, F::mcbOwnType, "INDIVIDUAL");
-    typeIntoParty(entry, F::mcbNumOfOwners, "1");
-    showPartyField(entry, F::edOwn1Soundex);
+    entry_keys::typeKeys(entry, F::mcbOwnType, "INDIVIDUAL");
+    entry_keys::typeKeys(entry, F::mcbNumOfOwners, "1");
+    entry_keys::showField(entry, F::edOwn1Soundex);
     QWidget* id = entry->binder().widget(F::edOwn1Soundex);
     ASSERT_TRUE(id && id->isEnabled());
-    focusPartyWidget(entry, id);
+    entry_keys::focus(entry, id);
     for (QChar c : QString("J52018473629"))
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     auto* ask = entry->findChild<QPushButton*>("btnSoundexInq");
@@ -420,9 +332,9 @@ TEST(PartyPagesInTheProgram, TheOwnersCustomerInquiryFillsTheOwner) {
     EXPECT_EQ(model.text(F::mcbOwn1City), "BALTIMORE");
     EXPECT_EQ(model.text(F::edOwn1State), "MD");
     EXPECT_EQ(model.text(F::cbOwn1County), "BALTIMORE CITY");
-    shootParty(entry, F::edOwn1Soundex, "party-customer-inquiry-owner");
+    entry_keys::shootField(entry, F::edOwn1Soundex, "party-customer-inquiry-owner");
 
-    ASSERT_TRUE(exitParty(entry));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(partyStored(control, "OwnSupp1"), "J52018473629");
     EXPECT_EQ(partyStored(control, "Own1FirstName"), "MARY K");
     EXPECT_EQ(partyStored(control, "Own1LastName"), "JONES");

@@ -12,6 +12,7 @@
 #include "host/TRegNewForm.h"
 #include "host/TfrmReglist.h"
 #include "platform/db/Database.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -44,77 +45,13 @@ struct PlateClerk {
     }};
 };
 
-QScrollArea* platePageArea(RegEntryWindow* entry) {
-    QWidget* sheet = entry->sheet(EntryPage::TagSticker);
-    return sheet ? qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget()) : nullptr;
-}
-
 // The colour of the dot on the Tag/Sticker tab: green when the page is ready.
 bool plateTabReady(RegEntryWindow* entry) {
     QTabWidget* tabs = entry->RegEntryPageControl;
-    const QImage dot = tabs->tabIcon(tabs->indexOf(platePageArea(entry))).pixmap(12, 12).toImage();
+    const int tab = tabs->indexOf(entry_keys::pageArea(entry, EntryPage::TagSticker));
+    const QImage dot = tabs->tabIcon(tab).pixmap(12, 12).toImage();
     const QColor c = dot.pixelColor(6, 6);
     return c.green() > 100 && c.red() < 100;
-}
-
-void showPlatePage(RegEntryWindow* entry) {
-    entry->RegEntryPageControl->setCurrentWidget(platePageArea(entry));
-    QTest::qWait(50);
-}
-
-// Focuses the field's box, types the keys one at a time and leaves it with Tab.
-void typeIntoPlate(RegEntryWindow* entry, FieldId field, const QString& keys) {
-    showPlatePage(entry);
-    QWidget* w = entry->binder().widget(field);
-    ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
-    platePageArea(entry)->ensureWidgetVisible(w);
-    QApplication::setActiveWindow(entry->window());
-    w->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitFor([w] { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); }))
-        << ControlRegistry::nameOf(field).toStdString();
-    QWidget* target = QApplication::focusWidget();
-    if (qobject_cast<QComboBox*>(target))
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
-    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
-        edit->selectAll();
-        edit->setCursorPosition(0);
-        edit->selectAll();
-    }
-    // A question a key brings up takes the focus while it is open; the
-    // keys after it go to the field again.
-    const auto focused = [w] {
-        QWidget* f = QApplication::focusWidget();
-        return f && (f == w || w->isAncestorOf(f)) ? f : w;
-    };
-    for (QChar c : keys)
-        QTest::keyClick(focused(), c.toLatin1());
-    QTest::keyClick(focused(), Qt::Key_Tab);
-    QTest::qWait(50);
-}
-
-void shootPlate(RegEntryWindow* entry, const QString& name) {
-    showPlatePage(entry);
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    entry->window()->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
-}
-
-RegEntryWindow* newPlateDeal(RunningProgram& program) {
-    TfrmReglist* list = program.registrationList();
-    if (!list)
-        return nullptr;
-    list->actNewExecute();
-    if (!waitFor([] {
-            return RegEntryWindow::Instance() && !RegEntryWindow::Instance()->session().currentControl().isEmpty();
-        }))
-        return nullptr;
-    return RegEntryWindow::Instance();
-}
-
-bool exitPlate(RegEntryWindow* entry) {
-    QPointer<RegEntryWindow> alive(entry);
-    entry->ExitBtn->click();
-    return waitFor([&alive] { return !alive; });
 }
 
 QString plateStored(const QString& table, const QString& control, const QString& field) {
@@ -136,21 +73,22 @@ TEST(PlatePageInTheProgram, ANewTitleRegistrationGetsItsTypeFromTheKeyboard) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     const int noticesAtStart = clerk.clerk.boxes.size();
-    RegEntryWindow* entry = newPlateDeal(program);
+    RegEntryWindow* entry = entry_keys::newDeal(program);
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     const QString control = entry->session().currentControl();
     FieldModel& model = entry->session().model();
     DealSession& session = entry->session();
 
-    showPlatePage(entry);
+    entry_keys::showPage(entry, EntryPage::TagSticker);
     EXPECT_EQ(model.items(F::mcbPlateTagCode), (QStringList{"NEW ISSUE|N", "TRANSFER|T", "RENEWAL TRANSFER|W"}));
     EXPECT_EQ(model.code(F::mcbPlateTagCode), "");
     EXPECT_FALSE(plateTabReady(entry)) << "nothing chosen";
     EXPECT_EQ(model.code(F::mcbTagStickerCurrentRegistrationPeriod), "") << "no period before the type";
     EXPECT_EQ(model.storage(F::deTagStickerNewExpirationDate), "");
-    shootPlate(entry, "plate-page-new-deal");
+    entry_keys::showPage(entry, EntryPage::TagSticker);
+    entry_keys::shoot(entry->window(), "plate-page-new-deal");
 
-    typeIntoPlate(entry, F::mcbPlateTagCode, "N");
+    entry_keys::typeKeys(entry, F::mcbPlateTagCode, "N");
     EXPECT_EQ(session.snapshot().PlateTagCode.str(), "N");
     EXPECT_EQ(model.code(F::mcbTagStickerCurrentRegistrationPeriod), "12");
     const QDate today = QDate::currentDate();
@@ -159,9 +97,10 @@ TEST(PlatePageInTheProgram, ANewTitleRegistrationGetsItsTypeFromTheKeyboard) {
               QDate(yearAhead.year(), yearAhead.month(), yearAhead.daysInMonth()).toString("yyyyMMdd"));
     EXPECT_TRUE(model.effectivelyEnabled(F::mcbTagStickerNewVehicleClass));
     EXPECT_FALSE(plateTabReady(entry)) << "a new issue without a plate";
-    shootPlate(entry, "plate-page-new-issue");
+    entry_keys::showPage(entry, EntryPage::TagSticker);
+    entry_keys::shoot(entry->window(), "plate-page-new-issue");
 
-    typeIntoPlate(entry, F::mcbPlateTagCode, "T");
+    entry_keys::typeKeys(entry, F::mcbPlateTagCode, "T");
     ASSERT_EQ(session.snapshot().PlateTagCode.str(), "T");
     EXPECT_EQ(model.caption(F::dePlateIssueDate), "Transfer Date:");
     EXPECT_EQ(model.text(F::mcbTagStickerCurrentRegistrationPeriod), "CURRENT");
@@ -170,32 +109,34 @@ TEST(PlatePageInTheProgram, ANewTitleRegistrationGetsItsTypeFromTheKeyboard) {
     // Five months ahead: neither expired nor due for renewal.
     const QDate ahead = today.addMonths(5);
     const QDate current(ahead.year(), ahead.month(), 12);
-    typeIntoPlate(entry, F::deTagStickerCurrentExpirationDate, current.toString("MMddyyyy"));
+    entry_keys::typeKeys(entry, F::deTagStickerCurrentExpirationDate, current.toString("MMddyyyy"));
     const QString currentEnd = QDate(ahead.year(), ahead.month(), ahead.daysInMonth()).toString("yyyyMMdd");
     EXPECT_EQ(model.storage(F::deTagStickerCurrentExpirationDate), currentEnd) << "the month's last day";
     EXPECT_EQ(model.storage(F::deTagStickerNewExpirationDate), currentEnd) << "a transfer keeps its expiration";
-    typeIntoPlate(entry, F::edTagStickerCurrentTagNumber, "1AB2345");
-    typeIntoPlate(entry, F::edVINOriginal, "1FTFW1E50JFA12345");
-    typeIntoPlate(entry, F::mcbTagStickerPreviousVehicleClass, "PAS");
+    entry_keys::typeKeys(entry, F::edTagStickerCurrentTagNumber, "1AB2345");
+    entry_keys::typeKeys(entry, F::edVINOriginal, "1FTFW1E50JFA12345");
+    entry_keys::typeKeys(entry, F::mcbTagStickerPreviousVehicleClass, "PAS");
     EXPECT_FALSE(plateTabReady(entry)) << "no new plate class yet";
-    typeIntoPlate(entry, F::mcbTagStickerNewVehicleClass, "PAS");
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PAS");
     EXPECT_EQ(model.code(F::mcbTagStickerPreviousVehicleClass), "PASSENGER");
     EXPECT_EQ(model.code(F::mcbTagStickerNewVehicleClass), "PASSENGER");
     EXPECT_TRUE(plateTabReady(entry)) << entry->session().groups().invalidFields().size();
-    shootPlate(entry, "plate-page-transfer");
+    entry_keys::showPage(entry, EntryPage::TagSticker);
+    entry_keys::shoot(entry->window(), "plate-page-transfer");
     // On a clerk's 1366x768 screen the page's groups show uncut, side by side.
     entry->window()->resize(1366, 768);
     QTest::qWait(100);
-    QScrollArea* area = platePageArea(entry);
+    QScrollArea* area = entry_keys::pageArea(entry, EntryPage::TagSticker);
     for (const char* group : {"gbTagStickerCurrent", "gbTagStickerPrevious", "gbTagStickerNew"}) {
         QWidget* box = entry->findChild<QWidget*>(group);
         ASSERT_TRUE(box) << group;
         const QRect shown(box->mapTo(area->viewport(), QPoint()), box->size());
         EXPECT_TRUE(area->viewport()->rect().contains(shown)) << group;
     }
-    shootPlate(entry, "plate-page-transfer-1366x768");
+    entry_keys::showPage(entry, EntryPage::TagSticker);
+    entry_keys::shoot(entry->window(), "plate-page-transfer-1366x768");
 
-    ASSERT_TRUE(exitPlate(entry)) << clerk.clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(plateStored("Regt", control, "PlateTagCode"), "T");
     EXPECT_EQ(plateStored("Regt", control, "MultiExpDate"), currentEnd);
     EXPECT_EQ(plateStored("Regt", control, "PlateExpDate"), currentEnd);
@@ -219,20 +160,15 @@ TEST(PlatePageInTheProgram, ChangingTheTypeOfADealHoldingAPlateAsksFirst) {
     RunningProgram::addDeal({{"Control", "P0000001"}, {"TransactionStatus", "I"}, {"TransType", "REGT"},
                              {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"OwnNames", "1"}, {"PlateId", "12"},
                              {"Plate", "1AB2345"}});
-    TfrmReglist* list = program.registrationList();
-    ASSERT_TRUE(list);
-    list->RefreshList();
-    list->SelectControls({"P0000001"});
-    list->actOpenExecute();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
-    RegEntryWindow* entry = RegEntryWindow::Instance();
-    typeIntoPlate(entry, F::mcbPlateTagCode, "T");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"P0000001"});
+    ASSERT_TRUE(entry);
+    entry_keys::typeKeys(entry, F::mcbPlateTagCode, "T");
     EXPECT_EQ(clerk.clerk.boxes,
               QStringList{"Do you wish to change the Type of Registration?\n(This will return current inventory)"});
     EXPECT_EQ(entry->session().model().code(F::mcbPlateTagCode), "N");
     EXPECT_EQ(entry->session().snapshot().PlateTagCode.str(), "N");
     EXPECT_EQ(entry->session().snapshot().PlateId, 12);
-    ASSERT_TRUE(exitPlate(entry));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("P0000001", "PlateTagCode"), "N");
     EXPECT_EQ(RunningProgram::regt("P0000001", "PlateId"), "12");
 }

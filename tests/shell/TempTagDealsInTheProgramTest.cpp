@@ -29,6 +29,7 @@
 #include "core/config/TQELApplication.h"
 #include "entry/model/DealSnapshot.h"
 #include "tests/common/HostSeamFakes.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -54,54 +55,16 @@ using F = FieldId;
 
 namespace {
 
-QScrollArea* tempTagPageOf(RegEntryWindow* entry, EntryPage page) {
-    QWidget* sheet = entry->sheet(page);
-    return sheet ? qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget()) : nullptr;
-}
-
-void showTempTagField(RegEntryWindow* entry, FieldId field) {
-    QScrollArea* scroll = tempTagPageOf(entry, ControlRegistry::def(field).page);
-    ASSERT_TRUE(scroll) << ControlRegistry::nameOf(field).toStdString();
-    entry->RegEntryPageControl->setCurrentWidget(scroll);
-    if (QWidget* w = entry->binder().widget(field))
-        scroll->ensureWidgetVisible(w);
-}
-
-void focusTempTagWidget(RegEntryWindow* entry, QWidget* w) {
-    QApplication::setActiveWindow(entry->window());
-    w->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitFor([w] { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); }))
-        << w->objectName().toStdString();
-}
-
-// Focuses the field's box, types the keys one at a time (a list box finds
-// its item by them) and leaves it with Tab.
-void typeIntoTempTag(RegEntryWindow* entry, FieldId field, const QString& keys) {
-    showTempTagField(entry, field);
-    QWidget* w = entry->binder().widget(field);
-    ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
-    focusTempTagWidget(entry, w);
-    QWidget* target = QApplication::focusWidget();
-    if (qobject_cast<QComboBox*>(target))
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
-    if (auto* edit = qobject_cast<QLineEdit*>(target))
-        edit->selectAll();
-    for (QChar c : keys)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::qWait(50);
-}
-
 // The clerk opens the state box's list with Alt+Down, types the state's
 // letters in the open list and takes it with Enter; the texts the list
 // offered are returned.
 QStringList pickStateFromList(RegEntryWindow* entry, FieldId field, const QString& state) {
-    showTempTagField(entry, field);
+    entry_keys::showField(entry, field);
     auto* box = qobject_cast<QComboBox*>(entry->binder().widget(field));
     EXPECT_TRUE(box && box->isVisible() && box->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
     if (!box)
         return {};
-    focusTempTagWidget(entry, box);
+    entry_keys::focus(entry, box);
     QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
     EXPECT_TRUE(waitFor([box] { return box->view()->isVisible(); })) << ControlRegistry::nameOf(field).toStdString();
     QStringList offered;
@@ -117,25 +80,11 @@ QStringList pickStateFromList(RegEntryWindow* entry, FieldId field, const QStrin
     return offered;
 }
 
-void shootTempTag(RegEntryWindow* entry, FieldId field, const QString& name) {
-    showTempTagField(entry, field);
-    QTest::qWait(50);
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    entry->window()->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
-}
-
 QString invalidTempTagFields(RegEntryWindow* entry) {
     QStringList names;
     for (FieldId id : entry->session().groups().invalidFields())
         names << ControlRegistry::nameOf(id) + "[" + entry->session().model().storage(id) + "]";
     return names.join(' ');
-}
-
-QString tempTagScreens() {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    return folder;
 }
 
 QStringList tempTagPdfs(const QString& folder) {
@@ -186,13 +135,8 @@ TEST(TempTagDealsInTheProgram, ANewSixtyDayDealTypedByHandBecomesReady) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    TfrmReglist* list = program.registrationList();
-    ASSERT_TRUE(list);
-    list->actNewExecute();
-    ASSERT_TRUE(waitFor([] {
-        return RegEntryWindow::Instance() && !RegEntryWindow::Instance()->session().currentControl().isEmpty();
-    })) << clerk.boxes.join('|').toStdString();
-    RegEntryWindow* entry = RegEntryWindow::Instance();
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     const QString control = entry->session().currentControl();
     FieldModel& m = entry->session().model();
     ASSERT_EQ(entry->session().snapshot().PlateTagCode.str(), "X");
@@ -202,35 +146,33 @@ TEST(TempTagDealsInTheProgram, ANewSixtyDayDealTypedByHandBecomesReady) {
     EXPECT_FALSE(estimate->isEnabled());
 
     // The owner, typed.
-    typeIntoTempTag(entry, F::mcbOwnType, "I");
-    typeIntoTempTag(entry, F::edOwn1FirstMiddleCompany, "JANE");
-    typeIntoTempTag(entry, F::edOwn1LastNameContinuation, "BELL");
+    entry_keys::typeKeys(entry, F::mcbOwnType, "I");
+    entry_keys::typeKeys(entry, F::edOwn1FirstMiddleCompany, "JANE");
+    entry_keys::typeKeys(entry, F::edOwn1LastNameContinuation, "BELL");
     const QStringList licences = pickStateFromList(entry, F::mcb60dayOwn1License, "MD");
     EXPECT_EQ(licences.size(), 70) << licences.join(' ').toStdString();
     EXPECT_TRUE(licences.contains("MD"));
     EXPECT_EQ(m.code(F::mcb60dayOwn1License), "MD");
-    typeIntoTempTag(entry, F::edOwn1Soundex, "B123456789012");
-    typeIntoTempTag(entry, F::edOwn1Street, "5 ELM ST");
-    typeIntoTempTag(entry, F::edOwn1Zip, "21204");
-    shootTempTag(entry, F::mcb60dayOwn1License, "temp-tag-owner-page");
+    entry_keys::typeKeys(entry, F::edOwn1Soundex, "B123456789012");
+    entry_keys::typeKeys(entry, F::edOwn1Street, "5 ELM ST");
+    entry_keys::typeKeys(entry, F::edOwn1Zip, "21204");
+    entry_keys::shootField(entry, F::mcb60dayOwn1License, "temp-tag-owner-page");
 
     // The vehicle: its type, the odometer reading's date and the state it
     // is to be titled in; last the VIN, which fills what the decoder and
     // the state's record know.
-    typeIntoTempTag(entry, F::deOdometerDate, "12012026");
-    typeIntoTempTag(entry, F::mcbVehicleType, "P");
+    entry_keys::typeKeys(entry, F::deOdometerDate, "12012026");
+    entry_keys::typeKeys(entry, F::mcbVehicleType, "P");
     const QStringList states = pickStateFromList(entry, F::mcbStateToBeTitled, "MD");
     EXPECT_EQ(states.size(), 70);
     EXPECT_EQ(m.code(F::mcbStateToBeTitled), "MD");
-    typeIntoTempTag(entry, F::edVehVIN, "1HGCM82633A004352");
-    shootTempTag(entry, F::mcbStateToBeTitled, "temp-tag-vehicle-page");
+    entry_keys::typeKeys(entry, F::edVehVIN, "1HGCM82633A004352");
+    entry_keys::shootField(entry, F::mcbStateToBeTitled, "temp-tag-vehicle-page");
 
     EXPECT_TRUE(waitFor([&] { return estimate->isEnabled(); }, 3000))         << invalidTempTagFields(entry).toStdString();
     EXPECT_EQ(entry->session().snapshot().TransactionStatus.str(), "O") << "complete";
 
-    QPointer<RegEntryWindow> alive(entry);
-    entry->ExitBtn->click();
-    ASSERT_TRUE(waitFor([&alive] { return !alive; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     const auto stored = [&control](const char* field) { return RunningProgram::regt(control, field); };
     EXPECT_EQ(stored("PlateTagCode"), "X");
     EXPECT_EQ(stored("Own1TimeState"), "MD");
@@ -297,7 +239,7 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(tag));
     ASSERT_TRUE(doc);
     EXPECT_TRUE(std::unique_ptr<Poppler::Page>(doc->page(0))->renderToImage(100, 100).save(
-        tempTagScreens() + "temp-tag-pdf-file.png"));
+        entry_keys::screensFolder() + "temp-tag-pdf-file.png"));
 
     // A sent in-transit deal and one whose tag was reprinted five times, in
     // the entry window (a sent 60-day deal opened from the list is offered
@@ -330,7 +272,7 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     showDeal("X0000003");
     EXPECT_TRUE(actions.PrintBtn->isEnabled());
     EXPECT_TRUE(actions.actions().PrintDropDown());
-    shootTempTag(entry, F::ed60dayTempTag, "temp-tag-sent-deal");
+    entry_keys::shootField(entry, F::ed60dayTempTag, "temp-tag-sent-deal");
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
     PdfFilePrinter::ForgetRunFolder();
@@ -348,7 +290,7 @@ TEST(TempTagDealsInTheProgram, TheTransferTagInquiryFillsTheTransferFields) {
         if (!preview)
             return false;
         ++previews;
-        preview->grab().save(tempTagScreens() + "temp-tag-inquiry-preview.png");
+        preview->grab().save(entry_keys::screensFolder() + "temp-tag-inquiry-preview.png");
         preview->reject();
         return true;
     });
@@ -356,20 +298,15 @@ TEST(TempTagDealsInTheProgram, TheTransferTagInquiryFillsTheTransferFields) {
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
     addSixtyDayDeal("X0000001", {{"TransactionStatus", "N"}});
-    TfrmReglist* list = program.registrationList();
-    ASSERT_TRUE(list);
-    list->RefreshList();
-    list->SelectControls({"X0000001"});
-    list->actOpenExecute();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
-    RegEntryWindow* entry = RegEntryWindow::Instance();
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000001"});
+    ASSERT_TRUE(entry);
     FieldModel& m = entry->session().model();
 
-    typeIntoTempTag(entry, F::edTagNumberForTempTag, "2DX4817");
+    entry_keys::typeKeys(entry, F::edTagNumberForTempTag, "2DX4817");
     const auto inquire = [&] {
         auto* button = entry->findChild<QPushButton*>("btnTempTagNumberInq");
         ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
-        focusTempTagWidget(entry, button);
+        entry_keys::focus(entry, button);
         QTest::keyClick(button, Qt::Key_Space);
         QTest::qWait(50);
     };
@@ -387,7 +324,7 @@ TEST(TempTagDealsInTheProgram, TheTransferTagInquiryFillsTheTransferFields) {
     inquire();
     EXPECT_EQ(previews, 2);
     EXPECT_EQ(archived(), 1) << "the first answer was replaced";
-    shootTempTag(entry, F::edVINforTempTagTransfer, "temp-tag-transfer-inquiry");
+    entry_keys::shootField(entry, F::edVINforTempTagTransfer, "temp-tag-transfer-inquiry");
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
 }
@@ -427,30 +364,25 @@ TEST(TempTagDealsInTheProgram, AnAllTerrainVehiclePermitIsTakenFromStockAndGiven
                              {"TransType", "REGT"}, {"PlateTagCode", "L"}, {"VehVIN", "5Y4AM04Y47A100123"},
                              {"VehYear", "2007"}, {"VehBody", "OAT"}, {"OwnExempt", "O"}, {"Own1Type", "I"},
                              {"OwnNames", "1"}, {"Own1LastName", "BELL"}, {"Own1FirstName", "JANE"}});
-    TfrmReglist* list = program.registrationList();
-    ASSERT_TRUE(list);
-    list->RefreshList();
-    list->SelectControls({"L0000001"});
-    list->actOpenExecute();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
-    RegEntryWindow* entry = RegEntryWindow::Instance();
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"L0000001"});
+    ASSERT_TRUE(entry);
     DealSnapshot& deal = entry->session().snapshot();
     ASSERT_EQ(entry->session().model().code(F::mcbVehBody), "OAT");
 
     // Entered and left: the first permit is the deal's, reserved.
-    typeIntoTempTag(entry, F::cbATVPermit, "");
+    entry_keys::typeKeys(entry, F::cbATVPermit, "");
     EXPECT_EQ(entry->session().model().items(F::cbATVPermit), (QStringList{"000101", "000102"}));
     EXPECT_EQ(deal.Sticker.str(), "000101");
     EXPECT_GT(deal.StickerId, 0);
     EXPECT_NE(itemStatus("000101"), "A");
     EXPECT_EQ(itemStatus("000102"), "A");
-    shootTempTag(entry, F::cbATVPermit, "temp-tag-atv-permit");
+    entry_keys::shootField(entry, F::cbATVPermit, "temp-tag-atv-permit");
 
     // Emptied: back in stock, the deal without a permit.
-    showTempTagField(entry, F::cbATVPermit);
+    entry_keys::showField(entry, F::cbATVPermit);
     auto* box = qobject_cast<QComboBox*>(entry->binder().widget(F::cbATVPermit));
     ASSERT_TRUE(box);
-    focusTempTagWidget(entry, box);
+    entry_keys::focus(entry, box);
     // The clerk rubs the number out and leaves the box.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     for (int i = 0; i < 6; ++i)

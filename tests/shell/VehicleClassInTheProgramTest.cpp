@@ -8,6 +8,7 @@
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/TfrmReglist.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -20,50 +21,6 @@
 #include <gtest/gtest.h>
 
 using F = FieldId;
-
-namespace {
-
-// Opens the deal `control` from the registration list in the entry window.
-RegEntryWindow* openDeal(RunningProgram& program, const QString& control) {
-    TfrmReglist* list = program.registrationList();
-    if (!list)
-        return nullptr;
-    list->RefreshList();
-    list->SelectControls({control});
-    list->actOpenExecute();
-    if (!waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
-        return nullptr;
-    return RegEntryWindow::Instance();
-}
-
-void showVehiclePage(RegEntryWindow* entry, FieldId field) {
-    QWidget* sheet = entry->sheet(EntryPage::Vehicle);
-    ASSERT_TRUE(sheet);
-    auto* scroll = qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget());
-    ASSERT_TRUE(scroll);
-    entry->RegEntryPageControl->setCurrentWidget(scroll);
-    if (QWidget* w = entry->binder().widget(field))
-        scroll->ensureWidgetVisible(w);
-    QTest::qWait(50);
-}
-
-} // namespace
-
-// Focuses the field's widget, types the keys one at a time and leaves it
-// with Tab.
-void typeVehicleKeys(RegEntryWindow* entry, FieldId field, const QString& keys) {
-    showVehiclePage(entry, field);
-    QWidget* w = entry->binder().widget(field);
-    ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
-    QApplication::setActiveWindow(entry->window());
-    w->setFocus();
-    ASSERT_TRUE(waitFor([&] { return w->hasFocus(); }));
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        edit->selectAll();
-    QTest::keyClicks(w, keys);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::qWait(50);
-}
 
 // The body box holds the decoder's body code, and the body table gives the
 // class by that code: a minivan (decoder body MV, state body VN) is class M.
@@ -93,11 +50,11 @@ TEST(VehicleClassInTheProgram, TheDecodersBodyChoosesTheClass) {
                                  {"PlateTagCode", "N"},
                                  {"Own1Type", "I"},
                                  {"OwnNames", "1"}});
-        RegEntryWindow* entry = openDeal(program, control);
+        RegEntryWindow* entry = entry_keys::openDeals(program, {control});
         ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
         FieldModel& m = entry->session().model();
         ASSERT_EQ(m.code(F::mcbVehicleClass), "") << c.vin;
-        typeVehicleKeys(entry, F::edVehVIN, QString::fromLatin1(c.vin));
+        entry_keys::typeKeys(entry, F::edVehVIN, QString::fromLatin1(c.vin));
         EXPECT_EQ(m.code(F::mcbVehBody), c.body) << c.vin;
         EXPECT_EQ(m.code(F::mcbVehicleClass), c.vehClass) << c.vin;
         entry->close();
@@ -123,11 +80,11 @@ TEST(VehicleClassInTheProgram, TypedWeightOpensTheOneTonBoxWhenTheKeysStop) {
                              {"OwnNames", "1"},
                              {"VehBody", "PK"},
                              {"VehType", "E"}});
-    RegEntryWindow* entry = openDeal(program, control);
+    RegEntryWindow* entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     FieldModel& m = entry->session().model();
     ASSERT_EQ(m.code(F::mcbVehicleClass), "E");
-    showVehiclePage(entry, F::edVehGVW);
+    entry_keys::showField(entry, F::edVehGVW);
     auto* gvw = qobject_cast<QLineEdit*>(entry->binder().widget(F::edVehGVW));
     QWidget* oneTon = entry->binder().widget(F::ckbEmisInspInd);
     ASSERT_TRUE(gvw && oneTon);
@@ -181,10 +138,10 @@ TEST(VehicleClassInTheProgram, ACorrectionLeavesTheVehicleClassOutOfReachOfKeys)
                              {"VehVIN", "1HGCM82633A004352"},
                              {"VehBody", "4D"},
                              {"VehType", "A"}});
-    RegEntryWindow* entry = openDeal(program, control);
+    RegEntryWindow* entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     FieldModel& m = entry->session().model();
-    showVehiclePage(entry, F::mcbVehicleClass);
+    entry_keys::showField(entry, F::mcbVehicleClass);
     QAction* correction = entry->actionList().actCorrection;
     ASSERT_TRUE(correction->isEnabled()) << "a sent deal can be corrected";
 
@@ -199,10 +156,8 @@ TEST(VehicleClassInTheProgram, ACorrectionLeavesTheVehicleClassOutOfReachOfKeys)
         EXPECT_FALSE(w->isEnabled()) << ControlRegistry::nameOf(id).toStdString();
     }
     // The picture shows the locked Vehicle page during the correction.
-    showVehiclePage(entry, F::mcbVehicleClass);
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    entry->window()->grab().save(folder + QString("vehicle-page-in-correction-%1.png").arg(QGuiApplication::platformName()));
+    entry_keys::showField(entry, F::mcbVehicleClass);
+    entry_keys::shoot(entry->window(), "vehicle-page-in-correction");
     QWidget* classBox = entry->binder().widget(F::mcbVehicleClass);
     classBox->setFocus();
     QTest::keyClicks(classBox, "M");

@@ -12,6 +12,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/TfrmReglist.h"
 #include "platform/db/Database.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -39,52 +40,6 @@ void addDescribedDeal(const QString& control) {
                              {"OwnNames", "1"}});
 }
 
-RegEntryWindow* openDescribed(RunningProgram& program, const QString& control) {
-    TfrmReglist* list = program.registrationList();
-    if (!list)
-        return nullptr;
-    list->RefreshList();
-    list->SelectControls({control});
-    list->actOpenExecute();
-    if (!waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
-        return nullptr;
-    return RegEntryWindow::Instance();
-}
-
-void showVehicleField(RegEntryWindow* entry, FieldId field) {
-    QWidget* sheet = entry->sheet(EntryPage::Vehicle);
-    ASSERT_TRUE(sheet);
-    auto* scroll = qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget());
-    ASSERT_TRUE(scroll);
-    entry->RegEntryPageControl->setCurrentWidget(scroll);
-    if (QWidget* w = entry->binder().widget(field))
-        scroll->ensureWidgetVisible(w);
-}
-
-// Focuses the field's widget, types the keys one at a time and leaves the
-// field with Tab.
-void typeInto(RegEntryWindow* entry, FieldId field, const QString& keys, bool replace = true) {
-    showVehicleField(entry, field);
-    QWidget* w = entry->binder().widget(field);
-    ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
-    QApplication::setActiveWindow(entry->window());
-    w->setFocus();
-    ASSERT_TRUE(waitFor([&] { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); }))
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
-        << " " << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "");
-    QWidget* target = QApplication::focusWidget();
-    // A list box searches by the letters typed within the keyboard interval:
-    // the letters typed into the previous box are not part of this search.
-    if (qobject_cast<QComboBox*>(target))
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
-    if (replace)
-        if (auto* edit = qobject_cast<QLineEdit*>(target))
-            edit->selectAll();
-    QTest::keyClicks(target, keys);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::qWait(50);
-}
-
 QStringList codesOf(const QStringList& items) {
     QStringList codes;
     for (const QString& item : items)
@@ -98,12 +53,6 @@ QString storedField(const QString& control, const QString& field) {
         .toString();
 }
 
-void shootVehicle(QWidget* window, const QString& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    window->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
-}
-
 } // namespace
 
 TEST(VehicleDescriptionInTheProgram, ADecodedDealKeepsMakeUseTypeAndClassWhenOpenedAgain) {
@@ -112,11 +61,11 @@ TEST(VehicleDescriptionInTheProgram, ADecodedDealKeepsMakeUseTypeAndClassWhenOpe
     ASSERT_TRUE(program.start());
     const QString control = QStringLiteral("V7700001");
     addDescribedDeal(control);
-    RegEntryWindow* entry = openDescribed(program, control);
+    RegEntryWindow* entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     FieldModel& m = entry->session().model();
 
-    typeInto(entry, F::edVehVIN, kDescribedVin);
+    entry_keys::typeKeys(entry, F::edVehVIN, kDescribedVin);
     // The decode filled the description and built the lists for the body
     // and use type.
     EXPECT_EQ(m.text(F::cbVehMake), "HONDA (HOND)");
@@ -132,9 +81,9 @@ TEST(VehicleDescriptionInTheProgram, ADecodedDealKeepsMakeUseTypeAndClassWhenOpe
     EXPECT_EQ(storedField(control, "ExtraTax"), "PRIVATE");
     EXPECT_EQ(storedField(control, "VehType"), "A");
 
-    entry = openDescribed(program, control);
+    entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
-    showVehicleField(entry, F::mcbVehicleClass);
+    entry_keys::showField(entry, F::mcbVehicleClass);
     auto* make = qobject_cast<QComboBox*>(entry->binder().widget(F::cbVehMake));
     auto* use = qobject_cast<TMapComboBox*>(entry->binder().widget(F::mcbUseType));
     auto* vehClass = qobject_cast<TMapComboBox*>(entry->binder().widget(F::mcbVehicleClass));
@@ -145,7 +94,7 @@ TEST(VehicleDescriptionInTheProgram, ADecodedDealKeepsMakeUseTypeAndClassWhenOpe
     EXPECT_GT(use->count(), 3) << "the use types";
     EXPECT_EQ(vehClass->closedText(), "PASSENGER");
     EXPECT_GT(vehClass->count(), 3) << "the classes";
-    shootVehicle(entry->window(), "vehicle-description-reopened");
+    entry_keys::shoot(entry->window(), "vehicle-description-reopened");
 
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
@@ -157,37 +106,37 @@ TEST(VehicleDescriptionInTheProgram, NewAndUsedVehiclesGetTheirListsAndAPriceIts
     ASSERT_TRUE(program.start());
     const QString control = QStringLiteral("V7700002");
     addDescribedDeal(control);
-    RegEntryWindow* entry = openDescribed(program, control);
+    RegEntryWindow* entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     FieldModel& m = entry->session().model();
     const QString thisYear = QString::number(QDate::currentDate().year());
 
     // A used vehicle of 1995: lease-end buyout offered, no CAL LEV status.
-    typeInto(entry, F::mcbVehType, "U");
+    entry_keys::typeKeys(entry, F::mcbVehType, "U");
     EXPECT_EQ(m.code(F::mcbVehType), "U");
     EXPECT_EQ(codesOf(m.items(F::mcbVehSpecial)), QStringList({"B", "C", "R", "S", "L"}));
-    typeInto(entry, F::edVehYear, "1995");
+    entry_keys::typeKeys(entry, F::edVehYear, "1995");
     EXPECT_TRUE(m.items(F::mcbCALLEV).isEmpty());
     EXPECT_FALSE(m.enabled(F::mcbCALLEV) && m.visible(F::mcbCALLEV) && !m.items(F::mcbCALLEV).isEmpty());
 
     // A new one of this year: no lease-end buyout, the 15 CAL LEV statuses.
-    typeInto(entry, F::mcbVehType, "N");
+    entry_keys::typeKeys(entry, F::mcbVehType, "N");
     EXPECT_EQ(m.code(F::mcbVehType), "N");
     EXPECT_EQ(codesOf(m.items(F::mcbVehSpecial)), QStringList({"B", "C", "R", "S"}));
-    typeInto(entry, F::edVehYear, thisYear);
+    entry_keys::typeKeys(entry, F::edVehYear, thisYear);
     EXPECT_EQ(m.items(F::mcbCALLEV).size(), 15);
     EXPECT_EQ(codesOf(m.items(F::mcbCALLEV)).first(), "Y");
 
     // A two-digit year is shown in full when left.
-    typeInto(entry, F::edVehYear, "98");
+    entry_keys::typeKeys(entry, F::edVehYear, "98");
     EXPECT_EQ(m.text(F::edVehYear), "1998");
 
     // The sales price gives the estimate: 6 % of 100.99 cut to the cent.
-    typeInto(entry, F::ceVehSalesPrice, "100.99");
+    entry_keys::typeKeys(entry, F::ceVehSalesPrice, "100.99");
     EXPECT_EQ(m.storage(F::ceVehSalesPrice), "10099");
     EXPECT_EQ(m.storage(F::ceVehTaxAmount), "605");
     EXPECT_EQ(m.caption(F::ceVehTaxAmount), "Est. Tax Amount:");
-    shootVehicle(entry->window(), "vehicle-description-tax");
+    entry_keys::shoot(entry->window(), "vehicle-description-tax");
 
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
@@ -203,7 +152,7 @@ TEST(VehicleDescriptionInTheProgram, ATitleDealsVehiclePageCompletedByKeysTurnsV
     ASSERT_TRUE(program.start());
     const QString control = QStringLiteral("V7700003");
     addDescribedDeal(control);
-    RegEntryWindow* entry = openDescribed(program, control);
+    RegEntryWindow* entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     DealSession& s = entry->session();
     TValGroup* vehicle = s.groups().group(QStringLiteral("VehicleValGroup"));
@@ -216,15 +165,15 @@ TEST(VehicleDescriptionInTheProgram, ATitleDealsVehiclePageCompletedByKeysTurnsV
         return names;
     };
 
-    typeInto(entry, F::edVehVIN, kDescribedVin);
+    entry_keys::typeKeys(entry, F::edVehVIN, kDescribedVin);
     EXPECT_FALSE(vehicle->Valid());
-    typeInto(entry, F::mcbVehicleType, "P");
+    entry_keys::typeKeys(entry, F::mcbVehicleType, "P");
     // Leaving the "Vehicle" group the clerk is told once that the car, 20
     // years old or more, may be registered as historic, and is taken to its
     // class.
     const QString notice = QStringLiteral("Vehicle is over 20 years old and is an A/M class vehicle. "
                                           "This vehicle is eligible to be registered as a historic vehicle.");
-    showVehicleField(entry, F::mcbVehStatus);
+    entry_keys::showField(entry, F::mcbVehStatus);
     // A list closed by Tab on the offscreen platform leaves no window active.
     QApplication::setActiveWindow(entry->window());
     entry->binder().widget(F::mcbVehStatus)->setFocus();
@@ -232,10 +181,10 @@ TEST(VehicleDescriptionInTheProgram, ATitleDealsVehiclePageCompletedByKeysTurnsV
     QApplication::setActiveWindow(entry->window());
     QWidget* classBox = entry->binder().widget(F::mcbVehicleClass);
     EXPECT_TRUE(waitFor([&] { return classBox->hasFocus() || classBox->isAncestorOf(QApplication::focusWidget()); }));
-    typeInto(entry, F::mcbVehStatus, "A");
+    entry_keys::typeKeys(entry, F::mcbVehStatus, "A");
     EXPECT_EQ(clerk.boxes.count(notice), 1);
-    typeInto(entry, F::deOdometerDate, QDate::currentDate().toString(QStringLiteral("MMddyyyy")));
-    typeInto(entry, F::edVehTemporaryTag, "T123456");
+    entry_keys::typeKeys(entry, F::deOdometerDate, QDate::currentDate().toString(QStringLiteral("MMddyyyy")));
+    entry_keys::typeKeys(entry, F::edVehTemporaryTag, "T123456");
     EXPECT_EQ(s.model().code(F::mcbVehicleType), "P");
     EXPECT_EQ(s.model().code(F::mcbVehStatus), "A");
     EXPECT_TRUE(invalidOnVehicle().isEmpty()) << invalidOnVehicle().join(' ').toStdString() << " / "
@@ -249,7 +198,7 @@ TEST(VehicleDescriptionInTheProgram, ATitleDealsVehiclePageCompletedByKeysTurnsV
     ASSERT_FALSE(mark.isNull());
     const QColor centre = mark.pixelColor(mark.width() / 2, mark.height() / 2);
     EXPECT_GT(centre.green(), centre.red()) << centre.name().toStdString();
-    shootVehicle(entry->window(), "vehicle-page-complete");
+    entry_keys::shoot(entry->window(), "vehicle-page-complete");
 
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));

@@ -10,6 +10,7 @@
 #include "host/TRegNewForm.h"
 #include "host/TfrmReglist.h"
 #include "platform/db/Database.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,24 +30,6 @@ const QString kVin = QStringLiteral("1HGCM82633A004352");
 
 int inquiryRows() {
     return db::Database::dbCompany().scalar(QStringLiteral("select count(*) from Inquiry")).toInt();
-}
-
-void showPage(RegEntryWindow* entry, EntryPage page, FieldId field) {
-    QWidget* sheet = entry->sheet(page);
-    ASSERT_TRUE(sheet);
-    auto* scroll = qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget());
-    ASSERT_TRUE(scroll);
-    entry->RegEntryPageControl->setTabVisible(entry->RegEntryPageControl->indexOf(scroll), true);
-    entry->RegEntryPageControl->setCurrentWidget(scroll);
-    if (QWidget* w = entry->binder().widget(field))
-        scroll->ensureWidgetVisible(w);
-    QTest::qWait(100);
-}
-
-void shoot(QWidget* window, const QString& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    window->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
 }
 
 } // namespace
@@ -61,33 +45,17 @@ TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
 
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    TMainForm* form = &program.form();
     HostStandIn& host = program.host();
 
     // A new deal from the registration list (the dialog's defaults).
-    form->actShowRegListExecute(false);
-    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
-    TfrmReglist* list = TfrmReglist::Instance();
-    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
-    list->actNewExecute();
-    ASSERT_TRUE(waitFor([] {
-        return RegEntryWindow::Instance() && !RegEntryWindow::Instance()->session().currentControl().isEmpty();
-    })) << clerk.boxes.join('|').toStdString();
-    RegEntryWindow* entry = RegEntryWindow::Instance();
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     const QString control = entry->session().currentControl();
     FieldModel& model = entry->session().model();
 
     // The VIN typed on the Vehicle page, then Tab.
-    showPage(entry, EntryPage::Vehicle, F::edVehVIN);
-    auto* vin = qobject_cast<QLineEdit*>(entry->binder().widget(F::edVehVIN));
-    ASSERT_TRUE(vin && vin->isVisible() && vin->isEnabled());
     host.clearRequests();
-    QApplication::setActiveWindow(form);
-    vin->setFocus();
-    ASSERT_TRUE(waitFor([&] { return vin->hasFocus(); }));
-    QTest::keyClicks(vin, kVin);
-    QTest::keyClick(vin, Qt::Key_Tab);
-    QTest::qWait(100);
+    entry_keys::typeKeys(entry, F::edVehVIN, kVin);
 
     int inquiries = 0;
     for (const StandInRequest& r : host.requests())
@@ -112,12 +80,13 @@ TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
     EXPECT_EQ(model.code(F::mcbUseType), "PRIVATE");
     EXPECT_EQ(entry->session().snapshot().Control.str(), control);
     // The picture shows the VIN with the colours, use type and body it filled.
-    showPage(entry, EntryPage::Vehicle, F::mcbVehFuel);
-    shoot(form, "vehicle-page");
+    entry_keys::shootField(entry, F::mcbVehFuel, "vehicle-page");
 
-    // The Safety Inspection page, shown for its picture.
-    showPage(entry, EntryPage::SafetyInspection, F::edtSIVin);
-    shoot(form, "safety-inspection-page");
+    // The Safety Inspection page, shown for its picture (this deal does not
+    // offer its tab).
+    QTabWidget* tabs = entry->RegEntryPageControl;
+    tabs->setTabVisible(tabs->indexOf(entry_keys::pageArea(entry, EntryPage::SafetyInspection)), true);
+    entry_keys::shootField(entry, F::edtSIVin, "safety-inspection-page");
 
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));

@@ -105,6 +105,11 @@ void InventoryIssue::UseStock(Stock s) {
     EntryHooks& h = session_.hooks();
     h.releaseDealInventory = [this] { ReleaseDealInventory(); };
     h.showIssuedInventory = [this] { ShowIssuedInventory(); };
+    // The plate page reserves, empties and marks through these once its
+    // deciding fields are in.
+    h.issueInventory = [this] { IssueInventory(); };
+    h.clearIssuedNumbers = [this](bool forceAll) { ClearIssuedNumbers(forceAll); };
+    h.markUnstickerUnassigned = [this] { markUnstickerUnassigned(); };
     session_.renewals().issueInventory = [this] { IssueInventory(); };
 }
 

@@ -738,3 +738,4 @@ void InventoryIssue::edTagStickerReturnTagNumberExit() {
 void InventoryIssue::edTagStickerReturnStickerExit() {
     s().Sticker = m().text(F::edTagStickerReturnSticker);
 }
+

@@ -694,6 +694,9 @@ void InventoryIssue::cbCorrectionInvChange() {
             IssueInventory();
             fm.setText(F::cbCorrectionInv, QString::fromLatin1(kUnsticker));
         }
+        // The clerk sees the unsticker marked, also when the plate and
+        // sticker were held already.
+        ShowIssuedInventory();
     } else {
         IssueInventory();
     }

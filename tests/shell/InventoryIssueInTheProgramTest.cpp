@@ -388,6 +388,51 @@ TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhe
     EXPECT_EQ(stockStatus("1AB1000"), "V") << "the other station's plate stays with its deal";
 }
 
+// A backed-out new issue with printed registration certificates: the class
+// typed takes the plate and the sticker; UNSTICKER typed in the correction
+// box marks the unsticker unassigned (printed, not taken from stock) and
+// keeps the plate and the sticker.
+TEST(InventoryIssueInTheProgram, APrintedUnstickerOfABackedOutNewIssueIsMarkedUnassigned) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
+    seedStock();
+    Settings->SetLaserRegCert(true);
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{{"Control", "N0000002"},
+                                                               {"TransactionStatus", "I"},
+                                                               {"TransType", "REGT"},
+                                                               {"VehTransmissionType", "Y"}} +
+                            stockOwner());
+    RegEntryWindow* entry = openStockDeal(program, "N0000002");
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    const DealSnapshot& s = entry->session().snapshot();
+
+    typeIntoStock(entry, F::mcbPlateTagCode, "N");
+    ASSERT_EQ(s.PlateTagCode.str(), "N");
+    typeIntoStock(entry, F::mcbTagStickerNewVehicleClass, "PAS");
+    ASSERT_EQ(m.code(F::mcbTagStickerNewVehicleClass), "PAS");
+    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "1AB1000") << clerk.clerk.boxes.join('|').toStdString();
+    const QString sticker = s.Sticker.str();
+    EXPECT_FALSE(sticker.isEmpty());
+    EXPECT_EQ(stockStatus(sticker), "V");
+
+    typeIntoStock(entry, F::cbCorrectionInv, "UNSTICKER");
+    EXPECT_EQ(m.text(F::cbCorrectionInv), "UNSTICKER");
+    EXPECT_EQ(s.Unsticker.str(), "Unassigned");
+    EXPECT_EQ(m.text(F::edTagStickerUnsticker), "Unassigned");
+    EXPECT_EQ(s.UnstickerId, 0);
+    EXPECT_EQ(s.PlateId, stockId("1AB1000"));
+    EXPECT_EQ(stockStatus("1AB1000"), "V");
+    EXPECT_EQ(s.Sticker.str(), sticker);
+    EXPECT_EQ(stockStatus(sticker), "V");
+    shootStock(entry, F::cbCorrectionInv, "inventory-issue-printed-unsticker");
+
+    ASSERT_TRUE(exitStock(entry));
+    EXPECT_EQ(RunningProgram::regt("N0000002", "Plate"), "1AB1000");
+}
+
 TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForReading) {
     StockClerk clerk;
     RunningProgram program;

@@ -225,12 +225,18 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     // Owner.
     typeIntoDeal(entry, F::mcbOwnType, "INDIVIDUAL");
     typeIntoDeal(entry, F::mcbNumOfOwners, "1");
-    typeIntoDeal(entry, F::mcbOwn1AddrChgNewSoundex, "YES");
     typeIntoDeal(entry, F::edOwn1FirstMiddleCompany, "JANE");
     typeIntoDeal(entry, F::edOwn1LastNameContinuation, "DOE");
     typeIntoDeal(entry, F::edOwn1Street, "5 ELM ST");
     typeIntoDeal(entry, F::edOwn1Zip, "21204");
     typeIntoDeal(entry, F::edOwn1Soundex, "D52018473629");
+    // The dealer's own new-car paper: a manufacturer's certificate of origin.
+    typeIntoDeal(entry, F::mcbOwnershipDocType, "MANUFACTURER");
+    ASSERT_EQ(model.code(F::mcbOwnershipDocType), "MCO");
+    typeIntoDeal(entry, F::mcbAcquisitionType, "MARYLAND D");
+    ASSERT_EQ(model.code(F::mcbAcquisitionType), "MDDLR");
+    typeIntoDeal(entry, F::deAcquisitionDate, QDate::currentDate().toString("MMddyyyy"));
+    typeIntoDeal(entry, F::deDeliveryDate, QDate::currentDate().toString("MMddyyyy"));
     showDealField(entry, F::mcbOwnType);
     shootDeal(entry->window(), "title-deal-owner");
 
@@ -245,21 +251,19 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     showDealField(entry, F::mcbVehStatus);
     QApplication::setActiveWindow(entry->window());
     entry->binder().widget(F::mcbVehStatus)->setFocus();
-    ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.contains(historic); })) << clerk.clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.contains(historic); }))
+        << clerk.clerk.boxes.join('|').toStdString();
     QApplication::setActiveWindow(entry->window());
     QWidget* vehicleClass = entry->binder().widget(F::mcbVehicleClass);
-    ASSERT_TRUE(waitFor([&] { return vehicleClass->hasFocus() || vehicleClass->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return vehicleClass->hasFocus() || vehicleClass->isAncestorOf(QApplication::focusWidget()); }));
     typeIntoDeal(entry, F::mcbVehStatus, "A");
-    // A vehicle on its certificate of origin has a new car's mileage.
+    // A vehicle on its certificate of origin has a new car's mileage (the
+    // state's record filled in the old one).
+    EXPECT_TRUE(session.groups().invalidFields().contains(F::edVehMileage))
+        << model.text(F::edVehMileage).toStdString();
     typeIntoDeal(entry, F::edVehMileage, "12");
-    // The dealer's own new-car paper: a manufacturer's certificate of origin.
-    typeIntoDeal(entry, F::mcbOwnershipDocType, "MANUFACTURER");
-    ASSERT_EQ(model.code(F::mcbOwnershipDocType), "MCO");
-    typeIntoDeal(entry, F::mcbAcquisitionType, "MARYLAND D");
-    ASSERT_EQ(model.code(F::mcbAcquisitionType), "MDDLR");
     typeIntoDeal(entry, F::edVehTemporaryTag, "T123456");
-    typeIntoDeal(entry, F::deAcquisitionDate, QDate::currentDate().toString("MMddyyyy"));
-    typeIntoDeal(entry, F::deDeliveryDate, QDate::currentDate().toString("MMddyyyy"));
     typeIntoDeal(entry, F::deOdometerDate, QDate::currentDate().toString("MMddyyyy"));
     showDealField(entry, F::edVehVIN);
     shootDeal(entry->window(), "title-deal-vehicle");

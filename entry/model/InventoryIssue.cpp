@@ -105,6 +105,11 @@ void InventoryIssue::UseStock(Stock s) {
     EntryHooks& h = session_.hooks();
     h.releaseDealInventory = [this] { ReleaseDealInventory(); };
     h.showIssuedInventory = [this] { ShowIssuedInventory(); };
+    // The plate page reserves, empties and marks through these once its
+    // deciding fields are in.
+    h.issueInventory = [this] { IssueInventory(); };
+    h.clearIssuedNumbers = [this](bool forceAll) { ClearIssuedNumbers(forceAll); };
+    h.markUnstickerUnassigned = [this] { markUnstickerUnassigned(); };
     session_.renewals().issueInventory = [this] { IssueInventory(); };
 }
 
@@ -689,6 +694,9 @@ void InventoryIssue::cbCorrectionInvChange() {
             IssueInventory();
             fm.setText(F::cbCorrectionInv, QString::fromLatin1(kUnsticker));
         }
+        // The clerk sees the unsticker marked, also when the plate and
+        // sticker were held already.
+        ShowIssuedInventory();
     } else {
         IssueInventory();
     }
@@ -733,3 +741,4 @@ void InventoryIssue::edTagStickerReturnTagNumberExit() {
 void InventoryIssue::edTagStickerReturnStickerExit() {
     s().Sticker = m().text(F::edTagStickerReturnSticker);
 }
+

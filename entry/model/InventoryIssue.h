@@ -54,7 +54,8 @@ public:
     };
     Stock stock;
     // Takes the stock and becomes the form's inventory: its release and show
-    // of the held items, and the renewal page's issue.
+    // of the held items, the plate page's issue, emptying of the issued
+    // numbers and printed unsticker, and the renewal page's issue.
     void UseStock(Stock s);
 
     // The clerk's answer in the correction dialog.

@@ -49,6 +49,8 @@ FieldBinder::FieldBinder(FieldModel& model, QObject* parent)
 }
 
 void FieldBinder::bind(QWidget* root) {
+    if (!root_)
+        root_ = root;
     for (QWidget* w : root->findChildren<QWidget*>()) {
         const FieldId id = ControlRegistry::idOf(w->objectName());
         if (id == FieldId::Count || !bindable(id))
@@ -140,9 +142,15 @@ void FieldBinder::hook(FieldId id, QWidget* w) {
 }
 
 void FieldBinder::focusChanged() {
-    const FieldId id = fieldOf(QApplication::focusWidget());
-    if (id == FieldId::Count)
-        return;
+    QWidget* now = QApplication::focusWidget();
+    FieldId id = fieldOf(now);
+    if (id == FieldId::Count) {
+        // Tab from a page's last box to a button or the toolbar of the same
+        // window leaves the box: its exit runs as on a move to another box.
+        // Focus in another window (a dialog, the main menu) leaves it as it is.
+        if (!now || !root_ || !root_->isAncestorOf(now) || model_.focused() == FieldId::Count)
+            return;
+    }
     const FieldId left = model_.focused();
     model_.focus(id);
     // The box left shows the model's own form of what was typed.

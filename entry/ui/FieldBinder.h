@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVector>
 
@@ -61,6 +62,7 @@ private:
     void hintToWidget(FieldId id, QWidget* w);
 
     FieldModel& model_;
+    QPointer<QWidget> root_; // the first root bound: the window the fields live in
     QVector<QWidget*> widgets_;
     QStringList duplicates_;
     FieldId typing_ = FieldId::Count;

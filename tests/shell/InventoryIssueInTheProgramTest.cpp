@@ -4,8 +4,9 @@
 // station (a second process of this program) holds; the "CHG" button pressed
 // with the space bar swaps it in the "Inventory Correction" dialog; another
 // year gives it back; the deal saves it and deleting the deal gives it back.
-// A new issue takes the plate of its plate class and a sticker, gives them
-// back when the class changes and takes no sticker when non-expiring. The
+// A new issue typed on the Tag/Sticker page takes the plate of its plate
+// class and a sticker, gives the plate back when the class changes and the
+// sticker when non-expiring. The
 // Admin Flags page of an AF deal shows its flag lines formatted in boxes that
 // cannot be typed in, and a returned tag number typed differently the second
 // time is refused. Pictures of the pages are kept beside the test program
@@ -27,6 +28,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -124,12 +126,22 @@ void typeIntoStock(RegEntryWindow* entry, FieldId field, const QString& keys) {
         QTest::qWait(QApplication::keyboardInputInterval() + 50);
     if (auto* edit = qobject_cast<QLineEdit*>(target))
         edit->selectAll();
+    // A key typed into an empty list box opens its list: the keys after it
+    // go to the open list, as the clerk's keys do.
+    auto* box = qobject_cast<QComboBox*>(target);
+    const auto keyTarget = [box] {
+        return box && box->view()->isVisible() ? static_cast<QWidget*>(box->view()) : QApplication::focusWidget();
+    };
     for (QChar c : keys)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(keyTarget(), c.toLatin1());
     // Tab on, past a button beside the box, to the next box.
     for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(keyTarget(), Qt::Key_Tab);
         QTest::qWait(50);
+        // The closed list gives the window its activation back, as the
+        // window manager of a screen does.
+        if (!QApplication::focusWidget())
+            QApplication::setActiveWindow(entry->window());
         if (!qobject_cast<QPushButton*>(QApplication::focusWidget()))
             break;
     }
@@ -288,74 +300,137 @@ TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBa
     EXPECT_EQ(stockStatus("400100"), "V");
 }
 
-// The Tag/Sticker page's plate class list is the plate page's: here the
-// classes are put in the box as that page lists them, and the function the
-// plate page calls after its deciding fields changed is called.
+// A new issue typed on the Tag/Sticker page as a clerk does: NEW ISSUE
+// chosen in the type box lists the plate classes of the stock, the class
+// typed takes the plate of its series and the sticker of the new expiration
+// year, another class gives the plate back and takes one of its own, and
+// NONEXP gives the sticker back and keeps the plate.
 TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhenNonExpiring) {
     StockClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
     seedStock();
     // Another station's deal holds the first passenger plate.
     db::Database::inventory().execSql("update IvMaster set IvAvailable = IvAvailable - 1 where MasterIdCode = "
                                       "(select IvMasterID from IvDetail where IvSerial = '1AB1000')");
     db::Database::inventory().execSql("update IvDetail set IvStat = 'V', IvControlID = 'OTHER001' "
                                       "where IvSerial = '1AB1000'");
-    RunningProgram::addDeal(QList<std::pair<QString, QString>>{{"Control", "N0000001"},
-                                                               {"TransactionStatus", "I"},
-                                                               {"PlateTagCode", "N"},
-                                                               {"TransType", "REGT"},
-                                                               {"PlateExpDate", "20270331"}} +
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{
+                                {"Control", "N0000001"}, {"TransactionStatus", "I"}, {"TransType", "REGT"}} +
                             stockOwner());
     RegEntryWindow* entry = openStockDeal(program, "N0000001");
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
-    auto* issue = entry->session().findChild<InventoryIssue*>();
-    ASSERT_TRUE(issue);
     FieldModel& m = entry->session().model();
     const DealSnapshot& s = entry->session().snapshot();
-    m.setItems(F::mcbTagStickerNewVehicleClass, {"PASSENGER|PAS", "TRUCK|TRK"});
-    m.selectCode(F::mcbTagStickerNewVehicleClass, "PAS");
 
-    // Printed registration certificates: UNSTICKER chosen marks the
-    // unsticker unassigned and takes the plate and the sticker; the box
-    // reads UNSTICKER again afterwards.
-    Settings->SetLaserRegCert(true);
-    m.setText(F::cbCorrectionInv, "UNSTICKER");
-    issue->cbCorrectionInvChange();
-    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "1AB1001");
-    EXPECT_EQ(m.text(F::edTagStickerSticker), "300100");
+    typeIntoStock(entry, F::mcbPlateTagCode, "N");
+    ASSERT_EQ(s.PlateTagCode.str(), "N");
+    ASSERT_EQ(m.code(F::mcbTagStickerCurrentRegistrationPeriod), "12");
+    // The stickers of the new expiration's year (stocked for this run when
+    // seedStock did not).
+    const QString year = m.storage(F::deTagStickerNewExpirationDate).left(4);
+    const int stickers = InvDM->StickerSeriesId(year);
+    ASSERT_GT(stickers, 0) << year.toStdString();
+    if (stickers != kStock2027 && stickers != kStock2028)
+        InvDM->AddSeriesBatch(stickers, "500100", "500102", 3);
+    const auto seriesOf = [](const QString& serial) {
+        return db::Database::inventory()
+            .scalar("select m.IvSelectID from IvDetail d join IvMaster m on m.MasterIdCode = d.IvMasterID "
+                    "where d.IvSerial = ?",
+                    {serial})
+            .toInt();
+    };
+    // The class list is the stock's series, each with its tag code.
+    QStringList codes;
+    for (const QString& item : m.items(F::mcbTagStickerNewVehicleClass))
+        codes << item.section('|', 1);
+    EXPECT_TRUE(codes.contains("PAS") && codes.contains("TRK")) << codes.join(',').toStdString();
+
+    typeIntoStock(entry, F::mcbTagStickerNewVehicleClass, "PAS");
+    ASSERT_EQ(m.code(F::mcbTagStickerNewVehicleClass), "PAS");
+    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "1AB1001") << clerk.clerk.boxes.join('|').toStdString();
+    const QString sticker = m.text(F::edTagStickerSticker);
+    EXPECT_EQ(seriesOf(sticker), stickers) << sticker.toStdString();
+    EXPECT_EQ(s.Sticker.str(), sticker);
     EXPECT_EQ(stockStatus("1AB1001"), "V");
-    EXPECT_EQ(stockStatus("300100"), "V");
-    EXPECT_EQ(s.PlateType.str(), "PAS");
-    EXPECT_EQ(s.Unsticker.str(), "Unassigned");
-    EXPECT_EQ(s.UnstickerId, 0);
-    EXPECT_EQ(m.text(F::cbCorrectionInv), "UNSTICKER");
-    // Nothing changed: the deal keeps what it holds.
-    issue->DecidingFieldsChanged();
+    EXPECT_EQ(stockStatus(sticker), "V");
     EXPECT_EQ(s.PlateId, stockId("1AB1001"));
+    EXPECT_EQ(s.PlateType.str(), "PAS");
     EXPECT_EQ(stockStatus("1AB1002"), "A");
+    shootStock(entry, F::mcbTagStickerNewVehicleClass, "inventory-issue-new-issue");
 
-    m.selectCode(F::mcbTagStickerNewVehicleClass, "TRK");
-    issue->DecidingFieldsChanged();
+    // Another class: the passenger plate goes back, a truck plate is taken;
+    // the sticker stays.
+    typeIntoStock(entry, F::mcbTagStickerNewVehicleClass, "TRK");
+    ASSERT_EQ(m.code(F::mcbTagStickerNewVehicleClass), "TRK");
     EXPECT_EQ(stockStatus("1AB1001"), "A");
-    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "2TR1000");
+    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "2TR1000") << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(stockStatus("2TR1000"), "V");
-    EXPECT_EQ(s.StickerId, stockId("300100"));
+    EXPECT_EQ(s.PlateId, stockId("2TR1000"));
+    EXPECT_EQ(m.text(F::edTagStickerSticker), sticker);
+    EXPECT_EQ(stockStatus(sticker), "V");
 
     // NONEXP: a plate and no sticker.
-    m.selectCode(F::mcbTagStickerCurrentRegistrationPeriod, "00");
-    issue->DecidingFieldsChanged();
-    EXPECT_EQ(stockStatus("300100"), "A");
+    typeIntoStock(entry, F::mcbTagStickerCurrentRegistrationPeriod, "NONEXP");
+    ASSERT_EQ(m.code(F::mcbTagStickerCurrentRegistrationPeriod), "00");
     EXPECT_EQ(s.StickerId, 0);
     EXPECT_EQ(m.text(F::edTagStickerSticker), "");
+    EXPECT_EQ(stockStatus(sticker), "A");
     EXPECT_EQ(s.PlateId, stockId("2TR1000"));
     EXPECT_EQ(stockStatus("2TR1000"), "V");
-    EXPECT_EQ(s.Unsticker.str(), "Unassigned");
+    shootStock(entry, F::mcbTagStickerNewVehicleClass, "inventory-issue-new-issue-nonexp");
 
     ASSERT_TRUE(exitStock(entry));
     EXPECT_EQ(RunningProgram::regt("N0000001", "Plate"), "2TR1000");
+    EXPECT_EQ(RunningProgram::regt("N0000001", "PlateId").toInt(), stockId("2TR1000"));
     EXPECT_EQ(RunningProgram::regt("N0000001", "StickerId").toInt(), 0);
     EXPECT_EQ(stockStatus("1AB1000"), "V") << "the other station's plate stays with its deal";
+}
+
+// A backed-out new issue with printed registration certificates: the class
+// typed takes the plate and the sticker; UNSTICKER typed in the correction
+// box marks the unsticker unassigned (printed, not taken from stock) and
+// keeps the plate and the sticker.
+TEST(InventoryIssueInTheProgram, APrintedUnstickerOfABackedOutNewIssueIsMarkedUnassigned) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
+    seedStock();
+    Settings->SetLaserRegCert(true);
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{{"Control", "N0000002"},
+                                                               {"TransactionStatus", "I"},
+                                                               {"TransType", "REGT"},
+                                                               {"VehTransmissionType", "Y"}} +
+                            stockOwner());
+    RegEntryWindow* entry = openStockDeal(program, "N0000002");
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    const DealSnapshot& s = entry->session().snapshot();
+
+    typeIntoStock(entry, F::mcbPlateTagCode, "N");
+    ASSERT_EQ(s.PlateTagCode.str(), "N");
+    typeIntoStock(entry, F::mcbTagStickerNewVehicleClass, "PAS");
+    ASSERT_EQ(m.code(F::mcbTagStickerNewVehicleClass), "PAS");
+    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "1AB1000") << clerk.clerk.boxes.join('|').toStdString();
+    const QString sticker = s.Sticker.str();
+    EXPECT_FALSE(sticker.isEmpty());
+    EXPECT_EQ(stockStatus(sticker), "V");
+
+    typeIntoStock(entry, F::cbCorrectionInv, "UNSTICKER");
+    EXPECT_EQ(m.text(F::cbCorrectionInv), "UNSTICKER");
+    EXPECT_EQ(s.Unsticker.str(), "Unassigned");
+    EXPECT_EQ(m.text(F::edTagStickerUnsticker), "Unassigned");
+    EXPECT_EQ(s.UnstickerId, 0);
+    EXPECT_EQ(s.PlateId, stockId("1AB1000"));
+    EXPECT_EQ(stockStatus("1AB1000"), "V");
+    EXPECT_EQ(s.Sticker.str(), sticker);
+    EXPECT_EQ(stockStatus(sticker), "V");
+    shootStock(entry, F::cbCorrectionInv, "inventory-issue-printed-unsticker");
+
+    ASSERT_TRUE(exitStock(entry));
+    EXPECT_EQ(RunningProgram::regt("N0000002", "Plate"), "1AB1000");
 }
 
 TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForReading) {
@@ -508,3 +583,4 @@ TEST(InventoryIssueOtherStation, ReservesStickers) {
     }
     db::Database::closeAll();
 }
+

@@ -47,12 +47,7 @@ struct FolderAnswer {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog) return false;
         ++asked;
-        // The folder typed whole into the name box (selectFile leaves the
-        // box alone while it has the focus, and the dialog would answer its
-        // own directory, the folder's parent).
-        dialog->setDirectory(folder);
-        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(folder);
-        static_cast<QDialog*>(dialog)->accept();
+        answerFolderQuestion(dialog, folder);
         return true;
     }
 };

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,15 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+
+// Answers a folder question ("PDF file" and the like) with `folder`, typed
+// whole into the dialog's name box: selectFile leaves the box alone while it
+// has the focus, and the dialog would then answer its own directory.
+inline void answerFolderQuestion(QFileDialog* dialog, const QString& folder) {
+    dialog->setDirectory(folder);
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(folder);
+    static_cast<QDialog*>(dialog)->accept();
+}
 
 // The clerk of a program-level test: every 20 ms it answers the modal
 // window in front. Message boxes get their default button (their texts are

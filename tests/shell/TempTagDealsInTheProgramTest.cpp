@@ -196,11 +196,7 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
         if (!dialog)
             return false;
         ++asked;
-        // The folder typed whole into the name box (selectFile leaves the
-        // box alone while it has the focus).
-        dialog->setDirectory(out.path());
-        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(out.path());
-        static_cast<QDialog*>(dialog)->accept();
+        answerFolderQuestion(dialog, out.path());
         return true;
     });
     RunningProgram program;

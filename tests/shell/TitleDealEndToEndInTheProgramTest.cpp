@@ -90,9 +90,7 @@ struct DealClerk {
             return true;
         }
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            dialog->setDirectory(folder);
-            dialog->selectFile(folder);
-            static_cast<QDialog*>(dialog)->accept();
+            answerFolderQuestion(dialog, folder);
             return true;
         }
         const QString name = QString::fromLatin1(modal->metaObject()->className()) + ":" + modal->windowTitle();

@@ -7,6 +7,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/shell/RunningProgram.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -69,12 +70,19 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys) {
     if (testing::Test::HasFatalFailure())
         return;
     QWidget* target = QApplication::focusWidget();
-    if (qobject_cast<QComboBox*>(target))
+    auto* box = qobject_cast<QComboBox*>(target);
+    if (!box)
+        box = qobject_cast<QComboBox*>(w);
+    if (box)
         QTest::qWait(QApplication::keyboardInputInterval() + 50);
     if (auto* edit = qobject_cast<QLineEdit*>(target))
         edit->selectAll();
     QWidget* window = entry->window();
-    const auto keyTarget = [w, window] {
+    // A key that opened the box's list sends the keys after it to the open
+    // list, as the clerk's keys go.
+    const auto keyTarget = [w, window, box] {
+        if (box && box->view()->isVisible())
+            return static_cast<QWidget*>(box->view());
         QWidget* f = QApplication::focusWidget();
         return f && (f == window || window->isAncestorOf(f)) ? f : w;
     };
@@ -82,6 +90,12 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys) {
         QTest::keyClick(keyTarget(), c.toLatin1());
     QTest::keyClick(keyTarget(), Qt::Key_Tab);
     QTest::qWait(50);
+    // A list closed by the Tab leaves no window active; the window gets its
+    // activation back, as the window manager of a screen gives it.
+    if (!QApplication::focusWidget()) {
+        QApplication::setActiveWindow(window);
+        QTest::qWait(20);
+    }
 }
 
 QString screensFolder() {
@@ -91,6 +105,7 @@ QString screensFolder() {
 }
 
 void shoot(QWidget* window, const QString& name) {
+    QTest::qWait(50);
     window->grab().save(screensFolder() + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
 }
 

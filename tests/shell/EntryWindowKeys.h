@@ -36,13 +36,17 @@ void focus(RegEntryWindow* entry, QWidget* w);
 // Focuses the field, types `keys` one at a time and leaves it with Tab. A
 // line box's text is replaced; a list box finds its item by the letters
 // (the ones typed into the previous box are out of its search interval).
-// Each key goes where the focus is; while a question a key brought up has
+// Each key goes where the focus is; once a key opened a list box's list the
+// next keys go to the open list; while a question a key brought up has
 // taken the focus out of the window, the next keys go to the field again.
+// When the list the Tab closed leaves no window active, the window is made
+// active again.
 void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys);
 
 // The folder pictures are kept in (screens/ beside the test program).
 QString screensFolder();
-// `window` pictured as <name>-<platform>.png in the screens folder.
+// `window` pictured as <name>-<platform>.png in the screens folder, once
+// the events waiting have run.
 void shoot(QWidget* window, const QString& name);
 // The page of `field` shown and the whole window pictured as the clerk sees it.
 void shootField(RegEntryWindow* entry, FieldId field, const QString& name);

@@ -23,22 +23,18 @@
 #include "core/config/TGlobal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QAbstractItemView>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -95,87 +91,6 @@ int stockId(const QString& serial) {
     return db::Database::inventory().scalar("select DetailIdCode from IvDetail where IvSerial = ?", {serial}).toInt();
 }
 
-QScrollArea* stockPageOf(RegEntryWindow* entry, EntryPage page) {
-    QWidget* sheet = entry->sheet(page);
-    return sheet ? qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget()) : nullptr;
-}
-
-void showStockField(RegEntryWindow* entry, FieldId field) {
-    QScrollArea* scroll = stockPageOf(entry, ControlRegistry::def(field).page);
-    ASSERT_TRUE(scroll) << ControlRegistry::nameOf(field).toStdString();
-    entry->RegEntryPageControl->setCurrentWidget(scroll);
-    if (QWidget* w = entry->binder().widget(field))
-        scroll->ensureWidgetVisible(w);
-}
-
-void focusStockWidget(RegEntryWindow* entry, QWidget* w) {
-    QApplication::setActiveWindow(entry->window());
-    w->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitFor([w] { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); }))
-        << w->objectName().toStdString();
-}
-
-// Focuses the field's box, types the keys one at a time and leaves it with Tab.
-void typeIntoStock(RegEntryWindow* entry, FieldId field, const QString& keys) {
-    showStockField(entry, field);
-    QWidget* w = entry->binder().widget(field);
-    ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
-    focusStockWidget(entry, w);
-    QWidget* target = QApplication::focusWidget();
-    if (qobject_cast<QComboBox*>(target))
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
-    if (auto* edit = qobject_cast<QLineEdit*>(target))
-        edit->selectAll();
-    // A key typed into an empty list box opens its list: the keys after it
-    // go to the open list, as the clerk's keys do.
-    auto* box = qobject_cast<QComboBox*>(target);
-    const auto keyTarget = [box] {
-        return box && box->view()->isVisible() ? static_cast<QWidget*>(box->view()) : QApplication::focusWidget();
-    };
-    for (QChar c : keys)
-        QTest::keyClick(keyTarget(), c.toLatin1());
-    // Tab on, past a button beside the box, to the next box.
-    for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(keyTarget(), Qt::Key_Tab);
-        QTest::qWait(50);
-        // The closed list gives the window its activation back, as the
-        // window manager of a screen does.
-        if (!QApplication::focusWidget())
-            QApplication::setActiveWindow(entry->window());
-        if (!qobject_cast<QPushButton*>(QApplication::focusWidget()))
-            break;
-    }
-}
-
-void shootStock(RegEntryWindow* entry, FieldId field, const QString& name) {
-    showStockField(entry, field);
-    QTest::qWait(50);
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    entry->window()->grab().save(folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
-}
-
-RegEntryWindow* openStockDeal(RunningProgram& program, const QString& control) {
-    TfrmReglist* list = program.registrationList();
-    if (!list)
-        return nullptr;
-    list->RefreshList();
-    list->SelectControls({control});
-    list->actOpenExecute();
-    if (!waitFor([control] {
-            return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1
-                   && RegEntryWindow::Instance()->session().currentControl() == control;
-        }))
-        return nullptr;
-    return RegEntryWindow::Instance();
-}
-
-bool exitStock(RegEntryWindow* entry) {
-    QPointer<RegEntryWindow> alive(entry);
-    entry->ExitBtn->click();
-    return waitFor([&alive] { return !alive; });
-}
-
 QList<std::pair<QString, QString>> stockOwner() {
     return {{"Own1Type", "I"},      {"OwnNames", "1"},          {"Own1FirstName", "ANNA"},
             {"Own1LastName", "BELL"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
@@ -230,13 +145,13 @@ TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBa
                                 {"Control", "R0000001"}, {"TransactionStatus", "I"}, {"PlateTagCode", "SR"},
                                 {"TransType", "RENI"}} +
                             stockOwner());
-    RegEntryWindow* entry = openStockDeal(program, "R0000001");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"R0000001"});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     FieldModel& model = entry->session().model();
 
     // The new expiration year decides the sticker's series.
-    typeIntoStock(entry, F::dmeRenCurrentTagExpiration, "01312027");
-    typeIntoStock(entry, F::edRenNewExpirationYear, "2028");
+    entry_keys::typeKeys(entry, F::dmeRenCurrentTagExpiration, "01312027");
+    entry_keys::typeKeys(entry, F::edRenNewExpirationYear, "2028");
     EXPECT_EQ(model.text(F::edRenSticker), "400101") << "the other station's 400100 is not taken; "
                                                      << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(stockStatus("400101"), "V");
@@ -252,9 +167,9 @@ TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBa
     clerk.replacement.clear();
     auto* chg = entry->findChild<QPushButton*>("sbtnRenSticker");
     ASSERT_TRUE(chg);
-    showStockField(entry, F::sbtnRenSticker);
+    entry_keys::showField(entry, F::sbtnRenSticker);
     ASSERT_TRUE(waitFor([chg] { return chg->isEnabled(); }));
-    focusStockWidget(entry, chg);
+    entry_keys::focus(entry, chg);
     QTest::keyClick(chg, Qt::Key_Space);
     ASSERT_TRUE(waitFor([&] { return model.text(F::edRenSticker) == "400103"; }))
         << model.text(F::edRenSticker).toStdString() << " " << clerk.clerk.boxes.join('|').toStdString();
@@ -264,27 +179,27 @@ TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBa
     EXPECT_TRUE(stockStatus("400101") == "D" || stockStatus("400101") == "N") << stockStatus("400101").toStdString();
     EXPECT_EQ(stockStatus("400103"), "V");
     EXPECT_EQ(entry->session().snapshot().StickerId, stockId("400103"));
-    shootStock(entry, F::edRenSticker, "inventory-issue-renewal-page");
+    entry_keys::shootField(entry, F::edRenSticker, "inventory-issue-renewal-page");
 
     // Another year: the sticker goes back; no 2029 stickers are in stock,
     // which the clerk is told.
-    typeIntoStock(entry, F::edRenNewExpirationYear, "2029");
+    entry_keys::typeKeys(entry, F::edRenNewExpirationYear, "2029");
     EXPECT_EQ(stockStatus("400103"), "A") << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(model.text(F::edRenSticker), "");
     EXPECT_EQ(entry->session().snapshot().StickerId, 0);
     EXPECT_TRUE(waitFor([&] { return clerk.clerk.boxes.join('|').contains("No sticker is available"); }, 2000))
         << clerk.clerk.boxes.join('|').toStdString();
     // Back to 2028: the first available 2028 sticker again.
-    typeIntoStock(entry, F::edRenNewExpirationYear, "2028");
+    entry_keys::typeKeys(entry, F::edRenNewExpirationYear, "2028");
     EXPECT_EQ(model.text(F::edRenSticker), "400103");
     EXPECT_EQ(stockStatus("400103"), "V");
 
-    ASSERT_TRUE(exitStock(entry));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("R0000001", "Lien1FirstName"), "400103");
     EXPECT_EQ(RunningProgram::regt("R0000001", "StickerId").toInt(), stockId("400103"));
 
     // Deleted: the sticker is available again; the other station keeps its own.
-    entry = openStockDeal(program, "R0000001");
+    entry = entry_keys::openDeals(program, {"R0000001"});
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->session().model().text(F::edRenSticker), "400103");
     QAction* remove = nullptr;
@@ -319,12 +234,12 @@ TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhe
     RunningProgram::addDeal(QList<std::pair<QString, QString>>{
                                 {"Control", "N0000001"}, {"TransactionStatus", "I"}, {"TransType", "REGT"}} +
                             stockOwner());
-    RegEntryWindow* entry = openStockDeal(program, "N0000001");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"N0000001"});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     FieldModel& m = entry->session().model();
     const DealSnapshot& s = entry->session().snapshot();
 
-    typeIntoStock(entry, F::mcbPlateTagCode, "N");
+    entry_keys::typeKeys(entry, F::mcbPlateTagCode, "N");
     ASSERT_EQ(s.PlateTagCode.str(), "N");
     ASSERT_EQ(m.code(F::mcbTagStickerCurrentRegistrationPeriod), "12");
     // The stickers of the new expiration's year (stocked for this run when
@@ -347,7 +262,7 @@ TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhe
         codes << item.section('|', 1);
     EXPECT_TRUE(codes.contains("PAS") && codes.contains("TRK")) << codes.join(',').toStdString();
 
-    typeIntoStock(entry, F::mcbTagStickerNewVehicleClass, "PAS");
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PAS");
     ASSERT_EQ(m.code(F::mcbTagStickerNewVehicleClass), "PAS");
     EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "1AB1001") << clerk.clerk.boxes.join('|').toStdString();
     const QString sticker = m.text(F::edTagStickerSticker);
@@ -358,11 +273,11 @@ TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhe
     EXPECT_EQ(s.PlateId, stockId("1AB1001"));
     EXPECT_EQ(s.PlateType.str(), "PAS");
     EXPECT_EQ(stockStatus("1AB1002"), "A");
-    shootStock(entry, F::mcbTagStickerNewVehicleClass, "inventory-issue-new-issue");
+    entry_keys::shootField(entry, F::mcbTagStickerNewVehicleClass, "inventory-issue-new-issue");
 
     // Another class: the passenger plate goes back, a truck plate is taken;
     // the sticker stays.
-    typeIntoStock(entry, F::mcbTagStickerNewVehicleClass, "TRK");
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "TRK");
     ASSERT_EQ(m.code(F::mcbTagStickerNewVehicleClass), "TRK");
     EXPECT_EQ(stockStatus("1AB1001"), "A");
     EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "2TR1000") << clerk.clerk.boxes.join('|').toStdString();
@@ -372,16 +287,16 @@ TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhe
     EXPECT_EQ(stockStatus(sticker), "V");
 
     // NONEXP: a plate and no sticker.
-    typeIntoStock(entry, F::mcbTagStickerCurrentRegistrationPeriod, "NONEXP");
+    entry_keys::typeKeys(entry, F::mcbTagStickerCurrentRegistrationPeriod, "NONEXP");
     ASSERT_EQ(m.code(F::mcbTagStickerCurrentRegistrationPeriod), "00");
     EXPECT_EQ(s.StickerId, 0);
     EXPECT_EQ(m.text(F::edTagStickerSticker), "");
     EXPECT_EQ(stockStatus(sticker), "A");
     EXPECT_EQ(s.PlateId, stockId("2TR1000"));
     EXPECT_EQ(stockStatus("2TR1000"), "V");
-    shootStock(entry, F::mcbTagStickerNewVehicleClass, "inventory-issue-new-issue-nonexp");
+    entry_keys::shootField(entry, F::mcbTagStickerNewVehicleClass, "inventory-issue-new-issue-nonexp");
 
-    ASSERT_TRUE(exitStock(entry));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("N0000001", "Plate"), "2TR1000");
     EXPECT_EQ(RunningProgram::regt("N0000001", "PlateId").toInt(), stockId("2TR1000"));
     EXPECT_EQ(RunningProgram::regt("N0000001", "StickerId").toInt(), 0);
@@ -404,21 +319,21 @@ TEST(InventoryIssueInTheProgram, APrintedUnstickerOfABackedOutNewIssueIsMarkedUn
                                                                {"TransType", "REGT"},
                                                                {"VehTransmissionType", "Y"}} +
                             stockOwner());
-    RegEntryWindow* entry = openStockDeal(program, "N0000002");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"N0000002"});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     FieldModel& m = entry->session().model();
     const DealSnapshot& s = entry->session().snapshot();
 
-    typeIntoStock(entry, F::mcbPlateTagCode, "N");
+    entry_keys::typeKeys(entry, F::mcbPlateTagCode, "N");
     ASSERT_EQ(s.PlateTagCode.str(), "N");
-    typeIntoStock(entry, F::mcbTagStickerNewVehicleClass, "PAS");
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PAS");
     ASSERT_EQ(m.code(F::mcbTagStickerNewVehicleClass), "PAS");
     EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "1AB1000") << clerk.clerk.boxes.join('|').toStdString();
     const QString sticker = s.Sticker.str();
     EXPECT_FALSE(sticker.isEmpty());
     EXPECT_EQ(stockStatus(sticker), "V");
 
-    typeIntoStock(entry, F::cbCorrectionInv, "UNSTICKER");
+    entry_keys::typeKeys(entry, F::cbCorrectionInv, "UNSTICKER");
     EXPECT_EQ(m.text(F::cbCorrectionInv), "UNSTICKER");
     EXPECT_EQ(s.Unsticker.str(), "Unassigned");
     EXPECT_EQ(m.text(F::edTagStickerUnsticker), "Unassigned");
@@ -427,9 +342,9 @@ TEST(InventoryIssueInTheProgram, APrintedUnstickerOfABackedOutNewIssueIsMarkedUn
     EXPECT_EQ(stockStatus("1AB1000"), "V");
     EXPECT_EQ(s.Sticker.str(), sticker);
     EXPECT_EQ(stockStatus(sticker), "V");
-    shootStock(entry, F::cbCorrectionInv, "inventory-issue-printed-unsticker");
+    entry_keys::shootField(entry, F::cbCorrectionInv, "inventory-issue-printed-unsticker");
 
-    ASSERT_TRUE(exitStock(entry));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("N0000002", "Plate"), "1AB1000");
 }
 
@@ -450,9 +365,9 @@ TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForRead
                                 {"Section9", "FLAG_SUMMARY|2|15000@01|10000|INSURANCE LAPSE 01/02/2025@"
                                              "02|5000|EMISSIONS OVERDUE 03/15/2025@"}} +
                             stockOwner());
-    RegEntryWindow* entry = openStockDeal(program, "F0000001");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"F0000001"});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
-    showStockField(entry, F::grdAFStops);
+    entry_keys::showField(entry, F::grdAFStops);
     auto* grid = entry->findChild<QTableWidget*>("grdAFStops");
     ASSERT_TRUE(grid);
     QStringList cells;
@@ -475,13 +390,13 @@ TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForRead
         EXPECT_EQ(edit->text(), b.shown) << ControlRegistry::nameOf(b.field).toStdString();
         EXPECT_TRUE(edit->isReadOnly()) << ControlRegistry::nameOf(b.field).toStdString();
     }
-    shootStock(entry, F::grdAFStops, "inventory-issue-admin-flags");
+    entry_keys::shootField(entry, F::grdAFStops, "inventory-issue-admin-flags");
     // A click into the amount does not make it the box being typed in.
     QWidget* amount = entry->binder().widget(F::edtAFAmount);
     QTest::mouseClick(amount, Qt::LeftButton);
     EXPECT_FALSE(amount->hasFocus() || amount->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(entry->session().model().text(F::edtAFAmount), "$150.00");
-    ASSERT_TRUE(exitStock(entry));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("F0000001", "Fee2"), "15000");
     EXPECT_EQ(RunningProgram::regt("F0000001", "DMVDate"), "20261214");
 }
@@ -498,12 +413,12 @@ TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
                                 {"Control", "C0000001"}, {"TransactionStatus", "I"}, {"PlateTagCode", "CP"},
                                 {"TransType", "REGT"}} +
                             stockOwner());
-    RegEntryWindow* entry = openStockDeal(program, "C0000001");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"C0000001"});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     FieldModel& model = entry->session().model();
 
     clerk.typedAgain = "1ab2346";
-    typeIntoStock(entry, F::edTagStickerReturnTagNumber, "1AB2345");
+    entry_keys::typeKeys(entry, F::edTagStickerReturnTagNumber, "1AB2345");
     ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.contains(InventoryIssue::TagMismatchText); }, 5000))
         << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "");
@@ -513,11 +428,11 @@ TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
         << "the clerk is sent back to the box";
 
     clerk.typedAgain = "1ab2345"; // the dialog takes it in capitals
-    typeIntoStock(entry, F::edTagStickerReturnTagNumber, "1AB2345");
+    entry_keys::typeKeys(entry, F::edTagStickerReturnTagNumber, "1AB2345");
     EXPECT_EQ(entry->session().snapshot().Plate.str(), "1AB2345");
     EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "1AB2345");
 
-    ASSERT_TRUE(exitStock(entry));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("C0000001", "Plate"), "1AB2345");
 }
 

@@ -23,22 +23,17 @@
 #include "inventory/TInvDM.h"
 #include "printing/PdfFilePrinter.h"
 #include "printing/TWOXPrinterSetting.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "platform/db/Database.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -100,62 +95,6 @@ struct DealClerk {
     }};
 };
 
-QScrollArea* dealPageOf(RegEntryWindow* entry, EntryPage page) {
-    QWidget* sheet = entry->sheet(page);
-    return sheet ? qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget()) : nullptr;
-}
-
-void showDealField(RegEntryWindow* entry, FieldId field) {
-    QScrollArea* scroll = dealPageOf(entry, ControlRegistry::def(field).page);
-    ASSERT_TRUE(scroll) << ControlRegistry::nameOf(field).toStdString();
-    entry->RegEntryPageControl->setCurrentWidget(scroll);
-    if (QWidget* w = entry->binder().widget(field))
-        scroll->ensureWidgetVisible(w);
-}
-
-// Focuses the field's box, types the keys one at a time (into the box's
-// list once a key opened it) and leaves it with Tab.
-void typeIntoDeal(RegEntryWindow* entry, FieldId field, const QString& keys) {
-    showDealField(entry, field);
-    QWidget* w = entry->binder().widget(field);
-    ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
-    QApplication::setActiveWindow(entry->window());
-    w->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitFor([w] { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); }))
-        << ControlRegistry::nameOf(field).toStdString();
-    auto* box = qobject_cast<QComboBox*>(w);
-    if (box)
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
-    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-        edit->selectAll();
-    const auto keyTarget = [box, w] {
-        if (box && box->view()->isVisible())
-            return static_cast<QWidget*>(box->view());
-        QWidget* f = QApplication::focusWidget();
-        return f && (f == w || w->isAncestorOf(f)) ? f : w;
-    };
-    for (QChar c : keys)
-        QTest::keyClick(keyTarget(), c.toLatin1());
-    QTest::keyClick(keyTarget(), Qt::Key_Tab);
-    QTest::qWait(50);
-    // The closed list gives the window its activation back, as the window
-    // manager of a screen does.
-    if (!QApplication::focusWidget())
-        QApplication::setActiveWindow(entry->window());
-    QTest::qWait(20);
-}
-
-QString screens() {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    return folder;
-}
-
-void shootDeal(QWidget* window, const QString& name) {
-    QTest::qWait(50);
-    window->grab().save(screens() + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
-}
-
 // The deal's fields still keeping it from being ready, by page.
 QString stillNeeded(DealSession& session) {
     QStringList names;
@@ -211,42 +150,38 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
 
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
-    list->actNewExecute();
-    ASSERT_TRUE(waitFor([] {
-        return RegEntryWindow::Instance() && !RegEntryWindow::Instance()->session().currentControl().isEmpty();
-    })) << clerk.clerk.boxes.join('|').toStdString();
-    RegEntryWindow* entry = RegEntryWindow::Instance();
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     DealSession& session = entry->session();
     FieldModel& model = session.model();
     const QString control = session.currentControl();
 
     // Owner.
-    typeIntoDeal(entry, F::mcbOwnType, "INDIVIDUAL");
-    typeIntoDeal(entry, F::mcbNumOfOwners, "1");
-    typeIntoDeal(entry, F::edOwn1FirstMiddleCompany, "JANE");
-    typeIntoDeal(entry, F::edOwn1LastNameContinuation, "DOE");
-    typeIntoDeal(entry, F::edOwn1Street, "5 ELM ST");
-    typeIntoDeal(entry, F::edOwn1Zip, "21204");
-    typeIntoDeal(entry, F::edOwn1Soundex, "D52018473629");
+    entry_keys::typeKeys(entry, F::mcbOwnType, "INDIVIDUAL");
+    entry_keys::typeKeys(entry, F::mcbNumOfOwners, "1");
+    entry_keys::typeKeys(entry, F::edOwn1FirstMiddleCompany, "JANE");
+    entry_keys::typeKeys(entry, F::edOwn1LastNameContinuation, "DOE");
+    entry_keys::typeKeys(entry, F::edOwn1Street, "5 ELM ST");
+    entry_keys::typeKeys(entry, F::edOwn1Zip, "21204");
+    entry_keys::typeKeys(entry, F::edOwn1Soundex, "D52018473629");
     // The dealer's own new-car paper: a manufacturer's certificate of origin.
-    typeIntoDeal(entry, F::mcbOwnershipDocType, "MANUFACTURER");
+    entry_keys::typeKeys(entry, F::mcbOwnershipDocType, "MANUFACTURER");
     ASSERT_EQ(model.code(F::mcbOwnershipDocType), "MCO");
-    typeIntoDeal(entry, F::mcbAcquisitionType, "MARYLAND D");
+    entry_keys::typeKeys(entry, F::mcbAcquisitionType, "MARYLAND D");
     ASSERT_EQ(model.code(F::mcbAcquisitionType), "MDDLR");
-    typeIntoDeal(entry, F::deAcquisitionDate, QDate::currentDate().toString("MMddyyyy"));
-    typeIntoDeal(entry, F::deDeliveryDate, QDate::currentDate().toString("MMddyyyy"));
-    showDealField(entry, F::mcbOwnType);
-    shootDeal(entry->window(), "title-deal-owner");
+    entry_keys::typeKeys(entry, F::deAcquisitionDate, QDate::currentDate().toString("MMddyyyy"));
+    entry_keys::typeKeys(entry, F::deDeliveryDate, QDate::currentDate().toString("MMddyyyy"));
+    entry_keys::shootField(entry, F::mcbOwnType, "title-deal-owner");
 
     // Vehicle: the VIN fills the description.
-    typeIntoDeal(entry, F::edVehVIN, "1HGCM82633A004352");
+    entry_keys::typeKeys(entry, F::edVehVIN, "1HGCM82633A004352");
     EXPECT_EQ(model.text(F::edVehYear), "2003");
-    typeIntoDeal(entry, F::mcbVehicleType, "P");
+    entry_keys::typeKeys(entry, F::mcbVehicleType, "P");
     // Leaving the vehicle's group tells the clerk once that the car may be
     // registered as historic, and takes the clerk to its class.
     const QString historic = QStringLiteral("Vehicle is over 20 years old and is an A/M class vehicle. "
                                             "This vehicle is eligible to be registered as a historic vehicle.");
-    showDealField(entry, F::mcbVehStatus);
+    entry_keys::showField(entry, F::mcbVehStatus);
     QApplication::setActiveWindow(entry->window());
     entry->binder().widget(F::mcbVehStatus)->setFocus();
     ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.contains(historic); }))
@@ -255,25 +190,23 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     QWidget* vehicleClass = entry->binder().widget(F::mcbVehicleClass);
     ASSERT_TRUE(waitFor(
         [&] { return vehicleClass->hasFocus() || vehicleClass->isAncestorOf(QApplication::focusWidget()); }));
-    typeIntoDeal(entry, F::mcbVehStatus, "A");
+    entry_keys::typeKeys(entry, F::mcbVehStatus, "A");
     // A vehicle on its certificate of origin has a new car's mileage (the
     // state's record filled in the old one).
     EXPECT_TRUE(session.groups().invalidFields().contains(F::edVehMileage))
         << model.text(F::edVehMileage).toStdString();
-    typeIntoDeal(entry, F::edVehMileage, "12");
-    typeIntoDeal(entry, F::edVehTemporaryTag, "T123456");
-    typeIntoDeal(entry, F::deOdometerDate, QDate::currentDate().toString("MMddyyyy"));
-    showDealField(entry, F::edVehVIN);
-    shootDeal(entry->window(), "title-deal-vehicle");
+    entry_keys::typeKeys(entry, F::edVehMileage, "12");
+    entry_keys::typeKeys(entry, F::edVehTemporaryTag, "T123456");
+    entry_keys::typeKeys(entry, F::deOdometerDate, QDate::currentDate().toString("MMddyyyy"));
+    entry_keys::shootField(entry, F::edVehVIN, "title-deal-vehicle");
 
     // Lien: none.
-    typeIntoDeal(entry, F::mcbLienNames, "N");
-    showDealField(entry, F::mcbLienNames);
-    shootDeal(entry->window(), "title-deal-lien");
+    entry_keys::typeKeys(entry, F::mcbLienNames, "N");
+    entry_keys::shootField(entry, F::mcbLienNames, "title-deal-lien");
 
     // Tag/Sticker: a new issue with a passenger plate from stock.
-    typeIntoDeal(entry, F::mcbPlateTagCode, "N");
-    typeIntoDeal(entry, F::mcbTagStickerNewVehicleClass, "PAS");
+    entry_keys::typeKeys(entry, F::mcbPlateTagCode, "N");
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PAS");
     const DealSnapshot& deal = session.snapshot();
     EXPECT_EQ(model.text(F::edTagStickerNewTagNumber), "7EE1000") << clerk.clerk.boxes.join('|').toStdString();
     const QString plate = deal.Plate.str();
@@ -282,8 +215,7 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     EXPECT_FALSE(sticker.isEmpty());
     EXPECT_EQ(stockStatus(plate), "V");
     EXPECT_EQ(stockStatus(sticker), "V");
-    showDealField(entry, F::mcbTagStickerNewVehicleClass);
-    shootDeal(entry->window(), "title-deal-tag-sticker");
+    entry_keys::shootField(entry, F::mcbTagStickerNewVehicleClass, "title-deal-tag-sticker");
 
     EXPECT_EQ(stillNeeded(session), "") << clerk.clerk.boxes.join('|').toStdString();
 
@@ -314,7 +246,7 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
             EXPECT_EQ(list->model->rowAt(r).columnText(rcSticker), sticker);
         }
     EXPECT_TRUE(listed) << control.toStdString();
-    shootDeal(&program.form(), "title-deal-list-complete");
+    entry_keys::shoot(&program.form(), "title-deal-list-complete");
 
     // The receipt written through "PDF file".
     QStringList receipts;
@@ -329,7 +261,7 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(out.filePath(receipts[0])));
     ASSERT_TRUE(doc);
     EXPECT_TRUE(std::unique_ptr<Poppler::Page>(doc->page(0))->renderToImage(100, 100).save(
-        screens() + "title-deal-receipt-pdf-file.png"));
+        entry_keys::screensFolder() + "title-deal-receipt-pdf-file.png"));
 
     // The plate and the sticker are used in the inventory, with the deal's number.
     EXPECT_EQ(stockStatus(plate), "T");

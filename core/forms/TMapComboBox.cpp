@@ -10,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 
+#include <algorithm>
+
 namespace {
 
 // Draws an item of the open list: its description part, 2 pixels from the
@@ -149,6 +151,24 @@ void TMapComboBox::keyPressEvent(QKeyEvent* event) {
         showPopup();
     }
     QComboBox::keyPressEvent(event);
+}
+
+QSize TMapComboBox::sizeHint() const { return fitToShownTexts(QComboBox::sizeHint()); }
+
+QSize TMapComboBox::minimumSizeHint() const { return fitToShownTexts(QComboBox::minimumSizeHint()); }
+
+QSize TMapComboBox::fitToShownTexts(QSize base) const {
+    if (sizeAdjustPolicy() != QComboBox::AdjustToContents || !mapList_)
+        return base;
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) {
+        const QString text = displayMappedCode_ ? MapItemList::codePart(itemText(i), delimiter_) : listText(i);
+        widest = std::max(widest, fontMetrics().horizontalAdvance(text));
+    }
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const QSize fit = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest, fontMetrics().height()), this);
+    return {fit.width(), base.height()};
 }
 
 void TMapComboBox::paintEvent(QPaintEvent*) {

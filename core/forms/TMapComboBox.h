@@ -59,6 +59,11 @@ public:
     // The form has finished building the box: fires OnBuildList (once).
     void Loaded();
     bool isLoaded() const { return loaded_; }
+    // Set to AdjustToContents, the box is as wide as the longest text it
+    // shows closed (the description, or the code with DisplayMappedCode),
+    // not as the "Description|CODE" item it holds.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void changed();
@@ -79,4 +84,8 @@ private:
     bool mapList_ = true;
     QString delimiter_ = QStringLiteral("|");
     bool loaded_ = false;
+
+    // The box's size for its widest shown text, or `base` when it is sized
+    // some other way.
+    QSize fitToShownTexts(QSize base) const;
 };

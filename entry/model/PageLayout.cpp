@@ -25,7 +25,7 @@ const QList<Page>& pages() {
                "edOwn1Soundex+sbtnOwn1Soundex+btnSoundexInq", "mcbOwn1AddrChgNewSoundex", "deOwn1DateOfBirth",
                "edFEIN", "mcb60dayOwn1License", "edOwn1Street", "edOwn1Zip", "mcbOwn1City", "edOwn1State",
                "cbOwn1County", "cbxTempTagAddrChange"}},
-             {"gbOwn1MailingAddress", Middle, {"UDMailAdd", "edOwn1MAddress", "edOwn1MZip", "cbOwn1MCity", "edOwn1MState"}},
+             {"gbOwn1MailingAddress", Middle, {"^UDMailAdd", "edOwn1MAddress", "edOwn1MZip", "cbOwn1MCity", "edOwn1MState"}},
              {"gbCoOwner",
               Middle,
               {"edOwn2FirstMiddle", "edOwn2LastName", "edOwn2Soundex+btnSoundex2", "deOwn2DateOfBirth",
@@ -33,7 +33,7 @@ const QList<Page>& pages() {
                "cbOwn2County", "cbCountry2"}},
              {"gbOwnershipDocument",
               Right,
-              {"mcbOwnershipDocType", "deOwnershipDocIssueDate", "mcbOwnershipDocJurisdiction", "mcbAcquisitionType",
+              {"^mcbOwnershipDocType", "deOwnershipDocIssueDate", "mcbOwnershipDocJurisdiction", "mcbAcquisitionType",
                "deAcquisitionDate", "mcbAcquJudiriction", "mcbAcquisitionRelation", "lblOOSTitle+edOOSTitleNum",
                "dePaperworkReceivedDate", "deDeliveryDate"}},
              {"gbCoSigner",
@@ -237,10 +237,13 @@ const Block* blockOf(EntryPage page, const QString& container) {
 QList<QStringList> cells(const QString& row) {
     QList<QStringList> out;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (const QString& cell : row.split(blanks, Qt::SkipEmptyParts))
+    const QString names = captionAbove(row) ? row.trimmed().mid(1) : row;
+    for (const QString& cell : names.split(blanks, Qt::SkipEmptyParts))
         out << cell.split(u'+', Qt::SkipEmptyParts);
     return out;
 }
+
+bool captionAbove(const QString& row) { return row.trimmed().startsWith(u'^'); }
 
 QStringList readingOrder(EntryPage page) {
     QStringList out;

@@ -17,7 +17,10 @@
 // the caption, the others stand right of it on the same line (a look-up or
 // "CHG" button). A label control first in a cell is the caption of the
 // control after it (its text changes with the deal). A cell naming a group
-// box lays that box, with its own rows, across the row.
+// box lays that box, with its own rows, across the row. A row starting with
+// "^" holds one control whose caption stands above it, the control across
+// the whole width of its box (a list whose choices are longer than the
+// column beside a caption leaves room for).
 //
 // Every block lists the children of its container as the control registry
 // has them (the parent column of the page files), so the screen, the rules
@@ -51,6 +54,8 @@ const Block* blockOf(EntryPage page, const QString& container);
 
 // The cells of a row, each the names of its controls.
 QList<QStringList> cells(const QString& row);
+// Whether the row's control has its caption above it ("^").
+bool captionAbove(const QString& row);
 // The page's controls in reading order, the controls of a group box laid
 // across a row where the row names it. Containers themselves are left out.
 QStringList readingOrder(EntryPage page);

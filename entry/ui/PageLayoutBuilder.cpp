@@ -262,7 +262,12 @@ void PageLayoutBuilder::fill(EntryPage page, const QString& container, QGridLayo
                 fill(page, first->name, gridOf(box), box, placed);
                 continue;
             }
-            placeCell(names, grid, owner, line, 2 * i, span, placed);
+            if (PageLayout::captionAbove(row)) {
+                placeCell(names, grid, owner, line, 2 * i, span, placed, true);
+                ++line;
+            } else {
+                placeCell(names, grid, owner, line, 2 * i, span, placed);
+            }
         }
         ++line;
     }
@@ -271,7 +276,7 @@ void PageLayoutBuilder::fill(EntryPage page, const QString& container, QGridLayo
 }
 
 void PageLayoutBuilder::placeCell(const QStringList& names, QGridLayout* grid, QWidget* owner, int row, int column,
-                                  int span, QStringList& placed) {
+                                  int span, QStringList& placed, bool above) {
     QList<QWidget*> widgets;
     QList<const ControlDef*> defs;
     for (const QString& name : names)
@@ -301,11 +306,15 @@ void PageLayoutBuilder::placeCell(const QStringList& names, QGridLayout* grid, Q
     }
     QList<QWidget*> followers = widgets;
     if (caption) {
-        grid->addWidget(caption, row, column);
+        if (above)
+            grid->addWidget(caption, row++, column, 1, span + 1);
+        else
+            grid->addWidget(caption, row, column);
         followers.prepend(caption);
     }
-    // A grid or a lone button takes the caption's place too.
-    const bool wide = !caption && (def->type == ControlType::Grid || def->type == ControlType::Label);
+    // A grid or a lone button takes the caption's place too, as does a
+    // field under its caption.
+    const bool wide = above || (!caption && (def->type == ControlType::Grid || def->type == ControlType::Label));
     const int at = wide ? column : column + 1;
     const int width = wide ? span + 1 : span;
     if (widgets.isEmpty()) {

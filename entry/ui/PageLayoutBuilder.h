@@ -40,8 +40,10 @@ public:
 private:
     QWidget* makeContainer(const ControlDef& def, QWidget* parent);
     void fill(EntryPage page, const QString& container, QGridLayout* grid, QWidget* owner, QStringList& placed);
+    // Lays a cell at `row`; with `above` its caption takes that row and the
+    // field the next one, both across `span` + 1 columns.
     void placeCell(const QStringList& names, QGridLayout* grid, QWidget* owner, int row, int column, int span,
-                   QStringList& placed);
+                   QStringList& placed, bool above = false);
     QWidget* widget(const QString& name) const { return widgets_.value(name); }
     void follow(FieldId id);
 

@@ -14,15 +14,46 @@
 
 #include "entry/model/PageLayout.h"
 
+#include <QAbstractItemModel>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 #include <memory>
 
 using F = FieldId;
+
+namespace {
+
+// An editable list box as wide as its longest item: its text stands in a
+// line edit, whose margins the box's own size for its contents leaves out.
+// Follows the items as the list is loaded again.
+void fitEditableListToItems(QComboBox* box) {
+    const auto fit = [box] {
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = true;
+        constexpr int lineEditMargins = 6; // two pixels either side and the cursor
+        const QSize text(widest + lineEditMargins, box->fontMetrics().height());
+        box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width());
+    };
+    QAbstractItemModel* items = box->model();
+    QObject::connect(items, &QAbstractItemModel::rowsInserted, box, fit);
+    QObject::connect(items, &QAbstractItemModel::rowsRemoved, box, fit);
+    QObject::connect(items, &QAbstractItemModel::modelReset, box, fit);
+    QObject::connect(items, &QAbstractItemModel::dataChanged, box, fit);
+    fit();
+}
+
+} // namespace
 
 void PartyPageCommands::Install(RegEntryWindow& window) {
     DealSession& session = window.session();
@@ -79,6 +110,16 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
     for (F id : {F::cbLienholder1Name, F::cbLienholder2Name})
         if (auto* names = qobject_cast<QComboBox*>(window.binder().widget(id)))
             names->setMinimumContentsLength(LienPage::LongestNameItem());
+    // The Owner page's list boxes show their longest choice whole when
+    // closed ("MANUFACTURER'S CERTIFICATE OF ORIGIN" and longer); the lists
+    // built at run time (cities, counties) follow their items as they load.
+    for (const ControlDef& def : ControlRegistry::all())
+        if (def.page == EntryPage::Owner && (def.type == ControlType::MapCombo || def.type == ControlType::Combo))
+            if (auto* list = qobject_cast<QComboBox*>(window.binder().widget(def.id))) {
+                list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+                if (list->isEditable())
+                    fitEditableListToItems(list);
+            }
     for (const auto& [id, run] : commands) {
         auto* button = window.findChild<QPushButton*>(ControlRegistry::nameOf(id));
         if (!button)

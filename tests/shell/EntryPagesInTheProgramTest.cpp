@@ -4,8 +4,11 @@
 // horizontal scroll bar, no box sticks out of the box it sits in or covers
 // another, every shown text fits its widget, every shown field has its
 // caption beside it, and every caption shown is the caption table's (so
-// none is a control's name cut into words). With PLOVAN_SCREENSHOT_DIR set, each page is saved there
+// none is a control's name cut into words); the Owner page's list boxes
+// are as wide as their longest item. With PLOVAN_SCREENSHOT_DIR set, each page is saved there
 // as a picture.
+#include "core/forms/MapItemList.h"
+#include "core/forms/TMapComboBox.h"
 #include "entry/model/ControlCaption.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/PageLayout.h"
@@ -26,6 +29,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <gtest/gtest.h>
 #include <optional>
@@ -165,6 +170,46 @@ QStringList faultsOf(QScrollArea* scroll, const FieldModel& model) {
     return faults;
 }
 
+// The shown list boxes of a page that are narrower than their longest
+// item: the field the closed box draws its chosen text in must hold the
+// longest text the box can show.
+QStringList cutListsOf(QScrollArea* scroll) {
+    QStringList faults;
+    QWidget* content = scroll->widget();
+    for (QComboBox* box : content->findChildren<QComboBox*>()) {
+        if (!box->isVisibleTo(content) || !laidOutByThePage(box, content) || box->count() == 0)
+            continue;
+        QString longest;
+        int textWidth = 0;
+        auto* mapped = qobject_cast<TMapComboBox*>(box);
+        for (int i = 0; i < box->count(); ++i) {
+            // What the closed box shows when the item is chosen.
+            const QString text = !mapped || !mapped->MapList() ? box->itemText(i)
+                                 : mapped->DisplayMappedCode()
+                                     ? MapItemList::codePart(box->itemText(i), mapped->Delimiter())
+                                     : mapped->listText(i);
+            if (const int w = box->fontMetrics().horizontalAdvance(text); w > textWidth) {
+                textWidth = w;
+                longest = text;
+            }
+        }
+        // The closed box draws its text in the style's edit field, a pixel
+        // in from either side.
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const int field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width() - 2;
+        if (field < textWidth)
+            faults << QStringLiteral("%1 shows %2 pixels of text, cuts \"%3\" (%4 wide)")
+                          .arg(box->objectName())
+                          .arg(field)
+                          .arg(longest)
+                          .arg(textWidth);
+    }
+    return faults;
+}
+
 } // namespace
 
 TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
@@ -208,6 +253,9 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
             ASSERT_TRUE(scroll);
             const QString page = tabs->tabText(tab).remove(u'&');
             EXPECT_EQ(faultsOf(scroll, entry->session().model()), QStringList{}) << deal.kind << ", page " << page.toStdString();
+            // The Owner page's list boxes show every item of theirs whole.
+            if (scroll->widget()->objectName() == ControlRegistry::sheetName(EntryPage::Owner))
+                EXPECT_EQ(cutListsOf(scroll), QStringList{}) << deal.kind << ", page " << page.toStdString();
             // No page but the shown one has a widget on the screen.
             for (int other = 0; other < tabs->count(); ++other)
                 if (other != tab)

@@ -60,6 +60,10 @@ TEST(PageLayout, EveryControlOfAPageHasOnePlaceInItsRegisteredBox) {
 TEST(PageLayout, CellsAndRows) {
     EXPECT_EQ(PageLayout::cells("a+b c"), (QList<QStringList>{{"a", "b"}, {"c"}}));
     EXPECT_EQ(PageLayout::cells(""), QList<QStringList>{});
+    // "^" puts the caption of the row's one control above it.
+    EXPECT_EQ(PageLayout::cells("^a+b"), (QList<QStringList>{{"a", "b"}}));
+    EXPECT_TRUE(PageLayout::captionAbove("^a"));
+    EXPECT_FALSE(PageLayout::captionAbove("a b"));
     // A group box laid across a row brings its controls at that place.
     const QStringList order = PageLayout::readingOrder(EntryPage::TagSticker);
     EXPECT_EQ(order.indexOf("edTagNumberForTempTag"), order.indexOf("cbx60dayIssueNewTag") + 1);

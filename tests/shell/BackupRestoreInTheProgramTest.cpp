@@ -15,6 +15,7 @@
 #include "platform/db/SchemaOps.h"
 #include "shell/BackupCommands.h"
 #include "shell/CommandTable.h"
+#include "shell/MaintViewLogic.h"
 #include "shell/TDateSelDlg.h"
 #include "shell/TRestoBacForm.h"
 #include "shell/TZipLogForm.h"
@@ -354,24 +355,10 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
 
 namespace {
 
-// A second company: its row, its folder with its tables, and the host's
-// clerks for its code, so it can be logged on to.
-int addSecondCompany(RunningProgram& program, const QString& name, const QString& code) {
-    TCompany lookup(false);
-    const int id = lookup.NextFreeId();
-    QDir().mkpath(TCompany::FolderOf(id));
-    TGenTable::CreateNewCompanyTables(TCompany::FolderOf(id));
-    db::Table companies(AppPaths->DataDir, "Company");
-    companies.open();
-    companies.append();
-    companies["CompanyId"].setAsInteger(id);
-    companies["Name1"].setAsString(name);
-    companies["QELCode"].setAsString(code);
-    companies["CompType"].setAsString("D");
-    companies.post();
-    companies.close();
-    program.host().ensureCompanyClerks(code);
-    return id;
+// A second company, set up as the maintenance view sets one up: its row,
+// its folder with its tables, and the host's clerks for its code.
+int addSecondCompany(const QString& name, const QString& code) {
+    return MaintView::CreateCompany({{"Name1", name}, {"QELCode", code}, {"CompType", "D"}});
 }
 
 QStringList everyControl(db::Database& company) {
@@ -437,7 +424,7 @@ TEST(BackupRestoreInTheProgram, BackupOfAllCompaniesWritesEveryCompanysArchive) 
     const int demoId = ActiveCompany->CompanyId;
     const QString demoFolder = ActiveCompany->Folder;
     addBackupDeal("D0000001", "ANNA", "BELL", "1 ELM ST");
-    const int secondId = addSecondCompany(program, "SECOND MOTORS", "QEL00077");
+    const int secondId = addSecondCompany("SECOND MOTORS", "QEL00077");
     const QString secondFolder = TCompany::FolderOf(secondId);
     db::Database& second = db::Database::atPath(secondFolder);
     second.execSql("INSERT INTO Regt (Control, TransactionStatus, Own1LastName) VALUES ('S0000001', 'I', 'SECOND')");

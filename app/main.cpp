@@ -1,10 +1,11 @@
 #include "app/PlovanApplication.h"
+#include "host/StandInInstall.h"
 #include "host/TRcvrForm.h"
 #include "platform/SingleInstance.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "shell/ReferenceUpdates.h"
 #include "shell/TMainForm.h"
-#include "shell/TOvernightForm.h"
+#include "shell/DailyProcessingInstall.h"
 #include "shell/WidgetUi.h"
 
 #include <QStatusBar>
@@ -24,6 +25,8 @@ int ProgramMain(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("QEL Maryland WOX"));
     WidgetUi screen;
     plat::setUi(&screen);
+    // The host settings may name the stand-in host: it is there to be made.
+    InstallHostStandIn();
 
     // Targets of the main window's commands, registered before it lays out
     // its menus.

@@ -1,11 +1,6 @@
 #include "host/HostLink.h"
 
 #include "host/HostSettings.h"
-#include "host/HostStandIn.h"
-#include "host/InquiryStateRecords.h"
-#include "host/InventoryStateRecords.h"
-#include "host/StandInDealAnswers.h"
-#include "host/StandInRecoveryAnswers.h"
 #include "host/UnavailableHostLink.h"
 
 #include <atomic>
@@ -20,17 +15,15 @@ std::unique_ptr<HostLink> g_fromSetting;
 // request takes while it holds HostCallLock(). Recursive, so making the link
 // may itself ask for it.
 std::recursive_mutex g_fromSettingMutex;
+StandInHostLinkMaker g_standInMaker;
+// The link made from the setting came from the stand-in's maker.
+bool g_madeByStandIn = false;
 
 std::unique_ptr<HostLink> makeFromSetting() {
-    if (!HostLinkIsStandIn())
+    g_madeByStandIn = HostLinkIsStandIn() && g_standInMaker.make;
+    if (!g_madeByStandIn)
         return std::make_unique<UnavailableHostLink>();
-    // The stand-in answers inquiries and inventory messages from its state records.
-    InquiryStateRecords::Install();
-    InventoryStateRecords::Install();
-    // ... and deals as the state does.
-    StandInDealAnswers::Install();
-    StandInRecoveryAnswers::Install();
-    return std::make_unique<HostStandIn>(HostStandInFolder());
+    return g_standInMaker.make();
 }
 
 } // namespace
@@ -46,17 +39,19 @@ HostLink& hostLink() {
 
 void setHostLink(HostLink* link) { g_installed = link; }
 
+void RegisterStandInHostLinkMaker(StandInHostLinkMaker maker) {
+    std::lock_guard lock(g_fromSettingMutex);
+    g_standInMaker = std::move(maker);
+}
+
 void resetHostLink() {
     std::lock_guard lock(g_fromSettingMutex);
     // Every answer the stand-in made here installed goes with it: a later
     // link (or a test's own stand-in) meets only the answers it installs.
-    if (dynamic_cast<HostStandIn*>(g_fromSetting.get())) {
-        InquiryStateRecords::Uninstall();
-        InventoryStateRecords::Uninstall();
-        StandInDealAnswers::Uninstall();
-        StandInRecoveryAnswers::Uninstall();
-    }
+    if (g_fromSetting && g_madeByStandIn && g_standInMaker.release)
+        g_standInMaker.release();
     g_fromSetting.reset();
+    g_madeByStandIn = false;
 }
 
 std::recursive_mutex& HostCallLock() {

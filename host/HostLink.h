@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -127,8 +129,19 @@ public:
 // The text operations that are not available here report.
 inline QString HostLinkNotAvailableText() { return QStringLiteral("This operation is not available."); }
 
+// How the stand-in host is made: the stand-in is a library above this one,
+// so it registers its maker at start-up (InstallHostStandIn). `make` makes
+// the link the setting asks for when it names the stand-in; `release` drops
+// what `make` installed beside the link when that link goes.
+struct StandInHostLinkMaker {
+    std::function<std::unique_ptr<HostLink>()> make;
+    std::function<void()> release;
+};
+void RegisterStandInHostLinkMaker(StandInHostLinkMaker maker);
+
 // The installed link: the one chosen by the setting, made on first use,
-// unless a test or the program installed another.
+// unless a test or the program installed another. A setting that names the
+// stand-in while none is registered gets the link of no host.
 HostLink& hostLink();
 // Installs `link` (not owned); nullptr goes back to the one the setting names.
 void setHostLink(HostLink* link);

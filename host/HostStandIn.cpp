@@ -5,6 +5,7 @@
 #include "host/PostingGenerator.h"
 
 #include "core/config/TLogFile.h"
+#include "host/InquiryStateRecords.h"
 #include "host/InventoryStateRecords.h"
 #include "host/StandInDealAnswers.h"
 #include "host/TParse.h"
@@ -471,6 +472,18 @@ void HostStandIn::ensureCompanyClerks(const QString& cmf) {
                QStringLiteral("YY"));
     ensureUser(cmf, QStringLiteral("TEMPTAG"), QStringLiteral("DEMO123"), QStringLiteral("Demo Temp Tag Clerk"),
                QStringLiteral("YN"));
+}
+
+void HostStandIn::loadDemonstrationRecords(const QString& cmf, const QString& appDir) {
+    // The state records the demonstration's inquiries are answered from.
+    InquiryStateRecords::LoadFileIfEmpty(*store_, appDir + QLatin1String(InquiryStateRecords::DemoFileName));
+    // Its fees, plates and flags for the demonstration's deals.
+    StandInDealAnswers::LoadFileIfEmpty(*store_, cmf, appDir + QLatin1String(StandInDealAnswers::DemoFileName));
+}
+
+QList<StandInControl::InventoryChange> HostStandIn::inventoryChanges(const QString& account, const QDate& from,
+                                                                     const QDate& to) {
+    return InventoryStateRecords::Changes(*store_, account, from, to);
 }
 
 QString HostStandIn::GetLastRefusal() {

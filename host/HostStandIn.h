@@ -2,6 +2,7 @@
 
 #include "host/HostRow.h"
 #include "host/HostStore.h"
+#include "host/StandInControl.h"
 #include "host/UnavailableHostLink.h"
 
 #include <QDateTime>
@@ -180,7 +181,7 @@ using StandInSessionEnd = std::function<void(HostStore& store, const QString& ac
 // instances on one data root share one host. Every member function takes a
 // process-wide lock (HostStore::stateMutex), so the stand-in may be called
 // from worker threads (the imaging worker) as well as the GUI thread.
-class HostStandIn : public UnavailableHostLink {
+class HostStandIn : public UnavailableHostLink, public StandInControl {
 public:
     // `secretKey` (32 bytes) seals the password columns of the accounting
     // tables the host keeps; empty: the station's key from the settings
@@ -200,7 +201,8 @@ public:
     // The two clerks every company the stand-in serves starts with (password
     // "DEMO123", changeable like any): CLERK with the full title-and-
     // registration role "YY", TEMPTAG with the temporary-tag role "YN".
-    void ensureCompanyClerks(const QString& cmf);
+    void ensureCompanyClerks(const QString& cmf) override;
+    void loadDemonstrationRecords(const QString& cmf, const QString& appDir) override;
     // The role the host reports for the user (empty for an unknown user).
     QString roleOf(const QString& cmf, const QString& userId);
     bool hasUser(const QString& cmf, const QString& userId);
@@ -245,8 +247,9 @@ public:
 
     // For the web-service stand-in: whether a token or a ticket this host
     // issued is valid now.
-    bool checkToken(const QString& token);
-    bool checkTicket(const QString& ticket, const QString& serviceName);
+    bool checkToken(const QString& token) override;
+    bool checkTicket(const QString& ticket, const QString& serviceName) override;
+    QList<InventoryChange> inventoryChanges(const QString& account, const QDate& from, const QDate& to) override;
 
     // The kind of a request, told by its state code (header field 1) as the
     // host does: "MD01" deals, corrections, notices and recovery requests (0),

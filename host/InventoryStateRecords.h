@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/HostStandIn.h"
+#include "host/StandInControl.h"
 
 #include <QDate>
 #include <QList>
@@ -85,14 +86,7 @@ public:
     // (INVU) and ranges received damaged or missing (INVR), with the day the
     // host took them. Every station's changes land here, so the nightly
     // synchronisation of the central station learns what the others did.
-    struct InventoryChange {
-        QDate date;
-        QString status; // the service's word: "Missing", "Damaged", "Returned", "Issued"
-        int count = 0;
-        QString serialBegin, serialEnd;
-        QString inventoryType; // the tag code
-        QString terminal;      // the terminal id that reported it
-    };
+    using InventoryChange = StandInControl::InventoryChange;
     static void RecordChange(HostStore& store, const QString& account, const InventoryChange& change);
     // The account's changes dated `from` to `to`, in the order they came.
     static QList<InventoryChange> Changes(HostStore& store, const QString& account, const QDate& from,

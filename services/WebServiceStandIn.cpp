@@ -1,8 +1,7 @@
 #include "services/WebServiceStandIn.h"
 
 #include "host/HostLink.h"
-#include "host/HostStandIn.h"
-#include "host/InventoryStateRecords.h"
+#include "host/StandInControl.h"
 #include "platform/Clock.h"
 #include "platform/StationLock.h"
 #include "services/TCIParams.h"
@@ -145,7 +144,7 @@ WebServiceStandIn::Gate WebServiceStandIn::gate(const GateInput& in) {
         return Gate::AuthFailure;
     }
     // Tokens and tickets are those the host library stand-in issued.
-    HostStandIn* host = dynamic_cast<HostStandIn*>(&hostLink());
+    StandInControl* host = hostStandInControl();
     if (in.checkToken) {
         const QString token = in.token.trimmed();
         if (token.isEmpty()) {
@@ -524,9 +523,8 @@ void WebServiceStandIn::CentralizedInv(TCIParams& p) {
             if (c.date >= from && c.date <= to) changes << c;
         // What the stations reported to the host (every station of the
         // account shares the host's store).
-        if (auto* host = dynamic_cast<HostStandIn*>(&hostLink()))
-            for (const InventoryStateRecords::InventoryChange& c :
-                 InventoryStateRecords::Changes(host->store(), p.CMF().trimmed(), from, to))
+        if (StandInControl* host = hostStandInControl())
+            for (const StandInControl::InventoryChange& c : host->inventoryChanges(p.CMF().trimmed(), from, to))
                 changes << InventoryChange{c.date, c.status, c.count, c.serialBegin, c.serialEnd, c.inventoryType};
         for (const InventoryChange& c : changes)
             lines << QStringLiteral("Status=%1,Count=%2,SerialBegin=%3,SerialEnd=%4,InventoryType=%5")

@@ -4,7 +4,7 @@
 #include "core/data/TGenTable.h"
 #include "core/config/TQELApplication.h"
 #include "host/HostLink.h"
-#include "host/HostStandIn.h"
+#include "host/StandInControl.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -244,7 +244,7 @@ int CreateCompany(const QVariantMap& values) {
     // The stand-in host (demonstration and test installations) learns the new
     // company's clerks as it learned the demonstration company's, so the
     // company can log on at once.
-    if (auto* standIn = dynamic_cast<HostStandIn*>(&hostLink()))
+    if (StandInControl* standIn = hostStandInControl())
         standIn->ensureCompanyClerks(values.value("QELCode").toString().trimmed());
     return id;
 }

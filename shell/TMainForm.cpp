@@ -14,10 +14,8 @@
 #include "core/data/TableDefs.h"
 #include "core/data/TableUpkeep.h"
 #include "host/HostLink.h"
-#include "host/HostStandIn.h"
 #include "host/HostSettings.h"
-#include "host/InquiryStateRecords.h"
-#include "host/StandInDealAnswers.h"
+#include "host/StandInControl.h"
 #include "host/TCacheValues.h"
 #include "host/TInqEntryForm.h"
 #include <QToolBox>
@@ -736,14 +734,10 @@ void SetUpDemoAccounting(const QString& folder) {
 void TMainForm::SetUpDemoCompany() {
     // The stand-in host knows only users set up explicitly: make sure it knows
     // the demonstration clerks (a password changed since stays).
-    if (auto* standIn = dynamic_cast<HostStandIn*>(&hostLink())) {
+    if (StandInControl* standIn = hostStandInControl()) {
         standIn->ensureCompanyClerks(QStringLiteral("DEMO0001"));
-        // The state records the demonstration's inquiries are answered from.
-        InquiryStateRecords::LoadFileIfEmpty(standIn->store(),
-                                             AppPaths->AppDir + QLatin1String(InquiryStateRecords::DemoFileName));
-        // Its fees, plates and flags for the demonstration's deals.
-        StandInDealAnswers::LoadFileIfEmpty(standIn->store(), QStringLiteral("DEMO0001"),
-                                            AppPaths->AppDir + QLatin1String(StandInDealAnswers::DemoFileName));
+        // The state records, fees, plates and flags of the demonstration's deals.
+        standIn->loadDemonstrationRecords(QStringLiteral("DEMO0001"), AppPaths->AppDir);
     }
     // The stand-in title-processing service knows the demonstration company.
     if (auto* webStandIn = dynamic_cast<WebServiceStandIn*>(&webServices()))
@@ -778,7 +772,7 @@ void TMainForm::SetUpDemoCompany() {
     }
     ForceDir(TCompany::FolderOf(id));
     TGenTable::CompleteCompanyTables(TCompany::FolderOf(id));
-    if (dynamic_cast<HostStandIn*>(&hostLink())) {
+    if (hostStandInControl()) {
         try {
             SetUpDemoAccounting(TCompany::FolderOf(id));
         } catch (const std::exception& e) {

@@ -1,16 +1,12 @@
 #include "shell/TOvernightForm.h"
 
-#include "shell/ReferenceUpdates.h"
-
 #include "core/config/TGlobal.h"
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/data/TCompany.h"
-#include "shell/TBundleForm.h"
 #include "shell/TDailyJournal.h"
 #include "shell/TDailySteps.h"
-#include "shell/TMainForm.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -272,17 +268,4 @@ int TOvernightForm::Run(bool forced, QWidget* owner) {
     TOvernightForm form(owner);
     form.ForcedRun = forced;
     return form.exec();
-}
-
-void InstallDailyProcessing() {
-    RegisterBundleCommand();
-    ReferenceUpdates::Install();
-    TMainForm::SetDailyRunner([](bool forced) {
-        QWidget* owner = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TMainForm*>(w))
-                owner = w;
-        return TOvernightForm::Run(forced, owner) == 1 ? TMainForm::DailyResult::Succeeded
-                                                       : TMainForm::DailyResult::Failed;
-    });
 }

@@ -73,7 +73,3 @@ private:
     bool started_ = false;
     bool finished_ = false;
 };
-
-// Makes the nightly run the main window's daily runner and registers
-// Reports > Bundle.
-void InstallDailyProcessing();

@@ -15,7 +15,6 @@
 #include "shell/PrinterSlotOptions.h"
 #include "shell/StationList.h"
 #include "shell/SupportPassword.h"
-#include "shell/TMainForm.h"
 #include "shell/TPasswordDlg.h"
 
 #include <QItemSelectionModel>
@@ -273,7 +272,7 @@ void TfOptions::buildGeneral(QWidget* pageWidget) {
         connect(button, &QRadioButton::clicked, this, [this, value] {
             model_.SetValue(QStringLiteral("AccountingRadios"), value);
             refreshAccounting();
-            if (auto* main = qobject_cast<TMainForm*>(parentWidget())) main->UpdateAccountingButton();
+            MainWindow().UpdateAccountingButton();
         });
     }
     grid->addWidget(acct, 1, 1);

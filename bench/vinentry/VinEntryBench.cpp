@@ -8,6 +8,7 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/VehicleHostServices.h"
+#include "host/StandInInstall.h"
 #include "host/TfrmReglist.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
@@ -133,6 +134,7 @@ BENCHMARK(BM_DecoderAlone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    InstallHostStandIn();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -28,6 +28,7 @@
 #include "shell/TDailySteps.h"
 #include "shell/TLoginForm.h"
 #include "shell/TMainForm.h"
+#include "shell/DailyProcessingInstall.h"
 #include "shell/TOvernightForm.h"
 #include "shell/TfMaintView.h"
 #include "shell/TfOptions.h"

@@ -1,12 +1,12 @@
 #include "app/PlovanApplication.h"
-#include "host/StandInInstall.h"
-#include "host/TRcvrForm.h"
+#include "host/standin/StandInInstall.h"
+#include "host/workflow/TRcvrForm.h"
 #include "platform/SingleInstance.h"
 #include "printing/dmv/TCfgSetup.h"
-#include "shell/ReferenceUpdates.h"
-#include "shell/TMainForm.h"
-#include "shell/DailyProcessingInstall.h"
-#include "shell/WidgetUi.h"
+#include "shell/daily/ReferenceUpdates.h"
+#include "shell/mainwindow/DailyProcessingInstall.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/mainwindow/WidgetUi.h"
 
 #include <QStatusBar>
 #include <memory>

@@ -7,7 +7,7 @@
 class QWidget;
 
 // The windows and dialogs the main menu and the navigation pane open, by the
-// name of their target. The main window's command table (shell/CommandTable.h)
+// name of their target. The main window's command table (shell/mainwindow/CommandTable.h)
 // names the target of every command; a command whose target is not registered
 // is hidden, and a menu, pane page or separator left empty by that is hidden
 // too. So a window is offered exactly from the moment the code that builds it
@@ -33,7 +33,7 @@ class QWidget;
 //   registration made at start-up before the main window is created needs
 //   nothing more; one made later (or a change of a `visible` condition) is
 //   picked up by TMainForm::RefreshCommands (UpdateAccountingButton).
-// - The command's entry in the table (shell/CommandTable.h) already exists for
+// - The command's entry in the table (shell/mainwindow/CommandTable.h) already exists for
 //   every command of the menus and the pane; a new command is a new row there
 //   with its place, texts and target name.
 // Registrations are made on the GUI thread at start-up.

@@ -1,7 +1,7 @@
 #include "dealer/AcctOptionsModel.h"
 
 #include "core/config/SecretCipher.h"
-#include "host/AcctTableCodec.h"
+#include "host/exchange/AcctTableCodec.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 

@@ -1,8 +1,8 @@
 #include "dealer/ImportHostInquiries.h"
 
 #include "core/data/TRegRecord.h"
-#include "host/HostSession.h"
-#include "host/TInqHost.h"
+#include "host/exchange/HostSession.h"
+#include "host/workflow/TInqHost.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 

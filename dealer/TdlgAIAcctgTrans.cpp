@@ -3,7 +3,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/forms/SlotGuard.h"
 #include "dealer/TdmdAI.h"
-#include "host/TCacheValues.h"
+#include "host/exchange/TCacheValues.h"
 #include "platform/UiServices.h"
 #include "platform/db/Error.h"
 

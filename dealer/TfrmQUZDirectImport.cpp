@@ -5,7 +5,7 @@
 #include "core/data/TCompany.h"
 #include "dealer/TQUZDirectImport.h"
 #include "dealer/TQUZImportParser.h"
-#include "host/TCacheValues.h"
+#include "host/exchange/TCacheValues.h"
 #include "platform/CiPath.h"
 #include "platform/UiServices.h"
 

@@ -7,7 +7,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
 #include "core/config/TSecurity.h"
-#include "host/Vorcom32.h"
+#include "host/exchange/Vorcom32.h"
 #include "inventory/InvDatabases.h"
 #include "inventory/InvShell.h"
 #include "inventory/InvStatus.h"

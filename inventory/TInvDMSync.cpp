@@ -2,7 +2,7 @@
 // inventory service (part of TInvDM).
 #include "core/data/TGenTable.h"
 #include "core/config/TGlobal.h"
-#include "host/TCacheValues.h"
+#include "host/exchange/TCacheValues.h"
 #include "inventory/InvDatabases.h"
 #include "inventory/TInvDM.h"
 #include "platform/UiServices.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/HostRow.h"
+#include "host/exchange/HostRow.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "core/data/TCompany.h"
 #include "core/forms/SlotGuard.h"
 #include "host/InventoryServices.h"
-#include "host/Vorcom32.h"
+#include "host/exchange/Vorcom32.h"
 #include "platform/UiServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"

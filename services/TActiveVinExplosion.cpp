@@ -1,8 +1,8 @@
 #include "services/TActiveVinExplosion.h"
 
 #include "core/config/TQELApplication.h"
-#include "host/TCacheValues.h"
 #include "host/VinServices.h"
+#include "host/exchange/TCacheValues.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
 #include "services/TQelVINExplosion.h"

@@ -1,7 +1,7 @@
 #include "services/TCIParams.h"
 
-#include "host/TCacheValues.h"
-#include "host/Vorcom32.h"
+#include "host/exchange/TCacheValues.h"
+#include "host/exchange/Vorcom32.h"
 #include "platform/Clock.h"
 #include "services/WebServices.h"
 

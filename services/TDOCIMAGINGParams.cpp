@@ -2,7 +2,7 @@
 
 #include "core/CoreHooks.h"
 #include "core/config/TQELApplication.h"
-#include "host/TCacheValues.h"
+#include "host/exchange/TCacheValues.h"
 #include "platform/UiServices.h"
 #include "services/WebServices.h"
 

@@ -4,8 +4,8 @@
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
-#include "host/TCacheValues.h"
-#include "host/Vorcom32.h"
+#include "host/exchange/TCacheValues.h"
+#include "host/exchange/Vorcom32.h"
 #include "services/WebServices.h"
 
 TJyvParams::TJyvParams(TCacheValues& cache) : cache_(cache) {

@@ -1,6 +1,6 @@
 #include "services/TKuxParams.h"
 
-#include "host/TCacheValues.h"
+#include "host/exchange/TCacheValues.h"
 #include "services/WebServices.h"
 
 TKuxParams::TKuxParams(TCacheValues& cache) : cache_(cache) {

@@ -2,8 +2,8 @@
 
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
-#include "host/HostSettings.h"
-#include "host/Vorcom32.h"
+#include "host/exchange/HostSettings.h"
+#include "host/exchange/Vorcom32.h"
 #include "platform/Clock.h"
 #include "services/WebServices.h"
 

@@ -1,6 +1,6 @@
 #include "services/TQuzParams.h"
 
-#include "host/TCacheValues.h"
+#include "host/exchange/TCacheValues.h"
 #include "services/WebServices.h"
 
 #include <QFile>

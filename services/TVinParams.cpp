@@ -1,6 +1,6 @@
 #include "services/TVinParams.h"
 
-#include "host/TCacheValues.h"
+#include "host/exchange/TCacheValues.h"
 #include "services/WebServices.h"
 
 TVinParams::TVinParams(TCacheValues& cache) : cache_(cache) {

@@ -3,9 +3,9 @@
 #include "core/MainWindowServices.h"
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
-#include "host/HostLink.h"
-#include "host/TCacheValues.h"
-#include "host/Vorcom32.h"
+#include "host/exchange/HostLink.h"
+#include "host/exchange/TCacheValues.h"
+#include "host/exchange/Vorcom32.h"
 #include "platform/UiServices.h"
 #include "services/WebServices.h"
 

@@ -1,7 +1,7 @@
 #include "services/WebServiceStandIn.h"
 
-#include "host/HostLink.h"
-#include "host/StandInControl.h"
+#include "host/exchange/HostLink.h"
+#include "host/exchange/StandInControl.h"
 #include "platform/Clock.h"
 #include "platform/StationLock.h"
 #include "services/TCIParams.h"

@@ -6,7 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
-#include "shell/TExecuteUpdate.h"
+#include "shell/daily/TExecuteUpdate.h"
 
 #include <QDir>
 #include <QFile>

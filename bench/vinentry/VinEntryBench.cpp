@@ -8,8 +8,8 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/VehicleHostServices.h"
-#include "host/StandInInstall.h"
-#include "host/TfrmReglist.h"
+#include "host/standin/StandInInstall.h"
+#include "host/workflow/TfrmReglist.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

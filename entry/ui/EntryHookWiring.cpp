@@ -8,8 +8,8 @@
 #include "entry/model/PlaceLookup.h"
 #include "entry/model/RenewalPages.h"
 #include "entry/model/VinEntry.h"
-#include "host/HostCharacterCheck.h"
 #include "host/VinServices.h"
+#include "host/exchange/HostCharacterCheck.h"
 
 void EntryHookWiring::Install(DealSession& session, TRegDataModule& dataModule, EntryActions& actions) {
     EntryHooks& h = session.hooks();

@@ -7,13 +7,13 @@
 #include "entry/model/RegEntryController.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/HostSession.h"
-#include "host/HostShell.h"
-#include "host/THost.h"
-#include "host/TInqHost.h"
-#include "host/TInqNewForm.h"
-#include "host/TfTransmitOptions.h"
-#include "host/Vorcom32.h"
+#include "host/exchange/HostSession.h"
+#include "host/exchange/HostShell.h"
+#include "host/exchange/Vorcom32.h"
+#include "host/workflow/THost.h"
+#include "host/workflow/TInqHost.h"
+#include "host/workflow/TInqNewForm.h"
+#include "host/workflow/TfTransmitOptions.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -11,8 +11,8 @@
 #include "entry/ui/EntryTransmitAction.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/THost.h"
-#include "host/TTempTagFrm.h"
+#include "host/workflow/THost.h"
+#include "host/workflow/TTempTagFrm.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "host/InventoryServices.h"
 #include "host/ReportServices.h"
-#include "host/THost.h"
-#include "host/TRegBackoutForm.h"
-#include "host/TRegNewForm.h"
-#include "host/TfrmSalvCertBackOut.h"
+#include "host/workflow/THost.h"
+#include "host/workflow/TRegBackoutForm.h"
+#include "host/workflow/TRegNewForm.h"
+#include "host/workflow/TfrmSalvCertBackOut.h"
 
 #include <QDialog>
 

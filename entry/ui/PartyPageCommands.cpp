@@ -10,7 +10,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/TfSelectID.h"
 #include "entry/ui/TfSelectSalvageID.h"
-#include "host/TfLienSelect.h"
+#include "host/workflow/TfLienSelect.h"
 
 #include "entry/model/PageLayout.h"
 

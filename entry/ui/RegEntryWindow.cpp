@@ -34,7 +34,7 @@
 #include "entry/ui/VehicleHostServices.h"
 #include "entry/ui/VehicleKeyFilter.h"
 #include "host/EntryFormServices.h"
-#include "host/TfrmControlChg.h"
+#include "host/workflow/TfrmControlChg.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "core/config/TQELApplication.h"
-#include "host/TCacheValues.h"
+#include "host/exchange/TCacheValues.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
 #include "platform/FolvexLibrary.h"

@@ -1,4 +1,4 @@
-#include "host/StandInInstall.h"
+#include "host/standin/StandInInstall.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "dealer/TTemplateTransfer.h"
 #include "dealer/TdlgAIAcctgTrans.h"
 #include "dealer/TdmdAI.h"
-#include "host/AcctTableCodec.h"
+#include "host/exchange/AcctTableCodec.h"
 #include "tests/common/RegFixture.h"
 
 #include <QDir>

@@ -1,13 +1,13 @@
 // The entry form's small dialogs on a real event loop: inventory correction,
 // tag validation, salvage certificate back-out, lienholder selection over the
 // shared Lien.db, registration back-out and transmit options.
-#include "host/RegBackoutRules.h"
-#include "host/TInvCorrForm.h"
-#include "host/TRegBackoutForm.h"
-#include "host/TfLienSelect.h"
-#include "host/TfTransmitOptions.h"
-#include "host/TfrmSalvCertBackOut.h"
-#include "host/TfrmVerifyTag.h"
+#include "host/workflow/RegBackoutRules.h"
+#include "host/workflow/TInvCorrForm.h"
+#include "host/workflow/TRegBackoutForm.h"
+#include "host/workflow/TfLienSelect.h"
+#include "host/workflow/TfTransmitOptions.h"
+#include "host/workflow/TfrmSalvCertBackOut.h"
+#include "host/workflow/TfrmVerifyTag.h"
 #include "tests/common/RegFixture.h"
 
 #include <QButtonGroup>

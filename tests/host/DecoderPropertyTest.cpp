@@ -1,4 +1,4 @@
-#include "host/TParse.h"
+#include "host/exchange/TParse.h"
 #include "tests/host/HostTestRows.h"
 
 #include <gtest/gtest.h>

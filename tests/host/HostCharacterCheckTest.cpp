@@ -1,8 +1,8 @@
 // Characters a host message cannot carry, named in the clerk's words: a table
 // of values, each with the sentence the clerk reads (empty: it can be sent).
 // The codec itself must refuse exactly what the check names.
-#include "host/HostCharacterCheck.h"
-#include "host/TParse.h"
+#include "host/exchange/HostCharacterCheck.h"
+#include "host/exchange/TParse.h"
 #include "tests/host/HostTestRows.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "host/TParse.h"
+#include "host/exchange/TParse.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Table.h"
 #include "tests/host/HostFixture.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/HostRow.h"
-#include "host/TParse.h"
+#include "host/exchange/HostRow.h"
+#include "host/exchange/TParse.h"
 #include "tests/common/TestSupport.h"
 
 #include <QString>

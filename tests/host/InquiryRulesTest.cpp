@@ -1,8 +1,8 @@
 // The inquiry windows' rules without a screen: enabling, the VIN test and
 // verdict, save values, list texts, sorting, the answer print query.
 
-#include "host/InquiryRules.h"
 #include "host/VinServices.h"
+#include "host/workflow/InquiryRules.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // replies against hand-written fixtures, the look-up keys, not found, the
 // down switch, and the data sets agreeing with the shipped reference tables.
 
-#include "host/InquiryStateRecords.h"
+#include "host/standin/InquiryStateRecords.h"
 
-#include "host/HostStore.h"
-#include "host/TParse.h"
+#include "host/exchange/TParse.h"
+#include "host/standin/HostStore.h"
 #include "platform/Clock.h"
 #include "platform/db/Error.h"
 #include "tests/host/HostTestRows.h"

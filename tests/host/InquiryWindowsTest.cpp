@@ -3,12 +3,12 @@
 // tests/data/host/inquiry_state.json.
 
 #include "core/forms/TMapComboBox.h"
-#include "host/InquiryRules.h"
 #include "host/NmvtisServices.h"
-#include "host/TInqEntryForm.h"
-#include "host/TInqListForm.h"
-#include "host/TInqNewForm.h"
 #include "host/VinServices.h"
+#include "host/workflow/InquiryRules.h"
+#include "host/workflow/TInqEntryForm.h"
+#include "host/workflow/TInqListForm.h"
+#include "host/workflow/TInqNewForm.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/host/InquiryFixture.h"
 

@@ -1,5 +1,5 @@
 #include "core/data/TableDefs.h"
-#include "host/TParse.h"
+#include "host/exchange/TParse.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // per-deal recovery with its status rules, the station filter, the
 // normalisation with inventory, the pending file, and deals a station
 // transmitted recovered after its data was lost.
-#include "host/StandInDealAnswers.h"
-#include "host/StandInRecoveryAnswers.h"
-#include "host/THost.h"
-#include "host/TRecovery.h"
+#include "host/standin/StandInDealAnswers.h"
+#include "host/standin/StandInRecoveryAnswers.h"
+#include "host/workflow/THost.h"
+#include "host/workflow/TRecovery.h"
 #include "tests/host/DealFixture.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/host/HostTestRows.h"

@@ -2,8 +2,8 @@
 // and their registration as the Tools commands' targets.
 #include "core/CommandTargets.h"
 #include "core/forms/TDateMaskEdit.h"
-#include "host/TRcvrForm.h"
-#include "host/TRlstForm.h"
+#include "host/workflow/TRcvrForm.h"
+#include "host/workflow/TRlstForm.h"
 #include "platform/Clock.h"
 #include "tests/host/RegListHostFixture.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/StandInDealAnswers.h"
-#include "host/StandInRecoveryAnswers.h"
-#include "host/TfrmReglist.h"
+#include "host/standin/StandInDealAnswers.h"
+#include "host/standin/StandInRecoveryAnswers.h"
+#include "host/workflow/TfrmReglist.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/host/DealFixture.h"
 #include "tests/host/HostTestRows.h"

@@ -1,6 +1,6 @@
-#include "host/RegListRules.h"
+#include "host/workflow/RegListRules.h"
 
-#include "host/ControlNumberRules.h"
+#include "host/workflow/ControlNumberRules.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // tests/data/host/inquiry_state.json: numbers offered and given back, an
 // existing control number, the remembered choices, preloads end to end,
 // and the fast entry with a fake decoder.
-#include "host/TRegNewForm.h"
+#include "host/workflow/TRegNewForm.h"
 
 #include "core/data/TRegRecord.h"
 #include "core/forms/TMapComboBox.h"

@@ -1,6 +1,6 @@
-#include "host/HostStore.h"
-#include "host/TParse.h"
-#include "host/Vorcom32.h"
+#include "host/exchange/TParse.h"
+#include "host/exchange/Vorcom32.h"
+#include "host/standin/HostStore.h"
 #include "platform/Clock.h"
 #include "tests/host/HostFixture.h"
 

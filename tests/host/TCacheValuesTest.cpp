@@ -1,8 +1,8 @@
-#include "host/HostLink.h"
-#include "host/HostSession.h"
-#include "host/HostShell.h"
-#include "host/TCacheValues.h"
-#include "host/UnavailableHostLink.h"
+#include "host/exchange/HostLink.h"
+#include "host/exchange/HostSession.h"
+#include "host/exchange/HostShell.h"
+#include "host/exchange/TCacheValues.h"
+#include "host/exchange/UnavailableHostLink.h"
 #include "platform/Clock.h"
 #include "tests/host/HostTestRows.h"
 

@@ -1,5 +1,5 @@
-#include "host/TParse.h"
-#include "host/InvList.h"
+#include "host/exchange/TParse.h"
+#include "host/exchange/InvList.h"
 #include "platform/db/Error.h"
 #include "tests/host/HostTestRows.h"
 

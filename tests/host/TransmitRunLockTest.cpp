@@ -2,11 +2,11 @@
 // before anything is touched, a run that fails releases it, a lock left by a
 // dead station is taken over, and a run may nest inside the process.
 #include "core/data/TCompany.h"
-#include "host/StandInDealAnswers.h"
-#include "host/THost.h"
-#include "host/TRcvrForm.h"
-#include "host/TTempTagConversion.h"
-#include "host/TransmitRunLock.h"
+#include "host/standin/StandInDealAnswers.h"
+#include "host/workflow/THost.h"
+#include "host/workflow/TRcvrForm.h"
+#include "host/workflow/TTempTagConversion.h"
+#include "host/workflow/TransmitRunLock.h"
 #include "tests/host/DealFixture.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // Transmit runs through the stand-in host answering deals as the state does
 // (fees, plates, references, admin flags, rejections, host down), with the
 // clerk's decisions scripted.
-#include "host/StandInDealAnswers.h"
-#include "host/THost.h"
+#include "host/standin/StandInDealAnswers.h"
+#include "host/workflow/THost.h"
 #include "platform/Clock.h"
 #include "tests/host/DealFixture.h"
 #include "tests/host/HostTestRows.h"

@@ -1,11 +1,11 @@
 // Two stations on one stand-in host: station A transmits deals; station B,
 // with a data root of its own, fetches the company's list in batches and
 // recovers the deals with their statuses, its station filter refusing one.
-#include "host/StandInDealAnswers.h"
-#include "host/StandInRecoveryAnswers.h"
-#include "host/THost.h"
-#include "host/TParse.h"
-#include "host/TRecovery.h"
+#include "host/exchange/TParse.h"
+#include "host/standin/StandInDealAnswers.h"
+#include "host/standin/StandInRecoveryAnswers.h"
+#include "host/workflow/THost.h"
+#include "host/workflow/TRecovery.h"
 #include "platform/Clock.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/host/DealFixture.h"

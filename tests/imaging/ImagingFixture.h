@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
-#include "host/TCacheValues.h"
+#include "host/exchange/HostLink.h"
+#include "host/exchange/TCacheValues.h"
+#include "host/standin/HostStandIn.h"
 #include "services/WebServiceFrame.h"
 #include "services/WebServiceStandIn.h"
 #include "services/WebServices.h"

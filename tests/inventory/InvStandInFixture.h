@@ -1,10 +1,10 @@
 #pragma once
 
-#include "host/HostLink.h"
-#include "host/HostSession.h"
-#include "host/HostSettings.h"
-#include "host/HostStandIn.h"
-#include "host/InventoryStateRecords.h"
+#include "host/exchange/HostLink.h"
+#include "host/exchange/HostSession.h"
+#include "host/exchange/HostSettings.h"
+#include "host/standin/HostStandIn.h"
+#include "host/standin/InventoryStateRecords.h"
 #include "inventory/TInvPoComm.h"
 #include "tests/inventory/StockFixture.h"
 

@@ -1,6 +1,6 @@
 #include "core/forms/ValTypes.h"
-#include "host/HostRow.h"
-#include "host/InvList.h"
+#include "host/exchange/HostRow.h"
+#include "host/exchange/InvList.h"
 #include "inventory/PoMissingDamageModel.h"
 #include "inventory/PoReceiveModel.h"
 #include "inventory/TInvPoComm.h"

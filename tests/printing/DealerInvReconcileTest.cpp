@@ -1,4 +1,4 @@
-#include "host/Vorcom32.h"
+#include "host/exchange/Vorcom32.h"
 #include "inventory/TInvServices.h"
 #include "printing/DealerInvReports.h"
 #include "tests/inventory/InvStandInFixture.h"

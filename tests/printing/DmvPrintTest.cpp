@@ -3,7 +3,7 @@
 // run, the beneficiary form's rule, failures; and the registration list's
 // "D&MV Form" printing two deals' sample forms on a recording print queue.
 
-#include "host/TfrmReglist.h"
+#include "host/workflow/TfrmReglist.h"
 #include "printing/FakePrinterCatalogue.h"
 #include "printing/HubReportServices.h"
 #include "printing/TdmReport.h"

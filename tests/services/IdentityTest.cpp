@@ -9,7 +9,7 @@
 #include "services/TQuzParams.h"
 #include "services/TVinParams.h"
 #include "core/config/TLogFile.h"
-#include "host/UnavailableHostLink.h"
+#include "host/exchange/UnavailableHostLink.h"
 #include "platform/Clock.h"
 #include "tests/services/ServicesFixture.h"
 

@@ -5,7 +5,7 @@
 #include "services/TDOCIMAGINGParams.h"
 #include "services/TJyvParams.h"
 #include "services/TKuxParams.h"
-#include "host/UnavailableHostLink.h"
+#include "host/exchange/UnavailableHostLink.h"
 #include "services/TNMVTISParams.h"
 #include "services/TQuzParams.h"
 #include "services/TVinParams.h"

@@ -15,7 +15,7 @@
 // ordered only through Qt (thread start and finish, queued calls to the GUI
 // thread, the values handed back after QThread::wait) are noise there. A race
 // between two Plovan frames on the cache or the host state is a fault.
-#include "host/Vorcom32.h"
+#include "host/exchange/Vorcom32.h"
 #include "services/TDOCIMAGINGParams.h"
 #include "services/TCIParams.h"
 #include "services/TJyvParams.h"
@@ -23,7 +23,7 @@
 #include "services/TNMVTISParams.h"
 #include "services/TQuzParams.h"
 #include "services/TVinParams.h"
-#include "host/HostStore.h"
+#include "host/standin/HostStore.h"
 #include "tests/services/ServicesFixture.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // Company archives brought back by the restore, archives the restore refuses
 // (nothing changes then), and the rules of the backup listing.
 #include "platform/db/Database.h"
-#include "shell/BackupListing.h"
-#include "shell/CompanyArchive.h"
-#include "shell/CompanyRestore.h"
+#include "shell/admin/BackupListing.h"
+#include "shell/admin/CompanyArchive.h"
+#include "shell/admin/CompanyRestore.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>

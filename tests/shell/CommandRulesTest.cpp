@@ -3,11 +3,11 @@
 // address, password-update texts, log files, screen-print placement, support
 // password, hover-help placement and caption).
 #include "core/CommandTargets.h"
-#include "shell/CommandTable.h"
-#include "shell/HoverHelpRules.h"
-#include "shell/LogonRules.h"
-#include "shell/MainCommandRules.h"
-#include "shell/SupportPassword.h"
+#include "shell/admin/SupportPassword.h"
+#include "shell/mainwindow/CommandTable.h"
+#include "shell/mainwindow/HoverHelpRules.h"
+#include "shell/mainwindow/LogonRules.h"
+#include "shell/mainwindow/MainCommandRules.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>

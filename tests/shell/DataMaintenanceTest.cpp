@@ -1,7 +1,7 @@
 #include "core/config/TLogFile.h"
 #include "platform/Clock.h"
-#include "shell/TDataMaintenance.h"
-#include "shell/TFilePurge.h"
+#include "shell/admin/TDataMaintenance.h"
+#include "shell/admin/TFilePurge.h"
 #include "tests/common/RegFixture.h"
 
 #include <QDir>

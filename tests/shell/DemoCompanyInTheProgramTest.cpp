@@ -7,7 +7,7 @@
 #include "dealer/DealImportDriver.h"
 #include "dealer/PostTmpltModel.h"
 #include "dealer/TdmdAI.h"
-#include "host/TfrmReglist.h"
+#include "host/workflow/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"

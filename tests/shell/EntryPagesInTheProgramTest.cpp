@@ -14,7 +14,7 @@
 #include "entry/model/PageLayout.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/TfrmReglist.h"
+#include "host/workflow/TfrmReglist.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

@@ -5,8 +5,8 @@
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/TfrmReglist.h"
-#include "host/TransmitDecisions.h"
+#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/TransmitDecisions.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

@@ -1,7 +1,7 @@
 #include "core/forms/TDateMaskEdit.h"
 #include "platform/Clock.h"
-#include "shell/ExportEngine.h"
-#include "shell/TExportFrm.h"
+#include "shell/admin/ExportEngine.h"
+#include "shell/admin/TExportFrm.h"
 #include "tests/common/RegFixture.h"
 
 #include <QCheckBox>

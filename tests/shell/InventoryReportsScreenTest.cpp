@@ -7,9 +7,9 @@
 // dialog and both previews are kept beside the test program (screens/).
 #include "core/MainWindowServices.h"
 #include "core/config/TQELApplication.h"
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
-#include "host/InventoryStateRecords.h"
+#include "host/exchange/HostLink.h"
+#include "host/standin/HostStandIn.h"
+#include "host/standin/InventoryStateRecords.h"
 #include "inventory/TInvDM.h"
 #include "inventory/PoReceiveModel.h"
 #include "inventory/TfrmPoMain.h"
@@ -18,10 +18,10 @@
 #include "platform/db/Database.h"
 #include "printing/TfrmDealerInvRpt.h"
 #include "printing/engine/ReportPreview.h"
-#include "shell/TLoginForm.h"
-#include "shell/TMainForm.h"
-#include "shell/TfOptions.h"
-#include "shell/WidgetUi.h"
+#include "shell/mainwindow/TLoginForm.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/admin/TfOptions.h"
+#include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
-#include "shell/LogonRules.h"
+#include "shell/mainwindow/LogonRules.h"
 #include "core/forms/TCombo2Box.h"
-#include "shell/TLoginForm.h"
+#include "shell/mainwindow/TLoginForm.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -9,9 +9,9 @@
 #include "core/data/TCompany.h"
 #include "core/data/TGenTable.h"
 #include "platform/db/Table.h"
-#include "shell/MaintViewLogic.h"
-#include "shell/TfCompMaint.h"
-#include "shell/TfMaintView.h"
+#include "shell/admin/MaintViewLogic.h"
+#include "shell/admin/TfCompMaint.h"
+#include "shell/admin/TfMaintView.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

@@ -6,9 +6,9 @@
 #include "core/data/TCompany.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "shell/MaintViewLogic.h"
-#include "shell/TfCompMaint.h"
-#include "shell/TfMaintEditors.h"
+#include "shell/admin/MaintViewLogic.h"
+#include "shell/admin/TfCompMaint.h"
+#include "shell/admin/TfMaintEditors.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

@@ -1,6 +1,6 @@
 // Who gets an Alt key that the menu bar and the active child window both
 // offer.
-#include "shell/MenuKeyClash.h"
+#include "shell/mainwindow/MenuKeyClash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/TfTransmitOptions.h"
-#include "shell/TLoginForm.h"
-#include "shell/TfOptions.h"
+#include "host/workflow/TfTransmitOptions.h"
+#include "shell/admin/TfOptions.h"
+#include "shell/mainwindow/TLoginForm.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
 #include "core/config/TLogFile.h"
-#include "shell/ToolsCommands.h"
+#include "shell/admin/ToolsCommands.h"
 #include "tests/common/RegFixture.h"
 
 #include <QDir>

@@ -1,16 +1,16 @@
 // The reference-data and ZIP-code updaters over the host stand-in's
 // published files.
 #include "core/config/TLogFile.h"
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
-#include "host/Vorcom32.h"
-#include "shell/ReferenceUpdates.h"
+#include "host/exchange/HostLink.h"
+#include "host/standin/HostStandIn.h"
+#include "host/exchange/Vorcom32.h"
+#include "shell/daily/ReferenceUpdates.h"
 #include "core/MainWindowServices.h"
-#include "shell/TArchiveExceed.h"
-#include "shell/TDailySteps.h"
-#include "shell/TExecuteUpdate.h"
-#include "shell/TQELZipCodeUpdater.h"
-#include "shell/TQelDataUpdater.h"
+#include "shell/daily/TArchiveExceed.h"
+#include "shell/daily/TDailySteps.h"
+#include "shell/daily/TExecuteUpdate.h"
+#include "shell/daily/TQELZipCodeUpdater.h"
+#include "shell/daily/TQelDataUpdater.h"
 #include "tests/common/RegFixture.h"
 
 #include <QDir>

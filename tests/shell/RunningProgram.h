@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/config/TQELApplication.h"
-#include "host/HostLink.h"
-#include "host/HostStandIn.h"
+#include "host/exchange/HostLink.h"
+#include "host/standin/HostStandIn.h"
 #include "printing/FakePrinterCatalogue.h"
-#include "shell/TMainForm.h"
-#include "shell/WidgetUi.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/TestSupport.h"
 
 #include <QList>

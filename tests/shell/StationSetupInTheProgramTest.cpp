@@ -8,9 +8,9 @@
 #include "core/forms/TMapComboBox.h"
 #include "dealer/TQUZDirectImport.h"
 #include "dealer/TfrmQUZDirectImport.h"
-#include "host/RecoveryRules.h"
-#include "shell/TfFilters.h"
-#include "shell/TfrmMultiStoreSetup.h"
+#include "host/workflow/RecoveryRules.h"
+#include "shell/admin/TfFilters.h"
+#include "shell/admin/TfrmMultiStoreSetup.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

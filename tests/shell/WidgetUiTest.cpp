@@ -2,7 +2,7 @@
 // carriage return (alone, doubled, or before a line feed) show those breaks,
 // so two sentences or lines never run together.
 #include "inventory/PoReceiveModel.h"
-#include "shell/WidgetUi.h"
+#include "shell/mainwindow/WidgetUi.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,9 +7,9 @@
 #include "entry/model/DealSession.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/StandInDealAnswers.h"
-#include "host/THost.h"
-#include "host/TRegBackoutForm.h"
+#include "host/standin/StandInDealAnswers.h"
+#include "host/workflow/THost.h"
+#include "host/workflow/TRegBackoutForm.h"
 #include "tests/host/DealFixture.h"
 
 #include <QAbstractButton>

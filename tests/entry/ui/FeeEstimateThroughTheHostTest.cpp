@@ -10,8 +10,8 @@
 #include "entry/model/DealSession.h"
 #include "entry/model/FeeEstimate.h"
 #include "entry/model/RegEntryController.h"
-#include "host/StandInDealAnswers.h"
-#include "host/THost.h"
+#include "host/standin/StandInDealAnswers.h"
+#include "host/workflow/THost.h"
 #include "platform/Clock.h"
 #include "tests/host/DealFixture.h"
 

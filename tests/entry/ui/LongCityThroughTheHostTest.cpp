@@ -5,8 +5,8 @@
 #include "core/data/TRegDataModule.h"
 #include "entry/model/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/StandInDealAnswers.h"
-#include "host/THost.h"
+#include "host/standin/StandInDealAnswers.h"
+#include "host/workflow/THost.h"
 #include "tests/host/DealFixture.h"
 
 #include <QMdiArea>

@@ -7,8 +7,8 @@
 // every plate taken and "ok <n>" after every send; "error <text>" (exit 2).
 //   standin_helper read <folder> <account> <control>
 // prints "deal <state> <transType> <lastAnswer>" of a recorded deal, or "none".
-#include "host/HostStandIn.h"
-#include "host/TParse.h"
+#include "host/exchange/TParse.h"
+#include "host/standin/HostStandIn.h"
 
 #include <QCoreApplication>
 #include <cstdio>

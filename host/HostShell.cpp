@@ -1,7 +1,0 @@
-#include "host/HostShell.h"
-
-#include "core/MainWindowServices.h"
-#include "core/data/TCompany.h"
-
-bool HostUnattended() { return IsUnattended(); }
-QString ActiveCompanyHostCode() { return ActiveCompany ? ActiveCompany->QELCode : QString(); }

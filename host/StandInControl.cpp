@@ -1,5 +1,0 @@
-#include "host/StandInControl.h"
-
-#include "host/HostLink.h"
-
-StandInControl* hostStandInControl() { return dynamic_cast<StandInControl*>(&hostLink()); }

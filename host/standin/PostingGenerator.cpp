@@ -1,0 +1,258 @@
+#include "host/standin/PostingGenerator.h"
+
+#include "core/config/SecretCipher.h"
+#include "core/data/TableDefs.h"
+#include "host/exchange/AcctTableCodec.h"
+#include "host/standin/HostStandIn.h"
+#include "host/standin/HostStore.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+namespace PostingGenerator {
+namespace {
+
+using Row = QHash<QString, QString>;
+
+QList<Row> tableRows(HostStore& store, const QString& company, const QString& tag, int tableId)
+{
+    const std::optional<QString> text = store.record(company, kStandInAcctTables, tag);
+    if (!text) return {};
+    QStringList names;
+    for (const auto& f : TableDefs::Definition(tableId, true).fields) names << f.name;
+    QList<Row> rows;
+    for (const QStringList& values : AcctTableCodec::Decode(*text, int(names.size()), tag)) {
+        Row r;
+        for (int i = 0; i < names.size() && i < values.size(); ++i) r.insert(names[i], values[i]);
+        rows << r;
+    }
+    return rows;
+}
+
+qint64 centsOf(const QString& amount)
+{
+    QString t = amount.trimmed();
+    if (t.isEmpty()) return 0;
+    const bool negative = t.startsWith('-');
+    if (negative) t.remove(0, 1);
+    const QString whole = t.section('.', 0, 0);
+    QString frac = t.section('.', 1, 1).left(2);
+    while (frac.size() < 2) frac += '0';
+    const qint64 cents = whole.toLongLong() * 100 + frac.toLongLong();
+    return negative ? -cents : cents;
+}
+
+QString xmlText(const QString& s)
+{
+    return s.toHtmlEscaped();
+}
+
+struct Context {
+    QHash<QString, Row> elements; // by SeqNo
+    const HostDealRecord* deal = nullptr;
+    QDate date;
+    QString company;
+};
+
+QString elementValue(const Context& c, const QString& seqNo)
+{
+    const Row e = c.elements.value(seqNo.trimmed());
+    if (e.isEmpty()) return {};
+    const int source = e.value("RecSourceID").toInt();
+    QString v;
+    if (source == 0) {
+        v = e.value("ConstantText");
+    } else if (c.deal) {
+        v = DealValue(*c.deal, source, e.value("RecFieldNo").trimmed());
+    } else if (e.value("RecFieldNo").trimmed() == "3.10") {
+        v = c.date.toString("yyyyMMdd");
+    } else if (e.value("RecFieldNo").trimmed() == "1.2") {
+        v = c.company;
+    }
+    const QString conversion = e.value("DataConversion").trimmed();
+    if (e.value("RecFieldNo").trimmed() == "3.10" && !conversion.isEmpty()) {
+        const QDate d = QDate::fromString(v, "yyyyMMdd");
+        QString pattern = conversion;
+        pattern.replace("mm", "MM");
+        v = d.isValid() ? d.toString(pattern) : QString();
+    }
+    const int from = e.value("StartPos").toInt();
+    const int to = e.value("EndPos").toInt();
+    if (from > 0 && to >= from) v = v.mid(from - 1, to - from + 1);
+    return v;
+}
+
+bool isAmount(const Context& c, const QString& seqNo)
+{
+    return c.elements.value(seqNo.trimmed()).value("DataConversion").trimmed() == "/100";
+}
+
+qint64 amountOf(const Context& c, const QString& list)
+{
+    qint64 sum = 0;
+    for (const QString& seq : list.split('|', Qt::SkipEmptyParts)) {
+        const QString v = elementValue(c, seq);
+        sum += isAmount(c, seq) ? v.toLongLong() : centsOf(v);
+    }
+    return sum;
+}
+
+bool writeFile(const QString& path, const QByteArray& text, bool ownerOnly = false)
+{
+    if (path.isEmpty()) return true;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (ownerOnly) out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (out.write(text) != text.size()) return false;
+    return out.commit();
+}
+
+const char* const kHeaderFields[] = {"SourceCo", "ReferNoPrefix", "ReferNo",        "ReferNoSuffix",
+                                     "AcctgDate", "BankCode",     "JournalNo",      "VendorNo",
+                                     "DocType",   "JrnlDescPrefix", "JrnlDesc",     "JrnlDescSuffix", "M13Flag"};
+
+} // namespace
+
+QString DealValue(const HostDealRecord& deal, int source, const QString& fieldNo)
+{
+    if (source == 2) {
+        static const QHash<QString, QString> fees{{"5.12", "TitleFee"}, {"5.13", "RegFee"},
+                                                  {"5.17", "TransferFee"}, {"5.18", "LienFee"},
+                                                  {"5.4", "Fee3"}, {"5.25", "Fee4"}};
+        return QString::number(centsOf(deal.fees.value(fees.value(fieldNo))));
+    }
+    if (fieldNo == "1.2") return deal.account;
+    if (fieldNo == "3.2") return deal.control;
+    if (fieldNo == "3.5") return deal.transType;
+    if (fieldNo == "3.10") return deal.date.toLocalTime().date().toString("yyyyMMdd");
+    if (fieldNo == "3.13") return deal.inventory.value("VIN");
+    if (fieldNo == "3.21") return deal.inventory.contains("PlateTransfer") ? QStringLiteral("Y") : QStringLiteral("N");
+    return {};
+}
+
+int Generate(HostStore& store, const QString& companyCode, const QDate& date, const QString& system,
+             const Files& files, QString& errorText, const QByteArray& secretKey)
+{
+    const QString company = HostStore::normalName(companyCode);
+    const bool rr = system == "RR";
+    Context c;
+    c.date = date;
+    c.company = company;
+    for (const Row& e : tableRows(store, company, "DEF", TableDefs::tiAIPostTmpltDef))
+        c.elements.insert(e.value("SeqNo").trimmed(), e);
+    const QList<Row> headers = tableRows(store, company, "HDR", TableDefs::tiAIPostTmpltHdr);
+    const QList<Row> details = tableRows(store, company, "DTL", TableDefs::tiAIPostTmpltDtl);
+    if (c.elements.isEmpty() || headers.isEmpty() || details.isEmpty()) {
+        errorText = QStringLiteral("No posting templates are on file for company %1.").arg(company);
+        return 3;
+    }
+    QList<HostDealRecord> deals;
+    for (const HostDealRecord& d : store.deals(company))
+        if (d.state != "X" && d.date.toLocalTime().date() == date) deals << d;
+    if (deals.isEmpty()) {
+        errorText = QStringLiteral("No transactions were processed on %1.").arg(date.toString("MM/dd/yyyy"));
+        return 3;
+    }
+
+    // Header.
+    const Row& hdr = headers.first();
+    QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    QString headerBody;
+    for (const char* field : kHeaderFields) {
+        const QString seq = hdr.value(field).trimmed();
+        if (seq.isEmpty() || seq == "0") continue;
+        headerBody += QStringLiteral("  <%1>%2</%1>\n").arg(field, xmlText(elementValue(c, seq)));
+    }
+
+    // Detail: one entry per template line and qualifying deal.
+    QString lines;
+    qint64 debit = 0, credit = 0;
+    int lineNo = 0;
+    for (const HostDealRecord& deal : deals) {
+        c.deal = &deal;
+        for (const Row& d : details) {
+            bool qualifies = true;
+            qint64 amount = 0;
+            for (int k = 1; k <= 5; ++k) {
+                const QString n = QString::number(k);
+                const QString field = d.value("QualifierField" + n).trimmed();
+                if (!field.isEmpty() && field != "0") {
+                    const bool equal = elementValue(c, field) == elementValue(c, d.value("QualifierValue" + n));
+                    const bool negate = !d.value("QualifierNot" + n).trimmed().isEmpty() &&
+                                        d.value("QualifierNot" + n).trimmed() != "0";
+                    if (equal == negate) qualifies = false;
+                }
+                const QString amountList = d.value("Amount" + n).trimmed();
+                if (amountList.isEmpty() || amountList == "0") continue;
+                const QString sign = elementValue(c, d.value("Sign" + n));
+                amount += (sign == "-" ? -1 : 1) * amountOf(c, amountList);
+            }
+            if (!qualifies || amount == 0) continue;
+            (amount < 0 ? credit : debit) += amount;
+            ++lineNo;
+            lines += QStringLiteral("  <Line No=\"%1\" Account=\"%2\" Control=\"%3\" Amount=\"%4\" Company=\"%5\">"
+                                    "%6</Line>\n")
+                         .arg(lineNo)
+                         .arg(xmlText(elementValue(c, d.value("AccountNo"))), xmlText(elementValue(c, d.value("ControlNo"))))
+                         .arg(amount)
+                         .arg(xmlText(elementValue(c, d.value("TargetCo"))),
+                              xmlText(elementValue(c, d.value("PostDesc"))));
+        }
+    }
+    c.deal = nullptr;
+    if (lineNo == 0) {
+        errorText = QStringLiteral("No transactions qualify for posting on %1.").arg(date.toString("MM/dd/yyyy"));
+        return 3;
+    }
+
+    const QString reference = QStringLiteral("T%1R").arg(date.toString("MMddyyyy"));
+    bool ok = true;
+    if (rr) {
+        const Row rrRow = tableRows(store, company, "RR", TableDefs::tiRrAcctgIntrfc).value(0);
+        const QString store_ = rrRow.value("BranchNo").trimmed().isEmpty() ? company : rrRow.value("BranchNo").trimmed();
+        header += "<JournalVoucher>\n  <Echo>DMSRecKey=" + reference.toUtf8() + " StoreNo=" + xmlText(store_).toUtf8() +
+                  " CreditAmt=" + QByteArray::number(credit) + " DebitAmt=" + QByteArray::number(debit) +
+                  " Date=sTimeStampDates Time=sTimeStampTimes</Echo>\n  <Stamp Date=\"sTimeStampDates\" "
+                  "Time=\"sTimeStampTimes\"/>\n" +
+                  headerBody.toUtf8() + lines.toUtf8() + "</JournalVoucher>\n";
+        ok = writeFile(files.header, header);
+    } else {
+        const Row adp = tableRows(store, company, "ADP", TableDefs::tiAdpAcctgIntrfc).value(0);
+        QString password = adp.value("LoginPassword");
+        if (SecretCipher::IsSealed(password)) {
+            try {
+                password = SecretCipher::OpenWith(secretKey.isEmpty() ? SecretCipher::Key() : secretKey, password);
+            } catch (const std::exception&) {
+                errorText = QStringLiteral("The DMS password on file could not be read.");
+                return 1;
+            }
+        }
+        const QByteArray user = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UserID UserID=\"" +
+                                xmlText(adp.value("UserID")).toUtf8() + "\" Password=\"" +
+                                xmlText(password).toUtf8() + "\" Group=\"" +
+                                xmlText(adp.value("GroupName")).toUtf8() + "\"/>\n";
+        header += "<StartWIP Option=\"" + xmlText(adp.value("PostingOption")).toUtf8() + "\" Lines=\"" +
+                  QByteArray::number(lineNo) + "\">\n" + headerBody.toUtf8() + "</StartWIP>\n";
+        const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        const QByteArray detail = decl + "<TransWIP TransID=\"sTransIDs\">\n" + lines.toUtf8() + "</TransWIP>\n";
+        ok = writeFile(files.userValidation, user, true) && writeFile(files.header, header) &&
+             writeFile(files.detail, detail) &&
+             writeFile(files.commit, decl + "<PostWIP TransID=\"sTransIDs\" Action=\"Remove\"/>\n") &&
+             writeFile(files.error, decl + "<ErrWIP TransID=\"sTransIDs\"/>\n");
+    }
+    if (ok && !files.document.isEmpty())
+        ok = writeFile(files.document, QStringLiteral("Posting %1 %2: %3 lines, debit %4, credit %5\n")
+                                           .arg(company, date.toString("MM/dd/yyyy"))
+                                           .arg(lineNo)
+                                           .arg(debit)
+                                           .arg(credit)
+                                           .toUtf8());
+    if (!ok) {
+        errorText = QStringLiteral("The posting request files could not be written.");
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace PostingGenerator

@@ -1,0 +1,321 @@
+#include "shell/daily/TDailyProcessing.h"
+
+#include "core/config/TLogFile.h"
+#include "shell/daily/TDailyJournal.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+void (*TDailyProcessing::StepHook)(const char* where, int companyIndex) = nullptr;
+
+namespace {
+
+QString buttonName(plat::UiButton button) {
+    switch (button) {
+    case plat::BtnOk: return QStringLiteral("OK");
+    case plat::BtnCancel: return QStringLiteral("Cancel");
+    case plat::BtnYes: return QStringLiteral("Yes");
+    case plat::BtnNo: return QStringLiteral("No");
+    case plat::BtnAbort: return QStringLiteral("Abort");
+    case plat::BtnRetry: return QStringLiteral("Retry");
+    case plat::BtnIgnore: return QStringLiteral("Ignore");
+    case plat::BtnYesToAll: return QStringLiteral("Yes to all");
+    case plat::BtnNoToAll: return QStringLiteral("No to all");
+    default: return QStringLiteral("none");
+    }
+}
+
+// Puts the logging UI in place for the run and the previous one back after it.
+class UiSwap {
+public:
+    explicit UiSwap(plat::UiServices* replacement) : previous_(&plat::ui()) { plat::setUi(replacement); }
+    ~UiSwap() { plat::setUi(previous_); }
+
+private:
+    plat::UiServices* previous_;
+};
+
+} // namespace
+
+// ---- the unattended UI ------------------------------------------------------------------------
+
+void TDailyLogUi::showMessage(const QString& text, plat::MsgIcon, const QString&) {
+    log_.WriteEntry(text, TLogLevel::Error);
+}
+
+void TDailyLogUi::processEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+plat::UiButton TDailyLogUi::AnswerOf(unsigned buttons, plat::UiButton defaultButton) {
+    if (buttons & plat::BtnNo)
+        return plat::BtnNo;
+    if (buttons & plat::BtnCancel)
+        return plat::BtnCancel;
+    return defaultButton;
+}
+
+plat::UiButton TDailyLogUi::ask(const QString& text, plat::MsgIcon, unsigned buttons, plat::UiButton defaultButton,
+                                const QString&) {
+    const plat::UiButton answer = AnswerOf(buttons, defaultButton);
+    log_.WriteEntry(text + QStringLiteral(" - answered ") + buttonName(answer), TLogLevel::Error);
+    return answer;
+}
+
+// ---- the run ----------------------------------------------------------------------------------
+
+TDailyProcessing::TDailyProcessing(DailySteps& steps, TLogFile& log, DailyView& view, TDailyJournal* journal)
+    : steps_(steps), log_(log), view_(view), journal_(journal) {}
+
+int TDailyProcessing::Execute() {
+    TDailyJournal* journal = ForcedRun ? nullptr : journal_;
+    journal_ = journal;
+    if (journal) {
+        switch (journal->Begin(Scheduled, ProcessDate)) {
+        case TDailyJournal::Start::Succeeded:
+            log_.WriteEntry(QStringLiteral("Daily processing for this schedule has already finished"));
+            return 1;
+        case TDailyJournal::Start::Resume: resumed_ = true; break;
+        case TDailyJournal::Start::Fresh: break;
+        }
+    }
+    if (resumed_) {
+        log_.WriteEntry(QStringLiteral("Resume daily processing"));
+    } else {
+        log_.Clear(false, QStringLiteral("Overnight Log"));
+        log_.WriteEntry(QStringLiteral("Start daily processing"));
+    }
+
+    TDailyLogUi quiet(log_);
+    UiSwap swap(&quiet);
+
+    int result = 1;
+    QString finalTitle = QStringLiteral("Processing Complete");
+    if (ForcedRun) {
+        view_.Pump();
+    } else {
+        result = RunDailySteps() ? 1 : 2;
+        finalTitle = QStringLiteral("Daily Processing Complete");
+    }
+
+    if (!journal_ || !journal_->GlobalDone(QStringLiteral("updaters"))) {
+        // An updater's own failure never stops the run: Close must come.
+        view_.SetTitle(QStringLiteral("Checking/Processing Table Data Updates"));
+        view_.Pump();
+        try {
+            steps_.RunDataUpdater(FullCheck || ForcedRun, log_);
+        } catch (const std::exception& e) {
+            log_.WriteEntry(QStringLiteral("Reference data update failed: ") + QString::fromUtf8(e.what()),
+                            TLogLevel::Error);
+        }
+        view_.SetTitle(QStringLiteral("Checking/Processing ZipCode Data Updates"));
+        view_.Pump();
+        try {
+            steps_.RunZipCodeUpdater(log_);
+        } catch (const std::exception& e) {
+            log_.WriteEntry(QStringLiteral("ZIP code update failed: ") + QString::fromUtf8(e.what()),
+                            TLogLevel::Error);
+        }
+        finishStep(0, -1, "updaters");
+    }
+    if (journal_) {
+        journal_->SetResult(result == 1);
+        if (StepHook)
+            StepHook("result", -1);
+    }
+    view_.SetTitle(finalTitle);
+    view_.Pump();
+    return result;
+}
+
+bool TDailyProcessing::stepDone(int companyId, const char* step) const {
+    return journal_ && journal_->StepDone(companyId, QString::fromLatin1(step));
+}
+
+void TDailyProcessing::finishStep(int companyId, int index, const char* step) {
+    if (journal_)
+        journal_->MarkStep(companyId, QString::fromLatin1(step));
+    if (StepHook)
+        StepHook(step, index);
+}
+
+void TDailyProcessing::markStep(int index, int step, bool failed) {
+    const int column = int(companies_.size()) - index;
+    if (column >= 1 && column <= 7)
+        view_.Mark(step, column, failed);
+}
+
+void TDailyProcessing::fail(int index, int companyId, int step) {
+    FailureFlags[index] = QStringLiteral("T");
+    if (journal_)
+        journal_->SetFailed(companyId);
+    markStep(index, step, true);
+    log_.WriteEntry(QStringLiteral("Daily processing failed for %1").arg(companies_[index].name), TLogLevel::Error);
+}
+
+bool TDailyProcessing::guarded(int index, const std::function<bool()>& work) {
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        log_.WriteEntry(QStringLiteral("Daily processing failed for %1: %2")
+                            .arg(companies_[index].name, QString::fromUtf8(e.what())),
+                        TLogLevel::Error);
+    } catch (...) {
+        log_.WriteEntry(QStringLiteral("Daily processing failed for %1: unknown error").arg(companies_[index].name),
+                        TLogLevel::Error);
+    }
+    return false;
+}
+
+bool TDailyProcessing::RunDailySteps() {
+    companies_ = steps_.Companies();
+    FailureFlags.clear();
+    for (const DailyCompany& company : companies_)
+        FailureFlags << ((journal_ && journal_->Failed(company.id)) ? QStringLiteral("T") : QStringLiteral("F"));
+
+    auto skip = [&](int i) {
+        if (FailureFlags[i] == QStringLiteral("T"))
+            return true;
+        steps_.LoadCompany(companies_[i].id);
+        return steps_.OvernightDone();
+    };
+    auto runStep = [&](int i, int step, const char* key, const std::function<bool()>& work) {
+        const int id = companies_[i].id;
+        if (stepDone(id, key)) {
+            markStep(i, step, false);
+            return true;
+        }
+        view_.SetStepBold(step, true);
+        view_.Pump();
+        const bool ok = guarded(i, work);
+        view_.SetStepBold(step, false);
+        if (!ok) {
+            fail(i, id, step);
+            return false;
+        }
+        markStep(i, step, false);
+        finishStep(id, i, key);
+        view_.Pump();
+        return true;
+    };
+
+    // Phase 1: archive and check every company.
+    for (int i = 0; i < companies_.size(); ++i) {
+        if (skip(i))
+            continue;
+        view_.ShowCompany(companies_[i].name);
+        steps_.CloseTables();
+        if (!runStep(i, InitialBackupStep, "backup", [&] { return steps_.Backup(ProcessDate, false, log_); }))
+            continue;
+        runStep(i, IntegrityStep, "integrity", [&] { return steps_.CheckIntegrity(log_); });
+    }
+    view_.SetStepBold(InitialBackupStep, true);
+    view_.SetStepBold(IntegrityStep, true);
+
+    // Phase 2: one host session for every company.
+    hostPhase();
+
+    // Phase 3: reports, purges, final archive and posting.
+    for (int i = 0; i < companies_.size(); ++i) {
+        if (skip(i))
+            continue;
+        view_.ShowCompany(companies_[i].name);
+        steps_.CloseTables();
+        runStep(i, BundleStep, "bundle", [&] {
+            steps_.BundleReports(ProcessDate, log_);
+            return true;
+        });
+        if (FailureFlags[i] == QStringLiteral("T"))
+            continue;
+        if (!runStep(i, MaintenanceStep, "maint", [&] { return steps_.DataMaintenance(StationType, log_); }))
+            continue;
+        if (!runStep(i, PurgeStep, "purge", [&] {
+                steps_.TablePurge(log_);
+                return true;
+            }))
+            continue;
+        if (!runStep(i, FinalBackupStep, "final", [&] {
+                steps_.Backup(ProcessDate, true, log_);
+                return true;
+            }))
+            continue;
+        const int id = companies_[i].id;
+        if (!stepDone(id, "posting")) {
+            if (guarded(i, [&] {
+                    steps_.PostAccounting(PostingDate, log_);
+                    return true;
+                }))
+                finishStep(id, i, "posting");
+            else
+                fail(i, id, FinalBackupStep);
+        }
+    }
+
+    try {
+        steps_.ClearToken();
+    } catch (const std::exception& e) {
+        log_.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
+    }
+    if (!stepDone(0, "images")) {
+        try {
+            steps_.PurgeImageData(log_);
+        } catch (const std::exception& e) {
+            log_.WriteEntry(QStringLiteral("Error- DoPurgeImageData - ") + QString::fromUtf8(e.what()));
+        }
+        finishStep(0, -1, "images");
+    }
+    for (int step : {BundleStep, MaintenanceStep, PurgeStep, FinalBackupStep})
+        view_.SetStepBold(step, true);
+
+    const bool result = !FailureFlags.contains(QStringLiteral("T"));
+    if (!stepDone(0, "flags")) {
+        QList<QPair<int, bool>> flags;
+        for (int i = 0; i < companies_.size(); ++i)
+            flags.append({companies_[i].id, result ? false : FailureFlags[i] == QStringLiteral("F")});
+        steps_.SetCompletionFlags(flags);
+        finishStep(0, -1, "flags");
+    }
+    try {
+        steps_.TrimLogs(log_);
+    } catch (const std::exception& e) {
+        log_.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
+    }
+    return result;
+}
+
+void TDailyProcessing::hostPhase() {
+    if (StationType >= 4)
+        return;
+    QList<int> pending;
+    for (int i = 0; i < companies_.size(); ++i)
+        if (FailureFlags[i] != QStringLiteral("T") && !stepDone(companies_[i].id, "host"))
+            pending << i;
+        else if (FailureFlags[i] != QStringLiteral("T"))
+            markStep(i, HostStep, false);
+    if (pending.isEmpty())
+        return;
+    view_.SetStepBold(HostStep, true);
+    view_.Pump();
+    bool opened = false;
+    try {
+        opened = steps_.HostOpen();
+    } catch (const std::exception& e) {
+        log_.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
+    }
+    if (opened) {
+        for (int i : pending) {
+            steps_.LoadCompany(companies_[i].id);
+            if (steps_.OvernightDone())
+                continue;
+            view_.ShowCompany(companies_[i].name);
+            const bool ok = guarded(i, [&] { return steps_.HostCommunications(StationType, log_); });
+            if (!ok) {
+                fail(i, companies_[i].id, HostStep);
+                continue;
+            }
+            markStep(i, HostStep, false);
+            finishStep(companies_[i].id, i, "host");
+            view_.Pump();
+        }
+    }
+    steps_.HostClose();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/UiServices.h"
+#include "shell/daily/DailySteps.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class TDailyJournal;
+class TLogFile;
+
+// What the nightly run shows while it works; the daily-processing window
+// implements it, tests record it. Steps are numbered 0..6 as their labels.
+class DailyView {
+public:
+    virtual ~DailyView() = default;
+    virtual void ShowCompany(const QString& name) { (void)name; }
+    virtual void SetStepBold(int step, bool bold) { (void)step, (void)bold; }
+    // The status image of `step` in `column` (1..7, column 1 next to the label).
+    virtual void Mark(int step, int column, bool failed) { (void)step, (void)column, (void)failed; }
+    virtual void SetTitle(const QString& title) { (void)title; }
+    // Lets the display catch up between steps (user input excluded).
+    virtual void Pump() {}
+};
+
+// While the nightly run works nobody answers: every message goes to the
+// nightly log (level E); a question takes No, else Cancel, when offered, else
+// its default button, and the answer is logged.
+class TDailyLogUi : public plat::UiServices {
+public:
+    explicit TDailyLogUi(TLogFile& log) : log_(log) {}
+    void showMessage(const QString& text, plat::MsgIcon icon, const QString& caption) override;
+    plat::UiButton ask(const QString& text, plat::MsgIcon icon, unsigned buttons, plat::UiButton defaultButton,
+                       const QString& caption) override;
+    void setBusy(bool) override {}
+    void showStatus(const QString&) override {}
+    bool openWebAddress(const QString&) override { return false; }
+    // Lets the display catch up; the clerk's input waits.
+    void processEvents() override;
+    static plat::UiButton AnswerOf(unsigned buttons, plat::UiButton defaultButton);
+
+private:
+    TLogFile& log_;
+};
+
+// The nightly maintenance of every company: archive, integrity check, host
+// recoveries, bundle reports, data maintenance, table purge, final archive and
+// posting per company; image purge, completion flags and the updaters once.
+// With a journal the run survives a kill: finished steps are skipped when the
+// run for the same schedule is started again, and the step that was cut off
+// is redone from its start.
+class TDailyProcessing {
+public:
+    enum Step { InitialBackupStep = 0, IntegrityStep, HostStep, BundleStep, MaintenanceStep, PurgeStep, FinalBackupStep };
+
+    // `journal` may be null (forced runs keep none).
+    TDailyProcessing(DailySteps& steps, TLogFile& log, DailyView& view, TDailyJournal* journal);
+
+    // Set before Execute.
+    bool ForcedRun = false;
+    int StationType = 0;
+    // "yyyymmdd": the start date of the last successful run (today when none).
+    QString ProcessDate;
+    // The schedule this run is for (the journal's key).
+    QDateTime Scheduled;
+    // The posting date "mm/dd/yyyy".
+    QString PostingDate;
+    // The data updater checks every file (the FileDateTimeCompare setting).
+    bool FullCheck = false;
+
+    // Runs the whole processing and returns the modal result: 1 success,
+    // 2 failure. Installs the logging UI for the run's length.
+    int Execute();
+
+    // The per-company part; true when no company failed.
+    bool RunDailySteps();
+    QStringList FailureFlags;
+    bool Resumed() const { return resumed_; }
+
+    // Test seam: called after every journaled step ("backup", "integrity",
+    // "host", "bundle", "maint", "purge", "final", "posting", "images",
+    // "flags", "result", "updaters") with the company's list index (-1 for
+    // the run's own steps).
+    static void (*StepHook)(const char* where, int companyIndex);
+
+private:
+    bool stepDone(int companyId, const char* step) const;
+    void finishStep(int companyId, int index, const char* step);
+    void fail(int index, int companyId, int step);
+    void markStep(int index, int step, bool failed);
+    void hostPhase();
+    // Runs `work`; an exception is logged as the company's failure.
+    bool guarded(int index, const std::function<bool()>& work);
+
+    DailySteps& steps_;
+    TLogFile& log_;
+    DailyView& view_;
+    TDailyJournal* journal_;
+    QList<DailyCompany> companies_;
+    bool resumed_ = false;
+};

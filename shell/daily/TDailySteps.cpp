@@ -1,0 +1,356 @@
+#include "shell/daily/TDailySteps.h"
+
+#include "core/config/TGlobal.h"
+#include "core/config/TLogFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
+#include "core/config/TextLines.h"
+#include "core/data/TCompany.h"
+#include "host/exchange/HostLink.h"
+#include "host/exchange/HostSession.h"
+#include "host/workflow/TRecovery.h"
+#include "host/workflow/TransmitRunLock.h"
+#include "inventory/TInvDM.h"
+#include "inventory/TInvPoComm.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
+#include "printing/TdmReport.h"
+#include "shell/admin/AccountingServices.h"
+#include "shell/admin/CompanyArchive.h"
+#include "shell/admin/TDataMaintenance.h"
+#include "shell/admin/TFilePurge.h"
+#include "shell/admin/TTableRepair.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+#include <memory>
+
+DailyUpdaters& RegisteredDailyUpdaters() {
+    static DailyUpdaters updaters;
+    return updaters;
+}
+
+namespace {
+
+QString companyName() { return ActiveCompany ? ActiveCompany->Name1 : QString(); }
+
+QString companyFolder() { return ActiveCompany ? ActiveCompany->Folder : QString(); }
+
+// The program's one purchase-order conversation of the nightly run.
+TInvPoComm& poComm() {
+    static std::unique_ptr<TInvPoComm> comm;
+    if (!comm)
+        comm = std::make_unique<TInvPoComm>();
+    return *comm;
+}
+
+} // namespace
+
+QList<DailyCompany> TDailySteps::Companies() {
+    QStringList names;
+    QList<int> ids;
+    ActiveCompany->ListCompanies(names, ids);
+    QList<DailyCompany> list;
+    for (int i = 0; i < names.size() && i < ids.size(); ++i)
+        list.append({ids[i], names[i]});
+    return list;
+}
+
+void TDailySteps::LoadCompany(int companyId) { ActiveCompany->Load(companyId); }
+
+bool TDailySteps::OvernightDone() { return ActiveCompany->GetOvernightDone(); }
+
+void TDailySteps::SetCompletionFlags(const QList<QPair<int, bool>>& flags) {
+    db::Database& base = db::Database::atPath(AppPaths->DataDir);
+    db::Transaction tx(base);
+    for (const auto& [id, done] : flags)
+        base.execSql(QStringLiteral("UPDATE Company SET OvernightDone = ? WHERE CompanyId = ?"), {done, id});
+    tx.commit();
+}
+
+void TDailySteps::CloseTables() {
+    if (InvDM) {
+        InvDM->CloseInventoryTables();
+        InvDM->CloseOrderTables();
+    }
+    AccountingCloseTables();
+}
+
+bool TDailySteps::Backup(const QString& processDate, bool final, TLogFile& log) {
+    log.WriteEntry((final ? QStringLiteral("Doing final database backup for %1")
+                          : QStringLiteral("Doing initial database backup for %1"))
+                       .arg(companyName()));
+    const QString archive = companyFolder() + QStringLiteral("/Backup/") + processDate +
+                            (final ? QStringLiteral("post.zip") : QStringLiteral("pre.zip"));
+    QString error;
+    const bool ok = CompanyArchive::Write(AppPaths->DataDir, companyFolder(), archive, error);
+    if (!ok)
+        log.WriteEntry(error, TLogLevel::Error);
+    log.WriteEntry(final ? QStringLiteral("Final backup complete") : QStringLiteral("Initial backup complete"));
+    return ok;
+}
+
+bool TDailySteps::CheckIntegrity(TLogFile& log) {
+    bool ok = false;
+    try {
+        TTableRepair repair;
+        repair.Log = &log;
+        repair.SetRepairTempPath(companyFolder() + QStringLiteral("/Repair"));
+        log.WriteEntry(QStringLiteral("Doing table maintenance for %1").arg(companyName()));
+        repair.SetAltSourceDirectory(AppPaths->DataBaseDir);
+        repair.SetSourceDirectory(companyFolder());
+        ok = repair.FixAll();
+        if (InvDM)
+            InvDM->Resync();
+    } catch (const std::exception& e) {
+        log.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
+        ok = false;
+    }
+    log.WriteEntry(QStringLiteral("Table maintenance complete."));
+    return ok;
+}
+
+bool TDailySteps::HostOpen() { return ::HostOpen(ActiveCompany->QELCode, 1) == 0; }
+
+void TDailySteps::HostClose() { ::HostClose(); }
+
+bool TDailySteps::RunRecoveryList(const QString& listFile, int stationType, const QDate& today,
+                                  const QDate& lastProcessed, RecoveryIo& io, TLogFile& log) {
+    log.WriteEntry(QStringLiteral("Obtaining list of transactions from Qel host"));
+    const QString todayText = today.toString(QStringLiteral("yyyyMMdd"));
+    QStringList list;
+    if (QFileInfo::exists(listFile)) {
+        for (const QString& line : TextLines::Read(listFile))
+            if (!line.trimmed().isEmpty())
+                list << line.trimmed();
+        if (!list.isEmpty() && list.first() != todayText)
+            list.clear();
+    }
+    bool obtained = true;
+    if (list.isEmpty()) {
+        obtained = io.requestList(list, lastProcessed, today.addDays(-1));
+        list.prepend(todayText);
+    }
+    bool ok = false;
+    if (obtained) {
+        if (stationType == 3) {
+            for (int i = int(list.size()) - 1; i >= 1; --i) {
+                if (io.discard && io.discard(list[i])) {
+                    log.WriteEntry(QStringLiteral("Discarding existing control number: ") + list[i]);
+                    list.removeAt(i);
+                }
+            }
+        }
+        // The list on disk first: from here a cut-off run resumes with it.
+        TRecovery::SavePendingList(list, listFile);
+        const QStringList controls = list.mid(1);
+        if (controls.isEmpty()) {
+            io.refill({});
+            log.WriteEntry(QStringLiteral("Clearing REGTCOMM for: ") + io.tableName);
+            log.WriteEntry(QStringLiteral("No control numbers remaining in RLST.  Skipping RCVRs."));
+            ok = true;
+        } else {
+            log.WriteEntry(QStringLiteral("Clearing REGTCOMM for: ") + io.tableName);
+            io.refill(controls);
+            log.WriteEntry(QStringLiteral("Adding %1 control numbers to REGTCOMM for: %2")
+                               .arg(controls.size())
+                               .arg(io.tableName));
+            log.WriteEntry(QStringLiteral("Processing transaction list from Qel host"));
+            log.WriteEntry(QStringLiteral("Contacting Qel Host to Obtain RCVRs to update REGT for: ") + io.tableName);
+            ok = !io.send(&list);
+        }
+        TRecovery::SavePendingList(list, listFile);
+    }
+    return ok;
+}
+
+void TDailySteps::RefillRecoveryRequests(const QString& companyFolder, const QStringList& controls) {
+    db::Database& d = db::Database::atPath(companyFolder);
+    db::Transaction tx(d);
+    d.execSql(QStringLiteral("DELETE FROM RegtComm"));
+    db::Table comm(d, QStringLiteral("RegtComm"));
+    comm.open();
+    for (const QString& control : controls) {
+        TRecovery::AppendRequestRow(comm, control);
+        comm.edit();
+        comm["Mark"].setAsString(QStringLiteral("X"));
+        comm.post();
+    }
+    comm.close();
+    tx.commit();
+}
+
+bool TDailySteps::HostCommunications(int stationType, TLogFile& log) {
+    SetHostCode(ActiveCompany->QELCode);
+    const QString folder = companyFolder();
+    RecoveryIo io;
+    io.tableName = folder + QStringLiteral("/RegtComm.DB");
+    io.requestList = [](QStringList& controls, const QDate& from, const QDate& to) {
+        return TRecovery::RequestRecoveryList(QStringLiteral("A"), controls, false, from, to);
+    };
+    io.discard = [folder](const QString& control) {
+        return db::Database::atPath(folder)
+                   .scalar(QStringLiteral("SELECT count(*) FROM Regt WHERE Control = ? AND TransactionStatus = 'T' "
+                                          "AND VehWeightOverride = '2'"),
+                           {control})
+                   .toInt() > 0;
+    };
+    io.refill = [folder](const QStringList& controls) { RefillRecoveryRequests(folder, controls); };
+    io.send = [folder](QStringList* pending) {
+        db::Database& d = db::Database::atPath(folder);
+        db::Table comm(d, QStringLiteral("RegtComm"));
+        db::Table deals(d, QStringLiteral("Regt"));
+        comm.open();
+        deals.open();
+        TRecovery::SetRecoveryTables(&comm, &deals);
+        struct Unset {
+            ~Unset() { TRecovery::SetRecoveryTables(nullptr, nullptr); }
+        } unset;
+        return TRecovery::SendRecoveryRequests(pending);
+    };
+    const QDate last = Settings->LastDateProcessed().isValid() ? Settings->LastDateProcessed().date() : QDate();
+    // The recovery requests go through RegtComm: not while a station of the
+    // company is transmitting (the step fails and is run again later).
+    const TransmitRunLock runLock(folder, 10 * TransmitRunLock::DefaultWaitMs);
+    if (!runLock.owns()) {
+        log.WriteEntry(runLock.busyText(), TLogLevel::Error);
+        return false;
+    }
+    const bool ok =
+        RunRecoveryList(TRecovery::RecoveryListFileName(), stationType, QDate::currentDate(), last, io, log);
+    if (ok && InvDM) {
+        if (InvDM->HasUnsentReceipts()) {
+            log.WriteEntry(QStringLiteral("Bypassed getting open purchase orders for ") + companyName());
+        } else {
+            log.WriteEntry(QStringLiteral("Getting open purchase orders for ") + companyName());
+            poComm().RefreshOpenOrders(QString());
+            log.WriteEntry(QStringLiteral("Open purchase orders received for ") + companyName());
+        }
+    }
+    return ok;
+}
+
+void TDailySteps::BundleReports(const QString& processDate, TLogFile& log) {
+    log.WriteEntry(QStringLiteral("Running Bundle Reports for ") + companyName());
+    if (dmReport)
+        dmReport->DailyReports(2, processDate);
+}
+
+bool TDailySteps::DataMaintenance(int stationType, TLogFile& log) {
+    log.WriteEntry(QStringLiteral("Doing Company Maintenance for ") + companyName());
+    try {
+        TDataMaintenance maintenance(log);
+        if (stationType == 2) {
+            if (::HostOpen(ActiveCompany->QELCode, 1) == 0 && InvDM)
+                InvDM->SyncWithService();
+            ::HostClose();
+        }
+        maintenance.ArchiveFinishedDeals(*ActiveCompany);
+        maintenance.PurgeRegistrations(*ActiveCompany);
+        maintenance.PurgeTempTags(*ActiveCompany);
+        maintenance.PurgeInquiries(*ActiveCompany);
+        maintenance.PurgeInventory(*ActiveCompany);
+        maintenance.PurgeAccounting(*ActiveCompany);
+    } catch (const std::exception& e) {
+        log.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
+        return false;
+    }
+    return true;
+}
+
+void TDailySteps::TablePurge(TLogFile& log) { TFilePurge(log).DoPurge(*ActiveCompany); }
+
+void TDailySteps::PostAccounting(const QString& postingDate, TLogFile& log) {
+    const auto& services = Accounting();
+    const bool enabled = AccountingInterfaceEnabled();
+    const bool overnight = services.PostsOvernight && services.PostsOvernight();
+    if (!enabled || !overnight)
+        return;
+    log.WriteEntry(QStringLiteral("Running Accounting Interface for ") + companyName());
+    if (!services.PostDay) {
+        log.WriteEntry(QStringLiteral("Accounting posting is not installed"), TLogLevel::Error);
+        return;
+    }
+    services.PostDay(ActiveCompany->QELCode, postingDate, log);
+}
+
+void TDailySteps::ClearToken() { hostLink().ClearToken(); }
+
+void TDailySteps::PurgeImageFolders(const QString& imageRoot, int days, const QDateTime& now, TLogFile& log) {
+    const QDir root(imageRoot);
+    if (!root.exists())
+        return;
+    const QDateTime cutoff = now.addDays(-days);
+    const QFileInfoList entries = root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        // A link to a folder is never followed (nor deleted as a folder).
+        if (entry.isSymLink() || !entry.isDir())
+            continue;
+        if (!(cutoff > entry.lastModified()))
+            continue;
+        const QString path = entry.absoluteFilePath();
+        // QDir::removeRecursively deletes links themselves, never their targets.
+        if (!QDir(path).removeRecursively())
+            log.WriteEntry(QStringLiteral("Error deleting folder ") + path + QStringLiteral(": ") +
+                               QStringLiteral("not every file could be deleted"),
+                           TLogLevel::Error);
+    }
+}
+
+void TDailySteps::PurgeImageData(TLogFile& log) {
+    log.WriteEntry(QStringLiteral("Purging image data - Begin"));
+    const int days = ConfigIniFile()->ReadInteger(QStringLiteral("APPLICATION"), QStringLiteral("FilePurgeDays"), 30);
+    QString root = AppPaths->DataRoot;
+    if (!root.endsWith('/'))
+        root += '/';
+    try {
+        PurgeImageFolders(root + QStringLiteral("ImageData"), days, QDateTime::currentDateTime(), log);
+    } catch (const std::exception& e) {
+        log.WriteEntry(QStringLiteral("Error- DoPurgeImageData - ") + QString::fromUtf8(e.what()));
+    }
+    log.WriteEntry(QStringLiteral("Purging image data - End"));
+}
+
+void TDailySteps::RunDataUpdater(bool fullCheck, TLogFile& log) {
+    if (RegisteredDailyUpdaters().dataUpdater)
+        RegisteredDailyUpdaters().dataUpdater(fullCheck, log);
+    else
+        log.WriteEntry(QStringLiteral("Reference data updates are not installed"));
+}
+
+void TDailySteps::RunZipCodeUpdater(TLogFile& log) {
+    if (RegisteredDailyUpdaters().zipCodeUpdater)
+        RegisteredDailyUpdaters().zipCodeUpdater(log);
+    else
+        log.WriteEntry(QStringLiteral("ZIP code updates are not installed"));
+}
+
+bool TDailySteps::UpdatePending() { return !hostLink().UpdatePending().isEmpty(); }
+
+bool TDailySteps::TrimLogSet(const QString& logsDir, int maxMegabytes, qint64& total) {
+    static const char* const logs[] = {"Error.log", "Restore.log", "OvrNight.Log", "TableUpdate.Log"};
+    total = 0;
+    for (const char* name : logs)
+        total += QFileInfo(QDir(logsDir).filePath(QString::fromLatin1(name))).size();
+    const qint64 limit = qint64(maxMegabytes) * 1000000;
+    if (total == 0 || total <= limit)
+        return false;
+    const double fraction = 0.9 * double(limit) / double(total);
+    for (const char* name : logs) {
+        TLogFile file(logsDir, QString::fromLatin1(name));
+        if (QFileInfo::exists(file.FullFileName()))
+            file.TrimToFraction(fraction);
+    }
+    return true;
+}
+
+void TDailySteps::TrimLogs(TLogFile&) {
+    qint64 total = 0;
+    TrimLogSet(AppPaths->LogsDir, Settings->MaxLogSize(), total);
+    Settings->LogSizeTotal = total;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "shell/daily/DailySteps.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+
+// What the updaters register for the nightly run. Unset: the run logs that
+// the updater is not installed and goes on.
+struct DailyUpdaters {
+    std::function<void(bool fullCheck, TLogFile& log)> dataUpdater;
+    std::function<void(TLogFile& log)> zipCodeUpdater;
+};
+DailyUpdaters& RegisteredDailyUpdaters();
+
+// The program's own nightly steps over the active company, the host session,
+// the table repair, the purges, the report hub, inventory and accounting.
+class TDailySteps : public DailySteps {
+public:
+    QList<DailyCompany> Companies() override;
+    void LoadCompany(int companyId) override;
+    bool OvernightDone() override;
+    void SetCompletionFlags(const QList<QPair<int, bool>>& flags) override;
+    void CloseTables() override;
+    bool Backup(const QString& processDate, bool final, TLogFile& log) override;
+    bool CheckIntegrity(TLogFile& log) override;
+    bool HostOpen() override;
+    void HostClose() override;
+    bool HostCommunications(int stationType, TLogFile& log) override;
+    void BundleReports(const QString& processDate, TLogFile& log) override;
+    bool DataMaintenance(int stationType, TLogFile& log) override;
+    void TablePurge(TLogFile& log) override;
+    void PostAccounting(const QString& postingDate, TLogFile& log) override;
+    void ClearToken() override;
+    void PurgeImageData(TLogFile& log) override;
+    void RunDataUpdater(bool fullCheck, TLogFile& log) override;
+    void RunZipCodeUpdater(TLogFile& log) override;
+    bool UpdatePending() override;
+    void TrimLogs(TLogFile& log) override;
+
+    // ---- the recovery list of the host step -------------------------------------------
+    // What the recovery list needs of the host and the tables.
+    struct RecoveryIo {
+        // The host's list of control numbers of the date range.
+        std::function<bool(QStringList& controls, const QDate& from, const QDate& to)> requestList;
+        // The remote title clerk's station keeps the deal out of the list.
+        std::function<bool(const QString& control)> discard;
+        // Empties RegtComm and appends one RCVR row per number, one transaction.
+        std::function<void(const QStringList& controls)> refill;
+        // Sends the RCVR rows; the recovered numbers leave `pending`, which is
+        // saved after each deal. True when the processing stopped (failure).
+        std::function<bool(QStringList* pending)> send;
+        QString tableName = QStringLiteral("RegtComm.DB");
+    };
+    // The list file's work for one company: reuses a list fetched today,
+    // fetches a new one otherwise, sends the recoveries and writes back what
+    // is left. True on success.
+    static bool RunRecoveryList(const QString& listFile, int stationType, const QDate& today,
+                                const QDate& lastProcessed, RecoveryIo& io, TLogFile& log);
+
+    // Empties RegtComm of the company folder and appends one RCVR request row
+    // (marked "X") per control number, in one transaction.
+    static void RefillRecoveryRequests(const QString& companyFolder, const QStringList& controls);
+
+    // Deletes every folder of `imageRoot` older than `days` (files lying in it
+    // are kept). Links are never followed; a folder that cannot be deleted is
+    // logged and the purge goes on.
+    static void PurgeImageFolders(const QString& imageRoot, int days, const QDateTime& now, TLogFile& log);
+
+    // The four logs: their sizes summed into `total`; above maxMegabytes each
+    // is cut to 0.9 x limit / total of its size. True when they were cut.
+    static bool TrimLogSet(const QString& logsDir, int maxMegabytes, qint64& total);
+};

@@ -1,0 +1,266 @@
+#pragma once
+
+#include <optional>
+
+#include "core/config/TAutoLog.h"
+#include "core/config/TLogFile.h"
+#include "core/MainWindowServices.h"
+#include "shell/mainwindow/TChildFormRegistry.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class TdmdAI;
+class TdmdAWS;
+class QComboBox;
+class QImage;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolBox;
+class QToolButton;
+class LogonDialog;
+class TAboutBox;
+class TQelVINExplosion;
+class TVINExplosion;
+
+// The main window: the only window the program creates at start. Its creation
+// builds the shared objects every subsystem uses, creates and upgrades the
+// tables and selects the company; it runs the log-on, keeps the registry of
+// open child windows, switches the company and starts the daily processing
+// from its one-minute timer.
+class TMainForm : public QMainWindow, public MainWindowServices {
+    Q_OBJECT
+public:
+    // Window messages, kept as custom event types with their old numbers.
+    static constexpr int WM_RESMESSAGE = 1124;  // wParam box type, lParam text number
+    static constexpr int WM_MAINCOMMAND = 1125; // wParam command (see MainCommand)
+
+    // What the daily processing run reports.
+    enum class DailyResult { Succeeded, Failed, NotAvailable };
+    // Runs the daily processing (forced: an update-only run).
+    using DailyRunner = std::function<DailyResult(bool forced)>;
+    // Makes the log-on dialog.
+    using LogonDialogFactory = std::function<std::unique_ptr<LogonDialog>(QWidget* owner)>;
+    // Prints the screen print's picture (the main window rendered by itself);
+    // unset: the picture goes to the default printer of the printer catalogue.
+    using ScreenPrint = std::function<void(const QImage& picture)>;
+
+    struct Options {
+        // On a data root without companies, sets up the host stand-in's demo company.
+        bool demoCompany = false;
+        // Show the start-up notice and run the log-on when the window is shown.
+        bool logonOnShow = true;
+    };
+
+    explicit TMainForm(const Options& options, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // ---- services of the main window (MainWindowServices) -----------------------------
+    void LogError(const QString& text) override;
+    bool ChildFormOpening(ChildKind kind) override;
+    bool ChildFormClosed(ChildKind kind) override;
+    bool ShowRegEntryForm(int flag) override;
+    bool ShowInqEntryForm() override;
+    void SetNavigationEnabled(bool enabled) override;
+    bool ShowPurchaseOrders(bool startNew) override;
+    bool ShowMaintView(int page) override;
+    bool OnlyMainOpen() override;
+    bool AskCreateOrder() override;
+    void PlaceForm(QWidget* form, int left, int top) override;
+    void SetMessagePanelVisible(bool visible) override;
+    void ShowOrderNeeded(bool needed) override;
+    void RefreshWindowState() override;
+    void PostResMessage(int boxType, int textId) override;
+    void PostMainCommand(int command) override { PostMainCommand(command, QString()); }
+    bool Unattended() const override { return unattended_; }
+    int EntryFormFlag() const override { return entryFormFlag_; }
+
+    // ---- further operations ----------------------------------------------------------
+    std::uint8_t OpenChildForms() const override { return children_.OpenChildForms(); }
+    void SetOpenChildForms(std::uint8_t set) { children_.SetOpenChildForms(set); }
+    // Opens the window of `kind` through its registered class, or brings the
+    // open one up (the list commands of the menus use it); `afterShow` runs
+    // on the shown window. False when it is not available or failed to open.
+    bool OpenChild(ChildKind kind, const std::function<void(QWidget*)>& afterShow = nullptr);
+    // The open window of a kind, or nullptr.
+    QWidget* ChildWindow(ChildKind kind) const { return childWindows_[std::size_t(kind)]; }
+    void EnableCompanyPages(bool enabled);
+    bool CompanyPagesEnabled() const { return companyPagesEnabled_; }
+    bool OrderNeededShown() const { return orderNeeded_; }
+    void FillCompanyCombo();
+    void WarnPendingOfflineTempTags();
+    void ClearNmvtisFolder();
+    void OfferInventorySync();
+    bool Logon(int mode);
+    bool CheckVerificationMethod();
+    // Posts the window message 1125; `text` is the status text of command 123456.
+    void PostMainCommand(int command, const QString& text);
+    // The purchase-order button's image: 13 when something needs ordering, else 3.
+    int OrderImage() const { return orderNeeded_ ? 13 : 3; }
+    // Runs a main-window command at once: 0 log-on, 1 daily-processing
+    // decision, 2 company set-up, 3 inventory synchronisation, 123456 status text.
+    void MainCommand(int command, const QString& text = QString());
+    // The daily-processing decision of the timer.
+    void MainTimerTimer();
+    // The steps start-up has run, in order (numbered as the start-up list).
+    const QStringList& StartupSteps() const { return startupSteps_; }
+    // The long part of a hint: the text after "|", or the whole hint.
+    static QString LongHint(const QString& hint);
+
+    static void SetDailyRunner(DailyRunner runner);
+    static void SetLogonDialogFactory(LogonDialogFactory factory);
+    static void SetScreenPrint(ScreenPrint print);
+
+    TLogFile ErrorLogFile;
+    TLogFile RestoreLogFile;
+    TAutoLog UpdateLog;
+    bool DailyFailed = false;
+    bool ForcedDailyRun = false;
+    bool ForceTableUpdate = false;
+    QString ChatCMF, ChatUser, ChatCustName;
+
+    QComboBox* CompanyCombo = nullptr;
+    QLabel* ActiveFormLbl = nullptr;
+    QPushButton* MessagePanel = nullptr;
+    QTimer* MainTimer = nullptr;
+    // The two VIN decoders the decoding facade works over (the library one is
+    // empty when its data cannot be loaded).
+    std::unique_ptr<TVINExplosion> VINExplosionMn;
+    std::unique_ptr<TQelVINExplosion> QelVINExplosionMn;
+    std::unique_ptr<TdmdAI> accounting_; // the accounting interface's data module
+    std::unique_ptr<TdmdAWS> webSuite_;  // the ADP web-suite settings (hidden options page)
+    QLabel* StatusPanel(int index) const { return statusPanels_.value(index); }
+    QAction* LogonItem = nullptr;
+    QMenu* MessagesMenu = nullptr;
+    QAction* ServiceConnect1 = nullptr;
+    QMenu* FileMenu = nullptr;
+    QMenu* ToolsMenu = nullptr;
+    QMenu* ViewLogsMenu = nullptr;
+    QMenu* WindowMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    // The navigation pane: one page per pane page that has a command to show.
+    QToolBox* napMain = nullptr;
+
+    // ---- commands (shell/CommandTable.h) ------------------------------------------------
+    // The action of a command of the table (its component name), or nullptr.
+    QAction* Command(const QString& name) const;
+    // The pane button of a pane command, or nullptr.
+    QToolButton* PaneButton(const QString& name) const;
+    // Re-reads which commands' targets are registered and lays out the menus
+    // and the pane again (hidden entries, empty menus, pages and separators).
+    void RefreshCommands();
+    // Applies the enabling rules to the commands.
+    void UpdateCommandStates();
+    // The Accounting button follows the accounting interface's registration.
+    void UpdateAccountingButton() override { RefreshCommands(); }
+    bool AskSupportPassword(QWidget* owner) override;
+    // Runs a command as if chosen from the menu or the pane.
+    void RunCommand(const QString& name);
+    // The Tools menu is opening: the F&I and no-child-window rules.
+    void ToolsMenuClick();
+    void CloseAllItemClick();
+    void LogItemClick(int tag);
+    void MessagesMenuClick();
+    void JyvClick();
+    void MenuItemLiveChatClick();
+    void actShowRegListExecute(bool fromReports);
+    void actShowInqListExecute(bool fromReports);
+    void actInventoryExecute(bool fromReports);
+    void actCommSetupExecute();
+    void actPasswordUpdateExecute();
+    void TransactionListItemClick();
+    void Recover(const QStringList& controls);
+    void OptionsItemClick();
+    // The screen print of the main window on the default printer.
+    void PrintScreen();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildWindow();
+    void BuildMenus();
+    void FormCreate();
+    void AfterConstruction();
+    void FormShow();
+    void FormClose();
+    void CreateSharedObjects();
+    void RunTablePasses();
+    void SetUpDemoCompany();
+    void CompanyComboChange(int index);
+    void SetFunctionsEnabled(bool enabled);
+    void ShowStatusText(const QString& text);
+    void CompanySetUp();
+    // The steps of a log-on for the active company once the host accepted
+    // the clerk (role, verification method, welcome, station code, panels,
+    // company box, inventory); false when the clerk gave no verification
+    // method (the log-on starts again).
+    bool CompanyLogonSteps(const QString& cmf, const QString& password, const QString& appCredential);
+    // After the maintenance view changed companies: when a log-on without
+    // any company is waiting for the first one and it now exists, the
+    // company's log-on steps run for it.
+    void FirstCompanySetUp();
+    bool LienTableEmpty();
+    void ResetPassword(const QString& mode);
+    void Step(const QString& step) { startupSteps_ << step; }
+    bool NotAvailable(ChildKind kind);
+    void CloseOwnedWindows(QWidget* owner);
+    void CloseAllForDaily();
+    void ActiveControlChanged(QWidget* now);
+    // An Alt key both the menu bar and the active child window offer, sent
+    // to one of them as ambiguous: runs the child's own command while the
+    // child is active, else opens the menu of that letter. False when the key
+    // is neither's (Qt's handling stays).
+    bool ResolveAmbiguousAltKey(QObject* receiver, const QKeySequence& key);
+    void StoreStationSecurityCode();
+    void RunWelcomeSteps();
+    void BuildCommands();
+    static ScreenPrint& screenPrintHook();
+    void RunTargetCommand(const char* target, bool onlyMainOpen);
+
+    Options options_;
+    TChildFormRegistry children_;
+    QMdiArea* mdi_ = nullptr;
+    QList<QLabel*> statusPanels_;
+    QHash<QString, QAction*> commands_;
+    // Command rows whose missing registration was logged; logged only once
+    // the start-up's modules have registered theirs.
+    QSet<QString> hiddenLogged_;
+    bool registrationsComplete_ = false;
+    QHash<QString, QToolButton*> paneButtons_;
+    QHash<int, QWidget*> panePages_; // by CommandPlace
+    QAction* ViewLogItem_ = nullptr;
+    std::unique_ptr<TAboutBox> splash_;
+    std::array<QPointer<QWidget>, 8> childWindows_;
+    QStringList startupSteps_;
+    QList<int> commandsBeforeNotice_;
+    std::atomic<bool> unattended_{false};
+    int entryFormFlag_ = 0;
+    const QEvent* lastPrintKey_ = nullptr;
+    bool noticeShown_ = false;
+    QString lastUnloggedShown_; // the last entry shown because the error log could not be written
+    bool loggedOn_ = false;
+    bool orderNeeded_ = false;
+    bool companyPagesEnabled_ = false;
+    // A log-on accepted while no company existed, waiting for the first.
+    struct FirstCompanyLogon {
+        QString cmf, password, appCredential;
+    };
+    std::optional<FirstCompanyLogon> firstCompanyLogon_;
+    bool shownOnce_ = false;
+    bool dailyUnavailableLogged_ = false;
+};

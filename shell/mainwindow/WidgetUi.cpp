@@ -1,0 +1,93 @@
+#include "shell/mainwindow/WidgetUi.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+QMessageBox::Icon boxIcon(plat::MsgIcon icon) {
+    switch (icon) {
+    case plat::MsgIcon::Warning: return QMessageBox::Warning;
+    case plat::MsgIcon::Error: return QMessageBox::Critical;
+    case plat::MsgIcon::Information: return QMessageBox::Information;
+    case plat::MsgIcon::Confirmation: return QMessageBox::Question;
+    case plat::MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+constexpr std::pair<plat::UiButton, QMessageBox::StandardButton> ButtonMap[] = {
+    {plat::BtnOk, QMessageBox::Ok},         {plat::BtnCancel, QMessageBox::Cancel},
+    {plat::BtnYes, QMessageBox::Yes},       {plat::BtnNo, QMessageBox::No},
+    {plat::BtnAbort, QMessageBox::Abort},   {plat::BtnRetry, QMessageBox::Retry},
+    {plat::BtnIgnore, QMessageBox::Ignore}, {plat::BtnYesToAll, QMessageBox::YesToAll},
+    {plat::BtnNoToAll, QMessageBox::NoToAll},
+};
+
+QString title(const QString& caption) { return caption.isEmpty() ? QApplication::applicationDisplayName() : caption; }
+
+// Texts break their lines with a carriage return, alone or before a line
+// feed; a box shows either as a line break (a lone carriage return would
+// otherwise run two sentences together).
+QString boxText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+} // namespace
+
+void WidgetUi::showMessage(const QString& text, plat::MsgIcon icon, const QString& caption) {
+    QMessageBox box(boxIcon(icon), title(caption), boxText(text), QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+plat::UiButton WidgetUi::ask(const QString& text, plat::MsgIcon icon, unsigned buttons,
+                             plat::UiButton defaultButton, const QString& caption) {
+    QMessageBox box(boxIcon(icon), title(caption), boxText(text), QMessageBox::NoButton, QApplication::activeWindow());
+    for (const auto& [ours, qt] : ButtonMap) {
+        if (buttons & ours) {
+            QPushButton* b = box.addButton(qt);
+            if (ours == defaultButton)
+                box.setDefaultButton(b);
+        }
+    }
+    box.exec();
+    const auto chosen = box.standardButton(box.clickedButton());
+    for (const auto& [ours, qt] : ButtonMap)
+        if (qt == chosen)
+            return ours;
+    return (buttons & plat::BtnCancel) ? plat::BtnCancel : defaultButton;
+}
+
+void WidgetUi::setBusy(bool busy) {
+    if (busy) {
+        if (busyDepth_++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busyDepth_ > 0 && --busyDepth_ == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void WidgetUi::showStatus(const QString& text) {
+    if (statusSink_)
+        statusSink_(text);
+}
+
+void WidgetUi::processEvents() { QApplication::processEvents(); }
+
+bool WidgetUi::openWebAddress(const QString& address) {
+    return plat::isWebAddress(address) && QDesktopServices::openUrl(QUrl(address));
+}
+
+QString WidgetUi::chooseFolder(const QString& caption, const QString& proposed) {
+    // The question may come while the busy cursor runs (a print): the
+    // clerk gets the arrow for it.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const QString folder =
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, proposed, QFileDialog::ShowDirsOnly);
+    QApplication::restoreOverrideCursor();
+    return folder;
+}

@@ -117,16 +117,31 @@ int companyType() {
     return ActiveCompany ? int(ActiveCompany->CompType) : 0;
 }
 
-// One printing step: errors are swallowed so the final state still runs, but
-// each is written to the error log with its step.
-template <typename Work> void printStep(const char* step, Work work) {
+// One printing step: an error is written to the error log with its step and
+// kept in `failed`, and the remaining steps and the final state still run:
+// the host has accepted the deals whatever the printer does.
+template <typename Work> void printStep(QStringList& failed, const char* step, Work work) {
+    QString reason;
     try {
         work();
+        return;
     } catch (const std::exception& e) {
-        LogTableError(QString("Printing after transmit, %1: %2").arg(step, QString::fromUtf8(e.what())));
+        reason = QString::fromUtf8(e.what());
     } catch (...) {
-        LogTableError(QString("Printing after transmit, %1: unknown error").arg(step));
+        reason = QStringLiteral("unknown error");
     }
+    LogTableError(QString("Printing after transmit, %1: %2").arg(step, reason));
+    failed << QString("%1: %2").arg(step, reason);
+}
+
+// Tells the clerk, in one box, which printing steps failed.
+void showPrintFailures(const QStringList& failed) {
+    if (failed.isEmpty()) return;
+    ArrowCursor arrow;
+    plat::ui().showMessage("Printing after the transmit failed:\n" + failed.join('\n') +
+                               "\n\nThe deals were sent and accepted. Print what is missing from the deal's "
+                               "Print button once the cause is mended.",
+                           plat::MsgIcon::Warning);
 }
 
 bool rows(const char* sql) {
@@ -164,8 +179,9 @@ void printing(const TransmitList& accepted) {
     db::Table& deal = dealTable();
     const QString dealKind = str(deal, "PlateTagCode");
     const int type = companyType();
+    QStringList failed;
 
-    printStep("pull tickets", [&] {
+    printStep(failed, "pull tickets", [&] {
         if (dealKind.compare("MA", Qt::CaseInsensitive) != 0 && Settings &&
             Settings->ReportPrinterPrintPullTicket() && !Settings->RegCardRequest &&
             rows(ReplyQueries::PullTicketFirst) && rows(ReplyQueries::PullTicketSecond)) {
@@ -173,57 +189,57 @@ void printing(const TransmitList& accepted) {
             reportServices().PrintReport(ReportServices::rkPullTicket, 1);
         }
     });
-    printStep("receipt", [&] {
+    printStep(failed, "receipt", [&] {
         if (!QStringList{"MA", "X", "XI", "XU"}.contains(dealKind.toUpper()) && Settings &&
             Settings->ReportPrinterPrintReceipt() && rows(ReplyQueries::Receipt)) {
             prompt("Hit OK when printer is ready for Receipt");
             reportServices().PrintReport(ReportServices::rkMVAReceipt, 1);
         }
     });
-    printStep("registration cards", [&] {
+    printStep(failed, "registration cards", [&] {
         if (type != ctSalvage && rows(ReplyQueries::RegCards)) FetchRegistrationCards();
     });
-    printStep("VR-18 forms", [&] {
+    printStep(failed, "VR-18 forms", [&] {
         if (Settings && Settings->ReportPrinterPrintVR18() && type == ctSalvage && rows(ReplyQueries::VR18)) {
             prompt("Hit OK when printer is ready for VR-18 Forms");
             reportServices().PrintReport(ReportServices::rkVR18Salvage, 1);
         }
     });
-    printStep("VR-3 forms", [&] {
+    printStep(failed, "VR-3 forms", [&] {
         if (Settings && Settings->ReportPrinterPrintVR3() && (type == 0 || type == 5 || type == 6) &&
             rows(ReplyQueries::VR3)) {
             prompt("Hit OK when printer is ready for VR-3 Forms");
             reportServices().PrintReport(ReportServices::rkVR3, 1);
         }
     });
-    printStep("VR-28 forms", [&] {
+    printStep(failed, "VR-28 forms", [&] {
         if (Settings && Settings->ReportPrinterPrintVR28() && rows(ReplyQueries::VR28)) {
             prompt("Hit OK when printer is ready for VR-28 Forms");
             reportServices().PrintReport(ReportServices::rkVR28Salvage, 1);
         }
     });
-    printStep("tag return receipt", [&] {
+    printStep(failed, "tag return receipt", [&] {
         if (rows(ReplyQueries::TagReturnReceipt)) {
             prompt("Hit OK when printer is ready for Tag Return Receipt");
             reportServices().PrintReport(ReportServices::rkTagReturnReceipt, 1);
         }
     });
-    printStep("temporary tags", [&] {
+    printStep(failed, "temporary tags", [&] {
         if (rows(ReplyQueries::TempTagsNotDealer)) FetchRegistrationCards();
         if (rows(ReplyQueries::TempTagsDealer)) FetchRegistrationCards();
     });
-    printStep("temporary registration", [&] {
+    printStep(failed, "temporary registration", [&] {
         if (rows(ReplyQueries::TempRegistration) && reportServices().PlateExpiresSoon())
             reportServices().PrintReport(ReportServices::rkTempRegistration, 1);
     });
-    printStep("salvage certificate", [&] {
+    printStep(failed, "salvage certificate", [&] {
         if (rows(ReplyQueries::SalvageCertificate))
             reportServices().PrintReport(ReportServices::rkSalvageCertificate, 1);
     });
-    printStep("lien update cards", [&] {
+    printStep(failed, "lien update cards", [&] {
         if (Settings && Settings->LienUpdate) FetchRegistrationCards();
     });
-    printStep("state forms", [&] {
+    printStep(failed, "state forms", [&] {
         if (reportServices().PrintOnCompletion()) {
             const StateFormRun run;
             for (const TransmitListEntry& entry : accepted) {
@@ -232,7 +248,8 @@ void printing(const TransmitList& accepted) {
             }
         }
     });
-    printStep("closing the report query", [&] { reportServices().CloseReportQuery(); });
+    printStep(failed, "closing the report query", [&] { reportServices().CloseReportQuery(); });
+    showPrintFailures(failed);
 }
 
 // A card file name from the host, used only as a bare name in one folder.

@@ -249,7 +249,7 @@ TEST_F(ReplyHandlingTest, SettingsGateThePrints) {
                                          "Hit OK when printer is ready for VR-3 Forms"}));
 }
 
-TEST_F(ReplyHandlingTest, ErrorsWhilePrintingAreLoggedAndTheFinalStateStillRuns) {
+TEST_F(ReplyHandlingTest, ErrorsWhilePrintingAreLoggedToldAndTheFinalStateStillRuns) {
     class Throwing : public RecordingReportServices {
     public:
         using RecordingReportServices::RecordingReportServices;
@@ -266,6 +266,11 @@ TEST_F(ReplyHandlingTest, ErrorsWhilePrintingAreLoggedAndTheFinalStateStillRuns)
     const QString log = QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"));
     EXPECT_TRUE(log.contains("Printing after transmit, tag return receipt: printer on fire"))
         << log.toStdString();
+    // The clerk learns it too, once, with what to do.
+    const QStringList told = ui_->texts().filter("Printing after the transmit failed:");
+    ASSERT_EQ(told.size(), 1) << ui_->texts().join(" | ").toStdString();
+    EXPECT_TRUE(told[0].contains("tag return receipt: printer on fire")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("Print button")) << told[0].toStdString();
 }
 
 // Registration cards come from the host under a bare file name and are

@@ -184,6 +184,7 @@ void DealSession::showCurrentDeal() {
         engine_.SetScreenReady(false);
         ResetPageValues();
         loadShownDeal();
+        retakeFocusedEntryValue();
         snap_.setTransTypeKind(snap_.TransType);
         recordStatus_ = QStringLiteral("%1 of %2").arg(current_ + 1).arg(list_.count());
         ShowDealPages();
@@ -205,6 +206,7 @@ void DealSession::showCurrentDeal() {
                 pageHooks_.call(DealHook::ApplyComboDefault, id);
         }
 
+        retakeFocusedEntryValue();
         engine_.SetScreenReady(true);
         EnableDealGroups();
         groups_.status()->Validate();
@@ -229,6 +231,15 @@ void DealSession::showCurrentDeal() {
     pageHooks_.call(DealHook::StartDocumentLoad);
     if (model_.activePage() == EntryPage::Documents)
         pageHooks_.call(DealHook::StartProgressWindow);
+}
+
+// A deal shown while the focus stands in a box: leaving the box compares with
+// what this deal holds there, not with what the form showed before it (an
+// owner type or customer ID exit would otherwise clear the owner as if the
+// clerk had changed it).
+void DealSession::retakeFocusedEntryValue() {
+    if (model_.focused() != FieldId::Count)
+        model_.moveFocusQuietly(model_.focused());
 }
 
 // ---- locating, loading ----------------------------------------------------------

@@ -152,6 +152,7 @@ private:
     // form out for it.
     void showCurrentDeal();
     void loadShownDeal();
+    void retakeFocusedEntryValue();
     SaveResult save(bool showAgainWhenRefused);
     void saveLoaders();
     void rememberLoaded();

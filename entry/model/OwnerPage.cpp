@@ -242,15 +242,7 @@ void OwnerPage::ownerNameToSnapshot(FieldId box) {
 
 void OwnerPage::installHandlers() {
     EntryHooks& h = session_.hooks();
-    session_.pageHooks().set(DealHook::RefreshOwnerPage, [this](const DealHookCall&) {
-        // A deal shown while the focus stands in the owner type: leaving the
-        // box compares with the type this deal has, not with the one the
-        // form showed before it (a lease opened again would otherwise lose
-        // its leasing company and street as if the clerk had made it one).
-        if (!session_.engine().screenReady() && m_.focused() == F::mcbOwnType)
-            m_.moveFocusQuietly(F::mcbOwnType);
-        RefreshOwnerPage();
-    });
+    session_.pageHooks().set(DealHook::RefreshOwnerPage, [this](const DealHookCall&) { RefreshOwnerPage(); });
     connect(&m_, &FieldModel::activePageChanged, this, [this](EntryPage page) {
         if (page == EntryPage::Owner)
             OwnerSheetShow();

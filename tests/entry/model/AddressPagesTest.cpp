@@ -482,6 +482,10 @@ TEST_F(AddressPagesTest, AShownZipOffersItsCitiesAndTheClerksZipStillFills) {
     EXPECT_EQ(m.text(F::edOwn1State), "MD");
     EXPECT_EQ(m.text(F::mcbOwn1City), "BALTIMORE");
     EXPECT_EQ(m.text(F::cbOwn1County), "BALTIMORE CITY");
+    // The county follows a ZIP other than the one the box was entered with:
+    // the clerk comes back to the box for the deal's own ZIP.
+    m.focus(F::edOwn1Street);
+    m.focus(F::edOwn1Zip);
     m.userText(F::edOwn1Zip, "17401");
     EXPECT_EQ(m.text(F::edOwn1State), "PA");
     EXPECT_EQ(m.text(F::cbOwn1County), "YORK");

@@ -151,3 +151,22 @@ TEST_F(DealSwitchDefaultsTest, NothingOfOneDealIsLeftInTheNext) {
     EXPECT_EQ(regt("A1", "TradeVIN"), "1FAHP2E86GG100247");
     EXPECT_EQ(m.code(F::mcbNumOfTradeIn), "1");
 }
+
+// A deal shown while the focus stands in a customer ID box: leaving the box
+// compares with the ID of this deal, not with the one the form showed before
+// it, so a company owner keeps its street and ZIP as stored.
+TEST_F(DealSwitchDefaultsTest, AnIdBoxFocusedWhileADealLoadsKeepsTheOwner) {
+    deal("B1", "N", {{"Own1Type", "C"}, {"OwnSupp1", ""}});
+    deal("B2", "N", {{"Own1Type", "C"}, {"OwnSupp1", "C1234"}, {"OwnAddress1", "12 MAIN ST"}, {"OwnZIP", "21204"}});
+    make(u'D', {"B1", "B2"});
+    FieldModel& m = session_->model();
+    m.focus(F::edOwn1Soundex);
+    session_->selectDeal(1);
+    ASSERT_EQ(m.text(F::edOwn1Soundex), "C1234");
+    m.focus(F::edOwn1Street);
+    EXPECT_EQ(m.text(F::edOwn1Street), "12 MAIN ST");
+    EXPECT_EQ(m.text(F::edOwn1Zip), "21204");
+    session_->selectDeal(0);
+    EXPECT_EQ(regt("B2", "OwnAddress1"), "12 MAIN ST");
+    EXPECT_EQ(regt("B2", "OwnZIP"), "21204");
+}

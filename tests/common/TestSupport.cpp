@@ -1,5 +1,9 @@
 #include "tests/common/TestSupport.h"
 
+#include "core/config/TQELIniFile.h"
+#include "host/exchange/HostLink.h"
+#include "platform/db/Database.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -66,6 +70,17 @@ TempDataRoot::TempDataRoot()
 }
 
 TempDataRoot::~TempDataRoot() {
+    // The configuration store and the host link made from the settings keep
+    // their state in this folder: they go with it, so the next test of the
+    // process makes its own.
+    FreeIniFiles();
+    resetHostLink();
+    // So do the database aliases pointed into it: they point nowhere again.
+    for (const char* name : {db::Database::BaseAlias, db::Database::TblsAlias, db::Database::CompanyAlias,
+                             db::Database::InventoryAlias})
+        if (db::Database* alias = db::Database::findAlias(QString::fromLatin1(name));
+            alias && alias->path().startsWith(dir_.path()))
+            alias->setPath(QString());
     if (oldCommon_.isNull())
         qunsetenv("PLOVAN_COMMON_DATA");
     else

@@ -108,6 +108,7 @@ void takeDealInventory() {
         replyTable()[f].setValue(dealTable()[f].value());
 }
 
+// A warning box of this handling (the printer prompts), under the arrow cursor.
 void prompt(const QString& text) {
     ArrowCursor arrow;
     plat::ui().showMessage(text, plat::MsgIcon::Warning);
@@ -137,11 +138,9 @@ template <typename Work> void printStep(QStringList& failed, const char* step, W
 // Tells the clerk, in one box, which printing steps failed.
 void showPrintFailures(const QStringList& failed) {
     if (failed.isEmpty()) return;
-    ArrowCursor arrow;
-    plat::ui().showMessage("Printing after the transmit failed:\n" + failed.join('\n') +
-                               "\n\nThe deals were sent and accepted. Print what is missing from the deal's "
-                               "Print button once the cause is mended.",
-                           plat::MsgIcon::Warning);
+    prompt("Printing after the transmit failed:\n" + failed.join('\n') +
+           "\n\nThe deals were sent and accepted. Print what is missing from the deal's Print button once the "
+           "cause is mended.");
 }
 
 bool rows(const char* sql) {

@@ -65,7 +65,7 @@ TfLienSelect::TfLienSelect(QWidget* parent) : QDialog(parent) {
             edSearch->setCursorPosition(pos);
         }
     });
-    connect(edSearch, &QLineEdit::textChanged, this, [this] { rebuild(); });
+    connect(edSearch, &QLineEdit::textChanged, this, [this] { rebuild(pager.SearchColumn()); });
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { HeaderClick(s); });
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { RowDoubleClick(row); });
     connect(btnScrollDown, &QToolButton::clicked, this, [this] { ScrollDownClick(); });
@@ -74,7 +74,7 @@ TfLienSelect::TfLienSelect(QWidget* parent) : QDialog(parent) {
         selected_.clear();
         done(2);
     });
-    rebuild();
+    rebuild(pager.SearchColumn());
 }
 
 void TfLienSelect::showEvent(QShowEvent* event) {
@@ -91,8 +91,8 @@ void TfLienSelect::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TfLienSelect::rebuild() {
-    pager.Build(pager.SearchColumn(), edSearch->text());
+void TfLienSelect::rebuild(int searchColumn) {
+    pager.Build(searchColumn, edSearch->text());
     lbSearch->setText(pager.SearchLabel());
     showPage(pager.FillPage());
 }
@@ -118,9 +118,7 @@ void TfLienSelect::ScrollUpClick() {
 
 void TfLienSelect::HeaderClick(int section) {
     if (section < 0 || section >= LienSelectPager::ShownColumn) return;
-    pager.Build(section, edSearch->text());
-    lbSearch->setText(pager.SearchLabel());
-    showPage(pager.FillPage());
+    rebuild(section);
 }
 
 void TfLienSelect::RowDoubleClick(int row) {

@@ -37,7 +37,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void rebuild();
+    // Lists the lienholders matching the search text, searched and sorted by
+    // `searchColumn`.
+    void rebuild(int searchColumn);
     void showPage(const QList<QStringList>& page);
 
     QString selected_;

@@ -108,8 +108,6 @@ public:
     // ("1YEAR", without a blank) for renewal transfers, the current
     // registration for transfers, the box's own five items for the others.
     static QStringList PeriodItems(const QString& plateTagCode);
-    // The index of the item with `code` in "DESCRIPTION|CODE" items; -1 when none.
-    static int MapItemIndex(const QStringList& items, const QString& code);
 
     // ---- operations of the form ----
     bool InventoryFromHost() const;

@@ -451,9 +451,15 @@ void PlatePage::ClearPlatePage() {
             m_.clear(id);
 }
 
-void PlatePage::RebuildPlateTypeList() { FillPlateTypeList(F::mcbTagStickerNewVehicleClass); }
+QStringList PlatePage::plateTypes() const {
+    QStringList types;
+    if (dm_)
+        dm_->FillPlateTypes(types);
+    return types;
+}
 
-void PlatePage::FillPlateTypeList(FieldId combo) {
+void PlatePage::RebuildPlateTypeList() {
+    const F combo = F::mcbTagStickerNewVehicleClass;
     const DealSnapshot& snap = s_.snapshot();
     const quint8 k = dealKind();
     const bool fixedTypes = statusIn("PTR") && !status().isEmpty();
@@ -470,10 +476,7 @@ void PlatePage::FillPlateTypeList(FieldId combo) {
         }
         const QString kept = m_.code(combo);
         if (fixedTypes) {
-            QStringList types;
-            if (dm_)
-                dm_->FillPlateTypes(types);
-            m_.setItems(combo, types);
+            m_.setItems(combo, plateTypes());
         } else {
             const QString rowStatus = s_.engine().dealField(QStringLiteral("TransactionStatus"));
             const bool availableOnly = !rowStatus.isEmpty() && QStringLiteral("IJNO").contains(rowStatus.at(0));
@@ -496,17 +499,14 @@ void PlatePage::FillPlateTypeList(FieldId combo) {
             m_.selectCode(combo, kept);
         s_.engine().ValChange(combo);
     } else if (plateKindIn(k, {KindT, KindW, KindGT, KindGW})) {
-        const QString kept = m_.code(F::mcbTagStickerNewVehicleClass);
-        QStringList types;
-        if (dm_)
-            dm_->FillPlateTypes(types);
-        m_.setItems(F::mcbTagStickerNewVehicleClass, types);
+        const QString kept = m_.code(combo);
+        m_.setItems(combo, plateTypes());
         if (in(m_.entryValue(), {"RENEWAL TRANSFER", "TRANSFER", "TAG TRANSFER", "TAG TRANSFER RENEWAL"})
             && !kept.isEmpty())
-            m_.selectCode(F::mcbTagStickerNewVehicleClass, kept);
+            m_.selectCode(combo, kept);
         else
-            m_.clear(F::mcbTagStickerNewVehicleClass);
-        s_.engine().ValChange(F::mcbTagStickerNewVehicleClass);
+            m_.clear(combo);
+        s_.engine().ValChange(combo);
     }
 }
 
@@ -852,9 +852,6 @@ void PlatePage::installValidators() {
         in.vehicleClass = m_.code(F::mcbVehicleClass);
         in.today = today();
         st = CurrentExpirationStatus(in);
-    });
-    h.setValidator(F::mcbTagStickerPreviousVehicleClass, [](TValControlItem*, EntryControl* c, TValStatus& st) {
-        st = TValControlItem::BlankStatus(c);
     });
     h.setValidator(F::mcbTagStickerNewVehicleClass, [this](TValControlItem*, EntryControl*, TValStatus& st) {
         NewClassInputs in;

@@ -117,8 +117,10 @@ public:
     void ResetIssueDate();
     void DefaultRegistrationPeriod();
     void ClearPlatePage();
+    // The new plate class list for the deal type: the dealer's stock series
+    // for new issues (the plate types once the deal is printed or sent),
+    // the plate types for transfers.
     void RebuildPlateTypeList();
-    void FillPlateTypeList(FieldId combo);
     // Snaps a date field to the last day of its month.
     void SnapToMonthEnd(FieldId date);
     void CheckNewExpirationDate();
@@ -160,6 +162,7 @@ private:
     bool inventoryHeld() const;
     bool laserRegCert() const;
     bool periodShown() const;
+    QStringList plateTypes() const;
     // The previous plate's class does not fit the vehicle's and is listed
     // in the plate-switch list.
     bool plateSwitchNeeded() const;

@@ -11,7 +11,7 @@
 using F = FieldId;
 
 AdminFlagsPage::AdminFlagsPage(DealSession& session, TRegDataModule& dataModule)
-    : QObject(&session), session_(session), dm_(dataModule) {
+    : QObject(&session), dm_(dataModule) {
     rows_ = GridRows(QString());
     EntryHooks& h = session.hooks();
     const auto noSave = [](TLoader*, EntryControl*, QString&, bool& save) { save = false; };
@@ -19,7 +19,7 @@ AdminFlagsPage::AdminFlagsPage(DealSession& session, TRegDataModule& dataModule)
     grid.onLoad = [this](FieldModel& m, FieldId id, const QString& value) {
         m.setText(id, value);
         rows_ = GridRows(value);
-        // The owner as the deal names it, and the tag types of the box.
+        // The owner as the deal names it.
         m.setText(F::edtAFOwner, dm_.OwnerDisplayName());
         emit gridChanged();
     };
@@ -33,7 +33,7 @@ AdminFlagsPage::AdminFlagsPage(DealSession& session, TRegDataModule& dataModule)
     date.onLoad = [](FieldModel& m, FieldId id, const QString& value) {
         const QString text = value.trimmed();
         const QDate d = QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
-        m.setText(id, d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : text);
+        m.setText(id, d.isValid() ? DateMaskLogic::dateToDisplay(d, false) : text);
     };
     date.onSaveEx = noSave;
     h.setLoaderEvents(LoaderId::ldrAF, F::edtAFTransDate, date);

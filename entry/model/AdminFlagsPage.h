@@ -33,7 +33,6 @@ signals:
     void gridChanged();
 
 private:
-    DealSession& session_;
     TRegDataModule& dm_;
     QList<QStringList> rows_;
 };

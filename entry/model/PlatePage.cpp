@@ -4,18 +4,22 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
+#include "core/forms/MapItemList.h"
 #include "core/forms/TValControlItem.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/DealPredicates.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/EntryFieldHandlers.h"
 #include "entry/model/FieldModel.h"
+#include "entry/model/InventoryChange.h"
 #include "entry/model/RenewalRules.h"
 #include "entry/model/TempTagPage.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+
+#include <QScopeGuard>
 
 using F = FieldId;
 using CodeSet::in;
@@ -39,13 +43,7 @@ const QString kPlateDateFormat = QStringLiteral("yyyyMMdd");
 
 QDate plateDate(const QString& yyyymmdd) { return QDate::fromString(yyyymmdd.trimmed(), kPlateDateFormat); }
 
-// The code of the "DESCRIPTION|CODE" item showing `description`; empty when none.
-QString plateCodeOfDescription(const QStringList& items, const QString& description) {
-    for (const QString& item : items)
-        if (item.section(u'|', 0, 0) == description)
-            return item.section(u'|', 1);
-    return {};
-}
+const QString kPlateItemDelimiter = QStringLiteral("|");
 
 // The deal type's own registration periods (the box's design items).
 const QStringList& platePeriodItems() {
@@ -61,11 +59,6 @@ bool plateKindIn(quint8 kind, std::initializer_list<DealPredicates::Kind> kinds)
         if (kind == k)
             return true;
     return false;
-}
-
-TCompanyType plateCompanyType(QChar letter) {
-    const int index = QStringLiteral("DRFLSVMBN").indexOf(letter);
-    return TCompanyType(index < 0 ? 0 : index);
 }
 
 } // namespace
@@ -280,13 +273,7 @@ bool PlatePage::backedOut() const {
     return in(s_.engine().dealField(QStringLiteral("VehTransmissionType")), {"Y", "N"});
 }
 
-bool PlatePage::inventoryHeld() const {
-    const EntryHooks& h = s_.hooks();
-    if (h.inventoryHeld)
-        return h.inventoryHeld();
-    const DealSnapshot& snap = s_.snapshot();
-    return RenewalRules::InventoryHeld(snap.PlateId, snap.StickerId, snap.UnstickerId, snap.SalvageCertId);
-}
+bool PlatePage::inventoryHeld() const { return InventoryChange::Held(s_); }
 
 bool PlatePage::laserRegCert() const { return Settings ? Settings->LaserRegCert() : true; }
 
@@ -344,37 +331,32 @@ void PlatePage::BuildRegistrationTypeList(const QString& code, const QString& sp
     // into the box; a tag-only deal outside a title service offers neither
     // CURRENT nor NONEXP.
     m_.setItems(F::mcbTagStickerCurrentRegistrationPeriod, PeriodItems(code));
-    EntryFieldHandlers::filterRegistrationPeriods(m_, code, plateCompanyType(s_.engine().context().companyType));
+    EntryFieldHandlers::filterRegistrationPeriods(m_, code, TCompany::TypeOfLetter(s_.engine().context().companyType));
 }
 
 void PlatePage::TagStickerSheetShow() {
     if (showing_ || s_.currentIndex() < 0)
         return;
     showing_ = true;
-    try {
-        DealSnapshot& snap = s_.snapshot();
-        BuildRegistrationTypeList(snap.PlateTagCode, m_.code(F::mcbVehSpecial));
-        recheck({F::mcbPlateTagCode});
-        const bool fromHost = InventoryFromHost();
-        if (statusIn("IJ") && !fromHost) {
-            ResetIssueDate();
-            DefaultRegistrationPeriod();
-        }
-        if (fromHost && statusIn("IJNO") && snap.Sticker.isEmpty() && in(snap.PlateTagCode, {"N", "W"})
-            && !m_.code(F::mcbTagStickerCurrentRegistrationPeriod).isEmpty())
-            issue();
-        if (s_.hooks().showIssuedInventory)
-            s_.hooks().showIssuedInventory();
-        const bool plateGroups = !in(snap.PlateTagCode, {"CP", "X", "XI"});
-        for (FieldId g : {F::gbTagStickerCurrent, F::gbTagStickerPrevious, F::gbTagStickerNew})
-            m_.setVisible(g, plateGroups);
-        m_.setVisible(F::gbTagStickerReturn, snap.PlateTagCode.str() == QLatin1String("CP"));
-        s_.engine().ApplyDealStateToScreen();
-    } catch (...) {
-        showing_ = false;
-        throw;
+    const auto done = qScopeGuard([this] { showing_ = false; });
+    DealSnapshot& snap = s_.snapshot();
+    BuildRegistrationTypeList(snap.PlateTagCode, m_.code(F::mcbVehSpecial));
+    recheck({F::mcbPlateTagCode});
+    const bool fromHost = InventoryFromHost();
+    if (statusIn("IJ") && !fromHost) {
+        ResetIssueDate();
+        DefaultRegistrationPeriod();
     }
-    showing_ = false;
+    if (fromHost && statusIn("IJNO") && snap.Sticker.isEmpty() && in(snap.PlateTagCode, {"N", "W"})
+        && !m_.code(F::mcbTagStickerCurrentRegistrationPeriod).isEmpty())
+        issue();
+    if (s_.hooks().showIssuedInventory)
+        s_.hooks().showIssuedInventory();
+    const bool plateGroups = !in(snap.PlateTagCode, {"CP", "X", "XI"});
+    for (FieldId g : {F::gbTagStickerCurrent, F::gbTagStickerPrevious, F::gbTagStickerNew})
+        m_.setVisible(g, plateGroups);
+    m_.setVisible(F::gbTagStickerReturn, snap.PlateTagCode.str() == QLatin1String("CP"));
+    s_.engine().ApplyDealStateToScreen();
 }
 
 void PlatePage::TagStickerSheetEnter() { mcbTagStickerCurrentRegistrationPeriodChange(); }
@@ -387,10 +369,7 @@ void PlatePage::ResetIssueDate() {
     if (s_.snapshot().PlateTagCode.isEmpty() || plateKindIn(k, {KindT, KindW, KindL, KindGT, KindGW}))
         return;
     const int group = s_.engine().ClassGroupOf();
-    bool ok = false;
-    int weight = m_.text(F::edVehGVW).trimmed().toInt(&ok);
-    if (!ok)
-        weight = 0;
+    const int weight = m_.text(F::edVehGVW).trimmed().toInt(); // 0 when not a number
     if (group != GroupG && group != GroupGF && weight > 10000) {
         const QDate current = dateOf(F::deTagStickerCurrentExpirationDate);
         const bool longExpired = current.isValid() && RenewalRules::MonthsFromNow(current, now) < -9;
@@ -415,15 +394,12 @@ void PlatePage::DefaultRegistrationPeriod() {
             BuildRegistrationTypeList(s_.snapshot().PlateTagCode, m_.code(F::mcbVehSpecial));
         PeriodInputs in;
         in.classGroup = s_.engine().ClassGroupOf();
-        bool ok = false;
-        in.grossWeight = m_.text(F::edVehGVW).trimmed().toInt(&ok);
-        if (!ok)
-            in.grossWeight = 0;
+        in.grossWeight = m_.text(F::edVehGVW).trimmed().toInt(); // 0 when not a number
         in.oneTonTruck = m_.checked(F::ckbEmisInspInd);
         in.newExpiration = dateOf(F::deTagStickerNewExpirationDate);
         in.today = today();
         const QString code = NewIssuePeriodCode(in);
-        if (MapItemIndex(m_.items(period), code) >= 0)
+        if (MapItemList::indexOfCode(m_.items(period), code, kPlateItemDelimiter) >= 0)
             m_.selectCode(period, code);
         else
             m_.clear(period);
@@ -439,7 +415,7 @@ void PlatePage::DefaultRegistrationPeriod() {
     if (s_.snapshot().Own1Type.str() == QLatin1String("L") && Settings) {
         const QString kept = m_.code(period);
         const QString lease = Settings->LeaseRegPeriod();
-        if (!lease.isEmpty() && MapItemIndex(m_.items(period), lease) >= 0) {
+        if (!lease.isEmpty() && MapItemList::indexOfCode(m_.items(period), lease, kPlateItemDelimiter) >= 0) {
             m_.selectCode(period, lease);
             // The new expiration follows the lease period chosen.
             if (lease != kept)
@@ -454,13 +430,6 @@ QStringList PlatePage::PeriodItems(const QString& ptc) {
     if (ptc == QLatin1String("W") || ptc == QLatin1String("GW"))
         return {QStringLiteral("1YEAR|12"), QStringLiteral("2YEAR|24"), QStringLiteral("3YEAR|36")};
     return platePeriodItems();
-}
-
-int PlatePage::MapItemIndex(const QStringList& items, const QString& code) {
-    for (int i = 0; i < items.size(); ++i)
-        if (items.at(i).section(u'|', 1) == code)
-            return i;
-    return -1;
 }
 
 void PlatePage::ClearPlatePage() {
@@ -482,9 +451,15 @@ void PlatePage::ClearPlatePage() {
             m_.clear(id);
 }
 
-void PlatePage::RebuildPlateTypeList() { FillPlateTypeList(F::mcbTagStickerNewVehicleClass); }
+QStringList PlatePage::plateTypes() const {
+    QStringList types;
+    if (dm_)
+        dm_->FillPlateTypes(types);
+    return types;
+}
 
-void PlatePage::FillPlateTypeList(FieldId combo) {
+void PlatePage::RebuildPlateTypeList() {
+    const F combo = F::mcbTagStickerNewVehicleClass;
     const DealSnapshot& snap = s_.snapshot();
     const quint8 k = dealKind();
     const bool fixedTypes = statusIn("PTR") && !status().isEmpty();
@@ -501,10 +476,7 @@ void PlatePage::FillPlateTypeList(FieldId combo) {
         }
         const QString kept = m_.code(combo);
         if (fixedTypes) {
-            QStringList types;
-            if (dm_)
-                dm_->FillPlateTypes(types);
-            m_.setItems(combo, types);
+            m_.setItems(combo, plateTypes());
         } else {
             const QString rowStatus = s_.engine().dealField(QStringLiteral("TransactionStatus"));
             const bool availableOnly = !rowStatus.isEmpty() && QStringLiteral("IJNO").contains(rowStatus.at(0));
@@ -527,17 +499,14 @@ void PlatePage::FillPlateTypeList(FieldId combo) {
             m_.selectCode(combo, kept);
         s_.engine().ValChange(combo);
     } else if (plateKindIn(k, {KindT, KindW, KindGT, KindGW})) {
-        const QString kept = m_.code(F::mcbTagStickerNewVehicleClass);
-        QStringList types;
-        if (dm_)
-            dm_->FillPlateTypes(types);
-        m_.setItems(F::mcbTagStickerNewVehicleClass, types);
+        const QString kept = m_.code(combo);
+        m_.setItems(combo, plateTypes());
         if (in(m_.entryValue(), {"RENEWAL TRANSFER", "TRANSFER", "TAG TRANSFER", "TAG TRANSFER RENEWAL"})
             && !kept.isEmpty())
-            m_.selectCode(F::mcbTagStickerNewVehicleClass, kept);
+            m_.selectCode(combo, kept);
         else
-            m_.clear(F::mcbTagStickerNewVehicleClass);
-        s_.engine().ValChange(F::mcbTagStickerNewVehicleClass);
+            m_.clear(combo);
+        s_.engine().ValChange(combo);
     }
 }
 
@@ -580,7 +549,7 @@ void PlatePage::mcbPlateTagCodeChange() {
             if (h.clearIssuedNumbers)
                 h.clearIssuedNumbers(false);
         } else {
-            const QString code = plateCodeOfDescription(m_.items(F::mcbPlateTagCode), entered);
+            const QString code = MapItemList::codeOfDescription(m_.items(F::mcbPlateTagCode), entered, kPlateItemDelimiter);
             if (!code.isEmpty())
                 m_.selectCode(F::mcbPlateTagCode, code);
             else
@@ -605,7 +574,7 @@ void PlatePage::mcbPlateTagCodeExit() {
     const bool fromHost = InventoryFromHost();
     if (!entered.isEmpty() && entered != m_.text(F::mcbPlateTagCode) && !fromHost)
         release();
-    const QString enteredCode = plateCodeOfDescription(m_.items(F::mcbPlateTagCode), entered);
+    const QString enteredCode = MapItemList::codeOfDescription(m_.items(F::mcbPlateTagCode), entered, kPlateItemDelimiter);
     if (in(enteredCode, {"N", "NR"}) && !m_.text(F::edTagStickerNewTagNumber).isEmpty()
         && s_.snapshot().PlateId <= 0 && !fromHost)
         release();
@@ -883,9 +852,6 @@ void PlatePage::installValidators() {
         in.vehicleClass = m_.code(F::mcbVehicleClass);
         in.today = today();
         st = CurrentExpirationStatus(in);
-    });
-    h.setValidator(F::mcbTagStickerPreviousVehicleClass, [](TValControlItem*, EntryControl* c, TValStatus& st) {
-        st = TValControlItem::BlankStatus(c);
     });
     h.setValidator(F::mcbTagStickerNewVehicleClass, [this](TValControlItem*, EntryControl*, TValStatus& st) {
         NewClassInputs in;

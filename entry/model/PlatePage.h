@@ -108,8 +108,6 @@ public:
     // ("1YEAR", without a blank) for renewal transfers, the current
     // registration for transfers, the box's own five items for the others.
     static QStringList PeriodItems(const QString& plateTagCode);
-    // The index of the item with `code` in "DESCRIPTION|CODE" items; -1 when none.
-    static int MapItemIndex(const QStringList& items, const QString& code);
 
     // ---- operations of the form ----
     bool InventoryFromHost() const;
@@ -119,8 +117,10 @@ public:
     void ResetIssueDate();
     void DefaultRegistrationPeriod();
     void ClearPlatePage();
+    // The new plate class list for the deal type: the dealer's stock series
+    // for new issues (the plate types once the deal is printed or sent),
+    // the plate types for transfers.
     void RebuildPlateTypeList();
-    void FillPlateTypeList(FieldId combo);
     // Snaps a date field to the last day of its month.
     void SnapToMonthEnd(FieldId date);
     void CheckNewExpirationDate();
@@ -162,6 +162,7 @@ private:
     bool inventoryHeld() const;
     bool laserRegCert() const;
     bool periodShown() const;
+    QStringList plateTypes() const;
     // The previous plate's class does not fit the vehicle's and is listed
     // in the plate-switch list.
     bool plateSwitchNeeded() const;

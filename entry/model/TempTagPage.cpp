@@ -10,6 +10,7 @@
 #include "entry/model/DealPredicates.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/FieldModel.h"
+#include "entry/model/InventoryChange.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -19,6 +20,10 @@ using F = FieldId;
 namespace {
 
 const QString kTempTagMd = QStringLiteral("MD");
+
+// The transfer tag's details, asked for once its number is given.
+const QList<FieldId> kTempTagTransferDetails{F::mcbTempTagTransferTagType, F::edTempTagtransferSticker,
+                                             F::edVINforTempTagTransfer};
 
 bool tempTagDealType(const QString& ptc) { return ptc == QLatin1String("X") || ptc == QLatin1String("XI"); }
 
@@ -218,8 +223,7 @@ void TempTagPage::mcb60dayNewStatusExit() {
 
 void TempTagPage::edTagNumberForTempTagExit() {
     s_.snapshot().Plate = m_.text(F::edTagNumberForTempTag);
-    for (FieldId id : {F::mcbTempTagTransferTagType, F::edTempTagtransferSticker, F::edVINforTempTagTransfer})
-        recheck({id});
+    recheck(kTempTagTransferDetails);
 }
 
 void TempTagPage::mcbTempTagTransferTagTypeExit() {
@@ -346,15 +350,12 @@ void TempTagPage::cbATVPermitExit() {
 void TempTagPage::RenewValGroupCurrentTagTypeValidate(TValStatus& status) {
     DealSnapshot& d = s_.snapshot();
     const QString tagType = m_.code(F::mcbRenCurrentTagType);
-    const EntryHooks& h = s_.hooks();
-    const bool held = h.inventoryHeld ? h.inventoryHeld()
-                                      : d.PlateId > 0 || d.StickerId > 0 || d.UnstickerId > 0 || d.SalvageCertId > 0;
-    status = CurrentTagTypeRule(d.DealKind, tagType, Settings && Settings->LaserRegCert(), held,
+    status = CurrentTagTypeRule(d.DealKind, tagType, Settings && Settings->LaserRegCert(), InventoryChange::Held(s_),
                                 TValControlItem::BlankStatus(m_.control(F::mcbRenCurrentTagType)));
     // A substitute sticker of an all-terrain vehicle is a permit from stock.
     if (d.DealKind != DealPredicates::KindSS || tagType != QLatin1String("AT") || !d.Sticker.isEmpty())
         return;
-    const VehicleServices& inv = h.vehicle;
+    const VehicleServices& inv = s_.hooks().vehicle;
     const QStringList permits = inv.availablePermits ? inv.availablePermits() : QStringList();
     const int id = permits.isEmpty() || !inv.reservePermit ? -1 : inv.reservePermit(permits.first());
     if (id < 0) {
@@ -428,8 +429,11 @@ void TempTagPage::install() {
     h.addExitHandler(F::edTagNumberForTempTag, [this](FieldModel&, FieldId) { edTagNumberForTempTagExit(); });
     h.addExitHandler(F::mcbTempTagTransferTagType, [this](FieldModel&, FieldId) { mcbTempTagTransferTagTypeExit(); });
     // The transfer tag's number decides whether its details are asked for.
+    // Run on every key: the details are validated again, the screen pass
+    // waits for the typing (nothing of the screen state follows the number).
     h.addChangeHandler(F::edTagNumberForTempTag, [this](FieldModel&, FieldId) {
-        recheck({F::mcbTempTagTransferTagType, F::edTempTagtransferSticker, F::edVINforTempTagTransfer});
+        for (FieldId id : kTempTagTransferDetails)
+            s_.groups().recheck(id);
     });
 
     h.setValidator(F::mcbRenCurrentTagType, [this](TValControlItem*, EntryControl*, TValStatus& st) {

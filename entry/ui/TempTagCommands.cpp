@@ -26,7 +26,10 @@ TempTagCommands::TempTagCommands(RegEntryWindow& window, TempTagPage& page)
     inquiry_ = window.findChild<QPushButton*>(ControlRegistry::nameOf(FieldId::btnTempTagNumberInq));
     if (inquiry_)
         connect(inquiry_, &QPushButton::clicked, this, [this] { page_.btnTempTagNumberInqClick(); });
-    connect(&window.session().model(), &FieldModel::stateChanged, this, [this] { syncButton(); });
+    connect(&window.session().model(), &FieldModel::stateChanged, this, [this](FieldId id) {
+        if (id == FieldId::btnTempTagNumberInq)
+            syncButton();
+    });
     syncButton();
 }
 

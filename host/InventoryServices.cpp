@@ -11,6 +11,16 @@ bool InventoryServices::AfterInventoryCutoff(const QString& dateText) {
     return QDateTime(date, QTime(0, 0)) > cutoff;
 }
 
+bool InventoryServices::ReserveNextOfSeries(int seriesId, QString& serial, int& detailId) {
+    TInvInfo info;
+    info.InUse = true;
+    info.SeriesId = seriesId;
+    if (!ReserveInfo(info, false)) return false;
+    serial = info.Serial;
+    detailId = info.DetailId;
+    return true;
+}
+
 namespace {
 NullInventoryServices& nullInventory() {
     static NullInventoryServices services;

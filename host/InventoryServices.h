@@ -71,9 +71,6 @@ public:
     // description, of the batches of tag type "SA" with items available or
     // the batch `heldBatchId`. 0 when none (default).
     virtual int SalvageCertSeries(int /*heldBatchId*/) { return 0; }
-    // Reserves the next available item of a series; false when none could be
-    // (default).
-    virtual bool ReserveNextOfSeries(int /*seriesId*/, QString& /*serial*/, int& /*detailId*/) { return false; }
     // The serials of the available HOV permits (tag type "VR"). Default: none.
     virtual QStringList AvailablePermits() { return {}; }
 
@@ -86,6 +83,9 @@ public:
     // Reserves the item `info.DetailId` (useChosen) or the next available item
     // of `info.SeriesId`. Default: nothing reserved.
     virtual bool ReserveInfo(TInvInfo& /*info*/, bool /*useChosen*/) { return false; }
+    // Reserves the next available item of a series through ReserveInfo;
+    // false when none could be.
+    bool ReserveNextOfSeries(int seriesId, QString& serial, int& detailId);
     // The available items of one series by serial: (serial, item id).
     // Default: none.
     virtual QList<QPair<QString, int>> ListAvailableSerials(int /*seriesId*/) { return {}; }

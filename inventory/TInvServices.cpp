@@ -45,17 +45,6 @@ int TInvServices::SalvageCertSeries(int heldBatchId) {
     return InvDM->SalvageCertSeries(heldBatchId);
 }
 
-bool TInvServices::ReserveNextOfSeries(int seriesId, QString& serial, int& detailId) {
-    TInvInfo info;
-    info.InUse = true;
-    info.SeriesId = seriesId;
-    if (!InvDM->ReserveInfo(info, false))
-        return false;
-    serial = info.Serial;
-    detailId = info.DetailId;
-    return true;
-}
-
 int TInvServices::ReservePermit(const QString& serial) {
     return InvDM->ReserveSerial(serial);
 }

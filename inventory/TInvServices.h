@@ -16,7 +16,6 @@ public:
     bool InventoryEditing() override;
     int MasterIdOfDetail(int detailId) override;
     int SalvageCertSeries(int heldBatchId) override;
-    bool ReserveNextOfSeries(int seriesId, QString& serial, int& detailId) override;
     QStringList AvailablePermits() override;
     bool ReserveRec(TInvRec& rec) override;
     bool ReserveInfo(TInvInfo& info, bool useChosen) override;

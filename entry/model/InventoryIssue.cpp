@@ -2,6 +2,7 @@
 
 #include "core/config/TGlobal.h"
 #include "core/forms/TValControlItem.h"
+#include "entry/model/CodeSet.h"
 #include "entry/model/DealPageHooks.h"
 #include "entry/model/DealPredicates.h"
 #include "entry/model/DealSession.h"
@@ -9,6 +10,7 @@
 #include "entry/model/EntryHooks.h"
 #include "entry/model/EntryValidation.h"
 #include "entry/model/FieldModel.h"
+#include "entry/model/InventoryChange.h"
 #include "entry/model/RenewalPages.h"
 #include "entry/model/ScreenStateEngine.h"
 #include "platform/UiServices.h"
@@ -19,13 +21,6 @@ namespace {
 
 constexpr const char* kUnsticker = "UNSTICKER";
 constexpr const char* kSticker = "STICKER";
-
-bool issueIn(const QString& v, std::initializer_list<const char*> list) {
-    for (const char* x : list)
-        if (v == QLatin1String(x))
-            return true;
-    return false;
-}
 
 // The item kinds of the correction dialog.
 constexpr int KindTag = 0, KindUnsticker = 2, KindSticker = 3, KindSalvage = 4;
@@ -69,13 +64,14 @@ InventoryIssue::InventoryIssue(DealSession& session) : QObject(&session), sessio
         }
     });
     h.setValidator(F::edTagStickerReturnSticker, [this](TValControlItem*, EntryControl* c, TValStatus& st) {
-        st = issueIn(m().code(F::mcbTagStickerReturnVehicleClass), {"B030", "B029"}) ? vsValid
-                                                                                      : TValControlItem::BlankStatus(c);
+        st = CodeSet::in(m().code(F::mcbTagStickerReturnVehicleClass), {"B030", "B029"})
+                 ? vsValid
+                 : TValControlItem::BlankStatus(c);
     });
 }
 
 bool InventoryIssue::transmissionTypeSet() const {
-    return issueIn(session_.engine().dealField(QStringLiteral("VehTransmissionType")), {"Y", "N"});
+    return CodeSet::in(session_.engine().dealField(QStringLiteral("VehTransmissionType")), {"Y", "N"});
 }
 
 TValStatus InventoryIssue::cbCorrectionInvValidate() const {
@@ -121,7 +117,7 @@ int InventoryIssue::Scenario() const {
 }
 
 bool InventoryIssue::InventoryHeld() const {
-    return s().PlateId > 0 || s().StickerId > 0 || s().UnstickerId > 0 || s().SalvageCertId > 0;
+    return InventoryChange::Held(s());
 }
 
 bool InventoryIssue::inventoryFromHost() const { return session_.engine().gatherInputs().inventoryFromHost; }
@@ -144,18 +140,20 @@ QString InventoryIssue::yearOf(FieldId dateField) const {
     return ok && text.size() >= 4 && year > 0 ? text.left(4) : QStringLiteral("ERROR");
 }
 
+int InventoryIssue::seriesOf(const QString& kind, const QString& tagCode) const {
+    return stock.seriesId ? stock.seriesId(kind, tagCode) : -1;
+}
+
 int InventoryIssue::stickerSeries(const QString& yearText) const {
-    return stock.seriesId ? stock.seriesId(QStringLiteral("Y"), yearText) : -1;
+    return seriesOf(QStringLiteral("Y"), yearText);
 }
 
 int InventoryIssue::unstickerSeries() const {
-    if (laser())
-        return 0;
-    return stock.seriesId ? stock.seriesId(QStringLiteral("X"), QStringLiteral("VR1A")) : -1;
+    return laser() ? 0 : seriesOf(QStringLiteral("X"), QStringLiteral("VR1A"));
 }
 
 int InventoryIssue::plateSeries(const QString& classCode) const {
-    return stock.seriesId && !classCode.isEmpty() ? stock.seriesId(QStringLiteral("P"), classCode) : -1;
+    return classCode.isEmpty() ? -1 : seriesOf(QStringLiteral("P"), classCode);
 }
 
 void InventoryIssue::unstickerByBox(Item& slot, FieldId box) const {
@@ -231,8 +229,8 @@ void InventoryIssue::IssueInventory() {
         return;
     case 9: {
         const QString tagType = fm.code(F::mcbRenCurrentTagType);
-        if (held || (fm.storage(F::dmeRenCurrentTagExpiration).trimmed().isEmpty()
-                     && !issueIn(tagType, {"B030", "B029"})))
+        if (held || (fm.storage(F::dmeRenCurrentTagExpiration).trimmed().isEmpty() &&
+                     !CodeSet::in(tagType, {"B030", "B029"})))
             return;
         ReserveInventoryItem(scenario);
         return;
@@ -299,7 +297,7 @@ void InventoryIssue::ReserveInventoryItem(int scenario) {
     case 10:
         r.plate.inUse = true;
         r.plate.seriesId = plateSeries(renTagType);
-        r.sticker.inUse = !issueIn(renTagType, {"B030", "B029"});
+        r.sticker.inUse = !CodeSet::in(renTagType, {"B030", "B029"});
         r.sticker.seriesId = stickerSeries(renYear);
         // The renewal's own box decides its unsticker.
         unstickerByBox(r.unsticker, F::cbRenCorrectionInv);
@@ -499,7 +497,7 @@ void InventoryIssue::ClearIssuedNumbers(bool forceAll) {
     if (code == QLatin1String("N")) {
         for (FieldId id : {F::edTagStickerNewTagNumber, F::edTagStickerSticker, F::edTagStickerUnsticker})
             empty(id);
-    } else if (issueIn(code, {"T", "GT", "W", "GW"})) {
+    } else if (CodeSet::in(code, {"T", "GT", "W", "GW"})) {
         for (FieldId id : {F::edTagStickerUnsticker, F::edTagStickerSticker, F::mcbTagStickerNewVehicleClass})
             fm.clear(id);
     }
@@ -607,8 +605,9 @@ void InventoryIssue::ChangeButtonClick(FieldId button) {
         t = {KindUnsticker, unstickerSeries(), F::edRenUnsticker, 40004, &d.UnstickerId, &d.Unsticker};
         break;
     case F::sbtnChgSalvageNum:
-        t = {KindSalvage, stock.seriesId ? stock.seriesId(QStringLiteral("SA"), QStringLiteral("SALV")) : -1,
-             F::edtSalvageCertNum, 40013, &d.SalvageCertId, &d.SalvageCertNumber};
+        t = {KindSalvage,          seriesOf(QStringLiteral("SA"), QStringLiteral("SALV")),
+             F::edtSalvageCertNum, 40013,
+             &d.SalvageCertId,     &d.SalvageCertNumber};
         break;
     default:
         return;
@@ -672,18 +671,20 @@ void InventoryIssue::undoCorrectionSwap(const QString& entry) {
     session_.hooks().correctionSwapMark = false;
 }
 
+void InventoryIssue::giveBackForCorrection(const QString& entry, bool keepHeld) {
+    if (swap_)
+        undoCorrectionSwap(entry);
+    else if (!keepHeld && !CodeSet::in(s().TransType.str(), {"PNDR", "PNDS"}) && transmissionTypeSet() &&
+             InventoryHeld())
+        ReleaseDealInventory();
+}
+
 void InventoryIssue::cbCorrectionInvChange() {
     FieldModel& fm = m();
     const QString text = fm.text(F::cbCorrectionInv);
     if (text == correctionEntry_)
         return;
-    const QString tt = s().TransType.str();
-    const QString trans = session_.engine().dealField(QStringLiteral("VehTransmissionType"));
-    if (swap_)
-        undoCorrectionSwap(correctionEntry_);
-    else if (!issueIn(tt, {"PNDR", "PNDS"}) && issueIn(trans, {"Y", "N"}) && InventoryHeld()
-             && !unstickerNotFromInventory(text))
-        ReleaseDealInventory();
+    giveBackForCorrection(correctionEntry_, unstickerNotFromInventory(text));
     correctionEntry_ = text;
     if (unstickerNotFromInventory(text)) {
         markUnstickerUnassigned();
@@ -709,12 +710,7 @@ void InventoryIssue::cbRenCorrectionInvChange() {
     const QString text = fm.text(F::cbRenCorrectionInv);
     if (text == renCorrectionEntry_)
         return;
-    const QString tt = s().TransType.str();
-    const QString trans = session_.engine().dealField(QStringLiteral("VehTransmissionType"));
-    if (swap_)
-        undoCorrectionSwap(renCorrectionEntry_);
-    else if (!issueIn(tt, {"PNDR", "PNDS"}) && issueIn(trans, {"Y", "N"}) && InventoryHeld())
-        ReleaseDealInventory();
+    giveBackForCorrection(renCorrectionEntry_, false);
     renCorrectionEntry_ = text;
     IssueInventory();
     afterChange();

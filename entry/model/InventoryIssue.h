@@ -131,6 +131,7 @@ private:
     bool laser() const;
     bool unstickerNotFromInventory(const QString& text) const;
     void markUnstickerUnassigned();
+    int seriesOf(const QString& kind, const QString& tagCode) const;
     int stickerSeries(const QString& yearText) const;
     int unstickerSeries() const;
     int plateSeries(const QString& classCode) const;
@@ -139,6 +140,10 @@ private:
     // The series the current fields ask for ("plate/sticker/unsticker").
     QString wantedKey() const;
     void undoCorrectionSwap(const QString& entry);
+    // A correction box changed from `entry`: the swap made for it is undone;
+    // without one (and unless `keepHeld`) the held items go back when the
+    // deal's VehTransmissionType is Y or N and its TransType no PNDR/PNDS.
+    void giveBackForCorrection(const QString& entry, bool keepHeld);
     void afterChange();
 
     DealSession& session_;

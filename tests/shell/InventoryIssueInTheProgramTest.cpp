@@ -98,6 +98,21 @@ QList<std::pair<QString, QString>> stockOwner() {
             {"VehYear", "2018"},      {"VehMake", "TOYT"}};
 }
 
+// The program started, its main window at 1366x768.
+bool startStockProgram(RunningProgram& program) {
+    if (!program.start()) return false;
+    program.form().resize(1366, 768);
+    return true;
+}
+
+// The deal `control` with `fields` and the owner and vehicle above, added
+// and opened in the entry window; nullptr when it did not open.
+RegEntryWindow* openStockDeal(RunningProgram& program, const QString& control,
+                              const QList<std::pair<QString, QString>>& fields) {
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{{"Control", control}} + fields + stockOwner());
+    return entry_keys::openDeals(program, {control});
+}
+
 // The clerk of these tests: in the correction dialog the status and the
 // replacement serial chosen (kept in `shownSerial` and `offered` as the
 // dialog showed them); in the tag validation the number typed again; the
@@ -136,16 +151,12 @@ struct StockClerk {
 TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBack) {
     StockClerk clerk;
     RunningProgram program;
-    ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
+    ASSERT_TRUE(startStockProgram(program));
     seedStock();
     // The other station's deal took the first 2028 sticker.
     ASSERT_EQ(otherStationTakes(kStock2028, 1), QStringList{"400100"});
-    RunningProgram::addDeal(QList<std::pair<QString, QString>>{
-                                {"Control", "R0000001"}, {"TransactionStatus", "I"}, {"PlateTagCode", "SR"},
-                                {"TransType", "RENI"}} +
-                            stockOwner());
-    RegEntryWindow* entry = entry_keys::openDeals(program, {"R0000001"});
+    RegEntryWindow* entry = openStockDeal(
+        program, "R0000001", {{"TransactionStatus", "I"}, {"PlateTagCode", "SR"}, {"TransType", "RENI"}});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     FieldModel& model = entry->session().model();
 
@@ -223,18 +234,15 @@ TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBa
 TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhenNonExpiring) {
     StockClerk clerk;
     RunningProgram program;
-    ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
+    ASSERT_TRUE(startStockProgram(program));
     seedStock();
     // Another station's deal holds the first passenger plate.
     db::Database::inventory().execSql("update IvMaster set IvAvailable = IvAvailable - 1 where MasterIdCode = "
                                       "(select IvMasterID from IvDetail where IvSerial = '1AB1000')");
     db::Database::inventory().execSql("update IvDetail set IvStat = 'V', IvControlID = 'OTHER001' "
                                       "where IvSerial = '1AB1000'");
-    RunningProgram::addDeal(QList<std::pair<QString, QString>>{
-                                {"Control", "N0000001"}, {"TransactionStatus", "I"}, {"TransType", "REGT"}} +
-                            stockOwner());
-    RegEntryWindow* entry = entry_keys::openDeals(program, {"N0000001"});
+    RegEntryWindow* entry =
+        openStockDeal(program, "N0000001", {{"TransactionStatus", "I"}, {"TransType", "REGT"}});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     FieldModel& m = entry->session().model();
     const DealSnapshot& s = entry->session().snapshot();
@@ -310,16 +318,12 @@ TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhe
 TEST(InventoryIssueInTheProgram, APrintedUnstickerOfABackedOutNewIssueIsMarkedUnassigned) {
     StockClerk clerk;
     RunningProgram program;
-    ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
+    ASSERT_TRUE(startStockProgram(program));
     seedStock();
     Settings->SetLaserRegCert(true);
-    RunningProgram::addDeal(QList<std::pair<QString, QString>>{{"Control", "N0000002"},
-                                                               {"TransactionStatus", "I"},
-                                                               {"TransType", "REGT"},
-                                                               {"VehTransmissionType", "Y"}} +
-                            stockOwner());
-    RegEntryWindow* entry = entry_keys::openDeals(program, {"N0000002"});
+    RegEntryWindow* entry =
+        openStockDeal(program, "N0000002",
+                      {{"TransactionStatus", "I"}, {"TransType", "REGT"}, {"VehTransmissionType", "Y"}});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     FieldModel& m = entry->session().model();
     const DealSnapshot& s = entry->session().snapshot();
@@ -351,21 +355,18 @@ TEST(InventoryIssueInTheProgram, APrintedUnstickerOfABackedOutNewIssueIsMarkedUn
 TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForReading) {
     StockClerk clerk;
     RunningProgram program;
-    ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
-    RunningProgram::addDeal(QList<std::pair<QString, QString>>{
-                                {"Control", "F0000001"},
-                                {"TransactionStatus", "O"},
-                                {"PlateTagCode", "AF"},
-                                {"TransType", "REGT"},
-                                {"Plate", "2DX4817"},
-                                {"DMVDate", "20261214"},
-                                {"Fee2", "15000"},
-                                {"DisabledCode", "2"},
-                                {"Section9", "FLAG_SUMMARY|2|15000@01|10000|INSURANCE LAPSE 01/02/2025@"
-                                             "02|5000|EMISSIONS OVERDUE 03/15/2025@"}} +
-                            stockOwner());
-    RegEntryWindow* entry = entry_keys::openDeals(program, {"F0000001"});
+    ASSERT_TRUE(startStockProgram(program));
+    RegEntryWindow* entry =
+        openStockDeal(program, "F0000001",
+                      {{"TransactionStatus", "O"},
+                       {"PlateTagCode", "AF"},
+                       {"TransType", "REGT"},
+                       {"Plate", "2DX4817"},
+                       {"DMVDate", "20261214"},
+                       {"Fee2", "15000"},
+                       {"DisabledCode", "2"},
+                       {"Section9", "FLAG_SUMMARY|2|15000@01|10000|INSURANCE LAPSE 01/02/2025@"
+                                    "02|5000|EMISSIONS OVERDUE 03/15/2025@"}});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     entry_keys::showField(entry, F::grdAFStops);
     auto* grid = entry->findChild<QTableWidget*>("grdAFStops");
@@ -407,13 +408,9 @@ TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForRead
 TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
     StockClerk clerk;
     RunningProgram program;
-    ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
-    RunningProgram::addDeal(QList<std::pair<QString, QString>>{
-                                {"Control", "C0000001"}, {"TransactionStatus", "I"}, {"PlateTagCode", "CP"},
-                                {"TransType", "REGT"}} +
-                            stockOwner());
-    RegEntryWindow* entry = entry_keys::openDeals(program, {"C0000001"});
+    ASSERT_TRUE(startStockProgram(program));
+    RegEntryWindow* entry = openStockDeal(
+        program, "C0000001", {{"TransactionStatus", "I"}, {"PlateTagCode", "CP"}, {"TransType", "REGT"}});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
     FieldModel& model = entry->session().model();
 

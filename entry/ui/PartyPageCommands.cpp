@@ -158,16 +158,6 @@ bool partyLayoutHolding(QLayout* layout, QWidget* w, QBoxLayout*& holder, int& i
     }
     return false;
 }
-
-// The controls of a page block's rows in reading order.
-QStringList partyBlockNames(EntryPage page, const QString& container) {
-    QStringList names;
-    if (const PageLayout::Block* block = PageLayout::blockOf(page, container))
-        for (const QString& row : block->rows)
-            for (const QStringList& cell : PageLayout::cells(row))
-                names << cell;
-    return names;
-}
 } // namespace
 
 void PartyPageCommands::placeLesseeGroup(bool onOwnerPage) {
@@ -195,8 +185,8 @@ void PartyPageCommands::placeLesseeGroup(bool onOwnerPage) {
         from->removeWidget(lessee);
         column->insertWidget(ownerIndex, lessee);
         // Lessee first, then the lessor, then the ownership document.
-        const QStringList lesseeNames = partyBlockNames(EntryPage::Lessee, QStringLiteral("gbLessee"));
-        const QStringList ownerNames = partyBlockNames(EntryPage::Owner, QStringLiteral("gbOwner"));
+        const QStringList lesseeNames = PageLayout::readingOrder(EntryPage::Lessee, QStringLiteral("gbLessee"));
+        const QStringList ownerNames = PageLayout::readingOrder(EntryPage::Owner, QStringLiteral("gbOwner"));
         const qsizetype at = ownerNames.isEmpty() ? -1 : ownerOrder.indexOf(ownerNames.first());
         if (at >= 0)
             for (qsizetype i = lesseeNames.size() - 1; i >= 0; --i)

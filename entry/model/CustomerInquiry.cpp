@@ -25,6 +25,30 @@ QString customerWords(const QStringList& words, int from, int to) {
     return part.join(QLatin1Char(' '));
 }
 
+// A party's name boxes: first and middle names (or a company's name), last
+// name, date of birth (Count: none); the last name takes the words from the
+// third up to word `lastTo` (0 the first).
+struct CustomerNameBoxes {
+    FieldId first, last, birth;
+    int lastTo;
+};
+
+// A company's answer fills its name into the first box; a person's fills the
+// date of birth, and with three words or more the first two into the first
+// box and the rest into the last, else one word each.
+void fillCustomerName(FieldModel& m, const CustomerNameBoxes& boxes, const QString& name, const QStringList& w,
+                      bool company, const QString& birth) {
+    if (company) {
+        m.setText(boxes.first, name);
+        return;
+    }
+    if (boxes.birth != FieldId::Count)
+        m.setStorage(boxes.birth, birth);
+    const bool third = w.size() >= 3;
+    m.setText(boxes.first, third ? customerWords(w, 0, 1) : customerWord(w, 0));
+    m.setText(boxes.last, third ? customerWords(w, 2, boxes.lastTo) : customerWord(w, 1));
+}
+
 // The address boxes of a party whose answer fills an address.
 struct CustomerAddressBoxes {
     FieldId street, zip, city, state, county;
@@ -195,13 +219,8 @@ void CustomerInquiry::Fill(Party party, const CustomerAnswer& a) {
     QList<FieldId> names;
     switch (party) {
     case Party::Owner1:
-        if (company) {
-            m_.setText(F::edOwn1FirstMiddleCompany, name);
-        } else {
-            m_.setStorage(F::deOwn1DateOfBirth, a.ownDL1.trimmed());
-            m_.setText(F::edOwn1FirstMiddleCompany, third ? customerWords(w, 0, 1) : customerWord(w, 0));
-            m_.setText(F::edOwn1LastNameContinuation, third ? customerWords(w, 2, 4) : customerWord(w, 1));
-        }
+        fillCustomerName(m_, {F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::deOwn1DateOfBirth, 4},
+                         name, w, company, a.ownDL1.trimmed());
         snap.Own1Name = m_.text(F::edOwn1FirstMiddleCompany);
         snap.Own1LastName = m_.text(F::edOwn1LastNameContinuation);
         names = {F::deOwn1DateOfBirth, F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation};
@@ -209,13 +228,8 @@ void CustomerInquiry::Fill(Party party, const CustomerAnswer& a) {
         fein = F::edFEIN;
         break;
     case Party::CoOwner:
-        if (company) {
-            m_.setText(F::edOwn2FirstMiddle, name);
-        } else {
-            m_.setStorage(F::deOwn2DateOfBirth, a.ownDL1.trimmed());
-            m_.setText(F::edOwn2FirstMiddle, third ? customerWords(w, 0, 1) : customerWord(w, 0));
-            m_.setText(F::edOwn2LastName, third ? customerWords(w, 2, 3) : customerWord(w, 1));
-        }
+        fillCustomerName(m_, {F::edOwn2FirstMiddle, F::edOwn2LastName, F::deOwn2DateOfBirth, 3}, name, w, company,
+                         a.ownDL1.trimmed());
         snap.Own2FirstMiddle = m_.text(F::edOwn2FirstMiddle);
         snap.Own2LastName = m_.text(F::edOwn2LastName);
         names = {F::deOwn2DateOfBirth, F::edOwn2FirstMiddle, F::edOwn2LastName};
@@ -246,12 +260,7 @@ void CustomerInquiry::Fill(Party party, const CustomerAnswer& a) {
         break;
     }
     case Party::AddressChange:
-        if (company) {
-            m_.setText(F::edtACFirstMiddle, name);
-        } else {
-            m_.setText(F::edtACFirstMiddle, third ? customerWords(w, 0, 1) : customerWord(w, 0));
-            m_.setText(F::edtACLast, third ? customerWords(w, 2, 4) : customerWord(w, 1));
-        }
+        fillCustomerName(m_, {F::edtACFirstMiddle, F::edtACLast, F::Count, 4}, name, w, company, QString());
         names = {F::edtACFirstMiddle, F::edtACLast};
         boxes = {F::edtACStreet, F::edtACZip, F::cbbACCity, F::edtACState, F::cbbACCounty, true};
         break;

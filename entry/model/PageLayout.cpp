@@ -254,4 +254,11 @@ QStringList readingOrder(EntryPage page) {
     return out;
 }
 
+QStringList readingOrder(EntryPage page, const QString& container) {
+    QStringList out;
+    if (const Block* b = blockOf(page, container))
+        appendOrder(page, *b, out);
+    return out;
+}
+
 } // namespace PageLayout

@@ -59,5 +59,8 @@ bool captionAbove(const QString& row);
 // The page's controls in reading order, the controls of a group box laid
 // across a row where the row names it. Containers themselves are left out.
 QStringList readingOrder(EntryPage page);
+// The controls of one block of the page in reading order (as readingOrder
+// lists them); empty when the page has no such block.
+QStringList readingOrder(EntryPage page, const QString& container);
 
 } // namespace PageLayout

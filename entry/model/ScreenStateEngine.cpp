@@ -7,6 +7,7 @@
 #include "entry/model/ScreenRules.h"
 
 #include <QDebug>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 using F = FieldId;
@@ -72,14 +73,10 @@ void ScreenStateEngine::deferredValChange(FieldId sender) {
     pending_ = true;
     // What the re-check changes in turn (a VIN's fill of the page) waits for
     // the same pass; a pass the re-check runs itself settles it.
-    ++deferring_;
-    try {
+    {
+        const QScopedValueRollback deferring(deferring_, deferring_ + 1);
         recheck(sender);
-    } catch (...) {
-        --deferring_;
-        throw;
     }
-    --deferring_;
     if (pending_) {
         if (!typedSenders_.contains(sender))
             typedSenders_.append(sender);

@@ -128,7 +128,6 @@ public:
     void ValChange(FieldId sender);
     // Runs the pass a typed key left waiting, if any.
     void flushPending();
-    bool passPending() const { return pending_; }
     // Whether typed keys wait for one pass (on by default).
     void setCoalescing(bool on);
     void VehicleSheetShow();

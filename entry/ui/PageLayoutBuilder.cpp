@@ -218,23 +218,34 @@ void PageLayoutBuilder::build(EntryPage page, QWidget* sheet) {
             sheetLayout->addWidget(jump);
     sheetLayout->addStretch(1);
 
-    // The tab order is the reading order; the page's jump panel ends it.
-    QStringList order = PageLayout::readingOrder(page);
-    for (FieldId id : jumpPanels)
-        order << ControlRegistry::nameOf(id);
-    QWidget* previous = sheet;
-    for (const QString& name : order) {
-        QWidget* w = widget(name);
-        if (!w || w->focusPolicy() == Qt::NoFocus)
-            continue;
-        QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
+    QList<QWidget*> order;
+    for (const QString& name : tabOrder(page))
+        order << widget(name);
+    chainTabOrder(sheet, order);
 
     // The containers as the model has them now.
     for (const ControlDef& def : ControlRegistry::all())
         if (def.page == page && isContainer(def.type) && !isJumpPanel(def))
             follow(def.id);
+}
+
+QStringList PageLayoutBuilder::tabOrder(EntryPage page) {
+    QStringList order = PageLayout::readingOrder(page);
+    for (const ControlDef& def : ControlRegistry::all())
+        if (def.page == page && isContainer(def.type) && isJumpPanel(def))
+            order << def.name;
+    return order;
+}
+
+void PageLayoutBuilder::chainTabOrder(QWidget* first, const QList<QWidget*>& widgets) {
+    QWidget* previous = first;
+    for (QWidget* w : widgets) {
+        if (!w || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void PageLayoutBuilder::fill(EntryPage page, const QString& container, QGridLayout* grid, QWidget* owner,
@@ -248,6 +259,7 @@ void PageLayoutBuilder::fill(EntryPage page, const QString& container, QGridLayo
     int line = nextRow(grid);
     for (const QString& row : block->rows) {
         const QList<QStringList> cells = PageLayout::cells(row);
+        const bool above = PageLayout::captionAbove(row);
         for (int i = 0; i < cells.size(); ++i) {
             const int span = i == cells.size() - 1 ? 2 * (widest - i) - 1 : 1;
             const QStringList& names = cells.at(i);
@@ -262,12 +274,9 @@ void PageLayoutBuilder::fill(EntryPage page, const QString& container, QGridLayo
                 fill(page, first->name, gridOf(box), box, placed);
                 continue;
             }
-            if (PageLayout::captionAbove(row)) {
-                placeCell(names, grid, owner, line, 2 * i, span, placed, true);
+            placeCell(names, grid, owner, line, 2 * i, span, placed, above);
+            if (above)
                 ++line;
-            } else {
-                placeCell(names, grid, owner, line, 2 * i, span, placed);
-            }
         }
         ++line;
     }

@@ -37,6 +37,12 @@ public:
     // the page's sheet).
     void build(EntryPage page, QWidget* sheet);
 
+    // The page's tab order: its reading order, then its jump panel.
+    static QStringList tabOrder(EntryPage page);
+    // Chains the tab order from `first` through `widgets` in turn, passing
+    // over a missing one and one that takes no focus.
+    static void chainTabOrder(QWidget* first, const QList<QWidget*>& widgets);
+
 private:
     QWidget* makeContainer(const ControlDef& def, QWidget* parent);
     void fill(EntryPage page, const QString& container, QGridLayout* grid, QWidget* owner, QStringList& placed);

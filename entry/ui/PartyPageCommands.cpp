@@ -5,14 +5,14 @@
 #include "entry/model/DealSession.h"
 #include "entry/model/LienPage.h"
 #include "entry/model/OwnerPage.h"
+#include "entry/model/PageLayout.h"
 #include "entry/ui/CustomerInquiryHost.h"
 #include "entry/ui/FieldBinder.h"
+#include "entry/ui/PageLayoutBuilder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/TfSelectID.h"
 #include "entry/ui/TfSelectSalvageID.h"
 #include "host/workflow/TfLienSelect.h"
-
-#include "entry/model/PageLayout.h"
 
 #include <QAbstractItemModel>
 #include <QBoxLayout>
@@ -25,6 +25,7 @@
 #include <QStyleOptionComboBox>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 using F = FieldId;
 
@@ -85,7 +86,7 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
         return dialog.SelectedLienCode();
     };
 
-    const std::pair<F, std::function<void()>> commands[]{
+    std::vector<std::pair<F, std::function<void()>>> commands{
         {F::sbtnOwn1Soundex, [this] { customers_.Own1NameIdClick(true); }},
         {F::sbtnOwn1FirstMiddleCompany, [this] { customers_.Own1NameIdClick(false); }},
         {F::sbtnLesseeSoundex, [this] { customers_.LesseePick(true); }},
@@ -98,13 +99,8 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
     CustomerInquiryHost::Install(inquiry_, window.controller());
     using Party = CustomerInquiry::Party;
     for (Party party : {Party::Owner1, Party::CoOwner, Party::Lessee1, Party::Lessee2, Party::AddressChange,
-                        Party::CoSigner}) {
-        auto* button = window.findChild<QPushButton*>(ControlRegistry::nameOf(CustomerInquiry::ButtonOf(party)));
-        if (!button)
-            continue;
-        buttons_.insert(button, int(CustomerInquiry::ButtonOf(party)));
-        connect(button, &QPushButton::clicked, this, [this, party] { inquiry_.Inquire(party); });
-    }
+                        Party::CoSigner})
+        commands.emplace_back(CustomerInquiry::ButtonOf(party), [this, party] { inquiry_.Inquire(party); });
     addStopsMarker();
     // A lienholder's name box is as wide as the longest "name (code)" it can list.
     for (F id : {F::cbLienholder1Name, F::cbLienholder2Name})
@@ -162,16 +158,6 @@ bool partyLayoutHolding(QLayout* layout, QWidget* w, QBoxLayout*& holder, int& i
     }
     return false;
 }
-
-// The controls of a page block's rows in reading order.
-QStringList partyBlockNames(EntryPage page, const QString& container) {
-    QStringList names;
-    if (const PageLayout::Block* block = PageLayout::blockOf(page, container))
-        for (const QString& row : block->rows)
-            for (const QStringList& cell : PageLayout::cells(row))
-                names << cell;
-    return names;
-}
 } // namespace
 
 void PartyPageCommands::placeLesseeGroup(bool onOwnerPage) {
@@ -188,7 +174,7 @@ void PartyPageCommands::placeLesseeGroup(bool onOwnerPage) {
     const bool onOwnerSheet = ownerSheet->isAncestorOf(lessee);
     if (onOwnerPage == onOwnerSheet)
         return;
-    QStringList ownerOrder = PageLayout::readingOrder(EntryPage::Owner);
+    QStringList ownerOrder = PageLayoutBuilder::tabOrder(EntryPage::Owner);
     if (onOwnerPage) {
         QBoxLayout* column = nullptr;
         int ownerIndex = 0;
@@ -199,8 +185,8 @@ void PartyPageCommands::placeLesseeGroup(bool onOwnerPage) {
         from->removeWidget(lessee);
         column->insertWidget(ownerIndex, lessee);
         // Lessee first, then the lessor, then the ownership document.
-        const QStringList lesseeNames = partyBlockNames(EntryPage::Lessee, QStringLiteral("gbLessee"));
-        const QStringList ownerNames = partyBlockNames(EntryPage::Owner, QStringLiteral("gbOwner"));
+        const QStringList lesseeNames = PageLayout::readingOrder(EntryPage::Lessee, QStringLiteral("gbLessee"));
+        const QStringList ownerNames = PageLayout::readingOrder(EntryPage::Owner, QStringLiteral("gbOwner"));
         const qsizetype at = ownerNames.isEmpty() ? -1 : ownerOrder.indexOf(ownerNames.first());
         if (at >= 0)
             for (qsizetype i = lesseeNames.size() - 1; i >= 0; --i)
@@ -210,22 +196,17 @@ void PartyPageCommands::placeLesseeGroup(bool onOwnerPage) {
             return;
         from->removeWidget(lessee);
         lesseeHome_->insertWidget(lesseeHomeIndex_, lessee);
-        chainTabOrder(EntryPage::Lessee, PageLayout::readingOrder(EntryPage::Lessee) << QStringLiteral("LesseePageJumpPanel"));
+        chainTabOrder(EntryPage::Lessee, PageLayoutBuilder::tabOrder(EntryPage::Lessee));
     }
-    chainTabOrder(EntryPage::Owner, ownerOrder << QStringLiteral("OwnerJumpPanel"));
+    chainTabOrder(EntryPage::Owner, ownerOrder);
     lessee->setVisible(model_.visible(F::gbLessee));
 }
 
 void PartyPageCommands::chainTabOrder(EntryPage page, const QStringList& names) {
-    QWidget* previous = window_.sheet(page);
-    for (const QString& name : names) {
-        QWidget* w = window_.findChild<QWidget*>(name);
-        if (!w || w->focusPolicy() == Qt::NoFocus)
-            continue;
-        if (previous)
-            QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
+    QList<QWidget*> widgets;
+    for (const QString& name : names)
+        widgets << window_.findChild<QWidget*>(name);
+    PageLayoutBuilder::chainTabOrder(window_.sheet(page), widgets);
 }
 
 // The stops marker: a small yellow bar right of owner 1's ".I." button,

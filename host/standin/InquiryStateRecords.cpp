@@ -80,6 +80,14 @@ QString stateRecordEmissionsLine(const QJsonObject& v) {
     return calLev.isEmpty() && sticker.isEmpty() ? QString() : calLev + u',' + sticker;
 }
 
+// `Cond1`-`Cond10`: the record's conditions, the lines past its last empty.
+void setStateRecordConditions(host::MemoryRow& row, const QJsonObject& record) {
+    const QJsonArray conditions = record.value("conditions").toArray();
+    for (int i = 1; i <= 10; ++i)
+        row.setFieldText(QStringLiteral("Cond%1").arg(i),
+                         i <= conditions.size() ? conditions.at(i - 1).toString() : QString());
+}
+
 // The reply's row: the request's values, accepted, the messages cleared. The
 // header's second field 17 stays empty, so the reply carries 17 header values.
 host::MemoryRow acceptedRow(const host::MemoryRow& request) {
@@ -145,10 +153,7 @@ void fillRecordAnswer(host::MemoryRow& row, const QJsonObject& v, bool byVin) {
         row.setFieldText("OwnLine8", cityLine(lessee));
         row.setFieldText("OwnLine9", jsonText(lessee, "county"));
     }
-    const QJsonArray conditions = v.value("conditions").toArray();
-    for (int i = 1; i <= 10; ++i)
-        row.setFieldText(QStringLiteral("Cond%1").arg(i),
-                         i <= conditions.size() ? conditions.at(i - 1).toString() : QString());
+    setStateRecordConditions(row, v);
     const QJsonObject insurer = v.value("insurer").toObject();
     row.setFieldText("InsCode", jsonText(insurer, "code"));
     row.setFieldText("InsName", jsonText(insurer, "name"));
@@ -225,10 +230,7 @@ QString answerCustomerRecord(HostStore& store, const host::MemoryRow& request) {
     row.setFieldText("OwnLine3", jsonText(c, "city").isEmpty() ? QString() : cityLine(c));
     row.setFieldText("OwnLine4", jsonText(c, "county"));
     row.setFieldText("OwnLine7", jsonText(c, "fein"));
-    const QJsonArray conditions = c.value("conditions").toArray();
-    for (int i = 1; i <= 10; ++i)
-        row.setFieldText(QStringLiteral("Cond%1").arg(i),
-                         i <= conditions.size() ? conditions.at(i - 1).toString() : QString());
+    setStateRecordConditions(row, c);
     row.setFieldText("Msg1", QStringLiteral("CUSTOMER RECORD FOUND - %1").arg(id));
     return renderInquiry(row, hmkInquiry);
 }

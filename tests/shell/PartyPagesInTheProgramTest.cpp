@@ -109,6 +109,29 @@ QStringList partyShown(RegEntryWindow* entry, const QList<FieldId>& fields) {
     return texts;
 }
 
+// The message boxes the clerk answered, for a failure's message.
+std::string partyBoxes(const PartyClerk& clerk) { return clerk.clerk.boxes.join('|').toStdString(); }
+
+// The deal closed with Exit: its row holds `stored` (column, value).
+void partyExitStores(RegEntryWindow* entry, const QString& control,
+                     const QList<std::pair<const char*, QString>>& stored) {
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    for (const auto& [column, value] : stored)
+        EXPECT_EQ(partyStored(control, column), value) << column;
+}
+
+// The deal closed with Exit (its row holding `stored`) and opened again from
+// the list into `entry`: the boxes of `fields` show what they showed before.
+void partyExitAndOpenAgain(RunningProgram& program, const PartyClerk& clerk, RegEntryWindow*& entry,
+                           const QList<FieldId>& fields, const QList<std::pair<const char*, QString>>& stored) {
+    const QString control = entry->session().currentControl();
+    const QStringList before = partyShown(entry, fields);
+    ASSERT_NO_FATAL_FAILURE(partyExitStores(entry, control, stored));
+    entry = entry_keys::openDeals(program, {control});
+    ASSERT_TRUE(entry) << partyBoxes(clerk);
+    EXPECT_EQ(partyShown(entry, fields).join('|').toStdString(), before.join('|').toStdString());
+}
+
 } // namespace
 
 // A lease: LEASE chosen shows the Lessee tab at once and no Beneficiary
@@ -125,7 +148,7 @@ TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain
     addPartyLienholder("ALY01", "ALLY BANK", "PO BOX 380902", "BLOOMINGTON", "MN", "55438");
 
     RegEntryWindow* entry = entry_keys::newDeal(program);
-    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry) << partyBoxes(clerk);
     const QString control = entry->session().currentControl();
     FieldModel& model = entry->session().model();
 
@@ -152,7 +175,7 @@ TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain
     entry_keys::focus(entry, pick);
     QTest::keyClick(pick, Qt::Key_Space);
     ASSERT_TRUE(waitFor([&model] { return model.text(F::edLien1LienId) == "TFS01"; }))
-        << model.text(F::edLien1LienId).toStdString() << " " << clerk.clerk.boxes.join('|').toStdString();
+        << model.text(F::edLien1LienId).toStdString() << " " << partyBoxes(clerk);
     EXPECT_EQ(clerk.listed, QStringList{"TFS01"}) << "the search leaves the one lienholder";
     EXPECT_EQ(model.text(F::cbLienholder1Name), "TOYOTA FINANCIAL SAVINGS BANK (TFS01)");
     EXPECT_EQ(model.text(F::edLienholder1Address), "2485 VILLAGE VIEW DR");
@@ -162,24 +185,18 @@ TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain
                                      F::mcbLesseeType,      F::edLesseeLastName,         F::edLesseeMailStreet,
                                      F::mcbLienNames,       F::edLien1LienId,            F::cbLienholder1Name,
                                      F::edLienholder1Address, F::edLienholder1Zip};
-    const QStringList before = partyShown(entry, shownFields);
-    ASSERT_TRUE(entry_keys::exitDeal(entry));
-
-    EXPECT_EQ(partyStored(control, "Own1Type"), "L");
-    EXPECT_EQ(partyStored(control, "Own1LastName"), "FIRST AUTO LEASING LLC");
-    EXPECT_EQ(partyStored(control, "Own1FirstName"), "");
-    EXPECT_EQ(partyStored(control, "LeaseNameType"), "I");
-    EXPECT_EQ(partyStored(control, "LeaseName"), "JANE A DOE");
-    EXPECT_EQ(partyStored(control, "LeaseAddress"), "12 MAIN ST");
-    EXPECT_EQ(partyStored(control, "LienNames"), "1");
-    EXPECT_EQ(partyStored(control, "Lien1Code"), "TFS01");
-    EXPECT_EQ(partyStored(control, "Lien1LastName"), "TOYOTA FINANCIAL SAVINGS BANK");
-    EXPECT_EQ(partyStored(control, "Lien1Address"), "2485 VILLAGE VIEW DR");
-
-    entry = entry_keys::openDeals(program, {control});
-    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(partyExitAndOpenAgain(program, clerk, entry, shownFields,
+                                                  {{"Own1Type", "L"},
+                                                   {"Own1LastName", "FIRST AUTO LEASING LLC"},
+                                                   {"Own1FirstName", ""},
+                                                   {"LeaseNameType", "I"},
+                                                   {"LeaseName", "JANE A DOE"},
+                                                   {"LeaseAddress", "12 MAIN ST"},
+                                                   {"LienNames", "1"},
+                                                   {"Lien1Code", "TFS01"},
+                                                   {"Lien1LastName", "TOYOTA FINANCIAL SAVINGS BANK"},
+                                                   {"Lien1Address", "2485 VILLAGE VIEW DR"}}));
     ASSERT_EQ(entry->session().currentControl(), control);
-    EXPECT_EQ(partyShown(entry, shownFields).join('|').toStdString(), before.join('|').toStdString());
     EXPECT_TRUE(entry_keys::tabShown(entry, EntryPage::Lessee));
     // The picked lienholder is its list item again, so its code stays when the name box is left.
     FieldModel& reopened = entry->session().model();
@@ -197,7 +214,7 @@ TEST(PartyPagesInTheProgram, AnOwnersBeneficiaryComesBackWhenOpenedAgain) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     RegEntryWindow* entry = entry_keys::newDeal(program);
-    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry) << partyBoxes(clerk);
     const QString control = entry->session().currentControl();
     FieldModel& model = entry->session().model();
 
@@ -220,18 +237,12 @@ TEST(PartyPagesInTheProgram, AnOwnersBeneficiaryComesBackWhenOpenedAgain) {
 
     const QList<FieldId> shownFields{F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::mcbBeneType,
                                      F::mcbBeneRelation, F::edBeneFName, F::edBeneLName, F::deBeneDOB};
-    const QStringList before = partyShown(entry, shownFields);
-    ASSERT_TRUE(entry_keys::exitDeal(entry));
-
-    EXPECT_EQ(partyStored(control, "Own1FirstName"), "JOHN Q");
-    EXPECT_EQ(partyStored(control, "Own1LastName"), "SMITH-JONES");
-    EXPECT_EQ(partyStored(control, "Own1TimeAddress1"), "MARY-ANN");
-    EXPECT_EQ(partyStored(control, "Own1TimeAddress2"), "SMITH-JONES");
-    EXPECT_EQ(partyStored(control, "OwnA2MiddleName"), "/SPOUSE/19850314");
-
-    entry = entry_keys::openDeals(program, {control});
-    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
-    EXPECT_EQ(partyShown(entry, shownFields).join('|').toStdString(), before.join('|').toStdString());
+    ASSERT_NO_FATAL_FAILURE(partyExitAndOpenAgain(program, clerk, entry, shownFields,
+                                                  {{"Own1FirstName", "JOHN Q"},
+                                                   {"Own1LastName", "SMITH-JONES"},
+                                                   {"Own1TimeAddress1", "MARY-ANN"},
+                                                   {"Own1TimeAddress2", "SMITH-JONES"},
+                                                   {"OwnA2MiddleName", "/SPOUSE/19850314"}}));
     entry_keys::shootField(entry, F::mcbBeneType, "party-beneficiary-page");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
 }
@@ -245,7 +256,7 @@ TEST(PartyPagesInTheProgram, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     RegEntryWindow* entry = entry_keys::newDeal(program);
-    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry) << partyBoxes(clerk);
     const QString control = entry->session().currentControl();
     ASSERT_EQ(partyStored(control, "PlateTagCode"), "X");
 
@@ -275,14 +286,14 @@ TEST(PartyPagesInTheProgram, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
         QTest::qWait(50);
         EXPECT_EQ(entry->RegEntryPageControl->currentWidget(), ownerPage);
     }
-    ASSERT_TRUE(entry_keys::exitDeal(entry));
-    EXPECT_EQ(partyStored(control, "Own1Type"), "L");
-    EXPECT_EQ(partyStored(control, "Own1LastName"), "FIRST AUTO LEASING LLC");
-    EXPECT_EQ(partyStored(control, "LeaseNameType"), "C");
-    EXPECT_EQ(partyStored(control, "LeaseName"), "ACME LEASE-CO");
+    ASSERT_NO_FATAL_FAILURE(partyExitStores(entry, control,
+                                            {{"Own1Type", "L"},
+                                             {"Own1LastName", "FIRST AUTO LEASING LLC"},
+                                             {"LeaseNameType", "C"},
+                                             {"LeaseName", "ACME LEASE-CO"}}));
 
     entry = entry_keys::openDeals(program, {control});
-    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry) << partyBoxes(clerk);
     lessee = entry->findChild<QGroupBox*>("gbLessee");
     ASSERT_TRUE(lessee);
     EXPECT_TRUE(entry->sheet(EntryPage::Owner)->isAncestorOf(lessee));
@@ -304,7 +315,7 @@ TEST(PartyPagesInTheProgram, TheOwnersCustomerInquiryFillsTheOwner) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     RegEntryWindow* entry = entry_keys::newDeal(program);
-    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry) << partyBoxes(clerk);
     const QString control = entry->session().currentControl();
     FieldModel& model = entry->session().model();
 
@@ -323,7 +334,7 @@ TEST(PartyPagesInTheProgram, TheOwnersCustomerInquiryFillsTheOwner) {
     ASSERT_EQ(QApplication::focusWidget(), ask) << "Tab reaches the .I. button";
     QTest::keyClick(ask, Qt::Key_Space);
     ASSERT_TRUE(waitFor([&model] { return model.text(F::edOwn1FirstMiddleCompany) == "MARY K"; }))
-        << model.text(F::edOwn1FirstMiddleCompany).toStdString() << " " << clerk.clerk.boxes.join('|').toStdString();
+        << model.text(F::edOwn1FirstMiddleCompany).toStdString() << " " << partyBoxes(clerk);
     EXPECT_EQ(clerk.previews, 1) << "the inquiry print-out is previewed";
     EXPECT_EQ(model.text(F::edOwn1LastNameContinuation), "JONES");
     EXPECT_EQ(model.text(F::deOwn1DateOfBirth), "04/23/1971");
@@ -334,11 +345,11 @@ TEST(PartyPagesInTheProgram, TheOwnersCustomerInquiryFillsTheOwner) {
     EXPECT_EQ(model.text(F::cbOwn1County), "BALTIMORE CITY");
     entry_keys::shootField(entry, F::edOwn1Soundex, "party-customer-inquiry-owner");
 
-    ASSERT_TRUE(entry_keys::exitDeal(entry));
-    EXPECT_EQ(partyStored(control, "OwnSupp1"), "J52018473629");
-    EXPECT_EQ(partyStored(control, "Own1FirstName"), "MARY K");
-    EXPECT_EQ(partyStored(control, "Own1LastName"), "JONES");
-    EXPECT_EQ(partyStored(control, "Own1ID"), "19710423");
-    EXPECT_EQ(partyStored(control, "OwnAddress1"), "1407 E FORT AVE");
-    EXPECT_EQ(partyStored(control, "OwnZIP"), "21230");
+    partyExitStores(entry, control,
+                    {{"OwnSupp1", "J52018473629"},
+                     {"Own1FirstName", "MARY K"},
+                     {"Own1LastName", "JONES"},
+                     {"Own1ID", "19710423"},
+                     {"OwnAddress1", "1407 E FORT AVE"},
+                     {"OwnZIP", "21230"}});
 }

@@ -93,9 +93,8 @@ public:
     void CollectControls();
     // True once an end-of-run step ran in this run.
     bool EndOfRunDone() const { return endOfRunDone_; }
-    // Deletes the staged deal `control`; False when that failed.
-    // Deletes the staged deal; false (and why, when asked) when the table
-    // refused it.
+    // Deletes the staged deal `control`; false (and why, when asked) when the
+    // table refused it.
     bool DeleteStaged(const QString& control, QString* failure = nullptr);
     // One line per staged row: "\"Name=Value\"," for each column (the value
     // empty for a column named TEMP), ended by a carriage return. A double

@@ -156,14 +156,17 @@ bool TRestoBacForm::BackupAll(const QString& zipFileName) {
     QApplication::restoreOverrideCursor();
     LastError = failed.join(QStringLiteral("\n"));
     if (ShowMessages) {
-        if (failed.isEmpty())
-            plat::ui().showMessage(written.join(QStringLiteral("\n")), plat::MsgIcon::Information);
-        else
-            plat::ui().showMessage(failed.join(QStringLiteral("\n\n")) +
-                                       (written.isEmpty() ? QString() : QStringLiteral("\n\n") + written.join(QStringLiteral("\n"))) +
-                                       QStringLiteral("\n\nThe companies that failed have no new archive; "
-                                                      "mend what the message names and back them up again."),
-                                   plat::MsgIcon::Warning);
+        // The failures first, then the archives written, then what to do.
+        QStringList told;
+        if (!failed.isEmpty())
+            told << failed.join(QStringLiteral("\n\n"));
+        if (!written.isEmpty())
+            told << written.join(QStringLiteral("\n"));
+        if (!failed.isEmpty())
+            told << QStringLiteral("The companies that failed have no new archive; "
+                                   "mend what the message names and back them up again.");
+        plat::ui().showMessage(told.join(QStringLiteral("\n\n")),
+                               failed.isEmpty() ? plat::MsgIcon::Information : plat::MsgIcon::Warning);
     }
     hide();
     return failed.isEmpty();

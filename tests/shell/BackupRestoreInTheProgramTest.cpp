@@ -19,6 +19,7 @@
 #include "shell/admin/TDateSelDlg.h"
 #include "shell/admin/TRestoBacForm.h"
 #include "shell/admin/TZipLogForm.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -47,12 +48,6 @@ namespace {
 
 const char* const kBackupOtherFolder = "PLOVAN_BACKUP_OTHER_STATION_FOLDER";
 const char* const kBackupOtherStop = "PLOVAN_BACKUP_OTHER_STATION_STOP";
-
-QString backupScreenFile(const QString& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    return folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
-}
 
 // Every Regt row of a company database by control number, each as the
 // quoted text of all its fields.
@@ -190,14 +185,14 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
             const auto found = dates->DateListBox->findItems("before-changes", Qt::MatchExactly);
             if (!found.isEmpty())
                 dates->DateListBox->setCurrentItem(found.first());
-            dates->grab().save(backupScreenFile("BackupReportSelection"));
+            dates->grab().save(entry_keys::screenFile("BackupReportSelection"));
             QTest::keyClick(dates->DateListBox, Qt::Key_Return);
             return true;
         }
         if (auto* listing = dynamic_cast<TZipLogForm*>(modal)) {
             dialogTitles << listing->windowTitle();
             listedRows = listing->FilesLb->topLevelItemCount();
-            listing->grab().save(backupScreenFile("BackupListing"));
+            listing->grab().save(entry_keys::screenFile("BackupListing"));
             QTest::keyClick(listing->ExitBtn, Qt::Key_Space);
             return true;
         }
@@ -212,10 +207,10 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
             if (auto* form = dynamic_cast<TRestoBacForm*>(w); form && form->isVisible() && form->FilesDone > 0) {
                 if (!progressSeen) {
                     const QString name = form->windowTitle().startsWith("Restore") ? "RestoreProgress" : "BackupProgress";
-                    form->grab().save(backupScreenFile(name));
+                    form->grab().save(entry_keys::screenFile(name));
                     // On a display: the whole screen, the main window behind.
                     if (QGuiApplication::platformName() == "xcb")
-                        QGuiApplication::primaryScreen()->grabWindow(0).save(backupScreenFile(name + "Screen"));
+                        QGuiApplication::primaryScreen()->grabWindow(0).save(entry_keys::screenFile(name + "Screen"));
                 }
                 progressSeen = true;
             }
@@ -393,7 +388,7 @@ TEST(BackupRestoreInTheProgram, BackupOfAllCompaniesWritesEveryCompanysArchive) 
             if (all && tickAll) {
                 all->setFocus();
                 QTest::keyClick(all, Qt::Key_Space);
-                files->grab().save(backupScreenFile("BackupAllCompaniesDialog"));
+                files->grab().save(entry_keys::screenFile("BackupAllCompaniesDialog"));
             }
             typeIntoFileDialog(files, typedName);
             return true;
@@ -496,9 +491,7 @@ TEST(BackupRestoreInTheProgram, BackupOfAllCompaniesWritesEveryCompanysArchive) 
     EXPECT_GE(listedRows, 2);
 
     // Logged on to the second company, its listing shows its archive.
-    form.CompanyCombo->setFocus();
-    for (int key = 0; key < form.CompanyCombo->count() && form.CompanyCombo->currentText() != "SECOND MOTORS"; ++key)
-        QTest::keyClick(form.CompanyCombo, Qt::Key_Down);
+    pickCompanyWithArrows(form.CompanyCombo, "SECOND MOTORS");
     ASSERT_TRUE(waitFor([&] { return ActiveCompany->CompanyId == secondId; })) << clerk.boxes.join('|').toStdString();
     EXPECT_NE(secondId, demoId);
     listedRows = -1;

@@ -104,9 +104,13 @@ QString screensFolder() {
     return folder;
 }
 
+QString screenFile(const QString& name) {
+    return screensFolder() + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
+}
+
 void shoot(QWidget* window, const QString& name) {
     QTest::qWait(50);
-    window->grab().save(screensFolder() + QString("%1-%2.png").arg(name, QGuiApplication::platformName()));
+    window->grab().save(screenFile(name));
 }
 
 void shootField(RegEntryWindow* entry, FieldId field, const QString& name) {

@@ -45,6 +45,8 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys);
 
 // The folder pictures are kept in (screens/ beside the test program).
 QString screensFolder();
+// The picture file <name>-<platform>.png in the screens folder.
+QString screenFile(const QString& name);
 // `window` pictured as <name>-<platform>.png in the screens folder, once
 // the events waiting have run.
 void shoot(QWidget* window, const QString& name);

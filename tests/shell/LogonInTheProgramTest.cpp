@@ -12,6 +12,7 @@
 #include "shell/admin/MaintViewLogic.h"
 #include "shell/admin/TfCompMaint.h"
 #include "shell/admin/TfMaintView.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -28,14 +29,8 @@
 
 namespace {
 
-QString logonScreensFolder() {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
-    QDir().mkpath(folder);
-    return folder;
-}
-
 QString keepLogonPicture(QWidget* window, const QString& name) {
-    const QString file = logonScreensFolder() + QString("logon-%1-%2.png").arg(name, QGuiApplication::platformName());
+    const QString file = entry_keys::screenFile("logon-" + name);
     EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
     return file;
 }
@@ -82,18 +77,6 @@ private:
     QPointer<TfCompMaint> typing_;
 };
 
-// Picks `name` in the main window's company box with the arrow keys. Every
-// company passed on the way is a switch with its own log-on, and a refused
-// switch moves the box on its own, so it gives up after as many keys as the
-// box has rows instead of pressing on.
-void pickCompanyWithArrows(QComboBox* box, const QString& name) {
-    const int target = box->findText(name);
-    ASSERT_GE(target, 0) << name.toStdString();
-    box->setFocus();
-    for (int key = 0; key < box->count() && box->currentIndex() != target; ++key)
-        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
-}
-
 // A company row whose code the host stand-in never learned of (as a station
 // set up before the stand-in gave new companies their clerks left it),
 // with its folder and tables.
@@ -119,7 +102,7 @@ TEST(LogonInTheProgram, CompanySetUpInTheMaintenanceViewLogsOnAndOneWithoutUsers
     ProgramClerk clerk([&typing](QWidget* modal, QStringList& boxes) {
         return typing(modal) || ProgramClerk::SendAll(modal, boxes);
     });
-    clerk.logonPictures = logonScreensFolder();
+    clerk.logonPictures = entry_keys::screensFolder();
     RunningProgram program;
     ASSERT_TRUE(program.start());
     TMainForm& form = program.form();

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 
 // Answers a folder question ("PDF file" and the like) with `folder`, typed
 // whole into the dialog's name box: selectFile leaves the box alone while it
@@ -25,6 +27,18 @@ inline void answerFolderQuestion(QFileDialog* dialog, const QString& folder) {
     dialog->setDirectory(folder);
     dialog->findChild<QLineEdit*>("fileNameEdit")->setText(folder);
     static_cast<QDialog*>(dialog)->accept();
+}
+
+// Picks `name` in the main window's company box with the arrow keys. Every
+// company passed on the way is a switch with its own log-on, and a refused
+// switch moves the box on its own, so it gives up after as many keys as the
+// box has rows instead of pressing on.
+inline void pickCompanyWithArrows(QComboBox* box, const QString& name) {
+    const int target = box->findText(name);
+    ASSERT_GE(target, 0) << name.toStdString();
+    box->setFocus();
+    for (int key = 0; key < box->count() && box->currentIndex() != target; ++key)
+        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
 }
 
 // The clerk of a program-level test: every 20 ms it answers the modal

@@ -9,6 +9,7 @@
 #include "host/InventoryServices.h"
 #include "host/workflow/TInvCorrForm.h"
 #include "host/workflow/TfrmVerifyTag.h"
+#include "platform/Clock.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -66,12 +67,14 @@ InventoryIssueCommands::InventoryIssueCommands(RegEntryWindow& window, Inventory
     };
     stock.setStatus = [](QChar status, int plateId, const QString& control, int otherId, int unstickerId,
                          int stickerId) {
-        TInvRec rec;
-        rec.PlateItem.DetailId = plateId;
-        rec.StickerItem.DetailId = stickerId;
-        rec.UnstickerItem.DetailId = unstickerId;
-        rec.OtherItem.DetailId = otherId;
-        inventoryServices().SetRecStatus(status, rec, control);
+        // Item by item in the order plate, sticker, unsticker, fourth item,
+        // as the inventory applies a record.
+        for (int id : {plateId, stickerId, unstickerId, otherId})
+            if (id > 0) {
+                int item = id;
+                inventoryServices().SetItemStatus(status, item, QString(), QString(), QString(), control,
+                                                  plat::clock().now());
+            }
     };
     issue.UseStock(std::move(stock));
     issue.postMessage = [](int textId) { MainWindow().PostResMessage(1, textId); };

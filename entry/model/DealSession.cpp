@@ -620,7 +620,10 @@ void DealSession::regt2AfterLoad() {
         // writes back what the deal had.
         snap_.PlateType = plateType;
         break;
-    case LoaderId::ldrAF: setBox(F::mcbAFTagType, regt(QStringLiteral("PlateType"))); break;
+    case LoaderId::ldrAF:
+        hooks_.buildList(model_, F::mcbAFTagType);
+        setBox(F::mcbAFTagType, regt(QStringLiteral("PlateType")));
+        break;
     case LoaderId::ldrSILoader: setBox(F::mcbSITagType, plateType); break;
     case LoaderId::RegRenewalLoader:
         if (in(ptc, {"SS", "D"})) {

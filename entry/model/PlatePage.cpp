@@ -789,6 +789,8 @@ void PlatePage::installHandlers() {
     DealPageHooks& ph = s_.pageHooks();
     EntryHooks& h = s_.hooks();
     ph.set(DealHook::ClearPlatePage, [this](const DealHookCall&) { ClearPlatePage(); });
+    // The Admin Flags page names the deal's tag type from the same list.
+    h.tagTypeList = [this] { return plateTypes(); };
     ph.set(DealHook::BuildRegistrationTypeList, [this](const DealHookCall& c) {
         BuildRegistrationTypeList(c.arg.section(u'/', 0, 0), c.arg.section(u'/', 1, 1));
     });

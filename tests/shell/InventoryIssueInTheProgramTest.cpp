@@ -362,6 +362,7 @@ TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForRead
                        {"PlateTagCode", "AF"},
                        {"TransType", "REGT"},
                        {"Plate", "2DX4817"},
+                       {"PlateType", "TRUCK"},
                        {"DMVDate", "20261214"},
                        {"Fee2", "15000"},
                        {"DisabledCode", "2"},
@@ -391,6 +392,11 @@ TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForRead
         EXPECT_EQ(edit->text(), b.shown) << ControlRegistry::nameOf(b.field).toStdString();
         EXPECT_TRUE(edit->isReadOnly()) << ControlRegistry::nameOf(b.field).toStdString();
     }
+    // The tag type by its name from the plate types, the deal's own selected.
+    auto* tagType = qobject_cast<QComboBox*>(entry->binder().widget(F::mcbAFTagType));
+    ASSERT_TRUE(tagType);
+    EXPECT_TRUE(tagType->currentText().contains("TRUCK")) << tagType->currentText().toStdString();
+    EXPECT_GT(tagType->count(), 1);
     entry_keys::shootField(entry, F::grdAFStops, "inventory-issue-admin-flags");
     // A click into the amount does not make it the box being typed in.
     QWidget* amount = entry->binder().widget(F::edtAFAmount);
@@ -400,6 +406,7 @@ TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForRead
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("F0000001", "Fee2"), "15000");
     EXPECT_EQ(RunningProgram::regt("F0000001", "DMVDate"), "20261214");
+    EXPECT_EQ(RunningProgram::regt("F0000001", "PlateType"), "TRUCK");
 }
 
 // A tag-return deal: the returned tag number is typed a second time in

@@ -15,7 +15,7 @@
 // A getter may raise HostLinkError; the callers that must (the credential cache,
 // the web-service parameter objects) read that as an empty value.
 //
-// The free functions VorcomXxx() in host/Vorcom32.h call the installed link
+// The free functions VorcomXxx() in host/exchange/Vorcom32.h call the installed link
 // with the library's own names.
 
 // An error the library raises (a getter that fails, a dialog that fails).

@@ -14,7 +14,7 @@
 // service ticket. Changing an identity value empties the token and ticket; the
 // expiry timer empties the token every period.
 //
-// Every member function and fetch routine holds HostCallLock() (host/HostLink.h),
+// Every member function and fetch routine holds HostCallLock() (host/exchange/HostLink.h),
 // the lock the host library calls and the web-service requests share, so a
 // renewal on a worker thread and the GUI thread's expiry poll never overlap.
 // Code reading the public values from more than one thread holds it too.

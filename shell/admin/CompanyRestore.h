@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// Brings a company archive (shell/CompanyArchive.h) back into the data root.
+// Brings a company archive (shell/admin/CompanyArchive.h) back into the data root.
 // Nothing is replaced until the whole archive has been checked:
 // 1. every entry name must fit the company-archive layout (a "../" entry, an
 //    absolute path, a file of another folder refuse the whole archive);

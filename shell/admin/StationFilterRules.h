@@ -8,7 +8,7 @@
 // owner type, vehicle condition, registration kind, make exclusion and make,
 // stored in the setting RTCFilter as exactly 20 comma-separated fields (five
 // per rule, in that order, no quoting). The recovery reads the same text
-// field by field (host/RecoveryRules.h), so the layout is fixed here and
+// field by field (host/workflow/RecoveryRules.h), so the layout is fixed here and
 // nowhere else on the writing side.
 struct StationFilterRule {
     QString owner;   // "I", "C", "L" or empty

@@ -6,7 +6,7 @@ class QListWidget;
 class QPushButton;
 
 // The choice of one archive of the active company's Backup folder
-// (shell/BackupListing.h names them): the list shows the archives by name
+// (shell/admin/BackupListing.h names them): the list shows the archives by name
 // without ".zip", sorted, the first one selected; a double-click or OK
 // accepts. SelectedName() is the accepted entry (empty when none).
 class TDateSelDlg : public QDialog {

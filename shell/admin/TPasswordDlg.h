@@ -9,7 +9,7 @@ class QPushButton;
 // The support password dialog: the options dialog's guarded buttons, the
 // inventory list's edit mode and the accounting posting templates show it
 // modally and open their function only when it returns Accepted. The code is
-// the day's support password (shell/SupportPassword.h); a wrong one keeps the
+// the day's support password (shell/admin/SupportPassword.h); a wrong one keeps the
 // dialog open with the field emptied; five wrong codes in a row lock it for a
 // minute (SupportPasswordAttempts), and are logged. Without the keys in the
 // settings the dialog says that support access is not set up.

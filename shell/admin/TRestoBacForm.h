@@ -9,7 +9,7 @@ class QLabel;
 class QProgressBar;
 
 // The window that shows a backup or a restore of the active company while it
-// runs (shell/CompanyArchive.h, shell/CompanyRestore.h): the company's name,
+// runs (shell/admin/CompanyArchive.h, shell/admin/CompanyRestore.h): the company's name,
 // the current file with its size, the count of files and two meters. It is
 // shown without modality while it works and hidden at the end; the caller
 // frees it. With ShowMessages (the default) the outcome is told in one

@@ -14,7 +14,7 @@ class TMapComboBox;
 // host. Opened modally by the options dialog's Filters button. OK stores the
 // rules in RTCFilter at once; an OK with no rule filled asks whether to keep
 // editing (the empty filter is stored either way). Cancel and the close
-// button store nothing. The rules' layout: shell/StationFilterRules.h.
+// button store nothing. The rules' layout: shell/admin/StationFilterRules.h.
 class TfFilters : public TValForm {
     Q_OBJECT
 public:

@@ -10,7 +10,7 @@ class QTableWidget;
 class QWidget;
 
 // "Multi Store Setup": the store list of one dealer company for the direct
-// import (shell/MultiStoreSetup.h). ADD and EDIT open the change panel and
+// import (shell/admin/MultiStoreSetup.h). ADD and EDIT open the change panel and
 // lock the list until Save writes or Cancel drops the change; DELETE removes
 // the selected store at once. Every change is on disk when it is made, so the
 // dialog has no OK of its own. Opened modally by the options dialog's direct-

@@ -14,5 +14,5 @@
 void PrintTextLines(const QStringList& lines, const QString& title);
 
 // The picture at the page's top left, scaled as ScreenPrintRect
-// (shell/MainCommandRules.h) says, without margin.
+// (shell/mainwindow/MainCommandRules.h) says, without margin.
 void PrintScreenPicture(const QImage& picture);

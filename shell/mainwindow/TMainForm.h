@@ -151,7 +151,7 @@ public:
     // The navigation pane: one page per pane page that has a command to show.
     QToolBox* napMain = nullptr;
 
-    // ---- commands (shell/CommandTable.h) ------------------------------------------------
+    // ---- commands (shell/mainwindow/CommandTable.h) ------------------------------------------------
     // The action of a command of the table (its component name), or nullptr.
     QAction* Command(const QString& name) const;
     // The pane button of a pane command, or nullptr.

@@ -1,5 +1,5 @@
 // The main window's commands: the main menu, the View Logs sub-menu and the
-// navigation pane built from the command table (shell/CommandTable.h), their
+// navigation pane built from the command table (shell/mainwindow/CommandTable.h), their
 // enabling rules and their handlers.
 #include "core/CommandTargets.h"
 #include "core/forms/HoverHelpHook.h"

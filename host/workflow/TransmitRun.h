@@ -64,11 +64,6 @@ public:
         bool putBack = false;
     };
 
-    // What the run did, for the summary.
-    int sentCount() const { return sent_; }
-    const QList<Unsent>& refusedDeals() const { return refused_; }
-    const QList<Unsent>& failedDeals() const { return failed_; }
-
     // The summary's texts.
     static QString StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed);
     static QString SummaryText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed,

@@ -14,7 +14,6 @@
 #include "host/workflow/TTempTagConversion.h"
 #include "host/workflow/TfrmReglist.h"
 #include "platform/db/Database.h"
-#include "platform/db/Table.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RegListKeys.h"
@@ -27,17 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Every field of a deal's row as stored ("Name=value").
-QStringList numbersDealRow(const QString& control) {
-    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-    regt.open();
-    QStringList values;
-    if (regt.locate("Control", control))
-        for (int i = 0; i < regt.fieldCount(); ++i) values << regt.field(i).name() + "=" + regt.field(i).asString();
-    regt.close();
-    return values;
-}
 
 // The list's deals with their status, as the clerk sees them.
 QStringList numbersListed(TfrmReglist* list) {
@@ -100,7 +88,7 @@ TEST(DealNumbersInTheProgram, ARefusedOrCancelledConversionOpensNothing) {
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
     const QStringList shown = numbersListed(list);
-    const QStringList other = numbersDealRow("A0000001"), tag = numbersDealRow("T0000007");
+    const QStringList other = RunningProgram::regtRow("A0000001"), tag = RunningProgram::regtRow("T0000007");
 
     for (const QString& number : {QString("A0000001"), QString()}) {
         SCOPED_TRACE(number.isEmpty() ? "cancelled" : "a number a deal holds");
@@ -118,8 +106,8 @@ TEST(DealNumbersInTheProgram, ARefusedOrCancelledConversionOpensNothing) {
             << clerk.boxes.join('|').toStdString();
         EXPECT_EQ(RegEntryWindow::Instance(), nullptr) << "no deal opens";
         EXPECT_EQ(numbersListed(list), shown);
-        EXPECT_EQ(numbersDealRow("A0000001"), other);
-        EXPECT_EQ(numbersDealRow("T0000007"), tag);
+        EXPECT_EQ(RunningProgram::regtRow("A0000001"), other);
+        EXPECT_EQ(RunningProgram::regtRow("T0000007"), tag);
         EXPECT_EQ(ActiveCompany->CompM1, "A0000005") << "the offered number is offered again";
     }
 }
@@ -144,7 +132,7 @@ TEST(DealNumbersInTheProgram, NewOffersAFreeNumberAndOpensAnExistingOneUnchanged
             numbersRetype(guard->ControlNumberBox, "A0000003");
             clicks::press(guard->ControlNumberBox, Qt::Key_Tab);
             // The dialog has ended; the entry form has not shown the deal yet.
-            atDialogEnd = numbersDealRow("A0000003");
+            atDialogEnd = RunningProgram::regtRow("A0000003");
         });
         return true;
     });
@@ -155,10 +143,10 @@ TEST(DealNumbersInTheProgram, NewOffersAFreeNumberAndOpensAnExistingOneUnchanged
     clicks::press(list, Qt::Key_G, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() != nullptr; })) << clerk.boxes.join('|').toStdString();
     for (const char* control : {"A0000001", "A0000002", "A0000003"})
-        ASSERT_FALSE(numbersDealRow(control).isEmpty()) << control;
+        ASSERT_FALSE(RunningProgram::regtRow(control).isEmpty()) << control;
     clicks::press(RegEntryWindow::Instance(), Qt::Key_X, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
-    const QStringList imported = numbersDealRow("A0000003");
+    const QStringList imported = RunningProgram::regtRow("A0000003");
 
     list = program.registrationList();
     ASSERT_TRUE(list);
@@ -184,7 +172,7 @@ TEST(DealNumbersInTheProgram, NewOffersAFreeNumberAndOpensAnExistingOneUnchanged
             if (f.startsWith(field + "=")) return f.mid(field.size() + 1);
         return QString("?");
     };
-    const QStringList after = numbersDealRow("A0000003");
+    const QStringList after = RunningProgram::regtRow("A0000003");
     for (const char* field : {"TransType", "TransactionStatus", "MsgInd", "PlateTagCode", "Own1LastName"})
         EXPECT_EQ(value(after, field), value(imported, field)) << field;
     EXPECT_EQ(value(after, "MsgInd"), "ADPC");

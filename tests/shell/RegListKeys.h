@@ -4,13 +4,11 @@
 
 #include <QString>
 #include <QStringList>
-#include <Qt>
 #include <functional>
 
 class QWidget;
 class RunningProgram;
 class TCommitAbandon;
-class TfrmReglist;
 
 // The clerk's keys at the dialogs a transmit of a program-level test brings
 // up, and a whole transmit from the registration list by clicks and keys

@@ -29,7 +29,6 @@
 #include "host/workflow/TfrmReglist.h"
 #include "inventory/TInvDM.h"
 #include "platform/db/Database.h"
-#include "platform/db/Table.h"
 #include "tests/host/HostTestRows.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
@@ -64,17 +63,6 @@ void addDeal(const QString& control, const QString& last, const QList<std::pair<
         values.append(v);
     }
     RunningProgram::addDeal(values);
-}
-
-// Every field of a deal's row as stored ("Name=value").
-QStringList transmitStoredRow(const QString& control) {
-    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-    regt.open();
-    QStringList values;
-    if (regt.locate("Control", control))
-        for (int i = 0; i < regt.fieldCount(); ++i) values << regt.field(i).name() + "=" + regt.field(i).asString();
-    regt.close();
-    return values;
 }
 
 QString transmitStockStatus(const QString& serial) {
@@ -129,7 +117,7 @@ TEST(TransmitRunInTheProgram, AnUnansweredAndARefusedRealSendLeaveTheirDealsAsBe
                                   {"PlateId", QString::number(stock["A0000003"].DetailId)}});
     addDeal("A0000004", "DAVIS", {{"Plate", stock["A0000004"].Serial},
                                   {"PlateId", QString::number(stock["A0000004"].DetailId)}});
-    const QStringList before2 = transmitStoredRow("A0000002"), before3 = transmitStoredRow("A0000003");
+    const QStringList before2 = RunningProgram::regtRow("A0000002"), before3 = RunningProgram::regtRow("A0000003");
     transmitHostRules(program, "rule kind=0 trans=REGT control=A0000002 action=ResultCode result=0\n"
                        "rule kind=0 trans=REGT control=A0000003 action=Overlay "
                        "payload=TransStat=1\\nMsg1=TITLE ON HOLD - SEE MVA\n");
@@ -144,8 +132,8 @@ TEST(TransmitRunInTheProgram, AnUnansweredAndARefusedRealSendLeaveTheirDealsAsBe
     EXPECT_TRUE(RunningProgram::regt("A0000001", "Plate").startsWith("2DM"));
     EXPECT_EQ(RunningProgram::regt("A0000004", "Plate"), stock["A0000004"].Serial);
     EXPECT_EQ(transmitStockStatus(stock["A0000004"].Serial), "T");
-    EXPECT_EQ(transmitStoredRow("A0000002"), before2);
-    EXPECT_EQ(transmitStoredRow("A0000003"), before3);
+    EXPECT_EQ(RunningProgram::regtRow("A0000002"), before2);
+    EXPECT_EQ(RunningProgram::regtRow("A0000003"), before3);
     EXPECT_EQ(transmitStockStatus(stock["A0000003"].Serial), "V") << "still the deal's, as before the run";
     EXPECT_FALSE(program.host().store().deal(account, "A0000002").has_value());
     EXPECT_FALSE(program.host().store().deal(account, "A0000003").has_value());

@@ -37,6 +37,8 @@ TPasswordDlg::TPasswordDlg(quint8 fixedUser, QWidget* owner) : QDialog(owner), F
     lblNotSetUp = new QLabel(NotSetUpText(), this);
     lblNotSetUp->setObjectName(QStringLiteral("lblNotSetUp"));
     lblNotSetUp->setWordWrap(true);
+    // Wide enough that the text wraps into a few lines, not a narrow column.
+    lblNotSetUp->setMinimumWidth(lblNotSetUp->fontMetrics().averageCharWidth() * 48);
     lblNotSetUp->hide();
     form->addRow(lblNotSetUp);
     auto* buttons = new QHBoxLayout;
@@ -84,8 +86,10 @@ void TPasswordDlg::showEvent(QShowEvent* event) {
         UserID->setText(Settings ? Settings->UserID().toUpper() : QString());
         UserID->setReadOnly(false);
     }
-    // Without keys no code can be right: say so before anything is typed.
+    // Without keys no code can be right: say so before anything is typed,
+    // the dialog grown to show the text whole.
     lblNotSetUp->setVisible(!SupportPassword::IsSetUp(UserID->text()));
+    adjustSize();
     FieldChanged();
     QDialog::showEvent(event);
     Password->setFocus();

@@ -25,6 +25,7 @@ namespace {
 
 std::function<void(const QString&)> gBackupLogError;
 TLogFile* gRestoreLog = nullptr;
+std::function<void()> gCompaniesChanged;
 
 QString companyBackupFolder() {
     return ActiveCompany ? AddBackslash(ActiveCompany->Folder) + QStringLiteral("Backup") : QString();
@@ -147,6 +148,8 @@ void runRestoreCommand(QWidget* mainWindow) {
     }
     reviseTablesAfterRestore();
     reopenTablesAfterArchive(currentDir);
+    if (gCompaniesChanged)
+        gCompaniesChanged();
 }
 
 void runBackupListing(QWidget* mainWindow) {
@@ -162,9 +165,11 @@ void runBackupListing(QWidget* mainWindow) {
 
 } // namespace
 
-void RegisterBackupCommands(std::function<void(const QString&)> logError, TLogFile& restoreLog) {
+void RegisterBackupCommands(std::function<void(const QString&)> logError, TLogFile& restoreLog,
+                            std::function<void()> companiesChanged) {
     gBackupLogError = std::move(logError);
     gRestoreLog = &restoreLog;
+    gCompaniesChanged = std::move(companiesChanged);
     CommandTarget backup;
     backup.run = runBackupCommand;
     RegisterCommandTarget(QLatin1String(command_target::Backup), backup);
@@ -182,4 +187,5 @@ void UnregisterBackupCommands() {
     RegisterCommandTarget(QLatin1String(command_target::BackupLog), {});
     gBackupLogError = nullptr;
     gRestoreLog = nullptr;
+    gCompaniesChanged = nullptr;
 }

@@ -146,9 +146,12 @@ void runRestoreCommand(QWidget* mainWindow) {
         if (!restored)
             gRestoreLog->WriteEntry(why, TLogLevel::Error);
     }
-    reviseTablesAfterRestore();
+    // A restore that failed changed nothing (CompanyRestore is all or
+    // nothing): the tables stay as they are.
+    if (restored)
+        reviseTablesAfterRestore();
     reopenTablesAfterArchive(currentDir);
-    if (gCompaniesChanged)
+    if (restored && gCompaniesChanged)
         gCompaniesChanged();
 }
 

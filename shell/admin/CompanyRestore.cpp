@@ -279,12 +279,16 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
     };
     const QString staged = work.filePath(QStringLiteral("archive"));
     plat::ArchiveExtractor extractor(limits);
-    if (!extractor.extract(archive, staged) || !extractor.refused().isEmpty())
-        return restoreFailed(CompanyArchive::CorruptArchive,
-                             extractor.error().isEmpty()
-                                 ? QStringLiteral("%1 holds entries that cannot be restored: %2. Nothing was restored.")
-                                       .arg(shown, extractor.refused().join(QStringLiteral(", ")))
-                                 : extractor.error() + QStringLiteral("\nNothing was restored."));
+    if (!extractor.extract(archive, staged) || !extractor.refused().isEmpty()) {
+        QString why = extractor.error();
+        if (why.isEmpty())
+            why = QStringLiteral("%1 holds entries that cannot be restored: %2.")
+                      .arg(shown, extractor.refused().join(QStringLiteral(", ")));
+        why.replace(QStringLiteral("Nothing was extracted."), QStringLiteral("Nothing was restored."));
+        if (!why.contains(QStringLiteral("Nothing was restored.")))
+            why += QStringLiteral(" Nothing was restored.");
+        return restoreFailed(CompanyArchive::CorruptArchive, why);
+    }
     const QString stagedData = QDir(staged).filePath(QString::fromLatin1(CompanyArchive::DataEntryFolder));
     const QString stagedCompany = QDir(stagedData).filePath(companyFolderName(companyId));
 

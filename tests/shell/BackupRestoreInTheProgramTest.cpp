@@ -26,8 +26,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -694,8 +696,19 @@ TEST(BackupRestoreInTheProgram, RestoreOfOneCompanyKeepsTheOtherCompaniesTheLien
         zip_file_add(z, name.constData(), zip_source_buffer(z, text, 9, 0), 0);
         ASSERT_EQ(zip_close(z), 0);
     }
-    const QByteArray companyBytes = testing_support::readFile(demoFolder + "/plovan.sqlite");
-    const QByteArray sharedBytes = testing_support::readFile(AppPaths->DataDir + "plovan.sqlite");
+    // Every file of DATA but the archives, with its contents.
+    const auto dataFiles = [] {
+        QStringList out;
+        QDirIterator it(AppPaths->DataDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (!file.contains("/Backup/"))
+                out << file + ' ' + QCryptographicHash::hash(testing_support::readFile(file), QCryptographicHash::Sha256).toHex();
+        }
+        out.sort();
+        return out;
+    };
+    const QStringList filesBefore = dataFiles();
     clerk.boxes.clear();
     typedName = "journal";
     chooseFromMenu(form.ToolsMenu, "RestoreItem");
@@ -703,8 +716,7 @@ TEST(BackupRestoreInTheProgram, RestoreOfOneCompanyKeepsTheOtherCompaniesTheLien
         << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(clerk.boxes.join('|').contains("plovan.sqlite-journal: it is a side file of a database"))
         << clerk.boxes.join('|').toStdString();
-    EXPECT_EQ(testing_support::readFile(demoFolder + "/plovan.sqlite"), companyBytes);
-    EXPECT_EQ(testing_support::readFile(AppPaths->DataDir + "plovan.sqlite"), sharedBytes);
+    EXPECT_EQ(dataFiles(), filesBefore);
     EXPECT_FALSE(QFileInfo::exists(demoFolder + "/plovan.sqlite-journal"));
 
     // Another station restores the archive and is killed after the tables

@@ -231,6 +231,28 @@ TEST_F(BackupRestoreTest, RestoreBringsBackItsCompanyAndKeepsTheOthersAndTheShar
     EXPECT_EQ(first().scalar("SELECT count(*) FROM sqlite_master WHERE name = 'plovan_restore'").toInt(), 0);
 }
 
+// A company removed after its backup (its row and its folder gone) comes
+// back from its archive, at the end of the company list; the companies set
+// up meanwhile stay.
+TEST_F(BackupRestoreTest, ARemovedCompanyComesBackFromItsArchive) {
+    QString error;
+    const QString archive = root_.filePath("second.zip");
+    ASSERT_TRUE(CompanyArchive::Write(data_, second_, archive, error)) << error.toStdString();
+    const QStringList secondDeals = deals(second_);
+    db::Database::closeAll();
+    ASSERT_TRUE(QDir(second_).removeRecursively());
+    shared().execSql("DELETE FROM Company WHERE CompanyId = 2");
+    addCompany(3, "THIRD MOTORS", "QEL00088", "410-555-0300");
+    db::Database::closeAll();
+
+    const CompanyArchive::Result result = CompanyRestore::Restore(archive, data_);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_TRUE(result.note.startsWith("SECOND MOTORS is as it was in the archive")) << result.note.toStdString();
+    EXPECT_EQ(deals(second_), secondDeals);
+    EXPECT_EQ(companies(), QStringList({"1 DEMO MOTORS 410-555-0100", "3 THIRD MOTORS 410-555-0300",
+                                        "2 SECOND MOTORS 410-555-0200"}));
+}
+
 // Each archive here is refused before anything is replaced: every file of
 // the data root keeps its checksum, and no work folder or lock is left.
 TEST_F(BackupRestoreTest, ArchivesThatAreNotACompanysBackupAreRefusedAndChangeNothing) {

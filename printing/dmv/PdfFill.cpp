@@ -206,8 +206,8 @@ bool PrintPdfDirect(const QString& pdfPath, const TPrtInfo& info, const PdfFillE
         job.collate = info.Collate != 0;
         job.noScaling = true;
         job.landscape = info.Orientation == 2;
-        // A file is named after the filled form.
-        job.title = toFile ? QFileInfo(pdfPath).completeBaseName() : QStringLiteral("PDF document");
+        // The job, and a file written for it, is named by the form and the deal.
+        job.title = info.Title.isEmpty() ? QFileInfo(pdfPath).completeBaseName() : info.Title;
         job.file = temp.fileName();
         job.pageCount = pdf.pageCount();
         try {

@@ -532,6 +532,15 @@ TdmReport::Destination TdmReport::destinationOf(TReportPrinterKind printerKind, 
                                                                                               : Destination::Screen;
 }
 
+std::optional<PrintWithoutPrinter::Output> TdmReport::AnsweredOutput(int slot) const {
+    if (!runAnswer_ || runDepth_ == 0)
+        return std::nullopt;
+    for (const PrintWithoutPrinter::SlotChoice& choice : runAnswer_->Slots)
+        if (choice.slot == slot)
+            return choice.output;
+    return std::nullopt;
+}
+
 bool TdmReport::PrintsOnPaper(TReportKind kind, TReportOutput output) {
     const int slot = slotOf(printerKindOf(kind, output));
     if (slot == 0)

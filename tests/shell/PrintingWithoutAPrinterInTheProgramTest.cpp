@@ -13,7 +13,10 @@
 #include "host/workflow/TInqEntryForm.h"
 #include "host/workflow/TInqListForm.h"
 #include "host/workflow/TInqNewForm.h"
+#include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/RegListRules.h"
+#include "host/workflow/RegNewRules.h"
+#include "host/workflow/TRegNewForm.h"
 #include "host/workflow/TfrmReglist.h"
 #include "host/workflow/TransmitDecisions.h"
 #include "printing/PdfFilePrinter.h"
@@ -220,6 +223,34 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
     EXPECT_TRUE(pdfText(tag).contains("(VR-007)"));
     EXPECT_EQ(PdfFilePrinter::RememberedFolder(), QDir(folder).absolutePath());
     PdfFilePrinter::ForgetRunFolder();
+}
+
+// The folder typed into the question while a deal is open in the entry
+// window keeps every character: the entry window's key rules (no "/" or "-"
+// in most of its fields) are its own fields', not the question's.
+TEST(PrintingWithoutAPrinterInTheProgram, TheFolderTypedWhileADealIsOpenKeepsItsCharacters) {
+    ProgramClerk clerk([](QWidget* modal, QStringList&) {
+        if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
+            newDeal->typeButtons.value(RegNew::dtTempTag60)->click();
+            newDeal->btnDone->click();
+            return true;
+        }
+        return false;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    PrintWithoutPrinter question = PrintWithoutPrinter::OfStation();
+    TdlgPrintWithoutPrinter dialog(question, &program.form());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.edtPdfFolder->setFocus();
+    ASSERT_TRUE(waitFor([&dialog] { return dialog.edtPdfFolder->hasFocus(); }));
+    dialog.edtPdfFolder->selectAll();
+    QTest::keyClicks(dialog.edtPdfFolder, "/home/clerk/print-outs_2026.12");
+    EXPECT_EQ(dialog.edtPdfFolder->text(), "/home/clerk/print-outs_2026.12");
+    dialog.close();
 }
 
 // The reports' slot set to "PDF file" in the options by clicks: the

@@ -181,10 +181,6 @@ QString TdmReport::DocumentName(TReportKind kind) {
     case rkInTransitMC: return QStringLiteral("In-Transit Tag");
     case rkTempRegistration: return QStringLiteral("Temporary Registration");
     case rkSalvageCertificate: return QStringLiteral("Salvage Certificate");
-    case rkDlrSummary: return QStringLiteral("Dealer Inventory Summary");
-    case rkDlrDetail: return QStringLiteral("Dealer Inventory Detail");
-    case rkIvStatus: return QStringLiteral("Inventory Status");
-    case rkCrossTab: return QStringLiteral("Inventory Cross Tab");
     default: return QString();
     }
 }
@@ -194,12 +190,16 @@ QString TdmReport::JobTitle(TReportKind kind, TReportOutput output, bool current
     const QString day = ReportDay.size() == 8 ? FormatDate(ReportDay).replace(QLatin1Char('/'), QLatin1Char('-'))
                                               : QString();
     const auto byDay = [&] { return day.isEmpty() ? document : document + QLatin1Char(' ') + day; };
+    // The dealer inventory reports read their own queries and carry their
+    // own titles.
+    if (kind >= rkDlrSummary)
+        return QString();
     // A day's report saved into the bundle is the day's, whatever deals it lists.
-    if (output == 2 || kind >= rkDlrSummary || !Query.active())
+    if (output == 2)
         return byDay();
     const QString column = keyColumnOf(kind);
-    if (!Query.findField(column))
-        return byDay();
+    if (!Query.active() || !Query.findField(column))
+        return document;
     QStringList keys;
     int count = 0;
     if (currentRowOnly || Query.eof()) {
@@ -220,7 +220,7 @@ QString TdmReport::JobTitle(TReportKind kind, TReportOutput output, bool current
     }
     keys.removeAll(QString());
     if (keys.isEmpty())
-        return byDay();
+        return document;
     QString title = document + QLatin1Char(' ');
     if (count <= 3)
         return title + keys.join(QStringLiteral(", "));

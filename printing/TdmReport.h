@@ -60,7 +60,8 @@ public:
     // The save name of output 2 ("Complete.rpt"); empty for kinds without one.
     static QString SaveNameOf(TReportKind kind);
     // The document a print-out is ("Pull Ticket", "Inquiry", "Complete
-    // Transaction Report"); empty for kinds without a print-out.
+    // Transaction Report"); empty for kind 3 (none) and the dealer inventory
+    // reports 33-36 (their forms carry their own titles).
     static QString DocumentName(TReportKind kind);
 
     // ---- the shared query -----------------------------------------------------------
@@ -106,9 +107,10 @@ public:
     // current one (`currentRowOnly`: that row alone): the document name and
     // the deals' control numbers ("Pull Ticket A0000001"; the inquiry's
     // reference, the purchase order's number), at most three, then "and N
-    // more"; a print-out of a day's deals or items ("Void Report
-    // 12-14-2026") and one without a key column is titled by its day. Leaves
-    // the query on the row it stood on.
+    // more"; a day's report saved for the bundle by its day ("Void Report
+    // 12-14-2026"); one without a key column by its document alone; empty for
+    // the dealer inventory reports (their forms' own titles). Leaves the query
+    // on the row it stood on.
     QString JobTitle(TReportKind kind, TReportOutput output, bool currentRowOnly = false);
 
     // ---- print runs -----------------------------------------------------------------

@@ -281,6 +281,10 @@ TEST_F(PdfFill, PrintsCollatedCopiesAsOneJob) {
     PdfFormDocument sent = PdfFormDocument::fromBytes(printers->jobs()[0].pdf, "sent");
     EXPECT_EQ(sent.pageCount(), 6);
     EXPECT_TRUE(sent.fields().isEmpty()); // flattened
+    // A viewer names the sent document by the form and the deal too.
+    const std::unique_ptr<Poppler::Document> shown(Poppler::Document::loadFromData(printers->jobs()[0].pdf));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->info("Title"), "VR-005 C1");
     EXPECT_EQ(PdfFormDocument::open(out()).fields().size(), 6); // the saved file keeps its fields
 
     // A bin the printer lacks leaves the printer's default.

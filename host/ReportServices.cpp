@@ -32,6 +32,9 @@ ReportServices& reportServices() {
 void setReportServices(ReportServices* services) {
     registeredReports = services;
 }
+PrintRun::PrintRun() { reportServices().BeginPrintRun(); }
+PrintRun::~PrintRun() { reportServices().EndPrintRun(); }
+
 ReportServices& StateFormRun::reportServicesOfRun() {
     return reportServices();
 }

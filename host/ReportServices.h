@@ -51,6 +51,21 @@ public:
     // than 15 days after today.
     virtual bool PlateExpiresSoon() = 0;
 
+    // The print-outs of one caller's step are one run (PrintRun below): a
+    // station without a printer for some print-outs is asked once per run
+    // where they go, before the first of them. Defaults: nothing is kept.
+    virtual void BeginPrintRun() {}
+    virtual void EndPrintRun() {}
+    // True when the print-out of `kind` printed with `output` goes to a
+    // printer (not to the screen, not into a file): only then does the
+    // caller ask the clerk to ready the printer. Asks the run's question
+    // first where the print-out has no printer. Default: true.
+    virtual bool PrintsOnPaper(std::uint8_t kind, Output output) {
+        (void)kind;
+        (void)output;
+        return true;
+    }
+
     // The renewal notice's sides ("Renewal Notice VR-1B": 0 front, 1 back,
     // 2 both) for the next renewal print-out, asked of the clerk. False when
     // the clerk cancelled (nothing is to be printed). Default: true, the
@@ -96,6 +111,16 @@ public:
 
 private:
     static ReportServices& reportServicesOfRun();
+};
+
+// One caller's run over its print-outs (ReportServices::BeginPrintRun),
+// ended when it goes out of scope.
+class PrintRun {
+public:
+    PrintRun();
+    ~PrintRun();
+    PrintRun(const PrintRun&) = delete;
+    PrintRun& operator=(const PrintRun&) = delete;
 };
 
 // The service used when the print module has not registered: the query has

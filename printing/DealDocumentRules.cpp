@@ -195,10 +195,6 @@ QString PullTicketTitle(const QString& plateTagCode, const QString& companyName)
            companyName;
 }
 
-QString PullTicketOwner(const QString& first, const QString& middle, const QString& last) {
-    return (first + QLatin1Char(' ') + middle + QLatin1Char(' ') + last).trimmed();
-}
-
 std::array<QString, 2> PullTicketOwnerLines(const QString& ownerKind, const QString& coOwnerName,
                                             const QString& leaseName) {
     if (ownerKind != QLatin1String("L"))

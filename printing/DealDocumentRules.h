@@ -94,8 +94,6 @@ std::array<QString, 2> RenewalOwnerLines(const QString& ownerName, const QString
 // ---- pull ticket ---------------------------------------------------------------------
 bool IsTitleOnly(const QString& plateTagCode);
 QString PullTicketTitle(const QString& plateTagCode, const QString& companyName);
-// "first middle last" with the ends trimmed (an empty middle name leaves two blanks).
-QString PullTicketOwner(const QString& first, const QString& middle, const QString& last);
 // The second and third owner lines: the co-owner, or for a lease the lease
 // name split at its first "#".
 std::array<QString, 2> PullTicketOwnerLines(const QString& ownerKind, const QString& coOwnerName,

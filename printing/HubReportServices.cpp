@@ -32,6 +32,10 @@ int HubReportServices::PrintReport(std::uint8_t kind, Output output) {
     return hub_.PrintReport(kind, output);
 }
 
+void HubReportServices::BeginPrintRun() { hub_.BeginPrintRun(); }
+void HubReportServices::EndPrintRun() { hub_.EndPrintRun(); }
+bool HubReportServices::PrintsOnPaper(std::uint8_t kind, Output output) { return hub_.PrintsOnPaper(kind, output); }
+
 bool HubReportServices::PlateExpiresSoon() {
     return hub_.PlateExpiresSoon();
 }

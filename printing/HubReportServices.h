@@ -30,6 +30,9 @@ public:
     void CloseReportQuery() override;
     int PrintReport(std::uint8_t kind, Output output) override;
     bool PlateExpiresSoon() override;
+    void BeginPrintRun() override;
+    void EndPrintRun() override;
+    bool PrintsOnPaper(std::uint8_t kind, Output output) override;
     bool ChooseRenewalSides(QWidget* owner) override;
     bool PrintOnCompletion() override;
     bool StateFormsInstalled() const override { return bool(makePrinter_); }

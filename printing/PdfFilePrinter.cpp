@@ -64,14 +64,18 @@ void RememberFolder(const QString& folder) {
         TQELIniFile(0, QString(), ini).WriteString(kSection, kFolderKey, folder);
 }
 
-QString FileNameFor(const QString& folder, const QString& title, const QDateTime& at) {
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9 ._-]"));
+QString BaseNameOf(const QString& title) {
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9 ,._-]"));
     QString base = title.simplified();
     base.replace(unsafe, QStringLiteral("_"));
     // A name of dots alone would not be a plain file name.
     if (base.isEmpty() || base.count(QLatin1Char('.')) == base.size())
         base = QStringLiteral("Print-out");
-    base += QLatin1Char(' ') + at.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    return base;
+}
+
+QString FileNameFor(const QString& folder, const QString& title, const QDateTime& at) {
+    const QString base = BaseNameOf(title) + QLatin1Char(' ') + at.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
     const QDir dir(folder);
     QString name = base + QStringLiteral(".pdf");
     for (int n = 2; dir.exists(name); ++n)
@@ -90,6 +94,11 @@ QString Write(const PrintJob& job) {
                                     QFileDevice::ReadOther);
     plat::ui().showStatus(QStringLiteral("Print-out written to %1").arg(path));
     return path;
+}
+
+void UseFolderForRun(const QString& folder) {
+    runFolder() = folder;
+    RememberFolder(folder);
 }
 
 void ForgetRunFolder() { runFolder().clear(); }

@@ -30,11 +30,18 @@ void RememberFolder(const QString& folder);
 // written raises rpt::ReportError naming it.
 QString Write(const PrintJob& job);
 
-// The file name of a job in `folder`: its title (characters other than
-// letters, digits, blanks, "-", "_" and "." made "_"; "Print-out" for an
-// empty title), a blank, the time "yyyy-MM-dd hh.mm.ss" and ".pdf"; a name
-// already taken gets " (2)", " (3)", ... before ".pdf".
+// A title as a file's base name: characters other than letters, digits,
+// blanks, ",", "-", "_" and "." made "_"; "Print-out" for an empty title.
+QString BaseNameOf(const QString& title);
+
+// The file name of a job in `folder`: its title as a base name, a blank,
+// the time "yyyy-MM-dd hh.mm.ss" and ".pdf"; a name already taken gets
+// " (2)", " (3)", ... before ".pdf".
 QString FileNameFor(const QString& folder, const QString& title, const QDateTime& at);
+
+// Makes `folder` (an existing folder) the run's folder and the remembered
+// one: the clerk chose it in another question (a station without a printer).
+void UseFolderForRun(const QString& folder);
 
 // Forgets the run's folder, so the next job asks again (tests).
 void ForgetRunFolder();

@@ -381,6 +381,20 @@ void PdfFormDocument::appendPages(const PdfFormDocument& other) {
     }
 }
 
+void PdfFormDocument::setTitle(const QString& title) {
+    try {
+        QPDFObjectHandle trailer = pdf().getTrailer();
+        QPDFObjectHandle info = trailer.getKey("/Info");
+        if (!info.isDictionary()) {
+            info = pdf().makeIndirectObject(QPDFObjectHandle::newDictionary());
+            trailer.replaceKey("/Info", info);
+        }
+        info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(utf8(title)));
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("cannot take the title %1").arg(title), e);
+    }
+}
+
 QByteArray PdfFormDocument::toBytes() const {
     try {
         QPDFWriter writer(pdf());

@@ -124,6 +124,9 @@ public:
     void stampText(int pageIndex, double x, double y, const QString& text, double fontSize = 10);
     // Appends every page of `other` (and its fields) after the last page.
     void appendPages(const PdfFormDocument& other);
+    // Sets the title a viewer shows for the document (its information
+    // dictionary's).
+    void setTitle(const QString& title);
 
     // The document as PDF bytes.
     QByteArray toBytes() const;

@@ -2,6 +2,7 @@
 
 #include "core/config/EConvertError.h"
 #include "core/data/TCompany.h"
+#include "core/data/TRegDataModule.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELIniFile.h"
 #include "platform/Clock.h"
@@ -10,6 +11,7 @@
 #include "platform/db/Field.h"
 #include "printing/PrinterCatalogue.h"
 #include "printing/DailyReportSet.h"
+#include "printing/PdfFilePrinter.h"
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/engine/ReportError.h"
 #include "printing/engine/ReportPreview.h"
@@ -68,16 +70,12 @@ TReportPrinterKind printerKindOf(TReportKind kind, TReportOutput output) {
     }
 }
 
-// What a printer slot holds, for the question when it has no printer.
-QString stockOfSlot(int slot) {
-    switch (slot) {
-    case 1: return QStringLiteral("the reports");
-    case 2: return QStringLiteral("the registration cards");
-    case 3: return QStringLiteral("the title applications");
-    case 4: return QStringLiteral("the laser registration certificates");
-    case 5: return QStringLiteral("the temporary tags");
-    case 6: return QStringLiteral("the salvage certificates");
-    default: return QStringLiteral("this print-out");
+// The column naming the deal (or order, or inquiry) of a print-out's row.
+QString keyColumnOf(TReportKind kind) {
+    switch (kind) {
+    case rkInquiry: return QStringLiteral("Reference");
+    case rkPurchaseOrder: return QStringLiteral("IvPoNumber");
+    default: return QStringLiteral("Control");
     }
 }
 
@@ -149,6 +147,86 @@ QString TdmReport::SaveNameOf(TReportKind kind) {
     }
 }
 
+QString TdmReport::DocumentName(TReportKind kind) {
+    switch (kind) {
+    case rkFull: return QStringLiteral("Full Report");
+    case rkRegCert: return QStringLiteral("Registration Certificate");
+    case rkTitle: return QStringLiteral("Title Application");
+    case rkComplete:
+    case rkCompleteSalvage: return QStringLiteral("Complete Transaction Report");
+    case rkWrapup: return QStringLiteral("Bundle Report Summary");
+    case rkPendDetail: return QStringLiteral("Pending Transaction Report");
+    case rkTagReturn: return QStringLiteral("Tag Return Report");
+    case rkTagReturnReceipt: return QStringLiteral("Tag Return Receipt");
+    case rkInquiry: return QStringLiteral("Inquiry");
+    case rkMissing: return QStringLiteral("Missing-Damaged-Returned Report");
+    case rkReserved: return QStringLiteral("Reserved Transaction Report");
+    case rkPullTicket: return QStringLiteral("Pull Ticket");
+    case rkRenewal: return QStringLiteral("Renewal Notice");
+    case rkVR9: return QStringLiteral("VR-9");
+    case rkVR18:
+    case rkVR18Salvage: return QStringLiteral("VR-18");
+    case rkVR3: return QStringLiteral("VR-3");
+    case rkVR28Salvage: return QStringLiteral("VR-28");
+    case rkPurchaseOrder: return QStringLiteral("Purchase Order");
+    case rkRecovery: return QStringLiteral("Recovery List");
+    case rkMVAReceipt: return QStringLiteral("Receipt");
+    case rkSoundex: return QStringLiteral("Customer ID Notice");
+    case rkVoid: return QStringLiteral("Void Report");
+    case rkTempTag: return QStringLiteral("Temporary Tag Report");
+    case rkSummary: return QStringLiteral("Summary Report");
+    case rk60dayTempTagAuto:
+    case rk60dayTempTagMC: return QStringLiteral("60-Day Temp Tag");
+    case rkInTransitAuto:
+    case rkInTransitMC: return QStringLiteral("In-Transit Tag");
+    case rkTempRegistration: return QStringLiteral("Temporary Registration");
+    case rkSalvageCertificate: return QStringLiteral("Salvage Certificate");
+    default: return QString();
+    }
+}
+
+QString TdmReport::JobTitle(TReportKind kind, TReportOutput output, bool currentRowOnly) {
+    const QString document = DocumentName(kind);
+    const QString day = ReportDay.size() == 8 ? FormatDate(ReportDay).replace(QLatin1Char('/'), QLatin1Char('-'))
+                                              : QString();
+    const auto byDay = [&] { return day.isEmpty() ? document : document + QLatin1Char(' ') + day; };
+    // The dealer inventory reports read their own queries and carry their
+    // own titles.
+    if (kind >= rkDlrSummary)
+        return QString();
+    // A day's report saved into the bundle is the day's, whatever deals it lists.
+    if (output == 2)
+        return byDay();
+    const QString column = keyColumnOf(kind);
+    if (!Query.active() || !Query.findField(column))
+        return document;
+    QStringList keys;
+    int count = 0;
+    if (currentRowOnly || Query.eof()) {
+        if (!Query.eof())
+            keys << Query.fieldByName(column).asString().trimmed();
+        count = keys.size();
+    } else {
+        const db::Bookmark here = Query.bookmark();
+        for (; !Query.eof(); Query.next()) {
+            const QString key = Query.fieldByName(column).asString().trimmed();
+            if (key.isEmpty() || keys.contains(key))
+                continue;
+            ++count;
+            if (keys.size() < 3)
+                keys << key;
+        }
+        Query.gotoBookmark(here);
+    }
+    keys.removeAll(QString());
+    if (keys.isEmpty())
+        return document;
+    QString title = document + QLatin1Char(' ');
+    if (count <= 3)
+        return title + keys.join(QStringLiteral(", "));
+    return title + keys.mid(0, 2).join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(count - 2);
+}
+
 std::unique_ptr<TPrintoutForm> TdmReport::createForm(TReportKind kind, bool& notBuilt) {
     notBuilt = false;
     const Variant variant = (kind == rkRegCert && !laserRegCert()) ? Variant::OlderRegCert : Variant::Default;
@@ -164,9 +242,14 @@ std::unique_ptr<TPrintoutForm> TdmReport::createForm(TReportKind kind, bool& not
 
 int TdmReport::PrintReport(TReportKind kind, TReportOutput output) {
     current_ = nullptr;
-    if (!replaying_)
-        noPrinterAnswer_.reset();
+    jobTitle_.clear();
     LastReportSaved = false;
+    // A call outside a run is a run of its own.
+    BeginPrintRun();
+    struct EndRun {
+        TdmReport& hub;
+        ~EndRun() { hub.EndPrintRun(); }
+    } endRun{*this};
     if (!Query.active())
         Query.open();
     Query.first();
@@ -238,6 +321,7 @@ int TdmReport::PrintReport(TReportKind kind, TReportOutput output) {
     ApplyPrinterKind(printerKindOf(kind, output), *form);
 
     try {
+        jobTitle_ = JobTitle(kind, output);
         this->output(kind, output, *form);
     } catch (const db::Abort&) {
         // The user has been told already.
@@ -258,6 +342,8 @@ void TdmReport::reportFailure(const QString& detail) {
 
 rpt::PreparedReport TdmReport::prepared(TPrintoutForm& form) {
     rpt::PreparedReport pages = form.prepare();
+    if (!jobTitle_.isEmpty())
+        pages.title = jobTitle_;
     // What the run printed without (a barcode it could not encode) is logged;
     // the print-out itself goes on.
     if (OnReportError)
@@ -272,11 +358,13 @@ void TdmReport::printOnce(TPrintoutForm& form) {
     rpt::ReportRenderer::print(pages, form.printer);
 }
 
-void TdmReport::printRowByRow(TPrintoutForm& form, const std::function<bool()>& prompt) {
+void TdmReport::printRowByRow(TReportKind kind, TReportOutput out, TPrintoutForm& form,
+                              const std::function<bool()>& prompt) {
     form.setUnbound();
     for (Query.first(); !Query.eof(); Query.next()) {
         if (prompt && !prompt())
             continue;
+        jobTitle_ = JobTitle(kind, out, true);
         printOnce(form);
     }
 }
@@ -310,25 +398,30 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
     }
     case 1:
     case 3:
-        if (!form.printer.printerName.isEmpty() || !printerCatalogue().defaultPrinter().isEmpty())
-            break;
-        // No printer to print on: asked once for the whole run (every row
-        // of a row-by-row kind), the print-out shown on the screen instead.
-        if (showInsteadOfPrinting(printerKindOf(kind, out))) {
+        switch (destinationOf(printerKindOf(kind, out), form.printer.printerName)) {
+        case Destination::Screen:
             if (kind == rkRenewal)
                 form.bindToQuery(); // unbound above for printing row by row
             this->output(kind, 0, form);
+            return;
+        case Destination::PdfFile:
+            form.printer.printerName = QString::fromLatin1(PdfFilePrinter::Name);
+            break;
+        case Destination::Printer:
+            break;
         }
-        return;
+        break;
     default:
         return;
     }
 
+    // The prompts that ask for stock in the printer are for paper only.
+    const bool paper = !PdfFilePrinter::Is(form.printer.printerName);
     switch (kind) {
     case rkRegCert:
         // Each certificate goes out on the stock the clerk was just asked to
         // insert: one run a row, a row without a sticker number prints nothing.
-        printRowByRow(form, [this, out] {
+        printRowByRow(kind, out, form, [this, out, paper] {
             const QString unsticker = Query.fieldByName(QStringLiteral("Unsticker")).asString();
             QString number, prompt;
             if (!unsticker.isEmpty() && unsticker.compare(QStringLiteral("Unassigned"), Qt::CaseInsensitive) != 0) {
@@ -340,22 +433,25 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
             }
             if (number.isEmpty())
                 return false;
-            if (out == 1 && !laserRegCert())
+            if (out == 1 && !laserRegCert() && paper)
                 plat::ui().showMessage(prompt + number, plat::MsgIcon::Information);
             return true;
         });
         return;
     case rkRenewal:
         for (Query.first(); !Query.eof(); Query.next()) {
+            jobTitle_ = JobTitle(kind, out, true);
             if (RenewalSides == 0 || RenewalSides == 2) {
-                plat::ui().ask(QStringLiteral("Insert Front of VR-1B Renewal Notice"), plat::MsgIcon::Confirmation,
-                               plat::BtnOk, plat::BtnOk);
+                if (paper)
+                    plat::ui().ask(QStringLiteral("Insert Front of VR-1B Renewal Notice"), plat::MsgIcon::Confirmation,
+                                   plat::BtnOk, plat::BtnOk);
                 form.Side = 0;
                 printOnce(form);
             }
             if (RenewalSides == 1 || RenewalSides == 2) {
-                plat::ui().ask(QStringLiteral("Insert Back of VR-1B Renewal Notice"), plat::MsgIcon::Confirmation,
-                               plat::BtnOk, plat::BtnOk);
+                if (paper)
+                    plat::ui().ask(QStringLiteral("Insert Back of VR-1B Renewal Notice"), plat::MsgIcon::Confirmation,
+                                   plat::BtnOk, plat::BtnOk);
                 form.Side = 1;
                 printOnce(form);
             }
@@ -367,8 +463,8 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
     case rkInTransitMC: {
         // One tag a run, each after the prompt naming its plate: the clerk
         // puts that tag's stock into the slot before it prints.
-        const bool prompt = out == 1 && Settings && Settings->TempTagPrinterPrompt();
-        printRowByRow(form, [this, prompt] {
+        const bool prompt = out == 1 && paper && Settings && Settings->TempTagPrinterPrompt();
+        printRowByRow(kind, out, form, [this, prompt] {
             if (prompt)
                 plat::ui().showMessage(
                     QStringLiteral("Insert Temp Tag #") + Query.fieldByName(QStringLiteral("Plate")).asString(),
@@ -379,8 +475,8 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
     }
     case rkSalvageCertificate: {
         // One certificate a run, each after the prompt naming its number.
-        const bool prompt = out == 1 && Settings && Settings->SalvCertPrinterPrompt();
-        printRowByRow(form, [this, prompt] {
+        const bool prompt = out == 1 && paper && Settings && Settings->SalvCertPrinterPrompt();
+        printRowByRow(kind, out, form, [this, prompt] {
             if (prompt)
                 plat::ui().showMessage(QStringLiteral("Insert Salvage Certificate #") +
                                            Query.fieldByName(QStringLiteral("TitleNum")).asString(),
@@ -395,17 +491,66 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
     }
 }
 
-bool TdmReport::showInsteadOfPrinting(TReportPrinterKind printerKind) {
-    if (!noPrinterAnswer_)
-        noPrinterAnswer_ = plat::ui().ask(NoPrinterText(printerKind), plat::MsgIcon::Warning,
-                                          plat::BtnYes | plat::BtnNo, plat::BtnNo) == plat::BtnYes;
-    return *noPrinterAnswer_;
+void TdmReport::BeginPrintRun() { ++runDepth_; }
+
+void TdmReport::EndPrintRun() {
+    if (runDepth_ > 0 && --runDepth_ == 0)
+        runAnswer_.reset();
 }
 
-QString TdmReport::NoPrinterText(TReportPrinterKind printerKind) {
-    return QStringLiteral("No printer is set for %1. Set one in Options > Printer.\n\n"
-                          "Show the print-out on the screen instead?")
-        .arg(stockOfSlot(slotOf(printerKind)));
+const PrintWithoutPrinter& TdmReport::runAnswer() {
+    if (runAnswer_)
+        return *runAnswer_;
+    PrintWithoutPrinter question = PrintWithoutPrinter::OfStation();
+    bool taken = true;
+    if (!question.Slots.isEmpty()) {
+        if (AskWithoutPrinter) {
+            taken = AskWithoutPrinter(question);
+        } else {
+            try {
+                question.Take();
+            } catch (const rpt::ReportError& e) {
+                if (OnReportError)
+                    OnReportError(e.message());
+                taken = false;
+            }
+        }
+    }
+    if (!taken)
+        for (PrintWithoutPrinter::SlotChoice& choice : question.Slots)
+            choice.output = PrintWithoutPrinter::Output::Screen;
+    runAnswer_ = std::move(question);
+    return *runAnswer_;
+}
+
+TdmReport::Destination TdmReport::destinationOf(TReportPrinterKind printerKind, const QString& printerName) {
+    if (!printerName.isEmpty())
+        return PdfFilePrinter::Is(printerName) ? Destination::PdfFile : Destination::Printer;
+    if (!printerCatalogue().defaultPrinter().isEmpty())
+        return Destination::Printer;
+    return runAnswer().OutputOf(slotOf(printerKind)) == PrintWithoutPrinter::Output::PdfFile ? Destination::PdfFile
+                                                                                              : Destination::Screen;
+}
+
+std::optional<PrintWithoutPrinter::Output> TdmReport::AnsweredOutput(int slot) const {
+    if (!runAnswer_ || runDepth_ == 0)
+        return std::nullopt;
+    for (const PrintWithoutPrinter::SlotChoice& choice : runAnswer_->Slots)
+        if (choice.slot == slot)
+            return choice.output;
+    return std::nullopt;
+}
+
+bool TdmReport::PrintsOnPaper(TReportKind kind, TReportOutput output) {
+    const int slot = slotOf(printerKindOf(kind, output));
+    if (slot == 0)
+        return !printerCatalogue().defaultPrinter().isEmpty();
+    if (PrintWithoutPrinter::WritesPdfFile(slot))
+        return false;
+    if (PrintWithoutPrinter::HasPrinter(slot))
+        return true;
+    runAnswer();
+    return false;
 }
 
 int TdmReport::PrinterIndexOf(TReportPrinterKind printerKind) {
@@ -434,12 +579,12 @@ void TdmReport::PrintSavedReport(TReportOutput output, const QString& fileName) 
         const int index = PrinterIndexOf(0);
         const QStringList printers = printerCatalogue().printers();
         target.printerName = (index >= 0 && index < printers.size()) ? printers[index] : QString();
-        if (output == 1 && target.printerName.isEmpty() && printerCatalogue().defaultPrinter().isEmpty()) {
-            if (showInsteadOfPrinting(0))
-                rpt::showPreview(pages, target);
-        } else if (output == 0) {
+        const Destination destination = output == 1 ? destinationOf(0, target.printerName) : Destination::Screen;
+        if (destination == Destination::Screen) {
             rpt::showPreview(pages, target);
         } else {
+            if (destination == Destination::PdfFile)
+                target.printerName = QString::fromLatin1(PdfFilePrinter::Name);
             BusyCursor busy;
             rpt::ReportRenderer::print(pages, target);
         }
@@ -454,12 +599,11 @@ void TdmReport::DailyReports(TReportOutput mode, const QString& day) {
         set.build(day);
     } else if (mode == 0 || mode == 1) {
         // The day's files are one run: a station without a printer is asked once.
-        noPrinterAnswer_.reset();
-        replaying_ = true;
+        BeginPrintRun();
         struct EndReplay {
-            bool& flag;
-            ~EndReplay() { flag = false; }
-        } end{replaying_};
+            TdmReport& hub;
+            ~EndReplay() { hub.EndPrintRun(); }
+        } end{*this};
         set.replay(mode, day);
     }
 }
@@ -578,7 +722,7 @@ QString TdmReport::OwnerName(const QString& typeField, const QString& lastField,
                              const QString& middleField) const {
     auto text = [this](const QString& f) { return Query.fieldByName(f).asString(); };
     if (text(typeField) == QLatin1String("I"))
-        return QStringLiteral("%1, %2 %3").arg(text(lastField), text(firstField), text(middleField)).trimmed();
+        return TRegDataModule::JoinNamesLastFirst(text(lastField), text(firstField), text(middleField));
     return text(lastField).trimmed();
 }
 
@@ -699,7 +843,8 @@ QByteArray TdmReport::RegistrationBarcodeText() const {
         {"RAG", value("PlateExpDate")},
         {"RAM", padded(value("Plate"), 9)},
         {"RBD", padded(value("Own1LastName"), 40)},
-        {"RBE", padded(value("Own1FirstName"), 80)},
+        // A first name the entry form cut at its 20th character goes whole.
+        {"RBE", padded(TRegDataModule::FirstAndMiddle(value("Own1FirstName"), value("Own1MiddleName")).first, 80)},
         {"RBI", padded(value("OwnAddress1"), 35)},
         {"RBK", padded(value("OwnCity"), 20)},
         {"RBL", padded(value("OwnState"), 2)},

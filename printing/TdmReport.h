@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Query.h"
+#include "printing/PrintWithoutPrinter.h"
 #include "printing/TPrintoutForm.h"
 #include "printing/TQueryDataSource.h"
 
@@ -58,6 +59,10 @@ public:
     void SetExternalPrintout(TReportKind kind, TPrintoutForm* form);
     // The save name of output 2 ("Complete.rpt"); empty for kinds without one.
     static QString SaveNameOf(TReportKind kind);
+    // The document a print-out is ("Pull Ticket", "Inquiry", "Complete
+    // Transaction Report"); empty for kind 3 (none) and the dealer inventory
+    // reports 33-36 (their forms carry their own titles).
+    static QString DocumentName(TReportKind kind);
 
     // ---- the shared query -----------------------------------------------------------
     db::Query Query;
@@ -93,15 +98,46 @@ public:
 
     // ---- dispatcher -----------------------------------------------------------------
     // 2 when the query holds no rows (nothing else happens), else 0.
+    // Every print job, PDF file and preview of the call is titled by its
+    // document and deal (JobTitle).
     int PrintReport(TReportKind kind, TReportOutput output);
     void ApplyPrinterKind(TReportPrinterKind printerKind, rpt::ReportForm& report);
-    // Printing (outputs 1 and 3) with no printer to print on - the slot
-    // names no installed printer and the station has no current one - asks
-    // this once per call, and once for the replay of a day's files (Yes
-    // shows the print-out on the screen instead, No prints nothing); a
-    // station that has no printer chooses "PDF file" in the slot.
-    static QString NoPrinterText(TReportPrinterKind printerKind);
     int PrinterIndexOf(TReportPrinterKind printerKind);
+    // The title of a print job of `kind` over the query's rows from the
+    // current one (`currentRowOnly`: that row alone): the document name and
+    // the deals' control numbers ("Pull Ticket A0000001"; the inquiry's
+    // reference, the purchase order's number), at most three, then "and N
+    // more"; a day's report saved for the bundle by its day ("Void Report
+    // 12-14-2026"); one without a key column by its document alone; empty for
+    // the dealer inventory reports (their forms' own titles). Leaves the query
+    // on the row it stood on.
+    QString JobTitle(TReportKind kind, TReportOutput output, bool currentRowOnly = false);
+
+    // ---- print runs -----------------------------------------------------------------
+    // The print-outs of one caller's step (the printing after a transmit, the
+    // replay of a day's files) are one run: on a station without a printer
+    // for a slot the clerk is asked once per run where the print-outs of
+    // such slots go (PrintWithoutPrinter), before the first of them. A
+    // PrintReport call outside a run is a run of its own; runs nest, the
+    // outermost one ends it.
+    void BeginPrintRun();
+    void EndPrintRun();
+    // True when the print-out of `kind` printed with `output` goes to a
+    // printer - not to the screen and not into a PDF file -, so that the
+    // clerk's readiness prompt makes sense. Asks the run's question first
+    // when the slot has no printer.
+    bool PrintsOnPaper(TReportKind kind, TReportOutput output);
+    // Where this run's print-outs of printer slot `slot` go when the clerk
+    // was asked in this run and the slot has no printer; nothing otherwise.
+    // The state forms without a printer of a run follow the reports' answer
+    // (slot 1) instead of a question of their own.
+    std::optional<PrintWithoutPrinter::Output> AnsweredOutput(int slot) const;
+    // Shows the question of a station without a printer and takes the
+    // answer (PrintWithoutPrinter::Take); false when it could not be taken
+    // (the slots then show their print-outs on the screen). The main window
+    // shows TdlgPrintWithoutPrinter; unset, the proposals are taken as they
+    // stand.
+    std::function<bool(PrintWithoutPrinter&)> AskWithoutPrinter;
     // Previews (0) or prints (1) a saved report file; a missing file does nothing.
     void PrintSavedReport(TReportOutput output, const QString& fileName);
     void LoadCompanyHeader();
@@ -161,21 +197,26 @@ private:
     std::unique_ptr<TPrintoutForm> createForm(TReportKind kind, bool& notBuilt);
     void output(TReportKind kind, TReportOutput out, TPrintoutForm& form);
     void printOnce(TPrintoutForm& form);
-    // Prints row by row: the form prints the current row only; `prompt`
-    // runs for every row and answers whether the row prints.
-    void printRowByRow(TPrintoutForm& form, const std::function<bool()>& prompt);
+    // Prints row by row: the form prints the current row only, titled by
+    // it; `prompt` runs for every row and answers whether the row prints.
+    void printRowByRow(TReportKind kind, TReportOutput out, TPrintoutForm& form, const std::function<bool()>& prompt);
     rpt::PreparedReport prepared(TPrintoutForm& form);
     int companyType() const;
     void reportFailure(const QString& detail);
-    // The answer to NoPrinterText, asked once per PrintReport call or per
-    // replay of a day's files.
-    bool showInsteadOfPrinting(TReportPrinterKind printerKind);
+    // Where a print-out of the printer kind goes, given the printer name
+    // ApplyPrinterKind set: its printer, "PDF file" or, on a station without
+    // a printer for the slot, the run's answer.
+    enum class Destination { Printer, PdfFile, Screen };
+    Destination destinationOf(TReportPrinterKind printerKind, const QString& printerName);
+    // The run's answer of a station without a printer, asked on first use.
+    const PrintWithoutPrinter& runAnswer();
 
     TQueryDataSource querySource_{Query};
     TPrintoutForm* current_ = nullptr;
     std::map<TReportKind, TPrintoutForm*> external_;
-    std::optional<bool> noPrinterAnswer_;
-    bool replaying_ = false;
+    std::optional<PrintWithoutPrinter> runAnswer_;
+    int runDepth_ = 0;
+    QString jobTitle_;
 };
 
 // The one report hub, made by the main window at start-up.

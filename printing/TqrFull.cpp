@@ -2,6 +2,7 @@
 
 #include "core/data/TCompany.h"
 #include "core/data/TFeeBreakdown.h"
+#include "core/data/TRegDataModule.h"
 #include "printing/ReportLookups.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"
@@ -217,10 +218,16 @@ void TqrFull::buildMain() {
     twin(QStringLiteral("IdType"), QStringLiteral("ID Type:"), [f] { return f("Own1Type"); }, [f] { return f("Own2Type"); });
     twin(QStringLiteral("Number"), QStringLiteral("Number:"), [f] { return rv::CustomerNumber(f("OwnSupp1")); },
          [f] { return rv::CustomerNumber(f("OwnSupp2")); });
-    twin(QStringLiteral("First"), QStringLiteral("First:"), [f] { return f("Own1FirstName"); },
-         [f] { return f("Own2FirstName"); });
-    twin(QStringLiteral("Middle"), QStringLiteral("Middle:"), [f] { return f("Own1MiddleName"); },
-         [f] { return f("Own2MiddleName"); });
+    // A first name the entry form cut at its 20th character prints whole.
+    auto firstAndMiddle = [f](const char* first, const char* middle) {
+        return TRegDataModule::FirstAndMiddle(f(first), f(middle));
+    };
+    twin(QStringLiteral("First"), QStringLiteral("First:"),
+         [firstAndMiddle] { return firstAndMiddle("Own1FirstName", "Own1MiddleName").first; },
+         [firstAndMiddle] { return firstAndMiddle("Own2FirstName", "Own2MiddleName").first; });
+    twin(QStringLiteral("Middle"), QStringLiteral("Middle:"),
+         [firstAndMiddle] { return firstAndMiddle("Own1FirstName", "Own1MiddleName").second; },
+         [firstAndMiddle] { return firstAndMiddle("Own2FirstName", "Own2MiddleName").second; });
     twin(QStringLiteral("Last"), QStringLiteral("Last:"),
          [f] { return f("Own1LastName") + SurvivorshipSuffix(f("OwnSurvivor")); },
          [f] { return BusinessPrefix(f("OwnSurvivor")) + f("Own2LastName"); });

@@ -60,7 +60,7 @@ TqrPullTicket::TqrPullTicket(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral
     band->addSysData(QStringLiteral("qrsDate"), ticketRect(5.3, 0.4, 1.5, 0.2), SysDataKind::Date)->font = font;
     caption("qrlOwnerCaption", 0, 0.7, 1.0, QStringLiteral("Owner:"));
     value("qrlOwner", 1.1, 0.7, 5.0, [this] {
-        return R::PullTicketOwner(field("Own1FirstName"), field("Own1MiddleName"), field("Own1LastName"));
+        return V::NameInReadingOrder(field("Own1FirstName"), field("Own1MiddleName"), field("Own1LastName"));
     });
     auto ownerLines = [this] {
         return R::PullTicketOwnerLines(

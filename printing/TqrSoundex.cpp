@@ -3,6 +3,7 @@
 #include "core/config/TGlobal.h"
 #include "core/config/TStringLibrary.h"
 #include "core/data/TCompany.h"
+#include "core/data/TRegDataModule.h"
 #include "printing/PrintoutElements.h"
 #include "printing/TdmReport.h"
 
@@ -43,8 +44,8 @@ QStringList TqrSoundex::AddressLines(const std::function<QString(const QString&)
     if (type == QLatin1String("I")) {
         if (owners == QLatin1String("1"))
             return {c(QStringLiteral("OwnAddress1")), ownCity, QString()};
-        const QString second = joinedByBlanks({c(QStringLiteral("Own2FirstName")), c(QStringLiteral("Own2MiddleName")),
-                                               c(QStringLiteral("Own2LastName"))});
+        const QString second = TRegDataModule::JoinNamesSuffix(
+            c(QStringLiteral("Own2FirstName")), c(QStringLiteral("Own2MiddleName")), c(QStringLiteral("Own2LastName")));
         return {second, c(QStringLiteral("OwnAddress1")), ownCity};
     }
     if (type == QLatin1String("L")) {

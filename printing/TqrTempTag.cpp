@@ -1,5 +1,6 @@
 #include "printing/TqrTempTag.h"
 
+#include "core/data/TRegDataModule.h"
 #include "printing/PrintoutElements.h"
 #include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"
@@ -67,7 +68,7 @@ TqrTempTag::TqrTempTag(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrTe
 QString TqrTempTag::field(const QString& name) const { return hub().Query.fieldByName(name).asString(); }
 
 QString TqrTempTag::OwnerText(const QString& first, const QString& middle, const QString& last) {
-    const QString given = (first + QLatin1Char(' ') + middle).trimmed();
+    const QString given = TRegDataModule::JoinNames(first, middle);
     const QString text = given.isEmpty() ? last : last + QStringLiteral(", ") + given;
     return text.left(23);
 }

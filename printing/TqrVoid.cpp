@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "printing/PrintoutElements.h"
+#include "printing/ReportValueRules.h"
 #include "printing/TdmReport.h"
 
 using namespace rpt;
@@ -77,7 +78,7 @@ TqrVoid::TqrVoid(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrVoid")) 
         [f] { return f("VehicleClass"); },
         [f] { return f("PlateTagCode"); },
         [f] { return f("Control"); },
-        [f] { return OwnerText(f("Own1FirstName"), f("Own1MiddleName"), f("Own1LastName")); },
+        [f] { return ReportValueRules::NameInReadingOrder(f("Own1FirstName"), f("Own1MiddleName"), f("Own1LastName")); },
         [f] { return TransactionTypeText(f("PlateTagCode")); },
         [this, f] { return AmountText(f("PlateTagCode"), f("NotaryDate"), this->hub().ReportDay, f("RegFee")); },
     };
@@ -103,10 +104,3 @@ QString TqrVoid::AmountText(const QString& plateTagCode, const QString& notaryDa
     return TdmReport::FormatMoney(regFee, true, true, false);
 }
 
-QString TqrVoid::OwnerText(const QString& first, const QString& middle, const QString& last) {
-    QStringList parts;
-    for (const QString& part : {first, middle, last})
-        if (!part.trimmed().isEmpty())
-            parts << part.trimmed();
-    return parts.join(QLatin1Char(' '));
-}

@@ -16,8 +16,6 @@ public:
     // temporary tag ("X") voided on the report day (NotaryDate); else empty.
     static QString AmountText(const QString& plateTagCode, const QString& notaryDate, const QString& reportDay,
                               const QString& regFee);
-    // First, middle and last name joined by single blanks.
-    static QString OwnerText(const QString& first, const QString& middle, const QString& last);
 
 private:
     QString field(const QString& name) const;

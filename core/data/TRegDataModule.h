@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // A name and address exchanged with the owner, lienholder and insurer tables.
 // Each field keeps at most its width (longer values are cut on assignment).
@@ -118,8 +119,22 @@ public:
                                        const QString& oldPlateType, const QString& emisTestType,
                                        const QString& plateEmissionCode);
     QString OwnerDisplayName();
+    // The one join of a deal's name fields. The entry form keeps the typed
+    // first and middle names as their first 20 characters in the first-name
+    // field and the rest in the middle-name field, so a first name of 20 or
+    // more characters runs on into the middle name without a blank.
+    static constexpr int FirstNameWidth = 20;
     static QString JoinNames(const QString& first, const QString& last);
+    // JoinNames(first, last), a blank and the suffix: with first, middle and
+    // last name the name in reading order.
     static QString JoinNamesSuffix(const QString& first, const QString& last, const QString& suffix);
+    // Last name first: the last name, ", " and the joined first and middle
+    // names, trimmed.
+    static QString JoinNamesLastFirst(const QString& last, const QString& first, const QString& middle);
+    // The first and middle name as two printed values: a first-name field cut
+    // at its 20th character gives the whole typed name as first name and no
+    // middle name.
+    static std::pair<QString, QString> FirstAndMiddle(const QString& first, const QString& middle);
     static QString PadCode(const QString& code);
 
     // ---- single-value look-ups ------------------------------------------------------

@@ -174,19 +174,28 @@ QString TRegDataModule::OwnerDisplayName() {
         return last.trimmed();
     const QString first = RegTbl[QStringLiteral("Own1FirstName")].asString();
     const QString middle = RegTbl[QStringLiteral("Own1MiddleName")].asString();
+    const QString given = JoinNames(first, middle);
     QString name;
-    name.reserve(last.size() + first.size() + middle.size() + 3);
+    name.reserve(last.size() + given.size() + 2);
     name += last;
     if (!last.isEmpty()) name += QLatin1Char(',');
     name += QLatin1Char(' ');
-    name += first;
-    name += QLatin1Char(' ');
-    name += middle;
+    name += given;
     return name.trimmed();
 }
 
 QString TRegDataModule::JoinNames(const QString& first, const QString& last) {
-    return (first + (first.size() >= 20 ? "" : " ") + last).trimmed();
+    return (first + (first.size() >= FirstNameWidth ? "" : " ") + last).trimmed();
+}
+
+QString TRegDataModule::JoinNamesLastFirst(const QString& last, const QString& first, const QString& middle) {
+    return (last + QStringLiteral(", ") + JoinNames(first, middle)).trimmed();
+}
+
+std::pair<QString, QString> TRegDataModule::FirstAndMiddle(const QString& first, const QString& middle) {
+    if (first.size() >= FirstNameWidth)
+        return {JoinNames(first, middle), QString()};
+    return {first, middle};
 }
 
 QString TRegDataModule::JoinNamesSuffix(const QString& first, const QString& last, const QString& suffix) {

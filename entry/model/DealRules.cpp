@@ -164,7 +164,9 @@ OwnerNames OwnerNamesFromRow(const OwnerRow& r) {
     return n;
 }
 
-std::pair<QString, QString> SplitFirstMiddle(const QString& joined) { return {joined.left(20), joined.mid(20, 10)}; }
+std::pair<QString, QString> SplitFirstMiddle(const QString& joined) {
+    return {joined.left(TRegDataModule::FirstNameWidth), joined.mid(TRegDataModule::FirstNameWidth, 10)};
+}
 
 OwnerRow OwnerNamesToRow(const QString& own1Type, const OwnerNames& n, bool twoOwners) {
     OwnerRow r;

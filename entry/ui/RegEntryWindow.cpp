@@ -482,7 +482,11 @@ bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
             return swallowed;
         }
         const QString text = key->text();
-        if (text.size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        // The form's key rules are for its own fields: the filter also sees
+        // the keys typed into the program's other windows and dialogs.
+        auto* target = qobject_cast<QWidget*>(watched);
+        const bool ownKey = target && (target == this || isAncestorOf(target));
+        if (ownKey && text.size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             const FieldId focused = ControlRegistry::idOf(QApplication::focusWidget()
                                                               ? QApplication::focusWidget()->objectName()
                                                               : QString());

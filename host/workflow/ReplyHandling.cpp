@@ -114,6 +114,13 @@ void prompt(const QString& text) {
     plat::ui().showMessage(text, plat::MsgIcon::Warning);
 }
 
+// The readiness prompt, only for a print-out that goes to a printer, then
+// the print.
+void printAfterPrompt(const char* text, std::uint8_t kind) {
+    if (reportServices().PrintsOnPaper(kind, 1)) prompt(text);
+    reportServices().PrintReport(kind, 1);
+}
+
 int companyType() {
     return ActiveCompany ? int(ActiveCompany->CompType) : 0;
 }
@@ -179,20 +186,20 @@ void printing(const TransmitList& accepted) {
     const QString dealKind = str(deal, "PlateTagCode");
     const int type = companyType();
     QStringList failed;
+    // One run: a station without a printer is asked once, before the first print-out.
+    const PrintRun run;
 
     printStep(failed, "pull tickets", [&] {
         if (dealKind.compare("MA", Qt::CaseInsensitive) != 0 && Settings &&
             Settings->ReportPrinterPrintPullTicket() && !Settings->RegCardRequest &&
             rows(ReplyQueries::PullTicketFirst) && rows(ReplyQueries::PullTicketSecond)) {
-            prompt("Hit OK when printer is ready for Pull Tickets");
-            reportServices().PrintReport(ReportServices::rkPullTicket, 1);
+            printAfterPrompt("Hit OK when printer is ready for Pull Tickets", ReportServices::rkPullTicket);
         }
     });
     printStep(failed, "receipt", [&] {
         if (!QStringList{"MA", "X", "XI", "XU"}.contains(dealKind.toUpper()) && Settings &&
             Settings->ReportPrinterPrintReceipt() && rows(ReplyQueries::Receipt)) {
-            prompt("Hit OK when printer is ready for Receipt");
-            reportServices().PrintReport(ReportServices::rkMVAReceipt, 1);
+            printAfterPrompt("Hit OK when printer is ready for Receipt", ReportServices::rkMVAReceipt);
         }
     });
     printStep(failed, "registration cards", [&] {
@@ -200,27 +207,23 @@ void printing(const TransmitList& accepted) {
     });
     printStep(failed, "VR-18 forms", [&] {
         if (Settings && Settings->ReportPrinterPrintVR18() && type == ctSalvage && rows(ReplyQueries::VR18)) {
-            prompt("Hit OK when printer is ready for VR-18 Forms");
-            reportServices().PrintReport(ReportServices::rkVR18Salvage, 1);
+            printAfterPrompt("Hit OK when printer is ready for VR-18 Forms", ReportServices::rkVR18Salvage);
         }
     });
     printStep(failed, "VR-3 forms", [&] {
         if (Settings && Settings->ReportPrinterPrintVR3() && (type == 0 || type == 5 || type == 6) &&
             rows(ReplyQueries::VR3)) {
-            prompt("Hit OK when printer is ready for VR-3 Forms");
-            reportServices().PrintReport(ReportServices::rkVR3, 1);
+            printAfterPrompt("Hit OK when printer is ready for VR-3 Forms", ReportServices::rkVR3);
         }
     });
     printStep(failed, "VR-28 forms", [&] {
         if (Settings && Settings->ReportPrinterPrintVR28() && rows(ReplyQueries::VR28)) {
-            prompt("Hit OK when printer is ready for VR-28 Forms");
-            reportServices().PrintReport(ReportServices::rkVR28Salvage, 1);
+            printAfterPrompt("Hit OK when printer is ready for VR-28 Forms", ReportServices::rkVR28Salvage);
         }
     });
     printStep(failed, "tag return receipt", [&] {
         if (rows(ReplyQueries::TagReturnReceipt)) {
-            prompt("Hit OK when printer is ready for Tag Return Receipt");
-            reportServices().PrintReport(ReportServices::rkTagReturnReceipt, 1);
+            printAfterPrompt("Hit OK when printer is ready for Tag Return Receipt", ReportServices::rkTagReturnReceipt);
         }
     });
     printStep(failed, "temporary tags", [&] {

@@ -68,8 +68,8 @@ CommitFees CommitFeeView(const db::DataSet& reply, const db::DataSet& deal, int 
 
 QString OwnerLabel(const db::DataSet& reply) {
     if (valueOf(reply, "Own1Type") == "I")
-        return valueOf(reply, "Own1LastName") + ", " + valueOf(reply, "Own1FirstName") + " " +
-               valueOf(reply, "Own1MiddleName");
+        return TRegDataModule::JoinNamesLastFirst(valueOf(reply, "Own1LastName"), valueOf(reply, "Own1FirstName"),
+                                                  valueOf(reply, "Own1MiddleName"));
     return valueOf(reply, "Own1LastName");
 }
 

@@ -186,6 +186,9 @@ bool PrintPdfDirect(const QString& pdfPath, const TPrtInfo& info, const PdfFillE
             for (int i = 1; i < info.Copies; ++i)
                 pdf.appendPages(one);
         }
+        // The job, and a file written for it, is named by the form and the deal.
+        const QString title = info.Title.isEmpty() ? QFileInfo(pdfPath).completeBaseName() : info.Title;
+        pdf.setTitle(title);
         QTemporaryFile temp(QFileInfo(pdfPath).absolutePath() + QStringLiteral("/print-XXXXXX.pdf"));
         if (!temp.open())
             throw rpt::ReportError(QStringLiteral("Cannot write a print copy of %1: %2").arg(pdfPath, temp.errorString()));
@@ -206,8 +209,7 @@ bool PrintPdfDirect(const QString& pdfPath, const TPrtInfo& info, const PdfFillE
         job.collate = info.Collate != 0;
         job.noScaling = true;
         job.landscape = info.Orientation == 2;
-        // A file is named after the filled form.
-        job.title = toFile ? QFileInfo(pdfPath).completeBaseName() : QStringLiteral("PDF document");
+        job.title = title;
         job.file = temp.fileName();
         job.pageCount = pdf.pageCount();
         try {

@@ -1,5 +1,6 @@
 #include "printing/dmv/TKVBuilder2.h"
 
+#include "core/data/TRegDataModule.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
@@ -43,10 +44,6 @@ bool inParts(const QString& value, const QString& list) {
     const QStringList parts = list.split(QLatin1Char('|'));
     return std::any_of(parts.begin(), parts.end(),
                        [&](const QString& p) { return p.compare(value, Qt::CaseInsensitive) == 0; });
-}
-
-QString joinBlank(const QString& a, const QString& b, const QString& c) {
-    return (a + QLatin1Char(' ') + b + QLatin1Char(' ') + c).trimmed();
 }
 
 QString formatAddress(const QString& address, const QString& city, const QString& state, const QString& zip) {
@@ -493,30 +490,30 @@ void TKVBuilder2::apply(const TRptFieldRecord& rec, const TTreeList& node, TKVLi
         v = fuel.isEmpty() ? QString() : fuels.value(fuel.at(0));
         break;
     }
-    case C::FullName: v = joinBlank(f("Own1FirstName"), f("Own1MiddleName"), f("Own1LastName")); break;
+    case C::FullName: v = TRegDataModule::JoinNamesSuffix(f("Own1FirstName"), f("Own1MiddleName"), f("Own1LastName")); break;
     case C::FullName2:
         v = ownerType() == QLatin1String("I")
-                ? (f("Own1LastName") + ", " + f("Own1FirstName") + " " + f("Own1MiddleName")).trimmed()
+                ? TRegDataModule::JoinNamesLastFirst(f("Own1LastName"), f("Own1FirstName"), f("Own1MiddleName"))
                 : f("Own1LastName");
         break;
     case C::FullName3:
-        v = lesseeSide() ? joinBlank(f("LeaseFirstName"), f("LeaseMiddleName"), f("LeaseName"))
-                         : joinBlank(f("Own2FirstName"), f("Own2MiddleName"), f("Own2LastName"));
+        v = lesseeSide() ? TRegDataModule::JoinNamesSuffix(f("LeaseFirstName"), f("LeaseMiddleName"), f("LeaseName"))
+                         : TRegDataModule::JoinNamesSuffix(f("Own2FirstName"), f("Own2MiddleName"), f("Own2LastName"));
         break;
     case C::FullName4: {
         const bool lessee = lesseeSide();
         if (f(lessee ? "LeaseNames" : "OwnNames") == QLatin1String("2"))
-            v = lessee ? (f("Lease2Name") + ", " + f("Lease2FirstName") + " " + f("Lease2MiddleName")).trimmed()
-                       : (f("Own2LastName") + ", " + f("Own2FirstName") + " " + f("Own2MiddleName")).trimmed();
+            v = lessee ? TRegDataModule::JoinNamesLastFirst(f("Lease2Name"), f("Lease2FirstName"), f("Lease2MiddleName"))
+                       : TRegDataModule::JoinNamesLastFirst(f("Own2LastName"), f("Own2FirstName"), f("Own2MiddleName"));
         break;
     }
     case C::FullName5:
         if (!D.isEmpty() && S != f(D))
-            v = joinBlank(f("Own1FirstName"), f("Own1MiddleName"), f("Own1LastName"));
+            v = TRegDataModule::JoinNamesSuffix(f("Own1FirstName"), f("Own1MiddleName"), f("Own1LastName"));
         break;
     case C::FullNameLessee:
         if (!D.isEmpty() && f(D) == S)
-            v = joinBlank(f("LeaseFirstName"), f("LeaseMiddleName"), f("LeaseName"));
+            v = TRegDataModule::JoinNamesSuffix(f("LeaseFirstName"), f("LeaseMiddleName"), f("LeaseName"));
         break;
     case C::CompanyFld: {
         if (!D.isEmpty()) {
@@ -628,9 +625,9 @@ void TKVBuilder2::apply(const TRptFieldRecord& rec, const TTreeList& node, TKVLi
             if (owner == QLatin1String("C") || owner == QLatin1String("L"))
                 v = f("Own1LastName");
             else if (owner == QLatin1String("I"))
-                v = NamePart(f("Own1FirstName"), "F");
+                v = NamePart(TRegDataModule::FirstAndMiddle(f("Own1FirstName"), f("Own1MiddleName")).first, "F");
         } else if (part == QLatin1String("M") && owner == QLatin1String("I")) {
-            v = NamePart(f("Own1FirstName"), "M");
+            v = NamePart(TRegDataModule::FirstAndMiddle(f("Own1FirstName"), f("Own1MiddleName")).first, "M");
         } else if (part == QLatin1String("L") && owner == QLatin1String("I")) {
             v = f("Own1LastName");
         }
@@ -649,13 +646,13 @@ void TKVBuilder2::apply(const TRptFieldRecord& rec, const TTreeList& node, TKVLi
                 else if (kind == QLatin1String("I"))
                     v = NamePart(f("LeaseName"), "F");
             } else if (individual) {
-                v = NamePart(f("Own2FirstName"), "F");
+                v = NamePart(TRegDataModule::FirstAndMiddle(f("Own2FirstName"), f("Own2MiddleName")).first, "F");
             }
         } else if (part == QLatin1String("M")) {
             if (lease && f("LeaseNameType") == QLatin1String("I"))
                 v = NamePart(f("LeaseName"), "M");
             else if (individual)
-                v = NamePart(f("Own2FirstName"), "M");
+                v = NamePart(TRegDataModule::FirstAndMiddle(f("Own2FirstName"), f("Own2MiddleName")).first, "M");
         } else if (part == QLatin1String("L")) {
             if (individual)
                 v = f("Own2LastName");

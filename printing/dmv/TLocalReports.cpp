@@ -3,6 +3,8 @@
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "printing/PdfFilePrinter.h"
+#include "printing/TdmReport.h"
 #include "printing/dmv/CfgPrinters.h"
 #include "printing/dmv/MissingPrinterQuestion.h"
 #include "printing/dmv/TKVBuilder2.h"
@@ -142,6 +144,16 @@ void TLocalReports::PrintReport(TPrtInfo prt) {
         if (!RegularFileExists(pdfLfn_)) {
             errorBox(QStringLiteral("No Such File: ") + pdfLfn_);
             return;
+        }
+        // In a run whose clerk already said where the print-outs without a
+        // printer go, a form without one goes where the reports go.
+        if (const auto answered = prt.PrinterName.trimmed().isEmpty() && dmReport ? dmReport->AnsweredOutput(1)
+                                                                                   : std::nullopt) {
+            if (*answered == PrintWithoutPrinter::Output::Screen) {
+                show(pdfLfn_);
+                return;
+            }
+            prt.PrinterName = QString::fromLatin1(PdfFilePrinter::Name);
         }
         if (prt.PrinterName.trimmed().isEmpty()) {
             MissingPrinterQuestion own;

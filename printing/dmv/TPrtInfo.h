@@ -11,4 +11,5 @@ struct TPrtInfo {
     int Copies = 1;
     short Orientation = 1; // portrait
     bool Direct = false;   // print; otherwise show in the viewer
+    QString Title;         // the print job's: the form and the deal ("VR-005 A0000001")
 };

@@ -127,6 +127,7 @@ void TReportPrint::Run() {
     prt.Copies = choice_.Copies;
     prt.Orientation = 1;
     prt.Direct = choice_.Direct;
+    prt.Title = name + QLatin1Char(' ') + info_.Control;
 
     TLocalReports local(progress_, *logger, onDecrypt_, onBodyClass_);
     local.AutoSize = AutoSize;

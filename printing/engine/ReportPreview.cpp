@@ -1,10 +1,13 @@
 #include "printing/engine/ReportPreview.h"
 
 #include "platform/UiServices.h"
+#include "printing/PdfFilePrinter.h"
 #include "printing/engine/ReportError.h"
 #include "printing/engine/ReportRenderer.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -60,9 +63,12 @@ ReportPreview::ReportPreview(const PreparedReport& report, const PrintTarget& ta
             saveReportAs(path);
     });
     button(tr("PDF..."), [this] {
-        const QString path = QFileDialog::getSaveFileName(this, tr("Export to PDF"), QString(), tr("PDF (*.pdf)"));
-        if (!path.isEmpty())
-            exportPdf(path);
+        const QString path =
+            QFileDialog::getSaveFileName(this, tr("Export to PDF"), ExportProposal(report_.title), tr("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        exportPdf(path);
+        PdfFilePrinter::RememberFolder(QFileInfo(withSuffix(path, QStringLiteral("pdf"))).absolutePath());
     });
     button(tr("Close"), [this] { accept(); });
     pageLabel_ = new QLabel(this);
@@ -111,6 +117,13 @@ void ReportPreview::printReport() {
         plat::ui().setBusy(false);
         plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
     }
+}
+
+QString ReportPreview::ExportProposal(const QString& title) {
+    QString folder = PdfFilePrinter::RememberedFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(PdfFilePrinter::BaseNameOf(title) + QStringLiteral(".pdf"));
 }
 
 QString ReportPreview::withSuffix(const QString& path, const QString& suffix) {

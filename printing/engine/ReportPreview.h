@@ -41,6 +41,10 @@ public:
 
     // `path` ending in "." + `suffix` (in any capitals), added when missing.
     static QString withSuffix(const QString& path, const QString& suffix);
+    // Where "PDF..." (Export to PDF) proposes to write: the remembered "PDF
+    // file" folder (the home folder when none is remembered), the file named
+    // by the print-out's title. The folder written to is remembered.
+    static QString ExportProposal(const QString& title);
 
 private:
     void refresh();

@@ -30,6 +30,7 @@
 #include "printing/PrintoutRegistry.h"
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/HubReportServices.h"
+#include "printing/TdlgPrintWithoutPrinter.h"
 #include "printing/TdmReport.h"
 #include "printing/TdlgPrinterSlots.h"
 #include "printing/TfrmDealerInvRpt.h"
@@ -488,6 +489,9 @@ void TMainForm::CreateSharedObjects() {
     new TRegDataModule();
     new TdmReport();
     dmReport->OnReportError = [this](const QString& detail) { LogError(detail); };
+    dmReport->AskWithoutPrinter = [this](PrintWithoutPrinter& question) {
+        return TdlgPrintWithoutPrinter::Ask(question, this);
+    };
     RegisterAllPrintouts();
     InstallHubReportServices(*dmReport)
         .setStateForms([] { return CfgSetup && CfgSetup->PrintOnCompletion(); },

@@ -211,6 +211,16 @@ TEST_F(DecisionDialogsTest, AddressDecisionWritesTheChoiceIntoTheReply) {
     keep.show();
     keep.close(); // any close keeps the DMV address
     EXPECT_EQ(replyValue("AD1", "OwnCheck"), "");
+
+    // First and middle names typed as 22 characters, stored as the entry
+    // form stores them: the owner is named whole.
+    replies().edit();
+    replies()["Own1LastName"].setAsString("WORTHINGTON-FITZGERALD");
+    replies()["Own1FirstName"].setAsString("CHRISTOPHER WELLINGT");
+    replies()["Own1MiddleName"].setAsString("ON");
+    replies().post();
+    TAddressDecisionForm longName("AD1");
+    EXPECT_EQ(longName.lblOwner->text(), "WORTHINGTON-FITZGERALD, CHRISTOPHER WELLINGTON");
 }
 
 TEST_F(DecisionDialogsTest, NameDecisionNeedsAReasonForTheEnteredName) {

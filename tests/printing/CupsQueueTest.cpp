@@ -150,6 +150,7 @@ TEST(CupsQueue, AFilledFormPrintsAsOneJobOfCollatedCopies) {
     info.PrinterName = "PlovanFile";
     info.Copies = 3;
     info.BinNumber = 0;
+    info.Title = "VR-005 A0000001";
     ASSERT_TRUE(PrintPdfDirect(filled, info)) << ui->texts().join('\n').toStdString() << cups.log().toStdString();
 
     bool done = false;
@@ -164,7 +165,7 @@ TEST(CupsQueue, AFilledFormPrintsAsOneJobOfCollatedCopies) {
     ASSERT_TRUE(optionsFile.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(optionsFile.readAll()).split('\n');
     ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines[0], "PDF document");
+    EXPECT_EQ(lines[0], "VR-005 A0000001");
     EXPECT_EQ(lines[1], "1");
     const QStringList options = lines[2].split(' ');
     for (const char* o : {"collate", "orientation-requested=3", "print-scaling=none", "nofit-to-page"})

@@ -156,7 +156,6 @@ TEST(DailyReportRules, ValueRules) {
     EXPECT_EQ(TqrVoid::AmountText("X", "20250110", "20250110", "123456"), "$1,234.56");
     EXPECT_EQ(TqrVoid::AmountText("X", "20250109", "20250110", "123456"), "");
     EXPECT_EQ(TqrVoid::AmountText("N", "20250110", "20250110", "123456"), "");
-    EXPECT_EQ(TqrVoid::OwnerText("JOHN", "", "SMITH"), "JOHN SMITH");
 
     EXPECT_EQ(TqrTempTag::OwnerText("", "", "ACME HAULING"), "ACME HAULING");
     EXPECT_EQ(TqrTempTag::OwnerText("JOHN", "Q", "SMITH"), "SMITH, JOHN Q");

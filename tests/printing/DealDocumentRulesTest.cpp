@@ -206,7 +206,6 @@ TEST(DealDocumentRules, PullTicketValuesByPlateTagCode) {
     EXPECT_EQ(SectionHeading("N"), "TRANSFER TAG FROM VEHICLE");
     EXPECT_EQ(PullTicketTitle("L", "First Motors"), "Title Only for First Motors");
     EXPECT_EQ(PullTicketTitle("LD", "First Motors"), "Tag Pull/Transfer Request for First Motors");
-    EXPECT_EQ(PullTicketOwner("JOHN", "", "SMITH"), "JOHN  SMITH");
     EXPECT_EQ(OfflineMark("X", "P"), "OFFLINE");
     EXPECT_EQ(OfflineMark("XI", "P"), "OFFLINE");
     EXPECT_EQ(OfflineMark("XU", "P"), "");

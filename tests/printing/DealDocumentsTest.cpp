@@ -90,11 +90,19 @@ TEST_F(DealDocuments, RegistrationBarcodeTextMatchesTheHandWrittenBytes) {
     const QString longName = QString(95, QLatin1Char('A'));
     hub_->Query.close();
     hub_->Query.setSql("select Control, PlateIssueDate, PlateExpDate, Plate, Own1LastName, :first as Own1FirstName, "
-                       "OwnAddress1, OwnCity, OwnState, OwnZip, VehVin, VehMake, VehYear, VehBody, Lien1FirstName "
-                       "from Regt");
+                       "Own1MiddleName, OwnAddress1, OwnCity, OwnState, OwnZip, VehVin, VehMake, VehYear, VehBody, "
+                       "Lien1FirstName from Regt");
     hub_->Query.setParam("first", longName);
     hub_->Query.open();
-    EXPECT_TRUE(hub_->RegistrationBarcodeText().contains(("RBE" + longName + "\nRBI").toLatin1()));
+    EXPECT_TRUE(hub_->RegistrationBarcodeText().contains(("RBE" + longName + "Q\nRBI").toLatin1()));
+
+    // First and middle names typed as 22 characters go whole, without a
+    // blank inside a word.
+    db::Database::dbCompany().execSql("delete from Regt");
+    DealBuilder("D2").ownerAsTyped("CHRISTOPHER WELLINGTON", "WORTHINGTON-FITZGERALD").insert();
+    selectDeals();
+    hub_->Query.open();
+    EXPECT_TRUE(hub_->RegistrationBarcodeText().contains("RBECHRISTOPHER WELLINGTON" + blanks(58).toLatin1() + "\nRBI"));
 }
 
 TEST_F(DealDocuments, CertificateSymbolDecodesToTheSameBytes) {
@@ -361,7 +369,10 @@ TEST_F(DealDocuments, PullTicketByPlateTagCode) {
          {{"qrlTempTagCaption", "Temp Tag"}, {"qrlTempTag", "187.00"}, {"qrlReg", "0.00"}, {"qrlOffline", "OFFLINE"}}},
         {"XI", DealBuilder("D1").plateTagCode("XI"), {{"qrlTempTagCaption", "In-Transit"}, {"qrlTempTag", "0.00"}}},
         {"empty expiry", DealBuilder("D1").plateTagCode("N").set("PlateExpDate", ""), {{"qrlMonthDecal", ""}}},
-        {"empty middle name", DealBuilder("D1").individual("JOHN", "", "SMITH"), {{"qrlOwner", "JOHN  SMITH"}}},
+        {"empty middle name", DealBuilder("D1").individual("JOHN", "", "SMITH"), {{"qrlOwner", "JOHN SMITH"}}},
+        {"22 characters of first and middle name",
+         DealBuilder("D1").ownerAsTyped("CHRISTOPHER WELLINGTON", "WORTHINGTON-FITZGERALD"),
+         {{"qrlOwner", "CHRISTOPHER WELLINGTON WORTHINGTON-FITZGERALD"}}},
         {"lease with #", DealBuilder("D1").lease("ALLY BANK#ACCT 42"),
          {{"qrlOwner2", "ALLY BANK"}, {"qrlOwner3", "ACCT 42"}}},
         {"lease beginning with #", DealBuilder("D1").lease("#ACCT 42"),

@@ -1,5 +1,6 @@
 #include "DealFixture.h"
 
+#include "entry/model/DealRules.h"
 #include "printing/PrintoutRegistry.h"
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/TqrRegCert2011.h"
@@ -110,6 +111,16 @@ DealBuilder& DealBuilder::coOwner(const QString& first, const QString& middle, c
     return set("OwnNames", "2").set("Own2FirstName", first).set("Own2MiddleName", middle).set("Own2LastName", last);
 }
 
+DealBuilder& DealBuilder::ownerAsTyped(const QString& firstAndMiddle, const QString& last) {
+    const auto [first, middle] = DealRules::SplitFirstMiddle(firstAndMiddle);
+    return individual(first, middle, last);
+}
+
+DealBuilder& DealBuilder::coOwnerAsTyped(const QString& firstAndMiddle, const QString& last) {
+    const auto [first, middle] = DealRules::SplitFirstMiddle(firstAndMiddle);
+    return coOwner(first, middle, last);
+}
+
 DealBuilder& DealBuilder::business(const QString& name, const QString& secondName) {
     return set("Own1Type", "C").set("Own1FirstName", "").set("Own1MiddleName", "").set("Own1LastName", name)
         .set("Own2LastName", secondName);
@@ -172,14 +183,8 @@ DealBuilder FullDeal(const QString& control) {
         {"MsgInd", "MANM"},
         {"UnUsed", "Y"},
         {"OwnNames", "2"},
-        {"Own1FirstName", "CHRISTOPHER"},
-        {"Own1MiddleName", "WELLINGTON"},
-        {"Own1LastName", "WORTHINGTON-FITZGERALD"},
         {"Own1Type", "I"},
         {"Own1ID", "19760412"},
-        {"Own2FirstName", "ALEXANDRA"},
-        {"Own2MiddleName", "JOSEPHINE"},
-        {"Own2LastName", "MONTGOMERY-SINCLAIR"},
         {"Own2Type", "I"},
         {"Own2ID", "19790530"},
         {"OwnConnect", "A"},
@@ -409,6 +414,10 @@ DealBuilder FullDeal(const QString& control) {
     };
     for (const auto& [column, value] : columns)
         deal.set(QString::fromLatin1(column), QString::fromLatin1(value));
+    // 22 characters of first and middle name: the stored first name ends
+    // inside "WELLINGTON".
+    deal.ownerAsTyped("CHRISTOPHER WELLINGTON", "WORTHINGTON-FITZGERALD")
+        .coOwnerAsTyped("ALEXANDRA JOSEPHINE", "MONTGOMERY-SINCLAIR");
     return deal.regt2("PAS", "PA");
 }
 

@@ -45,6 +45,10 @@ public:
     // Individual owner(s): a second owner is given by a non-empty last name.
     DealBuilder& individual(const QString& first, const QString& middle, const QString& last);
     DealBuilder& coOwner(const QString& first, const QString& middle, const QString& last);
+    // The owner's (the co-owner's) first and middle names as the clerk types
+    // them into the entry form's one box, stored the way the form stores them.
+    DealBuilder& ownerAsTyped(const QString& firstAndMiddle, const QString& last);
+    DealBuilder& coOwnerAsTyped(const QString& firstAndMiddle, const QString& last);
     // Business owner; `secondName` is Own2LastName (may be empty).
     DealBuilder& business(const QString& name, const QString& secondName = QString());
     // Lease: owner kind "L" with the lessor's name and address.
@@ -70,7 +74,9 @@ private:
 // A deal with every column of Regt filled: distinct, plausible values, the
 // names and addresses long (a 45-character lienholder, a hyphenated double
 // surname), so a print-out that reads the wrong column or cuts a value shows
-// it. Completed (status T) on 12/14/2026, individual owner and co-owner, new
+// it; the owner's first and middle names, typed as one, run past the 20
+// characters the first-name column keeps. Completed (status T) on
+// 12/14/2026, individual owner and co-owner, new
 // registration "N"; its Regt2 plate types are "PAS" and "PA".
 DealBuilder FullDeal(const QString& control);
 

@@ -4,7 +4,9 @@
 // "D&MV Form" printing two deals' sample forms on a recording print queue.
 
 #include "host/workflow/TfrmReglist.h"
+#include "platform/Clock.h"
 #include "printing/FakePrinterCatalogue.h"
+#include "printing/PdfFilePrinter.h"
 #include "printing/HubReportServices.h"
 #include "printing/TdmReport.h"
 #include "printing/dmv/MissingPrinterQuestion.h"
@@ -20,7 +22,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -365,6 +369,47 @@ TEST_F(DmvPrint, FormsWithoutAPrinterAskOnceAndShowTheFilledForms) {
     }
     EXPECT_EQ(ui_->texts().size(), 1);
     EXPECT_TRUE(printers_->jobs().isEmpty());
+}
+
+// In a print run whose clerk was asked where the print-outs without a
+// printer go (the printing after a transmit), the forms that name no printer
+// go where the reports go - here into PDF files, each named by its form and
+// deal - without a question of their own.
+TEST_F(DmvPrint, FormsWithoutAPrinterFollowTheRunsAnswer) {
+    deal("N1", "TR");
+    TConfig& transfer = config("TR");
+    choose(transfer, {true, false, false});
+    for (int k = 0; k < transfer.Choices.Count(); ++k)
+        transfer.Choices.Items(k).PrinterName.clear();
+    setup_->SetShowConfigOnPrint(false);
+    FakePrinterCatalogue none;
+    setPrinterCatalogue(&none);
+    PdfFilePrinter::ForgetRunFolder();
+    QTemporaryDir out;
+    int asked = 0;
+    hub_->AskWithoutPrinter = [&](PrintWithoutPrinter& question) {
+        ++asked;
+        for (PrintWithoutPrinter::SlotChoice& choice : question.Slots)
+            choice.output = PrintWithoutPrinter::Output::PdfFile;
+        question.PdfFolder = out.path();
+        question.Take();
+        return true;
+    };
+    HubReportServices& services = InstallHubReportServices(*hub_);
+    services.setStateForms(HubReportServices::PrintOnCompletionHandler{},
+                           HubReportServices::PrinterMaker([] { return std::make_unique<TDmvPrint>(); }));
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 5)));
+    {
+        const PrintRun run;
+        EXPECT_FALSE(reportServices().PrintsOnPaper(ReportServices::rkPullTicket, 1));
+        const StateFormRun forms;
+        reportServices().PrintForms("Company.db", "Regt.db", 1, "N1");
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(ui_->texts().isEmpty()) << ui_->texts().join('|').toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList({"*.pdf"}, QDir::Files), QStringList{"VR-009 N1 2026-12-14 10.30.05.pdf"});
+    setPrinterCatalogue(&printers_.get());
+    PdfFilePrinter::ForgetRunFolder();
 }
 
 // Printing without the dialog, a deal type with no form checked says so

@@ -270,16 +270,21 @@ TEST_F(PdfFill, PrintsCollatedCopiesAsOneJob) {
     info.PrinterName = "Office";
     info.BinNumber = 2;
     info.Copies = 3;
+    info.Title = "VR-005 C1";
     EXPECT_TRUE(PrintPdfDirect(out(), info));
     ASSERT_EQ(printers->jobs().size(), 1);
     const PrintJob& job = printers->jobs()[0].job;
     EXPECT_EQ(job.copies, 1);
     EXPECT_EQ(job.paperBin, 2);
-    EXPECT_EQ(job.title, "PDF document");
+    EXPECT_EQ(job.title, "VR-005 C1");
     EXPECT_EQ(job.pageCount, 6);
     PdfFormDocument sent = PdfFormDocument::fromBytes(printers->jobs()[0].pdf, "sent");
     EXPECT_EQ(sent.pageCount(), 6);
     EXPECT_TRUE(sent.fields().isEmpty()); // flattened
+    // A viewer names the sent document by the form and the deal too.
+    const std::unique_ptr<Poppler::Document> shown(Poppler::Document::loadFromData(printers->jobs()[0].pdf));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->info("Title"), "VR-005 C1");
     EXPECT_EQ(PdfFormDocument::open(out()).fields().size(), 6); // the saved file keeps its fields
 
     // A bin the printer lacks leaves the printer's default.

@@ -540,6 +540,14 @@ TEST_F(ReportHub, OwnerNameTaxAllowanceAndExpiry) {
     EXPECT_EQ(hub_->DealerTaxAllowance(4059), 25); // 24.501 -> 25
     company_.CompanyType = 4;
     EXPECT_EQ(hub_->DealerTaxAllowance(10000), 0);
+
+    // First and middle names typed as 22 characters, stored as the entry
+    // form stores them: the name whole, no blank inside a word.
+    addDeal({"C5", "", "", "I", "WORTHINGTON-FITZGERALD", "CHRISTOPHER WELLINGT", "ON"});
+    selectDeals("Control = 'C5'");
+    hub_->Query.open();
+    EXPECT_EQ(hub_->OwnerName("Own1Type", "Own1LastName", "Own1FirstName", "Own1MiddleName"),
+              "WORTHINGTON-FITZGERALD, CHRISTOPHER WELLINGTON");
 }
 
 TEST_F(ReportHub, SampleReportRunsOverTheSharedQuery) {
@@ -614,35 +622,120 @@ TEST_F(ReportHub, SavingWithoutAReportFolderIsRefusedAndLogged) {
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("  Complete.rpt")));
 }
 
-// A station without any printer: printing asks once per print-out run -
-// also for a kind printed row by row - and shows the pages on "Yes";
-// nothing ends in the generation error.
-TEST_F(ReportHub, NoPrinterAsksOnceAndPreviewsInstead) {
+// A station without any printer. The run's first print-out without a
+// printer asks once, naming every slot without one and why (a printer
+// named but not installed is named); the answer decides each slot's
+// print-outs for the rest of the run: the reports into PDF files in the
+// folder chosen, the temporary tags on the screen. The readiness of a
+// printer is asked of no slot that goes to the screen or a file; a new run
+// asks again, proposing the last answer.
+TEST_F(ReportHub, WithoutAPrinterOneQuestionARunDecidesEachSlot) {
     FakePrinterCatalogue none;
     setPrinterCatalogue(&none);
+    PdfFilePrinter::ForgetRunFolder();
+    GetPrinterSetting(5)->SetPrinterName("Tags"); // installed elsewhere, not here
+    QTemporaryDir out;
+    QList<PrintWithoutPrinter> asked;
+    hub_->AskWithoutPrinter = [&](PrintWithoutPrinter& question) {
+        asked << question;
+        for (PrintWithoutPrinter::SlotChoice& choice : question.Slots)
+            if (choice.slot == 1) choice.output = PrintWithoutPrinter::Output::PdfFile;
+        question.PdfFolder = out.path() + "/print-outs";
+        question.Take();
+        return true;
+    };
     addDeal({"C1"});
     addDeal({"C2"});
-    for (const auto& [kind, answer] : {std::pair{rkFull, plat::BtnYes}, std::pair{rk60dayTempTagAuto, plat::BtnYes},
-                                       std::pair{rkMVAReceipt, plat::BtnNo}}) {
-        SCOPED_TRACE(int(kind));
-        ui_->clear();
-        presenter_.shown.clear();
-        ui_->queueAnswer(answer);
-        selectDeals();
-        EXPECT_EQ(hub_->PrintReport(kind, 1), 0);
-        const TReportPrinterKind printerKind = kind == rk60dayTempTagAuto ? 4 : 0;
-        EXPECT_EQ(ui_->texts(), QStringList{TdmReport::NoPrinterText(printerKind)});
-        if (answer == plat::BtnYes) {
-            ASSERT_EQ(presenter_.shown.size(), 1);
-            EXPECT_EQ(presenter_.shown[0].pages[0].textsOf("txtControl"), QStringList({"C1", "C2"}));
-        } else {
-            EXPECT_TRUE(presenter_.shown.isEmpty());
-        }
-        EXPECT_TRUE(none.jobs().isEmpty());
-    }
-    EXPECT_TRUE(TdmReport::NoPrinterText(0).startsWith("No printer is set for the reports. Set one in Options > Printer."));
-    EXPECT_TRUE(TdmReport::NoPrinterText(4).startsWith("No printer is set for the temporary tags."));
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 5)));
+
+    hub_->BeginPrintRun();
+    EXPECT_FALSE(hub_->PrintsOnPaper(rkPullTicket, 1));
+    ASSERT_EQ(asked.size(), 1);
+    QStringList lines;
+    for (const PrintWithoutPrinter::SlotChoice& choice : asked[0].Slots)
+        lines << PrintWithoutPrinter::SlotText(choice);
+    EXPECT_EQ(lines, QStringList({"The reports: no printer is set", "The registration cards: no printer is set",
+                                  "The title applications: no printer is set",
+                                  "The laser registration certificates: no printer is set",
+                                  "The temporary tags: the printer \"Tags\" is not installed",
+                                  "The salvage certificates: no printer is set"}));
+    selectDeals();
+    EXPECT_EQ(hub_->PrintReport(rkFull, 1), 0);
+    EXPECT_FALSE(hub_->PrintsOnPaper(rk60dayTempTagAuto, 1));
+    Settings->SetTempTagPrinterPrompt(true);
+    selectDeals();
+    EXPECT_EQ(hub_->PrintReport(rk60dayTempTagAuto, 1), 0);
+    hub_->EndPrintRun();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(QDir(out.path() + "/print-outs").entryList({"*.pdf"}, QDir::Files),
+              QStringList{"Full Report C1, C2 2026-12-14 10.30.05.pdf"});
+    ASSERT_EQ(presenter_.shown.size(), 1);
+    EXPECT_EQ(presenter_.shown[0].title, "60-Day Temp Tag C1, C2");
+    EXPECT_EQ(presenter_.shown[0].pages[0].textsOf("txtControl"), QStringList({"C1", "C2"}));
+    EXPECT_TRUE(ui_->texts().filter("Insert Temp Tag").isEmpty()) << ui_->texts().join('|').toStdString();
+    EXPECT_TRUE(none.jobs().isEmpty());
+    EXPECT_TRUE(ui_->texts().filter("Exception").isEmpty());
+
+    // The next run proposes this answer; without the main window's question
+    // the proposal is taken as it stands.
+    hub_->AskWithoutPrinter = nullptr;
+    presenter_.shown.clear();
+    const PrintWithoutPrinter next = PrintWithoutPrinter::OfStation();
+    EXPECT_EQ(next.OutputOf(1), PrintWithoutPrinter::Output::PdfFile);
+    EXPECT_EQ(next.OutputOf(5), PrintWithoutPrinter::Output::Screen);
+    EXPECT_EQ(next.PdfFolder, QDir(out.path() + "/print-outs").absolutePath());
+    selectDeals("Control = 'C2'");
+    EXPECT_EQ(hub_->PrintReport(rk60dayTempTagAuto, 3), 0);
+    ASSERT_EQ(presenter_.shown.size(), 1);
+    EXPECT_EQ(presenter_.shown[0].title, "60-Day Temp Tag C2");
+
+    // A slot with a printer is paper; one set to "PDF file" is not.
     setPrinterCatalogue(&printers_.get());
+    EXPECT_TRUE(hub_->PrintsOnPaper(rkPullTicket, 1));
+    EXPECT_TRUE(hub_->PrintsOnPaper(rk60dayTempTagAuto, 1));
+    GetPrinterSetting(1)->SetPrinterName("PDF file");
+    EXPECT_FALSE(hub_->PrintsOnPaper(rkPullTicket, 1));
+    PdfFilePrinter::ForgetRunFolder();
+}
+
+// Print jobs, PDF files and previews are titled by the document and the
+// deals they hold; row by row, each job by its own deal; a saved report of
+// the day by the day.
+TEST_F(ReportHub, JobsAreTitledByDocumentAndDeal) {
+    addDeal({"C1"});
+    addDeal({"C2"});
+    addDeal({"C3"});
+    addDeal({"C4"});
+    const struct {
+        TReportKind kind;
+        QString where;
+        QStringList titles;
+    } cases[] = {
+        {rkPullTicket, "Control = 'C1'", {"Pull Ticket C1"}},
+        {rkMVAReceipt, "Control <> 'C4'", {"Receipt C1, C2, C3"}},
+        {rkComplete, "", {"Complete Transaction Report C1, C2 and 2 more"}},
+        {rk60dayTempTagAuto, "Control in ('C2', 'C3')", {"60-Day Temp Tag C2", "60-Day Temp Tag C3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        printers_->clearJobs();
+        selectDeals(c.where);
+        EXPECT_EQ(hub_->PrintReport(c.kind, 3), 0);
+        QStringList titles;
+        for (const auto& j : printers_->jobs())
+            titles << j.job.title;
+        EXPECT_EQ(titles, c.titles);
+    }
+    selectDeals("Control = 'C4'");
+    EXPECT_EQ(hub_->PrintReport(rkFull, 0), 0);
+    ASSERT_EQ(presenter_.shown.size(), 1);
+    EXPECT_EQ(presenter_.shown[0].title, "Full Report C4");
+    hub_->ReportDay = "20261214";
+    hub_->ReportFolder = company_folder_ + "/Printer/20261214";
+    selectDeals();
+    EXPECT_EQ(hub_->PrintReport(rkComplete, 2), 0);
+    EXPECT_EQ(PreparedReport::loadFromFile(hub_->ReportFolder + "Complete.rpt").title,
+              "Complete Transaction Report 12-14-2026");
 }
 
 // "PDF file" is offered after the printers; a slot set to it writes each
@@ -663,11 +756,11 @@ TEST_F(ReportHub, PdfFilePrinterWritesIntoTheChosenFolder) {
     EXPECT_EQ(ui_->texts(), QStringList{"Folder for the print-outs written as PDF files"});
     EXPECT_TRUE(printers_->jobs().isEmpty());
     const QStringList files = QDir(out.path()).entryList({"*.pdf"}, QDir::Files, QDir::Name);
-    EXPECT_EQ(files, QStringList({"List 2026-12-14 10.30.05 (2).pdf", "List 2026-12-14 10.30.05.pdf"}));
+    EXPECT_EQ(files, QStringList({"Full Report C1 2026-12-14 10.30.05 (2).pdf", "Full Report C1 2026-12-14 10.30.05.pdf"}));
     EXPECT_TRUE(testing_support::readFile(out.filePath(files.value(1))).startsWith("%PDF"));
     EXPECT_TRUE(QFile::permissions(out.filePath(files.value(1))) & QFileDevice::ReadOther);
     EXPECT_EQ(PdfFilePrinter::RememberedFolder(), QDir(out.path()).absolutePath());
-    EXPECT_TRUE(ui_->status().endsWith("List 2026-12-14 10.30.05 (2).pdf"));
+    EXPECT_TRUE(ui_->status().endsWith("Full Report C1 2026-12-14 10.30.05 (2).pdf"));
 
     // A new run offers the remembered folder; cancelling writes nothing.
     PdfFilePrinter::ForgetRunFolder();

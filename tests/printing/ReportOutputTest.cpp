@@ -1,13 +1,24 @@
 #include "SampleReport.h"
 
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
 #include "printing/FakePrinterCatalogue.h"
+#include "printing/PdfFilePrinter.h"
 #include "printing/engine/ReportError.h"
 #include "printing/engine/ReportPreview.h"
 #include "printing/engine/ReportRenderer.h"
 #include "tests/common/TestSupport.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
@@ -182,4 +193,59 @@ TEST(ReportOutput, PreviewWindowNavigatesZoomsAndPrints) {
     EXPECT_FALSE(QFile::exists(dir.filePath("UPPER.PDF.pdf")));
     preview.saveReportAs(dir.filePath("saved"));
     EXPECT_EQ(PreparedReport::loadFromFile(dir.filePath("saved.rpt")).pageCount(), 3);
+}
+
+// "PDF..." (Export to PDF) of the preview starts in the folder this station
+// keeps for its PDF files, proposing the print-out's title as the name; the
+// folder the clerk writes into is kept for the next time.
+TEST(ReportOutput, ExportToPdfStartsInTheRememberedFolder) {
+    testing_support::TempDataRoot root;
+    TQELApplication paths("/opt/prog/plovan", root.path());
+    TQELApplication* old = AppPaths;
+    AppPaths = &paths;
+    FreeIniFiles();
+    QTemporaryDir kept, other;
+    PdfFilePrinter::RememberFolder(kept.path());
+    PreparedReport r = longSample();
+    r.title = "Pull Ticket A0000001";
+    PrintTarget target;
+    ReportPreview preview(r, target);
+    preview.show();
+    QPushButton* exportButton = nullptr;
+    for (QPushButton* b : preview.findChildren<QPushButton*>())
+        if (b->text() == "PDF...") exportButton = b;
+    ASSERT_TRUE(exportButton);
+
+    // The clerk reads where the dialog starts and answers with `answer`
+    // (the proposed name when empty).
+    QStringList started;
+    QString answer;
+    QTimer clerk;
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        started << dialog->directory().absolutePath() + "|" + (name ? name->text() : QString());
+        if (!answer.isEmpty()) {
+            dialog->setDirectory(QFileInfo(answer).absolutePath());
+            name->setText(QFileInfo(answer).fileName());
+        }
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    clerk.start(20);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    EXPECT_EQ(started, QStringList{QDir(kept.path()).absolutePath() + "|Pull Ticket A0000001.pdf"});
+    EXPECT_TRUE(testing_support::readFile(QDir(kept.path()).filePath("Pull Ticket A0000001.pdf")).startsWith("%PDF"));
+
+    answer = QDir(other.path()).filePath("ticket");
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(QDir(other.path()).filePath("ticket.pdf")));
+    EXPECT_EQ(PdfFilePrinter::RememberedFolder(), QDir(other.path()).absolutePath());
+    started.clear();
+    answer.clear();
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    EXPECT_EQ(started, QStringList{QDir(other.path()).absolutePath() + "|Pull Ticket A0000001.pdf"});
+    clerk.stop();
+    FreeIniFiles();
+    AppPaths = old;
 }

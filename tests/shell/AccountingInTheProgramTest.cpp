@@ -18,6 +18,7 @@
 #include "host/workflow/TransmitDecisions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "printing/TdlgPrintWithoutPrinter.h"
 #include "printing/engine/ReportPreview.h"
 #include "services/AdpDmsStandIn.h"
 #include "shell/admin/AccountingServices.h"
@@ -100,6 +101,10 @@ private:
         } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
             options->btnOK->setFocus();
             QTest::keyClick(options->btnOK, Qt::Key_Return);
+        } else if (auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal)) {
+            // No printer: the print-outs go where the question proposes.
+            question->btnOK->setFocus();
+            QTest::keyClick(question->btnOK, Qt::Key_Return);
         } else if (auto* request = dynamic_cast<TfrmAINewPostRequest*>(modal)) {
             request->deAccountingDate->SetDate(requestDate);
             if (!settled(request)) return;

@@ -22,6 +22,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "services/AdpDmsStandIn.h"
+#include "printing/TdlgPrintWithoutPrinter.h"
+#include "printing/engine/ReportPreview.h"
 #include "shell/daily/ReferenceUpdates.h"
 #include "shell/daily/TBundleForm.h"
 #include "shell/daily/TDailyJournal.h"
@@ -77,6 +79,7 @@ public:
     QStringList dailyMarks; // the visible status images of the closed window
     QStringList bundleDays;
     int bundleWindows = 0;
+    int previews = 0;
 
 private:
     bool settled(QWidget* w) {
@@ -103,6 +106,14 @@ private:
         } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
             options->btnOK->setFocus();
             QTest::keyClick(options->btnOK, Qt::Key_Return);
+        } else if (auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal)) {
+            // No printer: the print-outs go where the question proposes (on
+            // the screen), and are closed there.
+            question->btnOK->setFocus();
+            QTest::keyClick(question->btnOK, Qt::Key_Return);
+        } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
+            ++previews;
+            preview->reject();
         } else if (auto* daily = dynamic_cast<TOvernightForm*>(modal)) {
             inRun_ = true;
             if (!daily->CloseBtn->isEnabled() || !settled(daily)) return;

@@ -16,6 +16,7 @@
 #include "inventory/TfrmPoMissingDamage.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
+#include "printing/TdlgPrintWithoutPrinter.h"
 #include "printing/TfrmDealerInvRpt.h"
 #include "printing/engine/ReportPreview.h"
 #include "shell/mainwindow/TLoginForm.h"
@@ -89,6 +90,10 @@ private:
         } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
             options->btnOK->setFocus();
             QTest::keyClick(options->btnOK, Qt::Key_Return);
+        } else if (auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal)) {
+            // No printer: the print-outs go where the question proposes.
+            question->btnOK->setFocus();
+            QTest::keyClick(question->btnOK, Qt::Key_Return);
         } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
             if (!previewShown_) {
                 previewShown_ = true; // one round so the page is laid out

@@ -13,6 +13,7 @@
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "core/config/TQELIniFile.h"
+#include "printing/TdlgPrintWithoutPrinter.h"
 #include "shell/admin/SupportPassword.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -87,6 +88,10 @@ private:
         } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
             options->btnOK->setFocus();
             QTest::keyClick(options->btnOK, Qt::Key_Return);
+        } else if (auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal)) {
+            // No printer: the print-outs go where the question proposes.
+            question->btnOK->setFocus();
+            QTest::keyClick(question->btnOK, Qt::Key_Return);
         } else {
             if (qEnvironmentVariableIsSet("PLOVAN_SCREEN_TRACE"))
                 fprintf(stderr, "dialog %s\n", modal->metaObject()->className());

@@ -1,8 +1,11 @@
-// A station without any printer, in the running program: the print-outs of
-// a transmit, an inquiry's answer and the state forms go to "PDF file" (the
-// folder asked once per run, read back from the written files), and the
-// "D&MV Form" of two deals whose forms name no printer asks one question for
-// the whole run.
+// A station without any printer, in the running program. A 60-day deal
+// sent from the registration list asks one question (where the print-outs
+// of the slots without a printer go) and then writes its pull ticket and
+// tag as PDF files named by document and deal; the print-outs of a transmit
+// and the state forms go to "PDF file" chosen by clicks in the options and
+// in "Print Reports" (the folder asked once per run, read back from the
+// written files); the "D&MV Form" of two deals whose forms name no printer
+// asks one question for the whole run.
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/MainWindowServices.h"
@@ -10,13 +13,21 @@
 #include "host/workflow/TInqEntryForm.h"
 #include "host/workflow/TInqListForm.h"
 #include "host/workflow/TInqNewForm.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/RegListRules.h"
+#include "host/workflow/RegNewRules.h"
+#include "host/workflow/TRegNewForm.h"
 #include "host/workflow/TfrmReglist.h"
 #include "host/workflow/TransmitDecisions.h"
 #include "printing/PdfFilePrinter.h"
 #include "printing/TWOXPrinterSetting.h"
+#include "printing/TdlgPrintWithoutPrinter.h"
 #include "printing/dmv/MissingPrinterQuestion.h"
 #include "printing/dmv/TCfgSetup.h"
+#include "printing/dmv/TfrmPrintPDFs.h"
 #include "tests/common/HostSeamFakes.h"
+#include "tests/shell/EntryWindowKeys.h"
+#include "tests/shell/PrinterChoiceClicks.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -31,6 +42,7 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QDir>
+#include <QPointer>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -65,36 +77,207 @@ QStringList pdfsIn(const QString& folder) {
     return QDir(folder).entryList({"*.pdf"}, QDir::Files, QDir::Name);
 }
 
-void chooseStateFormPrinter(const QString& printer) {
-    for (int i = 0; i < CfgSetup->ConfigSet->Count(); ++i) {
-        TConfig& config = CfgSetup->ConfigSet->Items(i);
-        if (config.DealType.Code != "T") continue;
-        for (int k = 0; k < config.Choices.Count(); ++k) {
-            TChoiceItem& choice = config.Choices.Items(k);
-            choice.Print = choice.FormName == "VR-009";
-            choice.PrinterName = printer;
-            choice.PaperBin.clear();
-            choice.Direct = true;
-        }
+// Answers "Print Reports" once, by clicks: only `form` ticked, on
+// `printer` (none picked when empty), apply to all the selected deals,
+// Print. From a timer of its own, so the clerk answers what printing asks.
+struct PrintReportsAnswer {
+    QString form;
+    QString printer;
+    QStringList shown; // the control numbers the dialog showed
+    int failed = 0;
+    bool operator()(QWidget* modal) {
+        auto* dialog = dynamic_cast<TfrmPrintPDFs*>(modal);
+        if (!dialog) return false;
+        if (pending_ == modal) return true;
+        pending_ = modal;
+        QTimer::singleShot(0, dialog, [this, dialog] {
+            shown << dialog->edtControl->text();
+            bool done = printer_clicks::chooseStateForm(dialog, form, printer);
+            if (done && !dialog->ChkApplyToAll->isChecked())
+                QTest::mouseClick(dialog->ChkApplyToAll, Qt::LeftButton, {},
+                                  QPoint(6, dialog->ChkApplyToAll->height() / 2));
+            done = done && dialog->ChkApplyToAll->isChecked();
+            if (!done) ++failed;
+            QTest::mouseClick(done ? dialog->cmdPrint : dialog->cmdCancel, Qt::LeftButton);
+        });
+        return true;
     }
+
+private:
+    QPointer<QWidget> pending_; // answered; the next run's dialog is another
+};
+
+// A 60-day deal of a new car pended for the title office, ready to send
+// again (its last send got no answer).
+void addReadySixtyDayDeal(const QString& control) {
+    RunningProgram::addDeal({{"Control", control},        {"StateCode", "MD01"},       {"TransactionStatus", "V"},
+                             {"TransType", "PEND"},       {"PlateTagCode", "X"},       {"RegMonths", "24"},
+                             {"VehEmptyWeight", "3200"},  {"VehVIN", "2T1BURHE0JC012345"},
+                             {"VehYear", "2018"},         {"VehMake", "TOYT"},         {"VehType", "P"},
+                             {"Lease2Character", "BLK"},  {"Own1Type", "I"},           {"OwnNames", "1"},
+                             {"Own1LastName", "BELL"},    {"Own1FirstName", "JANE"},   {"OwnAddress1", "5 ELM ST"},
+                             {"OwnCity", "TOWSON"},       {"OwnState", "MD"},          {"OwnZIP", "21204"},
+                             {"LienNames", "N"},          {"Own1TimeState", "MD"},     {"LeaseMailState", "MD"},
+                             {"PlateExpDate", "20270212"}, {"NotaryDate", "20261101"}});
+}
+
+// Clicks the row of `control` in the registration list.
+bool clickListRow(TfrmReglist* list, const QString& control) {
+    QTreeView* view = list->lvRegListGrid;
+    QAbstractItemModel* rows = view->model();
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        const QModelIndex index = rows->index(r, rcControl);
+        if (index.data().toString() != control) continue;
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        return waitFor([view, index] { return view->selectionModel()->isRowSelected(index.row(), QModelIndex()); });
+    }
+    return false;
 }
 
 } // namespace
 
+// A 60-day deal sent from the registration list (Alt+T) on a station
+// without a printer: before its first print-out the clerk is asked once,
+// naming every slot without a printer and proposing the screen; the reports
+// and the temporary tags chosen by keys to go into PDF files in a folder
+// typed there, Enter. No printer readiness is asked; the pull ticket and the
+// tag are written into that folder, named by document and deal.
+TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesItsPrintOuts) {
+    QTemporaryDir out;
+    const QString folder = out.filePath("print-outs");
+    QDir().mkpath(folder); // the folder the clerk picks with Browse...
+    QStringList proposed;
+    int questions = 0;
+    FolderAnswer folderAnswer{folder};
+    QPointer<QWidget> answering;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (ProgramClerk::SendAll(modal, boxes) || folderAnswer(modal, boxes)) return true;
+        auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal);
+        if (!question) return false;
+        if (answering == question) return true;
+        answering = question;
+        ++questions;
+        for (QComboBox* box : question->cbxOutputs) proposed << box->currentText();
+        entry_keys::shoot(question, "print-without-printer-question");
+        // The reports' and the temporary tags' lines: "W" picks "Write to a PDF file".
+        for (QComboBox* box : question->cbxOutputs)
+            if (box->objectName() == "cbxSlot1" || box->objectName() == "cbxSlot5") {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_W);
+            }
+        // Browse... asks for the folder (answered by the clerk), then OK; from
+        // a timer of its own, so the clerk answers the folder question.
+        QTimer::singleShot(0, question, [question] {
+            QTest::mouseClick(question->btnBrowse, Qt::LeftButton);
+            entry_keys::shoot(question, "print-without-printer-answer");
+            question->btnOK->setFocus();
+            QTest::keyClick(question->btnOK, Qt::Key_Return);
+        });
+        return true;
+    });
+    RunningProgram program; // no printer at all
+    ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
+    PdfFilePrinter::ForgetRunFolder();
+    Settings->SetReportPrinterPrintPullTicket(true);
+    Settings->SetTempTagPrinterPrompt(true);
+    addReadySixtyDayDeal("X0000001");
+    ScriptedTransmitDecisions decisions;
+    decisions.commits = {true};
+    setTransmitDecisions(&decisions);
+
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    list->RefreshList();
+    ASSERT_TRUE(clickListRow(list, "X0000001"));
+    clerk.boxes.clear();
+    QApplication::setActiveWindow(&program.form());
+    list->lvRegListGrid->setFocus();
+    ASSERT_TRUE(waitFor([list] { return list->lvRegListGrid->hasFocus(); }));
+    QTest::keyClick(list->lvRegListGrid, Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return RunningProgram::regt("X0000001", "TransType") == "REGT"; }, 30000))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return pdfsIn(folder).size() >= 2; }, 30000))
+        << clerk.boxes.join('|').toStdString() << " " << pdfsIn(folder).join('|').toStdString();
+    setTransmitDecisions(nullptr);
+
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(clerk.boxes.count(TdlgPrintWithoutPrinter::Caption), 1) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk.boxes.filter("Hit OK when printer is ready").isEmpty()) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk.boxes.filter("Insert Temp Tag").isEmpty()) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(proposed, QStringList(6, TdlgPrintWithoutPrinter::ScreenText));
+    const QString plate = RunningProgram::regt("X0000001", "Plate");
+    ASSERT_FALSE(plate.isEmpty());
+    const QStringList written = pdfsIn(folder);
+    ASSERT_EQ(written.size(), 2) << written.join('|').toStdString();
+    QString ticket, tag;
+    for (const QString& file : written) {
+        if (file.startsWith("Pull Ticket X0000001 ")) ticket = QDir(folder).filePath(file);
+        if (file.startsWith("60-Day Temp Tag X0000001 ")) tag = QDir(folder).filePath(file);
+    }
+    ASSERT_FALSE(ticket.isEmpty()) << written.join('|').toStdString();
+    ASSERT_FALSE(tag.isEmpty()) << written.join('|').toStdString();
+    EXPECT_TRUE(pdfText(ticket).contains("Control Number: X0000001")) << pdfText(ticket).toStdString();
+    EXPECT_TRUE(pdfText(tag).contains(plate)) << pdfText(tag).toStdString();
+    EXPECT_TRUE(pdfText(tag).contains("(VR-007)"));
+    EXPECT_EQ(PdfFilePrinter::RememberedFolder(), QDir(folder).absolutePath());
+    PdfFilePrinter::ForgetRunFolder();
+}
+
+// The folder typed into the question while a deal is open in the entry
+// window keeps every character: the entry window's key rules (no "/" or "-"
+// in most of its fields) are its own fields', not the question's.
+TEST(PrintingWithoutAPrinterInTheProgram, TheFolderTypedWhileADealIsOpenKeepsItsCharacters) {
+    ProgramClerk clerk([](QWidget* modal, QStringList&) {
+        if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
+            newDeal->typeButtons.value(RegNew::dtTempTag60)->click();
+            newDeal->btnDone->click();
+            return true;
+        }
+        return false;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    PrintWithoutPrinter question = PrintWithoutPrinter::OfStation();
+    TdlgPrintWithoutPrinter dialog(question, &program.form());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.edtPdfFolder->setFocus();
+    ASSERT_TRUE(waitFor([&dialog] { return dialog.edtPdfFolder->hasFocus(); }));
+    dialog.edtPdfFolder->selectAll();
+    QTest::keyClicks(dialog.edtPdfFolder, "/home/clerk/print-outs_2026.12");
+    EXPECT_EQ(dialog.edtPdfFolder->text(), "/home/clerk/print-outs_2026.12");
+    dialog.close();
+}
+
+// The reports' slot set to "PDF file" in the options by clicks: the
+// transmit's receipt is written, named by document and deal. The state
+// forms on "PDF file" picked in "Print Reports": both deals' forms written
+// without a second folder question, each named by form and deal. Forms that
+// name no printer: one question for the run.
 TEST(PrintingWithoutAPrinterInTheProgram, ReceiptAndStateFormsAsPdfFilesAndOneQuestion) {
     QTemporaryDir out;
     FolderAnswer folder{out.path()};
-    ProgramClerk clerk([&folder](QWidget* modal, QStringList& boxes) { return folder(modal, boxes); });
+    printer_clicks::OptionsAnswer options;
+    PrintReportsAnswer printReports;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        return options(modal) || printReports(modal) || folder(modal, boxes);
+    });
     RunningProgram program; // its printer catalogue lists no printer
     ASSERT_TRUE(program.start());
     PdfFilePrinter::ForgetRunFolder();
     ASSERT_NE(CfgSetup, nullptr);
     EXPECT_TRUE(CfgSetup->DefaultPrinter.isEmpty());
 
-    // The reports slot set to "PDF file": the transmit's receipt is written.
-    FreePrinterSettings();
-    TWOXPrinterSetting(1).SetPrinterName("PDF file");
-    FreePrinterSettings();
+    options.printerSlots = {1};
+    options.printer = "PDF file";
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 1);
+    EXPECT_EQ(options.failed, 0);
+    EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "PDF file");
     Settings->SetReportPrinterPrintReceipt(true);
     RunningProgram::addDeal({{"Control", "P0000001"}, {"StateCode", "MD01"},          {"TransactionStatus", "N"},
                              {"TransType", "REGT"},    {"PlateTagCode", "N"},          {"RegMonths", "24"},
@@ -114,14 +297,12 @@ TEST(PrintingWithoutAPrinterInTheProgram, ReceiptAndStateFormsAsPdfFilesAndOneQu
     for (const QString& file : pdfsIn(out.path()))
         if (pdfText(out.filePath(file)).contains("Title/Reg Receipt")) receipts << file;
     ASSERT_EQ(receipts.size(), 1) << pdfsIn(out.path()).join('|').toStdString();
-    EXPECT_TRUE(receipts[0].startsWith("Title_Reg Receipt ")) << receipts[0].toStdString();
+    EXPECT_TRUE(receipts[0].startsWith("Receipt P0000001 ")) << receipts[0].toStdString();
     EXPECT_TRUE(pdfText(out.filePath(receipts[0])).contains("JANE DOE"));
     EXPECT_FALSE(clerk.boxes.filter("Exception").size()) << clerk.boxes.join('|').toStdString();
 
-    // The state forms on "PDF file": both deals' VR-009 written, no second
-    // folder question in the run.
-    CfgSetup->SetShowConfigOnPrint(false);
-    chooseStateFormPrinter("PDF file");
+    // The state forms, their printer "PDF file" picked in "Print Reports".
+    CfgSetup->SetShowConfigOnPrint(true);
     for (const QString control : {"F0000001", "F0000002"})
         RunningProgram::addDeal({{"Control", control}, {"TransactionStatus", "I"}, {"TransType", "REGT"},
                                  {"PlateTagCode", "T"}, {"Plate", "1AB" + control.right(4)},
@@ -133,24 +314,29 @@ TEST(PrintingWithoutAPrinterInTheProgram, ReceiptAndStateFormsAsPdfFilesAndOneQu
     list->lvRegListGrid->clearSelection();
     list->SelectControls({"F0000001", "F0000002"});
     clerk.boxes.clear();
+    printReports.form = "VR-009";
+    printReports.printer = "PDF file";
     list->actDMVFormPrint->trigger();
+    EXPECT_EQ(printReports.shown, QStringList{"F0000001"});
+    EXPECT_EQ(printReports.failed, 0);
     EXPECT_EQ(folder.asked, 1);
     EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
-    const QString cmf = ActiveCompany->QELCode;
     for (const QString control : {"F0000001", "F0000002"}) {
-        const QStringList written = pdfsIn(out.path()).filter(cmf + "_" + control + "_VR-009 ");
+        const QStringList written = pdfsIn(out.path()).filter("VR-009 " + control + " ");
         ASSERT_EQ(written.size(), 1) << pdfsIn(out.path()).join('|').toStdString();
         EXPECT_TRUE(pdfText(out.filePath(written[0])).contains("1AB" + control.right(4)));
     }
 
-    // Forms that name no printer: one question for the run, no box per
-    // form, nothing printed or written.
-    chooseStateFormPrinter("");
+    // Forms that name no printer (none picked): one question for the run,
+    // no box per form, nothing printed or written.
+    printReports.printer.clear();
+    printReports.shown.clear();
     const int before = pdfsIn(out.path()).size();
     clerk.boxes.clear();
     list->lvRegListGrid->clearSelection();
     list->SelectControls({"F0000001", "F0000002"});
     list->actDMVFormPrint->trigger();
+    EXPECT_EQ(printReports.shown, QStringList{"F0000001"});
     EXPECT_EQ(clerk.boxes, QStringList{QString::fromLatin1(MissingPrinterQuestion::Text) + "\n\n" +
                                        QString::fromLatin1(MissingPrinterQuestion::Offer)});
     EXPECT_EQ(pdfsIn(out.path()).size(), before);
@@ -164,7 +350,10 @@ TEST(PrintingWithoutAPrinterInTheProgram, ReceiptAndStateFormsAsPdfFilesAndOneQu
 TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
     QTemporaryDir out;
     FolderAnswer folder{out.path()};
-    ProgramClerk clerk([&folder](QWidget* modal, QStringList& boxes) {
+    printer_clicks::OptionsAnswer options;
+    ProgramClerk clerk([&folder, &options](QWidget* modal, QStringList& boxes) {
+        if (options(modal))
+            return true;
         if (auto* control = dynamic_cast<TInqNewForm*>(modal)) {
             control->ControlBox->setFocus();
             QTest::keyClicks(control->ControlBox, "Q0000001");
@@ -176,9 +365,12 @@ TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     PdfFilePrinter::ForgetRunFolder();
-    FreePrinterSettings();
-    TWOXPrinterSetting(1).SetPrinterName("PDF file"); // the reports' slot
-    FreePrinterSettings();
+    // The reports' slot set to "PDF file" in the options.
+    options.printerSlots = {1};
+    options.printer = "PDF file";
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 1);
+    EXPECT_EQ(options.failed, 0);
 
     TMainForm& form = program.form();
     form.Command("actShowInqList")->trigger();
@@ -217,6 +409,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
     EXPECT_EQ(folder.asked, 1);
     const QStringList written = pdfsIn(out.path());
     ASSERT_EQ(written.size(), 1) << written.join('|').toStdString();
+    // Named by the document and the inquiry's control number.
+    EXPECT_TRUE(written[0].startsWith("Inquiry Q0000001 ")) << written[0].toStdString();
     const QString text = pdfText(out.filePath(written[0]));
     for (const char* line : {"Plate Inquiry Report for", "VIN: 1FAHP2E86GG100247", "Make/Body Type/Model: FORD/4D/TAURUS",
                              "Use Type: PRIVATE", "GVW/GCW Weight: 3700", "Tag Number: 2DX4817"})

@@ -14,6 +14,7 @@
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/common/HostSeamFakes.h"
+#include "tests/shell/PrinterChoiceClicks.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -108,7 +109,10 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
         printoutsScreenFolder() + QString("temp-tag-preview-%1.png").arg(QGuiApplication::platformName());
     QFile::remove(picture);
     PreviewAnswer previews(picture);
-    ProgramClerk clerk([&previews](QWidget* modal, QStringList& boxes) { return previews(modal, boxes); });
+    printer_clicks::OptionsAnswer options;
+    ProgramClerk clerk([&previews, &options](QWidget* modal, QStringList& boxes) {
+        return options(modal) || previews(modal, boxes);
+    });
     RunningProgram program;
     FakePrinterCatalogue& printers = program.printers();
     printers.addPrinter("Office", {{"Auto", 7}});
@@ -117,11 +121,19 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     TMainForm* form = &program.form();
     ASSERT_EQ(form->CompanyCombo->currentText(), "Demo Motors");
 
-    FreePrinterSettings();
-    TWOXPrinterSetting(1).SetPrinterName("Office");
-    TWOXPrinterSetting(5).SetPrinterName("Cards");
-    TWOXPrinterSetting(5).SetPaperIndex(4);
-    FreePrinterSettings();
+    // In the options: the reports on the office printer, the temporary tags
+    // on the card printer (its manual feed, its only bin).
+    options.printerSlots = {1};
+    options.printer = "Office";
+    printer_clicks::openOptions(*form);
+    options.printerSlots = {5};
+    options.printer = "Cards";
+    printer_clicks::openOptions(*form);
+    ASSERT_EQ(options.answered, 2);
+    EXPECT_EQ(options.failed, 0);
+    EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "Office");
+    EXPECT_EQ(TWOXPrinterSetting(5).PrinterName(), "Cards");
+    EXPECT_EQ(TWOXPrinterSetting(5).PaperIndex(), 4);
     Settings->SetTempTagPrinterPrompt(true);
 
     // The tag's expiry is the entry form's, entered with the deal.

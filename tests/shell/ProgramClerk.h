@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/workflow/TfTransmitOptions.h"
+#include "printing/TdlgPrintWithoutPrinter.h"
 #include "shell/admin/TfOptions.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "tests/common/TestSupport.h"
@@ -44,9 +45,12 @@ inline void pickCompanyWithArrows(QComboBox* box, const QString& name) {
 // The clerk of a program-level test: every 20 ms it answers the modal
 // window in front. Message boxes get their default button (their texts are
 // kept in `boxes`), the log-on gets the demo user (a refusal the dialog shows
-// is kept in `refusals`), the welcome's options dialog is closed unchanged,
-// and any other dialog goes to `other`, which answers it and returns true (or
-// leaves it and returns false). `other` runs inside the clerk's timer, which
+// is kept in `refusals`), the options dialog and the question of a station
+// without a printer (its caption kept in `boxes`) go to `other` first and,
+// left by it, are closed unchanged (OK: the welcome's options, the
+// print-outs where the question proposes), and any other dialog goes to
+// `other`, which answers it and returns true (or leaves it and returns
+// false). `other` runs inside the clerk's timer, which
 // does not fire again until it returns: a dialog whose answer opens another
 // modal window is answered from a single-shot timer of its own.
 class ProgramClerk : public QObject {
@@ -106,14 +110,26 @@ private:
             QTest::keyClicks(logon->edtPassword, "DEMO123");
             logon->LogonBtn->click();
         } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
+            if (other_ && other_(modal, boxes))
+                return;
             options->btnOK->setFocus();
             QTest::keyClick(options->btnOK, Qt::Key_Return);
+        } else if (auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal)) {
+            if (question != lastQuestion_) {
+                lastQuestion_ = question;
+                boxes << question->windowTitle();
+            }
+            if (other_ && other_(modal, boxes))
+                return;
+            question->btnOK->setFocus();
+            QTest::keyClick(question->btnOK, Qt::Key_Return);
         } else if (other_) {
             other_(modal, boxes);
         }
     }
     OtherDialog other_;
     QTimer timer_;
+    QWidget* lastQuestion_ = nullptr;
     int logonPictureCount_ = 0;
 };
 

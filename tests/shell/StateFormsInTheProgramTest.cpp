@@ -7,6 +7,7 @@
 #include "host/workflow/TfrmReglist.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
+#include "tests/shell/PrinterChoiceClicks.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -15,7 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poppler-form.h>
@@ -23,13 +27,16 @@
 
 namespace {
 
-// Answers the print dialog with apply-to-all and Print, after one round of
-// events so the picture shows it laid out; the control numbers it showed
-// are kept in `dialogs`.
+// Answers the print dialog by clicks - only the substitute tag form ticked,
+// on the office printer, apply to all, Print -, after one round of events so
+// the picture shows it laid out; from a timer of its own, so that the clerk
+// answers what printing asks. The control numbers it showed are kept in
+// `dialogs`; `failed` counts the dialogs where a click did not take.
 class PrintDialogAnswer {
 public:
     explicit PrintDialogAnswer(QString picture) : picture_(std::move(picture)) {}
     QStringList dialogs;
+    int failed = 0;
 
     bool operator()(QWidget* modal, QStringList&) {
         auto* print = dynamic_cast<TfrmPrintPDFs*>(modal);
@@ -39,17 +46,28 @@ public:
             laidOut_ = true;
             return true;
         }
-        laidOut_ = false;
-        dialogs << print->edtControl->text();
-        print->ChkApplyToAll->setChecked(true);
-        print->grab().save(picture_);
-        print->cmdPrint->click();
+        if (pending_ == modal)
+            return true;
+        pending_ = modal;
+        QTimer::singleShot(0, print, [this, print] {
+            dialogs << print->edtControl->text();
+            bool done = printer_clicks::chooseStateForm(print, "VR-009", "Office");
+            if (done && !print->ChkApplyToAll->isChecked())
+                QTest::mouseClick(print->ChkApplyToAll, Qt::LeftButton, {}, QPoint(6, print->ChkApplyToAll->height() / 2));
+            done = done && print->ChkApplyToAll->isChecked();
+            print->grab().save(picture_);
+            if (!done)
+                ++failed;
+            laidOut_ = false;
+            QTest::mouseClick(done ? print->cmdPrint : print->cmdCancel, Qt::LeftButton);
+        });
         return true;
     }
 
 private:
     QString picture_;
     bool laidOut_ = false;
+    QPointer<QWidget> pending_; // answered; the next deal's dialog is another
 };
 
 void addFormsDeal(const QString& control, const QString& plate) {
@@ -89,20 +107,9 @@ TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
     ASSERT_TRUE(program.start());
     ASSERT_NE(CfgSetup, nullptr);
 
-    // The Transfer configuration prints the substitute tag form on the office
-    // printer; the clerk sees the dialog. Kept in memory only.
+    // The clerk sees the dialog and picks the substitute tag form on the
+    // office printer there.
     CfgSetup->SetShowConfigOnPrint(true);
-    TConfig* transfer = nullptr;
-    for (int i = 0; i < CfgSetup->ConfigSet->Count(); ++i)
-        if (CfgSetup->ConfigSet->Items(i).DealType.Code == "T") transfer = &CfgSetup->ConfigSet->Items(i);
-    ASSERT_NE(transfer, nullptr);
-    for (int k = 0; k < transfer->Choices.Count(); ++k) {
-        TChoiceItem& choice = transfer->Choices.Items(k);
-        choice.Print = choice.FormName == "VR-009";
-        choice.PrinterName = "Office";
-        choice.PaperBin = "Tray 1";
-        choice.Direct = true;
-    }
     addFormsDeal("F0000001", "1AB2345");
     addFormsDeal("F0000002", "9ZY8765");
 
@@ -116,9 +123,18 @@ TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
     list->actDMVFormPrint->trigger();
 
     EXPECT_EQ(printDialog.dialogs, QStringList{"F0000001"}) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(printDialog.failed, 0);
     EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
     EXPECT_GT(QFileInfo(picture).size(), 0);
     ASSERT_EQ(program.printers().jobs().size(), 2);
+    // Each job on the office printer's tray, titled by its form and deal.
+    QStringList titles;
+    for (const auto& recorded : program.printers().jobs()) {
+        titles << recorded.job.title;
+        EXPECT_EQ(recorded.job.printer, "Office");
+        EXPECT_EQ(recorded.job.paperBin, 1);
+    }
+    EXPECT_EQ(titles, QStringList({"VR-009 F0000001", "VR-009 F0000002"}));
     const QString cmf = ActiveCompany->QELCode;
     for (const auto& [control, plate] :
          QList<std::pair<QString, QString>>{{"F0000001", "1AB2345"}, {"F0000002", "9ZY8765"}}) {

@@ -30,6 +30,7 @@
 #include "entry/model/DealSnapshot.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/EntryWindowKeys.h"
+#include "tests/shell/PrinterChoiceClicks.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -191,7 +192,10 @@ TEST(TempTagDealsInTheProgram, ANewSixtyDayDealTypedByHandBecomesReady) {
 TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdfFile) {
     QTemporaryDir out;
     int asked = 0;
+    printer_clicks::OptionsAnswer options;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (options(modal))
+            return true;
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
             return false;
@@ -203,10 +207,12 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
     PdfFilePrinter::ForgetRunFolder();
-    FreePrinterSettings();
-    TWOXPrinterSetting(1).SetPrinterName("PDF file");
-    TWOXPrinterSetting(5).SetPrinterName("PDF file"); // the tag printer
-    FreePrinterSettings();
+    // The reports' and the tag printer's slots set to "PDF file" in the options.
+    options.printerSlots = {1, 5};
+    options.printer = "PDF file";
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 1);
+    EXPECT_EQ(options.failed, 0);
 
     addSixtyDayDeal("X0000001", {});
     addSixtyDayDeal("X0000003", {{"PlateTagCode", "XI"}, {"PlateExpDate", "20261228"}});

@@ -25,6 +25,7 @@
 #include "printing/PdfFilePrinter.h"
 #include "printing/TWOXPrinterSetting.h"
 #include "tests/shell/EntryWindowKeys.h"
+#include "tests/shell/PrinterChoiceClicks.h"
 #include "platform/db/Database.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
@@ -39,6 +40,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <poppler-qt6.h>
 
@@ -55,7 +57,10 @@ struct DealClerk {
     QStringList committed; // plate / sticker the commit dialog showed
     QStringList others;
     QStringList resolved; // the resolution dialogs answered
+    printer_clicks::OptionsAnswer options;
     ProgramClerk clerk{[this](QWidget* modal, QStringList& boxes) {
+        if (options(modal))
+            return true;
         if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
             newDeal->typeButtons.value(RegNew::dtTitleRegistration)->click();
             newDeal->btnDone->click();
@@ -118,6 +123,27 @@ QString pdfText(const QString& path) {
     return text;
 }
 
+// The text of a PDF's first page line by line, top to bottom: the words of
+// a line (left to right) joined by a blank.
+QStringList pdfLines(const QString& path) {
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(path));
+    if (!doc || doc->numPages() < 1)
+        return {};
+    std::map<int, std::map<double, QString>> lines;
+    for (const auto& word : std::unique_ptr<Poppler::Page>(doc->page(0))->textList()) {
+        const QRectF box = word->boundingBox();
+        lines[qRound(box.center().y() / 4)][box.left()] = word->text();
+    }
+    QStringList out;
+    for (const auto& [y, words] : lines) {
+        QStringList line;
+        for (const auto& [x, text] : words)
+            line << text;
+        out << line.join(' ');
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlateUsed) {
@@ -128,9 +154,14 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     ASSERT_TRUE(program.start());
     program.form().resize(1366, 768);
     PdfFilePrinter::ForgetRunFolder();
-    FreePrinterSettings();
-    TWOXPrinterSetting(1).SetPrinterName("PDF file");
-    FreePrinterSettings();
+    // The station has no printer: in the options the clerk sends the
+    // reports' print-outs to "PDF file".
+    clerk.options.printerSlots = {1};
+    clerk.options.printer = "PDF file";
+    printer_clicks::openOptions(program.form());
+    ASSERT_TRUE(waitFor([&clerk] { return clerk.options.answered == 1; }));
+    EXPECT_EQ(clerk.options.failed, 0);
+    EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "PDF file");
     Settings->SetReportPrinterPrintReceipt(true);
     // The dealer sends new deals for registration at once (not pended for
     // the title office), so an accepted deal is complete.
@@ -273,9 +304,48 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
             receipts << file;
     ASSERT_EQ(receipts.size(), 1) << QDir(out.path()).entryList().join('|').toStdString() << " "
                                   << clerk.clerk.boxes.join('|').toStdString();
-    const QString receipt = pdfText(out.filePath(receipts[0]));
-    EXPECT_TRUE(receipt.contains("JANE DOE")) << receipt.toStdString();
-    EXPECT_TRUE(receipt.contains(plate)) << receipt.toStdString();
+    // Named by the document and the deal.
+    EXPECT_TRUE(receipts[0].startsWith("Receipt " + control + " ")) << receipts[0].toStdString();
+    // Every line of the receipt against the deal as stored: each caption
+    // with its value, left column and right, top to bottom.
+    const auto stored = [&control](const char* field) { return RunningProgram::regt(control, field); };
+    const QString today = QDate::currentDate().toString("yyyyMMdd");
+    EXPECT_EQ(stored("PlateIssueDate"), today);
+    EXPECT_EQ(stored("NotaryDate"), today);
+    EXPECT_EQ(stored("Lien1FirstName"), sticker);
+    const QString plateType =
+        db::Database::dbCompany().scalar("select PlateType from Regt2 where Control = ?", {control}).toString();
+    EXPECT_EQ(plateType, "PAS");
+    const auto money = [&stored](const char* field) {
+        const int cents = stored(field).toInt();
+        return QString("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    };
+    const QString date = QDate::currentDate().toString("MM/dd/yyyy");
+    const QStringList expectedLines = {
+        "Maryland",
+        "M.V.A.",
+        "Title/Reg Receipt",
+        "JANE DOE",
+        "TR DATE: " + date + " Total Tax " + money("LocalTax"),
+        "TR NUMBER: MVA Discount 0.00",
+        "TR TYPE: T1 Net Tax " + money("LocalTax"),
+        ("TITLE: " + stored("TitleNum") + " Title Fee " + money("Fee3")).simplified(),
+        "CTL NO: " + control + " Lien " + money("LienFee"),
+        "CL/TAG: PAS/" + plate + " Transfer " + money("TransferFee"),
+        "STKR: " + sticker + " Admin " + money("Fee2"),
+        "MULTI: 00 Misc " + money("Fee5"),
+        "1ST LIEN: Registration " + money("RegFee"),
+        "Surcharge " + money("Fee4"),
+        "VIN: 1HGCM82633A004352 Tot Cust Fees " + money("EFTAmount"),
+        "DLR CUST ID: MVA Amount " + money("EFTAmount"),
+        "DLR #: " + ActiveCompany->DMVLicense,
+        "DLR NAME: " + ActiveCompany->Name1,
+        "DLR DELIVERY DATE: " + date,
+    };
+    EXPECT_EQ(stored("Dealer"), ActiveCompany->DMVLicense);
+    EXPECT_EQ(pdfLines(out.filePath(receipts[0])), expectedLines);
+    // The title fee the host accepted is the deal's.
+    EXPECT_EQ(money("Fee3"), "100.00");
     std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(out.filePath(receipts[0])));
     ASSERT_TRUE(doc);
     EXPECT_TRUE(std::unique_ptr<Poppler::Page>(doc->page(0))->renderToImage(100, 100).save(

@@ -39,6 +39,15 @@ TEST(CodeTexts, NamesAndPadding) {
     EXPECT_EQ(TRegDataModule::JoinNames(QString(20, 'A'), "SMITH"), QString(20, 'A') + "SMITH");
     EXPECT_EQ(TRegDataModule::JoinNamesSuffix("JOHN", "SMITH", "JR"), "JOHN SMITH JR");
     EXPECT_EQ(TRegDataModule::JoinNamesSuffix("JOHN", "SMITH", ""), "JOHN SMITH");
+    // "CHRISTOPHER WELLINGTON" typed as first and middle name: stored as its
+    // first 20 characters and the rest.
+    const QString first = "CHRISTOPHER WELLINGT", middle = "ON", last = "WORTHINGTON-FITZGERALD";
+    EXPECT_EQ(TRegDataModule::JoinNamesSuffix(first, middle, last), "CHRISTOPHER WELLINGTON WORTHINGTON-FITZGERALD");
+    EXPECT_EQ(TRegDataModule::JoinNamesLastFirst(last, first, middle), "WORTHINGTON-FITZGERALD, CHRISTOPHER WELLINGTON");
+    EXPECT_EQ(TRegDataModule::JoinNamesLastFirst("SMITH", "JOHN", "Q"), "SMITH, JOHN Q");
+    EXPECT_EQ(TRegDataModule::JoinNamesLastFirst("DOE", "", ""), "DOE,");
+    EXPECT_EQ(TRegDataModule::FirstAndMiddle(first, middle), std::make_pair(QString("CHRISTOPHER WELLINGTON"), QString()));
+    EXPECT_EQ(TRegDataModule::FirstAndMiddle("JOHN", "Q"), std::make_pair(QString("JOHN"), QString("Q")));
     EXPECT_EQ(TRegDataModule::PadCode("AB"), "AB      ");
     EXPECT_EQ(TRegDataModule::PadCode("ABC"), "ABC    ");
     EXPECT_EQ(TRegDataModule::PadCode(""), QString(10, ' '));
@@ -83,6 +92,12 @@ TEST_F(LookupsTest, OwnerDisplayName) {
     module_->RegTbl["Own1Type"].setAsString("B");
     module_->RegTbl.post();
     EXPECT_EQ(module_->OwnerDisplayName(), "SMITH");
+    module_->RegTbl.edit();
+    module_->RegTbl["Own1Type"].setAsString("I");
+    module_->RegTbl["Own1FirstName"].setAsString("CHRISTOPHER WELLINGT");
+    module_->RegTbl["Own1MiddleName"].setAsString("ON");
+    module_->RegTbl.post();
+    EXPECT_EQ(module_->OwnerDisplayName(), "SMITH, CHRISTOPHER WELLINGTON");
 }
 
 TEST_F(LookupsTest, ReferenceLookupsBindTheirValues) {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A station without a printer for some of its printer slots. A slot has no
+// printer to go to when the printer it names is not installed (or it names
+// none) and the station has no current printer either; a slot set to
+// "PDF file" has one. Before the first print-out of a run that meets such a
+// slot, the clerk is asked once, for every slot without a printer, whether
+// its print-outs are shown on the screen or written as PDF files into one
+// folder; the answer holds for the rest of the run. The choices are kept per
+// station in the printer-slot file (section [WithoutPrinter], keys
+// "Slot<n>") and proposed at the next question; the first proposal is the
+// screen. Nothing is dropped: every answer keeps the print-out.
+class PrintWithoutPrinter {
+public:
+    enum class Output { Screen, PdfFile };
+    struct SlotChoice {
+        int slot = 0;   // 1..6, as TWOXPrinterSetting numbers them
+        QString stock;  // "the reports", "the temporary tags", ...
+        QString reason; // "no printer is set", "the printer "X" is not installed"
+        Output output = Output::Screen;
+    };
+
+    // The slots of this station without a printer to go to, with the
+    // station's last choices, and the remembered "PDF file" folder (the
+    // home folder when none is remembered).
+    static PrintWithoutPrinter OfStation();
+    // True when `slot` has a printer to go to (read without a message).
+    static bool HasPrinter(int slot);
+    // True when `slot` names the "PDF file" printer.
+    static bool WritesPdfFile(int slot);
+    // What the slot's printer holds ("the reports", ...).
+    static QString StockOf(int slot);
+    // The question's text for one slot: its stock and why it has no printer.
+    static QString SlotText(const SlotChoice& choice);
+
+    // The output chosen for `slot`; the screen for a slot not asked about.
+    Output OutputOf(int slot) const;
+    // True when any slot writes PDF files.
+    bool WritesFiles() const;
+    // Takes the answer: the choices become this station's proposals, and,
+    // when a slot writes PDF files, the folder (made when missing) becomes
+    // the run's and the remembered "PDF file" folder. Raises rpt::ReportError
+    // naming a folder that is not a whole path or cannot be made.
+    void Take() const;
+
+    QList<SlotChoice> Slots;
+    QString PdfFolder;
+};

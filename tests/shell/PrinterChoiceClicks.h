@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class QComboBox;
+class QWidget;
+class TMainForm;
+class TfOptions;
+class TfrmPrintPDFs;
+
+// Printers chosen as a clerk chooses them: with clicks on the main window's
+// Tools menu, the options dialog's Printer page and the "Print Reports"
+// dialog's rows, and the keys of an open list. Each step waits for what it
+// asked for and says what it did not find.
+namespace printer_clicks {
+
+// Opens `box` with a click and picks `text` in its list with the arrow keys
+// and Enter; true when the box shows `text` afterwards.
+bool pickInComboBox(QComboBox* box, const QString& text);
+// Clicks the tab of `page` (a page of `tabs`' tab widget) on its tab bar.
+bool clickTab(QWidget* tabWidget, QWidget* page);
+// Clicks Tools and then "Options..." in the main window's menu. The options
+// dialog opens modally: the test's clerk answers it (choosePrinters).
+void openOptions(TMainForm& form);
+// On the options dialog: the Printer page's tab, `printer` picked for each
+// printer slot of `printerSlots`, then OK, all by clicks. False when a step failed
+// (the dialog is then left with Cancel).
+bool choosePrinters(TfOptions* options, const QList<int>& printerSlots, const QString& printer);
+// On the "Print Reports" dialog: the row of form `formName` ticked and every
+// other row cleared, `printer` picked in its printer box (none picked when
+// empty) and its Direct box ticked, all by clicks. False when a step failed.
+bool chooseStateForm(TfrmPrintPDFs* dialog, const QString& formName, const QString& printer);
+
+// A clerk's answer (ProgramClerk's `other`) to the next options dialog:
+// choosePrinters with `printerSlots` and `printer`, run from a timer of its own so
+// that the clerk goes on answering what the dialog asks meanwhile. `answered`
+// counts the dialogs it answered, `failed` those where a step failed; a
+// dialog while `printerSlots` is empty is left to the clerk.
+class OptionsAnswer {
+public:
+    QList<int> printerSlots;
+    QString printer;
+    int answered = 0;
+    int failed = 0;
+    bool operator()(QWidget* modal);
+
+private:
+    QPointer<QWidget> pending_; // answered; the next options dialog is another
+};
+
+} // namespace printer_clicks

@@ -410,6 +410,10 @@ void TMainForm::FormCreate() {
         hostLink().UpdateComplete();
         Settings->SetUpdateSuccess(false);
     }
+    Step("23 process page");
+    // The pane opens on its Process page, where the clerk's windows are (the
+    // pane's next lay-out, once every window has registered, shows it).
+    paneStartsOnProcess_ = true;
     Step("24 cache values");
     LoadCacheValues();
     Step("25 NMVTIS folder");
@@ -1014,12 +1018,22 @@ bool TMainForm::OpenChild(ChildKind kind, const std::function<void(QWidget*)>& a
             sub->move(qBound(0, sub->x(), qMax(0, room.width() - sub->width())),
                       qBound(0, sub->y(), qMax(0, room.height() - sub->height())));
         }
-        mdi_->setActiveSubWindow(sub);
+        // A window of a kind already open comes to the front.
+        BringToFront(sub);
     }
     if (afterShow)
         afterShow(window);
     RefreshWindowState();
     return true;
+}
+
+void TMainForm::BringToFront(QMdiSubWindow* frame) {
+    if (frame->isMinimized())
+        frame->showNormal();
+    frame->show();
+    frame->raise();
+    mdi_->setActiveSubWindow(frame);
+    RefreshWindowState();
 }
 
 bool TMainForm::ShowRegEntryForm(int flag) {

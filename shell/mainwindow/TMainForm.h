@@ -23,6 +23,7 @@ class QComboBox;
 class QImage;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -168,6 +169,10 @@ public:
     void RunCommand(const QString& name);
     // The Tools menu is opening: the F&I and no-child-window rules.
     void ToolsMenuClick();
+    // The Window menu is opening: below its commands, the open windows in the
+    // order they were opened, the active one checked; choosing one brings it
+    // to the front.
+    void WindowMenuClick();
     void CloseAllItemClick();
     void LogItemClick(int tag);
     void MessagesMenuClick();
@@ -193,6 +198,9 @@ protected:
 
 private:
     void BuildWindow();
+    // Shows a child window's frame in front of the others and makes it the
+    // active one (restored when it was minimised).
+    void BringToFront(QMdiSubWindow* frame);
     void BuildMenus();
     void FormCreate();
     void AfterConstruction();
@@ -241,6 +249,8 @@ private:
     // the start-up's modules have registered theirs.
     QSet<QString> hiddenLogged_;
     bool registrationsComplete_ = false;
+    // Set at start-up: the pane's next lay-out shows its Process page.
+    bool paneStartsOnProcess_ = false;
     QHash<QString, QToolButton*> paneButtons_;
     QHash<int, QWidget*> panePages_; // by CommandPlace
     QAction* ViewLogItem_ = nullptr;

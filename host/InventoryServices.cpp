@@ -21,6 +21,27 @@ bool InventoryServices::ReserveNextOfSeries(int seriesId, QString& serial, int& 
     return true;
 }
 
+TInvRec DealItemsOf(int plateId, int stickerId, int unstickerId, int otherId) {
+    TInvRec rec;
+    rec.PlateItem.DetailId = plateId;
+    rec.StickerItem.DetailId = stickerId;
+    rec.UnstickerItem.DetailId = unstickerId;
+    rec.OtherItem.DetailId = otherId;
+    return rec;
+}
+
+int InventoryServices::ReleaseDealItems(const TInvRec& items, const QString& controlId) {
+    int released = 0;
+    for (const TInvInfo* slot : {&items.PlateItem, &items.StickerItem, &items.UnstickerItem, &items.OtherItem}) {
+        if (slot->DetailId <= 0) continue;
+        int id = slot->DetailId;
+        // SetItemStatus answers true when the item does not exist.
+        if (!SetItemStatus(QChar(u'A'), id, QString(), QString(), QString(), controlId, plat::clock().now()))
+            ++released;
+    }
+    return released;
+}
+
 namespace {
 NullInventoryServices& nullInventory() {
     static NullInventoryServices services;

@@ -25,6 +25,11 @@ struct TInvRec {
     TInvInfo OtherItem;     // permit or salvage certificate; only DetailId used
 };
 
+// The items a deal holds by their detail ids (0: none), for the give-back
+// (InventoryServices::ReleaseDealItems). A deal row keeps them in PlateId,
+// StickerId, UnstickerId and TradeTitle (the fourth item).
+TInvRec DealItemsOf(int plateId, int stickerId, int unstickerId, int otherId);
+
 // What the host exchange and the windows above it need of the plate and
 // sticker inventory. The inventory data module sits above the host layer and
 // registers itself here (setInventoryServices); until then the null module
@@ -99,6 +104,21 @@ public:
     // The inventory cut-off date: items issued after midnight at its start
     // follow the current inventory rules.
     static QDate InventoryCutoffDate() { return QDate(2016, 9, 25); }
+
+    // ---- a deal's items given back ----
+    // Gives the stock items of a deal back: every slot of `items` with a
+    // detail id (plate, sticker, unsticker, fourth item: permit or salvage
+    // certificate, in that order) is set available ("A") for `controlId`
+    // through SetItemStatus, which clears the item's control number, issue
+    // date and reason and counts it in its batch's available items again.
+    // A slot without a detail id (a serial the clerk typed, or the host's
+    // number) names no stock item and is left alone. This is the one
+    // give-back: the entry form's Delete, Remove and changed issue choices
+    // and a transmit whose send failed all come here. A database error of an
+    // item is thrown to the caller; the items before it are given back.
+    // Returns the number of items given back (an id that names no item is
+    // not counted).
+    int ReleaseDealItems(const TInvRec& items, const QString& controlId);
 };
 
 // The module used until the inventory registers.

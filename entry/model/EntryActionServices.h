@@ -20,6 +20,12 @@ public:
                                     const QString& reasonCode, const QString& controlId,
                                     const QDateTime& when) = 0;
 
+    // Gives the stock items of the deal `controlId` back (ids 0: none): the
+    // inventory's one give-back of a deal's items
+    // (InventoryServices::ReleaseDealItems). An error is thrown to the caller.
+    virtual void releaseDealItems(int plateId, int stickerId, int unstickerId, int otherId,
+                                  const QString& controlId) = 0;
+
     // Sends the deals (THost::Transmit). True when the session opened.
     virtual bool transmit(QStringList& controls) = 0;
 

@@ -192,51 +192,17 @@ void EntryActions::dropShownDeal() {
 
 // ---- inventory given back -------------------------------------------------------------------
 
-void EntryActions::ReleaseHeldPlate() {
+void EntryActions::ReleaseDealItems() {
     DealSnapshot& s = session_.snapshot();
-    if (s.PlateId > 0) {
-        int id = s.PlateId;
-        services_.setItemStatus(u'A', id, QString(), QString(), QString(), s.Control, plat::clock().now());
-    }
+    services_.releaseDealItems(s.PlateId, s.StickerId, s.UnstickerId, s.SalvageCertId, s.Control);
     s.Plate = QString();
     s.PlateId = 0;
-}
-
-void EntryActions::ReleaseHeldUnsticker() {
-    DealSnapshot& s = session_.snapshot();
-    if (s.UnstickerId > 0) {
-        int id = s.UnstickerId;
-        services_.setItemStatus(u'A', id, QString(), QString(), QString(), s.Control, plat::clock().now());
-    }
     s.Unsticker = QString();
     s.UnstickerId = 0;
-}
-
-void EntryActions::ReleaseHeldSticker() {
-    DealSnapshot& s = session_.snapshot();
-    if (s.StickerId > 0) {
-        int id = s.StickerId;
-        services_.setItemStatus(u'A', id, QString(), QString(), QString(), s.Control, plat::clock().now());
-    }
     s.Sticker = QString();
     s.StickerId = 0;
-}
-
-void EntryActions::ReleaseHeldSalvageCertificate() {
-    DealSnapshot& s = session_.snapshot();
-    if (s.SalvageCertId > 0) {
-        int id = s.SalvageCertId;
-        services_.setItemStatus(u'A', id, QString(), QString(), QString(), s.Control, plat::clock().now());
-    }
     s.SalvageCertNumber = QString();
     s.SalvageCertId = 0;
-}
-
-void EntryActions::ReleaseDealItems() {
-    ReleaseHeldPlate();
-    ReleaseHeldUnsticker();
-    ReleaseHeldSticker();
-    ReleaseHeldSalvageCertificate();
 }
 
 // ---- Delete and the back-out ----------------------------------------------------------------
@@ -693,16 +659,10 @@ void EntryActions::CancelCorrection() {
     DealSession& s = session_;
     DealSnapshot& snap = s.snapshot();
     const ScreenContext& ctx = s.engine().context();
-    const QDateTime when = plat::clock().now();
     // Stickers chosen during the correction go back to stock.
-    if (snap.StickerId > 0 && snap.StickerId != ctx.origStickerId) {
-        int id = snap.StickerId;
-        services_.setItemStatus(u'A', id, QString(), QString(), QString(), snap.Control, when);
-    }
-    if (snap.UnstickerId > 0 && snap.UnstickerId != ctx.origUnstickerId) {
-        int id = snap.UnstickerId;
-        services_.setItemStatus(u'A', id, QString(), QString(), QString(), snap.Control, when);
-    }
+    const int stickerBack = snap.StickerId != ctx.origStickerId ? snap.StickerId : 0;
+    const int unstickerBack = snap.UnstickerId != ctx.origUnstickerId ? snap.UnstickerId : 0;
+    services_.releaseDealItems(0, stickerBack, unstickerBack, 0, snap.Control);
     s.hooks().correctionSwapMark = false;
     if (s.LocateDeal(snap.Control))
         dm_.RestoreFromCorrection();

@@ -50,13 +50,10 @@ public:
     // pre-cutover rules ask for the deal's deletion.
     bool BackOutDeal(const QString& control, const EntryActionServices::BackoutChoice& choice,
                      bool& markedForDeletion);
-    // Gives the shown deal's plate, unsticker and sticker (and salvage
-    // certificate) back with status A and clears them in the snapshot.
+    // Gives the shown deal's plate, sticker, unsticker and salvage
+    // certificate back to the stock through the inventory's one give-back
+    // (EntryActionServices::releaseDealItems) and clears them in the snapshot.
     void ReleaseDealItems();
-    void ReleaseHeldPlate();
-    void ReleaseHeldUnsticker();
-    void ReleaseHeldSticker();
-    void ReleaseHeldSalvageCertificate();
     void SetCorrectionMode(bool on);
     void CancelCorrection();
 

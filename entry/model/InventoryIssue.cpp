@@ -456,6 +456,11 @@ void InventoryIssue::DecidingFieldsChanged() {
 
 void InventoryIssue::SetDealItemsStatus(QChar status, int plateId, const QString& control, int otherId,
                                         int unstickerId, int stickerId) {
+    // Items going back to the stock take the inventory's give-back.
+    if (status == u'A' && stock.release) {
+        stock.release(plateId, stickerId, unstickerId, otherId, control);
+        return;
+    }
     if (stock.setStatus)
         stock.setStatus(status, plateId, control, otherId, unstickerId, stickerId);
 }

@@ -51,6 +51,10 @@ public:
         std::function<void(QChar status, int plateId, const QString& control, int otherId, int unstickerId,
                            int stickerId)>
             setStatus;
+        // Gives the held items of a deal back to the stock (ids 0: none):
+        // the inventory's one give-back of a deal's items.
+        std::function<void(int plateId, int stickerId, int unstickerId, int otherId, const QString& control)>
+            release;
     };
     Stock stock;
     // Takes the stock and becomes the form's inventory: its release and show

@@ -23,6 +23,11 @@ void HostEntryActionServices::setItemStatusQuiet(QChar newStat, int& detailId, c
     inventoryServices().SetItemStatusQuiet(newStat, detailId, serial, tagCode, reasonCode, controlId, when);
 }
 
+void HostEntryActionServices::releaseDealItems(int plateId, int stickerId, int unstickerId, int otherId,
+                                               const QString& controlId) {
+    inventoryServices().ReleaseDealItems(DealItemsOf(plateId, stickerId, unstickerId, otherId), controlId);
+}
+
 bool HostEntryActionServices::transmit(QStringList& controls) { return THost::Transmit(controls); }
 
 void HostEntryActionServices::printDeal(const QString& control, int kind, int output) {

@@ -15,6 +15,8 @@ public:
                        const QString& reasonCode, const QString& controlId, const QDateTime& when) override;
     void setItemStatusQuiet(QChar newStat, int& detailId, const QString& serial, const QString& tagCode,
                             const QString& reasonCode, const QString& controlId, const QDateTime& when) override;
+    void releaseDealItems(int plateId, int stickerId, int unstickerId, int otherId,
+                          const QString& controlId) override;
     bool transmit(QStringList& controls) override;
     void printDeal(const QString& control, int kind, int output) override;
     bool stateFormsInstalled() const override;

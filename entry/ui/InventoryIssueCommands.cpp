@@ -76,6 +76,9 @@ InventoryIssueCommands::InventoryIssueCommands(RegEntryWindow& window, Inventory
                                                   plat::clock().now());
             }
     };
+    stock.release = [](int plateId, int stickerId, int unstickerId, int otherId, const QString& control) {
+        inventoryServices().ReleaseDealItems(DealItemsOf(plateId, stickerId, unstickerId, otherId), control);
+    };
     issue.UseStock(std::move(stock));
     issue.postMessage = [](int textId) { MainWindow().PostResMessage(1, textId); };
     issue.preloadFailed = [target = &window] { return target->actionList().actions().PreloadFailed; };

@@ -44,6 +44,11 @@ public:
         if (failInventory)
             throw std::runtime_error("inventory down");
     }
+    void releaseDealItems(int plate, int sticker, int unsticker, int other, const QString& control) override {
+        calls << QStringLiteral("release %1 %2 %3 %4 %5").arg(plate).arg(sticker).arg(unsticker).arg(other).arg(control);
+        if (failInventory)
+            throw std::runtime_error("inventory down");
+    }
     void setItemStatusQuiet(QChar s, int& id, const QString& serial, const QString& tag, const QString& reason,
                             const QString& control, const QDateTime&) override {
         calls << QStringLiteral("quiet %1 %2 %3 %4 %5 %6").arg(s).arg(id).arg(serial, tag, reason, control);
@@ -242,7 +247,7 @@ TEST_F(EntryActionsTest, LdDealInPIsBackedOutAtOnceAndDeletedLocallyOnYes) {
     EXPECT_EQ(session_->currentControl(), "D2");
     // Disposition 3 kept the items (V, unsticker none); the delete then gave them back.
     EXPECT_TRUE(services_.calls.contains("quiet V 11 1AB0001 PAS  D1")) << services_.calls.join('\n').toStdString();
-    EXPECT_TRUE(services_.calls.contains("item A 11    D1"));
+    EXPECT_TRUE(services_.calls.contains("release 11 12 0 0 D1")) << services_.calls.join('\n').toStdString();
 }
 
 TEST_F(EntryActionsTest, BackoutAnsweredNoKeepsTheDealBackedOut) {
@@ -487,7 +492,7 @@ TEST_F(EntryActionsTest, RemoveStoresNAsIAndGivesInventoryBackOnlyWhereDue) {
     EntryActions& a = open({{"R1", 'N'}, {"R2", 'R'}, {"R3", 'O'}});
     a.actRemoveExecute();
     EXPECT_EQ(actionsRegtValue("R1", "TransactionStatus"), "I");
-    EXPECT_TRUE(services_.calls.contains("item A 21    R1"));
+    EXPECT_TRUE(services_.calls.contains("release 21 0 0 0 R1"));
     EXPECT_EQ(session_->currentControl(), "R2");
     a.actRemoveExecute();
     EXPECT_EQ(actionsRegtValue("R2", "TransactionStatus"), "R");
@@ -584,7 +589,7 @@ TEST_F(EntryActionsTest, CorrectionCopiesTheDealAndTheSecondPressRestoresIt) {
     session_->snapshot().StickerId = 31;
     a.actCorrectionExecute();
     EXPECT_FALSE(controller_->inCorrection());
-    EXPECT_TRUE(services_.calls.contains("item A 31    C1")) << services_.calls.join('\n').toStdString();
+    EXPECT_TRUE(services_.calls.contains("release 0 31 0 0 C1")) << services_.calls.join('\n').toStdString();
     EXPECT_EQ(actionsRegtValue("C1", "TransType"), "REGT");
     EXPECT_EQ(actionsRegtValue("C1", "TransactionStatus"), "T");
     EXPECT_EQ(actionsRegtValue("C1", "StickerId"), "30");

@@ -53,6 +53,7 @@
 #include "core/CommandTargets.h"
 #include "core/config/SecretCipher.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "shell/mainwindow/DemoStock.h"
 #include "shell/mainwindow/JyvDealSender.h"
 #include "inventory/InvShell.h"
 #include "shell/admin/ToolsCommands.h"
@@ -683,6 +684,8 @@ void TMainForm::RunTablePasses() {
             ActiveCompany->Load(activeId);
             // After the passes, so the accounting tables are created and seeded there.
             AccountingOpenTables();
+            if (options_.demoCompany)
+                ReceiveDemoStock();
         } catch (const std::exception& e) {
             LogError(QStringLiteral("Company %1 could not be opened: %2").arg(activeId).arg(QString::fromUtf8(e.what())));
         }
@@ -800,6 +803,16 @@ void TMainForm::SetUpDemoCompany() {
         Settings->SetImportType(QStringLiteral("F"));
         Settings->SetFnIImport(true);
     }
+}
+
+void TMainForm::ReceiveDemoStock() {
+    if (!InvDM || ActiveCompany->QELCode.trimmed() != QLatin1String("DEMO0001"))
+        return;
+    int received = 0;
+    const QString missing = DemoStock::ReceiveIfEmpty(*InvDM, hostStandInControl(), ActiveCompany->QELCode.trimmed(),
+                                                      plat::clock().today().year(), received);
+    if (!missing.isEmpty())
+        LogError(missing);
 }
 
 void TMainForm::AfterConstruction() {

@@ -209,6 +209,8 @@ private:
     void CreateSharedObjects();
     void RunTablePasses();
     void SetUpDemoCompany();
+    // The demonstration company's first stock, once its tables are open.
+    void ReceiveDemoStock();
     void CompanyComboChange(int index);
     void SetFunctionsEnabled(bool enabled);
     void ShowStatusText(const QString& text);

@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using testing_support::waitFor;

@@ -34,14 +34,7 @@ namespace {
 // every question answered with its default button (OK for the list's
 // delete question).
 struct DealStockClerk {
-    ProgramClerk clerk{[](QWidget* modal, QStringList&) {
-        if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
-            newDeal->typeButtons.value(RegNew::dtTitleRegistration)->click();
-            newDeal->btnDone->click();
-            return true;
-        }
-        return false;
-    }};
+    ProgramClerk clerk{[](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); }};
     QString boxes() const { return clerk.boxes.join('|'); }
 };
 

@@ -121,14 +121,7 @@ TEST(DemoCompanyInTheProgram, PostingTemplatePassesTheEditorsRules) {
 // its first new issue takes a plate of an ordered plate box and a sticker by
 // keys, each reserved for the deal. A second start receives nothing again.
 TEST(DemoCompanyInTheProgram, TheFirstNewIssueTakesAPlateFromTheShippedStock) {
-    ProgramClerk clerk{[](QWidget* modal, QStringList&) {
-        if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
-            newDeal->typeButtons.value(RegNew::dtTitleRegistration)->click();
-            newDeal->btnDone->click();
-            return true;
-        }
-        return false;
-    }};
+    ProgramClerk clerk{[](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); }};
     RunningProgram program;
     ASSERT_TRUE(program.start());
     db::Database& stock = db::Database::inventory();

@@ -70,6 +70,7 @@ constexpr int kDamagedRow = 4; // 5MP1005
 struct JourneyClerk {
     QStringList series;
     QStringList committed;
+    QStringList resolved;
     QStringList others;
     ProgramClerk clerk{[this](QWidget* modal, QStringList& boxes) {
         if (auto* pick = qobject_cast<TfrmInventorySeriesList*>(modal)) {
@@ -95,31 +96,9 @@ struct JourneyClerk {
             print->ExitBtn->click();
             return true;
         }
-        if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
-            newDeal->typeButtons.value(RegNew::dtTitleRegistration)->click();
-            newDeal->btnDone->click();
+        if (ProgramClerk::NewTitleRegistration(modal) || ProgramClerk::SendAll(modal, boxes) ||
+            ProgramClerk::CommitHostAnswer(modal, committed) || ProgramClerk::KeepTypedCustomer(modal, resolved))
             return true;
-        }
-        if (ProgramClerk::SendAll(modal, boxes))
-            return true;
-        if (auto* commit = dynamic_cast<TCommitAbandon*>(modal)) {
-            if (!commit->btnOk->isEnabled())
-                return false;
-            committed << commit->edPlate->text() + "/" + commit->edSticker->text();
-            commit->btnOk->click();
-            return true;
-        }
-        if (auto* name = dynamic_cast<TNameDecisionForm*>(modal)) {
-            name->UseEnteredRadioBtn->click();
-            name->reasons->button(0)->click();
-            name->btnExit->click();
-            return true;
-        }
-        if (auto* address = dynamic_cast<TAddressDecisionForm*>(modal)) {
-            address->UseEnteredRadioBtn->click();
-            address->btnExit->click();
-            return true;
-        }
         const QString name = QString::fromLatin1(modal->metaObject()->className()) + ":" + modal->windowTitle();
         if (!others.contains(name))
             others << name;

@@ -701,7 +701,6 @@ TEST_F(MainFormTest, StartUpRunsItsStepsInOrderAndTheNoticeComesFirst) {
                                   "20 company box",
                                   "21 schedule",
                                   "22 update note",
-                                  "23 process page",
                                   "24 cache values",
                                   "25 NMVTIS folder",
                                   "26 Service Connect",

@@ -5,6 +5,7 @@
 #include "core/config/TQELIniFile.h"
 #include "platform/IoError.h"
 #include "platform/UiServices.h"
+#include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
 #include <QDir>
@@ -218,6 +219,67 @@ void TCompany::SetNextControlNumber(const QString& value) {
 }
 
 void TCompany::AdvanceControlNumber() { SetNextControlNumber(NextControlNumber(CompM1)); }
+
+bool TCompany::DealHoldsControlNumber(const QString& control) {
+    const QString number = control.trimmed();
+    if (number.isEmpty()) return false;
+    db::Database& company = db::Database::dbCompany();
+    for (const char* table : {"Regt", "RegtPurge"})
+        if (company.tableExists(QLatin1String(table)) &&
+            company.scalar(QStringLiteral("select count(*) from %1 where Control = ?").arg(QLatin1String(table)),
+                           {number})
+                    .toInt() > 0)
+            return true;
+    return false;
+}
+
+QString TCompany::TakeControlNumber() {
+    QString taken;
+    bool found = false;
+    WithTable([&](db::Table& t) {
+        if (!t.locate("CompanyId", CompanyId))
+            return;
+        found = true;
+        // The stored counter: another station may have moved it.
+        QString number = t["CompM1"].asString();
+        // Every step passes a number some deal holds; there are never more
+        // such numbers than rows, so the walk ends.
+        for (int step = 0; step < 1000000 && DealHoldsControlNumber(number.left(8)); ++step) {
+            const QString next = NextControlNumber(number);
+            if (next == number || next.isEmpty())
+                break;
+            number = next;
+        }
+        t.edit();
+        t["CompM1"].setAsString(NextControlNumber(number));
+        t.post();
+        CompM1 = NextControlNumber(number);
+        taken = number;
+    });
+    if (!found)
+        reportMissing(CompanyId);
+    return taken;
+}
+
+bool TCompany::GiveBackControlNumber(const QString& number) {
+    if (number.isEmpty())
+        return false;
+    bool given = false;
+    WithTable([&](db::Table& t) {
+        if (!t.locate("CompanyId", CompanyId))
+            return;
+        const QString stored = t["CompM1"].asString();
+        CompM1 = stored;
+        if (stored != NextControlNumber(number))
+            return;
+        t.edit();
+        t["CompM1"].setAsString(number);
+        t.post();
+        CompM1 = number;
+        given = true;
+    });
+    return given;
+}
 
 QString TCompany::NextControlNumber(const QString& counter) {
     QString text = counter.left(10);

@@ -83,6 +83,19 @@ public:
     void SetCompS2(bool value);
     void AdvanceControlNumber();
     void SetNextControlNumber(const QString& value);
+    // The number a new deal is offered with automatic control numbers: the
+    // first number from the counter (CompM1) on that no deal of the company
+    // holds, current or archived (imported deals and numbers typed by hand
+    // take numbers the counter does not know of); the counter then stands
+    // after it. Every place that offers a new control number takes it here.
+    QString TakeControlNumber();
+    // Gives a number TakeControlNumber offered back when it was not used:
+    // only while the counter still stands right after it (no other number
+    // was taken since). True when the counter was set back.
+    bool GiveBackControlNumber(const QString& number);
+    // Whether a deal of the company (Regt or its archive RegtPurge) holds
+    // `control`.
+    static bool DealHoldsControlNumber(const QString& control);
 
     static TCompanyType TypeOfLetter(QChar letter);
     static QString TypeCaptionOf(TCompanyType type);

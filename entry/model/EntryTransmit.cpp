@@ -610,8 +610,7 @@ QString EntryTransmit::IssueNewTempTagDeal() {
     QString proposed;
     if (ActiveCompany && ActiveCompany->UseAutoControl) {
         // The number is taken before the clerk confirms: a cancel skips it.
-        proposed = ActiveCompany->CompM1;
-        ActiveCompany->AdvanceControlNumber();
+        proposed = ActiveCompany->TakeControlNumber();
     }
     const QString number = (port.askNewControl ? port.askNewControl(proposed) : QString()).trimmed();
     const QString old = session_.snapshot().Control.str();

@@ -75,6 +75,10 @@ bool VehicleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (typed.size() != 1)
         return false;
     const QChar c = typed.at(0);
+    // Tab, Enter and Escape move between fields and windows: the trade-in
+    // boxes' key rules are about what is typed into them.
+    if (c == u'\t' || c == u'\r' || c == u'\n' || c.unicode() == 27)
+        return false;
     if (id == F::edtTrade1Vin || id == F::edtTrade2Vin)
         return !TradeIns::AlphaNumericKey(c);
     if (id == F::edtTrade1Title || id == F::edtTrade2Title)

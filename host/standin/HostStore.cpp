@@ -197,6 +197,21 @@ int HostStore::poolRemaining(const QString& account, const QString& pool) {
         .toInt();
 }
 
+bool HostStore::issuePoolItem(const QString& account, const QString& pool, const QString& item,
+                              const QString& issuedTo) {
+    std::lock_guard lock(stateMutex());
+    return db().execSql("UPDATE HostPools SET Issued = 1, IssuedTo = ? WHERE Account = ? AND Pool = ? AND Item = ? "
+                        "AND Issued = 0",
+                        {issuedTo, normalName(account), normalName(pool), item.trimmed()}) > 0;
+}
+
+bool HostStore::poolHasItem(const QString& account, const QString& pool, const QString& item) {
+    std::lock_guard lock(stateMutex());
+    return db().scalar("SELECT COUNT(*) FROM HostPools WHERE Account = ? AND Pool = ? AND Item = ?",
+                       {normalName(account), normalName(pool), item.trimmed()})
+               .toInt() > 0;
+}
+
 QString HostStore::poolItemIssuedTo(const QString& account, const QString& pool, const QString& item) {
     std::lock_guard lock(stateMutex());
     return db().scalar("SELECT IssuedTo FROM HostPools WHERE Account = ? AND Pool = ? AND Item = ? AND Issued = 1",

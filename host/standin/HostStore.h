@@ -80,6 +80,11 @@ public:
     // Puts an issued item back (it is issued again before later items).
     bool returnToPool(const QString& account, const QString& pool, const QString& item);
     int poolRemaining(const QString& account, const QString& pool);
+    // Issues the item `item` of the pool to `issuedTo` when it is free; false
+    // when the pool has no such item or it is issued already.
+    bool issuePoolItem(const QString& account, const QString& pool, const QString& item, const QString& issuedTo);
+    // Whether the pool has the item (issued or not).
+    bool poolHasItem(const QString& account, const QString& pool, const QString& item);
     // Who an item was issued to; empty when free or unknown.
     QString poolItemIssuedTo(const QString& account, const QString& pool, const QString& item);
 

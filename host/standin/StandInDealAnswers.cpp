@@ -125,7 +125,18 @@ qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row,
 struct PoolItem {
     QString pool;
     QString item;
+    // The request carried the number (the dealer's own item of the pool)
+    // rather than the host choosing it.
+    bool carried = false;
 };
+
+// Numbers the host chose for a deal and took back (key "POOL|ITEM"): a
+// request carrying one is stale, since the deal it went to no longer has it.
+constexpr const char* ReturnedCollection = "ReturnedItems";
+
+QString returnedKey(const QString& pool, const QString& item) {
+    return HostStore::normalName(pool) + "|" + item.trimmed().toUpper();
+}
 
 // The fields a deal's items go into, by pool. The sticker number of a deal is
 // its Lien1FirstName (what the commit dialog, the list, the receipts and the
@@ -140,6 +151,13 @@ QList<ItemField> itemFieldsOf(const QString& kind) {
     return {{"Plate", "Plate"}, {"Sticker", "Lien1FirstName"}};
 }
 
+// The item of a pool in the host's words.
+QString itemNameOf(const QString& pool) {
+    if (pool == "TempTag") return QStringLiteral("TEMP TAG");
+    if (pool == "Sticker") return QStringLiteral("STICKER");
+    return QStringLiteral("PLATE");
+}
+
 // What the host says when a pool ran out.
 QString poolEmptyText(const QString& pool) {
     if (pool == "TempTag") return QStringLiteral("NO TEMPORARY TAGS AVAILABLE - INVENTORY EXHAUSTED");
@@ -149,7 +167,10 @@ QString poolEmptyText(const QString& pool) {
 
 // Gives `items` back to their pools.
 void returnItems(HostStore& store, const QString& account, const QList<PoolItem>& items) {
-    for (const PoolItem& i : items) store.returnToPool(account, i.pool, i.item);
+    for (const PoolItem& i : items) {
+        store.returnToPool(account, i.pool, i.item);
+        if (!i.carried) store.setRecord(account, ReturnedCollection, returnedKey(i.pool, i.item), "1");
+    }
 }
 
 // Issues the items a deal lacks into its fields; `taken` gets what was taken.
@@ -160,6 +181,7 @@ QString issueInventory(HostStore& store, const QString& account, host::MemoryRow
     for (const ItemField& f : itemFieldsOf(kind)) {
         if (!row.value(f.field).trimmed().isEmpty()) continue;
         const QString item = store.takeFromPool(account, f.pool, control);
+        if (!item.isEmpty()) store.removeRecord(account, ReturnedCollection, returnedKey(f.pool, item));
         if (item.isEmpty()) {
             returnItems(store, account, taken);
             for (const PoolItem& i : taken)
@@ -178,18 +200,19 @@ QString issueInventory(HostStore& store, const QString& account, host::MemoryRow
 //
 // The items a preliminary answer issued are held for its deal until the real
 // transaction comes. A hold is kept per account and control number in the
-// record collection PreliminaryHolds: {"session": id, "committed": bool,
-// "items": [[pool, item], ...]}. "committed": the deal's real transaction
-// came, so the deal carries the items (a refused commit keeps them on the
-// deal). A hold nobody committed goes back when its session ends: the commit
-// was abandoned, the answer was a fee estimate, or the deal was deleted
-// before its real transaction.
+// record collection PreliminaryHolds: {"session": id, "items": [[pool, item],
+// ...]}. An accepted real transaction makes the items the deal's for good; a
+// hold goes back when its session ends without that: the commit was
+// abandoned, the answer was a fee estimate, the real transaction was refused
+// or never came (the program then puts the deal back as it was before the
+// run, without the items). A refused real transaction keeps the hold until
+// the session ends, so the deal sent again in the same session (after its
+// admin flags were cleared) still carries its items.
 
 constexpr const char* HoldCollection = "PreliminaryHolds";
 
 struct Hold {
     QString session;
-    bool committed = false;
     QList<PoolItem> items;
 };
 
@@ -198,16 +221,15 @@ std::optional<Hold> readHold(HostStore& store, const QString& account, const QSt
     if (o.isEmpty()) return std::nullopt;
     Hold h;
     h.session = o.value("session").toString();
-    h.committed = o.value("committed").toBool();
     for (const QJsonValue& v : o.value("items").toArray())
-        h.items.append({v.toArray().at(0).toString(), v.toArray().at(1).toString()});
+        h.items.append({v.toArray().at(0).toString(), v.toArray().at(1).toString(), v.toArray().at(2).toBool()});
     return h;
 }
 
 void writeHold(HostStore& store, const QString& account, const QString& control, const Hold& h) {
     QJsonArray items;
-    for (const PoolItem& i : h.items) items.append(QJsonArray{i.pool, i.item});
-    const QJsonObject o{{"session", h.session}, {"committed", h.committed}, {"items", items}};
+    for (const PoolItem& i : h.items) items.append(QJsonArray{i.pool, i.item, i.carried});
+    const QJsonObject o{{"session", h.session}, {"items", items}};
     store.setRecord(account, HoldCollection, control.trimmed().toUpper(),
                     QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
 }
@@ -232,8 +254,6 @@ void holdForPreliminary(HostStore& store, const StandInExchange& ex, const QStri
         QList<PoolItem> gone;
         for (const PoolItem& i : earlier->items) (carries(ex.row, i) ? next.items : gone).append(i);
         returnItems(store, ex.account, gone);
-        // Items that came to the deal with a commit stay the deal's.
-        next.committed = earlier->committed && !next.items.isEmpty();
     }
     next.items += taken;
     if (next.items.isEmpty())
@@ -243,16 +263,84 @@ void holdForPreliminary(HostStore& store, const StandInExchange& ex, const QStri
 }
 
 // The deal's real transaction came: accepted, its items are the deal's for
-// good; refused, the deal carries them (committed).
-void settleHold(HostStore& store, const QString& account, const QString& control, bool accepted) {
+// good; refused, they stay held until the end of this session and then go
+// back to their pools.
+void settleHold(HostStore& store, const QString& account, const QString& session, const QString& control,
+                bool accepted) {
     std::optional<Hold> hold = readHold(store, account, control);
     if (!hold) return;
     if (accepted) {
         dropHold(store, account, control);
     } else {
-        hold->committed = true;
+        hold->session = session;
         writeHold(store, account, control, *hold);
     }
+}
+
+// The host's one register of plates, stickers and temporary tags: a number
+// a request carries is one the host may put on this deal. A number the host
+// chose for a deal and took back into its pool is on no deal; on a new issue (kind
+// N, X, XI or none) a number issued to or held for another deal, or recorded
+// on another new issue that is not backed out, is that deal's. A renewal, transfer or tag return
+// carries the vehicle's registered plate, which the register does not
+// refuse. Empty when the numbers may go on the deal; else the refusal.
+bool newIssueKind(const QString& kind) {
+    return kind.isEmpty() || kind == "N" || kind == "X" || kind == "XI";
+}
+
+// The dealer's own numbers of a pool that the request carries (never issued
+// by the host, free in the pool) are taken for the deal, so the host issues
+// them to no other deal; they join `taken` marked as carried.
+void claimCarriedItems(HostStore& store, const QString& account, const host::MemoryRow& row, const QString& control,
+                       QList<PoolItem>& taken) {
+    for (const ItemField& f : itemFieldsOf(row.value("PlateTagCode").trimmed().toUpper())) {
+        const QString item = row.value(f.field).trimmed();
+        if (!item.isEmpty() && store.issuePoolItem(account, f.pool, item, control))
+            taken.append({f.pool, item, true});
+    }
+}
+
+// The kind (PlateTagCode) of a recorded deal, read from its last request.
+QString kindOfRecord(const HostDealRecord& d) {
+    host::MemoryRow request;
+    for (const THostField& f : TParse::FieldTable(hmkTransaction))
+        request.addField(f.name, f.name.compare("Section9", Qt::CaseInsensitive) == 0);
+    try {
+        TParse().Parse(request, d.lastRequest, hmkTransaction);
+    } catch (const std::exception&) {
+        return QStringLiteral("?");
+    }
+    return request.value("PlateTagCode").trimmed().toUpper();
+}
+
+QString carriedItemRefusal(HostStore& store, const QString& account, const host::MemoryRow& row,
+                           const QString& control) {
+    const QString kind = row.value("PlateTagCode").trimmed().toUpper();
+    const bool newIssue = newIssueKind(kind);
+    std::optional<QList<HostDealRecord>> recorded;
+    for (const ItemField& f : itemFieldsOf(kind)) {
+        const QString item = row.value(f.field).trimmed();
+        if (item.isEmpty()) continue;
+        const QString name = itemNameOf(f.pool);
+        if (store.poolHasItem(account, f.pool, item)) {
+            const QString to = store.poolItemIssuedTo(account, f.pool, item).trimmed();
+            if (!to.isEmpty()) {
+                if (newIssue && to.compare(control, Qt::CaseInsensitive) != 0)
+                    return QString("%1 %2 ALREADY ISSUED").arg(name, item);
+                continue;
+            }
+            if (store.record(account, ReturnedCollection, returnedKey(f.pool, item)))
+                return QString("%1 %2 NOT ISSUED TO THIS DEAL").arg(name, item);
+        }
+        if (!newIssue) continue;
+        if (!recorded) recorded = store.deals(account);
+        for (const HostDealRecord& d : *recorded)
+            if (d.control.compare(control, Qt::CaseInsensitive) != 0 && d.state != "X" &&
+                d.inventory.value(f.pool).trimmed().compare(item, Qt::CaseInsensitive) == 0 &&
+                newIssueKind(kindOfRecord(d)))
+                return QString("%1 %2 ALREADY ISSUED").arg(name, item);
+    }
+    return {};
 }
 
 void clearMessages(host::MemoryRow& row) {
@@ -414,12 +502,13 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     // A refused real transaction leaves the deal carrying the items of its
     // committed preliminary answer.
     const auto refuseDeal = [&](const QString& reason) {
-        if (type != "PRLM") settleHold(store, account, control, false);
+        if (type != "PRLM") settleHold(store, account, exchange.session, control, false);
         return refuse(row, reason, reply);
     };
     if (row.value("CompanyCode").trimmed().toUpper() != account) return refuseDeal("INVALID COMPANY");
     for (const QString& f : requiredFields(kind, type))
         if (row.value(f).trimmed().isEmpty()) return refuseDeal("REQUIRED FIELD MISSING: " + f.toUpper());
+    if (const QString why = carriedItemRefusal(store, account, row, control); !why.isEmpty()) return refuseDeal(why);
 
     if (type == "PRLM") {
         // A preliminary request or a fee estimate: no deal is recorded; the
@@ -428,10 +517,12 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
         QList<PoolItem> taken;
         if (const QString empty = issueInventory(store, account, row, control, taken); !empty.isEmpty())
             return refuse(row, poolEmptyText(empty), reply);
-        if (row.value("Own1TimeState").trimmed().toUpper().startsWith("FE"))
+        if (row.value("Own1TimeState").trimmed().toUpper().startsWith("FE")) {
             returnItems(store, account, taken);
-        else
+        } else {
+            claimCarriedItems(store, account, row, control, taken);
             holdForPreliminary(store, exchange, control, taken);
+        }
         setTempTagExpiry(row, kind);
         QString breakdown;
         const qint64 total = applyFees(store, account, row, breakdown);
@@ -475,6 +566,7 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     QList<PoolItem> taken;
     if (const QString empty = issueInventory(store, account, row, control, taken); !empty.isEmpty())
         return refuseDeal(poolEmptyText(empty));
+    claimCarriedItems(store, account, row, control, taken);
     setTempTagExpiry(row, kind);
     QString breakdown;
     QHash<QString, qint64> charged;
@@ -501,10 +593,10 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     const int result = render(row, reply);
     if (result != 1) {
         returnItems(store, account, taken);
-        settleHold(store, account, control, false);
+        settleHold(store, account, exchange.session, control, false);
         return result;
     }
-    settleHold(store, account, control, true);
+    settleHold(store, account, exchange.session, control, true);
 
     HostDealRecord d = known.value_or(HostDealRecord{});
     d.account = account;
@@ -543,7 +635,7 @@ void StandInDealAnswers::EndSession(HostStore& store, const QString& account, co
     store.transaction([&] {
         for (const QString& control : store.recordKeys(account, HoldCollection)) {
             const std::optional<Hold> hold = readHold(store, account, control);
-            if (!hold || hold->committed || hold->session != session) continue;
+            if (!hold || hold->session != session) continue;
             returnItems(store, account, hold->items);
             dropHold(store, account, control);
         }

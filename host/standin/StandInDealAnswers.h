@@ -21,11 +21,21 @@
 //   pool that ran out is answered as the host does: a refusal ("NO PLATES
 //   AVAILABLE - INVENTORY EXHAUSTED"), never an acceptance without the item.
 //   Items a preliminary answer issued are held for the deal until its real
-//   transaction; an answer that was a fee estimate gives them back at once,
-//   and a hold whose real transaction never came (an abandoned commit, a deal
-//   deleted before it) goes back when its session ends (EndSession). A later
-//   preliminary answer for the same deal keeps the held items its request
-//   still carries and gives back the others.
+//   transaction is accepted; an answer that was a fee estimate gives them
+//   back at once, and a hold whose real transaction was refused or never
+//   came (an abandoned commit, no answer, a deal deleted before it) goes back
+//   when its session ends (EndSession). A later preliminary answer for the
+//   same deal keeps the held items its request still carries and gives back
+//   the others.
+// - One register of those numbers: a request carrying a number the host
+//   chose for a deal and took back into its pool is refused ("PLATE 2DM0002
+//   NOT ISSUED TO THIS DEAL"); a pool's number the host never issued that a
+//   request carries (the dealer's own) is taken for that deal like an issued
+//   one (a fee estimate takes nothing); and a new issue (kind N, X, XI or none) carrying a number issued to or
+//   held for another deal, or recorded on another new issue that is not
+//   backed out, is refused
+//   ("PLATE 2DM0002 ALREADY ISSUED"); renewals, transfers and tag returns
+//   carry the vehicle's registered plate and are not refused for it.
 // - Admin flags (collection "AdminFlags", key plate): a real transaction on
 //   a flagged plate is refused with the number of flags in DisabledCode, the
 //   amount due in cents in Fee2 and the plate to clear in TradeMake and

@@ -93,14 +93,6 @@ bool THost::ForceNewPrlm() {
            !fieldText(deal, "LienA1MiddleName").isEmpty() && fieldText(deal, "TransType") != "BACK";
 }
 
-void THost::ClearPrlmFees() {
-    db::Table& deal = RegDataModule->RegTbl;
-    deal.edit();
-    for (const char* f : {"LienA1MiddleName", "Fee3", "LienFee", "TransferFee", "Fee2", "Fee5", "RegFee", "Fee4"})
-        deal[f].clear();
-    deal.post();
-}
-
 void THost::CreateAdminFeeRegistration(const QString& newControl) {
     const db::Table& reply = RegDataModule->RegCommTbl;
     db::Table& deal = RegDataModule->RegTbl;
@@ -130,7 +122,30 @@ void ProcessPendingEventsDuringSend() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-bool THost::SendDeal() {
+QString THost::NoReplyReason(quint8 result, const QString& errorText) {
+    if (result == 2) return errorText.trimmed().isEmpty() ? QStringLiteral("the host answered with an error") : errorText.trimmed();
+    if (result >= 3 && result <= 5)
+        return QStringLiteral("the host did not take the request (result %1)").arg(result);
+    return QStringLiteral("the host did not answer");
+}
+
+namespace {
+
+// The message lines of the current reply row, joined.
+QString replyReason(const db::DataSet& reply) {
+    QStringList lines;
+    for (int i = 1; i <= 10; ++i) {
+        const QString line = reply[QString("Msg%1").arg(i)].asString().trimmed();
+        if (!line.isEmpty()) lines << line;
+    }
+    if (lines.isEmpty())
+        return QStringLiteral("refused without a reason (status %1)").arg(reply["TransStat"].asString());
+    return lines.join(' ');
+}
+
+} // namespace
+
+bool THost::SendDeal(SendOutcome* outcome) {
     db::Table& deal = RegDataModule->RegTbl;
     db::Table& reply = RegDataModule->RegCommTbl;
     openIfClosed(reply);
@@ -152,6 +167,10 @@ bool THost::SendDeal() {
             reply.edit();
             reply["TransactionStatus"].setAsString(status);
             reply.post();
+        }
+        if (outcome) {
+            outcome->end = transStat.startsWith('0') ? SendOutcome::Accepted : SendOutcome::Refused;
+            if (outcome->end == SendOutcome::Refused) outcome->reason = replyReason(reply);
         }
         if (transStat.startsWith('0')) {
             accepted = true;
@@ -175,6 +194,13 @@ bool THost::SendDeal() {
         // the host did not take the request: nothing changes
     } else {
         reservePending(deal);
+    }
+    if (outcome) {
+        outcome->result = result;
+        if (result != 1) {
+            outcome->end = SendOutcome::Failed;
+            outcome->reason = NoReplyReason(result, errorText);
+        }
     }
     ProcessPendingEventsDuringSend();
     return accepted;

@@ -23,9 +23,12 @@ public:
     // a commit removes only that deal's reply rows before its second send,
     // and the document sections are unpacked for every deal with a reply, the
     // current deal last.
-    // A deal whose step fails before the host answered it is put back as it
-    // was and named to the clerk, and the run goes on; deals holding
-    // characters the host cannot receive are named and not sent.
+    // A deal whose real transaction after the commit the host refuses or does
+    // not answer, or whose step fails before the host accepted it, is put
+    // back as it was before the run and the run goes on; the summary (status
+    // line, and one box when a deal was refused or failed) names each with
+    // the reason. Deals holding characters the host cannot receive are named
+    // and not sent.
     // True when the session opened; False when it did not (nothing was sent).
     // An error outside the deals' steps ends the run after the session and
     // RegtComm were closed, and reaches the caller.
@@ -47,8 +50,6 @@ public:
     static bool NeedsAdminFeeDecision();
     // A 60-day tag deal with a reference and LeaseCheck "2" asks again.
     static bool ForceNewPrlm();
-    // Empties the preliminary reference and fees of the current deal.
-    static void ClearPrlmFees();
     // A new AF deal `newControl` for the flagged deal of the current reply
     // row; it stays the current deal row.
     static void CreateAdminFeeRegistration(const QString& newControl);
@@ -66,7 +67,23 @@ public:
     // - results 3-5: nothing;
     // - anything else (no answer): N -> V, O -> W.
     // True when the reply's TransStat begins with "0". The session must be open.
-    static bool SendDeal();
+    // `outcome`, when given, gets how the send ended and why (below).
+    struct SendOutcome {
+        enum End {
+            Accepted, // a reply whose TransStat begins with "0"
+            Refused,  // a reply refusing the deal
+            Failed,   // no reply: the host's error text, a request it did not take, no answer
+        };
+        End end = Failed;
+        quint8 result = 0;
+        // The host's reason in its own words: the refusal's message lines
+        // (Msg1.. joined), the error text, or what happened to the request.
+        QString reason;
+    };
+    static bool SendDeal(SendOutcome* outcome = nullptr);
+    // The reason of a send that brought no reply, by the library's result
+    // (`errorText` for result 2).
+    static QString NoReplyReason(quint8 result, const QString& errorText);
 
     // Sends every row of RegtCorr in a session of its own, after emptying
     // RegtComm; the replies are appended to RegtComm for the caller. The

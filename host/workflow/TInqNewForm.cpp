@@ -61,8 +61,10 @@ bool TInqNewForm::eventFilter(QObject* watched, QEvent* event) {
                 accept();
             return true;
         }
+        // Escape cancels and Tab moves on: the rule is about what is typed.
+        const bool moves = key->key() == Qt::Key_Escape || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         const QString text = key->text();
-        if (text.size() == 1 && !InqNewKeyAllowed(text.at(0))) return true;
+        if (!moves && text.size() == 1 && !InqNewKeyAllowed(text.at(0))) return true;
     }
     return QDialog::eventFilter(watched, event);
 }

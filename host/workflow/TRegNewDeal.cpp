@@ -123,10 +123,12 @@ TRegNewDeal::PreloadOutcome TRegNewDeal::Preload(const RegNew::State& s, int pre
     return outcome;
 }
 
-void TRegNewDeal::Done(const RegNew::State& s, bool preloaded, bool fastEntry) {
+bool TRegNewDeal::Done(const RegNew::State& s, bool preloaded, bool fastEntry, bool completeExisting) {
     const RegNew::DealTypeRow row = RegNew::RowOf(s.type);
     db::Table& t = newDealTable();
-    if (!t.locate(QStringLiteral("Control"), s.control)) {
+    if (t.locate(QStringLiteral("Control"), s.control)) {
+        if (!completeExisting) return false;
+    } else {
         if (row.renewalMaker)
             TRegRecord::NewRenewal(t, s.control);
         else
@@ -139,7 +141,7 @@ void TRegNewDeal::Done(const RegNew::State& s, bool preloaded, bool fastEntry) {
     writeValues(t, RegNew::DoneValues(s.type, s.twoStep, preloaded, Settings->ImportSourceCode(QStringLiteral("M")),
                                       t[QStringLiteral("PlateTagCode")].asString()));
     t.post();
-    if (!fastEntry) return;
+    if (!fastEntry) return true;
 
     t.edit();
     writeValues(t, RegNew::FastEntryValues(s));
@@ -173,4 +175,5 @@ void TRegNewDeal::Done(const RegNew::State& s, bool preloaded, bool fastEntry) {
         }
     }
     t.post();
+    return true;
 }

@@ -29,9 +29,17 @@ public:
     // is not completed here (the dialog runs Done on success).
     static PreloadOutcome Preload(const RegNew::State& s, int preloadPrint);
 
-    // Makes the deal of `s.control` by its type's row maker when Regt.db does
-    // not hold it, writes the type's values and, with `fastEntry`, the
-    // fast-entry values and the decode of a 17-character fast-entry VIN.
-    // `preloaded` marks a Done that follows a successful preload.
-    static void Done(const RegNew::State& s, bool preloaded, bool fastEntry);
+    // Makes the deal of `s.control` by its type's row maker, writes the
+    // type's values and, with `fastEntry`, the fast-entry values and the
+    // decode of a 17-character fast-entry VIN. `preloaded` marks a Done that
+    // follows a successful preload. A deal of that number that exists is
+    // written to only when `completeExisting` (the dialog's own preload made
+    // it); otherwise nothing is written and the answer is false: the number
+    // names a deal that is not this dialog's to change.
+    static bool Done(const RegNew::State& s, bool preloaded, bool fastEntry, bool completeExisting);
+
+    // What the clerk is told when the number names a deal that exists.
+    static constexpr const char* ExistingDealText =
+        "Control number %1 is already used by a deal. No new deal was made and nothing of that deal was "
+        "changed; it is opened instead.";
 };

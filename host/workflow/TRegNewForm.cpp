@@ -9,6 +9,7 @@
 #include "host/VinServices.h"
 #include "host/workflow/TRegNewDeal.h"
 #include "host/workflow/TfPreloadError.h"
+#include "platform/UiServices.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -204,9 +205,8 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
 
     // ---- creation ----
     if (ActiveCompany && ActiveCompany->UseAutoControl) {
-        offeredNumber_ = ActiveCompany->CompM1;
+        offeredNumber_ = ActiveCompany->TakeControlNumber();
         ControlNumberBox->setText(offeredNumber_.left(8));
-        ActiveCompany->AdvanceControlNumber();
     }
     atCreation_.regType = readRemembered("NewRegType");
     atCreation_.transProc = RememberedMode(ctx_);
@@ -406,27 +406,48 @@ void TRegNewForm::controlNumberExit() {
         if (QApplication::focusWidget() != btnCancel) ControlNumberBox->setFocus();
         return;
     }
-    if (TRegNewDeal::DealExists(control)) done(5);
+    openExistingDeal(control);
+}
+
+bool TRegNewForm::openExistingDeal(const QString& control) {
+    if (control.isEmpty() || control == madeByPreload_ || !TRegNewDeal::DealExists(control)) return false;
+    plat::ui().showMessage(QString::fromLatin1(TRegNewDeal::ExistingDealText).arg(control),
+                           plat::MsgIcon::Information);
+    done(5);
+    return true;
 }
 
 void TRegNewForm::preloadClick() {
     if (!btnPreload->isEnabled()) return;
     Settings->SetPreloadPrint(std::uint8_t(PreloadPrintOf(inquiryResults())));
     const State s = readState();
+    // The preload carries the state's answers into the deal of this number:
+    // never into a deal that was there before.
+    if (openExistingDeal(s.control)) return;
     preloadTried_ = true;
+    const bool existed = TRegNewDeal::DealExists(s.control);
     const TRegNewDeal::PreloadOutcome outcome = TRegNewDeal::Preload(s, Settings->PreloadPrint());
+    if (!existed && TRegNewDeal::DealExists(s.control)) madeByPreload_ = s.control;
     for (const QString& text : outcome.errors)
         if (ShowPreloadError) ShowPreloadError(text);
     if (!outcome.success) return;
     preloadTried_ = false;
-    TRegNewDeal::Done(s, true, false);
+    if (!TRegNewDeal::Done(s, true, false, madeByPreload_ == s.control)) {
+        openExistingDeal(s.control);
+        return;
+    }
     done(1);
 }
 
 void TRegNewForm::doneClick() {
     if (!btnDone->isEnabled()) return;
     const State s = readState();
-    TRegNewDeal::Done(s, false, gbFast->isEnabled() && cbFastEntry->isChecked());
+    if (openExistingDeal(s.control)) return;
+    if (!TRegNewDeal::Done(s, false, gbFast->isEnabled() && cbFastEntry->isChecked(), madeByPreload_ == s.control)) {
+        // Another station made a deal of this number meanwhile.
+        openExistingDeal(s.control);
+        return;
+    }
     PreloadFailed = preloadTried_;
     done(1);
 }
@@ -450,9 +471,8 @@ void TRegNewForm::done(int result) {
     // other number was taken from the counter meanwhile; a changed or emptied
     // box leaves the counter advanced (the typed text may name a deal).
     if (result == 2 && ActiveCompany && ActiveCompany->UseAutoControl && !offeredNumber_.isEmpty() &&
-        ControlNumberBox->text() == offeredNumber_.left(8) &&
-        ActiveCompany->CompM1 == TCompany::NextControlNumber(offeredNumber_))
-        ActiveCompany->SetNextControlNumber(offeredNumber_);
+        ControlNumberBox->text() == offeredNumber_.left(8))
+        ActiveCompany->GiveBackControlNumber(offeredNumber_);
     offeredNumber_.clear();
     TValForm::done(result);
 }

@@ -75,6 +75,9 @@ private:
     void fastEntryClicked();
     void preloadClick();
     void doneClick();
+    // The control number names a deal this dialog did not make: the clerk is
+    // told that deal opens instead, and the dialog ends with 5.
+    bool openExistingDeal(const QString& control);
     void colourVin(QLineEdit* box);
 
     RegNew::Context ctx_;
@@ -83,6 +86,8 @@ private:
     bool updating_ = false;
     bool firstActivation_ = true;
     bool preloadTried_ = false;
+    // The deal this dialog's preload made (Done completes it).
+    QString madeByPreload_;
     QList<QWidget*> groupInputs_;
 };
 

@@ -746,6 +746,8 @@ void TfrmReglist::actOpenExecute() {
                            plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnYes) == plat::BtnYes;
         if (convert) control.clear();
         ConvertToMetalTag(control);
+        // Refused or cancelled: the list stays as it is and nothing opens.
+        if (control.isEmpty()) return;
         RefreshList();
         model->sortRows(sortColumn_, sortDirection_);
         lvRegListGrid->clearSelection();
@@ -999,25 +1001,27 @@ void TfrmReglist::ConvertToMetalTag(QString& control) {
     if (rows.isEmpty()) return;
     const QString old = model->rowAt(rows.first()).control();
     bool confirmed = true;
+    QString offered;
     if (control != old) {
-        // Converting: the automatic number is taken even when the clerk cancels.
+        // Converting: the dialog offers the next free number.
         control.clear();
-        if (ActiveCompany && ActiveCompany->UseAutoControl) {
-            control = ActiveCompany->CompM1;
-            ActiveCompany->AdvanceControlNumber();
-        }
+        if (ActiveCompany && ActiveCompany->UseAutoControl) offered = control = ActiveCompany->TakeControlNumber();
         TInqNewForm dialog(this);
         dialog.setWindowTitle(QStringLiteral("Convert to Metal Tag"));
         dialog.ControlBox->setText(control);
         confirmed = dialog.exec() == QDialog::Accepted;
         control = dialog.ControlNumber();
     }
+    // A refused or cancelled conversion opens nothing.
+    QString result;
     try {
-        const QString result = TTempTagConversion::Run(old, control, confirmed);
-        if (!result.isEmpty()) control = result;
+        result = TTempTagConversion::Run(old, control, confirmed);
     } catch (const db::Error& e) {
         plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
     }
+    // An offered number that made no deal goes back to the counter.
+    if (!offered.isEmpty() && result != offered && ActiveCompany) ActiveCompany->GiveBackControlNumber(offered);
+    control = result;
 }
 
 bool TfrmReglist::RecoverDeal(const QString& control) {

@@ -109,7 +109,9 @@ public:
     void MoveTempTagDeal(int number);
     // Converts (control empty) or corrects (control = the deal's own number)
     // the first selected completed 60-day temporary tag; `control` returns the
-    // number of the deal to open.
+    // number of the deal to open, empty when the conversion was refused or
+    // cancelled (nothing opens; an offered automatic number goes back to the
+    // counter when no other number was taken since).
     void ConvertToMetalTag(QString& control);
     bool RecoverDeal(const QString& control);
 

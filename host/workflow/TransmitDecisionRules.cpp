@@ -134,9 +134,7 @@ QString AdminFeesText(const QString& flagCount, const QString& feeCents) {
 
 QString TakeDefaultAdminControl() {
     if (!ActiveCompany || !ActiveCompany->UseAutoControl) return QString();
-    const QString number = ActiveCompany->CompM1;
-    ActiveCompany->AdvanceControlNumber();
-    return number;
+    return ActiveCompany->TakeControlNumber();
 }
 
 bool ControlNumberInUse(const QString& control) {

@@ -117,10 +117,13 @@ struct TransmitRun::DealStep {
     QList<QVariant> before; // every field as it was before the run
     QString savedType;      // TransType before the preliminary phase ("" without one)
     QString kind;           // PlateTagCode
-    bool answered = false;  // the host answered the deal's real transaction
+    bool committed = false; // the clerk committed the host's preliminary answer
+    bool realAccepted = false; // the host accepted the deal's real transaction
     QString messagesFrom;   // the deal whose last reply gives this deal its messages
     QString adminDeal;      // the admin-flags deal made in this step
     bool adminAccepted = false;
+    bool sent = false;      // a request of the deal went to the host
+    THost::SendOutcome last; // how the deal's last send ended
 };
 
 TransmitRun::TransmitRun(QStringList& controls) : controls_(controls) {}
@@ -137,14 +140,14 @@ bool TransmitRun::Execute() {
     openRunTable(reply);
     RegDataModule->EmptyRegtComm();
     try {
-        refused_ = RefuseUnsendableDeals();
+        unsendable_ = RefuseUnsendableDeals();
         opened_ = HostOpen(ActiveCompanyHostCode(), 0) == 0;
         if (opened_ && !deal.isEmpty()) {
             // The entries of the list as it was: admin-flags deals appended
             // during the run are sent within their flagged deal's step.
             const qsizetype count = controls_.size();
             for (qsizetype i = 0; i < count; ++i)
-                if (!refused_.contains(controls_.at(i))) SendOneDeal(controls_.at(i));
+                if (!unsendable_.contains(controls_.at(i))) SendOneDeal(controls_.at(i));
         }
     } catch (...) {
         HostClose();
@@ -171,10 +174,7 @@ QStringList TransmitRun::RefuseUnsendableDeals() {
             why << HostCharacterCheck::Text(found);
         if (why.isEmpty()) continue;
         refused << control;
-        failed_ << control;
-        ArrowCursor arrow;
-        plat::ui().showMessage(QString("Deal %1 was not sent:\n%2").arg(control, why.join('\n')),
-                               plat::MsgIcon::Error);
+        failed_.append({control, "not sent: " + why.join(' '), false});
     }
     return refused;
 }
@@ -186,42 +186,60 @@ void TransmitRun::SendOneDeal(const QString& control) {
     step.before = valuesOf(dealTable());
     QString why;
     bool silent = false;
+    bool threw = false;
     try {
-        if (RunDealStep(step)) ++sent_;
-        return;
+        RunDealStep(step);
     } catch (const db::Abort&) {
-        silent = true; // whoever raised it has told the clerk why
+        threw = silent = true; // whoever raised it has told the clerk why
     } catch (...) {
+        threw = true;
         why = failureText(std::current_exception());
     }
-    toBrowse(dealTable());
-    toBrowse(replyTable());
-    ArrowCursor arrow;
-    if (step.answered) {
-        // The host has registered the deal: it keeps the host's answer.
+    if (threw) {
+        toBrowse(dealTable());
+        toBrowse(replyTable());
+    }
+    const QString& number = step.control;
+    if (threw && step.realAccepted) {
+        // The host has registered the deal: it keeps the host's answer and is
+        // finished with the others.
+        addAccepted(number);
+        if (!silent) notes_ << QString("Deal %1 was accepted by the host, but then this failed: %2").arg(number, why);
+    }
+    if (isAccepted(number) || isVoid(number)) {
         ++sent_;
-        if (!silent)
-            plat::ui().showMessage(
-                QString("Deal %1 was answered by the host, but then this failed: %2").arg(step.control, why),
-                plat::MsgIcon::Error);
+        if (step.adminAccepted && step.adminDeal != number) ++sent_;
         return;
     }
-    failed_ << step.original;
+    if (step.adminAccepted) ++sent_; // the admin-flags deal the host took for it
+    // Not accepted: after a commit, or after an error, the deal goes back to
+    // what it was before the run.
+    const bool putBack = threw || step.committed;
+    // Not sent, or the preliminary answer was abandoned or a fee estimate:
+    // nothing to count.
+    if (!putBack && (!step.sent || step.last.end == THost::SendOutcome::Accepted)) return;
     QString notPutBack;
-    try {
-        PutBack(step);
-    } catch (...) {
-        notPutBack = ErrorText(std::current_exception());
+    if (putBack) {
+        try {
+            PutBack(step);
+        } catch (...) {
+            notPutBack = ErrorText(std::current_exception());
+        }
     }
-    if (silent && notPutBack.isEmpty()) return;
-    QString text = silent ? QString("Deal %1 was not sent.").arg(step.original)
-                          : QString("Deal %1 was not sent: %2").arg(step.original, why);
-    text += notPutBack.isEmpty() ? QString("\nIt is as it was before Transmit.")
-                                 : QString("\nIt could not be put back as it was: %1").arg(notPutBack);
-    plat::ui().showMessage(text, plat::MsgIcon::Error);
+    Unsent unsent;
+    unsent.control = step.original;
+    unsent.putBack = putBack && notPutBack.isEmpty();
+    const bool refusedByHost = !threw && step.last.end == THost::SendOutcome::Refused;
+    if (threw)
+        unsent.reason = silent ? QStringLiteral("stopped") : why;
+    else
+        unsent.reason = step.last.reason;
+    (refusedByHost ? refused_ : failed_).append(unsent);
+    if (!notPutBack.isEmpty())
+        notes_ << QString("Deal %1 could not be put back as it was: %2").arg(step.original, notPutBack);
 }
 
-bool TransmitRun::RunDealStep(DealStep& step) {
+void TransmitRun::RunDealStep(DealStep& step) {
     db::Table& deal = dealTable();
     db::Table& reply = replyTable();
     QString& control = step.control;
@@ -233,11 +251,11 @@ bool TransmitRun::RunDealStep(DealStep& step) {
             const plat::UiButton b = plat::ui().ask(THost::LienWarningText(control, entered, dmv),
                                                     plat::MsgIcon::Warning, plat::BtnOk | plat::BtnIgnore,
                                                     plat::BtnOk);
-            if (b != plat::BtnIgnore) return false;
+            if (b != plat::BtnIgnore) return;
         }
     }
     if (runField(deal, "TransactionStatus") == "T" && runField(deal, "TransType") == "FINQ") {
-        if (!renameFinalInquiry(control)) return false;
+        if (!renameFinalInquiry(control)) return;
     }
     deal.edit();
     if (runField(deal, "RepPlateType").isEmpty()) deal["RepPlateType"].setAsString("YN");
@@ -272,13 +290,13 @@ bool TransmitRun::RunDealStep(DealStep& step) {
         kind != "XI") {
         // Not sent: no reply of its own, so no messages.
         restoreType();
-        return false;
+        return;
     }
-    bool clearFeesAfter = false;
     bool result = Send(step, control);
     const bool firstAccepted = result;
     if (result && runField(deal, "TransType") == "PRLM") {
-        if (!CommitPreliminary(step)) return true;
+        if (!CommitPreliminary(step)) return;
+        step.committed = true;
         result = Send(step, control);
     }
     if (firstAccepted) {
@@ -296,21 +314,14 @@ bool TransmitRun::RunDealStep(DealStep& step) {
                 }
             }
             addAccepted(control);
-        } else if (!step.savedType.isEmpty()) {
-            clearFeesAfter = true;
         }
     }
     if (!result && step.messagesFrom == control && locateLastReply(control) && deal.locate("Control", control) &&
-        THost::NeedsAdminFeeDecision()) {
+        THost::NeedsAdminFeeDecision())
         SettleAdminFlags(step);
-        if (isAccepted(control)) clearFeesAfter = false;
-    }
-    // A committed deal the host refused loses its preliminary reference and
-    // fees; with choice 2 only when its second send failed too.
-    if (clearFeesAfter && deal.locate("Control", control)) THost::ClearPrlmFees();
+    // A committed deal the host did not accept is put back by the caller.
     restoreType();
     CopyItsReply(step);
-    return true;
 }
 
 bool TransmitRun::Send(DealStep& step, const QString& control) {
@@ -319,12 +330,15 @@ bool TransmitRun::Send(DealStep& step, const QString& control) {
     openRunTable(reply);
     const bool real = runField(deal, "TransType") != "PRLM";
     const int before = reply.recordCount();
-    const bool accepted = THost::SendDeal();
-    if (reply.active() && reply.recordCount() > before) {
-        step.messagesFrom = control;
-        // The host answered the deal's real transaction: from here on the
+    THost::SendOutcome outcome;
+    if (control == step.control) step.sent = true;
+    const bool accepted = THost::SendDeal(&outcome);
+    if (reply.active() && reply.recordCount() > before) step.messagesFrom = control;
+    if (control == step.control) {
+        step.last = outcome;
+        // The host accepted the deal's real transaction: from here on the
         // deal keeps what the host said.
-        if (real && control == step.control) step.answered = true;
+        if (real && accepted) step.realAccepted = true;
     }
     return accepted;
 }
@@ -438,10 +452,19 @@ void TransmitRun::PutBack(const DealStep& step) {
     }
     if (!deal.locate("Control", step.control))
         throw db::Error(QString("Deal %1 is no longer in the deal table.").arg(step.control));
+    const int count = deal.fieldCount();
     deal.edit();
-    for (int i = 0; i < deal.fieldCount() && i < step.before.size(); ++i) deal.field(i).setValue(step.before.at(i));
+    for (int i = 0; i < count && i < step.before.size(); ++i) deal.field(i).setValue(step.before.at(i));
+    if (step.adminAccepted) {
+        // The admin-flags deal the host accepted for it stays linked, and the
+        // deal shows that deal's answer.
+        deal["Lease1Character"].setAsString(step.adminDeal);
+    }
     deal.post();
     if (step.original != step.control) moveDetailRow(step.control, step.original);
+    deal.locate("Control", step.original);
+    if (step.adminAccepted && locateLastReply(step.adminDeal) && deal.locate("Control", step.original))
+        CopyMessages();
     deal.locate("Control", step.original);
 }
 
@@ -472,25 +495,65 @@ void TransmitRun::ApplyFinalState() {
     reply.close();
 }
 
-QString TransmitRun::StatusText(int sent, int failed) {
-    return QString("Transmit: %1 sent, %2 failed").arg(sent).arg(failed);
+namespace {
+
+QString unsentList(const QList<TransmitRun::Unsent>& deals) {
+    QStringList parts;
+    for (const TransmitRun::Unsent& u : deals) parts << QString("%1: %2").arg(u.control, u.reason);
+    return parts.join("; ");
 }
 
-QString TransmitRun::SummaryText(int sent, const QStringList& failed) {
-    return QString("Transmit finished: %1 %2 sent, %3 failed (%4). The failed %5 as %6 before Transmit.")
-        .arg(sent)
-        .arg(sent == 1 ? "deal" : "deals")
-        .arg(failed.size())
-        .arg(failed.join(", "))
-        .arg(failed.size() == 1 ? "deal is" : "deals are")
-        .arg(failed.size() == 1 ? "it was" : "they were");
+} // namespace
+
+QString TransmitRun::StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed) {
+    QString text = QString("Transmit: %1 sent, %2 refused").arg(sent).arg(refused.size());
+    if (!refused.isEmpty()) text += QString(" (%1)").arg(unsentList(refused));
+    text += QString(", %1 failed").arg(failed.size());
+    if (!failed.isEmpty()) text += QString(" (%1)").arg(unsentList(failed));
+    return text;
+}
+
+QString TransmitRun::SummaryText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed,
+                                 const QStringList& notes) {
+    QStringList lines;
+    lines << QString("Transmit finished: %1 sent, %2 refused, %3 failed.")
+                 .arg(sent)
+                 .arg(refused.size())
+                 .arg(failed.size());
+    QStringList putBack;
+    if (!refused.isEmpty()) {
+        lines << QString() << "Refused by the host:";
+        for (const Unsent& u : refused) {
+            lines << QString("%1: %2").arg(u.control, u.reason);
+            if (u.putBack) putBack << u.control;
+        }
+    }
+    if (!failed.isEmpty()) {
+        lines << QString() << "Failed:";
+        for (const Unsent& u : failed) {
+            lines << QString("%1: %2").arg(u.control, u.reason);
+            if (u.putBack) putBack << u.control;
+        }
+    }
+    if (!putBack.isEmpty())
+        lines << QString()
+              << QString("%1 %2 as %3 before Transmit (plate, sticker, fees, reference and status). Send %4 again "
+                         "once the reason is mended.")
+                     .arg(putBack.join(", "))
+                     .arg(putBack.size() == 1 ? "is" : "are")
+                     .arg(putBack.size() == 1 ? "it was" : "they were")
+                     .arg(putBack.size() == 1 ? "it" : "them");
+    if (!notes.isEmpty()) lines << QString() << notes;
+    return lines.join('\n');
 }
 
 void TransmitRun::Summary() {
-    plat::ui().showStatus(StatusText(sent_, int(failed_.size())));
-    if (failed_.isEmpty()) return;
+    plat::ui().showStatus(StatusText(sent_, refused_, failed_));
+    if (refused_.isEmpty() && failed_.isEmpty() && notes_.isEmpty()) return;
     ArrowCursor arrow;
-    plat::ui().showMessage(SummaryText(sent_, failed_), plat::MsgIcon::Warning);
+    plat::ui().showMessage(SummaryText(sent_, refused_, failed_, notes_),
+                           failed_.isEmpty() && refused_.isEmpty() ? plat::MsgIcon::Information
+                                                                   : plat::MsgIcon::Warning);
 }
 
 void TransmitRun::addAccepted(const QString& control) {
@@ -499,6 +562,12 @@ void TransmitRun::addAccepted(const QString& control) {
 
 bool TransmitRun::isAccepted(const QString& control) const {
     for (const TransmitListEntry& e : accepted_)
+        if (e.control == control) return true;
+    return false;
+}
+
+bool TransmitRun::isVoid(const QString& control) const {
+    for (const TransmitListEntry& e : voids_)
         if (e.control == control) return true;
     return false;
 }

@@ -9,14 +9,21 @@
 // One run of THost::Transmit: the deals of a list sent in one host session,
 // each in a step of its own, then the replies handled together.
 //
-// A deal's step can fail before the host answered it: the codec refuses the
-// request, the library raises an error, a dialog or a table write throws.
-// Such a deal is put back exactly as it was before the run (every field, its
-// control number, its replies of the run gone, an admin-flags deal made for it
-// removed), the clerk is told in a message box which deal failed and why, and
-// the run goes on with the next deal. A failure after the host answered the
-// deal's real transaction keeps the deal with the host's answer (the host has
-// recorded it) and is told the same way.
+// A deal ends a run holding only what the host gave it for that deal. When
+// the real transaction after the clerk's commit is refused, gets no answer or
+// fails in any way, the deal is put back exactly as it was before the run
+// (every field: plate, sticker, unsticker, fees, reference, status, type) and
+// its replies of the run are gone. The run takes nothing from the dealer's
+// stock before the host accepted a deal (the final state of an accepted
+// deal moves its items on), so the stock items the deal held before the run
+// stay reserved to it and nothing else of the stock changed. Only the link
+// to an admin-flags deal the host accepted for it stays, with that deal's
+// messages.
+// A step that fails before the host answered (the codec refuses the request,
+// the library raises an error, a dialog or a table write throws) is put back
+// the same way, with an admin-flags deal made for it removed. A failure after
+// the host accepted the deal's real transaction keeps the deal with the
+// host's answer (the host has recorded it) and finishes it with the others.
 //
 // Before anything is sent, every deal is read for characters the host
 // message cannot carry; such a deal is named to the clerk with the character
@@ -32,8 +39,12 @@
 // which makes it complete, only when the host accepted its real transaction;
 // an accepted preliminary answer never does.
 //
-// At the end the run's summary: the status line always ("Transmit: 2 sent, 1
-// failed"), and a message box when a deal failed.
+// At the end the run's summary counts the deals the host accepted (sent), the
+// deals it refused and the deals that failed, and names the refused and
+// failed ones with the reason: always in the status line ("Transmit: 2 sent,
+// 1 refused (A0000003: TITLE ON HOLD), 1 failed (A0000002: the host did not
+// answer)"), and, when a deal was refused or failed, in one message box for
+// the whole run that says which deals are as they were before Transmit.
 class TransmitRun {
 public:
     // `controls` is the caller's list; admin-flags deals created during the
@@ -45,26 +56,32 @@ public:
     // session and the reply table were closed, and reach the caller.
     bool Execute();
 
-    // What the run did, for the summary.
-    int sentCount() const { return sent_; }
-    const QStringList& failedDeals() const { return failed_; }
+    // A deal the host refused or that failed, with the reason; `putBack`:
+    // it is as it was before the run.
+    struct Unsent {
+        QString control;
+        QString reason;
+        bool putBack = false;
+    };
 
     // The summary's texts.
-    static QString StatusText(int sent, int failed);
-    static QString SummaryText(int sent, const QStringList& failed);
+    static QString StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed);
+    static QString SummaryText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed,
+                               const QStringList& notes = {});
 
 private:
     struct DealStep;
 
-    // Before anything is sent: the deals that cannot go out, each told to the
-    // clerk; they are left untouched and counted as failed.
+    // Before anything is sent: the deals that cannot go out, each named in
+    // the summary; they are left untouched and counted as failed.
     QStringList RefuseUnsendableDeals();
-    // One entry of the list: its step, a failure put back and told.
+    // One entry of the list: its step, a failure put back, the outcome
+    // counted.
     void SendOneDeal(const QString& control);
-    // The step of one deal (throws on a failure); true when the deal went to
-    // the host.
-    bool RunDealStep(DealStep& step);
-    // One send of the current deal row, remembering which deal got a reply.
+    // The step of one deal (throws on a failure).
+    void RunDealStep(DealStep& step);
+    // One send of the current deal row, remembering which deal got a reply
+    // and how the send ended.
     bool Send(DealStep& step, const QString& control);
     // The clerk's commit of an accepted preliminary answer; false when it was
     // abandoned (the deal is then finished for this run).
@@ -73,7 +90,7 @@ private:
     void SettleAdminFlags(DealStep& step);
     // The deal's message lines from its own reply (step 13).
     void CopyItsReply(const DealStep& step);
-    // Puts a failed deal back as it was before the run.
+    // Puts a deal back as it was before the run.
     void PutBack(const DealStep& step);
     // After the session: document sections, accepted and void deals, the AF
     // deal's Section9.
@@ -82,6 +99,7 @@ private:
 
     void addAccepted(const QString& control);
     bool isAccepted(const QString& control) const;
+    bool isVoid(const QString& control) const;
 
     QStringList& controls_;
     TransmitList accepted_;
@@ -89,6 +107,9 @@ private:
     QString afSection9_;
     bool opened_ = false;
     int sent_ = 0;
-    QStringList failed_;
-    QStringList refused_;
+    QList<Unsent> refused_;
+    QList<Unsent> failed_;
+    // Lines of the summary box beyond the refused and failed deals.
+    QStringList notes_;
+    QStringList unsendable_;
 };

@@ -350,7 +350,7 @@ TEST_F(StateRecords, TheEntryFormsVinRequestIsAnsweredWithTheDemoRecord) {
     // the owner and lessee lines.
     const host::MemoryRow leased = ask_("JF2SKAWC2PH401122", "TESTINQ");
     EXPECT_EQ(leased.value("Status"), "0");
-    EXPECT_EQ(leased.value("Title"), "MD23008812");
+    EXPECT_EQ(leased.value("Title"), "23008812");
     EXPECT_EQ(leased.value("VIN"), "JF2SKAWC2PH401122");
     EXPECT_EQ(leased.value("Cond1"), "LEASED");
     EXPECT_EQ(leased.value("OwnLine1"), "BAYSIDE AUTO LEASING LLC 300552014");

@@ -180,6 +180,18 @@ TEST_F(RegListDealTypeTest, ConversionToAUsedNumberIsRefusedAndACorrectionSendsN
     QString control;
     list.ConvertToMetalTag(control);
     EXPECT_TRUE(ui_->texts().contains("Blank or duplicate control numbers not allowed"));
+    EXPECT_EQ(control, "") << "nothing is opened, least of all the deal of that number";
+    EXPECT_EQ(sentOf("RCVR"), 0);
+    // Cancelled with an automatic number offered: nothing opens and the number
+    // goes back to the counter.
+    ActiveCompany->UseAutoControl = true;
+    ActiveCompany->SetNextControlNumber("A0000009");
+    select({"T1"});
+    onDialog([](QDialog* dialog) { dialog->reject(); });
+    control.clear();
+    list.ConvertToMetalTag(control);
+    EXPECT_EQ(control, "");
+    EXPECT_EQ(ActiveCompany->CompM1, "A0000009");
     EXPECT_EQ(sentOf("RCVR"), 0);
     // Correcting the deal the station holds opens it as it is.
     select({"T1"});

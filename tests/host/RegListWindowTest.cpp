@@ -5,7 +5,9 @@
 #include "host/workflow/TfRegInfo.h"
 #include "host/workflow/TfrmControlChg.h"
 #include "host/workflow/TfrmReglist.h"
+#include "host/workflow/ControlNumberRules.h"
 #include "tests/common/HostSeamFakes.h"
+#include "tests/common/ListClicks.h"
 #include "tests/common/RegFixture.h"
 
 #include <QAction>
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,6 +36,7 @@ protected:
     }
     void TearDown() override {
         list_.reset();
+        area_.reset();
         setEntryFormServices(nullptr);
         setReportServices(nullptr);
         UninstallRegistrationList();
@@ -48,9 +52,13 @@ protected:
         values << more;
         addDeal(module_->RegTbl, values);
     }
+    // The window shown at a clerk's size with its deals listed.
     TfrmReglist& open() {
         list_ = std::make_unique<TfrmReglist>();
+        list_->resize(1200, 600);
+        list_->show();
         list_->RefreshList();
+        clicks::activate(list_.get());
         return *list_;
     }
     QStringList controls() const {
@@ -59,14 +67,32 @@ protected:
             out << list_->model->rowAt(r).control();
         return out;
     }
-    void select(const QStringList& which) {
-        list_->lvRegListGrid->clearSelection();
-        list_->SelectControls(which);
+    // The window as a child window of an MDI area, as the main window holds
+    // it: a dialog over it does not take its activation away.
+    TfrmReglist& openInArea() {
+        area_ = std::make_unique<QMdiArea>();
+        area_->resize(1200, 600);
+        area_->show();
+        list_ = std::make_unique<TfrmReglist>();
+        area_->addSubWindow(list_.get());
+        list_->show();
+        clicks::activate(area_.get());
+        EXPECT_TRUE(testing_support::waitFor([this] { return list_->IsActiveForm(); }));
+        list_->RefreshList();
+        return *list_;
+    }
+    // The deals picked by clicks.
+    void select(const QStringList& which) { ASSERT_TRUE(clicks::selectByClicks(list_.get(), which)); }
+    // A command key of the list (Alt+D Delete, Alt+O Open, Alt+T Transmit,
+    // ...) pressed where its focus is.
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::AltModifier) {
+        clicks::press(list_->lvRegListGrid, k, modifiers);
     }
 
     RecordingMainWindow main_;
     RecordingEntryFormServices entry_;
     RecordingReportServices reports_;
+    std::unique_ptr<QMdiArea> area_;
     std::unique_ptr<TfrmReglist> list_;
 };
 
@@ -77,7 +103,7 @@ TEST_F(RegListWindowTest, DeletesOnlyIncompleteDealsAndSaysWhyForTheOthers) {
     TfrmReglist& list = open();
     select({"I1", "T1", "P1"});
     ui_->queueAnswer(plat::BtnOk);
-    list.actDeleteExecute();
+    key(Qt::Key_D);
     EXPECT_EQ(controls(), (QStringList{"T1", "P1"}));
     const QStringList texts = ui_->texts();
     EXPECT_EQ(texts.filter("complete status").size(), 1);
@@ -89,11 +115,11 @@ TEST_F(RegListWindowTest, DeletesOnlyIncompleteDealsAndSaysWhyForTheOthers) {
 TEST_F(RegListWindowTest, DeletingAVanishedDealSaysSoAndKeepsTheRow) {
     deal("I1", "I");
     deal("I2", "I");
-    TfrmReglist& list = open();
+    open();
     db::Database::dbCompany().execSql("delete from Regt where Control = ?", {"I2"});
     select({"I1", "I2"});
     ui_->queueAnswer(plat::BtnOk);
-    list.actDeleteExecute();
+    key(Qt::Key_D);
     EXPECT_EQ(controls(), QStringList{"I2"});
     EXPECT_TRUE(ui_->texts().contains("Control number not found in database!"));
 }
@@ -102,20 +128,18 @@ TEST_F(RegListWindowTest, AdminFlagsRefusalEndsTheDeletion) {
     deal("A1", "T");
     deal("I1", "I", "LR", "20240101", {{"Lease1Character", "A1"}});
     deal("I2", "I");
-    TfrmReglist& list = open();
+    open();
     select({"I1", "I2"});
     ui_->queueAnswer(plat::BtnOk);
-    list.actDeleteExecute();
+    key(Qt::Key_D);
     // Rows go from the last: I2 is deleted, then I1 is refused and the deletion ends.
     EXPECT_EQ(controls(), (QStringList{"A1", "I1"}));
     EXPECT_TRUE(ui_->texts().contains("Associated Admin Flags record cannot be deleted."));
 }
 
 TEST_F(RegListWindowTest, NothingSelectedWarns) {
-    TfrmReglist& list = open();
-    list.actDeleteExecute();
-    list.actOpenExecute();
-    list.actTransmitExecute();
+    open();
+    for (Qt::Key k : {Qt::Key_D, Qt::Key_O, Qt::Key_T}) key(k);
     EXPECT_EQ(ui_->texts().count("No registrations selected"), 3);
     EXPECT_TRUE(entry_.events.isEmpty());
 }
@@ -126,7 +150,7 @@ TEST_F(RegListWindowTest, HandOverThroughTheEditList) {
     deal("C1", "T");
     TfrmReglist& list = open();
     select({"A1", "C1"});
-    list.actTransmitExecute();
+    key(Qt::Key_T);
     EXPECT_TRUE(main_.calls.contains("ShowRegEntryForm 1"));
     EXPECT_EQ(entry_.events, QStringList{"transmit"});
     // Deactivation stores the selection.
@@ -158,9 +182,9 @@ TEST_F(RegListWindowTest, NewAndDmvFormsGoThroughTheirProviders) {
     deal("B1", "I");
     TfrmReglist& list = open();
     select({"A1", "B1"});
-    list.actDMVFormPrintExecute();
+    key(Qt::Key_M);
     EXPECT_EQ(reports_.own, (QStringList{"forms Company.db Regt.db 2 A1", "forms Company.db Regt.db 1 B1"}));
-    list.actNewExecute();
+    key(Qt::Key_N);
     EXPECT_EQ(list.SelectedCount(), 0);
     EXPECT_TRUE(main_.calls.contains("ShowRegEntryForm 0"));
     EXPECT_EQ(entry_.events, QStringList{"new"});
@@ -183,12 +207,12 @@ TEST_F(RegListWindowTest, SortingAndTheSecondClick) {
     deal("A1", "P", "LR", "20240101");
     deal("C1", "I", "LR", "20240103");
     TfrmReglist& list = open();
-    list.SortByColumn(1);
-    list.SortByColumn(0); // a new column keeps the direction: ascending
+    clicks::clickHeader(&list, 1);
+    clicks::clickHeader(&list, 0); // a new column keeps the direction: ascending
     EXPECT_EQ(controls(), (QStringList{"C1", "A1", "B1"}));
-    list.SortByColumn(0); // the second click reverses
+    clicks::clickHeader(&list, 0); // the second click reverses
     EXPECT_EQ(controls(), (QStringList{"B1", "A1", "C1"}));
-    list.SortByColumn(4);
+    clicks::clickHeader(&list, 4);
     EXPECT_EQ(controls(), (QStringList{"B1", "C1", "A1"}));
 }
 
@@ -200,27 +224,37 @@ TEST_F(RegListWindowTest, TheSelectionFollowsItsDeal) {
     deal("AB12", "I", "N", "20241201", {{"Plate", "9ZZ0001"}, {"TransType", "REGT"}});
     deal("A0000001", "T", "X", "20241130", {{"Plate", "T100001"}});
     deal("M0000007", "O", "LR", "20241205", {{"Plate", "2CC0007"}});
-    TfrmReglist& list = open();
+    TfrmReglist& list = openInArea();
     const auto openedDeal = [&] {
         main_.calls.clear();
         module_->EditList.clear();
-        list.actOpenExecute();
+        key(Qt::Key_O);
         list.Deactivated(); // the entry form coming up takes the selection
         return module_->EditList.keys();
     };
     for (int column = 0; column < RegListVisibleColumns; ++column) {
+        if (list.lvRegListGrid->isColumnHidden(column)) continue;
         for (int click = 0; click < 2; ++click) {
             select({"AB12"});
-            list.SortByColumn(column);
+            clicks::clickHeader(&list, column);
             EXPECT_EQ(openedDeal(), QStringList{"AB12"}) << "column " << column << " click " << click;
         }
     }
     select({"AB12"});
-    list.RefreshList();
+    list.Activated(); // the list comes back to the front and is built again
     EXPECT_EQ(openedDeal(), QStringList{"AB12"}) << "after a refresh";
     select({"AB12"});
-    list.SortByColumn(7); // by type: the change moves the row
-    EXPECT_FALSE(list.ApplyDealType(4));
+    clicks::clickHeader(&list, 7); // by type: the change moves the row
+    // Deal Type (Alt+Y): "Standard Renewal" clicked, OK by Enter.
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<TRegTypeForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const auto at = std::find(RegTypeNumbers.begin(), RegTypeNumbers.end(), 4) - RegTypeNumbers.begin();
+        QTest::mouseClick(dialog->buttons[std::size_t(at)], Qt::LeftButton);
+        QTest::keyClick(dialog->buttons[std::size_t(at)], Qt::Key_Return);
+    });
+    key(Qt::Key_Y);
+    EXPECT_EQ(db::Database::dbCompany().scalar("select PlateTagCode from Regt where Control = 'AB12'").toString(), "SR");
     EXPECT_EQ(openedDeal(), QStringList{"AB12"}) << "after a type change";
 }
 
@@ -270,21 +304,21 @@ TEST_F(RegListWindowTest, FilterOverCurrentAndArchive) {
                                    {"Lease2NameType", "3"}});
     TfrmReglist& list = open();
     EXPECT_EQ(controls().size(), 4);
-    list.cbxTempTagsOnly->click();
+    QTest::mouseClick(list.cbxTempTagsOnly, Qt::LeftButton);
     EXPECT_TRUE(list.cbxFilter->isChecked());
     QStringList shown = controls();
     shown.sort();
     EXPECT_EQ(shown, (QStringList{"X1", "Z1"}));
     for (int r = 0; r < list.model->rowCount(); ++r)
         EXPECT_EQ(list.model->rowAt(r).caption, list.model->rowAt(r).control() == "X1" ? "New" : "Lost");
-    list.cbxShowConverted->click();
+    QTest::mouseClick(list.cbxShowConverted, Qt::LeftButton);
     EXPECT_EQ(controls().size(), 3);
-    list.cbxTempTagsOnly->click();
+    QTest::mouseClick(list.cbxTempTagsOnly, Qt::LeftButton);
     // Converted alone: the date condition on the current table; no date stays out.
     shown = controls();
     shown.sort();
     EXPECT_EQ(shown, (QStringList{"L1", "X1", "X2"}));
-    list.cbxShowConverted->click();
+    QTest::mouseClick(list.cbxShowConverted, Qt::LeftButton);
     EXPECT_FALSE(list.cbxFilter->isChecked());
     EXPECT_EQ(controls().size(), 4);
 }
@@ -292,7 +326,6 @@ TEST_F(RegListWindowTest, FilterOverCurrentAndArchive) {
 TEST_F(RegListWindowTest, DeleteTypedInADateBoxDeletesNothing) {
     deal("I1", "I");
     TfrmReglist& list = open();
-    list.show();
     select({"I1"});
     list.deFilterBeginDate->setFocus();
     ui_->queueAnswer(plat::BtnOk);
@@ -322,7 +355,7 @@ TEST_F(RegListWindowTest, GetDealsOpensTheImportedDeals) {
     EXPECT_TRUE(list.actGetDeals->isVisible());
     import.adds = QStringList{"N1"};
     deal("N1", "I");
-    list.actGetDealsExecute();
+    key(Qt::Key_G);
     setDealImportServices(nullptr);
     EXPECT_EQ(import.runs, 1);
     QMap<QString, QChar> selected;
@@ -353,7 +386,7 @@ TEST_F(RegListWindowTest, CompanyTypesDriveGetDealsAndCustFees) {
 
 TEST_F(RegListWindowTest, ChangeControlNumberRenamesTheDeal) {
     deal("I1", "I");
-    TfrmReglist& list = open();
+    open();
     select({"I1"});
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -362,7 +395,7 @@ TEST_F(RegListWindowTest, ChangeControlNumberRenamesTheDeal) {
         QTest::keyClicks(box, "new-1");
         QTest::keyClick(box, Qt::Key_Return);
     });
-    list.itChangeControlNumberClick();
+    key(Qt::Key_F8, Qt::NoModifier);
     EXPECT_EQ(controls(), QStringList{"NEW1"});
 }
 
@@ -419,11 +452,11 @@ TEST_F(RegListWindowTest, ControlChgDialog) {
     // Taken between typing and OK: the dialog stays open.
     dialog.edNewControlNumber->setText("LATE1");
     deal("LATE1", "I");
-    dialog.btnOK->click();
+    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(ui_->texts().contains("Control number LATE1 is already in use"));
     dialog.edNewControlNumber->setText("FREE1");
-    dialog.CancelBtn->click();
+    QTest::mouseClick(dialog.CancelBtn, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.NewControlNumber(), "");
     TfrmControlChg suggest;
@@ -449,6 +482,13 @@ TEST_F(RegListWindowTest, RegTypeAndPromptDialogs) {
     QTest::keyClick(prompt.ControlBox, Qt::Key_Return);
     EXPECT_EQ(prompt.result(), QDialog::Rejected);
     EXPECT_FALSE(prompt.isVisible());
+    // Escape cancels a number typed.
+    TInqNewForm escaped;
+    escaped.show();
+    QTest::keyClicks(escaped.ControlBox, "AB12");
+    QTest::keyClick(escaped.ControlBox, Qt::Key_Escape);
+    EXPECT_EQ(escaped.result(), QDialog::Rejected);
+    EXPECT_FALSE(escaped.isVisible());
 }
 
 TEST_F(RegListWindowTest, RegisteredAsChildKindZero) {

@@ -5,10 +5,13 @@
 // and the fast entry with a fake decoder.
 #include "host/workflow/TRegNewForm.h"
 
+#include "core/data/TCompany.h"
 #include "core/data/TRegRecord.h"
 #include "core/forms/TMapComboBox.h"
 #include "host/ReportServices.h"
 #include "host/VinServices.h"
+#include "host/workflow/TRegNewDeal.h"
+#include "platform/db/Database.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/host/InquiryFixture.h"
 
@@ -128,6 +131,75 @@ TEST_F(RegNewForm, AnExistingControlNumberAndTabReturnsFiveWithoutChange) {
     EXPECT_FALSE(form_->isVisible());
     EXPECT_EQ(dealValue("E0000001", "TransType"), before);
     EXPECT_EQ(dealValue("E0000001", "MsgInd"), "");
+}
+
+// The offered number is one no deal holds: the counter moves past numbers
+// that imported, archived and hand-typed deals took; a cancel gives the
+// offered number back.
+TEST_F(RegNewForm, TheOfferedNumberIsOneNoDealHolds) {
+    ActiveCompany->UseAutoControl = true;
+    ActiveCompany->SetNextControlNumber("A0000001");
+    module_->RegTbl.open();
+    TRegRecord::NewRegistration(module_->RegTbl, "A0000001", false); // imported
+    TRegRecord::NewRegistration(module_->RegTbl, "A0000004", false); // typed by hand
+    module_->RegPurgeTbl.open();
+    addDeal(module_->RegPurgeTbl, {{"Control", "A0000002"}, {"TransactionStatus", "T"}}); // archived
+    open();
+    EXPECT_EQ(form_->ControlNumberBox->text(), "A0000003");
+    EXPECT_EQ(ActiveCompany->CompM1, "A0000004");
+    form_->btnCancel->click();
+    EXPECT_EQ(ActiveCompany->CompM1, "A0000003");
+    open();
+    EXPECT_EQ(form_->ControlNumberBox->text(), "A0000003");
+    form_->btnCancel->click();
+    // Another station's counter moved on meanwhile: the stored counter counts.
+    db::Table companies(AppPaths->DataDir, "Company");
+    companies.open();
+    ASSERT_TRUE(companies.locate("CompanyId", ActiveCompany->CompanyId));
+    companies.edit();
+    companies["CompM1"].setAsString("A0000004");
+    companies.post();
+    companies.close();
+    open();
+    EXPECT_EQ(form_->ControlNumberBox->text(), "A0000005");
+}
+
+// Done on a number a deal holds writes nothing into that deal: the clerk is
+// told the deal opens instead, and the dialog ends with 5. Also when another
+// station made the deal after the number was offered.
+TEST_F(RegNewForm, DoneOnAnExistingNumberChangesNothingAndOpensTheDeal) {
+    module_->RegTbl.open();
+    TRegRecord::NewRegistration(module_->RegTbl, "E0000002", false);
+    db::Database::dbCompany().execSql(
+        "update Regt set TransType = 'REGT', MsgInd = 'ADPC', PlateTagCode = 'X', TransactionStatus = 'J' "
+        "where Control = 'E0000002'");
+    const auto row = [] {
+        return db::Database::dbCompany()
+            .scalar("select TransType || '|' || MsgInd || '|' || PlateTagCode || '|' || TransactionStatus from Regt "
+                    "where Control = 'E0000002'")
+            .toString();
+    };
+    const QString stored = row();
+    open();
+    control("E0000002");
+    // Done clicked while the number is still in its box.
+    QTest::mouseClick(form_->btnDone, Qt::LeftButton);
+    EXPECT_EQ(form_->result(), 5);
+    EXPECT_EQ(row(), stored);
+    EXPECT_TRUE(ui_->texts().contains(QString::fromLatin1(TRegNewDeal::ExistingDealText).arg("E0000002")))
+        << ui_->texts().join('|').toStdString();
+
+    // Offered a free number; another station makes a deal of it before Done.
+    ActiveCompany->UseAutoControl = true;
+    ActiveCompany->SetNextControlNumber("E0000003");
+    open();
+    ASSERT_EQ(form_->ControlNumberBox->text(), "E0000003");
+    TRegRecord::NewRegistration(module_->RegTbl, "E0000003", false);
+    db::Database::dbCompany().execSql("update Regt set MsgInd = 'ADPC' where Control = 'E0000003'");
+    QTest::mouseClick(form_->btnDone, Qt::LeftButton);
+    EXPECT_EQ(form_->result(), 5);
+    EXPECT_EQ(db::Database::dbCompany().scalar("select MsgInd from Regt where Control = 'E0000003'").toString(), "ADPC");
+    EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from Regt where Control = 'E0000003'").toInt(), 1);
 }
 
 TEST_F(RegNewForm, WithoutANumberEverythingIsOffAndTheCloseIsRefused) {

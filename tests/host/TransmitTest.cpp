@@ -391,8 +391,11 @@ TEST_F(TransmitTest, AnErrorInADealsStepClosesTheSessionAndPutsTheDealBack) {
     EXPECT_FALSE(replies().active());
     EXPECT_EQ(dealValue("E0000001", "TransType"), "REGT");
     EXPECT_EQ(dealValue("E0000001", "LienA1MiddleName"), "");
-    EXPECT_TRUE(ui_->texts().contains("Deal E0000001 was not sent: broken dialog\nIt is as it was before Transmit."))
-        << ui_->texts().join('|').toStdString();
+    ASSERT_FALSE(ui_->texts().isEmpty());
+    const QString box = ui_->texts().last();
+    EXPECT_TRUE(box.startsWith("Transmit finished: 0 sent, 0 refused, 1 failed.")) << box.toStdString();
+    EXPECT_TRUE(box.contains("\nE0000001: broken dialog\n")) << box.toStdString();
+    EXPECT_TRUE(box.contains("E0000001 is as it was before Transmit")) << box.toStdString();
     setTransmitDecisions(&decisions_);
 }
 
@@ -494,13 +497,14 @@ TEST_F(TransmitTest, AFailedSendPutsTheDealBackAndTheRunGoesOn) {
         EXPECT_TRUE(hostDeal(a));
         EXPECT_TRUE(hostDeal(d));
         EXPECT_FALSE(hostDeal(b));
-        const QString told = QString("Deal %1 was not sent: %2\nIt is as it was before Transmit.").arg(b, c.said);
-        EXPECT_TRUE(ui_->texts().contains(told)) << ui_->texts().join('|').toStdString();
-        EXPECT_TRUE(ui_->texts().contains(
-            QString("Transmit finished: 2 deals sent, 1 failed (%1). The failed deal is as it was before Transmit.")
-                .arg(b)))
-            << ui_->texts().join('|').toStdString();
-        EXPECT_EQ(ui_->status(), "Transmit: 2 sent, 1 failed");
+        // One box for the run names the deal with its reason.
+        const QStringList boxes = ui_->texts().filter("Transmit finished:");
+        ASSERT_EQ(boxes.size(), 1) << ui_->texts().join('|').toStdString();
+        EXPECT_EQ(boxes.first(), QString("Transmit finished: 2 sent, 0 refused, 1 failed.\n\nFailed:\n%1: %2\n\n%1 is "
+                                         "as it was before Transmit (plate, sticker, fees, reference and status). "
+                                         "Send it again once the reason is mended.")
+                                     .arg(b, c.said));
+        EXPECT_EQ(ui_->status(), QString("Transmit: 2 sent, 0 refused, 1 failed (%1: %2)").arg(b, c.said));
         // Two finished deals hold a plate and a sticker each; B's went back.
         EXPECT_EQ(standIn_->store().poolRemaining("QEL00001", "Plate"), 2);
         EXPECT_EQ(standIn_->store().poolRemaining("QEL00001", "Sticker"), 2);
@@ -509,6 +513,128 @@ TEST_F(TransmitTest, AFailedSendPutsTheDealBackAndTheRunGoesOn) {
             if (deals()["TransactionStatus"].asString() == "T")
                 EXPECT_TRUE(hostDeal(deals()["Control"].asString())) << deals()["Control"].asString().toStdString();
     }
+}
+
+// ---- the real transaction after the commit refused or unanswered ----------------------------
+
+// One table of ends of B's real transaction after the clerk's commit: the
+// host refuses it (a rule's refusal, the host's own refusal of open admin
+// flags the clerk does not clear), gives no answer, or answers an error text.
+// A and C finish with their own plates; B is exactly as before the run, field
+// by field (it holds no plate, sticker, fees or reference the host did not
+// give it, and the stock items it held before are still its own); the host
+// has no record of B and its plate and sticker are back in the pools; one box
+// names B with the host's reason; the summary counts it apart. Sent again
+// without the fault, B gets a plate of its own: no plate belongs to two deals.
+TEST_F(TransmitTest, ARealSendAfterTheCommitThatIsNotAcceptedPutsTheDealBack) {
+    struct Case {
+        const char* name;
+        QString rule; // the rule for B's real transaction ("" none)
+        QList<std::pair<QString, QString>> more; // B's own values
+        bool refused;
+        QString reason;
+    };
+    const QList<Case> cases{
+        {"refused by a rule", "action=Overlay payload=TransStat=1\nMsg1=TITLE ON HOLD", {}, true, "TITLE ON HOLD"},
+        {"no answer", "action=ResultCode result=0", {}, false, "the host did not answer"},
+        {"an error text", "action=ErrorText payload=HOST BUSY - TRY AGAIN", {}, false, "HOST BUSY - TRY AGAIN"},
+        {"open admin flags not cleared", "", {{"Plate", "FLAG001"}, {"PlateType", "PC"}}, true,
+         "ADMINISTRATIVE FLAGS OPEN ON TAG"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const QString a = QString("RA%1").arg(round), b = QString("RB%1").arg(round), d = QString("RC%1").arg(round);
+        StandInDealAnswers::Load(standIn_->store(), "QEL00001", TransmitFixture);
+        standIn_->store().addPoolItems("QEL00001", "Plate", {QString("1AB01%1A").arg(round), QString("1AB01%1B").arg(round), QString("1AB01%1C").arg(round)});
+        standIn_->store().addPoolItems("QEL00001", "Sticker", {QString("S01%1A").arg(round), QString("S01%1B").arg(round), QString("S01%1C").arg(round)});
+        const auto pools = [&] {
+            return std::pair{standIn_->store().poolRemaining("QEL00001", "Plate"),
+                             standIn_->store().poolRemaining("QEL00001", "Sticker")};
+        };
+        const auto poolsBefore = pools();
+        addNewDeal(a);
+        QList<std::pair<QString, QString>> bValues = c.more;
+        bValues << std::pair<QString, QString>{"UnstickerId", "31"}; // a stock item it held before the run
+        addNewDeal(b, "REGT", bValues);
+        addNewDeal(d, "PEND");
+        const QStringList before = everyField(deals(), b);
+        standIn_->clearRules();
+        if (!c.rule.isEmpty()) {
+            StandInRule rule;
+            rule.kind = hmkTransaction;
+            rule.transType = "REGT"; // the real transaction, not the preliminary request
+            rule.control = b;
+            rule.action = c.rule.contains("Overlay")    ? StandInRule::Overlay
+                          : c.rule.contains("ErrorText") ? StandInRule::ErrorText
+                                                         : StandInRule::ResultCode;
+            rule.payload = c.rule.section("payload=", 1);
+            rule.result = 0;
+            standIn_->addRule(rule);
+        }
+        decisions_.commits = {true, true, true};
+        decisions_.admin = {{0, ""}};
+        inventory_.events.clear();
+        ui_->clear();
+
+        EXPECT_TRUE(transmit({a, b, d}));
+
+        EXPECT_EQ(dealValue(a, "TransactionStatus"), "T");
+        EXPECT_EQ(dealValue(d, "TransactionStatus"), "P");
+        EXPECT_EQ(everyField(deals(), b), before);
+        EXPECT_FALSE(hostDeal(b));
+        EXPECT_EQ(pools(), std::pair(poolsBefore.first - 2, poolsBefore.second - 2))
+            << "only A and C hold items of the host";
+        for (const QString& event : inventory_.events) EXPECT_FALSE(event.contains(b)) << event.toStdString();
+        const QStringList boxes = ui_->texts().filter("Transmit finished:");
+        ASSERT_EQ(boxes.size(), 1) << ui_->texts().join('|').toStdString();
+        const QString counts = c.refused ? "2 sent, 1 refused, 0 failed" : "2 sent, 0 refused, 1 failed";
+        EXPECT_EQ(boxes.first(), QString("Transmit finished: %1.\n\n%2:\n%3: %4\n\n%3 is as it was before Transmit "
+                                         "(plate, sticker, fees, reference and status). Send it again once the "
+                                         "reason is mended.")
+                                     .arg(counts, c.refused ? "Refused by the host" : "Failed", b, c.reason));
+        EXPECT_EQ(ui_->status(), c.refused ? QString("Transmit: 2 sent, 1 refused (%1: %2), 0 failed").arg(b, c.reason)
+                                           : QString("Transmit: 2 sent, 0 refused, 1 failed (%1: %2)").arg(b, c.reason));
+
+        // Sent again without the fault: B's plate is its own.
+        standIn_->clearRules();
+        if (!c.more.isEmpty()) standIn_->store().removeRecord("QEL00001", "AdminFlags", "FLAG001");
+        decisions_.commits = {true};
+        EXPECT_TRUE(transmit({b}));
+        EXPECT_EQ(dealValue(b, "TransactionStatus"), "T") << dealValue(b, "Msg1").toStdString();
+        QHash<QString, QString> owner;
+        for (const HostDealRecord& r : standIn_->store().deals("QEL00001")) {
+            const QString plate = r.inventory.value("Plate");
+            if (plate.isEmpty()) continue;
+            EXPECT_FALSE(owner.contains(plate)) << plate.toStdString() << " " << r.control.toStdString() << " "
+                                                << owner.value(plate).toStdString();
+            owner.insert(plate, r.control);
+        }
+    }
+}
+
+// An admin-flags deal the host accepted for a deal whose own transaction was
+// not processed (choice 1) stays linked; the deal is otherwise as before.
+TEST_F(TransmitTest, AnAcceptedAdminFlagsDealStaysLinkedToThePutBackDeal) {
+    addNewDeal("AL000001", "REGT", {{"Plate", "FLAG001"}, {"PlateType", "PC"}});
+    QStringList before = everyField(deals(), "AL000001");
+    decisions_.commits = {true};
+    decisions_.admin = {{1, "AF000009"}};
+    QStringList controls{"AL000001"};
+    EXPECT_TRUE(run(controls));
+    EXPECT_EQ(dealValue("AF000009", "TransactionStatus"), "T");
+    EXPECT_EQ(dealValue("AL000001", "Lease1Character"), "AF000009");
+    EXPECT_EQ(dealValue("AL000001", "Msg1"), dealValue("AF000009", "Msg1"));
+    QStringList after = everyField(deals(), "AL000001");
+    for (QStringList* list : {&after, &before})
+        list->erase(std::remove_if(list->begin(), list->end(),
+                                   [](const QString& f) {
+                                       return f.startsWith("Lease1Character=") || f.startsWith("Msg");
+                                   }),
+                    list->end());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(ui_->status(), "Transmit: 1 sent, 1 refused (AL000001: ADMINISTRATIVE FLAGS OPEN ON TAG), 0 failed");
 }
 
 // A character the host message cannot carry is named before anything is
@@ -520,11 +646,16 @@ TEST_F(TransmitTest, AnUnsendableCharacterIsNamedBeforeAnythingIsSent) {
     decisions_.commits = {true};
     EXPECT_TRUE(transmit({"Q0000001", "Q0000002"}));
     EXPECT_EQ(everyField(deals(), "Q0000001"), before);
-    EXPECT_EQ(ui_->texts().value(0),
-              QString::fromUtf8("Deal Q0000001 was not sent:\n\u2019 in the owner name cannot be sent; use '"));
+    const QStringList boxes = ui_->texts().filter("Transmit finished:");
+    ASSERT_EQ(boxes.size(), 1) << ui_->texts().join('|').toStdString();
+    EXPECT_TRUE(boxes.first().contains(
+        QString::fromUtf8("\nQ0000001: not sent: \u2019 in the owner name cannot be sent; use '")))
+        << boxes.first().toStdString();
     for (const StandInRequest& r : standIn_->requests()) EXPECT_EQ(r.control, "Q0000002");
     EXPECT_EQ(dealValue("Q0000002", "TransactionStatus"), "T");
-    EXPECT_EQ(ui_->status(), "Transmit: 1 sent, 1 failed");
+    EXPECT_EQ(ui_->status(),
+              QString::fromUtf8("Transmit: 1 sent, 0 refused, 1 failed (Q0000001: not sent: \u2019 in the owner name "
+                                "cannot be sent; use ')"));
 }
 
 // A deal left as a preliminary request by an earlier run that did not finish
@@ -534,7 +665,8 @@ TEST_F(TransmitTest, ADealStillMarkedPreliminaryIsNotSent) {
     EXPECT_TRUE(transmit({"S0000001"}));
     EXPECT_TRUE(standIn_->requests().isEmpty());
     EXPECT_EQ(dealValue("S0000001", "TransactionStatus"), "N");
-    EXPECT_TRUE(ui_->texts().value(0).startsWith("Deal S0000001 was not sent:\nIts transaction type is still \"PRLM\""));
+    EXPECT_TRUE(ui_->texts().join('|').contains("S0000001: not sent: Its transaction type is still \"PRLM\""))
+        << ui_->texts().join('|').toStdString();
 }
 
 // Each deal of a run shows its own reply: a refused middle deal keeps the
@@ -625,6 +757,62 @@ TEST_F(DealAnswersTest, PreliminaryItemsGoBackUnlessTheDealIsRegistered) {
     EXPECT_EQ(counts(), std::pair(before.first - 1, before.second - 1)) << "committed";
     EXPECT_EQ(dealValue("CM000001", "Plate"), "1AB0001"); // the one the abandoned deal gave back
     EXPECT_EQ(store.poolItemIssuedTo("QEL00001", "Plate", "1AB0001"), "CM000001");
+}
+
+// The host keeps one register of plates and stickers: a number it chose
+// for a deal and took back goes on no deal, a new issue never carries a
+// number another deal holds, a number of its pool it never issued that a
+// deal carries (the dealer's own) becomes that deal's, and a renewal carries
+// its vehicle's registered plate.
+TEST_F(DealAnswersTest, TheHostKeepsOneRegisterOfPlatesAndStickers) {
+    HostStore& store = standIn_->store();
+    decisions_.commits = {true};
+    addNewDeal("PK000001");
+    EXPECT_TRUE(transmit({"PK000001"}));
+    ASSERT_EQ(dealValue("PK000001", "TransactionStatus"), "T");
+    const QString issued = dealValue("PK000001", "Plate");
+    const QString sticker = dealValue("PK000001", "Lien1FirstName");
+    // An abandoned commit: the host takes back the plate it chose.
+    addNewDeal("PK000002");
+    decisions_.commits = {false};
+    EXPECT_TRUE(transmit({"PK000002"}));
+    const QString takenBack = "1AB0002";
+    ASSERT_EQ(store.poolItemIssuedTo("QEL00001", "Plate", takenBack), "");
+
+    const QList<std::tuple<QString, QList<std::pair<QString, QString>>, QString>> refusals{
+        {"PK000003", {{"Plate", takenBack}}, QString("PLATE %1 NOT ISSUED TO THIS DEAL").arg(takenBack)},
+        {"PK000004", {{"Plate", issued}}, QString("PLATE %1 ALREADY ISSUED").arg(issued)},
+        {"PK000005", {{"Lien1FirstName", sticker}}, QString("STICKER %1 ALREADY ISSUED").arg(sticker)},
+    };
+    for (const auto& [control, values, said] : refusals) {
+        addNewDeal(control, "REGT", values);
+        EXPECT_TRUE(transmit({control}));
+        EXPECT_EQ(dealValue(control, "Msg1"), said) << control.toStdString();
+        EXPECT_EQ(dealValue(control, "TransactionStatus"), "N") << control.toStdString();
+        EXPECT_FALSE(hostDeal(control)) << control.toStdString();
+    }
+
+    // The dealer's own number of the pool becomes the deal's: the host never
+    // issues it to another deal.
+    addNewDeal("PK000006", "REGT", {{"Plate", "1AB0004"}});
+    decisions_.commits = {true};
+    EXPECT_TRUE(transmit({"PK000006"}));
+    EXPECT_EQ(dealValue("PK000006", "TransactionStatus"), "T") << dealValue("PK000006", "Msg1").toStdString();
+    EXPECT_EQ(store.poolItemIssuedTo("QEL00001", "Plate", "1AB0004"), "PK000006");
+
+    // A plate of no pool is the first new issue's that is recorded with it.
+    addNewDeal("PK000007", "REGT", {{"Plate", "9DL0001"}});
+    decisions_.commits = {true};
+    EXPECT_TRUE(transmit({"PK000007"}));
+    EXPECT_EQ(dealValue("PK000007", "TransactionStatus"), "T");
+    addNewDeal("PK000008", "REGT", {{"Plate", "9DL0001"}});
+    EXPECT_TRUE(transmit({"PK000008"}));
+    EXPECT_EQ(dealValue("PK000008", "Msg1"), "PLATE 9DL0001 ALREADY ISSUED");
+    // The vehicle's renewal carries its registered plate.
+    addNewDeal("PK000009", "RENC", {{"PlateTagCode", "SR"}, {"Plate", "9DL0001"}, {"Lien1FirstName", "S7770001"}});
+    decisions_.commits = {true};
+    EXPECT_TRUE(transmit({"PK000009"}));
+    EXPECT_EQ(dealValue("PK000009", "TransactionStatus"), "T") << dealValue("PK000009", "Msg1").toStdString();
 }
 
 // A pool that ran out is answered as the host answers it: a refusal with the

@@ -1,13 +1,16 @@
 // The entry form's Transmit in the running program: two deals opened from
 // the registration list and sent with the list's Transmit through the
-// stand-in host; the clerk sends all ready deals ("Transmit Options"), both are accepted, the
-// editing list empties and the entry window closes.
+// stand-in host, by the clerk's clicks and keys: the rows clicked, Alt+T,
+// all ready deals sent ("Transmit Options", Alt+A) and each commit dialog
+// answered with Enter; both are accepted, the editing list empties and the
+// entry window closes.
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/TfrmReglist.h"
-#include "host/workflow/TransmitDecisions.h"
+#include "host/workflow/TCommitAbandon.h"
 #include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RegListKeys.h"
 #include "tests/shell/RunningProgram.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +32,13 @@ void addTransmitDeal(const QString& control, const QString& last) {
 } // namespace
 
 TEST(EntryTransmitInTheProgram, TwoDealsFromTheListAreSentAndTheFormCloses) {
-    ProgramClerk clerk(ProgramClerk::SendAll);
+    int commits = 0;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        return list_keys::answerTransmitDialogs(modal, boxes, [&](TCommitAbandon*) {
+            ++commits;
+            return true;
+        });
+    });
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
@@ -41,21 +50,15 @@ TEST(EntryTransmitInTheProgram, TwoDealsFromTheListAreSentAndTheFormCloses) {
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
     ASSERT_TRUE(list->actTransmit->isVisible()) << "the list's Transmit appears with the entry form's";
-    list->RefreshList();
-    list->SelectControls({"M0000001", "M0000002"});
-    ASSERT_EQ(list->SelectedCount(), 2) << clerk.boxes.join('|').toStdString();
-
-    ScriptedTransmitDecisions decisions;
-    decisions.commits = {true, true};
-    setTransmitDecisions(&decisions);
-    list->actTransmitExecute();
+    ASSERT_TRUE(clicks::selectByClicks(list, {"M0000001", "M0000002"})) << clerk.boxes.join('|').toStdString();
+    clicks::press(list, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() != nullptr; }));
     // Both accepted: the editing list empties and the window closes.
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }))
         << clerk.boxes.join('|').toStdString() << " " << regt("M0000001", "TransactionStatus").toStdString()
         << regt("M0000001", "TransStat").toStdString() << " " << regt("M0000002", "TransactionStatus").toStdString()
         << regt("M0000002", "TransStat").toStdString();
-    setTransmitDecisions(nullptr);
+    EXPECT_EQ(commits, 2);
     for (const char* control : {"M0000001", "M0000002"}) {
         EXPECT_TRUE(regt(control, "TransStat").startsWith('0')) << control;
         EXPECT_EQ(regt(control, "TransactionStatus"), "T") << control;

@@ -25,6 +25,7 @@
 #include "platform/db/Database.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RegListKeys.h"
 #include "tests/shell/RunningProgram.h"
 
 #include <QAction>
@@ -443,7 +444,7 @@ TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
 // A deal holding a reserved sticker is sent and the host accepts it: the
 // sticker is then transmitted (T) in the inventory, with the deal's number.
 TEST(InventoryIssueInTheProgram, TheHostsAcceptingAnswerMarksTheHeldItemsTransmitted) {
-    ProgramClerk clerk(ProgramClerk::SendAll);
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
@@ -461,25 +462,14 @@ TEST(InventoryIssueInTheProgram, TheHostsAcceptingAnswerMarksTheHeldItemsTransmi
                              {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
                              {"OwnState", "MD"},        {"OwnZIP", "21204"},      {"LienNames", "N"},
                              {"StickerId", QString::number(sticker.DetailId)}, {"Lien1FirstName", sticker.Serial}});
-    TfrmReglist* list = program.registrationList();
-    ASSERT_TRUE(list);
-    list->RefreshList();
-    list->SelectControls({"L0000001"});
-    ASSERT_EQ(list->SelectedCount(), 1) << clerk.boxes.join('|').toStdString();
-    ScriptedTransmitDecisions decisions;
-    decisions.commits = {true};
-    setTransmitDecisions(&decisions);
-    list->actTransmitExecute();
-    ASSERT_TRUE(waitFor([] { return RunningProgram::regt("L0000001", "TransactionStatus") == "T"; }))
-        << RunningProgram::regt("L0000001", "TransactionStatus").toStdString();
-    setTransmitDecisions(nullptr);
+    EXPECT_EQ(list_keys::transmitByKeys(program, {"L0000001"}), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt("L0000001", "TransactionStatus"), "T");
     EXPECT_EQ(stockStatus(sticker.Serial), "T");
     EXPECT_EQ(db::Database::inventory()
                   .scalar("select IvControlID from IvDetail where DetailIdCode = ?", {sticker.DetailId})
                   .toString(),
               "L0000001");
-    if (RegEntryWindow::Instance())
-        RegEntryWindow::Instance()->close();
 }
 
 // The other station of the tests above; runs only when started by them.

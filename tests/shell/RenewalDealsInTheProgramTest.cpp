@@ -1,11 +1,12 @@
 // A duplicate title (LR) and an address change (MA) in the running program:
 // opened from the registration list on the entry form and sent with the
-// list's Transmit through the stand-in host.
+// list's Transmit through the stand-in host, by the clerk's clicks and keys
+// (rows clicked, Alt+T, Send All by Alt+A, each commit dialog by Enter).
 #include "core/data/TCompany.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/TfrmReglist.h"
-#include "host/workflow/TransmitDecisions.h"
 #include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RegListKeys.h"
 #include "tests/shell/RunningProgram.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ void addRenewalDeal(const QString& control, const QString& code, const QString& 
 } // namespace
 
 TEST(RenewalDealsInTheProgram, ADuplicateTitleAndAnAddressChangeAreEnteredAndSent) {
-    ProgramClerk clerk(ProgramClerk::SendAll);
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
@@ -39,27 +40,20 @@ TEST(RenewalDealsInTheProgram, ADuplicateTitleAndAnAddressChangeAreEnteredAndSen
 
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
-    list->SelectControls({"L0000001", "L0000002"});
-    ASSERT_EQ(list->SelectedCount(), 2) << clerk.boxes.join('|').toStdString();
-
-    ScriptedTransmitDecisions decisions;
-    decisions.commits = {true, true};
-    setTransmitDecisions(&decisions);
-    list->actTransmitExecute();
+    ASSERT_TRUE(clicks::selectByClicks(list, {"L0000001", "L0000002"})) << clerk.boxes.join('|').toStdString();
+    clicks::press(list, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() != nullptr; }));
     // Both sent: the host has seen each deal with its own type.
     ASSERT_TRUE(waitFor([&] {
         return host.store().deal(ActiveCompany->QELCode, "L0000001").has_value() &&
                host.store().deal(ActiveCompany->QELCode, "L0000002").has_value();
     })) << clerk.boxes.join('|').toStdString();
-    setTransmitDecisions(nullptr);
     for (const char* control : {"L0000001", "L0000002"}) {
         EXPECT_NE(regt(control, "TransactionStatus"), "V") << control;
         EXPECT_FALSE(regt(control, "TransStat").isEmpty()) << control;
     }
     EXPECT_TRUE(host.store().deal(ActiveCompany->QELCode, "L0000001")->lastRequest.contains("12345678"));
 
-    if (RegEntryWindow::Instance())
-        RegEntryWindow::Instance()->close();
+    if (RegEntryWindow* entry = RegEntryWindow::Instance())
+        clicks::press(entry, Qt::Key_X, Qt::AltModifier);
 }

@@ -94,6 +94,17 @@ void RunningProgram::addDeal(const QList<std::pair<QString, QString>>& values) {
     regt2.post();
 }
 
+QStringList RunningProgram::regtRow(const QString& control) {
+    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+    regt.open();
+    QStringList values;
+    if (regt.locate("Control", control))
+        for (int i = 0; i < regt.fieldCount(); ++i)
+            values << regt.field(i).name() + "=" + regt.field(i).asString();
+    regt.close();
+    return values;
+}
+
 QString RunningProgram::regt(const QString& control, const QString& field) {
     return db::Database::dbCompany()
         .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control})

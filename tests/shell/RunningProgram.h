@@ -50,6 +50,9 @@ public:
     static void addDeal(const QList<std::pair<QString, QString>>& values);
     // A Regt field of a deal ("" when there is none).
     static QString regt(const QString& control, const QString& field);
+    // Every Regt field of a deal as stored, "Name=value" in table order
+    // (empty when there is no such deal): a deal compared with itself.
+    static QStringList regtRow(const QString& control);
 
 private:
     testing_support::TempDataRoot root_;

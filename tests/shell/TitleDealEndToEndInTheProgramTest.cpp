@@ -1,7 +1,8 @@
 // A title-and-registration deal from start to finish in the running program,
 // logged on as CLERK on the demonstration company: a new deal made from the
 // registration list, its Owner, Vehicle, Lien and Tag/Sticker pages typed key
-// by key (a new issue with a plate and a sticker from the dealer's stock),
+// by key (a trade-in whose title the host's records give, a new issue with a
+// plate and a sticker from the dealer's stock),
 // sent with the window's Transmit (Alt+T) and accepted by the stand-in host.
 // The list then shows it Complete with its plate and sticker, the receipt
 // is written through the "PDF file" printer, and the plate is used in the
@@ -172,6 +173,21 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     entry_keys::typeKeys(entry, F::edVehMileage, "12");
     entry_keys::typeKeys(entry, F::edVehTemporaryTag, "T123456");
     entry_keys::typeKeys(entry, F::deOdometerDate, QDate::currentDate().toString("MMddyyyy"));
+    // A trade-in: its VIN is looked up through the host, whose record offers
+    // the Maryland title ("MD Title found ...", OK); the title it fills is one
+    // the trade-in's own rule takes, so the deal can still be sent.
+    entry_keys::typeKeys(entry, F::mcbNumOfTradeIn, "1");
+    entry_keys::typeKeys(entry, F::edtTrade1Vin, "1HGCV1F38LA098765");
+    ASSERT_TRUE(waitFor([&] { return !model.text(F::edtTrade1Title).isEmpty(); }))
+        << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(model.text(F::edtTrade1Title), "20011873");
+    EXPECT_TRUE(model.checked(F::chkMDTitle1));
+    EXPECT_TRUE(clerk.clerk.boxes.filter("MD Title found for VIN# 1HGCV1F38LA098765").size() == 1)
+        << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_FALSE(session.groups().invalidFields().contains(F::edtTrade1Title));
+    entry_keys::typeKeys(entry, F::edTrade1Milage, "45000");
+    entry_keys::typeKeys(entry, F::ceTrade1Amt, "500000");
+    entry_keys::shootField(entry, F::edtTrade1Vin, "title-deal-trade-in");
     entry_keys::shootField(entry, F::edVehVIN, "title-deal-vehicle");
 
     // Lien: none.
@@ -203,6 +219,8 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
         << RunningProgram::regt(control, "TransactionStatus").toStdString() << " "
         << clerk.clerk.boxes.join('|').toStdString() << " / " << clerk.others.join('|').toStdString();
     EXPECT_TRUE(RunningProgram::regt(control, "TransStat").startsWith('0'));
+    EXPECT_EQ(db::Database::dbCompany().scalar("select TradeTitle1 from Regt2 where Control = ?", {control}).toString(),
+              "20011873");
     EXPECT_EQ(clerk.committed.size(), 1) << clerk.others.join('|').toStdString();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }))
         << "accepted, the deal leaves the form";

@@ -1,12 +1,18 @@
 // Transmit runs in the running program through the stand-in host, on real
-// tables, started from the registration list: a deal whose send fails before
-// the host answered is put back and named to the clerk while the others
-// finish; each deal keeps its own messages; the sticker lands where the
-// commit dialog and the list read it and an abandoned commit gives its items
-// back; a character the host cannot receive is refused where the clerk types
-// it; Reports > Registration's "Reg Card" opens the card in the program's own
-// viewer. A picture of the list with eight deals at 1366x768 is kept beside
-// the test program (screens/).
+// tables, started from the registration list by the clerk's clicks and keys
+// (rows picked by clicks, Transmit by Alt+T, "Transmit Options" by Alt+A, the
+// commit dialog answered by Enter) with the host's faults set in the
+// stand-in's rules file: four deals of which the host leaves the second's
+// real transaction unanswered and refuses the third's after the commit end
+// with the first and fourth complete on their own plates and the other two
+// exactly as before the run, named in one box and counted apart; sent again,
+// every plate in the host's store belongs to one deal. Each deal keeps its
+// own messages; the sticker lands where the commit dialog and the list read
+// it and an abandoned commit gives its items back; a character the host
+// cannot receive is refused where the clerk types it; Reports >
+// Registration's "Reg Card" opens the card in the program's own viewer.
+// Pictures of the list at 1366x768 are kept beside the test program
+// (screens/).
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
@@ -15,15 +21,18 @@
 #include "entry/model/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/exchange/HostSettings.h"
+#include "host/standin/HostStore.h"
 #include "host/standin/StandInDealAnswers.h"
 #include "host/workflow/RegListRules.h"
 #include "host/workflow/TCommitAbandon.h"
 #include "host/exchange/TParse.h"
 #include "host/workflow/TfrmReglist.h"
-#include "host/workflow/TransmitDecisions.h"
+#include "inventory/TInvDM.h"
 #include "platform/db/Database.h"
 #include "tests/host/HostTestRows.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RegListKeys.h"
 #include "tests/shell/RunningProgram.h"
 
 #include <QDir>
@@ -33,12 +42,14 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A complete deal whose last send got no answer (V): ready to send.
+// A complete deal whose last send got no answer (V, shown "Reserved"):
+// ready to send.
 void addDeal(const QString& control, const QString& last, const QList<std::pair<QString, QString>>& more = {}) {
     QList<std::pair<QString, QString>> values{
         {"Control", control},         {"StateCode", "MD01"},  {"TransactionStatus", "V"}, {"TransType", "REGT"},
@@ -54,97 +65,124 @@ void addDeal(const QString& control, const QString& last, const QList<std::pair<
     RunningProgram::addDeal(values);
 }
 
-// The stand-in host behind a library that fails on the first request of one
-// deal, as a dropped line does.
-class DroppingLine : public HostStandIn {
-public:
-    using HostStandIn::HostStandIn;
-    quint8 QelHostSendRcv(QByteArray& buffer, quint16& length, const QString& hostCode,
-                          const QString& messageType) override {
-        if (host_testing::controlOfRequest(buffer, length) == dropFor) throw HostLinkError("LINE DROPPED");
-        return HostStandIn::QelHostSendRcv(buffer, length, hostCode, messageType);
-    }
-    QString dropFor;
-};
-
-// Sends the deals from the list's Transmit (the entry form's Send All),
-// waits for the run's summary in the status line and closes the entry window
-// when it is still open.
-void transmitFromTheList(RunningProgram& program, const QStringList& controls) {
-    TfrmReglist* list = program.registrationList();
-    ASSERT_TRUE(list);
-    list->RefreshList();
-    list->lvRegListGrid->clearSelection();
-    list->SelectControls(controls);
-    ASSERT_EQ(list->SelectedCount(), controls.size());
-    QStatusBar* status = program.form().statusBar();
-    status->clearMessage();
-    list->actTransmitExecute();
-    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 30000));
-    ASSERT_TRUE(waitFor([] {
-        return RegEntryWindow::Instance() == nullptr || !RegEntryWindow::Instance()->controller().hostBusy();
-    }));
-    if (RegEntryWindow* entry = RegEntryWindow::Instance()) {
-        entry->close();
-        ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
-    }
+QString transmitStockStatus(const QString& serial) {
+    return db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = ?", {serial}).toString();
 }
 
-QStringList fields(const QString& control, const QStringList& names) {
-    QStringList out;
-    for (const QString& n : names) out << n + "=" + RunningProgram::regt(control, n);
-    return out;
+// The rules file of the stand-in host, as a tester writes it.
+void transmitHostRules(RunningProgram& program, const QString& text) {
+    testing_support::writeFile(program.root() + "/host/" + HostStandIn::RulesFileName, text.toUtf8());
 }
 
 } // namespace
 
-// A library error on the second of three deals: the first and third finish
-// with the host's record, the second is as before and named with the reason;
-// in a second run the middle deal's error text stays its own while the deals
-// around it show their fee lines.
-TEST(TransmitRunInTheProgram, AFailedDealIsPutBackAndEachDealKeepsItsMessages) {
-    ProgramClerk clerk(ProgramClerk::SendAll);
+// Four deals from the list: the host leaves A0000002's real transaction
+// unanswered and refuses A0000003's after the clerk's commit. A0000001 and
+// A0000004 are complete with their own plates (A0000004's from the dealer's
+// stock, now transmitted); A0000002 and A0000003 are field by field as
+// before the run (A0000003's stock plate still reserved to it, nothing of
+// the host's kept); one box names both with the host's reasons and the
+// status line counts 2 sent, 1 refused, 1 failed. Sent again without the
+// faults both finish, and in the host's store read after the program ended
+// every plate belongs to one deal.
+TEST(TransmitRunInTheProgram, AnUnansweredAndARefusedRealSendLeaveTheirDealsAsBefore) {
+    QStringList committed;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        return list_keys::answerTransmitDialogs(modal, boxes, [&](TCommitAbandon* dialog) {
+            committed << dialog->edPlate->text();
+            return true;
+        });
+    });
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
     const QString account = ActiveCompany->QELCode;
-    addDeal("F0000001", "BELL");
-    addDeal("F0000002", "DANE");
-    addDeal("F0000003", "FOX", {{"TransType", "PEND"}});
-    const QStringList watched{"TransactionStatus", "TransType", "LienA1MiddleName", "Plate",
-                              "Lien1FirstName",    "Msg1",      "TransStat",        "EFTAmount"};
-    const QStringList before = fields("F0000002", watched);
-    DroppingLine line(program.root() + "/host");
-    ASSERT_TRUE(line.PreAuthenticate("DEMO0001", "CLERK", "DEMO123", HostAppCredential(), "KEY", "", "", ""));
-    line.dropFor = "F0000002";
-    setHostLink(&line);
-    ScriptedTransmitDecisions decisions;
-    decisions.commits = {true, true, true};
-    setTransmitDecisions(&decisions);
-    transmitFromTheList(program, {"F0000001", "F0000002", "F0000003"});
-    setHostLink(&program.host());
-    EXPECT_EQ(RunningProgram::regt("F0000001", "TransactionStatus"), "T");
-    EXPECT_EQ(RunningProgram::regt("F0000003", "TransactionStatus"), "P");
-    EXPECT_EQ(fields("F0000002", watched), before);
-    EXPECT_TRUE(program.host().store().deal(account, "F0000001").has_value());
-    EXPECT_TRUE(program.host().store().deal(account, "F0000003").has_value());
-    EXPECT_FALSE(program.host().store().deal(account, "F0000002").has_value());
-    EXPECT_TRUE(clerk.boxes.contains("Deal F0000002 was not sent: LINE DROPPED\nIt is as it was before Transmit."))
-        << clerk.boxes.join('|').toStdString();
-    EXPECT_TRUE(clerk.boxes.contains("Transmit finished: 2 deals sent, 1 failed (F0000002). The failed deal is as "
-                                     "it was before Transmit."))
-        << clerk.boxes.join('|').toStdString();
+    // Two plates of the dealer's stock, reserved to A0000003 and A0000004.
+    ASSERT_TRUE(InvDM);
+    const int pas = InvDM->PlateSeriesId("PAS");
+    ASSERT_GT(pas, 0);
+    InvDM->AddSeriesBatch(pas, "1AB1000", "1AB1001", 2);
+    QHash<QString, TInvInfo> stock;
+    for (const QString& control : {"A0000003", "A0000004"}) {
+        TInvInfo plate;
+        plate.InUse = true;
+        plate.SeriesId = pas;
+        ASSERT_TRUE(InvDM->ReserveInfo(plate, false));
+        stock.insert(control, plate);
+    }
+    addDeal("A0000001", "ABEL");
+    addDeal("A0000002", "BAKER");
+    addDeal("A0000003", "CLARK", {{"Plate", stock["A0000003"].Serial},
+                                  {"PlateId", QString::number(stock["A0000003"].DetailId)}});
+    addDeal("A0000004", "DAVIS", {{"Plate", stock["A0000004"].Serial},
+                                  {"PlateId", QString::number(stock["A0000004"].DetailId)}});
+    const QStringList before2 = RunningProgram::regtRow("A0000002"), before3 = RunningProgram::regtRow("A0000003");
+    transmitHostRules(program, "rule kind=0 trans=REGT control=A0000002 action=ResultCode result=0\n"
+                       "rule kind=0 trans=REGT control=A0000003 action=Overlay "
+                       "payload=TransStat=1\\nMsg1=TITLE ON HOLD - SEE MVA\n");
 
-    // The host gives the middle deal of the next run an error text instead
-    // of a reply.
+    const QString summary =
+        list_keys::transmitByKeys(program, {"A0000001", "A0000002", "A0000003", "A0000004"});
+    EXPECT_EQ(summary, "Transmit: 2 sent, 1 refused (A0000003: TITLE ON HOLD - SEE MVA), 1 failed (A0000002: the "
+                       "host did not answer)");
+    EXPECT_EQ(committed.size(), 4) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt("A0000001", "TransactionStatus"), "T");
+    EXPECT_EQ(RunningProgram::regt("A0000004", "TransactionStatus"), "T");
+    EXPECT_TRUE(RunningProgram::regt("A0000001", "Plate").startsWith("2DM"));
+    EXPECT_EQ(RunningProgram::regt("A0000004", "Plate"), stock["A0000004"].Serial);
+    EXPECT_EQ(transmitStockStatus(stock["A0000004"].Serial), "T");
+    EXPECT_EQ(RunningProgram::regtRow("A0000002"), before2);
+    EXPECT_EQ(RunningProgram::regtRow("A0000003"), before3);
+    EXPECT_EQ(transmitStockStatus(stock["A0000003"].Serial), "V") << "still the deal's, as before the run";
+    EXPECT_FALSE(program.host().store().deal(account, "A0000002").has_value());
+    EXPECT_FALSE(program.host().store().deal(account, "A0000003").has_value());
+    const QStringList boxes = clerk.boxes.filter("Transmit finished:");
+    ASSERT_EQ(boxes.size(), 1) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(boxes.first(), "Transmit finished: 2 sent, 1 refused, 1 failed.\n\nRefused by the host:\nA0000003: "
+                             "TITLE ON HOLD - SEE MVA\n\nFailed:\nA0000002: the host did not answer\n\nA0000003, "
+                             "A0000002 are as they were before Transmit (plate, sticker, fees, reference and "
+                             "status). Send them again once the reason is mended.");
+    // The list after the run, as the clerk sees it.
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    entry_keys::shoot(&program.form(), "transmit-four-deals");
+
+    // Sent again without the faults.
+    QFile::remove(program.root() + "/host/" + HostStandIn::RulesFileName);
+    EXPECT_EQ(list_keys::transmitByKeys(program, {"A0000002", "A0000003"}), "Transmit: 2 sent, 0 refused, 0 failed");
+    EXPECT_EQ(RunningProgram::regt("A0000002", "TransactionStatus"), "T");
+    EXPECT_EQ(RunningProgram::regt("A0000003", "TransactionStatus"), "T");
+    EXPECT_EQ(transmitStockStatus(stock["A0000003"].Serial), "T");
+    entry_keys::shoot(&program.form(), "transmit-four-deals-sent-again");
+    program.stop();
+
+    HostStore store(program.root() + "/host");
+    QHash<QString, QString> owner;
+    for (const HostDealRecord& d : store.deals(account)) {
+        const QString plate = d.inventory.value("Plate");
+        ASSERT_FALSE(plate.isEmpty()) << d.control.toStdString();
+        EXPECT_FALSE(owner.contains(plate))
+            << plate.toStdString() << " on " << owner.value(plate).toStdString() << " and " << d.control.toStdString();
+        owner.insert(plate, d.control);
+    }
+    EXPECT_EQ(owner.size(), 4);
+}
+
+// The host answers the middle deal's preliminary request with an error
+// text: that deal keeps the host's text as its message, the deals around it
+// show their own fee lines, and the summary names it as failed.
+TEST(TransmitRunInTheProgram, EachDealKeepsItsOwnMessages) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
     addDeal("G0000001", "GRAY");
     addDeal("G0000002", "HALE");
     addDeal("G0000003", "IVES");
-    testing_support::writeFile(program.root() + "/host/" + HostStandIn::RulesFileName,
-                               "rule kind=0 control=G0000002 action=ErrorText payload=HOST BUSY - TRY AGAIN\n");
-    decisions.commits = {true, true, true};
-    transmitFromTheList(program, {"G0000001", "G0000002", "G0000003"});
-    setTransmitDecisions(nullptr);
+    transmitHostRules(program, "rule kind=0 control=G0000002 action=ErrorText payload=HOST BUSY - TRY AGAIN\n");
+    EXPECT_EQ(list_keys::transmitByKeys(program, {"G0000001", "G0000002", "G0000003"}),
+              "Transmit: 2 sent, 0 refused, 1 failed (G0000002: HOST BUSY - TRY AGAIN)");
     EXPECT_EQ(RunningProgram::regt("G0000002", "Msg1"), "HOST BUSY - TRY AGAIN");
     for (const char* control : {"G0000001", "G0000003"}) {
         EXPECT_EQ(RunningProgram::regt(control, "TransactionStatus"), "T") << control;
@@ -159,12 +197,10 @@ TEST(TransmitRunInTheProgram, TheStickerShowsInTheCommitDialogAndAnAbandonGivesI
     QStringList stickersShown;
     bool commit = true;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
-        if (ProgramClerk::SendAll(modal, boxes)) return true;
-        auto* dialog = dynamic_cast<TCommitAbandon*>(modal);
-        if (!dialog || !dialog->btnOk->isEnabled()) return false;
-        stickersShown << dialog->edSticker->text();
-        (commit ? dialog->btnOk : dialog->btnCancel)->click();
-        return true;
+        return list_keys::answerTransmitDialogs(modal, boxes, [&](TCommitAbandon* dialog) {
+            stickersShown << dialog->edSticker->text();
+            return commit;
+        });
     });
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
@@ -179,14 +215,14 @@ TEST(TransmitRunInTheProgram, TheStickerShowsInTheCommitDialogAndAnAbandonGivesI
     const auto before = pools();
     addDeal("K0000001", "KANE");
     commit = false;
-    transmitFromTheList(program, {"K0000001"});
+    list_keys::transmitByKeys(program, {"K0000001"});
     EXPECT_EQ(stickersShown.size(), 1);
     EXPECT_FALSE(stickersShown.value(0).isEmpty());
     EXPECT_EQ(pools(), before) << "the abandoned commit gave its plate and sticker back";
     EXPECT_EQ(RunningProgram::regt("K0000001", "Lien1FirstName"), "");
 
     commit = true;
-    transmitFromTheList(program, {"K0000001"});
+    list_keys::transmitByKeys(program, {"K0000001"});
     ASSERT_EQ(stickersShown.size(), 2);
     EXPECT_EQ(stickersShown.at(1), stickersShown.at(0)) << "the sticker given back is issued again";
     EXPECT_EQ(RunningProgram::regt("K0000001", "TransactionStatus"), "T");
@@ -194,7 +230,6 @@ TEST(TransmitRunInTheProgram, TheStickerShowsInTheCommitDialogAndAnAbandonGivesI
     EXPECT_EQ(pools(), std::pair(before.first - 1, before.second - 1));
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     bool listed = false;
     for (int r = 0; r < list->model->rowCount(); ++r)
         if (list->model->rowAt(r).control() == "K0000001") {
@@ -223,11 +258,10 @@ TEST(TransmitRunInTheProgram, RegCardOpensInTheProgramsViewer) {
     ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
     TfrmReglist* list = TfrmReglist::Instance();
     ASSERT_TRUE(waitFor([list] { return list->IsReportMode(); }));
-    list->RefreshList();
-    list->lvRegListGrid->clearSelection();
-    list->SelectControls({"C0000009"});
-    list->PressReportType(RegReportType::RegCard);
-    list->btnDisplay->trigger();
+    ASSERT_TRUE(clicks::selectByClicks(list, {"C0000009"}));
+    QTest::mouseClick(list->tbReportTypes->widgetForAction(list->btnRegCard), Qt::LeftButton);
+    ASSERT_EQ(list->PressedReportType(), RegReportType::RegCard);
+    QTest::mouseClick(list->tbReportOptions->widgetForAction(list->btnDisplay), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return !viewers.isEmpty(); }, 10000)) << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(QFile::exists(AppPaths->DataRoot + "RegCertificates/C0000009.pdf"));
 }
@@ -242,9 +276,8 @@ TEST(TransmitRunInTheProgram, AnApostropheTheHostCannotReceiveIsRefusedWhereItIs
     addDeal("Q0000001", "BRIEN", {{"TransactionStatus", "O"}}); // ready, open to edits
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
-    list->SelectControls({"Q0000001"});
-    list->actOpenExecute();
+    ASSERT_TRUE(clicks::selectByClicks(list, {"Q0000001"}));
+    clicks::press(list, Qt::Key_O, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
     RegEntryWindow* entry = RegEntryWindow::Instance();
     auto* last = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edOwn1LastNameContinuation));
@@ -262,7 +295,7 @@ TEST(TransmitRunInTheProgram, AnApostropheTheHostCannotReceiveIsRefusedWhereItIs
     const QString said = QString::fromUtf8("\u2019 in the owner name cannot be sent; use '");
     EXPECT_EQ(last->toolTip(), said);
     program.host().clearRequests();
-    EntryTransmitAction::of(entry)->actTransmit->trigger();
+    clicks::press(last, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.filter(said).size() > 0; }, 10000)) << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(program.host().requests().isEmpty());
     EXPECT_TRUE(RunningProgram::regt("Q0000001", "TransStat").isEmpty());

@@ -6,10 +6,15 @@
 #include "entry/model/EntryHooks.h"
 #include "entry/model/FieldModel.h"
 #include "entry/model/TradeIns.h"
+#include "entry/model/VehicleValidators.h"
 #include "entry/model/VinEntry.h"
 #include "entry/ui/VehicleHostServices.h"
 #include "host/VinServices.h"
 #include "tests/host/InquiryFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -110,12 +115,24 @@ TEST_F(VehicleHostInquiry, TheDemonstrationRecordsOfferTradeInTitles) {
     logOn();
     const TradeTitleAnswer owned = VehicleHostServices::TradeTitleInquiry("1HGCV1F38LA098765");
     EXPECT_TRUE(owned.sessionOpened);
-    EXPECT_EQ(owned.title, "MD20011873");
+    EXPECT_EQ(owned.title, "20011873");
     EXPECT_EQ(TradeIns::OfferText(owned).toStdString(),
-              "MD Title found for VIN# 1HGCV1F38LA098765\nTitle# MD20011873\nOwner DAVID R WILSON W42055612034\n\n"
+              "MD Title found for VIN# 1HGCV1F38LA098765\nTitle# 20011873\nOwner DAVID R WILSON W42055612034\n\n"
               "Do you want to use this?");
     const TradeTitleAnswer leased = VehicleHostServices::TradeTitleInquiry("1HGCM82633A004352");
-    EXPECT_EQ(leased.title, "MD21055190");
+    EXPECT_EQ(leased.title, "21055190");
+    // Every title the demonstration's state holds is one the trade-in title
+    // box takes, so a trade-in looked up through the host can be sent.
+    const QJsonArray vehicles =
+        QJsonDocument::fromJson(testing_support::readFile(testing_support::programDir() + "/InquiryStateDemo.json"))
+            .object()
+            .value("vehicles")
+            .toArray();
+    ASSERT_FALSE(vehicles.isEmpty());
+    for (const QJsonValue& v : vehicles) {
+        const QString title = v.toObject().value("title").toString();
+        EXPECT_EQ(VehicleValidators::TradeTitleNumber(title), TValStatus(0)) << title.toStdString();
+    }
     EXPECT_TRUE(TradeIns::OfferText(leased).contains("Owner ALAN R WEBB W61022384715"))
         << TradeIns::OfferText(leased).toStdString();
     const VinInquiryAnswer vin = VehicleHostServices::VinInquiry("A0000001", "1HGCM82633A004352");

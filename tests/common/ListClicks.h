@@ -1,0 +1,90 @@
+#pragma once
+
+#include "host/workflow/TfrmReglist.h"
+#include "tests/common/TestSupport.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMap>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+// The clerk's mouse and keyboard at the registration list and the windows
+// around it, for widget and program-level tests: rows are picked by clicking
+// them where the list shows them (Ctrl+click adds a row), headers clicked,
+// commands given by their keys where the window has its focus, so the
+// window's own shortcuts and handlers answer; nothing is called on the form.
+namespace clicks {
+
+// The window of `widget` made the active one, as the window manager makes
+// the window the clerk works in (the offscreen platform has none).
+inline void activate(QWidget* widget) {
+    QWidget* window = widget->window();
+    if (QApplication::activeWindow() != window) {
+        QApplication::setActiveWindow(window);
+        testing_support::waitFor([window] { return QApplication::activeWindow() == window; }, 2000);
+    }
+}
+
+// A key pressed in the window of `widget` (made the active window), where
+// that window has its focus (else on `widget`).
+inline void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    activate(widget);
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* target = focused && widget->window()->isAncestorOf(focused) ? focused : widget;
+    QTest::keyClick(target, key, modifiers);
+}
+
+// The row of `control` clicked in the list (with `modifiers`); false when
+// the list does not show that deal in its visible part.
+inline bool clickRow(TfrmReglist* list, const QString& control, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    int row = -1;
+    for (int r = 0; r < list->model->rowCount() && row < 0; ++r)
+        if (list->model->rowAt(r).control() == control) row = r;
+    if (row < 0) return false;
+    QTreeView* grid = list->lvRegListGrid;
+    const QRect cell = grid->visualRect(list->model->index(row, rcControl));
+    if (!cell.isValid() || !grid->viewport()->rect().contains(cell.center())) return false;
+    activate(grid);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// The deals selected in the list, sorted.
+inline QStringList selectedDeals(TfrmReglist* list) {
+    QMap<QString, QChar> chosen;
+    list->CollectSelected(chosen);
+    return chosen.keys();
+}
+
+// The deals picked by clicks: the first clicked, the others added with
+// Ctrl+click. False (and a test failure naming it) when a deal is not shown
+// or the selection is not exactly these deals afterwards.
+inline bool selectByClicks(TfrmReglist* list, const QStringList& controls) {
+    for (int i = 0; i < controls.size(); ++i)
+        if (!clickRow(list, controls.at(i), i == 0 ? Qt::NoModifier : Qt::ControlModifier)) {
+            ADD_FAILURE() << "the list does not show " << controls.at(i).toStdString();
+            return false;
+        }
+    QStringList want = controls;
+    want.sort();
+    const QStringList have = selectedDeals(list);
+    if (have != want) {
+        ADD_FAILURE() << "selected " << have.join(',').toStdString() << " instead of " << want.join(',').toStdString();
+        return false;
+    }
+    return true;
+}
+
+// A header of the list clicked (its sort).
+inline void clickHeader(TfrmReglist* list, int column) {
+    QHeaderView* header = list->lvRegListGrid->header();
+    activate(header);
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
+    QCoreApplication::processEvents();
+}
+
+} // namespace clicks

@@ -423,21 +423,22 @@ void TInvPoComm::buildReceipts(const QString& poNumber) {
 void TInvPoComm::SendReceipt(const QString& poNumber) {
     refusedLines_.clear();
     collectRefusals_ = true;
-    // Every refused line of this transmit in one box, under the order number
-    // the clerk knows (the state's, shown in the order box); also when the
-    // conversation ends in an exception after some lines were answered.
+    // The order number the clerk knows (the state's, shown in the order box),
+    // read before the transmit: the accepted lines are settled away as their
+    // answers come, and the lines the clerk added carry no state number.
+    const QList<Row> order = select(invDb(),
+                                    "select IvDMVPoNumber from VuroPos where IvPoNumber = ? and "
+                                    "IvDMVPoNumber is not null limit 1",
+                                    {poNumber.toLongLong()});
+    const QString clerkNumber = order.isEmpty() ? poNumber : text(order.first(), "IvDMVPoNumber");
+    // Every refused line of this transmit in one box, under that number; also
+    // when the conversation ends in an exception after some lines were answered.
     const auto report = [&] {
         collectRefusals_ = false;
         if (refusedLines_.isEmpty())
             return;
         const QStringList lines = std::exchange(refusedLines_, {});
-        const QList<Row> order = select(invDb(),
-                                        "select IvDMVPoNumber from VuroPos where IvPoNumber = ? and "
-                                        "IvDMVPoNumber is not null limit 1",
-                                        {poNumber.toLongLong()});
-        plat::ui().showMessage(
-            RefusedReceiptText(order.isEmpty() ? poNumber : text(order.first(), "IvDMVPoNumber"), lines),
-            plat::MsgIcon::Error);
+        plat::ui().showMessage(RefusedReceiptText(clerkNumber, lines), plat::MsgIcon::Error);
     };
     try {
         guarded([&] {

@@ -5,6 +5,7 @@
 #include "host/standin/HostStandIn.h"
 #include "host/standin/InventoryStateRecords.h"
 #include "inventory/PoMissingDamageModel.h"
+#include "inventory/PoReceiveModel.h"
 #include "inventory/TInvPoComm.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/inventory/InvFixture.h"
@@ -346,7 +347,8 @@ TEST_F(InvPoCommTest, AReceiptWithoutAnOrderIsAcceptedOnce) {
 }
 
 // Two lines of one receipt refused by the host: one box for the transmit,
-// naming the order by the state's number the clerk sees and both lines; the
+// naming the order by the state's number the clerk sees (also when the only
+// line that carried it was accepted and settled away) and both lines; the
 // accepted line of the same transmit becomes its batch.
 TEST_F(InvPoCommTest, RefusedReceiptLinesAreToldInOneBox) {
     InventoryStateRecords::SeedOrder(store(), account(), "10000001", "T1", {Line{"PASS", 10, 0}},
@@ -355,8 +357,18 @@ TEST_F(InvPoCommTest, RefusedReceiptLinesAreToldInOneBox) {
                          "IvReceiptCount, IvSerialLow, IvSerialHigh, IvForceClose, IvLineModFlag, IvDMVPoNumber) "
                          "values (10000001, '20260301', ?, ?, ?, ?, ?, ?, 0, 1, 500001)";
     inv().execSql(insert, {"PASS", "PASSENGER", 10, 10, "AB100", "AB109"});
-    inv().execSql(insert, {"TRUCK", "TRUCK", QVariant(), 3, "T1", "T3"});
-    inv().execSql(insert, {"RANGE", "RANGE", QVariant(), 2, "A0100", "A0101"});
+    // Lines the clerk added to the order in the window: no ordered count and
+    // no state order number.
+    const char* added = "insert into VuroPos (IvPoNumber, IvPoOrderDate, IvTagCode, IvDescription, IvReceiptCount, "
+                        "IvSerialLow, IvSerialHigh, IvForceClose, IvLineModFlag) "
+                        "values (10000001, '20260301', ?, ?, ?, ?, ?, 0, 1)";
+    inv().execSql(added, {"TRUCK", "TRUCK", 3, "T1", "T3"});
+    inv().execSql(added, {"RANGE", "RANGE", 2, "A0100", "A0101"});
+    // The window settles the accepted line away as its answer comes.
+    PoCommWindow().updatePosTables = [this](qint64 rowId) {
+        PoReceiveModel::UpdatePosTables(rowId);
+        ++updates_;
+    };
     comm_.SendReceipt("10000001");
     EXPECT_EQ(shown(), QStringList{TInvPoComm::RefusedReceiptText(
                            "500001", {"TRUCK TRUCK T1-T3, 3 received: RECEIPT REFUSED: NO LINE TRUCK ON ORDER 500001",

@@ -80,17 +80,23 @@ public:
     virtual QStringList AvailablePermits() { return {}; }
 
     // ---- items issued to a deal on the entry form ----
+    // A reservation names the deal it is for (`controlId`): the reserved
+    // item carries its control number, so what a deal holds can be found
+    // from the stock (GiveBackOrphans below). Without one (empty, the
+    // default) the item names no deal.
     // Reserves the in-use slots of `rec` (plate, sticker, unsticker, in this
     // order) and writes their serials and ids into it; on a failure the
     // failure text of that slot goes to the main window, what was reserved
     // is given back and the answer is false. Default: nothing reserved.
-    virtual bool ReserveRec(TInvRec& /*rec*/) { return false; }
+    virtual bool ReserveRec(TInvRec& /*rec*/, const QString& /*controlId*/ = QString()) { return false; }
     // Reserves the item `info.DetailId` (useChosen) or the next available item
     // of `info.SeriesId`. Default: nothing reserved.
-    virtual bool ReserveInfo(TInvInfo& /*info*/, bool /*useChosen*/) { return false; }
+    virtual bool ReserveInfo(TInvInfo& /*info*/, bool /*useChosen*/, const QString& /*controlId*/ = QString()) {
+        return false;
+    }
     // Reserves the next available item of a series through ReserveInfo;
     // false when none could be.
-    bool ReserveNextOfSeries(int seriesId, QString& serial, int& detailId);
+    bool ReserveNextOfSeries(int seriesId, QString& serial, int& detailId, const QString& controlId = QString());
     // The available items of one series by serial: (serial, item id).
     // Default: none.
     virtual QList<QPair<QString, int>> ListAvailableSerials(int /*seriesId*/) { return {}; }
@@ -100,7 +106,7 @@ public:
     virtual int SeriesId(const QString& /*kind*/, const QString& /*tagCode*/) { return -1; }
     // Reserves the permit `serial` (tag type "VR"): its item id, -1 when it
     // cannot be reserved (default).
-    virtual int ReservePermit(const QString& /*serial*/) { return -1; }
+    virtual int ReservePermit(const QString& /*serial*/, const QString& /*controlId*/ = QString()) { return -1; }
     // The inventory cut-off date: items issued after midnight at its start
     // follow the current inventory rules.
     static QDate InventoryCutoffDate() { return QDate(2016, 9, 25); }
@@ -119,6 +125,38 @@ public:
     // Returns the number of items given back (an id that names no item is
     // not counted).
     int ReleaseDealItems(const TInvRec& items, const QString& controlId);
+
+    // ---- what the stock holds for a deal --------------------------------
+    // Two stations share the stock: a deal row and its items can disagree
+    // when a station stops between reserving an item and saving the deal, or
+    // its save is refused. These keep them together; each gives back through
+    // ReleaseDealItems.
+    //
+    // An item's status letter and the deal it is held for (its IvControlID).
+    struct ItemHold {
+        bool exists = false;
+        QString status;
+        QString controlId;
+    };
+    // Default: no such item.
+    virtual ItemHold HoldOf(int /*detailId*/) { return {}; }
+    // The items reserved (V) for the deal `controlId`. Default: none.
+    virtual QList<int> ItemsReservedFor(const QString& /*controlId*/) { return {}; }
+    // Gives back those items of `items` that are still reserved for the deal:
+    // status V and held for `controlId` (or for no deal named, as items were
+    // reserved before reservations named their deal). An item given to
+    // another deal or issued meanwhile is left alone. Number given back.
+    int GiveBackHeldItems(const TInvRec& items, const QString& controlId);
+    // Gives back every item reserved for `controlId` but the ids of `kept`
+    // (the deal row's): items of an edit that never reached the row.
+    int GiveBackOrphans(const QString& controlId, const TInvRec& kept);
+    // A deal row leaves (deleted, purged): its items still reserved for it
+    // and every other item reserved for it go back.
+    int GiveBackDeal(const TInvRec& rowItems, const QString& controlId);
+    // Before a deal is saved with `items`: an item another station gave back
+    // meanwhile (available again) is reserved for the deal again. Returns the
+    // ids the deal cannot keep: reserved for, or issued on, another deal now.
+    QList<int> RetakeDealItems(const TInvRec& items, const QString& controlId);
 };
 
 // The module used until the inventory registers.
@@ -136,3 +174,10 @@ public:
 InventoryServices& inventoryServices();
 // Registers `services` (not owned); nullptr restores the default.
 void setInventoryServices(InventoryServices* services);
+
+// The stock items a deal row holds, from its columns as stored: PlateId,
+// StickerId (a sticker or a permit), UnstickerId and, on a salvage deal
+// (PlateTagCode "UN") only, the salvage certificate's id in TradeTitle
+// (which other deals use for the trade-in's title number).
+TInvRec DealRowItems(const QString& plateId, const QString& stickerId, const QString& unstickerId,
+                     const QString& plateTagCode, const QString& tradeTitle);

@@ -30,6 +30,12 @@ QString str(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
 
+// The deal a reservation is for, as stored (an empty number stays NULL).
+QVariant controlOrNull(const QString& controlId) {
+    const QString c = controlId.trimmed();
+    return c.isEmpty() ? QVariant() : QVariant(c.left(10));
+}
+
 // One item as the engines read it.
 struct Item {
     int id = 0;
@@ -214,6 +220,7 @@ void TInvDM::SetDatabasePath() {
          "create index if not exists IvDetail_ByMaster on IvDetail (IvMasterID, IvStat, IvSerial)"},
         {"IvDetail", "create index if not exists IvDetail_BySerial on IvDetail (IvSerial)"},
         {"IvDetail", "create unique index if not exists IvDetail_ById on IvDetail (DetailIdCode)"},
+        {"IvDetail", "create index if not exists IvDetail_ByDeal on IvDetail (IvControlID, IvStat)"},
         {"IvMaster", "create unique index if not exists IvMaster_ById on IvMaster (MasterIdCode)"},
         {"IvMaster", "create index if not exists IvMaster_BySeries on IvMaster (IvSelectID, IvAvailable)"},
         {"IvMaster", "create index if not exists IvMaster_ByTagCode on IvMaster (IvTagCode)"},
@@ -272,6 +279,25 @@ int TInvDM::DetailIdBySerial(const QString& serial, const QString& tagCode) {
 
 int TInvDM::MasterIdOfDetail(int detailId) {
     return intOf(invDb().scalar("select IvMasterID from IvDetail where DetailIdCode = ?", {detailId}));
+}
+
+bool TInvDM::ItemHoldOf(int detailId, QString& status, QString& controlId) {
+    const std::optional<Item> item = detailId > 0 ? itemById(detailId) : std::nullopt;
+    if (!item) return false;
+    status = item->stat;
+    controlId = item->control;
+    return true;
+}
+
+QList<int> TInvDM::ItemsReservedFor(const QString& controlId) {
+    QList<int> ids;
+    if (controlId.trimmed().isEmpty()) return ids;
+    db::Stmt st = invDb().connection().prepare(
+        "select DetailIdCode from IvDetail where IvStat = 'V' and IvControlID = ? order by DetailIdCode");
+    st.bindAll({controlId.trimmed()});
+    while (st.step())
+        ids << int(st.int64(0));
+    return ids;
 }
 
 int TInvDM::SalvageCertSeries(int heldBatchId) {
@@ -432,7 +458,7 @@ bool TInvDM::Resync() {
 
 // ---- reservation --------------------------------------------------------------------------------
 
-bool TInvDM::ReserveRec(TInvRec& rec) {
+bool TInvDM::ReserveRec(TInvRec& rec, const QString& controlId) {
     struct Slot {
         TInvInfo* slot;
         int textId;
@@ -440,7 +466,7 @@ bool TInvDM::ReserveRec(TInvRec& rec) {
     const Slot order[] = {{&rec.PlateItem, 40003}, {&rec.StickerItem, 40002}, {&rec.UnstickerItem, 40004}};
     for (const auto& s : order) {
         if (!s.slot->InUse) continue;
-        if (!ReserveInfo(*s.slot, false)) {
+        if (!ReserveInfo(*s.slot, false, controlId)) {
             if (InvHooks().postResMessage)
                 InvHooks().postResMessage(1, s.textId);
             else
@@ -452,17 +478,18 @@ bool TInvDM::ReserveRec(TInvRec& rec) {
     return true;
 }
 
-bool TInvDM::ReserveInfo(TInvInfo& info, bool useChosen) {
-    if (useChosen) return ReserveChosen(info);
+bool TInvDM::ReserveInfo(TInvInfo& info, bool useChosen, const QString& controlId) {
+    if (useChosen) return ReserveChosen(info, controlId);
     QString serial, tagCode;
     int detailId = 0;
-    if (ReserveNext(info.SeriesId, serial, detailId, tagCode)) return false;
+    if (ReserveNext(info.SeriesId, serial, detailId, tagCode, controlId)) return false;
     info.Serial = serial;
     info.DetailId = detailId;
     return true;
 }
 
-bool TInvDM::ReserveNext(int seriesId, QString& serial, int& detailId, QString& tagCode) {
+bool TInvDM::ReserveNext(int seriesId, QString& serial, int& detailId, QString& tagCode,
+                         const QString& controlId) {
     std::optional<Item> item;
     {
         db::Transaction tx(invDb());
@@ -479,9 +506,9 @@ bool TInvDM::ReserveNext(int seriesId, QString& serial, int& detailId, QString& 
         item = readItem(QStringLiteral("IvMasterID = ? and IvStat = 'A'"), {masterId},
                         QStringLiteral("IvSerial, DetailIdCode"));
         if (!item) return true;
-        invDb().execSql("update IvDetail set IvStat = 'V', IvRcvdDate = ?, IvClerk = ?, IvModDate = ? "
-                        "where DetailIdCode = ?",
-                        {Today(), Clerk(), Today(), item->id});
+        invDb().execSql("update IvDetail set IvStat = 'V', IvControlID = ?, IvRcvdDate = ?, IvClerk = ?, "
+                        "IvModDate = ? where DetailIdCode = ?",
+                        {controlOrNull(controlId), Today(), Clerk(), Today(), item->id});
         MoveCounters(item->masterId, item->stat, item->police, "V", item->police);
         tx.commit();
     }
@@ -493,32 +520,32 @@ bool TInvDM::ReserveNext(int seriesId, QString& serial, int& detailId, QString& 
 
 // Reserves the first item matching `whereSql` (one bound value) unless it is
 // already V, P or T; the item id, or -1.
-int TInvDM::ReserveItem(const char* whereSql, const QVariant& key) {
+int TInvDM::ReserveItem(const char* whereSql, const QVariant& key, const QString& controlId) {
     db::Transaction tx(invDb());
     const std::optional<Item> item = readItem(QString::fromLatin1(whereSql), {key});
     if (!item || item->stat == "V" || item->stat == "P" || item->stat == "T") return -1;
-    invDb().execSql(
-        "update IvDetail set IvStat = 'V', IvRcvdDate = ?, IvClerk = ?, IvModDate = ? where DetailIdCode = ?",
-        {Today(), Clerk(), Today(), item->id});
+    invDb().execSql("update IvDetail set IvStat = 'V', IvControlID = ?, IvRcvdDate = ?, IvClerk = ?, "
+                    "IvModDate = ? where DetailIdCode = ?",
+                    {controlOrNull(controlId), Today(), Clerk(), Today(), item->id});
     MoveCounters(item->masterId, item->stat, item->police, "V", item->police);
     tx.commit();
     RefreshWindow();
     return item->id;
 }
 
-bool TInvDM::ReserveChosen(TInvInfo& info) {
+bool TInvDM::ReserveChosen(TInvInfo& info, const QString& controlId) {
     if (info.DetailId <= 0) return false;
-    const int id = ReserveItem("DetailIdCode = ?", info.DetailId);
+    const int id = ReserveItem("DetailIdCode = ?", info.DetailId, controlId);
     if (id < 0) return false;
     if (info.Serial.isEmpty())
         info.Serial = str(invDb().scalar("select IvSerial from IvDetail where DetailIdCode = ?", {id}));
     return true;
 }
 
-int TInvDM::ReserveSerial(const QString& serial) {
+int TInvDM::ReserveSerial(const QString& serial, const QString& controlId) {
     if (serial.isEmpty()) return -1;
     try {
-        return ReserveItem("IvSerial = ?", serial);
+        return ReserveItem("IvSerial = ?", serial, controlId);
     } catch (const std::exception& e) {
         logLine(
             QStringLiteral("Inventory: serial %1 not reserved: %2").arg(serial, QString::fromUtf8(e.what())));
@@ -829,8 +856,9 @@ int TInvDM::AddBatch(const QString& serialLow, const QString& serialHigh, int co
     }
     const QString stat = condition == "D" ? QStringLiteral("D")
                                           : (condition == "M" ? QStringLiteral("M") : QStringLiteral("A"));
+    // Without a last serial the batch ends at the last one stepped to.
     const int id = InsertBatchAndItems({s->id, s->description, s->tagType, s->tagCode, s->county}, serials,
-                                       serialHigh, stat);
+                                       serialHigh.isEmpty() ? serials.last() : serialHigh, stat);
     RefreshWindow();
     return id;
 }

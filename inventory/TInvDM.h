@@ -78,6 +78,11 @@ public:
     // when no batch holds it, -1 when no batch has the tag code.
     int DetailIdBySerial(const QString& serial, const QString& tagCode);
     int MasterIdOfDetail(int detailId);
+    // The status letter and the deal (IvControlID) of an item; false when the
+    // item does not exist.
+    bool ItemHoldOf(int detailId, QString& status, QString& controlId);
+    // The items reserved (V) for the deal `controlId`, by id.
+    QList<int> ItemsReservedFor(const QString& controlId);
     // The series of the first salvage certificate batch (tag type "SA", by
     // description) with items available or being the batch `heldBatchId`;
     // 0 when none.
@@ -97,14 +102,18 @@ public:
     bool Resync();
 
     // ---- reservation for deals ---------------------------------------------------------------
-    bool ReserveRec(TInvRec& rec);
-    bool ReserveInfo(TInvInfo& info, bool useChosen);
+    // A reserved item (V) carries the control number of the deal it is
+    // reserved for (`controlId`; empty: none known), so what a deal holds can
+    // be found from the stock, and an item no deal row holds can be given back.
+    bool ReserveRec(TInvRec& rec, const QString& controlId = QString());
+    bool ReserveInfo(TInvInfo& info, bool useChosen, const QString& controlId = QString());
     // True when nothing could be reserved.
-    bool ReserveNext(int seriesId, QString& serial, int& detailId, QString& tagCode);
+    bool ReserveNext(int seriesId, QString& serial, int& detailId, QString& tagCode,
+                     const QString& controlId = QString());
     // False when the item does not exist or is already V, P or T.
-    bool ReserveChosen(TInvInfo& info);
+    bool ReserveChosen(TInvInfo& info, const QString& controlId = QString());
     // The item id reserved, -1 when no item can be (none, taken, database error).
-    int ReserveSerial(const QString& serial);
+    int ReserveSerial(const QString& serial, const QString& controlId = QString());
     QString ReserveFirstPermit();
     bool FillPermitList(TInvItemList& items);
     void ListAvailable(TInvItemList& items, const QString& tagType);
@@ -147,7 +156,8 @@ public:
     // Adds received goods: computes every serial first, then writes the batch
     // and its items in one transaction. Items are A unless Condition is D or M.
     // Refuses (std::invalid_argument) a count below 1 or an empty first serial;
-    // throws inv::ESerialStep when the serials cannot be stepped. Returns the batch id.
+    // throws inv::ESerialStep when the serials cannot be stepped. An empty
+    // last serial is the last one stepped to. Returns the batch id.
     int AddBatch(const QString& serialLow, const QString& serialHigh, int count, const QString& tagCode,
                  const QString& condition);
     // Appends a batch of a series (the New Inventory dialog): items stepped by
@@ -200,7 +210,7 @@ private:
     bool SetItemStatusImpl(const QString& newStat, int& detailId, const QString& serial,
                            const QString& tagCode, QString reasonCode, const QString& controlId,
                            const QDate& date, int seriesId);
-    int ReserveItem(const char* whereSql, const QVariant& key);
+    int ReserveItem(const char* whereSql, const QVariant& key, const QString& controlId);
     int SeriesIdOf(const QString& tagType, const QString& tagCode);
     int InsertBatchAndItems(const QVariantList& series, const QStringList& serials, const QString& serialHigh,
                             const QString& itemStat);

@@ -164,11 +164,12 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
     InvMasterGrid->setHeaderLabels({"Description", "Batch", "Avl", "Asn", "Usn"});
     InvMasterGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = 2; c <= 4; ++c) InvMasterGrid->setColumnKind(c, TQELListView::ColumnKind::Number);
-    InvDetailGrid->setHeaderLabels({"Status", "Serial"});
+    // The deal column names the deal an item is reserved for or went to.
+    InvDetailGrid->setHeaderLabels({"Status", "Serial", "Deal"});
     InvDetailGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Each column its share of its list, never less than its widest text.
     ColumnFit::Keep(InvMasterGrid, {39, 30, 10, 10, 10});
-    ColumnFit::Keep(InvDetailGrid, {43, 43});
+    ColumnFit::Keep(InvDetailGrid, {32, 32, 28});
     for (TQELListView* grid : {InvMasterGrid, InvDetailGrid}) {
         // Rows keep their load order until a header is clicked, and are not
         // moved when a caption changes.
@@ -315,13 +316,15 @@ void TInvListForm::loadItems() {
     if (db::Database::inventory().path().isEmpty() || !db::Database::inventory().tableExists("IvDetail")) return;
     const int batch = CurrentBatchId();
     db::Stmt st = db::Database::inventory().connection().prepare(
-        batch > 0 ? QStringLiteral("select DetailIdCode, IvStat, IvSerial from IvDetail where IvMasterID = ? "
-                                   "order by IvSerial")
-                  : QStringLiteral("select DetailIdCode, IvStat, IvSerial from IvDetail order by IvSerial"));
+        batch > 0 ? QStringLiteral("select DetailIdCode, IvStat, IvSerial, IvControlID from IvDetail where "
+                                   "IvMasterID = ? order by IvSerial")
+                  : QStringLiteral("select DetailIdCode, IvStat, IvSerial, IvControlID from IvDetail order by "
+                                   "IvSerial"));
     if (batch > 0) st.bindAll({batch});
     while (st.step()) {
         const QString letter = listText(st.raw(1)).trimmed().toUpper();
-        QTreeWidgetItem* row = InvDetailGrid->AddRow({inv::StatusText(letter), listText(st.raw(2))});
+        QTreeWidgetItem* row =
+            InvDetailGrid->AddRow({inv::StatusText(letter), listText(st.raw(2)), listText(st.raw(3)).trimmed()});
         row->setData(0, LetterRole, letter);
         row->setData(0, IdRole, int(st.int64(0)));
     }

@@ -15,6 +15,7 @@
 #include "platform/db/Transaction.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -420,16 +421,66 @@ void TInvPoComm::buildReceipts(const QString& poNumber) {
 }
 
 void TInvPoComm::SendReceipt(const QString& poNumber) {
-    guarded([&] {
-        Kind = Receipt;
-        if (!OpenLink()) {
-            CloseLink();
+    refusedLines_.clear();
+    collectRefusals_ = true;
+    // The order number the clerk knows (the state's, shown in the order box),
+    // read before the transmit: the accepted lines are settled away as their
+    // answers come, and the lines the clerk added carry no state number.
+    const QList<Row> order = select(invDb(),
+                                    "select IvDMVPoNumber from VuroPos where IvPoNumber = ? and "
+                                    "IvDMVPoNumber is not null limit 1",
+                                    {poNumber.toLongLong()});
+    const QString clerkNumber = order.isEmpty() ? poNumber : text(order.first(), "IvDMVPoNumber");
+    // Every refused line of this transmit in one box, under that number; also
+    // when the conversation ends in an exception after some lines were answered.
+    const auto report = [&] {
+        collectRefusals_ = false;
+        if (refusedLines_.isEmpty())
             return;
-        }
-        checked(poNumber, "PO number");
-        buildReceipts(poNumber);
-        sendRecords([&](host::MemoryRow& reply, const QString&, const QString&) { applyReceipt(reply); });
-    });
+        const QStringList lines = std::exchange(refusedLines_, {});
+        plat::ui().showMessage(RefusedReceiptText(clerkNumber, lines), plat::MsgIcon::Error);
+    };
+    try {
+        guarded([&] {
+            Kind = Receipt;
+            if (!OpenLink()) {
+                CloseLink();
+                return;
+            }
+            checked(poNumber, "PO number");
+            buildReceipts(poNumber);
+            sendRecords([&](host::MemoryRow& reply, const QString&, const QString&) { applyReceipt(reply); });
+        });
+    } catch (...) {
+        report();
+        throw;
+    }
+    report();
+}
+
+QString TInvPoComm::RefusedReceiptText(const QString& orderNumber, const QStringList& lines) {
+    return QStringLiteral("The host refused %1 of the receipt of order %2. %3 on the order: correct or delete "
+                          "%4, then transmit again.\n\n%5")
+        .arg(lines.size() == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(lines.size()),
+             orderNumber, lines.size() == 1 ? QStringLiteral("It stays") : QStringLiteral("They stay"),
+             lines.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"), lines.join(u'\n'));
+}
+
+QString TInvPoComm::RefusedReceiptLine(const host::MemoryRow& reply) {
+    const QString list = reply.value("INVUList");
+    const QString tag = invlist::Item(list, 1, invlist::TagCode);
+    const QString low = invlist::Item(list, 1, invlist::SerialLow);
+    const QString high = invlist::Item(list, 1, invlist::SerialHigh);
+    const QString quantity = invlist::Item(list, 1, invlist::Now);
+    QString line = QStringLiteral("%1 %2").arg(tag, seriesDescription(tag)).trimmed();
+    if (!low.isEmpty())
+        line += QStringLiteral(" %1-%2").arg(low, high);
+    if (!quantity.isEmpty())
+        line += QStringLiteral(", %1 received").arg(quantity);
+    if (invlist::Item(list, 1, invlist::Flag) == QLatin1String("F"))
+        line += QStringLiteral(", line closed");
+    const QString reason = reply.value("Msg1").trimmed();
+    return reason.isEmpty() ? line : line + QStringLiteral(": ") + reason;
 }
 
 void TInvPoComm::applyReceipt(const host::MemoryRow& reply) {
@@ -441,7 +492,10 @@ void TInvPoComm::applyReceipt(const host::MemoryRow& reply) {
     }
     const QString list = reply.value("INVUList");
     if (invlist::Result(list) == QLatin1String("1")) {
-        refused(invlist::PoNumber(list) + " error encounted from host, VuroPos file not updated.", reply);
+        if (collectRefusals_ && !IsUnattended())
+            refusedLines_ << RefusedReceiptLine(reply);
+        else
+            refused(invlist::PoNumber(list) + " error encounted from host, VuroPos file not updated.", reply);
         return;
     }
     // The batch and the settlement of its line commit together, and the line

@@ -87,10 +87,17 @@ public:
     static QString OpenOrderListRequest(const QString& terminalId);
 
     static constexpr const char* FailureText = "Error Creating PO Comm Record";
+    // The one box of a receipt transmit whose lines the host refused: the
+    // order under the number the clerk knows, then each refused line.
+    static QString RefusedReceiptText(const QString& orderNumber, const QStringList& lines);
+    // One refused line of a receipt reply: tag code, description, serials,
+    // quantity, and the host's reason.
+    static QString RefusedReceiptLine(const host::MemoryRow& reply);
 
     // Applies one receipt reply of the host: the accepted line becomes a batch
     // and is settled, in one transaction. Applying the same reply again adds
-    // nothing (the line is settled by then).
+    // nothing (the line is settled by then). A refused line is told once per
+    // SendReceipt with the others refused (unattended: logged line by line).
     void applyReceipt(const host::MemoryRow& reply);
 
 private:
@@ -115,6 +122,9 @@ private:
     // wire's UnUsed carries 9 characters).
     QList<QPair<QString, QString>> sent_;
     bool stop_ = false;
+    // A receipt transmit in progress gathers its refused lines here.
+    bool collectRefusals_ = false;
+    QStringList refusedLines_;
 };
 
 // The shared messenger, made on first use.

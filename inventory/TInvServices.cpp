@@ -45,8 +45,18 @@ int TInvServices::SalvageCertSeries(int heldBatchId) {
     return InvDM->SalvageCertSeries(heldBatchId);
 }
 
-int TInvServices::ReservePermit(const QString& serial) {
-    return InvDM->ReserveSerial(serial);
+int TInvServices::ReservePermit(const QString& serial, const QString& controlId) {
+    return InvDM->ReserveSerial(serial, controlId);
+}
+
+InventoryServices::ItemHold TInvServices::HoldOf(int detailId) {
+    ItemHold hold;
+    hold.exists = InvDM->ItemHoldOf(detailId, hold.status, hold.controlId);
+    return hold;
+}
+
+QList<int> TInvServices::ItemsReservedFor(const QString& controlId) {
+    return InvDM->ItemsReservedFor(controlId);
 }
 
 QStringList TInvServices::AvailablePermits() {
@@ -58,12 +68,12 @@ QStringList TInvServices::AvailablePermits() {
     return serials;
 }
 
-bool TInvServices::ReserveRec(TInvRec& rec) {
-    return InvDM->ReserveRec(rec);
+bool TInvServices::ReserveRec(TInvRec& rec, const QString& controlId) {
+    return InvDM->ReserveRec(rec, controlId);
 }
 
-bool TInvServices::ReserveInfo(TInvInfo& info, bool useChosen) {
-    return InvDM->ReserveInfo(info, useChosen);
+bool TInvServices::ReserveInfo(TInvInfo& info, bool useChosen, const QString& controlId) {
+    return InvDM->ReserveInfo(info, useChosen, controlId);
 }
 
 QList<QPair<QString, int>> TInvServices::ListAvailableSerials(int seriesId) {

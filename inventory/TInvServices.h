@@ -17,11 +17,13 @@ public:
     int MasterIdOfDetail(int detailId) override;
     int SalvageCertSeries(int heldBatchId) override;
     QStringList AvailablePermits() override;
-    bool ReserveRec(TInvRec& rec) override;
-    bool ReserveInfo(TInvInfo& info, bool useChosen) override;
+    bool ReserveRec(TInvRec& rec, const QString& controlId = QString()) override;
+    bool ReserveInfo(TInvInfo& info, bool useChosen, const QString& controlId = QString()) override;
     QList<QPair<QString, int>> ListAvailableSerials(int seriesId) override;
     int SeriesId(const QString& kind, const QString& tagCode) override;
-    int ReservePermit(const QString& serial) override;
+    int ReservePermit(const QString& serial, const QString& controlId = QString()) override;
+    ItemHold HoldOf(int detailId) override;
+    QList<int> ItemsReservedFor(const QString& controlId) override;
     // Through a private messenger, so an order conversation is never disturbed.
     void QueryInventoryStatus(QStringList& lines, QString& transStat) override;
 };

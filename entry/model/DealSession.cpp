@@ -184,6 +184,10 @@ void DealSession::showCurrentDeal() {
         engine_.SetScreenReady(false);
         ResetPageValues();
         loadShownDeal();
+        // Items reserved for this deal number that its row does not hold (a
+        // station stopped before saving them) go back to the stock.
+        if (hooks_.giveBackOrphans)
+            hooks_.giveBackOrphans(snap_.Control.str(), heldItems());
         retakeFocusedEntryValue();
         snap_.setTransTypeKind(snap_.TransType);
         recordStatus_ = QStringLiteral("%1 of %2").arg(current_ + 1).arg(list_.count());
@@ -695,13 +699,18 @@ DealSession::SaveResult DealSession::save(bool showAgainWhenRefused) {
         tx.rollback();
         checking_ = true;
     };
+    const EntryHooks::DealItems held = heldItems();
+    QStringList lost;
     try {
+        lost = retakeHeldItems();
         saveLoaders();
         tx.commit();
     } catch (const db::RecordChanged& refusal) {
         rollBack();
         if (refusal.deleted())
             return dealGone();
+        // What this station reserved in the refused edit goes back.
+        giveBackUnsaved(held, snap_.Control.str());
         refuseSave(refusal, showAgainWhenRefused);
         return SaveResult::Refused;
     } catch (...) {
@@ -709,6 +718,11 @@ DealSession::SaveResult DealSession::save(bool showAgainWhenRefused) {
         throw;
     }
     checking_ = true;
+    if (!lost.isEmpty()) {
+        if (hooks_.showIssuedInventory)
+            hooks_.showIssuedInventory();
+        plat::ui().showMessage(lost.join(u'\n'), plat::MsgIcon::Warning);
+    }
     // A loader item writes when the form differs from the value shown, not
     // from what another station stored meanwhile in a box the clerk left.
     for (int i = 0; i < LoaderCount; ++i) {
@@ -723,7 +737,62 @@ DealSession::SaveResult DealSession::save(bool showAgainWhenRefused) {
     return SaveResult::Saved;
 }
 
+EntryHooks::DealItems DealSession::heldItems() const {
+    return {snap_.PlateId, snap_.StickerId, snap_.UnstickerId, snap_.SalvageCertId};
+}
+
+EntryHooks::DealItems DealSession::storedItems(const QString& control) const {
+    const QVariant row = db::Database::dbCompany().scalar(
+        QStringLiteral("select coalesce(PlateId, '') || char(9) || coalesce(StickerId, '') || char(9) || "
+                       "coalesce(UnstickerId, '') || char(9) || coalesce(PlateTagCode, '') || char(9) || "
+                       "coalesce(TradeTitle, '') from Regt where Control = ?"),
+        {control});
+    if (!row.isValid() || row.isNull())
+        return {};
+    const QStringList v = row.toString().split(u'\t');
+    const auto id = [&v](int i) { return v.value(i).trimmed().toInt(); };
+    return {id(0), id(1), id(2), v.value(3).trimmed() == QLatin1String("UN") ? id(4) : 0};
+}
+
+void DealSession::giveBackUnsaved(const EntryHooks::DealItems& held, const QString& control) {
+    if (!hooks_.giveBackHeldItems || held == EntryHooks::DealItems())
+        return;
+    const EntryHooks::DealItems stored = storedItems(control);
+    const QList<int> kept{stored.plateId, stored.stickerId, stored.unstickerId, stored.otherId};
+    const auto unsaved = [&kept](int id) { return id > 0 && !kept.contains(id) ? id : 0; };
+    const EntryHooks::DealItems back{unsaved(held.plateId), unsaved(held.stickerId), unsaved(held.unstickerId),
+                                     unsaved(held.otherId)};
+    if (back != EntryHooks::DealItems())
+        hooks_.giveBackHeldItems(back, control);
+}
+
+QStringList DealSession::retakeHeldItems() {
+    QStringList lost;
+    if (!hooks_.retakeDealItems || heldItems() == EntryHooks::DealItems())
+        return lost;
+    const QList<int> gone = hooks_.retakeDealItems(heldItems(), snap_.Control.str());
+    const QString text = QStringLiteral("Deal %1 no longer holds %2 %3: another station gave it to another deal "
+                                        "meanwhile. Choose it again.");
+    const auto drop = [&](int& id, auto& number, const char* kind) {
+        if (id <= 0 || !gone.contains(id))
+            return;
+        lost << text.arg(snap_.Control.str(), QLatin1String(kind), number.str());
+        id = 0;
+        number = QString();
+    };
+    drop(snap_.PlateId, snap_.Plate, "plate");
+    drop(snap_.StickerId, snap_.Sticker, "sticker");
+    drop(snap_.UnstickerId, snap_.Unsticker, "unsticker");
+    drop(snap_.SalvageCertId, snap_.SalvageCertNumber, "salvage certificate");
+    return lost;
+}
+
 DealSession::SaveResult DealSession::dealGone() {
+    // Whatever the form held for the deal goes back: no row holds it now.
+    if (hooks_.giveBackHeldItems && heldItems() != EntryHooks::DealItems())
+        hooks_.giveBackHeldItems(heldItems(), snap_.Control.str());
+    if (hooks_.giveBackOrphans)
+        hooks_.giveBackOrphans(snap_.Control.str(), {});
     const QString text = QStringLiteral("Deal %1 was not saved: it is no longer in the registration table.")
                              .arg(snap_.Control.str());
     MainWindow().LogError(text);

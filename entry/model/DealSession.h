@@ -156,8 +156,18 @@ private:
     SaveResult save(bool showAgainWhenRefused);
     void saveLoaders();
     void rememberLoaded();
-    // Tells the clerk that the deal is no longer in Regt.
+    // Tells the clerk that the deal is no longer in Regt; the items the form
+    // held for it go back to the stock.
     SaveResult dealGone();
+    // The stock items the shown deal holds, and those its stored row holds
+    // (a salvage certificate only on a UN deal, whose TradeTitle keeps it).
+    EntryHooks::DealItems heldItems() const;
+    EntryHooks::DealItems storedItems(const QString& control) const;
+    // The items of a refused edit that the stored row does not hold go back.
+    void giveBackUnsaved(const EntryHooks::DealItems& held, const QString& control);
+    // Before a save: items of the deal given back meanwhile are taken again;
+    // those another deal holds now leave the deal (returned as texts to tell).
+    QStringList retakeHeldItems();
     // Tells the clerk that another station changed the deal; with
     // `showAgain` the deal is read again and shown first.
     void refuseSave(const db::RecordChanged& refusal, bool showAgain);

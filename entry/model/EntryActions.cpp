@@ -324,6 +324,10 @@ bool EntryActions::deleteDealRow(const QString& control) {
     db::Transaction tx(dm_.RegTbl.database());
     try {
         ReleaseDealItems();
+        // And whatever else is reserved for this deal number (an edit of
+        // another station that never reached the row).
+        if (s.hooks().giveBackOrphans)
+            s.hooks().giveBackOrphans(control, {});
         if (!dm_.Regt2Tbl.active())
             dm_.Regt2Tbl.open();
         if (s.LocateDeal(control))

@@ -90,6 +90,28 @@ public:
     // Gives the shown deal's held inventory back (ReleaseDealInventory).
     // Default: none, the actions' ReleaseDealItems.
     std::function<void()> releaseDealInventory;
+
+    // The stock items a deal holds, by item id (0: none): plate, sticker (or
+    // permit), unsticker and salvage certificate.
+    struct DealItems {
+        int plateId = 0;
+        int stickerId = 0;
+        int unstickerId = 0;
+        int otherId = 0;
+        bool operator==(const DealItems&) const = default;
+    };
+    // Keeping the deal row and the stock in step (two stations share them);
+    // each gives back through the inventory's one give-back. Defaults: none,
+    // nothing is given back or taken again.
+    // Gives back the items of `items` still reserved for the deal `control`;
+    // the number given back.
+    std::function<int(const DealItems& items, const QString& control)> giveBackHeldItems;
+    // Gives back the items reserved for `control` that `kept` (the deal
+    // row's) does not hold: an edit that never reached the row.
+    std::function<int(const QString& control, const DealItems& kept)> giveBackOrphans;
+    // Before the deal is saved: items given back meanwhile are reserved for
+    // it again; the ids it cannot keep (another deal holds them now).
+    std::function<QList<int>(const DealItems& items, const QString& control)> retakeDealItems;
     // Shows the issued inventory numbers again (ShowIssuedInventory). Default: none.
     std::function<void()> showIssuedInventory;
     // Reserves what the deal's scenario needs from stock (IssueInventory),

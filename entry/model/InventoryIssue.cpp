@@ -182,7 +182,7 @@ void InventoryIssue::IssueInventory() {
                 r.sticker.inUse = fm.code(F::mcbTagStickerCurrentRegistrationPeriod) != QLatin1String("00");
                 r.sticker.seriesId = stickerSeries(yearOf(F::deTagStickerNewExpirationDate));
                 unstickerByBox(r.unsticker, F::cbCorrectionInv);
-                if (stock.reserve(r.plate, r.sticker, r.unsticker)) {
+                if (stock.reserve(r.plate, r.sticker, r.unsticker, s().Control.str())) {
                     if (r.sticker.inUse) {
                         s().StickerId = r.sticker.detailId;
                         s().Sticker = r.sticker.serial;
@@ -338,7 +338,7 @@ void InventoryIssue::ReserveInventoryItem(int scenario) {
             } else {
                 r.unsticker.inUse = true;
                 r.unsticker.seriesId = unstickerSeries();
-                if (stock.reserve(r.plate, r.sticker, r.unsticker)) {
+                if (stock.reserve(r.plate, r.sticker, r.unsticker, s().Control.str())) {
                     swap_ = true;
                     session_.hooks().correctionSwapMark = true;
                     d.UnstickerId = r.unsticker.detailId;
@@ -348,7 +348,7 @@ void InventoryIssue::ReserveInventoryItem(int scenario) {
         } else {
             r.sticker.inUse = fm.text(box).toUpper() == QLatin1String(kSticker);
             r.sticker.seriesId = stickerSeries(yearText);
-            if (stock.reserve(r.plate, r.sticker, r.unsticker)) {
+            if (stock.reserve(r.plate, r.sticker, r.unsticker, s().Control.str())) {
                 swap_ = r.sticker.inUse;
                 session_.hooks().correctionSwapMark = swap_;
                 if (swap_) {
@@ -364,7 +364,7 @@ void InventoryIssue::ReserveInventoryItem(int scenario) {
         return;
     }
 
-    const bool ok = stock.reserve(r.plate, r.sticker, r.unsticker);
+    const bool ok = stock.reserve(r.plate, r.sticker, r.unsticker, s().Control.str());
     if (ok) {
         if (keepPlate) {
             d.PlateId = r.plate.inUse ? r.plate.detailId : 0;
@@ -638,9 +638,9 @@ void InventoryIssue::ChangeButtonClick(FieldId button) {
     if (choice.detailId > 0) {
         replacement.detailId = choice.detailId;
         replacement.serial = choice.serial;
-        ok = stock.reserveOne(replacement, true);
+        ok = stock.reserveOne(replacement, true, s().Control.str());
     } else if (t.series > 0) {
-        ok = stock.reserveOne(replacement, false);
+        ok = stock.reserveOne(replacement, false, s().Control.str());
     }
     *t.id = ok ? replacement.detailId : 0;
     *t.number = ok ? replacement.serial : QString();

@@ -35,13 +35,13 @@ public:
     };
 
     struct Stock {
-        // Reserves the in-use slots in the order plate, sticker, unsticker;
-        // on a failure the stock reports it to the clerk, gives back what it
-        // had reserved and answers false.
-        std::function<bool(Item& plate, Item& sticker, Item& unsticker)> reserve;
+        // Reserves the in-use slots in the order plate, sticker, unsticker
+        // for the deal `control`; on a failure the stock reports it to the
+        // clerk, gives back what it had reserved and answers false.
+        std::function<bool(Item& plate, Item& sticker, Item& unsticker, const QString& control)> reserve;
         // Reserves the chosen item (useChosen) or the next available one of
-        // item.seriesId; false when none could be.
-        std::function<bool(Item& item, bool useChosen)> reserveOne;
+        // item.seriesId for the deal `control`; false when none could be.
+        std::function<bool(Item& item, bool useChosen, const QString& control)> reserveOne;
         // The available items of a series: (serial, item id).
         std::function<QList<QPair<QString, int>>(int seriesId)> available;
         // The series of a kind ("Y" sticker year, "X" unsticker, "SA" salvage

@@ -35,7 +35,8 @@ const char* const PlatePage::kExpiresSoon =
 const char* const PlatePage::kNotValidDate = "Value is not a valid date";
 const char* const PlatePage::kMustBeRenewed = "This registration must be renewed";
 const char* const PlatePage::kNoStock =
-    "No plates of an allowed class are in stock: receive plates in the inventory, then choose the class.";
+    "No plates are in stock: no plate class has been received. Receive plates in Inventory > Purchase Order > "
+    "Receive PO, then choose the class.";
 
 namespace {
 
@@ -200,13 +201,14 @@ QStringList PlatePage::AllowedTagCodes() {
     db::Database* base = db::Database::findAlias(QString::fromLatin1(db::Database::BaseAlias));
     if (!base || base->path().isEmpty() || !base->tableExists(QStringLiteral("IvSelect")))
         return {};
+    // Every plate series, the boxes of plates a purchase order delivers (kind
+    // "B") among them; never the sticker, unsticker, permit and salvage kinds,
+    // nor the kinds C and AT.
     db::Query q(*base);
     q.addSql(QStringLiteral("select IvTagType, IvTagCode from IvSelect"));
-    q.addSql(QStringLiteral("where (IvTagType <> :Y) and (IvTagType <> :B) and (IvTagType <> :C) and (IvTagType <> :AT)"));
-    q.setParam(QStringLiteral("Y"), QStringLiteral("Y"));
-    q.setParam(QStringLiteral("B"), QStringLiteral("B"));
-    q.setParam(QStringLiteral("C"), QStringLiteral("C"));
-    q.setParam(QStringLiteral("AT"), QStringLiteral("AT"));
+    q.addSql(QStringLiteral("where IvTagType not in (:Y, :X, :VR, :SA, :C, :AT)"));
+    for (const char* kind : {"Y", "X", "VR", "SA", "C", "AT"})
+        q.setParam(QString::fromLatin1(kind), QString::fromLatin1(kind));
     q.open();
     QStringList codes;
     for (q.first(); !q.eof(); q.next()) {
@@ -216,6 +218,45 @@ QStringList PlatePage::AllowedTagCodes() {
     }
     q.close();
     return codes;
+}
+
+QList<PlatePage::ClassStock> PlatePage::PlateStock(const QStringList& tagCodes) {
+    QList<ClassStock> out;
+    db::Database* company = db::Database::findAlias(QString::fromLatin1(db::Database::CompanyAlias));
+    if (tagCodes.isEmpty() || !company || company->path().isEmpty()
+        || !company->tableExists(QStringLiteral("IvMaster")))
+        return out;
+    db::Query q(*company);
+    q.addSql(QStringLiteral("select IvTagCode, min(IvDescription) as IvDescription,"
+                            " sum(coalesce(IvAvailable, 0)) as Available"
+                            " from IvMaster"));
+    QStringList marks;
+    for (int i = 0; i < tagCodes.size(); ++i)
+        marks << QStringLiteral(":c%1").arg(i);
+    q.addSql(QStringLiteral("where IvTagCode in (%1) group by IvTagCode order by 2").arg(marks.join(u',')));
+    for (int i = 0; i < tagCodes.size(); ++i)
+        q.setParam(QStringLiteral("c%1").arg(i), tagCodes.at(i));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        out.append({q["IvTagCode"].asString(), q["IvDescription"].asString(), q["Available"].asInteger()});
+    q.close();
+    return out;
+}
+
+QString PlatePage::StockHint(const QList<ClassStock>& stock, const QStringList& offered) {
+    QStringList empty;
+    for (const ClassStock& c : stock)
+        if (!offered.contains(c.code))
+            empty << QStringLiteral("%1 %2: %3 available").arg(c.code, c.description).arg(qMax(0, c.available));
+    if (!offered.isEmpty())
+        return empty.isEmpty() ? QString()
+                               : QStringLiteral("Not offered, none available: %1.").arg(empty.join(QStringLiteral("; ")));
+    if (empty.isEmpty())
+        return QString::fromLatin1(kNoStock);
+    return QStringLiteral("No plates are available to issue: %1. Receive plates in Inventory > Purchase Order > "
+                          "Receive PO, or give back plates held by deals that no longer need them, then choose "
+                          "the class.")
+        .arg(empty.join(QStringLiteral("; ")));
 }
 
 QList<PlatePage::Series> PlatePage::PlateSeries(const QStringList& tagCodes, bool availableOnly, int heldBatchId) {
@@ -490,8 +531,8 @@ void PlatePage::RebuildPlateTypeList() {
                 series_.insert(sr.item.section(u'|', 1), sr.seriesId);
             }
             m_.setItems(combo, items);
-            // An empty list tells the clerk why there is nothing to choose.
-            m_.setHint(combo, items.isEmpty() ? QString::fromLatin1(kNoStock) : QString());
+            // The box tells the clerk which classes it cannot offer and why.
+            m_.setHint(combo, StockHint(PlateStock(codes), series_.keys()));
         }
         if (kept.isEmpty())
             m_.clear(combo);

@@ -93,9 +93,25 @@ public:
     };
     static TValStatus NewClassStatus(const NewClassInputs& in);
 
-    // The tag codes that may be offered as plate classes (IvSelect rows
-    // other than stickers and the types B, C and AT), in table order.
+    // The tag codes that may be offered as plate classes, in table order:
+    // every plate series of IvSelect, the boxes of plates a purchase order
+    // delivers (kind "B") included, so plates ordered and received can be
+    // issued; never stickers ("Y"), unstickers ("X"), permits ("VR"),
+    // salvage certificates ("SA") nor the kinds C and AT.
     static QStringList AllowedTagCodes();
+    // What the stock holds of those codes: one row per tag code with a
+    // batch, by description.
+    struct ClassStock {
+        QString code;
+        QString description;
+        int available = 0;
+    };
+    static QList<ClassStock> PlateStock(const QStringList& tagCodes);
+    // The new plate class box's hint: the classes received but not offered
+    // (nothing available), by code, description and count available; when
+    // the box offers nothing, what is missing and what to do (kNoStock when
+    // no plate class was ever received). `offered`: the tag codes listed.
+    static QString StockHint(const QList<ClassStock>& stock, const QStringList& offered);
     // The stock series of those codes ("PAD DESCRIPTION|CODE" with the series
     // id), by description: with `pendingOnly` only series with items
     // available or the batch `heldBatchId` the deal holds its plate from.
@@ -149,7 +165,7 @@ public:
     static const char* const kExpiresSoon;
     static const char* const kNotValidDate;
     static const char* const kMustBeRenewed;
-    // The new plate class box's hint while the stock offers no series.
+    // The new plate class box's hint while no plate class was ever received.
     static const char* const kNoStock;
 
 private:

@@ -85,7 +85,7 @@ void SalvageCert::IssueSalvageCertInventory() {
         return;
     QString serial;
     int detailId = 0;
-    if (inv.reserveNext && inv.reserveNext(series, serial, detailId)) {
+    if (inv.reserveNext && inv.reserveNext(series, serial, detailId, s.Control.str())) {
         s.SalvageCertId = detailId;
         s.SalvageCertNumber = serial;
     }

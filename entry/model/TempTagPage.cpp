@@ -326,7 +326,7 @@ void TempTagPage::cbATVPermitExit() {
     int id = text == held ? heldId : 0;
     if ((held.isEmpty() || held != text) && !text.isEmpty()) {
         const VehicleServices& inv = s_.hooks().vehicle;
-        id = inv.reservePermit ? inv.reservePermit(text) : -1;
+        id = inv.reservePermit ? inv.reservePermit(text, d.Control.str()) : -1;
         if (id < 0) {
             plat::ui().showMessage(QStringLiteral("Failed to reserve permit ") + text, plat::MsgIcon::Error);
             m_.clear(F::cbATVPermit);
@@ -357,7 +357,7 @@ void TempTagPage::RenewValGroupCurrentTagTypeValidate(TValStatus& status) {
         return;
     const VehicleServices& inv = s_.hooks().vehicle;
     const QStringList permits = inv.availablePermits ? inv.availablePermits() : QStringList();
-    const int id = permits.isEmpty() || !inv.reservePermit ? -1 : inv.reservePermit(permits.first());
+    const int id = permits.isEmpty() || !inv.reservePermit ? -1 : inv.reservePermit(permits.first(), d.Control.str());
     if (id < 0) {
         plat::ui().showMessage(QStringLiteral("Failed to reserve permit ") + m_.text(F::cbATVPermit),
                                plat::MsgIcon::Error);

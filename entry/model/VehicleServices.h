@@ -60,14 +60,16 @@ struct VehicleServices {
     // The series a salvage certificate is issued from (tag type "SA", with
     // items available or being the batch the deal holds one of); 0 none.
     std::function<int(int heldBatchId)> salvageCertSeries;
-    // Reserves the next item of a series; false when none could be.
-    std::function<bool(int seriesId, QString& serial, int& detailId)> reserveNext;
+    // Reserves the next item of a series for the deal `control`; false when
+    // none could be.
+    std::function<bool(int seriesId, QString& serial, int& detailId, const QString& control)> reserveNext;
     // Puts an item back into stock (status "A") for the deal; true when done.
     std::function<bool(int detailId, const QString& control)> releaseItem;
     // The serials of the available HOV permits.
     std::function<QStringList()> availablePermits;
-    // Reserves a permit by its serial: its item id, -1 when it cannot be.
-    std::function<int(const QString& serial)> reservePermit;
+    // Reserves a permit by its serial for the deal `control`: its item id,
+    // -1 when it cannot be.
+    std::function<int(const QString& serial, const QString& control)> reservePermit;
 
     VinDecodeValues Decode(const QString& vin) const { return decode ? decode(vin) : VinDecodeValues(); }
     VinInquiryAnswer VinInquiry(const QString& control, const QString& vin) const {

@@ -8,6 +8,7 @@
 #include "entry/model/PlaceLookup.h"
 #include "entry/model/RenewalPages.h"
 #include "entry/model/VinEntry.h"
+#include "host/InventoryServices.h"
 #include "host/VinServices.h"
 #include "host/exchange/HostCharacterCheck.h"
 
@@ -29,6 +30,19 @@ void EntryHookWiring::Install(DealSession& session, TRegDataModule& dataModule, 
     };
 
     h.inventoryHeld = [s] { return InventoryChange::Held(s->snapshot()); };
+    // The deal row and the stock kept in step through the inventory's seam.
+    const auto record = [](const EntryHooks::DealItems& i) {
+        return DealItemsOf(i.plateId, i.stickerId, i.unstickerId, i.otherId);
+    };
+    h.giveBackHeldItems = [record](const EntryHooks::DealItems& items, const QString& control) {
+        return inventoryServices().GiveBackHeldItems(record(items), control);
+    };
+    h.giveBackOrphans = [record](const QString& control, const EntryHooks::DealItems& kept) {
+        return inventoryServices().GiveBackOrphans(control, record(kept));
+    };
+    h.retakeDealItems = [record](const EntryHooks::DealItems& items, const QString& control) {
+        return inventoryServices().RetakeDealItems(record(items), control);
+    };
     if (!h.releaseDealInventory)
         h.releaseDealInventory = [a = &actions] { a->ReleaseDealItems(); };
     renewals->releaseDealInventory = [s] { s->hooks().releaseDealInventory(); };

@@ -44,20 +44,21 @@ void InventoryIssueCommands::Install(RegEntryWindow& window) {
 InventoryIssueCommands::InventoryIssueCommands(RegEntryWindow& window, InventoryIssue& issue)
     : QObject(&window), model_(window.session().model()) {
     InventoryIssue::Stock stock;
-    stock.reserve = [](InventoryIssue::Item& plate, InventoryIssue::Item& sticker, InventoryIssue::Item& unsticker) {
+    stock.reserve = [](InventoryIssue::Item& plate, InventoryIssue::Item& sticker, InventoryIssue::Item& unsticker,
+                       const QString& control) {
         TInvRec rec;
         rec.PlateItem = infoOfIssueItem(plate);
         rec.StickerItem = infoOfIssueItem(sticker);
         rec.UnstickerItem = infoOfIssueItem(unsticker);
-        const bool ok = inventoryServices().ReserveRec(rec);
+        const bool ok = inventoryServices().ReserveRec(rec, control);
         issueItemFromInfo(plate, rec.PlateItem);
         issueItemFromInfo(sticker, rec.StickerItem);
         issueItemFromInfo(unsticker, rec.UnstickerItem);
         return ok;
     };
-    stock.reserveOne = [](InventoryIssue::Item& item, bool useChosen) {
+    stock.reserveOne = [](InventoryIssue::Item& item, bool useChosen, const QString& control) {
         TInvInfo info = infoOfIssueItem(item);
-        const bool ok = inventoryServices().ReserveInfo(info, useChosen);
+        const bool ok = inventoryServices().ReserveInfo(info, useChosen, control);
         issueItemFromInfo(item, info);
         return ok;
     };

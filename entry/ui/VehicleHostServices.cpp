@@ -148,15 +148,15 @@ void VehicleHostServices::Install(EntryHooks& hooks) {
     hooks.vehicle.tradeTitleInquiry = &VehicleHostServices::TradeTitleInquiry;
     hooks.vehicle.masterIdOfDetail = [](int detailId) { return inventoryServices().MasterIdOfDetail(detailId); };
     hooks.vehicle.salvageCertSeries = [](int heldBatch) { return inventoryServices().SalvageCertSeries(heldBatch); };
-    hooks.vehicle.reserveNext = [](int series, QString& serial, int& detailId) {
-        return inventoryServices().ReserveNextOfSeries(series, serial, detailId);
+    hooks.vehicle.reserveNext = [](int series, QString& serial, int& detailId, const QString& control) {
+        return inventoryServices().ReserveNextOfSeries(series, serial, detailId, control);
     };
+    // Through the deal give-back, as the fourth item of a record of its own.
     hooks.vehicle.releaseItem = [](int detailId, const QString& control) {
-        int id = detailId;
-        // SetItemStatus reports a failure with true.
-        return !inventoryServices().SetItemStatus(QLatin1Char('A'), id, QString(), QString(), QString(), control,
-                                                  QDateTime::currentDateTime());
+        return inventoryServices().ReleaseDealItems(DealItemsOf(0, 0, 0, detailId), control) > 0;
     };
     hooks.vehicle.availablePermits = [] { return inventoryServices().AvailablePermits(); };
-    hooks.vehicle.reservePermit = [](const QString& serial) { return inventoryServices().ReservePermit(serial); };
+    hooks.vehicle.reservePermit = [](const QString& serial, const QString& control) {
+        return inventoryServices().ReservePermit(serial, control);
+    };
 }

@@ -36,6 +36,10 @@ public:
     };
     // The account's changes dated `from` to `to`, in the order they came.
     virtual QList<InventoryChange> inventoryChanges(const QString& account, const QDate& from, const QDate& to) = 0;
+    // Goods the dealership `account` received, as a receipt records them:
+    // `count` items of `tagCode` from `first`, on hand at `terminal`.
+    virtual void recordReceivedStock(const QString& account, const QString& tagCode, const QString& first,
+                                     int count, const QString& terminal) = 0;
 };
 
 // The installed link's stand-in control; nullptr when that link is no stand-in.

@@ -486,6 +486,13 @@ QList<StandInControl::InventoryChange> HostStandIn::inventoryChanges(const QStri
     return InventoryStateRecords::Changes(*store_, account, from, to);
 }
 
+void HostStandIn::recordReceivedStock(const QString& account, const QString& tagCode, const QString& first,
+                                      int count, const QString& terminal) {
+    store_->transaction([&] {
+        InventoryStateRecords::RecordReceived(*store_, account.trimmed().toUpper(), tagCode, first, count, terminal);
+    });
+}
+
 QString HostStandIn::GetLastRefusal() {
     Lock lock(HostStore::stateMutex());
     return lastRefusal_;

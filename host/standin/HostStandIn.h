@@ -250,6 +250,8 @@ public:
     bool checkToken(const QString& token) override;
     bool checkTicket(const QString& ticket, const QString& serviceName) override;
     QList<InventoryChange> inventoryChanges(const QString& account, const QDate& from, const QDate& to) override;
+    void recordReceivedStock(const QString& account, const QString& tagCode, const QString& first, int count,
+                             const QString& terminal) override;
 
     // The kind of a request, told by its state code (header field 1) as the
     // host does: "MD01" deals, corrections, notices and recovery requests (0),

@@ -196,10 +196,62 @@ QString answerOpenOrders(const StandInExchange& ex, HostStore& store) {
     return renderInventory(reply);
 }
 
-QString answerReceipt(const StandInExchange& ex, HostStore& store) {
+// The serials of a received range: up to `count` serials from `low`, as far
+// as its trailing digits can be stepped.
+QStringList receivedSerials(const QString& low, int count) {
+    QStringList serials;
+    for (QString serial = low.trimmed(); serials.size() < count && !serial.isEmpty(); serial = stepSerial(serial))
+        serials << serial;
+    return serials;
+}
+
+// The refusal of one receipt line: its list with result "1" and the reason.
+QString refuseReceipt(const StandInExchange& ex, const QString& po, const QString& reason) {
     const QString list = ex.row.value("INVUList");
     host::MemoryRow reply = replyRow(ex.row);
+    reply.setFieldText("TransStat", "0");
+    reply.setFieldText("PO1Status", "0");
+    reply.setFieldText("INVUList", invlist::Header("1", po) + list.mid(invlist::Header(QString(), po).size()));
+    reply.setFieldText("Msg1", QStringLiteral("RECEIPT REFUSED: ") + reason);
+    return renderInventory(reply);
+}
+
+QString acceptReceipt(const StandInExchange& ex, const QString& po, const QString& date) {
+    const QString list = ex.row.value("INVUList");
+    host::MemoryRow reply = replyRow(ex.row);
+    reply.setFieldText("TransStat", "0");
+    reply.setFieldText("PO1Status", "0");
+    reply.setFieldText("INVUList",
+                       invlist::Header("0", po, date) + list.mid(invlist::Header(QString(), po).size()));
+    return renderInventory(reply);
+}
+
+// Goods received without an order (order 99999999): the range is recorded
+// as the dealership's stock unless one of its items is on record already.
+QString answerReceiptWithoutOrder(const StandInExchange& ex, HostStore& store, const QString& po) {
+    const QString list = ex.row.value("INVUList");
+    const QString tag = invlist::Item(list, 1, invlist::TagCode).trimmed();
+    const QString qty = invlist::Item(list, 1, invlist::Now).trimmed();
+    const QString low = invlist::Item(list, 1, invlist::SerialLow).trimmed();
+    if (tag.isEmpty() || !isNumber(qty) || qty.toInt() < 1 || low.isEmpty())
+        return refuseReceipt(ex, po, QStringLiteral("SPECIFICATION ERROR %1 ON ORDER %2").arg(tag, po));
+    const QStringList serials = receivedSerials(low, qty.toInt());
+    if (serials.size() != qty.toInt())
+        return refuseReceipt(ex, po, QStringLiteral("SPECIFICATION ERROR %1 ON ORDER %2").arg(tag, po));
+    for (const QString& serial : serials)
+        if (store.record(ex.account, kItems, itemKey(tag, serial)))
+            return refuseReceipt(ex, po, QStringLiteral("%1 %2 ALREADY ON RECORD").arg(tag, serial));
+    QString terminal = invlist::Item(list, 1, invlist::Terminal).trimmed();
+    InventoryStateRecords::RecordReceived(store, ex.account, tag, low, qty.toInt(), terminal,
+                                          invlist::Item(list, 1, invlist::Status));
+    return acceptReceipt(ex, po, today());
+}
+
+QString answerReceipt(const StandInExchange& ex, HostStore& store) {
+    const QString list = ex.row.value("INVUList");
     const QString po = invlist::PoNumber(list);
+    if (po.trimmed() == QLatin1String(InventoryStateRecords::NoOrder))
+        return answerReceiptWithoutOrder(ex, store, po);
     QJsonObject order = readInventoryObject(store, ex.account, kOrders, po);
     const QString tag = invlist::Item(list, 1, invlist::TagCode);
     const QString flag = invlist::Item(list, 1, invlist::Flag);
@@ -209,12 +261,9 @@ QString answerReceipt(const StandInExchange& ex, HostStore& store) {
     for (int i = 0; i < lines.size(); ++i)
         if (lines.at(i).toObject().value("tag").toString().compare(tag, Qt::CaseInsensitive) == 0) at = i;
     if (order.isEmpty() || at < 0 || (!qty.isEmpty() && !isNumber(qty))) {
-        reply.setFieldText("TransStat", "0");
-        reply.setFieldText("PO1Status", "0");
-        reply.setFieldText("INVUList",
-                           invlist::Header("1", po) + list.mid(invlist::Header(QString(), po).size()));
-        reply.setFieldText("Msg1", QStringLiteral("RECEIPT REFUSED: NO LINE %1 ON ORDER %2").arg(tag, po));
-        return renderInventory(reply);
+        // Named as the dealership knows the order: the state's number.
+        const QString named = order.value("dmvPo").toString().isEmpty() ? po : order.value("dmvPo").toString();
+        return refuseReceipt(ex, po, QStringLiteral("NO LINE %1 ON ORDER %2").arg(tag, named));
     }
     QJsonObject line = lines.at(at).toObject();
     line["received"] = line.value("received").toInt() + qty.toInt();
@@ -222,25 +271,9 @@ QString answerReceipt(const StandInExchange& ex, HostStore& store) {
     const QString low = invlist::Item(list, 1, invlist::SerialLow).trimmed();
     QString terminal = invlist::Item(list, 1, invlist::Terminal).trimmed();
     if (terminal.isEmpty()) terminal = order.value("terminal").toString();
-    // A range received damaged or missing is recorded so (position 9), the
-    // rest is on hand; the state reports the damaged and missing ones among
-    // its inventory changes.
-    const QString received = invlist::Item(list, 1, invlist::Status).trimmed().toUpper();
-    const QString itemStatus =
-        received == QLatin1String("D") || received == QLatin1String("M") ? received : QStringLiteral("O");
-    if (!low.isEmpty() && qty.toInt() > 0) {
-        QString serial = low, last;
-        for (int i = 0; i < qty.toInt() && !serial.isEmpty(); ++i, serial = stepSerial(serial)) {
-            if (!store.record(ex.account, kItems, itemKey(tag, serial)))
-                writeObject(store, ex.account, kItems, itemKey(tag, serial),
-                            QJsonObject{{"status", itemStatus}, {"terminal", terminal}});
-            last = serial;
-        }
-        if (itemStatus != QLatin1String("O"))
-            InventoryStateRecords::RecordChange(store, ex.account,
-                                                {plat::clock().today(), ServiceStatusOf(itemStatus), qty.toInt(),
-                                                 low, last, tag, terminal});
-    }
+    if (!low.isEmpty() && qty.toInt() > 0)
+        InventoryStateRecords::RecordReceived(store, ex.account, tag, low, qty.toInt(), terminal,
+                                              invlist::Item(list, 1, invlist::Status));
     if (flag == QLatin1String("F")) line["closed"] = true;
     line.remove("shipLow");
     line.remove("shipHigh");
@@ -248,11 +281,7 @@ QString answerReceipt(const StandInExchange& ex, HostStore& store) {
     lines[at] = line;
     order["lines"] = lines;
     writeObject(store, ex.account, kOrders, po, order);
-    reply.setFieldText("TransStat", "0");
-    reply.setFieldText("PO1Status", "0");
-    reply.setFieldText("INVUList", invlist::Header("0", po, order.value("date").toString()) +
-                                       list.mid(invlist::Header(QString(), po).size()));
-    return renderInventory(reply);
+    return acceptReceipt(ex, po, order.value("date").toString());
 }
 
 QString answerStatusChange(const StandInExchange& ex, HostStore& store) {
@@ -515,6 +544,28 @@ void InventoryStateRecords::SeedItems(HostStore& store, const QString& account, 
             writeObject(store, account, kItems, itemKey(tagCode, s),
                         QJsonObject{{"status", status}, {"terminal", terminalId}});
     });
+}
+
+void InventoryStateRecords::RecordReceived(HostStore& store, const QString& account, const QString& tagCode,
+                                           const QString& low, int count, const QString& terminalId,
+                                           const QString& receivedStatus) {
+    // A range received damaged or missing is recorded so, the rest is on
+    // hand; the state reports the damaged and missing ones among its
+    // inventory changes. An item on record already keeps its record.
+    const QString received = receivedStatus.trimmed().toUpper();
+    const QString itemStatus =
+        received == QLatin1String("D") || received == QLatin1String("M") ? received : QStringLiteral("O");
+    QString last;
+    for (const QString& serial : receivedSerials(low, count)) {
+        if (!store.record(account, kItems, itemKey(tagCode, serial)))
+            writeObject(store, account, kItems, itemKey(tagCode, serial),
+                        QJsonObject{{"status", itemStatus}, {"terminal", terminalId}});
+        last = serial;
+    }
+    if (itemStatus != QLatin1String("O") && !last.isEmpty())
+        RecordChange(store, account,
+                     {plat::clock().today(), ServiceStatusOf(itemStatus), count, low.trimmed(), last, tagCode,
+                      terminalId});
 }
 
 QString InventoryStateRecords::ItemStatus(HostStore& store, const QString& account, const QString& tagCode,

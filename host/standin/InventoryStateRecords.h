@@ -26,7 +26,9 @@
 //
 // INVO places an order; INVQ lists a terminal's open orders (at most ten a
 // reply; "4" with Msg1 when there are none) or answers one order's lines;
-// INVR records a receipt or a forced close; INVX/INVU change items; INVT pages
+// INVR records a receipt or a forced close (on order 99999999: goods
+// received without an order, refused only for a bad line or an item the
+// state has on record already; a refusal names the state's order number); INVX/INVU change items; INVT pages
 // transfers (the request with "D" ends the download and clears them); INVS
 // answers the status lines, or one order's status; without status lines it
 // names a reconciliation file of the items on hand. A receipt makes its range
@@ -66,6 +68,14 @@ public:
                           const QString& status = QStringLiteral("O"));
     static QString ItemStatus(HostStore& store, const QString& account, const QString& tagCode,
                               const QString& serial);
+    // A received range as a receipt records it: `count` items from `low`
+    // (trailing digits stepped) of the terminal, on hand, or damaged or
+    // missing when received so ("D", "M"; recorded among the changes too).
+    static void RecordReceived(HostStore& store, const QString& account, const QString& tagCode,
+                               const QString& low, int count, const QString& terminalId,
+                               const QString& receivedStatus = QString());
+    // The order number of goods received without an order.
+    static constexpr const char* NoOrder = "99999999";
     // A transfer waiting for a terminal id.
     static void SeedTransfer(HostStore& store, const QString& account, const QString& terminalId,
                              const QString& tagCode, const QString& low, const QString& high, int count);

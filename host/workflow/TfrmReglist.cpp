@@ -27,6 +27,7 @@
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -790,8 +791,25 @@ void TfrmReglist::actDeleteExecute() {
                                    plat::MsgIcon::Information);
             continue;
         }
+        db::DataSet& deal = RegDataModule->RegTbl;
+        // The deal as stored now: another station may have moved it on since
+        // the list was read.
+        const QString status = deal["TransactionStatus"].asString();
+        if (!RegListDeletable(status, deal["PlateTagCode"].asString())) {
+            plat::ui().showMessage(RegListKeptMessage(status), plat::MsgIcon::Information);
+            continue;
+        }
         try {
-            RegDataModule->RegTbl.deleteRecord();
+            // The deal's stock goes back with it, exactly as the entry form's
+            // Delete gives it back, in the deletion's transaction.
+            db::Transaction tx(deal.database());
+            inventoryServices().GiveBackDeal(
+                DealRowItems(deal["PlateId"].asString(), deal["StickerId"].asString(),
+                             deal["UnstickerId"].asString(), deal["PlateTagCode"].asString(),
+                             deal["TradeTitle"].asString()),
+                row.control());
+            deal.deleteRecord();
+            tx.commit();
         } catch (const db::Abort&) {
             break; // the data module has said why; the deletion ends here
         }

@@ -4,6 +4,7 @@
 #include "core/config/TGlobal.h"
 #include "core/config/TLogFile.h"
 #include "core/config/TQELIniFile.h"
+#include "host/InventoryServices.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -130,12 +131,24 @@ void TDataMaintenance::ArchiveFinishedDeals(const TCompany& company)
                 db::Transaction tx(d);
                 const QVariant row = d.scalar(
                     QStringLiteral("SELECT coalesce(TransactionStatus, '') || char(9) || coalesce(PlateTagCode, '') || char(9) "
-                                   "|| coalesce(NotaryDate, '') || char(9) || coalesce(VehWeightOverride, '') FROM Regt "
+                                   "|| coalesce(NotaryDate, '') || char(9) || coalesce(VehWeightOverride, '') || char(9) "
+                                   "|| coalesce(PlateId, '') || char(9) || coalesce(StickerId, '') || char(9) "
+                                   "|| coalesce(UnstickerId, '') || char(9) || coalesce(TradeTitle, '') FROM Regt "
                                    "WHERE rowid = ? AND Control = ? AND %1")
                         .arg(filter),
                     {c.rowid, c.control});
+                // A deal leaving Regt gives back what the stock still holds
+                // for it (items it was issued stay issued), as the entry
+                // form's Delete does, in the same transaction.
+                const auto giveBack = [&row, &c] {
+                    const QStringList v = row.toString().split(QLatin1Char('\t'));
+                    inventoryServices().GiveBackDeal(DealRowItems(v.value(4), v.value(5), v.value(6), v.value(1),
+                                                                  v.value(7)),
+                                                     c.control);
+                };
                 if (row.isValid()) {
                     if (deletes(type)) {
+                        giveBack();
                         if (hasRegt2)
                             d.execSql(QStringLiteral("DELETE FROM Regt2 WHERE Control = ?"), {c.control});
                         d.execSql(QStringLiteral("DELETE FROM Regt WHERE rowid = ?"), {c.rowid});
@@ -146,6 +159,7 @@ void TDataMaintenance::ArchiveFinishedDeals(const TCompany& company)
                         if (IsRetained(v.value(0), v.value(1), v.value(2), v.value(3))) {
                             ++retained;
                         } else {
+                            giveBack();
                             d.execSql(QStringLiteral("INSERT INTO RegtPurge (%1) SELECT %1 FROM Regt WHERE rowid = ?").arg(list),
                                       {c.rowid});
                             if (hasRegt2)

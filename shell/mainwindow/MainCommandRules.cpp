@@ -55,6 +55,12 @@ QString LogFileOfTag(int tag, const QString& logsDir, bool verbose) {
     }
 }
 
+QString WindowListItemText(int position, const QString& title) {
+    QString shown = title;
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return (position >= 1 && position <= 9 ? QStringLiteral("&%1 ") : QStringLiteral("%1 ")).arg(position) + shown;
+}
+
 QString LogTitleOfTag(int tag) {
     switch (tag) {
     case 1:

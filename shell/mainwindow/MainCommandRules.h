@@ -26,6 +26,11 @@ QString LogFileOfTag(int tag, const QString& logsDir, bool verbose);
 // The viewer's title of a View Logs item.
 QString LogTitleOfTag(int tag);
 
+// The Window menu's entry of the `position`-th open window (from 1), titled
+// `title`: "&1 Inventory List" (the digit its key for the first nine, the
+// later ones without), an "&" of the title shown as itself.
+QString WindowListItemText(int position, const QString& title);
+
 // Where the screen print draws a window of `window` size on a page of `page`
 // size: at the top left, the full page width on a portrait page (height in
 // proportion), else the full page height (width in proportion), rounded to

@@ -54,6 +54,7 @@
 #include "core/CommandTargets.h"
 #include "core/config/SecretCipher.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "shell/mainwindow/DemoStock.h"
 #include "shell/mainwindow/JyvDealSender.h"
 #include "inventory/InvShell.h"
 #include "shell/admin/ToolsCommands.h"
@@ -695,6 +696,8 @@ void TMainForm::RunTablePasses() {
             ActiveCompany->Load(activeId);
             // After the passes, so the accounting tables are created and seeded there.
             AccountingOpenTables();
+            if (options_.demoCompany)
+                ReceiveDemoStock();
         } catch (const std::exception& e) {
             LogError(QStringLiteral("Company %1 could not be opened: %2").arg(activeId).arg(QString::fromUtf8(e.what())));
         }
@@ -812,6 +815,16 @@ void TMainForm::SetUpDemoCompany() {
         Settings->SetImportType(QStringLiteral("F"));
         Settings->SetFnIImport(true);
     }
+}
+
+void TMainForm::ReceiveDemoStock() {
+    if (!InvDM || ActiveCompany->QELCode.trimmed() != QLatin1String("DEMO0001"))
+        return;
+    int received = 0;
+    const QString missing = DemoStock::ReceiveIfEmpty(*InvDM, hostStandInControl(), ActiveCompany->QELCode.trimmed(),
+                                                      plat::clock().today().year(), received);
+    if (!missing.isEmpty())
+        LogError(missing);
 }
 
 void TMainForm::AfterConstruction() {
@@ -1030,12 +1043,22 @@ bool TMainForm::OpenChild(ChildKind kind, const std::function<void(QWidget*)>& a
             sub->move(qBound(0, sub->x(), qMax(0, room.width() - sub->width())),
                       qBound(0, sub->y(), qMax(0, room.height() - sub->height())));
         }
-        mdi_->setActiveSubWindow(sub);
+        // A window of a kind already open comes to the front.
+        BringToFront(sub);
     }
     if (afterShow)
         afterShow(window);
     RefreshWindowState();
     return true;
+}
+
+void TMainForm::BringToFront(QMdiSubWindow* frame) {
+    if (frame->isMinimized())
+        frame->showNormal();
+    frame->show();
+    frame->raise();
+    mdi_->setActiveSubWindow(frame);
+    RefreshWindowState();
 }
 
 bool TMainForm::ShowRegEntryForm(int flag) {

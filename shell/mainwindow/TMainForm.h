@@ -24,6 +24,7 @@ class QComboBox;
 class QImage;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -169,6 +170,10 @@ public:
     void RunCommand(const QString& name);
     // The Tools menu is opening: the F&I and no-child-window rules.
     void ToolsMenuClick();
+    // The Window menu is opening: below its commands, the open windows in the
+    // order they were opened, the active one checked; choosing one brings it
+    // to the front.
+    void WindowMenuClick();
     void CloseAllItemClick();
     void LogItemClick(int tag);
     void MessagesMenuClick();
@@ -194,6 +199,9 @@ protected:
 
 private:
     void BuildWindow();
+    // Shows a child window's frame in front of the others and makes it the
+    // active one (restored when it was minimised).
+    void BringToFront(QMdiSubWindow* frame);
     void BuildMenus();
     void FormCreate();
     void AfterConstruction();
@@ -202,6 +210,8 @@ private:
     void CreateSharedObjects();
     void RunTablePasses();
     void SetUpDemoCompany();
+    // The demonstration company's first stock, once its tables are open.
+    void ReceiveDemoStock();
     void CompanyComboChange(int index);
     void SetFunctionsEnabled(bool enabled);
     void ShowStatusText(const QString& text);

@@ -31,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QScrollArea>
@@ -128,6 +129,7 @@ void TMainForm::BuildCommands() {
     ViewLogItem_->setMenu(ViewLogsMenu);
     WindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
     WindowMenu->setObjectName(QStringLiteral("WindowMenu"));
+    connect(WindowMenu, &QMenu::aboutToShow, this, &TMainForm::WindowMenuClick);
     // A menu without items: choosing it shows the host messages.
     MessagesMenu = menuBar()->addMenu(QStringLiteral("M&essages"));
     MessagesMenu->setObjectName(QStringLiteral("MessagesMenu"));
@@ -317,6 +319,33 @@ void TMainForm::UpdateCommandStates() {
 
 void TMainForm::ToolsMenuClick() {
     UpdateCommandStates();
+}
+
+void TMainForm::WindowMenuClick() {
+    static const char* const listEntry = "plovanWindowListEntry";
+    for (QAction* action : WindowMenu->actions())
+        if (action->property(listEntry).toBool()) {
+            WindowMenu->removeAction(action);
+            action->deleteLater();
+        }
+    const QList<QMdiSubWindow*> frames = mdi_->subWindowList(QMdiArea::CreationOrder);
+    if (frames.isEmpty())
+        return;
+    WindowMenu->addSeparator()->setProperty(listEntry, true);
+    int position = 0;
+    for (QMdiSubWindow* frame : frames) {
+        if (!frame->widget())
+            continue;
+        QAction* entry = WindowMenu->addAction(WindowListItemText(++position, frame->widget()->windowTitle()));
+        entry->setProperty(listEntry, true);
+        entry->setCheckable(true);
+        entry->setChecked(frame == mdi_->activeSubWindow());
+        const QPointer<QMdiSubWindow> target(frame);
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (target)
+                BringToFront(target);
+        });
+    }
 }
 
 void TMainForm::RunCommand(const QString& name) {

@@ -5,6 +5,7 @@
 #include "host/standin/HostStandIn.h"
 #include "host/standin/InventoryStateRecords.h"
 #include "inventory/PoMissingDamageModel.h"
+#include "inventory/PoReceiveModel.h"
 #include "inventory/TInvPoComm.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/inventory/InvFixture.h"
@@ -311,6 +312,73 @@ TEST_F(InvPoCommTest, ForcedCloseWithoutCountAddsNoBatchButUpdatesTheWindow) {
     EXPECT_EQ(inv().scalar("select count(*) from IvMaster").toInt(), batches);
     EXPECT_EQ(updates_, 1);
     EXPECT_FALSE(InventoryStateRecords::Order(store(), account(), "10000009")->isEmpty());
+}
+
+// Goods received without an order (order 99999999): the host records the
+// range as the dealership's stock and the receipt becomes a batch; the same
+// range received again is refused, told once with the order and the line.
+TEST_F(InvPoCommTest, AReceiptWithoutAnOrderIsAcceptedOnce) {
+    const auto receive = [this] {
+        inv().execSql("insert into VuroPos (IvPoNumber, IvPoOrderDate, IvTagCode, IvDescription, IvReceiptCount, "
+                      "IvSerialLow, IvSerialHigh, IvForceClose, IvLineModFlag) values (99999999, '20260310', "
+                      "'PASS', 'PASSENGER', 5, 'AB200', 'AB204', 0, 1)");
+        comm_.SendReceipt("99999999");
+    };
+    receive();
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(updates_, 1);
+    const int b = inv().scalar("select MasterIdCode from IvMaster where IvSerialLow = 'AB200'").toInt();
+    ASSERT_GT(b, 0);
+    EXPECT_EQ(counters(b), (std::array<int, 4>{5, 0, 0, 5}));
+    for (const char* serial : {"AB200", "AB204"})
+        EXPECT_EQ(InventoryStateRecords::ItemStatus(store(), account(), "PASS", serial), "O") << serial;
+    EXPECT_EQ(InventoryStateRecords::ItemStatus(store(), account(), "PASS", "AB205"), "");
+
+    // The line settled away by the window (the hook here only counts):
+    // received again, the state has the items on record already.
+    inv().execSql("delete from VuroPos");
+    receive();
+    EXPECT_EQ(updates_, 1);
+    EXPECT_EQ(shown(),
+              QStringList{QString(TInvPoComm::RefusedReceiptText(
+                  "99999999", {"PASS PASSENGER AB200-AB204, 5 received: RECEIPT REFUSED: PASS AB200 ALREADY ON "
+                               "RECORD"}))});
+    EXPECT_EQ(inv().scalar("select count(*) from IvMaster where IvSerialLow = 'AB200'").toInt(), 1);
+}
+
+// Two lines of one receipt refused by the host: one box for the transmit,
+// naming the order by the state's number the clerk sees (also when the only
+// line that carried it was accepted and settled away) and both lines; the
+// accepted line of the same transmit becomes its batch.
+TEST_F(InvPoCommTest, RefusedReceiptLinesAreToldInOneBox) {
+    InventoryStateRecords::SeedOrder(store(), account(), "10000001", "T1", {Line{"PASS", 10, 0}},
+                                     QDate(2026, 3, 1), "500001");
+    const char* insert = "insert into VuroPos (IvPoNumber, IvPoOrderDate, IvTagCode, IvDescription, IvCount, "
+                         "IvReceiptCount, IvSerialLow, IvSerialHigh, IvForceClose, IvLineModFlag, IvDMVPoNumber) "
+                         "values (10000001, '20260301', ?, ?, ?, ?, ?, ?, 0, 1, 500001)";
+    inv().execSql(insert, {"PASS", "PASSENGER", 10, 10, "AB100", "AB109"});
+    // Lines the clerk added to the order in the window: no ordered count and
+    // no state order number.
+    const char* added = "insert into VuroPos (IvPoNumber, IvPoOrderDate, IvTagCode, IvDescription, IvReceiptCount, "
+                        "IvSerialLow, IvSerialHigh, IvForceClose, IvLineModFlag) "
+                        "values (10000001, '20260301', ?, ?, ?, ?, ?, 0, 1)";
+    inv().execSql(added, {"TRUCK", "TRUCK", 3, "T1", "T3"});
+    inv().execSql(added, {"RANGE", "RANGE", 2, "A0100", "A0101"});
+    // The window settles the accepted line away as its answer comes.
+    PoCommWindow().updatePosTables = [this](qint64 rowId) {
+        PoReceiveModel::UpdatePosTables(rowId);
+        ++updates_;
+    };
+    comm_.SendReceipt("10000001");
+    EXPECT_EQ(shown(), QStringList{TInvPoComm::RefusedReceiptText(
+                           "500001", {"TRUCK TRUCK T1-T3, 3 received: RECEIPT REFUSED: NO LINE TRUCK ON ORDER 500001",
+                                      "RANGE RANGE A0100-A0101, 2 received: RECEIPT REFUSED: NO LINE RANGE ON ORDER "
+                                      "500001"})});
+    EXPECT_TRUE(shown().first().startsWith("The host refused 2 lines of the receipt of order 500001."));
+    EXPECT_EQ(updates_, 1);
+    EXPECT_GT(inv().scalar("select MasterIdCode from IvMaster where IvSerialLow = 'AB100'").toInt(), 0);
+    // The refused lines keep their receipts, to be corrected.
+    EXPECT_EQ(inv().scalar("select count(*) from VuroPos where IvReceiptCount > 0 and IvTagCode <> 'PASS'").toInt(), 2);
 }
 
 // ---- status changes -----------------------------------------------------------------------------

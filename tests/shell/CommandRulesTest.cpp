@@ -307,6 +307,15 @@ TEST(CommandRules, LogFilesResolveWithoutRegardToCase) {
     EXPECT_EQ(LogTitleOfTag(3), "Error Log");
 }
 
+// The Window menu's entries of the open windows: the first nine reached by
+// their digit, an "&" of a caption shown as itself.
+TEST(CommandRules, WindowListEntries) {
+    EXPECT_EQ(WindowListItemText(1, "Inventory List"), "&1 Inventory List");
+    EXPECT_EQ(WindowListItemText(2, "Title & Registration List"), "&2 Title && Registration List");
+    EXPECT_EQ(WindowListItemText(9, "Purchase Order"), "&9 Purchase Order");
+    EXPECT_EQ(WindowListItemText(10, "Maintenance View"), "10 Maintenance View");
+}
+
 TEST(CommandRules, ScreenPrintScaling) {
     const struct {
         QSize window, page;

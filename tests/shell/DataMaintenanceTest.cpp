@@ -2,7 +2,10 @@
 #include "platform/Clock.h"
 #include "shell/admin/TDataMaintenance.h"
 #include "shell/admin/TFilePurge.h"
+#include "host/InventoryServices.h"
+#include "inventory/TInvServices.h"
 #include "tests/common/RegFixture.h"
+#include "tests/inventory/InvFixture.h"
 
 #include <QDir>
 #include <csignal>
@@ -276,3 +279,67 @@ TEST_F(DataMaintenanceTest, KilledRunsLeaveEveryRowWhole)
 }
 
 } // namespace
+
+// A deal leaving the deal table in the nightly maintenance gives back what
+// the stock still holds for it, as the entry form's Delete does: its row's
+// reserved items and any other item reserved for its number; items issued
+// on it stay issued. Per station type: a deleting station (1) drops every
+// finished or pending deal, an archiving one (0) the complete and void ones.
+class DealStockPurgeTest : public InvFixture {
+protected:
+    void SetUp() override {
+        InvFixture::SetUp();
+        setInventoryServices(&services_);
+        log_ = std::make_unique<TLogFile>(root_.path(), QStringLiteral("OvrNight.Log"));
+    }
+    void TearDown() override {
+        log_.reset();
+        setInventoryServices(nullptr);
+        InvFixture::TearDown();
+    }
+    // A deal row holding `plate` and `sticker` (ids, 0: none).
+    void deal(const QString& control, const QString& status, int plate, int sticker) {
+        db::Database::dbCompany().execSql(
+            "insert into Regt (Control, TransactionStatus, PlateTagCode, PlateId, StickerId) values (?, ?, 'N', ?, ?)",
+            {control, status, plate, sticker});
+    }
+    TInvServices services_;
+    std::unique_ptr<TLogFile> log_;
+};
+
+TEST_F(DealStockPurgeTest, APurgedDealGivesBackWhatIsStillReservedForIt) {
+    const struct {
+        int stationType;
+        const char* pendingPlate; // the pending deal's plate afterwards
+        const char* issuedPlate;  // the complete deal's
+        const char* orphan;       // an item reserved for the complete deal's number, held by no row
+    } cases[] = {{1, "A", "T", "A"}, {0, "V", "T", "A"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stationType);
+        db::Database::dbCompany().execSql("delete from Regt");
+        db::Database::dbCompany().execSql("delete from RegtPurge");
+        inv().execSql("delete from IvDetail");
+        inv().execSql("delete from IvMaster");
+        const int plates = batch(1, "AA001", 4);
+        const int stickers = batch(2, "000100", 2);
+        TInvRec pending, issued, orphan;
+        pending.PlateItem = {true, 1, QString(), 0};
+        pending.StickerItem = {true, 2, QString(), 0};
+        issued.PlateItem = {true, 1, QString(), 0};
+        orphan.PlateItem = {true, 1, QString(), 0};
+        ASSERT_TRUE(services_.ReserveRec(pending, "N0000001"));
+        ASSERT_TRUE(services_.ReserveRec(issued, "T0000001"));
+        ASSERT_TRUE(services_.ReserveRec(orphan, "T0000001"));
+        services_.SetRecStatus(u'T', DealItemsOf(issued.PlateItem.DetailId, 0, 0, 0), "T0000001");
+        deal("N0000001", "N", pending.PlateItem.DetailId, pending.StickerItem.DetailId);
+        deal("T0000001", "T", issued.PlateItem.DetailId, 0);
+        Settings->SetStationType(c.stationType);
+        TDataMaintenance(*log_).ArchiveFinishedDeals(*ActiveCompany);
+        EXPECT_EQ(field(pending.PlateItem.DetailId, "IvStat"), c.pendingPlate);
+        EXPECT_EQ(field(pending.StickerItem.DetailId, "IvStat"), c.pendingPlate);
+        EXPECT_EQ(field(issued.PlateItem.DetailId, "IvStat"), c.issuedPlate);
+        EXPECT_EQ(field(orphan.PlateItem.DetailId, "IvStat"), c.orphan);
+        EXPECT_EQ(counters(plates)[0], QString(c.pendingPlate) == "A" ? 3 : 2);
+        EXPECT_EQ(counters(stickers)[0], QString(c.pendingPlate) == "A" ? 2 : 1);
+    }
+}

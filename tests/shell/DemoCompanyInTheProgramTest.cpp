@@ -1,18 +1,28 @@
 // The demonstration company as a new user meets it: started with the
 // demonstration set-up on a fresh data root, Get Deals on the registration
 // list brings the demonstration deal file in, and the posting template it
-// posts its day with passes the template editor's own rules.
+// posts its day with passes the template editor's own rules; it starts with a
+// stock its first new issue takes a plate from.
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "dealer/DealImportDriver.h"
 #include "dealer/PostTmpltModel.h"
 #include "dealer/TdmdAI.h"
+#include "entry/model/DealSession.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/standin/InventoryStateRecords.h"
+#include "host/workflow/RegNewRules.h"
+#include "host/workflow/TRegNewForm.h"
 #include "host/workflow/TfrmReglist.h"
 #include "platform/db/Database.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
+#include <QAbstractButton>
+#include <QRadioButton>
 #include <QAction>
+#include <QDate>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -104,4 +114,57 @@ TEST(DemoCompanyInTheProgram, PostingTemplatePassesTheEditorsRules) {
     EXPECT_NE(accounts[0], accounts[1]);
     EXPECT_FALSE(accounts[0].isEmpty());
     model.Close();
+}
+
+// The demonstration company starts with a small stock, received as a receipt
+// without an order is and known to the stand-in host as the dealership's:
+// its first new issue takes a plate of an ordered plate box and a sticker by
+// keys, each reserved for the deal. A second start receives nothing again.
+TEST(DemoCompanyInTheProgram, TheFirstNewIssueTakesAPlateFromTheShippedStock) {
+    ProgramClerk clerk{[](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); }};
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    db::Database& stock = db::Database::inventory();
+    const int year = QDate::currentDate().year();
+    const auto available = [&stock](const QString& tag) {
+        return stock.scalar("select sum(IvAvailable) from IvMaster where IvTagCode = ?", {tag}).toInt();
+    };
+    EXPECT_EQ(available("PASB"), 10);
+    EXPECT_EQ(available("TRKB"), 5);
+    EXPECT_EQ(available(QString::number(year)), 10);
+    EXPECT_EQ(available(QString::number(year + 1)), 10);
+    EXPECT_EQ(available("VR1A"), 5);
+    EXPECT_EQ(available("VRP"), 5);
+    EXPECT_EQ(stock.scalar("select IvSerialLow || '-' || IvSerialHigh from IvMaster where IvTagCode = 'PASB'").toString(),
+              "2DM1001-2DM1010");
+    EXPECT_EQ(stock.scalar("select count(*) from IvMaster where IvRcvdDate = ?", {QDate::currentDate()}).toInt(), 6);
+    for (const char* serial : {"2DM1001", "2DM1010"})
+        EXPECT_EQ(InventoryStateRecords::ItemStatus(program.host().store(), "DEMO0001", "PASB", serial), "O") << serial;
+
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    const QString control = entry->session().currentControl();
+    FieldModel& model = entry->session().model();
+    entry_keys::typeKeys(entry, FieldId::mcbPlateTagCode, "N");
+    QStringList codes;
+    for (const QString& item : model.items(FieldId::mcbTagStickerNewVehicleClass))
+        codes << item.section('|', 1);
+    EXPECT_EQ(codes, (QStringList{"PASB", "TRKB"})) << "the plate boxes; never stickers, unstickers or permits";
+    entry_keys::typeKeys(entry, FieldId::mcbTagStickerNewVehicleClass, "PASB");
+    EXPECT_EQ(model.text(FieldId::edTagStickerNewTagNumber), "2DM1001") << clerk.boxes.join('|').toStdString();
+    const QString sticker = model.text(FieldId::edTagStickerSticker);
+    EXPECT_FALSE(sticker.isEmpty()) << clerk.boxes.join('|').toStdString();
+    for (const QString& serial : {QString("2DM1001"), sticker}) {
+        EXPECT_EQ(stock.scalar("select IvStat from IvDetail where IvSerial = ?", {serial}).toString(), "V") << serial.toStdString();
+        EXPECT_EQ(stock.scalar("select IvControlID from IvDetail where IvSerial = ?", {serial}).toString(), control)
+            << serial.toStdString();
+    }
+    entry_keys::shootField(entry, FieldId::mcbTagStickerNewVehicleClass, "demo-company-first-new-issue");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt(control, "Plate"), "2DM1001");
+
+    program.stop();
+    ASSERT_TRUE(program.start());
+    EXPECT_EQ(db::Database::inventory().scalar("select count(*) from IvMaster").toInt(), 6);
+    EXPECT_EQ(available("PASB"), 9);
 }

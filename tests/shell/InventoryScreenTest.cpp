@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidgetItem>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -173,9 +174,17 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
         }
         return true;
     };
+    // The new batch among the demonstration's own stock.
+    const auto newBatch = [](TInvListForm* window) -> QTreeWidgetItem* {
+        for (int i = 0; i < window->InvMasterGrid->topLevelItemCount(); ++i)
+            if (window->InvMasterGrid->topLevelItem(i)->text(1) == "000101-000110")
+                return window->InvMasterGrid->topLevelItem(i);
+        return nullptr;
+    };
+    const int batchesBefore = inv->InvMasterGrid->topLevelItemCount();
     inv->NewBtn->click();
-    ASSERT_EQ(inv->InvMasterGrid->topLevelItemCount(), 1);
-    EXPECT_EQ(inv->InvMasterGrid->topLevelItem(0)->text(1), "000101-000110");
+    ASSERT_EQ(inv->InvMasterGrid->topLevelItemCount(), batchesBefore + 1);
+    ASSERT_TRUE(newBatch(inv));
     ASSERT_TRUE(inv->grab().save(inventoryPicture("inventory-window")));
 
     // The mode is set once per window: closed and opened again for Daily Mode.
@@ -186,6 +195,9 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     inv = qobject_cast<TInvListForm*>(form->ChildWindow(ChildKind::InventoryList));
     inv->actEditDailyMode->trigger();
     ASSERT_EQ(inv->EditMode(), 1);
+    ASSERT_TRUE(newBatch(inv));
+    inv->InvMasterGrid->setCurrentItem(newBatch(inv));
+    ASSERT_TRUE(waitFor([&] { return inv->InvDetailGrid->topLevelItemCount() == 10; }));
     for (int r = 0; r < 5; ++r) inv->InvDetailGrid->topLevelItem(r)->setSelected(true);
     bool changeShown = false;
     clerk.onDialog = [&](QWidget* modal) {
@@ -201,7 +213,7 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     inv->ChangeBtn->click();
     EXPECT_TRUE(changeShown);
     EXPECT_EQ(inv->InvDetailGrid->topLevelItem(0)->text(0), "Update");
-    EXPECT_EQ(inv->InvMasterGrid->topLevelItem(0)->text(2), "5");
+    EXPECT_EQ(newBatch(inv)->text(2), "5");
     ASSERT_TRUE(inv->SendTransferBtn->isEnabled());
 
     // Send Update: the stand-in does not know these stickers; the answer shows per range.

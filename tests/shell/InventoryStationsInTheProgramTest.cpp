@@ -73,6 +73,13 @@ TInvListForm* openInventory(RunningProgram& program) {
     return TInvListForm::Instance();
 }
 
+// Makes the batch of the range `range` ("low-high") the current one.
+void chooseBatch(TInvListForm& window, const QString& range) {
+    for (int i = 0; i < window.InvMasterGrid->topLevelItemCount(); ++i)
+        if (window.InvMasterGrid->topLevelItem(i)->text(1) == range)
+            window.InvMasterGrid->setCurrentItem(window.InvMasterGrid->topLevelItem(i));
+}
+
 // Selects the items with these serials in the item list.
 void selectSerials(TInvListForm& window, const QStringList& serials) {
     window.InvDetailGrid->clearSelection();
@@ -125,9 +132,7 @@ TEST(InventoryStationsInTheProgram, RemoteStation) {
         << clerk.boxes.join('|').toStdString();
     window->RefreshLists();
     window->EnterEditMode(TInvListForm::DailyMode);
-    for (int i = 0; i < window->InvMasterGrid->topLevelItemCount(); ++i)
-        if (window->InvMasterGrid->topLevelItem(i)->text(1) == "000104-000106")
-            window->InvMasterGrid->setCurrentItem(window->InvMasterGrid->topLevelItem(i));
+    chooseBatch(*window, "000104-000106");
     selectSerials(*window, {"000105"});
     window->ChangeBtn->click();
     ASSERT_EQ(statusShown(*window, "000105"), "Update") << clerk.boxes.join('|').toStdString();
@@ -165,6 +170,7 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     TInvListForm* window = openInventory(program);
     ASSERT_TRUE(window);
     window->EnterEditMode(TInvListForm::DailyMode);
+    chooseBatch(*window, "000101-000110"); // among the demonstration's own stock
     selectSerials(*window, {"000104", "000105", "000106"});
     window->ChangeBtn->click();
     ASSERT_TRUE(window->SendTransferBtn->isEnabled()) << clerk.boxes.join('|').toStdString();
@@ -201,6 +207,7 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
 
     window = openInventory(program);
     ASSERT_TRUE(window);
+    chooseBatch(*window, "000101-000110");
     EXPECT_EQ(statusShown(*window, "000105"), "Missing");
     EXPECT_EQ(statusShown(*window, "000104"), "Assigned");
     QTest::qWait(50);

@@ -106,6 +106,7 @@ void pressAlt(TMainForm& form, QWidget* window, Qt::Key letter) {
     const auto noBox = [] { return waitFor([] { return !QApplication::activeModalWidget(); }, 5000); };
     noBox(); // the clerk has read the last message
     QApplication::setActiveWindow(&form);
+    waitFor([&form] { return QApplication::activeWindow() == &form; }, 5000);
     QWidget* focused = QApplication::focusWidget();
     if (!focused || !focused->isVisible() || !window->isAncestorOf(focused)) {
         QWidget* first = window->nextInFocusChain();
@@ -244,7 +245,8 @@ void seedBundles() {
 
 TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     QStringList seen;
-    ProgramClerk clerk([&seen](QWidget* modal, QStringList&) {
+    bool updateListLeft = false;
+    ProgramClerk clerk([&seen, &updateListLeft](QWidget* modal, QStringList&) {
         const QString name = modal->objectName();
         if (auto* bundle = dynamic_cast<TBundleForm*>(modal)) {
             if (!seen.contains("bundle")) {
@@ -258,6 +260,7 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
         // Closing the inventory window offers its waiting items: left unsent.
         if (auto* update = qobject_cast<TVuroInvxForm*>(modal)) {
             update->ExitBtn->click();
+            updateListLeft = true;
             return true;
         }
         if (auto* reports = qobject_cast<TfrmDealerInvRpt*>(modal)) {
@@ -306,7 +309,11 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     expectInWorkArea(form, inventory);
     expectWhole(inventory, "inventory");
     expectWhole(&form, "main-window-inventory", 0);
+    // Closing offers the waiting items (the question, then the update list
+    // the clerk leaves): over before the next window is worked with.
     inventory->close();
+    ASSERT_TRUE(waitFor([&] { return updateListLeft && !QApplication::activeModalWidget(); }))
+        << clerk.boxes.join('|').toStdString();
 
     // Purchase orders: the four sheets, opened and left with the keys.
     auto* po = qobject_cast<TfrmPoMain*>(child(form, ChildKind::PurchaseOrders, "actPurchaseOrder"));

@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
@@ -36,14 +37,7 @@ namespace {
 // The clerk of these tests: a title registration chosen in the new-deal
 // dialog; message boxes are answered by ProgramClerk (their default button).
 struct PlateClerk {
-    ProgramClerk clerk{[](QWidget* modal, QStringList&) {
-        if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
-            newDeal->typeButtons.value(RegNew::dtTitleRegistration)->click();
-            newDeal->btnDone->click();
-            return true;
-        }
-        return false;
-    }};
+    ProgramClerk clerk{[](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); }};
 };
 
 // The colour of the dot on the Tag/Sticker tab: green when the page is ready.

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "host/workflow/RegNewRules.h"
+#include "host/workflow/TAddressDecisionForm.h"
+#include "host/workflow/TCommitAbandon.h"
+#include "host/workflow/TNameDecisionForm.h"
+#include "host/workflow/TRegNewForm.h"
 #include "host/workflow/TfTransmitOptions.h"
 #include "printing/TdlgPrintWithoutPrinter.h"
 #include "shell/admin/TfOptions.h"
@@ -7,6 +12,8 @@
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -82,6 +89,47 @@ public:
         boxes << transmit->windowTitle();
         transmit->btnAll->click();
         return true;
+    }
+
+    // Answers the new-deal dialog with a title registration.
+    static bool NewTitleRegistration(QWidget* modal) {
+        auto* newDeal = qobject_cast<TRegNewForm*>(modal);
+        if (!newDeal)
+            return false;
+        newDeal->typeButtons.value(RegNew::dtTitleRegistration)->click();
+        newDeal->btnDone->click();
+        return true;
+    }
+
+    // Commits the host's answer to a send (the plate and sticker it showed
+    // kept in `committed` as "plate/sticker"); false while it cannot be.
+    static bool CommitHostAnswer(QWidget* modal, QStringList& committed) {
+        auto* commit = dynamic_cast<TCommitAbandon*>(modal);
+        if (!commit || !commit->btnOk->isEnabled())
+            return false;
+        committed << commit->edPlate->text() + "/" + commit->edSticker->text();
+        commit->btnOk->click();
+        return true;
+    }
+
+    // The state's record of the customer names and houses them otherwise:
+    // the clerk keeps what was typed (a correction); the window's title is
+    // kept in `resolved`.
+    static bool KeepTypedCustomer(QWidget* modal, QStringList& resolved) {
+        if (auto* name = dynamic_cast<TNameDecisionForm*>(modal)) {
+            name->UseEnteredRadioBtn->click();
+            name->reasons->button(0)->click();
+            resolved << name->windowTitle();
+            name->btnExit->click();
+            return true;
+        }
+        if (auto* address = dynamic_cast<TAddressDecisionForm*>(modal)) {
+            address->UseEnteredRadioBtn->click();
+            resolved << address->windowTitle();
+            address->btnExit->click();
+            return true;
+        }
+        return false;
     }
 
 private:

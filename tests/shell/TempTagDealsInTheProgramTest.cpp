@@ -373,7 +373,10 @@ TEST(TempTagDealsInTheProgram, AnAllTerrainVehiclePermitIsTakenFromStockAndGiven
 
     // Entered and left: the first permit is the deal's, reserved.
     entry_keys::typeKeys(entry, F::cbATVPermit, "");
-    EXPECT_EQ(entry->session().model().items(F::cbATVPermit), (QStringList{"000101", "000102"}));
+    // The permits received today, by serial: these two, then the five the
+    // demonstration company started with.
+    EXPECT_EQ(entry->session().model().items(F::cbATVPermit),
+              (QStringList{"000101", "000102", "700001", "700002", "700003", "700004", "700005"}));
     EXPECT_EQ(deal.Sticker.str(), "000101");
     EXPECT_GT(deal.StickerId, 0);
     EXPECT_NE(itemStatus("000101"), "A");

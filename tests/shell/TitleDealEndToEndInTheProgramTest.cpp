@@ -15,11 +15,6 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/RegListRules.h"
-#include "host/workflow/RegNewRules.h"
-#include "host/workflow/TAddressDecisionForm.h"
-#include "host/workflow/TCommitAbandon.h"
-#include "host/workflow/TNameDecisionForm.h"
-#include "host/workflow/TRegNewForm.h"
 #include "host/workflow/TfrmReglist.h"
 #include "inventory/TInvDM.h"
 #include "printing/PdfFilePrinter.h"
@@ -31,11 +26,9 @@
 #include "tests/shell/RunningProgram.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -61,35 +54,9 @@ struct DealClerk {
     ProgramClerk clerk{[this](QWidget* modal, QStringList& boxes) {
         if (options(modal))
             return true;
-        if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
-            newDeal->typeButtons.value(RegNew::dtTitleRegistration)->click();
-            newDeal->btnDone->click();
+        if (ProgramClerk::NewTitleRegistration(modal) || ProgramClerk::SendAll(modal, boxes) ||
+            ProgramClerk::CommitHostAnswer(modal, committed) || ProgramClerk::KeepTypedCustomer(modal, resolved))
             return true;
-        }
-        if (ProgramClerk::SendAll(modal, boxes))
-            return true;
-        if (auto* commit = dynamic_cast<TCommitAbandon*>(modal)) {
-            if (!commit->btnOk->isEnabled())
-                return false;
-            committed << commit->edPlate->text() + "/" + commit->edSticker->text();
-            commit->btnOk->click();
-            return true;
-        }
-        // The state's record of the customer names and houses them
-        // otherwise: the clerk keeps what was typed (a correction).
-        if (auto* name = dynamic_cast<TNameDecisionForm*>(modal)) {
-            name->UseEnteredRadioBtn->click();
-            name->reasons->button(0)->click();
-            resolved << name->windowTitle();
-            name->btnExit->click();
-            return true;
-        }
-        if (auto* address = dynamic_cast<TAddressDecisionForm*>(modal)) {
-            address->UseEnteredRadioBtn->click();
-            resolved << address->windowTitle();
-            address->btnExit->click();
-            return true;
-        }
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             answerFolderQuestion(dialog, folder);
             return true;

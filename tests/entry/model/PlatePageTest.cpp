@@ -301,7 +301,8 @@ TEST_F(PlatePageTest, ANewDealChoosesItsTypeAndGetsItsPeriodAndPlateClasses) {
     EXPECT_EQ(m.items(F::mcbTagStickerNewVehicleClass), QStringList{TRegDataModule::PadCode("A") + " PASSENGER PLATES|A"})
         << "stock with items, no stickers, no empty batch";
     EXPECT_EQ(s.plate().seriesIdOf("A"), 1);
-    EXPECT_EQ(m.hint(F::mcbTagStickerNewVehicleClass), "");
+    EXPECT_EQ(m.hint(F::mcbTagStickerNewVehicleClass), "Not offered, none available: E TRUCK PLATES: 0 available.")
+        << "the empty truck batch is named";
     EXPECT_TRUE(m.effectivelyEnabled(F::mcbTagStickerNewVehicleClass));
     EXPECT_EQ(m.caption(F::dePlateIssueDate), "    Issue Date:");
     ASSERT_TRUE(s.SaveCurrentDeal());
@@ -309,13 +310,61 @@ TEST_F(PlatePageTest, ANewDealChoosesItsTypeAndGetsItsPeriodAndPlateClasses) {
     EXPECT_EQ(db::Database::dbCompany().scalar("select RegMonths from Regt where Control = 'P1'").toString(), "12");
 }
 
-// With the dealer's stock empty the new plate class box says why it offers nothing.
+// With nothing of the dealer's stock available the new plate class box says
+// which classes are missing and how many of each are available.
 TEST_F(PlatePageTest, NoStockIsToldOnTheNewPlateClass) {
     db::Database::dbCompany().execSql("update IvMaster set IvAvailable = 0");
     addPlateDeal("S1", {{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}});
     DealSession& s = shown("S1");
     EXPECT_EQ(s.model().items(F::mcbTagStickerNewVehicleClass), QStringList());
+    EXPECT_EQ(s.model().hint(F::mcbTagStickerNewVehicleClass),
+              "No plates are available to issue: A PASSENGER PLATES: 0 available; E TRUCK PLATES: 0 available. "
+              "Receive plates in Inventory > Purchase Order > Receive PO, or give back plates held by deals that no longer need them, then choose the class.");
+
+    // No plate batch at all: nothing was ever received.
+    db::Database::dbCompany().execSql("delete from IvMaster where IvTagCode in ('A', 'E')");
+    s.plate().RebuildPlateTypeList();
     EXPECT_EQ(s.model().hint(F::mcbTagStickerNewVehicleClass), QString::fromLatin1(PlatePage::kNoStock));
+}
+
+// Plates ordered on a purchase order come in boxes of kind "B" (PASB, TRKB):
+// they are plate classes the box offers and a deal takes its plate from.
+// Stickers, unstickers, permits, salvage certificates and the kinds C and
+// AT never are; a received class with nothing available is named in the hint.
+TEST_F(PlatePageTest, OrderedPlateBoxesAreOfferedAsPlateClasses) {
+    db::Database& base = db::Database::atPath(AppPaths->DataDir);
+    const struct {
+        int id;
+        const char* type;
+        const char* code;
+    } more[] = {{40, "B", "PASB"}, {41, "B", "TRKB"}, {60, "X", "VR1A"}, {70, "VR", "VRP"},
+                {80, "SA", "SALV"}, {90, "C", "CC"},  {91, "AT", "ATV"}};
+    for (const auto& m : more)
+        base.execSql("insert into IvSelect (IvSelectIdCode, IvTagType, IvTagCode, IvDescription) values (?, ?, ?, ?)",
+                     {m.id, m.type, m.code, QString("SERIES %1").arg(m.code)});
+    EXPECT_EQ(PlatePage::AllowedTagCodes(), QStringList({"A", "E", "PASB", "TRKB"}));
+
+    db::Database& company = db::Database::dbCompany();
+    const struct {
+        int series;
+        const char* code;
+        const char* description;
+        int available;
+    } batches[] = {{40, "PASB", "PASSENGER PLATES BOX", 9}, {41, "TRKB", "TRUCK PLATES BOX", 0},
+                   {60, "VR1A", "UNSTICKERS", 5},           {70, "VRP", "PERMITS", 5},
+                   {80, "SALV", "SALVAGE", 5}};
+    for (const auto& b : batches)
+        company.execSql("insert into IvMaster (IvSelectID, IvTagCode, IvDescription, IvAvailable, IvCount) "
+                        "values (?, ?, ?, ?, 10)",
+                        {b.series, b.code, b.description, b.available});
+    addPlateDeal("B1", {{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}});
+    DealSession& s = shown("B1");
+    EXPECT_EQ(s.model().items(F::mcbTagStickerNewVehicleClass),
+              QStringList({TRegDataModule::PadCode("A") + " PASSENGER PLATES|A",
+                           TRegDataModule::PadCode("PASB") + " PASSENGER PLATES BOX|PASB"}));
+    EXPECT_EQ(s.plate().seriesIdOf("PASB"), 40);
+    EXPECT_EQ(s.model().hint(F::mcbTagStickerNewVehicleClass),
+              "Not offered, none available: E TRUCK PLATES: 0 available; TRKB TRUCK PLATES BOX: 0 available.");
 }
 
 // The periods per deal type and company: a tag-only deal at a dealer loses

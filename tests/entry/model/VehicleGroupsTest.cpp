@@ -121,7 +121,7 @@ protected:
             heldBatches << held;
             return stock.isEmpty() && held == 0 ? 0 : 6;
         };
-        hooks.vehicle.reserveNext = [this](int series, QString& serial, int& id) {
+        hooks.vehicle.reserveNext = [this](int series, QString& serial, int& id, const QString&) {
             if (series != 6 || stock.isEmpty())
                 return false;
             serial = stock.takeFirst();

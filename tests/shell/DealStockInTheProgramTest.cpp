@@ -1,0 +1,275 @@
+// Stock follows its deal on every path the clerk takes in the running
+// program, logged on as CLERK on the demonstration company (which starts
+// with plates and stickers): the registration list's Delete (row clicked,
+// Alt+D) gives the deal's plate and sticker back with any item reserved for
+// its number by a station that stopped; a save refused because another
+// station saved the deal first gives back the plate and sticker of the
+// refused edit, on the deal switch and on Exit; opening a deal gives back
+// what is reserved for its number but not held by its row. Afterwards no
+// item is reserved for a deal number that no row holds. The other station's
+// save is written into the shared tables as that station stores it.
+#include "entry/model/DealSession.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/RegListRules.h"
+#include "host/workflow/RegNewRules.h"
+#include "host/workflow/TRegNewForm.h"
+#include "host/workflow/TfrmReglist.h"
+#include "platform/db/Database.h"
+#include "tests/shell/EntryWindowKeys.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+namespace {
+
+// The clerk of these tests: a title registration in the new-deal dialog,
+// every question answered with its default button (OK for the list's
+// delete question).
+struct DealStockClerk {
+    ProgramClerk clerk{[](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); }};
+    QString boxes() const { return clerk.boxes.join('|'); }
+};
+
+db::Database& stock() { return db::Database::inventory(); }
+
+QString itemStatus(const QString& serial) {
+    return stock().scalar("select IvStat from IvDetail where IvSerial = ?", {serial}).toString();
+}
+
+QString itemDeal(const QString& serial) {
+    return stock().scalar("select IvControlID from IvDetail where IvSerial = ?", {serial}).toString();
+}
+
+// Items reserved for a deal number that no deal row holds.
+QStringList reservedWithoutTheirDeal() {
+    const QString list =
+        stock()
+            .scalar("select group_concat(IvSerial || ':' || coalesce(IvControlID, ''), ' ') from IvDetail d where "
+                    "IvStat = 'V' and not exists (select 1 from Regt r where r.Control = d.IvControlID and "
+                    "(r.PlateId = d.DetailIdCode or r.StickerId = d.DetailIdCode or r.UnstickerId = "
+                    "d.DetailIdCode))")
+            .toString();
+    return list.isEmpty() ? QStringList() : list.split(' ');
+}
+
+// Another station reserves the serial for the deal, as its entry form does
+// (the item reserved for the deal, one less available in its batch).
+void otherStationReserves(const QString& serial, const QString& control) {
+    stock().execSql("update IvMaster set IvAvailable = IvAvailable - 1 where MasterIdCode = (select IvMasterID "
+                    "from IvDetail where IvSerial = ?)",
+                    {serial});
+    stock().execSql("update IvDetail set IvStat = 'V', IvControlID = ? where IvSerial = ?", {control, serial});
+}
+
+// Another station saves the deal holding this plate and sticker.
+void otherStationSaves(const QString& control, const QString& plate, const QString& sticker) {
+    otherStationReserves(plate, control);
+    otherStationReserves(sticker, control);
+    const auto id = [](const QString& serial) {
+        return stock().scalar("select DetailIdCode from IvDetail where IvSerial = ?", {serial}).toString();
+    };
+    db::Database::dbCompany().execSql(
+        "update Regt set PlateTagCode = 'N', Plate = ?, PlateId = ?, Lien1FirstName = ?, StickerId = ? "
+        "where Control = ?",
+        {plate, id(plate), sticker, id(sticker), control});
+    db::Database::dbCompany().execSql("update Regt2 set PlateType = 'PASB' where Control = ?", {control});
+}
+
+// The registration list with the row of `control` clicked.
+TfrmReglist* clickDeal(RunningProgram& program, const QString& control) {
+    TfrmReglist* list = program.registrationList();
+    if (!list)
+        return nullptr;
+    int row = -1;
+    waitFor([&] {
+        for (int r = 0; r < list->model->rowCount(); ++r)
+            if (list->model->rowAt(r).control() == control)
+                row = r;
+        return row >= 0;
+    });
+    if (row < 0)
+        return nullptr;
+    QTreeView* view = list->lvRegListGrid;
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    return view->selectionModel()->isRowSelected(row, QModelIndex()) ? list : nullptr;
+}
+
+// A new title registration with a passenger plate and a sticker taken by
+// keys on its Tag/Sticker page, saved by Exit; its control number.
+QString dealWithPlateAndSticker(RunningProgram& program, const DealStockClerk& clerk, QString& plate,
+                                QString& sticker) {
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    if (!entry) {
+        ADD_FAILURE() << clerk.boxes().toStdString();
+        return {};
+    }
+    const QString control = entry->session().currentControl();
+    entry_keys::typeKeys(entry, F::mcbPlateTagCode, "N");
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PASB");
+    plate = entry->session().snapshot().Plate.str();
+    sticker = entry->session().snapshot().Sticker.str();
+    EXPECT_FALSE(plate.isEmpty()) << clerk.boxes().toStdString();
+    EXPECT_FALSE(sticker.isEmpty()) << clerk.boxes().toStdString();
+    EXPECT_TRUE(entry_keys::exitDeal(entry));
+    return control;
+}
+
+} // namespace
+
+TEST(DealStockInTheProgram, TheListsDeleteGivesTheDealsItemsBack) {
+    DealStockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    QString plate, sticker;
+    const QString control = dealWithPlateAndSticker(program, clerk, plate, sticker);
+    ASSERT_FALSE(control.isEmpty());
+    EXPECT_EQ(RunningProgram::regt(control, "Plate"), plate);
+    EXPECT_EQ(itemStatus(plate), "V");
+    EXPECT_EQ(itemDeal(plate), control);
+    // A station that stopped while its edit of this deal held a plate.
+    otherStationReserves("2DM1009", control);
+
+    TfrmReglist* list = clickDeal(program, control);
+    ASSERT_TRUE(list) << clerk.boxes().toStdString();
+    entry_keys::shoot(&program.form(), "deal-stock-list-before-delete");
+    QTest::keyClick(list->lvRegListGrid, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return RunningProgram::regt(control, "Control").isEmpty(); }))
+        << clerk.boxes().toStdString();
+    EXPECT_TRUE(clerk.clerk.boxes.contains("Delete selected registrations?")) << clerk.boxes().toStdString();
+    for (const QString& serial : {plate, sticker, QString("2DM1009")}) {
+        EXPECT_EQ(itemStatus(serial), "A") << serial.toStdString();
+        EXPECT_EQ(itemDeal(serial), "") << serial.toStdString();
+    }
+    EXPECT_EQ(stock().scalar("select IvAvailable from IvMaster where IvTagCode = 'PASB'").toInt(), 10);
+    EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
+
+    // The plate is offered again: the next new issue takes it.
+    QString again, againSticker;
+    ASSERT_FALSE(dealWithPlateAndSticker(program, clerk, again, againSticker).isEmpty());
+    EXPECT_EQ(again, plate);
+    EXPECT_EQ(againSticker, sticker);
+}
+
+// Both stations opened the deal and each took a plate and a sticker; the
+// other station saved first. This station's save, on switching to another
+// deal and on Exit, is refused: its plate and sticker go back, the other
+// station's stay with the deal as stored.
+TEST(DealStockInTheProgram, ASaveRefusedForAnotherStationsChangeGivesBackTheItemsOfTheEdit) {
+    DealStockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    // Two incomplete deals, made and left without a plate.
+    QStringList controls;
+    for (int i = 0; i < 2; ++i) {
+        RegEntryWindow* entry = entry_keys::newDeal(program);
+        ASSERT_TRUE(entry) << clerk.boxes().toStdString();
+        controls << entry->session().currentControl();
+        ASSERT_TRUE(entry_keys::exitDeal(entry));
+    }
+    const struct {
+        const char* name;
+        bool byExit;
+    } paths[] = {{"deal switch", false}, {"Exit", true}};
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        ASSERT_TRUE(clickDeal(program, controls[0]));
+        QTreeView* view = program.registrationList()->lvRegListGrid;
+        QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier); // both deals
+        QTest::keyClick(view, Qt::Key_O, Qt::AltModifier);
+        ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
+        RegEntryWindow* entry = RegEntryWindow::Instance();
+        DealSession& session = entry->session();
+        ASSERT_EQ(session.list().count(), 2);
+        ASSERT_EQ(session.currentControl(), controls[0]);
+        entry_keys::typeKeys(entry, F::mcbPlateTagCode, "N");
+        entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PASB");
+        const QString mine = session.snapshot().Plate.str(), mySticker = session.snapshot().Sticker.str();
+        ASSERT_FALSE(mine.isEmpty()) << clerk.boxes().toStdString();
+        ASSERT_EQ(itemStatus(mine), "V");
+
+        // The other station's plate and sticker: the next ones of the same series.
+        const QString theirs = stock()
+                                   .scalar("select min(IvSerial) from IvDetail d join IvMaster m on m.MasterIdCode = "
+                                           "d.IvMasterID where m.IvTagCode = 'PASB' and d.IvStat = 'A'")
+                                   .toString();
+        const QString theirSticker =
+            stock()
+                .scalar("select min(IvSerial) from IvDetail d join IvMaster m on m.MasterIdCode = d.IvMasterID "
+                        "where m.IvTagCode = (select m2.IvTagCode from IvDetail d2 join IvMaster m2 on "
+                        "m2.MasterIdCode = d2.IvMasterID where d2.IvSerial = ?) and d.IvStat = 'A'",
+                        {mySticker})
+                .toString();
+        otherStationSaves(controls[0], theirs, theirSticker);
+
+        const int boxesBefore = clerk.clerk.boxes.size();
+        if (path.byExit) {
+            ASSERT_TRUE(entry_keys::exitDeal(entry));
+        } else {
+            // The second deal chosen in the deal box by keys.
+            auto* box = entry->ControlCombo;
+            entry_keys::focus(entry, box);
+            QTest::keyClick(box, Qt::Key_Down);
+            ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.size() > boxesBefore; }))
+                << clerk.boxes().toStdString();
+        }
+        EXPECT_TRUE(clerk.clerk.boxes.mid(boxesBefore).join('|').contains("changed by another station"))
+            << clerk.boxes().toStdString();
+        EXPECT_EQ(itemStatus(mine), "A") << mine.toStdString();
+        EXPECT_EQ(itemStatus(mySticker), "A") << mySticker.toStdString();
+        EXPECT_EQ(itemStatus(theirs), "V");
+        EXPECT_EQ(itemDeal(theirs), controls[0]);
+        EXPECT_EQ(RunningProgram::regt(controls[0], "Plate"), theirs);
+        EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
+        if (!path.byExit) {
+            // Shown again as stored, with the other station's plate.
+            EXPECT_EQ(session.currentControl(), controls[0]);
+            EXPECT_EQ(session.model().text(F::edTagStickerNewTagNumber), theirs);
+            entry_keys::shootField(entry, F::edTagStickerNewTagNumber, "deal-stock-refused-save");
+            ASSERT_TRUE(entry_keys::exitDeal(entry));
+        }
+        // The other station's deal gives its items back for the next round.
+        ASSERT_TRUE(clickDeal(program, controls[0]));
+        db::Database::dbCompany().execSql(
+            "update Regt set PlateTagCode = null, Plate = null, PlateId = null, Lien1FirstName = null, StickerId = "
+            "null where Control = ?",
+            {controls[0]});
+        db::Database::dbCompany().execSql("update Regt2 set PlateType = null where Control = ?", {controls[0]});
+        stock().execSql("update IvDetail set IvStat = 'A', IvControlID = null where IvSerial in (?, ?)",
+                        {theirs, theirSticker});
+        stock().execSql("update IvMaster set IvAvailable = (select count(*) from IvDetail where IvMasterID = "
+                        "MasterIdCode and IvStat = 'A')");
+    }
+}
+
+// A station stopped while its edit held a plate for a deal number: opening
+// that deal gives the plate back; what the deal's row holds stays.
+TEST(DealStockInTheProgram, OpeningADealGivesBackWhatItsRowDoesNotHold) {
+    DealStockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    QString plate, sticker;
+    const QString control = dealWithPlateAndSticker(program, clerk, plate, sticker);
+    ASSERT_FALSE(control.isEmpty());
+    otherStationReserves("2DM1008", control);
+    EXPECT_EQ(reservedWithoutTheirDeal(), QStringList{"2DM1008:" + control});
+
+    TfrmReglist* list = clickDeal(program, control);
+    ASSERT_TRUE(list);
+    QTest::keyClick(list->lvRegListGrid, Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
+    EXPECT_EQ(itemStatus("2DM1008"), "A");
+    EXPECT_EQ(itemStatus(plate), "V");
+    EXPECT_EQ(itemStatus(sticker), "V");
+    EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
+    ASSERT_TRUE(entry_keys::exitDeal(RegEntryWindow::Instance()));
+}

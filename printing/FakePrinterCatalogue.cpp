@@ -5,6 +5,7 @@
 #include <QFile>
 
 QList<PaperBin> FakePrinterCatalogue::paperBins(const QString& printer) const {
+    ++asked_.bins[printer];
     if (broken_.contains(printer) || !printers_.contains(printer))
         throw rpt::ReportError(QStringLiteral("Printer device load failure: ") + printer);
     return bins_.value(printer);

@@ -13,8 +13,14 @@ public:
         QByteArray pdf; // the file's bytes at the time of the job
     };
 
-    QStringList printers() const override { return printers_; }
-    QString defaultPrinter() const override { return default_; }
+    QStringList printers() const override {
+        ++asked_.printers;
+        return printers_;
+    }
+    QString defaultPrinter() const override {
+        ++asked_.defaultPrinter;
+        return default_;
+    }
     QList<PaperBin> paperBins(const QString& printer) const override;
     void printPdf(const PrintJob& job) override;
 
@@ -28,6 +34,16 @@ public:
     const QList<Recorded>& jobs() const { return jobs_; }
     void clearJobs() { jobs_.clear(); }
 
+    // How often the catalogue was asked, as a print server would be: for its
+    // printers, its default printer and each printer's bins.
+    struct Asked {
+        int printers = 0;
+        int defaultPrinter = 0;
+        QHash<QString, int> bins;
+    };
+    const Asked& asked() const { return asked_; }
+    void clearAsked() { asked_ = Asked(); }
+
 private:
     QStringList printers_;
     QString default_;
@@ -35,6 +51,7 @@ private:
     QStringList broken_;
     QString failure_;
     QList<Recorded> jobs_;
+    mutable Asked asked_;
 };
 
 // Installs a FakePrinterCatalogue for the lifetime of the guard.

@@ -2,6 +2,13 @@
 
 #include "printing/CupsPrinterCatalogue.h"
 #include "printing/PdfFilePrinter.h"
+#include "printing/engine/ReportError.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QThread>
+
+#include <optional>
 
 namespace {
 
@@ -14,19 +21,91 @@ PrinterCatalogue& innerCatalogue() {
     return system;
 }
 
+// What the installed catalogue answered while a PrinterListingScope lives
+// (GUI thread only).
+struct PrinterListing {
+    int scopes = 0;
+    std::optional<QStringList> printers;
+    std::optional<QString> defaultPrinter;
+    struct Bins {
+        QList<PaperBin> bins;
+        std::optional<QString> failure; // the ReportError's text
+    };
+    QHash<QString, Bins> bins;
+
+    void forget() {
+        printers.reset();
+        defaultPrinter.reset();
+        bins.clear();
+    }
+};
+
+PrinterListing& printerListing() {
+    static PrinterListing listing;
+    return listing;
+}
+
+bool onGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+// The listing to answer from, or nullptr when none is kept for this call.
+PrinterListing* keptListing() {
+    PrinterListing& listing = printerListing();
+    return listing.scopes > 0 && onGuiThread() ? &listing : nullptr;
+}
+
+QStringList innerPrinters() {
+    PrinterListing* kept = keptListing();
+    if (!kept)
+        return innerCatalogue().printers();
+    if (!kept->printers)
+        kept->printers = innerCatalogue().printers();
+    return *kept->printers;
+}
+
+QString innerDefaultPrinter() {
+    PrinterListing* kept = keptListing();
+    if (!kept)
+        return innerCatalogue().defaultPrinter();
+    if (!kept->defaultPrinter)
+        kept->defaultPrinter = innerCatalogue().defaultPrinter();
+    return *kept->defaultPrinter;
+}
+
+QList<PaperBin> innerPaperBins(const QString& printer) {
+    PrinterListing* kept = keptListing();
+    if (!kept)
+        return innerCatalogue().paperBins(printer);
+    auto found = kept->bins.constFind(printer);
+    if (found == kept->bins.constEnd()) {
+        PrinterListing::Bins asked;
+        try {
+            asked.bins = innerCatalogue().paperBins(printer);
+        } catch (const rpt::ReportError& e) {
+            asked.failure = e.message();
+        }
+        found = kept->bins.insert(printer, asked);
+    }
+    if (found->failure)
+        throw rpt::ReportError(*found->failure);
+    return found->bins;
+}
+
 // The installed catalogue with "PDF file" after its printers. It is never
 // the current printer: a station without one has none.
 class WithPdfFile final : public PrinterCatalogue {
 public:
     QStringList printers() const override {
-        QStringList names = innerCatalogue().printers();
+        QStringList names = innerPrinters();
         names.removeAll(QLatin1String(PdfFilePrinter::Name));
         names << QLatin1String(PdfFilePrinter::Name);
         return names;
     }
-    QString defaultPrinter() const override { return innerCatalogue().defaultPrinter(); }
+    QString defaultPrinter() const override { return innerDefaultPrinter(); }
     QList<PaperBin> paperBins(const QString& printer) const override {
-        return PdfFilePrinter::Is(printer) ? PdfFilePrinter::Bins() : innerCatalogue().paperBins(printer);
+        return PdfFilePrinter::Is(printer) ? PdfFilePrinter::Bins() : innerPaperBins(printer);
     }
     void printPdf(const PrintJob& job) override {
         if (PdfFilePrinter::Is(job.printer))
@@ -43,7 +122,26 @@ PrinterCatalogue& printerCatalogue() {
     return catalogue;
 }
 
-void setPrinterCatalogue(PrinterCatalogue* catalogue) { installedCatalogue = catalogue; }
+void setPrinterCatalogue(PrinterCatalogue* catalogue) {
+    installedCatalogue = catalogue;
+    // Another catalogue's answers are not this one's.
+    printerListing().forget();
+}
+
+PrinterListingScope::PrinterListingScope() {
+    if (!onGuiThread())
+        return;
+    counted_ = true;
+    ++printerListing().scopes;
+}
+
+PrinterListingScope::~PrinterListingScope() {
+    if (!counted_)
+        return;
+    PrinterListing& listing = printerListing();
+    if (--listing.scopes == 0)
+        listing.forget();
+}
 
 const PaperBin* findPaperBin(const QList<PaperBin>& bins, int number) {
     for (const PaperBin& b : bins)

@@ -53,6 +53,27 @@ PrinterCatalogue& printerCatalogue();
 // Installs `catalogue` (not owned); nullptr restores the system's.
 void setPrinterCatalogue(PrinterCatalogue* catalogue);
 
+// While one lives, printerCatalogue() answers printers(), defaultPrinter()
+// and each printer's paperBins() (its failure included) from the first
+// answer of the installed catalogue instead of asking again. Asking the
+// print system is a round trip to the print server (and, for a printer's
+// bins, often to the printer): a window that fills several printer boxes
+// and shows a printer's bins box by box holds one for its life, so it asks
+// once per printer, not once per box. Such a window lists the printers once
+// anyway; a printer installed while it is open shows the next time it
+// opens, as before. Jobs are never affected. GUI thread only: scopes made
+// on another thread, and calls from another thread, pass straight through.
+class PrinterListingScope {
+public:
+    PrinterListingScope();
+    ~PrinterListingScope();
+    PrinterListingScope(const PrinterListingScope&) = delete;
+    PrinterListingScope& operator=(const PrinterListingScope&) = delete;
+
+private:
+    bool counted_ = false;
+};
+
 // The bin a job's bin number selects among a printer's bins: only an exact
 // number matches; nullptr for the automatic bins 0 and 7 without an exact match.
 const PaperBin* findPaperBin(const QList<PaperBin>& bins, int number);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/PrinterCatalogue.h"
 #include "printing/PrinterSlotEdits.h"
 
 #include <QDialog>
@@ -42,6 +43,10 @@ public:
 
 private:
     void loadSlot();
+
+    // Switching slots asks the print system once per printer while the
+    // dialog lives.
+    PrinterListingScope printerListing_;
     void takeAdjustments();
 
     PrinterSlotEdits edits_;

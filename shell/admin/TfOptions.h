@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/PrinterCatalogue.h"
 #include "shell/admin/ImportOptions.h"
 #include "shell/admin/OptionsModel.h"
 
@@ -127,6 +128,9 @@ public slots:
     void done(int result) override;
 
 private:
+    // The six printer boxes and their bins ask the print system once per
+    // printer while the dialog lives.
+    PrinterListingScope printerListing_;
     // Sizes the dialog to its pages, at most the screen's height (the pages
     // then scroll).
     void FitToScreen();

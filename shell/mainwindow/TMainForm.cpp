@@ -54,6 +54,7 @@
 #include "core/CommandTargets.h"
 #include "core/config/SecretCipher.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "shell/mainwindow/CompanyBox.h"
 #include "shell/mainwindow/DemoStock.h"
 #include "shell/mainwindow/JyvDealSender.h"
 #include "inventory/InvShell.h"
@@ -236,7 +237,9 @@ void TMainForm::BuildWindow() {
     auto* spacer = new QWidget(toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar->addWidget(spacer);
-    CompanyCombo = new QComboBox(toolBar);
+    auto* companyBox = new CompanyBox(toolBar);
+    companyBox->setRefill([this] { FillCompanyCombo(); });
+    CompanyCombo = companyBox;
     CompanyCombo->setMinimumWidth(220);
     CompanyCombo->setEnabled(false);
     toolBar->addWidget(CompanyCombo);
@@ -1267,6 +1270,20 @@ void TMainForm::CompanyComboChange(int index) {
     };
     const int picked = CompanyCombo->itemData(index).toInt();
     if (picked != ActiveCompany->CompanyId) {
+        // The box was filled when it last opened: another station may have
+        // deleted the company since.
+        QStringList names;
+        QList<int> ids;
+        ActiveCompany->ListCompanies(names, ids);
+        if (!ids.contains(picked)) {
+            const QString gone = CompanyCombo->itemText(index).trimmed();
+            FillCompanyCombo();
+            plat::ui().showMessage(QStringLiteral("%1 is no longer in the company list: another station deleted it. "
+                                                  "You are still working in %2.")
+                                       .arg(gone, ActiveCompany->Name1.trimmed()),
+                                   plat::MsgIcon::Warning);
+            return;
+        }
         eachList([](const ChildWindowClass& c, QWidget* w) {
             if (c.beforeCompanySwitch)
                 c.beforeCompanySwitch(w);

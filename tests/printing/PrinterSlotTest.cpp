@@ -153,7 +153,9 @@ TEST_F(SlotFixture, PrinterComboFillsTheLinkedBins) {
 
 #include "printing/TdlgPrinterSlots.h"
 
+#include <QComboBox>
 #include <QSpinBox>
+#include <QTest>
 
 TEST_F(SlotFixture, SlotDialogEditsEachSlot) {
     testing_support::TempDataRoot root;
@@ -187,6 +189,88 @@ TEST_F(SlotFixture, SlotDialogEditsEachSlot) {
         TQELIniFile file(0, "", TWOXPrinterSetting::DefaultIniPath());
         EXPECT_FALSE(file.KeyExists("PrinterSetting1", "PaperLength"));
         EXPECT_FALSE(file.KeyExists("PrinterSetting1", "PrinterName"));
+    }
+    FreePrinterSettings();
+    AppPaths = old;
+}
+
+// Every question to the print system is a round trip to the print server
+// (for a printer's bins often to the printer itself). While a listing scope
+// lives each question is asked once: the printer list, the default printer
+// and each printer's bins, a printer's failure included; once it ends the
+// system is asked afresh, so a printer installed meanwhile shows.
+TEST_F(SlotFixture, AListingScopeAsksThePrintSystemOncePerQuestion) {
+    printers->addPrinter("Broken Jet");
+    printers->setBroken("Broken Jet");
+    PrinterCatalogue& catalogue = printerCatalogue();
+    {
+        PrinterListingScope listing;
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_EQ(catalogue.printers(), (QStringList{"Office", "Laser", "Tags", "Broken Jet", "PDF file"}));
+            EXPECT_EQ(catalogue.defaultPrinter(), "Office");
+            EXPECT_EQ(catalogue.paperBins("Laser").size(), 2);
+            EXPECT_EQ(catalogue.indexOf("Tags"), 2);
+            try {
+                catalogue.paperBins("Broken Jet");
+                ADD_FAILURE() << "a broken printer's bins were listed";
+            } catch (const rpt::ReportError& e) {
+                EXPECT_EQ(e.message(), "Printer device load failure: Broken Jet");
+            }
+        }
+        {
+            PrinterListingScope inner; // a dialog opened from the dialog
+            EXPECT_EQ(catalogue.paperBins("Office").size(), 3);
+        }
+        EXPECT_EQ(catalogue.paperBins("Office").size(), 3);
+        EXPECT_EQ(printers->asked().printers, 1);
+        EXPECT_EQ(printers->asked().defaultPrinter, 1);
+        EXPECT_EQ(printers->asked().bins, (QHash<QString, int>{{"Laser", 1}, {"Broken Jet", 1}, {"Office", 1}}));
+    }
+    printers->addPrinter("Counter");
+    printers->clearAsked();
+    EXPECT_EQ(catalogue.indexOf("Counter"), 4);
+    EXPECT_EQ(catalogue.paperBins("Laser").size(), 2);
+    EXPECT_EQ(catalogue.paperBins("Laser").size(), 2);
+    EXPECT_EQ(printers->asked().printers, 1);
+    EXPECT_EQ(printers->asked().bins.value("Laser"), 2); // no scope: asked each time
+}
+
+// The printer settings dialog shows the same printers and bins slot after
+// slot, and asks the print system once per printer while it is open.
+TEST_F(SlotFixture, SlotDialogAsksForEachPrinterOnce) {
+    testing_support::TempDataRoot root;
+    TQELApplication paths("/opt/prog/plovan", root.path());
+    TQELApplication* old = AppPaths;
+    AppPaths = &paths;
+    FreePrinterSettings();
+    TWOXPrinterSetting(2).SetPrinterName("Laser");
+    TWOXPrinterSetting(5).SetPrinterName("Tags");
+    TWOXPrinterSetting(6).SetPrinterName("Laser");
+    printers->clearAsked();
+    {
+        TdlgPrinterSlots dlg;
+        dlg.show();
+        auto* slotBox = dlg.findChildren<QComboBox*>().value(0);
+        ASSERT_TRUE(slotBox);
+        slotBox->setFocus();
+        const QStringList shown[] = {{"Office", "Upper tray"}, {"Laser", "Tray 2"}, {"Office", "Upper tray"},
+                                     {"Office", "Upper tray"}, {"Tags", ""},        {"Laser", "Tray 2"}};
+        for (int slot = 1; slot <= 6; ++slot) {
+            if (slot > 1)
+                QTest::keyClick(slotBox, Qt::Key_Down);
+            ASSERT_EQ(dlg.currentSlot(), slot);
+            EXPECT_EQ(dlg.printerCombo()->PrinterName(), shown[slot - 1][0]) << slot;
+            EXPECT_EQ(dlg.binCombo()->PaperBinName(), shown[slot - 1][1]) << slot;
+        }
+        EXPECT_EQ(printers->asked().printers, 1);
+        for (const QString& printer : {"Office", "Laser", "Tags"})
+            EXPECT_EQ(printers->asked().bins.value(printer), 1) << printer.toStdString();
+        dlg.reject();
+    }
+    printers->clearAsked();
+    {
+        TdlgPrinterSlots again; // the next opening asks afresh
+        EXPECT_EQ(printers->asked().printers, 1);
     }
     FreePrinterSettings();
     AppPaths = old;

@@ -127,6 +127,17 @@ QWidget* child(TMainForm& form, ChildKind kind, const char* command) {
     return form.ChildWindow(kind);
 }
 
+// Closes a child window as the clerk does and waits until it is gone: the
+// window and its frame are deleted from the event loop, and a closed window
+// still there when the next one opens takes the focus back into itself, so
+// the next window's Alt keys would go nowhere.
+bool closeChild(TMainForm& form, ChildKind kind) {
+    QWidget* window = form.ChildWindow(kind);
+    if (!window) return false;
+    window->close();
+    return waitFor([&] { return form.ChildWindow(kind) == nullptr; }, 15000);
+}
+
 // ---- the data: eight or more rows of everything, of realistic length ------------------------------
 
 void seedCompanies() {
@@ -301,7 +312,7 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
         expectInWorkArea(form, view);
         expectWhole(view, pages[page]);
     }
-    form.ChildWindow(ChildKind::MaintenanceView)->close();
+    ASSERT_TRUE(closeChild(form, ChildKind::MaintenanceView));
 
     // Inventory window with nine batches of 500 plates.
     QWidget* inventory = child(form, ChildKind::InventoryList, "actInventory");
@@ -310,8 +321,9 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     expectWhole(inventory, "inventory");
     expectWhole(&form, "main-window-inventory", 0);
     // Closing offers the waiting items (the question, then the update list
-    // the clerk leaves): over before the next window is worked with.
-    inventory->close();
+    // the clerk leaves): over, and the window gone, before the next window
+    // is worked with.
+    ASSERT_TRUE(closeChild(form, ChildKind::InventoryList)) << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([&] { return updateListLeft && !QApplication::activeModalWidget(); }))
         << clerk.boxes.join('|').toStdString();
 
@@ -352,7 +364,7 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     expectWhole(po, "po-receive");
     pressAlt(form, po, Qt::Key_X);
     ASSERT_TRUE(sheetShown(po->PoToolBar));
-    po->close();
+    ASSERT_TRUE(closeChild(form, ChildKind::PurchaseOrders));
 
     // Status-update list of the nine waiting items.
     {
@@ -367,12 +379,12 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     QWidget* inquiries = child(form, ChildKind::InquiryList, "actShowInqList");
     ASSERT_TRUE(inquiries);
     expectWhole(inquiries, "inquiries");
-    inquiries->close();
+    ASSERT_TRUE(closeChild(form, ChildKind::InquiryList));
     QWidget* accounting = child(form, ChildKind::AccountingList, "actAccounting");
     ASSERT_TRUE(accounting);
     expectInWorkArea(form, accounting);
     expectWhole(accounting, "accounting");
-    accounting->close();
+    ASSERT_TRUE(closeChild(form, ChildKind::AccountingList));
     form.Command("actBundleReports")->trigger();
     form.Command("actInventoryReports")->trigger();
     EXPECT_EQ(seen, (QStringList{"bundle", "inventory-reports"}));

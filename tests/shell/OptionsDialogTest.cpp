@@ -254,6 +254,35 @@ TEST_F(OptionsDialogTest, PrinterSlotLoadErrorIsLoggedAndOldKeyMoved) {
     EXPECT_EQ(GetPrinterSetting(5)->LeftMargin(), 7);
 }
 
+// Opening the dialog fills six printer boxes and their bins: the print
+// system (a round trip to the print server each time) is asked for its
+// printers once and for each printer's bins once, and every box shows what
+// it showed before.
+TEST_F(OptionsDialogTest, OpeningAsksThePrintSystemOncePerPrinter) {
+    printers_.addPrinter("Tag Printer", {{"Tractor", 8}});
+    printers_.addPrinter("Broken Jet");
+    printers_.setBroken("Broken Jet");
+    GetPrinterSetting(2)->SetPrinterName("Tag Printer");
+    GetPrinterSetting(3)->SetPrinterName("Broken Jet");
+    GetPrinterSetting(5)->SetPrinterName("Tag Printer");
+    GetPrinterSetting(5)->SetPaperIndex(8);
+    printers_.clearAsked();
+    TfOptions dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(printers_.asked().printers, 1);
+    EXPECT_LE(printers_.asked().defaultPrinter, 1);
+    for (const QString& printer : {"Front Laser", "Tag Printer", "Broken Jet"})
+        EXPECT_EQ(printers_.asked().bins.value(printer), 1) << printer.toStdString();
+    const QStringList shown[] = {{"Front Laser", "Tray 1"}, {"Tag Printer", "Tractor"}, {"Broken Jet", ""},
+                                 {"Front Laser", "Tray 1"}, {"Tag Printer", "Tractor"}, {"Front Laser", "Tray 1"}};
+    for (int slot = 1; slot <= 6; ++slot) {
+        EXPECT_EQ(dlg.printers[slot]->PrinterName(), shown[slot - 1][0]) << slot;
+        EXPECT_EQ(dlg.bins[slot]->PaperBinName(), shown[slot - 1][1]) << slot;
+    }
+    dlg.btnCancel->click();
+}
+
 TEST_F(OptionsDialogTest, UnfilledEntriesAreHiddenAndFilledOnesShown) {
     {
         TfOptions dlg;

@@ -133,13 +133,14 @@ int freePort() {
     return probe.serverPort();
 }
 
-// A title deal the stand-in host accepts, with a title fee to post.
-void addDeal(const QString& control, const QString& titleFee) {
+// A renewal the stand-in host accepts: its demonstration schedule charges a
+// title fee (100.00), a lien and a transfer fee, and no registration.
+void addDeal(const QString& control) {
     const QList<std::pair<QString, QString>> values{{"Control", control},
                                                     {"StateCode", "MD01"},
                                                     {"TransactionStatus", "N"},
                                                     {"TransType", "REGT"},
-                                                    {"PlateTagCode", "CP"},
+                                                    {"PlateTagCode", "SR"},
                                                     {"RegMonths", "24"},
                                                     {"VehEmptyWeight", "3200"},
                                                     {"VehVIN", "2T1BURHE0JC012345"},
@@ -153,8 +154,7 @@ void addDeal(const QString& control, const QString& titleFee) {
                                                     {"OwnCity", "TOWSON"},
                                                     {"OwnState", "MD"},
                                                     {"OwnZIP", "21204"},
-                                                    {"LienNames", "N"},
-                                                    {"TitleFee", titleFee}};
+                                                    {"LienNames", "N"}};
     db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
     regt.open();
     regt.append();
@@ -177,7 +177,7 @@ protected:
         form_ = &program_->form();
         ASSERT_EQ(form_->CompanyCombo->currentText(), "Demo Motors");
 
-        addDeal("C0000101", "100");
+        addDeal("C0000101");
         ScriptedTransmitDecisions decisions;
         decisions.commits = {true};
         setTransmitDecisions(&decisions);
@@ -224,8 +224,13 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
         << overnightLog().toStdString();
     EXPECT_EQ(statusRows(), 1);
     EXPECT_EQ(status(), "Posted to WIP");
-    // The title fee the host accepted (whole dollars), debited by the demo templates.
+    // The title fee the host accepted, debited by the demo templates (title
+    // and registration fees; the deal has no registration).
+    EXPECT_EQ(company().scalar("select Fee3 from Regt where Control = 'C0000101'").toString(), "10000");
     EXPECT_EQ(company().scalar("select DebitAmount from AIPostStatus").toString(), "100.00");
+    EXPECT_TRUE(company().scalar("select StartWIPRequest from AIPostStatus").toString().contains("<StartWIP"));
+    EXPECT_TRUE(company().scalar("select TransWIPRequest from AIPostStatus").toString().contains("Amount=\"10000\""))
+        << company().scalar("select TransWIPRequest from AIPostStatus").toString().toStdString();
 
     ASSERT_EQ(list->dbgAccountingList->rowCount(), 1);
     QStringList cells;
@@ -248,19 +253,18 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
     EXPECT_EQ(clerk_->previews, previewsBefore + 1) << clerk_->boxes.join('\n').toStdString();
     EXPECT_GT(QFileInfo(accountingScreenFile("posting-status-preview")).size(), 0);
 
-    // A day without deals: the reason shows whole in the posting window and
-    // the day's row keeps it with an empty status.
+    // A day without deals: the reason shows whole in the posting window, its
+    // two sentences on lines of their own, and no other box repeats it; the
+    // day's row keeps it with an empty status.
     clerk_->requestDate = QDate::currentDate().addDays(-1);
     list->NewBtn->click();
     ASSERT_EQ(clerk_->postingPanels.size(), 2);
-    EXPECT_TRUE(clerk_->postingPanels[1].contains("Unable to generate posting transaction for Company Demo Motors")) << clerk_->postingPanels[1].toStdString();
+    EXPECT_EQ(clerk_->postingPanels[1], QString("No transactions were processed on %1.\n\nUnable to generate posting "
+                                                "transaction for Company Demo Motors")
+                                            .arg(clerk_->requestDate.toString("MM/dd/yyyy")));
     EXPECT_EQ(clerk_->panelsFit, (QList<bool>{true, true}));
-    // One box says it, its two sentences on lines of their own.
-    const QStringList failures = clerk_->boxes.filter("Unable to generate posting transaction");
-    ASSERT_EQ(failures.size(), 1) << clerk_->boxes.join("\n--\n").toStdString();
-    EXPECT_TRUE(failures.first().contains(QString("No transactions were processed on %1.\n\nUnable to generate")
-                                              .arg(clerk_->requestDate.toString("MM/dd/yyyy"))))
-        << failures.first().toStdString();
+    EXPECT_TRUE(clerk_->boxes.filter("Unable to generate posting transaction").isEmpty())
+        << clerk_->boxes.join("\n--\n").toStdString();
     EXPECT_EQ(list->dbgAccountingList->rowCount(), 2);
     EXPECT_EQ(company()
                   .scalar("select Status from AIPostStatus where VoucherDate = ?",
@@ -280,7 +284,8 @@ TEST_F(AccountingInTheProgram, NightlyRunPostsOnceAndSkipsAPostedDay) {
                       {QString::number(dms.port())});
     TDailySteps steps;
     TLogFile log(AppPaths->LogsDir, "OvrNight.Log");
-    steps.PostAccounting(today_, log);
+    const PostingOutcome made = steps.PostAccounting(today_, log);
+    EXPECT_EQ(made.kind, PostingOutcome::Posted) << made.reason.toStdString();
     EXPECT_EQ(status(), "Posted to WIP") << overnightLog().toStdString();
     const QList<QByteArray> first = dms.Received();
     const auto headers = [&](const QList<QByteArray>& requests) {
@@ -290,7 +295,7 @@ TEST_F(AccountingInTheProgram, NightlyRunPostsOnceAndSkipsAPostedDay) {
     EXPECT_EQ(dms.Kept().size(), 1);
     EXPECT_TRUE(overnightLog().contains("Running Accounting Interface for Demo Motors")) << overnightLog().toStdString();
 
-    steps.PostAccounting(today_, log);
+    EXPECT_EQ(steps.PostAccounting(today_, log).kind, PostingOutcome::Posted);
     EXPECT_EQ(dms.Received().size(), first.size());
     EXPECT_EQ(dms.Kept().size(), 1);
     EXPECT_EQ(statusRows(), 1);
@@ -299,7 +304,13 @@ TEST_F(AccountingInTheProgram, NightlyRunPostsOnceAndSkipsAPostedDay) {
     // A posting that is not set to run overnight is left to the clerk.
     company().execSql("delete from AIPostStatus");
     company().execSql("update AdpAcctgIntrfc set PostingTrigger = 'M'");
-    steps.PostAccounting(today_, log);
+    EXPECT_EQ(steps.PostAccounting(today_, log).kind, PostingOutcome::NotRun);
     EXPECT_EQ(dms.Received().size(), first.size());
     EXPECT_EQ(statusRows(), 0);
+
+    // The dealer system does not answer: the posting fails and says why.
+    company().execSql("update AdpAcctgIntrfc set PostingTrigger = 'O', PortNumber = ?", {QString::number(freePort())});
+    const PostingOutcome failed = steps.PostAccounting(today_, log);
+    EXPECT_EQ(failed.kind, PostingOutcome::Failed);
+    EXPECT_TRUE(failed.reason.contains("Invalid Accounting Interface Group or IP Address")) << failed.reason.toStdString();
 }

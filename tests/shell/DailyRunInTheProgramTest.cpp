@@ -25,6 +25,7 @@
 #include "shell/daily/ReferenceUpdates.h"
 #include "shell/daily/TBundleForm.h"
 #include "shell/daily/TDailyJournal.h"
+#include "shell/daily/TDailyProcessing.h"
 #include "shell/daily/TDailySteps.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -75,6 +76,8 @@ public:
     QStringList boxesDuringRun;
     int dailyWindows = 0;
     QStringList dailyMarks; // the visible status images of the closed window
+    QStringList failedMarks; // those showing the red cross
+    QString dailyTitle, dailySummary;
     QStringList bundleDays;
     int bundleWindows = 0;
 
@@ -106,12 +109,19 @@ private:
         } else if (auto* daily = dynamic_cast<TOvernightForm*>(modal)) {
             inRun_ = true;
             if (!daily->CloseBtn->isEnabled() || !settled(daily)) return;
-            daily->grab().save(dailyScreenFile("daily-maintenance-run"));
+            daily->grab().save(dailyScreenFile(shotName));
             dailyMarks.clear();
-            for (int step = 0; step < 7; ++step)
+            failedMarks.clear();
+            const QImage cross = daily->RedX->pixmap().toImage();
+            for (int step = 0; step < TDailyProcessing::StepCount; ++step)
                 for (int column = 1; column <= 7; ++column)
-                    if (QLabel* image = daily->StatusImage(step, column); image && image->isVisible())
+                    if (QLabel* image = daily->StatusImage(step, column); image && image->isVisible()) {
                         dailyMarks << QString("%1.%2").arg(step).arg(column);
+                        if (image->pixmap().toImage() == cross)
+                            failedMarks << QString("%1.%2").arg(step).arg(column);
+                    }
+            dailyTitle = daily->TitleLabel->text();
+            dailySummary = daily->SummaryLabel->isVisible() ? daily->SummaryLabel->text() : QString();
             ++dailyWindows;
             inRun_ = false;
             daily->CloseBtn->click();
@@ -128,6 +138,9 @@ private:
     QTimer timer_;
     QWidget* seen_ = nullptr;
     bool inRun_ = false;
+
+public:
+    QString shotName = "daily-maintenance-run";
 };
 
 using testing_support::waitFor;
@@ -263,8 +276,12 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
     // Every company succeeded: none is left marked to be skipped by a rerun.
     EXPECT_FALSE(ActiveCompany->GetOvernightDone());
 
-    // Every step of the one company marked, none failed.
-    EXPECT_EQ(clerk.dailyMarks.size(), 7) << clerk.dailyMarks.join(' ').toStdString();
+    // Every step of the one company marked (the posting among them), none
+    // failed.
+    EXPECT_EQ(clerk.dailyMarks.size(), 8) << clerk.dailyMarks.join(' ').toStdString();
+    EXPECT_TRUE(clerk.failedMarks.isEmpty()) << clerk.failedMarks.join(' ').toStdString();
+    EXPECT_EQ(clerk.dailyTitle, "Daily Processing Complete");
+    EXPECT_EQ(clerk.dailySummary, "");
     EXPECT_FALSE(log.contains("Daily processing failed")) << log.toStdString();
     for (const char* line : {"Doing initial database backup for Demo Motors", "Initial backup complete",
                              "Doing Company Maintenance for Demo Motors", "Running Bundle Reports for Demo Motors",
@@ -315,6 +332,72 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
         << dailyCompany().scalar("select group_concat(Control || ':' || TransactionStatus) from Regt").toString().toStdString();
     EXPECT_TRUE(clerk.bundleDays.first().contains(QDate::currentDate().toString("MM/dd/yyyy")))
         << clerk.bundleDays.join('|').toStdString();
+
+    form->close();
+    form.reset();
+    TMainForm::SetDailyRunner(nullptr);
+    RegisteredDailyUpdaters() = DailyUpdaters();
+    Welcome() = WelcomeHooks();
+    RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
+    StandInDealAnswers::Uninstall();
+    plat::setUi(nullptr);
+    db::Database::closeAll();
+    AppPaths = nullptr;
+}
+
+// The nightly run whose posting fails (the dealer system does not answer):
+// the Accounting Interface row shows the red cross, the summary names the
+// step and the reason, and the title does not say "Complete"; the company's
+// other steps and the schedule go on, and no box stops the run.
+TEST(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
+    testing_support::TempDataRoot root;
+    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
+    AppPaths = paths.get();
+    ConfigIniFile()->WriteValue("AdpDmsStandInPort", dailyFreePort(), ivInteger);
+    HostStandIn host(root.path() + "/host");
+    ScopedHostLink link(host);
+    StandInDealAnswers::Install();
+    WidgetUi screen;
+    plat::setUi(&screen);
+    DailyRunClerk clerk;
+    clerk.shotName = "daily-maintenance-posting-failed";
+    InstallDailyProcessing();
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    {
+        auto form = startProgram();
+        ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+        // Nobody listens on the dealer system's port.
+        dailyCompany().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
+                               {QString::number(dailyFreePort())});
+        addDailyDeal("C0000101");
+        ScriptedTransmitDecisions decisions;
+        decisions.commits = {true};
+        setTransmitDecisions(&decisions);
+        QStringList controls{"C0000101"};
+        EXPECT_TRUE(THost::Transmit(controls));
+        setTransmitDecisions(nullptr);
+        form->close();
+    }
+    db::Database::closeAll();
+    TGlobal().SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
+
+    auto form = startProgram();
+    ASSERT_TRUE(waitFor([&] { return clerk.dailyWindows == 1; }, 60000)) << clerk.boxes.join('|').toStdString();
+    const QString log = textOf(AppPaths->LogsDir + "OvrNight.Log");
+    EXPECT_TRUE(clerk.boxesDuringRun.isEmpty()) << clerk.boxesDuringRun.join('|').toStdString();
+    EXPECT_EQ(clerk.dailyTitle, "Daily Processing Finished With Errors");
+    EXPECT_EQ(clerk.failedMarks, QStringList{"7.1"}) << clerk.dailyMarks.join(' ').toStdString();
+    EXPECT_EQ(clerk.dailyMarks.size(), 8);
+    EXPECT_TRUE(clerk.dailySummary.startsWith("Failed:\nDemo Motors - Accounting Interface: "))
+        << clerk.dailySummary.toStdString();
+    EXPECT_TRUE(clerk.dailySummary.contains("Invalid Accounting Interface Group or IP Address"))
+        << clerk.dailySummary.toStdString() << "\n" << log.toStdString();
+    EXPECT_TRUE(clerk.dailySummary.contains(QString("Post %1 from the Accounting List").arg(today)))
+        << clerk.dailySummary.toStdString();
+    // The run's other work stands: the schedule moved on, functions stay on.
+    EXPECT_FALSE(form->DailyFailed);
+    EXPECT_GT(Settings->NextDailyProcessingTime(), QDateTime::currentDateTime());
+    EXPECT_TRUE(log.contains("Daily Processing Finished With Errors: 1 step(s) failed")) << log.toStdString();
 
     form->close();
     form.reset();

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMdiSubWindow>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -26,7 +27,8 @@ void ModalCloseGuard::Install(QWidget* window) {
         new ModalCloseGuard(window);
 }
 
-ModalCloseGuard::ModalCloseGuard(QWidget* window) : QObject(window), window_(window), retry_(new QTimer(this)) {
+ModalCloseGuard::ModalCloseGuard(QWidget* window)
+    : QObject(window), window_(window), retry_(new QTimer(this)), baseLevel_(QThread::currentThread()->loopLevel()) {
     retry_->setInterval(50);
     connect(retry_, &QTimer::timeout, this, &ModalCloseGuard::retry);
     window->installEventFilter(this);
@@ -52,13 +54,20 @@ QList<QWidget*> ModalCloseGuard::OwnedModals(const QWidget* window) {
 bool ModalCloseGuard::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window_ || event->type() != QEvent::Close || closing_)
         return QObject::eventFilter(watched, event);
-    if (!QApplication::activeModalWidget())
+    if (!dialogRunning())
         return QObject::eventFilter(watched, event);
     // A dialog runs: the window stays until it has returned.
     event->ignore();
     endOwnedModals();
     retry_->start();
     return true;
+}
+
+bool ModalCloseGuard::dialogRunning() const {
+    // A dialog that was ended is hidden at once, but the code that ran it
+    // goes on until its loop has returned: the loop level tells.
+    return QThread::currentThread()->loopLevel() > baseLevel_ || QApplication::activeModalWidget() ||
+           QApplication::activePopupWidget();
 }
 
 void ModalCloseGuard::endOwnedModals() {
@@ -74,7 +83,7 @@ void ModalCloseGuard::retry() {
         retry_->stop();
         return;
     }
-    if (QApplication::activeModalWidget()) {
+    if (dialogRunning()) {
         // The waiting code may open another box before it returns.
         endOwnedModals();
         return;

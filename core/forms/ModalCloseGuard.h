@@ -13,8 +13,10 @@ class QWidget;
 // window's own member functions, and the window owns the dialogs it opens:
 // deleted under them it would free what the waiting code and the box still
 // use. Such a close ends the window's own dialogs first (each returns as if
-// cancelled) and closes the window once no dialog runs any more.
+// cancelled) and closes the window once every dialog's loop has returned to
+// the loop the window was opened in.
 class ModalCloseGuard : public QObject {
+    Q_OBJECT
 public:
     // Guards `window` for its life time (the guard is its child).
     static void Install(QWidget* window);
@@ -30,7 +32,12 @@ private:
     void endOwnedModals();
     void retry();
 
+    // Whether a dialog's (or menu's) own event loop runs above the one the
+    // window was opened in.
+    bool dialogRunning() const;
+
     QPointer<QWidget> window_;
     QTimer* retry_;
+    int baseLevel_;
     bool closing_ = false;
 };

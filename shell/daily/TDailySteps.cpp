@@ -135,6 +135,9 @@ bool TDailySteps::RunRecoveryList(const QString& listFile, int stationType, cons
     if (list.isEmpty()) {
         obtained = io.requestList(list, lastProcessed, today.addDays(-1));
         list.prepend(todayText);
+        if (!obtained)
+            log.WriteEntry(QStringLiteral("The list of transactions to recover could not be obtained from the Qel host"),
+                           TLogLevel::Error);
     }
     bool ok = false;
     if (obtained) {

@@ -1303,7 +1303,10 @@ void TMainForm::MainTimerTimer() {
     // A dialog or box is up: the code that opened it waits for the clerk's
     // answer, and the run would close its window and tables under it. The
     // run starts at the first tick after it was answered.
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        modal = QApplication::activePopupWidget();
+    if (modal) {
         if (!dailyWaitLogged_)
             LogError(QStringLiteral("Daily processing is due; it starts once the window \"%1\" is closed.")
                          .arg(modal->windowTitle()));

@@ -4,6 +4,7 @@
 // the list shows the status row and Display previews the posting status
 // report; and the nightly run's posting step over the main window's wiring.
 // Pictures of the windows are kept beside the test program (screens/).
+#include "core/CommandTargets.h"
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TLogFile.h"
@@ -23,6 +24,8 @@
 #include "shell/admin/AccountingServices.h"
 #include "shell/admin/TfOptions.h"
 #include "shell/daily/TDailySteps.h"
+#include "shell/daily/TOvernightForm.h"
+#include "shell/mainwindow/DailyProcessingInstall.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "tests/common/HostSeamFakes.h"
@@ -30,6 +33,8 @@
 #include "tests/shell/RunningProgram.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -38,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTcpServer>
@@ -73,6 +79,11 @@ public:
     QList<bool> panelsFit;
     QDate requestDate = QDate::currentDate();
     int previews = 0;
+    // Handles a box instead of the clerk's answer when it returns true (it
+    // is asked again on every tick while the box is up).
+    std::function<bool(QMessageBox*)> onBox;
+    int dailyWindows = 0;
+    QStringList dailyTitles;
 
 private:
     // One round of events before a picture, so the window is laid out.
@@ -85,6 +96,8 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (onBox && onBox(box))
+                return;
             boxes << box->text();
             QAbstractButton* button = box->button(QMessageBox::Yes);
             if (!button) button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
@@ -113,6 +126,12 @@ private:
                           posting->CommPanel->height());
             posting->grab().save(accountingScreenFile(postingPanels.size() == 1 ? "posting-window" : "posting-window-no-deals"));
             posting->btnOK->click();
+        } else if (auto* daily = dynamic_cast<TOvernightForm*>(modal)) {
+            if (!daily->CloseBtn->isEnabled())
+                return;
+            ++dailyWindows;
+            dailyTitles << daily->TitleLabel->text();
+            daily->CloseBtn->click();
         } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
             if (!settled(preview)) return;
             ++previews;
@@ -313,4 +332,102 @@ TEST_F(AccountingInTheProgram, NightlyRunPostsOnceAndSkipsAPostedDay) {
     const PostingOutcome failed = steps.PostAccounting(today_, log);
     EXPECT_EQ(failed.kind, PostingOutcome::Failed);
     EXPECT_TRUE(failed.reason.contains("Invalid Accounting Interface Group or IP Address")) << failed.reason.toStdString();
+}
+
+namespace {
+
+// Presses a button the way a screen reader does: through its accessible
+// interface's press action.
+void pressAccessibly(QWidget* button) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// The accounting list, opened through its command.
+TfrmAIAccountingList* openAccountingList(TMainForm& form) {
+    form.RunCommand("actAccounting");
+    if (!waitFor([] { return TfrmAIAccountingList::Instance() && TfrmAIAccountingList::Instance()->isVisible(); }))
+        return nullptr;
+    return TfrmAIAccountingList::Instance();
+}
+
+const char* const kNoDms = "Invalid Accounting Interface Group or IP Address";
+
+} // namespace
+
+// The posting fails to reach the dealer system and its box is up; the list
+// is closed behind it, as a screen reader presses its Exit. The list ends
+// the box and the posting window first and goes once they returned: the
+// posting's row is written and the program goes on.
+TEST_F(AccountingInTheProgram, ClosingTheListUnderItsPostingBoxEndsTheBoxFirst) {
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?", {QString::number(freePort())});
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    QPointer<TfrmAIAccountingList> alive(list);
+    bool pressed = false;
+    QPointer<QMessageBox> failureBox;
+    clerk_->onBox = [&](QMessageBox* box) {
+        if (!box->text().contains(kNoDms))
+            return false;
+        if (!pressed) {
+            pressed = true;
+            failureBox = box;
+            pressAccessibly(list->ExitBtn);
+        }
+        return true; // the clerk never answers it
+    };
+    list->NewBtn->click();
+    ASSERT_TRUE(pressed) << clerk_->boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return alive.isNull(); })) << "the list did not close";
+    EXPECT_TRUE(failureBox.isNull() || !failureBox->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(TfrmAIAccountingList::Instance(), nullptr);
+    // The posting ran to its end: the day's row holds the failure.
+    EXPECT_EQ(status(), "QEL Connection Failure");
+    // The program goes on: the list opens again and shows the row.
+    TfrmAIAccountingList* again = openAccountingList(*form_);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->dbgAccountingList->rowCount(), 1);
+    again->close();
+}
+
+// The nightly run comes due while the posting's failure box is up: it waits
+// for the clerk's answer instead of closing the list and its tables under
+// the box, then runs once nothing is open.
+TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
+    InstallDailyProcessing();
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'M'", {QString::number(freePort())});
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    QPointer<TfrmAIAccountingList> alive(list);
+    int ticksWhileUp = 0;
+    bool dailyWhileUp = false;
+    clerk_->onBox = [&](QMessageBox* box) {
+        if (!box->text().contains(kNoDms))
+            return false;
+        if (ticksWhileUp == 0) {
+            // Due now; the main window's timer ticks on its own.
+            Settings->SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
+            form_->MainTimer->start(20);
+        }
+        dailyWhileUp = dailyWhileUp || clerk_->dailyWindows > 0;
+        // Answered once the timer has ticked a few times with the box up.
+        if (++ticksWhileUp < 10)
+            return true;
+        return false;
+    };
+    list->NewBtn->click();
+    ASSERT_GE(ticksWhileUp, 10) << clerk_->boxes.join('|').toStdString();
+    EXPECT_FALSE(dailyWhileUp);
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
+                    .contains("Daily processing is due; it starts once the window"));
+    // Back in the program's own loop the run comes: it closes the list itself.
+    ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 60000)) << clerk_->boxes.join('|').toStdString();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(overnightLog().contains("Start daily processing")) << overnightLog().toStdString();
+    TMainForm::SetDailyRunner(nullptr);
+    RegisteredDailyUpdaters() = DailyUpdaters();
+    RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
 }

@@ -84,6 +84,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QCloseEvent>
@@ -1307,9 +1308,12 @@ void TMainForm::MainTimerTimer() {
     if (!modal)
         modal = QApplication::activePopupWidget();
     if (modal) {
+        // A box is named by its text (its caption is the program's name).
+        QString what = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            what = box->text().section(QLatin1Char('\n'), 0, 0);
         if (!dailyWaitLogged_)
-            LogError(QStringLiteral("Daily processing is due; it starts once the window \"%1\" is closed.")
-                         .arg(modal->windowTitle()));
+            LogError(QStringLiteral("Daily processing is due; it starts once \"%1\" is answered.").arg(what));
         dailyWaitLogged_ = true;
         return;
     }

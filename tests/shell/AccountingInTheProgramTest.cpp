@@ -422,7 +422,7 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
     ASSERT_GE(ticksWhileUp, 10) << clerk_->boxes.join('|').toStdString();
     EXPECT_FALSE(dailyWhileUp);
     EXPECT_TRUE(QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
-                    .contains("Daily processing is due; it starts once the window"));
+                    .contains(QString("Daily processing is due; it starts once \"%1\" is answered.").arg(kNoDms)));
     // Back in the program's own loop the run comes: it closes the list itself.
     ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 60000)) << clerk_->boxes.join('|').toStdString();
     EXPECT_TRUE(alive.isNull());

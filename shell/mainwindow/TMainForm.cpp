@@ -193,9 +193,13 @@ TMainForm::TMainForm(const Options& options, QWidget* parent) : QMainWindow(pare
 }
 
 TMainForm::~TMainForm() {
-    // The window area's signals must not reach this half-destroyed window
-    // while the frames of the child windows go.
+    // The window area's and the application's signals must not reach this
+    // half-destroyed window while the child windows and controls go.
     mdi_->disconnect(this);
+    if (qApp) {
+        qApp->removeEventFilter(this);
+        disconnect(qApp, nullptr, this, nullptr);
+    }
     // The child windows go first: their close handling may still call back.
     for (QPointer<QWidget>& window : childWindows_)
         delete window.data();

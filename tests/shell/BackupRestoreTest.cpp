@@ -13,6 +13,10 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 using testing_support::readFile;
@@ -54,7 +58,10 @@ protected:
         EXPECT_TRUE(QFile::copy(from, copy));
         int err = 0;
         zip_t* z = zip_open(QFile::encodeName(copy).constData(), 0, &err);
-        zip_source_t* src = zip_source_buffer(z, qstrdup(bytes.constData()), zip_uint64_t(bytes.size()), 1);
+        // libzip frees the buffer it is given with free(): it is malloc'ed.
+        void* data = std::malloc(std::max<size_t>(1, size_t(bytes.size())));
+        std::memcpy(data, bytes.constData(), size_t(bytes.size()));
+        zip_source_t* src = zip_source_buffer(z, data, zip_uint64_t(bytes.size()), 1);
         EXPECT_GE(zip_file_add(z, name, src, ZIP_FL_OVERWRITE), 0);
         EXPECT_EQ(zip_close(z), 0);
         return copy;

@@ -137,8 +137,14 @@ int TDailyProcessing::Execute() {
                                : QStringLiteral("Daily Processing Finished With Errors");
     else
         finalTitle = ForcedRun ? QStringLiteral("Processing Complete") : QStringLiteral("Daily Processing Complete");
-    if (!Failures.isEmpty())
+    if (!Failures.isEmpty()) {
         log_.WriteEntry(QStringLiteral("%1: %2 step(s) failed").arg(finalTitle).arg(Failures.size()), TLogLevel::Error);
+        for (const QString& failure : Failures)
+            log_.WriteEntry(QStringLiteral("Failed: ") + QString(failure).replace(QLatin1Char('\r'), QLatin1Char(' ')),
+                            TLogLevel::Error);
+    }
+    for (const QString& note : Notes)
+        log_.WriteEntry(QString(note).replace(QLatin1Char('\r'), QLatin1Char(' ')));
     view_.ShowSummary(Failures, Notes);
     view_.SetTitle(finalTitle);
     view_.Pump();

@@ -256,11 +256,20 @@ void TOvernightForm::SetTitle(const QString& title) { TitleLabel->setText(title)
 
 void TOvernightForm::ShowSummary(const QStringList& failures, const QStringList& notes) {
     hasFailures_ = !failures.isEmpty();
+    // As many as the screen holds; the daily log keeps every line.
+    constexpr int shown = 6;
+    QStringList entries = failures + notes;
+    const qsizetype more = entries.size() - shown;
+    if (more > 0)
+        entries = entries.mid(0, shown);
     QStringList lines;
-    if (!failures.isEmpty())
-        lines << QStringLiteral("Failed:") << failures;
-    if (!notes.isEmpty())
-        lines << notes;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i == 0 && hasFailures_)
+            lines << QStringLiteral("Failed:");
+        lines << entries.at(i);
+    }
+    if (more > 0)
+        lines << QStringLiteral("... and %1 more in the daily log (OvrNight.Log).").arg(more);
     SummaryLabel->setText(ShownLineBreaks(lines.join(QLatin1Char('\n'))));
     SummaryLabel->setVisible(!lines.isEmpty());
     if (hasFailures_)

@@ -190,32 +190,42 @@ std::unique_ptr<TMainForm> startProgram() {
     return form;
 }
 
-} // namespace
-
-TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTheDay) {
-    testing_support::TempDataRoot root;
-    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
-    AppPaths = paths.get();
-    ConfigIniFile()->WriteValue("AdpDmsStandInPort", dailyFreePort(), ivInteger);
-    HostStandIn host(root.path() + "/host");
-    ScopedHostLink link(host);
-    StandInDealAnswers::Install();
-    WidgetUi screen;
-    plat::setUi(&screen);
-    DailyRunClerk clerk;
-    InstallDailyProcessing();
-    AdpDmsStandIn dms;
-    ASSERT_TRUE(dms.listening());
-    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
-    const QString processDate = QDate::currentDate().toString("yyyyMMdd");
-
-    // The first day: the station set up, one deal transmitted, the program closed.
-    {
+// A fresh data root with the host stand-in, the widget UI, the clerk and
+// the program's daily run; every global set is undone afterwards.
+class DailyRunInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        paths_ = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path());
+        AppPaths = paths_.get();
+        ConfigIniFile()->WriteValue("AdpDmsStandInPort", dailyFreePort(), ivInteger);
+        host_ = std::make_unique<HostStandIn>(root_.path() + "/host");
+        link_ = std::make_unique<ScopedHostLink>(*host_);
+        StandInDealAnswers::Install();
+        plat::setUi(&screen_);
+        clerk_ = std::make_unique<DailyRunClerk>();
+        InstallDailyProcessing();
+    }
+    void TearDown() override {
+        clerk_.reset();
+        TMainForm::SetDailyRunner(nullptr);
+        RegisteredDailyUpdaters() = DailyUpdaters();
+        Welcome() = WelcomeHooks();
+        RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
+        StandInDealAnswers::Uninstall();
+        plat::setUi(nullptr);
+        link_.reset();
+        host_.reset();
+        db::Database::closeAll();
+        AppPaths = nullptr;
+    }
+    // The first day: the station set up with its dealer system on `dmsPort`
+    // posting overnight, one deal transmitted, the program closed.
+    void firstDay(quint16 dmsPort) {
         auto form = startProgram();
         ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
-        ASSERT_EQ(clerk.dailyWindows, 0) << "not due on the first day";
+        ASSERT_EQ(clerk_->dailyWindows, 0) << "not due on the first day";
         dailyCompany().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
-                          {QString::number(dms.port())});
+                               {QString::number(dmsPort)});
         addDailyDeal("C0000101");
         ScriptedTransmitDecisions decisions;
         decisions.commits = {true};
@@ -225,10 +235,33 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
         setTransmitDecisions(nullptr);
         EXPECT_EQ(dailyCompany().scalar("select TransactionStatus from Regt").toString(), "T");
         // The host's reply carries the transaction date the daily reports select on.
-        EXPECT_EQ(dailyCompany().scalar("select Own2Character from Regt").toString(), processDate);
+        EXPECT_EQ(dailyCompany().scalar("select Own2Character from Regt").toString(),
+                  QDate::currentDate().toString("yyyyMMdd"));
         form->close();
+        form.reset();
+        db::Database::closeAll();
     }
-    db::Database::closeAll();
+
+    testing_support::TempDataRoot root_;
+    std::unique_ptr<TQELApplication> paths_;
+    std::unique_ptr<HostStandIn> host_;
+    std::unique_ptr<ScopedHostLink> link_;
+    WidgetUi screen_;
+    std::unique_ptr<DailyRunClerk> clerk_;
+};
+
+} // namespace
+
+TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTheDay) {
+    DailyRunClerk& clerk = *clerk_;
+    HostStandIn& host = *host_;
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    const QString processDate = QDate::currentDate().toString("yyyyMMdd");
+    firstDay(dms.port());
+    if (HasFatalFailure())
+        return;
 
     // Overnight: the transfer service publishes reference data and ZIP codes;
     // the station's copies lack a make and a ZIP code; image folders age.
@@ -335,50 +368,20 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
 
     form->close();
     form.reset();
-    TMainForm::SetDailyRunner(nullptr);
-    RegisteredDailyUpdaters() = DailyUpdaters();
-    Welcome() = WelcomeHooks();
-    RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
-    StandInDealAnswers::Uninstall();
-    plat::setUi(nullptr);
-    db::Database::closeAll();
-    AppPaths = nullptr;
 }
 
 // The nightly run whose posting fails (the dealer system does not answer):
 // the Accounting Interface row shows the red cross, the summary names the
 // step and the reason, and the title does not say "Complete"; the company's
 // other steps and the schedule go on, and no box stops the run.
-TEST(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
-    testing_support::TempDataRoot root;
-    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
-    AppPaths = paths.get();
-    ConfigIniFile()->WriteValue("AdpDmsStandInPort", dailyFreePort(), ivInteger);
-    HostStandIn host(root.path() + "/host");
-    ScopedHostLink link(host);
-    StandInDealAnswers::Install();
-    WidgetUi screen;
-    plat::setUi(&screen);
-    DailyRunClerk clerk;
+TEST_F(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
+    DailyRunClerk& clerk = *clerk_;
     clerk.shotName = "daily-maintenance-posting-failed";
-    InstallDailyProcessing();
     const QString today = QDate::currentDate().toString("MM/dd/yyyy");
-    {
-        auto form = startProgram();
-        ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
-        // Nobody listens on the dealer system's port.
-        dailyCompany().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
-                               {QString::number(dailyFreePort())});
-        addDailyDeal("C0000101");
-        ScriptedTransmitDecisions decisions;
-        decisions.commits = {true};
-        setTransmitDecisions(&decisions);
-        QStringList controls{"C0000101"};
-        EXPECT_TRUE(THost::Transmit(controls));
-        setTransmitDecisions(nullptr);
-        form->close();
-    }
-    db::Database::closeAll();
+    // Nobody listens on the dealer system's port.
+    firstDay(quint16(dailyFreePort()));
+    if (HasFatalFailure())
+        return;
     TGlobal().SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
 
     auto form = startProgram();
@@ -401,12 +404,4 @@ TEST(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
 
     form->close();
     form.reset();
-    TMainForm::SetDailyRunner(nullptr);
-    RegisteredDailyUpdaters() = DailyUpdaters();
-    Welcome() = WelcomeHooks();
-    RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
-    StandInDealAnswers::Uninstall();
-    plat::setUi(nullptr);
-    db::Database::closeAll();
-    AppPaths = nullptr;
 }

@@ -223,6 +223,15 @@ protected:
     QString today_;
 };
 
+// The accounting list, opened with its key (Ctrl+Alt+A) on the main window.
+TfrmAIAccountingList* openAccountingList(TMainForm& form) {
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(form.windowHandle(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    if (!waitFor([] { return TfrmAIAccountingList::Instance() && TfrmAIAccountingList::Instance()->isVisible(); }))
+        return nullptr;
+    return TfrmAIAccountingList::Instance();
+}
+
 } // namespace
 
 // Accounting opens the list; New asks for the date and whether to post, the
@@ -230,13 +239,12 @@ protected:
 // day's row and Display previews its report.
 TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
     ASSERT_TRUE(AccountingInterfaceEnabled());
-    form_->RunCommand("actAccounting");
-    ASSERT_TRUE(waitFor([] { return TfrmAIAccountingList::Instance() && TfrmAIAccountingList::Instance()->isVisible(); }));
-    TfrmAIAccountingList* list = TfrmAIAccountingList::Instance();
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->dbgAccountingList->rowCount(), 0);
 
     clerk_->boxes.clear();
-    list->NewBtn->click();
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
     ASSERT_EQ(clerk_->postingPanels.size(), 1) << clerk_->boxes.join('\n').toStdString();
     EXPECT_EQ(clerk_->postingPanels[0],
               "Journal Entry " + QDate::currentDate().toString("MMddyyyy") + " Updated on the DMS")
@@ -276,7 +284,7 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
     // two sentences on lines of their own, and no other box repeats it; the
     // day's row keeps it with an empty status.
     clerk_->requestDate = QDate::currentDate().addDays(-1);
-    list->NewBtn->click();
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
     ASSERT_EQ(clerk_->postingPanels.size(), 2);
     EXPECT_EQ(clerk_->postingPanels[1], QString("No transactions were processed on %1.\n\nUnable to generate posting "
                                                 "transaction for Company Demo Motors")
@@ -345,14 +353,6 @@ void pressAccessibly(QWidget* button) {
     face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
-// The accounting list, opened through its command.
-TfrmAIAccountingList* openAccountingList(TMainForm& form) {
-    form.RunCommand("actAccounting");
-    if (!waitFor([] { return TfrmAIAccountingList::Instance() && TfrmAIAccountingList::Instance()->isVisible(); }))
-        return nullptr;
-    return TfrmAIAccountingList::Instance();
-}
-
 const char* const kNoDms = "Invalid Accounting Interface Group or IP Address";
 
 } // namespace
@@ -378,7 +378,7 @@ TEST_F(AccountingInTheProgram, ClosingTheListUnderItsPostingBoxEndsTheBoxFirst) 
         }
         return true; // the clerk never answers it
     };
-    list->NewBtn->click();
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
     ASSERT_TRUE(pressed) << clerk_->boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([&] { return alive.isNull(); })) << "the list did not close";
     EXPECT_TRUE(failureBox.isNull() || !failureBox->isVisible());
@@ -418,7 +418,7 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
             return true;
         return false;
     };
-    list->NewBtn->click();
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
     ASSERT_GE(ticksWhileUp, 10) << clerk_->boxes.join('|').toStdString();
     EXPECT_FALSE(dailyWhileUp);
     EXPECT_TRUE(QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"))

@@ -123,6 +123,7 @@ void TAcctPosting::errorBox(const QString& text)
 }
 void TAcctPosting::logE(const QString& text)
 {
+    if (firstError_.isEmpty()) firstError_ = text;
     if (log_) log_->WriteEntry(text, TLogLevel::Error);
 }
 QString TAcctPosting::adpValue(const QString& f) const
@@ -152,6 +153,37 @@ QString TAcctPosting::MoneyText(const QString& cents)
 QString TAcctPosting::SeqDate(const QString& d)
 {
     return d.mid(6, 4) + d.mid(0, 2) + d.mid(3, 2);
+}
+
+bool TAcctPosting::PostedStatus(const QString& status)
+{
+    static const QStringList posted{"Posted to WIP", "Posted to G/L", "Validation Successful", "Posted to DMS"};
+    return posted.contains(status.trimmed());
+}
+
+PostingOutcome TAcctPosting::dayOutcome(const QString& postingDate) const
+{
+    if (ResultCode == 3 && !generationError_.isEmpty())
+        return {PostingOutcome::NothingToPost, generationError_};
+    QString status, message;
+    db::Database& d = db::Database::dbCompany();
+    if (!d.path().isEmpty() && d.tableExists("AIPostStatus")) {
+        db::Query q(d);
+        q.setSql("select Status, ErrorMessage from AIPostStatus where VoucherDate = :d");
+        q.setParam("d", postingDate);
+        q.open();
+        if (!q.isEmpty()) {
+            status = q["Status"].asString().trimmed();
+            message = q["ErrorMessage"].asString().trimmed();
+        }
+    }
+    if (PostedStatus(status)) return {PostingOutcome::Posted, status};
+    QStringList reason;
+    if (!status.isEmpty()) reason << status;
+    if (!message.isEmpty()) reason << message;
+    else if (!firstError_.isEmpty()) reason << firstError_;
+    if (reason.isEmpty()) reason << QStringLiteral("The day was not posted to the dealer system.");
+    return {PostingOutcome::Failed, reason.join(QStringLiteral(": "))};
 }
 
 bool TAcctPosting::DayPosted(const QString& postingDate)
@@ -185,16 +217,23 @@ void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QStr
         PostingOptionText = QStringLiteral("Saving");
     }
     ValidateOnly = PostingOption == "V";
+    firstError_.clear();
+    generationError_.clear();
+    ResultCode = 0;
     if (unattended && DayPosted(postingDate)) {
-        if (log_)
-            log_->WriteEntry(QStringLiteral("Accounting Interface posting %1 was done before; not posted again.")
-                                 .arg(postingDate),
-                             TLogLevel::I);
+        const QString text =
+            QStringLiteral("Accounting Interface posting %1 was done before; not posted again.").arg(postingDate);
+        if (log_) log_->WriteEntry(text, TLogLevel::I);
+        outcome_ = {PostingOutcome::Posted, text};
         return;
     }
     // One posting run at a time over the shared data root.
     if (transfer && !transfer->Acquire()) {
         okEnabled(true);
+        outcome_ = {PostingOutcome::Failed,
+                    QStringLiteral("Another station is posting or sending the accounting templates; post %1 "
+                                   "again from the Accounting List.")
+                        .arg(postingDate)};
         return;
     }
     struct Unlock {
@@ -209,7 +248,9 @@ void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QStr
     pending();
     if (transfer) transfer->SendTemplates(sendAll);
     okEnabled(false);
+    outcome_ = {PostingOutcome::Failed, QStringLiteral("The posting stopped before it was made.")};
     GenerateAndExchange(postingDate, path("AI_PST_START_Request.xml"), unattended);
+    outcome_ = dayOutcome(postingDate);
 }
 
 void TAcctPosting::GenerateAndExchange(const QString& postingDate, const QString& requestFile, bool unattended)
@@ -259,12 +300,14 @@ void TAcctPosting::GeneratePosting(const QString& postingDate, bool& failed, boo
                 message = "Application Error Encountered\r" + errorText + "\r\r" + line;
             else
                 message = errorText + "\r\r" + line;
+            // The posting window holds the whole message above its OK: the
+            // one box the clerk reads and closes.
             if (!unattended) {
-                panel(line);
+                panel(message);
                 okEnabled(true);
-                errorBox(message);
             }
             logE(errorText + QLatin1Char(' ') + line);
+            generationError_ = errorText;
             failed = true;
             if (system == "ADP")
                 UpdateAdpPostingStatus(postingDate, QString(), false, errorText);

@@ -10,6 +10,16 @@
 class TLogFile;
 class TTemplateTransfer;
 
+// What a day's posting came to: made (or made before), nothing to post (the
+// generation's plain answer: no deal of the day gives the templates an
+// amount), failed, or not run (no accounting system, interface switched
+// off); with the reason in the clerk's words.
+struct PostingOutcome {
+    enum Kind { NotRun, Posted, NothingToPost, Failed };
+    Kind kind = NotRun;
+    QString reason;
+};
+
 // The outside calls a posting run makes: the host library's generation of the
 // day's requests, its connection to an ADP dealer system and the R&R
 // posting service. Default() binds the installed host link and web services.
@@ -97,6 +107,10 @@ public:
     static QString SeqDate(const QString& postingDate);
     // The status row of the date records a posting (unattended runs skip it).
     static bool DayPosted(const QString& postingDate);
+    // A status of the day's row that says the entry reached the dealer system.
+    static bool PostedStatus(const QString& status);
+    // What the last PostDay came to.
+    const PostingOutcome& Outcome() const { return outcome_; }
 
     static const QStringList& ExchangeFiles();
 
@@ -131,7 +145,13 @@ private:
     void writeStatusRow(const QString& postingDate, bool skip,
                         const std::function<void(QList<std::pair<QString, QVariant>>&)>& fill);
 
+    // The outcome of the day from its status row and the run's first error.
+    PostingOutcome dayOutcome(const QString& postingDate) const;
+
     TLogFile* log_;
     PostingLink link_;
     QString lastStatusErrorReply_;
+    PostingOutcome outcome_;
+    QString firstError_; // the first error the run logged
+    QString generationError_;
 };

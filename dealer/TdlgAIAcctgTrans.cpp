@@ -1,6 +1,7 @@
 #include "dealer/TdlgAIAcctgTrans.h"
 
 #include "core/config/TQELApplication.h"
+#include "core/config/TextRoutines.h"
 #include "core/forms/SlotGuard.h"
 #include "dealer/TdmdAI.h"
 #include "host/exchange/TCacheValues.h"
@@ -49,7 +50,7 @@ TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLin
     transfer_->errorLog = &ErrorLogFile;
     // The window follows the panel's wrapped text, so no line is cut off.
     auto showPanel = [this](const QString& text) {
-        CommPanel->setText(text);
+        CommPanel->setText(ShownLineBreaks(text));
         if (isVisible()) adjustSize();
     };
     transfer_->onProgress = [this, showPanel](const QString& label, const QString& panel) {
@@ -105,21 +106,27 @@ void TdlgAIAcctgTrans::Execute()
         break;
     case PostAction:
         executed_ = true;
+        Outcome = {};
         if (!ai_.InterfaceEnabled()) break;
         if (Unattended) {
             // The overnight run goes on with the next company whatever happens here.
+            QString failure;
             try {
                 posting_->PostDay(transfer_.get(), SendAll, PostingDate, true);
+                Outcome = posting_->Outcome();
             } catch (const std::exception& e) {
-                runLog_->WriteEntry(QStringLiteral("Accounting Interface posting %1 failed: ").arg(PostingDate) +
-                                        QString::fromUtf8(e.what()),
-                                    TLogLevel::Error);
+                failure = QStringLiteral("Accounting Interface posting %1 failed: ").arg(PostingDate) +
+                          QString::fromUtf8(e.what());
             } catch (...) {
-                runLog_->WriteEntry(QStringLiteral("Accounting Interface posting %1 failed.").arg(PostingDate),
-                                    TLogLevel::Error);
+                failure = QStringLiteral("Accounting Interface posting %1 failed.").arg(PostingDate);
+            }
+            if (!failure.isEmpty()) {
+                runLog_->WriteEntry(failure, TLogLevel::Error);
+                Outcome = {PostingOutcome::Failed, failure};
             }
         } else {
             posting_->PostDay(transfer_.get(), SendAll, PostingDate, false);
+            Outcome = posting_->Outcome();
         }
         ResultCode = posting_->ResultCode;
         btnOK->setEnabled(true);

@@ -31,6 +31,8 @@ public:
     bool Unattended = false;
     int ResultCode = 0;
     QString PostingDate; // action 2: the day to post, "mm/dd/yyyy"
+    // Action 2: what the posting came to (not run while the interface is off).
+    PostingOutcome Outcome;
 
     // Runs the action (nothing without an accounting system).
     void Execute();

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeySequence>
+#include <QPointer>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -147,12 +148,16 @@ QList<int> TfrmAIAccountingList::selectedRowsInOrder() const
 void TfrmAIAccountingList::NewBtnClick()
 {
     dbgAccountingList->clearSelection();
-    TfrmAINewPostRequest dialog(this);
+    // The list owns the dialog: closed under it, the list ends the dialog
+    // first and takes no date from it.
+    QPointer<TfrmAINewPostRequest> dialog = new TfrmAINewPostRequest(this);
     if (execNewRequest)
-        execNewRequest(dialog);
+        execNewRequest(*dialog);
     else
-        dialog.exec();
-    RequestedDate = dialog.RequestedDate;
+        dialog->exec();
+    if (!dialog) return;
+    RequestedDate = dialog->RequestedDate;
+    delete dialog.data();
     if (RequestedDate.isEmpty()) return;
     if (ask(R::NewQuestion(RequestedDate, R::AdpPostingOption()))) RunPosting(RequestedDate);
 }
@@ -208,17 +213,22 @@ void TfrmAIAccountingList::DisplayBtnClick()
 
 void TfrmAIAccountingList::RunPosting(const QString& postingDate)
 {
+    const QPointer<TfrmAIAccountingList> self(this);
     if (runPostingHook) {
         runPostingHook(postingDate);
     } else if (dmdAI) {
-        TdlgAIAcctgTrans dialog(*dmdAI, this);
-        dialog.Action = TdlgAIAcctgTrans::PostAction;
-        dialog.SendAll = false;
-        dialog.Unattended = false;
-        dialog.PostingDate = postingDate;
-        dialog.exec();
+        // Owned by the list: a close of the list while the posting or one of
+        // its boxes runs ends them first (ModalCloseGuard of the main
+        // window's child windows) and never frees the dialog twice.
+        QPointer<TdlgAIAcctgTrans> dialog = new TdlgAIAcctgTrans(*dmdAI, this);
+        dialog->Action = TdlgAIAcctgTrans::PostAction;
+        dialog->SendAll = false;
+        dialog->Unattended = false;
+        dialog->PostingDate = postingDate;
+        dialog->exec();
+        delete dialog.data();
     }
-    Reload();
+    if (self) Reload();
 }
 
 void InstallAccountingList()

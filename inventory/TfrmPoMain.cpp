@@ -227,6 +227,8 @@ TfrmPoMain::TfrmPoMain(TInvDM& dm, QWidget* parent) : THoverValForm(parent), dm_
 
 TfrmPoMain::~TfrmPoMain() {
     if (g_instance == this) g_instance = nullptr;
+    // The boxes go after this destructor; their focus moves must not reach it.
+    disconnect(FocusTracker::instance(), nullptr, this, nullptr);
     try {
         if (!masterWasOpen_ && dm_.InvMasterTbl.active() && activated_) dm_.InvMasterTbl.close();
         if (dm_.VuroPosTbl.active()) dm_.VuroPosTbl.setFilter(QString());

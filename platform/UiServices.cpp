@@ -34,6 +34,14 @@ QString ScriptedUi::chooseFolder(const QString& caption, const QString& proposed
     return folders_.isEmpty() ? proposed : folders_.takeFirst();
 }
 
+UiButton unansweredButton(unsigned buttons, UiButton defaultButton) {
+    if (buttons & BtnNo)
+        return BtnNo;
+    if (buttons & BtnCancel)
+        return BtnCancel;
+    return defaultButton;
+}
+
 bool isWebAddress(const QString& address) {
     const QString scheme = QUrl(address).scheme().toLower();
     return scheme == "http" || scheme == "https";

@@ -54,6 +54,11 @@ public:
 // True for an http or https address.
 bool isWebAddress(const QString& address);
 
+// The answer to a question nobody answered (its box was closed without a
+// button, or it came while nobody is there): No when offered, else Cancel,
+// else the default button.
+UiButton unansweredButton(unsigned buttons, UiButton defaultButton);
+
 // The installed implementation; a ScriptedUi until the program installs its own.
 UiServices& ui();
 // Installs `impl` (not owned); nullptr restores the default ScriptedUi.

@@ -71,6 +71,8 @@ void TLogFile::Open(const QString& caption) {
 void TLogFile::WriteEntry(const QString& text, TLogLevel level, bool timeStamp, bool verboseOnly) {
     if (verboseOnly && !Verbosity)
         return;
+    if (level == TLogLevel::Error && firstError_.isEmpty())
+        firstError_ = text;
     const bool openedHere = !IsOpen();
     if (openedHere)
         Open(QStringLiteral("Log File"));

@@ -43,6 +43,10 @@ public:
     void MergePendingLines();
     // Keeps the first `fraction` of the log, up to the end of the line there.
     void TrimToFraction(double fraction);
+    // The first error entry written through this object since MarkErrors
+    // (empty: none), so a run can name why a step failed.
+    void MarkErrors() { firstError_.clear(); }
+    const QString& FirstErrorSinceMark() const { return firstError_; }
 
     // The date-and-time text of log lines and headers.
     static QString DateTimeText();
@@ -50,4 +54,5 @@ public:
 private:
     std::unique_ptr<QFile> file_;
     QString root_;
+    QString firstError_;
 };

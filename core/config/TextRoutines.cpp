@@ -26,3 +26,9 @@ void RemoveSubstring(QString& text, const QString& sub) {
 }
 
 QString FormatDollars(double value) { return QString::asprintf("$%.2f", value); }
+
+QString ShownLineBreaks(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}

@@ -12,3 +12,7 @@ void RemoveChars(QString& text, const QString& chars);
 void RemoveSubstring(QString& text, const QString& sub);
 // "$" and the value with two decimals ("$12.50", "$-3.00").
 QString FormatDollars(double value);
+// The text as a window shows it: the program's texts break their lines with a
+// carriage return, alone or before a line feed; both become a line feed (a
+// lone carriage return would otherwise run two sentences together).
+QString ShownLineBreaks(QString text);

@@ -32,6 +32,8 @@ ColumnFit::ColumnFit(QAbstractItemView* view, const QList<int>& shares)
     pending_->setSingleShot(true);
     pending_->setInterval(0);
     connect(pending_, &QTimer::timeout, this, &ColumnFit::Refit);
+    watchedView_ = view;
+    watchedViewport_ = view->viewport();
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
 }
@@ -79,8 +81,8 @@ void ColumnFit::scheduleRefit() {
 }
 
 bool ColumnFit::eventFilter(QObject* watched, QEvent* event) {
-    if (view_ && ((watched == view_->viewport() && event->type() == QEvent::Resize) ||
-                  (watched == view_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))))
+    if ((watched == watchedViewport_ && event->type() == QEvent::Resize) ||
+        (watched == watchedView_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)))
         scheduleRefit();
     return QObject::eventFilter(watched, event);
 }

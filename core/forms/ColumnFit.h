@@ -57,6 +57,11 @@ private:
     QHeaderView* header() const;
 
     QPointer<QAbstractItemView> view_;
+    // The view and its viewport as the filter compares them: while the view
+    // is destroyed its children still send events, and the view may then no
+    // longer be asked anything.
+    QObject* watchedView_ = nullptr;
+    QObject* watchedViewport_ = nullptr;
     QList<int> shares_;
     QTimer* pending_ = nullptr;
     bool fitting_ = false;

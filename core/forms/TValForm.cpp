@@ -29,7 +29,10 @@ TValForm::TValForm(QWidget* parent, Qt::WindowFlags flags)
 }
 
 TValForm::~TValForm() {
+    // The controls go after this destructor, and their focus moves then
+    // must not reach the form's handlers.
     qApp->removeEventFilter(this);
+    disconnect(FocusTracker::instance(), nullptr, this, nullptr);
 }
 
 QColor TValForm::btnFaceColor() {

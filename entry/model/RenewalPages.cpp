@@ -625,7 +625,7 @@ void RenewalPages::installValidators() {
     set(F::deInsuranceEffDate, optional);
     for (const auto& [street, zip] : {std::pair{F::edStreetAddress, F::edZip}, std::pair{F::edStreetAddressM, F::edZipM}})
         for (FieldId id : {street, zip})
-            set(id, [m, street, zip](EntryControl*) {
+            set(id, [m, street = street, zip = zip](EntryControl*) {
                 if (ActiveCompany &&
                     RenewalRules::SameAsCompany(m->text(street), m->text(zip), ActiveCompany->Address1, ActiveCompany->Zip))
                     return vsInvalid;

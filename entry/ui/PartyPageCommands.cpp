@@ -121,7 +121,7 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
         if (!button)
             continue;
         buttons_.insert(button, int(id));
-        connect(button, &QPushButton::clicked, this, [run] { run(); });
+        connect(button, &QPushButton::clicked, this, [run = run] { run(); });
     }
     for (F id : {F::edOwn1Soundex, F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::edCSFName,
                  F::edCSMName, F::edCSLName, F::edLesseeSoundex, F::edLesseeSoundex2})

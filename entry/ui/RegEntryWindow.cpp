@@ -249,6 +249,7 @@ RegEntryWindow::~RegEntryWindow() {
     for (QObject* sender : {static_cast<QObject*>(RegEntryPageControl), static_cast<QObject*>(ControlCombo),
                             static_cast<QObject*>(popReg)})
         sender->disconnect(this);
+    disconnect(qApp, nullptr, this, nullptr);
     delete binder_;
     binder_ = nullptr;
     delete controller_;
@@ -565,7 +566,7 @@ void RegEntryWindow::installTabImages() {
         const int index = sheetOrder().indexOf(page);
         QPointer<QTabWidget> tabs(RegEntryPageControl);
         // The group's own handler (if a page set one) runs first.
-        group->OnValChange = [previous = group->OnValChange, tabs, index, page](QObject* sender, bool valid) {
+        group->OnValChange = [previous = group->OnValChange, tabs, index, page = page](QObject* sender, bool valid) {
             if (previous)
                 previous(sender, valid);
             if (tabs)

@@ -1231,6 +1231,29 @@ int HostStandIn::answer(StandInExchange& ex, QString& reply) {
     return result;
 }
 
+const QStringList& HostStandIn::DealFeeFields() {
+    static const QStringList fields{"Fee3", "RegFee",   "TransferFee", "LienFee",  "Fee2",
+                                    "Fee4", "Fee5",     "Fee6",        "LocalTax", "EFTAmount"};
+    return fields;
+}
+
+void HostStandIn::KeepDealFees(HostDealRecord& deal, const host::MemoryRow& answer) {
+    deal.fees.clear();
+    for (const QString& field : DealFeeFields()) {
+        const QString value = answer.value(field).trimmed();
+        if (value.isEmpty())
+            continue;
+        // The deal holds whole cents; a value already written as money stays.
+        bool whole = false;
+        const qint64 cents = value.toLongLong(&whole);
+        deal.fees.insert(field, whole ? QStringLiteral("%1%2.%3")
+                                            .arg(cents < 0 ? QStringLiteral("-") : QString())
+                                            .arg(qAbs(cents) / 100)
+                                            .arg(qAbs(cents) % 100, 2, 10, QChar('0'))
+                                      : value);
+    }
+}
+
 void HostStandIn::recordDeal(const StandInExchange& ex, const QString& reply) {
     const QString transType = ex.row.value("TransType").trimmed().toUpper();
     const QString control = ex.row.value("Control").trimmed();
@@ -1253,10 +1276,7 @@ void HostStandIn::recordDeal(const StandInExchange& ex, const QString& reply) {
     d.transType = transType;
     if (!accepted.value("QELRef").isEmpty())
         d.reference = accepted.value("QELRef");
-    for (const char* fee : {"TitleFee", "RegFee", "TransferFee", "LienFee", "RegCertFee", "Fee1", "Fee2", "Fee3",
-                            "Fee4", "Fee5", "Fee6"})
-        if (!accepted.value(fee).trimmed().isEmpty())
-            d.fees.insert(fee, accepted.value(fee).trimmed());
+    KeepDealFees(d, accepted);
     // The deal's sticker number is its Lien1FirstName.
     for (const auto& [field, item] : {std::pair{"Plate", "Plate"}, std::pair{"Lien1FirstName", "Sticker"},
                                       std::pair{"RepPlate", "RepPlate"}, std::pair{"RepDecal", "RepDecal"}})

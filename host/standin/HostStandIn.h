@@ -232,6 +232,16 @@ public:
     // with the file's modification time.
     QString publishedFolder() const { return folder_ + QStringLiteral("/Published/"); }
     static QString HttpDate(const QDateTime& moment);
+    // The fees the host keeps of an accepted deal, each under the deal field
+    // that carries it: Fee3 the title fee, RegFee the registration (a
+    // temporary tag's fee), TransferFee, LienFee, Fee2 the administrative
+    // fee, Fee4 the surcharge, Fee5 the miscellaneous fee, Fee6 fees of no
+    // kind, LocalTax the excise tax collected and EFTAmount the amount drawn.
+    static const QStringList& DealFeeFields();
+    // Keeps the fees of the accepted `answer` (cents, as the deal holds
+    // them) in `deal` as money text ("135.00"); fields the answer leaves
+    // empty are dropped.
+    static void KeepDealFees(HostDealRecord& deal, const host::MemoryRow& answer);
     void setTokenLifetime(int seconds);
     void setTicketLifetime(int seconds);
     // The password QelHostUpdatePw sets (as if typed into its dialog); empty:

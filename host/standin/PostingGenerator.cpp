@@ -98,6 +98,31 @@ qint64 amountOf(const Context& c, const QString& list)
     return sum;
 }
 
+// The name the template gives an element ("Title Fee"), else its number.
+QString description(const Context& c, const QString& seqNo)
+{
+    const QString text = c.elements.value(seqNo.trimmed()).value("DisplayDescription").trimmed();
+    return text.isEmpty() ? QStringLiteral("element %1").arg(seqNo.trimmed()) : text;
+}
+
+// "A0000001 carries no Title Fee or Registration Fee." when the lines it
+// meets post nothing; "A0000002 does not meet the template's qualifiers
+// (Deal Type T)." when it meets none.
+QString unpostedReason(const QString& control, QStringList amounts, const QStringList& qualifiers)
+{
+    amounts.removeDuplicates();
+    if (!amounts.isEmpty()) {
+        const QString last = amounts.takeLast();
+        const QString named = amounts.isEmpty() ? last : amounts.join(QStringLiteral(", ")) + " or " + last;
+        return QStringLiteral("%1 carries no %2.").arg(control.trimmed(), named);
+    }
+    QStringList seen = qualifiers;
+    seen.removeDuplicates();
+    if (seen.isEmpty()) return QStringLiteral("%1 gives no amount to any line of the template.").arg(control.trimmed());
+    return QStringLiteral("%1 does not meet the template's qualifiers (%2).")
+        .arg(control.trimmed(), seen.join(QStringLiteral(", ")));
+}
+
 bool writeFile(const QString& path, const QByteArray& text, bool ownerOnly = false)
 {
     if (path.isEmpty()) return true;
@@ -114,14 +139,18 @@ const char* const kHeaderFields[] = {"SourceCo", "ReferNoPrefix", "ReferNo",    
 
 } // namespace
 
+QString FeeField(const QString& fieldNo)
+{
+    static const QHash<QString, QString> fees{{"5.12", "Fee3"},        {"5.13", "RegFee"}, {"5.17", "TransferFee"},
+                                              {"5.18", "LienFee"},     {"5.4", "LocalTax"}, {"5.25", "Fee2"},
+                                              {"5.26", "Fee4"},        {"5.27", "Fee5"},   {"5.28", "Fee6"},
+                                              {"5.29", "EFTAmount"}};
+    return fees.value(fieldNo.trimmed());
+}
+
 QString DealValue(const HostDealRecord& deal, int source, const QString& fieldNo)
 {
-    if (source == 2) {
-        static const QHash<QString, QString> fees{{"5.12", "TitleFee"}, {"5.13", "RegFee"},
-                                                  {"5.17", "TransferFee"}, {"5.18", "LienFee"},
-                                                  {"5.4", "Fee3"}, {"5.25", "Fee4"}};
-        return QString::number(centsOf(deal.fees.value(fees.value(fieldNo))));
-    }
+    if (source == 2) return QString::number(centsOf(deal.fees.value(FeeField(fieldNo))));
     if (fieldNo == "1.2") return deal.account;
     if (fieldNo == "3.2") return deal.control;
     if (fieldNo == "3.5") return deal.transType;
@@ -145,7 +174,7 @@ int Generate(HostStore& store, const QString& companyCode, const QDate& date, co
     const QList<Row> details = tableRows(store, company, "DTL", TableDefs::tiAIPostTmpltDtl);
     if (c.elements.isEmpty() || headers.isEmpty() || details.isEmpty()) {
         errorText = QStringLiteral("No posting templates are on file for company %1.").arg(company);
-        return 3;
+        return 1;
     }
     QList<HostDealRecord> deals;
     for (const HostDealRecord& d : store.deals(company))
@@ -169,25 +198,35 @@ int Generate(HostStore& store, const QString& companyCode, const QDate& date, co
     QString lines;
     qint64 debit = 0, credit = 0;
     int lineNo = 0;
+    QStringList unposted; // why each deal that gave no line did not qualify
     for (const HostDealRecord& deal : deals) {
         c.deal = &deal;
+        const int linesBefore = lineNo;
+        QStringList qualifiers, amounts;
         for (const Row& d : details) {
             bool qualifies = true;
             qint64 amount = 0;
+            QStringList lineAmounts;
             for (int k = 1; k <= 5; ++k) {
                 const QString n = QString::number(k);
                 const QString field = d.value("QualifierField" + n).trimmed();
                 if (!field.isEmpty() && field != "0") {
-                    const bool equal = elementValue(c, field) == elementValue(c, d.value("QualifierValue" + n));
+                    const QString value = elementValue(c, field);
+                    const bool equal = value == elementValue(c, d.value("QualifierValue" + n));
                     const bool negate = !d.value("QualifierNot" + n).trimmed().isEmpty() &&
                                         d.value("QualifierNot" + n).trimmed() != "0";
-                    if (equal == negate) qualifies = false;
+                    if (equal == negate) {
+                        qualifies = false;
+                        qualifiers << QStringLiteral("%1 %2").arg(description(c, field), value.isEmpty() ? "(none)" : value);
+                    }
                 }
                 const QString amountList = d.value("Amount" + n).trimmed();
                 if (amountList.isEmpty() || amountList == "0") continue;
+                for (const QString& seq : amountList.split('|', Qt::SkipEmptyParts)) lineAmounts << description(c, seq);
                 const QString sign = elementValue(c, d.value("Sign" + n));
                 amount += (sign == "-" ? -1 : 1) * amountOf(c, amountList);
             }
+            if (qualifies && amount == 0) amounts << lineAmounts;
             if (!qualifies || amount == 0) continue;
             (amount < 0 ? credit : debit) += amount;
             ++lineNo;
@@ -199,10 +238,15 @@ int Generate(HostStore& store, const QString& companyCode, const QDate& date, co
                          .arg(xmlText(elementValue(c, d.value("TargetCo"))),
                               xmlText(elementValue(c, d.value("PostDesc"))));
         }
+        if (lineNo == linesBefore) unposted << unpostedReason(deal.control, amounts, qualifiers);
     }
     c.deal = nullptr;
     if (lineNo == 0) {
-        errorText = QStringLiteral("No transactions qualify for posting on %1.").arg(date.toString("MM/dd/yyyy"));
+        errorText = QStringLiteral("No transactions qualify for posting on %1:").arg(date.toString("MM/dd/yyyy"));
+        constexpr int named = 10;
+        for (const QString& reason : unposted.mid(0, named)) errorText += QLatin1Char('\r') + reason;
+        if (unposted.size() > named)
+            errorText += QStringLiteral("\rand %1 more.").arg(unposted.size() - named);
         return 3;
     }
 

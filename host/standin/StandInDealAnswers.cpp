@@ -84,9 +84,8 @@ QString columns(qint64 value, int width) {
 }
 
 // Fills the fees of the request from the schedule; returns the total in
-// cents. `charged` gets each fee of the schedule in cents.
-qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row, QString& breakdown,
-                 QHash<QString, qint64>* charged = nullptr) {
+// cents.
+qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row, QString& breakdown) {
     const QString kind = row.value("PlateTagCode").trimmed().toUpper();
     const int months = row.value("RegMonths").trimmed().toInt();
     const int weight = row.value("VehEmptyWeight").trimmed().toInt();
@@ -113,7 +112,6 @@ qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row,
     }
     if (byName.contains(WholeDollarField) && !byName.contains("Fee3"))
         row.setFieldText("Fee3", QString::number(byName.value(WholeDollarField)));
-    if (charged) *charged = byName;
     const qint64 misc = byName.value("Fee3") + byName.value("Fee4") + byName.value("Fee5") + byName.value("RegFee");
     breakdown = StandInDealAnswers::FeeBreakdownLine(byName.value("TitleFee"), byName.value("LienFee"),
                                                      byName.value("TransferFee"), misc, 0, total);
@@ -569,8 +567,7 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     claimCarriedItems(store, account, row, control, taken);
     setTempTagExpiry(row, kind);
     QString breakdown;
-    QHash<QString, qint64> charged;
-    applyFees(store, account, row, breakdown, &charged);
+    applyFees(store, account, row, breakdown);
     if (kind == "X" || kind == "XI") row.setFieldText("OwnA2Suffix", row.value("Plate"));
     // An update of a registered deal (a temporary tag's reprint, a card
     // request) is answered a plain "0": the deal stays complete. Its
@@ -604,19 +601,9 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     d.state = state;
     d.transType = type;
     d.reference = reference;
-    // The host's record keeps the deal's fees in dollars ("135.00"); the
-    // title fee once, under its own name.
-    const bool titleCopied = charged.contains(WholeDollarField) && !charged.contains("Fee3");
-    for (const QString& f : feeFields()) {
-        const QString value = row.value(f).trimmed();
-        if (value.isEmpty() || (f == "Fee3" && titleCopied)) continue;
-        if (f == QLatin1String(WholeDollarField)) {
-            d.fees.insert(f, value);
-        } else {
-            const qint64 cents = value.toLongLong();
-            d.fees.insert(f, QString("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar('0')));
-        }
-    }
+    // The host's record keeps each fee under the deal field that carries it
+    // (the title fee as Fee3), where the day's posting reads it.
+    HostStandIn::KeepDealFees(d, row);
     for (const ItemField& f : itemFieldsOf(kind))
         if (!row.value(f.field).trimmed().isEmpty()) d.inventory.insert(f.pool, row.value(f.field).trimmed());
     d.lastRequest = exchange.request;

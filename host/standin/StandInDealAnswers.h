@@ -66,8 +66,13 @@
 // the request and overlays its own fields; an answer longer than 4095
 // characters becomes result 2.
 //
-// Fees: TitleFee, RegFee, TransferFee and LienFee in whole dollars (the deal
-// keeps them so), Fee1-Fee6 and EFTAmount in cents.
+// Fees: the schedule's amounts are cents, and so is every fee field of the
+// answer: the title fee in Fee3 (besides the host's own four-character
+// TitleFee in whole dollars), RegFee the registration or a temporary tag's
+// fee, TransferFee, LienFee, Fee4 the surcharge, Fee5 the miscellaneous fee,
+// EFTAmount their total. The host's record of an accepted deal keeps them
+// field by field (HostStandIn::KeepDealFees), where the day's posting reads
+// them.
 //
 // Fee amounts and pools are plausible data of this program, not the state's
 // tariff.

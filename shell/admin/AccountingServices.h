@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dealer/TAcctPosting.h"
+
 #include <QString>
 #include <functional>
 
@@ -25,11 +27,12 @@ struct AccountingServices {
     // changed (the Options dialog calls it on OK).
     std::function<void()> UpdateEnabled;
     // The nightly posting of the company (by its QEL code) for the posting
-    // date "mm/dd/yyyy", unattended, writing its own lines to the log. A date
-    // the company has already posted counts as done (a resumed nightly run may
-    // call it again for the same date). Unset: nothing is posted and the
-    // nightly run logs "Accounting posting is not installed".
-    std::function<void(const QString& companyCode, const QString& postingDate, TLogFile& log)> PostDay;
+    // date "mm/dd/yyyy", unattended, writing its own lines to the log; what
+    // it came to. A date the company has already posted counts as posted (a
+    // resumed nightly run may call it again for the same date). Unset:
+    // nothing is posted and the nightly run names the step as failed,
+    // "Accounting posting is not installed".
+    std::function<PostingOutcome(const QString& companyCode, const QString& postingDate, TLogFile& log)> PostDay;
 };
 
 // The registered services (empty until the accounting module registers).

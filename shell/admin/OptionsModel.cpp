@@ -274,7 +274,7 @@ void OptionsModel::SetAccountingChoice(const QString& choice) {
     if (choice.isEmpty()) {
         for (const char* name : {"AdpAcctgIntrfc", "RrAcctgIntrfc"}) {
             try {
-                db::Table table(QLatin1String(db::Database::CompanyAlias), QLatin1String(name));
+                db::Table table{QLatin1String(db::Database::CompanyAlias), QLatin1String(name)};
                 if (!table.exists()) continue;
                 table.open();
                 if (table.recordCount() == 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dealer/TAcctPosting.h"
+
 #include <QList>
 #include <QString>
 
@@ -44,8 +46,9 @@ public:
     // Archive and purges; false when one of them raised.
     virtual bool DataMaintenance(int stationType, TLogFile& log) = 0;
     virtual void TablePurge(TLogFile& log) = 0;
-    // The day's posting to the accounting system, when it posts overnight.
-    virtual void PostAccounting(const QString& postingDate, TLogFile& log) = 0;
+    // The day's posting to the accounting system, when it posts overnight;
+    // what it came to (not run when the station does not post overnight).
+    virtual PostingOutcome PostAccounting(const QString& postingDate, TLogFile& log) = 0;
 
     virtual void ClearToken() = 0;
     virtual void PurgeImageData(TLogFile& log) = 0;

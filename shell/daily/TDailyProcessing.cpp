@@ -46,17 +46,9 @@ void TDailyLogUi::showMessage(const QString& text, plat::MsgIcon, const QString&
 
 void TDailyLogUi::processEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-plat::UiButton TDailyLogUi::AnswerOf(unsigned buttons, plat::UiButton defaultButton) {
-    if (buttons & plat::BtnNo)
-        return plat::BtnNo;
-    if (buttons & plat::BtnCancel)
-        return plat::BtnCancel;
-    return defaultButton;
-}
-
 plat::UiButton TDailyLogUi::ask(const QString& text, plat::MsgIcon, unsigned buttons, plat::UiButton defaultButton,
                                 const QString&) {
-    const plat::UiButton answer = AnswerOf(buttons, defaultButton);
+    const plat::UiButton answer = plat::unansweredButton(buttons, defaultButton);
     log_.WriteEntry(text + QStringLiteral(" - answered ") + buttonName(answer), TLogLevel::Error);
     return answer;
 }
@@ -65,6 +57,14 @@ plat::UiButton TDailyLogUi::ask(const QString& text, plat::MsgIcon, unsigned but
 
 TDailyProcessing::TDailyProcessing(DailySteps& steps, TLogFile& log, DailyView& view, TDailyJournal* journal)
     : steps_(steps), log_(log), view_(view), journal_(journal) {}
+
+QString TDailyProcessing::StepCaption(int step) {
+    static const char* const captions[StepCount] = {"Initial Backup",   "Database Integrity Check",
+                                                    "Host Communications", "Bundle Reports",
+                                                    "Data Maintenance", "Database Table Purge",
+                                                    "Final Backup",     "Accounting Interface"};
+    return step >= 0 && step < StepCount ? QString::fromLatin1(captions[step]) : QString();
+}
 
 int TDailyProcessing::Execute() {
     TDailyJournal* journal = ForcedRun ? nullptr : journal_;
@@ -89,39 +89,63 @@ int TDailyProcessing::Execute() {
     UiSwap swap(&quiet);
 
     int result = 1;
-    QString finalTitle = QStringLiteral("Processing Complete");
-    if (ForcedRun) {
+    Failures.clear();
+    Notes.clear();
+    if (ForcedRun)
         view_.Pump();
-    } else {
+    else
         result = RunDailySteps() ? 1 : 2;
-        finalTitle = QStringLiteral("Daily Processing Complete");
-    }
 
     if (!journal_ || !journal_->GlobalDone(QStringLiteral("updaters"))) {
         // An updater's own failure never stops the run: Close must come.
+        bool updatersDone = true;
         view_.SetTitle(QStringLiteral("Checking/Processing Table Data Updates"));
         view_.Pump();
         try {
             steps_.RunDataUpdater(FullCheck || ForcedRun, log_);
         } catch (const std::exception& e) {
-            log_.WriteEntry(QStringLiteral("Reference data update failed: ") + QString::fromUtf8(e.what()),
-                            TLogLevel::Error);
+            const QString text = QStringLiteral("Reference data update failed: ") + QString::fromUtf8(e.what());
+            log_.WriteEntry(text, TLogLevel::Error);
+            Failures << text;
+            updatersDone = false;
         }
         view_.SetTitle(QStringLiteral("Checking/Processing ZipCode Data Updates"));
         view_.Pump();
         try {
             steps_.RunZipCodeUpdater(log_);
         } catch (const std::exception& e) {
-            log_.WriteEntry(QStringLiteral("ZIP code update failed: ") + QString::fromUtf8(e.what()),
-                            TLogLevel::Error);
+            const QString text = QStringLiteral("ZIP code update failed: ") + QString::fromUtf8(e.what());
+            log_.WriteEntry(text, TLogLevel::Error);
+            Failures << text;
+            updatersDone = false;
         }
-        finishStep(0, -1, "updaters");
+        // A resumed run tries a failed update again.
+        if (updatersDone)
+            finishStep(0, -1, "updaters");
     }
     if (journal_) {
         journal_->SetResult(result == 1);
         if (StepHook)
             StepHook("result", -1);
     }
+    // "Complete" only when every step did its work.
+    QString finalTitle;
+    if (result != 1)
+        finalTitle = QStringLiteral("Daily Processing Failed");
+    else if (!Failures.isEmpty())
+        finalTitle = ForcedRun ? QStringLiteral("Processing Finished With Errors")
+                               : QStringLiteral("Daily Processing Finished With Errors");
+    else
+        finalTitle = ForcedRun ? QStringLiteral("Processing Complete") : QStringLiteral("Daily Processing Complete");
+    if (!Failures.isEmpty()) {
+        log_.WriteEntry(QStringLiteral("%1: %2 step(s) failed").arg(finalTitle).arg(Failures.size()), TLogLevel::Error);
+        for (const QString& failure : Failures)
+            log_.WriteEntry(QStringLiteral("Failed: ") + QString(failure).replace(QLatin1Char('\r'), QLatin1Char(' ')),
+                            TLogLevel::Error);
+    }
+    for (const QString& note : Notes)
+        log_.WriteEntry(QString(note).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    view_.ShowSummary(Failures, Notes);
     view_.SetTitle(finalTitle);
     view_.Pump();
     return result;
@@ -144,12 +168,24 @@ void TDailyProcessing::markStep(int index, int step, bool failed) {
         view_.Mark(step, column, failed);
 }
 
-void TDailyProcessing::fail(int index, int companyId, int step) {
+QString TDailyProcessing::failureLine(int index, int step, const QString& reason) const {
+    const QString why = reason.trimmed().isEmpty() ? QStringLiteral("failed (the daily log has the details)")
+                                                   : reason.trimmed();
+    return QStringLiteral("%1 - %2: %3").arg(companies_[index].name, StepCaption(step), why);
+}
+
+void TDailyProcessing::fail(int index, int companyId, int step, const QString& reason) {
     FailureFlags[index] = QStringLiteral("T");
     if (journal_)
         journal_->SetFailed(companyId);
     markStep(index, step, true);
+    Failures << failureLine(index, step, reason);
     log_.WriteEntry(QStringLiteral("Daily processing failed for %1").arg(companies_[index].name), TLogLevel::Error);
+}
+
+void TDailyProcessing::failedStep(int index, int step, const QString& reason) {
+    markStep(index, step, true);
+    Failures << failureLine(index, step, reason);
 }
 
 bool TDailyProcessing::guarded(int index, const std::function<bool()>& work) {
@@ -186,10 +222,11 @@ bool TDailyProcessing::RunDailySteps() {
         }
         view_.SetStepBold(step, true);
         view_.Pump();
+        log_.MarkErrors();
         const bool ok = guarded(i, work);
         view_.SetStepBold(step, false);
         if (!ok) {
-            fail(i, id, step);
+            fail(i, id, step, log_.FirstErrorSinceMark());
             return false;
         }
         markStep(i, step, false);
@@ -233,21 +270,62 @@ bool TDailyProcessing::RunDailySteps() {
                 return true;
             }))
             continue;
-        if (!runStep(i, FinalBackupStep, "final", [&] {
-                steps_.Backup(ProcessDate, true, log_);
+        // The final archive and the posting do not stop the company; a
+        // failure of either is marked and named all the same.
+        const int id = companies_[i].id;
+        if (stepDone(id, "final")) {
+            markStep(i, FinalBackupStep, false);
+        } else {
+            view_.SetStepBold(FinalBackupStep, true);
+            view_.Pump();
+            log_.MarkErrors();
+            const bool archived = guarded(i, [&] { return steps_.Backup(ProcessDate, true, log_); });
+            view_.SetStepBold(FinalBackupStep, false);
+            if (archived)
+                markStep(i, FinalBackupStep, false);
+            else
+                failedStep(i, FinalBackupStep, log_.FirstErrorSinceMark());
+            finishStep(id, i, "final");
+            view_.Pump();
+        }
+        if (stepDone(id, "posting")) {
+            markStep(i, AccountingStep, false);
+            continue;
+        }
+        view_.SetStepBold(AccountingStep, true);
+        view_.Pump();
+        log_.MarkErrors();
+        PostingOutcome posting;
+        if (!guarded(i, [&] {
+                posting = steps_.PostAccounting(PostingDate, log_);
                 return true;
             }))
-            continue;
-        const int id = companies_[i].id;
-        if (!stepDone(id, "posting")) {
-            if (guarded(i, [&] {
-                    steps_.PostAccounting(PostingDate, log_);
-                    return true;
-                }))
-                finishStep(id, i, "posting");
-            else
-                fail(i, id, FinalBackupStep);
+            posting = {PostingOutcome::Failed, log_.FirstErrorSinceMark()};
+        view_.SetStepBold(AccountingStep, false);
+        switch (posting.kind) {
+        case PostingOutcome::NotRun: finishStep(id, i, "posting"); break;
+        case PostingOutcome::Posted:
+            markStep(i, AccountingStep, false);
+            finishStep(id, i, "posting");
+            break;
+        case PostingOutcome::NothingToPost:
+            markStep(i, AccountingStep, false);
+            Notes << QStringLiteral("%1 - %2: nothing posted. %3")
+                         .arg(companies_[i].name, StepCaption(AccountingStep), posting.reason.trimmed());
+            finishStep(id, i, "posting");
+            break;
+        case PostingOutcome::Failed: {
+            // Not journaled: a resumed run tries the posting again.
+            QString reason = posting.reason.trimmed();
+            if (!reason.isEmpty() && !reason.endsWith(QLatin1Char('.')))
+                reason += QLatin1Char('.');
+            failedStep(i, AccountingStep,
+                       reason + QStringLiteral(" Post %1 from the Accounting List once the cause is mended.")
+                                    .arg(PostingDate));
+            break;
         }
+        }
+        view_.Pump();
     }
 
     try {
@@ -259,11 +337,13 @@ bool TDailyProcessing::RunDailySteps() {
         try {
             steps_.PurgeImageData(log_);
         } catch (const std::exception& e) {
-            log_.WriteEntry(QStringLiteral("Error- DoPurgeImageData - ") + QString::fromUtf8(e.what()));
+            const QString text = QStringLiteral("Error- DoPurgeImageData - ") + QString::fromUtf8(e.what());
+            log_.WriteEntry(text);
+            Failures << text;
         }
         finishStep(0, -1, "images");
     }
-    for (int step : {BundleStep, MaintenanceStep, PurgeStep, FinalBackupStep})
+    for (int step : {BundleStep, MaintenanceStep, PurgeStep, FinalBackupStep, AccountingStep})
         view_.SetStepBold(step, true);
 
     const bool result = !FailureFlags.contains(QStringLiteral("T"));
@@ -296,10 +376,18 @@ void TDailyProcessing::hostPhase() {
     view_.SetStepBold(HostStep, true);
     view_.Pump();
     bool opened = false;
+    log_.MarkErrors();
     try {
         opened = steps_.HostOpen();
     } catch (const std::exception& e) {
         log_.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
+    }
+    if (!opened) {
+        // The companies go on without their host step; the run says so.
+        const QString why = log_.FirstErrorSinceMark().trimmed();
+        Failures << QStringLiteral("%1: the session with the host did not open, so no company's recoveries were "
+                                   "fetched%2")
+                        .arg(StepCaption(HostStep), why.isEmpty() ? QStringLiteral(".") : QStringLiteral(" (") + why + ").");
     }
     if (opened) {
         for (int i : pending) {
@@ -307,9 +395,10 @@ void TDailyProcessing::hostPhase() {
             if (steps_.OvernightDone())
                 continue;
             view_.ShowCompany(companies_[i].name);
+            log_.MarkErrors();
             const bool ok = guarded(i, [&] { return steps_.HostCommunications(StationType, log_); });
             if (!ok) {
-                fail(i, companies_[i].id, HostStep);
+                fail(i, companies_[i].id, HostStep, log_.FirstErrorSinceMark());
                 continue;
             }
             markStep(i, HostStep, false);

@@ -11,7 +11,7 @@ class TDailyJournal;
 class TLogFile;
 
 // What the nightly run shows while it works; the daily-processing window
-// implements it, tests record it. Steps are numbered 0..6 as their labels.
+// implements it, tests record it. Steps are numbered 0..7 as their labels.
 class DailyView {
 public:
     virtual ~DailyView() = default;
@@ -20,6 +20,9 @@ public:
     // The status image of `step` in `column` (1..7, column 1 next to the label).
     virtual void Mark(int step, int column, bool failed) { (void)step, (void)column, (void)failed; }
     virtual void SetTitle(const QString& title) { (void)title; }
+    // At the end: every step that failed with its reason, and what steps
+    // that had nothing to do said (both empty after a clean run).
+    virtual void ShowSummary(const QStringList& failures, const QStringList& notes) { (void)failures, (void)notes; }
     // Lets the display catch up between steps (user input excluded).
     virtual void Pump() {}
 };
@@ -38,7 +41,6 @@ public:
     bool openWebAddress(const QString&) override { return false; }
     // Lets the display catch up; the clerk's input waits.
     void processEvents() override;
-    static plat::UiButton AnswerOf(unsigned buttons, plat::UiButton defaultButton);
 
 private:
     TLogFile& log_;
@@ -52,7 +54,19 @@ private:
 // is redone from its start.
 class TDailyProcessing {
 public:
-    enum Step { InitialBackupStep = 0, IntegrityStep, HostStep, BundleStep, MaintenanceStep, PurgeStep, FinalBackupStep };
+    enum Step {
+        InitialBackupStep = 0,
+        IntegrityStep,
+        HostStep,
+        BundleStep,
+        MaintenanceStep,
+        PurgeStep,
+        FinalBackupStep,
+        AccountingStep
+    };
+    static constexpr int StepCount = 8;
+    // The caption of a step as the window's label shows it.
+    static QString StepCaption(int step);
 
     // `journal` may be null (forced runs keep none).
     TDailyProcessing(DailySteps& steps, TLogFile& log, DailyView& view, TDailyJournal* journal);
@@ -76,6 +90,12 @@ public:
     // The per-company part; true when no company failed.
     bool RunDailySteps();
     QStringList FailureFlags;
+    // Every step that failed, "<company> - <step>: <reason>" (a company's own
+    // failures and those of steps that do not stop it: the final backup, the
+    // posting, the image purge and the updaters), and the notes of steps that
+    // had nothing to do. "Complete" is shown only while Failures is empty.
+    QStringList Failures;
+    QStringList Notes;
     bool Resumed() const { return resumed_; }
 
     // Test seam: called after every journaled step ("backup", "integrity",
@@ -87,7 +107,10 @@ public:
 private:
     bool stepDone(int companyId, const char* step) const;
     void finishStep(int companyId, int index, const char* step);
-    void fail(int index, int companyId, int step);
+    void fail(int index, int companyId, int step, const QString& reason);
+    // A failure of a step that does not stop the company: marked and named.
+    void failedStep(int index, int step, const QString& reason);
+    QString failureLine(int index, int step, const QString& reason) const;
     void markStep(int index, int step, bool failed);
     void hostPhase();
     // Runs `work`; an exception is logged as the company's failure.

@@ -135,6 +135,9 @@ bool TDailySteps::RunRecoveryList(const QString& listFile, int stationType, cons
     if (list.isEmpty()) {
         obtained = io.requestList(list, lastProcessed, today.addDays(-1));
         list.prepend(todayText);
+        if (!obtained)
+            log.WriteEntry(QStringLiteral("The list of transactions to recover could not be obtained from the Qel host"),
+                           TLogLevel::Error);
     }
     bool ok = false;
     if (obtained) {
@@ -265,18 +268,19 @@ bool TDailySteps::DataMaintenance(int stationType, TLogFile& log) {
 
 void TDailySteps::TablePurge(TLogFile& log) { TFilePurge(log).DoPurge(*ActiveCompany); }
 
-void TDailySteps::PostAccounting(const QString& postingDate, TLogFile& log) {
+PostingOutcome TDailySteps::PostAccounting(const QString& postingDate, TLogFile& log) {
     const auto& services = Accounting();
     const bool enabled = AccountingInterfaceEnabled();
     const bool overnight = services.PostsOvernight && services.PostsOvernight();
     if (!enabled || !overnight)
-        return;
+        return {};
     log.WriteEntry(QStringLiteral("Running Accounting Interface for ") + companyName());
     if (!services.PostDay) {
-        log.WriteEntry(QStringLiteral("Accounting posting is not installed"), TLogLevel::Error);
-        return;
+        const QString text = QStringLiteral("Accounting posting is not installed");
+        log.WriteEntry(text, TLogLevel::Error);
+        return {PostingOutcome::Failed, text};
     }
-    services.PostDay(ActiveCompany->QELCode, postingDate, log);
+    return services.PostDay(ActiveCompany->QELCode, postingDate, log);
 }
 
 void TDailySteps::ClearToken() { hostLink().ClearToken(); }

@@ -32,7 +32,7 @@ public:
     void BundleReports(const QString& processDate, TLogFile& log) override;
     bool DataMaintenance(int stationType, TLogFile& log) override;
     void TablePurge(TLogFile& log) override;
-    void PostAccounting(const QString& postingDate, TLogFile& log) override;
+    PostingOutcome PostAccounting(const QString& postingDate, TLogFile& log) override;
     void ClearToken() override;
     void PurgeImageData(TLogFile& log) override;
     void RunDataUpdater(bool fullCheck, TLogFile& log) override;

@@ -4,6 +4,7 @@
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
+#include "core/config/TextRoutines.h"
 #include "core/data/TCompany.h"
 #include "shell/daily/TDailyJournal.h"
 #include "shell/daily/TDailySteps.h"
@@ -24,15 +25,14 @@
 
 namespace {
 
-const char* const kLabelNames[] = {"InitialBackupLabel",   "DatabaseIntegrityLabel", "HostCommunicationsLabel",
-                                   "BundleReportsLabel",   "DataMaintenanceLabel",   "DatabaseTablePurgeLabel",
-                                   "FinalBackupLabel"};
-const char* const kLabelTexts[] = {"Initial Backup",   "Database Integrity Check", "Host Communications",
-                                   "Bundle Reports",   "Data Maintenance",         "Database Table Purge",
-                                   "Final Backup"};
-const char* const kImagePrefixes[] = {"InitialBackupCheck",   "DatabaseIntegrityCheckCheck", "HostCommunicationsCheck",
-                                      "BundleReportsCheck",   "DataMaintenanceCheck",        "DatabaseTablePurgeCheck",
-                                      "FinalBackupCheck"};
+constexpr int kSteps = TDailyProcessing::StepCount;
+const char* const kLabelNames[kSteps] = {"InitialBackupLabel",   "DatabaseIntegrityLabel", "HostCommunicationsLabel",
+                                         "BundleReportsLabel",   "DataMaintenanceLabel",   "DatabaseTablePurgeLabel",
+                                         "FinalBackupLabel",     "AccountingInterfaceLabel"};
+const char* const kImagePrefixes[kSteps] = {"InitialBackupCheck",       "DatabaseIntegrityCheckCheck",
+                                            "HostCommunicationsCheck",  "BundleReportsCheck",
+                                            "DataMaintenanceCheck",     "DatabaseTablePurgeCheck",
+                                            "FinalBackupCheck",         "AccountingInterfaceCheck"};
 
 // The finished-step picture: a green tick.
 QPixmap tickPicture() {
@@ -102,7 +102,7 @@ TOvernightForm::TOvernightForm(QWidget* owner, DailySteps* steps) : QDialog(owne
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(3);
     const QPixmap tick = tickPicture();
-    for (int step = 0; step < 7; ++step) {
+    for (int step = 0; step < kSteps; ++step) {
         QList<QLabel*> row;
         for (int column = 1; column <= 7; ++column) {
             auto* image = new QLabel(this);
@@ -115,7 +115,7 @@ TOvernightForm::TOvernightForm(QWidget* owner, DailySteps* steps) : QDialog(owne
             row << image;
         }
         images_ << row;
-        auto* label = new QLabel(QString::fromLatin1(kLabelTexts[step]), this);
+        auto* label = new QLabel(TDailyProcessing::StepCaption(step), this);
         label->setObjectName(QString::fromLatin1(kLabelNames[step]));
         grid->addWidget(label, step, 7);
         labels_ << label;
@@ -129,6 +129,14 @@ TOvernightForm::TOvernightForm(QWidget* owner, DailySteps* steps) : QDialog(owne
     DataMaintenanceLabel = labels_[4];
     DatabaseTablePurgeLabel = labels_[5];
     FinalBackupLabel = labels_[6];
+    AccountingInterfaceLabel = labels_[7];
+
+    SummaryLabel = new QLabel(this);
+    SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
+    SummaryLabel->setWordWrap(true);
+    SummaryLabel->setTextFormat(Qt::PlainText);
+    SummaryLabel->setVisible(false);
+    outer->addWidget(SummaryLabel);
 
     RedX = new QLabel(this);
     RedX->setObjectName(QStringLiteral("RedX"));
@@ -155,12 +163,12 @@ TOvernightForm::TOvernightForm(QWidget* owner, DailySteps* steps) : QDialog(owne
 TOvernightForm::~TOvernightForm() = default;
 
 QLabel* TOvernightForm::StatusImage(int step, int column) const {
-    if (step < 0 || step > 6 || column < 1 || column > 7)
+    if (step < 0 || step >= kSteps || column < 1 || column > 7)
         return nullptr;
     return images_[step][column - 1];
 }
 
-QLabel* TOvernightForm::StepLabel(int step) const { return step >= 0 && step < 7 ? labels_[step] : nullptr; }
+QLabel* TOvernightForm::StepLabel(int step) const { return step >= 0 && step < kSteps ? labels_[step] : nullptr; }
 
 void TOvernightForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -172,17 +180,7 @@ void TOvernightForm::showEvent(QShowEvent* event) {
             label->setVisible(false);
         TitleLabel->setText(QStringLiteral("Checking/Processing Table Data Updates"));
     }
-    // Centred on the screen at the size its rows need in the font in use,
-    // never reaching past the screen's work area.
-    if (layout())
-        layout()->activate();
-    resize(size().expandedTo(minimumSizeHint()));
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QPoint centred = area.center() - rect().center();
-        move(qBound(area.left(), centred.x(), std::max(area.left(), area.right() - width())),
-             qBound(area.top(), centred.y(), std::max(area.top(), area.bottom() - height())));
-    }
+    fitOnScreen();
     if (!started_) {
         started_ = true;
         // The processing starts once the window is on the screen.
@@ -225,9 +223,10 @@ void TOvernightForm::StartDaily() {
     CloseBtn->setEnabled(true);
     if (ActiveCompany && rememberedCompany > 0 && ActiveCompany->CompanyId != rememberedCompany)
         ActiveCompany->Load(rememberedCompany);
+    // A run that named failures waits for the clerk's Close, so they are read.
     bool updatePending = false;
     try {
-        updatePending = DailyResult == 1 && steps_->UpdatePending();
+        updatePending = DailyResult == 1 && !hasFailures_ && steps_->UpdatePending();
     } catch (const std::exception&) {
         updatePending = false;
     }
@@ -254,6 +253,46 @@ void TOvernightForm::Mark(int step, int column, bool failed) {
 }
 
 void TOvernightForm::SetTitle(const QString& title) { TitleLabel->setText(title); }
+
+void TOvernightForm::ShowSummary(const QStringList& failures, const QStringList& notes) {
+    hasFailures_ = !failures.isEmpty();
+    // As many as the screen holds; the daily log keeps every line.
+    constexpr int shown = 6;
+    QStringList entries = failures + notes;
+    const qsizetype more = entries.size() - shown;
+    if (more > 0)
+        entries = entries.mid(0, shown);
+    QStringList lines;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i == 0 && hasFailures_)
+            lines << QStringLiteral("Failed:");
+        lines << entries.at(i);
+    }
+    if (more > 0)
+        lines << QStringLiteral("... and %1 more in the daily log (OvrNight.Log).").arg(more);
+    SummaryLabel->setText(ShownLineBreaks(lines.join(QLatin1Char('\n'))));
+    SummaryLabel->setVisible(!lines.isEmpty());
+    if (hasFailures_)
+        SummaryLabel->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
+    // Wide enough that a reason reads in a few lines; the window grows to
+    // show the summary whole.
+    SummaryLabel->setMinimumWidth(lines.isEmpty() ? 0 : 560);
+    fitOnScreen();
+}
+
+void TOvernightForm::fitOnScreen() {
+    // Centred on the screen at the size its rows need in the font in use,
+    // never reaching past the screen's work area.
+    if (layout())
+        layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QPoint centred = area.center() - rect().center();
+        move(qBound(area.left(), centred.x(), std::max(area.left(), area.right() - width())),
+             qBound(area.top(), centred.y(), std::max(area.top(), area.bottom() - height())));
+    }
+}
 
 void TOvernightForm::Pump() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 

@@ -39,13 +39,19 @@ public:
     QLabel* DataMaintenanceLabel = nullptr;
     QLabel* DatabaseTablePurgeLabel = nullptr;
     QLabel* FinalBackupLabel = nullptr;
+    QLabel* AccountingInterfaceLabel = nullptr;
+    // Below the steps at the end: each failed step with its reason, then the
+    // notes of steps that had nothing to do; hidden after a clean run.
+    QLabel* SummaryLabel = nullptr;
     QLabel* RedX = nullptr;
     QPushButton* CloseBtn = nullptr;
 
-    // The status image of a step (0..6) in a column (1..7).
+    // The status image of a step (0..7) in a column (1..7).
     QLabel* StatusImage(int step, int column) const;
-    // The step label (0..6).
+    // The step label (0..7).
     QLabel* StepLabel(int step) const;
+    // The run named failed steps (the window then waits for Close).
+    bool HasFailures() const { return hasFailures_; }
     // The WM_STARTDAILY handler: runs the processing; Close is enabled after it.
     void StartDaily();
     bool Finished() const { return finished_; }
@@ -62,8 +68,10 @@ private:
     void SetStepBold(int step, bool bold) override;
     void Mark(int step, int column, bool failed) override;
     void SetTitle(const QString& title) override;
+    void ShowSummary(const QStringList& failures, const QStringList& notes) override;
     void Pump() override;
     void CloseBtnClick();
+    void fitOnScreen();
 
     std::unique_ptr<DailySteps> ownSteps_;
     DailySteps* steps_;
@@ -72,4 +80,5 @@ private:
     QList<QList<QLabel*>> images_;
     bool started_ = false;
     bool finished_ = false;
+    bool hasFailures_ = false;
 };

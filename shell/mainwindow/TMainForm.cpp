@@ -6,6 +6,7 @@
 #include "core/data/TCompany.h"
 #include "core/data/TDataMigration.h"
 #include "core/data/TGenTable.h"
+#include "core/forms/ModalCloseGuard.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
@@ -87,6 +88,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QCloseEvent>
@@ -195,9 +197,13 @@ TMainForm::TMainForm(const Options& options, QWidget* parent) : QMainWindow(pare
 }
 
 TMainForm::~TMainForm() {
-    // The window area's signals must not reach this half-destroyed window
-    // while the frames of the child windows go.
+    // The window area's and the application's signals must not reach this
+    // half-destroyed window while the child windows and controls go.
     mdi_->disconnect(this);
+    if (qApp) {
+        qApp->removeEventFilter(this);
+        disconnect(qApp, nullptr, this, nullptr);
+    }
     // The child windows go first: their close handling may still call back.
     for (QPointer<QWidget>& window : childWindows_)
         delete window.data();
@@ -532,14 +538,15 @@ void TMainForm::CreateSharedObjects() {
     };
     RegisterCommandTarget(command_target::AccountingEnabled, accountingOn);
     PostingStatusReportHook() = [](const QStringList& dates) { return PreviewPostingStatus(*dmReport, dates); };
-    Accounting().PostDay = [](const QString& companyCode, const QString& postingDate, TLogFile& log) {
-        if (!dmdAI || !dmdAI->InterfaceEnabled() || !dmdAI->PostsOvernight()) return;
+    Accounting().PostDay = [](const QString& companyCode, const QString& postingDate,
+                              TLogFile& log) -> PostingOutcome {
+        if (!dmdAI || !dmdAI->InterfaceEnabled() || !dmdAI->PostsOvernight()) return {};
         // The posting reads the loaded company's tables: the nightly run loads
         // each company before its steps.
         if (!ActiveCompany || ActiveCompany->QELCode != companyCode) {
-            log.WriteEntry(QStringLiteral("Accounting posting skipped: company %1 is not loaded").arg(companyCode),
-                           TLogLevel::Error);
-            return;
+            const QString text = QStringLiteral("Accounting posting skipped: company %1 is not loaded").arg(companyCode);
+            log.WriteEntry(text, TLogLevel::Error);
+            return {PostingOutcome::Failed, text};
         }
         TdlgAIAcctgTrans dialog(*dmdAI);
         dialog.Action = TdlgAIAcctgTrans::PostAction;
@@ -548,6 +555,7 @@ void TMainForm::CreateSharedObjects() {
         dialog.PostingDate = postingDate;
         dialog.SetRunLog(log);
         dialog.Execute();
+        return dialog.Outcome;
     };
     // The two accounting pages of the options dialog.
     OptionsRegistry().adpAccounting.create = [](QWidget* parent) -> QWidget* {
@@ -1025,6 +1033,9 @@ bool TMainForm::OpenChild(ChildKind kind, const std::function<void(QWidget*)>& a
         if (window->windowTitle().isEmpty())
             window->setWindowTitle(ChildKindCaption(kind));
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // Closed while one of its dialogs or boxes runs (the nightly run, a
+        // screen reader), it ends them first and goes once they returned.
+        ModalCloseGuard::Install(window);
         // However the window goes, its kind is free again.
         connect(window, &QObject::destroyed, this, [this, kind] { ChildFormClosed(kind); });
         QMdiSubWindow* frame = mdi_->addSubWindow(window);
@@ -1350,6 +1361,23 @@ void TMainForm::MainTimerTimer() {
     const QDateTime next = Settings->NextDailyProcessingTime();
     if (!TDailySchedule::Due(plat::clock().now(), next, ForcedDailyRun))
         return;
+    // A dialog or box is up: the code that opened it waits for the clerk's
+    // answer, and the run would close its window and tables under it. The
+    // run starts at the first tick after it was answered.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        modal = QApplication::activePopupWidget();
+    if (modal) {
+        // A box is named by its text (its caption is the program's name).
+        QString what = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            what = box->text().section(QLatin1Char('\n'), 0, 0);
+        if (!dailyWaitLogged_)
+            LogError(QStringLiteral("Daily processing is due; it starts once \"%1\" is answered.").arg(what));
+        dailyWaitLogged_ = true;
+        return;
+    }
+    dailyWaitLogged_ = false;
     statusPanels_[3]->setText(plat::clock().today().toString("MM/dd/yyyy"));
     if (!dailyRunner()) {
         // Without a daily run there is nothing to do but say so, once.

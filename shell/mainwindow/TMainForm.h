@@ -281,4 +281,6 @@ private:
     std::optional<FirstCompanyLogon> firstCompanyLogon_;
     bool shownOnce_ = false;
     bool dailyUnavailableLogged_ = false;
+    // "Daily processing is due" was logged while a dialog held it back.
+    bool dailyWaitLogged_ = false;
 };

@@ -1,10 +1,13 @@
 #include "shell/mainwindow/WidgetUi.h"
 
+#include "core/config/TextRoutines.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QUrl>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -29,37 +32,37 @@ constexpr std::pair<plat::UiButton, QMessageBox::StandardButton> ButtonMap[] = {
 
 QString title(const QString& caption) { return caption.isEmpty() ? QApplication::applicationDisplayName() : caption; }
 
-// Texts break their lines with a carriage return, alone or before a line
-// feed; a box shows either as a line break (a lone carriage return would
-// otherwise run two sentences together).
-QString boxText(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
 } // namespace
 
+// A box belongs to the window in front, which may be closed and deleted
+// while the box runs (its owner goes, the box with it): the box lives on the
+// heap and is asked for its answer only while it is there.
 void WidgetUi::showMessage(const QString& text, plat::MsgIcon icon, const QString& caption) {
-    QMessageBox box(boxIcon(icon), title(caption), boxText(text), QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    QPointer<QMessageBox> box =
+        new QMessageBox(boxIcon(icon), title(caption), ShownLineBreaks(text), QMessageBox::Ok, QApplication::activeWindow());
+    box->exec();
+    delete box.data();
 }
 
 plat::UiButton WidgetUi::ask(const QString& text, plat::MsgIcon icon, unsigned buttons,
                              plat::UiButton defaultButton, const QString& caption) {
-    QMessageBox box(boxIcon(icon), title(caption), boxText(text), QMessageBox::NoButton, QApplication::activeWindow());
+    QPointer<QMessageBox> box = new QMessageBox(boxIcon(icon), title(caption), ShownLineBreaks(text),
+                                                QMessageBox::NoButton, QApplication::activeWindow());
     for (const auto& [ours, qt] : ButtonMap) {
         if (buttons & ours) {
-            QPushButton* b = box.addButton(qt);
+            QPushButton* b = box->addButton(qt);
             if (ours == defaultButton)
-                box.setDefaultButton(b);
+                box->setDefaultButton(b);
         }
     }
-    box.exec();
-    const auto chosen = box.standardButton(box.clickedButton());
+    box->exec();
+    // Closed without a button (or gone with its owner): nobody answered.
+    const auto chosen = box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;
+    delete box.data();
     for (const auto& [ours, qt] : ButtonMap)
         if (qt == chosen)
             return ours;
-    return (buttons & plat::BtnCancel) ? plat::BtnCancel : defaultButton;
+    return plat::unansweredButton(buttons, defaultButton);
 }
 
 void WidgetUi::setBusy(bool busy) {

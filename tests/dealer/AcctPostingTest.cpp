@@ -155,17 +155,18 @@ protected:
     void seedHost()
     {
         auto def = [](const char* seq, const char* type, const char* source, const char* fieldNo, const char* from,
-                      const char* to, const char* conversion, const char* constant) {
+                      const char* to, const char* conversion, const char* constant, const char* description = "") {
             return Values{{"SeqNo", seq},       {"ElementType", type}, {"RecSourceID", source},
                           {"RecFieldNo", fieldNo}, {"StartPos", from},  {"EndPos", to},
-                          {"DataConversion", conversion}, {"ConstantText", constant}};
+                          {"DataConversion", conversion}, {"ConstantText", constant},
+                          {"DisplayDescription", description}};
         };
         const QString company = "QEL00001";
         store_->setRecord(company, kStandInAcctTables, "DEF",
                           encode(TableDefs::tiAIPostTmpltDef, "DEF",
                                  {def("2", "CompanyNo", "1", "1.2", "1", "3", "", ""),
-                                  def("3", "Amount", "2", "5.12", "", "", "/100", ""),
-                                  def("4", "Amount", "2", "5.13", "", "", "/100", ""),
+                                  def("3", "Amount", "2", "5.12", "", "", "/100", "", "Title Fee"),
+                                  def("4", "Amount", "2", "5.13", "", "", "/100", "", "Registration Fee"),
                                   def("9", "AccountNo", "", "", "", "", "", "2000"),
                                   def("11", "ControlNo", "1", "3.2", "1", "8", "", ""),
                                   def("23", "Refer", "1", "3.10", "1", "8", "mmddyyyy", ""),
@@ -191,7 +192,7 @@ protected:
         d.account = "QEL00001";
         d.control = control;
         d.state = state;
-        d.fees.insert("TitleFee", titleFee);
+        d.fees.insert("Fee3", titleFee);
         d.date = when;
         store_->putDeal(d);
     }
@@ -366,6 +367,33 @@ TEST_F(AcctPostingTest, NoDealsGiveResultThreeAndAnEmptyStatus)
     EXPECT_EQ(statusField("Status"), "");
     EXPECT_TRUE(statusField("ErrorMessage").startsWith("No transactions"));
     EXPECT_TRUE(peer_.Received().isEmpty());
+}
+
+// A day whose deals carry none of the fees the template posts names each
+// deal with the reason, in the one window the failure gives (no box).
+TEST_F(AcctPostingTest, DealsWithoutTheTemplatesFeesAreNamedInThePostingWindow)
+{
+    today_ = QDate::currentDate().addDays(-2).toString("MM/dd/yyyy");
+    const QDateTime day = QDateTime::currentDateTimeUtc().addDays(-2);
+    HostDealRecord lienOnly;
+    lienOnly.account = "QEL00001";
+    lienOnly.control = "C7";
+    lienOnly.state = "R";
+    lienOnly.fees.insert("LienFee", "20.00");
+    lienOnly.date = day;
+    store_->putDeal(lienOnly);
+    addDeal("C8", "0.00", day);
+    posting_->PostDay(nullptr, false, today_, false);
+    EXPECT_EQ(posting_->ResultCode, 3);
+    const QString reason = QString("No transactions qualify for posting on %1:\r"
+                                   "C7 carries no Title Fee or Registration Fee.\r"
+                                   "C8 carries no Title Fee or Registration Fee.")
+                               .arg(today_);
+    EXPECT_EQ(statusField("ErrorMessage"), reason);
+    ASSERT_FALSE(panels_.isEmpty());
+    EXPECT_EQ(panels_.last(), reason + "\r\rUnable to generate posting transaction for Company " + ActiveCompany->Name1);
+    EXPECT_TRUE(ui_->shown().isEmpty()) << ui_->texts().join('|').toStdString();
+    EXPECT_EQ(posting_->Outcome().kind, PostingOutcome::NothingToPost);
 }
 
 TEST_F(AcctPostingTest, ClosedPortWritesNoRow)

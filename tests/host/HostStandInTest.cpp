@@ -174,7 +174,7 @@ TEST_F(StandIn, RemoteFilesMessagesAndUpdates) {
     // The posting generation needs the company's templates on file; the
     // dealer-system connection needs a port.
     QString text;
-    EXPECT_EQ(VorcomGeneratePosting("QEL00123", "20261213", "ADP", "a", "b", "c", "d", "e", "f", text), 3);
+    EXPECT_EQ(VorcomGeneratePosting("QEL00123", "20261213", "ADP", "a", "b", "c", "d", "e", "f", text), 1);
     EXPECT_EQ(text, "No posting templates are on file for company QEL00123.");
     EXPECT_FALSE(VorcomSocketOpen("127.0.0.1", "0"));
 }

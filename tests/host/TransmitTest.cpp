@@ -1,6 +1,7 @@
 // Transmit runs through the stand-in host answering deals as the state does
 // (fees, plates, references, admin flags, rejections, host down), with the
 // clerk's decisions scripted.
+#include "host/standin/PostingGenerator.h"
 #include "host/standin/StandInDealAnswers.h"
 #include "host/workflow/THost.h"
 #include "platform/Clock.h"
@@ -90,6 +91,29 @@ TEST_F(TransmitTest, OneStepDealIsCommittedRegisteredAndFinished) {
     ASSERT_TRUE(recorded);
     EXPECT_EQ(recorded->state, "R");
     EXPECT_EQ(recorded->inventory.value("Plate"), "1AB0001");
+}
+
+// The host keeps each fee of the accepted deal under the deal field that
+// carries it, in money text; the day's posting reads each fee element there.
+TEST_F(TransmitTest, AcceptedDealKeepsEachFeeWhereThePostingReadsIt) {
+    addNewDeal("A0000002", "REGT", {{"LocalTax", "120000"}});
+    decisions_.commits = {true};
+    ASSERT_TRUE(transmit({"A0000002"}));
+    const auto recorded = hostDeal("A0000002");
+    ASSERT_TRUE(recorded);
+    const QMap<QString, QString> kept{{"Fee3", "100.00"},
+                                      {"RegFee", "135.00"},
+                                      {"LienFee", "20.00"},
+                                      {"LocalTax", "1200.00"},
+                                      {"EFTAmount", "255.00"}};
+    EXPECT_EQ(recorded->fees, kept);
+    const struct {
+        const char* fieldNo;
+        const char* cents;
+    } elements[] = {{"5.12", "10000"}, {"5.13", "13500"}, {"5.18", "2000"}, {"5.4", "120000"},
+                    {"5.17", "0"},     {"5.25", "0"},     {"5.26", "0"},    {"5.27", "0"}};
+    for (const auto& e : elements)
+        EXPECT_EQ(PostingGenerator::DealValue(*recorded, 2, e.fieldNo), e.cents) << e.fieldNo;
 }
 
 TEST_F(TransmitTest, TwoStepDealIsPendingWithAPullTicket) {

@@ -4,6 +4,7 @@
 // the list shows the status row and Display previews the posting status
 // report; and the nightly run's posting step over the main window's wiring.
 // Pictures of the windows are kept beside the test program (screens/).
+#include "core/CommandTargets.h"
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TLogFile.h"
@@ -24,6 +25,8 @@
 #include "shell/admin/AccountingServices.h"
 #include "shell/admin/TfOptions.h"
 #include "shell/daily/TDailySteps.h"
+#include "shell/daily/TOvernightForm.h"
+#include "shell/mainwindow/DailyProcessingInstall.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "tests/common/HostSeamFakes.h"
@@ -31,6 +34,8 @@
 #include "tests/shell/RunningProgram.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -39,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTcpServer>
@@ -74,6 +80,11 @@ public:
     QList<bool> panelsFit;
     QDate requestDate = QDate::currentDate();
     int previews = 0;
+    // Handles a box instead of the clerk's answer when it returns true (it
+    // is asked again on every tick while the box is up).
+    std::function<bool(QMessageBox*)> onBox;
+    int dailyWindows = 0;
+    QStringList dailyTitles;
 
 private:
     // One round of events before a picture, so the window is laid out.
@@ -86,6 +97,8 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (onBox && onBox(box))
+                return;
             boxes << box->text();
             QAbstractButton* button = box->button(QMessageBox::Yes);
             if (!button) button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
@@ -118,6 +131,12 @@ private:
                           posting->CommPanel->height());
             posting->grab().save(accountingScreenFile(postingPanels.size() == 1 ? "posting-window" : "posting-window-no-deals"));
             posting->btnOK->click();
+        } else if (auto* daily = dynamic_cast<TOvernightForm*>(modal)) {
+            if (!daily->CloseBtn->isEnabled())
+                return;
+            ++dailyWindows;
+            dailyTitles << daily->TitleLabel->text();
+            daily->CloseBtn->click();
         } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
             if (!settled(preview)) return;
             ++previews;
@@ -138,13 +157,14 @@ int freePort() {
     return probe.serverPort();
 }
 
-// A title deal the stand-in host accepts, with a title fee to post.
-void addDeal(const QString& control, const QString& titleFee) {
+// A renewal the stand-in host accepts: its demonstration schedule charges a
+// title fee (100.00), a lien and a transfer fee, and no registration.
+void addDeal(const QString& control) {
     const QList<std::pair<QString, QString>> values{{"Control", control},
                                                     {"StateCode", "MD01"},
                                                     {"TransactionStatus", "N"},
                                                     {"TransType", "REGT"},
-                                                    {"PlateTagCode", "CP"},
+                                                    {"PlateTagCode", "SR"},
                                                     {"RegMonths", "24"},
                                                     {"VehEmptyWeight", "3200"},
                                                     {"VehVIN", "2T1BURHE0JC012345"},
@@ -158,8 +178,7 @@ void addDeal(const QString& control, const QString& titleFee) {
                                                     {"OwnCity", "TOWSON"},
                                                     {"OwnState", "MD"},
                                                     {"OwnZIP", "21204"},
-                                                    {"LienNames", "N"},
-                                                    {"TitleFee", titleFee}};
+                                                    {"LienNames", "N"}};
     db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
     regt.open();
     regt.append();
@@ -182,7 +201,7 @@ protected:
         form_ = &program_->form();
         ASSERT_EQ(form_->CompanyCombo->currentText(), "Demo Motors");
 
-        addDeal("C0000101", "100");
+        addDeal("C0000101");
         ScriptedTransmitDecisions decisions;
         decisions.commits = {true};
         setTransmitDecisions(&decisions);
@@ -209,6 +228,15 @@ protected:
     QString today_;
 };
 
+// The accounting list, opened with its key (Ctrl+Alt+A) on the main window.
+TfrmAIAccountingList* openAccountingList(TMainForm& form) {
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(form.windowHandle(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    if (!waitFor([] { return TfrmAIAccountingList::Instance() && TfrmAIAccountingList::Instance()->isVisible(); }))
+        return nullptr;
+    return TfrmAIAccountingList::Instance();
+}
+
 } // namespace
 
 // Accounting opens the list; New asks for the date and whether to post, the
@@ -216,21 +244,25 @@ protected:
 // day's row and Display previews its report.
 TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
     ASSERT_TRUE(AccountingInterfaceEnabled());
-    form_->RunCommand("actAccounting");
-    ASSERT_TRUE(waitFor([] { return TfrmAIAccountingList::Instance() && TfrmAIAccountingList::Instance()->isVisible(); }));
-    TfrmAIAccountingList* list = TfrmAIAccountingList::Instance();
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->dbgAccountingList->rowCount(), 0);
 
     clerk_->boxes.clear();
-    list->NewBtn->click();
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
     ASSERT_EQ(clerk_->postingPanels.size(), 1) << clerk_->boxes.join('\n').toStdString();
     EXPECT_EQ(clerk_->postingPanels[0],
               "Journal Entry " + QDate::currentDate().toString("MMddyyyy") + " Updated on the DMS")
         << overnightLog().toStdString();
     EXPECT_EQ(statusRows(), 1);
     EXPECT_EQ(status(), "Posted to WIP");
-    // The title fee the host accepted (whole dollars), debited by the demo templates.
+    // The title fee the host accepted, debited by the demo templates (title
+    // and registration fees; the deal has no registration).
+    EXPECT_EQ(company().scalar("select Fee3 from Regt where Control = 'C0000101'").toString(), "10000");
     EXPECT_EQ(company().scalar("select DebitAmount from AIPostStatus").toString(), "100.00");
+    EXPECT_TRUE(company().scalar("select StartWIPRequest from AIPostStatus").toString().contains("<StartWIP"));
+    EXPECT_TRUE(company().scalar("select TransWIPRequest from AIPostStatus").toString().contains("Amount=\"10000\""))
+        << company().scalar("select TransWIPRequest from AIPostStatus").toString().toStdString();
 
     ASSERT_EQ(list->dbgAccountingList->rowCount(), 1);
     QStringList cells;
@@ -253,19 +285,18 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
     EXPECT_EQ(clerk_->previews, previewsBefore + 1) << clerk_->boxes.join('\n').toStdString();
     EXPECT_GT(QFileInfo(accountingScreenFile("posting-status-preview")).size(), 0);
 
-    // A day without deals: the reason shows whole in the posting window and
-    // the day's row keeps it with an empty status.
+    // A day without deals: the reason shows whole in the posting window, its
+    // two sentences on lines of their own, and no other box repeats it; the
+    // day's row keeps it with an empty status.
     clerk_->requestDate = QDate::currentDate().addDays(-1);
-    list->NewBtn->click();
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
     ASSERT_EQ(clerk_->postingPanels.size(), 2);
-    EXPECT_TRUE(clerk_->postingPanels[1].contains("Unable to generate posting transaction for Company Demo Motors")) << clerk_->postingPanels[1].toStdString();
+    EXPECT_EQ(clerk_->postingPanels[1], QString("No transactions were processed on %1.\n\nUnable to generate posting "
+                                                "transaction for Company Demo Motors")
+                                            .arg(clerk_->requestDate.toString("MM/dd/yyyy")));
     EXPECT_EQ(clerk_->panelsFit, (QList<bool>{true, true}));
-    // One box says it, its two sentences on lines of their own.
-    const QStringList failures = clerk_->boxes.filter("Unable to generate posting transaction");
-    ASSERT_EQ(failures.size(), 1) << clerk_->boxes.join("\n--\n").toStdString();
-    EXPECT_TRUE(failures.first().contains(QString("No transactions were processed on %1.\n\nUnable to generate")
-                                              .arg(clerk_->requestDate.toString("MM/dd/yyyy"))))
-        << failures.first().toStdString();
+    EXPECT_TRUE(clerk_->boxes.filter("Unable to generate posting transaction").isEmpty())
+        << clerk_->boxes.join("\n--\n").toStdString();
     EXPECT_EQ(list->dbgAccountingList->rowCount(), 2);
     EXPECT_EQ(company()
                   .scalar("select Status from AIPostStatus where VoucherDate = ?",
@@ -285,7 +316,8 @@ TEST_F(AccountingInTheProgram, NightlyRunPostsOnceAndSkipsAPostedDay) {
                       {QString::number(dms.port())});
     TDailySteps steps;
     TLogFile log(AppPaths->LogsDir, "OvrNight.Log");
-    steps.PostAccounting(today_, log);
+    const PostingOutcome made = steps.PostAccounting(today_, log);
+    EXPECT_EQ(made.kind, PostingOutcome::Posted) << made.reason.toStdString();
     EXPECT_EQ(status(), "Posted to WIP") << overnightLog().toStdString();
     const QList<QByteArray> first = dms.Received();
     const auto headers = [&](const QList<QByteArray>& requests) {
@@ -295,7 +327,7 @@ TEST_F(AccountingInTheProgram, NightlyRunPostsOnceAndSkipsAPostedDay) {
     EXPECT_EQ(dms.Kept().size(), 1);
     EXPECT_TRUE(overnightLog().contains("Running Accounting Interface for Demo Motors")) << overnightLog().toStdString();
 
-    steps.PostAccounting(today_, log);
+    EXPECT_EQ(steps.PostAccounting(today_, log).kind, PostingOutcome::Posted);
     EXPECT_EQ(dms.Received().size(), first.size());
     EXPECT_EQ(dms.Kept().size(), 1);
     EXPECT_EQ(statusRows(), 1);
@@ -304,7 +336,103 @@ TEST_F(AccountingInTheProgram, NightlyRunPostsOnceAndSkipsAPostedDay) {
     // A posting that is not set to run overnight is left to the clerk.
     company().execSql("delete from AIPostStatus");
     company().execSql("update AdpAcctgIntrfc set PostingTrigger = 'M'");
-    steps.PostAccounting(today_, log);
+    EXPECT_EQ(steps.PostAccounting(today_, log).kind, PostingOutcome::NotRun);
     EXPECT_EQ(dms.Received().size(), first.size());
     EXPECT_EQ(statusRows(), 0);
+
+    // The dealer system does not answer: the posting fails and says why.
+    company().execSql("update AdpAcctgIntrfc set PostingTrigger = 'O', PortNumber = ?", {QString::number(freePort())});
+    const PostingOutcome failed = steps.PostAccounting(today_, log);
+    EXPECT_EQ(failed.kind, PostingOutcome::Failed);
+    EXPECT_TRUE(failed.reason.contains("Invalid Accounting Interface Group or IP Address")) << failed.reason.toStdString();
+}
+
+namespace {
+
+// Presses a button the way a screen reader does: through its accessible
+// interface's press action.
+void pressAccessibly(QWidget* button) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+const char* const kNoDms = "Invalid Accounting Interface Group or IP Address";
+
+} // namespace
+
+// The posting fails to reach the dealer system and its box is up; the list
+// is closed behind it, as a screen reader presses its Exit. The list ends
+// the box and the posting window first and goes once they returned: the
+// posting's row is written and the program goes on.
+TEST_F(AccountingInTheProgram, ClosingTheListUnderItsPostingBoxEndsTheBoxFirst) {
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?", {QString::number(freePort())});
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    QPointer<TfrmAIAccountingList> alive(list);
+    bool pressed = false;
+    QPointer<QMessageBox> failureBox;
+    clerk_->onBox = [&](QMessageBox* box) {
+        if (!box->text().contains(kNoDms))
+            return false;
+        if (!pressed) {
+            pressed = true;
+            failureBox = box;
+            pressAccessibly(list->ExitBtn);
+        }
+        return true; // the clerk never answers it
+    };
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_TRUE(pressed) << clerk_->boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return alive.isNull(); })) << "the list did not close";
+    EXPECT_TRUE(failureBox.isNull() || !failureBox->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(TfrmAIAccountingList::Instance(), nullptr);
+    // The posting ran to its end: the day's row holds the failure.
+    EXPECT_EQ(status(), "QEL Connection Failure");
+    // The program goes on: the list opens again and shows the row.
+    TfrmAIAccountingList* again = openAccountingList(*form_);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->dbgAccountingList->rowCount(), 1);
+    again->close();
+}
+
+// The nightly run comes due while the posting's failure box is up: it waits
+// for the clerk's answer instead of closing the list and its tables under
+// the box, then runs once nothing is open.
+TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
+    InstallDailyProcessing();
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'M'", {QString::number(freePort())});
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    QPointer<TfrmAIAccountingList> alive(list);
+    int ticksWhileUp = 0;
+    bool dailyWhileUp = false;
+    clerk_->onBox = [&](QMessageBox* box) {
+        if (!box->text().contains(kNoDms))
+            return false;
+        if (ticksWhileUp == 0) {
+            // Due now; the main window's timer ticks on its own.
+            Settings->SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
+            form_->MainTimer->start(20);
+        }
+        dailyWhileUp = dailyWhileUp || clerk_->dailyWindows > 0;
+        // Answered once the timer has ticked a few times with the box up.
+        if (++ticksWhileUp < 10)
+            return true;
+        return false;
+    };
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_GE(ticksWhileUp, 10) << clerk_->boxes.join('|').toStdString();
+    EXPECT_FALSE(dailyWhileUp);
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
+                    .contains(QString("Daily processing is due; it starts once \"%1\" is answered.").arg(kNoDms)));
+    // Back in the program's own loop the run comes: it closes the list itself.
+    ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 60000)) << clerk_->boxes.join('|').toStdString();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(overnightLog().contains("Start daily processing")) << overnightLog().toStdString();
+    TMainForm::SetDailyRunner(nullptr);
+    RegisteredDailyUpdaters() = DailyUpdaters();
+    RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
 }

@@ -139,7 +139,13 @@ public:
         return step("maint");
     }
     void TablePurge(TLogFile&) override { step("purge"); }
-    void PostAccounting(const QString& date, TLogFile&) override { step("posting " + date); }
+    // A failing posting answers as the posting does: failed, with its reason.
+    PostingOutcome postingOutcome{PostingOutcome::Posted, "Posted to WIP"};
+    PostingOutcome PostAccounting(const QString& date, TLogFile&) override {
+        if (!step("posting " + date))
+            return {PostingOutcome::Failed, "Could not connect to Host DMS IP Address 127.0.0.1"};
+        return postingOutcome;
+    }
     void ClearToken() override {}
     void PurgeImageData(TLogFile&) override { calls << "images"; }
     void RunDataUpdater(bool full, TLogFile& log) override {
@@ -167,6 +173,11 @@ public:
     QStringList titles;
     void Mark(int step, int column, bool failed) override { marks[{step, column}] = failed; }
     void SetTitle(const QString& t) override { titles << t; }
+    void ShowSummary(const QStringList& f, const QStringList& n) override {
+        failures = f;
+        notes = n;
+    }
+    QStringList failures, notes;
 };
 
 QList<DailyCompany> companies(int n) {
@@ -260,6 +271,65 @@ TEST_F(DailyProcessingTest, StationTypeDecidesTheHostStep) {
         EXPECT_EQ(steps.hostOpened, c.opened);
         EXPECT_EQ(steps.callsOf(1).contains("host"), c.hostCalled);
         EXPECT_EQ(steps.callsOf(2).contains("final"), true); // a host session that does not open fails nobody
+    }
+}
+
+// A step that does not stop its company (the final archive, the posting)
+// and fails is marked failed and named with its reason; "Complete" shows
+// only when every step did its work. The run itself succeeds (the schedule
+// moves on); a failed posting is not journaled, so a resumed run tries it
+// again.
+TEST_F(DailyProcessingTest, AFailedPostingOrFinalArchiveIsMarkedAndNamed) {
+    const QString posting = "Company 1 - Accounting Interface: Could not connect to Host DMS IP Address 127.0.0.1. "
+                            "Post 03/14/2026 from the Accounting List once the cause is mended.";
+    const struct Case {
+        const char* what;
+        std::set<QString> failing;
+        PostingOutcome outcome;
+        int failedStep; // -1: none
+        QStringList failures, notes;
+        const char* title;
+    } cases[] = {
+        {"posted", {}, {PostingOutcome::Posted, "Posted to WIP"}, -1, {}, {}, "Daily Processing Complete"},
+        {"not posting overnight", {}, {}, -1, {}, {}, "Daily Processing Complete"},
+        {"nothing to post",
+         {},
+         {PostingOutcome::NothingToPost, "No transactions were processed on 03/14/2026."},
+         -1,
+         {},
+         {"Company 1 - Accounting Interface: nothing posted. No transactions were processed on 03/14/2026."},
+         "Daily Processing Complete"},
+        {"posting failed", {"1:posting 03/14/2026"}, {}, 7, {posting}, {}, "Daily Processing Finished With Errors"},
+        {"final archive failed",
+         {"1:final"},
+         {PostingOutcome::Posted, "Posted to WIP"},
+         6,
+         {"Company 1 - Final Backup: failed (the daily log has the details)"},
+         {},
+         "Daily Processing Finished With Errors"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(journalFile());
+        FakeSteps steps;
+        steps.list = companies(1);
+        steps.failing = c.failing;
+        steps.postingOutcome = c.outcome;
+        RecordingView view;
+        EXPECT_EQ(run(steps, view), 1) << c.what;
+        EXPECT_EQ(steps.callsOf(1), kAllSteps) << c.what; // the posting follows a failed final archive
+        EXPECT_EQ(view.failures, c.failures) << c.what;
+        EXPECT_EQ(view.notes, c.notes) << c.what;
+        EXPECT_EQ(view.titles.last(), c.title) << c.what;
+        for (int step : {int(TDailyProcessing::FinalBackupStep), int(TDailyProcessing::AccountingStep)}) {
+            if (step == c.failedStep)
+                EXPECT_EQ(view.marks[std::make_pair(step, 1)], true) << c.what;
+            else if (step == TDailyProcessing::FinalBackupStep || c.outcome.kind != PostingOutcome::NotRun)
+                EXPECT_EQ(view.marks[std::make_pair(step, 1)], false) << c.what << " " << step;
+            else
+                EXPECT_EQ(view.marks.count({step, 1}), 0u) << c.what;
+        }
+        EXPECT_EQ(TDailyJournal(journalFile()).StepDone(1, "posting"), c.failedStep != 7) << c.what;
+        EXPECT_EQ(flags_, QStringList{"F"}) << c.what;
     }
 }
 
@@ -751,7 +821,9 @@ TEST_F(OvernightFormTest, TwoCompaniesWithAFailedSecondBackupShowTheirMarks) {
     ASSERT_TRUE(form.Finished());
     EXPECT_TRUE(form.CloseBtn->isEnabled());
     EXPECT_EQ(form.DailyResult, 2);
-    EXPECT_EQ(form.TitleLabel->text(), "Daily Processing Complete");
+    EXPECT_EQ(form.TitleLabel->text(), "Daily Processing Failed");
+    EXPECT_TRUE(form.SummaryLabel->isVisibleTo(&form));
+    EXPECT_EQ(form.SummaryLabel->text(), "Failed:\nCompany 2 - Initial Backup: failed (the daily log has the details)");
     EXPECT_TRUE(form.StatusImage(0, 2)->isVisibleTo(&form));
     EXPECT_TRUE(form.StatusImage(0, 1)->isVisibleTo(&form));
     EXPECT_EQ(form.StatusImage(0, 1)->pixmap().toImage(), form.RedX->pixmap().toImage());
@@ -766,22 +838,38 @@ TEST_F(OvernightFormTest, TwoCompaniesWithAFailedSecondBackupShowTheirMarks) {
     EXPECT_EQ(form.result(), 2);
 }
 
+// A waiting program update closes the window by itself only after a run
+// without failures: a failed step (the company's or the posting's) keeps
+// the window, its red cross and its summary up for the clerk.
 TEST_F(OvernightFormTest, PendingUpdateClosesOnlyAfterSuccess) {
-    for (bool fail : {false, true}) {
+    for (const char* failing : {"", "1:integrity", "1:posting 03/14/2026"}) {
         QFile::remove(TDailyJournal::FileIn(AppPaths->DataRoot));
         FakeSteps steps;
         steps.list = companies(1);
         steps.updatePending = true;
+        const bool fail = *failing;
         if (fail)
-            steps.failing = {"1:integrity"};
+            steps.failing = {failing};
+        Settings->SetLastDateProcessed(QDateTime(QDate(2026, 3, 14), QTime(0, 0)));
         TOvernightForm form(nullptr, &steps);
         form.ForcedRun = false;
         form.show();
         for (int i = 0; i < 200 && !form.Finished(); ++i)
             QCoreApplication::processEvents();
-        EXPECT_EQ(form.isVisible(), fail);
+        EXPECT_EQ(form.isVisible(), fail) << failing;
         if (!fail)
             EXPECT_EQ(form.result(), 1);
+        if (QString(failing).contains("posting")) {
+            EXPECT_EQ(form.DailyResult, 1);
+            EXPECT_EQ(form.TitleLabel->text(), "Daily Processing Finished With Errors");
+            EXPECT_EQ(form.StatusImage(TDailyProcessing::AccountingStep, 1)->pixmap().toImage(),
+                      form.RedX->pixmap().toImage());
+            EXPECT_TRUE(form.StatusImage(TDailyProcessing::AccountingStep, 1)->isVisibleTo(&form));
+            EXPECT_TRUE(form.SummaryLabel->text().startsWith(
+                "Failed:\nCompany 1 - Accounting Interface: Could not connect to Host DMS IP Address 127.0.0.1"))
+                << form.SummaryLabel->text().toStdString();
+            EXPECT_TRUE(form.grab().save(processingScreenFile("daily-maintenance-posting-failed")));
+        }
         form.close();
     }
 }

@@ -27,6 +27,7 @@
 #include "shell/daily/ReferenceUpdates.h"
 #include "shell/daily/TBundleForm.h"
 #include "shell/daily/TDailyJournal.h"
+#include "shell/daily/TDailyProcessing.h"
 #include "shell/daily/TDailySteps.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -77,6 +78,8 @@ public:
     QStringList boxesDuringRun;
     int dailyWindows = 0;
     QStringList dailyMarks; // the visible status images of the closed window
+    QStringList failedMarks; // those showing the red cross
+    QString dailyTitle, dailySummary;
     QStringList bundleDays;
     int bundleWindows = 0;
     int previews = 0;
@@ -117,12 +120,19 @@ private:
         } else if (auto* daily = dynamic_cast<TOvernightForm*>(modal)) {
             inRun_ = true;
             if (!daily->CloseBtn->isEnabled() || !settled(daily)) return;
-            daily->grab().save(dailyScreenFile("daily-maintenance-run"));
+            daily->grab().save(dailyScreenFile(shotName));
             dailyMarks.clear();
-            for (int step = 0; step < 7; ++step)
+            failedMarks.clear();
+            const QImage cross = daily->RedX->pixmap().toImage();
+            for (int step = 0; step < TDailyProcessing::StepCount; ++step)
                 for (int column = 1; column <= 7; ++column)
-                    if (QLabel* image = daily->StatusImage(step, column); image && image->isVisible())
+                    if (QLabel* image = daily->StatusImage(step, column); image && image->isVisible()) {
                         dailyMarks << QString("%1.%2").arg(step).arg(column);
+                        if (image->pixmap().toImage() == cross)
+                            failedMarks << QString("%1.%2").arg(step).arg(column);
+                    }
+            dailyTitle = daily->TitleLabel->text();
+            dailySummary = daily->SummaryLabel->isVisible() ? daily->SummaryLabel->text() : QString();
             ++dailyWindows;
             inRun_ = false;
             daily->CloseBtn->click();
@@ -139,6 +149,9 @@ private:
     QTimer timer_;
     QWidget* seen_ = nullptr;
     bool inRun_ = false;
+
+public:
+    QString shotName = "daily-maintenance-run";
 };
 
 using testing_support::waitFor;
@@ -188,32 +201,42 @@ std::unique_ptr<TMainForm> startProgram() {
     return form;
 }
 
-} // namespace
-
-TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTheDay) {
-    testing_support::TempDataRoot root;
-    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
-    AppPaths = paths.get();
-    ConfigIniFile()->WriteValue("AdpDmsStandInPort", dailyFreePort(), ivInteger);
-    HostStandIn host(root.path() + "/host");
-    ScopedHostLink link(host);
-    StandInDealAnswers::Install();
-    WidgetUi screen;
-    plat::setUi(&screen);
-    DailyRunClerk clerk;
-    InstallDailyProcessing();
-    AdpDmsStandIn dms;
-    ASSERT_TRUE(dms.listening());
-    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
-    const QString processDate = QDate::currentDate().toString("yyyyMMdd");
-
-    // The first day: the station set up, one deal transmitted, the program closed.
-    {
+// A fresh data root with the host stand-in, the widget UI, the clerk and
+// the program's daily run; every global set is undone afterwards.
+class DailyRunInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        paths_ = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path());
+        AppPaths = paths_.get();
+        ConfigIniFile()->WriteValue("AdpDmsStandInPort", dailyFreePort(), ivInteger);
+        host_ = std::make_unique<HostStandIn>(root_.path() + "/host");
+        link_ = std::make_unique<ScopedHostLink>(*host_);
+        StandInDealAnswers::Install();
+        plat::setUi(&screen_);
+        clerk_ = std::make_unique<DailyRunClerk>();
+        InstallDailyProcessing();
+    }
+    void TearDown() override {
+        clerk_.reset();
+        TMainForm::SetDailyRunner(nullptr);
+        RegisteredDailyUpdaters() = DailyUpdaters();
+        Welcome() = WelcomeHooks();
+        RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
+        StandInDealAnswers::Uninstall();
+        plat::setUi(nullptr);
+        link_.reset();
+        host_.reset();
+        db::Database::closeAll();
+        AppPaths = nullptr;
+    }
+    // The first day: the station set up with its dealer system on `dmsPort`
+    // posting overnight, one deal transmitted, the program closed.
+    void firstDay(quint16 dmsPort) {
         auto form = startProgram();
         ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
-        ASSERT_EQ(clerk.dailyWindows, 0) << "not due on the first day";
+        ASSERT_EQ(clerk_->dailyWindows, 0) << "not due on the first day";
         dailyCompany().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
-                          {QString::number(dms.port())});
+                               {QString::number(dmsPort)});
         addDailyDeal("C0000101");
         ScriptedTransmitDecisions decisions;
         decisions.commits = {true};
@@ -223,10 +246,33 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
         setTransmitDecisions(nullptr);
         EXPECT_EQ(dailyCompany().scalar("select TransactionStatus from Regt").toString(), "T");
         // The host's reply carries the transaction date the daily reports select on.
-        EXPECT_EQ(dailyCompany().scalar("select Own2Character from Regt").toString(), processDate);
+        EXPECT_EQ(dailyCompany().scalar("select Own2Character from Regt").toString(),
+                  QDate::currentDate().toString("yyyyMMdd"));
         form->close();
+        form.reset();
+        db::Database::closeAll();
     }
-    db::Database::closeAll();
+
+    testing_support::TempDataRoot root_;
+    std::unique_ptr<TQELApplication> paths_;
+    std::unique_ptr<HostStandIn> host_;
+    std::unique_ptr<ScopedHostLink> link_;
+    WidgetUi screen_;
+    std::unique_ptr<DailyRunClerk> clerk_;
+};
+
+} // namespace
+
+TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTheDay) {
+    DailyRunClerk& clerk = *clerk_;
+    HostStandIn& host = *host_;
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    const QString processDate = QDate::currentDate().toString("yyyyMMdd");
+    firstDay(dms.port());
+    if (HasFatalFailure())
+        return;
 
     // Overnight: the transfer service publishes reference data and ZIP codes;
     // the station's copies lack a make and a ZIP code; image folders age.
@@ -274,8 +320,12 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
     // Every company succeeded: none is left marked to be skipped by a rerun.
     EXPECT_FALSE(ActiveCompany->GetOvernightDone());
 
-    // Every step of the one company marked, none failed.
-    EXPECT_EQ(clerk.dailyMarks.size(), 7) << clerk.dailyMarks.join(' ').toStdString();
+    // Every step of the one company marked (the posting among them), none
+    // failed.
+    EXPECT_EQ(clerk.dailyMarks.size(), 8) << clerk.dailyMarks.join(' ').toStdString();
+    EXPECT_TRUE(clerk.failedMarks.isEmpty()) << clerk.failedMarks.join(' ').toStdString();
+    EXPECT_EQ(clerk.dailyTitle, "Daily Processing Complete");
+    EXPECT_EQ(clerk.dailySummary, "");
     EXPECT_FALSE(log.contains("Daily processing failed")) << log.toStdString();
     for (const char* line : {"Doing initial database backup for Demo Motors", "Initial backup complete",
                              "Doing Company Maintenance for Demo Motors", "Running Bundle Reports for Demo Motors",
@@ -329,12 +379,40 @@ TEST(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTh
 
     form->close();
     form.reset();
-    TMainForm::SetDailyRunner(nullptr);
-    RegisteredDailyUpdaters() = DailyUpdaters();
-    Welcome() = WelcomeHooks();
-    RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
-    StandInDealAnswers::Uninstall();
-    plat::setUi(nullptr);
-    db::Database::closeAll();
-    AppPaths = nullptr;
+}
+
+// The nightly run whose posting fails (the dealer system does not answer):
+// the Accounting Interface row shows the red cross, the summary names the
+// step and the reason, and the title does not say "Complete"; the company's
+// other steps and the schedule go on, and no box stops the run.
+TEST_F(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
+    DailyRunClerk& clerk = *clerk_;
+    clerk.shotName = "daily-maintenance-posting-failed";
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    // Nobody listens on the dealer system's port.
+    firstDay(quint16(dailyFreePort()));
+    if (HasFatalFailure())
+        return;
+    TGlobal().SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
+
+    auto form = startProgram();
+    ASSERT_TRUE(waitFor([&] { return clerk.dailyWindows == 1; }, 60000)) << clerk.boxes.join('|').toStdString();
+    const QString log = textOf(AppPaths->LogsDir + "OvrNight.Log");
+    EXPECT_TRUE(clerk.boxesDuringRun.isEmpty()) << clerk.boxesDuringRun.join('|').toStdString();
+    EXPECT_EQ(clerk.dailyTitle, "Daily Processing Finished With Errors");
+    EXPECT_EQ(clerk.failedMarks, QStringList{"7.1"}) << clerk.dailyMarks.join(' ').toStdString();
+    EXPECT_EQ(clerk.dailyMarks.size(), 8);
+    EXPECT_TRUE(clerk.dailySummary.startsWith("Failed:\nDemo Motors - Accounting Interface: "))
+        << clerk.dailySummary.toStdString();
+    EXPECT_TRUE(clerk.dailySummary.contains("Invalid Accounting Interface Group or IP Address"))
+        << clerk.dailySummary.toStdString() << "\n" << log.toStdString();
+    EXPECT_TRUE(clerk.dailySummary.contains(QString("Post %1 from the Accounting List").arg(today)))
+        << clerk.dailySummary.toStdString();
+    // The run's other work stands: the schedule moved on, functions stay on.
+    EXPECT_FALSE(form->DailyFailed);
+    EXPECT_GT(Settings->NextDailyProcessingTime(), QDateTime::currentDateTime());
+    EXPECT_TRUE(log.contains("Daily Processing Finished With Errors: 1 step(s) failed")) << log.toStdString();
+
+    form->close();
+    form.reset();
 }

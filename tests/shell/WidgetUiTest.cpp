@@ -62,3 +62,34 @@ TEST(WidgetUi, LineBreaksOfTheTextsShowInTheBox) {
         EXPECT_EQ(asked.text, c.shown);
     }
 }
+
+// A box whose owner window is deleted while it is up (a child window closed
+// from outside) goes with it: the call returns, and a question nobody
+// answered answers No (never its default Yes); a box closed without a button
+// answers the same.
+TEST(WidgetUi, ABoxWhoseOwnerGoesReturnsUnanswered) {
+    WidgetUi ui;
+    for (bool deleteOwner : {true, false}) {
+        auto* owner = new QWidget;
+        owner->show();
+        owner->activateWindow();
+        QApplication::setActiveWindow(owner);
+        QTimer ender;
+        ender.setInterval(10);
+        QObject::connect(&ender, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            if (deleteOwner)
+                delete owner;
+            else
+                box->reject();
+            ender.stop();
+        });
+        ender.start();
+        const plat::UiButton answer =
+            ui.ask("Delete the deal?", plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnYes, QString());
+        EXPECT_EQ(answer, plat::BtnNo) << deleteOwner;
+        if (!deleteOwner)
+            delete owner;
+    }
+}

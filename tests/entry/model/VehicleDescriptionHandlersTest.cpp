@@ -162,7 +162,7 @@ TEST_F(VehicleDescriptionHandlers, TypeYearAndSpecialRebuildTheirLists) {
 
     const std::pair<const char*, const char*> years[] = {{"98", "1998"}, {"50", "2050"}, {"2011", "2011"}};
     for (const auto& [typed, shown] : years) {
-        edit(F::edVehYear, [&](FieldModel& fm) { fm.userText(F::edVehYear, typed); });
+        edit(F::edVehYear, [&, typed = typed](FieldModel& fm) { fm.userText(F::edVehYear, typed); });
         EXPECT_EQ(m.text(F::edVehYear), shown);
     }
     EXPECT_EQ(m.items(F::mcbCALLEV).size(), 15);

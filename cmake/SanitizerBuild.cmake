@@ -1,0 +1,37 @@
+# Read by scripts/sanitize.sh (as CMAKE_PROJECT_INCLUDE) for its clang build
+# with the address and undefined-behaviour sanitizers; the normal builds never
+# read it. Two things clang needs there that GCC does not:
+# - qpdf's JSON.hh holds a vector of the class it is defining, which clang
+#   rejects in C++20 against libstdc++ 12: the units that include qpdf are
+#   compiled as C++17 (they use nothing newer).
+# - clang leaves the sanitizer runtime out of shared libraries: the plug-ins,
+#   the companion library and the test plug-ins leave its symbols to the
+#   program that loads them, so their "no undefined symbols" check is lifted.
+
+function(plovan_sanitizer_adjust_directory dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_OPTIONS -Wl,-z,undefs)
+    endif()
+  endforeach()
+  file(GLOB sources ${dir}/*.cpp)
+  foreach(source IN LISTS sources)
+    file(READ ${source} text)
+    string(FIND "${text}" "#include <qpdf/" at)
+    if(at GREATER -1)
+      set_source_files_properties(${source} DIRECTORY ${dir} PROPERTIES COMPILE_OPTIONS -std=c++17)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    plovan_sanitizer_adjust_directory(${sub})
+  endforeach()
+endfunction()
+
+function(plovan_sanitizer_adjust)
+  plovan_sanitizer_adjust_directory(${CMAKE_SOURCE_DIR})
+endfunction()
+
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL plovan_sanitizer_adjust)

@@ -24,6 +24,8 @@
 #include "inventory/TfrmPoMissingDamage.h"
 #include "inventory/TfrmPrintPoDlg.h"
 #include "platform/db/Database.h"
+#include "printing/TdlgPrintWithoutPrinter.h"
+#include "printing/engine/ReportPreview.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
@@ -66,7 +68,8 @@ constexpr int kDamagedRow = 4; // 5MP1005
 // The clerk of the journey: the series picked in the series dialog one after
 // the other, the damaged plate marked with "D", the print dialog left, a
 // title registration in the new-deal dialog, Send All, the host's answer
-// committed, the state's record of the customer kept as typed.
+// committed, the state's record of the customer kept as typed, the send's
+// print-outs shown on the screen and closed.
 struct JourneyClerk {
     QStringList series;
     QStringList committed;
@@ -94,6 +97,19 @@ struct JourneyClerk {
         }
         if (auto* print = qobject_cast<TfrmPrintPoDlg*>(modal)) {
             print->ExitBtn->click();
+            return true;
+        }
+        // No printer at this station: the send's print-outs go on the screen
+        // (the question's proposal, taken with Enter), each looked at and
+        // closed with Escape.
+        if (auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal)) {
+            question->btnOK->setFocus();
+            QTest::keyClick(question->btnOK, Qt::Key_Return);
+            return true;
+        }
+        if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
+            boxes << "shown " + preview->windowTitle();
+            QTest::keyClick(preview, Qt::Key_Escape);
             return true;
         }
         if (ProgramClerk::NewTitleRegistration(modal) || ProgramClerk::SendAll(modal, boxes) ||

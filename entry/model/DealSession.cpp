@@ -294,6 +294,8 @@ void DealSession::CopyDealSnapshot() {
     s.TransactionStatus = r("TransactionStatus");
     s.TransType = r("TransType");
     s.PlateTagCode = r("PlateTagCode");
+    // The kind follows this deal's own type at every load.
+    DealPredicates::SetDealKind(s);
     s.PrevVehEmptyWeight = r("PrevVehEmptyWeight");
     s.PlateIssueDate = r("PlateIssueDate");
     s.ExemptCode = r("ExemptCode");
@@ -443,7 +445,6 @@ void DealSession::titleBeforeLoad() {
         setBox(F::mcbVehSalvageType, regt(QStringLiteral("PlateTagCode")));
     CopyDealSnapshot();
 
-    DealPredicates::SetDealKind(snap_);
     model_.setItems(F::mcbLienNames, {QStringLiteral("1|1"), QStringLiteral("2|2"), QStringLiteral("NONE|N")});
 
     pageHooks_.call(DealHook::FillFromZip, F::cbLienholder1City, regt(QStringLiteral("Lien1Zip")));

@@ -931,11 +931,11 @@ void DealSession::RefreshDealStatus() {
     snap_.TransactionStatus = regt(QStringLiteral("TransactionStatus"));
 }
 
-bool DealSession::SaveOnClose() {
+DealSession::SaveResult DealSession::SaveOnClose(bool showAgainWhenRefused) {
     if (current_ < 0)
-        return true;
+        return SaveResult::Saved;
     snap_.TransactionStatus = DealRules::StatusOnClose(snap_.TransactionStatus, snap_.PlateTagCode);
-    return save(false) == SaveResult::Saved;
+    return save(showAgainWhenRefused);
 }
 
 // ---- layout and status -----------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -242,4 +243,39 @@ TEST(EntryWindowInTheProgram, AStaleEditIsRefusedAndTheDealShownAgain) {
     EXPECT_EQ(clerk.boxes.size(), 1);
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+}
+
+// The same at Exit: the clerk's street typed, another station's write first,
+// Exit refused with the table layer's text; the window stays open on the
+// deal as stored now (the other station's street). The clerk's street typed
+// again goes in with the next Exit, which closes the window.
+TEST(EntryWindowInTheProgram, AStaleEditAtExitKeepsTheWindowOpenOnTheDealReadAgain) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const auto regt = RunningProgram::regt;
+    addEntryDeal("S0000003", "ANNA", "BELL");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"S0000003"});
+    ASSERT_TRUE(entry);
+    QPointer<RegEntryWindow> alive(entry);
+    auto* street = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edOwn1Street));
+    ASSERT_TRUE(street);
+
+    entry_keys::typeKeys(entry, FieldId::edOwn1Street, "9 CLERK RD");
+    ASSERT_TRUE(otherStationWritesStreet("S0000003", "7 OTHER ST"));
+    clerk.boxes.clear();
+    entry_keys::click(entry, entry->ExitBtn);
+    ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }));
+    QTest::qWait(100);
+    ASSERT_TRUE(alive) << "the window closed over the refused save";
+    EXPECT_EQ(clerk.boxes, QStringList{"The record was changed by another station; it has been re-read."});
+    EXPECT_EQ(entry->session().currentControl(), "S0000003");
+    EXPECT_EQ(street->text(), "7 OTHER ST");
+    EXPECT_EQ(regt("S0000003", "OwnAddress1"), "7 OTHER ST");
+    entry_keys::shoot(&program.form(), "entry-window-refused-at-exit");
+
+    entry_keys::typeKeys(entry, FieldId::edOwn1Street, "9 CLERK RD");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(regt("S0000003", "OwnAddress1"), "9 CLERK RD");
+    EXPECT_EQ(clerk.boxes.size(), 1);
 }

@@ -585,7 +585,10 @@ void DealSession::titleAfterLoad() {
 }
 
 void DealSession::secondaryAfterLoad() {
-    if (knownCompanyType(companyType()) && !in(snap_.TransactionStatus.str(), {"P", "R", "T"})) {
+    // The owners' city boxes offer the cities of the stored ZIP; a deal sent
+    // to the host (P, R, T) gets the list only, so that its stored city
+    // shows, and nothing filled from the ZIP.
+    if (knownCompanyType(companyType())) {
         if (model_.code(F::mcb60dayOwn1License) != QLatin1String("OC"))
             pageHooks_.call(DealHook::FillFromZip, F::mcbOwn1City, regt(QStringLiteral("OwnZip")));
         if (model_.code(F::mcb60dayOwn2License) != QLatin1String("OC"))

@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 

@@ -318,8 +318,11 @@ RegEntryWindow* openDeals(RunningProgram& program, const QStringList& controls) 
 
 bool exitDeal(RegEntryWindow* entry) {
     QPointer<RegEntryWindow> alive(entry);
-    activate(entry->window());
-    QTest::mouseClick(entry->ExitBtn, Qt::LeftButton);
+    // A window that closed itself meanwhile (its list sent and emptied) is gone already.
+    if (alive)
+        activate(alive->window());
+    if (alive)
+        QTest::mouseClick(alive->ExitBtn, Qt::LeftButton);
     return waitFor([&alive] { return !alive; });
 }
 

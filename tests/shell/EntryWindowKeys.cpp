@@ -196,9 +196,11 @@ void click(RegEntryWindow* entry, QWidget* w) {
     if (testing::Test::HasFatalFailure())
         return;
     activate(entry->window());
-    ASSERT_TRUE(w->isVisible() && w->isEnabled()) << w->objectName().toStdString();
+    ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
 }
+
+void backToWindow(RegEntryWindow* entry) { activate(entry->window()); }
 
 void press(RegEntryWindow* entry, int key, Qt::KeyboardModifiers modifiers) {
     QWidget* focused = QApplication::focusWidget();

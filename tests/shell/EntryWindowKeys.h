@@ -41,8 +41,12 @@ void showField(RegEntryWindow* entry, FieldId field);
 // view and clicked (see above); fails the test when neither `w` nor a child
 // of it holds the focus in time.
 void focus(RegEntryWindow* entry, QWidget* w);
-// `w` (a button, a check box) clicked with the mouse once it is in view.
+// `w` (a button, a check box, a line box) clicked with the mouse once it is
+// in view; a disabled one takes no click, as on the screen.
 void click(RegEntryWindow* entry, QWidget* w);
+// The window made the active one again after a question or message closed,
+// as the window manager makes it; its focus is the one the program left.
+void backToWindow(RegEntryWindow* entry);
 // The key typed where the focus is in the window.
 void press(RegEntryWindow* entry, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 

@@ -441,6 +441,11 @@ void RegEntryWindow::installKeyFilter(QWidget* root) {
 bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!controller_) // being taken down
         return false;
+    // The form's base watches the whole application: a key pressed in a
+    // dialog over the window (New's Done, the estimate's Ok) is the dialog's,
+    // never one of this window's commands or tabs.
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && !ownsKeysOf(watched))
+        return THoverValForm::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride) {
         // The window's own action keys win over the main window's menu
         // mnemonics while the focus is in the window: each key runs one command.
@@ -506,6 +511,17 @@ bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return THoverValForm::eventFilter(watched, event);
+}
+
+bool RegEntryWindow::ownsKeysOf(QObject* watched) const {
+    // A list box's drop-down is a window of its own, still the box's.
+    for (auto* w = qobject_cast<QWidget*>(watched); w; w = w->parentWidget()) {
+        if (w == this || isAncestorOf(w))
+            return true;
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return false;
+    }
+    return false;
 }
 
 QAction* RegEntryWindow::ownShortcut(const QKeyEvent* key) const {

@@ -123,6 +123,9 @@ private:
     void pageShown(EntryPage page, bool focusInto);
     void focusFirstField(EntryPage page);
     void installKeyFilter(QWidget* root);
+    // True when a key sent to `watched` is the window's: one of its own
+    // widgets or a drop-down of one, not a dialog over it.
+    bool ownsKeysOf(QObject* watched) const;
     // The window's enabled action whose shortcut the key is (nullptr when none).
     QAction* ownShortcut(const QKeyEvent* key) const;
     // The page whose tab carries the key as its Alt key (Shell when none).

@@ -13,6 +13,7 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/TRegNewForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -23,9 +24,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -341,4 +346,47 @@ TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElse
             EXPECT_EQ(keysStoredRow(control), before) << keysDifferences(before, keysStoredRow(control)).toStdString();
         EXPECT_NE(RunningProgram::regt(control, "TransactionStatus"), "Y");
     }
+}
+
+// Keys typed in the new-deal dialog over a deal are the dialog's: Alt+D
+// (the deal's Delete) asks nothing, Alt+K (a tab's key) leaves the page
+// behind as it was, and Done makes the new deal.
+TEST(EntryFormKeysInTheProgram, KeysInTheNewDealDialogNeverReachTheDealBehind) {
+    bool answered = false;
+    EntryPage pageWhileUp = EntryPage::Shell;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        auto* newDeal = qobject_cast<TRegNewForm*>(modal);
+        if (!newDeal || answered)
+            return newDeal != nullptr;
+        answered = true;
+        QPointer<TRegNewForm> form(newDeal);
+        // Its own timer: a key wrongly taken may bring up another modal window.
+        QTimer::singleShot(0, form, [&, form] {
+            QTest::keyClick(form->ControlNumberBox, Qt::Key_D, Qt::AltModifier);
+            QTest::keyClick(form->ControlNumberBox, Qt::Key_K, Qt::AltModifier);
+            if (RegEntryWindow* entry = RegEntryWindow::Instance())
+                pageWhileUp = keysShownPage(entry);
+            if (form)
+                QTest::mouseClick(form->btnDone, Qt::LeftButton);
+        });
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    keysAddSixtyDayDeal("D0000001", {{"TransactionStatus", "I"}});
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"D0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    DealSession& session = entry->session();
+    const EntryPage before = keysShownPage(entry);
+    ASSERT_NE(before, EntryPage::TagSticker);
+    entry_keys::click(entry, entry->actionList().NewBtn);
+    ASSERT_TRUE(waitFor([&] { return answered && !QApplication::activeModalWidget(); }, 10000))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(waitFor([&] { return entry->ControlCombo->count() == 2; }, 5000));
+    EXPECT_NE(session.currentControl(), "D0000001");
+    EXPECT_EQ(pageWhileUp, before);
+    for (const QString& box : clerk.boxes)
+        EXPECT_FALSE(box.contains("delete", Qt::CaseInsensitive)) << box.toStdString();
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt("D0000001", "TransactionStatus"), "I");
 }

@@ -66,7 +66,7 @@ public:
     void mcbVehPrevTitleStateChange();
 
     // ---- rules ----
-    // What the 4.121 rules read of the deal and the page.
+    // What the vehicle description rules read of the deal and the page.
     struct RuleInputs {
         FieldId control = FieldId::Count;
         int classGroup = 0;

@@ -38,6 +38,9 @@ void writeRemembered(const char* key, int value) { ConfigIniFile()->WriteInteger
 QLineEdit* upperEdit(QWidget* parent, int maxLength) {
     auto* e = new QLineEdit(parent);
     e->setMaxLength(maxLength);
+    // As wide as the longest value it takes: its length in the widest letter,
+    // with the box's frame and margins.
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(maxLength, QLatin1Char('W'))) + 12);
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
         const QString upper = text.toUpper();
         if (upper != text) {

@@ -204,6 +204,12 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
                          edCoOwnerId, edFastVin, edRatedWeight})
         e->installEventFilter(this);
     DefaultsCombo->installEventFilter(this);
+    const QList<std::pair<QLineEdit*, const char*>> named{
+        {ControlNumberBox, "ControlNumberBox"}, {edPlateBox, "edPlateBox"},   {edPreloadOwnerSoundex, "edPreloadOwnerSoundex"},
+        {edVehVIN, "edVehVIN"},                 {edVehTitleNo, "edVehTitleNo"}, {edOwnerId, "edOwnerId"},
+        {edCoOwnerId, "edCoOwnerId"},           {edFastVin, "edFastVin"},     {edRatedWeight, "edRatedWeight"}};
+    for (const auto& [box, name] : named)
+        box->setObjectName(QLatin1String(name));
 
     // ---- creation ----
     if (ActiveCompany && ActiveCompany->UseAutoControl) {

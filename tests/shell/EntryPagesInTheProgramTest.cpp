@@ -557,6 +557,22 @@ TEST(EntryPagesInTheProgram, NewOfEachKindOpensOnItsFirstPageWithTheFocusInItsFi
             return true;
         }
         QTest::mouseClick(type, Qt::LeftButton, {}, QPoint(8, type->height() / 2));
+        // Every box of the dialog has room for the longest value it takes.
+        for (QLineEdit* box : dialog->findChildren<QLineEdit*>()) {
+            if (!box->isVisibleTo(dialog) || box->maxLength() > 100
+                || qobject_cast<QComboBox*>(box->parentWidget()))
+                continue;
+            QStyleOptionFrame option;
+            option.initFrom(box);
+            const int room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width() - 4;
+            const int longest = box->fontMetrics().horizontalAdvance(QString(box->maxLength(), u'W'));
+            if (room < longest)
+                boxes << QStringLiteral("%1 of %2: %3 pixels for %4 characters (%5 pixels)")
+                             .arg(box->objectName(), RegNew::CaptionOf(chosen))
+                             .arg(room)
+                             .arg(box->maxLength())
+                             .arg(longest);
+        }
         QPushButton* button = dialog->btnDone;
         if (!button->isEnabled()) {
             // The deal comes from the state's answer for a tag.
@@ -640,6 +656,11 @@ TEST(EntryPagesInTheProgram, NewOfEachKindOpensOnItsFirstPageWithTheFocusInItsFi
         EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
         clerk.boxes.clear();
         entry->window()->grab().save(looksPicture(QStringLiteral("new-%1").arg(c.type)));
-        fprintf(stderr, "DBG %s PlateType=%s\n", qPrintable(entry->session().currentControl()), qPrintable(RunningProgram::regt(entry->session().currentControl(), "PlateType")));
+        if (c.type == RegNew::dtAdminFlags) {
+            // The state's answer named the tag's type; the page names it and takes no change.
+            auto* tagType = qobject_cast<QComboBox*>(entry->binder().widget(F::mcbAFTagType));
+            EXPECT_TRUE(tagType->currentText().contains("PASSENGER")) << tagType->currentText().toStdString();
+            EXPECT_FALSE(tagType->isEnabled());
+        }
     }
 }

@@ -469,6 +469,11 @@ void RegEntryWindow::installKeyFilter(QWidget* root) {
 bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!controller_) // being taken down
         return false;
+    // The window's keys are its own: a dialog in front of it (the New
+    // Transaction dialog's Alt+D is its "&Done", not this window's Delete)
+    // gets its keys untouched.
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && !keyOfThisWindow(watched))
+        return THoverValForm::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride) {
         // The window's own action keys win over the main window's menu
         // mnemonics while the focus is in the window: each key runs one command.
@@ -532,6 +537,17 @@ bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return THoverValForm::eventFilter(watched, event);
+}
+
+bool RegEntryWindow::keyOfThisWindow(const QObject* watched) const {
+    // A widget of this window, or of a pop-up it opened (a list box's list).
+    for (auto* w = qobject_cast<const QWidget*>(watched); w; w = w->parentWidget()) {
+        if (w == this)
+            return true;
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return false;
+    }
+    return false;
 }
 
 QAction* RegEntryWindow::ownShortcut(const QKeyEvent* key) const {

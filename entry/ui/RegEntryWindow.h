@@ -128,6 +128,8 @@ private:
     // The page's scroll area back at its top.
     void scrollToTop(EntryPage page);
     void installKeyFilter(QWidget* root);
+    // Whether a key event sent to `watched` is one of this window's.
+    bool keyOfThisWindow(const QObject* watched) const;
     // The window's enabled action whose shortcut the key is (nullptr when none).
     QAction* ownShortcut(const QKeyEvent* key) const;
     // An edit takes no more characters, a money box no larger amount, than

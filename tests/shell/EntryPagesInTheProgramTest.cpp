@@ -541,9 +541,16 @@ void looksClickTab(RegEntryWindow* entry, EntryPage page) {
 TEST(EntryPagesInTheProgram, NewOfEachKindOpensOnItsFirstPageWithTheFocusInItsFirstBox) {
     int chosen = RegNew::dtTitleRegistration;
     QPointer<QWidget> answered; // the dialog whose button is pressed
-    ProgramClerk clerk([&chosen, &answered](QWidget* modal, QStringList& boxes) {
-        if (modal == answered)
+    int boxesBefore = 0; // the boxes seen when the dialog was answered
+    ProgramClerk clerk([&chosen, &answered, &boxesBefore](QWidget* modal, QStringList& boxes) {
+        if (modal == answered) {
+            // A question the answer brought up instead of closing the dialog
+            // (another window's command on the dialog's key): the dialog is
+            // cancelled, the question stays named.
+            if (boxes.size() > boxesBefore)
+                QTimer::singleShot(0, static_cast<TRegNewForm*>(modal)->btnCancel, &QPushButton::click);
             return true;
+        }
         auto* dialog = qobject_cast<TRegNewForm*>(modal);
         if (!dialog) {
             boxes << QString::fromLatin1(modal->metaObject()->className()) + ": " + modal->windowTitle();
@@ -582,9 +589,16 @@ TEST(EntryPagesInTheProgram, NewOfEachKindOpensOnItsFirstPageWithTheFocusInItsFi
             button = dialog->btnPreload;
         }
         answered = dialog;
+        boxesBefore = boxes.size();
         // Pressed once the clerk's timer has returned: the button may open
-        // boxes of its own.
-        QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+        // boxes of its own. Title Only is done with the button's key, Alt+D,
+        // which is the dialog's and not the entry window's Delete.
+        if (chosen == RegNew::dtTitleOnly && button == dialog->btnDone)
+            QTimer::singleShot(0, dialog, [dialog] {
+                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_D, Qt::AltModifier);
+            });
+        else
+            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
         return true;
     });
     RunningProgram program;

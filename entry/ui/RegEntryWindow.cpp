@@ -49,12 +49,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>

@@ -5,8 +5,14 @@
 // another, every shown text fits its widget, every shown field has its
 // caption beside it, and every caption shown is the caption table's (so
 // none is a control's name cut into words); the Owner page's list boxes
-// are as wide as their longest item. With PLOVAN_SCREENSHOT_DIR set, each page is saved there
-// as a picture.
+// are as wide as their longest item. No group shows a caption twice, an
+// individual owner is asked no FEIN question, what a deal's kind does not
+// use is not shown, the boxes' fills tell their state, long names show
+// their start and every page opens at its top. New of each deal kind, from
+// the list and from the window's Alt+N, brings the deal up on its first page
+// with the focus in its first box; the New Transaction dialog's boxes hold
+// their longest value. With PLOVAN_SCREENSHOT_DIR set, each page is saved
+// there as a picture.
 #include "core/forms/MapItemList.h"
 #include "core/forms/TMapComboBox.h"
 #include "entry/model/ControlCaption.h"
@@ -24,26 +30,26 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabBar>
-#include <QPointer>
-#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QHash>
-#include <QImage>
-#include <QRegularExpression>
-#include <QSet>
-#include <QStyleOptionFrame>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <optional>

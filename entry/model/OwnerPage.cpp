@@ -4,6 +4,7 @@
 #include "entry/model/AddressPages.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/DealSession.h"
+#include "entry/model/LesseePage.h"
 #include "entry/model/PlatePage.h"
 
 using F = FieldId;
@@ -136,6 +137,10 @@ void OwnerPage::mcbNumOfOwnersChange() {
 
 void OwnerPage::SetOwnerNameCaptions() {
     ApplyOwnerTypeLayout();
+    // A lease names its lessee with the lessee type's captions.
+    if (session_.snapshot().Own1Type.str() == QLatin1String("L"))
+        if (auto* lessee = session_.findChild<LesseePage*>())
+            lessee->SetLesseeCaptions();
     const QStringList c = AddressPages::ownerNameCaptions(individual() ? QStringLiteral("I") : QStringLiteral("C"));
     m_.setCaption(F::edOwn1FirstMiddleCompany, c.at(0));
     m_.setCaption(F::edOwn1LastNameContinuation, c.at(2));

@@ -424,6 +424,12 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
                     if (individual && label->isVisibleTo(scroll->widget()))
                         EXPECT_FALSE(label->text().contains("FEIN")) << where << ": " << label->text().toStdString();
             }
+            // An individual lessee is asked no FEIN question either.
+            if (sheet == ControlRegistry::sheetName(EntryPage::Lessee)
+                && entry->session().model().code(FieldId::mcbLesseeType) == QLatin1String("I"))
+                for (QLabel* label : scroll->widget()->findChildren<QLabel*>())
+                    if (label->isVisibleTo(scroll->widget()))
+                        EXPECT_FALSE(label->text().contains("FEIN")) << where << ": " << label->text().toStdString();
             // What only a temporary tag uses shows only on one.
             if (sheet == ControlRegistry::sheetName(EntryPage::TagSticker))
                 EXPECT_EQ(entry->findChild<QWidget*>("gb60dayTempTag")->isVisibleTo(scroll->widget()), tempTag)

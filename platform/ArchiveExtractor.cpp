@@ -101,19 +101,27 @@ bool ArchiveExtractor::extract(const QString& archiveFile, const QString& target
         if (name.endsWith(QLatin1Char('/')))
             continue; // a folder entry carries nothing
         const QString path = pathBelowTarget(name, limits_.keepFolders);
-        if (path.isEmpty() || isLink(zip.z, index)) {
+        const qint64 bound = path.isEmpty() ? -1 : limits_.entryBytes ? limits_.entryBytes(path) : limits_.maxEntryBytes;
+        if (bound < 0 || isLink(zip.z, index)) {
             refused_ << name;
             continue;
         }
+        if (limits_.maxEntries > 0 && entries.size() >= limits_.maxEntries)
+            return fail(QStringLiteral("%1 holds more than the %2 files a %3 archive may hold. Nothing was extracted.")
+                            .arg(archive)
+                            .arg(limits_.maxEntries)
+                            .arg(limits_.kind));
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip.z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             return fail(QStringLiteral("The entry %1 of %2 cannot be read.").arg(name, archive));
         const qint64 size = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(std::numeric_limits<qint64>::max())));
-        if (size > limits_.maxEntryBytes)
-            return fail(QStringLiteral("The entry %1 of %2 would take %3; a %4 archive may hold at most %5 per file. "
+        if (size > bound)
+            return fail(QStringLiteral("The entry %1 of %2 would take %3; a %4 archive may hold at most %5 %6. "
                                        "Nothing was extracted.")
-                            .arg(name, archive, megabytes(size), limits_.kind, megabytes(limits_.maxEntryBytes)));
+                            .arg(name, archive, megabytes(size), limits_.kind, megabytes(bound),
+                                 limits_.entryBytes ? QStringLiteral("in a file of this kind")
+                                                    : QStringLiteral("per file")));
         total += size;
         if (total > limits_.maxTotalBytes)
             return fail(QStringLiteral("The files of %1 would take more than the %2 a %3 archive may hold. "

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace plat {
 
 // What one kind of archive the program reads (reference updates, backups)
@@ -14,6 +16,11 @@ struct ArchiveLimits {
     qint64 maxEntryBytes = 0;   // the largest file one entry may give
     qint64 maxTotalBytes = 0;   // all entries together
     bool keepFolders = false;   // entries may lie in sub-folders of the target
+    // When set, the bound of one entry by its path below the target, in place
+    // of maxEntryBytes (an archive whose files differ in kind bounds each kind
+    // by what it can hold); a negative bound refuses the entry.
+    std::function<qint64(const QString& path)> entryBytes;
+    int maxEntries = 0;         // entries the archive may hold (0: no bound)
     // Left free on the target's disk after the extraction.
     qint64 keepFreeBytes = 64LL * 1024 * 1024;
 };

@@ -23,6 +23,11 @@ namespace plat {
 //   renewed for StaleAfterMs (a station that lost power cannot renew).
 // StaleAfterMs is well above RenewEveryMs plus the time a network share may
 // keep an old file time in its cache, so a live holder is never taken over.
+// - a file larger than MaxLockFileBytes is no lock this program wrote (a lock
+//   file holds a few short lines): it is never read, names no holder, and
+//   counts as abandoned once it has not changed for StaleAfterMs, like the
+//   lock of a holder on another machine. Reading a stray file of hundreds of
+//   megabytes on every try would stall the station that waits for the lock.
 //
 // Inside one process the lock is not re-entrant: a second object on the same
 // file waits like another station. Any thread may use an object; one object
@@ -59,9 +64,18 @@ public:
 
     static constexpr int RenewEveryMs = 5 * 1000;
     static constexpr int StaleAfterMs = 2 * 60 * 1000;
+    static constexpr qint64 MaxLockFileBytes = 4 * 1024;
 
 private:
     struct Renewer;
+
+    // The file is larger than a lock file can be.
+    bool oversized() const;
+    // Removes an oversized file that has not changed for StaleAfterMs; true
+    // when it is gone. Two stations never remove each other's new lock: the
+    // removal runs under the same side lock QLockFile takes for its own
+    // removal of a stale file, and looks again once it holds it.
+    bool removeOversizedWhenStale();
 
     QString path_;
     std::unique_ptr<QLockFile> file_;

@@ -444,6 +444,17 @@ bool TDataMigration::WidenDealTables() {
     return true;
 }
 
+void TDataMigration::NameFirstStations() {
+    for (int companyId : TGenTable::CompanyIds()) {
+        const QString folder = TGenTable::CompanyFolder(companyId);
+        try {
+            TGenTable::NameFirstStation(folder);
+        } catch (const std::exception& e) {
+            WriteErrorLog(folder + TableDefs::FileName(TableDefs::tiStations), messageOf(e));
+        }
+    }
+}
+
 bool TDataMigration::RecreateWithArchive(int tableId) {
     QString folder;
     try {
@@ -495,6 +506,7 @@ void UpgradeTables() {
     }
     if (s.UpdateTaxData() == 0 && m.CopyTaxToLocalTax()) s.SetUpdateTaxData(1);
     m.WidenDealTables();
+    m.NameFirstStations();
     if (s.TableRecreateWithData() == 1) {
         if (m.RecreateWithArchive(TableDefs::tiInquiry) && m.RecreateWithArchive(TableDefs::tiInquiryArch) &&
             m.RecreateWithArchive(TableDefs::tiInquiryReg))

@@ -54,6 +54,10 @@ public:
     // full width. A failure is logged as RecreateWithArchive does; the
     // answer is False then.
     bool WidenDealTables();
+    // Station 1 of every company still named as the old seed named it gets
+    // the name the station rules require (TGenTable::NameFirstStation). Runs
+    // at every start: it changes nothing once the rows are named.
+    void NameFirstStations();
     // Re-creates the table keeping rows (variant C) in every company folder,
     // TBLS, DATA and DATA/BASE. On a failure the table stays as it was, the
     // failure goes to LOGS/MigrationErrorLog.txt and the answer is False.

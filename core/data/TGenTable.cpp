@@ -484,7 +484,19 @@ void TGenTable::Visit(const QString& folder, const QString& tableFile, const db:
     } else if (tableId == TableDefs::tiInsco) {
         db::Table t(database, table);
         MergePrivateInsurers(t);
+    } else if (tableId == TableDefs::tiStations) {
+        // A seed file installed by an older version names station 1 otherwise.
+        NameFirstStation(folder_);
     }
+}
+
+bool TGenTable::NameFirstStation(const QString& companyFolder) {
+    if (!TableExists(companyFolder, TableDefs::FileName(TableDefs::tiStations))) return false;
+    db::Database& database = db::Database::atPath(folderWithSlash(companyFolder));
+    return database.execSql("update Stations set Name = ? where IvStationIdCode = 1 and Name = ? and not exists "
+                            "(select 1 from Stations where Name = ?)",
+                            {QString::fromLatin1(FirstStationName), QString::fromLatin1(OldFirstStationName),
+                             QString::fromLatin1(FirstStationName)}) > 0;
 }
 
 void TGenTable::StampTemplateCmf() {

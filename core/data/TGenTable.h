@@ -129,6 +129,16 @@ public:
     static void MergePrivateLienholders(db::Table& lienTable);
     // Merges DATA/InsCoPriv.txt into the insurer table (rows matched on Code).
     static void MergePrivateInsurers(db::Table& inscoTable);
+    // The name station 1 of a company's Stations.db carries (the station of
+    // this PC), and the name older seed files gave it.
+    static constexpr const char* FirstStationName = "THIS STATION";
+    static constexpr const char* OldFirstStationName = "MAIN STATION";
+    // Names station 1 of the Stations.db in `companyFolder` FirstStationName
+    // where it still carries the old seeded name (and no other station has
+    // taken the name); the options dialog's station rules require it, and a
+    // clerk editing only a terminal id would otherwise be told the name is
+    // wrong. True when the row was renamed. Nothing happens without the table.
+    static bool NameFirstStation(const QString& companyFolder);
     // Writes a favourites file whole (temporary file and rename) as UTF-8 with
     // CR LF line ends, the form the merges above read back unchanged. Throws
     // db::Error when the file cannot be written.

@@ -6,6 +6,9 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <functional>
 
 namespace db {
 
@@ -98,14 +101,39 @@ public:
     // "ok" or the problems PRAGMA integrity_check (quick: quick_check) reports.
     static QStringList integrityCheck(Database& db, bool quick = false);
 
-    // Replaces everything in `target` with the contents of the database file
-    // `sourceFile` in one write transaction of the target's own file, so the
-    // other stations' connections read either the old or the new contents and
-    // keep working on the same file (a file swapped under them would leave
-    // them writing to the old one). The source must pass PRAGMA quick_check
-    // first. Throws Error (Busy when another station held the file too long,
-    // Damaged for a damaged source) and changes nothing then.
-    static void replaceContents(Database& target, const QString& sourceFile);
+    // One restore of two database files, committed as one: SQLite's commit
+    // over several files (its super-journal) puts both on the disk or
+    // neither, whatever stops the process. Inside it:
+    // - `whole` gets every table of the database file `wholeSource` (its
+    //   structure, its indexes and its rows, in their order) in place of its
+    //   own tables;
+    // - in `part`, the rows of `partTable` whose `keyColumn` equals `key` are
+    //   replaced by those of the database file `partSource` (fields both
+    //   files have; a row on both sides keeps its place in the table order);
+    //   the other rows of `part` stay as they are;
+    // - `mark` is recorded in `whole`, so that hasRestoreMark tells after a
+    //   crash whether the commit happened.
+    // The other stations' connections read the old or the new contents and
+    // keep working on the same files. Both sources must pass PRAGMA
+    // quick_check and hold tables and indexes only (a view or trigger of a
+    // file that is not ours does not come in). `beforeCommit` (may be empty)
+    // runs last inside the transaction. Throws Error (Busy when another
+    // station held a file too long, Damaged for a damaged source) and
+    // changes nothing then.
+    struct TogetherRestore {
+        QString wholeSource;
+        QString partSource;
+        QString partTable;
+        QString keyColumn;
+        QVariant key;
+        QString mark;
+        std::function<void()> beforeCommit;
+    };
+    static void restoreTogether(Database& whole, Database& part, const TogetherRestore& restore);
+    // Whether a restoreTogether with `mark` was committed into `db`.
+    static bool hasRestoreMark(Database& db, const QString& mark);
+    // Forgets every mark (once the restore they belong to is finished).
+    static void clearRestoreMarks(Database& db);
 
     // Declared SQL type of a field, and back (size in *size).
     static QString sqlTypeOf(const FieldDef& field, bool autoIncPrimary = false);

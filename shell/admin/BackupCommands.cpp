@@ -25,6 +25,7 @@ namespace {
 
 std::function<void(const QString&)> gBackupLogError;
 TLogFile* gRestoreLog = nullptr;
+std::function<void()> gCompaniesChanged;
 
 QString companyBackupFolder() {
     return ActiveCompany ? AddBackslash(ActiveCompany->Folder) + QStringLiteral("Backup") : QString();
@@ -145,8 +146,13 @@ void runRestoreCommand(QWidget* mainWindow) {
         if (!restored)
             gRestoreLog->WriteEntry(why, TLogLevel::Error);
     }
-    reviseTablesAfterRestore();
+    // A restore that failed changed nothing (CompanyRestore is all or
+    // nothing): the tables stay as they are.
+    if (restored)
+        reviseTablesAfterRestore();
     reopenTablesAfterArchive(currentDir);
+    if (restored && gCompaniesChanged)
+        gCompaniesChanged();
 }
 
 void runBackupListing(QWidget* mainWindow) {
@@ -162,9 +168,11 @@ void runBackupListing(QWidget* mainWindow) {
 
 } // namespace
 
-void RegisterBackupCommands(std::function<void(const QString&)> logError, TLogFile& restoreLog) {
+void RegisterBackupCommands(std::function<void(const QString&)> logError, TLogFile& restoreLog,
+                            std::function<void()> companiesChanged) {
     gBackupLogError = std::move(logError);
     gRestoreLog = &restoreLog;
+    gCompaniesChanged = std::move(companiesChanged);
     CommandTarget backup;
     backup.run = runBackupCommand;
     RegisterCommandTarget(QLatin1String(command_target::Backup), backup);
@@ -182,4 +190,5 @@ void UnregisterBackupCommands() {
     RegisterCommandTarget(QLatin1String(command_target::BackupLog), {});
     gBackupLogError = nullptr;
     gRestoreLog = nullptr;
+    gCompaniesChanged = nullptr;
 }

@@ -15,14 +15,19 @@ class TLogFile;
 //   TRestoBacForm::BackupAll), the tables reopen.
 // - Restore: the clerk picks an archive; with the same tables closed the
 //   backup window restores it, the archive's name goes to the restore log,
-//   every table of the data root is revisited (created, completed and
-//   brought to the current structures, as at start-up) and the company is
-//   loaded again, whatever the restore's outcome; then the tables reopen.
+//   after a restore every table of the data root is revisited (created,
+//   completed and brought to the current structures, as at start-up), the
+//   company is loaded again and the main window is told that the companies
+//   may have changed (a restore brings back a company's name and may bring
+//   back a company); a restore that failed changed nothing and is left at
+//   that. Then the tables reopen.
 // - View Logs > Backup: the date selection of the company's archives, then
 //   the listing of the chosen one.
 // `logError` writes the main window's error log, `restoreLog` is its restore
-// log. Unregister at the main window's end.
-void RegisterBackupCommands(std::function<void(const QString&)> logError, TLogFile& restoreLog);
+// log, `companiesChanged` refills its company box. Unregister at the main
+// window's end.
+void RegisterBackupCommands(std::function<void(const QString&)> logError, TLogFile& restoreLog,
+                            std::function<void()> companiesChanged);
 void UnregisterBackupCommands();
 
 // The captions of the two file dialogs in which the clerk names the archive.

@@ -1,5 +1,7 @@
 #include "shell/admin/BackupListing.h"
 
+#include "core/config/TQELIniFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -29,10 +31,19 @@ QString BackupListing::ArchiveFile(const QString& backupFolder, const QString& s
 }
 
 QString BackupListing::Row::text() const {
-    const QLocale locale;
-    return QStringList{storedName, date, time, locale.toString(size), locale.toString(packed),
+    return QStringList{storedName, date, time, SizeText(size), SizeText(packed),
                        QString::number(ratio) + QLatin1Char('%')}
         .join(QLatin1Char('\t'));
+}
+
+QString BackupListing::DateText(const QDate& date) { return progfmt::DateToStr(date); }
+
+QString BackupListing::TimeText(const QTime& time) { return time.toString(QStringLiteral("h:mm AP")); }
+
+QString BackupListing::SizeText(qint64 bytes) {
+    // The listing reads the same on every station, whatever its language.
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    return us.toString(bytes);
 }
 
 QString BackupListing::Row::fileName() const {
@@ -56,7 +67,6 @@ BackupListing::Listing BackupListing::ListArchive(const QString& archiveFile) {
         out.status = err == ZIP_ER_MEMORY ? 120 : (err == ZIP_ER_OPEN || err == ZIP_ER_READ) ? 400 : 110;
         return out;
     }
-    const QLocale locale;
     int listedChars = 0;
     const zip_int64_t count = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -70,8 +80,8 @@ BackupListing::Listing BackupListing::ListArchive(const QString& archiveFile) {
         row.packed = qint64(st.comp_size);
         row.ratio = st.size > 0 ? int(std::lround(100.0 - 100.0 * double(st.comp_size) / double(st.size))) : 0;
         const QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(st.mtime));
-        row.date = locale.toString(when.date(), QLocale::ShortFormat);
-        row.time = locale.toString(when.time(), QLocale::ShortFormat);
+        row.date = DateText(when.date());
+        row.time = TimeText(when.time());
         out.totalSize += row.size;
         out.totalPacked += row.packed;
         if (listedChars < MaxListedChars) {

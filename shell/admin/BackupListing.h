@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
+#include <QTime>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +22,7 @@ public:
     // One row of the listing.
     struct Row {
         QString storedName; // with its path, as stored
-        QString date, time; // the entry's date-time in the short formats
+        QString date, time; // the entry's date-time: DateText, TimeText
         qint64 size = 0, packed = 0;
         int ratio = 0;      // percent saved by the compression
         // The six tab-separated fields (name with path, date, time, size,
@@ -37,6 +39,11 @@ public:
     // Rows are added while the characters listed stay below this.
     static constexpr int MaxListedChars = 64000;
     static Listing ListArchive(const QString& archiveFile);
+    // The program's short date ("12/14/2026") and time ("2:05 PM") formats,
+    // and a size with thousands separators ("1,234,567").
+    static QString DateText(const QDate& date);
+    static QString TimeText(const QTime& time);
+    static QString SizeText(qint64 bytes);
 
     // The text shown for an archive status code (%s: the activity), empty
     // for the codes that show none; *information is set for the two shown

@@ -29,25 +29,19 @@ bool storedWithoutCompression(const QString& path) {
     return stored.contains(QFileInfo(path).suffix().toLower());
 }
 
-bool isDatabaseOrJournal(const QString& fileName) {
-    return fileName.startsWith(QString::fromLatin1(db::Database::FileName));
-}
-
-// The files lying directly in `folder` (journals and links left out), with
-// their entries below `entryFolder`; `suffix` (".rpt") keeps only those.
-QList<ArchivedFile> filesIn(const QString& folder, const QString& entryFolder, const QString& suffix = QString()) {
+// The files lying directly in `folder` (links left out) that a company
+// archive holds, with their entries below `entryFolder`.
+QList<ArchivedFile> filesIn(const QString& folder, const QString& entryFolder) {
     QList<ArchivedFile> out;
     const QFileInfoList infos =
         QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& info : infos) {
         if (info.isSymLink())
             continue;
-        if (!suffix.isEmpty() && !info.fileName().endsWith(suffix, Qt::CaseInsensitive))
-            continue;
-        if (suffix.isEmpty() && isDatabaseOrJournal(info.fileName()) &&
-            info.fileName() != QLatin1String(db::Database::FileName))
-            continue; // the database's journal: the copy below is whole
-        out.append({info.absoluteFilePath(), entryFolder + QLatin1Char('/') + info.fileName(), info.size()});
+        const QString entry = entryFolder + QLatin1Char('/') + info.fileName();
+        if (CompanyArchive::ClassifyEntry(entry).kind == CompanyArchive::EntryKind::NotOurs)
+            continue; // journals, lock files and what else lies there
+        out.append({info.absoluteFilePath(), entry, info.size()});
     }
     return out;
 }
@@ -76,16 +70,61 @@ CompanyArchive::Result failed(int status, const QString& error) {
 
 void (*CompanyArchive::BeforeRename)(const QString& partFile) = nullptr;
 
-bool CompanyArchive::IsCompanyArchiveEntry(const QString& entryName) {
-    static const QRegularExpression layout(
-        QStringLiteral("^DATA/(?:Company [0-9]+/(?:Printer/[^/]+\\.[rR][pP][tT]|[^/]+)|[^/]+)$"));
-    if (!layout.match(entryName).hasMatch())
-        return false;
-    for (const QString& part : entryName.split(QLatin1Char('/')))
-        if (part == QLatin1String(".") || part == QLatin1String("..") || part.contains(QLatin1Char('\\')) ||
-            part.contains(QLatin1Char(':')))
-            return false;
-    return true;
+CompanyArchive::Entry CompanyArchive::ClassifyEntry(const QString& entryName) {
+    const auto notOurs = [](const QString& why) { return Entry{EntryKind::NotOurs, 0, why}; };
+    QString name = entryName;
+    const bool folder = name.endsWith(QLatin1Char('/'));
+    if (folder)
+        name.chop(1);
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char(':')))
+        return notOurs(QStringLiteral("its path leads out of the data folder"));
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (const QString& part : parts)
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return notOurs(QStringLiteral("its path leads out of the data folder"));
+    if (parts.first() != QLatin1String(DataEntryFolder))
+        return notOurs(QStringLiteral("it lies outside the DATA folder"));
+
+    static const QRegularExpression companyFolder(QStringLiteral("^Company ([1-9][0-9]{0,4})$"));
+    const QRegularExpressionMatch company = parts.size() > 1 ? companyFolder.match(parts[1]) : QRegularExpressionMatch();
+    const int companyId = company.hasMatch() ? company.captured(1).toInt() : 0;
+    const auto is = [](const QString& file, const char* wanted) {
+        return file.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
+    };
+    if (folder) {
+        if (parts.size() == 1 || (companyId > 0 && (parts.size() == 2 || (parts.size() == 3 && is(parts[2], "Printer")))))
+            return Entry{EntryKind::Folder, companyId, QString()};
+        return notOurs(QStringLiteral("a backup holds no such folder"));
+    }
+
+    const QString file = parts.last();
+    const QString lower = file.toLower();
+    for (const char* side : {"-journal", "-wal", "-shm", "-wait"})
+        if (lower.endsWith(QLatin1String(side)) || lower.startsWith(QLatin1String(db::Database::FileName) + QLatin1Char('-')))
+            return notOurs(QStringLiteral("it is a side file of a database, which would damage the restored tables"));
+    if (lower.endsWith(QLatin1String(".lck")))
+        return notOurs(QStringLiteral("it is a station's lock file"));
+    const bool database = file == QLatin1String(db::Database::FileName);
+    if (parts.size() == 2) {
+        if (database)
+            return Entry{EntryKind::SharedDatabase, 0, QString()};
+        if (is(file, "LienPriv.txt") || is(file, "InsCoPriv.txt"))
+            return Entry{EntryKind::SharedList, 0, QString()};
+        return notOurs(QStringLiteral("a backup does not write it"));
+    }
+    if (companyId <= 0)
+        return notOurs(QStringLiteral("a backup holds no files of that folder"));
+    if (parts.size() == 3) {
+        if (database)
+            return Entry{EntryKind::CompanyDatabase, companyId, QString()};
+        if (is(file, "RCVRLIST.TXT"))
+            return Entry{EntryKind::RecoveryList, companyId, QString()};
+        return notOurs(QStringLiteral("a backup does not write it"));
+    }
+    if (parts.size() == 4 && is(parts[2], "Printer") && lower.endsWith(QLatin1String(".rpt")) && lower.size() > 4)
+        return Entry{EntryKind::SavedReport, companyId, QString()};
+    return notOurs(QStringLiteral("a backup holds no files of that folder"));
 }
 
 QList<CompanyArchive::Planned> CompanyArchive::EveryCompany(const QString& chosenArchive, int activeCompanyId,
@@ -123,11 +162,13 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
                       QStringLiteral("The folder of %1 cannot be made; choose another folder.").arg(archive));
     const QString dataEntry = QString::fromLatin1(DataEntryFolder);
     const QString companyEntry = dataEntry + QLatin1Char('/') + QFileInfo(company.absolutePath()).fileName();
+    if (ClassifyEntry(companyEntry + QLatin1Char('/')).companyId <= 0)
+        return failed(AccessFailed, QStringLiteral("%1 is not a company folder (Company and its number).")
+                                        .arg(QDir::toNativeSeparators(companyFolder)));
 
     QList<ArchivedFile> files = filesIn(data.absolutePath(), dataEntry);
     files += filesIn(company.absolutePath(), companyEntry);
-    files += filesIn(company.filePath(QStringLiteral("Printer")), companyEntry + QStringLiteral("/Printer"),
-                     QStringLiteral(".rpt"));
+    files += filesIn(company.filePath(QStringLiteral("Printer")), companyEntry + QStringLiteral("/Printer"));
 
     // The databases as consistent copies, taken in a work folder.
     QTemporaryDir work(QFileInfo(archive).absolutePath() + QStringLiteral("/.backup-XXXXXX"));

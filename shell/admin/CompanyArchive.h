@@ -6,14 +6,17 @@
 
 // The archive of one company: what the Backup command and daily processing
 // (<yyyymmdd>pre.zip and post.zip) write and the Restore command reads back.
-// It holds, with their paths below the data root ("DATA/...") and without
-// descending into other folders:
-// - every file lying directly in the shared DATA folder (the shared tables),
-// - every file lying directly in the company's folder (its tables),
+// It holds, with their paths below the data root ("DATA/..."), the files of
+// the kinds ClassifyEntry names and nothing else:
+// - the shared database of the DATA folder and the private lienholder and
+//   insurer lists beside it (LienPriv.txt, InsCoPriv.txt),
+// - the company's database and its recovery list (RCVRLIST.TXT),
 // - the saved reports <company folder>/Printer/*.rpt.
-// A database file goes in as one consistent copy taken through SQLite
-// (VACUUM INTO), so another station may keep writing meanwhile; its journal
-// stays out. Compression level 6; archives (.ZIP, .LZH, .ARC, .ARJ, .ZOO) are
+// Lock files, database journals and other side files, other folders and
+// files the program does not keep there stay out: a restore would refuse
+// them. A database file goes in as one consistent copy taken through SQLite
+// (VACUUM INTO), so another station may keep writing meanwhile.
+// Compression level 6; archives (.ZIP, .LZH, .ARC, .ARJ, .ZOO) are
 // stored as they are. Writing an existing archive replaces its entries of the
 // same name and keeps the others. The archive is written under a temporary
 // name and renamed when complete, so a cut-off run never leaves a half
@@ -27,6 +30,8 @@ public:
         std::function<void(const QString& file, qint64 size, int done, int count)> fileStarted;
         // A file left out because it could not be read, with the reason code.
         std::function<void(const QString& file, int reason)> skipping;
+        // A restore has found whose archive it is: the company's name.
+        std::function<void(const QString& name)> companyFound;
     };
 
     // Status of a job, in the numbers the backup window shows.
@@ -40,6 +45,7 @@ public:
         int status = Success;
         QString error; // what failed, in plain words (empty on success)
         QStringList skipped;
+        QString note; // for the clerk after a success: what the job did and left alone
         bool ok() const { return status == Success || status == SomeFilesSkipped; }
     };
 
@@ -51,10 +57,27 @@ public:
     static bool Write(const QString& dataFolder, const QString& companyFolder, const QString& archive,
                       QString& error);
 
-    // Whether an entry name fits the layout above ("DATA/x",
-    // "DATA/Company 1/x", "DATA/Company 1/Printer/x.rpt"; no "..", no
-    // absolute path). Restore accepts exactly these names.
-    static bool IsCompanyArchiveEntry(const QString& entryName);
+    // What one entry of a company archive is. The backup writes exactly the
+    // files of these kinds, the restore accepts exactly these.
+    enum class EntryKind {
+        NotOurs,         // anything else: the restore refuses the archive
+        Folder,          // "DATA/", "DATA/Company n/", "DATA/Company n/Printer/" (carries nothing)
+        SharedDatabase,  // DATA/plovan.sqlite
+        SharedList,      // DATA/LienPriv.txt, DATA/InsCoPriv.txt
+        CompanyDatabase, // DATA/Company n/plovan.sqlite
+        RecoveryList,    // DATA/Company n/RCVRLIST.TXT
+        SavedReport,     // DATA/Company n/Printer/<name>.rpt
+    };
+    struct Entry {
+        EntryKind kind = EntryKind::NotOurs;
+        int companyId = 0; // the company of an entry of a company folder
+        QString why;       // for NotOurs: why, in a clerk's words
+    };
+    // The kind of an entry name ("DATA/Company 1/plovan.sqlite"). Names that
+    // would leave the data folder ("..", an absolute path, a drive, a
+    // backslash), database side files (-journal, -wal, -shm, -wait), lock
+    // files (.LCK) and every other name are NotOurs.
+    static Entry ClassifyEntry(const QString& entryName);
     // The name the data folder has inside the archive.
     static constexpr const char* DataEntryFolder = "DATA";
 

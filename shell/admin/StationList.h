@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/TGenTable.h"
 #include "platform/db/Table.h"
 
 #include <QString>
@@ -36,7 +37,7 @@ public:
     // Deletes the current row after the checks and the confirmation.
     bool DeleteCurrent();
 
-    static constexpr const char* FirstStationName = "THIS STATION";
+    static constexpr const char* FirstStationName = TGenTable::FirstStationName;
 
 private:
     void checkBeforePost(db::DataSet& ds);

@@ -2,6 +2,7 @@
 
 #include "core/config/TGlobal.h"
 #include "platform/Clock.h"
+#include "platform/IoError.h"
 #include "platform/UiServices.h"
 #include "core/MainWindowServices.h"
 #include "shell/admin/SupportPassword.h"
@@ -36,6 +37,8 @@ TPasswordDlg::TPasswordDlg(quint8 fixedUser, QWidget* owner) : QDialog(owner), F
     lblNotSetUp = new QLabel(NotSetUpText(), this);
     lblNotSetUp->setObjectName(QStringLiteral("lblNotSetUp"));
     lblNotSetUp->setWordWrap(true);
+    // Wide enough that the text wraps into a few lines, not a narrow column.
+    lblNotSetUp->setMinimumWidth(lblNotSetUp->fontMetrics().averageCharWidth() * 48);
     lblNotSetUp->hide();
     form->addRow(lblNotSetUp);
     auto* buttons = new QHBoxLayout;
@@ -83,8 +86,10 @@ void TPasswordDlg::showEvent(QShowEvent* event) {
         UserID->setText(Settings ? Settings->UserID().toUpper() : QString());
         UserID->setReadOnly(false);
     }
-    // Without keys no code can be right: say so before anything is typed.
+    // Without keys no code can be right: say so before anything is typed,
+    // the dialog grown to show the text whole.
     lblNotSetUp->setVisible(!SupportPassword::IsSetUp(UserID->text()));
+    adjustSize();
     FieldChanged();
     QDialog::showEvent(event);
     Password->setFocus();
@@ -111,38 +116,57 @@ void TPasswordDlg::FieldChanged() {
 }
 
 void TPasswordDlg::OKBtnClick() {
-    SupportPasswordAttempts& attempts = SupportPasswordAttempts::Station();
     const QDateTime now = plat::clock().now();
     if (!SupportPassword::IsSetUp(UserID->text())) {
         plat::ui().showMessage(NotSetUpText(), plat::MsgIcon::Information);
         return;
     }
-    if (const int seconds = attempts.SecondsLocked(now)) {
-        plat::ui().showMessage(QStringLiteral("Too many wrong support passwords. Try again in %1 seconds.").arg(seconds),
-                               plat::MsgIcon::Warning);
+    SupportPasswordAttempts attempts = SupportPasswordAttempts::Station();
+    try {
+        if (const int seconds = attempts.SecondsLocked(now)) {
+            MainWindow().LogError(QStringLiteral("Support password: a code for user %1 was refused; the prompt is "
+                                                 "locked until %2.")
+                                      .arg(UserID->text(), LockEndText(attempts.LockedUntil())));
+            plat::ui().showMessage(
+                QStringLiteral("Too many wrong support passwords. Try again in %1 seconds.").arg(seconds),
+                plat::MsgIcon::Warning);
+            Password->clear();
+            return;
+        }
+        if (SupportPassword::Check(UserID->text(), Password->text(), now.date())) {
+            attempts.Succeeded();
+            accept();
+            return;
+        }
         Password->clear();
-        return;
-    }
-    if (SupportPassword::Check(UserID->text(), Password->text(), now.date())) {
-        attempts.Succeeded();
-        accept();
-        return;
-    }
-    Password->clear();
-    Password->setFocus();
-    if (attempts.Failed(now)) {
-        MainWindow().LogError(QStringLiteral("Support password: %1 wrong codes in a row for user %2; the prompt is "
-                                             "locked for %3 seconds.")
-                                  .arg(SupportPasswordAttempts::Limit)
-                                  .arg(UserID->text())
-                                  .arg(SupportPasswordAttempts::LockSeconds));
-        plat::ui().showMessage(QStringLiteral("Five wrong support passwords in a row: the password entry is locked "
-                                              "for a minute."),
-                               plat::MsgIcon::Warning);
+        Password->setFocus();
+        if (attempts.Failed(now)) {
+            MainWindow().LogError(QStringLiteral("Support password: %1 wrong codes in a row for user %2; the prompt "
+                                                 "is locked at every station until %3.")
+                                      .arg(SupportPasswordAttempts::Limit)
+                                      .arg(UserID->text(), LockEndText(attempts.LockedUntil())));
+            plat::ui().showMessage(QStringLiteral("Five wrong support passwords in a row: the password entry is "
+                                                  "locked for a minute."),
+                                   plat::MsgIcon::Warning);
+            return;
+        }
+    } catch (const plat::IoError& e) {
+        // A count that cannot be kept opens nothing: the code is not tried.
+        MainWindow().LogError(QStringLiteral("Support password: the count of wrong codes cannot be kept: %1")
+                                  .arg(e.message()));
+        Password->clear();
+        plat::ui().showMessage(QStringLiteral("The support password cannot be checked now: %1\nTry again; if this "
+                                              "goes on, call QEL Customer Support.")
+                                   .arg(e.message()),
+                               plat::MsgIcon::Error);
         return;
     }
     plat::ui().showMessage(QStringLiteral("Invalid password, please contact QEL Customer Support."),
                            plat::MsgIcon::Information);
+}
+
+QString TPasswordDlg::LockEndText(const QDateTime& until) {
+    return until.toLocalTime().toString(QStringLiteral("MM/dd/yyyy h:mm:ss AP"));
 }
 
 QString TPasswordDlg::NotSetUpText() {

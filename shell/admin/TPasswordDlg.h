@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 
 class QLabel;
@@ -11,8 +12,10 @@ class QPushButton;
 // modally and open their function only when it returns Accepted. The code is
 // the day's support password (shell/admin/SupportPassword.h); a wrong one keeps the
 // dialog open with the field emptied; five wrong codes in a row lock it for a
-// minute (SupportPasswordAttempts), and are logged. Without the keys in the
-// settings the dialog says that support access is not set up.
+// minute at every station of the data root, across restarts
+// (SupportPasswordAttempts); the lock and every code refused under it are
+// logged. Without the keys in the settings the dialog says that support
+// access is not set up.
 class TPasswordDlg : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +34,8 @@ public:
     static bool KeyAllowed(QChar c);
     // What the dialog says when the keys are not set.
     static QString NotSetUpText();
+    // The end of a lock as the log names it ("03/07/2026 10:01:00 AM").
+    static QString LockEndText(const QDateTime& until);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -69,6 +69,7 @@ CompanyArchive::Events TRestoBacForm::progressEvents() {
         TotalMeter->setValue(FileCount > 0 ? int(std::lround(FilesDone * 100.0 / FileCount)) : 0);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    events.companyFound = [this](const QString& name) { CompanyNamePanel->setText(name); };
     events.skipping = [this](const QString& file, int reason) {
         if (errorLog_ && BackupListing::SkipIsLogged(file))
             errorLog_(BackupListing::SkipLogLine(file, reason));
@@ -100,7 +101,9 @@ bool TRestoBacForm::finish(const CompanyArchive::Result& result, const QString& 
     LastError = result.error;
     if (ShowMessages) {
         if (result.ok())
-            plat::ui().showMessage(successText.arg(QDir::toNativeSeparators(zipFileName)), plat::MsgIcon::Information);
+            plat::ui().showMessage(successText.arg(QDir::toNativeSeparators(zipFileName)) +
+                                       (result.note.isEmpty() ? QString() : QStringLiteral("\n\n") + result.note),
+                                   plat::MsgIcon::Information);
         else
             plat::ui().showMessage(failureText.arg(result.status) + QStringLiteral("\n\n") + result.error,
                                    plat::MsgIcon::Warning);

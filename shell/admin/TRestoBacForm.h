@@ -28,7 +28,8 @@ public:
     // the others; one message then lists every archive written and every
     // company that failed. True when every company was archived.
     bool BackupAll(const QString& zipFileName);
-    // Restores the archive `zipFileName` into the data root; true on success.
+    // Restores the archive `zipFileName` into the data root (the company
+    // whose backup it is: CompanyRestore); true on success.
     bool Restore(const QString& zipFileName);
     void ResetMeters();
 

@@ -45,10 +45,9 @@ void TZipLogForm::SetArchive(const QString& fileName) {
 void TZipLogForm::ListArchive() {
     FilesLb->clear();
     const BackupListing::Listing listing = BackupListing::ListArchive(archive_);
-    const QLocale locale;
     for (const BackupListing::Row& row : listing.rows) {
-        auto* item = new QTreeWidgetItem(FilesLb, {row.fileName(), row.date, row.time, locale.toString(row.size),
-                                                   locale.toString(row.packed),
+        auto* item = new QTreeWidgetItem(FilesLb, {row.fileName(), row.date, row.time, BackupListing::SizeText(row.size),
+                                                   BackupListing::SizeText(row.packed),
                                                    QString::number(row.ratio) + QLatin1Char('%'), row.folder()});
         for (int column : {1, 2, 3, 4})
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
@@ -57,7 +56,7 @@ void TZipLogForm::ListArchive() {
     FilesLb->sortItems(0, Qt::AscendingOrder);
     TotalsPanel->setText(QStringLiteral("%1 files, %2 bytes, %3 packed")
                              .arg(listing.rows.size())
-                             .arg(locale.toString(listing.totalSize), locale.toString(listing.totalPacked)));
+                             .arg(BackupListing::SizeText(listing.totalSize), BackupListing::SizeText(listing.totalPacked)));
     bool information = false;
     const QString text = BackupListing::StatusText(listing.status, QStringLiteral("reading archive contents"),
                                                    &information);

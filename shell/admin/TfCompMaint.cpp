@@ -1,5 +1,7 @@
 #include "shell/admin/TfCompMaint.h"
 
+#include "core/forms/CurrencyLogic.h"
+#include "core/forms/TCurrencyEdit.h"
 #include "core/data/TCompany.h"
 #include "core/config/TQELApplication.h"
 #include "core/data/TRegDataModule.h"
@@ -45,7 +47,7 @@ const Binding kBindings[] = {
     {"Address1", &TfCompMaint::edtAddress1},    {"State", &TfCompMaint::edtState},
     {"ZIP", &TfCompMaint::edtZip},              {"Phone", &TfCompMaint::edtPhone},
     {"PhoneFax", &TfCompMaint::edtFax},         {"PhoneModem", &TfCompMaint::edtModem},
-    {"MaxPrice", &TfCompMaint::cedtMaxVehPrice}, {"DMVLicense", &TfCompMaint::edtMVAAccessCode},
+    {"DMVLicense", &TfCompMaint::edtMVAAccessCode},
     {"CompL1", &TfCompMaint::edtRentalLicense}, {"CompM1", &TfCompMaint::edtControlNumber},
     {"CompL2", &TfCompMaint::edtEmailAddr},     {"Name2", &TfCompMaint::edTSDealerCode},
 };
@@ -109,7 +111,10 @@ void TfCompMaint::Build() {
     edtPhone = makeEdit(this, "edtPhone", 13);
     edtFax = makeEdit(this, "edtFax", 13);
     edtModem = makeEdit(this, "edtModem", 13, false);
-    cedtMaxVehPrice = makeEdit(this, "cedtMaxVehPrice", 9, false);
+    cedtMaxVehPrice = new TCurrencyEdit(this);
+    cedtMaxVehPrice->setObjectName("cedtMaxVehPrice");
+    cedtMaxVehPrice->setDisplayFormat("$,0.00;($,0.00)");
+    cedtMaxVehPrice->setMaxCents(99999999); // the eight digits MaxPrice holds
     edtMVAAccessCode = makeEdit(this, "edtMVAAccessCode", 10);
     edtRentalLicense = makeEdit(this, "edtRentalLicense", 11);
     cbAutoGenControl = new QCheckBox("Auto-Generate Control Number: ", this);
@@ -152,6 +157,8 @@ void TfCompMaint::Build() {
             FieldChanged();
         });
     }
+    cedtMaxVehPrice->installEventFilter(this);
+    connect(cedtMaxVehPrice, &QLineEdit::textEdited, this, [this] { FieldChanged(); });
     cbCity->lineEdit()->installEventFilter(this);
     connect(cbCity->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) cbCity->lineEdit()->setText(t.toUpper());
@@ -201,6 +208,9 @@ void TfCompMaint::LoadRow() {
         snapshot_.Take(t);
         for (const Binding& b : kBindings)
             loaded_[b.field] = t[b.field].asString();
+        // As the price rules read it (whole cents; anything else is no
+        // limit, 0): the row keeps its text until the clerk changes the amount.
+        loaded_["MaxPrice"] = QString::number(CurrencyLogic::centsFromText(t["MaxPrice"].asString()));
         loaded_["City"] = t["City"].asString();
         loaded_["CompType"] = t["CompType"].asString();
         loaded_["UseAutoControl"] = t["UseAutoControl"].asBoolean();
@@ -208,6 +218,7 @@ void TfCompMaint::LoadRow() {
     t.close();
     for (const Binding& b : kBindings)
         (this->*b.edit)->setText(loaded_.value(b.field).toString());
+    cedtMaxVehPrice->SetCentsText(loaded_.value("MaxPrice").toString());
     QStringList cities;
     QString county, state;
     if (RegDataModule) RegDataModule->ZipLookup(edtZip->text(), cities, county, state);
@@ -272,7 +283,7 @@ void TfCompMaint::NewClick() {
     cbCity->clear();
     cbCity->setEditText({});
     mcbType->setCurrentIndex(mcbType->findData("D"));
-    cedtMaxVehPrice->setText("99999.00");
+    cedtMaxVehPrice->SetCents(NewMaxPriceCents);
     cbAutoGenControl->setChecked(false);
     state_.SetLoading(false);
     FieldChanged();
@@ -285,6 +296,7 @@ QVariantMap TfCompMaint::Values() const {
     QVariantMap v;
     for (const Binding& b : kBindings)
         v[b.field] = (this->*b.edit)->text();
+    v["MaxPrice"] = cedtMaxVehPrice->GetCentsText(); // what is typed but not yet left counts
     v["City"] = cbCity->currentText();
     v["CompType"] = mcbType->currentData().toString();
     v["UseAutoControl"] = cbAutoGenControl->isChecked();

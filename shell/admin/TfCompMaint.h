@@ -8,6 +8,7 @@
 #include <QMap>
 
 class QCheckBox;
+class TCurrencyEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -24,7 +25,11 @@ public:
 
     // The buttons and boxes, for the view's tests and screenshots.
     QLineEdit *edtName, *edtQELCode, *edtAddress1, *edtState, *edtZip, *edtPhone, *edtFax, *edtModem,
-        *cedtMaxVehPrice, *edtMVAAccessCode, *edtRentalLicense, *edtControlNumber, *edtEmailAddr, *edTSDealerCode;
+        *edtMVAAccessCode, *edtRentalLicense, *edtControlNumber, *edtEmailAddr, *edTSDealerCode;
+    // "Max Price:", shown as money; MaxPrice holds whole cents as text.
+    TCurrencyEdit* cedtMaxVehPrice;
+    // The price a new company starts with: $99,999.00.
+    static constexpr qint64 NewMaxPriceCents = 9999900;
     QComboBox *mcbType, *cbCity;
     QCheckBox* cbAutoGenControl;
     QPushButton *tlbNew, *tlbSave, *tlbCancel, *tlbDelete, *tlbExit;

@@ -75,12 +75,22 @@ TfRecordMaint::TfRecordMaint(MaintPage page, const QStringList& row, QWidget* ow
                                                    : "Insurance Maintenance");
     Build();
     QVariantList key;
+    qint64 rowId = 0;
     if (!row.isEmpty()) {
-        if (page == MaintPage::Owner) key = {row.value(6).toLongLong()};
-        else if (page == MaintPage::Lienholder) key = {row.value(0), row.value(1), row.value(2)};
-        else key = {row.value(0)};
+        if (page == MaintPage::Owner) {
+            key = {row.value(6).toLongLong()};
+        } else if (page == MaintPage::Lienholder) {
+            key = {row.value(0)};
+            // The very row the view lists, should two lienholders share a code.
+            rowId = editorsDb()
+                        .scalar("SELECT ID FROM Lien WHERE LienCode = ? AND Name = ? AND Address = ? ORDER BY rowid",
+                                {row.value(0), row.value(1), row.value(2)})
+                        .toLongLong();
+        } else {
+            key = {row.value(0)};
+        }
     }
-    LoadByKey(key);
+    LoadByKey(key, rowId);
     if (key.isEmpty()) NewClick();
 }
 
@@ -90,8 +100,20 @@ QString TfRecordMaint::Table() const {
 
 QStringList TfRecordMaint::KeyFields() const {
     if (page_ == MaintPage::Owner) return {"Id"};
-    if (page_ == MaintPage::Lienholder) return {"LienCode", "Name", "Address"};
+    if (page_ == MaintPage::Lienholder) return {"LienCode"};
     return {"Code"};
+}
+
+bool TfRecordMaint::LocateRow(db::Table& t, const QVariantList& key, qint64 rowId) const {
+    if (key.isEmpty()) return false;
+    if (page_ != MaintPage::Lienholder)
+        return t.locate(KeyFields().join(';'), key.size() == 1 ? key.first() : QVariant(key));
+    // The row shown, by its lien code and row id; a row the reference update
+    // wrote anew under the same code; a row whose code another station
+    // changed (a later save then finds it changed, not deleted).
+    if (rowId > 0 && t.locate("LienCode;ID", QVariant(QVariantList{key.first(), rowId}))) return true;
+    if (t.locate("LienCode", key.first())) return true;
+    return rowId > 0 && t.locate("ID", rowId);
 }
 
 void TfRecordMaint::Build() {
@@ -211,16 +233,22 @@ bool TfRecordMaint::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TfRecordMaint::LoadByKey(const QVariantList& key) {
+void TfRecordMaint::LoadByKey(const QVariantList& key, qint64 rowId) {
     state_.SetLoading(true);
     key_ = key;
+    rowId_ = 0;
     loaded_.clear();
     snapshot_.Clear();
     if (!key.isEmpty()) {
         db::Table t(editorsDb(), Table());
         t.open();
-        if (t.locate(KeyFields().join(';'), key.size() == 1 ? key.first() : QVariant(key))) {
+        if (LocateRow(t, key, rowId)) {
             snapshot_.Take(t);
+            // The key as stored now (another station may have changed it).
+            key_.clear();
+            for (const QString& f : KeyFields())
+                key_ << t[f].value();
+            if (page_ == MaintPage::Lienholder) rowId_ = t["ID"].asInteger();
             for (const QString& f : fieldOrder_)
                 loaded_[f] = t[f].asString();
             if (cbCity) loaded_["City"] = t["City"].asString();
@@ -278,6 +306,7 @@ void TfRecordMaint::UpdateState() {
 void TfRecordMaint::NewClick() {
     state_.SetLoading(true);
     key_.clear();
+    rowId_ = 0;
     loaded_.clear();
     snapshot_.Clear();
     for (const QString& f : fieldOrder_)
@@ -341,7 +370,7 @@ bool TfRecordMaint::SaveClick() {
             for (auto it = v.begin(); it != v.end(); ++it)
                 t[it.key()].setValue(it.value());
         } else {
-            if (!t.locate(KeyFields().join(';'), key_.size() == 1 ? key_.first() : QVariant(key_)))
+            if (!LocateRow(t, key_, rowId_))
                 throw db::RecordChanged(true);
             // Refused when another station changed the row since it was shown.
             snapshot_.EditChecked(t);
@@ -353,15 +382,17 @@ bool TfRecordMaint::SaveClick() {
         QVariantList key;
         for (const QString& f : KeyFields())
             key << t[f].value();
+        const qint64 rowId = page_ == MaintPage::Lienholder ? t["ID"].asInteger() : 0;
         t.close();
         state_.Saved();
         if (page_ == MaintPage::Lienholder) lien_.Saved(v.value("LienCode").toString());
-        LoadByKey(key);
+        LoadByKey(key, rowId);
         return true;
     } catch (const db::RecordChanged& refusal) {
         plat::ui().showMessage(MaintRowSnapshot::RefusalText(refusal), plat::MsgIcon::Error);
         state_.Saved();
-        LoadByKey(refusal.deleted() ? QVariantList() : key_);
+        if (refusal.deleted()) LoadByKey({});
+        else LoadByKey(key_, rowId_);
         return false;
     } catch (const std::exception& e) {
         plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
@@ -371,7 +402,7 @@ bool TfRecordMaint::SaveClick() {
 
 void TfRecordMaint::CancelClick() {
     if (key_.isEmpty()) NewClick();
-    else LoadByKey(key_);
+    else LoadByKey(key_, rowId_);
 }
 
 void TfRecordMaint::DeleteClick() {
@@ -383,7 +414,7 @@ void TfRecordMaint::DeleteClick() {
     try {
         db::Table t(editorsDb(), Table());
         t.open();
-        if (t.locate(KeyFields().join(';'), key_.size() == 1 ? key_.first() : QVariant(key_))) t.deleteRecord();
+        if (LocateRow(t, key_, rowId_)) t.deleteRecord();
         t.close();
         state_.Loaded();
         accept();
@@ -435,13 +466,9 @@ void TfRecordMaint::LienCodeLeft() {
         [[fallthrough]];
     case LienCodeRules::Leave::LoadExisting: {
         const QString typed = code->text();
-        db::Query q(editorsDb());
-        q.setSql("SELECT LienCode, Name, Address FROM Lien WHERE LienCode = ?");
-        q.setParam(0, typed);
-        q.open();
-        const QVariantList key{q.field(0).value(), q.field(1).value(), q.field(2).value()};
-        q.close();
-        LoadByKey(key);
+        const qint64 rowId =
+            editorsDb().scalar("SELECT ID FROM Lien WHERE LienCode = ? ORDER BY rowid", {typed}).toLongLong();
+        LoadByKey({typed}, rowId);
         lien_.LoadedExisting(typed);
         return;
     }

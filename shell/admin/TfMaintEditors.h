@@ -16,6 +16,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+namespace db {
+class Table;
+}
 
 // The editor of the owner, lienholder and insurer pages ("Owner Maintenance",
 // "Lienholder Maintenance", "Insurance Maintenance"): one row of Owner.db,
@@ -54,9 +57,15 @@ protected:
 
 private:
     void Build();
-    // Loads the row whose key fields hold `key` (empty: a new record).
-    void LoadByKey(const QVariantList& key);
+    // Loads the row whose key fields hold `key` (empty: a new record); a
+    // lienholder also by its row id (0: unknown), see LocateRow.
+    void LoadByKey(const QVariantList& key, qint64 rowId = 0);
+    // The key that finds the row: Id of an owner, Code of an insurer, LienCode
+    // of a lienholder. Other fields (a name, an address) are no part of it: a
+    // row another station renamed is the same row, changed.
     QStringList KeyFields() const;
+    // Puts `t` on the row of `key`; false when it is gone.
+    bool LocateRow(db::Table& t, const QVariantList& key, qint64 rowId) const;
     void FieldChanged();
     void UpdateState();
     bool AllValid() const;
@@ -67,6 +76,7 @@ private:
     QMap<QString, QLineEdit*> edits_;
     QStringList fieldOrder_;
     QVariantList key_; // the key of the loaded row; empty for a new record
+    qint64 rowId_ = 0; // the loaded lienholder's ID (two may share a lien code)
     QVariantMap loaded_;
     MaintRowSnapshot snapshot_;
     MaintEditorState state_;

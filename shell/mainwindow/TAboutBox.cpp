@@ -5,6 +5,12 @@
 #include "platform/CiPath.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextDocument>
+
+#include <algorithm>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -29,9 +35,9 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::WindowStays
     lblNotice = rightLabel(ResText(19004, 101));
     ReleaseType = rightLabel(ResText(19006, 101));
     jvsPoweredBy = new QPlainTextEdit(this);
+    jvsPoweredBy->setObjectName(QStringLiteral("jvsPoweredBy"));
     jvsPoweredBy->setReadOnly(true);
     jvsPoweredBy->setLineWrapMode(QPlainTextEdit::NoWrap);
-    jvsPoweredBy->setMaximumHeight(80);
     layout->addWidget(jvsPoweredBy);
     OkBtn = new QPushButton(QStringLiteral("OK"), this);
     OkBtn->setDefault(true);
@@ -40,8 +46,32 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::WindowStays
 
     QFile poweredBy(plat::ciPath((AppPaths ? AppPaths->AppDir : QString()) + "PoweredBy.txt"));
     jvsPoweredBy->setVisible(poweredBy.open(QIODevice::ReadOnly | QIODevice::Text));
-    if (poweredBy.isOpen())
+    if (poweredBy.isOpen()) {
         jvsPoweredBy->setPlainText(QString::fromUtf8(poweredBy.readAll()));
+        FitCredits();
+    }
+}
+
+void TAboutBox::FitCredits() {
+    // Every credit line whole: the box as wide as the longest line and as
+    // tall as all lines, up to what the screen holds (beyond that it scrolls).
+    const QFontMetrics metrics(jvsPoweredBy->font());
+    const QStringList lines = jvsPoweredBy->toPlainText().split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Frame, document margins and the caret's room on both sides, and one
+    // line's height to spare: a line drawn a pixel wider than measured must
+    // not bring up a scroll bar.
+    const int margins = 2 * (jvsPoweredBy->frameWidth() + int(jvsPoweredBy->document()->documentMargin())) +
+                        2 * metrics.averageCharWidth();
+    QSize wanted(widest + margins, int(lines.size() + 1) * metrics.lineSpacing() + margins);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableSize() * 3 / 4;
+        wanted = wanted.boundedTo(room);
+    }
+    jvsPoweredBy->setMinimumSize(wanted);
+    jvsPoweredBy->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void TAboutBox::ShowAsSplash() {

@@ -20,4 +20,8 @@ public:
     QLabel* ReleaseType = nullptr;
     QPlainTextEdit* jvsPoweredBy = nullptr;
     QPushButton* OkBtn = nullptr;
+
+private:
+    // Sizes the credits box to show every line whole.
+    void FitCredits();
 };

@@ -57,6 +57,7 @@
 #include "inventory/InvShell.h"
 #include "shell/admin/ToolsCommands.h"
 #include "shell/admin/BackupCommands.h"
+#include "shell/admin/CompanyRestore.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvListForm.h"
 #include "shell/admin/TPasswordDlg.h"
@@ -454,7 +455,10 @@ void TMainForm::CreateSharedObjects() {
 
     SetMainWindow(this);
     RegisterToolsCommands(ErrorLogFile);
-    RegisterBackupCommands([this](const QString& text) { LogError(text); }, RestoreLogFile);
+    RegisterBackupCommands([this](const QString& text) { LogError(text); }, RestoreLogFile, [this] {
+        FillCompanyCombo();
+        EnableCompanyPages(ActiveCompany && ActiveCompany->CompanyId > 0);
+    });
     RegisterInventoryReportsCommand();
     RegisterMaintenanceView([this] {
         FillCompanyCombo();
@@ -614,6 +618,14 @@ void TMainForm::CreateSharedObjects() {
 
 void TMainForm::RunTablePasses() {
     Step("15 table passes");
+    // A restore a crash cut off is finished or undone before any table is
+    // read, and the clerk is told.
+    RestoreLogFile.SetLogFileRoot(AppPaths->LogsDir);
+    for (const QString& text : CompanyRestore::FinishInterrupted(AppPaths->DataDir)) {
+        LogError(text);
+        RestoreLogFile.WriteEntry(text, TLogLevel::I);
+        plat::ui().showMessage(text, plat::MsgIcon::Warning);
+    }
     // Another station starting on the same data root may hold the table
     // lock: a small window says so while this one waits.
     std::unique_ptr<QLabel> waitNote;

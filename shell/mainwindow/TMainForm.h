@@ -5,6 +5,7 @@
 #include "core/config/TAutoLog.h"
 #include "core/config/TLogFile.h"
 #include "core/MainWindowServices.h"
+#include "shell/mainwindow/CommandTable.h"
 #include "shell/mainwindow/TChildFormRegistry.h"
 
 #include <QMainWindow>
@@ -243,6 +244,13 @@ private:
     bool registrationsComplete_ = false;
     QHash<QString, QToolButton*> paneButtons_;
     QHash<int, QWidget*> panePages_; // by CommandPlace
+    // The pane page the clerk last chose (Process at start). The tool box
+    // moves off a page it disables (before the log-on, without a company)
+    // and while its pages are laid out again; the pane returns to this page
+    // as soon as it can show it.
+    int panePage_ = int(CommandPlace::ProcessPage); // a CommandPlace
+    bool paneLayingOut_ = false;
+    void ShowChosenPanePage(const QSet<int>& enabledPages);
     QAction* ViewLogItem_ = nullptr;
     std::unique_ptr<TAboutBox> splash_;
     std::array<QPointer<QWidget>, 8> childWindows_;

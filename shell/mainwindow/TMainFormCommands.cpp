@@ -170,6 +170,10 @@ void TMainForm::BuildCommands() {
         layout->addStretch();
         panePages_.insert(int(page.place), widget);
     }
+    connect(napMain, &QToolBox::currentChanged, this, [this](int index) {
+        if (paneLayingOut_ || index < 0) return;
+        if (const int place = panePages_.key(napMain->widget(index), -1); place >= 0) panePage_ = place;
+    });
     // The form framework's tool buttons reach the same popup.
     HoverHelpHook::setHandler([](QWidget* form, QWidget* control, bool show) {
         HoverHelp().ShowHelp(show ? form : nullptr, show ? control : nullptr, show);
@@ -216,7 +220,7 @@ void TMainForm::RefreshCommands() {
         if (isPanePlace(def.place)) action->setVisible(CommandAvailable(def));
     }
     // The pane: a page shows while it has a visible button.
-    QWidget* current = napMain->currentWidget();
+    paneLayingOut_ = true;
     while (napMain->count() > 0) {
         // The tool box deletes a page's scroll area only later; its resize
         // filter on the page must go now, or the page added again below sits
@@ -257,9 +261,20 @@ void TMainForm::RefreshCommands() {
         dock->setVisible(napMain->count() > 0);
     else
         napMain->setVisible(napMain->count() > 0);
-    const int index = napMain->indexOf(current);
-    if (index >= 0) napMain->setCurrentIndex(index);
+    paneLayingOut_ = false;
     UpdateCommandStates();
+}
+
+void TMainForm::ShowChosenPanePage(const QSet<int>& enabledPages) {
+    // The chosen page while it is on; while every page is off (before the
+    // log-on) the pane stands on it too, greyed.
+    const int index = napMain->indexOf(panePages_.value(panePage_));
+    const bool show = enabledPages.contains(panePage_) || enabledPages.isEmpty();
+    if (index >= 0 && show && napMain->currentIndex() != index) {
+        paneLayingOut_ = true;
+        napMain->setCurrentIndex(index);
+        paneLayingOut_ = false;
+    }
 }
 
 void TMainForm::UpdateCommandStates() {
@@ -286,10 +301,16 @@ void TMainForm::UpdateCommandStates() {
     MessagesMenu->setEnabled(loggedOn_);
     MessagesMenu->menuAction()->setEnabled(loggedOn_);
     napMain->setEnabled(loggedOn_);
+    paneLayingOut_ = true;
+    QSet<int> enabledPages;
     for (const PageInfo& page : Pages) {
         const int index = napMain->indexOf(panePages_.value(int(page.place)));
-        if (index >= 0) napMain->setItemEnabled(index, PlaceEnabled(page.place, state));
+        const bool on = PlaceEnabled(page.place, state);
+        if (index >= 0) napMain->setItemEnabled(index, on);
+        if (index >= 0 && on) enabledPages.insert(int(page.place));
     }
+    paneLayingOut_ = false;
+    ShowChosenPanePage(enabledPages);
     if (QAction* order = commands_.value("actPurchaseOrder"))
         order->setIcon(orderNeeded_ ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
 }
@@ -301,6 +322,9 @@ void TMainForm::ToolsMenuClick() {
 void TMainForm::RunCommand(const QString& name) {
     const CommandDef* def = FindCommand(name);
     if (!def) return;
+    // The help of the button just used has done its work: it must not stand
+    // over the window the command opens (it would for five seconds).
+    HoverHelp().ShowHelp(nullptr, nullptr, false);
     // A command whose target went away since the menus were laid out.
     if (!CommandAvailable(*def)) {
         RefreshCommands();

@@ -90,3 +90,69 @@ TEST(StationLockTest, AFolderThatRefusesTheFileIsNoBusyStation) {
                                                " cannot be made"))
         << lock.unusableText().toStdString();
 }
+
+namespace {
+// Bytes this process has read through read() and its kin so far.
+qint64 bytesReadByThisProcess() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+} // namespace
+
+// A stray file far larger than a lock file (here 64 MB of zeros without a
+// line end, sparse so it costs no disk) is judged by its size and age alone:
+// one that changed lately keeps the lock from every station, one unchanged
+// for longer than the stale time is taken over; either way nothing of it is
+// read (the process's read count stays far below its size), and the clerk is
+// told why.
+TEST(StationLockTest, AFileFarLargerThanALockIsNeverReadAndIsStaleByItsAge) {
+    struct Case {
+        const char* name;
+        qint64 ageSecs;
+        bool takenOver;
+    };
+    const Case cases[] = {
+        {"changed just now", 0, false},
+        {"unchanged for a minute", 60, false},
+        {"unchanged for a day", 24 * 3600, true},
+    };
+    constexpr qint64 garbageBytes = 64 * 1024 * 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("RegtComm.lck");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(garbageBytes));
+            f.close();
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-c.ageSecs),
+                                      QFileDevice::FileModificationTime));
+        }
+        const qint64 readBefore = bytesReadByThisProcess();
+        ASSERT_GE(readBefore, 0) << "no /proc/self/io";
+        StationLock lock(path);
+        EXPECT_EQ(lock.tryLock(0), c.takenOver);
+        EXPECT_FALSE(lock.unusable());
+        if (c.takenOver) {
+            EXPECT_LT(QFileInfo(path).size(), StationLock::MaxLockFileBytes);
+            EXPECT_EQ(lock.holder(), QStringLiteral("machine %1, process %2")
+                                         .arg(QSysInfo::machineHostName())
+                                         .arg(QCoreApplication::applicationPid()));
+        } else {
+            EXPECT_EQ(lock.holder(), QString());
+            EXPECT_EQ(lock.busyText("A transmission is running at another station."),
+                      "A transmission is running at another station.\nThe lock file " + path +
+                          " is no lock file of this program (it is too large); it is taken over once it has not "
+                          "changed for 2 minutes.");
+            EXPECT_EQ(QFileInfo(path).size(), garbageBytes); // left alone
+        }
+        EXPECT_LT(bytesReadByThisProcess() - readBefore, 1024 * 1024);
+    }
+}

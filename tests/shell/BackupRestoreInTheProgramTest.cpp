@@ -14,6 +14,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/SchemaOps.h"
 #include "shell/admin/BackupCommands.h"
+#include "shell/admin/CompanyRestore.h"
 #include "shell/mainwindow/CommandTable.h"
 #include "shell/admin/MaintViewLogic.h"
 #include "shell/admin/TDateSelDlg.h"
@@ -25,8 +26,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -43,6 +46,9 @@
 #include <map>
 #include <tuple>
 #include <zip.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -531,4 +537,219 @@ TEST(BackupRestoreInTheProgram, BackupOfAllCompaniesWritesEveryCompanysArchive) 
             << partly.toStdString();
     }
     EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/Error.log")).contains("THIRD MOTORS"));
+}
+
+namespace {
+
+const char* const kRestoreStationData = "PLOVAN_RESTORE_STATION_DATA";
+const char* const kRestoreStationArchive = "PLOVAN_RESTORE_STATION_ARCHIVE";
+const char* const kRestoreStationKillAt = "PLOVAN_RESTORE_STATION_KILL_AT";
+
+// A company row's field, as stored.
+QString companyField(int companyId, const QString& field) {
+    return db::Database::atPath(AppPaths->DataDir)
+        .scalar(QString("SELECT %1 FROM Company WHERE CompanyId = ?").arg(field), {companyId})
+        .toString()
+        .trimmed();
+}
+
+QStringList comboItems(QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i).trimmed();
+    return out;
+}
+
+QStringList workFoldersBeside(const QString& dataRoot) {
+    return QDir(dataRoot).entryList({".restore-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// Another station's restore, killed by SIGKILL at the step named in the
+// environment (CompanyRestore::StepHook): started only by the test below.
+TEST(RestoreKilledStation, RestoresUntilKilled) {
+    const QString data = qEnvironmentVariable(kRestoreStationData);
+    if (data.isEmpty())
+        GTEST_SKIP() << "started only as the station whose restore is killed";
+    static const QByteArray killAt = qgetenv(kRestoreStationKillAt);
+    CompanyRestore::StepHook = [](const char* step, int index) {
+        if (killAt == QByteArray(step) + ' ' + QByteArray::number(index))
+            ::kill(::getpid(), SIGKILL);
+    };
+    const CompanyArchive::Result result = CompanyRestore::Restore(qEnvironmentVariable(kRestoreStationArchive), data);
+    printf("NOT KILLED: %s\n", result.error.toUtf8().constData());
+}
+
+// Two companies, a backup of the first; then a third company, a lienholder
+// and an edit of the second's row, and changes in the first. Tools >
+// Restore of the first's archive brings back its deals and its row; the
+// second and third companies, the lienholder and the edit are still there,
+// and the company box lists every company with the restored name. An
+// archive holding a database journal is refused and changes nothing. A
+// restore another station began and that was killed after its tables were
+// restored is finished at the next start, which tells the clerk.
+TEST(BackupRestoreInTheProgram, RestoreOfOneCompanyKeepsTheOtherCompaniesTheLienholderAndTheEdit) {
+    QString typedName;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            typeIntoFileDialog(files, typedName);
+            return true;
+        }
+        return false;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    TMainForm& form = program.form();
+    const int demoId = ActiveCompany->CompanyId;
+    const QString demoName = ActiveCompany->Name1.trimmed();
+    const QString demoFolder = ActiveCompany->Folder;
+    addBackupDeal("D0000001", "ANNA", "BELL", "1 ELM ST");
+    addBackupDeal("D0000002", "CARL", "DANE", "2 OAK AVE");
+    const int secondId = addSecondCompany("SECOND MOTORS", "QEL00077");
+    const QString demoPhone = companyField(demoId, "Phone");
+    const std::map<QString, QString> backedUp = backupDealRows(db::Database::dbCompany());
+    testing_support::writeFile(demoFolder + "/RCVRLIST.TXT", "20260101\nD0000001\n");
+
+    // Tools > Backup of the first company.
+    typedName = "first";
+    chooseFromMenu(form.ToolsMenu, "BackupItem");
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Backup Completed Successfully to"); }))
+        << clerk.boxes.join('|').toStdString();
+    const QString archive = demoFolder + "/Backup/first.zip";
+    ASSERT_TRUE(QFileInfo::exists(archive));
+
+    // After the backup: the first company's deals and row change; a third
+    // company, a lienholder and an edit of the second company's row.
+    db::Database& company = db::Database::dbCompany();
+    company.execSql("DELETE FROM Regt WHERE Control = 'D0000001'");
+    company.execSql("UPDATE Regt SET Own1LastName = 'CHANGED' WHERE Control = 'D0000002'");
+    addBackupDeal("D0000003", "EVA", "FOX", "3 PINE RD");
+    db::Database& shared = db::Database::atPath(AppPaths->DataDir);
+    shared.execSql("UPDATE Company SET Name1 = 'DEMO RENAMED', Phone = '410-555-0999' WHERE CompanyId = ?", {demoId});
+    const int thirdId = addSecondCompany("THIRD MOTORS", "QEL00088");
+    {
+        db::Table lien(shared, "Lien");
+        lien.open();
+        lien.append();
+        lien["Name"].setAsString("PRIVATE CREDIT UNION");
+        lien["Address"].setAsString("9 MAIN ST");
+        lien["City"].setAsString("BEL AIR");
+        lien["State"].setAsString("MD");
+        lien["Zip"].setAsString("21014");
+        lien["LienCode"].setAsString("PCU001");
+        lien["Private"].setAsBoolean(true);
+        lien.post();
+        lien.close();
+        db::Table companies(shared, "Company");
+        companies.open();
+        ASSERT_TRUE(companies.locate("CompanyId", secondId));
+        companies.edit();
+        companies["Phone"].setAsString("410-555-0222");
+        companies.post();
+        companies.close();
+    }
+
+    // Tools > Restore of the first company's archive.
+    clerk.boxes.clear();
+    chooseFromMenu(form.ToolsMenu, "RestoreItem");
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Restore "); })) << clerk.boxes.join('|').toStdString();
+    const QString told = clerk.boxes.join('|');
+    EXPECT_TRUE(told.contains("Restore Completed Successfully from " + QDir::toNativeSeparators(archive)))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(demoName + " is as it was in the archive")) << told.toStdString();
+    EXPECT_TRUE(told.contains("The other companies and the lists every company shares")) << told.toStdString();
+    // The first company as it was backed up ...
+    EXPECT_EQ(backupDealRows(company), backedUp);
+    EXPECT_EQ(companyField(demoId, "Name1"), demoName);
+    EXPECT_EQ(companyField(demoId, "Phone"), demoPhone);
+    EXPECT_EQ(ActiveCompany->Name1.trimmed(), demoName);
+    // ... everything else as it is now.
+    EXPECT_EQ(companyField(secondId, "Name1"), "SECOND MOTORS");
+    EXPECT_EQ(companyField(secondId, "Phone"), "410-555-0222");
+    EXPECT_EQ(companyField(thirdId, "Name1"), "THIRD MOTORS");
+    EXPECT_TRUE(db::Database::atPath(TCompany::FolderOf(thirdId)).tableExists("Regt"));
+    EXPECT_EQ(shared.scalar("SELECT Name FROM Lien WHERE LienCode = 'PCU001'").toString(), "PRIVATE CREDIT UNION");
+    // The company box follows the companies there are.
+    EXPECT_EQ(comboItems(form.CompanyCombo), QStringList({demoName, "SECOND MOTORS", "THIRD MOTORS"}));
+    EXPECT_EQ(form.CompanyCombo->currentText().trimmed(), demoName);
+    form.CompanyCombo->setFocus();
+    QTest::keyClick(form.CompanyCombo, Qt::Key_F4);
+    ASSERT_TRUE(waitFor([&] { return form.CompanyCombo->view()->isVisible(); }));
+    // On a display: the whole screen, with the box's list open.
+    QTest::qWait(50);
+    if (QGuiApplication::platformName() == "xcb")
+        QGuiApplication::primaryScreen()->grabWindow(0).save(entry_keys::screenFile("RestoreKeepsTheOtherCompanies"));
+    QTest::keyClick(form.CompanyCombo->view(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !form.CompanyCombo->view()->isVisible(); }));
+    EXPECT_TRUE(workFoldersBeside(AppPaths->DataRoot).isEmpty());
+
+    // An archive holding a database journal: refused, every file as it was.
+    const QString withJournal = demoFolder + "/Backup/journal.zip";
+    QFile::copy(archive, withJournal);
+    {
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(withJournal).constData(), 0, &err);
+        ASSERT_NE(z, nullptr);
+        static const char text[] = "a journal";
+        const QByteArray name = ("DATA/" + QDir(demoFolder).dirName() + "/plovan.sqlite-journal").toUtf8();
+        zip_file_add(z, name.constData(), zip_source_buffer(z, text, 9, 0), 0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    // Every file of DATA but the archives, with its contents.
+    const auto dataFiles = [] {
+        QStringList out;
+        QDirIterator it(AppPaths->DataDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (!file.contains("/Backup/"))
+                out << file + ' ' + QCryptographicHash::hash(testing_support::readFile(file), QCryptographicHash::Sha256).toHex();
+        }
+        out.sort();
+        return out;
+    };
+    const QStringList filesBefore = dataFiles();
+    clerk.boxes.clear();
+    typedName = "journal";
+    chooseFromMenu(form.ToolsMenu, "RestoreItem");
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Restore Failed (Status = "); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk.boxes.join('|').contains("plovan.sqlite-journal: it is a side file of a database"))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(dataFiles(), filesBefore);
+    EXPECT_FALSE(QFileInfo::exists(demoFolder + "/plovan.sqlite-journal"));
+
+    // Another station restores the archive and is killed after the tables
+    // were restored, before its files were put in place; then this station
+    // starts again.
+    company.execSql("DELETE FROM Regt WHERE Control = 'D0000002'");
+    testing_support::writeFile(demoFolder + "/RCVRLIST.TXT", "20991231\n");
+    const QString dataDir = AppPaths->DataDir;
+    const QString dataRoot = AppPaths->DataRoot;
+    program.stop();
+    db::Database::closeAll();
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kRestoreStationData, dataDir);
+    env.insert(kRestoreStationArchive, archive);
+    env.insert(kRestoreStationKillAt, "committed 0");
+    station.setProcessEnvironment(env);
+    station.setProcessChannelMode(QProcess::MergedChannels);
+    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RestoreKilledStation.*"});
+    ASSERT_TRUE(station.waitForFinished(120000));
+    ASSERT_EQ(station.exitStatus(), QProcess::CrashExit) << station.readAll().toStdString();
+    ASSERT_EQ(workFoldersBeside(dataRoot).size(), 1);
+
+    clerk.boxes.clear();
+    ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
+    const QString restart = clerk.boxes.join('|');
+    EXPECT_TRUE(restart.contains("The restore of " + demoName + " from " + QDir::toNativeSeparators(archive) +
+                                 " was cut off after its tables had been restored"))
+        << restart.toStdString();
+    EXPECT_TRUE(workFoldersBeside(dataRoot).isEmpty());
+    EXPECT_EQ(backupDealRows(db::Database::atPath(demoFolder)), backedUp);
+    EXPECT_EQ(testing_support::readFile(demoFolder + "/RCVRLIST.TXT"), "20260101\nD0000001\n");
+    EXPECT_EQ(companyField(thirdId, "Name1"), "THIRD MOTORS");
+    EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/Restore.log"))
+                    .contains("was cut off after its tables had been restored"));
 }

@@ -1,153 +1,530 @@
-// Company archives brought back by the restore, archives the restore refuses
-// (nothing changes then), and the rules of the backup listing.
+// Company archives brought back by the restore: one company comes back, the
+// other companies and the shared lists stay as they are; archives that are
+// not a company's backup are refused and change nothing; a restore killed
+// at any step leaves the old company or the restored one, finished or undone
+// at the next start; and the rules of the backup listing.
+#include "core/data/TableDefs.h"
+#include "platform/StationLock.h"
 #include "platform/db/Database.h"
+#include "platform/db/SchemaOps.h"
 #include "shell/admin/BackupListing.h"
 #include "shell/admin/CompanyArchive.h"
 #include "shell/admin/CompanyRestore.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using testing_support::readFile;
 using testing_support::writeFile;
 
+// Two companies on one data root, their tables made from the program's own
+// definitions: Demo Motors (1) with three deals, a recovery list and a saved
+// report; Second Motors (2) with one deal; the shared company, lienholder
+// and owner tables.
 class BackupRestoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         data_ = root_.filePath("DATA");
-        company_ = data_ + "/Company 1";
-        QDir().mkpath(company_ + "/Printer");
-        company().execSql("CREATE TABLE Regt (Control TEXT PRIMARY KEY, OwnName TEXT, Fee INTEGER)");
-        company().execSql("INSERT INTO Regt VALUES ('C0000001', 'ANNA BELL', 1250), ('C0000002', 'CARL DANE', NULL)");
-        shared().execSql("CREATE TABLE Owner (OwnerCode TEXT)");
-        shared().execSql("INSERT INTO Owner VALUES ('OWN1')");
-        writeFile(company_ + "/Printer/20260314VOID.rpt", "saved report");
-        writeFile(company_ + "/STOREIDSETUP.INI", "[STORES]\n");
+        first_ = data_ + "/Company 1";
+        second_ = data_ + "/Company 2";
+        QDir().mkpath(first_ + "/Printer");
+        QDir().mkpath(second_);
+        for (int id : {TableDefs::tiCompany, TableDefs::tiLien, TableDefs::tiOwner})
+            db::SchemaOps::createTable(shared(), TableDefs::Definition(id));
+        for (const QString& folder : {first_, second_})
+            db::SchemaOps::createTable(db::Database::atPath(folder), TableDefs::Definition(TableDefs::tiRegt));
+        addCompany(1, "DEMO MOTORS", "DEMO0001", "410-555-0100");
+        addCompany(2, "SECOND MOTORS", "QEL00077", "410-555-0200");
+        shared().execSql("INSERT INTO Lien (Name, City, LienCode) VALUES ('FIRST BANK', 'TOWSON', 'FB0001')");
+        shared().execSql("INSERT INTO Owner (CustomerID, Name) VALUES ('C1', 'ANNA BELL')");
+        for (const auto& [control, last, year] : {std::tuple{"C0000001", "BELL", "2018"},
+                                                  std::tuple{"C0000002", "DANE", "2020"},
+                                                  std::tuple{"C0000003", "FOX", "2016"}})
+            first().execSql("INSERT INTO Regt (Control, Own1LastName, VehYear) VALUES (?, ?, ?)",
+                            {control, last, year});
+        db::Database::atPath(second_).execSql(
+            "INSERT INTO Regt (Control, Own1LastName) VALUES ('S0000001', 'SECOND')");
+        writeFile(first_ + "/RCVRLIST.TXT", "20260314\nC0000001\n");
+        writeFile(first_ + "/Printer/20260314Void.rpt", "saved report");
     }
-    void TearDown() override { db::Database::closeAll(); }
+    void TearDown() override {
+        CompanyRestore::StepHook = nullptr;
+        db::Database::closeAll();
+    }
 
-    db::Database& company() { return db::Database::atPath(company_); }
     db::Database& shared() { return db::Database::atPath(data_); }
-    // Every Regt row as one text, field by field.
-    QString regtRows() {
-        QString out;
-        for (int i = 1; i <= 3; ++i)
-            out += company()
-                       .scalar("SELECT quote(Control) || ',' || quote(OwnName) || ',' || quote(Fee) FROM Regt "
-                               "WHERE rowid = ?",
-                               {i})
-                       .toString() +
-                   ";";
-        return out + company().scalar("SELECT count(*) FROM Regt").toString();
+    db::Database& first() { return db::Database::atPath(first_); }
+    void addCompany(int id, const char* name, const char* code, const char* phone) {
+        shared().execSql("INSERT INTO Company (CompanyId, Name1, QELCode, Phone, CompType) VALUES (?, ?, ?, ?, 'D')",
+                         {id, name, code, phone});
     }
-    // The archive with one more entry of `name` holding `bytes`.
-    QString archiveWithEntry(const QString& from, const char* name, const QByteArray& bytes) {
-        const QString copy = root_.filePath("extra.zip");
-        QFile::remove(copy);
+    // The company table in table order, one "id name phone" per row.
+    QStringList companies() {
+        QStringList out;
+        for (int i = 1; i <= 5; ++i) {
+            const QVariant row = shared().scalar(
+                "SELECT CompanyId || ' ' || Name1 || ' ' || ifnull(Phone, '-') FROM Company WHERE rowid = ?", {i});
+            if (row.isValid())
+                out << row.toString();
+        }
+        return out;
+    }
+    // A company's deals in table order, one "control last year" per row.
+    QStringList deals(const QString& folder) {
+        QStringList out;
+        db::Database& d = db::Database::atPath(folder);
+        const int last = d.scalar("SELECT ifnull(max(rowid), 0) FROM Regt").toInt();
+        for (int i = 1; i <= last; ++i) {
+            const QVariant row = d.scalar(
+                "SELECT Control || ' ' || ifnull(Own1LastName, '-') || ' ' || ifnull(VehYear, '-') FROM Regt "
+                "WHERE rowid = ?",
+                {i});
+            if (row.isValid())
+                out << row.toString();
+        }
+        return out;
+    }
+    // Every file below the test's root (hidden ones too), "path checksum".
+    QStringList checksums() {
+        QStringList out;
+        QDirIterator it(root_.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            out << QDir(root_.path()).relativeFilePath(path) + ' ' +
+                       QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256).toHex().left(16);
+        }
+        out.sort();
+        return out;
+    }
+    // What lies directly in the root beside DATA.
+    QStringList besideData() {
+        return QDir(root_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QString backupOfFirst(const QString& name = "20260314pre.zip") {
+        const QString archive = first_ + "/Backup/" + name;
+        QString error;
+        EXPECT_TRUE(CompanyArchive::Write(data_, first_, archive, error)) << error.toStdString();
+        db::Database::closeAll();
+        return archive;
+    }
+    // A copy of `from` with one more entry `name` holding `bytes`; with
+    // `declared`, the entry claims to hold that many bytes (local header and
+    // central directory) though it holds only `bytes`.
+    QString archiveWithEntry(const QString& from, const char* name, const QByteArray& bytes, quint32 declared = 0) {
+        const QString copy = root_.filePath(QString("crafted-%1.zip").arg(++crafted_));
         EXPECT_TRUE(QFile::copy(from, copy));
         int err = 0;
         zip_t* z = zip_open(QFile::encodeName(copy).constData(), 0, &err);
-        zip_source_t* src = zip_source_buffer(z, qstrdup(bytes.constData()), zip_uint64_t(bytes.size()), 1);
-        EXPECT_GE(zip_file_add(z, name, src, ZIP_FL_OVERWRITE), 0);
+        // libzip frees the buffer with free(): it is made with malloc.
+        void* buffer = std::malloc(size_t(bytes.size()));
+        std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+        zip_source_t* src = zip_source_buffer(z, buffer, zip_uint64_t(bytes.size()), 1);
+        const zip_int64_t index = zip_file_add(z, name, src, ZIP_FL_OVERWRITE);
+        EXPECT_GE(index, 0);
+        zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
         EXPECT_EQ(zip_close(z), 0);
+        if (declared > 0) {
+            QByteArray zipBytes = readFile(copy);
+            const QByteArray entry(name);
+            // The entry's own local header and central directory record.
+            qsizetype at = -1;
+            for (qsizetype p = zipBytes.indexOf("PK\x03\x04"); p >= 0; p = zipBytes.indexOf("PK\x03\x04", p + 4))
+                if (zipBytes.mid(p + 30, entry.size()) == entry)
+                    at = p;
+            qsizetype central = -1;
+            for (qsizetype p = zipBytes.indexOf("PK\x01\x02"); p >= 0; p = zipBytes.indexOf("PK\x01\x02", p + 4))
+                if (zipBytes.mid(p + 46, entry.size()) == entry)
+                    central = p;
+            EXPECT_GE(at, 0);
+            EXPECT_GE(central, 0);
+            for (int i = 0; i < 4; ++i) {
+                zipBytes[at + 22 + i] = char((declared >> (8 * i)) & 0xFF);
+                zipBytes[central + 24 + i] = char((declared >> (8 * i)) & 0xFF);
+            }
+            writeFile(copy, zipBytes);
+        }
         return copy;
     }
 
     QTemporaryDir root_;
-    QString data_, company_;
+    QString data_, first_, second_;
+    int crafted_ = 0;
 };
 
-TEST_F(BackupRestoreTest, RestoreBringsBackEveryRowAndFile) {
-    const QString before = regtRows();
-    const QString archive = company_ + "/Backup/20260314pre.zip";
-    QString error;
-    ASSERT_TRUE(CompanyArchive::Write(data_, company_, archive, error)) << error.toStdString();
+// The backup of Demo Motors, then changes of every kind: its own deals, its
+// row and its report; a third company, a lienholder and an edit of the
+// second company. The restore brings back Demo Motors only.
+TEST_F(BackupRestoreTest, RestoreBringsBackItsCompanyAndKeepsTheOthersAndTheSharedLists) {
+    const QStringList dealsBefore = deals(first_);
+    const QString archive = backupOfFirst();
 
-    company().execSql("DELETE FROM Regt WHERE Control = 'C0000001'");
-    company().execSql("UPDATE Regt SET OwnName = 'CHANGED', Fee = 5 WHERE Control = 'C0000002'");
-    company().execSql("INSERT INTO Regt VALUES ('C0000003', 'NEW', 1)");
-    shared().execSql("DELETE FROM Owner");
-    writeFile(company_ + "/Printer/20260314VOID.rpt", "overwritten");
-    ASSERT_NE(regtRows(), before);
+    first().execSql("DELETE FROM Regt WHERE Control = 'C0000001'");
+    first().execSql("UPDATE Regt SET Own1LastName = 'CHANGED', VehYear = NULL WHERE Control = 'C0000002'");
+    first().execSql("INSERT INTO Regt (Control, Own1LastName) VALUES ('C0000009', 'AFTER')");
+    shared().execSql("UPDATE Company SET Name1 = 'DEMO RENAMED', Phone = '410-555-0999' WHERE CompanyId = 1");
+    writeFile(first_ + "/Printer/20260314Void.rpt", "overwritten");
+    writeFile(first_ + "/Printer/20260315Void.rpt", "a later day's report");
+    writeFile(first_ + "/RCVRLIST.TXT", "20260315\n");
+    // The other companies and the shared lists after the backup.
+    QDir().mkpath(data_ + "/Company 3");
+    db::SchemaOps::createTable(db::Database::atPath(data_ + "/Company 3"), TableDefs::Definition(TableDefs::tiRegt));
+    addCompany(3, "THIRD MOTORS", "QEL00088", "410-555-0300");
+    shared().execSql("INSERT INTO Lien (Name, City, LienCode) VALUES ('PRIVATE CREDIT', 'BEL AIR', 'PC0001')");
+    shared().execSql("UPDATE Company SET Phone = '410-555-0222' WHERE CompanyId = 2");
+    shared().execSql("UPDATE Owner SET Name = 'ANNA BELL-SMITH' WHERE CustomerID = 'C1'");
+    db::Database::atPath(second_).execSql("INSERT INTO Regt (Control) VALUES ('S0000002')");
+    const QStringList secondDeals = deals(second_);
+    db::Database::closeAll();
+    const QStringList before = checksums();
 
     QStringList started;
+    QString found;
     CompanyArchive::Events events;
     events.fileStarted = [&](const QString& file, qint64, int done, int count) {
-        started << QString("%1/%2 %3").arg(done).arg(count).arg(QFileInfo(file).fileName());
+        started << QString("%1/%2 %3").arg(done).arg(count).arg(QDir(data_).relativeFilePath(file));
     };
+    events.companyFound = [&](const QString& name) { found = name; };
     const CompanyArchive::Result result = CompanyRestore::Restore(archive, data_, events);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.status, CompanyArchive::Success);
-    // The company's tables first, then the shared ones, then the files.
-    EXPECT_EQ(started, QStringList({"1/4 plovan.sqlite", "2/4 plovan.sqlite", "3/4 STOREIDSETUP.INI",
-                                    "4/4 20260314VOID.rpt"}));
-    EXPECT_EQ(regtRows(), before);
-    EXPECT_EQ(shared().scalar("SELECT OwnerCode FROM Owner").toString(), "OWN1");
-    EXPECT_EQ(readFile(company_ + "/Printer/20260314VOID.rpt"), "saved report");
-    // No work folder is left beside the data folder.
-    EXPECT_EQ(QDir(root_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList({"DATA"}));
+    EXPECT_EQ(found, "DEMO MOTORS");
+    EXPECT_EQ(started, QStringList({"1/4 Company 1/plovan.sqlite", "2/4 plovan.sqlite", "3/4 Company 1/RCVRLIST.TXT",
+                                    "4/4 Company 1/Printer/20260314Void.rpt"}));
+    EXPECT_TRUE(result.note.startsWith("DEMO MOTORS is as it was in the archive")) << result.note.toStdString();
+    EXPECT_TRUE(result.note.contains("The other companies and the lists every company shares")) << result.note.toStdString();
+
+    // Demo Motors as in the archive, its row where it stood.
+    EXPECT_EQ(deals(first_), dealsBefore);
+    EXPECT_EQ(companies(), QStringList({"1 DEMO MOTORS 410-555-0100", "2 SECOND MOTORS 410-555-0222",
+                                        "3 THIRD MOTORS 410-555-0300"}));
+    EXPECT_EQ(readFile(first_ + "/Printer/20260314Void.rpt"), "saved report");
+    EXPECT_EQ(readFile(first_ + "/RCVRLIST.TXT"), "20260314\nC0000001\n");
+    EXPECT_EQ(readFile(first_ + "/Printer/20260315Void.rpt"), "a later day's report");
+    // Everything else as it was.
+    EXPECT_EQ(shared().scalar("SELECT group_concat(LienCode, ',') FROM Lien").toString(), "FB0001,PC0001");
+    EXPECT_EQ(shared().scalar("SELECT Name FROM Owner WHERE CustomerID = 'C1'").toString(), "ANNA BELL-SMITH");
+    EXPECT_EQ(deals(second_), secondDeals);
+    db::Database::closeAll();
+    const QStringList after = checksums();
+    for (const QString& file : before)
+        if (!file.startsWith("DATA/Company 1/") && !file.startsWith("DATA/plovan.sqlite "))
+            EXPECT_TRUE(after.contains(file)) << file.toStdString();
+    // No work folder, lock or restore mark is left.
+    EXPECT_EQ(besideData(), QStringList({"DATA"}));
+    EXPECT_FALSE(first().tableExists("plovan_restore"));
+    EXPECT_EQ(first().scalar("SELECT count(*) FROM sqlite_master WHERE name = 'plovan_restore'").toInt(), 0);
 }
 
-// Each archive here is refused before anything is replaced: the rows, the
-// files and the folders around stay as they were.
-TEST_F(BackupRestoreTest, ADamagedOrEscapingArchiveChangesNothing) {
-    const QString good = root_.filePath("good.zip");
+// A company removed after its backup (its row and its folder gone) comes
+// back from its archive, at the end of the company list; the companies set
+// up meanwhile stay.
+TEST_F(BackupRestoreTest, ARemovedCompanyComesBackFromItsArchive) {
     QString error;
-    ASSERT_TRUE(CompanyArchive::Write(data_, company_, good, error)) << error.toStdString();
-    company().execSql("UPDATE Regt SET OwnName = 'AFTER THE BACKUP' WHERE Control = 'C0000001'");
-    const QString before = regtRows();
+    const QString archive = root_.filePath("second.zip");
+    ASSERT_TRUE(CompanyArchive::Write(data_, second_, archive, error)) << error.toStdString();
+    const QStringList secondDeals = deals(second_);
+    db::Database::closeAll();
+    ASSERT_TRUE(QDir(second_).removeRecursively());
+    shared().execSql("DELETE FROM Company WHERE CompanyId = 2");
+    addCompany(3, "THIRD MOTORS", "QEL00088", "410-555-0300");
+    db::Database::closeAll();
+
+    const CompanyArchive::Result result = CompanyRestore::Restore(archive, data_);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_TRUE(result.note.startsWith("SECOND MOTORS is as it was in the archive")) << result.note.toStdString();
+    EXPECT_EQ(deals(second_), secondDeals);
+    EXPECT_EQ(companies(), QStringList({"1 DEMO MOTORS 410-555-0100", "3 THIRD MOTORS 410-555-0300",
+                                        "2 SECOND MOTORS 410-555-0200"}));
+}
+
+// Each archive here is refused before anything is replaced: every file of
+// the data root keeps its checksum, and no work folder or lock is left.
+TEST_F(BackupRestoreTest, ArchivesThatAreNotACompanysBackupAreRefusedAndChangeNothing) {
+    const QString good = backupOfFirst();
     const QByteArray bytes = readFile(good);
+    // Company 2's archive, and a database with a view in place of Demo Motors'.
+    QString error;
+    const QString secondArchive = root_.filePath("second.zip");
+    ASSERT_TRUE(CompanyArchive::Write(data_, second_, secondArchive, error)) << error.toStdString();
+    QTemporaryDir viewDir;
+    db::SchemaOps::createTable(db::Database::atPath(viewDir.path()), TableDefs::Definition(TableDefs::tiRegt));
+    db::Database::atPath(viewDir.path()).execSql("CREATE VIEW Everything AS SELECT * FROM Regt");
+    db::Database::closeAll();
+    const QByteArray withView = readFile(viewDir.filePath("plovan.sqlite"));
+    first().execSql("UPDATE Regt SET Own1LastName = 'AFTER THE BACKUP' WHERE Control = 'C0000001'");
+    db::Database::closeAll();
 
     struct Case {
         const char* what;
         std::function<QString()> make;
+        const char* told; // a part of the message
     };
     const Case cases[] = {
         {"truncated",
          [&] {
              writeFile(root_.filePath("cut.zip"), bytes.left(bytes.size() * 2 / 3));
              return root_.filePath("cut.zip");
-         }},
+         },
+         "is damaged or is not a backup archive"},
         {"damaged data",
          [&] {
              QByteArray damaged = bytes;
-             // Bytes of the first entry's compressed data (after its local header).
              for (int i = 200; i < 260; ++i)
                  damaged[i] = char(damaged[i] ^ 0x5A);
              writeFile(root_.filePath("damaged.zip"), damaged);
              return root_.filePath("damaged.zip");
-         }},
-        {"a ../ entry", [&] { return archiveWithEntry(good, "../escaped.txt", "x"); }},
-        {"a DATA/../../ entry", [&] { return archiveWithEntry(good, "DATA/../../escaped.txt", "x"); }},
-        {"an absolute entry", [&] { return archiveWithEntry(good, "/tmp/escaped-plovan.txt", "x"); }},
-        {"another folder's file", [&] { return archiveWithEntry(good, "DATA/Company 1/Logs/Error.log", "x"); }},
-        {"a damaged database", [&] { return archiveWithEntry(good, "DATA/Company 1/plovan.sqlite", "not a database file at all"); }},
+         },
+         "Nothing was restored"},
         {"not an archive",
          [&] {
              writeFile(root_.filePath("text.zip"), "hello");
              return root_.filePath("text.zip");
-         }},
+         },
+         "is damaged or is not a backup archive"},
+        {"a journal entry", [&] { return archiveWithEntry(good, "DATA/Company 1/plovan.sqlite-journal", "journal"); },
+         "DATA/Company 1/plovan.sqlite-journal: it is a side file of a database"},
+        {"a -wal entry", [&] { return archiveWithEntry(good, "DATA/plovan.sqlite-wal", "wal"); }, "side file"},
+        {"a -shm entry", [&] { return archiveWithEntry(good, "DATA/Company 1/plovan.sqlite-shm", "shm"); }, "side file"},
+        {"the table lock", [&] { return archiveWithEntry(good, "DATA/TABLES.LCK", "lock"); },
+         "DATA/TABLES.LCK: it is a station's lock file"},
+        {"a transmit lock", [&] { return archiveWithEntry(good, "DATA/Company 1/RegtComm.lck", "lock"); },
+         "lock file"},
+        {"another company's folder",
+         [&] { return archiveWithEntry(good, "DATA/Company 2/plovan.sqlite", readFile(first_ + "/plovan.sqlite")); },
+         "more than one company (Company 1, Company 2)"},
+        {"a ../ entry", [&] { return archiveWithEntry(good, "../escaped.txt", "x"); },
+         "../escaped.txt: its path leads out of the data folder"},
+        {"a DATA/../../ entry", [&] { return archiveWithEntry(good, "DATA/../../escaped.txt", "x"); }, "leads out"},
+        {"an absolute entry", [&] { return archiveWithEntry(good, "/tmp/escaped-plovan.txt", "x"); }, "leads out"},
+        {"a file of another folder", [&] { return archiveWithEntry(good, "DATA/Company 1/Logs/Error.log", "x"); },
+         "a backup holds no files of that folder"},
+        {"a file a backup does not write", [&] { return archiveWithEntry(good, "DATA/Company 1/run.sh", "x"); },
+         "DATA/Company 1/run.sh: a backup does not write it"},
+        {"a report declaring 2 GB",
+         [&] { return archiveWithEntry(good, "DATA/Company 1/Printer/20260316Void.rpt", "report", 0x80000000u); },
+         "would take 2048 MB; a backup archive may hold at most 16 MB in a file of this kind"},
+        {"a company database declaring 2 GB",
+         [&] {
+             return archiveWithEntry(good, "DATA/Company 1/plovan.sqlite", readFile(first_ + "/plovan.sqlite"),
+                                     0x80000000u);
+         },
+         "would take 2048 MB; a backup archive may hold at most 512 MB in a file of this kind"},
+        {"a damaged database",
+         [&] { return archiveWithEntry(good, "DATA/Company 1/plovan.sqlite", "not a database file at all"); },
+         "are damaged"},
+        {"a database with a view", [&] { return archiveWithEntry(good, "DATA/Company 1/plovan.sqlite", withView); },
+         "holds the view Everything, which a restore does not bring back"},
+        {"no shared tables",
+         [&] {
+             const QString copy = archiveWithEntry(good, "DATA/Company 1/RCVRLIST.TXT", "20260314\n");
+             int err = 0;
+             zip_t* z = zip_open(QFile::encodeName(copy).constData(), 0, &err);
+             zip_delete(z, zip_uint64_t(zip_name_locate(z, "DATA/plovan.sqlite", 0)));
+             zip_close(z);
+             return copy;
+         },
+         "it lacks the shared tables"},
+        {"a company row of another company",
+         [&] {
+             db::Database::closeAll();
+             shared().execSql("UPDATE Company SET Name1 = 'NEW OWNER MOTORS', QELCode = 'QEL00099' WHERE CompanyId = 2");
+             db::Database::closeAll();
+             return secondArchive;
+         },
+         "is a backup of SECOND MOTORS (host code QEL00077), but company #2 is now NEW OWNER MOTORS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CompanyArchive::Result result = CompanyRestore::Restore(c.make(), data_);
+        const QString archive = c.make();
+        db::Database::closeAll();
+        const QStringList before = checksums();
+        const CompanyArchive::Result result = CompanyRestore::Restore(archive, data_);
+        db::Database::closeAll();
         EXPECT_FALSE(result.ok());
-        EXPECT_FALSE(result.error.isEmpty());
-        EXPECT_EQ(regtRows(), before);
+        EXPECT_TRUE(result.error.contains(c.told)) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains("Nothing was restored")) << result.error.toStdString();
+        EXPECT_EQ(checksums(), before);
         EXPECT_FALSE(QFileInfo::exists(root_.filePath("escaped.txt")));
         EXPECT_FALSE(QFileInfo::exists("/tmp/escaped-plovan.txt"));
-        EXPECT_FALSE(QFileInfo::exists(company_ + "/Logs/Error.log"));
-        EXPECT_EQ(readFile(company_ + "/STOREIDSETUP.INI"), "[STORES]\n");
-        for (const QString& name : QDir(root_.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            EXPECT_FALSE(name.startsWith(".restore")) << name.toStdString();
+        for (const QString& name : besideData())
+            EXPECT_TRUE(name == "DATA" || name.endsWith(".zip")) << name.toStdString();
+    }
+}
+
+// One restore at a time: while another station holds the restore lock, a
+// restore is refused and the start-up leaves that station's work folder
+// alone; once the lock is free, an abandoned work folder goes.
+TEST_F(BackupRestoreTest, OneRestoreAtATime) {
+    const QString archive = backupOfFirst();
+    const QString abandoned = root_.filePath(".restore-AbCdEf");
+    writeFile(abandoned + "/archive/DATA/plovan.sqlite", "half");
+    {
+        plat::StationLock other(root_.filePath(CompanyRestore::LockFileName));
+        ASSERT_TRUE(other.tryLock(0));
+        const CompanyArchive::Result result = CompanyRestore::Restore(archive, data_);
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(result.error.contains("Another station is restoring a backup now")) << result.error.toStdString();
+        EXPECT_TRUE(CompanyRestore::FinishInterrupted(data_).isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(abandoned + "/archive/DATA/plovan.sqlite"));
+    }
+    const QStringList told = CompanyRestore::FinishInterrupted(data_);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("was cut off before it had changed anything")) << told[0].toStdString();
+    EXPECT_EQ(besideData(), QStringList({"DATA"}));
+}
+
+// A restore killed (a child process, SIGKILL) at each of its steps: right
+// after, both databases show the old company or the restored one, never a
+// mix; the next start finishes or undoes it, says which, and leaves no work
+// folder.
+TEST_F(BackupRestoreTest, ARestoreKilledAtEachStepLeavesTheOldOrTheRestoredCompany) {
+    const QString archive = backupOfFirst();
+    const QStringList restoredDeals = deals(first_);
+    // The state the restore would undo.
+    first().execSql("DELETE FROM Regt WHERE Control = 'C0000002'");
+    first().execSql("INSERT INTO Regt (Control, Own1LastName) VALUES ('C0000009', 'AFTER')");
+    shared().execSql("UPDATE Company SET Phone = '410-555-0999' WHERE CompanyId = 1");
+    shared().execSql("UPDATE Company SET Phone = '410-555-0222' WHERE CompanyId = 2");
+    const QStringList oldDeals = deals(first_);
+    const QStringList oldCompanies = companies();
+    const QStringList restoredCompanies{"1 DEMO MOTORS 410-555-0100", "2 SECOND MOTORS 410-555-0222"};
+    ASSERT_NE(oldCompanies, restoredCompanies);
+    writeFile(first_ + "/RCVRLIST.TXT", "20260315\n");
+    writeFile(first_ + "/Printer/20260314Void.rpt", "overwritten");
+    db::Database::closeAll();
+    const QString stateDir = root_.filePath("state");
+    QDir().mkpath(stateDir);
+    // The data root as it is before each try.
+    const auto copyTree = [](const QString& from, const QString& to) {
+        QDir(to).removeRecursively();
+        QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = to + "/" + QDir(from).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::copy(file, target);
+        }
+    };
+    copyTree(data_, stateDir + "/DATA");
+
+    const struct {
+        const char* step;
+        int index;
+        bool restored;
+    } points[] = {
+        {"staging", 0, false}, {"checked", 0, false}, {"tables", 0, false}, {"committed", 0, true},
+        {"file", 1, true},     {"file", 2, true},     {"done", 0, true},
+    };
+    static const char* killStep = nullptr;
+    static int killIndex = 0;
+    for (const auto& point : points) {
+        SCOPED_TRACE(std::string(point.step) + " " + std::to_string(point.index));
+        db::Database::closeAll();
+        copyTree(stateDir + "/DATA", data_);
+        killStep = point.step;
+        killIndex = point.index;
+        const pid_t child = fork();
+        if (child == 0) {
+            CompanyRestore::StepHook = [](const char* step, int index) {
+                if (std::strcmp(step, killStep) == 0 && index == killIndex)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            CompanyRestore::Restore(archive, data_);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+        // Right after the kill: both tables old or both restored.
+        EXPECT_EQ(deals(first_), point.restored ? restoredDeals : oldDeals);
+        EXPECT_EQ(companies(), point.restored ? restoredCompanies : oldCompanies);
+        db::Database::closeAll();
+
+        // The next start.
+        const QStringList told = CompanyRestore::FinishInterrupted(data_);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(point.restored ? "was cut off after its tables had been restored"
+                                                    : "was cut off before it had changed anything"))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("DEMO MOTORS") || QByteArray(point.step) == "staging") << told[0].toStdString();
+        EXPECT_EQ(deals(first_), point.restored ? restoredDeals : oldDeals);
+        EXPECT_EQ(companies(), point.restored ? restoredCompanies : oldCompanies);
+        EXPECT_EQ(readFile(first_ + "/RCVRLIST.TXT"), point.restored ? "20260314\nC0000001\n" : "20260315\n");
+        EXPECT_EQ(readFile(first_ + "/Printer/20260314Void.rpt"), point.restored ? "saved report" : "overwritten");
+        EXPECT_EQ(first().scalar("SELECT count(*) FROM sqlite_master WHERE name = 'plovan_restore'").toInt(), 0);
+        db::Database::closeAll();
+        QStringList beside = besideData();
+        beside.removeAll("state");
+        EXPECT_EQ(beside, QStringList({"DATA"}));
+        EXPECT_TRUE(CompanyRestore::FinishInterrupted(data_).isEmpty());
+    }
+}
+
+// What a company archive holds: the one rule the backup writes by and the
+// restore accepts by.
+TEST(CompanyArchiveEntriesTest, OnlyTheFilesABackupWritesAreACompanyArchivesEntries) {
+    using Kind = CompanyArchive::EntryKind;
+    const struct {
+        const char* name;
+        Kind kind;
+        int company;
+    } cases[] = {
+        {"DATA/plovan.sqlite", Kind::SharedDatabase, 0},
+        {"DATA/LienPriv.txt", Kind::SharedList, 0},
+        {"DATA/INSCOPRIV.TXT", Kind::SharedList, 0},
+        {"DATA/Company 1/plovan.sqlite", Kind::CompanyDatabase, 1},
+        {"DATA/Company 12/RCVRLIST.TXT", Kind::RecoveryList, 12},
+        {"DATA/Company 3/Printer/20260314Void.rpt", Kind::SavedReport, 3},
+        {"DATA/Company 3/printer/20260314VOID.RPT", Kind::SavedReport, 3},
+        {"DATA/", Kind::Folder, 0},
+        {"DATA/Company 3/", Kind::Folder, 3},
+        {"DATA/Company 3/Printer/", Kind::Folder, 3},
+        {"DATA/Company 1/plovan.sqlite-journal", Kind::NotOurs, 0},
+        {"DATA/plovan.sqlite-wal", Kind::NotOurs, 0},
+        {"DATA/plovan.sqlite-shm", Kind::NotOurs, 0},
+        {"DATA/Company 1/plovan.sqlite-wait", Kind::NotOurs, 0},
+        {"DATA/Company 1/plovan.sqlite-mj5F3A2B1C", Kind::NotOurs, 0},
+        {"DATA/TABLES.LCK", Kind::NotOurs, 0},
+        {"DATA/Company 1/RegtComm.lck", Kind::NotOurs, 0},
+        {"DATA/Company 1/Printer/Void.rpt.lck", Kind::NotOurs, 0},
+        {"DATA/Company 01/plovan.sqlite", Kind::NotOurs, 0},
+        {"DATA/Company 1/PLOVAN.SQLITE", Kind::NotOurs, 0},
+        {"DATA/Company 1/Backup/20260314pre.zip", Kind::NotOurs, 0},
+        {"DATA/Company 1/Printer/notes.txt", Kind::NotOurs, 0},
+        {"DATA/Company 1/Printer/.rpt", Kind::NotOurs, 0},
+        {"DATA/BASE/plovan.sqlite", Kind::NotOurs, 0},
+        {"DATA/Company 1/Logs/", Kind::NotOurs, 0},
+        {"DATA/STOREIDSETUP.INI", Kind::NotOurs, 0},
+        {"TBLS/plovan.sqlite", Kind::NotOurs, 0},
+        {"../DATA/plovan.sqlite", Kind::NotOurs, 0},
+        {"DATA/../DATA/plovan.sqlite", Kind::NotOurs, 0},
+        {"DATA\\plovan.sqlite", Kind::NotOurs, 0},
+        {"/DATA/plovan.sqlite", Kind::NotOurs, 0},
+        {"C:DATA/plovan.sqlite", Kind::NotOurs, 0},
+        {"DATA//plovan.sqlite", Kind::NotOurs, 0},
+    };
+    for (const auto& c : cases) {
+        const CompanyArchive::Entry entry = CompanyArchive::ClassifyEntry(c.name);
+        EXPECT_EQ(int(entry.kind), int(c.kind)) << c.name;
+        EXPECT_EQ(entry.companyId, c.kind == Kind::NotOurs ? entry.companyId : c.company) << c.name;
+        EXPECT_EQ(entry.why.isEmpty(), c.kind != Kind::NotOurs) << c.name;
     }
 }
 

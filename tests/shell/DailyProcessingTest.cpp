@@ -114,7 +114,7 @@ public:
             QString error;
             const QString archive =
                 folder + QString("/archives/%1/%2%3.zip").arg(active).arg(date, final ? "post" : "pre");
-            if (!CompanyArchive::Write(folder + "/data", folder + "/src", archive, error))
+            if (!CompanyArchive::Write(folder + "/data", folder + "/data/Company 1", archive, error))
                 throw std::runtime_error(error.toStdString());
         }
         return step(final ? "final" : "backup");
@@ -537,8 +537,8 @@ void childRun(const QString& dirPath, bool withHost) {
         if (gKill.where && QByteArray(gKill.where) == "archive" && ++gHits == 2)
             ::kill(::getpid(), SIGKILL);
     };
-    QDir().mkpath(dirPath + "/src");
-    appendLine(dirPath + "/src/Regt.txt", "deal");
+    QDir().mkpath(dirPath + "/data/Company 1");
+    appendLine(dirPath + "/data/Company 1/RCVRLIST.TXT", "deal");
     TQELIniFile schedule(0, {}, dirPath + "/schedule.ini");
     const QDateTime scheduled = QDateTime::fromString(schedule.ReadString("S", "Next", kScheduled.toString(Qt::ISODate)), Qt::ISODate);
     TDailyJournal journal(TDailyJournal::FileIn(dirPath));
@@ -609,7 +609,7 @@ bool archiveOpens(const QString& path) {
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!z)
         return false;
-    const bool hasEntry = zip_name_locate(z, "DATA/src/Regt.txt", 0) >= 0;
+    const bool hasEntry = zip_name_locate(z, "DATA/Company 1/RCVRLIST.TXT", 0) >= 0;
     zip_close(z);
     return hasEntry;
 }
@@ -626,9 +626,17 @@ TEST(CompanyArchiveTest, ArchivesTheSharedAndTheCompanyFilesWithoutTheirSubfolde
     appendLine(company + "/Printer/20260314TAGS.rpt", "report");
     appendLine(company + "/Printer/notes.txt", "not a report");
     appendLine(company + "/Logs/Error.log", "log");
-    appendLine(company + "/STOREIDSETUP.INI", "[S]");
+    appendLine(company + "/RCVRLIST.TXT", "20260314");
+    appendLine(data + "/LienPriv.txt", "PC0001");
     appendLine(company + "/Backup/20260301pre.zip", "old");
     appendLine(data + "/Company 2/other.txt", "another company");
+    // What a restore would refuse stays out: lock files, database side
+    // files, files the program does not keep there.
+    appendLine(data + "/TABLES.LCK", "lock");
+    appendLine(company + "/RegtComm.lck", "lock");
+    appendLine(company + "/plovan.sqlite-journal", "journal");
+    appendLine(data + "/plovan.sqlite-wait", "");
+    appendLine(company + "/STOREIDSETUP.INI", "[S]");
     db::Database::atPath(company).execSql("CREATE TABLE Regt (Control TEXT)");
     db::Database::atPath(company).execSql("INSERT INTO Regt VALUES ('C1')");
     db::Database::atPath(data).execSql("CREATE TABLE Owner (OwnerCode TEXT)");
@@ -643,7 +651,7 @@ TEST(CompanyArchiveTest, ArchivesTheSharedAndTheCompanyFilesWithoutTheirSubfolde
         names << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
     names.sort();
     EXPECT_EQ(names, QStringList({"DATA/Company 1/Printer/20260314TAGS.rpt", "DATA/Company 1/Printer/20260314VOID.RPT",
-                                  "DATA/Company 1/STOREIDSETUP.INI", "DATA/Company 1/plovan.sqlite",
+                                  "DATA/Company 1/RCVRLIST.TXT", "DATA/Company 1/plovan.sqlite", "DATA/LienPriv.txt",
                                   "DATA/plovan.sqlite"}));
     zip_close(z);
     // Without saved reports the archive has no Printer entries.
@@ -653,11 +661,15 @@ TEST(CompanyArchiveTest, ArchivesTheSharedAndTheCompanyFilesWithoutTheirSubfolde
     ASSERT_TRUE(CompanyArchive::Write(data, company, second, error)) << error.toStdString();
     z = zip_open(QFile::encodeName(second).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     ASSERT_NE(z, nullptr);
-    EXPECT_EQ(zip_get_num_entries(z, 0), 3);
+    EXPECT_EQ(zip_get_num_entries(z, 0), 4);
     EXPECT_LT(zip_name_locate(z, "DATA/Company 1/Printer/20260314VOID.RPT", 0), 0);
     zip_close(z);
     EXPECT_FALSE(CompanyArchive::Write(data, dir.filePath("missing"), archive + "x", error));
     EXPECT_FALSE(error.isEmpty());
+    // A folder that is not a company's is not archived as one.
+    QDir().mkpath(data + "/src");
+    EXPECT_FALSE(CompanyArchive::Write(data, data + "/src", archive + "y", error));
+    EXPECT_TRUE(error.contains("is not a company folder")) << error.toStdString();
     db::Database::closeAll();
 }
 

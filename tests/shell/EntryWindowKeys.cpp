@@ -7,6 +7,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/shell/RunningProgram.h"
 
+#include <QToolButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>

@@ -9,12 +9,16 @@
 #include "shell/admin/MaintViewLogic.h"
 #include "shell/admin/TfCompMaint.h"
 #include "shell/admin/TfMaintEditors.h"
+#include "shell/admin/TfMaintView.h"
+#include "core/MainWindowServices.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,4 +131,130 @@ TEST(MaintEditorsInTheProgram, TheLaterOfTwoStationsSavesIsRefusedAndNothingIsLo
     EXPECT_EQ(editor.Edit("Address")->text(), "5 ELM ST");
     EXPECT_FALSE(editor.State().Modified());
     editor.tlbExit->click();
+}
+
+// The lienholder editor finds its row by the lien code (and its row id), not
+// by name and address: a lienholder the other station renamed, moved or gave
+// another code while this station's clerk edited it is reported as changed,
+// not deleted; the other station's change stays, the editor shows the row as
+// it is now, nothing is added or deleted, and the clerk's next save of it goes
+// through. The editor is opened from the maintenance view by the clerk's keys
+// and clicks.
+TEST(MaintEditorsInTheProgram, ALienholderRenamedAtTheOtherStationIsReportedChangedAndNothingIsLost) {
+    struct Case {
+        const char* what;
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"renamed", "Name", "TOWSON AUTO FINANCE"},
+        {"moved", "Address", "9 PINE RD"},
+        {"given another lien code", "LienCode", "77009"},
+    };
+    const QString refusal =
+        "This record was changed at another station; your changes were not saved. Reopen it to see them.";
+    struct Seen {
+        QStringList boxes;     // told at the save refused
+        QString nameShown;     // the editor after the refusal
+        QString codeShown;
+        bool modifiedAfter = true;
+        QStringList boxesAgain; // told at the second save
+    };
+    const Case* current = nullptr;
+    Seen seen;
+    int phase = 0;
+    ProgramClerk* clerkOf = nullptr;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        auto* editor = qobject_cast<TfRecordMaint*>(modal);
+        if (!editor || !current)
+            return false;
+        if (phase == 0) {
+            phase = 1;
+            retypeMaintField(editor->cbCity->lineEdit(), "PARKVILLE");
+            // Meanwhile the other station changes the lienholder.
+            EXPECT_TRUE(otherStationWrites("Lien", "LienCode", "77001", current->field, current->value));
+            boxes.clear();
+            QTimer::singleShot(0, editor, [&, editor] {
+                QTest::mouseClick(editor->tlbSave, Qt::LeftButton);
+                seen.boxes = clerkOf->boxes;
+                seen.nameShown = editor->Edit("Name")->text();
+                seen.codeShown = editor->Edit("LienCode")->text();
+                seen.modifiedAfter = editor->State().Modified();
+                if (seen.codeShown.isEmpty()) {
+                    // The editor lost the row (taken as deleted): the test
+                    // ends it here, its checks below fail.
+                    phase = 2;
+                    editor->done(QDialog::Rejected);
+                    return;
+                }
+                // Typed again on the row as it is now.
+                retypeMaintField(editor->cbCity->lineEdit(), "PARKVILLE");
+                clerkOf->boxes.clear();
+                QTest::mouseClick(editor->tlbSave, Qt::LeftButton);
+                seen.boxesAgain = clerkOf->boxes;
+                phase = 2;
+                QTest::mouseClick(editor->tlbExit, Qt::LeftButton);
+            });
+        }
+        return true;
+    });
+    clerkOf = &clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    db::Database& data = db::Database::atPath(AppPaths->DataDir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.execSql("DELETE FROM Lien WHERE LienCode IN ('77001', '77009')");
+        {
+            db::Table lien(data, "Lien");
+            lien.open();
+            lien.append();
+            lien["LienCode"].setAsString("77001");
+            lien["Name"].setAsString("TOWSON AUTO CREDIT");
+            lien["Address"].setAsString("5 ELM ST");
+            lien["City"].setAsString("TOWSON");
+            lien["State"].setAsString("MD");
+            lien["Zip"].setAsString("21204");
+            lien["Private"].setAsBoolean(true);
+            lien.post();
+        }
+        const int rowsBefore = data.scalar("SELECT COUNT(*) FROM Lien").toInt();
+        current = &c;
+        phase = 0;
+        seen = Seen{};
+
+        // Maintenance > Lien, the row clicked and opened with a double click.
+        QApplication::setActiveWindow(&program.form());
+        QTest::keyClick(program.form().windowHandle(), Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+        TfMaintView* view = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            view = qobject_cast<TfMaintView*>(program.form().ChildWindow(ChildKind::MaintenanceView));
+            return view && view->Page() == int(MaintPage::Lienholder) && !QApplication::activeModalWidget();
+        }));
+        QTreeWidgetItem* row = nullptr;
+        for (int i = 0; i < view->lvMaint->topLevelItemCount(); ++i)
+            if (view->lvMaint->topLevelItem(i)->text(0) == "77001")
+                row = view->lvMaint->topLevelItem(i);
+        ASSERT_NE(row, nullptr);
+        view->lvMaint->scrollToItem(row);
+        const QPoint at = view->lvMaint->visualItemRect(row).center();
+        QTest::mouseClick(view->lvMaint->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(waitFor([&] { return phase == 2 && !QApplication::activeModalWidget(); }, 60000))
+            << clerk.boxes.join('|').toStdString();
+
+        const QString code = QString(c.field) == "LienCode" ? c.value : "77001";
+        EXPECT_EQ(seen.boxes, QStringList{refusal});
+        EXPECT_FALSE(seen.modifiedAfter);
+        EXPECT_EQ(seen.codeShown, code);
+        EXPECT_EQ(seen.nameShown, QString(c.field) == "Name" ? c.value : "TOWSON AUTO CREDIT");
+        EXPECT_EQ(seen.boxesAgain, QStringList{});
+        // Nothing lost: the same one row, with the other station's change
+        // and, saved again, this station's city.
+        EXPECT_EQ(data.scalar("SELECT COUNT(*) FROM Lien").toInt(), rowsBefore);
+        EXPECT_EQ(storedMaintValue("Lien", "LienCode", code, c.field), c.value);
+        EXPECT_EQ(storedMaintValue("Lien", "LienCode", code, "City"), "PARKVILLE");
+        view->close();
+        ASSERT_TRUE(waitFor([&] { return !program.form().ChildWindow(ChildKind::MaintenanceView); }));
+    }
 }

@@ -16,6 +16,7 @@
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
+#include <QRadioButton>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "core/config/OptionsRegistry.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
+#include "platform/db/Database.h"
 #include "core/forms/TMapComboBox.h"
 #include "dealer/TQUZDirectImport.h"
 #include "dealer/TfrmQUZDirectImport.h"
@@ -155,4 +156,24 @@ TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImpor
     EXPECT_EQ(dialog.mcbStoreIds->itemData(0).toString(), "T1");
     EXPECT_EQ(dialog.mcbStoreIds->itemText(1), "ANNAPOLIS");
     EXPECT_EQ(dialog.mcbStoreIds->itemData(1).toString(), "A7");
+}
+
+// A data root set up by an older version, whose station 1 is still named
+// "MAIN STATION": the next start of the program names it "THIS STATION", so
+// the clerk who edits only its terminal id in the options is not told the
+// name is wrong.
+TEST(StationSetupInTheProgram, AnOldRootsMainStationIsThisStationAfterTheNextStart) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const QString folder = TCompany::FolderOf(ActiveCompany->CompanyId);
+    const auto stationOne = [&] {
+        return db::Database::atPath(folder).scalar("select Name from Stations where IvStationIdCode = 1").toString();
+    };
+    EXPECT_EQ(stationOne(), "THIS STATION");
+    program.stop();
+    db::Database::atPath(folder).execSql("update Stations set Name = 'MAIN STATION' where IvStationIdCode = 1");
+    ASSERT_TRUE(program.start());
+    EXPECT_EQ(stationOne(), "THIS STATION");
+    EXPECT_FALSE(clerk.boxes.join('|').contains("THIS STATION")) << clerk.boxes.join('|').toStdString();
 }

@@ -1,6 +1,7 @@
 #include "core/data/TDataMigration.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELIniFile.h"
+#include "platform/CiPath.h"
 #include "tests/core/data/GenTableSupport.h"
 
 #include <QDate>
@@ -269,4 +270,58 @@ TEST_F(MigrationTest, Regt2MigrationSkipsDealsThatHaveTheirRow) {
     EXPECT_EQ(c1.scalar("select count(*) from Regt2").toInt(), 2);
     EXPECT_EQ(c1.scalar("select PlateType from Regt2 where Control = 'A0000001'").toString(), "KEEP");
     EXPECT_EQ(c1.scalar("select PlateType from Regt2 where Control = 'A0000002'").toString(), "PASS");
+}
+
+// Station 1 of a company is "THIS STATION", the name the options dialog's
+// station rules require. A data root set up by an older version named it
+// "MAIN STATION" (in its tables, and in the seed file it keeps in TBLS, from
+// which later companies are seeded): the start-up upkeep renames that row,
+// and only that row, in every company and in a company made afterwards. A
+// station 1 the site named otherwise, or a list where another row already
+// carries the name, stays as it is.
+TEST_F(MigrationTest, StationOneSeededAsMainStationIsNamedThisStation) {
+    struct Case {
+        const char* what;
+        int company;
+        QStringList names; // Stations rows in id order, before the start
+        QStringList after;
+    };
+    addCompany(3, "QEL00003");
+    TGenTable::CreateCompanyTables(false);
+    const Case cases[] = {
+        {"the old seed's name", 1, {"MAIN STATION", "F&I DESK"}, {"THIS STATION", "F&I DESK"}},
+        {"a name the site gave", 2, {"FRONT OFFICE"}, {"FRONT OFFICE"}},
+        {"the name taken by another row", 3, {"MAIN STATION", "THIS STATION"}, {"MAIN STATION", "THIS STATION"}},
+    };
+    const auto names = [&](int id) {
+        QStringList out;
+        db::Query q(db::Database::atPath(company(id)));
+        q.addSql("select Name from Stations order by IvStationIdCode");
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            out << q.fields().at(0)->asString();
+        q.close();
+        return out;
+    };
+    for (const Case& c : cases) {
+        db::Database& d = db::Database::atPath(company(c.company));
+        d.execSql("delete from Stations");
+        for (int i = 0; i < c.names.size(); ++i)
+            d.execSql("insert into Stations (IvStationIdCode, Name) values (?, ?)", {i + 1, c.names[i]});
+    }
+    UpgradeTables();
+    for (const Case& c : cases)
+        EXPECT_EQ(names(c.company), c.after) << c.what;
+
+    // A company made on a root whose TBLS still holds the old seed file.
+    writeFile(plat::ciPath(tbls() + "Stations.txt"), "Name,IvSecurityCode,IvTerminalId\r\nMAIN STATION,,\r\n");
+    addCompany(4, "QEL00004");
+    TGenTable::CreateNewCompanyTables(company(4));
+    EXPECT_EQ(names(4), QStringList{"THIS STATION"});
+}
+
+// The seed file the program ships names station 1 as the rules want it.
+TEST_F(MigrationTest, TheShippedStationSeedNamesThisStation) {
+    EXPECT_EQ(db::Database::atPath(company(1)).scalar("select Name from Stations where IvStationIdCode = 1").toString(),
+              "THIS STATION");
 }

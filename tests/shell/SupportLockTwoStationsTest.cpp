@@ -1,0 +1,185 @@
+// The support-password lock of a data root: five wrong codes typed at one
+// station lock the prompt at every station of the root and across a restart
+// of the program, until the minute is over (read from the program's clock,
+// which the test moves instead of waiting). The other station is a process of
+// its own on the same data root.
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
+#include "core/forms/TQELToolBtn.h"
+#include "inventory/TInvListForm.h"
+#include "platform/Clock.h"
+#include "platform/UiServices.h"
+#include "shell/admin/SupportPassword.h"
+#include "shell/admin/SupportPasswordAttempts.h"
+#include "shell/admin/TPasswordDlg.h"
+#include "tests/common/TestSupport.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kSupportLockOtherRoot = "PLOVAN_SUPPORT_LOCK_OTHER_ROOT";
+const char* const kSupportLockOtherNow = "PLOVAN_SUPPORT_LOCK_OTHER_NOW";
+
+void setSupportLockKeys() {
+    ConfigIniFile()->WriteString("APPLICATION", "SupportPasswordKey", "site-support-key");
+    ConfigIniFile()->WriteString("APPLICATION", "UserPasswordKey", "site-user-key");
+}
+
+// The other station types the right support code at `now` into its own
+// prompt; what it was told ("ACCEPTED" when the prompt opened).
+QString otherStationTypesTheRightCode(const QString& root, const QDateTime& now) {
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kSupportLockOtherRoot, root);
+    env.insert(kSupportLockOtherNow, now.toUTC().toString(Qt::ISODateWithMs));
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SupportLockOtherStation.*"});
+    if (!other.waitForFinished(60000))
+        return QStringLiteral("(the other station did not finish)");
+    const QString out = QString::fromUtf8(other.readAllStandardOutput());
+    const int at = out.indexOf("TOLD:");
+    return at < 0 ? out : out.mid(at + 5).section(u'\n', 0, 0);
+}
+
+// Inventory > Edit > Root Mode, by the keys and clicks of the clerk: the
+// support prompt of the inventory window comes up.
+void askForRootMode(TInvListForm& window) {
+    QTest::mouseClick(window.EditBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_R);
+}
+
+} // namespace
+
+TEST(SupportLockOtherStation, TypesTheRightCode) {
+    const QString root = qEnvironmentVariable(kSupportLockOtherRoot);
+    if (root.isEmpty())
+        GTEST_SKIP() << "started only as the other station";
+    const QDateTime now = QDateTime::fromString(qEnvironmentVariable(kSupportLockOtherNow), Qt::ISODateWithMs);
+    plat::ScopedFixedClock clock(now.toLocalTime());
+    plat::ScopedScriptedUi ui;
+    TQELApplication paths(testing_support::programDir() + "/plovan", root);
+    AppPaths = &paths;
+    {
+        TGlobal settings;
+        Settings = &settings;
+        TPasswordDlg dlg(1);
+        dlg.show();
+        QTest::keyClicks(dlg.Password, QString::number(SupportPassword::CodeFor("ZEPH", now.toLocalTime().date())));
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        printf("TOLD:%s\n", dlg.result() == QDialog::Accepted ? "ACCEPTED" : qPrintable(ui->texts().join('|')));
+        Settings = nullptr;
+    }
+    FreeIniFiles();
+    AppPaths = nullptr;
+}
+
+TEST(SupportLockInTheProgram, FiveWrongCodesLockEveryStationAndARestartUntilTheMinuteIsOver) {
+    plat::ScopedFixedClock clock(QDateTime::currentDateTime());
+    // The prompt in front: `codes` are typed in turn, each followed by OK;
+    // once they are used up the prompt is cancelled.
+    QStringList codes;
+    int prompts = 0;
+    bool typing = false;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        auto* prompt = qobject_cast<TPasswordDlg*>(modal);
+        if (!prompt)
+            return false;
+        if (codes.isEmpty()) {
+            QTest::mouseClick(prompt->CancelBtn, Qt::LeftButton);
+            return true;
+        }
+        if (typing)
+            return true;
+        // A wrong code brings a message box up: answered from a timer of its
+        // own, so the clerk's timer goes on to answer the box.
+        typing = true;
+        ++prompts;
+        QTest::keyClicks(prompt->Password, codes.takeFirst());
+        QTimer::singleShot(0, prompt, [&, prompt] {
+            QTest::mouseClick(prompt->OKBtn, Qt::LeftButton);
+            typing = false;
+        });
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    setSupportLockKeys();
+    const QString right = QString::number(SupportPassword::CodeFor("ZEPH", clock->now().date()));
+    const QString wrong = QString::number((right.toInt() + 1) % 10000);
+    const QString locked = "Too many wrong support passwords. Try again in %1 seconds.";
+
+    // Station 1: five wrong codes, then the right one, refused.
+    auto openInventory = [&]() -> TInvListForm* {
+        QApplication::setActiveWindow(&program.form());
+        QTest::keyClick(program.form().windowHandle(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+        if (!waitFor([] { return TInvListForm::Instance() != nullptr; }))
+            return nullptr;
+        return TInvListForm::Instance();
+    };
+    TInvListForm* window = openInventory();
+    ASSERT_NE(window, nullptr);
+    codes = {wrong, wrong, wrong, wrong, wrong, right};
+    clerk.boxes.clear();
+    askForRootMode(*window);
+    ASSERT_TRUE(waitFor([&] { return codes.isEmpty() && !QApplication::activeModalWidget(); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk.boxes,
+              (QStringList{"Invalid password, please contact QEL Customer Support.",
+                           "Invalid password, please contact QEL Customer Support.",
+                           "Invalid password, please contact QEL Customer Support.",
+                           "Invalid password, please contact QEL Customer Support.",
+                           "Five wrong support passwords in a row: the password entry is locked for a minute.",
+                           locked.arg(60)}));
+    EXPECT_NE(window->windowTitle().contains("Root"), true);
+    // Kept in the data root with the time it ends, and logged.
+    const QDateTime ends = SupportPasswordAttempts::Station().LockedUntil();
+    EXPECT_EQ(ends, clock->now().toUTC().addSecs(60));
+    QFile errors(AppPaths->LogsDir + "Error.log");
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(errors.readAll());
+    EXPECT_TRUE(log.contains("Support password: 5 wrong codes in a row for user ZEPH; the prompt is locked at every "
+                             "station until " + TPasswordDlg::LockEndText(ends)))
+        << log.toStdString();
+    errors.close();
+    window->close();
+    ASSERT_TRUE(waitFor([] { return TInvListForm::Instance() == nullptr; }));
+
+    // Station 2, ten seconds later: locked too.
+    clock->advanceSecs(10);
+    EXPECT_EQ(otherStationTypesTheRightCode(program.root(), clock->now()), locked.arg(50));
+
+    // A restart of station 1, twenty seconds later: still locked.
+    program.stop();
+    clock->advanceSecs(10);
+    ASSERT_TRUE(program.start());
+    window = openInventory();
+    ASSERT_NE(window, nullptr);
+    codes = {right};
+    clerk.boxes.clear();
+    askForRootMode(*window);
+    ASSERT_TRUE(waitFor([&] { return codes.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(clerk.boxes, QStringList{locked.arg(40)});
+    EXPECT_EQ(window->EditMode(), 0);
+
+    // Once the minute is over the right code opens the prompt, at station 2
+    // and at station 1 (which then enters Root Mode).
+    clock->advanceSecs(41);
+    EXPECT_EQ(otherStationTypesTheRightCode(program.root(), clock->now()), "ACCEPTED");
+    codes = {right};
+    clerk.boxes.clear();
+    askForRootMode(*window);
+    ASSERT_TRUE(waitFor([&] { return codes.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(clerk.boxes, QStringList{});
+    EXPECT_EQ(window->EditMode(), int(TInvListForm::RootMode));
+    EXPECT_EQ(prompts, 8);
+    window->close();
+}

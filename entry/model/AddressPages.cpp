@@ -246,6 +246,11 @@ void AddressPages::mcbLienNamesChange() {
         place_.ClearPlace(F::edLienholder2Zip, F::cbLienholder2City, F::edLienholder2State);
 }
 
+void AddressPages::ShowTempTagAddressBox() {
+    FieldModel& m = session_.model();
+    m.setVisible(F::cbxTempTagAddrChange, isTempTag() && m.code(F::mcbOwnType) == QLatin1String("I"));
+}
+
 void AddressPages::ApplyTempTagOwnerCounty() {
     FieldModel& m = session_.model();
     place_.ApplyTempTagOwnerCounty(isTempTag(), m.code(F::mcbOwnType), m.text(F::edOwn1State).trimmed(), licence1(),
@@ -317,10 +322,16 @@ void AddressPages::installHandlers() {
     // city boxes after a load and fills what is blank; a stored city, state
     // or county stays.
     session_.pageHooks().set(DealHook::FillFromZip, [this](const DealHookCall& call) {
+        // A deal sent to the host keeps its place as stored: its city box
+        // only gets the ZIP's cities to show its own among.
+        const QString status = session_.snapshot().TransactionStatus.str();
+        const bool sent = status == QLatin1String("P") || status == QLatin1String("R") || status == QLatin1String("T");
         if (call.field == F::mcbOwn1City)
-            place_.CompleteFromZip(call.arg, F::mcbOwn1City, F::edOwn1State, F::cbOwn1County);
+            place_.CompleteFromZip(call.arg, F::mcbOwn1City, sent ? F::Count : F::edOwn1State,
+                                   sent ? F::Count : F::cbOwn1County);
         else if (call.field == F::mcbOwn2City)
-            place_.CompleteFromZip(call.arg, F::mcbOwn2City, F::edOwn2State, F::cbOwn2County);
+            place_.CompleteFromZip(call.arg, F::mcbOwn2City, sent ? F::Count : F::edOwn2State,
+                                   sent ? F::Count : F::cbOwn2County);
         else if (call.field == F::cbLienholder1City)
             place_.CompleteFromZip(call.arg, F::cbLienholder1City);
     });

@@ -46,6 +46,9 @@ public:
 
     void ApplyTempTagOwnerCounty();
     void ApplyTempTagLesseeCounty();
+    // The New Address box is shown for an individual owner of a 60-day or
+    // in-transit deal, and for no one else; set for every deal shown.
+    void ShowTempTagAddressBox();
 
     // The Address Change page.
     void tsAddChShow();

@@ -208,6 +208,31 @@ QString ControlRegistry::pageCaption(EntryPage page) {
     return {};
 }
 
+QString ControlRegistry::pageTabText(EntryPage page) {
+    switch (page) {
+    case EntryPage::Owner: return QStringLiteral("&Owner");
+    case EntryPage::Lessee: return QStringLiteral("Le&ssee");
+    case EntryPage::Vehicle: return QStringLiteral("&Vehicle");
+    case EntryPage::Lien: return QStringLiteral("&Lien");
+    case EntryPage::TagSticker: return QStringLiteral("Tag/Stic&ker");
+    default: return pageCaption(page);
+    }
+}
+
+EntryPage ControlRegistry::pageOfAltKey(QChar letter) {
+    const QChar wanted = letter.toUpper();
+    for (EntryPage page : {EntryPage::Owner, EntryPage::Lessee, EntryPage::Vehicle, EntryPage::Lien,
+                           EntryPage::TagSticker, EntryPage::Duplicate, EntryPage::Renewal, EntryPage::AdminFlags,
+                           EntryPage::SafetyInspection, EntryPage::Beneficiary, EntryPage::Documents,
+                           EntryPage::AddressChange}) {
+        const QString text = pageTabText(page);
+        const int mark = text.indexOf(u'&');
+        if (mark >= 0 && mark + 1 < text.size() && text.at(mark + 1).toUpper() == wanted)
+            return page;
+    }
+    return EntryPage::Shell;
+}
+
 QString ControlRegistry::typeName(ControlType type) {
     static const char* const names[] = {"Form",     "PageControl", "Sheet",        "Panel",    "GroupBox",
                                         "Label",    "Button",      "Action",       "Menu",     "MenuItem",

@@ -105,5 +105,10 @@ public:
     static QString sheetName(EntryPage page);
     // The caption of a page's tab ("Tag/Sticker"); empty for the frame.
     static QString pageCaption(EntryPage page);
+    // The tab's text with the mark of its Alt key ("Tag/Stic&ker"); the
+    // caption itself for a tab without one.
+    static QString pageTabText(EntryPage page);
+    // The page whose tab carries `letter` as its Alt key; Shell for none.
+    static EntryPage pageOfAltKey(QChar letter);
     static QString typeName(ControlType type);
 };

@@ -20,10 +20,8 @@ std::optional<quint8> dealKindOf(const QString& ptc) {
 
 bool SetDealKind(DealSnapshot& snapshot) {
     const auto kind = dealKindOf(snapshot.PlateTagCode.str());
-    if (!kind)
-        return false;
-    snapshot.DealKind = *kind;
-    return true;
+    snapshot.DealKind = kind.value_or(KindNone);
+    return kind.has_value();
 }
 
 bool InventoryFromHost(const QString& own1Sex, const QString& plateIssueDate, const QString& status,

@@ -15,13 +15,16 @@ namespace DealPredicates {
 enum Kind : quint8 {
     KindN = 0, KindT = 1, KindNR = 3, KindCP = 4, KindW = 5, KindLD = 8, KindSR = 9, KindSW = 10,
     KindST = 11, KindSS = 12, KindD = 13, KindLR = 14, KindL = 15, KindX = 16, KindXI = 17, KindLS = 18,
-    KindLG = 19, KindLL = 20, KindUN = 21, KindLC = 22, KindLF = 23, KindLH = 24, KindGT = 25, KindGW = 26
+    KindLG = 19, KindLL = 20, KindUN = 21, KindLC = 22, KindLF = 23, KindLH = 24, KindGT = 25, KindGW = 26,
+    // A deal whose type is empty or outside the table: no rule of a kind applies to it.
+    KindNone = 255
 };
 
 // The deal-type number of a PlateTagCode; nothing for a code outside the table.
 std::optional<quint8> dealKindOf(const QString& plateTagCode);
-// SetDealKind: the snapshot's DealKind from its PlateTagCode; a code outside
-// the table leaves the previous number. Returns whether the code was known.
+// SetDealKind: the snapshot's DealKind taken afresh from its PlateTagCode; a
+// code outside the table (an empty one included) gives KindNone, never the
+// kind of the deal shown before. Returns whether the code was known.
 bool SetDealKind(DealSnapshot& snapshot);
 
 // The host, not the dealer's inventory, assigns plate and sticker: Own1Sex

@@ -295,6 +295,8 @@ void DealSession::CopyDealSnapshot() {
     s.TransactionStatus = r("TransactionStatus");
     s.TransType = r("TransType");
     s.PlateTagCode = r("PlateTagCode");
+    // The kind follows this deal's own type at every load.
+    DealPredicates::SetDealKind(s);
     s.PrevVehEmptyWeight = r("PrevVehEmptyWeight");
     s.PlateIssueDate = r("PlateIssueDate");
     s.ExemptCode = r("ExemptCode");
@@ -444,7 +446,6 @@ void DealSession::titleBeforeLoad() {
         setBox(F::mcbVehSalvageType, regt(QStringLiteral("PlateTagCode")));
     CopyDealSnapshot();
 
-    DealPredicates::SetDealKind(snap_);
     model_.setItems(F::mcbLienNames, {QStringLiteral("1|1"), QStringLiteral("2|2"), QStringLiteral("NONE|N")});
 
     pageHooks_.call(DealHook::FillFromZip, F::cbLienholder1City, regt(QStringLiteral("Lien1Zip")));
@@ -585,7 +586,10 @@ void DealSession::titleAfterLoad() {
 }
 
 void DealSession::secondaryAfterLoad() {
-    if (knownCompanyType(companyType()) && !in(snap_.TransactionStatus.str(), {"P", "R", "T"})) {
+    // The owners' city boxes offer the cities of the stored ZIP; a deal sent
+    // to the host (P, R, T) gets the list only, so that its stored city
+    // shows, and nothing filled from the ZIP.
+    if (knownCompanyType(companyType())) {
         if (model_.code(F::mcb60dayOwn1License) != QLatin1String("OC"))
             pageHooks_.call(DealHook::FillFromZip, F::mcbOwn1City, regt(QStringLiteral("OwnZip")));
         if (model_.code(F::mcb60dayOwn2License) != QLatin1String("OC"))
@@ -939,11 +943,11 @@ void DealSession::RefreshDealStatus() {
     snap_.TransactionStatus = regt(QStringLiteral("TransactionStatus"));
 }
 
-bool DealSession::SaveOnClose() {
+DealSession::SaveResult DealSession::SaveOnClose(bool showAgainWhenRefused) {
     if (current_ < 0)
-        return true;
+        return SaveResult::Saved;
     snap_.TransactionStatus = DealRules::StatusOnClose(snap_.TransactionStatus, snap_.PlateTagCode);
-    return save(false) == SaveResult::Saved;
+    return save(showAgainWhenRefused);
 }
 
 // ---- layout and status -----------------------------------------------------------

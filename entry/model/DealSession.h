@@ -113,9 +113,10 @@ public:
     // When the shown item is the snapshot's deal: its stored status letter.
     void RefreshDealStatus();
     // What closing the form does with the shown deal: N back to I, O to J
-    // (not for LR, LD, L, AF and the salvage kinds), then the save (a
-    // refused one is told, the deal is not shown again).
-    bool SaveOnClose();
+    // (not for LR, LD, L, AF and the salvage kinds), then the save. A save
+    // another station's change refused is told; with `showAgainWhenRefused`
+    // the deal is read again and shown.
+    SaveResult SaveOnClose(bool showAgainWhenRefused = false);
 
     // ---- layout and status ----
     int dealPageType() const;

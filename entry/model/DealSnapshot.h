@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/model/DealPredicates.h"
+
 #include <QString>
 #include <array>
 
@@ -64,7 +66,7 @@ struct DealSnapshot {
     std::array<CutString<1>, 5> RepPlateType{QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("N"),
                                              QStringLiteral(" "), QStringLiteral(" ")};
     TransTypeKind Kind = TransTypeKind::Pend;
-    quint8 DealKind = 0;
+    quint8 DealKind = DealPredicates::KindNone; // taken from PlateTagCode by SetDealKind
 
     // Sets Kind from a TransType: PEND 0, REGT 1, RENI 2, RENC 3; any other
     // value leaves it as it was. Returns whether it was one of the four.

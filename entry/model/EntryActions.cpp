@@ -677,6 +677,14 @@ void EntryActions::actExitExecute() {
 
 bool EntryActions::CorrectionDown() const { return controller_.inCorrection() || tempTagCorrection(); }
 
+bool EntryActions::CorrectionOffered() const {
+    if (session_.currentIndex() < 0 || session_.snapshot().Control.isEmpty())
+        return false;
+    return CorrectionDown() || session_.model().enabled(F::CorrectionBtn);
+}
+
+bool EntryActions::CorrectionShown() const { return CorrectionDown() || session_.model().visible(F::CorrectionBtn); }
+
 void EntryActions::SetCorrectionMode(bool on) {
     controller_.setInCorrection(on);
     if (!on) {
@@ -717,7 +725,9 @@ void EntryActions::CancelCorrection() {
 void EntryActions::actCorrectionExecute() {
     DealSession& s = session_;
     DealSnapshot& snap = s.snapshot();
-    if (s.currentIndex() < 0 || snap.Control.isEmpty())
+    // Only a deal the correction rule allows for its status becomes a
+    // correction, whatever key or click asked for it.
+    if (!CorrectionOffered())
         return;
     FieldModel& m = s.model();
     if (isTempTagType(snap.PlateTagCode)) {

@@ -68,6 +68,11 @@ public:
     bool DmvFormsShown() const;
     // The Correction button is shown down.
     bool CorrectionDown() const;
+    // Correction may run for the shown deal: the screen state's correction
+    // rule for its status allows it, or a correction runs and may be ended.
+    bool CorrectionOffered() const;
+    // The Correction button is shown (the rule may hide it altogether).
+    bool CorrectionShown() const;
 
 signals:
     // The window closes itself (once the running handler has returned).

@@ -102,6 +102,10 @@ public:
     // Marks the deal's unsticker as printed, not taken from stock
     // (MarkUnstickerUnassigned). Default: none.
     std::function<void()> markUnstickerUnassigned;
+    // Whether a transferred plate must be switched: the previous plate class
+    // does not fit the vehicle class and is a plate-switch class (the plate
+    // page's rule). Default: none, no switch.
+    std::function<bool()> plateSwitchNeeded;
     // Reprints the temporary tag of a deal carrying the host's preliminary
     // reference (LienA1MiddleName) by transmitting it; true when it ran.
     // Default: none, Reprint Temp Tag is offered only for deals without it.

@@ -13,13 +13,14 @@
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 
+#include <QRegularExpression>
 #include <stdexcept>
 
 namespace {
 
 // The values every estimate sends whatever the deal holds (an owner-paid
 // passenger car with the standard taxes and no warranty); the deal gets its
-// own back afterwards.
+// own back afterwards, as it gets every other field back.
 const char* const FixedFields[] = {"OwnExempt", "VehRecallInd", "VehType", "ExtraTax", "LocalTax", "Warranty"};
 const char* const FixedValues[] = {"P", "Y", "A", "STNDRD", "120000", "ZZ"};
 
@@ -109,16 +110,51 @@ void FeeEstimate::btnEstimatedFeesClick() {
     setWindowEnabled(true);
 }
 
+namespace {
+
+FeeEstimate::Row rowOf(const db::Table& t) {
+    FeeEstimate::Row row;
+    for (const QString& name : t.fieldNames())
+        row.append({name, t[name].value()});
+    return row;
+}
+
+} // namespace
+
+bool FeeEstimate::HostAnswerField(const QString& field) {
+    static const QRegularExpression message(QStringLiteral("^Msg([1-9]|10)$"));
+    return message.match(field).hasMatch();
+}
+
 void FeeEstimate::keep(Kept& kept) {
-    const DealSnapshot& snap = session_.snapshot();
-    const db::Table& t = dm_.RegTbl;
-    kept.transType = snap.TransType.str();
-    const QString type = t["PlateTagCode"].asString().trimmed().toUpper();
-    kept.tempTagCode = type == QLatin1String("X") || type == QLatin1String("XI") ? type : QString();
-    kept.own1TimeState = t["Own1TimeState"].asString();
-    kept.fixedValues.clear();
-    for (const char* field : FixedFields)
-        kept.fixedValues << t[QString::fromLatin1(field)].asString();
+    kept.regt = rowOf(dm_.RegTbl);
+    kept.regt2.clear();
+    db::Table& t2 = dm_.Regt2Tbl;
+    if (!t2.active())
+        t2.open();
+    if (!t2.isEmpty() && t2.locate(QStringLiteral("Control"), kept.control))
+        kept.regt2 = rowOf(t2);
+}
+
+void FeeEstimate::restoreRow(db::Table& t, const Row& row) {
+    bool editing = false;
+    try {
+        for (const auto& [name, value] : row) {
+            if (HostAnswerField(name) || t[name].value() == value)
+                continue;
+            if (!editing) {
+                t.edit();
+                editing = true;
+            }
+            t[name].setValue(value);
+        }
+        if (editing)
+            t.post();
+    } catch (...) {
+        if (t.state() != db::DataSetState::Browse)
+            t.cancel();
+        throw;
+    }
 }
 
 void FeeEstimate::writeValues(const FeeEstimateValues& v) {
@@ -258,26 +294,19 @@ void FeeEstimate::markAndSend(const Kept& kept) {
 }
 
 void FeeEstimate::restore(const Kept& kept) {
+    // The deal as it was before the estimate, field by field; the host's
+    // message lines (the fee breakdown) stay.
     db::Table& t = dm_.RegTbl;
     db::Table& t2 = dm_.Regt2Tbl;
+    if (t2.active() && t2.state() != db::DataSetState::Browse)
+        t2.cancel();
+    db::Transaction tx(t.database());
     if (!locate(kept.control))
         return;
-    t.edit();
-    try {
-        if (!kept.tempTagCode.isEmpty())
-            t["PlateTagCode"].setAsString(kept.tempTagCode);
-        t["TransType"].setAsString(kept.transType);
-        t["Own1TimeState"].setAsString(kept.own1TimeState);
-        for (size_t i = 0; i < std::size(FixedFields); ++i)
-            t[QString::fromLatin1(FixedFields[i])].setAsString(kept.fixedValues.value(int(i)));
-        if (t2.active() && t2.state() != db::DataSetState::Browse)
-            t2.cancel();
-        t.post();
-    } catch (...) {
-        if (t.state() != db::DataSetState::Browse)
-            t.cancel();
-        throw;
-    }
+    restoreRow(t, kept.regt);
+    if (!kept.regt2.isEmpty() && t2.active() && t2.locate(QStringLiteral("Control"), kept.control))
+        restoreRow(t2, kept.regt2);
+    tx.commit();
 }
 
 void FeeEstimate::reload(const Kept& kept) {

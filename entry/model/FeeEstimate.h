@@ -3,10 +3,14 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
 class DealSession;
+namespace db {
+class Table;
+}
 class RegEntryController;
 class TRegDataModule;
 
@@ -39,9 +43,11 @@ struct FeeEstimateValues {
 // the clerk's values and the fixed values a fee estimate needs are written
 // into it, it goes to the host as a preliminary request marked as a fee
 // estimate (the host shows the fees and never commits), and afterwards the
-// deal gets its transaction type, fee-estimate mark, the fixed values it had
-// and, for a 60-day or in-transit tag, its type back; the clerk's values
-// stay. The deal is reloaded and its host message lines shown.
+// deal gets back every field it held before the estimate: an estimate asks
+// "what would this cost", it changes no plate, sticker, expiration, transfer
+// VIN, price or lienholder of the deal. Only the host's answer stays: its
+// message lines with the fee breakdown. The deal is reloaded and its host
+// message lines shown.
 //
 // Whatever happens (Cancel, a failed write, a failed host run) the window's
 // buttons, toolbars, navigation pane and host-busy flag come back. A failed
@@ -75,22 +81,30 @@ public:
     // `date` moved forward by `months` calendar months, the day kept where
     // the month has it, else the month's last day.
     static QDate PlateExpDateOf(const QDate& date, int months);
+    // A stored row: every field's value, in table order.
+    using Row = QList<std::pair<QString, QVariant>>;
+    // The fields the host's answer to an estimate fills, which the deal
+    // keeps: its message lines.
+    static bool HostAnswerField(const QString& field);
     // The amount every lienholder of an estimate is given (cents).
     static QString LienAmount() { return QStringLiteral("2500000"); }
 
 private:
     struct Kept {
         QString control;
-        QString transType;
-        QString own1TimeState;
-        QString tempTagCode; // "X" or "XI" when the deal was one, else empty
-        QStringList fixedValues;
+        Row regt;  // the deal's Regt row as saved before the estimate
+        Row regt2; // its Regt2 row (empty when it has none)
     };
+
     void keep(Kept& kept);
     void writeValues(const FeeEstimateValues& v);
     void writeLienholder(int which, const QString& code);
     void markAndSend(const Kept& kept);
     void restore(const Kept& kept);
+    // Every field of the current row of `table` that differs from `row`
+    // (and is not the host's answer) gets its kept value back; posted when
+    // any did.
+    static void restoreRow(db::Table& table, const Row& row);
     void reload(const Kept& kept);
     void setWindowEnabled(bool enabled);
     bool locate(const QString& control);

@@ -124,6 +124,11 @@ bool InventoryIssue::inventoryFromHost() const { return session_.engine().gather
 
 bool InventoryIssue::laser() const { return Settings && Settings->LaserRegCert(); }
 
+bool InventoryIssue::plateSwitchNeeded() const {
+    const EntryHooks& h = session_.hooks();
+    return h.plateSwitchNeeded && h.plateSwitchNeeded();
+}
+
 bool InventoryIssue::unstickerNotFromInventory(const QString& text) const {
     return text.toUpper() == QLatin1String(kUnsticker) && laser();
 }
@@ -201,16 +206,18 @@ void InventoryIssue::IssueInventory() {
         return;
     case 1:
     case 19:
-        if (!held && !fm.code(F::mcbTagStickerPreviousVehicleClass).isEmpty()) {
-            if (unstickerNotFromInventory(QString::fromLatin1(kUnsticker)))
-                markUnstickerUnassigned();
-            else
-                ReserveInventoryItem(scenario);
-        }
-        return;
     case 2:
     case 20:
-        if (!held && !fm.code(F::mcbTagStickerPreviousVehicleClass).isEmpty())
+        if (held || fm.code(F::mcbTagStickerPreviousVehicleClass).isEmpty())
+            return;
+        // A plate that must be switched takes its sticker as a renewal
+        // transfer does; otherwise a transfer takes its correction
+        // certificate (a printed one is only marked).
+        if (plateSwitchNeeded() || scenario == 2 || scenario == 20)
+            ReserveInventoryItem(plateSwitchNeeded() ? 2 : scenario);
+        else if (unstickerNotFromInventory(QString::fromLatin1(kUnsticker)))
+            markUnstickerUnassigned();
+        else
             ReserveInventoryItem(scenario);
         return;
     case 3:
@@ -281,7 +288,9 @@ void InventoryIssue::ReserveInventoryItem(int scenario) {
         break;
     case 2:
     case 20:
-        r.sticker.inUse = yearOf(F::deTagStickerCurrentExpirationDate) != newYear;
+        // A new year's sticker, or in the same year one for the plate the
+        // switch puts on the vehicle.
+        r.sticker.inUse = yearOf(F::deTagStickerCurrentExpirationDate) != newYear || plateSwitchNeeded();
         r.sticker.seriesId = stickerSeries(newYear);
         keepSticker = true;
         plateType = newClass;
@@ -412,11 +421,16 @@ QString InventoryIssue::wantedKey() const {
     case 1:
     case 19:
         key << fm.code(F::mcbTagStickerPreviousVehicleClass);
+        // With a plate switch the sticker of scenario 2 is held: its fields decide too.
+        if (plateSwitchNeeded())
+            key << QStringLiteral("switch") << fm.code(F::mcbTagStickerNewVehicleClass)
+                << yearOf(F::deTagStickerCurrentExpirationDate) << yearOf(F::deTagStickerNewExpirationDate);
         break;
     case 2:
     case 20:
         key << fm.code(F::mcbTagStickerPreviousVehicleClass) << fm.code(F::mcbTagStickerNewVehicleClass)
-            << yearOf(F::deTagStickerCurrentExpirationDate) << yearOf(F::deTagStickerNewExpirationDate);
+            << yearOf(F::deTagStickerCurrentExpirationDate) << yearOf(F::deTagStickerNewExpirationDate)
+            << (plateSwitchNeeded() ? QStringLiteral("switch") : QString());
         break;
     default:
         break; // the renewal page gives back and issues on its own exits

@@ -128,6 +128,8 @@ private:
     bool inventoryFromHost() const;
     bool editable() const;
     bool transmissionTypeSet() const;
+    // The plate page's rule: the transferred plate must be switched.
+    bool plateSwitchNeeded() const;
     bool laser() const;
     bool unstickerNotFromInventory(const QString& text) const;
     void markUnstickerUnassigned();

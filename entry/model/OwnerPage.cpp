@@ -178,6 +178,9 @@ void OwnerPage::ApplyOwnerTypeLayout() {
                 m_.selectCode(box, QStringLiteral("MD"));
         if (m_.code(F::mcbNumOfOwners) == QLatin1String("2") && m_.code(F::mcb60dayOwn2License).isEmpty())
             m_.selectCode(F::mcb60dayOwn2License, QStringLiteral("MD"));
+        // A box the program set fires no change: what it shows now is
+        // checked, so a state it shows counts as chosen.
+        recheck({F::mcb60dayOwn1License, F::mcbStateToBeTitled, F::mcb60dayOwn2License});
     }
     if (x) {
         if (ind) {
@@ -242,6 +245,7 @@ void OwnerPage::mcb60dayLicenseChange(int owner) {
 
 void OwnerPage::RefreshOwnerPage() {
     SetOwnerNameCaptions();
+    session_.addresses().ShowTempTagAddressBox();
     session_.engine().RefreshVehicleGroups();
 }
 

@@ -791,6 +791,7 @@ void PlatePage::installHandlers() {
     ph.set(DealHook::ClearPlatePage, [this](const DealHookCall&) { ClearPlatePage(); });
     // The Admin Flags page names the deal's tag type from the same list.
     h.tagTypeList = [this] { return plateTypes(); };
+    h.plateSwitchNeeded = [this] { return plateSwitchNeeded(); };
     ph.set(DealHook::BuildRegistrationTypeList, [this](const DealHookCall& c) {
         BuildRegistrationTypeList(c.arg.section(u'/', 0, 0), c.arg.section(u'/', 1, 1));
     });

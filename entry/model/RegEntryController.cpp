@@ -122,6 +122,13 @@ bool RegEntryController::FormCloseQuery() {
                        plat::MsgIcon::Information, plat::BtnOk | plat::BtnCancel, plat::BtnOk);
         return false;
     }
+    // The shown deal is saved before the window goes. When another station
+    // changed it meanwhile the save is refused: the window stays open on the
+    // deal as stored now, so the clerk sees the other station's values and
+    // makes the change again. Daily processing closes the window whatever
+    // happens (the close's own save logs a refusal).
+    if (!(unattended && unattended()) && session_.SaveOnClose(true) == DealSession::SaveResult::Refused)
+        return false;
     closing_ = true;
     if (endProgressWindow)
         endProgressWindow();

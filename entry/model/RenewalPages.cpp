@@ -356,7 +356,10 @@ void RenewalPages::insurerCodeExit() {
 
 void RenewalPages::ckbAddressChangeExit(bool mailing) {
     FieldModel& m = session_.model();
-    if (m.checked(mailing ? F::ckbAddressChangeM : F::ckbAddressChange))
+    const FieldId box = mailing ? F::ckbAddressChangeM : F::ckbAddressChange;
+    // Only the clerk's unchecking empties the address: a box merely passed
+    // with Tab leaves the stored address as it is.
+    if (m.checked(box) || !m.changedSinceEntry(box))
         return;
     for (FieldId id : mailing ? QList<FieldId>{F::edStreetAddressM, F::cbCityM, F::edStateM, F::edZipM}
                               : QList<FieldId>{F::edStreetAddress, F::cbCity, F::edState, F::edZip})

@@ -293,6 +293,10 @@ void ScreenStateEngine::runPass() {
     if (remove && !model_.enabled(F::CorrectionBtn)) {
         p.show(F::CorrectionBtn, false);
         model_.setWidth(F::CorrectionBtn, 1);
+    } else if (remove) {
+        // A deal the rule allows shows the button again after one that hid it.
+        p.show(F::CorrectionBtn, true);
+        model_.setWidth(F::CorrectionBtn, 0);
     }
     if (ctx_.settings.stationType == 1) {
         for (F b : {F::DocumentTransmitBtn, F::ManualDocumentTransmitBtn}) {

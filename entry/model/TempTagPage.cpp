@@ -387,6 +387,9 @@ void TempTagPage::RefreshStateToBeTitled() {
         if (!remembered.isEmpty())
             m_.selectCode(F::mcbStateToBeTitled, remembered);
         valChange(F::mcbStateToBeTitled);
+    } else {
+        // The state the box shows now is what is checked.
+        s_.groups().recheck(F::mcbStateToBeTitled);
     }
 }
 

@@ -66,7 +66,7 @@ public:
     void mcbVehPrevTitleStateChange();
 
     // ---- rules ----
-    // What the vehicle description rules read of the deal and the page.
+    // What the description's validation rules read of the deal and the page.
     struct RuleInputs {
         FieldId control = FieldId::Count;
         int classGroup = 0;

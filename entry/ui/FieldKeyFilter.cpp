@@ -70,8 +70,9 @@ bool FieldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const int handlers = FieldKeyBindings::handlersOf(id);
     const QString text = key->text();
+    // A key held with Ctrl, Alt or Meta is a command (select all, copy), not typed text.
     const bool typed = text.size() == 1 && !isMoveKey(key->key()) &&
-                       !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+                       !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier | Qt::ControlModifier));
 
     // Control characters (the editing shortcuts, Delete) are no typed text.
     const bool printable = typed && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127;

@@ -199,7 +199,9 @@ void RegEntryActionList::refresh() {
     // The screen state may enable Delete for the deal's status; correction mode keeps it off.
     actDelete->setEnabled(m.enabled(F::DeleteBtn) && window_.session().currentIndex() >= 0
                           && !window_.controller().inCorrection());
-    actCorrection->setEnabled(window_.session().currentIndex() >= 0);
+    // The screen state's correction rule decides for the shown deal's status.
+    actCorrection->setEnabled(actions_->CorrectionOffered());
+    actCorrection->setVisible(actions_->CorrectionShown());
     actCorrection->setChecked(actions_->CorrectionDown());
     PrintBtn->setEnabled(m.enabled(F::PrintBtn));
     actPrint->setEnabled(m.enabled(F::PrintBtn));

@@ -5,6 +5,7 @@
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/ControlEvents.h"
+#include "core/forms/MainWindowKeys.h"
 #include "core/forms/SlotGuard.h"
 #include "core/forms/TCurrencyEdit.h"
 #include "core/forms/TDateMaskEdit.h"
@@ -456,7 +457,7 @@ void RegEntryWindow::buildPages() {
         builder->build(page, content);
         scroll->setWidget(content);
         sheets_ << content;
-        RegEntryPageControl->addTab(scroll, ControlRegistry::pageCaption(page));
+        RegEntryPageControl->addTab(scroll, ControlRegistry::pageTabText(page));
     }
 }
 
@@ -477,7 +478,11 @@ bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         // The window's own action keys win over the main window's menu
         // mnemonics while the focus is in the window: each key runs one command.
-        if (ownShortcut(static_cast<QKeyEvent*>(event))) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A tab's Alt key is the window's own as well: the page comes up on
+        // the key press below, and neither a box nor the main window's
+        // commands see the key.
+        if (ownShortcut(key) || pageOfKey(key) != EntryPage::Shell) {
             event->accept();
             return true;
         }
@@ -508,6 +513,12 @@ bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (QAction* action = ownShortcut(key)) {
             action->trigger();
+            return true;
+        }
+        const bool alt = (key->modifiers() & Qt::AltModifier)
+                         && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+        if (alt && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            altKeyPressed(key);
             return true;
         }
         if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
@@ -558,6 +569,28 @@ QAction* RegEntryWindow::ownShortcut(const QKeyEvent* key) const {
         if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed)
             return action;
     return nullptr;
+}
+
+EntryPage RegEntryWindow::pageOfKey(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::AltModifier && mods != (Qt::AltModifier | Qt::ShiftModifier))
+        return EntryPage::Shell;
+    if (key->key() < Qt::Key_A || key->key() > Qt::Key_Z)
+        return EntryPage::Shell;
+    return ControlRegistry::pageOfAltKey(QChar(u'A' + (key->key() - Qt::Key_A)));
+}
+
+void RegEntryWindow::altKeyPressed(const QKeyEvent* key) {
+    const EntryPage page = pageOfKey(key);
+    QWidget* target = page != EntryPage::Shell ? sheet(page) : nullptr;
+    const int index = target ? RegEntryPageControl->indexOf(target->parentWidget()->parentWidget()) : -1;
+    if (index >= 0 && RegEntryPageControl->isTabVisible(index) && RegEntryPageControl->isTabEnabled(index)) {
+        // As a click on the tab: the page the clerk chose, the focus into it.
+        RegEntryPageControl->setCurrentIndex(index);
+        return;
+    }
+    // Alt+I, Alt+R and Alt+V run the main window's commands.
+    PassKeyToMainWindow(this, key);
 }
 
 bool RegEntryWindow::event(QEvent* event) {

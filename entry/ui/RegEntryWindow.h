@@ -132,6 +132,12 @@ private:
     bool keyOfThisWindow(const QObject* watched) const;
     // The window's enabled action whose shortcut the key is (nullptr when none).
     QAction* ownShortcut(const QKeyEvent* key) const;
+    // The page whose tab carries the key as its Alt key (Shell when none).
+    static EntryPage pageOfKey(const QKeyEvent* key);
+    // An Alt key with a character that no command of the window took: a
+    // tab's key brings its page up (when the tab is shown), the main
+    // window's own keys go to the main window, and no box ever sees it.
+    void altKeyPressed(const QKeyEvent* key);
     // An edit takes no more characters, a money box no larger amount, than
     // its deal field holds.
     void limitToFieldWidths();

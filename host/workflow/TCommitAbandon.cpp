@@ -74,12 +74,17 @@ TCommitAbandon::TCommitAbandon(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QHBoxLayout;
     btnOk = new QPushButton("Ok", this);
     btnCancel = new QPushButton("Cancel", this);
+    btnClose = new QPushButton("Close", this);
+    btnClose->setObjectName("btnClose");
+    btnClose->hide();
     buttons->addStretch();
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
+    buttons->addWidget(btnClose);
     layout->addLayout(buttons);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     tmrButtons = new QTimer(this);
     tmrButtons->setInterval(100);
@@ -94,6 +99,12 @@ void TCommitAbandon::setFeeEstimateOnly(bool on) {
     lblFeeCaption->show();
     btnOk->hide();
     btnCancel->hide();
+    feeEstimateOnly_ = true;
+    // Nothing to wait for: the view only shows the fees.
+    progress->hide();
+    btnClose->show();
+    btnClose->setDefault(true);
+    for (QLineEdit* e : std::as_const(fees)) e->setText(dollars(e->text()));
 }
 
 void TCommitAbandon::showEvent(QShowEvent* event) {
@@ -112,15 +123,27 @@ void TCommitAbandon::showEvent(QShowEvent* event) {
                                                  ActiveCompany ? int(ActiveCompany->CompType) : 0);
         edPlate->setText(view.plate);
         edSticker->setText(view.sticker);
+        const auto shown = [this](const QString& amount) { return feeEstimateOnly_ ? dollars(amount) : amount; };
         for (const auto& [name, text] : view.fees)
-            if (QLineEdit* e = fees.value(name)) e->setText(text);
+            if (QLineEdit* e = fees.value(name)) e->setText(shown(text));
         if (view.showDiscount) {
             lblMVADisc->show();
             fees["edMVADisc"]->show();
-            fees["edMVADisc"]->setText(view.discount);
+            fees["edMVADisc"]->setText(shown(view.discount));
         }
     }
+    if (feeEstimateOnly_) {
+        // The fee view has nothing to confirm: no button waits.
+        btnClose->setFocus();
+        return;
+    }
     tmrButtons->start();
+}
+
+QString TCommitAbandon::dollars(const QString& amount) {
+    const QString a = amount.trimmed();
+    if (a.isEmpty() || a.startsWith(u'$') || a.startsWith(QLatin1String("-$"))) return a;
+    return a.startsWith(u'-') ? QStringLiteral("-$") + a.mid(1) : QStringLiteral("$") + a;
 }
 
 void TCommitAbandon::tick() {

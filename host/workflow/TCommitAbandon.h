@@ -14,8 +14,9 @@ class QTimer;
 // row of RegtComm (the current deal row of Regt for a title service's MVA
 // discount). OK and Cancel are enabled only after 30 ticks of `tmrButtons`
 // (100 ms each, counted from 1 at every showing). Accepted: commit; any other
-// close: abandon. As a fee estimate (setFeeEstimateOnly) the buttons are
-// hidden and it closes by the window's close or Escape, always abandon.
+// close: abandon. As a fee estimate (setFeeEstimateOnly) OK and Cancel are
+// hidden, the amounts show as dollars ("$255.00"), and the view closes by
+// its Close button, Escape or the window's close, always abandon.
 class TCommitAbandon : public QDialog {
 public:
     explicit TCommitAbandon(QWidget* parent = nullptr);
@@ -33,10 +34,14 @@ public:
     QLabel* lblMVADisc;
     QPushButton* btnOk;
     QPushButton* btnCancel;
+    // The fee view's only button; hidden in the commit dialog.
+    QPushButton* btnClose;
     QProgressBar* progress;
     // The button timer; tests may shorten its interval.
     QTimer* tmrButtons;
     int ticks() const { return ticks_; }
+    // An amount as the fee view shows it: "255.00" as "$255.00".
+    static QString dollars(const QString& amount);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,5 +49,6 @@ protected:
 private:
     void tick();
     QString control_;
+    bool feeEstimateOnly_ = false;
     int ticks_ = 0;
 };

@@ -167,6 +167,12 @@ QStringList TransmitRun::RefuseUnsendableDeals() {
         if (runField(deal, "TransType") == "PRLM" && !runField(deal, "Own1TimeState").startsWith("FE", Qt::CaseInsensitive))
             why << "Its transaction type is still \"PRLM\" from a Transmit that did not finish, so its own type "
                    "is unknown. Choose its deal type again (Deal Type in the registration list) and send it.";
+        // A deal without a type of registration has no transaction the host
+        // could register (a back-out names the deal it undoes by its number).
+        const QString transType = runField(deal, "TransType");
+        if (runField(deal, "PlateTagCode").trimmed().isEmpty() && transType != "BACK" && transType != "BACR")
+            why << "It has no type of registration. Open it, choose its Type of Registration on the Tag/Sticker "
+                   "page and send it again.";
         for (const UnsendableCharacter& found : HostCharacterCheck::InRow(host::DataSetRow(deal), hmkTransaction))
             why << HostCharacterCheck::Text(found);
         if (why.isEmpty()) continue;

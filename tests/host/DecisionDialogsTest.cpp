@@ -150,6 +150,37 @@ TEST_F(DecisionDialogsTest, FeeEstimateClosesByEscapeAsAbandon) {
     EXPECT_TRUE(buttonsHidden);
 }
 
+// The fee view shows money as dollars and closes by its own Close button,
+// which abandons as Escape does; the commit dialog keeps its plain amounts
+// and has no Close button.
+TEST_F(DecisionDialogsTest, FeeEstimateShowsDollarsAndClosesByItsButton) {
+    addRegt({{"Control", "E2"}});
+    addReply({{"Control", "E2"}, {"EFTAmount", "25500"}, {"Fee3", "10000"}});
+    setTransmitDecisions(nullptr); // the dialogs
+    QString total, title, zero;
+    bool closeShown = false;
+    whenModal([&](QWidget* w) {
+        auto* dialog = static_cast<TCommitAbandon*>(w);
+        total = dialog->fees["edTotalFee"]->text();
+        title = dialog->fees["edTitleFee"]->text();
+        zero = dialog->fees["edLien"]->text();
+        closeShown = dialog->btnClose->isVisible() && dialog->btnClose->isEnabled();
+        QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
+    });
+    EXPECT_FALSE(transmitDecisions().CommitPreliminary("E2", true));
+    EXPECT_TRUE(closeShown);
+    EXPECT_EQ(total, "$255.00");
+    EXPECT_EQ(title, "$100.00");
+    EXPECT_EQ(zero, "$0.00");
+    EXPECT_EQ(TCommitAbandon::dollars("-5.00"), "-$5.00");
+
+    TCommitAbandon commit;
+    commit.setControl("E2");
+    commit.show();
+    EXPECT_FALSE(commit.btnClose->isVisible());
+    EXPECT_EQ(commit.fees["edTotalFee"]->text(), "255.00");
+}
+
 TEST_F(DecisionDialogsTest, CommitOkAfterTheTicksCommits) {
     addRegt({{"Control", "O1"}});
     addReply({{"Control", "O1"}});

@@ -537,6 +537,23 @@ TEST_F(TransmitTest, ADealStillMarkedPreliminaryIsNotSent) {
     EXPECT_TRUE(ui_->texts().value(0).startsWith("Deal S0000001 was not sent:\nIts transaction type is still \"PRLM\""));
 }
 
+// A deal without a type of registration is not sent, whatever its status
+// says: nothing reaches the host for it, its row stays as it was, and the
+// clerk is told what to choose; the other deals of the run go.
+TEST_F(TransmitTest, ADealWithoutATypeIsNotSent) {
+    addNewDeal("U0000001", "REGT", {{"PlateTagCode", ""}, {"TransactionStatus", "O"}});
+    addNewDeal("U0000002");
+    const QStringList before = everyField(deals(), "U0000001");
+    decisions_.commits = {true};
+    EXPECT_TRUE(transmit({"U0000001", "U0000002"}));
+    EXPECT_EQ(everyField(deals(), "U0000001"), before);
+    for (const StandInRequest& r : standIn_->requests()) EXPECT_EQ(r.control, "U0000002");
+    EXPECT_EQ(ui_->texts().value(0), "Deal U0000001 was not sent:\nIt has no type of registration. Open it, choose "
+                                     "its Type of Registration on the Tag/Sticker page and send it again.");
+    EXPECT_EQ(dealValue("U0000002", "TransactionStatus"), "T");
+    EXPECT_EQ(ui_->status(), "Transmit: 1 sent, 1 failed");
+}
+
 // Each deal of a run shows its own reply: a refused middle deal keeps the
 // host's reason, a deal whose send brought no reply keeps its own error text.
 TEST_F(TransmitTest, EachDealShowsItsOwnMessages) {

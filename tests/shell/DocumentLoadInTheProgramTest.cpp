@@ -18,6 +18,7 @@
 #include "services/WebServiceStandIn.h"
 #include "services/imaging/DocImageStore.h"
 #include "services/imaging/TframeDocImaging.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -187,7 +188,7 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     EXPECT_EQ(frame->PageCount(), 0);
     const int docs = documentsIndex(entry);
     ASSERT_GE(docs, 0);
-    entry->RegEntryPageControl->setCurrentIndex(docs);
+    entry_keys::clickTab(entry, EntryPage::Documents);
     QTest::qWait(100);
     loadShoot(form, "documents-loading");
 

@@ -264,12 +264,10 @@ TEST(EntryFormInTheProgram, EscapeNeverClosesTheWindow) {
     RegEntryWindow* entry = entry_keys::openDeals(program, {"S0000001"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     QPointer<RegEntryWindow> alive(entry);
-    entry->RegEntryPageControl->setCurrentWidget(entry->sheet(EntryPage::Owner)->parentWidget()->parentWidget());
 
     auto* type = qobject_cast<TMapComboBox*>(entry->binder().widget(F::mcbOwnType));
     ASSERT_TRUE(type && type->isEnabled());
-    type->setFocus();
-    ASSERT_TRUE(waitFor([type] { return type->hasFocus(); }));
+    entry_keys::focus(entry, type);
     QTest::keyClick(type, Qt::Key_Down, Qt::AltModifier); // the clerk opens the list
     ASSERT_TRUE(waitFor([type] { return type->view()->isVisible(); }));
     QTest::keyClick(type->view(), Qt::Key_Escape);
@@ -280,9 +278,7 @@ TEST(EntryFormInTheProgram, EscapeNeverClosesTheWindow) {
 
     auto* street = qobject_cast<QLineEdit*>(entry->binder().widget(F::edOwn1Street));
     ASSERT_TRUE(street && street->isEnabled());
-    QApplication::setActiveWindow(entry->window()); // back from the list's pop-up
-    street->setFocus();
-    ASSERT_TRUE(waitFor([street] { return street->hasFocus(); }));
+    entry_keys::focus(entry, street);
     QTest::keyClick(street, Qt::Key_Escape);
     QTest::qWait(100);
     ASSERT_TRUE(alive && alive->isVisible()) << "Escape in a text box";
@@ -290,9 +286,9 @@ TEST(EntryFormInTheProgram, EscapeNeverClosesTheWindow) {
     EXPECT_TRUE(street->hasFocus());
 
     // Exit closes it through the close query, saving the deal.
+    QTest::keyClick(street, Qt::Key_End);
     QTest::keyClicks(street, "A");
-    entry->ExitBtn->click();
-    ASSERT_TRUE(waitFor([&alive] { return !alive; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("S0000001", "OwnAddress1"), "5 ELM STA");
 }
 
@@ -317,16 +313,13 @@ TEST(EntryFormInTheProgram, TransmitWithNothingReadySaysSoAndNamesTheMissingFiel
             {{"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "ANNA"}, {"Own1LastName", "BELL"}});
     RegEntryWindow* entry = entry_keys::openDeals(program, {"R0000001"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
-    entry->RegEntryPageControl->setCurrentWidget(entry->sheet(EntryPage::Owner)->parentWidget()->parentWidget());
     auto* street = qobject_cast<QLineEdit*>(entry->binder().widget(F::edOwn1Street));
     ASSERT_TRUE(street);
 
     for (int time = 1; time <= 2; ++time) {
         SCOPED_TRACE(time);
         clerk.boxes.clear();
-        QApplication::setActiveWindow(entry->window()); // back from the message
-        street->setFocus();
-        ASSERT_TRUE(waitFor([street] { return street->hasFocus(); }));
+        entry_keys::focus(entry, street); // back from the message
         QTest::keyClick(street, Qt::Key_T, Qt::AltModifier);
         ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }));
         EXPECT_EQ(clerk.boxes, QStringList{"No registrations are ready to send"});

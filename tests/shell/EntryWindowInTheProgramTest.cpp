@@ -20,7 +20,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -79,19 +81,13 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     addEntryDeal("E0000002", "CARL", "DANE");
     addEntryDeal("E0000003", "EVA", "FOX");
 
-    form->actShowRegListExecute(false);
-    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
-    TfrmReglist* list = TfrmReglist::Instance();
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
     ASSERT_TRUE(list->actOpen->isVisible()) << "the list's Open appears once the entry window registers";
-    // The list maximizes itself on its activation and stays the active window:
-    // its selection goes over to the entry window when that one opens.
-    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
-    list->RefreshList();
-    list->SelectControls({"E0000001", "E0000002", "E0000003"});
-    ASSERT_EQ(list->SelectedCount(), 3) << clerk.boxes.join('|').toStdString();
-    list->actOpenExecute();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() == 1; }));
-    RegEntryWindow* entry = RegEntryWindow::Instance();
+    // The list's selection goes over to the entry window when that one opens.
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"E0000001", "E0000002", "E0000003"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(entry->activations(), 1);
     EXPECT_EQ(entry->ControlCombo->count(), 3);
     EXPECT_EQ(entry->session().currentControl(), "E0000001");
     EXPECT_EQ(entry->RecordStatusLabel->text(), "1 of 3");
@@ -100,9 +96,8 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     // The policy number takes capitals and drops the form's punctuation.
     auto* policy = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edVehPolicyNumber));
     ASSERT_TRUE(policy);
-    entry->RegEntryPageControl->setCurrentWidget(entry->sheet(EntryPage::Vehicle)->parentWidget()->parentWidget());
+    entry_keys::focus(entry, policy);
     ASSERT_TRUE(policy->isEnabled() && policy->isVisible());
-    policy->setFocus();
     QTest::keyClicks(policy, "pol-42x");
     QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
     EXPECT_EQ(entry->session().currentControl(), "E0000002");
@@ -152,15 +147,11 @@ TEST(EntryWindowInTheProgram, ADealOnlyViewedKeepsItsStoredAddress) {
         EXPECT_EQ(regt("Z0000001", "OwnDwellCity"), "EMMITSBURG");
     };
 
-    program.form().actShowRegListExecute(false);
-    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"Z0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(entry->activations(), 1);
     TfrmReglist* list = TfrmReglist::Instance();
-    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
-    list->RefreshList();
-    list->SelectControls({"Z0000001"});
-    list->actOpenExecute();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() == 1; }));
-    RegEntryWindow* entry = RegEntryWindow::Instance();
+    ASSERT_TRUE(list);
     auto* state = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edOwn1State));
     auto* zip = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edOwn1Zip));
     ASSERT_TRUE(state && zip);
@@ -176,8 +167,7 @@ TEST(EntryWindowInTheProgram, ADealOnlyViewedKeepsItsStoredAddress) {
     // Shown again with the focus in the owner ZIP, and left.
     entry->MdiFrame()->mdiArea()->setActiveSubWindow(entry->MdiFrame());
     ASSERT_TRUE(waitFor([&] { return entry->activations() == 2; }));
-    entry->RegEntryPageControl->setCurrentIndex(0);
-    zip->setFocus();
+    entry_keys::focus(entry, zip);
     ASSERT_TRUE(waitFor([&] { return entry->session().model().focused() == FieldId::edOwn1Zip; }));
     ASSERT_TRUE(backToList(2));
     unchanged();
@@ -190,12 +180,12 @@ TEST(EntryWindowInTheProgram, ADealOnlyViewedKeepsItsStoredAddress) {
     // The clerk's own ZIP fills the place.
     entry->MdiFrame()->mdiArea()->setActiveSubWindow(entry->MdiFrame());
     ASSERT_TRUE(waitFor([&] { return entry->activations() == 4; }));
-    zip->setFocus();
-    zip->selectAll();
+    entry_keys::focus(entry, zip);
+    QTest::keyClick(zip, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(zip, Qt::Key_Delete);
     QTest::keyClicks(zip, "21204");
     EXPECT_EQ(state->text(), "MD");
-    zip->selectAll();
+    QTest::keyClick(zip, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(zip, Qt::Key_Delete);
     QTest::keyClicks(zip, "17401");
     EXPECT_EQ(state->text(), "PA");
@@ -242,4 +232,39 @@ TEST(EntryWindowInTheProgram, AStaleEditIsRefusedAndTheDealShownAgain) {
     EXPECT_EQ(clerk.boxes.size(), 1);
     entry->close();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+}
+
+// The same at Exit: the clerk's street typed, another station's write first,
+// Exit refused with the table layer's text; the window stays open on the
+// deal as stored now (the other station's street). The clerk's street typed
+// again goes in with the next Exit, which closes the window.
+TEST(EntryWindowInTheProgram, AStaleEditAtExitKeepsTheWindowOpenOnTheDealReadAgain) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const auto regt = RunningProgram::regt;
+    addEntryDeal("S0000003", "ANNA", "BELL");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"S0000003"});
+    ASSERT_TRUE(entry);
+    QPointer<RegEntryWindow> alive(entry);
+    auto* street = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edOwn1Street));
+    ASSERT_TRUE(street);
+
+    entry_keys::typeKeys(entry, FieldId::edOwn1Street, "9 CLERK RD");
+    ASSERT_TRUE(otherStationWritesStreet("S0000003", "7 OTHER ST"));
+    clerk.boxes.clear();
+    entry_keys::click(entry, entry->ExitBtn);
+    ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }));
+    QTest::qWait(100);
+    ASSERT_TRUE(alive) << "the window closed over the refused save";
+    EXPECT_EQ(clerk.boxes, QStringList{"The record was changed by another station; it has been re-read."});
+    EXPECT_EQ(entry->session().currentControl(), "S0000003");
+    EXPECT_EQ(street->text(), "7 OTHER ST");
+    EXPECT_EQ(regt("S0000003", "OwnAddress1"), "7 OTHER ST");
+    entry_keys::shoot(&program.form(), "entry-window-refused-at-exit");
+
+    entry_keys::typeKeys(entry, FieldId::edOwn1Street, "9 CLERK RD");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(regt("S0000003", "OwnAddress1"), "9 CLERK RD");
+    EXPECT_EQ(clerk.boxes.size(), 1);
 }

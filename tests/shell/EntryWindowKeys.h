@@ -10,12 +10,16 @@ class QWidget;
 class RegEntryWindow;
 class RunningProgram;
 
-// The clerk's keyboard at the deal entry window of a program-level test.
-// A field is reached as the clerk reaches it: its page brought up by its
-// tab (a hidden tab cannot be clicked, so a field on one fails the test),
-// the field scrolled into view and given the focus, the keys typed one at a
-// time with the event loop running between them, and the field left with
-// Tab. Failures are gtest assertions naming the field.
+// The clerk's keyboard and mouse at the deal entry window of a program-level
+// test. Nothing here sets a page, a focus or a value directly: a page comes
+// up by its tab's Alt key (or a click on the tab when it has none, or when
+// the focus is not in the window), a field is scrolled into view with the
+// mouse wheel and reached by a click on it (a list box's list closed again
+// with Escape; a button or check box pressed and the mouse let go beside
+// it, so that it does not act), the keys are typed one at a time with the
+// event loop running between them, and the field is left with Tab. A hidden
+// tab cannot be clicked, so a field on one fails the test. Failures are
+// gtest assertions naming the field.
 namespace entry_keys {
 
 // The scroll area a page of the window sits in (the tab's widget);
@@ -24,23 +28,36 @@ QScrollArea* pageArea(RegEntryWindow* entry, EntryPage page);
 // True when the page's tab is shown in the tab row.
 bool tabShown(RegEntryWindow* entry, EntryPage page);
 
-// The page brought up by its tab (which must be shown).
+// The page brought up by its tab's Alt key, typed where the focus is in the
+// window, or by a click on the tab (which must be shown).
 void showPage(RegEntryWindow* entry, EntryPage page);
-// The field's page brought up by its tab and the field scrolled into view.
+// The page brought up by a click on its tab (which must be shown).
+void clickTab(RegEntryWindow* entry, EntryPage page);
+// The field's page brought up and the field scrolled into view with the
+// mouse wheel.
 void showField(RegEntryWindow* entry, FieldId field);
 
-// The window made active and `w` given the focus as Tab gives it; fails the
-// test when neither `w` nor a child of it holds the focus in time.
+// `w` reached as the clerk reaches it: its page brought up, scrolled into
+// view and clicked (see above); fails the test when neither `w` nor a child
+// of it holds the focus in time.
 void focus(RegEntryWindow* entry, QWidget* w);
+// `w` (a button, a check box, a line box) clicked with the mouse once it is
+// in view; a disabled one takes no click, as on the screen.
+void click(RegEntryWindow* entry, QWidget* w);
+// The window made the active one again after a question or message closed,
+// as the window manager makes it; its focus is the one the program left.
+void backToWindow(RegEntryWindow* entry);
+// The key typed where the focus is in the window.
+void press(RegEntryWindow* entry, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// Focuses the field, types `keys` one at a time and leaves it with Tab. A
-// line box's text is replaced; a list box finds its item by the letters
-// (the ones typed into the previous box are out of its search interval).
-// Each key goes where the focus is; once a key opened a list box's list the
-// next keys go to the open list; while a question a key brought up has
-// taken the focus out of the window, the next keys go to the field again.
-// When the list the Tab closed leaves no window active, the window is made
-// active again.
+// Reaches the field, types `keys` one at a time and leaves it with Tab. A
+// line box's text is replaced (Ctrl+A selects it first); a list box finds
+// its item by the letters (the ones typed into the previous box are out of
+// its search interval). Each key goes where the focus is; once a key opened
+// a list box's list the next keys go to the open list; while a question a
+// key brought up has taken the focus out of the window, the next keys go to
+// the field again. When the list the Tab closed leaves no window active, the
+// window is activated again, as the window manager does on the clerk's click.
 void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys);
 
 // The folder pictures are kept in (screens/ beside the test program).
@@ -53,13 +70,15 @@ void shoot(QWidget* window, const QString& name);
 // The page of `field` shown and the whole window pictured as the clerk sees it.
 void shootField(RegEntryWindow* entry, FieldId field, const QString& name);
 
-// A new deal made from the registration list (the program's clerk answers
-// the new-deal dialog); nullptr when no deal came up.
+// A new deal made from the registration list by a click on its New button
+// (the program's clerk answers the new-deal dialog); nullptr when no deal
+// came up.
 RegEntryWindow* newDeal(RunningProgram& program);
-// The deals `controls` selected in the registration list and opened;
-// nullptr when the entry window did not come up.
+// The deals `controls` clicked in the registration list (Ctrl held for the
+// second and later ones) and opened with its Open button; nullptr when the
+// entry window did not come up.
 RegEntryWindow* openDeals(RunningProgram& program, const QStringList& controls);
-// Exit pressed; true once the window is gone.
+// Exit clicked; true once the window is gone.
 bool exitDeal(RegEntryWindow* entry);
 
 } // namespace entry_keys

@@ -1,10 +1,11 @@
 // Estimate Fees in the running program: a 60-day tag deal opened from the
 // registration list on the demonstration company, completed by the clerk's
 // typing, the clerk asks for an estimate as a new issue, the host's fees are
-// shown ("Fee Estimation", amounts in dollars and cents) and closed, and the
-// deal is a 60-day tag again with the clerk's values, the host's answer in
-// its message lines and the window back. Pictures of the dialog, the fees
-// and the window are kept beside the test program (screens/).
+// shown ("Fee Estimation", amounts in dollars) and closed with the view's
+// Close button, and the deal is stored exactly as before the estimate, its
+// temporary tag, expiration, transfer VIN and sticker included, but for the
+// host's answer in its message lines; the window is back. Pictures of the
+// dialog, the fees and the window are kept beside the test program (screens/).
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
 #include "core/forms/TCurrencyEdit.h"
@@ -23,6 +24,9 @@
 #include "host/workflow/TTempTagFrm.h"
 #include "host/workflow/TfrmReglist.h"
 #include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
@@ -34,6 +38,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -88,27 +93,29 @@ QString invalidFields(DealSession& session) {
     return names.join(' ');
 }
 
-// The clerk types `text` into a field of the window, on its page.
-void feeTypeInto(RegEntryWindow* entry, FieldId id, const QString& text) {
-    auto* edit = qobject_cast<QLineEdit*>(entry->binder().widget(id));
-    ASSERT_TRUE(edit) << ControlRegistry::nameOf(id).toStdString();
-    QWidget* sheet = entry->sheet(ControlRegistry::def(id).page);
-    ASSERT_TRUE(sheet);
-    entry->RegEntryPageControl->setCurrentWidget(sheet->parentWidget()->parentWidget());
-    QTest::qWait(20);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
+// The deal's stored Regt fields, "name=value"; the host's message lines
+// only `withMessages`.
+QStringList feeStoredRow(const QString& control, bool withMessages) {
+    db::Query q(QString::fromLatin1(db::Database::CompanyAlias));
+    q.addSql(QStringLiteral("select * from Regt where Control = :c"));
+    q.setParam(QStringLiteral("c"), control);
+    q.open();
+    QStringList row;
+    if (!q.isEmpty())
+        for (const QString& name : q.fieldNames())
+            if (withMessages || !QRegularExpression("^Msg([1-9]|10)$").match(name).hasMatch())
+                row << name + u'=' + q[name].asString();
+    q.close();
+    return row;
 }
 
 } // namespace
 
-TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) {
+TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysAsItWas) {
     int dialogs = 0;
     int fees = 0;
     bool okEnabled = false;
+    bool closeShown = false;
     QMap<QString, QString> shownFees;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
         if (auto* d = dynamic_cast<TTempTagFrm*>(modal)) {
@@ -140,7 +147,12 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
             for (auto it = c->fees.begin(); it != c->fees.end(); ++it)
                 if (it.value()->isVisible())
                     shownFees.insert(it.key(), it.value()->text().trimmed());
-            c->reject();
+            closeShown = c->btnClose->isVisible() && c->btnClose->isEnabled();
+            // The clerk closes the view with its button.
+            if (closeShown)
+                QTest::mouseClick(c->btnClose, Qt::LeftButton);
+            else
+                c->reject();
             return true;
         }
         return false;
@@ -150,25 +162,22 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
     const auto regt = RunningProgram::regt;
 
     addFeeDeal("X0000001");
-    TfrmReglist* list = program.registrationList();
-    ASSERT_TRUE(list);
-    list->RefreshList();
-    list->SelectControls({"X0000001"});
-    ASSERT_EQ(list->SelectedCount(), 1) << clerk.boxes.join('|').toStdString();
-    list->actOpenExecute();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() == 1; }));
-    RegEntryWindow* entry = RegEntryWindow::Instance();
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(entry->session().currentControl(), "X0000001");
 
-    // The clerk completes the deal by typing: the combined weight and the
-    // tag being transferred; each field is checked again as it changes.
-    feeTypeInto(entry, FieldId::edTempTagtransferSticker, "S0000009");
-    feeTypeInto(entry, FieldId::edVINforTempTagTransfer, "2T1BURHE0JC054321");
-    entry->RegEntryPageControl->setCurrentIndex(0);
-    QTest::qWait(50);
+    // The clerk completes the deal by typing the tag being transferred and
+    // keeps it: the deal as stored before the estimate.
+    entry_keys::typeKeys(entry, FieldId::edTempTagtransferSticker, "S0000009");
+    entry_keys::typeKeys(entry, FieldId::edVINforTempTagTransfer, "2T1BURHE0JC054321");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    const QStringList before = feeStoredRow("X0000001", false);
+    EXPECT_EQ(regt("X0000001", "Plate"), "");
+    EXPECT_EQ(regt("X0000001", "Lien2FirstName"), "2T1BURHE0JC054321");
 
-    FeeEstimateAction* action = FeeEstimateAction::of(entry);
-    ASSERT_TRUE(action);
+    entry = entry_keys::openDeals(program, {"X0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    entry_keys::showPage(entry, EntryPage::Owner);
     auto* button = entry->SheetToolBar->findChild<QToolButton*>("btnEstimatedFees");
     ASSERT_TRUE(button);
     EXPECT_TRUE(button->isVisible());
@@ -177,7 +186,7 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
         << "status " << entry->session().snapshot().TransactionStatus.str().toStdString() << " invalid: "
         << invalidFields(entry->session()).toStdString();
 
-    QTest::mouseClick(button, Qt::LeftButton);
+    entry_keys::click(entry, button);
     ASSERT_TRUE(waitFor([&] { return fees == 1 || (dialogs == 1 && !okEnabled); }));
     EXPECT_TRUE(okEnabled) << "the dialog's OK stayed disabled";
     ASSERT_TRUE(waitFor([&] { return entry->SheetToolBar->isEnabled() && !entry->controller().hostBusy(); }));
@@ -185,26 +194,15 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
     program.form().grab().save(feeScreens() + "fee-estimate-result.png");
 
     EXPECT_EQ(clerk.boxes.filter("Fee Estimation").size(), 2) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(closeShown) << "the fee view has a Close button";
     // The demonstration schedule for a new issue of 24 months up to 3700 lb:
     // title 100.00, registration 135.00, lien 20.00, in all 255.00; the
-    // estimate's local tax of 1200.00.
-    EXPECT_EQ(shownFees.value("edTitleFee"), "100.00");
-    EXPECT_EQ(shownFees.value("edReg"), "135.00");
-    EXPECT_EQ(shownFees.value("edLien"), "20.00");
-    EXPECT_EQ(shownFees.value("edTotalFee"), "255.00");
-    EXPECT_EQ(shownFees.value("edExciseTax"), "1200.00");
-    // Still a 60-day tag, not sent, with the clerk's values and the host's
-    // answer in its message lines.
-    EXPECT_EQ(regt("X0000001", "PlateTagCode"), "X");
-    EXPECT_EQ(regt("X0000001", "TransType"), "PEND");
-    EXPECT_EQ(regt("X0000001", "TransactionStatus"), "N"); // complete, unsent
-    EXPECT_EQ(regt("X0000001", "Own1TimeState"), "MD");
-    EXPECT_EQ(regt("X0000001", "Cost"), "2500000");
-    // A 60-day tag carries no excise tax: the page's estimate is 0.
-    EXPECT_EQ(regt("X0000001", "LocalTax"), "0");
-    EXPECT_EQ(regt("X0000001", "Plate"), "1AB0001");
-    EXPECT_EQ(regt("X0000001", "LienA1MiddleName"), "");
-    EXPECT_EQ(regt("X0000001", "Msg1").mid(4, 1), "D") << regt("X0000001", "Msg1").toStdString();
+    // estimate's local tax of 1200.00; money shown as money.
+    EXPECT_EQ(shownFees.value("edTitleFee"), "$100.00");
+    EXPECT_EQ(shownFees.value("edReg"), "$135.00");
+    EXPECT_EQ(shownFees.value("edLien"), "$20.00");
+    EXPECT_EQ(shownFees.value("edTotalFee"), "$255.00");
+    EXPECT_EQ(shownFees.value("edExciseTax"), "$1200.00");
     // The clerk reads the host's line below the pages; the data line stays hidden.
     auto* messages = entry->findChild<QListWidget*>("MessagesListBox");
     ASSERT_TRUE(messages);
@@ -215,6 +213,20 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysATempTag) 
     EXPECT_TRUE(entry->RegEntryToolBar->isEnabled());
     EXPECT_EQ(button->isEnabled(), entry->session().model().enabled(FieldId::btnEstimatedFees));
 
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    // Stored as before: the estimate's plate, sticker, price and expiration
+    // are not the deal's; only the host's answer is new.
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    const QStringList after = feeStoredRow("X0000001", false);
+    EXPECT_EQ(after, before);
+    for (int i = 0; i < qMin(before.size(), after.size()); ++i)
+        EXPECT_EQ(after[i], before[i]);
+    EXPECT_EQ(regt("X0000001", "Plate"), "");
+    EXPECT_EQ(regt("X0000001", "Lien1FirstName"), "S0000009"); // its own transfer sticker
+    EXPECT_EQ(regt("X0000001", "Cost"), "2450000");
+    EXPECT_EQ(regt("X0000001", "Lien2FirstName"), "2T1BURHE0JC054321");
+    EXPECT_EQ(regt("X0000001", "PlateTagCode"), "X");
+    EXPECT_EQ(regt("X0000001", "TransType"), "PEND");
+    EXPECT_EQ(regt("X0000001", "Own1TimeState"), "MD");
+    EXPECT_EQ(regt("X0000001", "LienA1MiddleName"), "");
+    EXPECT_EQ(regt("X0000001", "Msg1").mid(4, 1), "D") << regt("X0000001", "Msg1").toStdString();
 }

@@ -22,6 +22,8 @@
 #include "inventory/TInvDM.h"
 #include "core/config/TGlobal.h"
 #include "platform/db/Connection.h"
+#include "core/config/TQELApplication.h"
+#include "platform/CiPath.h"
 #include "platform/db/Database.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
@@ -30,6 +32,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -438,6 +441,71 @@ TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
 
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("C0000001", "Plate"), "1AB2345");
+}
+
+// A transfer keeps its plate and takes a correction certificate (an
+// unsticker); when its previous plate class does not fit the vehicle's class
+// and is one that must be switched (the plate-switch list), it takes a
+// sticker instead, in the same year as well.
+TEST(InventoryIssueInTheProgram, ATransferWhosePlateMustBeSwitchedTakesASticker) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(startStockProgram(program));
+    seedStock();
+    constexpr int kUnstickers = 60;
+    InvDM->AddSeriesBatch(kUnstickers, "900100", "900102", 3);
+    // The multipurpose plate is one that must be switched on a passenger car.
+    {
+        QFile list(plat::ciPath(AppPaths->TblsDir + "PltSwtch.dat"));
+        ASSERT_TRUE(list.open(QIODevice::Append | QIODevice::Text));
+        list.write("MULTIPURPOSE\n");
+    }
+    const QDate ahead = QDate::currentDate().addMonths(5);
+    const QDate current(ahead.year(), ahead.month(), 12);
+    const int stickers = InvDM->StickerSeriesId(QString::number(ahead.year()));
+    ASSERT_GT(stickers, 0);
+    if (stickers != kStock2027 && stickers != kStock2028)
+        InvDM->AddSeriesBatch(stickers, "500100", "500102", 3);
+
+    struct Case {
+        const char* control;
+        const char* previous;
+        bool sticker;
+    };
+    for (const Case& c : {Case{"T0000001", "PASSENGER", false}, Case{"T0000002", "MULTIPURPOSE", true}}) {
+        SCOPED_TRACE(c.previous);
+        RegEntryWindow* entry = openStockDeal(
+            program, c.control, {{"TransactionStatus", "I"}, {"TransType", "REGT"}, {"VehType", "A"}});
+        ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+        FieldModel& m = entry->session().model();
+        const DealSnapshot& s = entry->session().snapshot();
+        entry_keys::typeKeys(entry, F::mcbPlateTagCode, "T");
+        ASSERT_EQ(s.PlateTagCode.str(), "T");
+        ASSERT_EQ(m.code(F::mcbVehicleClass), "A");
+        entry_keys::typeKeys(entry, F::deTagStickerCurrentExpirationDate, current.toString("MMddyyyy"));
+        entry_keys::typeKeys(entry, F::edTagStickerCurrentTagNumber, "1AB2345");
+        entry_keys::typeKeys(entry, F::mcbTagStickerPreviousVehicleClass, QString::fromLatin1(c.previous).left(4));
+        ASSERT_EQ(m.code(F::mcbTagStickerPreviousVehicleClass), c.previous);
+        EXPECT_EQ(m.storage(F::deTagStickerNewExpirationDate).left(4), QString::number(ahead.year()))
+            << "the same year";
+        if (c.sticker) {
+            EXPECT_GT(s.StickerId, 0) << clerk.clerk.boxes.join('|').toStdString();
+            EXPECT_EQ(stockStatus(m.text(F::edTagStickerSticker)), "V");
+            EXPECT_EQ(s.UnstickerId, 0) << "no correction certificate from stock";
+            entry_keys::shootField(entry, F::edTagStickerSticker, "inventory-issue-plate-switch");
+        } else {
+            // The demonstration prints its registration certificates: the
+            // transfer's correction certificate is marked, not taken.
+            ASSERT_TRUE(Settings->LaserRegCert());
+            EXPECT_EQ(s.StickerId, 0);
+            EXPECT_EQ(s.Unsticker.str(), "Unassigned") << clerk.clerk.boxes.join('|').toStdString();
+        }
+        ASSERT_TRUE(entry_keys::exitDeal(entry));
+        EXPECT_EQ(RunningProgram::regt(c.control, "StickerId").toInt() > 0, c.sticker);
+        EXPECT_EQ(RunningProgram::regt(c.control, "UnstickerId").toInt(), 0);
+        if (!c.sticker)
+            EXPECT_EQ(RunningProgram::regt(c.control, "Unsticker"), "Unassigned");
+    }
 }
 
 // A deal holding a reserved sticker is sent and the host accepts it: the

@@ -271,12 +271,11 @@ TEST(PartyPagesInTheProgram, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
 
     // The lessee's boxes are typed into on the Owner page.
     QScrollArea* ownerPage = entry_keys::pageArea(entry, EntryPage::Owner);
-    entry->RegEntryPageControl->setCurrentWidget(ownerPage);
+    entry_keys::showPage(entry, EntryPage::Owner);
     for (const auto& [field, keys] : {std::pair{F::mcbLesseeType, QStringLiteral("COMPANY")},
                                       std::pair{F::edLesseeLastName, QStringLiteral("ACME LEASE-CO")}}) {
         QWidget* w = entry->binder().widget(field);
         ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
-        ownerPage->ensureWidgetVisible(w);
         entry_keys::focus(entry, w);
         if (qobject_cast<QComboBox*>(w))
             QTest::qWait(QApplication::keyboardInputInterval() + 50);

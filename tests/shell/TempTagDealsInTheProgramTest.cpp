@@ -242,20 +242,16 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     // its conversion into a metal tag deal first).
     addSixtyDayDeal("X0000002",
                     {{"PlateTagCode", "XI"}, {"TransactionStatus", "T"}, {"Lease2Sex", "5"}, {"Lease2NameType", "1"}});
-    TfrmReglist* list = program.registrationList();
-    ASSERT_TRUE(list);
-    list->RefreshList();
-    list->SelectControls({"X0000002", "X0000003"});
     clerk.boxes.clear();
-    list->actOpenExecute();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
-    RegEntryWindow* entry = RegEntryWindow::Instance();
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000002", "X0000003"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     RegEntryActionList& actions = entry->actionList();
     const auto showDeal = [&](const QString& control) {
         const int index = entry->ControlCombo->findText(control, Qt::MatchStartsWith);
         ASSERT_GE(index, 0) << control.toStdString();
-        entry->ControlCombo->setFocus();
-        QTest::keyClick(entry->ControlCombo, index == 0 ? Qt::Key_PageUp : Qt::Key_PageDown);
+        if (entry->session().currentControl() == control)
+            return;
+        entry_keys::press(entry, index == 0 ? Qt::Key_PageUp : Qt::Key_PageDown);
         ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() == control; })) << control.toStdString();
     };
     showDeal("X0000002");

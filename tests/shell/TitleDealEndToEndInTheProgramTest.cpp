@@ -181,12 +181,10 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     // registered as historic, and takes the clerk to its class.
     const QString historic = QStringLiteral("Vehicle is over 20 years old and is an A/M class vehicle. "
                                             "This vehicle is eligible to be registered as a historic vehicle.");
-    entry_keys::showField(entry, F::mcbVehStatus);
-    QApplication::setActiveWindow(entry->window());
-    entry->binder().widget(F::mcbVehStatus)->setFocus();
+    entry_keys::click(entry, entry->binder().widget(F::edVehTemporaryTag));
     ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.contains(historic); }))
         << clerk.clerk.boxes.join('|').toStdString();
-    QApplication::setActiveWindow(entry->window());
+    entry_keys::backToWindow(entry);
     QWidget* vehicleClass = entry->binder().widget(F::mcbVehicleClass);
     ASSERT_TRUE(waitFor(
         [&] { return vehicleClass->hasFocus() || vehicleClass->isAncestorOf(QApplication::focusWidget()); }));
@@ -220,10 +218,8 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     EXPECT_EQ(stillNeeded(session), "") << clerk.clerk.boxes.join('|').toStdString();
 
     // Alt+T: sent, the host's answer committed.
-    QApplication::setActiveWindow(entry->window());
     QWidget* classBox = entry->binder().widget(F::mcbTagStickerNewVehicleClass);
-    classBox->setFocus();
-    ASSERT_TRUE(waitFor([classBox] { return classBox->hasFocus(); }));
+    entry_keys::focus(entry, classBox);
     QTest::keyClick(classBox, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&control] { return RunningProgram::regt(control, "TransactionStatus") == "T"; }, 30000))
         << RunningProgram::regt(control, "TransactionStatus").toStdString() << " "

@@ -90,9 +90,7 @@ TEST(VehicleClassInTheProgram, TypedWeightOpensTheOneTonBoxWhenTheKeysStop) {
     ASSERT_TRUE(gvw && oneTon);
     ASSERT_TRUE(gvw->isEnabled());
     EXPECT_FALSE(oneTon->isEnabled());
-    QApplication::setActiveWindow(entry->window());
-    gvw->setFocus();
-    ASSERT_TRUE(waitFor([&] { return gvw->hasFocus(); }));
+    entry_keys::focus(entry, gvw);
 
     // The program idle again after the keys.
     QTest::keyClicks(gvw, "10000");
@@ -100,24 +98,19 @@ TEST(VehicleClassInTheProgram, TypedWeightOpensTheOneTonBoxWhenTheKeysStop) {
     EXPECT_TRUE(oneTon->isEnabled());
 
     // Left with Tab at once after the keys.
-    gvw->selectAll();
+    QTest::keyClick(gvw, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(gvw, "9000");
     QTest::keyClick(gvw, Qt::Key_Tab);
     EXPECT_FALSE(gvw->hasFocus());
     EXPECT_FALSE(oneTon->isEnabled());
 
-    // Saved at once after the keys.
-    gvw->setFocus();
-    ASSERT_TRUE(waitFor([&] { return gvw->hasFocus(); }));
-    gvw->selectAll();
+    // Saved at once after the keys: Exit clicked right after them.
+    entry_keys::focus(entry, gvw);
+    QTest::keyClick(gvw, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(gvw, "10000");
-    ASSERT_TRUE(entry->session().SaveCurrentDeal());
-    EXPECT_TRUE(oneTon->isEnabled());
-    EXPECT_TRUE(m.enabled(F::ckbEmisInspInd));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt(control, "VehGrossWeight"), "10000");
-
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    EXPECT_EQ(RunningProgram::regt(control, "EmisInspInd"), "") << "the one-ton box opened, unchecked";
 }
 
 // A correction of a sent deal keeps the Vehicle page locked: the class,
@@ -145,8 +138,8 @@ TEST(VehicleClassInTheProgram, ACorrectionLeavesTheVehicleClassOutOfReachOfKeys)
     QAction* correction = entry->actionList().actCorrection;
     ASSERT_TRUE(correction->isEnabled()) << "a sent deal can be corrected";
 
-    QApplication::setActiveWindow(entry->window());
-    QTest::keyClick(entry->window(), Qt::Key_C, Qt::AltModifier);
+    entry_keys::focus(entry, entry->ControlCombo);
+    entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return correction->isChecked(); }));
     EXPECT_EQ(RunningProgram::regt(control, "TransType"), "PNDR");
 
@@ -158,10 +151,12 @@ TEST(VehicleClassInTheProgram, ACorrectionLeavesTheVehicleClassOutOfReachOfKeys)
     // The picture shows the locked Vehicle page during the correction.
     entry_keys::showField(entry, F::mcbVehicleClass);
     entry_keys::shoot(entry->window(), "vehicle-page-in-correction");
+    // A click on the disabled box does not reach it; the keys go where the focus is.
     QWidget* classBox = entry->binder().widget(F::mcbVehicleClass);
-    classBox->setFocus();
-    QTest::keyClicks(classBox, "M");
-    QTest::keyClick(classBox, Qt::Key_Tab);
+    entry_keys::click(entry, classBox);
+    EXPECT_FALSE(classBox->hasFocus());
+    entry_keys::press(entry, Qt::Key_M);
+    entry_keys::press(entry, Qt::Key_Tab);
     QTest::qWait(50);
     EXPECT_EQ(m.code(F::mcbVehicleClass), "A");
     for (const QString& box : std::as_const(clerk.boxes))

@@ -173,12 +173,9 @@ TEST(VehicleDescriptionInTheProgram, ATitleDealsVehiclePageCompletedByKeysTurnsV
     // class.
     const QString notice = QStringLiteral("Vehicle is over 20 years old and is an A/M class vehicle. "
                                           "This vehicle is eligible to be registered as a historic vehicle.");
-    entry_keys::showField(entry, F::mcbVehStatus);
-    // A list closed by Tab on the offscreen platform leaves no window active.
-    QApplication::setActiveWindow(entry->window());
-    entry->binder().widget(F::mcbVehStatus)->setFocus();
+    entry_keys::click(entry, entry->binder().widget(F::edVehTemporaryTag));
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.contains(notice); })) << clerk.boxes.join('|').toStdString();
-    QApplication::setActiveWindow(entry->window());
+    entry_keys::backToWindow(entry);
     QWidget* classBox = entry->binder().widget(F::mcbVehicleClass);
     EXPECT_TRUE(waitFor([&] { return classBox->hasFocus() || classBox->isAncestorOf(QApplication::focusWidget()); }));
     entry_keys::typeKeys(entry, F::mcbVehStatus, "A");

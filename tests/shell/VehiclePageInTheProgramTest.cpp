@@ -82,12 +82,15 @@ TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
     // The picture shows the VIN with the colours, use type and body it filled.
     entry_keys::shootField(entry, F::mcbVehFuel, "vehicle-page");
 
-    // The Safety Inspection page, shown for its picture (this deal does not
-    // offer its tab).
-    QTabWidget* tabs = entry->RegEntryPageControl;
-    tabs->setTabVisible(tabs->indexOf(entry_keys::pageArea(entry, EntryPage::SafetyInspection)), true);
-    entry_keys::shootField(entry, F::edtSIVin, "safety-inspection-page");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    // The Safety Inspection page, shown for its picture by a safety
+    // inspection deal (a title deal does not offer its tab).
+    RunningProgram::addDeal({{"Control", "SI000001"}, {"TransactionStatus", "J"}, {"TransType", "RENC"},
+                             {"PlateTagCode", "SI"}});
+    entry = entry_keys::openDeals(program, {"SI000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry_keys::tabShown(entry, EntryPage::SafetyInspection));
+    entry_keys::shootField(entry, F::edtSIVin, "safety-inspection-page");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }

@@ -346,7 +346,7 @@ TEST_F(DealSessionTest, TheStatusLetterFollowsValidityAndReachesTheTableOnSave) 
     EXPECT_FALSE(s.model().enabled(FieldId::btnEstimatedFees));
 
     // Closing stores N as I.
-    ASSERT_TRUE(s.SaveOnClose());
+    ASSERT_EQ(s.SaveOnClose(), DealSession::SaveResult::Saved);
     EXPECT_EQ(readRow("Regt", "A0000001").value("TransactionStatus"), "I");
 }
 

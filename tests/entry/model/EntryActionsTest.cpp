@@ -567,14 +567,18 @@ TEST_F(EntryActionsTest, CorrectionOfATempTagTogglesItsMode) {
 }
 
 TEST_F(EntryActionsTest, CorrectionCopiesTheDealAndTheSecondPressRestoresIt) {
-    deal("C1", "T", "N", {{"TransType", "REGT"}, {"OwnCheck", "X"}, {"StickerId", "30"}, {"TransStat", "0R"}});
-    EntryActions& a = open({{"C1", 'T'}});
+    deal("C1", "P", "N", {{"TransType", "REGT"}, {"OwnCheck", "X"}, {"StickerId", "30"}, {"TransStat", "0R"}});
+    EntryActions& a = open({{"C1", 'P'}});
+    ASSERT_TRUE(a.CorrectionOffered());
     a.actCorrectionExecute();
     EXPECT_TRUE(controller_->inCorrection());
     EXPECT_EQ(actionsRegtValue("C1", "TransType"), "PNDR");
     EXPECT_EQ(actionsRegtValue("C1", "TransactionStatus"), "Y");
     EXPECT_EQ(actionsRegtValue("C1", "OwnCheck"), "");
     EXPECT_EQ(actionsRegtValue("C1", "TransType", "RegtCorr"), "REGT");
+    // The pending deal's letter as the correction began (valid: R).
+    const QString statusBefore = actionsRegtValue("C1", "TransactionStatus", "RegtCorr");
+    EXPECT_EQ(statusBefore, "R");
     EXPECT_FALSE(session_->model().enabled(F::NewBtn));
     EXPECT_FALSE(session_->model().enabled(F::ControlCombo));
     EXPECT_FALSE(session_->model().enabled(F::ExitBtn));
@@ -586,17 +590,65 @@ TEST_F(EntryActionsTest, CorrectionCopiesTheDealAndTheSecondPressRestoresIt) {
     EXPECT_FALSE(controller_->inCorrection());
     EXPECT_TRUE(services_.calls.contains("item A 31    C1")) << services_.calls.join('\n').toStdString();
     EXPECT_EQ(actionsRegtValue("C1", "TransType"), "REGT");
-    EXPECT_EQ(actionsRegtValue("C1", "TransactionStatus"), "T");
+    EXPECT_EQ(actionsRegtValue("C1", "TransactionStatus"), statusBefore);
     EXPECT_EQ(actionsRegtValue("C1", "StickerId"), "30");
     EXPECT_EQ(actionRows("RegtCorr", "C1"), 0);
     EXPECT_TRUE(session_->model().enabled(F::ControlCombo));
 }
 
 TEST_F(EntryActionsTest, RenewalCorrectionIsMarkedPnds) {
-    deal("S1", "T", "SR", {{"TransType", "RENC"}});
-    EntryActions& a = open({{"S1", 'T'}});
+    deal("S1", "R", "SR", {{"TransType", "RENC"}});
+    EntryActions& a = open({{"S1", 'R'}});
     a.actCorrectionExecute();
     EXPECT_EQ(actionsRegtValue("S1", "TransType"), "PNDS");
+}
+
+// Correction follows the screen state's rule for the deal's status: a deal
+// sent to the host (P, R) or in correction (Y, Z) may be corrected, a
+// complete 60-day tag only while reprints are left; any other deal stays
+// exactly as stored, however Correction is asked for.
+TEST_F(EntryActionsTest, CorrectionOnlyWhereTheRuleOfTheStatusAllowsIt) {
+    struct Case {
+        const char* status;
+        const char* type;
+        const char* reprints;
+        bool offered;
+    };
+    const Case cases[] = {{"I", "N", "", false}, {"J", "N", "", false}, {"N", "N", "", false},
+                          {"O", "N", "", false}, {"P", "N", "", true},  {"R", "N", "", true},
+                          {"Y", "N", "", true},  {"Z", "N", "", true},  {"T", "N", "", false},
+                          {"V", "N", "", false}, {"W", "N", "", false}, {"X", "N", "", false},
+                          {"T", "X", "4", true}, {"T", "X", "5", false}, {"O", "X", "", false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString control = QStringLiteral("K%1").arg(++n);
+        deal(control, c.status, c.type, {{"Lease2Sex", c.reprints}});
+        const QString before = db::Database::dbCompany()
+                                   .scalar(QStringLiteral("select group_concat(coalesce(TransType,'') || '/' || "
+                                                          "coalesce(TransactionStatus,'')) from Regt where Control = ?"),
+                                           {control})
+                                   .toString();
+        EntryActions& a = open({{control, QChar::fromLatin1(c.status[0])}});
+        const std::string what = std::string(c.status) + " " + c.type + " " + c.reprints;
+        EXPECT_EQ(a.CorrectionOffered(), c.offered) << what;
+        EXPECT_EQ(session_->model().enabled(F::CorrectionBtn), c.offered) << what;
+        a.actCorrectionExecute();
+        EXPECT_EQ(a.CorrectionDown(), c.offered) << what;
+        if (!c.offered) {
+            EXPECT_EQ(db::Database::dbCompany()
+                          .scalar(QStringLiteral("select group_concat(coalesce(TransType,'') || '/' || "
+                                                 "coalesce(TransactionStatus,'')) from Regt where Control = ?"),
+                                  {control})
+                          .toString(),
+                      before)
+                << what;
+            EXPECT_EQ(actionRows("RegtCorr", control), 0) << what;
+        } else if (!controller_->inCorrection() && !a.tempTagCorrection()) {
+            ADD_FAILURE() << what << ": no correction began";
+        }
+        if (controller_->inCorrection())
+            a.actCorrectionExecute(); // the correction is cancelled again
+    }
 }
 
 TEST_F(EntryActionsTest, DmvFormsGoThroughTheStateForms) {

@@ -13,14 +13,23 @@ using namespace DealPredicates;
 
 namespace {
 
-TEST(DealPredicates, DealKindKeepsItsValueForUnknownTypes) {
+// The kind is the deal's own: a type outside the table, or none, gives no
+// kind at all, never the kind of the deal looked at before.
+TEST(DealPredicates, DealKindIsTakenAfreshFromItsOwnType) {
     DealSnapshot s;
+    EXPECT_EQ(s.DealKind, KindNone);
+    s.PlateTagCode = QStringLiteral("X");
+    EXPECT_TRUE(SetDealKind(s));
+    EXPECT_EQ(s.DealKind, 16);
+    s.PlateTagCode = QString();
+    EXPECT_FALSE(SetDealKind(s));
+    EXPECT_EQ(s.DealKind, KindNone);
     s.PlateTagCode = QStringLiteral("GW");
     EXPECT_TRUE(SetDealKind(s));
     EXPECT_EQ(s.DealKind, 26);
     s.PlateTagCode = QStringLiteral("MA");
     EXPECT_FALSE(SetDealKind(s));
-    EXPECT_EQ(s.DealKind, 26);
+    EXPECT_EQ(s.DealKind, KindNone);
     const std::pair<const char*, int> table[] = {{"N", 0}, {"T", 1}, {"NR", 3}, {"CP", 4}, {"W", 5}, {"LD", 8},
                                                  {"LR", 14}, {"X", 16}, {"XI", 17}, {"UN", 21}, {"GT", 25}};
     for (auto [code, kind] : table)

@@ -170,6 +170,11 @@ TEST_F(EntryTransmitActionTest, TheFormServicesOfferTransmit) {
 TEST_F(EntryTransmitActionTest, ATransmitThatEndsACorrectionPutsTheActionListBack) {
     RegEntryActionList& list = window_->actionList();
     FieldModel& m = window_->session().model();
+    // A deal the host holds (pending) may be corrected: shown again as such.
+    db::Database::dbCompany().execSql("update Regt set TransactionStatus = 'P' where Control = 'V1'");
+    window_->session().skipSave = true;
+    window_->session().ControlComboChange();
+    ASSERT_TRUE(list.actCorrection->isEnabled());
     list.actCorrection->trigger();
     ASSERT_TRUE(window_->controller().inCorrection());
     ASSERT_TRUE(list.actCorrection->isChecked());

@@ -1,9 +1,9 @@
 // The entry form's fee estimate over the company tables and the stand-in
-// host: the clerk's values written into the deal, the estimate sent as a
-// preliminary request the host never commits, and the deal's type, mark and
-// fixed values back afterwards; the lienholders from the lienholder table;
-// the plate expiration by calendar months; Cancel, a failed write and a
-// failed host run with the window back each time.
+// host: the clerk's values sent to the host as a preliminary request it never
+// commits (the lienholders from the lienholder table, the plate expiration by
+// calendar months), and the deal afterwards as it was before, field by field,
+// but for the host's answer in its message lines; Cancel, a failed write and
+// a failed host run with the window back each time.
 
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
@@ -13,6 +13,8 @@
 #include "host/standin/StandInDealAnswers.h"
 #include "host/workflow/THost.h"
 #include "platform/Clock.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 #include "tests/host/DealFixture.h"
 
 #include <stdexcept>
@@ -107,6 +109,7 @@ protected:
             events << "transmit " + controls.join(',') + " as " + dealValue(Control, "TransType") + "/"
                           + dealValue(Control, "Own1TimeState") + "/" + dealValue(Control, "PlateTagCode")
                           + (controller_->hostBusy() ? " busy" : "");
+            sent = storedRow(false);
             if (transmitThrows)
                 throw std::runtime_error("link lost");
             return THost::Transmit(controls);
@@ -136,6 +139,32 @@ protected:
         return v;
     }
 
+    // The deal's stored Regt and Regt2 fields by name ("2." before a Regt2
+    // field); the host's message lines only `withMessages`.
+    static QMap<QString, QString> storedRow(bool withMessages = true) {
+        QMap<QString, QString> row;
+        for (const char* table : {"Regt", "Regt2"}) {
+            db::Query q(QString::fromLatin1(db::Database::CompanyAlias));
+            q.addSql(QStringLiteral("select * from %1 where Control = :c").arg(QString::fromLatin1(table)));
+            q.setParam(QStringLiteral("c"), QString(Control));
+            q.open();
+            if (!q.isEmpty())
+                for (const QString& name : q.fieldNames())
+                    if (withMessages || !FeeEstimate::HostAnswerField(name))
+                        row.insert((QByteArray(table) == "Regt2" ? "2." : "") + name, q[name].asString());
+            q.close();
+        }
+        return row;
+    }
+    // The fields whose values differ between two rows.
+    static QString changed(const QMap<QString, QString>& before, const QMap<QString, QString>& after) {
+        QStringList out;
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (after.value(it.key()) != it.value())
+                out << it.key() + ": " + it.value() + " -> " + after.value(it.key());
+        return out.join("; ");
+    }
+
     QString regt2(const QString& field) {
         return db::Database::dbCompany()
             .scalar(QStringLiteral("select %1 from Regt2 where Control = ?").arg(field), {QString(Control)})
@@ -157,45 +186,54 @@ protected:
     std::optional<FeeEstimateValues> answer = newIssue();
     bool transmitThrows = false;
     QStringList events;
+    // The deal as the host was sent it.
+    QMap<QString, QString> sent;
     plat::ScopedFixedClock clock_{QDateTime(QDate(2026, 5, 14), QTime(10, 0))};
 };
 
-TEST_F(FeeEstimateThroughTheHostTest, TempTagEstimatedAsNewIssueKeepsItsTypeAndTheClerksValues) {
+// A 60-day deal estimated as a new issue: the host is sent the clerk's
+// values and the fixed ones (the lienholder from the table), shows the fees
+// and commits nothing; the deal keeps every field it had, its temporary tag,
+// expiration, price and lienholders included, and takes the host's answer
+// in its message lines only.
+TEST_F(FeeEstimateThroughTheHostTest, TempTagEstimatedAsNewIssueKeepsTheDealAsItWas) {
     addTempTag();
-    open().btnEstimatedFeesClick();
+    FeeEstimate& estimate = open();
+    // The deal as the form saved it when the clerk asked for the estimate.
+    session_->SaveCurrentDeal();
+    const QMap<QString, QString> before = storedRow(false);
+    const QMap<QString, QString> beforeWithMessages = storedRow(true);
+    estimate.btnEstimatedFeesClick();
 
     EXPECT_EQ(events, (QStringList{"bars off", "dialog 2000000 100000 on X0000001",
                                    "transmit X0000001 as PRLM/FE/N busy", "bars on"}));
     // The host showed the fees and committed nothing.
     EXPECT_EQ(decisions_.asked, QStringList{"fee X0000001"});
     EXPECT_FALSE(standIn_->store().deal("QEL00001", Control).has_value());
-    // Type, mark, transaction type and the six fixed values are the deal's again.
-    EXPECT_EQ(dealValue(Control, "PlateTagCode"), "X");
-    EXPECT_EQ(dealValue(Control, "TransType"), "PEND");
-    EXPECT_EQ(dealValue(Control, "Own1TimeState"), "VA");
-    for (const auto& [field, value] : QList<std::pair<QString, QString>>{{"OwnExempt", "T"},
-                                                                         {"VehRecallInd", "N"},
-                                                                         {"VehType", "T"},
-                                                                         {"ExtraTax", "TRUCK"},
-                                                                         {"LocalTax", "5000"},
-                                                                         {"Warranty", ""}})
-        EXPECT_EQ(dealValue(Control, field), value) << field.toStdString();
-    // The clerk's values stay.
-    EXPECT_EQ(dealValue(Control, "Cost"), "2500000");
-    EXPECT_EQ(dealValue(Control, "TradeAmount"), "300000");
-    EXPECT_EQ(dealValue(Control, "Plate"), "1AB0001");
-    EXPECT_EQ(dealValue(Control, "Lien1FirstName"), "S0000001");
-    EXPECT_EQ(dealValue(Control, "NotaryDate"), "20260514");
-    EXPECT_EQ(dealValue(Control, "PlateExpDate"), "20280514");
-    EXPECT_EQ(regt2("PlateType"), "PC");
-    // The lienholder from the table.
-    EXPECT_EQ(dealValue(Control, "Lien1LastName"), "FIRST MARYLAND BANK");
-    EXPECT_EQ(dealValue(Control, "Lien1Code"), "12345");
-    EXPECT_EQ(dealValue(Control, "Lien1Address"), "1 BANK PL");
-    EXPECT_EQ(dealValue(Control, "Lien1City"), "BALTIMORE");
-    EXPECT_EQ(dealValue(Control, "Lien1ZIP"), "21201");
-    EXPECT_EQ(dealValue(Control, "Lien1Date"), "20260514");
-    EXPECT_EQ(dealValue(Control, "Lien1Amount"), "2500000");
+    // What the host was asked about: the clerk's values and the fixed ones.
+    for (const auto& [field, value] : QList<std::pair<QString, QString>>{{"Cost", "2500000"},
+                                                                         {"TradeAmount", "300000"},
+                                                                         {"Plate", "1AB0001"},
+                                                                         {"Lien1FirstName", "S0000001"},
+                                                                         {"NotaryDate", "20260514"},
+                                                                         {"PlateExpDate", "20280514"},
+                                                                         {"OwnExempt", "P"},
+                                                                         {"VehType", "A"},
+                                                                         {"ExtraTax", "STNDRD"},
+                                                                         {"LocalTax", "120000"},
+                                                                         {"Lien1LastName", "FIRST MARYLAND BANK"},
+                                                                         {"Lien1Code", "12345"},
+                                                                         {"Lien1Address", "1 BANK PL"},
+                                                                         {"Lien1City", "BALTIMORE"},
+                                                                         {"Lien1ZIP", "21201"},
+                                                                         {"Lien1Date", "20260514"},
+                                                                         {"Lien1Amount", "2500000"}})
+        EXPECT_EQ(sent.value(field), value) << field.toStdString();
+    // The deal as it was, field by field; the host's fee answer in its messages.
+    const QMap<QString, QString> after = storedRow(false);
+    EXPECT_EQ(after, before) << changed(before, after).toStdString();
+    EXPECT_NE(storedRow(true).value("Msg1"), beforeWithMessages.value("Msg1"));
+    EXPECT_EQ(dealValue(Control, "Msg1").mid(4, 1), "D") << dealValue(Control, "Msg1").toStdString();
     // The form shows the deal again, not busy, checking on.
     EXPECT_FALSE(controller_->hostBusy());
     EXPECT_TRUE(session_->checking());
@@ -223,15 +261,20 @@ TEST_F(FeeEstimateThroughTheHostTest, LienholdersFollowTheTableAndTheNumberChose
         answer->lien1Code = c.lien1;
         answer->lien2Code = c.lien2;
         open().btnEstimatedFeesClick();
-        // (With one lienholder the host's preparation empties the second.)
-        QStringList values{dealValue(Control, "Lien1LastName"), dealValue(Control, "Lien1Code"),
-                           dealValue(Control, "Lien1Amount"), dealValue(Control, "Lien2LastName"),
-                           dealValue(Control, "Lien2Code"), dealValue(Control, "Lien2Amount")};
+        // What the host was sent. (With one lienholder the host's
+        // preparation empties the second.)
+        QStringList values{sent.value("Lien1LastName"), sent.value("Lien1Code"), sent.value("Lien1Amount"),
+                           sent.value("Lien2LastName"), sent.value("Lien2Code"), sent.value("Lien2Amount")};
         EXPECT_EQ(values.mid(0, c.expected.size()), c.expected);
         if (c.lienNames == "N")
             for (int which : {1, 2})
                 for (const char* f : {"LastName", "Date", "Code", "Address", "ZIP", "City", "State", "Amount"})
-                    EXPECT_EQ(dealValue(Control, QString("Lien%1%2").arg(which).arg(f)), "") << which << f;
+                    EXPECT_EQ(sent.value(QString("Lien%1%2").arg(which).arg(f)), "") << which << f;
+        // The deal keeps its own lienholders.
+        EXPECT_EQ(dealValue(Control, "Lien1LastName"), "OLD BANK");
+        EXPECT_EQ(dealValue(Control, "Lien1Code"), "55555");
+        EXPECT_EQ(dealValue(Control, "Lien2LastName"), "SECOND BANK");
+        EXPECT_EQ(dealValue(Control, "LienNames"), "2");
         estimate_.reset();
         controller_.reset();
         session_.reset();
@@ -257,7 +300,7 @@ TEST_F(FeeEstimateThroughTheHostTest, PlateExpirationMovesByCalendarMonths) {
     EXPECT_FALSE(FeeEstimate::PlateExpDateOf(QDate(), 12).isValid());
 }
 
-TEST_F(FeeEstimateThroughTheHostTest, TransferSetsTheUnstickerAndTheOldClassAndDates) {
+TEST_F(FeeEstimateThroughTheHostTest, ATransferIsSentWithItsUnstickerOldClassAndDatesAndTheDealKept) {
     addTempTag();
     answer->plateTagCode = "T";
     answer->regMonths = "12";
@@ -267,12 +310,19 @@ TEST_F(FeeEstimateThroughTheHostTest, TransferSetsTheUnstickerAndTheOldClassAndD
     answer->expirationDate = QDate(2024, 2, 29);
     open().btnEstimatedFeesClick();
     EXPECT_TRUE(events.contains("transmit X0000001 as PRLM/FE/T busy")) << events.join('|').toStdString();
+    // The host was asked about a transfer...
+    EXPECT_EQ(sent.value("Unsticker"), "Unassigned");
+    EXPECT_EQ(sent.value("MultiExpDate"), "20240229");
+    EXPECT_EQ(sent.value("PlateExpDate"), "20250228");
+    EXPECT_EQ(sent.value("TradePlateType"), "PC");
+    EXPECT_EQ(sent.value("Lien2FirstName"), "2T1BURHE0JC012345");
+    // ...and the deal is the 60-day deal it was: no transfer VIN, unsticker
+    // or expiration of the estimate.
     EXPECT_EQ(dealValue(Control, "PlateTagCode"), "X");
-    EXPECT_EQ(dealValue(Control, "Unsticker"), "Unassigned");
-    EXPECT_EQ(dealValue(Control, "MultiExpDate"), "20240229");
-    EXPECT_EQ(dealValue(Control, "PlateExpDate"), "20250228");
-    EXPECT_EQ(dealValue(Control, "TradePlateType"), "PC");
-    EXPECT_EQ(dealValue(Control, "Lien2FirstName"), "2T1BURHE0JC012345");
+    EXPECT_EQ(dealValue(Control, "Unsticker"), "");
+    EXPECT_EQ(dealValue(Control, "MultiExpDate"), "");
+    EXPECT_EQ(dealValue(Control, "Lien2FirstName"), "");
+    EXPECT_EQ(dealValue(Control, "TradePlateType"), "");
     EXPECT_EQ(regt2("OldPlateType"), "PC");
     EXPECT_EQ(regt2("PlateType"), "TK");
 }

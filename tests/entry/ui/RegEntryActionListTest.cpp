@@ -6,6 +6,7 @@
 #include "entry/model/DealSession.h"
 #include "entry/model/EntryActions.h"
 #include "entry/model/RegEntryController.h"
+#include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/ReportServices.h"
@@ -122,9 +123,38 @@ TEST_F(RegEntryActionListTest, DmvFormsShowWithStateFormsAndPrintTheShownDeal) {
     EXPECT_EQ(forms.printed, QStringList{"Company.db Regt.db 1 W1"});
 }
 
-TEST_F(RegEntryActionListTest, CorrectionLocksTheListAndExitAsksTheCloseQuery) {
+// A complete deal other than a 60-day tag with reprints left is outside the
+// correction rule: the button is off, and neither the button, its Alt key nor
+// the "Title #:" label makes it a correction; the row stays as stored.
+TEST_F(RegEntryActionListTest, ACompleteDealIsNotTurnedIntoACorrection) {
     show();
     RegEntryActionList& list = window_->actionList();
+    EXPECT_FALSE(list.actCorrection->isEnabled());
+    EXPECT_FALSE(list.CorrectionBtn->isEnabled());
+    list.CorrectionBtn->click();
+    QTest::keyClick(window_->ControlCombo, Qt::Key_C, Qt::AltModifier);
+    if (QWidget* title = window_->binder().widget(F::lblTrade1TitleNo))
+        QTest::mouseClick(title, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_FALSE(window_->controller().inCorrection());
+    EXPECT_FALSE(list.actCorrection->isChecked());
+    const auto stored = [](const char* field) {
+        return db::Database::dbCompany()
+            .scalar(QStringLiteral("select %1 from Regt where Control = 'W1'").arg(QString::fromLatin1(field)))
+            .toString();
+    };
+    EXPECT_EQ(stored("TransType"), "REGT");
+    EXPECT_EQ(stored("TransactionStatus"), "T");
+    EXPECT_EQ(db::Database::dbCompany().scalar(QStringLiteral("select count(*) from RegtCorr")).toInt(), 0);
+}
+
+TEST_F(RegEntryActionListTest, CorrectionLocksTheListAndExitAsksTheCloseQuery) {
+    // A deal the host holds (pending) is one the rule lets be corrected.
+    db::Database::dbCompany().execSql("update Regt set TransactionStatus = 'P' where Control = 'W1'");
+    module_->EditList = {{"W1", 'P'}};
+    show();
+    RegEntryActionList& list = window_->actionList();
+    ASSERT_TRUE(list.actCorrection->isEnabled());
     list.actCorrection->trigger();
     EXPECT_TRUE(list.actCorrection->isChecked());
     EXPECT_FALSE(list.actNew->isEnabled());

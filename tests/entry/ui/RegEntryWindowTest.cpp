@@ -112,7 +112,8 @@ protected:
 TEST_F(RegEntryWindowTest, RegistryAndWidgetsMatchOneToOne) {
     EXPECT_EQ(window_->binder().mismatches(), QStringList{});
     EXPECT_EQ(window_->RegEntryPageControl->count(), 12);
-    EXPECT_EQ(window_->RegEntryPageControl->tabText(0), "Owner");
+    EXPECT_EQ(window_->RegEntryPageControl->tabText(0), "&Owner");
+    EXPECT_EQ(window_->RegEntryPageControl->tabText(4), "Tag/Stic&ker");
     EXPECT_EQ(window_->RegEntryPageControl->tabText(11), "Address Change");
     EXPECT_EQ(window_->windowTitle(), "Registration Data Entry & Review");
     EXPECT_EQ(window_->ControlCombo->count(), 2);

@@ -1,0 +1,342 @@
+// The entry form of the running program driven only by the clerk's keys and
+// clicks: every tab's Alt key with every kind of box focused brings the page
+// up and changes nothing the deal holds; a deal without a type shown after a
+// 60-day deal takes no kind of the deal before it, is never ready and is not
+// sent; Correction is offered by the status rule and, where it is not, no
+// key or click makes the deal a correction. Pictures are kept beside the
+// test program (screens/).
+#include "core/forms/TValGroup.h"
+#include "entry/model/DealPredicates.h"
+#include "entry/model/DealSession.h"
+#include "entry/model/EntryValidation.h"
+#include "entry/model/RegEntryController.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryActionList.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "tests/shell/EntryWindowKeys.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+namespace {
+
+// Every stored field of a deal's Regt row, "name=value", in table order.
+QStringList keysStoredRow(const QString& control) {
+    db::Query q(QString::fromLatin1(db::Database::CompanyAlias));
+    q.addSql(QStringLiteral("select * from Regt where Control = :c"));
+    q.setParam(QStringLiteral("c"), control);
+    q.open();
+    QStringList row;
+    if (!q.isEmpty())
+        for (const QString& name : q.fieldNames())
+            row << name + u'=' + q[name].asString();
+    q.close();
+    return row;
+}
+
+// What every box of the form shows and holds.
+QStringList keysShownValues(RegEntryWindow* entry) {
+    const FieldModel& m = entry->session().model();
+    QStringList values;
+    for (const ControlDef& def : ControlRegistry::all())
+        if (def.page != EntryPage::Shell && ControlRegistry::holdsValue(def.type))
+            values << def.name + u'=' + m.text(def.id) + u'|' + m.storage(def.id) + u'|'
+                          + (m.checked(def.id) ? u'X' : u'-');
+    return values;
+}
+
+// The fields in the two lists whose values differ.
+QString keysDifferences(const QStringList& before, const QStringList& after) {
+    QStringList out;
+    for (int i = 0; i < qMin(before.size(), after.size()); ++i)
+        if (before[i] != after[i])
+            out << before[i] + " -> " + after[i].section(u'=', 1);
+    return out.join("; ");
+}
+
+EntryPage keysShownPage(RegEntryWindow* entry) {
+    QWidget* current = entry->RegEntryPageControl->currentWidget();
+    for (EntryPage page : {EntryPage::Owner, EntryPage::Lessee, EntryPage::Vehicle, EntryPage::Lien,
+                           EntryPage::TagSticker, EntryPage::Beneficiary})
+        if (entry_keys::pageArea(entry, page) == current)
+            return page;
+    return EntryPage::Shell;
+}
+
+// A title-and-registration deal of a new car of this year, owner and
+// vehicle filled in.
+void keysAddTitleDeal(const QString& control) {
+    RunningProgram::addDeal({{"Control", control},          {"TransactionStatus", "I"},
+                             {"TransType", "REGT"},         {"PlateTagCode", "N"},
+                             {"VehVIN", "1HGCM82633A004352"}, {"VehYear", QString::number(QDate::currentDate().year())},
+                             {"VehType", "A"},              {"VehMake", "HOND"},
+                             {"VehicleStatus", "N"},        {"VehRecallInd", "Y"},
+                             {"VehBody", "4D"},             {"Own1Type", "I"},
+                             {"OwnNames", "1"},             {"Own1FirstName", "ANNA"},
+                             {"Own1LastName", "BELL"},      {"OwnAddress1", "5 ELM ST"},
+                             {"OwnCity", "TOWSON"},         {"OwnState", "MD"},
+                             {"OwnZIP", "21204"},           {"OwnCounty", "BALTIMORE COUNTY"},
+                             {"Own1ID", "19800101"},        {"LienNames", "N"},
+                             {"Cost", "2450000"},           {"Lien1Chg", "N"}});
+}
+
+// A 60-day deal as the stand-in takes it.
+void keysAddSixtyDayDeal(const QString& control, const QList<std::pair<QString, QString>>& more) {
+    QList<std::pair<QString, QString>> values{
+        {"Control", control},        {"StateCode", "MD01"},      {"TransactionStatus", "N"}, {"TransType", "REGT"},
+        {"PlateTagCode", "X"},       {"RegMonths", "24"},        {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"},
+        {"VehYear", "2018"},         {"VehMake", "TOYT"},        {"VehType", "P"},           {"Lease2Character", "BLK"},
+        {"Own1Type", "I"},           {"Own1LastName", "BELL"},   {"Own1FirstName", "JANE"},  {"OwnAddress1", "5 ELM ST"},
+        {"OwnCity", "TOWSON"},       {"OwnState", "MD"},         {"OwnZIP", "21204"},        {"LienNames", "N"},
+        {"Own1TimeState", "MD"},     {"LeaseMailState", "MD"},   {"PlateExpDate", "20270212"}};
+    for (const auto& v : more) {
+        values.removeIf([&](const auto& p) { return p.first == v.first; });
+        values.append(v);
+    }
+    RunningProgram::addDeal(values);
+}
+
+
+// The kinds of box a clerk can leave the focus in, on the deal shown.
+struct KeysBox {
+    const char* kind;
+    QWidget* widget;
+};
+
+// Every tab's Alt key pressed with each box of `boxes` focused: the page of
+// the key comes up (a hidden tab's key changes neither the page nor anything
+// else) and nothing any box shows changes; the deal stored at Exit is the
+// one stored before the keys.
+void keysPressEveryTabKey(RunningProgram& program, ProgramClerk& clerk, const QString& control,
+                          const std::function<QList<KeysBox>(RegEntryWindow*)>& boxesOf, const QString& pictures) {
+    // Opened and left once: what the form itself stores on a first showing
+    // (today's issue date and the like) is stored before the keys.
+    RegEntryWindow* entry = entry_keys::openDeals(program, {control});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    const QStringList storedBefore = keysStoredRow(control);
+    ASSERT_FALSE(storedBefore.isEmpty());
+
+    entry = entry_keys::openDeals(program, {control});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    const std::pair<Qt::Key, EntryPage> keys[] = {{Qt::Key_L, EntryPage::Lien},
+                                                  {Qt::Key_K, EntryPage::TagSticker},
+                                                  {Qt::Key_V, EntryPage::Vehicle},
+                                                  {Qt::Key_O, EntryPage::Owner},
+                                                  {Qt::Key_S, EntryPage::Lessee}};
+    int picture = 0;
+    for (const KeysBox& box : boxesOf(entry)) {
+        ASSERT_TRUE(box.widget) << box.kind;
+        SCOPED_TRACE(std::string(box.kind) + " " + box.widget->objectName().toStdString());
+        for (const auto& [key, page] : keys) {
+            const std::string what = std::string("Alt+") + char(key);
+            entry_keys::focus(entry, box.widget);
+            ASSERT_FALSE(testing::Test::HasFatalFailure()) << what;
+            const EntryPage before = keysShownPage(entry);
+            const QStringList shown = keysShownValues(entry);
+            entry_keys::press(entry, key, Qt::AltModifier);
+            const EntryPage expected = entry_keys::tabShown(entry, page) ? page : before;
+            EXPECT_TRUE(waitFor([&] { return keysShownPage(entry) == expected; }, 3000))
+                << what << ": page " << int(keysShownPage(entry)) << " instead of " << int(expected);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(keysShownValues(entry), shown)
+                << what << ": " << keysDifferences(shown, keysShownValues(entry)).toStdString();
+            if (picture < 5 && std::string(box.kind) == "list box")
+                entry_keys::shoot(entry->window(), QStringLiteral("%1-%2").arg(pictures).arg(++picture));
+        }
+    }
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    const QStringList storedAfter = keysStoredRow(control);
+    EXPECT_EQ(storedAfter, storedBefore) << keysDifferences(storedBefore, storedAfter).toStdString();
+}
+
+} // namespace
+
+// On a title deal: a line box, a date box, a list box, a list box that
+// takes typing, a money box, the CAL LEV box, the class,
+// lienholder and registration-type boxes and the control-number box; the
+// Lessee tab is hidden on an individual's deal.
+TEST(EntryFormKeysInTheProgram, EveryTabsAltKeyChangesThePageAndNoBoxOfATitleDeal) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    keysAddTitleDeal("K0000001");
+    keysPressEveryTabKey(program, clerk, "K0000001", [](RegEntryWindow* entry) {
+        FieldBinder& b = entry->binder();
+        return QList<KeysBox>{
+            {"line box", b.widget(F::edOwn1Street)},
+            {"date box", b.widget(F::deOwn1DateOfBirth)},
+            {"list box", b.widget(F::mcbOwnType)},
+            {"typed list box", b.widget(F::cbOwn1County)},
+            {"money box", b.widget(F::ceVehSalesPrice)},
+            {"CAL LEV box", b.widget(F::mcbCALLEV)},
+            {"vehicle class box", b.widget(F::mcbVehicleClass)},
+            {"lienholders box", b.widget(F::mcbLienNames)},
+            {"registration type box", b.widget(F::mcbPlateTagCode)},
+            {"control-number box", entry->ControlCombo},
+        };
+    }, QStringLiteral("alt-key-title-deal"));
+}
+
+// On a 60-day deal: its check box (New Address), its licence-state box and
+// its tag-number line box; the Lien tab is hidden on a 60-day deal.
+TEST(EntryFormKeysInTheProgram, EveryTabsAltKeyChangesThePageAndNoBoxOfASixtyDayDeal) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    keysAddSixtyDayDeal("K0000003", {{"TransactionStatus", "I"}});
+    keysPressEveryTabKey(program, clerk, "K0000003", [](RegEntryWindow* entry) {
+        FieldBinder& b = entry->binder();
+        return QList<KeysBox>{
+            {"check box", b.widget(F::cbxTempTagAddrChange)},
+            {"list box", b.widget(F::mcb60dayOwn1License)},
+            {"line box", b.widget(F::edOwn1Zip)},
+        };
+    }, QStringLiteral("alt-key-sixty-day-deal"));
+}
+
+// A deal's own keys still work while it has the focus: the owner type box
+// takes LEASE by its letter, and the date box steps with the Up key.
+TEST(EntryFormKeysInTheProgram, ABoxsOwnKeysStillWork) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    keysAddTitleDeal("K0000002");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"K0000002"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    entry_keys::typeKeys(entry, F::mcbOwnType, "L");
+    EXPECT_EQ(m.code(F::mcbOwnType), "L");
+    EXPECT_TRUE(entry_keys::tabShown(entry, EntryPage::Lessee)) << "a lease shows its Lessee tab";
+    // On a lease the Lessee tab's own key brings its page up.
+    entry_keys::focus(entry, entry->binder().widget(F::mcbOwnType));
+    entry_keys::press(entry, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(waitFor([&] { return keysShownPage(entry) == EntryPage::Lessee; }, 3000));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt("K0000002", "Own1Type"), "L");
+}
+
+// A title deal whose type was never chosen, shown after a 60-day deal, is a
+// title deal without a type: the 60-day boxes stay shut, the type box is
+// open and is what the deal still needs, the deal is never ready, and
+// Transmit sends nothing (the stand-in hears of neither deal).
+TEST(EntryFormKeysInTheProgram, AnUntypedDealAfterASixtyDayDealIsNeverReadyNorSent) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    // The 60-day deal lacks its VIN: it is not ready either.
+    keysAddSixtyDayDeal("A0000001", {{"TransactionStatus", "I"}, {"VehVIN", ""}});
+    keysAddSixtyDayDeal("B0000001", {{"TransactionStatus", "J"}, {"PlateTagCode", ""}});
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"A0000001", "B0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    DealSession& session = entry->session();
+    FieldModel& m = session.model();
+    ASSERT_EQ(session.currentControl(), "A0000001");
+    EXPECT_EQ(session.snapshot().DealKind, DealPredicates::KindX);
+
+    entry_keys::press(entry, Qt::Key_PageDown);
+    ASSERT_TRUE(waitFor([&] { return session.currentControl() == "B0000001"; }, 5000));
+    EXPECT_EQ(session.snapshot().DealKind, DealPredicates::KindNone);
+    EXPECT_FALSE(m.effectivelyEnabled(F::gb60dayTempTag) && m.visible(F::gb60dayTempTag))
+        << "the 60-day boxes of the deal before";
+    EXPECT_TRUE(m.enabled(F::mcbPlateTagCode));
+    EXPECT_TRUE(session.groups().invalidFields().contains(F::mcbPlateTagCode));
+    EXPECT_EQ(session.snapshot().TransactionStatus.str(), "J");
+    entry_keys::shootField(entry, F::mcbPlateTagCode, "untyped-deal-after-a-sixty-day-deal");
+
+    // Transmit: nothing is ready; the form names what is missing.
+    program.host().clearRequests();
+    clerk.boxes.clear();
+    entry_keys::focus(entry, entry->binder().widget(F::edOwn1Street));
+    entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }));
+    EXPECT_EQ(clerk.boxes, QStringList{"No registrations are ready to send"});
+    EXPECT_TRUE(program.form().statusBar()->currentMessage().startsWith("Still needed: "));
+    for (const StandInRequest& r : program.host().requests())
+        EXPECT_NE(r.control, "B0000001");
+
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt("B0000001", "TransactionStatus"), "J");
+    EXPECT_EQ(RunningProgram::regt("B0000001", "PlateTagCode"), "");
+    EXPECT_EQ(RunningProgram::regt("A0000001", "PlateTagCode"), "X");
+}
+
+// Correction over the statuses of a deal: offered for the deals the host
+// holds (P, R) and those in correction (Y, Z), for a complete 60-day tag
+// only while it may be reprinted; elsewhere its button is off, and neither a
+// click on it, its Alt key nor a click on "Title #:" changes what is stored.
+TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElsewhere) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    struct Case {
+        const char* status;
+        const char* type;
+        const char* reprints;
+        bool offered;
+    };
+    const Case cases[] = {{"I", "N", "", false}, {"J", "N", "", false}, {"N", "N", "", false},
+                          {"O", "N", "", false}, {"P", "N", "", true},  {"R", "N", "", true},
+                          {"T", "N", "", false}, {"X", "N", "", false}, {"O", "X", "", false},
+                          {"P", "X", "", true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString control = QStringLiteral("C%1").arg(++n, 7, 10, QLatin1Char('0'));
+        const std::string what = std::string(c.status) + " " + c.type + " " + c.reprints;
+        SCOPED_TRACE(what);
+        keysAddTitleDeal(control);
+        db::Database::dbCompany().execSql(
+            QStringLiteral("update Regt set TransactionStatus = ?, PlateTagCode = ?, Lease2Sex = ?, "
+                           "TransType = ? where Control = ?"),
+            {QString::fromLatin1(c.status), QString::fromLatin1(c.type), QString::fromLatin1(c.reprints),
+             QString::fromLatin1(QByteArray(c.status) == "X" ? "BACK" : "REGT"), control});
+        // Opened and left once: what the form itself stores on showing the
+        // deal is stored before.
+        RegEntryWindow* entry = entry_keys::openDeals(program, {control});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(entry_keys::exitDeal(entry));
+        const QStringList before = keysStoredRow(control);
+        entry = entry_keys::openDeals(program, {control});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        ASSERT_EQ(entry->session().currentControl(), control);
+        RegEntryActionList& actions = entry->actionList();
+        QToolButton* button = actions.CorrectionBtn;
+        EXPECT_EQ(button->isEnabled() && button->isVisible(), c.offered);
+        if (c.offered) {
+            entry_keys::click(entry, button);
+            EXPECT_TRUE(waitFor([&] { return button->isChecked(); }, 3000));
+            entry_keys::click(entry, button);
+            EXPECT_TRUE(waitFor([&] { return !button->isChecked(); }, 3000));
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton);
+            entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
+            if (QWidget* title = entry->binder().widget(F::lblTrade1TitleNo); title && title->isVisible())
+                QTest::mouseClick(title, Qt::LeftButton);
+            QTest::qWait(50);
+            EXPECT_FALSE(entry->controller().inCorrection());
+            EXPECT_FALSE(button->isChecked());
+        }
+        EXPECT_EQ(db::Database::dbCompany().scalar(QStringLiteral("select count(*) from RegtCorr")).toInt(), 0);
+        ASSERT_TRUE(entry_keys::exitDeal(entry));
+        if (!c.offered)
+            EXPECT_EQ(keysStoredRow(control), before) << keysDifferences(before, keysStoredRow(control)).toStdString();
+        EXPECT_NE(RunningProgram::regt(control, "TransactionStatus"), "Y");
+    }
+}

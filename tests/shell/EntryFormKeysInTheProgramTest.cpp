@@ -329,7 +329,9 @@ TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElse
             entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
             if (QWidget* title = entry->binder().widget(F::lblTrade1TitleNo); title && title->isVisible())
                 QTest::mouseClick(title, Qt::LeftButton);
-            QTest::qWait(50);
+            // What the keys and clicks posted runs before the checks.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
             EXPECT_FALSE(entry->controller().inCorrection());
             EXPECT_FALSE(button->isChecked());
         }

@@ -114,6 +114,13 @@ public:
 
     // ---- code texts ---------------------------------------------------------------
     static QString StatusText(const QString& status);
+    // The status as the deal lists and the entry form show it: StatusText,
+    // and for a deal the host holds as pending (status P, or R once the form
+    // counts it ready with the host's pending answer "0P" in `transStat`)
+    // the words that a second Transmit completes it. An F&I station (type
+    // 1) resends only temporary tags, so it gets the words only for those.
+    static QString StatusCaption(const QString& status, const QString& transStat, const QString& plateTagCode,
+                                 int stationType);
     QString PlateTagCodeText(const QString& code);
     static QString FormTransactionCode(const QString& plateTagCode, const QString& plateType,
                                        const QString& oldPlateType, const QString& emisTestType,

@@ -93,6 +93,16 @@ QString TRegDataModule::StatusText(const QString& status) {
     }
 }
 
+QString TRegDataModule::StatusCaption(const QString& status, const QString& transStat, const QString& plateTagCode,
+                                      int stationType) {
+    const QString text = StatusText(status);
+    const QChar letter = status.isEmpty() ? QChar() : status.at(0);
+    const bool heldPending = letter == u'P' || (letter == u'R' && transStat.startsWith(QLatin1String("0P")));
+    const QString kind = plateTagCode.trimmed();
+    const bool resent = stationType != 1 || kind == QLatin1String("X") || kind == QLatin1String("XI");
+    return heldPending && resent ? text + QStringLiteral(" - Transmit again to complete") : text;
+}
+
 QString TRegDataModule::PlateTagCodeText(const QString& code) {
     const auto currentDeal = [this](const char* field) {
         return RegTbl.active() ? RegTbl[field].asString() : QString();

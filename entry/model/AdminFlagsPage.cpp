@@ -13,6 +13,8 @@ using F = FieldId;
 AdminFlagsPage::AdminFlagsPage(DealSession& session, TRegDataModule& dataModule)
     : QObject(&session), dm_(dataModule) {
     rows_ = GridRows(QString());
+    // The deal's tag type is shown, never chosen here.
+    session.model().setEnabled(F::mcbAFTagType, false);
     EntryHooks& h = session.hooks();
     const auto noSave = [](TLoader*, EntryControl*, QString&, bool& save) { save = false; };
     EntryHooks::LoaderItemEvents grid;
@@ -43,6 +45,21 @@ AdminFlagsPage::AdminFlagsPage(DealSession& session, TRegDataModule& dataModule)
         shown.onSaveEx = noSave;
         h.setLoaderEvents(LoaderId::ldrAF, id, shown);
     }
+}
+
+QString AdminFlagsPage::TagTypeCode(const QStringList& items, const QString& stored, int fieldWidth) {
+    const QString value = stored.trimmed();
+    if (value.isEmpty())
+        return QString();
+    QStringList begun;
+    for (const QString& item : items) {
+        const QString code = item.section(u'|', 1).trimmed();
+        if (code == value)
+            return code;
+        if (fieldWidth > 0 && value.size() >= fieldWidth && code.startsWith(value))
+            begun << code;
+    }
+    return begun.size() == 1 ? begun.first() : QString();
 }
 
 QString AdminFlagsPage::AmountText(const QString& cents) {

@@ -24,6 +24,12 @@ public:
     static QList<QStringList> GridRows(const QString& section9);
     // A money field of cents as shown: "$123.45"; 0 or not a number unchanged.
     static QString AmountText(const QString& cents);
+    // The code of the tag type list's item ("description|code") the deal's
+    // PlateType names. The field keeps the first `fieldWidth` characters of
+    // a longer type code: a stored value of that full width names the one
+    // type whose code it begins. Empty when no item is named (none, or more
+    // than one the cut value could be).
+    static QString TagTypeCode(const QStringList& items, const QString& stored, int fieldWidth);
     static constexpr int GridRowCount = 9;
 
     QList<QStringList> rows() const { return rows_; }

@@ -16,6 +16,7 @@
 
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
+#include "core/data/TableDefs.h"
 #include "entry/model/DealPredicates.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
@@ -628,10 +629,16 @@ void DealSession::regt2AfterLoad() {
         // writes back what the deal had.
         snap_.PlateType = plateType;
         break;
-    case LoaderId::ldrAF:
+    case LoaderId::ldrAF: {
         hooks_.buildList(model_, F::mcbAFTagType);
-        setBox(F::mcbAFTagType, regt(QStringLiteral("PlateType")));
+        static const int width = [] {
+            const db::FieldDef* f = TableDefs::Definition(TableDefs::tiRegt).field(QStringLiteral("PlateType"));
+            return f ? f->size : 0;
+        }();
+        setBox(F::mcbAFTagType,
+               AdminFlagsPage::TagTypeCode(model_.items(F::mcbAFTagType), regt(QStringLiteral("PlateType")), width));
         break;
+    }
     case LoaderId::ldrSILoader: setBox(F::mcbSITagType, plateType); break;
     case LoaderId::RegRenewalLoader:
         if (in(ptc, {"SS", "D"})) {
@@ -986,7 +993,9 @@ void DealSession::regt2BeforeSave() {
         put(r, QStringLiteral("OldPlateType"), model_.code(F::mcbRenCurrentTagType));
         break;
     case LoaderId::ldrAF:
-        put(regtRow_, QStringLiteral("PlateType"), model_.code(F::mcbAFTagType));
+        // A type the box could not name stays as the deal has it.
+        if (!model_.code(F::mcbAFTagType).isEmpty())
+            put(regtRow_, QStringLiteral("PlateType"), model_.code(F::mcbAFTagType));
         if (regtRow_.isEditing())
             regtRow_.post();
         break;
@@ -1065,7 +1074,8 @@ void DealSession::StatusValGroupValChange(bool valid) {
         return;
     if (snap_.PlateTagCode.str() != QLatin1String("AF"))
         UpdateDealStatusFromValidity(valid);
-    statusText_ = TRegDataModule::StatusText(snap_.TransactionStatus);
+    statusText_ = TRegDataModule::StatusCaption(snap_.TransactionStatus, regt(QStringLiteral("TransStat")),
+                                                snap_.PlateTagCode, stationType());
     model_.setCaption(F::StatusLabel, statusText_);
     model_.setEnabled(F::btnEstimatedFees,
                       DealRules::EstimatedFeesEnabled(valid, snap_.PlateTagCode, snap_.TransactionStatus));

@@ -28,7 +28,7 @@ QString LesseePage::JoinLeaseName(const QString& first, const QString& second) {
     return second.isEmpty() ? first : first + u'#' + second;
 }
 
-void LesseePage::ApplyLesseeLayout() {
+void LesseePage::SetLesseeCaptions() {
     m_.setHint(F::mcbNewLesseeSoundex,
                QStringLiteral("Select YES if QEL should issue a new soundex for this company or multiple lessees"));
     m_.setCaption(F::mcbNewLesseeSoundex, QStringLiteral("Add FEIN?:"));
@@ -41,9 +41,15 @@ void LesseePage::ApplyLesseeLayout() {
         m_.setHint(F::edLesseeLastName, QStringLiteral("Enter Lessee's Full Name(s)"));
         m_.setCaption(F::mcbNewLesseeSoundex, QStringLiteral("Address Change?:"));
         m_.setHint(F::mcbNewLesseeSoundex, QStringLiteral("Does the address differ from MVA files?"));
+        m_.setCaption(F::edLesseeSoundex2, QStringLiteral("CustomerID:"));
+    }
+}
+
+void LesseePage::ApplyLesseeLayout() {
+    SetLesseeCaptions();
+    if (m_.code(F::mcbLesseeType) == QLatin1String("I")) {
         m_.clear(F::mcbNewLesseeSoundex);
         m_.setEnabled(F::mcbNewLesseeSoundex, false);
-        m_.setCaption(F::edLesseeSoundex2, QStringLiteral("CustomerID:"));
     }
     session_.addresses().ApplyTempTagLesseeCounty();
 }
@@ -67,8 +73,12 @@ void LesseePage::mcbLesseeTypeExit() {
 void LesseePage::install() {
     EntryHooks& h = session_.hooks();
     connect(&m_, &FieldModel::valueChanged, this, [this](FieldId id, ChangeOrigin origin) {
-        if (origin != ChangeOrigin::User)
+        if (origin != ChangeOrigin::User) {
+            // A type the deal loads with, or a default, names the page too.
+            if (id == F::mcbLesseeType)
+                SetLesseeCaptions();
             return;
+        }
         if (id == F::mcbLesseeType) {
             ApplyLesseeLayout();
         } else if (id == F::mcbNumOfLessee) {

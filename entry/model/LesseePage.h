@@ -19,6 +19,11 @@ public:
     explicit LesseePage(DealSession& session);
 
     void ApplyLesseeLayout();
+    // The captions and hints the lessee type gives the page (the layout's
+    // first part): an individual lessee is asked whether the address
+    // differs, a company whether to add a FEIN. Shown deals get them too,
+    // with nothing they hold changed.
+    void SetLesseeCaptions();
     void mcbLesseeTypeExit();
 
     // LeaseName split at its first "#" (the second name trimmed).

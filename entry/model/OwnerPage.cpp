@@ -4,6 +4,7 @@
 #include "entry/model/AddressPages.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/DealSession.h"
+#include "entry/model/LesseePage.h"
 #include "entry/model/PlatePage.h"
 
 using F = FieldId;
@@ -136,6 +137,10 @@ void OwnerPage::mcbNumOfOwnersChange() {
 
 void OwnerPage::SetOwnerNameCaptions() {
     ApplyOwnerTypeLayout();
+    // A lease names its lessee with the lessee type's captions.
+    if (session_.snapshot().Own1Type.str() == QLatin1String("L"))
+        if (auto* lessee = session_.findChild<LesseePage*>())
+            lessee->SetLesseeCaptions();
     const QStringList c = AddressPages::ownerNameCaptions(individual() ? QStringLiteral("I") : QStringLiteral("C"));
     m_.setCaption(F::edOwn1FirstMiddleCompany, c.at(0));
     m_.setCaption(F::edOwn1LastNameContinuation, c.at(2));
@@ -151,6 +156,17 @@ void OwnerPage::SetOwnerNameCaptions() {
 void OwnerPage::ApplyOwnerTypeLayout() {
     const bool ind = individual();
     const bool x = tempTag();
+    // What only a temporary tag shows: its group on the Tag/Sticker page,
+    // the state the vehicle is to be titled in and an individual's licence
+    // states; a temporary tag has no Maryland title number. The Add FEIN
+    // question is no individual's.
+    m_.setVisible(F::gb60dayTempTag, x);
+    m_.setVisible(F::mcbStateToBeTitled, x);
+    m_.setVisible(F::edVehTitleNo, !x);
+    m_.setVisible(F::mcb60dayOwn1License, x && ind);
+    m_.setVisible(F::mcb60dayOwn2License, x && ind && m_.code(F::mcbNumOfOwners) == QLatin1String("2"));
+    m_.setVisible(F::mcbOwn1AddrChgNewSoundex, !ind);
+    m_.setVisible(F::cbCountry2, x && m_.code(F::mcb60dayOwn2License) == QLatin1String("OC"));
     m_.setHint(F::mcbOwn1AddrChgNewSoundex, ind ? QStringLiteral("Does the address differ from MVA files?")
                                                 : QStringLiteral("Select YES if QEL should issue a new soundex for this company"));
     // A deal being shown keeps what it was stored with; the defaults and
@@ -221,6 +237,9 @@ void OwnerPage::mcb60dayLicenseChange(int owner) {
     if (!outOfCountry)
         m_.clear(country);
     m_.setEnabled(country, outOfCountry);
+    // The co-owner's country row is shown only for a licence from abroad.
+    if (owner == 2)
+        m_.setVisible(country, outOfCountry);
     recheck({country});
 }
 

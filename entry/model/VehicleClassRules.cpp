@@ -39,7 +39,11 @@ const QString kVehClassLoaner = QStringLiteral("LOANER");
 } // namespace
 
 VehicleClassRules::VehicleClassRules(DealSession& session, TRegDataModule* dataModule, QObject* parent)
-    : QObject(parent), s_(session), m_(session.model()), dm_(dataModule) {}
+    : QObject(parent), s_(session), m_(session.model()), dm_(dataModule) {
+    // The weight-band box moves a temporary tag's gross weight with its
+    // loader; the page shows the gross weight in its edit, on one row.
+    m_.setVisible(F::mcbVehGVW, false);
+}
 
 // ---- item lists ------------------------------------------------------------------
 

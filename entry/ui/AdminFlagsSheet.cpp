@@ -26,14 +26,19 @@ AdminFlagsSheet::AdminFlagsSheet(RegEntryWindow& window, AdminFlagsPage& page) :
         if (edit) {
             edit->setReadOnly(true);
             edit->setFocusPolicy(Qt::NoFocus);
-            QPalette p = edit->palette();
-            p.setColor(QPalette::Base, p.color(QPalette::Window));
-            edit->setPalette(p);
+            w->setProperty(FieldBinder::ReadOnlyBox, true);
+            window.binder().refreshLook(id);
         }
     }
     if (auto* combo = qobject_cast<QComboBox*>(window.binder().widget(F::mcbAFTagType))) {
-        combo->setFocusPolicy(Qt::NoFocus);
-        combo->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Shown like the page's other boxes: the deal's type in plain text,
+        // in a box that takes no change.
+        QPalette p = combo->palette();
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+        combo->setPalette(p);
+        combo->setProperty(FieldBinder::ReadOnlyBox, true);
+        window.binder().refreshLook(F::mcbAFTagType);
     }
     grid_ = window.findChild<QTableWidget*>(ControlRegistry::nameOf(F::grdAFStops));
     if (grid_) {

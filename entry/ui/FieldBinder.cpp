@@ -4,12 +4,15 @@
 #include "core/forms/TCurrencyEdit.h"
 #include "core/forms/TDateMaskEdit.h"
 #include "core/forms/TMapComboBox.h"
+#include "core/forms/TValForm.h"
 #include "core/forms/WidgetControl.h"
 #include "entry/model/FieldModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <utility>
@@ -29,6 +32,16 @@ QStringList listed(const QComboBox* combo, const QStringList& items) {
     for (const QString& item : items)
         out << item.section(u'|', 0, 0);
     return out;
+}
+
+// A box shows the start of its text while the clerk is not in it (a name
+// longer than the box shows its first words, not its last).
+void showStart(QWidget* w) {
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        edit = combo->lineEdit();
+    if (edit && !edit->hasFocus())
+        edit->setCursorPosition(0);
 }
 
 } // namespace
@@ -63,6 +76,7 @@ void FieldBinder::bind(QWidget* root) {
         hook(id, w);
         stateToWidget(id);
         toWidget(id);
+        paintToWidget(id);
     }
 }
 
@@ -139,6 +153,8 @@ void FieldBinder::hook(FieldId id, QWidget* w) {
                 [this, id](bool on) { fromWidget(id, false, [&] { model_.userCheck(id, on); }); });
     }
     connect(model_.control(id), &FieldControl::painted, this, [this, id] { paintToWidget(id); });
+    // A box disabled or enabled with its group box changes its look too.
+    w->installEventFilter(this);
 }
 
 void FieldBinder::focusChanged() {
@@ -153,9 +169,11 @@ void FieldBinder::focusChanged() {
     }
     const FieldId left = model_.focused();
     model_.focus(id);
-    // The box left shows the model's own form of what was typed.
-    if (left != id && left != FieldId::Count && widgets_.value(int(left)))
+    // The box left shows the model's own form of what was typed, from its start.
+    if (left != id && left != FieldId::Count && widgets_.value(int(left))) {
         toWidget(left);
+        showStart(widgets_.value(int(left)));
+    }
 }
 
 void FieldBinder::toWidget(FieldId id) {
@@ -169,15 +187,20 @@ void FieldBinder::toWidget(FieldId id) {
             money->Redisplay();
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         const QString text = model_.text(id);
-        if (edit->text() != text)
+        if (edit->text() != text) {
             edit->setText(text);
+            showStart(edit);
+        }
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         const QSignalBlocker blockEdit(combo->lineEdit());
         const int index = model_.items(id).isEmpty() ? -1 : model_.index(id);
+        const QString shown = combo->currentText();
         if (combo->currentIndex() != index)
             combo->setCurrentIndex(index);
         if (combo->isEditable() && combo->currentText() != model_.text(id))
             combo->setEditText(model_.text(id));
+        if (combo->currentText() != shown)
+            showStart(combo);
         combo->update();
     } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
         box->setChecked(model_.checked(id));
@@ -186,10 +209,43 @@ void FieldBinder::toWidget(FieldId id) {
 
 void FieldBinder::paintToWidget(FieldId id) {
     QWidget* w = widgets_.value(int(id));
-    const FieldControl* control = model_.control(id);
-    if (!w || !control->statusColor.isValid())
+    if (!w)
         return;
-    WidgetControl(w).paintStatus(control->statusColor, control->statusLook3d);
+    // One look per state, whoever disabled the box (a rule, or its group
+    // box): grey and flat when the clerk cannot change it; otherwise framed,
+    // in the colour its validation gave it (the not-ready tint), else white.
+    // A box a page only shows a value in is framed in the window's colour.
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if ((edit && edit->isReadOnly()) || w->property(ReadOnlyBox).toBool()) {
+        WidgetControl(w).paintStatus(QApplication::palette().color(QPalette::Window), true);
+        return;
+    }
+    if (!w->isEnabled()) {
+        WidgetControl(w).paintStatus(TValForm::btnFaceColor(), false);
+        return;
+    }
+    const FieldControl* control = model_.control(id);
+    const bool painted = control->statusColor.isValid() && control->statusLook3d;
+    WidgetControl(w).paintStatus(painted ? control->statusColor : TValForm::windowColor(), true);
+}
+
+bool FieldBinder::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        const FieldId id = ControlRegistry::idOf(watched->objectName());
+        if (id != FieldId::Count && widgets_.value(int(id)) == watched)
+            paintToWidget(id);
+    } else if (event->type() == QEvent::FocusIn
+               && static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason) {
+        // The program's own move into a box (a rule sending the clerk back)
+        // puts the cursor after the text, where typing goes on; Tab selects
+        // the text and a click places the cursor, as always.
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (auto* combo = qobject_cast<QComboBox*>(watched))
+            edit = combo->lineEdit();
+        if (edit)
+            edit->end(false);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FieldBinder::stateToWidget(FieldId id) {

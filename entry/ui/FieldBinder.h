@@ -27,7 +27,10 @@ class QWidget;
 // Focus moves into a bound widget become the model's focus (its exit and
 // enter events) once the form framework's focus tracker has run the box's
 // own exit check: a date box that refuses its text keeps the model's focus
-// too. The status colours the validation groups paint reach the widgets.
+// too. The status colours the validation groups paint reach the widgets;
+// a box the clerk cannot change (itself or through its group box) is grey
+// and flat, every other box framed and white unless its group marks it
+// not ready. A box not being typed in shows the start of its text.
 // ControlCombo is the window's own.
 // A field's hint shows as its widget's tool tip while it is set; the
 // widget's own tip comes back when it is cleared.
@@ -35,6 +38,11 @@ class FieldBinder : public QObject {
     Q_OBJECT
 public:
     FieldBinder(FieldModel& model, QObject* parent = nullptr);
+
+    // The widget property a page sets on a box it only shows a value in
+    // (read-only line edits count without it): such a box is framed in the
+    // window's colour whatever its state.
+    static constexpr const char* ReadOnlyBox = "readOnlyBox";
 
     // Binds every registered value control found under `root`.
     void bind(QWidget* root);
@@ -47,6 +55,12 @@ public:
     FieldId fieldOf(const QWidget* widget) const;
     // Copies every bound control's model state into its widget.
     void refreshAll();
+    // Paints the field's widget for its state again (after a page changed
+    // what the widget is, read-only for one).
+    void refreshLook(FieldId id) { paintToWidget(id); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void toWidget(FieldId id);

@@ -71,7 +71,10 @@ RegEntryActionList::RegEntryActionList(RegEntryWindow& window, TRegDataModule& d
     btnDMVPDFForms->setStatusTip(actDMVForms->statusTip());
     dmvPlace_ = bar->insertWidget(exitPlace_, btnDMVPDFForms);
 
-    connect(actNew, &QAction::triggered, this, [this] { run(&EntryActions::actNewExecute); });
+    connect(actNew, &QAction::triggered, this, [this] {
+        run(&EntryActions::actNewExecute);
+        window_.ShowNewDeal();
+    });
     connect(actRemove, &QAction::triggered, this, [this] { run(&EntryActions::actRemoveExecute); });
     connect(actDelete, &QAction::triggered, this, [this] { run(&EntryActions::actDeleteExecute); });
     connect(actCorrection, &QAction::triggered, this, [this] { run(&EntryActions::actCorrectionExecute); });

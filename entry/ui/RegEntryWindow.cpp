@@ -50,11 +50,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -63,6 +66,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 using F = FieldId;
 
@@ -99,6 +103,23 @@ public:
 
 TheEntryFormServices g_services;
 
+// A page's scroll area: it follows the focus down the page only when the
+// clerk moves on with a key, not when a box the program disables hands its
+// focus to the next one while a deal loads.
+class PageScrollArea : public QScrollArea {
+public:
+    PageScrollArea(std::function<bool()> clerkMovesOn, QWidget* parent)
+        : QScrollArea(parent), clerkMovesOn_(std::move(clerkMovesOn)) {}
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        return clerkMovesOn_() ? QScrollArea::focusNextPrevChild(next) : QWidget::focusNextPrevChild(next);
+    }
+
+private:
+    std::function<bool()> clerkMovesOn_;
+};
+
 ScreenContext contextNow() {
     ScreenContext ctx;
     if (ActiveCompany) {
@@ -106,8 +127,11 @@ ScreenContext contextNow() {
         const int type = int(ActiveCompany->CompType);
         ctx.companyType = type >= 0 && type < letters.size() ? letters.at(type) : QChar(u'D');
     }
-    if (Settings)
+    if (Settings) {
         ctx.settings.stationType = Settings->StationType();
+        // The FEIN boxes are gone from the form once the state's ID date has passed.
+        ctx.settings.mdidDateReached = Settings->MDIDDateReached();
+    }
     return ctx;
 }
 
@@ -160,6 +184,10 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     // hard to tell from a ready box's grey; the entry pages fill it with
     // the not-ready red, lightened so that its text stays readable.
     ColorInvalid = QColor::fromHsv(notReadyColor().hue(), 72, 255);
+    // A box that is ready, or needs nothing, is white like any box one types
+    // in; only a box the clerk cannot change is grey (the binder paints it).
+    ColorValid = windowColor();
+    ColorOptional = windowColor();
     session_ = std::make_unique<DealSession>(dm_, contextNow());
     VehicleHostServices::Install(session_->hooks());
     const VehiclePage::Parts vehicle = VehiclePage::Install(*session_, &dm_);
@@ -362,7 +390,8 @@ void RegEntryWindow::buildShell() {
             controller_->OwnerSaveOffer(page);
             session_->model().setActivePage(page);
         });
-        // A page chosen by the clerk: its change work, and the focus into it.
+        // A page chosen by the clerk: from its top, its change work, and the focus into it.
+        scrollToTop(RegEntryController::pageOfIndex(index));
         pageShown(RegEntryController::pageOfIndex(index), true);
     });
 }
@@ -421,7 +450,7 @@ void RegEntryWindow::buildPages() {
     auto* builder = new PageLayoutBuilder(
         session_->model(), [this](const ControlDef& def, QWidget* parent) { return buildControl(def, parent); }, this);
     for (EntryPage page : sheetOrder()) {
-        auto* scroll = new QScrollArea(RegEntryPageControl);
+        auto* scroll = new PageScrollArea([this] { return movingOn_; }, RegEntryPageControl);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         auto* content = new QWidget(scroll);
@@ -464,7 +493,7 @@ bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
             // Only the clerk's way out of the shown page counts: the focus
             // Qt moves off a page being hidden may land on another's panel.
             QWidget* shown = sheet(session_->model().activePage());
-            if (pageSync_ || !shown || !shown->isAncestorOf(static_cast<QWidget*>(watched)))
+            if (pageSync_ || !movingOn_ || !shown || !shown->isAncestorOf(static_cast<QWidget*>(watched)))
                 return false;
             SlotGuard::run([&] { controller_->JumpPanelEnter(); });
             // Staying on the page: round to its first field.
@@ -475,6 +504,14 @@ bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return
+                || key->key() == Qt::Key_Enter)
+            && !movingOn_) {
+            // The key's own focus move runs before the events posted now.
+            movingOn_ = true;
+            QTimer::singleShot(0, this, [this] { movingOn_ = false; });
+        }
         if (QAction* action = ownShortcut(key)) {
             action->trigger();
             return true;
@@ -717,6 +754,12 @@ void RegEntryWindow::refreshList() {
 }
 
 void RegEntryWindow::refreshStatus() {
+    // Another deal shown: its page from the top (the load may have moved
+    // the focus, and the page with it, down the page).
+    if (session_->currentControl() != shownControl_) {
+        shownControl_ = session_->currentControl();
+        scrollToTop(session_->model().activePage());
+    }
     RecordStatusLabel->setText(session_->currentIndex() >= 0 ? session_->recordStatusText() : QString());
     ReadyToGoLabel->setText(controller_->readyText());
     StatusLabel->setText(session_->statusText());
@@ -754,7 +797,33 @@ void RegEntryWindow::modelPageChanged(EntryPage page) {
     pageSync_ = true;
     RegEntryPageControl->setCurrentIndex(index);
     pageSync_ = false;
+    scrollToTop(page);
     pageShown(page, focusInto);
+}
+
+void RegEntryWindow::scrollToTop(EntryPage page) {
+    if (QWidget* content = sheet(page))
+        if (auto* area = qobject_cast<QScrollArea*>(content->parentWidget()->parentWidget()))
+            area->verticalScrollBar()->setValue(0);
+}
+
+void RegEntryWindow::ShowNewDeal() {
+    if (session_->currentIndex() < 0 || controller_->closingMark())
+        return;
+    // The dialog's close gives the focus back to no window on a desktop
+    // without a window manager, and to the box the clerk left on others:
+    // this window is brought to the front with the new deal's first box.
+    if (QMdiSubWindow* frame = MdiFrame())
+        if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() != frame)
+            area->setActiveSubWindow(frame);
+    window()->activateWindow();
+    // The focus shown as after Tab, so the clerk sees where to type.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    const EntryPage page = session_->model().activePage();
+    modelPageChanged(page);
+    scrollToTop(page);
+    if (!FocusFirstEnabled(PageChange::focusOrder(page)))
+        focusFirstField(page);
 }
 
 void RegEntryWindow::pageShown(EntryPage page, bool focusInto) {

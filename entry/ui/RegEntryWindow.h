@@ -97,6 +97,9 @@ public:
     // Gives the focus to the first of `controls` that is enabled and shown;
     // false (and no focus move) when none is.
     bool FocusFirstEnabled(const QList<FieldId>& controls);
+    // After New: the window in front again (the dialog gone), the deal's
+    // page shown from its top and the focus in the page's first box.
+    void ShowNewDeal();
     // Number of saves and reloads the window ran (diagnostics for tests).
     int activations() const { return activations_; }
     int deactivations() const { return deactivations_; }
@@ -122,6 +125,8 @@ private:
     // the focus to its first enabled field.
     void pageShown(EntryPage page, bool focusInto);
     void focusFirstField(EntryPage page);
+    // The page's scroll area back at its top.
+    void scrollToTop(EntryPage page);
     void installKeyFilter(QWidget* root);
     // True when a key sent to `watched` is the window's: one of its own
     // widgets or a drop-down of one, not a dialog over it.
@@ -148,6 +153,12 @@ private:
     RegEntryActionList* actionList_ = nullptr;
     QList<QWidget*> sheets_;
     bool pageSync_ = false;
+    QString shownControl_; // the deal the pages were last put at their top for
+    // Set while a key of the clerk's that moves on to the next or previous
+    // box (Tab, Shift+Tab, Enter) is delivered: only such a move leaves a
+    // page through its jump panel, never a focus move of the program's (a
+    // focused box being disabled while a deal loads).
+    bool movingOn_ = false;
     bool activationPending_ = false;
     int activations_ = 0;
     int deactivations_ = 0;

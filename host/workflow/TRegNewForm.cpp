@@ -39,6 +39,9 @@ void writeRemembered(const char* key, int value) { ConfigIniFile()->WriteInteger
 QLineEdit* upperEdit(QWidget* parent, int maxLength) {
     auto* e = new QLineEdit(parent);
     e->setMaxLength(maxLength);
+    // As wide as the longest value it takes: its length in the widest letter,
+    // with the box's frame and margins.
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(maxLength, QLatin1Char('W'))) + 12);
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
         const QString upper = text.toUpper();
         if (upper != text) {
@@ -202,6 +205,12 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
                          edCoOwnerId, edFastVin, edRatedWeight})
         e->installEventFilter(this);
     DefaultsCombo->installEventFilter(this);
+    const QList<std::pair<QLineEdit*, const char*>> named{
+        {ControlNumberBox, "ControlNumberBox"}, {edPlateBox, "edPlateBox"},   {edPreloadOwnerSoundex, "edPreloadOwnerSoundex"},
+        {edVehVIN, "edVehVIN"},                 {edVehTitleNo, "edVehTitleNo"}, {edOwnerId, "edOwnerId"},
+        {edCoOwnerId, "edCoOwnerId"},           {edFastVin, "edFastVin"},     {edRatedWeight, "edRatedWeight"}};
+    for (const auto& [box, name] : named)
+        box->setObjectName(QLatin1String(name));
 
     // ---- creation ----
     if (ActiveCompany && ActiveCompany->UseAutoControl) {

@@ -390,7 +390,9 @@ void TfrmReglist::RefreshList() {
         d.vehWeightOverride = docScan.asString();
         d.tradeBody = tradeBody.asString();
         rows.push_back(
-            TRegListRowBuilder::Build(d, TRegDataModule::StatusText(d.transactionStatus), type, today));
+            TRegListRowBuilder::Build(d, TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode,
+                                                                       Settings ? Settings->StationType() : 0),
+                                      type, today));
         return true;
     });
     showRows(std::move(rows));
@@ -437,8 +439,11 @@ void TfrmReglist::RefreshFiltered() {
         d.vehWeightOverride = q.field(16).asString();
         d.localTax = q.field(17).asString();
         d.plateTagCodeText = RegDataModule->PlateTagCodeText(d.plateTagCode.left(2));
-        rows.push_back(TRegListRowBuilder::BuildFiltered(d, TRegDataModule::StatusText(d.transactionStatus),
-                                                         type, today, tempTags));
+        rows.push_back(TRegListRowBuilder::BuildFiltered(
+            d,
+            TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode,
+                                          Settings ? Settings->StationType() : 0),
+            type, today, tempTags));
     }
     showRows(std::move(rows));
 }

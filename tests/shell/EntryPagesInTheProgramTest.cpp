@@ -5,8 +5,14 @@
 // another, every shown text fits its widget, every shown field has its
 // caption beside it, and every caption shown is the caption table's (so
 // none is a control's name cut into words); the Owner page's list boxes
-// are as wide as their longest item. With PLOVAN_SCREENSHOT_DIR set, each page is saved there
-// as a picture.
+// are as wide as their longest item. No group shows a caption twice, an
+// individual owner is asked no FEIN question, what a deal's kind does not
+// use is not shown, the boxes' fills tell their state, long names show
+// their start and every page opens at its top. New of each deal kind, from
+// the list and from the window's Alt+N, brings the deal up on its first page
+// with the focus in its first box; the New Transaction dialog's boxes hold
+// their longest value. With PLOVAN_SCREENSHOT_DIR set, each page is saved
+// there as a picture.
 #include "core/forms/MapItemList.h"
 #include "core/forms/TMapComboBox.h"
 #include "entry/model/ControlCaption.h"
@@ -14,6 +20,8 @@
 #include "entry/model/PageLayout.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/RegNewRules.h"
+#include "host/workflow/TRegNewForm.h"
 #include "host/workflow/TfrmReglist.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
@@ -22,16 +30,27 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -54,8 +73,9 @@ QList<Deal> deals() {
         {"P0000001", "title-company-two-owners",
          with({{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"Own1Type", "C"}, {"OwnNames", "2"}, {"LienNames", "2"},
                {"TradeVIN", "1FAHP2E86GG100247"}})},
-        {"P0000002", "title-individual", with({{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"Own1Type", "I"},
-                                               {"OwnNames", "1"}, {"LienNames", "1"}})},
+        {"P0000002", "title-individual",
+         with({{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"Own1Type", "I"}, {"OwnNames", "1"}, {"LienNames", "1"},
+               {"InsCo", "SAFECO INSURANCE CO OF AMERICA"}, {"InsCode", "24740"}})},
         {"P0000003", "title-lease", with({{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"Own1Type", "L"},
                                           {"OwnNames", "1"}, {"LienNames", "N"}})},
         {"P0000004", "temp-tag-60-day", with({{"PlateTagCode", "X"}, {"TransType", "REGT"}, {"Own1Type", "I"},
@@ -64,7 +84,8 @@ QList<Deal> deals() {
                                          {"OwnNames", "1"}})},
         {"P0000006", "renewal", with({{"PlateTagCode", "SR"}, {"TransType", "RENI"}, {"Own1Type", "I"}})},
         {"P0000007", "duplicate-title", with({{"PlateTagCode", "LR"}, {"TransType", "REGT"}, {"Own1Type", "I"}})},
-        {"P0000008", "admin-flags", with({{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"Own1Type", "I"}})},
+        {"P0000008", "admin-flags",
+         with({{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"Own1Type", "I"}, {"PlateType", "TRUCK"}})},
         {"P0000009", "safety-inspection", with({{"PlateTagCode", "SI"}, {"TransType", "RENI"}, {"Own1Type", "I"}})},
         {"P0000010", "address-change", with({{"PlateTagCode", "MA"}, {"TransType", "REGT"}, {"Own1Type", "I"}})},
         {"P0000011", "substitute-tag", with({{"PlateTagCode", "ST"}, {"TransType", "RENC"}, {"Own1Type", "I"}})},
@@ -210,8 +231,125 @@ QStringList cutListsOf(QScrollArea* scroll) {
     return faults;
 }
 
+// The colour a box is filled with: the one most of its inner pixels show
+// (its text and a list box's arrow are the few others).
+QRgb fillOf(QWidget* w) {
+    const QImage image = w->grab().toImage();
+    QHash<QRgb, int> count;
+    const int arrow = qobject_cast<QComboBox*>(w) ? 24 : 0;
+    for (int y = 4; y < image.height() - 4; ++y)
+        for (int x = 4; x < image.width() - 4 - arrow; ++x)
+            ++count[image.pixel(x, y)];
+    QRgb most = 0;
+    int seen = -1;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > seen) {
+            seen = it.value();
+            most = it.key();
+        }
+    return most;
+}
+
+// The fills of the shown boxes of a page, by the kind of box (an edit, a
+// list box one types in, a list box one picks from) and its state: one the
+// clerk cannot change, one not ready yet, one ready or needing nothing.
+struct Fills {
+    enum State { Disabled, NotReady, Ready };
+    QHash<QString, QSet<QRgb>> of[3];
+    QHash<QString, QStringList> examples[3];
+};
+
+void collectFills(QScrollArea* scroll, RegEntryWindow* entry, Fills& fills) {
+    QWidget* content = scroll->widget();
+    for (QWidget* w : content->findChildren<QWidget*>()) {
+        const FieldId id = ControlRegistry::idOf(w->objectName());
+        if (id == FieldId::Count || entry->binder().widget(id) != w || !w->isVisibleTo(content))
+            continue;
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        auto* combo = qobject_cast<QComboBox*>(w);
+        if ((!edit && !combo) || (edit && edit->isReadOnly()))
+            continue;
+        const QString kind = edit ? QStringLiteral("edit") : combo->isEditable() ? QStringLiteral("typed list")
+                                                                                 : QStringLiteral("list");
+        const FieldControl* control = entry->session().model().control(id);
+        const Fills::State state = !w->isEnabled() ? Fills::Disabled
+                                   : control->statusLook3d && control->statusColor == entry->ColorInvalid
+                                       ? Fills::NotReady
+                                       : Fills::Ready;
+        fills.of[state][kind] << fillOf(w);
+        if (fills.examples[state][kind].size() < 3)
+            fills.examples[state][kind] << w->objectName();
+    }
+}
+
+// The captions a group shows twice: the rows of one group (or of one block
+// of it, a block beginning at a caption that numbers it, as "Trade2 VIN:")
+// each have their own caption.
+QStringList doubledCaptionsOf(QScrollArea* scroll) {
+    QStringList faults;
+    QWidget* content = scroll->widget();
+    QHash<QWidget*, QList<QLabel*>> byGroup;
+    for (QLabel* label : content->findChildren<QLabel*>())
+        if (label->buddy() && label->isVisibleTo(content) && !label->text().trimmed().isEmpty())
+            byGroup[label->parentWidget()] << label;
+    for (auto it = byGroup.begin(); it != byGroup.end(); ++it) {
+        QList<QLabel*>& labels = it.value();
+        std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->y() < b->y(); });
+        QSet<QString> seen;
+        for (QLabel* label : labels) {
+            const QString text = label->text().trimmed();
+            if (text.contains(QRegularExpression(QStringLiteral("\\d"))))
+                seen.clear();
+            if (seen.contains(text))
+                faults << it.key()->objectName() + QStringLiteral(" shows \"") + text + QStringLiteral("\" twice");
+            seen << text;
+        }
+    }
+    return faults;
+}
+
+// The shown boxes that show the end of their text: a box not being typed
+// in whose text is longer than it shows the text's start.
+QStringList boxesShowingTheirEnd(QScrollArea* scroll) {
+    QStringList faults;
+    QWidget* content = scroll->widget();
+    for (QLineEdit* edit : content->findChildren<QLineEdit*>()) {
+        if (!edit->isVisibleTo(content) || edit->hasFocus() || edit->text().isEmpty())
+            continue;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width();
+        if (edit->fontMetrics().horizontalAdvance(edit->text()) > room && edit->cursorPosition() != 0) {
+            QWidget* box = qobject_cast<QComboBox*>(edit->parentWidget()) ? edit->parentWidget() : edit;
+            faults << box->objectName() + QStringLiteral(" shows the end of \"") + edit->text() + u'"';
+        }
+    }
+    return faults;
+}
+
+// Clicks the tab of the page shown at `index` of the window's tab row.
+void clickTabAt(QTabWidget* tabs, int index) {
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+QToolButton* toolButtonOf(QWidget* window, QAction* action) {
+    for (QToolButton* b : window->findChildren<QToolButton*>())
+        if (b->defaultAction() == action)
+            return b;
+    return nullptr;
+}
+
 } // namespace
 
+// Every page of a deal of each kind, opened from the registration list and
+// brought up by its tab, the deals shown one after the other with Page Down.
+// Beside the fit of the page (above): no group shows a caption twice, an
+// individual owner is asked no FEIN question, the groups a deal's kind does
+// not use are not shown, a box the clerk cannot change, one not ready and
+// one ready are filled differently, a long name shows its start, every page
+// opens at its top, and the Admin Flags page names the deal's tag type in a
+// box that takes no change.
 TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
     ProgramClerk clerk;
     RunningProgram program;
@@ -226,9 +364,15 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
     list->RefreshList();
-    list->SelectControls(controls);
+    // Every deal of the list chosen and opened.
+    QTreeView* grid = list->lvRegListGrid;
+    ASSERT_EQ(grid->model()->rowCount(), controls.size());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(list->SelectedCount(), controls.size()) << clerk.boxes.join('|').toStdString();
-    list->actOpenExecute();
+    QToolButton* open = toolButtonOf(list, list->actOpen);
+    ASSERT_TRUE(open);
+    QTest::mouseClick(open, Qt::LeftButton);
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() == 1; }));
     RegEntryWindow* entry = RegEntryWindow::Instance();
     QCoreApplication::processEvents();
@@ -238,35 +382,85 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
         QDir().mkpath(pictures);
     QTabWidget* tabs = entry->RegEntryPageControl;
     int pagesSeen = 0;
+    Fills fills;
+    bool first = true;
     for (const Deal& deal : deals()) {
-        const int index = entry->ControlCombo->findText(QString::fromLatin1(deal.control));
-        ASSERT_GE(index, 0) << deal.control;
-        entry->session().selectDeal(index);
-        QCoreApplication::processEvents();
+        SCOPED_TRACE(deal.kind);
+        if (!first) {
+            QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+            ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() == deal.control; }))
+                << entry->session().currentControl().toStdString();
+        }
+        first = false;
         ASSERT_EQ(entry->session().currentControl(), deal.control);
+        const QString plateTagCode = entry->session().snapshot().PlateTagCode.str();
+        const bool tempTag = plateTagCode == QLatin1String("X") || plateTagCode == QLatin1String("XI");
+        const bool individual = entry->session().model().code(FieldId::mcbOwnType) == QLatin1String("I");
         for (int tab = 0; tab < tabs->count(); ++tab) {
             if (!tabs->isTabVisible(tab))
                 continue;
-            tabs->setCurrentIndex(tab);
+            if (tabs->currentIndex() != tab) {
+                clickTabAt(tabs, tab);
+                ASSERT_TRUE(waitFor([&] { return tabs->currentIndex() == tab; }));
+            }
             QCoreApplication::processEvents();
             auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(tab));
             ASSERT_TRUE(scroll);
             const QString page = tabs->tabText(tab).remove(u'&');
-            EXPECT_EQ(faultsOf(scroll, entry->session().model()), QStringList{}) << deal.kind << ", page " << page.toStdString();
-            // The Owner page's list boxes show every item of theirs whole.
-            if (scroll->widget()->objectName() == ControlRegistry::sheetName(EntryPage::Owner))
-                EXPECT_EQ(cutListsOf(scroll), QStringList{}) << deal.kind << ", page " << page.toStdString();
+            const std::string where = std::string(deal.kind) + ", page " + page.toStdString();
+            EXPECT_EQ(faultsOf(scroll, entry->session().model()), QStringList{}) << where;
+            EXPECT_EQ(doubledCaptionsOf(scroll), QStringList{}) << where;
+            EXPECT_EQ(boxesShowingTheirEnd(scroll), QStringList{}) << where;
+            EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << where << " opens scrolled";
+            collectFills(scroll, entry, fills);
+            const QString sheet = scroll->widget()->objectName();
+            const auto shown = [&](FieldId id) { return entry->binder().widget(id)->isVisibleTo(scroll->widget()); };
+            // The Owner page's list boxes show every item of theirs whole; the
+            // FEIN question is a company's, a lease's or a government's.
+            if (sheet == ControlRegistry::sheetName(EntryPage::Owner)) {
+                EXPECT_EQ(cutListsOf(scroll), QStringList{}) << where;
+                EXPECT_EQ(shown(FieldId::mcbOwn1AddrChgNewSoundex), !individual) << where;
+                for (QLabel* label : scroll->widget()->findChildren<QLabel*>())
+                    if (individual && label->isVisibleTo(scroll->widget()))
+                        EXPECT_FALSE(label->text().contains("FEIN")) << where << ": " << label->text().toStdString();
+            }
+            // An individual lessee is asked no FEIN question either.
+            if (sheet == ControlRegistry::sheetName(EntryPage::Lessee)
+                && entry->session().model().code(FieldId::mcbLesseeType) == QLatin1String("I"))
+                for (QLabel* label : scroll->widget()->findChildren<QLabel*>())
+                    if (label->isVisibleTo(scroll->widget()))
+                        EXPECT_FALSE(label->text().contains("FEIN")) << where << ": " << label->text().toStdString();
+            // What only a temporary tag uses shows only on one.
+            if (sheet == ControlRegistry::sheetName(EntryPage::TagSticker))
+                EXPECT_EQ(entry->findChild<QWidget*>("gb60dayTempTag")->isVisibleTo(scroll->widget()), tempTag)
+                    << where;
+            if (sheet == ControlRegistry::sheetName(EntryPage::Vehicle)) {
+                EXPECT_EQ(shown(FieldId::mcbStateToBeTitled), tempTag) << where;
+                const bool inspection = entry->findChild<QWidget*>("gbInspection")->isVisibleTo(scroll->widget());
+                EXPECT_EQ(shown(FieldId::edVehTitleNo), !tempTag && inspection) << where;
+                // The insurer's name is longer than its box: the box shows its start.
+                auto* insurer = qobject_cast<QComboBox*>(entry->binder().widget(FieldId::mcbVehInsuranceCompany));
+                if (deal.control == QLatin1String("P0000002") && insurer && insurer->lineEdit()) {
+                    EXPECT_EQ(insurer->currentText(), "SAFECO INSURANCE CO OF AMERICA");
+                    EXPECT_GT(insurer->fontMetrics().horizontalAdvance(insurer->currentText()),
+                              insurer->lineEdit()->width());
+                    EXPECT_EQ(insurer->lineEdit()->cursorPosition(), 0);
+                }
+            }
+            if (sheet == ControlRegistry::sheetName(EntryPage::AdminFlags)) {
+                auto* tagType = qobject_cast<QComboBox*>(entry->binder().widget(FieldId::mcbAFTagType));
+                EXPECT_TRUE(tagType->currentText().contains("TRUCK")) << tagType->currentText().toStdString();
+                EXPECT_FALSE(tagType->isEnabled());
+            }
             // No page but the shown one has a widget on the screen.
             for (int other = 0; other < tabs->count(); ++other)
                 if (other != tab)
                     EXPECT_FALSE(tabs->widget(other)->isVisible()) << deal.kind << " shows " << other;
             ++pagesSeen;
             if (!pictures.isEmpty()) {
-                // The window with the page at its top, and the whole page when it is taller.
+                // The window as the clerk sees the page, and the whole page when it is taller.
                 const QString name = QStringLiteral("%1/%2-%3").arg(pictures, QString::fromLatin1(deal.kind),
                                                                     page.toLower().replace(u'/', u'-').replace(u' ', u'-'));
-                scroll->verticalScrollBar()->setValue(0);
-                QCoreApplication::processEvents();
                 program.form().grab().save(name + QStringLiteral(".png"));
                 if (scroll->verticalScrollBar()->maximum() > 0)
                     scroll->widget()->grab().save(name + QStringLiteral("-whole.png"));
@@ -274,5 +468,225 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
         }
     }
     EXPECT_GE(pagesSeen, 20);
+    // A box the clerk cannot change, one not ready and one ready never share
+    // their fill.
+    for (const QString& kind : {QStringLiteral("edit"), QStringLiteral("typed list"), QStringLiteral("list")}) {
+        SCOPED_TRACE(kind.toStdString());
+        const QSet<QRgb>& disabled = fills.of[Fills::Disabled].value(kind);
+        const QSet<QRgb>& notReady = fills.of[Fills::NotReady].value(kind);
+        const QSet<QRgb>& ready = fills.of[Fills::Ready].value(kind);
+        EXPECT_FALSE(disabled.isEmpty());
+        EXPECT_FALSE(ready.isEmpty());
+        EXPECT_FALSE(disabled.intersects(ready)) << fills.examples[Fills::Disabled].value(kind).join(' ').toStdString()
+                                                 << " / " << fills.examples[Fills::Ready].value(kind).join(' ').toStdString();
+        EXPECT_FALSE(disabled.intersects(notReady));
+        EXPECT_FALSE(ready.intersects(notReady));
+    }
     entry->close();
+}
+
+using F = FieldId;
+
+namespace {
+
+// The folder the pictures of this file are kept in (screens/ beside the
+// test program).
+QString looksPicture(const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("%1-%2.png").arg(name, QGuiApplication::platformName());
+}
+
+// The page the window shows: the one whose tab is the current one.
+EntryPage looksShownPage(RegEntryWindow* entry) {
+    QWidget* current = entry->RegEntryPageControl->currentWidget();
+    for (int p = int(EntryPage::Owner); p <= int(EntryPage::AddressChange); ++p)
+        if (QWidget* sheet = entry->sheet(EntryPage(p)); sheet && sheet->parentWidget()->parentWidget() == current)
+            return EntryPage(p);
+    return EntryPage::Shell;
+}
+
+// The first box of a page a clerk reaches with Tab: the first widget of the
+// page's tab order that is shown, enabled and takes the focus (the panels
+// that lead on to the next page excepted).
+QWidget* looksFirstBox(RegEntryWindow* entry, EntryPage page) {
+    QWidget* content = entry->sheet(page);
+    for (QWidget* w = content->nextInFocusChain(); w && w != content && content->isAncestorOf(w);
+         w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(entry)
+            && !w->objectName().endsWith(QLatin1String("JumpPanel")))
+            return w;
+    return nullptr;
+}
+
+// The bound box the focus is in (the edit of a combo box counts as the box).
+QString looksFocusedBox(RegEntryWindow* entry) {
+    const FieldId id = entry->binder().fieldOf(QApplication::focusWidget());
+    if (id != FieldId::Count)
+        return ControlRegistry::nameOf(id);
+    QWidget* w = QApplication::focusWidget();
+    return w ? QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() : QStringLiteral("nothing");
+}
+
+QScrollArea* looksPageArea(RegEntryWindow* entry, EntryPage page) {
+    QWidget* sheet = entry->sheet(page);
+    return sheet ? qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget()) : nullptr;
+}
+
+// Clicks the tab of `page` (it must be shown).
+void looksClickTab(RegEntryWindow* entry, EntryPage page) {
+    QTabWidget* tabs = entry->RegEntryPageControl;
+    const int index = tabs->indexOf(looksPageArea(entry, page));
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(tabs->isTabVisible(index));
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    ASSERT_TRUE(waitFor([&] { return tabs->currentIndex() == index; }));
+}
+
+} // namespace
+
+// New of each deal kind the clerk is offered, pressed (Alt+N) while the
+// focus is in a box of another page of the deal before: the new deal comes
+// up on its first page, at the top of the page, with the focus in the
+// page's first box, and stays there once the window is the active one again.
+TEST(EntryPagesInTheProgram, NewOfEachKindOpensOnItsFirstPageWithTheFocusInItsFirstBox) {
+    int chosen = RegNew::dtTitleRegistration;
+    QPointer<QWidget> answered; // the dialog whose button is pressed
+    int boxesBefore = 0; // the boxes seen when the dialog was answered
+    ProgramClerk clerk([&chosen, &answered, &boxesBefore](QWidget* modal, QStringList& boxes) {
+        if (modal == answered) {
+            // A question the answer brought up instead of closing the dialog
+            // (another window's command on the dialog's key): the dialog is
+            // cancelled, the question stays named.
+            if (boxes.size() > boxesBefore)
+                QTimer::singleShot(0, static_cast<TRegNewForm*>(modal)->btnCancel, &QPushButton::click);
+            return true;
+        }
+        auto* dialog = qobject_cast<TRegNewForm*>(modal);
+        if (!dialog) {
+            boxes << QString::fromLatin1(modal->metaObject()->className()) + ": " + modal->windowTitle();
+            modal->close();
+            return true;
+        }
+        QRadioButton* type = dialog->typeButtons.value(chosen);
+        if (!type || !type->isEnabled()) {
+            boxes << QStringLiteral("type %1 not offered").arg(chosen);
+            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+            return true;
+        }
+        QTest::mouseClick(type, Qt::LeftButton, {}, QPoint(8, type->height() / 2));
+        // Every box of the dialog has room for the longest value it takes.
+        for (QLineEdit* box : dialog->findChildren<QLineEdit*>()) {
+            if (!box->isVisibleTo(dialog) || box->maxLength() > 100
+                || qobject_cast<QComboBox*>(box->parentWidget()))
+                continue;
+            QStyleOptionFrame option;
+            option.initFrom(box);
+            const int room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width() - 4;
+            const int longest = box->fontMetrics().horizontalAdvance(QString(box->maxLength(), u'W'));
+            if (room < longest)
+                boxes << QStringLiteral("%1 of %2: %3 pixels for %4 characters (%5 pixels)")
+                             .arg(box->objectName(), RegNew::CaptionOf(chosen))
+                             .arg(room)
+                             .arg(box->maxLength())
+                             .arg(longest);
+        }
+        QPushButton* button = dialog->btnDone;
+        if (!button->isEnabled()) {
+            // The deal comes from the state's answer for a tag.
+            QTest::mouseClick(dialog->edPlateBox, Qt::LeftButton);
+            QTest::keyClicks(dialog->edPlateBox, "2DX4817");
+            QTest::mouseClick(dialog->rbSkip, Qt::LeftButton, {}, QPoint(8, dialog->rbSkip->height() / 2));
+            button = dialog->btnPreload;
+        }
+        answered = dialog;
+        boxesBefore = boxes.size();
+        // Pressed once the clerk's timer has returned: the button may open
+        // boxes of its own. Title Only is done with the button's key, Alt+D,
+        // which is the dialog's and not the entry window's Delete.
+        if (chosen == RegNew::dtTitleOnly && button == dialog->btnDone)
+            QTimer::singleShot(0, dialog, [dialog] {
+                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_D, Qt::AltModifier);
+            });
+        else
+            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    clerk.boxes.clear(); // the log-on's notice
+
+    struct Case {
+        int type;
+        EntryPage page;
+    };
+    const QList<Case> cases{
+        {RegNew::dtTitleRegistration, EntryPage::Owner},   {RegNew::dtTempTag60, EntryPage::Owner},
+        {RegNew::dtTitleOnly, EntryPage::Owner},           {RegNew::dtTagOnly, EntryPage::Owner},
+        {RegNew::dtTagReturn, EntryPage::Owner},           {RegNew::dtTagTransfer, EntryPage::Owner},
+        {RegNew::dtRenewal, EntryPage::Renewal},           {RegNew::dtSubstituteTag, EntryPage::Renewal},
+        {RegNew::dtSubstituteSticker, EntryPage::Renewal}, {RegNew::dtDuplicateRegistration, EntryPage::Renewal},
+        {RegNew::dtDuplicateTitle, EntryPage::Duplicate},  {RegNew::dtAdminFlags, EntryPage::AdminFlags},
+        {RegNew::dtAddressChange, EntryPage::AddressChange},
+        // Once more after a deal on another page than the Owner page.
+        {RegNew::dtTitleRegistration, EntryPage::Owner},   {RegNew::dtTempTag60, EntryPage::Owner},
+    };
+    RegEntryWindow* entry = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(RegNew::CaptionOf(c.type).toStdString());
+        chosen = c.type;
+        if (!entry) {
+            // The first deal from the registration list's New.
+            QToolButton* button = nullptr;
+            for (QToolButton* b : list->findChildren<QToolButton*>())
+                if (b->defaultAction() == list->actNew)
+                    button = b;
+            ASSERT_TRUE(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([] {
+                return RegEntryWindow::Instance() && !RegEntryWindow::Instance()->session().currentControl().isEmpty();
+            })) << clerk.boxes.join('|').toStdString();
+            entry = RegEntryWindow::Instance();
+        } else {
+            // The clerk is in a box of the Vehicle page (or of the page the
+            // deal shows) and presses Alt+N.
+            if (entry->RegEntryPageControl->isTabVisible(
+                    entry->RegEntryPageControl->indexOf(looksPageArea(entry, EntryPage::Vehicle))))
+                looksClickTab(entry, EntryPage::Vehicle);
+            ASSERT_TRUE(waitFor([&] { return entry->isAncestorOf(QApplication::focusWidget()); }))
+                << looksFocusedBox(entry).toStdString();
+            const QString before = entry->session().currentControl();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+            ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() != before; }))
+                << clerk.boxes.join('|').toStdString();
+        }
+        // The window is the active one again and the focus settled in it.
+        const auto settled = [&] {
+            QWidget* first = looksFirstBox(entry, c.page);
+            QWidget* focus = QApplication::focusWidget();
+            return entry->isActiveWindow() && looksShownPage(entry) == c.page && first && focus
+                   && (focus == first || first->isAncestorOf(focus));
+        };
+        const bool arrived = waitFor(settled, 5000);
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QWidget* first = looksFirstBox(entry, c.page);
+        EXPECT_TRUE(arrived && settled())
+            << "page " << int(looksShownPage(entry)) << " (wanted " << int(c.page) << "), focus in "
+            << looksFocusedBox(entry).toStdString() << ", first box "
+            << (first ? first->objectName().toStdString() : std::string("none"));
+        EXPECT_EQ(looksPageArea(entry, c.page)->verticalScrollBar()->value(), 0);
+        EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+        clerk.boxes.clear();
+        entry->window()->grab().save(looksPicture(QStringLiteral("new-%1").arg(c.type)));
+        if (c.type == RegNew::dtAdminFlags) {
+            // The state's answer named the tag's type; the page names it and takes no change.
+            auto* tagType = qobject_cast<QComboBox*>(entry->binder().widget(F::mcbAFTagType));
+            EXPECT_TRUE(tagType->currentText().contains("PASSENGER")) << tagType->currentText().toStdString();
+            EXPECT_FALSE(tagType->isEnabled());
+        }
+    }
 }

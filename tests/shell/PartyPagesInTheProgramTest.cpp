@@ -221,7 +221,7 @@ TEST(PartyPagesInTheProgram, AnOwnersBeneficiaryComesBackWhenOpenedAgain) {
     entry_keys::typeKeys(entry, F::mcbOwnType, "INDIVIDUAL");
     entry_keys::typeKeys(entry, F::mcbNumOfOwners, "1");
     ASSERT_TRUE(entry_keys::tabShown(entry, EntryPage::Beneficiary));
-    entry_keys::typeKeys(entry, F::mcbOwn1AddrChgNewSoundex, "YES");
+    // An individual's names are open without the company's Add FEIN question.
     entry_keys::typeKeys(entry, F::edOwn1FirstMiddleCompany, "JOHN Q");
     entry_keys::typeKeys(entry, F::edOwn1LastNameContinuation, "SMITH-JONES");
 

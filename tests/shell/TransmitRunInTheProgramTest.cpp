@@ -10,7 +10,9 @@
 // own messages; the sticker lands where the commit dialog and the list read
 // it and an abandoned commit gives its items back; a character the host
 // cannot receive is refused where the clerk types it; Reports >
-// Registration's "Reg Card" opens the card in the program's own viewer.
+// Registration's "Reg Card" opens the card in the program's own viewer; a
+// two-step deal says, in the list and on the entry form, that a second
+// Transmit completes it.
 // Pictures of the list at 1366x768 are kept beside the test program
 // (screens/).
 #include "core/MainWindowServices.h"
@@ -43,6 +45,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -338,4 +341,83 @@ TEST(TransmitRunInTheProgram, TheListOfEightDealsAt1366x768) {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     program.form().grab().save(folder + QString("registration-list-%1.png").arg(QGuiApplication::platformName()));
+}
+
+// A two-step deal (sent pending, "PEND") through the stand-in, every step a
+// click or a key: the first Transmit leaves it pending with the host, and
+// the list and the entry form say that a second Transmit completes it; that
+// Transmit does.
+TEST(TransmitRunInTheProgram, ATwoStepDealSaysItWaitsForItsSecondTransmit) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
+        auto* dialog = dynamic_cast<TCommitAbandon*>(modal);
+        if (!dialog || !dialog->btnOk->isEnabled()) return false;
+        boxes << dialog->windowTitle();
+        QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+        return true;
+    });
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    addDeal("W0000001", "WAITE", {{"TransType", "PEND"}});
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    const auto rowOf = [list](const QString& control) {
+        for (int r = 0; r < list->model->rowCount(); ++r)
+            if (list->model->rowAt(r).control() == control) return r;
+        return -1;
+    };
+    ASSERT_TRUE(waitFor([&] { return rowOf("W0000001") >= 0; }));
+    const auto clickRowAndButton = [&](QAction* action) {
+        QTreeView* grid = list->lvRegListGrid;
+        const QModelIndex index = grid->model()->index(rowOf("W0000001"), 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        ASSERT_EQ(list->SelectedCount(), 1);
+        QToolButton* button = nullptr;
+        for (QToolButton* b : list->findChildren<QToolButton*>())
+            if (b->defaultAction() == action) button = b;
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    QStatusBar* status = program.form().statusBar();
+
+    // The first Transmit: the host keeps the deal pending.
+    status->clearMessage();
+    ASSERT_NO_FATAL_FAILURE(clickRowAndButton(list->actTransmit));
+    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 30000))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; })) << "the accepted deal leaves the form";
+    EXPECT_EQ(RunningProgram::regt("W0000001", "TransactionStatus"), "P");
+    EXPECT_EQ(RunningProgram::regt("W0000001", "TransType"), "REGT");
+    EXPECT_EQ(RunningProgram::regt("W0000001", "TransStat"), "0P");
+    ASSERT_TRUE(list->IsActiveForm() || program.registrationList());
+    ASSERT_TRUE(waitFor([&] {
+        const int r = rowOf("W0000001");
+        return r >= 0 && list->model->rowAt(r).caption == "Pending - Transmit again to complete";
+    })) << list->model->rowAt(rowOf("W0000001")).caption.toStdString();
+    program.form().grab().save(QCoreApplication::applicationDirPath() + "/screens/two-step-pending-list-" +
+                               QGuiApplication::platformName() + ".png");
+
+    // Opened: the form says so beside the deal's status.
+    ASSERT_NO_FATAL_FAILURE(clickRowAndButton(list->actOpen));
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    ASSERT_TRUE(waitFor([entry] { return entry->StatusLabel->text().endsWith(" - Transmit again to complete"); }))
+        << entry->StatusLabel->text().toStdString();
+    // Shown whole beside the control number.
+    EXPECT_TRUE(waitFor([entry] {
+        return entry->StatusLabel->isVisible() && entry->StatusLabel->width() >= entry->StatusLabel->sizeHint().width()
+               && entry->ReadyToGoLabel->width() >= entry->ReadyToGoLabel->sizeHint().width();
+    })) << entry->StatusLabel->width() << " of " << entry->StatusLabel->sizeHint().width();
+    program.form().grab().save(QCoreApplication::applicationDirPath() + "/screens/two-step-pending-entry-" +
+                               QGuiApplication::platformName() + ".png");
+
+    // The second Transmit completes it.
+    status->clearMessage();
+    QApplication::setActiveWindow(entry->window());
+    QTest::keyClick(entry->ControlCombo, Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 30000))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(waitFor([] { return RunningProgram::regt("W0000001", "TransactionStatus") == "T"; }))
+        << RunningProgram::regt("W0000001", "TransactionStatus").toStdString() << " " << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt("W0000001", "TransStat"), "0R");
 }

@@ -34,6 +34,31 @@ TEST(CodeTexts, StatusAndFormTransactionCodes) {
             << c.code;
 }
 
+// A deal the host holds pending says that a second Transmit completes it:
+// status P, or R (ready again on the form) with the host's pending answer;
+// an F&I station resends only temporary tags.
+TEST(CodeTexts, StatusCaptionOfADealWaitingForItsSecondTransmit) {
+    const QString waits = QStringLiteral(" - Transmit again to complete");
+    struct Case {
+        const char* status;
+        const char* transStat;
+        const char* plateTagCode;
+        int station;
+        QString caption;
+    };
+    const Case cases[] = {
+        {"P", "", "N", 0, "Pending" + waits},  {"P", "0P", "T", 0, "Pending" + waits},
+        {"R", "0P", "N", 0, "Ready" + waits},  {"R", "", "N", 0, "Ready"},
+        {"R", "0R", "N", 0, "Ready"},          {"T", "0R", "N", 0, "Complete"},
+        {"N", "", "N", 0, "IPending"},         {"P", "0P", "N", 1, "Pending"},
+        {"P", "0P", "X", 1, "Pending" + waits}, {"P", "0P", "XI", 1, "Pending" + waits},
+        {"", "", "N", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TRegDataModule::StatusCaption(c.status, c.transStat, c.plateTagCode, c.station), c.caption)
+            << c.status << "/" << c.transStat << "/" << c.plateTagCode << "/" << c.station;
+}
+
 TEST(CodeTexts, NamesAndPadding) {
     EXPECT_EQ(TRegDataModule::JoinNames("JOHN", "SMITH"), "JOHN SMITH");
     EXPECT_EQ(TRegDataModule::JoinNames(QString(20, 'A'), "SMITH"), QString(20, 'A') + "SMITH");

@@ -52,3 +52,19 @@ TEST(AdminFlagsGrid, AmountsOfCents) {
     for (const auto& [cents, shown] : cases)
         EXPECT_EQ(AdminFlagsPage::AmountText(cents), shown) << cents;
 }
+
+// The tag type named by the deal's PlateType, which keeps only the first
+// five characters of a longer type code.
+TEST(AdminFlagsTagType, TheStoredTypeNamesItsItemCutOrWhole) {
+    const QStringList items{"PASSENGER  PASSENGER|PASSENGER", "TRUCK  TRUCK|TRUCK", "HISTORIC  HISTORIC|HISTORIC",
+                            "HISTORICMC  HISTORIC MOTORCYCLE|HISTORICMC"};
+    const QPair<const char*, const char*> cases[] = {
+        {"TRUCK", "TRUCK"},     // whole
+        {"PASSE", "PASSENGER"}, // cut to the field's width: the one type it begins
+        {"HISTO", ""},          // two types begin so: none is named
+        {"PASS", ""},           // shorter than the field: not cut, no such type
+        {"", ""},
+    };
+    for (const auto& [stored, code] : cases)
+        EXPECT_EQ(AdminFlagsPage::TagTypeCode(items, stored, 5), code) << stored;
+}

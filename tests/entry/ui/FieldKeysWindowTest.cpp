@@ -168,12 +168,23 @@ TEST_F(FieldKeysWindowTest, ChosenPageRunsItsChangeWorkAndTakesTheFocus) {
     EXPECT_EQ(QApplication::focusWidget(), widget(F::edOwn1Zip));
 }
 
+// Tab from the page's last box goes on to the next page; a focus the
+// program moves onto the page's end (a focused box it disables) does not.
 TEST_F(FieldKeysWindowTest, JumpPanelCarriesTheFocusToTheNextPage) {
     model().setVisible(F::VehicleSheet, true);
     window_->RegEntryPageControl->setCurrentIndex(0);
     auto* jump = window_->sheet(EntryPage::Owner)->findChild<QWidget*>("OwnerJumpPanel");
     ASSERT_TRUE(jump);
-    jump->setFocus(Qt::TabFocusReason);
+    jump->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model().activePage(), EntryPage::Owner) << "no key of the clerk's moved on";
+    QWidget* last = jump->previousInFocusChain();
+    while (last && last != jump
+           && !((last->focusPolicy() & Qt::TabFocus) && last->isEnabled() && last->isVisibleTo(window_.get())))
+        last = last->previousInFocusChain();
+    ASSERT_TRUE(last && last != jump && window_->sheet(EntryPage::Owner)->isAncestorOf(last));
+    last->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(last, Qt::Key_Tab);
     QCoreApplication::processEvents();
     EXPECT_EQ(model().activePage(), EntryPage::Vehicle) << "an open deal that is no lease goes on to the vehicle";
     EXPECT_EQ(window_->RegEntryPageControl->currentIndex(), 2);

@@ -46,9 +46,10 @@ protected:
         RegFixture::TearDown();
     }
 
+    // The tab whose caption is `caption` (its Alt key's mark left out).
     int tabOf(const QString& caption) {
         for (int i = 0; i < window_->RegEntryPageControl->count(); ++i)
-            if (window_->RegEntryPageControl->tabText(i) == caption)
+            if (window_->RegEntryPageControl->tabText(i).remove(u'&') == caption)
                 return i;
         return -1;
     }

@@ -704,10 +704,13 @@ TEST_F(TransmitTest, ADealWithoutATypeIsNotSent) {
     EXPECT_TRUE(transmit({"U0000001", "U0000002"}));
     EXPECT_EQ(everyField(deals(), "U0000001"), before);
     for (const StandInRequest& r : standIn_->requests()) EXPECT_EQ(r.control, "U0000002");
-    EXPECT_EQ(ui_->texts().value(0), "Deal U0000001 was not sent:\nIt has no type of registration. Open it, choose "
-                                     "its Type of Registration on the Tag/Sticker page and send it again.");
+    const QString why = "U0000001: not sent: It has no type of registration. Open it, choose its Type of "
+                        "Registration on the Tag/Sticker page and send it again.";
+    const QStringList boxes = ui_->texts().filter("Transmit finished:");
+    ASSERT_EQ(boxes.size(), 1) << ui_->texts().join('|').toStdString();
+    EXPECT_TRUE(boxes.first().contains("\n" + why)) << boxes.first().toStdString();
     EXPECT_EQ(dealValue("U0000002", "TransactionStatus"), "T");
-    EXPECT_EQ(ui_->status(), "Transmit: 1 sent, 1 failed");
+    EXPECT_EQ(ui_->status(), "Transmit: 1 sent, 0 refused, 1 failed (" + why + ")");
 }
 
 // Each deal of a run shows its own reply: a refused middle deal keeps the

@@ -428,9 +428,11 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
     EXPECT_FALSE(dailyWhileUp);
     EXPECT_TRUE(QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
                     .contains(QString("Daily processing is due; it starts once \"%1\" is answered.").arg(kNoDms)));
-    // Back in the program's own loop the run comes: it closes the list itself.
+    // Back in the program's own loop the run comes: it closes the list itself
+    // (the list goes once the loop that closed it deletes it, which may be
+    // after the run's window shows).
     ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 60000)) << clerk_->boxes.join('|').toStdString();
-    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(waitFor([&] { return alive.isNull(); }, 60000));
     EXPECT_TRUE(overnightLog().contains("Start daily processing")) << overnightLog().toStdString();
     TMainForm::SetDailyRunner(nullptr);
     RegisteredDailyUpdaters() = DailyUpdaters();

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -213,7 +214,10 @@ TEST(DealStockInTheProgram, ASaveRefusedForAnotherStationsChangeGivesBackTheItem
 
         const int boxesBefore = clerk.clerk.boxes.size();
         if (path.byExit) {
-            ASSERT_TRUE(entry_keys::exitDeal(entry));
+            // Exit's save is refused: the window stays, showing the deal read again.
+            entry_keys::click(entry, entry->ExitBtn);
+            ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.size() > boxesBefore; }))
+                << clerk.boxes().toStdString();
         } else {
             // The second deal chosen in the deal box by keys.
             auto* box = entry->ControlCombo;
@@ -230,11 +234,13 @@ TEST(DealStockInTheProgram, ASaveRefusedForAnotherStationsChangeGivesBackTheItem
         EXPECT_EQ(itemDeal(theirs), controls[0]);
         EXPECT_EQ(RunningProgram::regt(controls[0], "Plate"), theirs);
         EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
-        if (!path.byExit) {
+        {
             // Shown again as stored, with the other station's plate.
+            ASSERT_EQ(RegEntryWindow::Instance(), entry);
             EXPECT_EQ(session.currentControl(), controls[0]);
             EXPECT_EQ(session.model().text(F::edTagStickerNewTagNumber), theirs);
-            entry_keys::shootField(entry, F::edTagStickerNewTagNumber, "deal-stock-refused-save");
+            entry_keys::shootField(entry, F::edTagStickerNewTagNumber,
+                                   QString("deal-stock-refused-save-") + (path.byExit ? "exit" : "switch"));
             ASSERT_TRUE(entry_keys::exitDeal(entry));
         }
         // The other station's deal gives its items back for the next round.

@@ -40,7 +40,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -80,6 +79,7 @@ public:
     QList<bool> panelsFit;
     QDate requestDate = QDate::currentDate();
     int previews = 0;
+    bool previewShot = false; // the last preview's picture was written
     // Handles a box instead of the clerk's answer when it returns true (it
     // is asked again on every tick while the box is up).
     std::function<bool(QMessageBox*)> onBox;
@@ -140,7 +140,7 @@ private:
         } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
             if (!settled(preview)) return;
             ++previews;
-            preview->grab().save(accountingScreenFile("posting-status-preview"));
+            previewShot = preview->grab().save(accountingScreenFile("posting-status-preview"));
             preview->reject();
         }
     }
@@ -283,7 +283,8 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
     list->dbgAccountingList->selectRow(0);
     list->DisplayBtn->click();
     EXPECT_EQ(clerk_->previews, previewsBefore + 1) << clerk_->boxes.join('\n').toStdString();
-    EXPECT_GT(QFileInfo(accountingScreenFile("posting-status-preview")).size(), 0);
+    // (Read from the clerk: other tests of this window write the same picture.)
+    EXPECT_TRUE(clerk_->previewShot);
 
     // A day without deals: the reason shows whole in the posting window, its
     // two sentences on lines of their own, and no other box repeats it; the

@@ -202,12 +202,12 @@ QStringList PlatePage::AllowedTagCodes() {
     if (!base || base->path().isEmpty() || !base->tableExists(QStringLiteral("IvSelect")))
         return {};
     // Every plate series, the boxes of plates a purchase order delivers (kind
-    // "B") among them; never the sticker, unsticker, permit and salvage kinds,
-    // nor the kinds C and AT.
+    // "B") among them; never the stickers (ST, Y), unstickers, temporary tags,
+    // permits (PM, VR) and salvage certificates, nor the kinds C and AT.
     db::Query q(*base);
     q.addSql(QStringLiteral("select IvTagType, IvTagCode from IvSelect"));
-    q.addSql(QStringLiteral("where IvTagType not in (:Y, :X, :VR, :SA, :C, :AT)"));
-    for (const char* kind : {"Y", "X", "VR", "SA", "C", "AT"})
+    q.addSql(QStringLiteral("where IvTagType not in (:ST, :Y, :X, :TT, :PM, :VR, :SA, :C, :AT)"));
+    for (const char* kind : {"ST", "Y", "X", "TT", "PM", "VR", "SA", "C", "AT"})
         q.setParam(QString::fromLatin1(kind), QString::fromLatin1(kind));
     q.open();
     QStringList codes;

@@ -329,8 +329,9 @@ TEST_F(PlatePageTest, NoStockIsToldOnTheNewPlateClass) {
 
 // Plates ordered on a purchase order come in boxes of kind "B" (PASB, TRKB):
 // they are plate classes the box offers and a deal takes its plate from.
-// Stickers, unstickers, permits, salvage certificates and the kinds C and
-// AT never are; a received class with nothing available is named in the hint.
+// Stickers, unstickers, temporary tags, permits, salvage certificates and
+// the kinds C and AT never are; a received class with nothing available is
+// named in the hint.
 TEST_F(PlatePageTest, OrderedPlateBoxesAreOfferedAsPlateClasses) {
     db::Database& base = db::Database::atPath(AppPaths->DataDir);
     const struct {
@@ -338,7 +339,8 @@ TEST_F(PlatePageTest, OrderedPlateBoxesAreOfferedAsPlateClasses) {
         const char* type;
         const char* code;
     } more[] = {{40, "B", "PASB"}, {41, "B", "TRKB"}, {60, "X", "VR1A"}, {70, "VR", "VRP"},
-                {80, "SA", "SALV"}, {90, "C", "CC"},  {91, "AT", "ATV"}};
+                {80, "SA", "SALV"}, {90, "C", "CC"},  {91, "AT", "ATV"}, {10, "ST", "STK"},
+                {12, "ST", "UNST"}, {20, "TT", "T60"}, {22, "TT", "TRN"}, {30, "PM", "TMP"}};
     for (const auto& m : more)
         base.execSql("insert into IvSelect (IvSelectIdCode, IvTagType, IvTagCode, IvDescription) values (?, ?, ?, ?)",
                      {m.id, m.type, m.code, QString("SERIES %1").arg(m.code)});

@@ -56,22 +56,25 @@ PrinterListing* keptListing() {
     return listing.scopes > 0 && onGuiThread() ? &listing : nullptr;
 }
 
-QStringList innerPrinters() {
+// The installed catalogue's answer to `ask`, kept in `field` while a listing
+// is kept for this call.
+template <class T, class Ask>
+T keptAnswer(std::optional<T> PrinterListing::*field, Ask ask) {
     PrinterListing* kept = keptListing();
     if (!kept)
-        return innerCatalogue().printers();
-    if (!kept->printers)
-        kept->printers = innerCatalogue().printers();
-    return *kept->printers;
+        return ask();
+    std::optional<T>& answer = kept->*field;
+    if (!answer)
+        answer = ask();
+    return *answer;
+}
+
+QStringList innerPrinters() {
+    return keptAnswer(&PrinterListing::printers, [] { return innerCatalogue().printers(); });
 }
 
 QString innerDefaultPrinter() {
-    PrinterListing* kept = keptListing();
-    if (!kept)
-        return innerCatalogue().defaultPrinter();
-    if (!kept->defaultPrinter)
-        kept->defaultPrinter = innerCatalogue().defaultPrinter();
-    return *kept->defaultPrinter;
+    return keptAnswer(&PrinterListing::defaultPrinter, [] { return innerCatalogue().defaultPrinter(); });
 }
 
 QList<PaperBin> innerPaperBins(const QString& printer) {

@@ -235,6 +235,19 @@ double windowBenchListMs = 0;
 // caches it is the first to need), in ms.
 std::map<std::string, double> windowBenchFirstMs;
 
+// A case's time per run against the registration list's ("x_list"), and,
+// given `boxes`, the message boxes its runs answered since `boxesBefore`, the
+// last one as label.
+void reportAgainstList(benchmark::State& state, double ms, const QStringList* boxes = nullptr, int boxesBefore = 0) {
+    if (windowBenchListMs > 0)
+        state.counters["x_list"] = ms / windowBenchListMs;
+    if (!boxes)
+        return;
+    state.counters["boxes"] = double(boxes->size() - boxesBefore) / double(state.iterations());
+    if (boxes->size() > boxesBefore)
+        state.SetLabel(boxes->last().left(60).toStdString());
+}
+
 void BM_OpenWindow(benchmark::State& state, const WindowCase& c) {
     WindowBenchProgram& p = windowBenchProgram();
     if (!p.started) {
@@ -265,14 +278,9 @@ void BM_OpenWindow(benchmark::State& state, const WindowCase& c) {
     const double ms = wall.nsecsElapsed() / 1e6 / double(state.iterations());
     if (std::string(c.name) == "RegistrationList")
         windowBenchListMs = ms;
-    const double iterations = double(state.iterations());
     state.counters["first_ms"] = windowBenchFirstMs[c.name];
-    state.counters["dialogs"] = double(p.closer.dialogs.size() - dialogsBefore) / iterations;
-    state.counters["boxes"] = double(p.closer.boxes.size() - boxesBefore) / iterations;
-    if (windowBenchListMs > 0)
-        state.counters["x_list"] = ms / windowBenchListMs;
-    if (p.closer.boxes.size() > boxesBefore)
-        state.SetLabel(p.closer.boxes.last().left(60).toStdString());
+    state.counters["dialogs"] = double(p.closer.dialogs.size() - dialogsBefore) / double(state.iterations());
+    reportAgainstList(state, ms, &p.closer.boxes, boxesBefore);
 }
 
 // Work of the Tools menu: Rebuild All of the company's tables (its closing
@@ -290,11 +298,7 @@ void BM_RebuildAll(benchmark::State& state) {
     wall.start();
     for (auto _ : state)
         action->trigger();
-    if (windowBenchListMs > 0)
-        state.counters["x_list"] = wall.nsecsElapsed() / 1e6 / double(state.iterations()) / windowBenchListMs;
-    state.counters["boxes"] = double(p.closer.boxes.size() - boxesBefore) / double(state.iterations());
-    if (p.closer.boxes.size() > boxesBefore)
-        state.SetLabel(p.closer.boxes.last().left(60).toStdString());
+    reportAgainstList(state, wall.nsecsElapsed() / 1e6 / double(state.iterations()), &p.closer.boxes, boxesBefore);
 }
 
 void BM_Backup(benchmark::State& state) {
@@ -315,8 +319,7 @@ void BM_Backup(benchmark::State& state) {
         action->trigger();
     }
     p.closer.archive.clear();
-    if (windowBenchListMs > 0)
-        state.counters["x_list"] = wall.nsecsElapsed() / 1e6 / double(state.iterations()) / windowBenchListMs;
+    reportAgainstList(state, wall.nsecsElapsed() / 1e6 / double(state.iterations()));
     state.counters["archives"] =
         double(QDir(folder).entryList({QStringLiteral("*.zip")}).size() - before) / double(state.iterations());
 }

@@ -7,7 +7,7 @@
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TableDefs.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"

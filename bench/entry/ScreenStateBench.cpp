@@ -4,12 +4,12 @@
 // control of the deal's rule tables, as an engine without change detection
 // would do. The ratio shows that
 // the engine touches only what changes.
-#include "entry/model/DealSnapshot.h"
-#include "entry/model/EntryHooks.h"
-#include "entry/model/EntryValidation.h"
-#include "entry/model/FieldModel.h"
-#include "entry/model/ScreenRules.h"
-#include "entry/model/ScreenStateEngine.h"
+#include "entry/model/fields/EntryHooks.h"
+#include "entry/model/fields/EntryValidation.h"
+#include "entry/model/fields/FieldModel.h"
+#include "entry/model/rules/DealSnapshot.h"
+#include "entry/model/rules/ScreenRules.h"
+#include "entry/model/rules/ScreenStateEngine.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

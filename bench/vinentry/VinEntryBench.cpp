@@ -4,7 +4,7 @@
 // it with Tab, which decodes it, asks the host and fills the page. The
 // baseline decodes the same VINs through the program's decoder alone, in
 // the same run.
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/VehicleHostServices.h"

@@ -1,7 +1,7 @@
 #include "entry/ui/AdminFlagsSheet.h"
 
-#include "entry/model/AdminFlagsPage.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/AdminFlagsPage.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "core/data/TRegRecord.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/RegEntryController.h"
 #include "host/ReportServices.h"
 #include "host/workflow/TInqHost.h"
 #include "platform/db/Database.h"

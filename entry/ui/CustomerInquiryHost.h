@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/model/CustomerInquiry.h"
+#include "entry/model/pages/CustomerInquiry.h"
 
 class RegEntryController;
 

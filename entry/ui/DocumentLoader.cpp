@@ -3,8 +3,8 @@
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
-#include "entry/model/DocumentLoadRules.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/rules/DocumentLoadRules.h"
 #include "host/DocImagingServices.h"
 #include "platform/UiServices.h"
 

@@ -1,9 +1,9 @@
 #include "entry/ui/DocumentTransmitActions.h"
 
 #include "core/forms/SlotGuard.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/DocumentTransmit.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/DocumentTransmit.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/DocumentsSheet.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"

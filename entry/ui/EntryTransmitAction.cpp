@@ -2,9 +2,9 @@
 
 #include "core/data/TRegDataModule.h"
 #include "core/forms/SlotGuard.h"
-#include "entry/model/EntryActions.h"
-#include "entry/model/EntryTransmit.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/EntryActions.h"
+#include "entry/model/actions/EntryTransmit.h"
+#include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/exchange/HostSession.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/model/FeeEstimate.h"
+#include "entry/model/actions/FeeEstimate.h"
 
 #include <QObject>
 #include <memory>

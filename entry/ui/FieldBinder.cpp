@@ -6,7 +6,7 @@
 #include "core/forms/TMapComboBox.h"
 #include "core/forms/TValForm.h"
 #include "core/forms/WidgetControl.h"
-#include "entry/model/FieldModel.h"
+#include "entry/model/fields/FieldModel.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "entry/ui/FieldKeyFilter.h"
 
-#include "entry/model/EntryKeys.h"
-#include "entry/model/FieldKeyBindings.h"
-#include "entry/model/FieldModel.h"
+#include "entry/model/fields/EntryKeys.h"
+#include "entry/model/fields/FieldKeyBindings.h"
+#include "entry/model/fields/FieldModel.h"
 #include "entry/ui/FieldBinder.h"
 
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/model/EntryActionServices.h"
+#include "entry/model/actions/EntryActionServices.h"
 
 class QWidget;
 

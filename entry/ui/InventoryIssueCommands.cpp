@@ -1,9 +1,9 @@
 #include "entry/ui/InventoryIssueCommands.h"
 
 #include "core/MainWindowServices.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/EntryActions.h"
-#include "entry/model/InventoryIssue.h"
+#include "entry/model/actions/EntryActions.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/pages/InventoryIssue.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/InventoryServices.h"

@@ -1,8 +1,8 @@
 #include "entry/ui/PageLayoutBuilder.h"
 
-#include "entry/model/ControlCaption.h"
-#include "entry/model/FieldModel.h"
-#include "entry/model/PageLayout.h"
+#include "entry/model/fields/ControlCaption.h"
+#include "entry/model/fields/FieldModel.h"
+#include "entry/model/fields/PageLayout.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "entry/ui/RegEntryActionList.h"
 
 #include "core/forms/SlotGuard.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/EntryActions.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/EntryActions.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/HostEntryActionServices.h"
 #include "entry/ui/RegEntryWindow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/model/ControlRegistry.h"
+#include "entry/model/fields/ControlRegistry.h"
 
 #include <QObject>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/forms/THoverValForm.h"
-#include "entry/model/ControlRegistry.h"
+#include "entry/model/fields/ControlRegistry.h"
 
 #include <QStyledItemDelegate>
 #include <memory>

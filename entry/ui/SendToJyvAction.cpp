@@ -1,9 +1,9 @@
 #include "entry/ui/SendToJyvAction.h"
 
 #include "core/forms/SlotGuard.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/JyvDealExport.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/JyvDealExport.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 

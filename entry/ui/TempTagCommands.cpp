@@ -1,8 +1,8 @@
 #include "entry/ui/TempTagCommands.h"
 
-#include "entry/model/DealSession.h"
-#include "entry/model/FieldModel.h"
-#include "entry/model/TempTagPage.h"
+#include "entry/model/fields/FieldModel.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/pages/TempTagPage.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/InquiryRules.h"
 #include "host/workflow/TInqHost.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/model/IdSelectList.h"
+#include "entry/model/lookups/IdSelectList.h"
 
 #include <QDialog>
 

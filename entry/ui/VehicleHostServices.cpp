@@ -3,7 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegRecord.h"
-#include "entry/model/EntryHooks.h"
+#include "entry/model/fields/EntryHooks.h"
 #include "host/InventoryServices.h"
 #include "host/VinServices.h"
 #include "host/exchange/HostSession.h"

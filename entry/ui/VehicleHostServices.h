@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/model/VehicleServices.h"
+#include "entry/model/fields/VehicleServices.h"
 
 class EntryHooks;
 

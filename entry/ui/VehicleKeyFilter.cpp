@@ -1,8 +1,8 @@
 #include "entry/ui/VehicleKeyFilter.h"
 
-#include "entry/model/FieldModel.h"
-#include "entry/model/TradeIns.h"
-#include "entry/model/VinEntry.h"
+#include "entry/model/fields/FieldModel.h"
+#include "entry/model/vehicle/TradeIns.h"
+#include "entry/model/vehicle/VinEntry.h"
 #include "entry/ui/FieldBinder.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "shell/mainwindow/JyvDealSender.h"
 
-#include "entry/model/JyvDealExport.h"
+#include "entry/model/actions/JyvDealExport.h"
 #include "host/exchange/TCacheValues.h"
 #include "host/exchange/Vorcom32.h"
 #include "services/TJyvParams.h"

@@ -1,6 +1,6 @@
 #include "DealFixture.h"
 
-#include "entry/model/DealRules.h"
+#include "entry/model/rules/DealRules.h"
 #include "printing/PrintoutRegistry.h"
 #include "printing/TWOXPrinterSetting.h"
 #include "printing/TqrRegCert2011.h"

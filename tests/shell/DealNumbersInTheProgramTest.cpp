@@ -6,7 +6,7 @@
 // of an existing deal typed into it opens that deal, tells the clerk so and
 // writes nothing into its row.
 #include "core/data/TCompany.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/TInqNewForm.h"
 #include "host/workflow/TRegNewDeal.h"

@@ -8,7 +8,7 @@
 // what is reserved for its number but not held by its row. Afterwards no
 // item is reserved for a deal number that no row holds. The other station's
 // save is written into the shared tables as that station stores it.
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/RegListRules.h"
 #include "host/workflow/RegNewRules.h"

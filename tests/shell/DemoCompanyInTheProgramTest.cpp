@@ -8,7 +8,7 @@
 #include "dealer/DealImportDriver.h"
 #include "dealer/PostTmpltModel.h"
 #include "dealer/TdmdAI.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/InventoryStateRecords.h"
 #include "host/workflow/RegNewRules.h"

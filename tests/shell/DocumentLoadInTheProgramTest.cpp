@@ -7,8 +7,8 @@
 // load and after the submit are kept beside the test program (screens/).
 #include "core/data/TCompany.h"
 #include "core/forms/TDateMaskEdit.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/DocumentTransmitActions.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/exchange/TCacheValues.h"

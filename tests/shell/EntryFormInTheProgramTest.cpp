@@ -8,7 +8,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/TMapComboBox.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"

@@ -6,10 +6,10 @@
 // key or click makes the deal a correction. Pictures are kept beside the
 // test program (screens/).
 #include "core/forms/TValGroup.h"
-#include "entry/model/DealPredicates.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/EntryValidation.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/fields/EntryValidation.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/rules/DealPredicates.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"

@@ -7,8 +7,8 @@
 // Address" box empties an address only when the clerk unchecks it).
 // Pictures are kept beside the test program (screens/).
 #include "core/data/TCompany.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/EntryValidation.h"
+#include "entry/model/fields/EntryValidation.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/TCommitAbandon.h"

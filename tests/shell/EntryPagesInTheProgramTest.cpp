@@ -15,9 +15,9 @@
 // there as a picture.
 #include "core/forms/MapItemList.h"
 #include "core/forms/TMapComboBox.h"
-#include "entry/model/ControlCaption.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/PageLayout.h"
+#include "entry/model/fields/ControlCaption.h"
+#include "entry/model/fields/PageLayout.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/RegNewRules.h"

@@ -4,7 +4,7 @@
 // closed; the edits are in the deal table. A picture of the window is kept
 // beside the test program (screens/).
 #include "core/MainWindowServices.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/TfrmReglist.h"

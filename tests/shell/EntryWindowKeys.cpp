@@ -1,6 +1,6 @@
 #include "tests/shell/EntryWindowKeys.h"
 
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/TfrmReglist.h"

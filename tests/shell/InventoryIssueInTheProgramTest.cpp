@@ -11,8 +11,8 @@
 // cannot be typed in, and a returned tag number typed differently the second
 // time is refused. Pictures of the pages are kept beside the test program
 // (screens/).
-#include "entry/model/DealSession.h"
-#include "entry/model/InventoryIssue.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/pages/InventoryIssue.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/TInvCorrForm.h"

@@ -5,7 +5,7 @@
 // menu when no window claims the key.
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/TInqEntryForm.h"
 #include "host/workflow/TfrmReglist.h"

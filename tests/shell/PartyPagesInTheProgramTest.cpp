@@ -6,7 +6,7 @@
 // same values. Pictures of the four pages are kept beside the test program
 // (screens/).
 #include "core/forms/TValGroup.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/RegNewRules.h"

@@ -10,7 +10,7 @@
 #include "core/config/TGlobal.h"
 #include "core/forms/TQELListView.h"
 #include "core/forms/TQELToolBtn.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/RegNewRules.h"

@@ -5,7 +5,7 @@
 // Exit the stored row has the type and the page's values. A deal holding a
 // plate asks before its type changes. Pictures of the page are kept beside
 // the test program (screens/).
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/RegNewRules.h"

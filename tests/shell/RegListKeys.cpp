@@ -1,6 +1,6 @@
 #include "tests/shell/RegListKeys.h"
 
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/TCommitAbandon.h"
 #include "host/workflow/TfTransmitOptions.h"

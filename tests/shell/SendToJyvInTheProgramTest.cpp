@@ -5,7 +5,7 @@
 // company is linked there), which keeps the deal object, and the returned
 // address goes to the browser opener, which the test replaces.
 #include "core/MainWindowServices.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/SendToJyvAction.h"

@@ -9,9 +9,9 @@
 // (screens/). Also the transfer tag's inquiry through the stand-in and an
 // all-terrain vehicle permit taken from the dealer's stock and given back.
 #include "core/MainWindowServices.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/EntryActions.h"
-#include "entry/model/EntryValidation.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/actions/EntryActions.h"
+#include "entry/model/fields/EntryValidation.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -27,7 +27,7 @@
 #include "platform/db/Table.h"
 #include "inventory/TInvDM.h"
 #include "core/config/TQELApplication.h"
-#include "entry/model/DealSnapshot.h"
+#include "entry/model/rules/DealSnapshot.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/PrinterChoiceClicks.h"

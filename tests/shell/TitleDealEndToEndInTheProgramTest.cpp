@@ -10,8 +10,8 @@
 // (screens/).
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/EntryValidation.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/fields/EntryValidation.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/RegListRules.h"

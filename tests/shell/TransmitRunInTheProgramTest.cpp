@@ -20,7 +20,7 @@
 #include "core/data/TCompany.h"
 #include "entry/ui/EntryTransmitAction.h"
 #include "entry/ui/FieldBinder.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/exchange/HostSettings.h"
 #include "host/standin/HostStore.h"

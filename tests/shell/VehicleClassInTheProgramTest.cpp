@@ -3,7 +3,7 @@
 // opens once the keys stop, and a correction, which keeps the class out of
 // the keys' reach.
 #include "core/forms/TMapComboBox.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"

@@ -6,8 +6,8 @@
 // a sales price gives the excise-tax estimate.
 #include "core/forms/TMapComboBox.h"
 #include "core/forms/TValGroup.h"
-#include "entry/model/EntryValidation.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/fields/EntryValidation.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/TfrmReglist.h"

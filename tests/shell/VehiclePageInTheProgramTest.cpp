@@ -4,7 +4,7 @@
 // once) fill the page, and no inquiry row is left. Pictures of the Vehicle
 // and Safety Inspection pages are kept beside the test program (screens/).
 #include "core/forms/TMapComboBox.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/TRegNewForm.h"

@@ -4,9 +4,9 @@
 // Change page's handlers and save.
 
 #include "core/config/TQELApplication.h"
-#include "entry/model/AddressPages.h"
-#include "entry/model/CityOverflow.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/lookups/CityOverflow.h"
+#include "entry/model/pages/AddressPages.h"
+#include "entry/model/pages/DealSession.h"
 #include "platform/db/Query.h"
 #include "tests/common/RegFixture.h"
 #include "tests/common/TestSupport.h"

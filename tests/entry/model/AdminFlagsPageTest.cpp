@@ -2,7 +2,7 @@
 // one row per flag (amount as money, description), lines naming a FLAG_
 // total left out, blank rows up to nine; the amount shown as money only when
 // it is a number other than 0.
-#include "entry/model/AdminFlagsPage.h"
+#include "entry/model/pages/AdminFlagsPage.h"
 
 #include <gtest/gtest.h>
 

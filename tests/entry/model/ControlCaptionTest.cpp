@@ -1,8 +1,8 @@
 // The caption table of the entry form's pages: every page control that
 // shows a caption has one, the documents' own captions stand as written,
 // and a caption used as a name says which control it is.
-#include "entry/model/ControlCaption.h"
-#include "entry/model/FieldModel.h"
+#include "entry/model/fields/ControlCaption.h"
+#include "entry/model/fields/FieldModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "entry/model/ControlRegistry.h"
+#include "entry/model/fields/ControlRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // lines and the stops marker.
 
 #include "core/config/TQELApplication.h"
-#include "entry/model/CustomerInquiry.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/CustomerInquiry.h"
+#include "entry/model/pages/DealSession.h"
 #include "tests/common/RegFixture.h"
 #include "tests/common/TestSupport.h"
 

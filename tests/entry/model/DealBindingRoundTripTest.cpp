@@ -4,10 +4,10 @@
 
 #include "core/data/TableDefs.h"
 #include "core/forms/DataSetRow.h"
-#include "entry/model/DealBinding.h"
-#include "entry/model/DealLoaders.h"
-#include "entry/model/EntryHooks.h"
-#include "entry/model/FieldModel.h"
+#include "entry/model/fields/DealBinding.h"
+#include "entry/model/fields/DealLoaders.h"
+#include "entry/model/fields/EntryHooks.h"
+#include "entry/model/fields/FieldModel.h"
 #include "tests/common/RegFixture.h"
 
 #include <QSet>

@@ -2,8 +2,8 @@
 // loaders, page type, pages and validation groups; the status letter; and
 // the values derived on load and save.
 
-#include "entry/model/DealBinding.h"
-#include "entry/model/DealRules.h"
+#include "entry/model/fields/DealBinding.h"
+#include "entry/model/rules/DealRules.h"
 
 #include <QHash>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 // the other station is not written.
 
 #include "core/data/TCompany.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/common/RegFixture.h"
 

@@ -4,7 +4,7 @@
 // the same deal while it is shown.
 
 #include "core/data/TCompany.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "platform/db/Query.h"
 #include "tests/common/RegFixture.h"
 

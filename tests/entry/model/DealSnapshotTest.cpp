@@ -1,4 +1,4 @@
-#include "entry/model/DealSnapshot.h"
+#include "entry/model/rules/DealSnapshot.h"
 
 #include <gtest/gtest.h>
 

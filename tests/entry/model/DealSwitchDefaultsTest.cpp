@@ -3,8 +3,8 @@
 // kind, and nothing of one deal left in the boxes of the next.
 
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
 

@@ -1,7 +1,7 @@
 // Which shown deals load their pages, the text between two markers, and the
 // message after a document submission.
 
-#include "entry/model/DocumentLoadRules.h"
+#include "entry/model/rules/DocumentLoadRules.h"
 
 #include <gtest/gtest.h>
 

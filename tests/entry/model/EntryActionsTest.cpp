@@ -4,10 +4,10 @@
 // Remove, Print and Correction.
 
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealBackout.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/EntryActions.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/EntryActions.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/rules/DealBackout.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "tests/common/RegFixture.h"

@@ -1,9 +1,9 @@
 #include "core/forms/TValControlItem.h"
-#include "entry/model/EntryFieldHandlers.h"
-#include "entry/model/EntryHooks.h"
-#include "entry/model/EntryKeys.h"
-#include "entry/model/EntryValidation.h"
-#include "entry/model/FieldModel.h"
+#include "entry/model/fields/EntryHooks.h"
+#include "entry/model/fields/EntryKeys.h"
+#include "entry/model/fields/EntryValidation.h"
+#include "entry/model/fields/FieldModel.h"
+#include "entry/model/rules/EntryFieldHandlers.h"
 
 #include <gtest/gtest.h>
 

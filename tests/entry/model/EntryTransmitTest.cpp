@@ -5,9 +5,9 @@
 
 #include "core/config/TStringLibrary.h"
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/EntryTransmit.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/EntryTransmit.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "platform/UiServices.h"
 #include "platform/db/Query.h"
 #include "tests/common/RegFixture.h"

@@ -1,7 +1,7 @@
 // Which field carries which key handler, and where the focus goes on a page:
 // checked against the control registry.
-#include "entry/model/FieldKeyBindings.h"
-#include "entry/model/PageChange.h"
+#include "entry/model/actions/PageChange.h"
+#include "entry/model/fields/FieldKeyBindings.h"
 
 #include <gtest/gtest.h>
 

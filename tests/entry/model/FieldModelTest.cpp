@@ -1,6 +1,6 @@
 #include "core/forms/TLoader.h"
-#include "entry/model/EntryHooks.h"
-#include "entry/model/FieldModel.h"
+#include "entry/model/fields/EntryHooks.h"
+#include "entry/model/fields/FieldModel.h"
 
 #include <gtest/gtest.h>
 

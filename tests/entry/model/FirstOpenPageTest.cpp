@@ -1,6 +1,6 @@
 // The page a deal opens on, by its type and the validity of its groups.
 
-#include "entry/model/FirstOpenPage.h"
+#include "entry/model/rules/FirstOpenPage.h"
 
 #include <gtest/gtest.h>
 

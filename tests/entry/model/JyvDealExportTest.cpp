@@ -3,13 +3,13 @@
 // and what the form does with the service's reply; the action itself over a
 // real company database with a recording service.
 
-#include "entry/model/JyvDealExport.h"
+#include "entry/model/actions/JyvDealExport.h"
 
 #include "core/config/DealerSystemIds.h"
 #include "core/config/TStringLibrary.h"
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
 

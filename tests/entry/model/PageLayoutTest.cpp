@@ -1,7 +1,7 @@
 // The page layout table of the entry form: every control of every page has
 // exactly one place, in the box the control registry puts it in, and the
 // places follow a clerk's reading order.
-#include "entry/model/PageLayout.h"
+#include "entry/model/fields/PageLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The rules of the Owner, Lessee and Lien pages and of the ID selection
 // list that need no screen, as tables of cases.
 
-#include "entry/model/IdSelectList.h"
-#include "entry/model/LesseePage.h"
-#include "entry/model/LienPage.h"
-#include "entry/model/OwnerPage.h"
+#include "entry/model/lookups/IdSelectList.h"
+#include "entry/model/pages/LesseePage.h"
+#include "entry/model/pages/LienPage.h"
+#include "entry/model/pages/OwnerPage.h"
 
 #include <gtest/gtest.h>
 

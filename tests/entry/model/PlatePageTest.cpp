@@ -4,9 +4,9 @@
 // one fills, clears, asks and rebuilds.
 
 #include "core/data/TableDefs.h"
-#include "entry/model/DealPredicates.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/PlatePage.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/pages/PlatePage.h"
+#include "entry/model/rules/DealPredicates.h"
 #include "platform/db/Query.h"
 #include "tests/common/RegFixture.h"
 

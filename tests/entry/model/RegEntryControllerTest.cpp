@@ -4,8 +4,8 @@
 // panels, the deal stepping keys, the key filter and repeat data.
 
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "platform/UiServices.h"
 #include "platform/db/Query.h"
 #include "tests/common/RegFixture.h"

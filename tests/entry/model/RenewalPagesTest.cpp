@@ -4,8 +4,8 @@
 // boxes, the company's own address, and the dealer duplicate box.
 
 #include "core/data/TCompany.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/RenewalPages.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/pages/RenewalPages.h"
 #include "platform/db/Query.h"
 #include "tests/common/RegFixture.h"
 

@@ -1,7 +1,7 @@
 // The date rules of the plate and renewal pages and the renewal and
 // duplicate rules, with a fixed "today".
 
-#include "entry/model/RenewalRules.h"
+#include "entry/model/rules/RenewalRules.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // control the screen rules read or set, for one deal of each kind. The files
 // under tests/data/entry/screen/ were reviewed by hand; set
 // PLOVAN_WRITE_GOLDEN=1 to write them anew after an intended rule change.
-#include "entry/model/ScreenRules.h"
+#include "entry/model/rules/ScreenRules.h"
 #include "tests/common/TestSupport.h"
 #include "tests/entry/model/ScreenScenario.h"
 

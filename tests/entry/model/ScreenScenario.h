@@ -1,8 +1,8 @@
 #pragma once
 
-#include "entry/model/DealSnapshot.h"
-#include "entry/model/FieldModel.h"
-#include "entry/model/ScreenStateEngine.h"
+#include "entry/model/fields/FieldModel.h"
+#include "entry/model/rules/DealSnapshot.h"
+#include "entry/model/rules/ScreenStateEngine.h"
 
 #include <QHash>
 #include <QList>

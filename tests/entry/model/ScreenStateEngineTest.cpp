@@ -1,8 +1,8 @@
-#include "entry/model/DealPredicates.h"
-#include "entry/model/DealSnapshot.h"
-#include "entry/model/FieldModel.h"
-#include "entry/model/ScreenRules.h"
-#include "entry/model/ScreenStateEngine.h"
+#include "entry/model/fields/FieldModel.h"
+#include "entry/model/rules/DealPredicates.h"
+#include "entry/model/rules/DealSnapshot.h"
+#include "entry/model/rules/ScreenRules.h"
+#include "entry/model/rules/ScreenStateEngine.h"
 #include "tests/entry/model/ScreenScenario.h"
 
 #include <QHash>
@@ -319,8 +319,8 @@ TEST(ScreenRules, RowIdsRunInTableOrder) {
 
 } // namespace
 
-#include "entry/model/EntryHooks.h"
-#include "entry/model/EntryValidation.h"
+#include "entry/model/fields/EntryHooks.h"
+#include "entry/model/fields/EntryValidation.h"
 #include "core/forms/TValControlItem.h"
 
 namespace {

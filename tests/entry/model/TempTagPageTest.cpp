@@ -5,9 +5,9 @@
 // refused or accepted by the days left, a stolen tag's single reason.
 
 #include "core/config/TQELApplication.h"
-#include "entry/model/DealPredicates.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/TempTagPage.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/pages/TempTagPage.h"
+#include "entry/model/rules/DealPredicates.h"
 #include "tests/common/RegFixture.h"
 #include "tests/common/TestSupport.h"
 

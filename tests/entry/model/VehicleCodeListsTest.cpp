@@ -1,9 +1,9 @@
 // The vehicle page's code lists from the TBLS files: a code the VIN fill
 // selects shows its description, and a missing file keeps what a box holds.
 
-#include "entry/model/VehicleCodeLists.h"
+#include "entry/model/vehicle/VehicleCodeLists.h"
 
-#include "entry/model/FieldModel.h"
+#include "entry/model/fields/FieldModel.h"
 #include "tests/common/TestSupport.h"
 
 #include <QMap>

@@ -3,10 +3,10 @@
 // processing and class boxes fills, clears or rebuilds, with the clerk's
 // edits made on the field model and the inventory guard of the program.
 
-#include "entry/model/DealSession.h"
-#include "entry/model/InventoryChange.h"
-#include "entry/model/VehicleClassRules.h"
-#include "entry/model/VehicleDescription.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/pages/InventoryChange.h"
+#include "entry/model/vehicle/VehicleClassRules.h"
+#include "entry/model/vehicle/VehicleDescription.h"
 #include "tests/common/RegFixture.h"
 
 using F = FieldId;

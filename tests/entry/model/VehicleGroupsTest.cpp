@@ -2,15 +2,15 @@
 // Safety Inspection page's station ZIP, over fakes of the host and the
 // inventory.
 
-#include "entry/model/DealPageHooks.h"
-#include "entry/model/DealSnapshot.h"
-#include "entry/model/EntryHooks.h"
-#include "entry/model/FieldModel.h"
-#include "entry/model/HovPermit.h"
-#include "entry/model/SafetyInspection.h"
-#include "entry/model/SalvageCert.h"
-#include "entry/model/TradeIns.h"
-#include "entry/model/VinEntry.h"
+#include "entry/model/fields/DealPageHooks.h"
+#include "entry/model/fields/EntryHooks.h"
+#include "entry/model/fields/FieldModel.h"
+#include "entry/model/rules/DealSnapshot.h"
+#include "entry/model/vehicle/HovPermit.h"
+#include "entry/model/vehicle/SafetyInspection.h"
+#include "entry/model/vehicle/SalvageCert.h"
+#include "entry/model/vehicle/TradeIns.h"
+#include "entry/model/vehicle/VinEntry.h"
 #include "platform/UiServices.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // bringing the name the deal then keeps, 60-day and in-transit deals
 // writing their texts as they are, and renewal deals left to their page.
 
-#include "entry/model/DealSession.h"
-#include "entry/model/VehicleInsurers.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/vehicle/VehicleInsurers.h"
 #include "tests/common/RegFixture.h"
 
 using F = FieldId;

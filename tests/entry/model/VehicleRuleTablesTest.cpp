@@ -4,9 +4,9 @@
 // exemption lists, the excise-tax arithmetic, the historic rules, the GVW
 // threshold and the plate-family test.
 
-#include "entry/model/DealPredicates.h"
-#include "entry/model/VehicleClassRules.h"
-#include "entry/model/VehicleDescription.h"
+#include "entry/model/rules/DealPredicates.h"
+#include "entry/model/vehicle/VehicleClassRules.h"
+#include "entry/model/vehicle/VehicleDescription.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The vehicle page's insurance, inspection and trade-in rules as tables over
 // a fixed day.
 
-#include "entry/model/VehicleValidators.h"
+#include "entry/model/vehicle/VehicleValidators.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // decode verdict, typing over "?" placeholders, the guarded change of the
 // vehicle's VIN, and the fill that runs once per distinct VIN.
 
-#include "entry/model/DealPageHooks.h"
-#include "entry/model/DealSnapshot.h"
-#include "entry/model/EntryHooks.h"
-#include "entry/model/FieldModel.h"
-#include "entry/model/VinEntry.h"
+#include "entry/model/fields/DealPageHooks.h"
+#include "entry/model/fields/EntryHooks.h"
+#include "entry/model/fields/FieldModel.h"
+#include "entry/model/rules/DealSnapshot.h"
+#include "entry/model/vehicle/VinEntry.h"
 
 #include <gtest/gtest.h>
 

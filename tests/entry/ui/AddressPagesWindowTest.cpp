@@ -5,7 +5,7 @@
 
 #include "core/config/TQELApplication.h"
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "tests/common/RegFixture.h"

@@ -8,7 +8,7 @@
 // PLOVAN_SCREENSHOT_DIR when set.
 
 #include "core/config/TQELApplication.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/UiServices.h"

@@ -3,8 +3,8 @@
 // and every thread joined when the window closes; the progress program's
 // opener and closer.
 
-#include "entry/model/DealSession.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/DocumentLoader.h"
 #include "entry/ui/DocumentsSheet.h"
 #include "entry/ui/RegEntryWindow.h"

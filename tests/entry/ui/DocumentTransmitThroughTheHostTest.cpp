@@ -2,9 +2,9 @@
 // host: the 30-page limit, the count the host reports, answers other than
 // "Pass" leaving the deal alone, and the confirmation of Mark Docs.
 
-#include "entry/model/DealSession.h"
-#include "entry/model/DocumentTransmit.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/DocumentTransmit.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/DocumentTransmitActions.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/THost.h"

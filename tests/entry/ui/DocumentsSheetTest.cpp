@@ -1,8 +1,8 @@
 // The Documents page: the registered imaging frame placed on it, loaded when
 // the page opens, and its Scan, Save and Delete wrapped by the window.
 
-#include "entry/model/DealSession.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/DocumentsSheet.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/DocImagingServices.h"

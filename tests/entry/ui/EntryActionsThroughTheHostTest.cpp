@@ -4,7 +4,7 @@
 // clerk confirms the local delete and both rows of the deal are gone.
 
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/StandInDealAnswers.h"

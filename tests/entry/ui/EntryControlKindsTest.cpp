@@ -9,7 +9,7 @@
 #include "core/forms/TCurrencyEdit.h"
 #include "core/forms/TDateMaskEdit.h"
 #include "core/forms/TMapComboBox.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"

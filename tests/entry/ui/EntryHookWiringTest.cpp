@@ -3,8 +3,8 @@
 // and shows the real behaviour behind it.
 
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/RenewalPages.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/pages/RenewalPages.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/InventoryServices.h"
 #include "host/VinServices.h"

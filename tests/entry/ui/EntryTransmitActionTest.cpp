@@ -3,9 +3,9 @@
 // address follow-up sent only once the transmit handler has returned.
 
 #include "core/data/TRegDataModule.h"
-#include "entry/model/EntryTransmit.h"
-#include "entry/model/RegEntryController.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/actions/EntryTransmit.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/EntryTransmitAction.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"

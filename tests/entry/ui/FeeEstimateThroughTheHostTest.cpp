@@ -7,9 +7,9 @@
 
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/FeeEstimate.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/FeeEstimate.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "host/standin/StandInDealAnswers.h"
 #include "host/workflow/THost.h"
 #include "platform/Clock.h"

@@ -4,8 +4,8 @@
 // change and through the jump panels, and a hidden active page.
 
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/actions/RegEntryController.h"
 #include "core/forms/TMapComboBox.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"

@@ -3,7 +3,7 @@
 // with its deal and whole again on reload; the next deal sent never carries it.
 
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/StandInDealAnswers.h"
 #include "host/workflow/THost.h"

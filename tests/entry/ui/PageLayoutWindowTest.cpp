@@ -4,9 +4,9 @@
 // deal hides never comes to the front, and the Renewal/Sub, Duplicate and
 // Address Change pages keep their boxes in their groups, side by side.
 #include "core/data/TRegDataModule.h"
-#include "entry/model/ControlCaption.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/PageLayout.h"
+#include "entry/model/fields/ControlCaption.h"
+#include "entry/model/fields/PageLayout.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/UiServices.h"

@@ -6,7 +6,7 @@
 // selection dialog. Pictures of the pages go to PLOVAN_SCREENSHOT_DIR when set.
 
 #include "core/forms/TMapComboBox.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/TfSelectID.h"

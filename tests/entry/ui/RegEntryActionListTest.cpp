@@ -3,9 +3,9 @@
 // buttons that follow correction mode and the state forms, and Exit.
 
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/EntryActions.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/actions/EntryActions.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"

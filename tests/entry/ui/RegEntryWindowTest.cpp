@@ -3,8 +3,8 @@
 // dialogs that neither save nor reload, and hidden tabs.
 
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealSession.h"
-#include "entry/model/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "core/forms/TMapComboBox.h"

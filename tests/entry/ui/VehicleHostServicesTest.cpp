@@ -2,12 +2,12 @@
 // inquiry and its fill, the trade-in title inquiry, and that only the row
 // an inquiry added is sent and deleted, on every path.
 
-#include "entry/model/DealSnapshot.h"
-#include "entry/model/EntryHooks.h"
-#include "entry/model/FieldModel.h"
-#include "entry/model/TradeIns.h"
-#include "entry/model/VehicleValidators.h"
-#include "entry/model/VinEntry.h"
+#include "entry/model/fields/EntryHooks.h"
+#include "entry/model/fields/FieldModel.h"
+#include "entry/model/rules/DealSnapshot.h"
+#include "entry/model/vehicle/TradeIns.h"
+#include "entry/model/vehicle/VehicleValidators.h"
+#include "entry/model/vehicle/VinEntry.h"
 #include "entry/ui/VehicleHostServices.h"
 #include "host/VinServices.h"
 #include "tests/host/InquiryFixture.h"

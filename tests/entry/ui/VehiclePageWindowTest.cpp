@@ -5,7 +5,7 @@
 // set, the two pages are saved as pictures there for review.
 
 #include "core/data/TRegDataModule.h"
-#include "entry/model/DealSession.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/UiServices.h"

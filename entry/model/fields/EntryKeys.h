@@ -1,0 +1,34 @@
+#pragma once
+
+#include "entry/model/fields/ControlRegistry.h"
+
+#include <QChar>
+#include <QString>
+
+// The key rules of the entry form as pure functions of the focused field,
+// its type and the key; the form's key handlers only apply the answers. They
+// see typed characters only: pasted text is not filtered.
+class EntryKeys {
+public:
+    // The form's key filter: the typed character passes (true) or is dropped.
+    // Punctuation is dropped except "." in a money edit, "-" in the owner and
+    // lessee name fields, "/" in date edits and in the name and street fields
+    // that carry it. Letters, digits, blank, "#", "&", control characters and
+    // characters above 127 always pass.
+    static bool formKeyPasses(FieldId focused, QChar key);
+
+    // ComboUpperCaseKeyPress: the typed character in upper case.
+    static QChar comboUpperCase(QChar key) { return key.toUpper(); }
+
+    // NumericOnlyKeyPress: digits, Backspace and the control characters of
+    // copy (3), paste (22), cut (24) and undo (26) pass.
+    static bool numericOnlyPasses(QChar key);
+
+    // ComboKeyDown: what a key does in a combo box.
+    enum class ComboKeyAction { None, FocusNext, FocusPrevious, DropDown, ClearSelection, ClearSelectionAndText };
+    enum class Key { Tab, Enter, Down, Backspace, Delete, Other };
+    static ComboKeyAction comboKeyDown(ControlType type, Key key, bool shift, bool allowClearKey);
+
+    // SetEntryStrValue lives on the field model (FieldModel::entryValueOf),
+    // which keeps EntryValue when a field is entered.
+};

@@ -1,0 +1,37 @@
+#include "entry/model/fields/FieldKeyBindings.h"
+
+using F = FieldId;
+
+const QList<FieldId>& FieldKeyBindings::upperCaseFields() {
+    static const QList<FieldId> fields{
+        F::cbOwn1County,  F::cbOwn1MCity,        F::cbOwn2County,       F::cbCountry2,       F::cbLesseeCity,
+        F::cbLesseeCounty, F::cbLienholder1Name, F::cbLienholder1City,  F::cbLienholder2Name, F::cbLienholder2City,
+        F::cbDlrMailCity, F::cbCity,             F::cbCityM,            F::cbCounty,         F::cbCountyM,
+        F::cbStnCity,     F::cbStnCounty,        F::cbbACCity,          F::cbbACCounty,      F::cbbACMCity,
+        F::cbbCountry,    F::edVehPolicyNumber};
+    return fields;
+}
+
+const QList<FieldId>& FieldKeyBindings::numericOnlyFields() {
+    static const QList<FieldId> fields{
+        F::edFEIN,          F::edFEINL,              F::edVehMileage,         F::edtVehMileage,
+        F::edDuplicateTitleMileage, F::edtSIVehOdom, F::edTrade1Milage,       F::edTrade2Milage,
+        F::edVehYear,       F::EditVehicleModelYear, F::edVehGVW,             F::edVehGVWR,
+        F::edVehGCW,        F::EditVehicleWeight,    F::edTagStickerPlateGCW, F::edVehEngineSize,
+        F::edRenNewExpirationYear};
+    return fields;
+}
+
+int FieldKeyBindings::handlersOf(FieldId id) {
+    if (id == F::Count)
+        return None;
+    int handlers = None;
+    if (upperCaseFields().contains(id))
+        handlers |= UpperCase;
+    if (numericOnlyFields().contains(id))
+        handlers |= NumericOnly;
+    const ControlDef& def = ControlRegistry::def(id);
+    if (def.page != EntryPage::Shell && (def.type == ControlType::Combo || def.type == ControlType::MapCombo))
+        handlers |= ComboKeys;
+    return handlers;
+}

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "core/forms/ShownDataSetRow.h"
+#include "entry/model/fields/DealBinding.h"
+#include "entry/model/fields/DealLoaders.h"
+#include "entry/model/fields/DealPageHooks.h"
+#include "entry/model/fields/EntryHooks.h"
+#include "entry/model/fields/EntryValidation.h"
+#include "entry/model/fields/FieldModel.h"
+#include "entry/model/rules/DealEditList.h"
+#include "entry/model/rules/DealRules.h"
+#include "entry/model/rules/DealSnapshot.h"
+#include "entry/model/rules/ScreenStateEngine.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class AddressPages;
+class PlatePage;
+class RenewalPages;
+class TRegDataModule;
+namespace db {
+class RecordChanged;
+}
+
+// One deal at a time on the entry form, without widgets: the editing list,
+// the deal switch, loading a deal (its Regt and Regt2 rows) into the field
+// model through the loaders, saving it back, and the status letter that
+// follows the form's validity. The window binds this class: ControlCombo to
+// the edit list and selectDeal(), StatusLabel to statusText(), the pages to
+// pages().
+//
+// Every save first locates the snapshot's control number; a deal gone from
+// Regt is not written. The loaders' writes and the Regt2 write run in one
+// transaction. A field is written only when the form's value differs from
+// the value the deal showed when it was loaded (or last saved), so what
+// another station wrote meanwhile into fields the clerk did not change
+// stays; a field the clerk changed is written only while its stored value
+// is still the one shown (ShownDataSetRow). When another station changed
+// it, the save is refused with the table layer's text, nothing is written,
+// and the deal is read again and shown, so the clerk sees the other
+// station's values and makes the change again.
+class DealSession : public QObject {
+    Q_OBJECT
+public:
+    DealSession(TRegDataModule& dataModule, ScreenContext context = {}, QObject* parent = nullptr);
+    ~DealSession() override;
+
+    FieldModel& model() { return model_; }
+    EntryHooks& hooks() { return hooks_; }
+    DealLoaders& loaders() { return loaders_; }
+    EntryValGroups& groups() { return groups_; }
+    ScreenStateEngine& engine() { return engine_; }
+    DealSnapshot& snapshot() { return snap_; }
+    DealEditList& list() { return list_; }
+    DealPageHooks& pageHooks() { return pageHooks_; }
+    // The address blocks: ZIP fill, long city names, the Address Change page.
+    AddressPages& addresses() { return *addresses_; }
+    // The Renewal/Sub and Duplicate pages.
+    RenewalPages& renewals() { return *renewals_; }
+    // The Tag/Sticker page.
+    PlatePage& plate() { return *plate_; }
+
+    // ---- the deal list and the switch ----
+    // The skip-save flag: the next deal switch does not save the shown deal.
+    bool skipSave = false;
+    int currentIndex() const { return current_; }
+    // The selection of the control-number box, set by the program (no switch).
+    void setCurrentIndex(int index);
+    QString currentControl() const;
+    // The clerk picks an item: the selection moves and the deal switch runs.
+    void selectDeal(int index);
+    // The deal switch: saves the shown deal (unless skip-save), loads the
+    // selected one and lays the form out for it.
+    void ControlComboChange();
+    // Drop-down rows and ready count of the list, then the message area.
+    void RefreshListState();
+    int readyCount() const { return readyCount_; }
+    // "3 of 7".
+    QString recordStatusText() const { return recordStatus_; }
+
+    // ---- loading and saving ----
+    bool LocateDeal(const QString& control);
+    // Locates the deal and chooses its loaders; false when it is not in Regt.
+    bool SelectDealLoader(const QString& control);
+    LoaderId primaryLoader() const { return primary_; }
+    LoaderId secondaryLoader() const { return secondary_; }
+    void CopyDealSnapshot();
+    // Empties every field of the pages before a deal is loaded, so what no
+    // loader item fills starts from its default, never from the deal shown
+    // before.
+    void ResetPageValues();
+    // Why a save left the deal unwritten.
+    enum class SaveResult {
+        Saved,    // written, or nothing to save
+        DealGone, // no longer in Regt
+        Refused,  // another station changed a field the clerk changed
+    };
+    // Saves the shown deal. A deal no longer in Regt and a refused save are
+    // logged and shown to the clerk; after a refusal the deal is read again
+    // and shown (the control-number box back on it). Database errors are
+    // thrown to the caller. In every case but Saved nothing of the deal was
+    // written.
+    SaveResult saveShownDeal();
+    // saveShownDeal() == Saved.
+    bool SaveCurrentDeal();
+    // Saves the shown deal through both loaders whatever its status (also
+    // T, V and W), as the temporary-tag correction does; otherwise as
+    // SaveCurrentDeal.
+    bool SaveLoadersDirectly();
+    // When the shown item is the snapshot's deal: its stored status letter.
+    void RefreshDealStatus();
+    // What closing the form does with the shown deal: N back to I, O to J
+    // (not for LR, LD, L, AF and the salvage kinds), then the save. A save
+    // another station's change refused is told; with `showAgainWhenRefused`
+    // the deal is read again and shown.
+    SaveResult SaveOnClose(bool showAgainWhenRefused = false);
+
+    // ---- layout and status ----
+    int dealPageType() const;
+    const DealRules::DealPages& pages() const { return pages_; }
+    void ShowDealPages();
+    void EnableDealGroups();
+    void UpdateDealStatusFromValidity(bool valid);
+    void StatusValGroupValChange(bool valid);
+    // The form's validation checking: off while the loaders run; while it is
+    // off the status letter does not follow the form's validity.
+    bool checking() const { return checking_; }
+    void setChecking(bool on) { checking_ = on; }
+    QString statusText() const { return statusText_; }
+
+    // A Lien.db row with that code marked private.
+    static bool IsPrivateLienCode(const QString& code);
+
+signals:
+    // The items or their letters changed (the control-number box repaints).
+    void listChanged();
+    // The status label's text or the estimate-fees button changed.
+    void statusChanged();
+    // The edit list became empty: the form closes.
+    void closeRequested();
+
+private:
+    QString regt(const QString& field) const;
+    QString regt2(const QString& field) const;
+    QChar companyType() const { return engine_.context().companyType; }
+    int stationType() const { return engine_.context().settings.stationType; }
+    bool isTempTagDeal() const;
+    void wireEvents();
+    // The deal switch after the save: loads the selected deal and lays the
+    // form out for it.
+    void showCurrentDeal();
+    void loadShownDeal();
+    void retakeFocusedEntryValue();
+    SaveResult save(bool showAgainWhenRefused);
+    void saveLoaders();
+    void rememberLoaded();
+    // Tells the clerk that the deal is no longer in Regt; the items the form
+    // held for it go back to the stock.
+    SaveResult dealGone();
+    // The stock items the shown deal holds, and those its stored row holds
+    // (a salvage certificate only on a UN deal, whose TradeTitle keeps it).
+    EntryHooks::DealItems heldItems() const;
+    EntryHooks::DealItems storedItems(const QString& control) const;
+    // The items of a refused edit that the stored row does not hold go back.
+    void giveBackUnsaved(const EntryHooks::DealItems& held, const QString& control);
+    // Before a save: items of the deal given back meanwhile are taken again;
+    // those another deal holds now leave the deal (returned as texts to tell).
+    QStringList retakeHeldItems();
+    // Tells the clerk that another station changed the deal; with
+    // `showAgain` the deal is read again and shown first.
+    void refuseSave(const db::RecordChanged& refusal, bool showAgain);
+    // Writes the field when `value` differs from what the deal showed when it
+    // was loaded (or last saved).
+    void put(ShownDataSetRow& row, const QString& field, const QString& value);
+
+    void titleBeforeLoad();
+    void titleAfterLoad();
+    void titleBeforeSave();
+    void titleAfterSave();
+    void secondaryAfterLoad();
+    void secondaryBeforeSave();
+    void regt2AfterLoad();
+    void regt2BeforeSave();
+    void selectPlateTypes(FieldId combo, const QString& code);
+    void setBox(FieldId id, const QString& code);
+
+    TRegDataModule& dm_;
+    FieldModel model_;
+    EntryHooks hooks_;
+    DealSnapshot snap_;
+    DealLoaders loaders_;
+    EntryValGroups groups_;
+    ScreenStateEngine engine_;
+    DealEditList list_;
+    DealPageHooks pageHooks_;
+    ShownDataSetRow regtRow_;
+    ShownDataSetRow regt2Row_;
+    LoaderId primary_ = LoaderId::RegTitleLoader;
+    LoaderId secondary_ = LoaderId::ldrRegTitle;
+    int current_ = -1;
+    bool checking_ = true;
+    DealRules::DealPages pages_;
+    QString statusText_;
+    QString recordStatus_;
+    int readyCount_ = 0;
+    bool saveDirect_ = false;
+    std::unique_ptr<AddressPages> addresses_;
+    std::unique_ptr<RenewalPages> renewals_;
+    PlatePage* plate_ = nullptr; // a child of the session
+};

@@ -1,0 +1,759 @@
+#include "entry/model/pages/InventoryIssue.h"
+
+#include "core/config/TGlobal.h"
+#include "core/forms/TValControlItem.h"
+#include "entry/model/fields/DealPageHooks.h"
+#include "entry/model/fields/EntryHooks.h"
+#include "entry/model/fields/EntryValidation.h"
+#include "entry/model/fields/FieldModel.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/pages/InventoryChange.h"
+#include "entry/model/pages/RenewalPages.h"
+#include "entry/model/rules/CodeSet.h"
+#include "entry/model/rules/DealPredicates.h"
+#include "entry/model/rules/DealSnapshot.h"
+#include "entry/model/rules/ScreenStateEngine.h"
+#include "platform/UiServices.h"
+
+using F = FieldId;
+
+namespace {
+
+constexpr const char* kUnsticker = "UNSTICKER";
+constexpr const char* kSticker = "STICKER";
+
+// The item kinds of the correction dialog.
+constexpr int KindTag = 0, KindUnsticker = 2, KindSticker = 3, KindSalvage = 4;
+
+} // namespace
+
+InventoryIssue::InventoryIssue(DealSession& session) : QObject(&session), session_(session) {
+    EntryHooks& h = session.hooks();
+
+    FieldModel& model = session.model();
+    if (model.items(F::cbCorrectionInv).isEmpty())
+        model.setItems(F::cbCorrectionInv, {QString::fromLatin1(kSticker), QString::fromLatin1(kUnsticker)});
+    // The fields that decide the series of the items: leaving one issues
+    // what the deal needs (and gives back what no longer fits).
+    for (F id : {F::mcbTagStickerNewVehicleClass, F::deTagStickerNewExpirationDate,
+                 F::mcbTagStickerCurrentRegistrationPeriod, F::deTagStickerCurrentExpirationDate,
+                 F::mcbTagStickerPreviousVehicleClass})
+        h.addExitHandler(id, [this](FieldModel&, FieldId) { DecidingFieldsChanged(); });
+    h.addEnterHandler(F::cbCorrectionInv, [this](FieldModel& fm, FieldId) { correctionEntry_ = fm.text(F::cbCorrectionInv); });
+    h.addEnterHandler(F::cbRenCorrectionInv,
+                      [this](FieldModel& fm, FieldId) { renCorrectionEntry_ = fm.text(F::cbRenCorrectionInv); });
+    h.addExitHandler(F::cbCorrectionInv, [this](FieldModel&, FieldId) { cbCorrectionInvChange(); });
+    h.addExitHandler(F::cbRenCorrectionInv, [this](FieldModel&, FieldId) { cbRenCorrectionInvChange(); });
+    h.addExitHandler(F::edTagStickerReturnTagNumber, [this](FieldModel&, FieldId) { edTagStickerReturnTagNumberExit(); });
+    h.addExitHandler(F::edTagStickerReturnSticker, [this](FieldModel&, FieldId) { edTagStickerReturnStickerExit(); });
+
+    // The correction boxes and the returned tag's boxes.
+    h.setValidator(F::cbCorrectionInv,
+                   [this](TValControlItem*, EntryControl*, TValStatus& st) { st = cbCorrectionInvValidate(); });
+    h.setValidator(F::cbRenCorrectionInv,
+                   [this](TValControlItem*, EntryControl*, TValStatus& st) { st = RenewValGroupCorrInvValidate(); });
+    h.setValidator(F::deTagStickerReturnExpirationDate, [this](TValControlItem*, EntryControl* c, TValStatus& st) {
+        st = preloadFailed && preloadFailed() ? TValControlItem::BlankStatus(c) : vsOptional;
+    });
+    h.setValidator(F::mcbTagStickerReturnVehicleClass, [this](TValControlItem*, EntryControl* c, TValStatus& st) {
+        st = TValControlItem::BlankStatus(c);
+        if (!rechecking_) {
+            rechecking_ = true;
+            session_.groups().recheck(F::edTagStickerReturnSticker);
+            rechecking_ = false;
+        }
+    });
+    h.setValidator(F::edTagStickerReturnSticker, [this](TValControlItem*, EntryControl* c, TValStatus& st) {
+        st = CodeSet::in(m().code(F::mcbTagStickerReturnVehicleClass), {"B030", "B029"})
+                 ? vsValid
+                 : TValControlItem::BlankStatus(c);
+    });
+}
+
+bool InventoryIssue::transmissionTypeSet() const {
+    return CodeSet::in(session_.engine().dealField(QStringLiteral("VehTransmissionType")), {"Y", "N"});
+}
+
+TValStatus InventoryIssue::cbCorrectionInvValidate() const {
+    const DealSnapshot& d = s();
+    const QString text = m().text(F::cbCorrectionInv);
+    const bool transfer = d.DealKind == DealPredicates::KindT || d.DealKind == DealPredicates::KindGT
+                          || d.PlateTagCode.str() == QLatin1String("T");
+    if (unstickerNotFromInventory(transfer ? QString::fromLatin1(kUnsticker) : text))
+        return vsValid;
+    if (text.isEmpty())
+        return vsInvalid;
+    if (swap_)
+        return vsValid;
+    return transmissionTypeSet() && InventoryHeld() ? vsValid : vsInvalid;
+}
+
+TValStatus InventoryIssue::RenewValGroupCorrInvValidate() const {
+    if (m().text(F::cbRenCorrectionInv).isEmpty())
+        return vsInvalid;
+    if (swap_)
+        return vsValid;
+    return transmissionTypeSet() && InventoryHeld() ? vsValid : vsInvalid;
+}
+
+void InventoryIssue::UseStock(Stock s) {
+    stock = std::move(s);
+    EntryHooks& h = session_.hooks();
+    h.releaseDealInventory = [this] { ReleaseDealInventory(); };
+    h.showIssuedInventory = [this] { ShowIssuedInventory(); };
+    // The plate page reserves, empties and marks through these once its
+    // deciding fields are in.
+    h.issueInventory = [this] { IssueInventory(); };
+    h.clearIssuedNumbers = [this](bool forceAll) { ClearIssuedNumbers(forceAll); };
+    h.markUnstickerUnassigned = [this] { markUnstickerUnassigned(); };
+    session_.renewals().issueInventory = [this] { IssueInventory(); };
+}
+
+FieldModel& InventoryIssue::m() const { return session_.model(); }
+DealSnapshot& InventoryIssue::s() const { return session_.snapshot(); }
+
+int InventoryIssue::Scenario() const {
+    return DealPredicates::InventoryScenario(s().TransType.str(), s().PlateTagCode.str());
+}
+
+bool InventoryIssue::InventoryHeld() const {
+    return InventoryChange::Held(s());
+}
+
+bool InventoryIssue::inventoryFromHost() const { return session_.engine().gatherInputs().inventoryFromHost; }
+
+bool InventoryIssue::laser() const { return Settings && Settings->LaserRegCert(); }
+
+bool InventoryIssue::plateSwitchNeeded() const {
+    const EntryHooks& h = session_.hooks();
+    return h.plateSwitchNeeded && h.plateSwitchNeeded();
+}
+
+bool InventoryIssue::unstickerNotFromInventory(const QString& text) const {
+    return text.toUpper() == QLatin1String(kUnsticker) && laser();
+}
+
+void InventoryIssue::markUnstickerUnassigned() {
+    s().UnstickerId = 0;
+    s().Unsticker = QStringLiteral("Unassigned");
+}
+
+QString InventoryIssue::yearOf(FieldId dateField) const {
+    const QString text = m().storage(dateField).trimmed();
+    bool ok = false;
+    const int year = text.left(4).toInt(&ok);
+    return ok && text.size() >= 4 && year > 0 ? text.left(4) : QStringLiteral("ERROR");
+}
+
+int InventoryIssue::seriesOf(const QString& kind, const QString& tagCode) const {
+    return stock.seriesId ? stock.seriesId(kind, tagCode) : -1;
+}
+
+int InventoryIssue::stickerSeries(const QString& yearText) const {
+    return seriesOf(QStringLiteral("Y"), yearText);
+}
+
+int InventoryIssue::unstickerSeries() const {
+    return laser() ? 0 : seriesOf(QStringLiteral("X"), QStringLiteral("VR1A"));
+}
+
+int InventoryIssue::plateSeries(const QString& classCode) const {
+    return classCode.isEmpty() ? -1 : seriesOf(QStringLiteral("P"), classCode);
+}
+
+void InventoryIssue::unstickerByBox(Item& slot, FieldId box) const {
+    // With printed certificates the unsticker is not taken from stock, so
+    // it never makes the plate and sticker of the request fail.
+    slot.inUse = m().text(box).toUpper() == QLatin1String(kUnsticker) && !laser();
+    if (slot.inUse)
+        slot.seriesId = unstickerSeries();
+}
+
+// ---- which items a deal needs -------------------------------------------------------------------
+
+void InventoryIssue::IssueInventory() {
+    if (!stock.reserve || !editable())
+        return;
+    const int scenario = Scenario();
+    const bool held = InventoryHeld();
+    FieldModel& fm = m();
+    switch (scenario) {
+    case 0:
+    case 11:
+        if (inventoryFromHost()) {
+            if (scenario == 0 && !held) {
+                // The host assigns the plate; the sticker and unsticker come from stock.
+                Request r;
+                r.sticker.inUse = fm.code(F::mcbTagStickerCurrentRegistrationPeriod) != QLatin1String("00");
+                r.sticker.seriesId = stickerSeries(yearOf(F::deTagStickerNewExpirationDate));
+                unstickerByBox(r.unsticker, F::cbCorrectionInv);
+                if (stock.reserve(r.plate, r.sticker, r.unsticker, s().Control.str())) {
+                    if (r.sticker.inUse) {
+                        s().StickerId = r.sticker.detailId;
+                        s().Sticker = r.sticker.serial;
+                    }
+                    if (r.unsticker.inUse) {
+                        s().UnstickerId = r.unsticker.detailId;
+                        s().Unsticker = r.unsticker.serial;
+                    }
+                }
+            }
+            ShowIssuedInventory();
+            return;
+        }
+        if (!held && !fm.code(F::mcbTagStickerNewVehicleClass).isEmpty())
+            ReserveInventoryItem(scenario);
+        return;
+    case 1:
+    case 19:
+    case 2:
+    case 20:
+        if (held || fm.code(F::mcbTagStickerPreviousVehicleClass).isEmpty())
+            return;
+        // A plate that must be switched takes its sticker as a renewal
+        // transfer does; otherwise a transfer takes its correction
+        // certificate (a printed one is only marked).
+        if (plateSwitchNeeded() || scenario == 2 || scenario == 20)
+            ReserveInventoryItem(plateSwitchNeeded() ? 2 : scenario);
+        else if (unstickerNotFromInventory(QString::fromLatin1(kUnsticker)))
+            markUnstickerUnassigned();
+        else
+            ReserveInventoryItem(scenario);
+        return;
+    case 3:
+    case 4:
+        return; // the permit box reserves the permit itself
+    case 5:
+    case 6:
+    case 10:
+        if (!held && !fm.text(F::edRenNewExpirationYear).trimmed().isEmpty()
+            && (scenario == 5 || !fm.code(F::mcbRenTagType).isEmpty()))
+            ReserveInventoryItem(scenario);
+        return;
+    case 8:
+        if (!held && !fm.code(F::mcbRenCurrentTagType).isEmpty())
+            ReserveInventoryItem(scenario);
+        return;
+    case 9: {
+        const QString tagType = fm.code(F::mcbRenCurrentTagType);
+        if (held || (fm.storage(F::dmeRenCurrentTagExpiration).trimmed().isEmpty() &&
+                     !CodeSet::in(tagType, {"B030", "B029"})))
+            return;
+        ReserveInventoryItem(scenario);
+        return;
+    }
+    case 13:
+        if (!fm.text(F::cbCorrectionInv).isEmpty() && !swap_)
+            ReserveInventoryItem(scenario);
+        return;
+    case 14:
+        if (!fm.text(F::cbRenCorrectionInv).isEmpty() && !swap_)
+            ReserveInventoryItem(scenario);
+        return;
+    default:
+        return;
+    }
+}
+
+void InventoryIssue::ReserveInventoryItem(int scenario) {
+    FieldModel& fm = m();
+    DealSnapshot& d = s();
+    Request r;
+    const QString newClass = fm.code(F::mcbTagStickerNewVehicleClass);
+    const QString newYear = yearOf(F::deTagStickerNewExpirationDate);
+    const QString renYear = fm.text(F::edRenNewExpirationYear).trimmed();
+    const QString renTagType = fm.code(F::mcbRenTagType);
+    QString plateType = d.PlateType.str();
+    bool keepPlate = false, keepSticker = false, keepUnsticker = false;
+    bool clearAllOnFailure = false;
+
+    switch (scenario) {
+    case 0:
+    case 11:
+        r.plate.inUse = true;
+        r.plate.seriesId = plateSeries(newClass);
+        r.sticker.inUse = fm.code(F::mcbTagStickerCurrentRegistrationPeriod) != QLatin1String("00");
+        r.sticker.seriesId = stickerSeries(newYear);
+        unstickerByBox(r.unsticker, F::cbCorrectionInv);
+        keepPlate = keepSticker = keepUnsticker = true;
+        clearAllOnFailure = true;
+        plateType = newClass;
+        break;
+    case 1:
+    case 19:
+        r.unsticker.inUse = true;
+        r.unsticker.seriesId = unstickerSeries();
+        keepUnsticker = true;
+        plateType = newClass;
+        break;
+    case 2:
+    case 20:
+        // A new year's sticker, or in the same year one for the plate the
+        // switch puts on the vehicle.
+        r.sticker.inUse = yearOf(F::deTagStickerCurrentExpirationDate) != newYear || plateSwitchNeeded();
+        r.sticker.seriesId = stickerSeries(newYear);
+        keepSticker = true;
+        plateType = newClass;
+        break;
+    case 5:
+        r.sticker.inUse = true;
+        r.sticker.seriesId = stickerSeries(renYear);
+        unstickerByBox(r.unsticker, F::cbRenCorrectionInv);
+        keepSticker = keepUnsticker = true;
+        plateType = fm.code(F::mcbRenCurrentTagType);
+        break;
+    case 6:
+    case 10:
+        r.plate.inUse = true;
+        r.plate.seriesId = plateSeries(renTagType);
+        r.sticker.inUse = !CodeSet::in(renTagType, {"B030", "B029"});
+        r.sticker.seriesId = stickerSeries(renYear);
+        // The renewal's own box decides its unsticker.
+        unstickerByBox(r.unsticker, F::cbRenCorrectionInv);
+        keepPlate = keepSticker = keepUnsticker = true;
+        plateType = renTagType;
+        break;
+    case 8:
+        if (laser()) {
+            d.PlateId = 0;
+            d.StickerId = 0;
+            markUnstickerUnassigned();
+            ShowIssuedInventory();
+            return;
+        }
+        r.unsticker.inUse = true;
+        r.unsticker.seriesId = unstickerSeries();
+        keepUnsticker = true;
+        plateType = fm.code(F::mcbRenCurrentTagType);
+        break;
+    case 9:
+        r.sticker.inUse = true;
+        r.sticker.seriesId = stickerSeries(yearOf(F::dmeRenCurrentTagExpiration));
+        keepSticker = true;
+        break;
+    case 13:
+    case 14: {
+        // A correction certificate of a correction deal; each deal reads the
+        // box of its own page.
+        const FieldId box = scenario == 13 ? F::cbCorrectionInv : F::cbRenCorrectionInv;
+        const QString yearText = scenario == 13 ? newYear : renYear;
+        savedStickerId_ = d.StickerId;
+        savedSticker_ = d.Sticker.str();
+        savedUnstickerId_ = d.UnstickerId;
+        savedUnsticker_ = d.Unsticker.str();
+        if (fm.text(box).toUpper() == QLatin1String(kUnsticker)) {
+            if (laser()) {
+                markUnstickerUnassigned();
+            } else {
+                r.unsticker.inUse = true;
+                r.unsticker.seriesId = unstickerSeries();
+                if (stock.reserve(r.plate, r.sticker, r.unsticker, s().Control.str())) {
+                    swap_ = true;
+                    session_.hooks().correctionSwapMark = true;
+                    d.UnstickerId = r.unsticker.detailId;
+                    d.Unsticker = r.unsticker.serial;
+                }
+            }
+        } else {
+            r.sticker.inUse = fm.text(box).toUpper() == QLatin1String(kSticker);
+            r.sticker.seriesId = stickerSeries(yearText);
+            if (stock.reserve(r.plate, r.sticker, r.unsticker, s().Control.str())) {
+                swap_ = r.sticker.inUse;
+                session_.hooks().correctionSwapMark = swap_;
+                if (swap_) {
+                    d.StickerId = r.sticker.detailId;
+                    d.Sticker = r.sticker.serial;
+                }
+            }
+        }
+        ShowIssuedInventory();
+        return;
+    }
+    default:
+        return;
+    }
+
+    const bool ok = stock.reserve(r.plate, r.sticker, r.unsticker, s().Control.str());
+    if (ok) {
+        if (keepPlate) {
+            d.PlateId = r.plate.inUse ? r.plate.detailId : 0;
+            d.Plate = r.plate.inUse ? r.plate.serial : QString();
+        } else {
+            d.PlateId = 0;
+        }
+        if (keepSticker) {
+            d.StickerId = r.sticker.inUse ? r.sticker.detailId : 0;
+            d.Sticker = r.sticker.inUse ? r.sticker.serial : QString();
+        } else {
+            d.StickerId = 0;
+        }
+        if (keepUnsticker && !r.unsticker.inUse && d.UnstickerId <= 0
+            && d.Unsticker.str() == QLatin1String("Unassigned")) {
+            // The printed unsticker stays marked.
+        } else if (keepUnsticker) {
+            d.UnstickerId = r.unsticker.inUse ? r.unsticker.detailId : 0;
+            d.Unsticker = r.unsticker.inUse ? r.unsticker.serial : QString();
+        } else {
+            d.UnstickerId = 0;
+        }
+        d.PlateType = plateType;
+        heldKey_ = wantedKey();
+        heldControl_ = d.Control.str();
+    } else if (clearAllOnFailure) {
+        d.PlateId = d.StickerId = d.UnstickerId = 0;
+        d.Plate = QString();
+        d.Sticker = QString();
+        d.Unsticker = QString();
+    }
+    ShowIssuedInventory();
+}
+
+QString InventoryIssue::wantedKey() const {
+    const FieldModel& fm = m();
+    const int scenario = Scenario();
+    QStringList key{QString::number(scenario)};
+    switch (scenario) {
+    case 0:
+    case 11:
+        key << fm.code(F::mcbTagStickerNewVehicleClass) << yearOf(F::deTagStickerNewExpirationDate)
+            << fm.code(F::mcbTagStickerCurrentRegistrationPeriod);
+        break;
+    case 1:
+    case 19:
+        key << fm.code(F::mcbTagStickerPreviousVehicleClass);
+        // With a plate switch the sticker of scenario 2 is held: its fields decide too.
+        if (plateSwitchNeeded())
+            key << QStringLiteral("switch") << fm.code(F::mcbTagStickerNewVehicleClass)
+                << yearOf(F::deTagStickerCurrentExpirationDate) << yearOf(F::deTagStickerNewExpirationDate);
+        break;
+    case 2:
+    case 20:
+        key << fm.code(F::mcbTagStickerPreviousVehicleClass) << fm.code(F::mcbTagStickerNewVehicleClass)
+            << yearOf(F::deTagStickerCurrentExpirationDate) << yearOf(F::deTagStickerNewExpirationDate)
+            << (plateSwitchNeeded() ? QStringLiteral("switch") : QString());
+        break;
+    default:
+        break; // the renewal page gives back and issues on its own exits
+    }
+    return key.join(u'/');
+}
+
+bool InventoryIssue::editable() const {
+    // A deal being entered, or one not yet sent on (the statuses whose
+    // changes may return inventory); a pending or transmitted deal's items
+    // belong to the host's answer.
+    const QString status = s().TransactionStatus.str();
+    return status.isEmpty() || QStringLiteral("IJNOYZ").contains(status.at(0));
+}
+
+void InventoryIssue::DecidingFieldsChanged() {
+    const QString control = s().Control.str();
+    if (control.isEmpty() || session_.engine().context().inCorrection || !editable())
+        return;
+    const QString wanted = wantedKey();
+    if (InventoryHeld() && !inventoryFromHost()) {
+        if (heldControl_ != control) {
+            // Items a deal brought with it when it was opened fit its fields.
+            heldKey_ = wanted;
+            heldControl_ = control;
+        }
+        if (heldKey_ == wanted)
+            return;
+        ReleaseDealInventory();
+        session_.pageHooks().call(DealHook::RebuildPlateTypeList);
+    }
+    IssueInventory();
+    session_.engine().ApplyDealStateToScreen();
+}
+
+// ---- giving items back --------------------------------------------------------------------------
+
+void InventoryIssue::SetDealItemsStatus(QChar status, int plateId, const QString& control, int otherId,
+                                        int unstickerId, int stickerId) {
+    // Items going back to the stock take the inventory's give-back.
+    if (status == u'A' && stock.release) {
+        stock.release(plateId, stickerId, unstickerId, otherId, control);
+        return;
+    }
+    if (stock.setStatus)
+        stock.setStatus(status, plateId, control, otherId, unstickerId, stickerId);
+}
+
+void InventoryIssue::ReleaseDealInventory() {
+    DealSnapshot& d = s();
+    SetDealItemsStatus(u'A', d.PlateId, d.Control.str(), d.SalvageCertId, d.UnstickerId, d.StickerId);
+    ClearIssuedNumbers(true);
+    if (!inventoryFromHost()) {
+        if (d.PlateId > 0) {
+            d.PlateId = 0;
+            d.Plate = QString();
+        }
+        if (d.StickerId > 0) {
+            d.StickerId = 0;
+            d.Sticker = QString();
+        }
+    }
+    if (d.UnstickerId > 0) {
+        d.UnstickerId = 0;
+        d.Unsticker = QString();
+    }
+    if (d.SalvageCertId > 0) {
+        d.SalvageCertId = 0;
+        d.SalvageCertNumber = QString();
+    }
+    heldKey_.clear();
+}
+
+void InventoryIssue::ClearIssuedNumbers(bool forceAll) {
+    if (inventoryFromHost())
+        return;
+    FieldModel& fm = m();
+    const QString code = s().PlateTagCode.str();
+    const auto empty = [&](FieldId id) {
+        if (forceAll || fm.enabled(id))
+            fm.clear(id);
+    };
+    if (code == QLatin1String("N")) {
+        for (FieldId id : {F::edTagStickerNewTagNumber, F::edTagStickerSticker, F::edTagStickerUnsticker})
+            empty(id);
+    } else if (CodeSet::in(code, {"T", "GT", "W", "GW"})) {
+        for (FieldId id : {F::edTagStickerUnsticker, F::edTagStickerSticker, F::mcbTagStickerNewVehicleClass})
+            fm.clear(id);
+    }
+}
+
+void InventoryIssue::ShowIssuedInventory() {
+    FieldModel& fm = m();
+    DealSnapshot& d = s();
+    const auto showClass = [&](FieldId combo) {
+        if (d.PlateType.str().isEmpty())
+            return;
+        fm.selectCode(combo, d.PlateType.str());
+        session_.groups().recheck(combo);
+    };
+    switch (Scenario()) {
+    case 0:
+    case 11:
+        fm.setText(F::edTagStickerNewTagNumber, d.Plate.str());
+        fm.setText(F::edTagStickerSticker, d.Sticker.str());
+        fm.setText(F::edTagStickerUnsticker, d.Unsticker.str());
+        fm.setText(F::edtSalvageCertNum, d.SalvageCertNumber.str());
+        showClass(F::mcbTagStickerNewVehicleClass);
+        break;
+    case 1:
+    case 19:
+    case 2:
+    case 20:
+        if (!d.Plate.str().isEmpty())
+            fm.setText(F::edTagStickerCurrentTagNumber, d.Plate.str());
+        fm.clear(F::edTagStickerNewTagNumber);
+        fm.setText(F::edTagStickerSticker, d.Sticker.str());
+        fm.setText(F::edTagStickerUnsticker, d.Unsticker.str());
+        showClass(F::mcbTagStickerNewVehicleClass);
+        break;
+    case 5:
+    case 9:
+        fm.setText(F::edRenSticker, d.Sticker.str());
+        break;
+    case 6:
+    case 10:
+        fm.setText(F::edRenTagNumber, d.Plate.str());
+        fm.setText(F::edRenSticker, d.Sticker.str());
+        showClass(F::mcbRenTagType);
+        break;
+    case 8:
+        fm.setText(F::edRenUnsticker, d.Unsticker.str());
+        break;
+    case 12:
+        fm.setText(F::edTagStickerReturnTagNumber, d.Plate.str());
+        fm.setText(F::edTagStickerReturnSticker, d.Sticker.str());
+        if (!d.PlateType.str().isEmpty())
+            fm.selectCode(F::mcbTagStickerReturnVehicleClass, d.PlateType.str());
+        break;
+    case 13:
+        fm.setText(F::edTagStickerReturnSticker, d.Sticker.str());
+        fm.setText(F::edTagStickerSticker, d.Sticker.str());
+        fm.setText(F::edTagStickerUnsticker, d.Unsticker.str());
+        break;
+    case 14:
+        fm.setText(F::edRenSticker, d.Sticker.str());
+        fm.setText(F::edRenUnsticker, d.Unsticker.str());
+        break;
+    case 18:
+        fm.setText(F::edtSalvageCertNum, d.SalvageCertNumber.str());
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the "CHG" buttons --------------------------------------------------------------------------
+
+void InventoryIssue::ChangeButtonClick(FieldId button) {
+    FieldModel& fm = m();
+    DealSnapshot& d = s();
+    struct Target {
+        int kind;
+        int series;
+        FieldId edit;
+        int textId;
+        int* id;
+        CutString<0>* number;
+    };
+    Target t{};
+    switch (button) {
+    case F::sbtnPlate:
+        t = {KindTag, plateSeries(fm.code(F::mcbTagStickerNewVehicleClass)), F::edTagStickerNewTagNumber, 40003,
+             &d.PlateId, &d.Plate};
+        break;
+    case F::sbtnRenTagNumber:
+        t = {KindTag, plateSeries(fm.code(F::mcbRenTagType)), F::edRenTagNumber, 40003, &d.PlateId, &d.Plate};
+        break;
+    case F::sbtnTagStickerUnsticker:
+        t = {KindUnsticker, unstickerSeries(), F::edTagStickerUnsticker, 40004, &d.UnstickerId, &d.Unsticker};
+        break;
+    case F::sbtnTagStickerSticker:
+        t = {KindSticker, stickerSeries(yearOf(F::deTagStickerNewExpirationDate)), F::edTagStickerSticker, 40002,
+             &d.StickerId, &d.Sticker};
+        break;
+    case F::sbtnRenSticker:
+        t = {KindSticker, stickerSeries(fm.text(F::edRenNewExpirationYear).trimmed()), F::edRenSticker, 40002,
+             &d.StickerId, &d.Sticker};
+        break;
+    case F::sbtnRenUnsticker:
+        t = {KindUnsticker, unstickerSeries(), F::edRenUnsticker, 40004, &d.UnstickerId, &d.Unsticker};
+        break;
+    case F::sbtnChgSalvageNum:
+        t = {KindSalvage,          seriesOf(QStringLiteral("SA"), QStringLiteral("SALV")),
+             F::edtSalvageCertNum, 40013,
+             &d.SalvageCertId,     &d.SalvageCertNumber};
+        break;
+    default:
+        return;
+    }
+    if (!askChange || !stock.reserveOne)
+        return;
+    const QList<QPair<QString, int>> available =
+        stock.available && t.series > 0 ? stock.available(t.series) : QList<QPair<QString, int>>{};
+    const ChangeChoice choice = askChange(fm.text(t.edit), t.kind, available);
+    if (!choice.ok || choice.status == 0)
+        return;
+    const QChar letter = choice.status == 1 ? u'M' : choice.status == 2 ? u'D' : u'A';
+    const int oldId = *t.id;
+    if (oldId > 0) {
+        const bool plate = t.id == &d.PlateId, sticker = t.id == &d.StickerId, unsticker = t.id == &d.UnstickerId;
+        SetDealItemsStatus(letter, plate ? oldId : 0, d.Control.str(), (!plate && !sticker && !unsticker) ? oldId : 0,
+                           unsticker ? oldId : 0, sticker ? oldId : 0);
+    }
+    Item replacement;
+    replacement.inUse = true;
+    replacement.seriesId = t.series;
+    bool ok = false;
+    if (choice.detailId > 0) {
+        replacement.detailId = choice.detailId;
+        replacement.serial = choice.serial;
+        ok = stock.reserveOne(replacement, true, s().Control.str());
+    } else if (t.series > 0) {
+        ok = stock.reserveOne(replacement, false, s().Control.str());
+    }
+    *t.id = ok ? replacement.detailId : 0;
+    *t.number = ok ? replacement.serial : QString();
+    fm.setText(t.edit, t.number->str());
+    if (!ok) {
+        ReleaseDealInventory();
+        session_.pageHooks().call(DealHook::RebuildPlateTypeList);
+        if (postMessage)
+            postMessage(t.textId);
+    }
+    afterChange();
+}
+
+void InventoryIssue::afterChange() {
+    session_.engine().ApplyDealStateToScreen();
+}
+
+// ---- correction certificates --------------------------------------------------------------------
+
+void InventoryIssue::undoCorrectionSwap(const QString& entry) {
+    DealSnapshot& d = s();
+    if (entry.toUpper() == QLatin1String(kSticker)) {
+        SetDealItemsStatus(u'A', 0, d.Control.str(), 0, 0, d.StickerId);
+        d.StickerId = savedStickerId_;
+        d.Sticker = savedSticker_;
+    } else if (entry.toUpper() == QLatin1String(kUnsticker)) {
+        SetDealItemsStatus(u'A', 0, d.Control.str(), 0, d.UnstickerId, 0);
+        d.UnstickerId = savedUnstickerId_;
+        d.Unsticker = savedUnsticker_;
+    }
+    ShowIssuedInventory();
+    swap_ = false;
+    session_.hooks().correctionSwapMark = false;
+}
+
+void InventoryIssue::giveBackForCorrection(const QString& entry, bool keepHeld) {
+    if (swap_)
+        undoCorrectionSwap(entry);
+    else if (!keepHeld && !CodeSet::in(s().TransType.str(), {"PNDR", "PNDS"}) && transmissionTypeSet() &&
+             InventoryHeld())
+        ReleaseDealInventory();
+}
+
+void InventoryIssue::cbCorrectionInvChange() {
+    FieldModel& fm = m();
+    const QString text = fm.text(F::cbCorrectionInv);
+    if (text == correctionEntry_)
+        return;
+    giveBackForCorrection(correctionEntry_, unstickerNotFromInventory(text));
+    correctionEntry_ = text;
+    if (unstickerNotFromInventory(text)) {
+        markUnstickerUnassigned();
+        if (Scenario() == 0) {
+            // With printed certificates the box reads STICKER while the
+            // plate and sticker are reserved.
+            fm.setText(F::cbCorrectionInv, QString::fromLatin1(kSticker));
+            IssueInventory();
+            fm.setText(F::cbCorrectionInv, QString::fromLatin1(kUnsticker));
+        }
+        // The clerk sees the unsticker marked, also when the plate and
+        // sticker were held already.
+        ShowIssuedInventory();
+    } else {
+        IssueInventory();
+    }
+    session_.groups().recheck(F::cbCorrectionInv);
+    afterChange();
+}
+
+void InventoryIssue::cbRenCorrectionInvChange() {
+    FieldModel& fm = m();
+    const QString text = fm.text(F::cbRenCorrectionInv);
+    if (text == renCorrectionEntry_)
+        return;
+    giveBackForCorrection(renCorrectionEntry_, false);
+    renCorrectionEntry_ = text;
+    IssueInventory();
+    afterChange();
+}
+
+// ---- returned tags ------------------------------------------------------------------------------
+
+void InventoryIssue::edTagStickerReturnTagNumberExit() {
+    FieldModel& fm = m();
+    DealSnapshot& d = s();
+    const QString text = fm.text(F::edTagStickerReturnTagNumber);
+    if (text.isEmpty() || text == d.Plate.str())
+        return;
+    QString typed;
+    if (askReturnTag && askReturnTag(typed) && typed == text) {
+        d.Plate = text;
+        return;
+    }
+    plat::ui().showMessage(QString::fromLatin1(TagMismatchText), plat::MsgIcon::Error);
+    fm.setText(F::edTagStickerReturnTagNumber, d.Plate.str());
+    emit focusRequested(F::edTagStickerReturnTagNumber);
+}
+
+void InventoryIssue::edTagStickerReturnStickerExit() {
+    s().Sticker = m().text(F::edTagStickerReturnSticker);
+}
+

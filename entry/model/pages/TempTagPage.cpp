@@ -1,0 +1,476 @@
+#include "entry/model/pages/TempTagPage.h"
+
+#include "core/config/TGlobal.h"
+#include "core/data/TRegDataModule.h"
+#include "core/data/TRegRecord.h"
+#include "core/forms/TValControlItem.h"
+#include "entry/model/pages/AddressPages.h"
+#include "entry/model/fields/DealPageHooks.h"
+#include "entry/model/rules/DealRules.h"
+#include "entry/model/rules/DealPredicates.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/fields/FieldModel.h"
+#include "entry/model/pages/InventoryChange.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+
+using F = FieldId;
+
+namespace {
+
+const QString kTempTagMd = QStringLiteral("MD");
+
+// The transfer tag's details, asked for once its number is given.
+const QList<FieldId> kTempTagTransferDetails{F::mcbTempTagTransferTagType, F::edTempTagtransferSticker,
+                                             F::edVINforTempTagTransfer};
+
+bool tempTagDealType(const QString& ptc) { return ptc == QLatin1String("X") || ptc == QLatin1String("XI"); }
+
+// A status code as a number, 0 when none.
+int tempTagStatusNumber(const QString& code) {
+    bool ok = false;
+    const int n = code.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QDate tempTagDate(const QString& stored) { return QDate::fromString(stored.trimmed(), QStringLiteral("yyyyMMdd")); }
+
+// The state-code boxes of the form (the owners' licence states, the
+// ownership document's and the acquisition's jurisdictions, the state to
+// be titled).
+const QList<FieldId>& tempTagStateBoxes() {
+    static const QList<FieldId> boxes{F::mcb60dayOwn1License, F::mcb60dayOwn2License, F::mcbOwnershipDocJurisdiction,
+                                      F::mcbAcquJudiriction, F::mcbStateToBeTitled};
+    return boxes;
+}
+
+} // namespace
+
+TempTagPage::TempTagPage(DealSession& session, TRegDataModule& dataModule)
+    : QObject(&session), s_(session), m_(session.model()), dm_(dataModule) {
+    install();
+}
+
+// ---- rules ------------------------------------------------------------------------
+
+QStringList TempTagPage::ReasonItems(int newStatus) {
+    switch (newStatus) {
+    case 2:
+        return {QStringLiteral("Duplicate Title|1"), QStringLiteral("Owner is in Military|2"),
+                QStringLiteral("Owner Lives Out of State|3")};
+    case 5:
+        return {QStringLiteral("Other|4")};
+    case 0:
+    case 1:
+    case 3:
+    case 4:
+        return {QStringLiteral("Lost|9"),          QStringLiteral("Damaged|10"),
+                QStringLiteral("Dealer File Copy|11"), QStringLiteral("Printer Malfunction|12"),
+                QStringLiteral("Military Personnel|13"), QStringLiteral("Other|4")};
+    default:
+        return {};
+    }
+}
+
+QString TempTagPage::NewStatusRefusal(const QString& newStatus, const QDate& today, const QDate& expiration) {
+    if (newStatus == QLatin1String("2") && expiration.isValid() && today < expiration.addDays(-10))
+        return QStringLiteral("You can only choose to reissue in the last ten days before current expiration");
+    if (newStatus == QLatin1String("3") || newStatus == QLatin1String("4"))
+        return QStringLiteral("Lost or Damage staus is not supported");
+    return {};
+}
+
+QDate TempTagPage::Expiration(const QString& ptc, const QDate& delivery, const QString& newStatus) {
+    if (!delivery.isValid())
+        return {};
+    if (ptc == QLatin1String("X"))
+        return delivery.addDays(newStatus == QLatin1String("2") ? 91 : 60);
+    if (ptc == QLatin1String("XI"))
+        return delivery.addDays(14);
+    return {};
+}
+
+const QList<FieldId>& TempTagPage::validatedControls() {
+    static const QList<FieldId> ids{F::ed60dayPoliceReportNumber, F::ed60dayPoliceJurisdiction,
+                                    F::mcb60dayReasonCode,        F::mcbTempTagTransferTagType,
+                                    F::edTempTagtransferSticker,  F::edVINforTempTagTransfer,
+                                    F::edTagNumberForTempTag};
+    return ids;
+}
+
+TValStatus TempTagPage::Validate(FieldId control, const QString& newStatus, bool transferTagBlank,
+                                 TValStatus defaultTest) {
+    const int status = tempTagStatusNumber(newStatus);
+    switch (control) {
+    case F::ed60dayPoliceReportNumber:
+    case F::ed60dayPoliceJurisdiction:
+        return status == 5 ? defaultTest : vsValid;
+    case F::mcb60dayReasonCode:
+        return status >= 1 && status <= 7 ? defaultTest : vsValid;
+    case F::mcbTempTagTransferTagType:
+    case F::edTempTagtransferSticker:
+    case F::edVINforTempTagTransfer:
+        return transferTagBlank ? vsOptional : defaultTest;
+    case F::edTagNumberForTempTag:
+        return vsOptional;
+    default:
+        return defaultTest;
+    }
+}
+
+TempTagPage::PrintButton TempTagPage::PrintButtonState(const QString& ptc, const QString& status,
+                                                       const QString& currentTagStatus, const QString& reprints,
+                                                       const QString& msg2) {
+    PrintButton b;
+    if (!tempTagDealType(ptc))
+        return b; // the full report of any other deal
+    const int count = tempTagStatusNumber(reprints);
+    b.dropDown = status.startsWith(u'T') && currentTagStatus != QLatin1String("5") && count <= 4;
+    b.reprintWarning = !b.dropDown && count > 4;
+    b.enabled = b.dropDown || !msg2.trimmed().isEmpty();
+    return b;
+}
+
+bool TempTagPage::FeeEstimateRequired(const FeeInputs& in) {
+    return tempTagDealType(in.plateTagCode) && in.stationType == 1 && in.settingOn
+           && !in.status.startsWith(u'T') && in.own1Sex != QLatin1String("Y") && !in.stateNotMaryland;
+}
+
+TempTagPage::StateList TempTagPage::StatesToBeTitled(const QStringList& codes, bool lessor,
+                                                     const QString& lesseeState, const QString& ownerState) {
+    StateList list{codes, {}};
+    if (!lessor)
+        return list;
+    if (lesseeState == kTempTagMd) {
+        list.items = {kTempTagMd};
+        list.selected = kTempTagMd;
+    } else if (ownerState != kTempTagMd) {
+        list.items.removeAll(kTempTagMd);
+        list.selected = list.items.contains(lesseeState) ? lesseeState : QString();
+    }
+    return list;
+}
+
+bool TempTagPage::PermitBody(const QString& body) {
+    static const QStringList bodies{"AT",  "MC",  "MD",  "MS",  "TV",  "DT",  "SN",
+                                    "OAT", "OCO", "ODT", "OMN", "OMS", "OOR", "OSS"};
+    return bodies.contains(body);
+}
+
+TValStatus TempTagPage::CurrentTagTypeRule(quint8 kind, const QString& tagType, bool laserRegCert,
+                                           bool inventoryHeld, TValStatus defaultTest) {
+    if (kind == DealPredicates::KindD && !tagType.isEmpty())
+        return laserRegCert || inventoryHeld ? vsValid : vsInvalid;
+    if (kind == DealPredicates::KindSS && tagType == QLatin1String("AT"))
+        return vsValid;
+    return defaultTest;
+}
+
+// ---- helpers ----------------------------------------------------------------------
+
+QString TempTagPage::dealField(const QString& field) const { return s_.engine().dealField(field); }
+
+bool TempTagPage::titleOnlyDeal() const {
+    const quint8 k = s_.snapshot().DealKind;
+    return k == DealPredicates::KindLD || k == DealPredicates::KindL;
+}
+
+bool TempTagPage::tempTagDeal() const { return tempTagDealType(s_.snapshot().PlateTagCode.str()); }
+
+void TempTagPage::recheck(const QList<FieldId>& ids) { s_.engine().RefreshAndRecheck(ids); }
+
+void TempTagPage::valChange(FieldId id) { s_.engine().ValChange(id); }
+
+// ---- handlers ---------------------------------------------------------------------
+
+void TempTagPage::mcb60dayReasonCodeBuildList() {
+    const QString kept = m_.code(F::mcb60dayReasonCode);
+    const int status = tempTagStatusNumber(m_.code(F::mcb60dayNewStatus));
+    const QStringList items = ReasonItems(status);
+    m_.setItems(F::mcb60dayReasonCode, items);
+    if (status == 5)
+        m_.setIndex(F::mcb60dayReasonCode, 0);
+    else if (items.isEmpty())
+        m_.clear(F::mcb60dayReasonCode);
+    else
+        m_.selectCode(F::mcb60dayReasonCode, kept);
+}
+
+void TempTagPage::mcb60dayNewStatusChange() {
+    mcb60dayReasonCodeBuildList();
+    recheck({F::mcb60dayReasonCode});
+}
+
+void TempTagPage::mcb60dayNewStatusExit() {
+    const QString status = m_.code(F::mcb60dayNewStatus);
+    const QString refusal = NewStatusRefusal(status, s_.engine().today(), tempTagDate(m_.storage(F::de60dayPlateExpDate)));
+    if (!refusal.isEmpty()) {
+        plat::ui().showMessage(refusal, plat::MsgIcon::Error);
+        m_.setIndex(F::mcb60dayNewStatus, -1);
+        m_.clear(F::mcb60dayNewStatus);
+        return;
+    }
+    // The expiration follows the new status while the deal is being made.
+    const QString dealStatus = s_.snapshot().TransactionStatus.str();
+    if (dealStatus.isEmpty() || QStringLiteral("IJNO").contains(dealStatus.at(0))) {
+        const QDate expires = Expiration(s_.snapshot().PlateTagCode.str(), tempTagDate(m_.storage(F::deDeliveryDate)), status);
+        if (expires.isValid())
+            m_.setStorage(F::de60dayPlateExpDate, expires.toString(QStringLiteral("yyyyMMdd")));
+    }
+    recheck({F::ed60dayPoliceReportNumber, F::ed60dayPoliceJurisdiction, F::mcb60dayReasonCode});
+}
+
+void TempTagPage::edTagNumberForTempTagExit() {
+    s_.snapshot().Plate = m_.text(F::edTagNumberForTempTag);
+    recheck(kTempTagTransferDetails);
+}
+
+void TempTagPage::mcbTempTagTransferTagTypeExit() {
+    s_.snapshot().PlateType = m_.code(F::mcbTempTagTransferTagType);
+}
+
+void TempTagPage::btnTempTagNumberInqClick() {
+    const QString tag = m_.text(F::edTagNumberForTempTag).trimmed();
+    if (tag.isEmpty())
+        return;
+    if (!sendInquiry) {
+        plat::ui().showMessage(QStringLiteral("The tag inquiry cannot be sent from this station."), plat::MsgIcon::Error);
+        return;
+    }
+    const QString reference = (s_.snapshot().Control.str() + u'T').left(10);
+    const QString alias = QString::fromLatin1(db::Database::CompanyAlias);
+    {
+        // A second inquiry replaces the archived answer of the first.
+        db::Table archive(alias, QStringLiteral("InquiryArch"));
+        archive.open();
+        if (archive.locate(QStringLiteral("Reference"), reference))
+            archive.deleteRecord();
+        archive.close();
+    }
+    db::Table requests(alias, QStringLiteral("InquiryReg"));
+    requests.open();
+    TRegRecord::NewInquiry(requests, reference, QStringLiteral("P"));
+    requests.edit();
+    requests[QStringLiteral("LicenseReq")].setAsString(tag);
+    requests[QStringLiteral("DealerReq")].setAsString(m_.code(F::mcbTempTagTransferTagType));
+    requests[QStringLiteral("Request")].setAsString(tag);
+    requests[QStringLiteral("BatchSeq")].setAsString(QStringLiteral("M"));
+    requests.post();
+    QStringList references{reference};
+    if (sendInquiry(references, requests)) {
+        db::Table archive(alias, QStringLiteral("InquiryArch"));
+        archive.open();
+        if (archive.locate(QStringLiteral("Reference"), reference)) {
+            if (archive[QStringLiteral("Status")].asString() == QLatin1String("0")) {
+                if (printInquiryAnswer)
+                    printInquiryAnswer(reference);
+                m_.setText(F::edVINforTempTagTransfer, archive[QStringLiteral("VIN")].asString().trimmed());
+                m_.setText(F::edTempTagtransferSticker, archive[QStringLiteral("DecalYearNum")].asString().trimmed());
+                takeOverOwners(archive, reference);
+                recheck({F::edVINforTempTagTransfer, F::edTempTagtransferSticker});
+            }
+        } else {
+            QString message;
+            if (requests.locate(QStringLiteral("Reference"), reference))
+                message = requests[QStringLiteral("Msg1")].asString().trimmed();
+            plat::ui().showMessage(message.isEmpty() ? QStringLiteral("The host did not find tag %1.").arg(tag)
+                                                     : message,
+                                   plat::MsgIcon::Error);
+        }
+        archive.close();
+    }
+    requests.close();
+}
+
+// The owners of the answer become the deal's: their customer ids, each
+// looked up the way leaving the id box looks it up.
+void TempTagPage::takeOverOwners(db::Table& answer, const QString& reference) {
+    const auto ownerId = [](const QString& line) { return line.left(60).right(13).trimmed(); };
+    m_.selectCode(F::mcbNumOfOwners, QStringLiteral("1"));
+    m_.selectCode(F::mcbOwnType, answer[QStringLiteral("OwnType1")].asString().trimmed());
+    const QString second = answer[QStringLiteral("OwnType2")].asString().trimmed();
+    const QString line6 = answer[QStringLiteral("OwnLine6")].asString();
+    m_.setText(F::edOwn1Soundex, ownerId(answer[QStringLiteral("OwnLine1")].asString()));
+    s_.hooks().runExit(m_, F::edOwn1Soundex);
+    if (second == QLatin1String("I") && answer.locate(QStringLiteral("Reference"), reference)) {
+        m_.selectCode(F::mcbNumOfOwners, QStringLiteral("2"));
+        m_.setText(F::edOwn2Soundex, ownerId(line6));
+        s_.hooks().runExit(m_, F::edOwn2Soundex);
+    }
+}
+
+void TempTagPage::cbATVPermitEnter() {
+    const DealSnapshot& d = s_.snapshot();
+    if (titleOnlyDeal() && PermitBody(m_.code(F::mcbVehBody)) && d.Sticker.isEmpty()) {
+        const VehicleServices& inv = s_.hooks().vehicle;
+        const QStringList permits = inv.availablePermits ? inv.availablePermits() : QStringList();
+        m_.setItems(F::cbATVPermit, permits);
+        if (permits.isEmpty())
+            plat::ui().showMessage(QStringLiteral("No permit inventory available"), plat::MsgIcon::Error);
+        else
+            m_.setText(F::cbATVPermit, permits.first());
+    }
+    if (m_.enabled(F::cbATVPermit))
+        recheck({F::cbATVPermit});
+}
+
+void TempTagPage::cbATVPermitExit() {
+    // Only a title-only deal keeps a permit in its sticker slot.
+    if (!titleOnlyDeal())
+        return;
+    DealSnapshot& d = s_.snapshot();
+    const QString held = d.Sticker.str();
+    const int heldId = d.StickerId;
+    QString text = m_.text(F::cbATVPermit).trimmed();
+    int id = text == held ? heldId : 0;
+    if ((held.isEmpty() || held != text) && !text.isEmpty()) {
+        const VehicleServices& inv = s_.hooks().vehicle;
+        id = inv.reservePermit ? inv.reservePermit(text, d.Control.str()) : -1;
+        if (id < 0) {
+            plat::ui().showMessage(QStringLiteral("Failed to reserve permit ") + text, plat::MsgIcon::Error);
+            m_.clear(F::cbATVPermit);
+            text.clear();
+            id = 0;
+        }
+    }
+    // A permit the deal no longer holds goes back to stock.
+    if (!held.isEmpty() && held != text) {
+        const VehicleServices& inv = s_.hooks().vehicle;
+        if (heldId > 0 && (!inv.releaseItem || !inv.releaseItem(heldId, d.Control.str())))
+            plat::ui().showMessage(QStringLiteral("Permit %1 could not be put back into stock; set it to available "
+                                                  "in the inventory.")
+                                       .arg(held),
+                                   plat::MsgIcon::Error);
+    }
+    d.Sticker = text;
+    d.StickerId = text.isEmpty() ? 0 : id;
+}
+
+void TempTagPage::RenewValGroupCurrentTagTypeValidate(TValStatus& status) {
+    DealSnapshot& d = s_.snapshot();
+    const QString tagType = m_.code(F::mcbRenCurrentTagType);
+    status = CurrentTagTypeRule(d.DealKind, tagType, Settings && Settings->LaserRegCert(), InventoryChange::Held(s_),
+                                TValControlItem::BlankStatus(m_.control(F::mcbRenCurrentTagType)));
+    // A substitute sticker of an all-terrain vehicle is a permit from stock.
+    if (d.DealKind != DealPredicates::KindSS || tagType != QLatin1String("AT") || !d.Sticker.isEmpty())
+        return;
+    const VehicleServices& inv = s_.hooks().vehicle;
+    const QStringList permits = inv.availablePermits ? inv.availablePermits() : QStringList();
+    const int id = permits.isEmpty() || !inv.reservePermit ? -1 : inv.reservePermit(permits.first(), d.Control.str());
+    if (id < 0) {
+        plat::ui().showMessage(QStringLiteral("Failed to reserve permit ") + m_.text(F::cbATVPermit),
+                               plat::MsgIcon::Error);
+        return;
+    }
+    d.Sticker = permits.first();
+    d.StickerId = id;
+    m_.setText(F::edRenSticker, permits.first());
+}
+
+void TempTagPage::LoadStateLists() {
+    for (FieldId box : tempTagStateBoxes())
+        s_.hooks().buildList(m_, box);
+}
+
+void TempTagPage::RefreshStateToBeTitled() {
+    const QString status = s_.snapshot().TransactionStatus.str();
+    if (!tempTagDeal() || status == QLatin1String("T") || status == QLatin1String("X"))
+        return;
+    const QString remembered = m_.text(F::mcbStateToBeTitled);
+    const StateList list = StatesToBeTitled(s_.addresses().place().stateCodes(), s_.engine().IsLeaseDeal(),
+                                            m_.text(F::edLesseeState).trimmed(), m_.text(F::edOwn1State).trimmed());
+    m_.setItems(F::mcbStateToBeTitled, list.items);
+    if (!list.selected.isEmpty())
+        m_.selectCode(F::mcbStateToBeTitled, list.selected);
+    if (m_.index(F::mcbStateToBeTitled) < 0) {
+        if (!remembered.isEmpty())
+            m_.selectCode(F::mcbStateToBeTitled, remembered);
+        valChange(F::mcbStateToBeTitled);
+    } else {
+        // The state the box shows now is what is checked.
+        s_.groups().recheck(F::mcbStateToBeTitled);
+    }
+}
+
+bool TempTagPage::FeeEstimateRequired() const {
+    FeeInputs in;
+    in.plateTagCode = s_.snapshot().PlateTagCode.str();
+    in.stationType = s_.engine().context().settings.stationType;
+    in.settingOn = Settings && Settings->TempTagFeeEstimate();
+    in.status = s_.snapshot().TransactionStatus.str();
+    in.own1Sex = dealField(QStringLiteral("Own1Sex"));
+    in.stateNotMaryland = s_.engine().stateToBeTitledNotMD();
+    return FeeEstimateRequired(in);
+}
+
+void TempTagPage::SetPrintButtonState() {
+    const bool shown = s_.currentIndex() >= 0;
+    const PrintButton b = shown ? PrintButtonState(s_.snapshot().PlateTagCode.str(),
+                                                   s_.snapshot().TransactionStatus.str(),
+                                                   dealField(QStringLiteral("Lease2NameType")),
+                                                   dealField(QStringLiteral("Lease2Sex")), dealField(QStringLiteral("Msg2")))
+                                : PrintButton{};
+    if (b.reprintWarning)
+        plat::ui().showMessage(QString::fromLatin1(ReprintWarning), plat::MsgIcon::Warning);
+    m_.setEnabled(F::PrintBtn, b.enabled);
+}
+
+// ---- installation -----------------------------------------------------------------
+
+void TempTagPage::install() {
+    DealPageHooks& ph = s_.pageHooks();
+    EntryHooks& h = s_.hooks();
+    ph.set(DealHook::RefreshStateToBeTitled, [this](const DealHookCall&) { RefreshStateToBeTitled(); });
+    ph.set(DealHook::SetPrintButtonState, [this](const DealHookCall&) { SetPrintButtonState(); });
+    h.feeEstimateRequired = [this] { return FeeEstimateRequired(); };
+    s_.engine().context().feeEstimateRequired = [this] { return FeeEstimateRequired(); };
+
+    h.addChangeHandler(F::mcb60dayNewStatus, [this](FieldModel&, FieldId) { mcb60dayNewStatusChange(); });
+    h.addExitHandler(F::mcb60dayNewStatus, [this](FieldModel&, FieldId) { mcb60dayNewStatusExit(); });
+    h.setListBuilder(F::mcb60dayReasonCode, [this](FieldModel&, FieldId) { mcb60dayReasonCodeBuildList(); });
+    h.addExitHandler(F::edTagNumberForTempTag, [this](FieldModel&, FieldId) { edTagNumberForTempTagExit(); });
+    h.addExitHandler(F::mcbTempTagTransferTagType, [this](FieldModel&, FieldId) { mcbTempTagTransferTagTypeExit(); });
+    // The transfer tag's number decides whether its details are asked for.
+    // Run on every key: the details are validated again, the screen pass
+    // waits for the typing (nothing of the screen state follows the number).
+    h.addChangeHandler(F::edTagNumberForTempTag, [this](FieldModel&, FieldId) {
+        for (FieldId id : kTempTagTransferDetails)
+            s_.groups().recheck(id);
+    });
+
+    h.setValidator(F::mcbRenCurrentTagType, [this](TValControlItem*, EntryControl*, TValStatus& st) {
+        RenewValGroupCurrentTagTypeValidate(st);
+    });
+    h.addEnterHandler(F::cbATVPermit, [this](FieldModel&, FieldId) { cbATVPermitEnter(); });
+    h.addExitHandler(F::cbATVPermit, [this](FieldModel&, FieldId) { cbATVPermitExit(); });
+
+    for (FieldId id : validatedControls())
+        h.setValidator(id, [this, id](TValControlItem*, EntryControl*, TValStatus& st) {
+            st = Validate(id, m_.code(F::mcb60dayNewStatus), m_.text(F::edTagNumberForTempTag).trimmed().isEmpty(),
+                          TValControlItem::BlankStatus(m_.control(id)));
+        });
+
+    // The colour item of the 60-day loader: a six-character value fills both boxes.
+    EntryHooks::LoaderItemEvents colour;
+    colour.onLoad = [this](FieldModel& m, FieldId, const QString& value) {
+        const auto [first, second] = DealRules::ColorsFromField(value);
+        if (first.isEmpty())
+            m.clear(F::mcbColor);
+        else
+            m.selectCode(F::mcbColor, first);
+        if (second.isEmpty())
+            m.clear(F::mcbColor2);
+        else
+            m.selectCode(F::mcbColor2, second);
+        valChange(F::mcbColor);
+    };
+    colour.onSaveEx = [this](TLoader*, EntryControl*, QString& v, bool& save) {
+        const QString second = m_.code(F::mcbColor2);
+        v = DealRules::ColorsToField(m_.code(F::mcbColor), second, !second.isEmpty());
+        save = true;
+    };
+    h.setLoaderEvents(LoaderId::RegTitle60dayTempTagLoader, F::mcbColor, colour);
+
+    LoadStateLists();
+}

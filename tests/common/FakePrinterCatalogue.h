@@ -5,7 +5,7 @@
 #include <QHash>
 
 // A catalogue of made-up printers that records every job instead of printing
-// (tests, and stations without printers).
+// (the tests and benchmarks that print).
 class FakePrinterCatalogue : public PrinterCatalogue {
 public:
     struct Recorded {

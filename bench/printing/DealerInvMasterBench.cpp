@@ -7,7 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Transaction.h"
-#include "printing/DealerInvReports.h"
+#include "printing/dealerinventory/DealerInvReports.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 // again, the least any fill must do. Target: the fill at most 10 times the
 // baseline.
 #include "platform/UiServices.h"
-#include "printing/FakePrinterCatalogue.h"
-#include "printing/PrinterCatalogue.h"
+#include "tests/common/FakePrinterCatalogue.h"
+#include "printing/printers/PrinterCatalogue.h"
 #include "printing/dmv/FormKit.h"
 #include "printing/dmv/PdfFill.h"
 #include "printing/dmv/TFldDefs.h"

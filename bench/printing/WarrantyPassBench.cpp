@@ -8,8 +8,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Transaction.h"
-#include "printing/DailyReportSet.h"
-#include "printing/TdmReport.h"
+#include "printing/hub/DailyReportSet.h"
+#include "printing/hub/TdmReport.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

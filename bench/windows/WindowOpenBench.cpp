@@ -11,7 +11,7 @@
 #include "core/config/TQELApplication.h"
 #include "host/standin/StandInInstall.h"
 #include "host/workflow/TRcvrForm.h"
-#include "printing/PrinterCatalogue.h"
+#include "printing/printers/PrinterCatalogue.h"
 #include "shell/mainwindow/DailyProcessingInstall.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"

@@ -1,6 +1,6 @@
 #include "printing/dmv/CfgPrinters.h"
 
-#include "printing/PrinterCatalogue.h"
+#include "printing/printers/PrinterCatalogue.h"
 
 #include <QFileInfo>
 

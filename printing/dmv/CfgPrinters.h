@@ -7,7 +7,7 @@
 struct PrintJob;
 
 // The state-form printing's view of the installed printers, over the
-// installed printer catalogue (printing/PrinterCatalogue.h). Usable without
+// installed printer catalogue (printing/printers/PrinterCatalogue.h). Usable without
 // the configuration object.
 
 // The installed printers in the catalogue's order, names only; an empty set

@@ -1,12 +1,12 @@
 #include "printing/dmv/FormCheck.h"
 
 #include "platform/UiServices.h"
-#include "printing/PdfFormDocument.h"
+#include "printing/printers/PdfFormDocument.h"
 #include "printing/dmv/FieldCodes.h"
 #include "printing/dmv/TCSVReader.h"
 #include "printing/dmv/TFldDefs.h"
 #include "printing/dmv/TReportDef.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/ReportError.h"
 
 #include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"

@@ -1,9 +1,9 @@
 #include "printing/dmv/FormImport.h"
 
-#include "printing/PdfFormDocument.h"
+#include "printing/printers/PdfFormDocument.h"
 #include "printing/dmv/FormKit.h"
 #include "printing/dmv/TFldDefs.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/ReportError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 #include "platform/FolvexLibrary.h"
 #include "platform/UiServices.h"
 #include "platform/db/Error.h"
-#include "printing/PdfFilePrinter.h"
-#include "printing/PdfFormDocument.h"
-#include "printing/PrinterCatalogue.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/PdfFilePrinter.h"
+#include "printing/printers/PdfFormDocument.h"
+#include "printing/printers/PrinterCatalogue.h"
+#include "printing/printers/ReportError.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "platform/CiPath.h"
 #include "platform/IoError.h"
 #include "platform/UiServices.h"
-#include "printing/PdfFilePrinter.h"
+#include "printing/printers/PdfFilePrinter.h"
 #include "printing/dmv/CfgPrinters.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/SchemaOps.h"
-#include "printing/TdmReport.h"
+#include "printing/hub/TdmReport.h"
 #include "printing/dmv/TCfgSetup.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/HubReportServices.h"
+#include "printing/hub/HubReportServices.h"
 #include "printing/dmv/MissingPrinterQuestion.h"
 #include "printing/dmv/TConfigSet.h"
 #include "printing/dmv/TfrmPrintPDFs.h"

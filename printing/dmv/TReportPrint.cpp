@@ -2,12 +2,12 @@
 
 #include "platform/IoError.h"
 #include "platform/UiServices.h"
-#include "printing/TdmReport.h"
+#include "printing/hub/TdmReport.h"
 #include "printing/dmv/CfgPrinters.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TLogger.h"
 #include "printing/dmv/TReportProgress.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/ReportError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "printing/engine/PreparedReport.h"
 
-#include "printing/engine/ReportError.h"
+#include "printing/printers/ReportError.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -1,6 +1,6 @@
 #include "printing/engine/ReportDataSource.h"
 
-#include "printing/engine/ReportError.h"
+#include "printing/printers/ReportError.h"
 
 namespace rpt {
 

@@ -1,7 +1,7 @@
 #include "printing/engine/ReportForm.h"
 
 #include "platform/Clock.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/ReportError.h"
 #include "printing/engine/ReportFonts.h"
 #include "printing/engine/TextMetrics.h"
 

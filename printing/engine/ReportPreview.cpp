@@ -1,8 +1,8 @@
 #include "printing/engine/ReportPreview.h"
 
 #include "platform/UiServices.h"
-#include "printing/PdfFilePrinter.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/PdfFilePrinter.h"
+#include "printing/printers/ReportError.h"
 #include "printing/engine/ReportRenderer.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "printing/engine/ReportRenderer.h"
 
-#include "printing/PrinterCatalogue.h"
+#include "printing/printers/PrinterCatalogue.h"
 #include "printing/engine/Barcode.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/ReportError.h"
 #include "printing/engine/ReportForm.h"
 #include "printing/engine/TextMetrics.h"
 

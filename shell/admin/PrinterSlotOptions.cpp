@@ -3,7 +3,7 @@
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
-#include "printing/TWOXPrinterSetting.h"
+#include "printing/printers/TWOXPrinterSetting.h"
 
 namespace PrinterSlotOptions {
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The six printer slots as the options dialog edits them. A slot's values
-// come from the slot file (printing/TWOXPrinterSetting.h), except where an
+// come from the slot file (printing/printers/TWOXPrinterSetting.h), except where an
 // old key of the configuration store ([APPLICATION], e.g. ReportPrinterName)
 // still holds a value: that value is shown until OK moves it into the slot
 // and deletes the old key.

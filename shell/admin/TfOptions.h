@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/PrinterCatalogue.h"
+#include "printing/printers/PrinterCatalogue.h"
 #include "shell/admin/ImportOptions.h"
 #include "shell/admin/OptionsModel.h"
 

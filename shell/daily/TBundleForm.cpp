@@ -3,7 +3,7 @@
 #include "core/CommandTargets.h"
 #include "core/data/TCompany.h"
 #include "platform/UiServices.h"
-#include "printing/TdmReport.h"
+#include "printing/hub/TdmReport.h"
 #include "shell/daily/BundleDates.h"
 
 #include <QHBoxLayout>

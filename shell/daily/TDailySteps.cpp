@@ -15,7 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
-#include "printing/TdmReport.h"
+#include "printing/hub/TdmReport.h"
 #include "shell/admin/AccountingServices.h"
 #include "shell/admin/CompanyArchive.h"
 #include "shell/admin/TDataMaintenance.h"

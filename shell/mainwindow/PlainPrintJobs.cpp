@@ -1,7 +1,7 @@
 #include "shell/mainwindow/PlainPrintJobs.h"
 
-#include "printing/PrinterCatalogue.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/PrinterCatalogue.h"
+#include "printing/printers/ReportError.h"
 #include "printing/engine/ReportFonts.h"
 #include "shell/mainwindow/MainCommandRules.h"
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // The main window's two plain print jobs on the default printer of the
-// printer catalogue (printing/PrinterCatalogue.h): the lines of a log file
+// printer catalogue (printing/printers/PrinterCatalogue.h): the lines of a log file
 // and the screen print. Each is drawn into a PDF file and handed to the
 // catalogue as one job; a failure raises rpt::ReportError (no printer, or the
 // catalogue refused the job).

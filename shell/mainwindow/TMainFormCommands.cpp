@@ -12,7 +12,7 @@
 #include "host/exchange/TCacheValues.h"
 #include "host/exchange/Vorcom32.h"
 #include "platform/UiServices.h"
-#include "printing/TdlgPrinterSlots.h"
+#include "printing/printers/TdlgPrinterSlots.h"
 #include "services/SupportPortal.h"
 #include "services/TJyvParams.h"
 #include "shell/mainwindow/CommandTable.h"

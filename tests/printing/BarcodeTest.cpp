@@ -3,7 +3,7 @@
 // resolution), linear symbols, texts that cannot be encoded, saved reports.
 
 #include "printing/engine/Barcode.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/ReportError.h"
 #include "printing/engine/ReportForm.h"
 #include "printing/engine/ReportRenderer.h"
 

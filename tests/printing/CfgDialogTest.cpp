@@ -1,4 +1,4 @@
-#include "printing/FakePrinterCatalogue.h"
+#include "tests/common/FakePrinterCatalogue.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TfraList.h"
 #include "printing/dmv/TfraPrinter.h"

@@ -1,8 +1,8 @@
-#include "printing/FakePrinterCatalogue.h"
-#include "printing/PrinterCatalogue.h"
+#include "tests/common/FakePrinterCatalogue.h"
+#include "printing/printers/PrinterCatalogue.h"
 #include "printing/dmv/CfgPrinters.h"
 #include "printing/dmv/TCfgSetup.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/ReportError.h"
 
 #include "platform/UiServices.h"
 #include "tests/common/TestSupport.h"

@@ -7,12 +7,12 @@
 #include "DealFixture.h"
 #include "PrintoutCheck.h"
 #include "core/data/TFeeBreakdown.h"
-#include "printing/ReportValueRules.h"
-#include "printing/TqrComplete.h"
-#include "printing/TqrCompleteSalvage.h"
-#include "printing/TqrTagReturn.h"
-#include "printing/TqrTagReturnReceipt.h"
-#include "printing/engine/ReportError.h"
+#include "printing/hub/ReportValueRules.h"
+#include "printing/reports/TqrComplete.h"
+#include "printing/reports/TqrCompleteSalvage.h"
+#include "printing/reports/TqrTagReturn.h"
+#include "printing/dealdocuments/TqrTagReturnReceipt.h"
+#include "printing/printers/ReportError.h"
 #include "printing/engine/ReportRenderer.h"
 
 #include <QDate>

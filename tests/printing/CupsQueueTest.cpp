@@ -4,8 +4,8 @@
 // test is skipped where cupsd is not installed.
 
 #include "platform/UiServices.h"
-#include "printing/PdfFormDocument.h"
-#include "printing/PrinterCatalogue.h"
+#include "printing/printers/PdfFormDocument.h"
+#include "printing/printers/PrinterCatalogue.h"
 #include "printing/dmv/PdfFill.h"
 #include "printing/dmv/TFldDefs.h"
 #include "tests/common/TestSupport.h"

@@ -10,14 +10,14 @@
 #include "core/config/TStringLibrary.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
-#include "printing/DailyReportSet.h"
-#include "printing/TqrRecovery.h"
-#include "printing/TqrSoundex.h"
-#include "printing/TqrSummary.h"
-#include "printing/TqrTempTag.h"
-#include "printing/TqrVoid.h"
-#include "printing/TqrWrapup.h"
-#include "printing/engine/ReportError.h"
+#include "printing/hub/DailyReportSet.h"
+#include "printing/reports/TqrRecovery.h"
+#include "printing/reports/TqrSoundex.h"
+#include "printing/reports/TqrSummary.h"
+#include "printing/reports/TqrTempTag.h"
+#include "printing/reports/TqrVoid.h"
+#include "printing/reports/TqrWrapup.h"
+#include "printing/printers/ReportError.h"
 
 #include <QDir>
 #include <QFile>

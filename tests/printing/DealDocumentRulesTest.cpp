@@ -1,6 +1,6 @@
 // The value rules of the deal documents, each as a table of cases written
 // from the documents' rules (not from the code).
-#include "printing/DealDocumentRules.h"
+#include "printing/hub/DealDocumentRules.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include "DealFixture.h"
 
 #include "platform/Clock.h"
-#include "printing/TVR1BPrintForm.h"
-#include "printing/TWOXPrinterSetting.h"
-#include "printing/TqrRenewal.h"
+#include "printing/hub/TVR1BPrintForm.h"
+#include "printing/printers/TWOXPrinterSetting.h"
+#include "printing/dealdocuments/TqrRenewal.h"
 #include "printing/engine/ReportFonts.h"
 #include "printing/engine/ReportRenderer.h"
 #include "printing/engine/TextMetrics.h"

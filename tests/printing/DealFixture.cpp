@@ -2,8 +2,8 @@
 
 #include "entry/model/rules/DealRules.h"
 #include "printing/PrintoutRegistry.h"
-#include "printing/TWOXPrinterSetting.h"
-#include "printing/TqrRegCert2011.h"
+#include "printing/printers/TWOXPrinterSetting.h"
+#include "printing/dealdocuments/TqrRegCert2011.h"
 
 namespace dealfixture {
 

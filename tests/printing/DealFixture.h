@@ -13,8 +13,8 @@
 // owners, lease names with "#", empty and lettered amounts, "Unassigned"
 // stickers and company types 0 (dealer), 3 (title service) and 4 (salvage).
 
-#include "printing/FakePrinterCatalogue.h"
-#include "printing/TdmReport.h"
+#include "tests/common/FakePrinterCatalogue.h"
+#include "printing/hub/TdmReport.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/common/RegFixture.h"
 

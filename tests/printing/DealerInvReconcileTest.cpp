@@ -1,6 +1,6 @@
 #include "host/exchange/Vorcom32.h"
 #include "inventory/TInvServices.h"
-#include "printing/DealerInvReports.h"
+#include "printing/dealerinventory/DealerInvReports.h"
 #include "tests/inventory/InvStandInFixture.h"
 
 #include <QDir>

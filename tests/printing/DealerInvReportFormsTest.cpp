@@ -4,8 +4,8 @@
 #include "core/data/TCompany.h"
 #include "core/data/TableDefs.h"
 #include "platform/db/Database.h"
-#include "printing/TWOXPrinterSetting.h"
-#include "printing/TfrmDealerInvRpt.h"
+#include "printing/printers/TWOXPrinterSetting.h"
+#include "printing/dealerinventory/TfrmDealerInvRpt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "printing/DealerInvReports.h"
+#include "printing/dealerinventory/DealerInvReports.h"
 #include "tests/inventory/InvFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "printing/DocPagePrint.h"
-#include "printing/FakePrinterCatalogue.h"
+#include "printing/printers/DocPagePrint.h"
+#include "tests/common/FakePrinterCatalogue.h"
 
 #include <gtest/gtest.h>
 

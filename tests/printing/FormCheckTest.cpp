@@ -1,6 +1,6 @@
 // The form kit's check of a triple and its trial fill on a data root.
 
-#include "printing/PdfFormDocument.h"
+#include "printing/printers/PdfFormDocument.h"
 #include "printing/dmv/FormCheck.h"
 #include "tests/common/RegFixture.h"
 

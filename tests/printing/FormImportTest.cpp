@@ -3,7 +3,7 @@
 // and filled like the form it was made from.
 
 #include "platform/UiServices.h"
-#include "printing/PdfFormDocument.h"
+#include "printing/printers/PdfFormDocument.h"
 #include "printing/dmv/FormCheck.h"
 #include "printing/dmv/FormImport.h"
 #include "printing/dmv/FormKit.h"

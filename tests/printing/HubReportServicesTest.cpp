@@ -1,14 +1,14 @@
 // The host layer's report services over the report hub: the shared query with
 // bound values, registration at start-up, and the state-form defaults until
 // the state-form printing installs its handlers.
-#include "printing/HubReportServices.h"
+#include "printing/hub/HubReportServices.h"
 
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "host/ReportServices.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
-#include "printing/TdmReport.h"
+#include "printing/hub/TdmReport.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>

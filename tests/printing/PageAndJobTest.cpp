@@ -1,9 +1,9 @@
 // Page orientation, the slot's length adjustment, print-job options and the
 // fonts a form names.
 
-#include "printing/CupsPrinterCatalogue.h"
-#include "printing/FakePrinterCatalogue.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/CupsPrinterCatalogue.h"
+#include "tests/common/FakePrinterCatalogue.h"
+#include "printing/printers/ReportError.h"
 #include "printing/engine/ReportFonts.h"
 #include "printing/engine/ReportForm.h"
 #include "printing/engine/ReportRenderer.h"

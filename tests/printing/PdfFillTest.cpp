@@ -3,8 +3,8 @@
 // poppler, and the print copy sent to a recording printer catalogue.
 
 #include "platform/UiServices.h"
-#include "printing/FakePrinterCatalogue.h"
-#include "printing/PdfFormDocument.h"
+#include "tests/common/FakePrinterCatalogue.h"
+#include "printing/printers/PdfFormDocument.h"
 #include "printing/dmv/PdfFill.h"
 #include "printing/dmv/TFldDefs.h"
 

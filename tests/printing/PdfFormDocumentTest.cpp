@@ -2,8 +2,8 @@
 // and a check box on one page, filled, flattened, stamped, joined and read
 // back with poppler.
 
-#include "printing/PdfFormDocument.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/PdfFormDocument.h"
+#include "printing/printers/ReportError.h"
 
 #include <QFile>
 #include <QImage>

@@ -3,7 +3,7 @@
 
 #include "DealFixture.h"
 #include "PrintoutCheck.h"
-#include "printing/TqrPostingStatus.h"
+#include "printing/reports/TqrPostingStatus.h"
 
 namespace {
 

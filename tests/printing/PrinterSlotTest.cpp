@@ -1,8 +1,8 @@
-#include "printing/FakePrinterCatalogue.h"
-#include "printing/TPaperBinCombo.h"
-#include "printing/TPrinterCombo.h"
-#include "printing/TWOXPrinterSetting.h"
-#include "printing/engine/ReportError.h"
+#include "tests/common/FakePrinterCatalogue.h"
+#include "printing/printers/TPaperBinCombo.h"
+#include "printing/printers/TPrinterCombo.h"
+#include "printing/printers/TWOXPrinterSetting.h"
+#include "printing/printers/ReportError.h"
 
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
@@ -151,7 +151,7 @@ TEST_F(SlotFixture, PrinterComboFillsTheLinkedBins) {
     }
 }
 
-#include "printing/TdlgPrinterSlots.h"
+#include "printing/printers/TdlgPrinterSlots.h"
 
 #include <QComboBox>
 #include <QSpinBox>
@@ -276,7 +276,7 @@ TEST_F(SlotFixture, SlotDialogAsksForEachPrinterOnce) {
     AppPaths = old;
 }
 
-#include "printing/CupsPrinterCatalogue.h"
+#include "printing/printers/CupsPrinterCatalogue.h"
 
 TEST(PrinterBins, InputSlotsKeepTheStoredBinNumbers) {
     const std::pair<const char*, int> known[] = {{"top", 1},    {"Upper", 1},  {"bottom", 2}, {"middle", 3},

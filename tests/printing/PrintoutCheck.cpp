@@ -1,6 +1,6 @@
 #include "PrintoutCheck.h"
 
-#include "printing/engine/ReportError.h"
+#include "printing/printers/ReportError.h"
 #include "printing/engine/ReportFonts.h"
 #include "printing/engine/ReportRenderer.h"
 #include "printing/engine/TextMetrics.h"

@@ -6,8 +6,8 @@
 #include "inventory/PoViewModel.h"
 #include "inventory/TfrmPrintPoDlg.h"
 #include "platform/db/Database.h"
-#include "printing/HubReportServices.h"
-#include "printing/TqrPurchaseOrder.h"
+#include "printing/hub/HubReportServices.h"
+#include "printing/reports/TqrPurchaseOrder.h"
 
 #include <QLineEdit>
 #include <QSpinBox>

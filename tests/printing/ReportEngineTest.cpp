@@ -1,7 +1,7 @@
 #include "SampleReport.h"
 
 #include "platform/Clock.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/ReportError.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
-#include "printing/FakePrinterCatalogue.h"
-#include "printing/PdfFilePrinter.h"
-#include "printing/engine/ReportError.h"
+#include "tests/common/FakePrinterCatalogue.h"
+#include "printing/printers/PdfFilePrinter.h"
+#include "printing/printers/ReportError.h"
 #include "printing/engine/ReportPreview.h"
 #include "printing/engine/ReportRenderer.h"
 #include "tests/common/TestSupport.h"

@@ -3,8 +3,8 @@
 // form; the log's trim; the builder's local handlers.
 
 #include "platform/db/Query.h"
-#include "printing/FakePrinterCatalogue.h"
-#include "printing/PdfFormDocument.h"
+#include "tests/common/FakePrinterCatalogue.h"
+#include "printing/printers/PdfFormDocument.h"
 #include "printing/dmv/TLocalReports.h"
 #include "printing/dmv/TLogger.h"
 #include "printing/dmv/TReportPrint.h"

@@ -8,7 +8,7 @@
 #include "DealFixture.h"
 
 #include "core/data/TCompany.h"
-#include "printing/PdfFormDocument.h"
+#include "printing/printers/PdfFormDocument.h"
 #include "printing/dmv/TReportPrint.h"
 
 #include <QDir>

@@ -5,10 +5,10 @@
 // colour table's failure, and the dispatcher's one-tag-a-run printing.
 #include "DealFixture.h"
 #include "PrintoutCheck.h"
-#include "printing/TWOXPrinterSetting.h"
-#include "printing/TempTagRules.h"
-#include "printing/TqrpTempRegistration.h"
-#include "printing/engine/ReportError.h"
+#include "printing/printers/TWOXPrinterSetting.h"
+#include "printing/dealdocuments/TempTagRules.h"
+#include "printing/dealdocuments/TqrpTempRegistration.h"
+#include "printing/printers/ReportError.h"
 #include "printing/engine/ReportRenderer.h"
 
 #include <QDir>

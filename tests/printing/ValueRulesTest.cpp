@@ -1,4 +1,4 @@
-#include "printing/ReportValueRules.h"
+#include "printing/hub/ReportValueRules.h"
 
 #include <gtest/gtest.h>
 

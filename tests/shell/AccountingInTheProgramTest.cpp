@@ -19,7 +19,7 @@
 #include "host/workflow/TransmitDecisions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "printing/TdlgPrintWithoutPrinter.h"
+#include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "printing/engine/ReportPreview.h"
 #include "services/AdpDmsStandIn.h"
 #include "shell/admin/AccountingServices.h"

@@ -22,7 +22,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "services/AdpDmsStandIn.h"
-#include "printing/TdlgPrintWithoutPrinter.h"
+#include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "printing/engine/ReportPreview.h"
 #include "shell/daily/ReferenceUpdates.h"
 #include "shell/daily/TBundleForm.h"

@@ -13,7 +13,7 @@
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "core/config/TQELIniFile.h"
-#include "printing/TdlgPrintWithoutPrinter.h"
+#include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "shell/admin/SupportPassword.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"

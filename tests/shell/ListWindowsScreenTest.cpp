@@ -25,7 +25,7 @@
 #include "inventory/TVuroInvxForm.h"
 #include "inventory/TfrmPoMain.h"
 #include "platform/db/Database.h"
-#include "printing/TfrmDealerInvRpt.h"
+#include "printing/dealerinventory/TfrmDealerInvRpt.h"
 #include "shell/daily/TBundleForm.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"

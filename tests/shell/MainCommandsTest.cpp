@@ -16,7 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
-#include "printing/FakePrinterCatalogue.h"
+#include "tests/common/FakePrinterCatalogue.h"
 #include "services/TJyvParams.h"
 #include "services/WebServiceFrame.h"
 #include "services/WebServiceStandIn.h"

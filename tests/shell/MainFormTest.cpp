@@ -19,10 +19,10 @@
 #include "core/config/TLogFile.h"
 #include "core/config/TQELIniFile.h"
 #include "platform/db/Table.h"
-#include "printing/FakePrinterCatalogue.h"
+#include "tests/common/FakePrinterCatalogue.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TfrmConfig.h"
-#include "printing/TdlgPrinterSlots.h"
+#include "printing/printers/TdlgPrinterSlots.h"
 #include "shell/mainwindow/LogonRules.h"
 
 #include <QAction>

@@ -2,10 +2,10 @@
 // the support password, the station type rule, the registry of other
 // modules' pages and a picture of every page.
 #include "core/config/OptionsRegistry.h"
-#include "printing/FakePrinterCatalogue.h"
-#include "printing/TPaperBinCombo.h"
-#include "printing/TPrinterCombo.h"
-#include "printing/TWOXPrinterSetting.h"
+#include "tests/common/FakePrinterCatalogue.h"
+#include "printing/printers/TPaperBinCombo.h"
+#include "printing/printers/TPrinterCombo.h"
+#include "printing/printers/TWOXPrinterSetting.h"
 #include "shell/admin/SupportPassword.h"
 #include "shell/admin/TfOptions.h"
 #include "tests/common/RegFixture.h"

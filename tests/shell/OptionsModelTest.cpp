@@ -2,9 +2,9 @@
 // slots, driven without a screen.
 #include "core/config/OptionsRegistry.h"
 #include "platform/db/Error.h"
-#include "printing/FakePrinterCatalogue.h"
-#include "printing/PrinterCatalogue.h"
-#include "printing/TWOXPrinterSetting.h"
+#include "tests/common/FakePrinterCatalogue.h"
+#include "printing/printers/PrinterCatalogue.h"
+#include "printing/printers/TWOXPrinterSetting.h"
 #include "shell/admin/ImportOptions.h"
 #include "shell/admin/OptionsModel.h"
 #include "shell/admin/AccountingServices.h"

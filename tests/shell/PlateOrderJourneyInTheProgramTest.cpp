@@ -24,7 +24,7 @@
 #include "inventory/TfrmPoMissingDamage.h"
 #include "inventory/TfrmPrintPoDlg.h"
 #include "platform/db/Database.h"
-#include "printing/TdlgPrintWithoutPrinter.h"
+#include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"

@@ -1,7 +1,7 @@
 #include "tests/shell/PrinterChoiceClicks.h"
 
-#include "printing/TPaperBinCombo.h"
-#include "printing/TPrinterCombo.h"
+#include "printing/printers/TPaperBinCombo.h"
+#include "printing/printers/TPrinterCombo.h"
 #include "printing/dmv/TfraList.h"
 #include "printing/dmv/TfraPrinter.h"
 #include "printing/dmv/TfraReports.h"

@@ -11,7 +11,7 @@
 #include "host/workflow/TransmitDecisions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "printing/TWOXPrinterSetting.h"
+#include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/PrinterChoiceClicks.h"

@@ -6,7 +6,7 @@
 #include "host/workflow/TNameDecisionForm.h"
 #include "host/workflow/TRegNewForm.h"
 #include "host/workflow/TfTransmitOptions.h"
-#include "printing/TdlgPrintWithoutPrinter.h"
+#include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "shell/admin/TfOptions.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "tests/common/TestSupport.h"

@@ -3,7 +3,7 @@
 #include "core/config/TQELApplication.h"
 #include "host/exchange/HostLink.h"
 #include "host/standin/HostStandIn.h"
-#include "printing/FakePrinterCatalogue.h"
+#include "tests/common/FakePrinterCatalogue.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/TestSupport.h"

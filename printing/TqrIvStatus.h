@@ -1,9 +1,0 @@
-#pragma once
-
-#include "printing/TDealerInvPrintout.h"
-
-// The print-out of the Status report: per series the item count of each status.
-class TqrIvStatus : public TDealerInvPrintout {
-public:
-    explicit TqrIvStatus(TdmReport& hub);
-};

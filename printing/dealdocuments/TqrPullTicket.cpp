@@ -1,0 +1,162 @@
+#include "printing/dealdocuments/TqrPullTicket.h"
+
+#include "core/data/TCompany.h"
+#include "core/data/TFeeBreakdown.h"
+#include "printing/hub/DealDocumentRules.h"
+#include "printing/hub/ReportValueRules.h"
+#include "printing/hub/TdmReport.h"
+
+using namespace rpt;
+namespace R = DealDocumentRules;
+namespace V = ReportValueRules;
+
+namespace {
+QRectF ticketRect(double x, double y, double w, double h) { return QRectF(inch(x), inch(y), inch(w), inch(h)); }
+} // namespace
+
+const QStringList& TqrPullTicket::TagSection() {
+    static const QStringList names = {
+        "qrlSectionHeading", "qrlXferTagCaption", "qrlXferTag",     "qrlNewTagHeading", "qrlNewTagCaption",
+        "qrlNewTag",         "qrlTagTypeCaption", "qrlTagType",     "qrlDecalHeading",  "qrlMonthCaption",
+        "qrlMonthDecal",     "qrlVR1Caption",     "qrdVR1",         "qrlVR1ACaption",   "qrdVR1A",
+    };
+    return names;
+}
+
+TqrPullTicket::TqrPullTicket(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrPullTicket")) {
+    page.paper = PaperKind::PrinterDefault;
+    page.units = PageUnits::Inches;
+    baseFont = QFont(QStringLiteral("Courier New"), 12);
+    printIfEmpty = false;
+
+    ReportBand* band = addBand(BandKind::Detail, QStringLiteral("DetailBand"), inch(9.8));
+    band->forceNewPage = true;
+    band->beforePrint = [this](ReportBand&, bool&) {
+        const QString code = field("PlateTagCode");
+        reportTitle = R::PullTicketTitle(code, ActiveCompany ? ActiveCompany->Name1 : this->hub().CompanyName);
+        const bool visible = !R::IsTitleOnly(code);
+        for (const QString& name : TagSection())
+            element(name)->enabled = visible;
+    };
+
+    const QFont font(QStringLiteral("Courier New"), 12);
+    auto caption = [&](const char* name, double x, double y, double w, const QString& text) {
+        ReportElement* e = band->addLabel(QString::fromLatin1(name), ticketRect(x, y, w, 0.2), text);
+        e->font = font;
+        return e;
+    };
+    auto value = [&](const char* name, double x, double y, double w, std::function<QString()> fn) {
+        ReportElement* e = caption(name, x, y, w, QString());
+        e->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
+        return e;
+    };
+    auto money = [this](const char* f) { return [this, f] { return V::MoneyText(field(f)); }; };
+    auto localTax = [this] { return V::CentsOf(field("LocalTax")); };
+
+    band->addSysData(QStringLiteral("qrsTitle"), ticketRect(0, 0, 7.5, 0.25), SysDataKind::ReportTitle)->font = font;
+    caption("qrlControlCaption", 0, 0.4, 2.0, QStringLiteral("Control Number:"));
+    value("qrdControl", 2.1, 0.4, 1.5, [this] { return field("Control"); });
+    caption("qrlDateCaption", 4.5, 0.4, 0.7, QStringLiteral("Date:"));
+    band->addSysData(QStringLiteral("qrsDate"), ticketRect(5.3, 0.4, 1.5, 0.2), SysDataKind::Date)->font = font;
+    caption("qrlOwnerCaption", 0, 0.7, 1.0, QStringLiteral("Owner:"));
+    value("qrlOwner", 1.1, 0.7, 5.0, [this] {
+        return V::NameInReadingOrder(field("Own1FirstName"), field("Own1MiddleName"), field("Own1LastName"));
+    });
+    auto ownerLines = [this] {
+        return R::PullTicketOwnerLines(
+            field("Own1Type"),
+            V::NameInReadingOrder(field("Own2FirstName"), field("Own2MiddleName"), field("Own2LastName")),
+            field("LeaseName"));
+    };
+    value("qrlOwner2", 1.1, 0.9, 5.0, [ownerLines] { return ownerLines()[0]; });
+    value("qrlOwner3", 1.1, 1.1, 5.0, [ownerLines] { return ownerLines()[1]; });
+    caption("qrlUserCaption", 0, 1.4, 1.2, QStringLiteral("User ID:"));
+    value("qrdUserID", 1.3, 1.4, 1.5, [this] { return field("UserID"); });
+    value("qrlOffline", 4.5, 1.4, 1.5, [this] { return R::OfflineMark(field("PlateTagCode"), field("TransactionStatus")); });
+
+    caption("qrlVehicleHeading", 0, 1.8, 2.0, QStringLiteral("VEHICLE"));
+    caption("qrlStockCaption", 0.3, 2.0, 1.9, QStringLiteral("Stock Number:"));
+    value("qrdRepDecal", 2.3, 2.0, 2.0, [this] { return field("RepDecal"); });
+    caption("qrlVINCaption", 0.3, 2.2, 1.9, QStringLiteral("VIN/Make:"));
+    value("qrlVINMake", 2.3, 2.2, 4.5, [this] { return field("VehVIN") + QLatin1Char('/') + field("VehMake"); });
+    caption("qrlBodyCaption", 0.3, 2.4, 1.9, QStringLiteral("Body Type:"));
+    value("qrlBody", 2.3, 2.4, 1.0, [this] { return TdmReport::DmvBodyCode(field("VehBody")); });
+
+    // The tag, decal and certificate section.
+    auto code = [this] { return field("PlateTagCode"); };
+    value("qrlSectionHeading", 0, 2.8, 4.5, [code] { return R::SectionHeading(code()); });
+    caption("qrlXferTagCaption", 0.3, 3.0, 1.9, QStringLiteral("Tag Number:"));
+    value("qrlXferTag", 2.3, 3.0, 2.0, [this, code] { return R::TransferTag(code(), field("TradeMake"), field("Plate")); });
+    caption("qrlNewTagHeading", 0, 3.4, 3.0, QStringLiteral("ISSUE NEW TAG"));
+    caption("qrlNewTagCaption", 0.3, 3.6, 1.9, QStringLiteral("Tag Number:"));
+    value("qrlNewTag", 2.3, 3.6, 2.0, [this, code] { return R::NewTag(code(), field("Plate")); });
+    caption("qrlTagTypeCaption", 0.3, 3.8, 1.9, QStringLiteral("Tag Type:"));
+    value("qrlTagType", 2.3, 3.8, 2.0, [this] { return this->hub().PlateType; });
+    caption("qrlDecalHeading", 0, 4.2, 6.0, QStringLiteral("ISSUE DECALS/REGISTRATION CERTIFICATE"));
+    caption("qrlMonthCaption", 0.3, 4.4, 2.5, QStringLiteral("Month Decal:"));
+    value("qrlMonthDecal", 2.9, 4.4, 2.0, [this, code] { return R::MonthDecal(code(), field("PlateExpDate")); });
+    caption("qrlVR1Caption", 0.3, 4.6, 2.5, QStringLiteral("Reg Cert (VR-1):"));
+    value("qrdVR1", 2.9, 4.6, 2.0, [this] { return field("Lien1FirstName"); });
+    caption("qrlVR1ACaption", 0.3, 4.8, 2.5, QStringLiteral("Reg Cert (VR-1A):"));
+    value("qrdVR1A", 2.9, 4.8, 2.0, [this] { return field("Unsticker"); });
+
+    caption("qrlTitleCaption", 0, 5.2, 2.0, QStringLiteral("TITLE NUMBER"));
+    value("qrdTitleNum", 2.1, 5.2, 2.0, [this] { return field("TitleNum"); });
+    caption("qrlAdminHeading", 0, 5.5, 2.0, QStringLiteral("ADMIN FLAGS"));
+    caption("qrlCountCaption", 0.3, 5.7, 1.0, QStringLiteral("Count:"));
+    value("qrdDisabledCode", 1.4, 5.7, 1.0, [this] { return field("DisabledCode"); });
+    caption("qrlAmountCaption", 2.6, 5.7, 1.0, QStringLiteral("Amount:"));
+    value("qrlAdminAmount", 3.7, 5.7, 1.2, money("Fee2"));
+
+    // Fees: captions over values, six columns, two rows.
+    caption("qrlFeesHeading", 0, 6.1, 1.0, QStringLiteral("FEES"));
+    struct Fee {
+        const char* captionName;
+        const char* valueName;
+        std::function<QString()> captionText;
+        std::function<QString()> valueText;
+    };
+    auto fixed = [](const char* t) { return [t] { return QString::fromLatin1(t); }; };
+    const Fee row1[] = {
+        {"qrlSalesCaption", "qrlSales", fixed("Sales"), [this, localTax] { return CentsToText(V::TotalTax(this->hub(), localTax())); }},
+        {"qrlDiscountCaption", "qrlDiscount", fixed("MVA Discount"),
+         [this, localTax] { return CentsToText(this->hub().DealerTaxAllowance(localTax())); }},
+        {"qrlNetCaption", "qrlNet", fixed("Net"), money("LocalTax")},
+        {"qrlTitleFeeCaption", "qrlTitleFee", fixed("Title"), money("Fee3")},
+        {"qrlLienCaption", "qrlLien", fixed("Lien"), money("LienFee")},
+        {"qrlTempTagCaption", "qrlTempTag", [code] { return R::TempTagCaption(code()); },
+         [this, code] { return R::TempTagAmount(code(), field("RegFee")); }},
+    };
+    const Fee row2[] = {
+        {"qrlXferCaption", "qrlXfer", fixed("Xfer"), money("TransferFee")},
+        {"qrlAdminCaption", "qrlAdmin", fixed("Admin"), money("Fee2")},
+        {"qrlMiscCaption", "qrlMisc", fixed("Misc"), money("Fee5")},
+        {"qrlRegCaption", "qrlReg", fixed("Reg"), [this, code] { return R::RegAmount(code(), field("RegFee")); }},
+        {"qrlSrchrgCaption", "qrlSrchrg", fixed("Srchrg"), money("Fee4")},
+        {"qrlTotFeesCaption", "qrlTotFees", fixed("Tot Cust Fees"),
+         [this, localTax] {
+             return CentsToText(V::TotalCustomerFees(this->hub(), V::CentsOf(field("EFTAmount")), localTax()));
+         }},
+    };
+    auto feeRow = [&](const Fee* fees, double y) {
+        for (int i = 0; i < 6; ++i) {
+            value(fees[i].captionName, 1.25 * i, y, 1.25, fees[i].captionText);
+            value(fees[i].valueName, 1.25 * i, y + 0.2, 1.25, fees[i].valueText);
+        }
+    };
+    feeRow(row1, 6.3);
+    feeRow(row2, 6.8);
+
+    caption("qrlMessagesHeading", 0, 7.3, 2.0, QStringLiteral("MESSAGES"));
+    for (int i = 2; i <= 9; ++i) {
+        const QByteArray name = "qrdMsg" + QByteArray::number(i);
+        const QString column = QStringLiteral("Msg%1").arg(i);
+        value(name.constData(), 0, 7.5 + 0.2 * (i - 2), 7.5, [this, column] {
+            return this->hub().Query.fieldByName(column).asString();
+        });
+    }
+}
+
+QString TqrPullTicket::field(const char* name) const {
+    return hub().Query.fieldByName(QString::fromLatin1(name)).asString();
+}

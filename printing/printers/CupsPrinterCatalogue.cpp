@@ -1,0 +1,131 @@
+#include "printing/printers/CupsPrinterCatalogue.h"
+
+#include "printing/printers/ReportError.h"
+
+#include <QHash>
+#include <QPrinterInfo>
+
+#include <cups/cups.h>
+
+#include <memory>
+
+namespace {
+
+struct DestDeleter {
+    void operator()(cups_dest_t* d) const { cupsFreeDests(1, d); }
+};
+struct InfoDeleter {
+    void operator()(cups_dinfo_t* i) const { cupsFreeDestInfo(i); }
+};
+
+} // namespace
+
+int CupsPrinterCatalogue::binNumberOf(const QString& keyword, int extraIndex) {
+    static const QHash<QString, int> known = {
+        {QStringLiteral("top"), 1},           {QStringLiteral("upper"), 1},   {QStringLiteral("bottom"), 2},
+        {QStringLiteral("lower"), 2},         {QStringLiteral("middle"), 3},  {QStringLiteral("manual"), 4},
+        {QStringLiteral("envelope"), 5},      {QStringLiteral("auto"), 7},    {QStringLiteral("continuous"), 8},
+        {QStringLiteral("tractor"), 8},       {QStringLiteral("large-capacity"), 11},
+        {QStringLiteral("largecapacity"), 11}, {QStringLiteral("cassette"), 14},
+    };
+    const auto it = known.constFind(keyword.toLower());
+    return it != known.cend() ? *it : 256 + extraIndex;
+}
+
+CupsPrinterCatalogue::Options CupsPrinterCatalogue::jobOptions(const PrintJob& job, const QByteArray& mediaSource) {
+    Options o;
+    o.push_back({"copies", QByteArray::number(qMax(1, job.copies))});
+    o.push_back({"collate", job.collate ? "true" : "false"});
+    // IPP orientation-requested: 3 portrait, 4 landscape.
+    o.push_back({"orientation-requested", job.landscape ? "4" : "3"});
+    if (job.noScaling) {
+        o.push_back({"print-scaling", "none"});
+        o.push_back({"fit-to-page", "false"});
+    }
+    if (!mediaSource.isEmpty())
+        o.push_back({"media-source", mediaSource});
+    return o;
+}
+
+QStringList CupsPrinterCatalogue::printers() const { return QPrinterInfo::availablePrinterNames(); }
+
+QString CupsPrinterCatalogue::defaultPrinter() const {
+    QString name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty()) {
+        const QStringList all = printers();
+        if (!all.isEmpty())
+            name = all.first();
+    }
+    return name;
+}
+
+QList<PaperBin> CupsPrinterCatalogue::paperBins(const QString& printer) const {
+    const QByteArray name = printer.toUtf8();
+    std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr));
+    if (!dest)
+        throw rpt::ReportError(QStringLiteral("Printer device load failure: ") + printer);
+    std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+    if (!info)
+        throw rpt::ReportError(QStringLiteral("Printer device load failure: ") + printer);
+    QList<PaperBin> bins;
+    ipp_attribute_t* attr = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media-source");
+    const int count = attr ? ippGetCount(attr) : 0;
+    int extra = 0;
+    for (int i = 0; i < count && bins.size() < 255; ++i) {
+        const char* kw = ippGetString(attr, i, nullptr);
+        if (!kw)
+            continue;
+        const QString keyword = QString::fromUtf8(kw);
+        const char* label = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media-source", kw);
+        const int number = binNumberOf(keyword, extra);
+        if (number >= 256)
+            ++extra;
+        bins.push_back(PaperBin{label ? QString::fromUtf8(label).left(24) : keyword.left(24), number});
+    }
+    return bins;
+}
+
+void CupsPrinterCatalogue::printPdf(const PrintJob& job) {
+    const QString printer = job.printer.isEmpty() ? defaultPrinter() : job.printer;
+    if (printer.isEmpty())
+        throw rpt::ReportError(QStringLiteral("No printer is installed on this station. Choose \"PDF file\" as the "
+                                              "printer in Options > Printer to write print-outs as PDF files."));
+    const QByteArray name = printer.toUtf8();
+
+    // The slot's bin number selects the printer's input slot of exactly that
+    // number; the automatic bins leave the choice to the printer.
+    QByteArray keyword;
+    if (job.paperBin != 0 && job.paperBin != 7) {
+        std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr));
+        std::unique_ptr<cups_dinfo_t, InfoDeleter> info(dest ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()) : nullptr);
+        if (dest && info) {
+            ipp_attribute_t* attr = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media-source");
+            const int count = attr ? ippGetCount(attr) : 0;
+            int extra = 0;
+            for (int i = 0; i < count; ++i) {
+                const char* kw = ippGetString(attr, i, nullptr);
+                if (!kw)
+                    continue;
+                const int number = binNumberOf(QString::fromUtf8(kw), extra);
+                if (number >= 256)
+                    ++extra;
+                if (number == job.paperBin) {
+                    keyword = kw;
+                    break;
+                }
+            }
+        }
+    }
+
+    cups_option_t* options = nullptr;
+    int numOptions = 0;
+    for (const auto& [key, value] : jobOptions(job, keyword))
+        numOptions = cupsAddOption(key.constData(), value.constData(), numOptions, &options);
+    const QByteArray file = job.file.toLocal8Bit();
+    const QByteArray title = (job.title.isEmpty() ? QStringLiteral("Plovan") : job.title).toUtf8();
+    const int id = cupsPrintFile(name.constData(), file.constData(), title.constData(), numOptions, options);
+    cupsFreeOptions(numOptions, options);
+    if (id == 0)
+        throw rpt::ReportError(QStringLiteral("Printing on %1 failed: %2")
+                                   .arg(printer, QString::fromUtf8(cupsLastErrorString())));
+}

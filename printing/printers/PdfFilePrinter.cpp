@@ -1,0 +1,106 @@
+#include "printing/printers/PdfFilePrinter.h"
+
+#include "core/config/TQELIniFile.h"
+#include "platform/Clock.h"
+#include "platform/UiServices.h"
+#include "platform/db/Error.h"
+#include "printing/printers/TWOXPrinterSetting.h"
+#include "printing/printers/ReportError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace PdfFilePrinter {
+
+namespace {
+
+const QString kSection = QStringLiteral("PdfFile");
+const QString kFolderKey = QStringLiteral("Folder");
+
+// The folder of this run; empty until the first job asked for it.
+QString& runFolder() {
+    static QString folder;
+    return folder;
+}
+
+QString folderOfRun() {
+    QString& folder = runFolder();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    QString proposed = RememberedFolder();
+    if (proposed.isEmpty() || !QFileInfo(proposed).isDir())
+        proposed = QDir::homePath();
+    const QString chosen = plat::ui().chooseFolder(QStringLiteral("Folder for the print-outs written as PDF files"),
+                                                   proposed);
+    if (chosen.trimmed().isEmpty()) {
+        plat::ui().showStatus(QStringLiteral("No folder chosen: the print-out was not written."));
+        throw db::Abort(QStringLiteral("no folder chosen for the PDF file"));
+    }
+    if (!QFileInfo(chosen).isDir() && !QDir().mkpath(chosen))
+        throw rpt::ReportError(QStringLiteral("The folder %1 cannot be made; the print-out was not written.").arg(chosen));
+    folder = QDir(chosen).absolutePath();
+    RememberFolder(folder);
+    return folder;
+}
+
+} // namespace
+
+bool Is(const QString& printer) { return printer == QLatin1String(Name); }
+
+QList<PaperBin> Bins() { return {PaperBin{QStringLiteral("Automatically Select"), 7}}; }
+
+QString RememberedFolder() {
+    const QString ini = TWOXPrinterSetting::DefaultIniPath();
+    if (ini.isEmpty())
+        return {};
+    return TQELIniFile(0, QString(), ini).ReadString(kSection, kFolderKey, QString());
+}
+
+void RememberFolder(const QString& folder) {
+    const QString ini = TWOXPrinterSetting::DefaultIniPath();
+    if (!ini.isEmpty())
+        TQELIniFile(0, QString(), ini).WriteString(kSection, kFolderKey, folder);
+}
+
+QString BaseNameOf(const QString& title) {
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9 ,._-]"));
+    QString base = title.simplified();
+    base.replace(unsafe, QStringLiteral("_"));
+    // A name of dots alone would not be a plain file name.
+    if (base.isEmpty() || base.count(QLatin1Char('.')) == base.size())
+        base = QStringLiteral("Print-out");
+    return base;
+}
+
+QString FileNameFor(const QString& folder, const QString& title, const QDateTime& at) {
+    const QString base = BaseNameOf(title) + QLatin1Char(' ') + at.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    const QDir dir(folder);
+    QString name = base + QStringLiteral(".pdf");
+    for (int n = 2; dir.exists(name); ++n)
+        name = base + QStringLiteral(" (%1).pdf").arg(n);
+    return name;
+}
+
+QString Write(const PrintJob& job) {
+    const QString folder = folderOfRun();
+    const QString path = QDir(folder).filePath(FileNameFor(folder, job.title, plat::clock().now()));
+    if (!QFile::copy(job.file, path))
+        throw rpt::ReportError(QStringLiteral("The print-out cannot be written to %1.").arg(path));
+    // The job's file is private to this process; the print-out is the clerk's
+    // document, readable like any other file of the folder.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther);
+    plat::ui().showStatus(QStringLiteral("Print-out written to %1").arg(path));
+    return path;
+}
+
+void UseFolderForRun(const QString& folder) {
+    runFolder() = folder;
+    RememberFolder(folder);
+}
+
+void ForgetRunFolder() { runFolder().clear(); }
+
+} // namespace PdfFilePrinter

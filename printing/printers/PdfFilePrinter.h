@@ -1,0 +1,49 @@
+#pragma once
+
+#include "printing/printers/PrinterCatalogue.h"
+
+#include <QDateTime>
+#include <QString>
+
+// "PDF file": the printer every printer list of the program offers beside
+// the system's, so that a station without a printer can still produce every
+// print-out. A job sent to it is written as a PDF file into a folder the
+// clerk chooses: the first such job of a program run asks for the folder
+// (offering the one this station chose last), the later jobs of the run go
+// there without asking. The folder is kept per station in the printer-slot
+// file (section [PdfFile], key Folder). GUI thread only.
+namespace PdfFilePrinter {
+
+inline constexpr const char* Name = "PDF file";
+bool Is(const QString& printer);
+
+// Its one paper bin.
+QList<PaperBin> Bins();
+
+// The folder this station chose last (empty when none).
+QString RememberedFolder();
+void RememberFolder(const QString& folder);
+
+// Writes the job's file into the run's folder and tells the clerk where it
+// went (status line); returns the path written. A cancelled folder question
+// raises db::Abort (the clerk chose not to); a folder or file that cannot be
+// written raises rpt::ReportError naming it.
+QString Write(const PrintJob& job);
+
+// A title as a file's base name: characters other than letters, digits,
+// blanks, ",", "-", "_" and "." made "_"; "Print-out" for an empty title.
+QString BaseNameOf(const QString& title);
+
+// The file name of a job in `folder`: its title as a base name, a blank,
+// the time "yyyy-MM-dd hh.mm.ss" and ".pdf"; a name already taken gets
+// " (2)", " (3)", ... before ".pdf".
+QString FileNameFor(const QString& folder, const QString& title, const QDateTime& at);
+
+// Makes `folder` (an existing folder) the run's folder and the remembered
+// one: the clerk chose it in another question (a station without a printer).
+void UseFolderForRun(const QString& folder);
+
+// Forgets the run's folder, so the next job asks again (tests).
+void ForgetRunFolder();
+
+} // namespace PdfFilePrinter

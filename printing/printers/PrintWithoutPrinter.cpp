@@ -1,0 +1,114 @@
+#include "printing/printers/PrintWithoutPrinter.h"
+
+#include "core/config/TQELIniFile.h"
+#include "printing/printers/PdfFilePrinter.h"
+#include "printing/printers/PrinterCatalogue.h"
+#include "printing/printers/TWOXPrinterSetting.h"
+#include "printing/printers/ReportError.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kSection = QStringLiteral("WithoutPrinter");
+const QString kScreen = QStringLiteral("Screen");
+const QString kPdfFile = QStringLiteral("PDF file");
+constexpr int kSlots = 6;
+
+QString keyOf(int slot) { return QStringLiteral("Slot%1").arg(slot); }
+
+// The printer a slot names; the current printer when it names none.
+QString namedPrinter(int slot) { return TWOXPrinterSetting(slot).PrinterName(); }
+
+} // namespace
+
+QString PrintWithoutPrinter::StockOf(int slot) {
+    switch (slot) {
+    case 1: return QStringLiteral("the reports");
+    case 2: return QStringLiteral("the registration cards");
+    case 3: return QStringLiteral("the title applications");
+    case 4: return QStringLiteral("the laser registration certificates");
+    case 5: return QStringLiteral("the temporary tags");
+    case 6: return QStringLiteral("the salvage certificates");
+    default: return QStringLiteral("this print-out");
+    }
+}
+
+bool PrintWithoutPrinter::HasPrinter(int slot) {
+    const QString name = namedPrinter(slot);
+    if (!name.isEmpty() && printerCatalogue().indexOf(name) >= 0)
+        return true;
+    // A printer that is not installed leaves the station's current one.
+    return !printerCatalogue().defaultPrinter().isEmpty();
+}
+
+bool PrintWithoutPrinter::WritesPdfFile(int slot) { return PdfFilePrinter::Is(namedPrinter(slot)); }
+
+QString PrintWithoutPrinter::SlotText(const SlotChoice& choice) {
+    QString stock = choice.stock;
+    if (!stock.isEmpty())
+        stock[0] = stock[0].toUpper();
+    return stock + QStringLiteral(": ") + choice.reason;
+}
+
+PrintWithoutPrinter PrintWithoutPrinter::OfStation() {
+    PrintWithoutPrinter question;
+    const QString ini = TWOXPrinterSetting::DefaultIniPath();
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        if (HasPrinter(slot))
+            continue;
+        SlotChoice choice;
+        choice.slot = slot;
+        choice.stock = StockOf(slot);
+        const QString name = namedPrinter(slot);
+        choice.reason = name.isEmpty() ? QStringLiteral("no printer is set")
+                                       : QStringLiteral("the printer \"%1\" is not installed").arg(name);
+        if (!ini.isEmpty() &&
+            TQELIniFile(0, QString(), ini).ReadString(kSection, keyOf(slot), kScreen) == kPdfFile)
+            choice.output = Output::PdfFile;
+        question.Slots << choice;
+    }
+    question.PdfFolder = PdfFilePrinter::RememberedFolder();
+    if (question.PdfFolder.isEmpty())
+        question.PdfFolder = QDir::homePath();
+    return question;
+}
+
+PrintWithoutPrinter::Output PrintWithoutPrinter::OutputOf(int slot) const {
+    for (const SlotChoice& choice : Slots)
+        if (choice.slot == slot)
+            return choice.output;
+    return Output::Screen;
+}
+
+bool PrintWithoutPrinter::WritesFiles() const {
+    for (const SlotChoice& choice : Slots)
+        if (choice.output == Output::PdfFile)
+            return true;
+    return false;
+}
+
+void PrintWithoutPrinter::Take() const {
+    const QString ini = TWOXPrinterSetting::DefaultIniPath();
+    if (!ini.isEmpty()) {
+        TQELIniFile file(0, QString(), ini);
+        for (const SlotChoice& choice : Slots)
+            file.WriteString(kSection, keyOf(choice.slot),
+                             choice.output == Output::PdfFile ? kPdfFile : kScreen);
+    }
+    if (!WritesFiles())
+        return;
+    const QString folder = PdfFolder.trimmed();
+    // A folder named without its whole path would lie wherever the program
+    // was started.
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        throw rpt::ReportError(QStringLiteral("The PDF folder \"%1\" is not a whole path (such as %2); the "
+                                              "print-outs are shown on the screen instead.")
+                                   .arg(folder, QDir::homePath() + QStringLiteral("/Print-outs")));
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        throw rpt::ReportError(QStringLiteral("The folder %1 cannot be made; the print-outs are shown on the screen "
+                                              "instead.")
+                                   .arg(folder));
+    PdfFilePrinter::UseFolderForRun(QDir(folder).absolutePath());
+}

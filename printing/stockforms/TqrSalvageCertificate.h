@@ -1,0 +1,34 @@
+#pragma once
+
+#include "printing/stockforms/FormBoxMap.h"
+#include "printing/stockforms/TStockFormPrintout.h"
+
+#include <QStringList>
+
+// The salvage certificate (report kind 32): a salvage deal's values printed
+// into the boxes of the state's pre-printed certificate, one certificate a
+// deal, on the salvage-certificate printer.
+class TqrSalvageCertificate : public TStockFormPrintout {
+public:
+    explicit TqrSalvageCertificate(TdmReport& hub);
+
+    static const FormBoxMap& Boxes();
+    // The sixteen exception codes, in the form's order.
+    static const QStringList& ExceptionCodes();
+    // VehColor trimmed when it is one of the codes, else "N/A".
+    static QString ExceptionCode(const QString& vehColor);
+    // The odometer brand: "A" stays "A", "E" prints "B", "N" prints "C";
+    // anything else as stored.
+    static QString OdometerBrand(const QString& status);
+    // The gross weight box: "+3700"/"-3700" for the classes "A" and "M",
+    // else the weight (0 when not a number).
+    static QString WeightText(const QString& vehicleClass, const QString& grossWeight);
+    // The gross combination weight; "00N/A" when empty.
+    static QString CombinationWeightText(const QString& value);
+    // "yyyymmdd" as "mm/dd/yyyy"; a blank value as stored.
+    static QString DateOrAsStored(const QString& value);
+    // "city, state zip" with the ZIP code as five digits, then "-" and the
+    // rest when there is any.
+    static QString CityStateZip(const QString& city, const QString& state, const QString& zip);
+
+};

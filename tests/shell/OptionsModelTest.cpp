@@ -5,11 +5,11 @@
 #include "printing/FakePrinterCatalogue.h"
 #include "printing/PrinterCatalogue.h"
 #include "printing/TWOXPrinterSetting.h"
-#include "shell/admin/ImportOptions.h"
-#include "shell/admin/OptionsModel.h"
+#include "shell/admin/options/ImportOptions.h"
+#include "shell/admin/options/OptionsModel.h"
 #include "shell/admin/AccountingServices.h"
-#include "shell/admin/PrinterSlotOptions.h"
-#include "shell/admin/StationList.h"
+#include "shell/admin/options/PrinterSlotOptions.h"
+#include "shell/admin/options/StationList.h"
 #include "tests/common/RegFixture.h"
 
 #include <QDir>

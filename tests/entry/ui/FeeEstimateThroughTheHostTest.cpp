@@ -11,7 +11,7 @@
 #include "entry/model/FeeEstimate.h"
 #include "entry/model/RegEntryController.h"
 #include "host/standin/StandInDealAnswers.h"
-#include "host/workflow/THost.h"
+#include "host/workflow/transmit/THost.h"
 #include "platform/Clock.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"

@@ -1,6 +1,6 @@
 #include "app/PlovanApplication.h"
 #include "host/standin/StandInInstall.h"
-#include "host/workflow/TRcvrForm.h"
+#include "host/workflow/recovery/TRcvrForm.h"
 #include "platform/SingleInstance.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "shell/daily/ReferenceUpdates.h"

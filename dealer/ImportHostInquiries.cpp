@@ -2,7 +2,7 @@
 
 #include "core/data/TRegRecord.h"
 #include "host/exchange/HostSession.h"
-#include "host/workflow/TInqHost.h"
+#include "host/workflow/inquiry/TInqHost.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 

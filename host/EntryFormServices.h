@@ -18,7 +18,7 @@ public:
     virtual bool HasNew() const { return Installed(); }
     virtual bool HasTransmit() const { return Installed(); }
     // The entry form's New: runs the new-registration dialog there
-    // (RunNewRegistration of host/workflow/TRegNewForm.h) and, for its results 1 and
+    // (RunNewRegistration of host/workflow/newreg/TRegNewForm.h) and, for its results 1 and
     // 5, lists and opens the deal it names. Default: nothing (the list shows
     // New only while an entry form is installed).
     virtual void actNewExecute() {}

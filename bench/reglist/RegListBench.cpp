@@ -7,7 +7,7 @@
 #include "core/config/TQELIniFile.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TableDefs.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"

@@ -9,7 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Transaction.h"
-#include "shell/admin/TDataMaintenance.h"
+#include "shell/admin/tables/TDataMaintenance.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/VehicleHostServices.h"
 #include "host/standin/StandInInstall.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

@@ -10,7 +10,7 @@
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
 #include "host/standin/StandInInstall.h"
-#include "host/workflow/TRcvrForm.h"
+#include "host/workflow/recovery/TRcvrForm.h"
 #include "printing/printers/PrinterCatalogue.h"
 #include "shell/mainwindow/DailyProcessingInstall.h"
 #include "tests/shell/ProgramClerk.h"

@@ -4,7 +4,7 @@
 #include "core/data/TRegRecord.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "host/ReportServices.h"
-#include "host/workflow/TInqHost.h"
+#include "host/workflow/inquiry/TInqHost.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Table.h"

@@ -8,7 +8,7 @@
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/DocImagingServices.h"
-#include "host/workflow/THost.h"
+#include "host/workflow/transmit/THost.h"
 
 #include <QAction>
 #include <QToolButton>

@@ -10,10 +10,10 @@
 #include "host/exchange/HostSession.h"
 #include "host/exchange/HostShell.h"
 #include "host/exchange/Vorcom32.h"
-#include "host/workflow/THost.h"
-#include "host/workflow/TInqHost.h"
-#include "host/workflow/TInqNewForm.h"
-#include "host/workflow/TfTransmitOptions.h"
+#include "host/workflow/transmit/THost.h"
+#include "host/workflow/inquiry/TInqHost.h"
+#include "host/workflow/dialogs/TInqNewForm.h"
+#include "host/workflow/transmit/TfTransmitOptions.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -11,8 +11,8 @@
 #include "entry/ui/EntryTransmitAction.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/workflow/THost.h"
-#include "host/workflow/TTempTagFrm.h"
+#include "host/workflow/transmit/THost.h"
+#include "host/workflow/dialogs/TTempTagFrm.h"
 
 #include <QAction>
 #include <QLabel>

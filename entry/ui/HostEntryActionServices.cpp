@@ -2,10 +2,10 @@
 
 #include "host/InventoryServices.h"
 #include "host/ReportServices.h"
-#include "host/workflow/THost.h"
-#include "host/workflow/TRegBackoutForm.h"
-#include "host/workflow/TRegNewForm.h"
-#include "host/workflow/TfrmSalvCertBackOut.h"
+#include "host/workflow/transmit/THost.h"
+#include "host/workflow/dialogs/TRegBackoutForm.h"
+#include "host/workflow/newreg/TRegNewForm.h"
+#include "host/workflow/dialogs/TfrmSalvCertBackOut.h"
 
 #include <QDialog>
 

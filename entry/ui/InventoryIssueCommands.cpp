@@ -7,8 +7,8 @@
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/InventoryServices.h"
-#include "host/workflow/TInvCorrForm.h"
-#include "host/workflow/TfrmVerifyTag.h"
+#include "host/workflow/dialogs/TInvCorrForm.h"
+#include "host/workflow/dialogs/TfrmVerifyTag.h"
 #include "platform/Clock.h"
 
 #include <QComboBox>

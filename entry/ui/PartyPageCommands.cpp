@@ -12,7 +12,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/TfSelectID.h"
 #include "entry/ui/TfSelectSalvageID.h"
-#include "host/workflow/TfLienSelect.h"
+#include "host/workflow/dialogs/TfLienSelect.h"
 
 #include <QAbstractItemModel>
 #include <QBoxLayout>

@@ -35,7 +35,7 @@
 #include "entry/ui/VehicleHostServices.h"
 #include "entry/ui/VehicleKeyFilter.h"
 #include "host/EntryFormServices.h"
-#include "host/workflow/TfrmControlChg.h"
+#include "host/workflow/dialogs/TfrmControlChg.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -4,8 +4,8 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/pages/TempTagPage.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/workflow/InquiryRules.h"
-#include "host/workflow/TInqHost.h"
+#include "host/workflow/inquiry/InquiryRules.h"
+#include "host/workflow/inquiry/TInqHost.h"
 #include "platform/db/Table.h"
 
 #include <QPushButton>

@@ -7,7 +7,7 @@
 #include "host/InventoryServices.h"
 #include "host/VinServices.h"
 #include "host/exchange/HostSession.h"
-#include "host/workflow/TInqHost.h"
+#include "host/workflow/inquiry/TInqHost.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"

@@ -8,8 +8,8 @@
 #include "core/data/TCompany.h"
 #include "host/exchange/HostLink.h"
 #include "host/exchange/HostSession.h"
-#include "host/workflow/TRecovery.h"
-#include "host/workflow/TransmitRunLock.h"
+#include "host/workflow/recovery/TRecovery.h"
+#include "host/workflow/transmit/TransmitRunLock.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvPoComm.h"
 #include "platform/db/Database.h"
@@ -17,10 +17,10 @@
 #include "platform/db/Transaction.h"
 #include "printing/hub/TdmReport.h"
 #include "shell/admin/AccountingServices.h"
-#include "shell/admin/CompanyArchive.h"
-#include "shell/admin/TDataMaintenance.h"
-#include "shell/admin/TFilePurge.h"
-#include "shell/admin/TTableRepair.h"
+#include "shell/admin/backup/CompanyArchive.h"
+#include "shell/admin/tables/TDataMaintenance.h"
+#include "shell/admin/tables/TFilePurge.h"
+#include "shell/admin/tables/TTableRepair.h"
 
 #include <QDir>
 #include <QDirIterator>

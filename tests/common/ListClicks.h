@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "dealer/TfGetDeals.h"
 #include "dealer/TfrmImpProgress.h"
 #include "dealer/TfrmQUZDirectImport.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "services/WebServiceStandIn.h"
 #include "services/WebServices.h"
 #include "tests/common/HostSeamFakes.h"

@@ -1,13 +1,13 @@
 // The entry form's small dialogs on a real event loop: inventory correction,
 // tag validation, salvage certificate back-out, lienholder selection over the
 // shared Lien.db, registration back-out and transmit options.
-#include "host/workflow/RegBackoutRules.h"
-#include "host/workflow/TInvCorrForm.h"
-#include "host/workflow/TRegBackoutForm.h"
-#include "host/workflow/TfLienSelect.h"
-#include "host/workflow/TfTransmitOptions.h"
-#include "host/workflow/TfrmSalvCertBackOut.h"
-#include "host/workflow/TfrmVerifyTag.h"
+#include "host/workflow/dialogs/RegBackoutRules.h"
+#include "host/workflow/dialogs/TInvCorrForm.h"
+#include "host/workflow/dialogs/TRegBackoutForm.h"
+#include "host/workflow/dialogs/TfLienSelect.h"
+#include "host/workflow/transmit/TfTransmitOptions.h"
+#include "host/workflow/dialogs/TfrmSalvCertBackOut.h"
+#include "host/workflow/dialogs/TfrmVerifyTag.h"
 #include "tests/common/RegFixture.h"
 
 #include <QButtonGroup>

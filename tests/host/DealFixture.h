@@ -8,7 +8,7 @@
 #include "host/exchange/HostShell.h"
 #include "host/exchange/TCacheValues.h"
 #include "host/standin/HostStandIn.h"
-#include "host/workflow/TransmitDecisions.h"
+#include "host/workflow/transmit/TransmitDecisions.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/RegFixture.h"
 

@@ -2,7 +2,7 @@
 // cleared, and the fields that became empty are compared with the lists of
 // fields each kind must not carry (written out here from the rules, not taken
 // from the code's tables).
-#include "host/workflow/DealPreparation.h"
+#include "host/workflow/transmit/DealPreparation.h"
 
 #include "tests/host/DealFixture.h"
 

@@ -2,11 +2,11 @@
 // loop: the commit dialog's button ticks and fee mapping, the address and name
 // decisions written into the reply row, and the admin-flags dialog's choices
 // and control numbers.
-#include "host/workflow/TAddressDecisionForm.h"
-#include "host/workflow/TCommitAbandon.h"
-#include "host/workflow/TNameDecisionForm.h"
-#include "host/workflow/TdlgAdminFees.h"
-#include "host/workflow/TransmitDecisionRules.h"
+#include "host/workflow/transmit/TAddressDecisionForm.h"
+#include "host/workflow/transmit/TCommitAbandon.h"
+#include "host/workflow/transmit/TNameDecisionForm.h"
+#include "host/workflow/transmit/TdlgAdminFees.h"
+#include "host/workflow/transmit/TransmitDecisionRules.h"
 #include "tests/host/DealFixture.h"
 
 #include <QApplication>

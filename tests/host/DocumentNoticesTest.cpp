@@ -1,7 +1,7 @@
 // Corrections and the two document notices through the stand-in host: the
 // result text for each kind of reply, the notice row as the host receives it,
 // and the sessions they open and close.
-#include "host/workflow/THost.h"
+#include "host/workflow/transmit/THost.h"
 #include "tests/host/DealFixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // (loading the relation work value and jurisdiction, enabling by type of
 // registration and number of lienholders, the lienholder check, and the
 // save on closing with either button).
-#include "host/workflow/FeeEstimateRules.h"
-#include "host/workflow/TTempTagFrm.h"
+#include "host/workflow/dialogs/FeeEstimateRules.h"
+#include "host/workflow/dialogs/TTempTagFrm.h"
 #include "core/forms/EntryControl.h"
 #include "core/forms/TCurrencyEdit.h"
 #include "core/forms/TDateMaskEdit.h"

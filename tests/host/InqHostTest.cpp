@@ -2,7 +2,7 @@
 // state records of tests/data/host/inquiry_state.json: which answers are
 // accepted, archived and transferred, and what stays pending.
 
-#include "host/workflow/TInqHost.h"
+#include "host/workflow/inquiry/TInqHost.h"
 #include "tests/host/InquiryFixture.h"
 
 namespace {

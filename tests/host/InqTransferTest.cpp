@@ -2,7 +2,7 @@
 // option groups on answer rows written by hand, and the vehicle-class
 // inquiry through the stand-in host.
 
-#include "host/workflow/TInqTransfer.h"
+#include "host/workflow/inquiry/TInqTransfer.h"
 #include "platform/Clock.h"
 #include "tests/host/InquiryFixture.h"
 

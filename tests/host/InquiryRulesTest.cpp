@@ -2,7 +2,7 @@
 // verdict, save values, list texts, sorting, the answer print query.
 
 #include "host/VinServices.h"
-#include "host/workflow/InquiryRules.h"
+#include "host/workflow/inquiry/InquiryRules.h"
 
 #include <gtest/gtest.h>
 

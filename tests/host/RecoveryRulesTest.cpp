@@ -1,6 +1,6 @@
 // The recovery rules over plain texts: the control list, reply statuses, the
 // station filter and the normalisation of a returned deal's codes.
-#include "host/workflow/RecoveryRules.h"
+#include "host/workflow/recovery/RecoveryRules.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // transmitted recovered after its data was lost.
 #include "host/standin/StandInDealAnswers.h"
 #include "host/standin/StandInRecoveryAnswers.h"
-#include "host/workflow/THost.h"
-#include "host/workflow/TRecovery.h"
+#include "host/workflow/transmit/THost.h"
+#include "host/workflow/recovery/TRecovery.h"
 #include "tests/host/DealFixture.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/host/HostTestRows.h"

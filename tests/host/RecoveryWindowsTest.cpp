@@ -2,8 +2,8 @@
 // and their registration as the Tools commands' targets.
 #include "core/CommandTargets.h"
 #include "core/forms/TDateMaskEdit.h"
-#include "host/workflow/TRcvrForm.h"
-#include "host/workflow/TRlstForm.h"
+#include "host/workflow/recovery/TRcvrForm.h"
+#include "host/workflow/recovery/TRlstForm.h"
 #include "platform/Clock.h"
 #include "tests/host/RegListHostFixture.h"
 

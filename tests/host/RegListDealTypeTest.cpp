@@ -1,8 +1,8 @@
 // The deal type change and the conversion of a completed 60-day temporary tag
 // on the registration list, against the stand-in host.
-#include "host/workflow/DealTypeRules.h"
-#include "host/workflow/TInqNewForm.h"
-#include "host/workflow/TRegTypeForm.h"
+#include "host/workflow/reglist/DealTypeRules.h"
+#include "host/workflow/dialogs/TInqNewForm.h"
+#include "host/workflow/reglist/TRegTypeForm.h"
 #include "tests/host/RegListHostFixture.h"
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "host/standin/StandInDealAnswers.h"
 #include "host/standin/StandInRecoveryAnswers.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/host/DealFixture.h"
 #include "tests/host/HostTestRows.h"

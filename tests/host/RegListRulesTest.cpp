@@ -1,6 +1,6 @@
-#include "host/workflow/RegListRules.h"
+#include "host/workflow/reglist/RegListRules.h"
 
-#include "host/workflow/ControlNumberRules.h"
+#include "host/workflow/dialogs/ControlNumberRules.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

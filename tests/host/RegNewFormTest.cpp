@@ -3,14 +3,14 @@
 // tests/data/host/inquiry_state.json: numbers offered and given back, an
 // existing control number, the remembered choices, preloads end to end,
 // and the fast entry with a fake decoder.
-#include "host/workflow/TRegNewForm.h"
+#include "host/workflow/newreg/TRegNewForm.h"
 
 #include "core/data/TCompany.h"
 #include "core/data/TRegRecord.h"
 #include "core/forms/TMapComboBox.h"
 #include "host/ReportServices.h"
 #include "host/VinServices.h"
-#include "host/workflow/TRegNewDeal.h"
+#include "host/workflow/newreg/TRegNewDeal.h"
 #include "platform/db/Database.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/host/InquiryFixture.h"

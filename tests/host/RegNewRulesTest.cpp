@@ -2,7 +2,7 @@
 // each station, company type and role may use, what replaces a type that is
 // no longer usable, which fields the choices enable, what the preload asks
 // and what Done and the fast entry write.
-#include "host/workflow/RegNewRules.h"
+#include "host/workflow/newreg/RegNewRules.h"
 
 #include <gtest/gtest.h>
 

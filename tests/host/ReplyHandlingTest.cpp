@@ -2,7 +2,7 @@
 // deal by the reply's transaction type, the back-off of unanswered deals, void
 // deals, message copy, the clerk's decisions and the printing steps over a
 // fixture reply table with the recording report service.
-#include "host/workflow/ReplyHandling.h"
+#include "host/workflow/transmit/ReplyHandling.h"
 
 #include "tests/host/DealFixture.h"
 

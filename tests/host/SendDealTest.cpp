@@ -1,7 +1,7 @@
 // One send of a deal through the stand-in host, answered by scripted rules:
 // the table shows how each reply status and send result moves the reply row's
 // and the deal's status.
-#include "host/workflow/THost.h"
+#include "host/workflow/transmit/THost.h"
 #include "tests/host/DealFixture.h"
 #include "tests/host/HostTestRows.h"
 

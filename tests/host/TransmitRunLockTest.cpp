@@ -3,10 +3,10 @@
 // dead station is taken over, and a run may nest inside the process.
 #include "core/data/TCompany.h"
 #include "host/standin/StandInDealAnswers.h"
-#include "host/workflow/THost.h"
-#include "host/workflow/TRcvrForm.h"
-#include "host/workflow/TTempTagConversion.h"
-#include "host/workflow/TransmitRunLock.h"
+#include "host/workflow/transmit/THost.h"
+#include "host/workflow/recovery/TRcvrForm.h"
+#include "host/workflow/recovery/TTempTagConversion.h"
+#include "host/workflow/transmit/TransmitRunLock.h"
 #include "tests/host/DealFixture.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // clerk's decisions scripted.
 #include "host/standin/PostingGenerator.h"
 #include "host/standin/StandInDealAnswers.h"
-#include "host/workflow/THost.h"
+#include "host/workflow/transmit/THost.h"
 #include "platform/Clock.h"
 #include "tests/host/DealFixture.h"
 #include "tests/host/HostTestRows.h"

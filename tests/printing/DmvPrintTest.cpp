@@ -3,7 +3,7 @@
 // run, the beneficiary form's rule, failures; and the registration list's
 // "D&MV Form" printing two deals' sample forms on a recording print queue.
 
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/Clock.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "printing/printers/PdfFilePrinter.h"

@@ -6,7 +6,7 @@
 #include "DealFixture.h"
 
 #include "host/ReportServices.h"
-#include "host/workflow/ReplyHandling.h"
+#include "host/workflow/transmit/ReplyHandling.h"
 #include "core/data/TRegDataModule.h"
 #include "printing/stockforms/FormPictures.h"
 #include "printing/hub/HubReportServices.h"

@@ -7,9 +7,9 @@
 #include "platform/StationLock.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
-#include "shell/admin/BackupListing.h"
-#include "shell/admin/CompanyArchive.h"
-#include "shell/admin/CompanyRestore.h"
+#include "shell/admin/backup/BackupListing.h"
+#include "shell/admin/backup/CompanyArchive.h"
+#include "shell/admin/backup/CompanyRestore.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCryptographicHash>

@@ -3,7 +3,7 @@
 // address, password-update texts, log files, screen-print placement, support
 // password, hover-help placement and caption).
 #include "core/CommandTargets.h"
-#include "shell/admin/SupportPassword.h"
+#include "shell/admin/options/SupportPassword.h"
 #include "shell/mainwindow/CommandTable.h"
 #include "shell/mainwindow/HoverHelpRules.h"
 #include "shell/mainwindow/LogonRules.h"

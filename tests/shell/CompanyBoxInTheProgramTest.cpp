@@ -4,7 +4,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "platform/db/Database.h"
-#include "shell/admin/MaintViewLogic.h"
+#include "shell/admin/maintenance/MaintViewLogic.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

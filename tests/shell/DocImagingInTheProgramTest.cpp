@@ -7,7 +7,7 @@
 // the test program (screens/).
 #include "core/config/TQELIniFile.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "services/imaging/DocImageStore.h"
 #include "services/imaging/TDocImageSetting.h"
@@ -16,7 +16,7 @@
 #include "services/imaging/TfrmScanSettings.h"
 #include "platform/Scanner.h"
 #include "services/imaging/DocScanRules.h"
-#include "shell/admin/TfOptions.h"
+#include "shell/admin/options/TfOptions.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

@@ -12,7 +12,7 @@
 #include "entry/ui/DocumentTransmitActions.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/exchange/TCacheValues.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "services/TDOCIMAGINGParams.h"
 #include "services/WebServiceStandIn.h"

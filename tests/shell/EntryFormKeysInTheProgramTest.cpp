@@ -13,7 +13,7 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/workflow/TRegNewForm.h"
+#include "host/workflow/newreg/TRegNewForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"

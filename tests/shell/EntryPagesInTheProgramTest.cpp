@@ -20,9 +20,9 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/workflow/RegNewRules.h"
-#include "host/workflow/TRegNewForm.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/newreg/RegNewRules.h"
+#include "host/workflow/newreg/TRegNewForm.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

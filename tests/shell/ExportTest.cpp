@@ -1,7 +1,7 @@
 #include "core/forms/TDateMaskEdit.h"
 #include "platform/Clock.h"
-#include "shell/admin/ExportEngine.h"
-#include "shell/admin/TExportFrm.h"
+#include "shell/admin/tables/ExportEngine.h"
+#include "shell/admin/tables/TExportFrm.h"
 #include "tests/common/RegFixture.h"
 
 #include <QCheckBox>

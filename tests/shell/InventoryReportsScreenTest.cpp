@@ -21,7 +21,7 @@
 #include "printing/engine/ReportPreview.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"
-#include "shell/admin/TfOptions.h"
+#include "shell/admin/options/TfOptions.h"
 #include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/TestSupport.h"
 

@@ -19,7 +19,7 @@
 #include "dealer/TfrmAIPostTmpltDef.h"
 #include "host/standin/HostStore.h"
 #include "host/standin/InventoryStateRecords.h"
-#include "host/workflow/TInqListForm.h"
+#include "host/workflow/inquiry/TInqListForm.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvListForm.h"
 #include "inventory/TVuroInvxForm.h"

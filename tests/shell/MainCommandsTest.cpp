@@ -10,7 +10,7 @@
 #include "core/config/TQELIniFile.h"
 #include "host/exchange/HostLink.h"
 #include "host/standin/HostStandIn.h"
-#include "host/workflow/TInqListForm.h"
+#include "host/workflow/inquiry/TInqListForm.h"
 #include "host/exchange/TCacheValues.h"
 #include "inventory/TfrmPoMain.h"
 #include "platform/Clock.h"
@@ -26,8 +26,8 @@
 #include "shell/mainwindow/TLogViewerForm.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"
-#include "shell/admin/TfOptions.h"
-#include "shell/admin/TfrmJyvCustReg.h"
+#include "shell/admin/options/TfOptions.h"
+#include "shell/admin/maintenance/TfrmJyvCustReg.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "host/standin/HostStandIn.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
-#include "shell/admin/TfOptions.h"
+#include "shell/admin/options/TfOptions.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/mainwindow/WidgetUi.h"

@@ -3,8 +3,8 @@
 // the view's New) open no second editor; the first stays in front, the view
 // keeps its page, and once the editor is left the keys work again.
 #include "core/MainWindowServices.h"
-#include "shell/admin/TfMaintEditors.h"
-#include "shell/admin/TfMaintView.h"
+#include "shell/admin/maintenance/TfMaintEditors.h"
+#include "shell/admin/maintenance/TfMaintView.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

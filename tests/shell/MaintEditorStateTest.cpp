@@ -1,8 +1,8 @@
 // The editors' common state, the lien code rules and the company editor's
 // field rules, without a screen.
 
-#include "shell/admin/CompanyEditorRules.h"
-#include "shell/admin/MaintEditorState.h"
+#include "shell/admin/maintenance/CompanyEditorRules.h"
+#include "shell/admin/maintenance/MaintEditorState.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "core/data/TableUpkeep.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
-#include "shell/admin/MaintViewLogic.h"
-#include "shell/admin/TfMaintEditors.h"
+#include "shell/admin/maintenance/MaintViewLogic.h"
+#include "shell/admin/maintenance/TfMaintEditors.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCheckBox>

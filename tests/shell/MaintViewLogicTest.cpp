@@ -8,7 +8,7 @@
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "shell/admin/MaintViewLogic.h"
+#include "shell/admin/maintenance/MaintViewLogic.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>

@@ -7,10 +7,10 @@
 #include "core/data/TCompany.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/workflow/TInqEntryForm.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/inquiry/TInqEntryForm.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "inventory/TInvListForm.h"
-#include "host/workflow/TransmitDecisions.h"
+#include "host/workflow/transmit/TransmitDecisions.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

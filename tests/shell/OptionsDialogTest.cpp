@@ -6,8 +6,8 @@
 #include "printing/printers/TPaperBinCombo.h"
 #include "printing/printers/TPrinterCombo.h"
 #include "printing/printers/TWOXPrinterSetting.h"
-#include "shell/admin/SupportPassword.h"
-#include "shell/admin/TfOptions.h"
+#include "shell/admin/options/SupportPassword.h"
+#include "shell/admin/options/TfOptions.h"
 #include "tests/common/RegFixture.h"
 
 #include <QApplication>

@@ -5,11 +5,11 @@
 #include "tests/common/FakePrinterCatalogue.h"
 #include "printing/printers/PrinterCatalogue.h"
 #include "printing/printers/TWOXPrinterSetting.h"
-#include "shell/admin/ImportOptions.h"
-#include "shell/admin/OptionsModel.h"
+#include "shell/admin/options/ImportOptions.h"
+#include "shell/admin/options/OptionsModel.h"
 #include "shell/admin/AccountingServices.h"
-#include "shell/admin/PrinterSlotOptions.h"
-#include "shell/admin/StationList.h"
+#include "shell/admin/options/PrinterSlotOptions.h"
+#include "shell/admin/options/StationList.h"
 #include "tests/common/RegFixture.h"
 
 #include <QDir>

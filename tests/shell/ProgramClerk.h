@@ -1,13 +1,13 @@
 #pragma once
 
-#include "host/workflow/RegNewRules.h"
-#include "host/workflow/TAddressDecisionForm.h"
-#include "host/workflow/TCommitAbandon.h"
-#include "host/workflow/TNameDecisionForm.h"
-#include "host/workflow/TRegNewForm.h"
-#include "host/workflow/TfTransmitOptions.h"
+#include "host/workflow/newreg/RegNewRules.h"
+#include "host/workflow/transmit/TAddressDecisionForm.h"
+#include "host/workflow/transmit/TCommitAbandon.h"
+#include "host/workflow/transmit/TNameDecisionForm.h"
+#include "host/workflow/newreg/TRegNewForm.h"
+#include "host/workflow/transmit/TfTransmitOptions.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
-#include "shell/admin/TfOptions.h"
+#include "shell/admin/options/TfOptions.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "tests/common/TestSupport.h"
 

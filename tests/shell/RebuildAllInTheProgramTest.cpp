@@ -7,8 +7,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Transaction.h"
-#include "shell/admin/TfMaintEditors.h"
-#include "shell/admin/TfMaintView.h"
+#include "shell/admin/maintenance/TfMaintEditors.h"
+#include "shell/admin/maintenance/TfMaintView.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

@@ -1,5 +1,5 @@
 #include "core/config/TLogFile.h"
-#include "shell/admin/ToolsCommands.h"
+#include "shell/admin/tables/ToolsCommands.h"
 #include "tests/common/RegFixture.h"
 
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/workflow/TCommitAbandon.h"
-#include "host/workflow/TfTransmitOptions.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/transmit/TCommitAbandon.h"
+#include "host/workflow/transmit/TfTransmitOptions.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/RunningProgram.h"
 

@@ -4,7 +4,7 @@
 // (rows clicked, Alt+T, Send All by Alt+A, each commit dialog by Enter).
 #include "core/data/TCompany.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RegListKeys.h"
 #include "tests/shell/RunningProgram.h"

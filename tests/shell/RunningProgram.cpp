@@ -4,7 +4,7 @@
 #include "host/standin/InventoryStateRecords.h"
 #include "host/standin/StandInDealAnswers.h"
 #include "host/standin/StandInRecoveryAnswers.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"

@@ -10,7 +10,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/SendToJyvAction.h"
 #include "host/exchange/Vorcom32.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "services/TJyvParams.h"
 #include "services/WebServiceFrame.h"
 #include "services/WebServiceStandIn.h"

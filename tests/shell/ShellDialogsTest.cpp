@@ -6,12 +6,12 @@
 #include "core/config/TStringLibrary.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
-#include "shell/admin/SupportPassword.h"
-#include "shell/admin/SupportPasswordAttempts.h"
+#include "shell/admin/options/SupportPassword.h"
+#include "shell/admin/options/SupportPasswordAttempts.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "shell/mainwindow/TAboutBox.h"
 #include "shell/mainwindow/THoverHelp.h"
-#include "shell/admin/TPasswordDlg.h"
+#include "shell/admin/options/TPasswordDlg.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 // "Apply to All the Selected Deals" (a picture of it is kept in screens/),
 // and both deals' filled forms reach the print queue and are read back.
 #include "core/data/TCompany.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
 #include "tests/shell/PrinterChoiceClicks.h"

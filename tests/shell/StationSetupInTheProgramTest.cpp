@@ -9,9 +9,9 @@
 #include "core/forms/TMapComboBox.h"
 #include "dealer/TQUZDirectImport.h"
 #include "dealer/TfrmQUZDirectImport.h"
-#include "host/workflow/RecoveryRules.h"
-#include "shell/admin/TfFilters.h"
-#include "shell/admin/TfrmMultiStoreSetup.h"
+#include "host/workflow/recovery/RecoveryRules.h"
+#include "shell/admin/options/TfFilters.h"
+#include "shell/admin/options/TfrmMultiStoreSetup.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 

@@ -1,8 +1,8 @@
 // The stored forms of the two station set-ups without a screen: the filter
 // text the recovery reads field by field, and the store list of
 // "STOREIDSETUP.INI" with its refusals.
-#include "shell/admin/MultiStoreSetup.h"
-#include "shell/admin/StationFilterRules.h"
+#include "shell/admin/options/MultiStoreSetup.h"
+#include "shell/admin/options/StationFilterRules.h"
 #include "tests/common/TestSupport.h"
 
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "platform/db/DatabaseRepair.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Transaction.h"
-#include "shell/admin/TTableRepair.h"
+#include "shell/admin/tables/TTableRepair.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"

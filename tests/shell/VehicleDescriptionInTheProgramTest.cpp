@@ -10,7 +10,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/workflow/TfrmReglist.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"

@@ -7,7 +7,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/DocumentTransmitActions.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/workflow/THost.h"
+#include "host/workflow/transmit/THost.h"
 #include "tests/host/DealFixture.h"
 
 #include <QAction>

@@ -8,8 +8,8 @@
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/StandInDealAnswers.h"
-#include "host/workflow/THost.h"
-#include "host/workflow/TRegBackoutForm.h"
+#include "host/workflow/transmit/THost.h"
+#include "host/workflow/dialogs/TRegBackoutForm.h"
 #include "tests/host/DealFixture.h"
 
 #include <QAbstractButton>

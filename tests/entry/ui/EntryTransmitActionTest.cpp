@@ -10,7 +10,7 @@
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/EntryFormServices.h"
-#include "host/workflow/TfTransmitOptions.h"
+#include "host/workflow/transmit/TfTransmitOptions.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
 

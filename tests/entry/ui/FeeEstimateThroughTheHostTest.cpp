@@ -11,7 +11,7 @@
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
 #include "host/standin/StandInDealAnswers.h"
-#include "host/workflow/THost.h"
+#include "host/workflow/transmit/THost.h"
 #include "platform/Clock.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"

@@ -6,7 +6,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/StandInDealAnswers.h"
-#include "host/workflow/THost.h"
+#include "host/workflow/transmit/THost.h"
 #include "tests/host/DealFixture.h"
 
 #include <QMdiArea>

@@ -10,7 +10,7 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/TfSelectID.h"
-#include "host/workflow/TfLienSelect.h"
+#include "host/workflow/dialogs/TfLienSelect.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
 #include "tests/entry/ui/ShownEntryWindow.h"

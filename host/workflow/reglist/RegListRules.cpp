@@ -1,0 +1,303 @@
+#include "host/workflow/reglist/RegListRules.h"
+
+#include <QLocale>
+
+qint64 CentsOf(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+QString CurrencyText(qint64 cents) {
+    // A pinned locale: the list and the box look the same on every station.
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    if (cents < 0) return us.toCurrencyString(double(cents) / 100.0, QStringLiteral("$"), 2);
+    // The list shows one or two amounts per deal: the locale's form
+    // "$1,234.56" written directly.
+    char digits[24];
+    int n = 0;
+    qint64 v = cents;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0 || n < 3);
+    QString text;
+    text.reserve(n + n / 3 + 2);
+    text += QLatin1Char('$');
+    for (int i = n - 1; i >= 2; --i) {
+        text += QLatin1Char(digits[i]);
+        if (i > 2 && (i - 2) % 3 == 0) text += QLatin1Char(',');
+    }
+    text += QLatin1Char('.');
+    text += QLatin1Char(digits[1]);
+    text += QLatin1Char(digits[0]);
+    return text;
+}
+
+namespace {
+
+// NetTax × 6 / 994 to whole cents, halves to even, at most 1200.
+qint64 allowanceOf(qint64 netTax) {
+    const qint64 num = netTax * 6;
+    const qint64 den = 994;
+    qint64 q = num / den;
+    qint64 r = num % den;
+    if (r < 0) {
+        r += den;
+        --q;
+    }
+    if (2 * r > den || (2 * r == den && (q % 2 != 0))) ++q;
+    return std::min<qint64>(q, 1200);
+}
+
+// The date of the first eight characters "yyyyMMdd" (digits only); the list
+// reads one or two per deal, so the digits are read directly.
+QDate dateOfStorage(const QString& text) {
+    if (text.size() < 8) return {};
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    int at = 0;
+    for (int p = 0; p < 3; ++p)
+        for (int i = 0; i < widths[p]; ++i, ++at) {
+            const char16_t c = text.at(at).unicode();
+            if (c < u'0' || c > u'9') return {};
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    if (parts[0] == 0) return {};
+    return QDate(parts[0], parts[1], parts[2]); // invalid (null) when not a real date
+}
+
+} // namespace
+
+qint64 DealerTaxAllowance(qint64 netTax, int companyType, const QString& tradeBody) {
+    if (companyType == 3) return allowanceOf(netTax);
+    if (companyType != 0) return 0;
+    const qsizetype slash = tradeBody.indexOf(QLatin1Char('/'));
+    if (slash < 0) return 0;
+    const QString text = tradeBody.left(slash);
+    if (text.isEmpty()) return 0;
+    const QDate date = text.size() == 8 ? dateOfStorage(text) : QDate();
+    if (!date.isValid()) return 0;
+    return date < QDate(2020, 6, 1) ? allowanceOf(netTax) : 0;
+}
+
+QString TempTagStatusText(const QString& code) {
+    switch (code.isEmpty() ? u'\0' : code.at(0).unicode()) {
+    case '0':
+    case 'B':
+        return QStringLiteral("Pend");
+    case '1':
+        return QStringLiteral("New");
+    case '2':
+        return QStringLiteral("Reissue");
+    case '3':
+        return QStringLiteral("Lost");
+    case '4':
+        return QStringLiteral("Damaged");
+    case '5':
+        return QStringLiteral("Stolen");
+    case '7':
+        return QStringLiteral("Converted");
+    case '8':
+        return QStringLiteral("Correction");
+    default:
+        return code;
+    }
+}
+
+QString DeliveryText(const QString& notaryDate) {
+    if (notaryDate.isEmpty()) return {};
+    const QStringView d = QStringView(notaryDate).left(8);
+    QString text;
+    text.reserve(10);
+    text += d.mid(4, 2);
+    text += QLatin1Char('/');
+    text += d.mid(6, 2);
+    text += QLatin1Char('/');
+    text += d.left(4);
+    return text;
+}
+
+TRegListRow TRegListRowBuilder::Build(const TRegListDeal& deal, const QString& statusText, int companyType,
+                                      const QDate& today) {
+    TRegListRow row;
+    row.caption = statusText;
+    auto& s = row.sub;
+    s[0] = deal.control;
+    s[1] = deal.ownerName;
+    s[2] = deal.titleNum.isEmpty() || deal.plateTagCode.toUpper() == QLatin1String("UN")
+               ? QStringLiteral("No Title")
+               : deal.titleNum;
+    s[3] = DeliveryText(deal.notaryDate);
+    s[4] = deal.plate;
+    s[5] = deal.lien1FirstName;
+    s[6] = deal.plateTagCodeText;
+    const qint64 eft = CentsOf(deal.eftAmount);
+    if (companyType == 3)
+        s[7] =
+            CurrencyText(eft == 0 ? 0 : eft + DealerTaxAllowance(CentsOf(deal.localTax), 3, deal.tradeBody));
+    s[8] = CurrencyText(eft);
+    const QDate delivery = dateOfStorage(deal.notaryDate);
+    const qint64 past = delivery.isValid() ? delivery.daysTo(today) : 0;
+    s[9] = QString::number(past).rightJustified(4, QLatin1Char(' '));
+    s[10] = deal.vehWeightOverride == QLatin1String("1")   ? QStringLiteral("Scan")
+            : deal.vehWeightOverride == QLatin1String("2") ? QStringLiteral("Sent")
+                                                           : QString();
+    s[SubStatus] = deal.transactionStatus;
+    s[SubTransType] = deal.transType;
+    s[SubPlateTagCode] = deal.plateTagCode;
+    row.openTempTag = (deal.plateTagCode == QLatin1String("X") || deal.plateTagCode == QLatin1String("XI")) &&
+                      deal.transactionStatus == QLatin1String("P");
+    return row;
+}
+
+TRegListRow TRegListRowBuilder::BuildFiltered(const TRegListDeal& deal, const QString& statusText,
+                                              int companyType, const QDate& today, bool tempTagCaption) {
+    TRegListRow row = Build(deal, statusText, companyType, today);
+    if (companyType != 3) row.sub[7] = CurrencyText(0);
+    if (tempTagCaption && !deal.lease2NameType.trimmed().isEmpty())
+        row.caption = TempTagStatusText(deal.lease2NameType.trimmed());
+    return row;
+}
+
+QString TRegListRowBuilder::FilteredOwnerName(const QString& own1Type, const QString& lastName,
+                                              const QString& firstName, bool firstNameNull) {
+    if (own1Type == QLatin1String("I") && !firstNameNull)
+        return (lastName + QStringLiteral(", ") + firstName).trimmed();
+    return lastName;
+}
+
+namespace {
+
+int sign(int v) {
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+qint64 deliveryDays(const QString& text) {
+    const QDate d = QDate::fromString(text, QStringLiteral("MM/dd/yyyy"));
+    return d.isValid() ? d.toJulianDay() : 0;
+}
+
+int compareDays(const TRegListRow& a, const TRegListRow& b) {
+    const qint64 x = deliveryDays(a.sub[3]);
+    const qint64 y = deliveryDays(b.sub[3]);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+} // namespace
+
+int CompareRegListRows(const TRegListRow& a, const TRegListRow& b, int column, int direction) {
+    int result = 0;
+    switch (column) {
+    case rcStatus:
+        result = sign(QString::compare(a.caption, b.caption, Qt::CaseInsensitive));
+        if (result == 0) result = compareDays(a, b);
+        if (result == 0) result = sign(QString::compare(a.sub[0], b.sub[0], Qt::CaseInsensitive));
+        break;
+    case rcDelivery:
+        result = compareDays(a, b);
+        break;
+    case rcCustFees:
+        result = 0;
+        break;
+    default:
+        result = sign(QString::compare(a.columnText(column), b.columnText(column), Qt::CaseInsensitive));
+        break;
+    }
+    return result * direction;
+}
+
+namespace {
+
+const QStringList& selectLines() {
+    static const QStringList lines{
+        QStringLiteral(
+            "select Control, Own1Type, Own1FirstName, Own1LastName, TitleNum, NotaryDate, PlateTagCode,"),
+        QStringLiteral("Msg1,Plate,TransactionStatus,TransType,PlateTagCode,Lien1FirstName, "
+                       "Lease2NameType,TransactionStatus, EFTAmount,VehWeightOverride,LocalTax")};
+    return lines;
+}
+
+void appendConditions(TRegFilterQuery& q, const QString& fromDate, const QString& toDate, bool tempTagsOnly,
+                      bool showConverted) {
+    if (fromDate.isEmpty()) {
+        // The empty text, never NULL (the database layer binds an empty value
+        // as NULL, so it is written as a constant): every delivery date passes.
+        q.lines << QStringLiteral("where NotaryDate >= ''");
+    } else {
+        q.lines << QStringLiteral("where NotaryDate >= ?");
+        q.params << fromDate;
+    }
+    if (!toDate.isEmpty()) {
+        q.lines << QStringLiteral("and NotaryDate <= ?");
+        q.params << toDate;
+    }
+    if (tempTagsOnly) {
+        q.lines << QStringLiteral("and ((PlateTagCode = ?)") << QStringLiteral(" or  (PlateTagCode = ?))");
+        q.params << QStringLiteral("X") << QStringLiteral("XI");
+        if (!showConverted) {
+            q.lines << QStringLiteral("and ((Lease2NameType Is Null) or (Lease2NameType <> ?))");
+            q.params << QStringLiteral("7");
+        }
+    }
+}
+
+} // namespace
+
+TRegFilterQuery RegFilterQuery(const QString& fromDate, const QString& toDate, bool tempTagsOnly,
+                               bool showConverted) {
+    TRegFilterQuery q;
+    q.lines << selectLines() << QStringLiteral("from Regt");
+    appendConditions(q, fromDate, toDate, tempTagsOnly, showConverted);
+    if (tempTagsOnly) {
+        q.lines << QStringLiteral("union") << selectLines() << QStringLiteral("from RegtPurge");
+        appendConditions(q, fromDate, toDate, tempTagsOnly, showConverted);
+    }
+    return q;
+}
+
+bool RegFilterWanted(bool tempTagsOnly, bool showConverted, bool fromEmpty, bool toEmpty) {
+    return tempTagsOnly || showConverted || !fromEmpty || !toEmpty;
+}
+
+QString RegFilterDateError(const QString& fromDate, const QString& toDate) {
+    const QDate from = dateOfStorage(fromDate);
+    const QDate to = dateOfStorage(toDate);
+    if (from.isValid() && to.isValid() && from > to)
+        return QStringLiteral("Begin Date can't be later than To Date");
+    return {};
+}
+
+bool RegListDeletable(const QString& status, const QString& plateTagCode) {
+    return status.isEmpty() || status == QLatin1String("I") || status == QLatin1String("J") ||
+           (status == QLatin1String("O") && plateTagCode == QLatin1String("LR"));
+}
+
+QString RegListKeptMessage(const QString& status) {
+    if (status == QLatin1String("T"))
+        return QStringLiteral(
+            "Registrations with complete status must be individually deleted through the review screen");
+    return QStringLiteral(
+        "Registrations with assigned inventory must be individually deleted through the review screen");
+}
+
+TRegListPopupState RegListPopupEnabling(int selectedCount, bool listMode,
+                                        const QString& firstSelectedStatus) {
+    TRegListPopupState s;
+    s.changeType = selectedCount > 0 && listMode;
+    s.saveAsRepeat = selectedCount > 0;
+    s.changeControl = selectedCount > 0 && (firstSelectedStatus == QLatin1String("I") ||
+                                            firstSelectedStatus == QLatin1String("J") ||
+                                            firstSelectedStatus == QLatin1String("O"));
+    return s;
+}
+
+bool RegListGetDealsEnabled(const QString& importType, int companyType) {
+    return importType != QLatin1String("N") && companyType != 4;
+}
+
+QString RegListGetDealsOffText(bool fnIImport, const QString& importType) {
+    if (fnIImport || importType == QLatin1String("D")) return QString();
+    return QStringLiteral("Get Deals is not switched on for this station. Tick \"F&I Deal Import\" under Options, "
+                          "General page, Import/Export (File Import), or choose Direct Import there.");
+}

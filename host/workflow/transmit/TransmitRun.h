@@ -1,0 +1,115 @@
+#pragma once
+
+#include "host/workflow/transmit/ReplyHandling.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// One run of THost::Transmit: the deals of a list sent in one host session,
+// each in a step of its own, then the replies handled together.
+//
+// A deal ends a run holding only what the host gave it for that deal. When
+// the real transaction after the clerk's commit is refused, gets no answer or
+// fails in any way, the deal is put back exactly as it was before the run
+// (every field: plate, sticker, unsticker, fees, reference, status, type) and
+// its replies of the run are gone. The run takes nothing from the dealer's
+// stock before the host accepted a deal (the final state of an accepted
+// deal moves its items on), so the stock items the deal held before the run
+// stay reserved to it and nothing else of the stock changed. Only the link
+// to an admin-flags deal the host accepted for it stays, with that deal's
+// messages.
+// A step that fails before the host answered (the codec refuses the request,
+// the library raises an error, a dialog or a table write throws) is put back
+// the same way, with an admin-flags deal made for it removed. A failure after
+// the host accepted the deal's real transaction keeps the deal with the
+// host's answer (the host has recorded it) and finishes it with the others.
+//
+// Before anything is sent, every deal is read for characters the host
+// message cannot carry; such a deal is named to the clerk with the character
+// and its plain twin ("’ in the owner name cannot be sent; use '") and not
+// sent. A deal whose transaction type is still "PRLM" (a run that ended
+// without putting it back) is refused too: its own type is unknown. A fee
+// estimate, which asks for the preliminary answer on purpose, is not.
+//
+// Only the reply of a deal's own sends reaches the deal: its message lines
+// come from its last reply row (or, after the admin-flags dialog, from the
+// admin-flags deal's reply), and a deal whose sends brought no reply row keeps
+// its own messages (the host's error text). A deal enters the accepted list,
+// which makes it complete, only when the host accepted its real transaction;
+// an accepted preliminary answer never does.
+//
+// At the end the run's summary counts the deals the host accepted (sent), the
+// deals it refused and the deals that failed, and names the refused and
+// failed ones with the reason: always in the status line ("Transmit: 2 sent,
+// 1 refused (A0000003: TITLE ON HOLD), 1 failed (A0000002: the host did not
+// answer)"), and, when a deal was refused or failed, in one message box for
+// the whole run that says which deals are as they were before Transmit.
+class TransmitRun {
+public:
+    // `controls` is the caller's list; admin-flags deals created during the
+    // run are appended to it.
+    explicit TransmitRun(QStringList& controls);
+
+    // The whole run; true when the host session opened. Errors outside the
+    // deals' steps (the session, the reply handling) end the run after the
+    // session and the reply table were closed, and reach the caller.
+    bool Execute();
+
+    // A deal the host refused or that failed, with the reason; `putBack`:
+    // it is as it was before the run.
+    struct Unsent {
+        QString control;
+        QString reason;
+        bool putBack = false;
+    };
+
+    // The summary's texts.
+    static QString StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed);
+    static QString SummaryText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed,
+                               const QStringList& notes = {});
+
+private:
+    struct DealStep;
+
+    // Before anything is sent: the deals that cannot go out, each named in
+    // the summary; they are left untouched and counted as failed.
+    QStringList RefuseUnsendableDeals();
+    // One entry of the list: its step, a failure put back, the outcome
+    // counted.
+    void SendOneDeal(const QString& control);
+    // The step of one deal (throws on a failure).
+    void RunDealStep(DealStep& step);
+    // One send of the current deal row, remembering which deal got a reply
+    // and how the send ended.
+    bool Send(DealStep& step, const QString& control);
+    // The clerk's commit of an accepted preliminary answer; false when it was
+    // abandoned (the deal is then finished for this run).
+    bool CommitPreliminary(DealStep& step);
+    // The admin-flags dialog after a refusal for open flags.
+    void SettleAdminFlags(DealStep& step);
+    // The deal's message lines from its own reply (step 13).
+    void CopyItsReply(const DealStep& step);
+    // Puts a deal back as it was before the run.
+    void PutBack(const DealStep& step);
+    // After the session: document sections, accepted and void deals, the AF
+    // deal's Section9.
+    void ApplyFinalState();
+    void Summary();
+
+    void addAccepted(const QString& control);
+    bool isAccepted(const QString& control) const;
+    bool isVoid(const QString& control) const;
+
+    QStringList& controls_;
+    TransmitList accepted_;
+    TransmitList voids_;
+    QString afSection9_;
+    bool opened_ = false;
+    int sent_ = 0;
+    QList<Unsent> refused_;
+    QList<Unsent> failed_;
+    // Lines of the summary box beyond the refused and failed deals.
+    QStringList notes_;
+    QStringList unsendable_;
+};

@@ -1,0 +1,253 @@
+#include "shell/admin/backup/CompanyArchive.h"
+
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <cstdio>
+#include <exception>
+#include <unistd.h>
+
+namespace {
+
+// One file of the archive: where it is read from and its entry name.
+struct ArchivedFile {
+    QString path;
+    QString entry;
+    qint64 size = 0;
+};
+
+bool storedWithoutCompression(const QString& path) {
+    static const QStringList stored{"zip", "lzh", "arc", "arj", "zoo"};
+    return stored.contains(QFileInfo(path).suffix().toLower());
+}
+
+// The files lying directly in `folder` (links left out) that a company
+// archive holds, with their entries below `entryFolder`.
+QList<ArchivedFile> filesIn(const QString& folder, const QString& entryFolder) {
+    QList<ArchivedFile> out;
+    const QFileInfoList infos =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : infos) {
+        if (info.isSymLink())
+            continue;
+        const QString entry = entryFolder + QLatin1Char('/') + info.fileName();
+        if (CompanyArchive::ClassifyEntry(entry).kind == CompanyArchive::EntryKind::NotOurs)
+            continue; // journals, lock files and what else lies there
+        out.append({info.absoluteFilePath(), entry, info.size()});
+    }
+    return out;
+}
+
+int statusOfZipError(int code) {
+    switch (code) {
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+        return CompanyArchive::CorruptArchive;
+    case ZIP_ER_WRITE:
+        return CompanyArchive::DiskFull;
+    default:
+        return CompanyArchive::AccessFailed;
+    }
+}
+
+CompanyArchive::Result failed(int status, const QString& error) {
+    CompanyArchive::Result r;
+    r.status = status;
+    r.error = error;
+    return r;
+}
+
+} // namespace
+
+void (*CompanyArchive::BeforeRename)(const QString& partFile) = nullptr;
+
+CompanyArchive::Entry CompanyArchive::ClassifyEntry(const QString& entryName) {
+    const auto notOurs = [](const QString& why) { return Entry{EntryKind::NotOurs, 0, why}; };
+    QString name = entryName;
+    const bool folder = name.endsWith(QLatin1Char('/'));
+    if (folder)
+        name.chop(1);
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char(':')))
+        return notOurs(QStringLiteral("its path leads out of the data folder"));
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (const QString& part : parts)
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return notOurs(QStringLiteral("its path leads out of the data folder"));
+    if (parts.first() != QLatin1String(DataEntryFolder))
+        return notOurs(QStringLiteral("it lies outside the DATA folder"));
+
+    static const QRegularExpression companyFolder(QStringLiteral("^Company ([1-9][0-9]{0,4})$"));
+    const QRegularExpressionMatch company = parts.size() > 1 ? companyFolder.match(parts[1]) : QRegularExpressionMatch();
+    const int companyId = company.hasMatch() ? company.captured(1).toInt() : 0;
+    const auto is = [](const QString& file, const char* wanted) {
+        return file.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
+    };
+    if (folder) {
+        if (parts.size() == 1 || (companyId > 0 && (parts.size() == 2 || (parts.size() == 3 && is(parts[2], "Printer")))))
+            return Entry{EntryKind::Folder, companyId, QString()};
+        return notOurs(QStringLiteral("a backup holds no such folder"));
+    }
+
+    const QString file = parts.last();
+    const QString lower = file.toLower();
+    for (const char* side : {"-journal", "-wal", "-shm", "-wait"})
+        if (lower.endsWith(QLatin1String(side)) || lower.startsWith(QLatin1String(db::Database::FileName) + QLatin1Char('-')))
+            return notOurs(QStringLiteral("it is a side file of a database, which would damage the restored tables"));
+    if (lower.endsWith(QLatin1String(".lck")))
+        return notOurs(QStringLiteral("it is a station's lock file"));
+    const bool database = file == QLatin1String(db::Database::FileName);
+    if (parts.size() == 2) {
+        if (database)
+            return Entry{EntryKind::SharedDatabase, 0, QString()};
+        if (is(file, "LienPriv.txt") || is(file, "InsCoPriv.txt"))
+            return Entry{EntryKind::SharedList, 0, QString()};
+        return notOurs(QStringLiteral("a backup does not write it"));
+    }
+    if (companyId <= 0)
+        return notOurs(QStringLiteral("a backup holds no files of that folder"));
+    if (parts.size() == 3) {
+        if (database)
+            return Entry{EntryKind::CompanyDatabase, companyId, QString()};
+        if (is(file, "RCVRLIST.TXT"))
+            return Entry{EntryKind::RecoveryList, companyId, QString()};
+        return notOurs(QStringLiteral("a backup does not write it"));
+    }
+    if (parts.size() == 4 && is(parts[2], "Printer") && lower.endsWith(QLatin1String(".rpt")) && lower.size() > 4)
+        return Entry{EntryKind::SavedReport, companyId, QString()};
+    return notOurs(QStringLiteral("a backup holds no files of that folder"));
+}
+
+QList<CompanyArchive::Planned> CompanyArchive::EveryCompany(const QString& chosenArchive, int activeCompanyId,
+                                                            const QList<Planned>& companies) {
+    QList<Planned> plan;
+    const QString fileName = QFileInfo(chosenArchive).fileName();
+    for (const Planned& company : companies) {
+        Planned p = company;
+        if (company.companyId == activeCompanyId) {
+            p.archive = chosenArchive;
+            plan.prepend(p);
+        } else {
+            p.archive = QDir(company.folder).filePath(QStringLiteral("Backup/") + fileName);
+            plan.append(p);
+        }
+    }
+    return plan;
+}
+
+bool CompanyArchive::Write(const QString& dataFolder, const QString& companyFolder, const QString& archive,
+                           QString& error) {
+    const Result r = Write(dataFolder, companyFolder, archive, Events{});
+    error = r.error;
+    return r.ok();
+}
+
+CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QString& companyFolder,
+                                             const QString& archive, const Events& events) {
+    const QDir data(dataFolder);
+    const QDir company(companyFolder);
+    if (!company.exists())
+        return failed(AccessFailed, QStringLiteral("The company folder %1 does not exist.").arg(companyFolder));
+    if (!QDir().mkpath(QFileInfo(archive).absolutePath()))
+        return failed(AccessFailed,
+                      QStringLiteral("The folder of %1 cannot be made; choose another folder.").arg(archive));
+    const QString dataEntry = QString::fromLatin1(DataEntryFolder);
+    const QString companyEntry = dataEntry + QLatin1Char('/') + QFileInfo(company.absolutePath()).fileName();
+    if (ClassifyEntry(companyEntry + QLatin1Char('/')).companyId <= 0)
+        return failed(AccessFailed, QStringLiteral("%1 is not a company folder (Company and its number).")
+                                        .arg(QDir::toNativeSeparators(companyFolder)));
+
+    QList<ArchivedFile> files = filesIn(data.absolutePath(), dataEntry);
+    files += filesIn(company.absolutePath(), companyEntry);
+    files += filesIn(company.filePath(QStringLiteral("Printer")), companyEntry + QStringLiteral("/Printer"));
+
+    // The databases as consistent copies, taken in a work folder.
+    QTemporaryDir work(QFileInfo(archive).absolutePath() + QStringLiteral("/.backup-XXXXXX"));
+    if (!work.isValid())
+        return failed(AccessFailed, QStringLiteral("No work folder can be made beside %1: %2")
+                                        .arg(archive, work.errorString()));
+    int copies = 0;
+    for (ArchivedFile& f : files) {
+        if (QFileInfo(f.path).fileName() != QLatin1String(db::Database::FileName))
+            continue;
+        const QString copy = work.filePath(QString::number(++copies));
+        try {
+            db::Database::atPath(QFileInfo(f.path).absolutePath()).execSql(QStringLiteral("VACUUM INTO ?"), {copy});
+        } catch (const std::exception& e) {
+            return failed(AccessFailed, QStringLiteral("The tables of %1 cannot be copied: %2")
+                                            .arg(QFileInfo(f.path).absolutePath(), QString::fromUtf8(e.what())));
+        }
+        f.path = copy;
+        f.size = QFileInfo(copy).size();
+    }
+
+    const QString part = archive + QStringLiteral(".part");
+    QFile::remove(part);
+    if (QFileInfo::exists(archive) && !QFile::copy(archive, part))
+        return failed(AccessFailed, QStringLiteral("%1 cannot be read; choose another file.").arg(archive));
+    int zerr = 0;
+    zip_t* z = zip_open(QFile::encodeName(part).constData(), ZIP_CREATE, &zerr);
+    if (!z) {
+        QFile::remove(part);
+        return failed(statusOfZipError(zerr), QStringLiteral("%1 cannot be written as an archive.").arg(archive));
+    }
+    Result result;
+    int done = 0;
+    for (const ArchivedFile& f : files) {
+        ++done;
+        if (events.fileStarted)
+            events.fileStarted(f.entry, f.size, done, int(files.size()));
+        QFile probe(f.path);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            result.status = SomeFilesSkipped;
+            result.skipped << f.path;
+            if (events.skipping)
+                events.skipping(f.path, int(probe.error()));
+            continue;
+        }
+        probe.close();
+        zip_source_t* src = zip_source_file(z, QFile::encodeName(f.path).constData(), 0, 0);
+        const zip_int64_t index =
+            src ? zip_file_add(z, f.entry.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (src)
+                zip_source_free(src);
+            const QString why = QString::fromUtf8(zip_strerror(z));
+            zip_discard(z);
+            QFile::remove(part);
+            return failed(AccessFailed, QStringLiteral("%1 cannot be added: %2").arg(f.entry, why));
+        }
+        if (storedWithoutCompression(f.path))
+            zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        else
+            zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+    }
+    if (zip_close(z) < 0) {
+        const int code = zip_error_code_zip(zip_get_error(z));
+        const QString why = QString::fromUtf8(zip_strerror(z));
+        zip_discard(z);
+        QFile::remove(part);
+        return failed(statusOfZipError(code), QStringLiteral("%1 cannot be written: %2").arg(archive, why));
+    }
+    {
+        QFile written(part);
+        if (written.open(QIODevice::ReadWrite))
+            written.flush(), ::fsync(written.handle());
+    }
+    if (BeforeRename)
+        BeforeRename(part);
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(archive).constData()) != 0) {
+        QFile::remove(part);
+        return failed(AccessFailed, QStringLiteral("%1 cannot be put in place.").arg(archive));
+    }
+    return result;
+}

@@ -1,0 +1,463 @@
+#include "shell/admin/backup/CompanyRestore.h"
+
+#include "core/config/AtomicFile.h"
+#include "platform/ArchiveExtractor.h"
+#include "platform/CiPath.h"
+#include "platform/StationLock.h"
+#include "platform/db/Database.h"
+#include "platform/db/SchemaOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+
+void (*CompanyRestore::StepHook)(const char* step, int index) = nullptr;
+
+namespace {
+
+using Kind = CompanyArchive::EntryKind;
+
+constexpr qint64 RestoreMB = 1024 * 1024;
+
+// The largest file of each kind that a backup of a company holds. A
+// database is bounded by this data root's own: a database file does not
+// shrink when rows go, so a backup made earlier is not larger than the file
+// is now (twice that leaves room for a copy of a rebuilt file), and a small
+// company still gets room for years of deals. Reports and lists are text of
+// a day's deals.
+struct RestoreBounds {
+    qint64 companyDatabase = 0;
+    qint64 sharedDatabase = 0;
+    static constexpr qint64 SavedReport = 16 * RestoreMB;
+    static constexpr qint64 SavedReports = 1024 * RestoreMB; // all reports together
+    static constexpr qint64 List = 16 * RestoreMB;           // LienPriv.txt, InsCoPriv.txt
+    static constexpr qint64 RecoveryList = 1 * RestoreMB;
+    static constexpr int Entries = 20000; // daily report sets for years
+
+    RestoreBounds(const QString& companyFolder, const QString& dataFolder) {
+        const auto sizeOf = [](const QString& folder) {
+            return QFileInfo(QDir(folder).filePath(QString::fromLatin1(db::Database::FileName))).size();
+        };
+        companyDatabase = std::max<qint64>(512 * RestoreMB, 2 * sizeOf(companyFolder));
+        sharedDatabase = std::max<qint64>(256 * RestoreMB, 2 * sizeOf(dataFolder));
+    }
+    qint64 of(Kind kind) const {
+        switch (kind) {
+        case Kind::CompanyDatabase: return companyDatabase;
+        case Kind::SharedDatabase: return sharedDatabase;
+        case Kind::SharedList: return List;
+        case Kind::RecoveryList: return RecoveryList;
+        case Kind::SavedReport: return SavedReport;
+        case Kind::Folder:
+        case Kind::NotOurs: break;
+        }
+        return -1;
+    }
+    qint64 total() const { return companyDatabase + sharedDatabase + SavedReports + 2 * List + RecoveryList; }
+};
+
+CompanyArchive::Result restoreFailed(int status, const QString& error) {
+    CompanyArchive::Result r;
+    r.status = status;
+    r.error = error;
+    return r;
+}
+
+void restoreStep(const char* step, int index = 0) {
+    if (CompanyRestore::StepHook)
+        CompanyRestore::StepHook(step, index);
+}
+
+// The entry names of the archive, or the zip error code in *zipError.
+QStringList restoreEntryNames(const QString& archive, int* zipError) {
+    QStringList names;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, zipError);
+    if (!z)
+        return names;
+    const zip_int64_t count = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        names << (raw ? QString::fromUtf8(raw) : QString());
+    }
+    zip_discard(z);
+    return names;
+}
+
+QString companyFolderName(int companyId) { return QStringLiteral("Company %1").arg(companyId); }
+
+// Where a file below DATA goes: an existing folder or file spelled in
+// another case is used as it is.
+QString restoreTarget(const QString& dataFolder, const QString& below) {
+    return plat::ciPath(QDir(dataFolder).filePath(below));
+}
+
+// The journal of a restore, in its work folder.
+struct RestoreJournal {
+    QString state; // "staging" until everything is checked, then "ready"
+    QString archive;
+    int companyId = 0;
+    QString companyName;
+    QString mark;        // the mark the commit leaves in the company's database
+    QStringList files;   // paths below DATA still to be put in place (staged below archive/DATA)
+
+    bool write(const QString& workFolder, QString* error) const {
+        QJsonObject o;
+        o.insert(QStringLiteral("state"), state);
+        o.insert(QStringLiteral("archive"), archive);
+        o.insert(QStringLiteral("companyId"), companyId);
+        o.insert(QStringLiteral("companyName"), companyName);
+        o.insert(QStringLiteral("mark"), mark);
+        o.insert(QStringLiteral("files"), QJsonArray::fromStringList(files));
+        return AtomicFile::Replace(QDir(workFolder).filePath(QString::fromLatin1(CompanyRestore::JournalFileName)),
+                                   QJsonDocument(o).toJson(), error);
+    }
+    static bool read(const QString& workFolder, RestoreJournal& out) {
+        QFile f(QDir(workFolder).filePath(QString::fromLatin1(CompanyRestore::JournalFileName)));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QJsonObject o = QJsonDocument::fromJson(f.read(1024 * 1024)).object();
+        out.state = o.value(QStringLiteral("state")).toString();
+        out.archive = o.value(QStringLiteral("archive")).toString();
+        out.companyId = o.value(QStringLiteral("companyId")).toInt();
+        out.companyName = o.value(QStringLiteral("companyName")).toString();
+        out.mark = o.value(QStringLiteral("mark")).toString();
+        for (const QJsonValue& v : o.value(QStringLiteral("files")).toArray())
+            out.files << v.toString();
+        return !out.state.isEmpty() && out.companyId > 0;
+    }
+    // How the clerk knows the company.
+    QString company() const {
+        return companyName.trimmed().isEmpty() ? QStringLiteral("company #%1").arg(companyId) : companyName.trimmed();
+    }
+};
+
+// Puts the staged files of a restore in place (those already moved are
+// gone from the work folder); returns the targets that could not be.
+QStringList placeRestoredFiles(const QString& stagedData, const QString& dataFolder, const QStringList& files,
+                               const CompanyArchive::Events& events, int done, int count) {
+    QStringList failed;
+    int index = 0;
+    for (const QString& below : files) {
+        const QString source = QDir(stagedData).filePath(below);
+        const QString target = restoreTarget(dataFolder, below);
+        ++index;
+        if (!QFileInfo::exists(source))
+            continue; // put in place before a crash
+        if (events.fileStarted)
+            events.fileStarted(target, QFileInfo(source).size(), ++done, count);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
+            failed << target;
+            if (events.skipping)
+                events.skipping(target, errno);
+        }
+        restoreStep("file", index);
+    }
+    return failed;
+}
+
+// The row of a company in the company table of a database file:
+// Name1 and QELCode; empty when the table or the row is missing.
+QStringList companyRowOf(db::Database& d, int companyId) {
+    if (!d.tableExists(QStringLiteral("Company")))
+        return {};
+    const QVariant name = d.scalar(QStringLiteral("SELECT Name1 FROM Company WHERE CompanyId = ?"), {companyId});
+    if (!name.isValid())
+        return {};
+    return {name.toString().trimmed(),
+            d.scalar(QStringLiteral("SELECT QELCode FROM Company WHERE CompanyId = ?"), {companyId}).toString().trimmed()};
+}
+
+QString refusedList(const QStringList& lines) {
+    constexpr int shown = 10;
+    QStringList out = lines.mid(0, shown);
+    if (lines.size() > shown)
+        out << QStringLiteral("and %1 more").arg(lines.size() - shown);
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QString& dataFolder,
+                                               const CompanyArchive::Events& events) {
+    const QString shown = QDir::toNativeSeparators(archive);
+    if (!QFileInfo(archive).isFile())
+        return restoreFailed(CompanyArchive::AccessFailed, QStringLiteral("The archive %1 does not exist.").arg(shown));
+    int zipError = 0;
+    const QStringList names = restoreEntryNames(archive, &zipError);
+    if (zipError != 0)
+        return restoreFailed(CompanyArchive::CorruptArchive,
+                             QStringLiteral("%1 is damaged or is not a backup archive. Nothing was restored.").arg(shown));
+
+    // Every entry of a kind a backup writes, all of one company.
+    QStringList refused;
+    QMap<int, int> companies; // id -> entries
+    bool hasShared = false, hasCompany = false;
+    QStringList toPlace;
+    for (const QString& name : names) {
+        const CompanyArchive::Entry entry = CompanyArchive::ClassifyEntry(name);
+        if (entry.kind == Kind::NotOurs) {
+            refused << QStringLiteral("%1: %2").arg(name, entry.why);
+            continue;
+        }
+        if (entry.companyId > 0)
+            ++companies[entry.companyId];
+        hasShared = hasShared || entry.kind == Kind::SharedDatabase;
+        hasCompany = hasCompany || entry.kind == Kind::CompanyDatabase;
+        if (entry.kind == Kind::RecoveryList || entry.kind == Kind::SavedReport)
+            toPlace << name.mid(int(qstrlen(CompanyArchive::DataEntryFolder)) + 1);
+    }
+    if (!refused.isEmpty())
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             QStringLiteral("%1 holds files that a backup does not write, so it is not restored. "
+                                            "Nothing was restored.\n\n%2")
+                                 .arg(shown, refusedList(refused)));
+    if (companies.size() > 1) {
+        QStringList folders;
+        for (auto it = companies.cbegin(); it != companies.cend(); ++it)
+            folders << companyFolderName(it.key());
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             QStringLiteral("%1 holds the folders of more than one company (%2); a backup holds one "
+                                            "company. Nothing was restored.")
+                                 .arg(shown, folders.join(QStringLiteral(", "))));
+    }
+    if (companies.isEmpty() || !hasCompany || !hasShared)
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             QStringLiteral("%1 is not a company backup: it lacks %2. Nothing was restored.")
+                                 .arg(shown, !hasShared ? QStringLiteral("the shared tables (DATA/plovan.sqlite)")
+                                                        : QStringLiteral("a company's tables")));
+    const int companyId = companies.firstKey();
+
+    const QString data = QDir::cleanPath(QDir().absoluteFilePath(dataFolder));
+    const QString root = QFileInfo(data).absolutePath();
+    const QString companyFolder = restoreTarget(data, companyFolderName(companyId));
+
+    // One restore at a time on the data root.
+    plat::StationLock lock(QDir(root).filePath(QString::fromLatin1(LockFileName)));
+    if (!lock.tryLock(0))
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             lock.unusable() ? lock.unusableText() + QStringLiteral(" Nothing was restored.")
+                                             : lock.busyText(QStringLiteral("Another station is restoring a backup "
+                                                                            "now; restore again when it has finished. "
+                                                                            "Nothing was restored.")));
+
+    // Out into a work folder beside the data folder (same disk).
+    QTemporaryDir work(QDir(root).filePath(QStringLiteral(".restore-XXXXXX")));
+    if (!work.isValid())
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             QStringLiteral("No work folder can be made beside %1: %2").arg(data, work.errorString()));
+    RestoreJournal journal;
+    journal.state = QStringLiteral("staging");
+    journal.archive = archive;
+    journal.companyId = companyId;
+    QString journalError;
+    if (!journal.write(work.path(), &journalError))
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             QStringLiteral("The restore's journal cannot be written: %1 Nothing was restored.")
+                                 .arg(journalError));
+    restoreStep("staging");
+
+    const RestoreBounds bounds(companyFolder, data);
+    plat::ArchiveLimits limits{QStringLiteral("backup"), 0, bounds.total(), true};
+    limits.maxEntries = RestoreBounds::Entries;
+    limits.entryBytes = [&bounds](const QString& path) {
+        const CompanyArchive::Entry entry = CompanyArchive::ClassifyEntry(path);
+        return entry.kind == Kind::Folder ? -1 : bounds.of(entry.kind);
+    };
+    const QString staged = work.filePath(QStringLiteral("archive"));
+    plat::ArchiveExtractor extractor(limits);
+    if (!extractor.extract(archive, staged) || !extractor.refused().isEmpty()) {
+        QString why = extractor.error();
+        if (why.isEmpty())
+            why = QStringLiteral("%1 holds entries that cannot be restored: %2.")
+                      .arg(shown, extractor.refused().join(QStringLiteral(", ")));
+        why.replace(QStringLiteral("Nothing was extracted."), QStringLiteral("Nothing was restored."));
+        if (!why.contains(QStringLiteral("Nothing was restored.")))
+            why += QStringLiteral(" Nothing was restored.");
+        return restoreFailed(CompanyArchive::CorruptArchive, why);
+    }
+    const QString stagedData = QDir(staged).filePath(QString::fromLatin1(CompanyArchive::DataEntryFolder));
+    const QString stagedCompany = QDir(stagedData).filePath(companyFolderName(companyId));
+
+    // Both databases sound, and the archive's company the one of that number now.
+    QStringList archived;
+    for (const QString& folder : {stagedCompany, stagedData}) {
+        db::Database& d = db::Database::atPath(folder);
+        QStringList problems;
+        try {
+            problems = db::SchemaOps::integrityCheck(d, true);
+            if (folder == stagedData && problems == QStringList{QStringLiteral("ok")})
+                archived = companyRowOf(d, companyId);
+        } catch (const std::exception& e) {
+            problems << QString::fromUtf8(e.what());
+        }
+        d.disconnect();
+        if (problems != QStringList{QStringLiteral("ok")})
+            return restoreFailed(CompanyArchive::CorruptArchive,
+                                 QStringLiteral("The tables in %1 are damaged (%2). Nothing was restored.")
+                                     .arg(shown, problems.join(QStringLiteral("; "))));
+    }
+    if (archived.isEmpty())
+        return restoreFailed(CompanyArchive::CorruptArchive,
+                             QStringLiteral("%1 holds no row of company #%2 in its company table, so it is not a "
+                                            "backup of that company. Nothing was restored.")
+                                 .arg(shown)
+                                 .arg(companyId));
+    QStringList now;
+    try {
+        now = companyRowOf(db::Database::atPath(data), companyId);
+    } catch (const std::exception& e) {
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             QStringLiteral("The company table cannot be read: %1 Nothing was restored.")
+                                 .arg(QString::fromUtf8(e.what())));
+    }
+    if (!now.isEmpty() && now[0] != archived[0] && now[1] != archived[1])
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             QStringLiteral("%1 is a backup of %2 (host code %3), but company #%4 is now %5 (host "
+                                            "code %6): it is not restored over another company. Nothing was restored.")
+                                 .arg(shown, archived[0], archived[1])
+                                 .arg(companyId)
+                                 .arg(now[0], now[1]));
+
+    journal.state = QStringLiteral("ready");
+    journal.companyName = archived[0];
+    journal.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    journal.files = toPlace;
+    if (!journal.write(work.path(), &journalError))
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             QStringLiteral("The restore's journal cannot be written: %1 Nothing was restored.")
+                                 .arg(journalError));
+    if (events.companyFound)
+        events.companyFound(archived[0]);
+    restoreStep("checked");
+
+    // Both databases in one commit.
+    const int count = int(2 + toPlace.size());
+    const QString databaseFile = QString::fromLatin1(db::Database::FileName);
+    if (events.fileStarted) {
+        events.fileStarted(QDir(companyFolder).filePath(databaseFile),
+                           QFileInfo(QDir(stagedCompany).filePath(databaseFile)).size(), 1, count);
+        events.fileStarted(QDir(data).filePath(databaseFile), QFileInfo(QDir(stagedData).filePath(databaseFile)).size(),
+                           2, count);
+    }
+    try {
+        if (!QDir().mkpath(companyFolder))
+            throw std::runtime_error(QStringLiteral("the folder %1 cannot be made.")
+                                         .arg(QDir::toNativeSeparators(companyFolder))
+                                         .toStdString());
+        db::SchemaOps::TogetherRestore together;
+        together.wholeSource = QDir(stagedCompany).filePath(databaseFile);
+        together.partSource = QDir(stagedData).filePath(databaseFile);
+        together.partTable = QStringLiteral("Company");
+        together.keyColumn = QStringLiteral("CompanyId");
+        together.key = companyId;
+        together.mark = journal.mark;
+        together.beforeCommit = [] { restoreStep("tables"); };
+        db::SchemaOps::restoreTogether(db::Database::atPath(companyFolder), db::Database::atPath(data), together);
+    } catch (const std::exception& e) {
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             QStringLiteral("The tables of %1 could not be restored: %2\nNothing was restored.")
+                                 .arg(journal.company(), QString::fromUtf8(e.what())));
+    }
+    restoreStep("committed");
+
+    CompanyArchive::Result result;
+    result.skipped = placeRestoredFiles(stagedData, data, toPlace, events, 2, count);
+    if (!result.skipped.isEmpty())
+        result.status = CompanyArchive::SomeFilesSkipped;
+    restoreStep("done");
+    QFile::remove(QDir(work.path()).filePath(QString::fromLatin1(JournalFileName)));
+    try {
+        db::SchemaOps::clearRestoreMarks(db::Database::atPath(companyFolder));
+    } catch (const std::exception&) {
+        // A mark left behind names no journal any more: it is harmless.
+    }
+    result.note = QStringLiteral("%1 is as it was in the archive: its deals and tables, its row of the company list "
+                                 "and its saved reports. The other companies and the lists every company shares "
+                                 "(owners, lienholders, insurers, reference tables) were left as they are.")
+                      .arg(journal.company());
+    if (!result.skipped.isEmpty())
+        result.note += QStringLiteral("\n\nThese files could not be put in place:\n") + refusedList(result.skipped);
+    return result;
+}
+
+QStringList CompanyRestore::FinishInterrupted(const QString& dataFolder) {
+    const QString data = QDir::cleanPath(QDir().absoluteFilePath(dataFolder));
+    const QString root = QFileInfo(data).absolutePath();
+    const QStringList workFolders =
+        QDir(root).entryList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (workFolders.isEmpty())
+        return {};
+    plat::StationLock lock(QDir(root).filePath(QString::fromLatin1(LockFileName)));
+    if (!lock.tryLock(0))
+        return {}; // another station's restore is running now: its folder is its own
+
+    QStringList told;
+    for (const QString& name : workFolders) {
+        const QString work = QDir(root).filePath(name);
+        RestoreJournal journal;
+        QString text;
+        if (!RestoreJournal::read(work, journal)) {
+            text = QStringLiteral("A restore was cut off before it had changed anything; its work folder %1 was "
+                                  "removed. The data is as it was before that restore.")
+                       .arg(QDir::toNativeSeparators(work));
+        } else {
+            const QString companyFolder = restoreTarget(data, companyFolderName(journal.companyId));
+            bool committed = false;
+            QString unreadable;
+            if (journal.state == QLatin1String("ready") && QFileInfo(companyFolder).isDir()) {
+                try {
+                    committed = db::SchemaOps::hasRestoreMark(db::Database::atPath(companyFolder), journal.mark);
+                } catch (const std::exception& e) {
+                    unreadable = QString::fromUtf8(e.what());
+                }
+            }
+            if (!unreadable.isEmpty()) {
+                // Neither finished nor undone: the folder stays for the next start.
+                told << QStringLiteral("A restore of %1 from %2 was cut off, and the company's tables cannot be read "
+                                       "to tell whether they were restored: %3\nRestore the archive again with "
+                                       "Tools > Restore.")
+                            .arg(journal.company(), QDir::toNativeSeparators(journal.archive), unreadable);
+                continue;
+            }
+            if (!committed) {
+                text = QStringLiteral("The restore of %1 from %2 was cut off before it had changed anything; %1 is as "
+                                      "it was before. Restore it again with Tools > Restore if you still need it.")
+                           .arg(journal.company(), QDir::toNativeSeparators(journal.archive));
+            } else {
+                const QString stagedData = QDir(work).filePath(QStringLiteral("archive/") +
+                                                               QString::fromLatin1(CompanyArchive::DataEntryFolder));
+                const QStringList failed = placeRestoredFiles(stagedData, data, journal.files, {}, 0, 0);
+                try {
+                    db::SchemaOps::clearRestoreMarks(db::Database::atPath(companyFolder));
+                } catch (const std::exception&) {
+                    // A mark left behind names no journal any more: it is harmless.
+                }
+                text = QStringLiteral("The restore of %1 from %2 was cut off after its tables had been restored; its "
+                                      "saved reports and recovery list were put in place now. %1 is as it was in the "
+                                      "archive.")
+                           .arg(journal.company(), QDir::toNativeSeparators(journal.archive));
+                if (!failed.isEmpty())
+                    text += QStringLiteral("\nThese files could not be put in place:\n") + refusedList(failed);
+            }
+        }
+        if (!QDir(work).removeRecursively())
+            text += QStringLiteral("\nThe work folder %1 could not be removed; remove it by hand.")
+                        .arg(QDir::toNativeSeparators(work));
+        told << text;
+    }
+    return told;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "shell/admin/backup/CompanyArchive.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+
+// The window that shows a backup or a restore of the active company while it
+// runs (shell/admin/backup/CompanyArchive.h, shell/admin/backup/CompanyRestore.h): the company's name,
+// the current file with its size, the count of files and two meters. It is
+// shown without modality while it works and hidden at the end; the caller
+// frees it. With ShowMessages (the default) the outcome is told in one
+// message box; daily processing turns it off.
+class TRestoBacForm : public QDialog {
+    Q_OBJECT
+public:
+    // `errorLog` takes the lines of files the job skipped (may stay empty).
+    explicit TRestoBacForm(QWidget* owner, std::function<void(const QString&)> errorLog = {});
+
+    // Archives the active company to `zipFileName`; true on success.
+    bool Backup(const QString& zipFileName);
+    // Archives every company, one after the other (CompanyArchive::EveryCompany:
+    // the active one to `zipFileName`, the others into their own Backup
+    // folders under the same file name). A company that fails does not stop
+    // the others; one message then lists every archive written and every
+    // company that failed. True when every company was archived.
+    bool BackupAll(const QString& zipFileName);
+    // Restores the archive `zipFileName` into the data root (the company
+    // whose backup it is: CompanyRestore); true on success.
+    bool Restore(const QString& zipFileName);
+    void ResetMeters();
+
+    bool ShowMessages = true;
+    int FileCount = 0;  // files of the job
+    int FilesDone = 0;  // files handled so far
+    qint64 BytesDone = 0;
+    // What failed in the last job, in plain words (empty after a success).
+    QString LastError;
+
+    QLabel* CompanyNamePanel = nullptr;
+    QLabel* NamePanel = nullptr;
+    QLabel* InfoPanel = nullptr;
+    QLabel* NumberPanel = nullptr;
+    QProgressBar* Meter = nullptr;
+    QProgressBar* TotalMeter = nullptr;
+
+private:
+    CompanyArchive::Events progressEvents();
+    void begin();
+    void startCompany(const QString& name);
+    bool finish(const CompanyArchive::Result& result, const QString& successText, const QString& failureText,
+                const QString& zipFileName);
+
+    std::function<void(const QString&)> errorLog_;
+};

@@ -1,0 +1,263 @@
+#include "shell/admin/tables/TTableRepair.h"
+
+#include "core/config/TLogFile.h"
+#include "core/config/TQELApplication.h"
+#include "core/data/TableDefs.h"
+#include "core/data/TableUpkeepLock.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseRepair.h"
+#include "platform/db/Error.h"
+#include "platform/db/SchemaOps.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const char* const kUnrepaired[] = {"AdpAcctgIntrfc", "AdpGetDeal",    "AdpGroups",       "AdpWebSuite",   "AIPostStatus",
+                                   "AIPostTmpltDef", "AIPostTmpltDtl", "AIPostTmpltHdr", "RrAcctgIntrfc"};
+
+// A refusal of the run: its text is the abort's text.
+struct RepairAbort {
+    QString text;
+    QString cause;
+};
+
+[[noreturn]] void abortWith(const QString& text, const QString& cause = {}) { throw RepairAbort{text, cause}; }
+
+QString invalidDirectory(const QString& folder, const char* where)
+{
+    return QStringLiteral("Invalid directory %1 in %2").arg(folder, QLatin1String(where));
+}
+
+// The data root whose table lock guards a run: the template folder's parent
+// (DATA/BASE/ -> DATA).
+QString lockFolderOf(const QString& altSource)
+{
+    QDir d(altSource);
+    d.cdUp();
+    return d.absolutePath();
+}
+
+} // namespace
+
+TTableRepair::TTableRepair(QObject* owner) : QObject(owner) {}
+TTableRepair::~TTableRepair() = default;
+
+void TTableRepair::fail(const QString& text, const QString& cause)
+{
+    lastError_ = text;
+    if (Log)
+        Log->WriteEntry(cause.isEmpty() ? text : text + QStringLiteral(": ") + cause, TLogLevel::Error);
+}
+
+void TTableRepair::SetRepairTempPath(const QString& folder)
+{
+    repairTempPath_ = AddBackslash(folder);
+    if (QFileInfo(repairTempPath_).isDir()) {
+        // The work database may still be connected from an earlier run.
+        if (auto* work = &db::Database::atPath(repairTempPath_); work->isConnected() && work->openDataSets().isEmpty())
+            work->disconnect();
+        DeleteAllFiles(repairTempPath_);
+    } else {
+        QDir().mkdir(repairTempPath_);
+    }
+}
+
+void TTableRepair::SetSourceDirectory(const QString& folder)
+{
+    const QString f = AddBackslash(folder);
+    if (!QFileInfo(f).isDir())
+        throw db::Error(invalidDirectory(f, "SetSourceDirectory"), db::ErrorCode::NotFound);
+    sourceDirectory_ = f;
+    if (backupDirectory_.isEmpty())
+        SetBackupDirectory(QString());
+}
+
+void TTableRepair::SetAltSourceDirectory(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QString f = AddBackslash(folder);
+    if (!QFileInfo(f).isDir())
+        throw db::Error(invalidDirectory(f, "SetAltSourceDirectory"), db::ErrorCode::NotFound);
+    altSourceDirectory_ = f;
+}
+
+void TTableRepair::SetBackupDirectory(const QString& value)
+{
+    if (sourceDirectory_.isEmpty()) {
+        backupDirectory_.clear();
+        return;
+    }
+    backupDirectory_ = value.isEmpty() ? sourceDirectory_ + QStringLiteral("Repair/")
+                                       : sourceDirectory_ + AddBackslash(value);
+    if (!QFileInfo(backupDirectory_).isDir())
+        QDir().mkdir(backupDirectory_);
+}
+
+bool TTableRepair::IsUnrepairedTable() const
+{
+    const QString name = db::Database::tableNameOf(tableName_);
+    for (const char* t : kUnrepaired)
+        if (name.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool TTableRepair::checkTable(db::DatabaseRepair& engine)
+{
+    const QString table = db::Database::tableNameOf(tableName_);
+    const QString templateFile = altSourceDirectory_ + table + QStringLiteral(".db");
+    db::Database& templates = db::Database::atPath(altSourceDirectory_);
+
+    // The template: present, readable, and of the registry's structure.
+    bool present = false;
+    if (QFileInfo::exists(templates.filePath())) {
+        try {
+            present = templates.tableExists(table);
+        } catch (const db::Error& e) {
+            abortWith(QStringLiteral("Bad header %1").arg(QStringLiteral("Alternate Table Header: ") + templateFile),
+                      e.message());
+        }
+    }
+    if (!present)
+        return true; // no template: the table is left as it is
+    db::TableDef structure;
+    try {
+        structure = db::SchemaOps::readTableDef(templates, table);
+    } catch (const db::Error& e) {
+        abortWith(QStringLiteral("Bad header %1").arg(QStringLiteral("Alternate Table Header: ") + templateFile),
+                  e.message());
+    }
+    const int id = TableDefs::IdOfName(table);
+    if (id >= 0 && TableDefs::HasDefinition(id)) {
+        const db::TableDef wanted = TableDefs::Definition(id);
+        const QStringList diff = db::SchemaOps::compare(wanted, structure);
+        if (!diff.isEmpty() || wanted.fields.size() != structure.fields.size())
+            abortWith(QStringLiteral("Bad structure %1").arg(QStringLiteral("Alternate Table Structure: ") + templateFile),
+                      diff.join(QStringLiteral("; ")));
+    }
+
+    QString cause;
+    bool damaged = false;
+    ++checked_;
+    try {
+        damaged = engine.isDamaged(table, &cause);
+        if (!damaged)
+            return true;
+        if (Log)
+            Log->WriteEntry(QStringLiteral("Table %1 is damaged (%2); its rows are salvaged.").arg(table, cause),
+                            TLogLevel::Error);
+        engine.salvage(table, structure);
+        repaired_ << table;
+    } catch (const std::exception& e) {
+        engine.logError(table, QString::fromUtf8(e.what()));
+        abortWith(QStringLiteral("TUtility Excute Failure"), QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+bool TTableRepair::FixTable()
+{
+    lastError_.clear();
+    if (sourceDirectory_.isEmpty() || altSourceDirectory_.isEmpty()) {
+        fail(QStringLiteral("Source or Alt Source Directory missing in FixAll"));
+        return false;
+    }
+    TableUpkeepLock lock(lockFolderOf(altSourceDirectory_));
+    try {
+        lock.acquire();
+        TableUpkeepLockGuard hold(lock);
+        db::DatabaseRepair engine(db::Database::atPath(sourceDirectory_), db::Database::atPath(backupDirectory_));
+        checked_ = 0;
+        repaired_.clear();
+        try {
+            engine.begin();
+        } catch (const db::Error& e) {
+            abortWith(e.message());
+        }
+        const QString table = db::Database::tableNameOf(tableName_);
+        bool exists = false;
+        for (const QString& t : engine.tables())
+            exists = exists || t.compare(table, Qt::CaseInsensitive) == 0;
+        if (!exists)
+            abortWith(QStringLiteral("Invalid filename %1 in %2").arg(sourceDirectory_ + tableName_, QStringLiteral("SourceFile")));
+        checkTable(engine);
+        try {
+            engine.finish();
+        } catch (const std::exception& e) {
+            abortWith(QStringLiteral("TUtility Excute Failure"), QString::fromUtf8(e.what()));
+        }
+        return true;
+    } catch (const RepairAbort& a) {
+        fail(a.text, a.cause);
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+bool TTableRepair::FixAll()
+{
+    lastError_.clear();
+    if (sourceDirectory_.isEmpty() || altSourceDirectory_.isEmpty()) {
+        fail(QStringLiteral("Source or Alt Source Directory missing in FixAll"));
+        return false;
+    }
+    bool ok = true;
+    TableUpkeepLock lock(lockFolderOf(altSourceDirectory_));
+    try {
+        lock.acquire();
+        TableUpkeepLockGuard hold(lock);
+        db::Database& work = db::Database::atPath(backupDirectory_);
+        // Another station committing in the moment between the checks and the
+        // copy into place makes the copy step back; the pass then runs again.
+        for (int attempt = 1;; ++attempt) {
+            db::DatabaseRepair engine(db::Database::atPath(sourceDirectory_), work);
+            checked_ = 0;
+            repaired_.clear();
+            try {
+                engine.begin();
+            } catch (const db::Error& e) {
+                abortWith(e.message());
+            }
+            // A refused table stops the checks; damaged tables found before it
+            // are still rebuilt.
+            RepairAbort refused;
+            for (const QString& table : engine.tables()) {
+                tableName_ = table;
+                try {
+                    checkTable(engine);
+                } catch (const RepairAbort& a) {
+                    refused = a;
+                    ok = false;
+                    break;
+                }
+            }
+            try {
+                engine.finish();
+            } catch (const db::Error& e) {
+                if (e.code() == db::ErrorCode::Busy && attempt < 3) {
+                    ok = true;
+                    continue;
+                }
+                abortWith(QStringLiteral("TUtility Excute Failure"), e.message());
+            } catch (const std::exception& e) {
+                abortWith(QStringLiteral("TUtility Excute Failure"), QString::fromUtf8(e.what()));
+            }
+            if (!ok)
+                throw refused;
+            break;
+        }
+        if (work.isConnected())
+            work.disconnect();
+        DeleteAllFiles(repairTempPath_.isEmpty() ? backupDirectory_ : repairTempPath_);
+        return true;
+    } catch (const RepairAbort& a) {
+        fail(a.text, a.cause);
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+    return false;
+}

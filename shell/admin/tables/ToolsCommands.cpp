@@ -1,0 +1,86 @@
+#include "shell/admin/tables/ToolsCommands.h"
+
+#include "core/CommandTargets.h"
+#include "core/data/TCompany.h"
+#include "core/config/TLogFile.h"
+#include "core/config/TQELApplication.h"
+#include "inventory/TInvDM.h"
+#include "shell/admin/SharedTables.h"
+#include "shell/admin/tables/TExportFrm.h"
+#include "shell/admin/tables/TTableRepair.h"
+#include "platform/UiServices.h"
+
+#include <QApplication>
+#include <QDir>
+
+void RebuildAllTables(TLogFile& errorLog)
+{
+    if (!ActiveCompany || ActiveCompany->Folder.isEmpty() || !AppPaths) {
+        plat::ui().showMessage(QStringLiteral("Rebuild All works on the active company's tables, and no company "
+                                              "is active. Set up or choose a company first."),
+                               plat::MsgIcon::Information);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString cwd = QDir::currentPath();
+    auto reopen = [&] {
+        try {
+            OpenSharedTables();
+        } catch (const std::exception& e) {
+            errorLog.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
+        }
+        QDir::setCurrent(cwd);
+        QApplication::restoreOverrideCursor();
+    };
+    QString outcome;
+    plat::MsgIcon icon = plat::MsgIcon::Information;
+    try {
+        CloseSharedTables();
+        TTableRepair repair;
+        repair.Log = &errorLog;
+        repair.SetAltSourceDirectory(AppPaths->DataBaseDir);
+        repair.SetSourceDirectory(ActiveCompany->Folder);
+        repair.SetRepairTempPath(AddBackslash(ActiveCompany->Folder) + QStringLiteral("Repair"));
+        const bool fixed = repair.FixAll();
+        if (InvDM)
+            InvDM->Resync();
+        outcome = RebuildAllOutcome(ActiveCompany->Name1, repair.CheckedCount(), repair.RepairedTables(),
+                                    fixed ? QString() : repair.LastError());
+        if (!fixed)
+            icon = plat::MsgIcon::Error;
+    } catch (const std::exception& e) {
+        errorLog.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
+        outcome = RebuildAllOutcome(ActiveCompany->Name1, 0, {}, QString::fromUtf8(e.what()));
+        icon = plat::MsgIcon::Error;
+    }
+    reopen();
+    plat::ui().showMessage(outcome, icon);
+}
+
+QString RebuildAllOutcome(const QString& company, int checked, const QStringList& repaired, const QString& failure)
+{
+    QString text = QStringLiteral("Rebuild All checked %1 table(s) of %2").arg(checked).arg(company.trimmed());
+    text += repaired.isEmpty() ? QStringLiteral("; none needed repair.")
+                               : QStringLiteral(" and rebuilt the damaged one(s): %1.").arg(repaired.join(QStringLiteral(", ")));
+    if (!failure.isEmpty())
+        text += QStringLiteral("\nIt stopped early: %1\nThe details are in the error log; "
+                               "run Rebuild All again or call support.")
+                    .arg(failure);
+    return text;
+}
+
+void RegisterToolsCommands(TLogFile& errorLog)
+{
+    CommandTarget rebuild;
+    rebuild.run = [&errorLog](QWidget*) { RebuildAllTables(errorLog); };
+    RegisterCommandTarget(QLatin1String(command_target::RebuildAll), rebuild);
+    CommandTarget exportTarget;
+    exportTarget.run = [](QWidget* mainWindow) { ShowExportForm(mainWindow); };
+    RegisterCommandTarget(QLatin1String(command_target::Export), exportTarget);
+}
+
+void UnregisterToolsCommands()
+{
+    RegisterCommandTarget(QLatin1String(command_target::RebuildAll), {});
+    RegisterCommandTarget(QLatin1String(command_target::Export), {});
+}

@@ -3,7 +3,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TextLines.h"
 #include "core/data/TRegDataModule.h"
-#include "core/forms/LoaderRow.h"
+#include "core/forms/loader/LoaderRow.h"
 #include "entry/model/CityOverflow.h"
 #include "entry/model/DealSession.h"
 #include "platform/db/Field.h"

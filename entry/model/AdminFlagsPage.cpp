@@ -3,7 +3,7 @@
 #include "core/config/TGlobal.h"
 #include "core/config/TextRoutines.h"
 #include "core/data/TRegDataModule.h"
-#include "core/forms/DateMaskLogic.h"
+#include "core/forms/controls/DateMaskLogic.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/EntryHooks.h"
 #include "entry/model/FieldModel.h"

@@ -1,6 +1,6 @@
 #include "entry/model/BeneficiaryPage.h"
 
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/DealSession.h"
 
 using F = FieldId;

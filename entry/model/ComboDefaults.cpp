@@ -1,6 +1,6 @@
 #include "entry/model/ComboDefaults.h"
 
-#include "core/forms/DateMaskLogic.h"
+#include "core/forms/controls/DateMaskLogic.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/DealPageHooks.h"
 #include "entry/model/DealSnapshot.h"

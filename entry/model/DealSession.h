@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/forms/ShownDataSetRow.h"
+#include "core/forms/loader/ShownDataSetRow.h"
 #include "entry/model/DealBinding.h"
 #include "entry/model/DealEditList.h"
 #include "entry/model/DealLoaders.h"

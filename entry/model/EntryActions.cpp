@@ -2,7 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
-#include "core/forms/TValGroup.h"
+#include "core/forms/validation/TValGroup.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/DealBackout.h"
 #include "entry/model/DealPredicates.h"

@@ -1,6 +1,6 @@
 #include "entry/model/EntryValidation.h"
 
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/DealBinding.h"
 #include "entry/model/EntryHooks.h"
 #include "entry/model/FieldModel.h"

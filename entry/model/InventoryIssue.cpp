@@ -1,7 +1,7 @@
 #include "entry/model/InventoryIssue.h"
 
 #include "core/config/TGlobal.h"
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/DealPageHooks.h"
 #include "entry/model/DealPredicates.h"

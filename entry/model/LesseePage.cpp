@@ -1,6 +1,6 @@
 #include "entry/model/LesseePage.h"
 
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/AddressPages.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/DealSession.h"

@@ -2,7 +2,7 @@
 
 #include "core/config/TGlobal.h"
 #include "core/data/TableDefs.h"
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/CodeSet.h"
 #include "entry/model/DealSession.h"
 #include "platform/UiServices.h"

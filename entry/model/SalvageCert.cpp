@@ -1,6 +1,6 @@
 #include "entry/model/SalvageCert.h"
 
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/DealPageHooks.h"
 #include "entry/model/DealSnapshot.h"
 #include "entry/model/EntryHooks.h"

@@ -1,6 +1,6 @@
 #include "entry/model/VehicleValidators.h"
 
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/DealSnapshot.h"
 #include "entry/model/EntryHooks.h"
 #include "entry/model/FieldModel.h"

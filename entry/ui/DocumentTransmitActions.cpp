@@ -1,6 +1,6 @@
 #include "entry/ui/DocumentTransmitActions.h"
 
-#include "core/forms/SlotGuard.h"
+#include "core/forms/controls/SlotGuard.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/DocumentTransmit.h"
 #include "entry/model/RegEntryController.h"

@@ -1,6 +1,6 @@
 #include "entry/ui/SendToJyvAction.h"
 
-#include "core/forms/SlotGuard.h"
+#include "core/forms/controls/SlotGuard.h"
 #include "entry/model/DealSession.h"
 #include "entry/model/JyvDealExport.h"
 #include "entry/model/RegEntryController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/forms/THoverForm.h"
+#include "core/forms/windows/THoverForm.h"
 #include "host/workflow/InquiryRules.h"
 
 #include <QList>

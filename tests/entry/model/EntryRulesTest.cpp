@@ -1,4 +1,4 @@
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/EntryFieldHandlers.h"
 #include "entry/model/EntryHooks.h"
 #include "entry/model/EntryKeys.h"

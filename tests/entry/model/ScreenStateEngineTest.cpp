@@ -321,7 +321,7 @@ TEST(ScreenRules, RowIdsRunInTableOrder) {
 
 #include "entry/model/EntryHooks.h"
 #include "entry/model/EntryValidation.h"
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "inventory/PoCreateModel.h"
 
 #include "core/config/TGlobal.h"
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "inventory/InvDatabases.h"
 #include "inventory/InvShell.h"
 #include "inventory/TInvDM.h"

@@ -1,6 +1,6 @@
 #include "inventory/PoLevelsModel.h"
 
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "inventory/InvDatabases.h"
 #include "inventory/InvShell.h"
 #include "inventory/TInvDM.h"

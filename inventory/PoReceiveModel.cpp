@@ -1,7 +1,7 @@
 #include "inventory/PoReceiveModel.h"
 
 #include "core/MainWindowServices.h"
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "inventory/InvDatabases.h"
 #include "inventory/InvShell.h"
 #include "inventory/OverlapsExisting.h"

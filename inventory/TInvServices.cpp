@@ -3,7 +3,7 @@
 #include "inventory/TInvDM.h"
 #include "inventory/TInvPoComm.h"
 #include "inventory/TInvListForm.h"
-#include "core/forms/TQELToolBtn.h"
+#include "core/forms/controls/TQELToolBtn.h"
 
 bool TInvServices::SetRecStatus(QChar newStat, const TInvRec& rec, const QString& controlId) {
     TInvRec items = rec; // the module writes back the ids it found

@@ -1,7 +1,7 @@
 #include "inventory/TVuroInvxForm.h"
 
 #include "core/data/TCompany.h"
-#include "core/forms/ColumnFit.h"
+#include "core/forms/controls/ColumnFit.h"
 #include "inventory/InvStatus.h"
 #include "inventory/TInvDM.h"
 #include "inventory/TInvPoComm.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/forms/THoverValForm.h"
+#include "core/forms/windows/THoverValForm.h"
 #include "inventory/PoCreateModel.h"
 #include "inventory/PoLevelsModel.h"
 #include "inventory/PoReceiveModel.h"

@@ -1,8 +1,8 @@
 #include "inventory/TfrmPoMissingDamage.h"
 
 #include "core/config/TGlobal.h"
-#include "core/forms/ColumnFit.h"
-#include "core/forms/SlotGuard.h"
+#include "core/forms/controls/ColumnFit.h"
+#include "core/forms/controls/SlotGuard.h"
 #include "platform/UiServices.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "inventory/TfrmPrintPoDlg.h"
 
-#include "core/forms/SlotGuard.h"
+#include "core/forms/controls/SlotGuard.h"
 #include "inventory/PoViewModel.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "entry/ui/EntryTransmitAction.h"
 
 #include "core/data/TRegDataModule.h"
-#include "core/forms/SlotGuard.h"
+#include "core/forms/controls/SlotGuard.h"
 #include "entry/model/actions/EntryActions.h"
 #include "entry/model/actions/EntryTransmit.h"
 #include "entry/model/actions/RegEntryController.h"

@@ -1,11 +1,11 @@
 #include "entry/ui/FieldBinder.h"
 
-#include "core/forms/ControlEvents.h"
-#include "core/forms/TCurrencyEdit.h"
-#include "core/forms/TDateMaskEdit.h"
-#include "core/forms/TMapComboBox.h"
-#include "core/forms/TValForm.h"
-#include "core/forms/WidgetControl.h"
+#include "core/forms/controls/ControlEvents.h"
+#include "core/forms/controls/TCurrencyEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
+#include "core/forms/controls/TMapComboBox.h"
+#include "core/forms/validation/TValForm.h"
+#include "core/forms/validation/WidgetControl.h"
 #include "entry/model/fields/FieldModel.h"
 
 #include <QApplication>

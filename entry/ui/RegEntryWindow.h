@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/forms/THoverValForm.h"
+#include "core/forms/windows/THoverValForm.h"
 #include "entry/model/fields/ControlRegistry.h"
 
 #include <QStyledItemDelegate>

@@ -1,6 +1,6 @@
 #include "entry/ui/SendToJyvAction.h"
 
-#include "core/forms/SlotGuard.h"
+#include "core/forms/controls/SlotGuard.h"
 #include "entry/model/actions/JyvDealExport.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"

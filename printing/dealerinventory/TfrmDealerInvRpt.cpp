@@ -4,7 +4,7 @@
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"
-#include "core/forms/SlotGuard.h"
+#include "core/forms/controls/SlotGuard.h"
 #include "host/InventoryServices.h"
 #include "host/exchange/Vorcom32.h"
 #include "platform/UiServices.h"

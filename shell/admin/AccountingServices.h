@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dealer/TAcctPosting.h"
+#include "dealer/accounting/TAcctPosting.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "shell/mainwindow/TLoginForm.h"
 
-#include "core/forms/TCombo2Box.h"
+#include "core/forms/controls/TCombo2Box.h"
 #include "shell/mainwindow/LogonRules.h"
 
 #include <QFormLayout>

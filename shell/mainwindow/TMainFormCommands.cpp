@@ -2,12 +2,12 @@
 // navigation pane built from the command table (shell/mainwindow/CommandTable.h), their
 // enabling rules and their handlers.
 #include "core/CommandTargets.h"
-#include "core/forms/HoverHelpHook.h"
+#include "core/forms/windows/HoverHelpHook.h"
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
-#include "core/forms/TQELToolBtn.h"
+#include "core/forms/controls/TQELToolBtn.h"
 #include "host/exchange/HostLink.h"
 #include "host/exchange/TCacheValues.h"
 #include "host/exchange/Vorcom32.h"

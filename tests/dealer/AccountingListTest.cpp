@@ -1,11 +1,11 @@
 // The accounting list on screen (offscreen): its questions, the refusal of a
 // transmit of several rows, delete, cancel and the dates of the print-out.
 
-#include "dealer/AccountingListRules.h"
-#include "dealer/TdmdAI.h"
-#include "dealer/TfrmAIAccountingList.h"
-#include "dealer/TfrmAINewPostRequest.h"
-#include "core/forms/TDateMaskEdit.h"
+#include "dealer/accounting/AccountingListRules.h"
+#include "dealer/accounting/TdmdAI.h"
+#include "dealer/accounting/TfrmAIAccountingList.h"
+#include "dealer/accounting/TfrmAINewPostRequest.h"
+#include "core/forms/controls/TDateMaskEdit.h"
 #include "tests/common/RegFixture.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 
 #include "core/config/SecretCipher.h"
 #include "core/config/TLogFile.h"
-#include "dealer/TdmdAI.h"
+#include "dealer/accounting/TdmdAI.h"
 #include "core/data/TGenTable.h"
 #include "tests/common/RegFixture.h"
 

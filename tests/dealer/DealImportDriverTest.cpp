@@ -2,7 +2,7 @@
 // deleted, how the staged deals reach the deal table, and the failures.
 
 #include "DealImportFixture.h"
-#include "dealer/TQUZDirectImport.h"
+#include "dealer/import/TQUZDirectImport.h"
 #include "platform/ImportPluginLoader.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/config/TStringLibrary.h"
-#include "dealer/DealImportDriver.h"
+#include "dealer/import/DealImportDriver.h"
 #include "tests/host/InquiryFixture.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 // web-service stand-in.
 
 #include "DealImportFixture.h"
-#include "dealer/TQUZDirectImport.h"
-#include "dealer/TfrmQUZDirectImport.h"
+#include "dealer/import/TQUZDirectImport.h"
+#include "dealer/import/TfrmQUZDirectImport.h"
 #include "services/WebServiceStandIn.h"
 #include "services/WebServices.h"
 

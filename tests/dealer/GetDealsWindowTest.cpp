@@ -4,12 +4,12 @@
 // direct-import dialog are kept in the test folder's "screenshots".
 
 #include "DealImportFixture.h"
-#include "core/forms/TQELListView.h"
-#include "core/forms/TQELToolBtn.h"
-#include "dealer/TdlgImportXML.h"
-#include "dealer/TfGetDeals.h"
-#include "dealer/TfrmImpProgress.h"
-#include "dealer/TfrmQUZDirectImport.h"
+#include "core/forms/controls/TQELListView.h"
+#include "core/forms/controls/TQELToolBtn.h"
+#include "dealer/import/TdlgImportXML.h"
+#include "dealer/import/TfGetDeals.h"
+#include "dealer/import/TfrmImpProgress.h"
+#include "dealer/import/TfrmQUZDirectImport.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "services/WebServiceStandIn.h"
 #include "services/WebServices.h"

@@ -3,7 +3,7 @@
 // vehicle record and body class after the copy.
 
 #include "DealImportFixture.h"
-#include "dealer/TImportCompletion.h"
+#include "dealer/import/TImportCompletion.h"
 
 namespace {
 

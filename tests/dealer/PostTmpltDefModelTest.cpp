@@ -2,9 +2,9 @@
 // numbers, amount output values, end positions, enabling and marking, the
 // qualifier refusal, the delete rules and the version stamp.
 
-#include "dealer/PostTmpltDefModel.h"
-#include "dealer/TTemplateTransfer.h"
-#include "dealer/TdmdAI.h"
+#include "dealer/accounting/PostTmpltDefModel.h"
+#include "dealer/accounting/TTemplateTransfer.h"
+#include "dealer/accounting/TdmdAI.h"
 #include "tests/common/RegFixture.h"
 
 #include <QFile>

@@ -3,11 +3,11 @@
 // incomplete element, a refused character, and pictures of the three
 // editors kept in the test folder's "screenshots".
 
-#include "core/forms/TMapComboBox.h"
-#include "dealer/TdmdAI.h"
-#include "dealer/TfrmAIPostTmpltDef.h"
-#include "dealer/TfrmAdpAIPostTmplt.h"
-#include "dealer/TfrmRrAIPostTmplt.h"
+#include "core/forms/controls/TMapComboBox.h"
+#include "dealer/accounting/TdmdAI.h"
+#include "dealer/accounting/TfrmAIPostTmpltDef.h"
+#include "dealer/accounting/TfrmAdpAIPostTmplt.h"
+#include "dealer/accounting/TfrmRrAIPostTmplt.h"
 #include "tests/common/RegFixture.h"
 
 #include <QApplication>

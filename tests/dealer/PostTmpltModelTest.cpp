@@ -2,8 +2,8 @@
 // per system, the amount list, enabling, required marking, the clearing of the
 // qualifying and additional groups, the inter-company rule, Add and closing.
 
-#include "dealer/PostTmpltModel.h"
-#include "dealer/TdmdAI.h"
+#include "dealer/accounting/PostTmpltModel.h"
+#include "dealer/accounting/TdmdAI.h"
 #include "tests/common/RegFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The direct-import field map: sections, computed fields and the shipped map
 // against the stand-in service's deals.
 
-#include "dealer/TQUZImportParser.h"
+#include "dealer/import/TQUZImportParser.h"
 #include "platform/Clock.h"
 #include "services/TCIParams.h"
 #include "tests/common/TestSupport.h"

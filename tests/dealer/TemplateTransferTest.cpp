@@ -2,9 +2,9 @@
 // keeps each tag's text: send, recover, refusals, failures and the lock.
 
 #include "core/config/TLogFile.h"
-#include "dealer/TTemplateTransfer.h"
-#include "dealer/TdlgAIAcctgTrans.h"
-#include "dealer/TdmdAI.h"
+#include "dealer/accounting/TTemplateTransfer.h"
+#include "dealer/accounting/TdlgAIAcctgTrans.h"
+#include "dealer/accounting/TdmdAI.h"
 #include "host/exchange/AcctTableCodec.h"
 #include "tests/common/RegFixture.h"
 

@@ -4,12 +4,12 @@
 // dialog.
 
 #include "DealImportFixture.h"
-#include "core/forms/TMapComboBox.h"
-#include "core/forms/TQELListView.h"
-#include "core/forms/TQELToolBtn.h"
-#include "dealer/DealXmlTranslator.h"
-#include "dealer/TXMLImport.h"
-#include "dealer/TdlgImportXML.h"
+#include "core/forms/controls/TMapComboBox.h"
+#include "core/forms/controls/TQELListView.h"
+#include "core/forms/controls/TQELToolBtn.h"
+#include "dealer/import/DealXmlTranslator.h"
+#include "dealer/import/TXMLImport.h"
+#include "dealer/import/TdlgImportXML.h"
 
 #include <QApplication>
 #include <QHeaderView>

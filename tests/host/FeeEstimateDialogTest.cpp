@@ -5,10 +5,10 @@
 // save on closing with either button).
 #include "host/workflow/dialogs/FeeEstimateRules.h"
 #include "host/workflow/dialogs/TTempTagFrm.h"
-#include "core/forms/EntryControl.h"
-#include "core/forms/TCurrencyEdit.h"
-#include "core/forms/TDateMaskEdit.h"
-#include "core/forms/TMapComboBox.h"
+#include "core/forms/validation/EntryControl.h"
+#include "core/forms/controls/TCurrencyEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "platform/Clock.h"
 #include "tests/host/DealFixture.h"
 

@@ -2,7 +2,7 @@
 // company's tables and the stand-in host answering from the state records of
 // tests/data/host/inquiry_state.json.
 
-#include "core/forms/TMapComboBox.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "host/NmvtisServices.h"
 #include "host/VinServices.h"
 #include "host/workflow/inquiry/InquiryRules.h"
@@ -449,8 +449,8 @@ TEST_F(InquiryWindows, PicturesOfBothWindows) {
 
 } // namespace
 
-#include "core/forms/HoverHelpHook.h"
-#include "core/forms/TQELToolBtn.h"
+#include "core/forms/windows/HoverHelpHook.h"
+#include "core/forms/controls/TQELToolBtn.h"
 
 #include <QEnterEvent>
 

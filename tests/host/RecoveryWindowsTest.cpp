@@ -1,7 +1,7 @@
 // The recovery-list dialog and the recovery window against the stand-in host,
 // and their registration as the Tools commands' targets.
 #include "core/CommandTargets.h"
-#include "core/forms/TDateMaskEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
 #include "host/workflow/recovery/TRcvrForm.h"
 #include "host/workflow/recovery/TRlstForm.h"
 #include "platform/Clock.h"

@@ -1,4 +1,4 @@
-#include "core/forms/TDateMaskEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
 #include "host/DealImportServices.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/reglist/TRegTypeForm.h"

@@ -7,7 +7,7 @@
 
 #include "core/data/TCompany.h"
 #include "core/data/TRegRecord.h"
-#include "core/forms/TMapComboBox.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "host/ReportServices.h"
 #include "host/VinServices.h"
 #include "host/workflow/newreg/TRegNewDeal.h"

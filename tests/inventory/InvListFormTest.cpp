@@ -1,6 +1,6 @@
 #include "core/data/TCompany.h"
-#include "core/forms/TQELListView.h"
-#include "core/forms/TQELToolBtn.h"
+#include "core/forms/controls/TQELListView.h"
+#include "core/forms/controls/TQELToolBtn.h"
 #include "inventory/InvShell.h"
 #include "inventory/TInvChgForm.h"
 #include "inventory/TInvListForm.h"

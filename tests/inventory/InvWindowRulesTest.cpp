@@ -1,4 +1,4 @@
-#include "core/forms/TQELListView.h"
+#include "core/forms/controls/TQELListView.h"
 #include "inventory/TInvChgRules.h"
 #include "inventory/TInvListLogic.h"
 #include "tests/inventory/StockFixture.h"

@@ -1,4 +1,4 @@
-#include "core/forms/ValTypes.h"
+#include "core/forms/validation/ValTypes.h"
 #include "host/exchange/HostRow.h"
 #include "host/exchange/InvList.h"
 #include "inventory/PoMissingDamageModel.h"

@@ -1,5 +1,5 @@
 #include "core/MainWindowServices.h"
-#include "core/forms/TQELToolBtn.h"
+#include "core/forms/controls/TQELToolBtn.h"
 #include "host/exchange/HostLink.h"
 #include "host/exchange/HostSession.h"
 #include "host/exchange/HostSettings.h"

@@ -6,8 +6,8 @@
 // a window, instead of standing over it. Each screen is kept as a picture
 // (screens/, one per display platform).
 #include "core/data/TCompany.h"
-#include "core/forms/TCurrencyEdit.h"
-#include "core/forms/TQELToolBtn.h"
+#include "core/forms/controls/TCurrencyEdit.h"
+#include "core/forms/controls/TQELToolBtn.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "inventory/TInvListForm.h"
 #include "platform/db/Database.h"

@@ -5,9 +5,9 @@
 // stock its first new issue takes a plate from.
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
-#include "dealer/DealImportDriver.h"
-#include "dealer/PostTmpltModel.h"
-#include "dealer/TdmdAI.h"
+#include "dealer/import/DealImportDriver.h"
+#include "dealer/accounting/PostTmpltModel.h"
+#include "dealer/accounting/TdmdAI.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/InventoryStateRecords.h"

@@ -6,7 +6,7 @@
 // state through the stand-in host, which marks the deal. Pictures during the
 // load and after the submit are kept beside the test program (screens/).
 #include "core/data/TCompany.h"
-#include "core/forms/TDateMaskEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/DocumentTransmitActions.h"

@@ -7,7 +7,7 @@
 // (screens/).
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
-#include "core/forms/TMapComboBox.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"

@@ -5,7 +5,7 @@
 // sent; Correction is offered by the status rule and, where it is not, no
 // key or click makes the deal a correction. Pictures are kept beside the
 // test program (screens/).
-#include "core/forms/TValGroup.h"
+#include "core/forms/validation/TValGroup.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/fields/EntryValidation.h"
 #include "entry/model/pages/DealSession.h"

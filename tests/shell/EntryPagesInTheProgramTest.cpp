@@ -13,8 +13,8 @@
 // with the focus in its first box; the New Transaction dialog's boxes hold
 // their longest value. With PLOVAN_SCREENSHOT_DIR set, each page is saved
 // there as a picture.
-#include "core/forms/MapItemList.h"
-#include "core/forms/TMapComboBox.h"
+#include "core/forms/controls/MapItemList.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "entry/model/fields/ControlCaption.h"
 #include "entry/model/fields/PageLayout.h"
 #include "entry/model/pages/DealSession.h"

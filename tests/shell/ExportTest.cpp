@@ -1,4 +1,4 @@
-#include "core/forms/TDateMaskEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
 #include "platform/Clock.h"
 #include "shell/admin/tables/ExportEngine.h"
 #include "shell/admin/tables/TExportFrm.h"

@@ -1,5 +1,5 @@
 #include "shell/mainwindow/LogonRules.h"
-#include "core/forms/TCombo2Box.h"
+#include "core/forms/controls/TCombo2Box.h"
 #include "shell/mainwindow/TLoginForm.h"
 
 #include <QLineEdit>

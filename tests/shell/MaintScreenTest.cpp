@@ -6,9 +6,9 @@
 // platform); the same test runs on a virtual X display when one can be
 // started (see CMakeLists.txt).
 #include "core/MainWindowServices.h"
-#include "core/forms/TCombo2Box.h"
+#include "core/forms/controls/TCombo2Box.h"
 #include "core/data/TCompany.h"
-#include "core/forms/TEditDefaultsForm.h"
+#include "core/forms/windows/TEditDefaultsForm.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "host/exchange/HostLink.h"

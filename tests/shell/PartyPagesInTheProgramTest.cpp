@@ -5,7 +5,7 @@
 // stored row read back and the deal opened again from the list showing the
 // same values. Pictures of the four pages are kept beside the test program
 // (screens/).
-#include "core/forms/TValGroup.h"
+#include "core/forms/validation/TValGroup.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"

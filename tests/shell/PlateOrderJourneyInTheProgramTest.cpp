@@ -8,8 +8,8 @@
 // the damaged one never offered. Pictures of each step are kept beside the
 // test program (screens/).
 #include "core/config/TGlobal.h"
-#include "core/forms/TQELListView.h"
-#include "core/forms/TQELToolBtn.h"
+#include "core/forms/controls/TQELListView.h"
+#include "core/forms/controls/TQELToolBtn.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"

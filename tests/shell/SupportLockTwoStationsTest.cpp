@@ -6,7 +6,7 @@
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
-#include "core/forms/TQELToolBtn.h"
+#include "core/forms/controls/TQELToolBtn.h"
 #include "inventory/TInvListForm.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"

@@ -2,7 +2,7 @@
 // decoded VIN's body chooses, the "1 Ton Truck" box that a typed weight
 // opens once the keys stop, and a correction, which keeps the class out of
 // the keys' reach.
-#include "core/forms/TMapComboBox.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"

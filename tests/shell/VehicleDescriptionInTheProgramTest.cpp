@@ -4,8 +4,8 @@
 // saved and opened again from the registration list; new and used vehicles
 // of this year and of 1995 get their special-processing and CAL LEV lists;
 // a sales price gives the excise-tax estimate.
-#include "core/forms/TMapComboBox.h"
-#include "core/forms/TValGroup.h"
+#include "core/forms/controls/TMapComboBox.h"
+#include "core/forms/validation/TValGroup.h"
 #include "entry/model/fields/EntryValidation.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"

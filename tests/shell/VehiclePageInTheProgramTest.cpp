@@ -3,7 +3,7 @@
 // Vehicle page. The decoder and the stand-in host's state record (asked
 // once) fill the page, and no inquiry row is left. Pictures of the Vehicle
 // and Safety Inspection pages are kept beside the test program (screens/).
-#include "core/forms/TMapComboBox.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"

@@ -2,7 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
-#include "core/forms/TValGroup.h"
+#include "core/forms/validation/TValGroup.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/pages/InventoryChange.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/forms/LoaderRow.h"
-#include "core/forms/TLoader.h"
+#include "core/forms/loader/LoaderRow.h"
+#include "core/forms/loader/TLoader.h"
 #include "entry/model/fields/DealBinding.h"
 
 #include <QObject>

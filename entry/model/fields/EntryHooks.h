@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/forms/TLoaderControlItem.h"
-#include "core/forms/ValTypes.h"
+#include "core/forms/loader/TLoaderControlItem.h"
+#include "core/forms/validation/ValTypes.h"
 #include "entry/model/fields/ControlRegistry.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/fields/VehicleServices.h"

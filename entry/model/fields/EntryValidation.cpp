@@ -1,6 +1,6 @@
 #include "entry/model/fields/EntryValidation.h"
 
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/fields/FieldModel.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/forms/TValGroup.h"
-#include "core/forms/TValMasterGroup.h"
-#include "core/forms/ValTypes.h"
+#include "core/forms/validation/TValGroup.h"
+#include "core/forms/validation/TValMasterGroup.h"
+#include "core/forms/validation/ValTypes.h"
 #include "entry/model/fields/ControlRegistry.h"
 
 #include <QHash>

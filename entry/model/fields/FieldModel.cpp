@@ -1,8 +1,8 @@
 #include "entry/model/fields/FieldModel.h"
 
-#include "core/forms/CurrencyLogic.h"
-#include "core/forms/DateMaskLogic.h"
-#include "core/forms/MapItemList.h"
+#include "core/forms/controls/CurrencyLogic.h"
+#include "core/forms/controls/DateMaskLogic.h"
+#include "core/forms/controls/MapItemList.h"
 #include "entry/model/fields/DealBinding.h"
 
 #include <QDate>

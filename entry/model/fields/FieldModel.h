@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/forms/ControlEvents.h"
-#include "core/forms/EntryControl.h"
+#include "core/forms/controls/ControlEvents.h"
+#include "core/forms/validation/EntryControl.h"
 #include "entry/model/fields/ControlRegistry.h"
 
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TextLines.h"
 #include "core/data/TRegDataModule.h"
-#include "core/forms/LoaderRow.h"
+#include "core/forms/loader/LoaderRow.h"
 #include "entry/model/lookups/CityOverflow.h"
 #include "entry/model/pages/DealSession.h"
 #include "platform/db/Field.h"

@@ -3,7 +3,7 @@
 #include "core/config/TGlobal.h"
 #include "core/config/TextRoutines.h"
 #include "core/data/TRegDataModule.h"
-#include "core/forms/DateMaskLogic.h"
+#include "core/forms/controls/DateMaskLogic.h"
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/fields/FieldModel.h"
 #include "entry/model/pages/DealSession.h"

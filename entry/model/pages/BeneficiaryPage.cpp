@@ -1,6 +1,6 @@
 #include "entry/model/pages/BeneficiaryPage.h"
 
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/pages/DealSession.h"
 
 using F = FieldId;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/forms/ShownDataSetRow.h"
+#include "core/forms/loader/ShownDataSetRow.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/fields/DealLoaders.h"
 #include "entry/model/fields/DealPageHooks.h"

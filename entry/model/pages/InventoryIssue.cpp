@@ -1,7 +1,7 @@
 #include "entry/model/pages/InventoryIssue.h"
 
 #include "core/config/TGlobal.h"
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/fields/DealPageHooks.h"
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/fields/EntryValidation.h"

@@ -1,6 +1,6 @@
 #include "entry/model/pages/LesseePage.h"
 
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/pages/AddressPages.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/rules/CodeSet.h"

@@ -2,7 +2,7 @@
 
 #include "core/config/TGlobal.h"
 #include "core/data/TableDefs.h"
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/rules/CodeSet.h"
 #include "platform/UiServices.h"

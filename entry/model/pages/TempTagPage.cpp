@@ -3,7 +3,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/pages/AddressPages.h"
 #include "entry/model/fields/DealPageHooks.h"
 #include "entry/model/rules/DealRules.h"

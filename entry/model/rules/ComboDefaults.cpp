@@ -1,6 +1,6 @@
 #include "entry/model/rules/ComboDefaults.h"
 
-#include "core/forms/DateMaskLogic.h"
+#include "core/forms/controls/DateMaskLogic.h"
 #include "entry/model/fields/DealPageHooks.h"
 #include "entry/model/fields/FieldModel.h"
 #include "entry/model/rules/CodeSet.h"

@@ -1,6 +1,6 @@
 #include "entry/model/vehicle/SalvageCert.h"
 
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/fields/DealPageHooks.h"
 #include "entry/model/rules/DealSnapshot.h"
 #include "entry/model/fields/EntryHooks.h"

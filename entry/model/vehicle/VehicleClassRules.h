@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/forms/ValTypes.h"
+#include "core/forms/validation/ValTypes.h"
 #include "entry/model/fields/ControlRegistry.h"
 
 #include <QDate>

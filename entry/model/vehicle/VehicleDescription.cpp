@@ -2,7 +2,7 @@
 
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/fields/DealPageHooks.h"
 #include "entry/model/fields/FieldModel.h"
 #include "entry/model/pages/DealSession.h"

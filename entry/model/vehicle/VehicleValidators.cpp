@@ -1,6 +1,6 @@
 #include "entry/model/vehicle/VehicleValidators.h"
 
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/fields/FieldModel.h"
 #include "entry/model/rules/DealSnapshot.h"

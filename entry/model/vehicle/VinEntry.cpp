@@ -3,7 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/fields/DealPageHooks.h"
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/fields/FieldModel.h"

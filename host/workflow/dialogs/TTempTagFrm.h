@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/forms/TValForm.h"
+#include "core/forms/validation/TValForm.h"
 #include "host/workflow/dialogs/FeeEstimateRules.h"
 
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "host/workflow/dialogs/TfrmControlChg.h"
 
-#include "core/forms/TValForm.h"
+#include "core/forms/validation/TValForm.h"
 #include "host/workflow/dialogs/ControlNumberRules.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"

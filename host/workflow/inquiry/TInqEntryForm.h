@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/forms/THoverValForm.h"
+#include "core/forms/windows/THoverValForm.h"
 #include "host/workflow/inquiry/InquiryRules.h"
 
 #include <QStyledItemDelegate>

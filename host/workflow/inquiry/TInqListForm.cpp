@@ -2,9 +2,9 @@
 
 #include "core/CoreHooks.h"
 #include "core/MainWindowServices.h"
-#include "core/forms/ColumnFit.h"
-#include "core/forms/MainWindowKeys.h"
-#include "core/forms/TQELToolBtn.h"
+#include "core/forms/controls/ColumnFit.h"
+#include "core/forms/windows/MainWindowKeys.h"
+#include "core/forms/controls/TQELToolBtn.h"
 #include "core/data/TRegDataModule.h"
 #include "host/workflow/inquiry/TInqEntryForm.h"
 #include "platform/UiServices.h"

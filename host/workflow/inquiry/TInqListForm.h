@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/forms/THoverForm.h"
+#include "core/forms/windows/THoverForm.h"
 #include "host/workflow/inquiry/InquiryRules.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "host/workflow/inquiry/TInqTransfer.h"
 
-#include "core/forms/DateMaskLogic.h"
+#include "core/forms/controls/DateMaskLogic.h"
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"

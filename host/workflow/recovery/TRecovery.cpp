@@ -2,7 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
-#include "core/forms/TDateMaskEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "core/data/TRecUtils.h"

@@ -1,7 +1,7 @@
 #include "host/workflow/recovery/TRlstForm.h"
 
 #include "core/data/TCompany.h"
-#include "core/forms/TDateMaskEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
 #include "host/exchange/HostSession.h"
 #include "host/workflow/recovery/TRecovery.h"
 #include "platform/Clock.h"

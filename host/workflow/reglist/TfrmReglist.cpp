@@ -1,10 +1,10 @@
 #include "host/workflow/reglist/TfrmReglist.h"
-#include "core/forms/MainWindowKeys.h"
+#include "core/forms/windows/MainWindowKeys.h"
 
 #include "core/CoreHooks.h"
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
-#include "core/forms/TDateMaskEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"

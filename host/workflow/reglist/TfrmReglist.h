@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/forms/THoverValForm.h"
+#include "core/forms/windows/THoverValForm.h"
 #include "host/workflow/reglist/RegListRules.h"
 #include "host/workflow/reglist/RegReportRules.h"
 #include "platform/db/Query.h"

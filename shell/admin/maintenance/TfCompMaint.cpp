@@ -1,7 +1,7 @@
 #include "shell/admin/maintenance/TfCompMaint.h"
 
-#include "core/forms/CurrencyLogic.h"
-#include "core/forms/TCurrencyEdit.h"
+#include "core/forms/controls/CurrencyLogic.h"
+#include "core/forms/controls/TCurrencyEdit.h"
 #include "core/data/TCompany.h"
 #include "core/config/TQELApplication.h"
 #include "core/data/TRegDataModule.h"

@@ -2,8 +2,8 @@
 
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
-#include "core/forms/ColumnFit.h"
-#include "core/forms/TEditDefaultsForm.h"
+#include "core/forms/controls/ColumnFit.h"
+#include "core/forms/windows/TEditDefaultsForm.h"
 #include "core/config/TQELApplication.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"

@@ -12,7 +12,7 @@ class TQELIniFile;
 // Every change is written at once (the file is replaced whole, so a station
 // reading it meanwhile sees the old or the new list, never a mix) and every
 // read sees what another station wrote last. The direct-import dialog reads
-// the same section (dealer/TfrmQUZDirectImport).
+// the same section (dealer/import/TfrmQUZDirectImport).
 class MultiStoreSetup {
 public:
     struct Store {

@@ -2,8 +2,8 @@
 
 #include "core/config/OptionsRegistry.h"
 #include "core/config/TGlobal.h"
-#include "core/forms/MapItemList.h"
-#include "core/forms/TMapComboBox.h"
+#include "core/forms/controls/MapItemList.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "platform/UiServices.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/forms/TValForm.h"
+#include "core/forms/validation/TValForm.h"
 #include "shell/admin/options/StationFilterRules.h"
 
 #include <array>

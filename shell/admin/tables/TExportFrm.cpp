@@ -1,6 +1,6 @@
 #include "shell/admin/tables/TExportFrm.h"
 
-#include "core/forms/TDateMaskEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
 #include "core/config/TQELIniFile.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"

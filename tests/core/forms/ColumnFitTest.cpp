@@ -2,7 +2,7 @@
 // caption and its widest cell in the list's font, the room left over shared
 // by the columns' percentages (or given to the last column), refitted when
 // rows come and when the list is resized.
-#include "core/forms/ColumnFit.h"
+#include "core/forms/controls/ColumnFit.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFont>

@@ -1,7 +1,7 @@
-#include "core/forms/CurrencyLogic.h"
-#include "core/forms/DateMaskLogic.h"
+#include "core/forms/controls/CurrencyLogic.h"
+#include "core/forms/controls/DateMaskLogic.h"
 #include "core/config/EConvertError.h"
-#include "core/forms/MapItemList.h"
+#include "core/forms/controls/MapItemList.h"
 
 #include <gtest/gtest.h>
 

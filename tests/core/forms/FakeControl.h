@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/forms/EntryControl.h"
+#include "core/forms/validation/EntryControl.h"
 
 #include <QHash>
 #include <QStringList>
 #include <stdexcept>
 
-#include "core/forms/LoaderRow.h"
+#include "core/forms/loader/LoaderRow.h"
 #include "platform/db/Error.h"
 
 // A control without a screen: text in, text out, records its painting.

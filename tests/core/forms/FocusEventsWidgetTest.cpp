@@ -3,14 +3,14 @@
 // event loop on shown, active windows and records which handlers ran in
 // which order.
 
-#include "core/forms/ControlEvents.h"
-#include "core/forms/EntryControl.h"
-#include "core/forms/TDateMaskEdit.h"
-#include "core/forms/TValControlItem.h"
-#include "core/forms/TValForm.h"
-#include "core/forms/TValFormProp.h"
-#include "core/forms/TValGroup.h"
-#include "core/forms/TValMasterGroup.h"
+#include "core/forms/controls/ControlEvents.h"
+#include "core/forms/validation/EntryControl.h"
+#include "core/forms/controls/TDateMaskEdit.h"
+#include "core/forms/validation/TValControlItem.h"
+#include "core/forms/validation/TValForm.h"
+#include "core/forms/validation/TValFormProp.h"
+#include "core/forms/validation/TValGroup.h"
+#include "core/forms/validation/TValMasterGroup.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "tests/common/TestSupport.h"

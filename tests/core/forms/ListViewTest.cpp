@@ -1,6 +1,6 @@
-#include "core/forms/TQELListView.h"
-#include "core/forms/TQELToolBtn.h"
-#include "core/forms/TqelPanel.h"
+#include "core/forms/controls/TQELListView.h"
+#include "core/forms/controls/TQELToolBtn.h"
+#include "core/forms/controls/TqelPanel.h"
 
 #include <QApplication>
 #include <QHeaderView>

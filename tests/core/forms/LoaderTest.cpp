@@ -1,9 +1,9 @@
 #include "FakeControl.h"
 
-#include "core/forms/TCurrencyEdit.h"
-#include "core/forms/TDateMaskEdit.h"
-#include "core/forms/TLoader.h"
-#include "core/forms/TMapComboBox.h"
+#include "core/forms/controls/TCurrencyEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
+#include "core/forms/loader/TLoader.h"
+#include "core/forms/controls/TMapComboBox.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "FakeControl.h"
 
-#include "core/forms/TValControlItem.h"
-#include "core/forms/TValGroup.h"
-#include "core/forms/TValGroupItem.h"
-#include "core/forms/TValMasterGroup.h"
+#include "core/forms/validation/TValControlItem.h"
+#include "core/forms/validation/TValGroup.h"
+#include "core/forms/validation/TValGroupItem.h"
+#include "core/forms/validation/TValMasterGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // control changed, and writes nothing when it did not.
 
 #include "core/data/TableDefs.h"
-#include "core/forms/DataSetRow.h"
+#include "core/forms/loader/DataSetRow.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/fields/DealLoaders.h"
 #include "entry/model/fields/EntryHooks.h"

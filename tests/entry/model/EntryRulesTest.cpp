@@ -1,4 +1,4 @@
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/fields/EntryKeys.h"
 #include "entry/model/fields/EntryValidation.h"

@@ -1,4 +1,4 @@
-#include "core/forms/TLoader.h"
+#include "core/forms/loader/TLoader.h"
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/fields/FieldModel.h"
 

@@ -321,7 +321,7 @@ TEST(ScreenRules, RowIdsRunInTableOrder) {
 
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/fields/EntryValidation.h"
-#include "core/forms/TValControlItem.h"
+#include "core/forms/validation/TValControlItem.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // formatted amount, a date box the full date); no keystroke is lost or moved
 // while the box is typed in.
 
-#include "core/forms/TCurrencyEdit.h"
-#include "core/forms/TDateMaskEdit.h"
-#include "core/forms/TMapComboBox.h"
+#include "core/forms/controls/TCurrencyEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "platform/UiServices.h"

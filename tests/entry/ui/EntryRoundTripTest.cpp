@@ -6,9 +6,9 @@
 // time. A control the deal keeps closed (disabled, hidden or read-only) is
 // not typed into; the test lists those it met.
 
-#include "core/forms/TCurrencyEdit.h"
-#include "core/forms/TDateMaskEdit.h"
-#include "core/forms/TMapComboBox.h"
+#include "core/forms/controls/TCurrencyEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/fields/FieldKeyBindings.h"
 #include "entry/model/pages/DealSession.h"

@@ -6,7 +6,7 @@
 #include "core/data/TRegDataModule.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/actions/RegEntryController.h"
-#include "core/forms/TMapComboBox.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/UiServices.h"

@@ -5,7 +5,7 @@
 // lienholder selection dialog, and the customer look-ups through the ID
 // selection dialog. Pictures of the pages go to PLOVAN_SCREENSHOT_DIR when set.
 
-#include "core/forms/TMapComboBox.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"

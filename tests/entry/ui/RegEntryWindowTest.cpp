@@ -7,8 +7,8 @@
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "core/forms/TMapComboBox.h"
-#include "core/forms/TValGroup.h"
+#include "core/forms/controls/TMapComboBox.h"
+#include "core/forms/validation/TValGroup.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
 

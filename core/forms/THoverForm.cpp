@@ -1,6 +1,0 @@
-#include "core/forms/THoverForm.h"
-
-THoverForm::THoverForm(QWidget* parent, Qt::WindowFlags flags) : THoverValForm(parent, flags) {
-    Checking = false;
-    EnterToTab = false;
-}

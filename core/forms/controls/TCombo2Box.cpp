@@ -1,0 +1,59 @@
+#include "core/forms/controls/TCombo2Box.h"
+
+#include "core/forms/controls/DropDownTabKey.h"
+#include "core/forms/controls/SlotGuard.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TCombo2Box::TCombo2Box(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::activated, this, [this](int) { SlotGuard::run([this] { emit changed(); }); });
+    new DropDownTabKey(this);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        SlotGuard::run([this, &text] {
+            if (charCase_ != ecNormal) {
+                const QString cased = charCase_ == ecUpperCase ? text.toUpper() : text.toLower();
+                if (cased != text) {
+                    const int pos = lineEdit()->cursorPosition();
+                    lineEdit()->setText(cased);
+                    lineEdit()->setCursorPosition(pos);
+                }
+            }
+            emit changed();
+        });
+    });
+}
+
+void TCombo2Box::Loaded() {
+    if (loaded_)
+        return;
+    loaded_ = true;
+    if (OnBuildList)
+        OnBuildList(this);
+}
+
+void TCombo2Box::showEvent(QShowEvent* event) {
+    SlotGuard::run([this] { Loaded(); }); // a failing list builder is reported, not thrown out of show
+    QComboBox::showEvent(event);
+}
+
+void TCombo2Box::showPopup() {
+    if (view())
+        view()->setMinimumWidth(droppedWidth_ != -1 ? droppedWidth_ : 0);
+    QComboBox::showPopup();
+}
+
+void TCombo2Box::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) && allowClearKey_) {
+        setCurrentIndex(-1);
+        emit changed();
+    } else if (autoDropDown_ && currentText().isEmpty() && !event->text().isEmpty() &&
+               event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab && event->key() != Qt::Key_Return &&
+               event->key() != Qt::Key_Enter && event->key() != Qt::Key_Escape) {
+        showPopup();
+    }
+    QComboBox::keyPressEvent(event);
+}

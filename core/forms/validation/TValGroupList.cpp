@@ -1,0 +1,35 @@
+#include "core/forms/validation/TValGroupList.h"
+
+#include "core/forms/validation/TValGroupItem.h"
+
+TValGroupItem* TValGroupList::Add() {
+    auto* item = new TValGroupItem(master_);
+    items_.append(item);
+    return item;
+}
+
+TValGroupItem* TValGroupList::Add(TValGroup* group) {
+    TValGroupItem* item = Add();
+    item->setValControlGroup(group);
+    return item;
+}
+
+TValGroupItem* TValGroupList::GetItem(int index) const {
+    if (index < 0 || index >= items_.size())
+        return nullptr;
+    return items_.at(index).data();
+}
+
+void TValGroupList::Delete(int index) {
+    if (index < 0 || index >= items_.size())
+        return;
+    delete items_.takeAt(index).data();
+}
+
+QList<TValGroupItem*> TValGroupList::items() const {
+    QList<TValGroupItem*> list;
+    for (const auto& p : items_)
+        if (p)
+            list.append(p.data());
+    return list;
+}

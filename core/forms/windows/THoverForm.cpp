@@ -1,0 +1,6 @@
+#include "core/forms/windows/THoverForm.h"
+
+THoverForm::THoverForm(QWidget* parent, Qt::WindowFlags flags) : THoverValForm(parent, flags) {
+    Checking = false;
+    EnterToTab = false;
+}

@@ -1,8 +1,0 @@
-#include "dealer/TfrmAdpAIPostTmplt.h"
-
-TfrmAdpAIPostTmplt::TfrmAdpAIPostTmplt(TdmdAI& module, QWidget* parent)
-    : TfrmAIPostTmplt(module, PostTmpltModel::System::Adp, QStringLiteral("Define ADP Posting Template"),
-                      QStringLiteral("btnADPAIPostTmpltAdd"), QStringLiteral("btnADPAIPostTmpltDelete"), parent)
-{
-    setObjectName("frmAdpAIPostTmplt");
-}

@@ -1,0 +1,801 @@
+#include "dealer/accounting/TAcctPosting.h"
+
+#include "core/config/TLogFile.h"
+#include "core/data/TCompany.h"
+#include "core/config/TGlobal.h"
+#include "dealer/accounting/TTemplateTransfer.h"
+#include "dealer/accounting/TdmdAI.h"
+#include "host/exchange/TCacheValues.h"
+#include "host/exchange/Vorcom32.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "services/TKuxParams.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSaveFile>
+#include <QTime>
+
+namespace {
+
+const QString kUserName = QStringLiteral("AI_VALID_USER");
+const QString kStartName = QStringLiteral("AI_PST_START");
+const QString kDetailName = QStringLiteral("AI_PST_DETAIL");
+const QString kCommitName = QStringLiteral("AI_PST_COMMIT");
+const QString kErrorName = QStringLiteral("AI_PST_ERROR");
+const QString kScannerFailed = QStringLiteral("XML Scanner could not initialized ");
+const QString kInvalidGroup = QStringLiteral("Invalid Accounting Interface Group or IP Address");
+
+QString path(const QString& name)
+{
+    return TdmdAI::WSXMLPath() + name;
+}
+
+QByteArray readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void saveReply(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile out(path(fileName));
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()) out.commit();
+}
+
+QString field(const QString& text, int n)
+{
+    return text.section(QLatin1Char('*'), n - 1, n - 1);
+}
+
+QString settingsValue(const QString& table, const QString& field)
+{
+    db::Database& d = db::Database::dbCompany();
+    if (d.path().isEmpty() || !d.tableExists(table)) return {};
+    return d.scalar("select " + field + " from " + table + " order by rowid limit 1").toString();
+}
+
+} // namespace
+
+PostingLink PostingLink::Default()
+{
+    PostingLink l;
+    l.generate = [](const QString& company, const QString& date, const QString& system, const QStringList& files,
+                    QString& errorText) {
+        return VorcomGeneratePosting(company, date, system, files.value(0), files.value(1), files.value(2),
+                                     files.value(3), files.value(4), files.value(5), errorText);
+    };
+    l.socketOpen = [](const QString& ip, const QString& port) { return VorcomSocketOpen(ip, port); };
+    l.socketWrite = [](const QString& file, const QString& delim) {
+        return VorcomSocketWriteFromFileDelim(file, delim);
+    };
+    l.socketRead = [](const QString& file, const QString& delim, int timeout) {
+        return VorcomSocketReadUntilToFileDelim(file, delim, timeout, delim);
+    };
+    l.socketClose = [] {
+        try {
+            VorcomSocketClose();
+        } catch (...) {
+            // Closing errors are of no consequence.
+        }
+    };
+    l.postKux = [](const QString& request, const QString& reply) {
+        return PostJournalToRnR(CacheValues(), request, reply);
+    };
+    return l;
+}
+
+TAcctPosting::TAcctPosting(TLogFile* errorLog, PostingLink link) : log_(errorLog), link_(std::move(link)) {}
+
+const QStringList& TAcctPosting::ExchangeFiles()
+{
+    static const QStringList files{
+        "AI_VALID_USER_Request.xml", "AI_VALID_USER_Reply.xml", "AI_PST_START_Request.xml",
+        "AI_PST_START_Reply.xml",    "AI_PST_DETAIL_Request.xml", "AI_PST_DETAIL_Reply.xml",
+        "AI_PST_COMMIT_Request.xml", "AI_PST_COMMIT_Reply.xml", "AI_PST_ERROR_Request.xml",
+        "AI_PST_ERROR_Reply.xml",    "AI_PST_QELDOC_Request.txt", "AI_PST_QELDOC_Reply.txt"};
+    return files;
+}
+
+// ---- view helpers ----------------------------------------------------------------
+
+void TAcctPosting::label(const QString& text)
+{
+    if (onLabel) onLabel(text);
+}
+void TAcctPosting::panel(const QString& text)
+{
+    if (onPanel) onPanel(text);
+}
+void TAcctPosting::okEnabled(bool on)
+{
+    if (onOkEnabled) onOkEnabled(on);
+}
+void TAcctPosting::pending()
+{
+    if (onPendingEvents) onPendingEvents();
+}
+void TAcctPosting::errorBox(const QString& text)
+{
+    if (interactive()) plat::ui().showMessage(text, plat::MsgIcon::Error);
+}
+void TAcctPosting::logE(const QString& text)
+{
+    if (firstError_.isEmpty()) firstError_ = text;
+    if (log_) log_->WriteEntry(text, TLogLevel::Error);
+}
+QString TAcctPosting::adpValue(const QString& f) const
+{
+    return settingsValue(TdmdAI::TableName(TdmdAI::Tbl::Adp), f);
+}
+QString TAcctPosting::rrValue(const QString& f) const
+{
+    return settingsValue(TdmdAI::TableName(TdmdAI::Tbl::Rr), f);
+}
+
+// ---- small rules ----------------------------------------------------------------------
+
+QString TAcctPosting::MoneyText(const QString& cents)
+{
+    QString t = cents.trimmed();
+    if (t.isEmpty()) return {};
+    const bool negative = t.startsWith('-');
+    if (negative) t.remove(0, 1);
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok) return cents.trimmed();
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(v / 100) + '.' +
+           QStringLiteral("%1").arg(v % 100, 2, 10, QChar('0'));
+}
+
+QString TAcctPosting::SeqDate(const QString& d)
+{
+    return d.mid(6, 4) + d.mid(0, 2) + d.mid(3, 2);
+}
+
+bool TAcctPosting::PostedStatus(const QString& status)
+{
+    static const QStringList posted{"Posted to WIP", "Posted to G/L", "Validation Successful", "Posted to DMS"};
+    return posted.contains(status.trimmed());
+}
+
+PostingOutcome TAcctPosting::dayOutcome(const QString& postingDate) const
+{
+    if (ResultCode == 3 && !generationError_.isEmpty())
+        return {PostingOutcome::NothingToPost, generationError_};
+    QString status, message;
+    db::Database& d = db::Database::dbCompany();
+    if (!d.path().isEmpty() && d.tableExists("AIPostStatus")) {
+        db::Query q(d);
+        q.setSql("select Status, ErrorMessage from AIPostStatus where VoucherDate = :d");
+        q.setParam("d", postingDate);
+        q.open();
+        if (!q.isEmpty()) {
+            status = q["Status"].asString().trimmed();
+            message = q["ErrorMessage"].asString().trimmed();
+        }
+    }
+    if (PostedStatus(status)) return {PostingOutcome::Posted, status};
+    QStringList reason;
+    if (!status.isEmpty()) reason << status;
+    if (!message.isEmpty()) reason << message;
+    else if (!firstError_.isEmpty()) reason << firstError_;
+    if (reason.isEmpty()) reason << QStringLiteral("The day was not posted to the dealer system.");
+    return {PostingOutcome::Failed, reason.join(QStringLiteral(": "))};
+}
+
+bool TAcctPosting::DayPosted(const QString& postingDate)
+{
+    db::Database& d = db::Database::dbCompany();
+    if (d.path().isEmpty() || !d.tableExists("AIPostStatus")) return false;
+    db::Query q(d);
+    q.setSql("select Status, TransactionID from AIPostStatus where VoucherDate = :d");
+    q.setParam("d", postingDate);
+    q.open();
+    if (q.isEmpty()) return false;
+    return q["Status"].asString().startsWith(QLatin1String("Posted to")) ||
+           !q["TransactionID"].asString().trimmed().isEmpty();
+}
+
+// ---- the run ----------------------------------------------------------------------------
+
+void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QString& postingDate, bool unattended)
+{
+    Unattended = unattended;
+    PostingDate = postingDate;
+    const QString system = TdmdAI::AccountingSystem();
+    if (system == "ADP") {
+        PostingOption = adpValue("PostingOption").trimmed();
+        PostingOptionText = PostingOption == "V"   ? QStringLiteral("Validating")
+                            : PostingOption == "P" ? QStringLiteral("Posting")
+                            : PostingOption == "S" ? QStringLiteral("Saving")
+                                                   : QString();
+    } else {
+        PostingOption = QStringLiteral("S");
+        PostingOptionText = QStringLiteral("Saving");
+    }
+    ValidateOnly = PostingOption == "V";
+    firstError_.clear();
+    generationError_.clear();
+    ResultCode = 0;
+    if (unattended && DayPosted(postingDate)) {
+        const QString text =
+            QStringLiteral("Accounting Interface posting %1 was done before; not posted again.").arg(postingDate);
+        if (log_) log_->WriteEntry(text, TLogLevel::I);
+        outcome_ = {PostingOutcome::Posted, text};
+        return;
+    }
+    // One posting run at a time over the shared data root.
+    if (transfer && !transfer->Acquire()) {
+        okEnabled(true);
+        outcome_ = {PostingOutcome::Failed,
+                    QStringLiteral("Another station is posting or sending the accounting templates; post %1 "
+                                   "again from the Accounting List.")
+                        .arg(postingDate)};
+        return;
+    }
+    struct Unlock {
+        TTemplateTransfer* t;
+        ~Unlock()
+        {
+            if (t) t->Release();
+        }
+    } unlock{transfer};
+    label(QStringLiteral("Posting Template:"));
+    panel(QStringLiteral("Now inspecting posting templates"));
+    pending();
+    if (transfer) transfer->SendTemplates(sendAll);
+    okEnabled(false);
+    outcome_ = {PostingOutcome::Failed, QStringLiteral("The posting stopped before it was made.")};
+    GenerateAndExchange(postingDate, path("AI_PST_START_Request.xml"), unattended);
+    outcome_ = dayOutcome(postingDate);
+}
+
+void TAcctPosting::GenerateAndExchange(const QString& postingDate, const QString& requestFile, bool unattended)
+{
+    PostingDate = postingDate;
+    bool failed = false;
+    GeneratePosting(postingDate, failed, unattended);
+    const bool exists = QFile::exists(requestFile);
+    if (!failed && exists) {
+        if (TdmdAI::AccountingSystem() == "ADP") {
+            if (ValidateAdpUser()) PostToAdp(postingDate, unattended);
+        } else {
+            PostToRr(postingDate, unattended);
+        }
+    } else if (!unattended && !exists) {
+        okEnabled(true);
+    }
+}
+
+void TAcctPosting::GeneratePosting(const QString& postingDate, bool& failed, bool unattended)
+{
+    Unattended = unattended;
+    failed = false;
+    ConnectionFailed = false;
+    HeaderRejected = false;
+    if (postingDate.isEmpty()) return;
+    try {
+        const QString date = SeqDate(postingDate);
+        const QString system = TdmdAI::AccountingSystem() == "ADP" ? QStringLiteral("ADP") : QStringLiteral("RR");
+        for (const QString& f : ExchangeFiles()) QFile::remove(path(f));
+        label(QStringLiteral("Accounting Interface:"));
+        panel(QStringLiteral("Generating posting request for %1").arg(postingDate));
+        QString errorText;
+        const QStringList requests{path("AI_VALID_USER_Request.xml"), path("AI_PST_START_Request.xml"),
+                                   path("AI_PST_DETAIL_Request.xml"), path("AI_PST_QELDOC_Request.txt"),
+                                   path("AI_PST_COMMIT_Request.xml"), path("AI_PST_ERROR_Request.xml")};
+        ResultCode = link_.generate(ActiveCompany ? ActiveCompany->QELCode : QString(), date, system, requests,
+                                    errorText);
+        if (ResultCode > 3) ResultCode = 1; // unknown results read as processing errors
+        if (ResultCode > 0) {
+            const QString line = QStringLiteral("Unable to generate posting transaction for Company %1")
+                                     .arg(ActiveCompany ? ActiveCompany->Name1 : QString());
+            QString message;
+            if (ResultCode == 1)
+                message = "Processing Error Encountered\r" + errorText + "\r\r" + line;
+            else if (ResultCode == 2)
+                message = "Application Error Encountered\r" + errorText + "\r\r" + line;
+            else
+                message = errorText + "\r\r" + line;
+            // The posting window holds the whole message above its OK: the
+            // one box the clerk reads and closes.
+            if (!unattended) {
+                panel(message);
+                okEnabled(true);
+            }
+            logE(errorText + QLatin1Char(' ') + line);
+            generationError_ = errorText;
+            failed = true;
+            if (system == "ADP")
+                UpdateAdpPostingStatus(postingDate, QString(), false, errorText);
+            else
+                UpdateRrPostingStatus(postingDate, QString(), QString(), errorText, false);
+        }
+    } catch (const std::exception& e) {
+        logE(QStringLiteral("Accounting Interface: the posting request could not be generated: ") +
+             QString::fromUtf8(e.what()));
+    } catch (...) {
+        logE(QStringLiteral("Accounting Interface: the posting request could not be generated."));
+    }
+}
+
+std::optional<QByteArray> TAcctPosting::ExchangeXml(const QString& requestName, const QString& delimiter,
+                                                     bool& failed, const QString& name)
+{
+    failed = false;
+    const QString system = TdmdAI::AccountingSystem();
+    int timeout = system == "ADP" ? adpValue("TimeOut").toInt() : system == "RR" ? rrValue("TimeOut").toInt() : 30;
+    if (timeout <= 0) timeout = 30; // a missing time-out would fail every read
+    if (requestName.isEmpty()) return std::nullopt;
+    const QString request = path(name + "_Request.xml");
+    const QString reply = path(name + "_Reply.xml");
+    try {
+        if (!link_.socketWrite(request, delimiter)) {
+            failed = true;
+            const QString text = "VorcomSocketWriteFromFileDelim failed " + request;
+            errorBox(text);
+            logE(text);
+            return std::nullopt;
+        }
+        if (!link_.socketRead(reply, delimiter, timeout)) {
+            failed = true;
+            logE(QStringLiteral("Timeout while waiting for XML reply."));
+            return std::nullopt;
+        }
+        return readAll(reply);
+    } catch (const std::exception& e) {
+        failed = true;
+        logE(QStringLiteral("Accounting Interface exchange %1 failed: ").arg(name) + QString::fromUtf8(e.what()));
+    } catch (...) {
+        failed = true;
+        logE(QStringLiteral("Accounting Interface exchange %1 failed.").arg(name));
+    }
+    return std::nullopt;
+}
+
+bool TAcctPosting::ScanXmlReply(const QByteArray& text, const QString& prefix)
+{
+    ReplyValues.Clear();
+    return ScanXml(text, prefix);
+}
+
+bool TAcctPosting::ScanXml(const QByteArray& text, const QString& prefix)
+{
+    try {
+        const bool ok = XmlReplyScanner::Scan(text, prefix, TdmdAI::AccountingSystem() == "RR", ReplyValues);
+        if (!ok) logE(QStringLiteral("Accounting Interface: a reply could not be read as XML."));
+        return ok;
+    } catch (...) {
+        logE(QStringLiteral("Accounting Interface: a reply could not be read as XML."));
+        return false;
+    }
+}
+
+bool TAcctPosting::ReplyValue(const QString& name, QString& value)
+{
+    if (ReplyValues.IsEmpty()) {
+        errorBox(QStringLiteral("No XML Values Loaded"));
+        logE(QStringLiteral("No XML Values Loaded"));
+        return false;
+    }
+    value = ReplyValues.Value(name);
+    return true;
+}
+
+void TAcctPosting::ReplaceInRequest(const QString& search, const QString& replacement, const QString& fileName)
+{
+    const QString file = path(fileName);
+    if (search.isEmpty() || !QFile::exists(file)) return;
+    QByteArray bytes = readAll(file);
+    QList<QByteArray> lines = bytes.split('\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        QString line = QString::fromUtf8(lines[i]);
+        line.replace(search, replacement, Qt::CaseInsensitive);
+        lines[i] = line.toUtf8();
+    }
+    QSaveFile out(file);
+    const QByteArray text = lines.join('\n');
+    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size()) out.commit();
+}
+
+QByteArray TAcctPosting::StripLinesContaining(const QString& fileName, const QString& marker)
+{
+    const QString file = path(fileName);
+    QList<QByteArray> kept;
+    for (const QByteArray& line : readAll(file).split('\n'))
+        if (!line.contains(marker.toUtf8())) kept << line;
+    const QByteArray text = kept.join('\n');
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size()) out.commit();
+    return text;
+}
+
+// ---- ADP ---------------------------------------------------------------------------------
+
+bool TAcctPosting::ValidateAdpUser()
+{
+    okEnabled(false);
+    const QString ip = adpValue("HostDmsIpAddress").trimmed();
+    const QString port = adpValue("PortNumber").trimmed();
+    label(QStringLiteral("Accounting Interface:"));
+    if (interactive()) panel(QStringLiteral("Connecting to Host DMS IP Address %1").arg(ip));
+    pending();
+    QString errorText, userName;
+    bool result = false;
+    if (!link_.socketOpen(ip, port)) {
+        link_.socketClose();
+        if (interactive()) panel(kInvalidGroup);
+        errorBox(kInvalidGroup);
+        logE(kInvalidGroup);
+        errorText = kInvalidGroup;
+        ConnectionFailed = true;
+    } else {
+        if (interactive()) panel(QStringLiteral("Authenticating User Credentials"));
+        bool failed = false;
+        const auto reply = ExchangeXml(kUserName, AdpDelimiter(), failed, kUserName);
+        if (failed || !reply) {
+            if (interactive()) panel(QStringLiteral("Faliure - Sending User Credentials"));
+        } else if (!ScanXmlReply(*reply, "UserID_")) {
+            errorBox(kScannerFailed);
+        } else {
+            QString retVal;
+            ReplyValue("UserID_RetVal", retVal);
+            ReplyValue("UserID_ErrorText", errorText);
+            ReplyValue("UserID_UserName", userName);
+            result = true;
+            if (!errorText.isEmpty()) {
+                if (interactive()) panel(QStringLiteral("Invalid User ID and or Password"));
+                errorBox(errorText);
+                ResultCode = 3;
+                result = false;
+            }
+        }
+    }
+    link_.socketClose();
+    // The request carries the DMS password: it does not outlive the validation.
+    QFile::remove(path("AI_VALID_USER_Request.xml"));
+    UpdateAdpPostingStatus(PostingDate, QString(), false, errorText);
+    if (interactive() && !result) okEnabled(true);
+    if (result && !userName.isEmpty()) {
+        const QString login = userName + "*QEL";
+        db::Database& d = db::Database::dbCompany();
+        if (adpValue("LoginName") != login) {
+            d.execSql("update AdpAcctgIntrfc set LoginName = ? where rowid = (select rowid from AdpAcctgIntrfc "
+                      "order by rowid limit 1)",
+                      {login});
+            if (dmdAI) dmdAI->StampVersion(TdmdAI::Tbl::Adp);
+        }
+    }
+    return result;
+}
+
+TAcctPosting::RunScope::~RunScope()
+{
+    if (posting_ && posting_->interactive()) posting_->okEnabled(true);
+}
+
+TAcctPosting::RunScope TAcctPosting::beginExchange(const QString& postingDate, bool unattended)
+{
+    Unattended = unattended;
+    PostingDate = postingDate;
+    if (postingDate.isEmpty()) return RunScope(nullptr);
+    okEnabled(false);
+    RemovedFromDms = false;
+    ValidatedWithErrors = false;
+    return RunScope(this);
+}
+
+void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
+{
+    const RunScope run = beginExchange(postingDate, unattended);
+    if (!run) return;
+    bool skip = false;
+    const QString ip = adpValue("HostDmsIpAddress").trimmed();
+    const QString port = adpValue("PortNumber").trimmed();
+    label(QStringLiteral("Accounting Interface:"));
+    if (interactive()) panel(QStringLiteral("Connecting to Host DMS IP Address %1").arg(ip));
+    pending();
+    if (!link_.socketOpen(ip, port)) {
+        const QString text = QStringLiteral("Could not connect to Host DMS IP Address %1").arg(ip);
+        if (interactive()) panel(text);
+        errorBox(text);
+        logE("Accounting Interface " + text);
+        return;
+    }
+    if (interactive()) panel(QStringLiteral("Sending Journal Entry Header"));
+    bool failed = false;
+    QString transId, reference, errorMessage;
+    bool ok = false;
+    const auto header = ExchangeXml(kStartName, AdpDelimiter(), failed, kStartName);
+    if (failed || !header) {
+        if (interactive()) panel(QStringLiteral("Failure - Sending Journal Entry Header"));
+    } else {
+        saveReply("AI_PST_START_Reply.xml", *header);
+        if (!ScanXmlReply(*header, "StartWIP_")) {
+            transId.clear();
+            errorBox(kScannerFailed);
+        } else {
+            QString rtnCode, sendline, errorCode;
+            ReplyValue("StartWIP_RtnCode", rtnCode);
+            ReplyValue("StartWIP_Sendline", sendline);
+            ReplyValue("StartWIP_ErrorCode", errorCode);
+            ReplyValue("StartWIP_ErrorMessage", errorMessage);
+            ReplyValue("StartWIP_TransID", transId);
+            reference = field(transId, 3);
+            ok = rtnCode == "0" && errorCode == "0" && errorMessage.isEmpty() && !transId.isEmpty();
+            if (!sendline.isEmpty() && interactive()) {
+                panel(QStringLiteral("Fatal posting error encountered - Transaction not posted"));
+                errorBox(sendline);
+                errorMessage = sendline;
+            }
+        }
+    }
+    if (ok) {
+        ReplaceInRequest("sTransIDs", transId, "AI_PST_DETAIL_Request.xml");
+        if (interactive()) panel(QStringLiteral("Sending Journal Entry Detail"));
+        const auto detail = ExchangeXml(kDetailName, AdpDelimiter(), failed, kDetailName);
+        if (failed || !detail) {
+            ReplaceInRequest(transId, "sTransIDs", "AI_PST_DETAIL_Request.xml");
+        } else {
+            ScanXml(*detail, "TransWIP_");
+            saveReply("AI_PST_DETAIL_Reply.xml", *detail);
+            QString transRtn;
+            ReplyValue("TransWIP_RtnCode", transRtn);
+            if (transRtn == "0") {
+                if (interactive())
+                    panel(ValidateOnly ? "Journal Entry " + reference + " Validated with no errors"
+                                       : "Journal Entry " + reference + " Updated on the DMS");
+            } else {
+                FetchDmsErrors(transId);
+                if (interactive())
+                    panel(QStringLiteral("Detail - error(s) were encountered while %1 this transaction")
+                              .arg(PostingOptionText));
+                link_.socketClose();
+                bool keep = true;
+                if (!Unattended && !ValidateOnly)
+                    keep = plat::ui().ask(QStringLiteral("Error(s) were encountered while posting this "
+                                                         "transaction\rRetain the transaction on the DMS ?"),
+                                          plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo,
+                                          plat::BtnYes) == plat::BtnYes;
+                if (!keep) {
+                    RemoveFromDms(transId, Unattended);
+                    RemovedFromDms = true;
+                } else if (ValidateOnly) {
+                    ValidatedWithErrors = true;
+                    if (interactive()) panel("Journal Entry " + reference + " validated with error(s)");
+                } else if (interactive()) {
+                    panel("Journal Entry " + reference + " saved on the DMS with error(s)");
+                }
+            }
+        }
+    } else {
+        link_.socketClose();
+        if (!ValidateOnly && !transId.isEmpty()) RemoveFromDms(transId, Unattended);
+        if (interactive()) panel(kInvalidGroup);
+        errorBox(kInvalidGroup);
+        logE(kInvalidGroup);
+        HeaderRejected = true;
+        skip = true;
+        db::Database& d = db::Database::dbCompany();
+        db::Query q(d);
+        q.setSql("select Status from AIPostStatus where VoucherDate = :d");
+        q.setParam("d", postingDate);
+        q.open();
+        if (!q.isEmpty()) skip = q["Status"].asString().isEmpty();
+        transId.clear();
+    }
+    link_.socketClose();
+    UpdateAdpPostingStatus(postingDate, transId, skip, errorMessage);
+}
+
+void TAcctPosting::FetchDmsErrors(const QString& transId)
+{
+    ReplaceInRequest("sTransIDs", transId, "AI_PST_ERROR_Request.xml");
+    if (interactive()) panel(QStringLiteral("Retrieving Journal Entry Error Messages from the DMS"));
+    bool failed = false;
+    const auto reply = ExchangeXml(kErrorName, AdpDelimiter(), failed, kErrorName);
+    if (!failed && reply) {
+        ScanXml(*reply, "ErrWIP_");
+        saveReply("AI_PST_ERROR_Reply.xml", *reply);
+    }
+}
+
+void TAcctPosting::RemoveFromDms(const QString& transId, bool unattended)
+{
+    const QString reference = field(transId, 3);
+    if (!link_.socketOpen(adpValue("HostDmsIpAddress").trimmed(), adpValue("PortNumber").trimmed())) return;
+    if (!unattended) panel("Journal Entry " + reference + " being removed from the DMS");
+    ReplaceInRequest("sTransIDs", transId, "AI_PST_COMMIT_Request.xml");
+    bool failed = false;
+    const auto reply = ExchangeXml(kCommitName, AdpDelimiter(), failed, kCommitName);
+    if (!unattended) panel("Journal Entry " + reference + " removed from the DMS");
+    if (!failed && reply) saveReply("AI_PST_COMMIT_Reply.xml", *reply);
+}
+
+QString TAcctPosting::ErrorMessagesOfReply(const QString& errorMsgReply) const
+{
+    return TdmdAI::ExtractTaggedValues(errorMsgReply, QStringLiteral("</ErrMsg>"), QStringLiteral("<ErrMsg>"))
+        .join(QStringLiteral("\r\r"));
+}
+
+void TAcctPosting::writeStatusRow(const QString& postingDate, bool skip,
+                                  const std::function<void(QList<std::pair<QString, QVariant>>&)>& fill)
+{
+    db::Database& d = db::Database::dbCompany();
+    db::Transaction tx(d);
+    d.execSql("delete from AIPostStatus where VoucherDate = ?", {postingDate});
+    if (!skip) {
+        QList<std::pair<QString, QVariant>> row;
+        row.append({"VoucherSeqDate", SeqDate(postingDate)});
+        static const char* const pairs[][2] = {{"StartWIP", "AI_PST_START_"},
+                                               {"TransWIP", "AI_PST_DETAIL_"},
+                                               {"PostWIP", "AI_PST_COMMIT_"},
+                                               {"ErrorMsg", "AI_PST_ERROR_"},
+                                               {"QELDoc", "AI_PST_QELDOC_"}};
+        lastStatusErrorReply_.clear();
+        for (const auto& p : pairs) {
+            const QString request = path(QString::fromLatin1(p[1]) + "Request.xml");
+            const QString reply = path(QString::fromLatin1(p[1]) + "Reply.xml");
+            if (QFile::exists(request))
+                row.append({QString::fromLatin1(p[0]) + "Request", QString::fromUtf8(readAll(request))});
+            if (QFile::exists(reply)) {
+                const QString text = QString::fromUtf8(readAll(reply));
+                row.append({QString::fromLatin1(p[0]) + "Reply", text});
+                if (qstrcmp(p[0], "ErrorMsg") == 0) lastStatusErrorReply_ = text;
+            }
+        }
+        row.append({"VoucherDate", postingDate});
+        row.append({"TransactionDate", QDate::currentDate().toString("MM/dd/yyyy")});
+        fill(row);
+        QStringList names, marks;
+        QVariantList values;
+        for (const auto& [n, v] : row) {
+            names << n;
+            marks << "?";
+            values << v;
+        }
+        d.execSql("insert into AIPostStatus (" + names.join(", ") + ") values (" + marks.join(", ") + ")", values);
+    }
+    tx.commit();
+}
+
+void TAcctPosting::UpdateAdpPostingStatus(const QString& postingDate, const QString& transId, bool skip,
+                                          const QString& errorMessage)
+{
+    writeStatusRow(postingDate, skip, [&](QList<std::pair<QString, QVariant>>& row) {
+        row.append({"SourceCo", field(transId, 1)});
+        row.append({"Reference", field(transId, 3)});
+        row.append({"TransactionID", transId});
+        QString errorCount;
+        if (!transId.isEmpty()) {
+            row.append({"CreditAmount", MoneyText(ReplyValues.Value("TransWIP_CreditAmt"))});
+            row.append({"DebitAmount", MoneyText(ReplyValues.Value("TransWIP_DebitAmt"))});
+            errorCount = ReplyValues.Value("ErrWIP_ErrCnt");
+            if (errorCount.isEmpty()) errorCount = "0";
+            row.append({"ErrorCount", errorCount.toInt()});
+        }
+        QString status, message;
+        if (transId.isEmpty() || RemovedFromDms || ValidateOnly) {
+            message = !errorMessage.isEmpty() ? errorMessage : ErrorMessagesOfReply(lastStatusErrorReply_);
+            if (ResultCode == 1) status = "Processing Error Encountered";
+            else if (ResultCode == 2) status = "Application Error Encountered";
+            else if (ResultCode == 3) status.clear();
+            else if (ConnectionFailed) status = "QEL Connection Failure";
+            else if (ValidateOnly) status = ValidatedWithErrors ? "Validated with Error(s)" : "Validation Successful";
+            else if (HeaderRejected) status = "Invalid Group or IP Address";
+            else status = "Rejected with Error(s)";
+        } else if (errorCount != "0") {
+            status = "Posted to WIP with Error(s)";
+            message = ErrorMessagesOfReply(lastStatusErrorReply_);
+        } else {
+            status = PostingOption == "P" ? "Posted to G/L" : "Posted to WIP";
+        }
+        row.append({"Status", status});
+        row.append({"ErrorMessage", message});
+    });
+}
+
+// ---- R&R ----------------------------------------------------------------------------------
+
+bool TAcctPosting::PostKux(const QString& requestFile, const QString& replyFile)
+{
+    return link_.postKux(requestFile, replyFile);
+}
+
+void TAcctPosting::PostToRr(const QString& postingDate, bool unattended)
+{
+    const RunScope run = beginExchange(postingDate, unattended);
+    if (!run) return;
+    const QString ip = rrValue("HostDmsIpAddress").trimmed();
+    const QString requestName = QStringLiteral("AI_PST_START_Request.xml");
+    ReplaceInRequest("sTimeStampDates", QDate::currentDate().toString("MM/dd/yyyy"), requestName);
+    ReplaceInRequest("sTimeStampTimes", QTime::currentTime().toString("hh:mm:ss"), requestName);
+    const bool ok = ScanXmlReply(readAll(path(requestName)), "RequestData_");
+    StripLinesContaining(requestName, "<Echo>");
+    if (!ok) {
+        errorBox(kScannerFailed);
+        return;
+    }
+    label(QStringLiteral("Accounting Interface:"));
+    if (interactive()) {
+        panel(QStringLiteral("Connecting to Host DMS IP Address %1").arg(ip));
+        pending();
+        panel(QStringLiteral("Sending Journal Voucher to DMS"));
+    }
+    QString status, statusCode, message;
+    if (!PostKux(path(requestName), path("AI_PST_START_Reply.xml"))) {
+        message = QStringLiteral("Failure - Sending Journal Voucher");
+        if (interactive()) panel(message);
+        errorBox(message);
+        status = QStringLiteral("Failure");
+        ResultCode = 1;
+    } else {
+        const QByteArray reply = StripLinesContaining("AI_PST_START_Reply.xml", "<!DOCTYPE");
+        ScanXml(reply, "ResponseData_");
+        statusCode = ReplyValues.Value("ResponseData_StatusCode");
+        status = ReplyValues.Value("ResponseData_Status");
+        if (status.isEmpty()) status = QStringLiteral("Failure");
+        if (statusCode == "700") status = QStringLiteral("Success");
+        const QString genTransStatus = ReplyValues.Value("ResponseData_GenTransStatus");
+        const QString recKey = ReplyValues.Value("RequestData_DMSRecKey");
+        if (status != "Success") {
+            message = statusCode + ' ' + genTransStatus;
+            if (interactive()) {
+                panel(QStringLiteral("Fatal posting error encountered - Transaction not posted"));
+                if (message == " ") {
+                    message = ReplyValues.Value("ResponseData_Error");
+                    if (ResultCode == 0 && ReplyValues.Value("ResponseData_Severity") == "Fatal") ResultCode = 1;
+                }
+                errorBox(message);
+            }
+        } else if (!statusCode.isEmpty()) {
+            panel("Journal Voucher " + recKey + " saved on the DMS with error(s)");
+            message = genTransStatus;
+        } else {
+            panel("Journal Voucher " + recKey + " Updated on the DMS");
+        }
+    }
+    logE(("Accounting Interface R&R posting " + postingDate + ": " + status + ' ' + statusCode + ' ' + message)
+             .simplified());
+    UpdateRrPostingStatus(postingDate, status, statusCode, message, false);
+}
+
+void TAcctPosting::UpdateRrPostingStatus(const QString& postingDate, const QString& status,
+                                         const QString& statusCode, const QString& errorMessage, bool skip)
+{
+    QString storeNo, reference;
+    if (!status.isEmpty()) {
+        storeNo = ReplyValues.Value("RequestData_StoreNo");
+        reference = ReplyValues.Value("RequestData_DMSRecKey");
+    }
+    writeStatusRow(postingDate, skip, [&](QList<std::pair<QString, QVariant>>& row) {
+        row.append({"SourceCo", storeNo});
+        row.append({"Reference", reference});
+        int errorCount = 0;
+        if (!status.isEmpty()) {
+            row.append({"CreditAmount", MoneyText(ReplyValues.Value("RequestData_CreditAmt"))});
+            row.append({"DebitAmount", MoneyText(ReplyValues.Value("RequestData_DebitAmt"))});
+            errorCount = statusCode.isEmpty() ? 0 : 1;
+            row.append({"ErrorCount", errorCount});
+        }
+        QString rowStatus, message;
+        if (status != "Success") {
+            message = !errorMessage.isEmpty() ? errorMessage : ErrorMessagesOfReply(lastStatusErrorReply_);
+            if (ResultCode == 1) rowStatus = "Processing Error Encountered";
+            else if (ResultCode == 2) rowStatus = "Application Error Encountered";
+            else if (ResultCode == 3) rowStatus.clear();
+            else if (ConnectionFailed) rowStatus = "QEL Connection Failure";
+            else rowStatus = "Processing Error Encountered";
+        } else if (errorCount != 0) {
+            rowStatus = "Posted to DMS with Error(s)";
+            message = errorMessage;
+        } else {
+            rowStatus = "Posted to DMS";
+        }
+        row.append({"Status", rowStatus});
+        row.append({"ErrorMessage", message});
+    });
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "dealer/accounting/XmlReplyScanner.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class TLogFile;
+class TTemplateTransfer;
+
+// What a day's posting came to: made (or made before), nothing to post (the
+// generation's plain answer: no deal of the day gives the templates an
+// amount), failed, or not run (no accounting system, interface switched
+// off); with the reason in the clerk's words.
+struct PostingOutcome {
+    enum Kind { NotRun, Posted, NothingToPost, Failed };
+    Kind kind = NotRun;
+    QString reason;
+};
+
+// The outside calls a posting run makes: the host library's generation of the
+// day's requests, its connection to an ADP dealer system and the R&R
+// posting service. Default() binds the installed host link and web services.
+struct PostingLink {
+    std::function<int(const QString& companyCode, const QString& date, const QString& system,
+                      const QStringList& requestFiles, QString& errorText)>
+        generate;
+    std::function<bool(const QString& ip, const QString& port)> socketOpen;
+    std::function<bool(const QString& file, const QString& delimiter)> socketWrite;
+    std::function<bool(const QString& file, const QString& delimiter, int timeoutSeconds)> socketRead;
+    std::function<void()> socketClose;
+    // Posts the R&R journal of the request file; the reply goes to the reply file.
+    std::function<bool(const QString& requestFile, const QString& replyFile)> postKux;
+
+    static PostingLink Default();
+};
+
+// Posting one day's title and registration money to the dealer system: the
+// generation of the requests, the ADP exchange over a socket (user
+// validation, journal entry header, detail, error messages, removal of a
+// rejected entry), the R&R exchange through the posting service, the reading
+// of requests and replies into name/value pairs and the one status row per
+// posting date in AIPostStatus. Runs on the thread that made it; window
+// updates go through the view callbacks, boxes and questions through
+// UiServices (none when Unattended).
+class TAcctPosting {
+public:
+    explicit TAcctPosting(TLogFile* errorLog = nullptr, PostingLink link = PostingLink::Default());
+    // The log the run's errors and notes go to from now on (none: not logged).
+    void SetErrorLog(TLogFile* errorLog) { log_ = errorLog; }
+
+    // ---- view ---------------------------------------------------------------
+    std::function<void(const QString& label)> onLabel;
+    std::function<void(const QString& panel)> onPanel;
+    std::function<void(bool enabled)> onOkEnabled;
+    std::function<void()> onPendingEvents;
+
+    // ---- run fields ---------------------------------------------------------------
+    QString PostingOption;
+    QString PostingOptionText;
+    bool ConnectionFailed = false;
+    bool HeaderRejected = false;
+    bool ValidateOnly = false;
+    bool RemovedFromDms = false;
+    bool ValidatedWithErrors = false;
+    int ResultCode = 0;
+    bool Unattended = false;
+    QString PostingDate; // "mm/dd/yyyy"
+    ReplyValueList ReplyValues;
+
+    // The delimiter of every ADP step: the single byte 3.
+    static QString AdpDelimiter() { return QString(QChar(3)); }
+
+    // Action 2: templates to the host (through `transfer` when given), then
+    // generation and exchange. The transfer lock is held for the whole run.
+    void PostDay(TTemplateTransfer* transfer, bool sendAll, const QString& postingDate, bool unattended);
+    void GenerateAndExchange(const QString& postingDate, const QString& requestFile, bool unattended);
+    void GeneratePosting(const QString& postingDate, bool& failed, bool unattended);
+    bool ValidateAdpUser();
+    void PostToAdp(const QString& postingDate, bool unattended);
+    void FetchDmsErrors(const QString& transId);
+    void RemoveFromDms(const QString& transId, bool unattended);
+    // One exchange of WSXMLPath + name + "_Request.xml"; the reply's bytes on success.
+    std::optional<QByteArray> ExchangeXml(const QString& requestName, const QString& delimiter, bool& failed,
+                                          const QString& name);
+    bool ScanXmlReply(const QByteArray& text, const QString& prefix);
+    bool ScanXml(const QByteArray& text, const QString& prefix);
+    bool ReplyValue(const QString& name, QString& value);
+    static void ReplaceInRequest(const QString& search, const QString& replacement, const QString& fileName);
+    void UpdateAdpPostingStatus(const QString& postingDate, const QString& transId, bool skip,
+                                const QString& errorMessage);
+    QString ErrorMessagesOfReply(const QString& errorMsgReply) const;
+
+    // R&R.
+    void PostToRr(const QString& postingDate, bool unattended);
+    bool PostKux(const QString& requestFile, const QString& replyFile);
+    void UpdateRrPostingStatus(const QString& postingDate, const QString& status, const QString& statusCode,
+                               const QString& errorMessage, bool skip);
+    // Drops the lines of WSXMLPath + fileName that contain `marker`; the new text.
+    static QByteArray StripLinesContaining(const QString& fileName, const QString& marker);
+
+    // "1975" -> "19.75", "-5" -> "-0.05"; empty stays empty.
+    static QString MoneyText(const QString& cents);
+    // "mm/dd/yyyy" -> "yyyymmdd".
+    static QString SeqDate(const QString& postingDate);
+    // The status row of the date records a posting (unattended runs skip it).
+    static bool DayPosted(const QString& postingDate);
+    // A status of the day's row that says the entry reached the dealer system.
+    static bool PostedStatus(const QString& status);
+    // What the last PostDay came to.
+    const PostingOutcome& Outcome() const { return outcome_; }
+
+    static const QStringList& ExchangeFiles();
+
+private:
+    // The span of one ADP or R&R exchange: while it lives the window's OK
+    // button stays off, at its end an interactive run turns it on again.
+    // False when the run has no posting date (then nothing was changed).
+    class RunScope {
+    public:
+        explicit RunScope(TAcctPosting* posting) : posting_(posting) {}
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+        ~RunScope();
+        explicit operator bool() const { return posting_ != nullptr; }
+
+    private:
+        TAcctPosting* posting_;
+    };
+    // Takes the run's date and mode, and for a dated run turns the OK
+    // button off and clears the outcome flags of the last exchange.
+    RunScope beginExchange(const QString& postingDate, bool unattended);
+
+    void label(const QString& text);
+    void panel(const QString& text);
+    void okEnabled(bool on);
+    void pending();
+    void errorBox(const QString& text);
+    void logE(const QString& text);
+    bool interactive() const { return !Unattended; }
+    QString adpValue(const QString& field) const;
+    QString rrValue(const QString& field) const;
+    void writeStatusRow(const QString& postingDate, bool skip,
+                        const std::function<void(QList<std::pair<QString, QVariant>>&)>& fill);
+
+    // The outcome of the day from its status row and the run's first error.
+    PostingOutcome dayOutcome(const QString& postingDate) const;
+
+    TLogFile* log_;
+    PostingLink link_;
+    QString lastStatusErrorReply_;
+    PostingOutcome outcome_;
+    QString firstError_; // the first error the run logged
+    QString generationError_;
+};

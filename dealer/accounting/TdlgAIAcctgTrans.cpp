@@ -1,0 +1,183 @@
+#include "dealer/accounting/TdlgAIAcctgTrans.h"
+
+#include "core/config/TQELApplication.h"
+#include "core/config/TextRoutines.h"
+#include "core/forms/controls/SlotGuard.h"
+#include "dealer/accounting/TdmdAI.h"
+#include "host/exchange/TCacheValues.h"
+#include "platform/UiServices.h"
+#include "platform/db/Error.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLink link, PostingLink postingLink)
+    : QDialog(parent), ai_(module), transfer_(std::make_unique<TTemplateTransfer>(module, std::move(link))),
+      posting_(std::make_unique<TAcctPosting>(&ErrorLogFile, std::move(postingLink)))
+{
+    setObjectName("dlgAIAcctgTrans");
+    setWindowTitle(QStringLiteral("Accounting Interface"));
+    auto* layout = new QVBoxLayout(this);
+    lbldlgAIAcctgTransAction = new QLabel(QStringLiteral("Posting Template:"), this);
+    lbldlgAIAcctgTransAction->setObjectName("lbldlgAIAcctgTransAction");
+    CommPanel = new QLabel(QStringLiteral("Temporary Message Goes Here"), this);
+    CommPanel->setObjectName("CommPanel");
+    CommPanel->setAlignment(Qt::AlignCenter);
+    // A long message (two lines, a company name) wraps inside the panel
+    // instead of being cut at both ends.
+    CommPanel->setMinimumWidth(360);
+    CommPanel->setWordWrap(true);
+    CommPanel->setStyleSheet("QLabel { background: #ffffe1; color: olive; font-weight: bold; border: 1px solid gray; "
+                             "padding: 8px; }");
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK->setObjectName("btnOK");
+    layout->addWidget(lbldlgAIAcctgTransAction);
+    layout->addWidget(CommPanel);
+    layout->addWidget(btnOK, 0, Qt::AlignCenter);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    if (AppPaths) {
+        ErrorLogFile.SetLogFileRoot(AppPaths->LogsDir);
+        ErrorLogFile.LogFileName = QStringLiteral("OvrNight.Log");
+        ErrorLogFile.LogFileCaption = QStringLiteral("Overnight Log");
+    }
+    transfer_->errorLog = &ErrorLogFile;
+    // The window follows the panel's wrapped text, so no line is cut off.
+    auto showPanel = [this](const QString& text) {
+        CommPanel->setText(ShownLineBreaks(text));
+        if (isVisible()) adjustSize();
+    };
+    transfer_->onProgress = [this, showPanel](const QString& label, const QString& panel) {
+        lbldlgAIAcctgTransAction->setText(label);
+        showPanel(panel);
+        if (!Unattended) plat::ui().processEvents();
+    };
+    posting_->onLabel = [this](const QString& text) { lbldlgAIAcctgTransAction->setText(text); };
+    posting_->onPanel = showPanel;
+    posting_->onOkEnabled = [this](bool on) {
+        btnOK->setEnabled(on);
+        if (on && isVisible()) btnOK->setFocus();
+    };
+    // The panel is repainted while the run waits; typing and clicks wait.
+    posting_->onPendingEvents = [this] {
+        if (!Unattended) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
+TdlgAIAcctgTrans::~TdlgAIAcctgTrans()
+{
+    SlotGuard::setHandler({});
+    // The posting service may have renewed the session: authenticate again
+    // with the cached values so the next host call finds a valid one.
+    if (Action == PostAction && executed_) {
+        try {
+            CacheValues().Authenticate({}, {}, {}, {}, {});
+        } catch (...) {
+            // A failed renewal shows at the next host call.
+        }
+    }
+}
+
+void TdlgAIAcctgTrans::SetRunLog(TLogFile& log)
+{
+    runLog_ = &log;
+    transfer_->errorLog = &log;
+    posting_->SetErrorLog(&log);
+}
+
+void TdlgAIAcctgTrans::Execute()
+{
+    if (TdmdAI::AccountingSystem().isEmpty()) return;
+    ai_.OpenTables();
+    transfer_->unattended = Unattended;
+    btnOK->setEnabled(false);
+    switch (Action) {
+    case SendAction:
+        transfer_->SendTemplates(SendAll);
+        break;
+    case RecoverAction:
+        transfer_->RecoverTemplates();
+        break;
+    case PostAction:
+        executed_ = true;
+        Outcome = {};
+        if (!ai_.InterfaceEnabled()) break;
+        if (Unattended) {
+            // The overnight run goes on with the next company whatever happens here.
+            QString failure;
+            try {
+                posting_->PostDay(transfer_.get(), SendAll, PostingDate, true);
+                Outcome = posting_->Outcome();
+            } catch (const std::exception& e) {
+                failure = QStringLiteral("Accounting Interface posting %1 failed: ").arg(PostingDate) +
+                          QString::fromUtf8(e.what());
+            } catch (...) {
+                failure = QStringLiteral("Accounting Interface posting %1 failed.").arg(PostingDate);
+            }
+            if (!failure.isEmpty()) {
+                runLog_->WriteEntry(failure, TLogLevel::Error);
+                Outcome = {PostingOutcome::Failed, failure};
+            }
+        } else {
+            posting_->PostDay(transfer_.get(), SendAll, PostingDate, false);
+            Outcome = posting_->Outcome();
+        }
+        ResultCode = posting_->ResultCode;
+        btnOK->setEnabled(true);
+        return;
+    default:
+        break;
+    }
+    ResultCode = transfer_->ResultCode;
+    btnOK->setEnabled(true);
+}
+
+void TdlgAIAcctgTrans::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    SlotGuard::setHandler([this](std::exception_ptr e) { HandleDataError(e); });
+    const QString system = TdmdAI::AccountingSystem();
+    setWindowTitle((system == "ADP" ? QStringLiteral("ADP ") : QStringLiteral("R&R ")) +
+                   QStringLiteral("Accounting Interface"));
+    if (Unattended) hide();
+    if (!executed_) {
+        executed_ = true;
+        QTimer::singleShot(0, this, [this] { SlotGuard::run([this] { Execute(); }); });
+    }
+}
+
+void TdlgAIAcctgTrans::closeEvent(QCloseEvent* event)
+{
+    SlotGuard::setHandler({});
+    QDialog::closeEvent(event);
+}
+
+void TdlgAIAcctgTrans::keyPressEvent(QKeyEvent* event)
+{
+    // Typed letters reach the window in upper case.
+    const QString text = event->text();
+    if (!text.isEmpty() && text != text.toUpper()) {
+        QKeyEvent upper(event->type(), event->key(), event->modifiers(), text.toUpper(), event->isAutoRepeat(),
+                        ushort(event->count()));
+        QDialog::keyPressEvent(&upper);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TdlgAIAcctgTrans::HandleDataError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Error& e) {
+        plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
+    } catch (...) {
+        SlotGuard::defaultReport(std::current_exception());
+    }
+}

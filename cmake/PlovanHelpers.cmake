@@ -49,6 +49,15 @@ function(plovan_subsystem target)
   plovan_unity_build(${target})
 endfunction()
 
+# How many times longer than in the plain build a test may run before it is
+# stopped: a build that runs everything slower (the sanitizer run) raises it;
+# the tests' own waits are bound to events and need no change.
+set(PLOVAN_TEST_TIME_FACTOR 1 CACHE STRING "Factor on every test's time limit")
+function(plovan_test_time_limit out seconds)
+  math(EXPR limit "${seconds} * ${PLOVAN_TEST_TIME_FACTOR}")
+  set(${out} ${limit} PARENT_SCOPE)
+endfunction()
+
 # plovan_test_suite(<name> [LINKS ...])
 # One GoogleTest executable of every .cpp in the calling folder, run headless.
 # Each test case becomes its own CTest test, listed when CTest runs.
@@ -59,10 +68,12 @@ function(plovan_test_suite name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE plovan_testing ${ARG_LINKS})
   plovan_test_code(${name})
+  plovan_test_time_limit(discovery 60)
+  plovan_test_time_limit(limit 300)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    DISCOVERY_TIMEOUT ${discovery}
+    PROPERTIES TIMEOUT ${limit})
 endfunction()
 
 # plovan_forbid_includes(<target> <path prefix>...)

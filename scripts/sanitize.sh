@@ -10,12 +10,23 @@
 #
 # Needs clang-14 and libclang-rt-14-dev (apt-get install clang-14
 # libclang-rt-14-dev). Leak reports are off: Qt keeps objects until exit.
+# The tests run several times slower under the sanitizers: their time limits
+# are six times the plain build's (PLOVAN_TEST_TIME_FACTOR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${PLOVAN_ASAN_DIR:-build-asan}
 JOBS=${PLOVAN_JOBS:-4}
 CC_BIN=${CC:-clang-14}
 CXX_BIN=${CXX:-clang++-14}
+# The reference data the tests read (the VIN database in the program
+# folder's POLK) comes through set-up, as for the plain build; a plain build's
+# copy saves the download, and set-up checks it against its pinned SHA-256.
+plain_vpic=${PLOVAN_BUILD_DIR:-build}/bin/POLK
+if [ -f "$plain_vpic/vpic.lite.db.sha256" ] && [ ! -f "$BUILD_DIR/bin/POLK/vpic.lite.db.sha256" ]; then
+  mkdir -p "$BUILD_DIR/bin/POLK"
+  cp "$plain_vpic/vpic.lite.db" "$plain_vpic/vpic.lite.db.sha256" "$BUILD_DIR/bin/POLK/"
+fi
+PLOVAN_BUILD_DIR="$BUILD_DIR" ./scripts/setup.sh
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
 # What clang needs beyond the flags: cmake/SanitizerBuild.cmake.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -25,7 +36,8 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_PROJECT_INCLUDE="$PWD/cmake/SanitizerBuild.cmake" >/dev/null
+  -DCMAKE_PROJECT_INCLUDE="$PWD/cmake/SanitizerBuild.cmake" \
+  -DPLOVAN_TEST_TIME_FACTOR=6 >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 reports="$PWD/$BUILD_DIR/sanitizer"

@@ -632,7 +632,9 @@ void DealSession::regt2AfterLoad() {
     case LoaderId::ldrAF: {
         hooks_.buildList(model_, F::mcbAFTagType);
         static const int width = [] {
-            const db::FieldDef* f = TableDefs::Definition(TableDefs::tiRegt).field(QStringLiteral("PlateType"));
+            // The definition is held while its field is read: field() points into it.
+            const db::TableDef regtDef = TableDefs::Definition(TableDefs::tiRegt);
+            const db::FieldDef* f = regtDef.field(QStringLiteral("PlateType"));
             return f ? f->size : 0;
         }();
         setBox(F::mcbAFTagType,

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -73,6 +74,9 @@ public:
     // A question whose text contains this is answered Yes (others get their
     // default button).
     QString answerYes;
+    // A question whose text contains this is answered No by the clerk's key
+    // (N, the button's underlined letter).
+    QString answerNo;
     // The user the log-on is answered with (password DEMO123).
     QString userId = QStringLiteral("CLERK");
     // The refusal texts the log-on dialog showed, in order.
@@ -138,7 +142,16 @@ private:
         if (!modal || !modal->isVisible())
             return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            // A box answered by a key shows its button pressed a moment
+            // before it closes: it is answered once.
+            if (box == keyAnswered_)
+                return;
             boxes << box->text();
+            if (!answerNo.isEmpty() && box->text().contains(answerNo) && box->button(QMessageBox::No)) {
+                keyAnswered_ = box;
+                QTest::keyClick(box, Qt::Key_N);
+                return;
+            }
             QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
             if (!answerYes.isEmpty() && box->text().contains(answerYes) && box->button(QMessageBox::Yes))
                 button = box->button(QMessageBox::Yes);
@@ -178,6 +191,7 @@ private:
     OtherDialog other_;
     QTimer timer_;
     QWidget* lastQuestion_ = nullptr;
+    QPointer<QMessageBox> keyAnswered_;
     int logonPictureCount_ = 0;
 };
 

@@ -77,6 +77,9 @@ public:
     // A question whose text contains this is answered No by the clerk's key
     // (N, the button's underlined letter).
     QString answerNo;
+    // When set, called with each message box once it is up, before it is
+    // answered (a picture of it taken, say).
+    std::function<void(QMessageBox*)> beforeBox;
     // The user the log-on is answered with (password DEMO123).
     QString userId = QStringLiteral("CLERK");
     // The refusal texts the log-on dialog showed, in order.
@@ -147,6 +150,13 @@ private:
             if (box == keyAnswered_)
                 return;
             boxes << box->text();
+            if (beforeBox) {
+                keyAnswered_ = box;
+                beforeBox(box);
+                keyAnswered_ = nullptr;
+                if (!box->isVisible())
+                    return;
+            }
             if (!answerNo.isEmpty() && box->text().contains(answerNo) && box->button(QMessageBox::No)) {
                 keyAnswered_ = box;
                 QTest::keyClick(box, Qt::Key_N);

@@ -94,7 +94,7 @@ public:
         if (!transmit)
             return false;
         boxes << transmit->windowTitle();
-        transmit->btnAll->click();
+        QTest::mouseClick(transmit->btnAll, Qt::LeftButton);
         return true;
     }
 
@@ -103,8 +103,8 @@ public:
         auto* newDeal = qobject_cast<TRegNewForm*>(modal);
         if (!newDeal)
             return false;
-        newDeal->typeButtons.value(RegNew::dtTitleRegistration)->click();
-        newDeal->btnDone->click();
+        QTest::mouseClick(newDeal->typeButtons.value(RegNew::dtTitleRegistration), Qt::LeftButton);
+        QTest::mouseClick(newDeal->btnDone, Qt::LeftButton);
         return true;
     }
 
@@ -115,7 +115,7 @@ public:
         if (!commit || !commit->btnOk->isEnabled())
             return false;
         committed << commit->edPlate->text() + "/" + commit->edSticker->text();
-        commit->btnOk->click();
+        QTest::mouseClick(commit->btnOk, Qt::LeftButton);
         return true;
     }
 
@@ -124,16 +124,16 @@ public:
     // kept in `resolved`.
     static bool KeepTypedCustomer(QWidget* modal, QStringList& resolved) {
         if (auto* name = dynamic_cast<TNameDecisionForm*>(modal)) {
-            name->UseEnteredRadioBtn->click();
-            name->reasons->button(0)->click();
+            QTest::mouseClick(name->UseEnteredRadioBtn, Qt::LeftButton);
+            QTest::mouseClick(name->reasons->button(0), Qt::LeftButton);
             resolved << name->windowTitle();
-            name->btnExit->click();
+            QTest::mouseClick(name->btnExit, Qt::LeftButton);
             return true;
         }
         if (auto* address = dynamic_cast<TAddressDecisionForm*>(modal)) {
-            address->UseEnteredRadioBtn->click();
+            QTest::mouseClick(address->UseEnteredRadioBtn, Qt::LeftButton);
             resolved << address->windowTitle();
-            address->btnExit->click();
+            QTest::mouseClick(address->btnExit, Qt::LeftButton);
             return true;
         }
         return false;

@@ -124,16 +124,16 @@ public:
     // kept in `resolved`.
     static bool KeepTypedCustomer(QWidget* modal, QStringList& resolved) {
         if (auto* name = dynamic_cast<TNameDecisionForm*>(modal)) {
-            QTest::mouseClick(name->UseEnteredRadioBtn, Qt::LeftButton);
-            QTest::mouseClick(name->reasons->button(0), Qt::LeftButton);
+            name->UseEnteredRadioBtn->click();
+            name->reasons->button(0)->click();
             resolved << name->windowTitle();
-            QTest::mouseClick(name->btnExit, Qt::LeftButton);
+            name->btnExit->click();
             return true;
         }
         if (auto* address = dynamic_cast<TAddressDecisionForm*>(modal)) {
-            QTest::mouseClick(address->UseEnteredRadioBtn, Qt::LeftButton);
+            address->UseEnteredRadioBtn->click();
             resolved << address->windowTitle();
-            QTest::mouseClick(address->btnExit, Qt::LeftButton);
+            address->btnExit->click();
             return true;
         }
         return false;

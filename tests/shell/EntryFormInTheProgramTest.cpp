@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST(EntryFormInTheProgram, TheDemonstrationClerksAreOfferedTheirDealTypes) {
                 if (it.value()->isVisibleTo(dialog) && it.value()->isEnabled())
                     offer.enabled << it.key();
             }
-            dialog->btnCancel->click();
+            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
             return true;
         });
         clerk.userId = user;
@@ -148,7 +149,7 @@ TEST(EntryFormInTheProgram, TheDemonstrationClerksAreOfferedTheirDealTypes) {
             return offer;
         offer.role = Settings->Role;
         if (TfrmReglist* list = program.registrationList()) {
-            list->actNewExecute();
+            QTest::mouseClick(list->tbRegToolBar->widgetForAction(list->actNew), Qt::LeftButton);
             waitFor([&offer] { return !offer.shown.isEmpty(); });
         }
         return offer;

@@ -285,36 +285,53 @@ TEST(EntryFormKeysInTheProgram, AnUntypedDealAfterASixtyDayDealIsNeverReadyNorSe
 }
 
 // Correction over the statuses of a deal: offered for the deals the host
-// holds (P, R) and those in correction (Y, Z), for a complete 60-day tag
-// only while it may be reprinted; elsewhere its button is off, and neither a
-// click on it, its Alt key nor a click on "Title #:" changes what is stored.
+// holds (P, R) and those in correction (Y, Z), and for a complete 60-day tag
+// while it may be reprinted (fewer than five reprints stored in Lease2Sex,
+// and not reported stolen); elsewhere its button is off, and neither a click
+// on it, its Alt key nor a click on "Title #:" changes what is stored. Where
+// it is offered, its click makes the deal a correction (a title deal stored
+// as Y/PNDR with its row kept to go back to; a 60-day tag with "Correction"
+// as its new status) and a second click ends it with the deal as before.
 TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElsewhere) {
     ProgramClerk clerk;
+    // A complete 60-day tag opened from the list asks whether to convert it
+    // or correct it: the clerk keeps it and corrects it (No).
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
     RunningProgram program;
     ASSERT_TRUE(program.start());
     struct Case {
         const char* status;
         const char* type;
-        const char* reprints;
+        const char* reprints;  // Lease2Sex
+        const char* tagStatus; // Lease2NameType
         bool offered;
     };
-    const Case cases[] = {{"I", "N", "", false}, {"J", "N", "", false}, {"N", "N", "", false},
-                          {"O", "N", "", false}, {"P", "N", "", true},  {"R", "N", "", true},
-                          {"T", "N", "", false}, {"X", "N", "", false}, {"O", "X", "", false},
-                          {"P", "X", "", true}};
+    const Case cases[] = {{"I", "N", "", "", false},  {"J", "N", "", "", false},  {"N", "N", "", "", false},
+                          {"O", "N", "", "", false},  {"P", "N", "", "", true},   {"R", "N", "", "", true},
+                          {"T", "N", "", "", false},  {"X", "N", "", "", false},  {"Y", "N", "", "", true},
+                          {"Z", "N", "", "", true},   {"O", "X", "", "", false},  {"P", "X", "", "", true},
+                          {"T", "X", "", "", true},   {"T", "X", "4", "", true},  {"T", "X", "5", "", false},
+                          {"T", "X", "7", "", false}, {"T", "X", "1", "5", false}};
     int n = 0;
     for (const Case& c : cases) {
         const QString control = QStringLiteral("C%1").arg(++n, 7, 10, QLatin1Char('0'));
-        const std::string what = std::string(c.status) + " " + c.type + " " + c.reprints;
+        const bool tempTag = QByteArray(c.type) == "X";
+        const std::string what = std::string(c.status) + " " + c.type + " reprints '" + c.reprints + "' tag status '"
+                                 + c.tagStatus + "'";
         SCOPED_TRACE(what);
-        keysAddTitleDeal(control);
+        if (tempTag)
+            keysAddSixtyDayDeal(control, {});
+        else
+            keysAddTitleDeal(control);
         db::Database::dbCompany().execSql(
             QStringLiteral("update Regt set TransactionStatus = ?, PlateTagCode = ?, Lease2Sex = ?, "
-                           "TransType = ? where Control = ?"),
+                           "Lease2NameType = ?, TransType = ? where Control = ?"),
             {QString::fromLatin1(c.status), QString::fromLatin1(c.type), QString::fromLatin1(c.reprints),
-             QString::fromLatin1(QByteArray(c.status) == "X" ? "BACK" : "REGT"), control});
+             QString::fromLatin1(c.tagStatus), QString::fromLatin1(QByteArray(c.status) == "X" ? "BACK" : "REGT"),
+             control});
         // Opened and left once: what the form itself stores on showing the
         // deal is stored before.
+        clerk.boxes.clear();
         RegEntryWindow* entry = entry_keys::openDeals(program, {control});
         ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
         ASSERT_TRUE(entry_keys::exitDeal(entry));
@@ -322,14 +339,37 @@ TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElse
         entry = entry_keys::openDeals(program, {control});
         ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
         ASSERT_EQ(entry->session().currentControl(), control);
+        EXPECT_EQ(clerk.boxes.filter(clerk.answerNo).size(), tempTag && QByteArray(c.status) == "T" ? 2 : 0)
+            << clerk.boxes.join('|').toStdString();
         RegEntryActionList& actions = entry->actionList();
         QToolButton* button = actions.CorrectionBtn;
         EXPECT_EQ(button->isEnabled() && button->isVisible(), c.offered);
+        const auto corrections = [] {
+            return db::Database::dbCompany().scalar(QStringLiteral("select count(*) from RegtCorr")).toInt();
+        };
         if (c.offered) {
+            FieldModel& m = entry->session().model();
             entry_keys::click(entry, button);
             EXPECT_TRUE(waitFor([&] { return button->isChecked(); }, 3000));
+            if (tempTag) {
+                EXPECT_EQ(m.code(F::mcb60dayNewStatus), "8");
+                EXPECT_TRUE(m.effectivelyEnabled(F::mcb60dayNewStatus));
+                EXPECT_EQ(keysStoredRow(control), before) << "nothing stored until the tag is sent";
+            } else {
+                EXPECT_TRUE(entry->controller().inCorrection());
+                EXPECT_EQ(RunningProgram::regt(control, "TransactionStatus"), "Y");
+                EXPECT_EQ(RunningProgram::regt(control, "TransType"), "PNDR");
+                EXPECT_EQ(db::Database::dbCompany()
+                              .scalar(QStringLiteral("select count(*) from RegtCorr where Control = ?"), {control})
+                              .toInt(),
+                          1)
+                    << "the deal as it was, kept to go back to";
+            }
             entry_keys::click(entry, button);
             EXPECT_TRUE(waitFor([&] { return !button->isChecked(); }, 3000));
+            EXPECT_FALSE(entry->controller().inCorrection());
+            if (tempTag)
+                EXPECT_NE(m.code(F::mcb60dayNewStatus), "8");
         } else {
             QTest::mouseClick(button, Qt::LeftButton);
             entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
@@ -341,11 +381,9 @@ TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElse
             EXPECT_FALSE(entry->controller().inCorrection());
             EXPECT_FALSE(button->isChecked());
         }
-        EXPECT_EQ(db::Database::dbCompany().scalar(QStringLiteral("select count(*) from RegtCorr")).toInt(), 0);
+        EXPECT_EQ(corrections(), 0);
         ASSERT_TRUE(entry_keys::exitDeal(entry));
-        if (!c.offered)
-            EXPECT_EQ(keysStoredRow(control), before) << keysDifferences(before, keysStoredRow(control)).toStdString();
-        EXPECT_NE(RunningProgram::regt(control, "TransactionStatus"), "Y");
+        EXPECT_EQ(keysStoredRow(control), before) << keysDifferences(before, keysStoredRow(control)).toStdString();
     }
 }
 

@@ -137,8 +137,8 @@ TEST(EntryFormShowsStoredInTheProgram, AReopenedPendingDealShowsItsCity) {
 TEST(EntryFormShowsStoredInTheProgram, TheDefaultStatesOfANewSixtyDayDealCountAsChosen) {
     ProgramClerk clerk([](QWidget* modal, QStringList&) {
         if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
-            newDeal->typeButtons.value(RegNew::dtTempTag60)->click();
-            newDeal->btnDone->click();
+            QTest::mouseClick(newDeal->typeButtons.value(RegNew::dtTempTag60), Qt::LeftButton);
+            QTest::mouseClick(newDeal->btnDone, Qt::LeftButton);
             return true;
         }
         return false;

@@ -30,7 +30,9 @@
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -67,10 +69,45 @@ QString feeScreens() {
     return folder;
 }
 
-// The clerk picks the item with `code` in `box`.
-void choose(TMapComboBox* box, const QString& code) {
-    box->SelectCode(code);
-    emit box->changed();
+// The dialog made the active window, as the window manager makes the window
+// the clerk clicks into.
+void feeActivate(QWidget* dialog) {
+    if (dialog->isActiveWindow())
+        return;
+    dialog->activateWindow();
+    waitFor([dialog] { return dialog->isActiveWindow(); }, 2000);
+}
+
+// The clerk's pick in a list box of the dialog: a click opens its list, the
+// first letters of the item are typed into the open list and Return takes it.
+void feePick(QComboBox* box, const QString& letters) {
+    feeActivate(box->window());
+    ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    ASSERT_TRUE(waitFor([box] { return box->view()->isVisible(); }, 3000)) << box->objectName().toStdString();
+    QTest::keyClicks(box->view(), letters);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([box] { return !box->view()->isVisible(); }, 3000)) << box->objectName().toStdString();
+}
+
+// The clerk's typing into a line box of the dialog: clicked, its text
+// selected (a money box selects it on entry, a plain one with Ctrl+A) and
+// replaced key by key; left with Tab unless the clerk goes on with a click
+// elsewhere (a Tab onto a list box drops its list down).
+void feeType(QLineEdit* edit, const QString& text, bool leaveWithTab = true) {
+    feeActivate(edit->window());
+    ASSERT_TRUE(edit->isVisible() && edit->isEnabled()) << edit->objectName().toStdString();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+    ASSERT_TRUE(waitFor([edit] { return edit->hasFocus(); }, 3000)) << edit->objectName().toStdString();
+    if (qobject_cast<TCurrencyEdit*>(edit))
+        ASSERT_TRUE(waitFor([edit] { return edit->hasSelectedText(); }, 3000)) << edit->objectName().toStdString();
+    else
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    if (!leaveWithTab)
+        return;
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(waitFor([edit] { return !edit->hasFocus(); }, 3000)) << edit->objectName().toStdString();
 }
 
 // The fields that keep a deal from being complete (for a failure's message).
@@ -115,33 +152,37 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysAsItWas) {
     int dialogs = 0;
     int fees = 0;
     bool okEnabled = false;
+    bool typedOk = false;
+    QString typedPrice;
     bool closeShown = false;
     QMap<QString, QString> shownFees;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
         if (auto* d = dynamic_cast<TTempTagFrm*>(modal)) {
             if (dialogs++ > 0)
                 return false;
-            // A new issue for 24 months with the plate and sticker the dealer holds.
-            choose(d->mcbPlateTagCode, "N");
-            choose(d->mcbRegistrationPeriod, "24");
-            d->mcbTagStickerNewVehicleClass->setCurrentIndex(0);
-            emit d->mcbTagStickerNewVehicleClass->changed();
-            choose(d->mcbVehGVW, "3700");
-            d->edtPlate->setText("1AB0001");
-            d->edtSticker->setText("S0000001");
-            d->ceCost->SetCents(2500000);
-            d->RecheckControl(d->ceCost);
-            QTest::qWait(50);
+            // A new issue for 24 months with the plate and sticker the
+            // dealer holds, a price of $25,000.00, all typed by the clerk.
+            // The price is left by the click on the next box.
+            feeType(d->ceCost, "25000", false);
+            feePick(d->mcbPlateTagCode, "NEW");
+            feePick(d->mcbRegistrationPeriod, "2");
+            feePick(d->mcbTagStickerNewVehicleClass,
+                    d->mcbTagStickerNewVehicleClass->itemText(0).section(u'|', 0, 0).section(u' ', 0, 0));
+            feePick(d->mcbVehGVW, "-");
+            feeType(d->edtPlate, "1AB0001");
+            feeType(d->edtSticker, "S0000001");
+            typedOk = !testing::Test::HasFatalFailure();
+            typedPrice = QString::number(d->ceCost->Value(), 'f', 2);
             d->grab().save(feeScreens() + "fee-estimate-dialog.png");
             okEnabled = d->btnOk->isEnabled();
             boxes << d->windowTitle();
-            (okEnabled ? d->btnOk : d->btnCancel)->click();
+            QTest::mouseClick(okEnabled ? d->btnOk : d->btnCancel, Qt::LeftButton);
             return true;
         }
         if (auto* c = dynamic_cast<TCommitAbandon*>(modal)) {
             if (fees++ > 0)
                 return false;
-            QTest::qWait(100);
+            QTest::qWaitForWindowExposed(c);
             c->grab().save(feeScreens() + "fee-estimate-fees.png");
             boxes << c->windowTitle();
             for (auto it = c->fees.begin(); it != c->fees.end(); ++it)
@@ -152,7 +193,7 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysAsItWas) {
             if (closeShown)
                 QTest::mouseClick(c->btnClose, Qt::LeftButton);
             else
-                c->reject();
+                QTest::keyClick(c, Qt::Key_Escape);
             return true;
         }
         return false;
@@ -187,10 +228,12 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysAsItWas) {
         << invalidFields(entry->session()).toStdString();
 
     entry_keys::click(entry, button);
-    ASSERT_TRUE(waitFor([&] { return fees == 1 || (dialogs == 1 && !okEnabled); }));
+    ASSERT_TRUE(waitFor([&] { return fees == 1 || (dialogs == 1 && !okEnabled); }))
+        << clerk.boxes.join('|').toStdString() << " price " << typedPrice.toStdString();
     EXPECT_TRUE(okEnabled) << "the dialog's OK stayed disabled";
+    EXPECT_TRUE(typedOk) << "the dialog's boxes took the clerk's keys";
+    EXPECT_EQ(typedPrice, "25000.00");
     ASSERT_TRUE(waitFor([&] { return entry->SheetToolBar->isEnabled() && !entry->controller().hostBusy(); }));
-    QTest::qWait(100);
     program.form().grab().save(feeScreens() + "fee-estimate-result.png");
 
     EXPECT_EQ(clerk.boxes.filter("Fee Estimation").size(), 2) << clerk.boxes.join('|').toStdString();

@@ -67,8 +67,8 @@ struct PartyClerk {
             QAbstractButton* type = newDeal->typeButtons.value(dealType);
             if (!type)
                 return false;
-            type->click();
-            newDeal->btnDone->click();
+            QTest::mouseClick(type, Qt::LeftButton);
+            QTest::mouseClick(newDeal->btnDone, Qt::LeftButton);
             return true;
         }
         if (auto* lienholders = dynamic_cast<TfLienSelect*>(modal)) {

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -73,6 +74,12 @@ public:
     // A question whose text contains this is answered Yes (others get their
     // default button).
     QString answerYes;
+    // A question whose text contains this is answered No by the clerk's key
+    // (N, the button's underlined letter).
+    QString answerNo;
+    // When set, called with each message box once it is up, before it is
+    // answered (a picture of it taken, say).
+    std::function<void(QMessageBox*)> beforeBox;
     // The user the log-on is answered with (password DEMO123).
     QString userId = QStringLiteral("CLERK");
     // The refusal texts the log-on dialog showed, in order.
@@ -87,7 +94,7 @@ public:
         if (!transmit)
             return false;
         boxes << transmit->windowTitle();
-        transmit->btnAll->click();
+        QTest::mouseClick(transmit->btnAll, Qt::LeftButton);
         return true;
     }
 
@@ -96,8 +103,8 @@ public:
         auto* newDeal = qobject_cast<TRegNewForm*>(modal);
         if (!newDeal)
             return false;
-        newDeal->typeButtons.value(RegNew::dtTitleRegistration)->click();
-        newDeal->btnDone->click();
+        QTest::mouseClick(newDeal->typeButtons.value(RegNew::dtTitleRegistration), Qt::LeftButton);
+        QTest::mouseClick(newDeal->btnDone, Qt::LeftButton);
         return true;
     }
 
@@ -108,7 +115,7 @@ public:
         if (!commit || !commit->btnOk->isEnabled())
             return false;
         committed << commit->edPlate->text() + "/" + commit->edSticker->text();
-        commit->btnOk->click();
+        QTest::mouseClick(commit->btnOk, Qt::LeftButton);
         return true;
     }
 
@@ -138,7 +145,23 @@ private:
         if (!modal || !modal->isVisible())
             return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            // A box answered by a key shows its button pressed a moment
+            // before it closes: it is answered once.
+            if (box == keyAnswered_)
+                return;
             boxes << box->text();
+            if (beforeBox) {
+                keyAnswered_ = box;
+                beforeBox(box);
+                keyAnswered_ = nullptr;
+                if (!box->isVisible())
+                    return;
+            }
+            if (!answerNo.isEmpty() && box->text().contains(answerNo) && box->button(QMessageBox::No)) {
+                keyAnswered_ = box;
+                QTest::keyClick(box, Qt::Key_N);
+                return;
+            }
             QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
             if (!answerYes.isEmpty() && box->text().contains(answerYes) && box->button(QMessageBox::Yes))
                 button = box->button(QMessageBox::Yes);
@@ -178,6 +201,7 @@ private:
     OtherDialog other_;
     QTimer timer_;
     QWidget* lastQuestion_ = nullptr;
+    QPointer<QMessageBox> keyAnswered_;
     int logonPictureCount_ = 0;
 };
 

@@ -39,7 +39,7 @@ TEST(VehiclePageInTheProgram, TheVinOfANewDealFillsThePageWithOneInquiry) {
         auto* newDeal = qobject_cast<TRegNewForm*>(modal);
         if (!newDeal)
             return false;
-        newDeal->btnDone->click();
+        QTest::mouseClick(newDeal->btnDone, Qt::LeftButton);
         return true;
     });
 

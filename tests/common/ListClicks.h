@@ -3,9 +3,14 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/common/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QMap>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -34,6 +39,21 @@ inline void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers 
     QWidget* focused = QApplication::focusWidget();
     QWidget* target = focused && widget->window()->isAncestorOf(focused) ? focused : widget;
     QTest::keyClick(target, key, modifiers);
+}
+
+// `button` clicked with the mouse where a clerk clicks it: a radio button or
+// check box on its mark (a click in the empty room a layout gives it beside
+// its label does not take), any other button in its middle.
+inline void clickButton(QAbstractButton* button) {
+    activate(button);
+    QPoint at = button->rect().center();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    if (qobject_cast<QRadioButton*>(button))
+        at = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button).center();
+    else if (qobject_cast<QCheckBox*>(button))
+        at = button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, button).center();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // The row of `control` clicked in the list (with `modifiers`); false when

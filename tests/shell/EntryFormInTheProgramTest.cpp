@@ -20,6 +20,7 @@
 #include "tests/shell/RunningProgram.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
@@ -184,22 +185,25 @@ TEST(EntryFormInTheProgram, NewLandsOnTheFirstVisiblePageWithNothingOfTheDealBef
         QRadioButton* type = dialog->typeButtons.value(chosen);
         if (!type || !type->isEnabled()) {
             boxes << QStringLiteral("type %1 not offered").arg(chosen);
-            dialog->btnCancel->click();
+            clicks::clickButton(dialog->btnCancel);
             return true;
         }
-        type->click();
+        clicks::clickButton(type);
         // Clicked once the clerk is back, so that he answers the boxes the
         // button opens.
-        QPushButton* button = dialog->btnDone;
+        QPointer<QPushButton> button = dialog->btnDone;
         if (!button->isEnabled()) {
             // The deal comes from the state's answer for a tag.
-            dialog->edPlateBox->setFocus();
-            QTest::keyClicks(dialog->edPlateBox, "2DX4817");
-            dialog->rbSkip->click(); // the answer is not printed
+            QTest::mouseClick(dialog->edPlateBox, Qt::LeftButton);
+            QTest::keyClicks(QApplication::focusWidget(), "2DX4817");
+            clicks::clickButton(dialog->rbSkip); // the answer is not printed
             button = dialog->btnPreload;
         }
         answered = dialog;
-        QTimer::singleShot(0, button, &QPushButton::click);
+        QTimer::singleShot(0, dialog, [button] {
+            if (button)
+                clicks::clickButton(button);
+        });
         return true;
     });
     RunningProgram program;

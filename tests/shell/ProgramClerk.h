@@ -9,6 +9,7 @@
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/mainwindow/TLoginForm.h"
+#include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
@@ -124,16 +125,16 @@ public:
     // kept in `resolved`.
     static bool KeepTypedCustomer(QWidget* modal, QStringList& resolved) {
         if (auto* name = dynamic_cast<TNameDecisionForm*>(modal)) {
-            name->UseEnteredRadioBtn->click();
-            name->reasons->button(0)->click();
+            clicks::clickButton(name->UseEnteredRadioBtn);
+            clicks::clickButton(name->reasons->button(0));
             resolved << name->windowTitle();
-            name->btnExit->click();
+            clicks::clickButton(name->btnExit);
             return true;
         }
         if (auto* address = dynamic_cast<TAddressDecisionForm*>(modal)) {
-            address->UseEnteredRadioBtn->click();
+            clicks::clickButton(address->UseEnteredRadioBtn);
             resolved << address->windowTitle();
-            address->btnExit->click();
+            clicks::clickButton(address->btnExit);
             return true;
         }
         return false;

@@ -98,9 +98,10 @@ TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
     // Every deal shown once more, each kind through the whole switch.
     for (int i = 0; i < controls.size(); ++i)
         QTest::keyClick(entry->ControlCombo, i == 0 ? Qt::Key_PageUp : Qt::Key_PageDown);
-    entry->session().selectDeal(0);
+    // And back again to the first.
     for (int i = 1; i < controls.size(); ++i)
-        entry->session().selectDeal(i);
+        QTest::keyClick(entry->ControlCombo, Qt::Key_PageUp);
+    ASSERT_TRUE(waitFor([entry, &controls] { return entry->session().currentControl() == controls.first(); }));
 
     QSet<QString> called;
     for (const QString& call : hooks.recorded())
@@ -232,7 +233,7 @@ TEST(EntryFormInTheProgram, NewLandsOnTheFirstVisiblePageWithNothingOfTheDealBef
         SCOPED_TRACE(RegNew::CaptionOf(c.type).toStdString());
         chosen = c.type;
         const QString before = entry->session().currentControl();
-        entry->actionList().actNew->trigger();
+        entry_keys::click(entry, entry->actionList().NewBtn);
         ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() != before; }))
             << clerk.boxes.join('|').toStdString();
         EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();

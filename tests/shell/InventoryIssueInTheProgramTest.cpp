@@ -14,6 +14,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/pages/InventoryIssue.h"
 #include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/dialogs/TInvCorrForm.h"
 #include "host/workflow/transmit/TransmitDecisions.h"
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -217,13 +219,8 @@ TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBa
     entry = entry_keys::openDeals(program, {"R0000001"});
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->session().model().text(F::edRenSticker), "400103");
-    QAction* remove = nullptr;
-    for (QAction* a : entry->findChildren<QAction*>())
-        if (a->text() == "&Delete")
-            remove = a;
-    ASSERT_TRUE(remove);
     clerk.clerk.answerYes = "elete";
-    remove->trigger();
+    entry_keys::click(entry, entry->actionList().DeleteBtn);
     ASSERT_TRUE(waitFor([] { return RunningProgram::regt("R0000001", "Control").isEmpty(); }))
         << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(stockStatus("400103"), "A");

@@ -249,8 +249,11 @@ TEST(EntryFormInTheProgram, NewLandsOnTheFirstVisiblePageWithNothingOfTheDealBef
             const QString made = entry->session().currentControl();
             EXPECT_EQ(model.code(F::mcbNumOfTradeIn), "0") << "the trade-in of the deal before";
             // Saved by the switch to the deal before and back.
-            entry->session().selectDeal(entry->session().list().indexOf("T0000001"));
-            entry->session().selectDeal(entry->session().list().indexOf(made));
+            const bool beforeIsAbove = entry->session().list().indexOf("T0000001") < entry->session().currentIndex();
+            QTest::keyClick(entry->ControlCombo, beforeIsAbove ? Qt::Key_PageUp : Qt::Key_PageDown);
+            ASSERT_TRUE(waitFor([entry] { return entry->session().currentControl() == "T0000001"; }));
+            QTest::keyClick(entry->ControlCombo, beforeIsAbove ? Qt::Key_PageDown : Qt::Key_PageUp);
+            ASSERT_TRUE(waitFor([entry, made] { return entry->session().currentControl() == made; }));
             EXPECT_EQ(model.code(F::mcbNumOfTradeIn), "0");
             EXPECT_EQ(RunningProgram::regt(made, "TradeVIN"), "");
             EXPECT_EQ(RunningProgram::regt(made, "InsExpDate"), "") << "no trade-in date on a deal without one";
@@ -317,8 +320,10 @@ TEST(EntryFormInTheProgram, TransmitWithNothingReadySaysSoAndNamesTheMissingFiel
     ASSERT_TRUE(program.start());
     addDeal("R0000001", "N", "REGT",
             {{"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1FirstName", "ANNA"}, {"Own1LastName", "BELL"}});
-    RegEntryWindow* entry = entry_keys::openDeals(program, {"R0000001"});
+    addDeal("R0000002", "N", "REGT", {{"Own1Type", "I"}, {"OwnNames", "1"}});
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"R0000001", "R0000002"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([entry] { return entry->session().currentControl() == "R0000001"; }));
     auto* street = qobject_cast<QLineEdit*>(entry->binder().widget(F::edOwn1Street));
     ASSERT_TRUE(street);
 
@@ -351,8 +356,7 @@ TEST(EntryFormInTheProgram, TransmitWithNothingReadySaysSoAndNamesTheMissingFiel
     shoot(entry->window(), QStringLiteral("not-ready"));
 
     // Another deal shown: the names of this one's fields go.
-    addDeal("R0000002", "N", "REGT", {{"Own1Type", "I"}, {"OwnNames", "1"}});
-    entry->session().list().insert("R0000002", u'I');
-    entry->session().selectDeal(entry->session().list().indexOf("R0000002"));
+    QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+    ASSERT_TRUE(waitFor([entry] { return entry->session().currentControl() == "R0000002"; }));
     EXPECT_EQ(program.form().statusBar()->currentMessage(), "");
 }

@@ -116,8 +116,9 @@ TEST(DealNumbersInTheProgram, ARefusedOrCancelledConversionOpensNothing) {
 // New (Alt+N) then offers a number none of them holds. The clerk types
 // A0000003 over it and leaves the box: the clerk is told the deal opens
 // instead, the dialog has written nothing into its row, the entry form
-// shows A0000003, and after the program ended its type, status and source mark are
-// still the imported deal's.
+// shows A0000003, and after the program ended all three deals are stored
+// as Get Deals stored them, field by field: the entry form showed them and
+// wrote nothing.
 TEST(DealNumbersInTheProgram, NewOffersAFreeNumberAndOpensAnExistingOneUnchanged) {
     QString offered;
     QStringList atDialogEnd; // the deal's row once the dialog has ended
@@ -141,12 +142,16 @@ TEST(DealNumbersInTheProgram, NewOffersAFreeNumberAndOpensAnExistingOneUnchanged
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
     clicks::press(list, Qt::Key_G, Qt::AltModifier);
+    // The rows as Get Deals stored them, before the entry form shows the first.
+    ASSERT_TRUE(RegEntryWindow::Instance() == nullptr || RegEntryWindow::Instance()->activations() == 0);
+    QMap<QString, QStringList> imported;
+    for (const char* control : {"A0000001", "A0000002", "A0000003"}) {
+        imported[control] = RunningProgram::regtRow(control) + RunningProgram::regt2Row(control);
+        ASSERT_FALSE(imported[control].isEmpty()) << control;
+    }
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() != nullptr; })) << clerk.boxes.join('|').toStdString();
-    for (const char* control : {"A0000001", "A0000002", "A0000003"})
-        ASSERT_FALSE(RunningProgram::regtRow(control).isEmpty()) << control;
     clicks::press(RegEntryWindow::Instance(), Qt::Key_X, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
-    const QStringList imported = RunningProgram::regtRow("A0000003");
 
     list = program.registrationList();
     ASSERT_TRUE(list);
@@ -155,7 +160,8 @@ TEST(DealNumbersInTheProgram, NewOffersAFreeNumberAndOpensAnExistingOneUnchanged
         return RegEntryWindow::Instance() && RegEntryWindow::Instance()->session().currentControl() == "A0000003";
     })) << clerk.boxes.join('|').toStdString();
     // The row as the dialog left it: not one field written.
-    EXPECT_EQ(atDialogEnd, imported);
+    EXPECT_EQ(atDialogEnd, RunningProgram::regtRow("A0000003"));
+    EXPECT_EQ(atDialogEnd + RunningProgram::regt2Row("A0000003"), imported["A0000003"]);
     EXPECT_FALSE(offered.isEmpty());
     EXPECT_FALSE(TCompany::DealHoldsControlNumber(offered)) << offered.toStdString();
     EXPECT_EQ(offered, "A0000004");
@@ -165,15 +171,14 @@ TEST(DealNumbersInTheProgram, NewOffersAFreeNumberAndOpensAnExistingOneUnchanged
     clicks::press(RegEntryWindow::Instance(), Qt::Key_X, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
     program.stop();
-    // After the program ended: the deal is still the imported deal of its
-    // type (the entry form completed its own defaults when it showed it).
-    const auto value = [](const QStringList& row, const QString& field) {
-        for (const QString& f : row)
-            if (f.startsWith(field + "=")) return f.mid(field.size() + 1);
-        return QString("?");
-    };
-    const QStringList after = RunningProgram::regtRow("A0000003");
-    for (const char* field : {"TransType", "TransactionStatus", "MsgInd", "PlateTagCode", "Own1LastName"})
-        EXPECT_EQ(value(after, field), value(imported, field)) << field;
-    EXPECT_EQ(value(after, "MsgInd"), "ADPC");
+    // After the program ended: every deal is stored as Get Deals stored it.
+    for (auto it = imported.cbegin(); it != imported.cend(); ++it) {
+        const QStringList after = RunningProgram::regtRow(it.key()) + RunningProgram::regt2Row(it.key());
+        QStringList changed;
+        for (const QString& field : after)
+            if (!it.value().contains(field))
+                changed << field;
+        EXPECT_EQ(after, it.value()) << it.key().toStdString() << " now " << changed.join(", ").toStdString();
+    }
+    EXPECT_EQ(RunningProgram::regt("A0000003", "MsgInd"), "ADPC");
 }

@@ -279,3 +279,94 @@ TEST(DealStockInTheProgram, OpeningADealGivesBackWhatItsRowDoesNotHold) {
     EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
     ASSERT_TRUE(entry_keys::exitDeal(RegEntryWindow::Instance()));
 }
+
+namespace {
+
+// Another station changes the deal's plate class: the plate the deal held
+// goes back to the stock, the next plate of `series` is reserved for the
+// deal and saved with it. That plate.
+QString otherStationChangesThePlateClass(const QString& control, const QString& held, const QString& series) {
+    stock().execSql("update IvDetail set IvStat = 'A', IvControlID = null where IvSerial = ?", {held});
+    stock().execSql("update IvMaster set IvAvailable = IvAvailable + 1 where MasterIdCode = (select IvMasterID "
+                    "from IvDetail where IvSerial = ?)",
+                    {held});
+    const QString plate = stock()
+                              .scalar("select min(IvSerial) from IvDetail d join IvMaster m on m.MasterIdCode = "
+                                      "d.IvMasterID where m.IvTagCode = ? and d.IvStat = 'A'",
+                                      {series})
+                              .toString();
+    otherStationReserves(plate, control);
+    const QString id = stock().scalar("select DetailIdCode from IvDetail where IvSerial = ?", {plate}).toString();
+    db::Database::dbCompany().execSql("update Regt set Plate = ?, PlateId = ? where Control = ?", {plate, id, control});
+    db::Database::dbCompany().execSql("update Regt2 set PlateType = ? where Control = ?", {series, control});
+    return plate;
+}
+
+} // namespace
+
+// Two stations show one deal holding a passenger plate. The other station
+// changes the plate class to truck (its plate back to the stock, a truck
+// plate reserved and saved).
+// This station's street typed meanwhile is saved without a word of the
+// stock: the deal keeps the other station's plate, the plate it held stays
+// in the stock. A plate class this station then changes is a change of the
+// stock the other station changed: refused with the stale-edit message, the
+// plate of the refused edit back to the stock, the deal as the other station
+// left it. No item is reserved for a deal whose row does not hold it.
+TEST(DealStockInTheProgram, AStockChangeAfterAnotherStationsIsRefusedAndAnEditWithoutOneKeepsTheirs) {
+    DealStockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    QString plate, sticker;
+    const QString control = dealWithPlateAndSticker(program, clerk, plate, sticker);
+    ASSERT_FALSE(control.isEmpty());
+    ASSERT_EQ(RunningProgram::regt(control, "Plate"), plate);
+    // The demonstration's truck plates: the second plate class in its stock.
+    const QString otherSeries = QStringLiteral("TRKB");
+    TfrmReglist* list = clickDeal(program, control);
+    ASSERT_TRUE(list);
+    QTest::keyClick(list->lvRegListGrid, Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    const QString theirs = otherStationChangesThePlateClass(control, plate, otherSeries);
+    ASSERT_FALSE(theirs.isEmpty());
+    ASSERT_EQ(itemStatus(plate), "A");
+
+    entry_keys::typeKeys(entry, F::edOwn1Street, "12 STATION RD");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt(control, "OwnAddress1"), "12 STATION RD");
+    EXPECT_EQ(RunningProgram::regt(control, "Plate"), theirs);
+    EXPECT_EQ(itemStatus(plate), "A") << plate.toStdString();
+    EXPECT_EQ(itemStatus(theirs), "V");
+    EXPECT_EQ(itemDeal(theirs), control);
+    EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
+
+    // Shown again (a truck plate), then both stations change the class back
+    // to passenger, the other station first.
+    list = clickDeal(program, control);
+    ASSERT_TRUE(list);
+    QTest::keyClick(list->lvRegListGrid, Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
+    entry = RegEntryWindow::Instance();
+    ASSERT_EQ(entry->session().snapshot().Plate.str(), theirs);
+    const QString theirNext = otherStationChangesThePlateClass(control, theirs, QStringLiteral("PASB"));
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PASB");
+    const QString mine = entry->session().snapshot().Plate.str();
+    ASSERT_FALSE(mine.isEmpty()) << clerk.boxes().toStdString();
+    ASSERT_NE(mine, theirNext);
+    ASSERT_NE(mine, theirs) << clerk.boxes().toStdString();
+    const int boxesBefore = clerk.clerk.boxes.size();
+    entry_keys::click(entry, entry->ExitBtn);
+    ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.size() > boxesBefore; })) << clerk.boxes().toStdString();
+    EXPECT_TRUE(clerk.clerk.boxes.mid(boxesBefore).join('|').contains("changed by another station"))
+        << clerk.boxes().toStdString();
+    EXPECT_EQ(RunningProgram::regt(control, "Plate"), theirNext);
+    EXPECT_EQ(itemStatus(mine), "A") << mine.toStdString();
+    EXPECT_EQ(itemDeal(theirNext), control);
+    EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
+    // Shown again as stored: the other station's plate.
+    ASSERT_EQ(RegEntryWindow::Instance(), entry);
+    EXPECT_EQ(entry->session().model().text(F::edTagStickerNewTagNumber), theirNext);
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
+}

@@ -129,15 +129,11 @@ struct KeysBox {
 // one stored before the keys.
 void keysPressEveryTabKey(RunningProgram& program, ProgramClerk& clerk, const QString& control,
                           const std::function<QList<KeysBox>(RegEntryWindow*)>& boxesOf, const QString& pictures) {
-    // Opened and left once: what the form itself stores on a first showing
-    // (today's issue date and the like) is stored before the keys.
-    RegEntryWindow* entry = entry_keys::openDeals(program, {control});
-    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
-    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    // The deal as stored before it was first shown.
     const QStringList storedBefore = keysStoredRow(control);
     ASSERT_FALSE(storedBefore.isEmpty());
 
-    entry = entry_keys::openDeals(program, {control});
+    RegEntryWindow* entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     const std::pair<Qt::Key, EntryPage> keys[] = {{Qt::Key_L, EntryPage::Lien},
                                                   {Qt::Key_K, EntryPage::TagSticker},
@@ -329,17 +325,13 @@ TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElse
             {QString::fromLatin1(c.status), QString::fromLatin1(c.type), QString::fromLatin1(c.reprints),
              QString::fromLatin1(c.tagStatus), QString::fromLatin1(QByteArray(c.status) == "X" ? "BACK" : "REGT"),
              control});
-        // Opened and left once: what the form itself stores on showing the
-        // deal is stored before.
+        // The deal as stored before it was first shown.
         clerk.boxes.clear();
+        const QStringList before = keysStoredRow(control);
         RegEntryWindow* entry = entry_keys::openDeals(program, {control});
         ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
-        ASSERT_TRUE(entry_keys::exitDeal(entry));
-        const QStringList before = keysStoredRow(control);
-        entry = entry_keys::openDeals(program, {control});
-        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
         ASSERT_EQ(entry->session().currentControl(), control);
-        EXPECT_EQ(clerk.boxes.filter(clerk.answerNo).size(), tempTag && QByteArray(c.status) == "T" ? 2 : 0)
+        EXPECT_EQ(clerk.boxes.filter(clerk.answerNo).size(), tempTag && QByteArray(c.status) == "T" ? 1 : 0)
             << clerk.boxes.join('|').toStdString();
         RegEntryActionList& actions = entry->actionList();
         QToolButton* button = actions.CorrectionBtn;

@@ -76,7 +76,8 @@ TfrmReglist* RunningProgram::registrationList() {
     return list->IsActiveForm() ? list : nullptr;
 }
 
-void RunningProgram::addDeal(const QList<std::pair<QString, QString>>& values) {
+void RunningProgram::addDeal(const QList<std::pair<QString, QString>>& values,
+                             const QList<std::pair<QString, QString>>& details) {
     QString control;
     db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
     regt.open();
@@ -91,11 +92,14 @@ void RunningProgram::addDeal(const QList<std::pair<QString, QString>>& values) {
     regt2.open();
     regt2.append();
     regt2["Control"].setAsString(control);
+    for (const auto& [field, value] : details)
+        regt2[field].setAsString(value);
     regt2.post();
 }
 
-QStringList RunningProgram::regtRow(const QString& control) {
-    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+namespace {
+QStringList runningProgramStoredRow(const char* table, const QString& control) {
+    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), table);
     regt.open();
     QStringList values;
     if (regt.locate("Control", control))
@@ -104,6 +108,11 @@ QStringList RunningProgram::regtRow(const QString& control) {
     regt.close();
     return values;
 }
+} // namespace
+
+QStringList RunningProgram::regtRow(const QString& control) { return runningProgramStoredRow("Regt", control); }
+
+QStringList RunningProgram::regt2Row(const QString& control) { return runningProgramStoredRow("Regt2", control); }
 
 QString RunningProgram::regt(const QString& control, const QString& field) {
     return db::Database::dbCompany()

@@ -46,13 +46,17 @@ public:
     // did not open.
     TfrmReglist* registrationList();
 
-    // A deal of the company: a Regt row with `values` and its Regt2 row.
-    static void addDeal(const QList<std::pair<QString, QString>>& values);
+    // A deal of the company: a Regt row with `values` and its Regt2 row
+    // (with `details`).
+    static void addDeal(const QList<std::pair<QString, QString>>& values,
+                        const QList<std::pair<QString, QString>>& details = {});
     // A Regt field of a deal ("" when there is none).
     static QString regt(const QString& control, const QString& field);
     // Every Regt field of a deal as stored, "Name=value" in table order
     // (empty when there is no such deal): a deal compared with itself.
     static QStringList regtRow(const QString& control);
+    // The same of its Regt2 row.
+    static QStringList regt2Row(const QString& control);
 
 private:
     testing_support::TempDataRoot root_;

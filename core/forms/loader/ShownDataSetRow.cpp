@@ -28,23 +28,39 @@ QString ShownDataSetRow::shownText(const QString& fieldName) const {
 }
 
 void ShownDataSetRow::setFieldText(const QString& fieldName, const QString& text) {
-    if (!isEditing())
-        edit();
     db::Field& f = ds_.fieldByName(fieldName);
     if (f.asString() == text)
         return;
+    if (!isEditing()) {
+        DataSetRow::edit();
+        expectPending();
+    }
     const QString key = fieldName.toLower();
     ds_.expectStored(fieldName, values_.known.value(key));
     f.setAsString(text);
     written_.insert(key);
 }
 
+void ShownDataSetRow::expectUnchanged(const QString& fieldName) {
+    unchanged_.insert(fieldName.toLower());
+    if (isEditing())
+        expectPending();
+}
+
+void ShownDataSetRow::expectPending() {
+    for (const QString& key : std::as_const(unchanged_))
+        ds_.expectStored(key, values_.known.value(key));
+}
+
 void ShownDataSetRow::edit() {
     written_.clear();
-    DataSetRow::edit();
+    unchanged_.clear();
 }
 
 void ShownDataSetRow::post() {
+    unchanged_.clear();
+    if (!isEditing())
+        return;
     DataSetRow::post();
     for (const QString& key : std::as_const(written_)) {
         const db::Field& f = ds_.fieldByName(key);

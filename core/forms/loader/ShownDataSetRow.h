@@ -18,6 +18,10 @@
 // table layer's RecordChanged and nothing is written. Another station's
 // writes to fields the user left alone stay.
 //
+// The row is put in edit state by the first field written, and posted only
+// when it was: a save that writes nothing leaves the row (and a detail row
+// an edit would start) untouched.
+//
 // Two values are kept per field: the one shown (what the window's controls
 // started from; a field counts as changed when the window's value differs
 // from it) and the one known to be stored. Both are taken by rememberShown()
@@ -51,12 +55,21 @@ public:
     // value; the post then checks the field's stored value against the value
     // known.
     void setFieldText(const QString& fieldName, const QString& text) override;
+    // Once the row is written: its post also refuses when another station
+    // changed this field meanwhile, though this station does not write it
+    // (fields that only make sense together).
+    void expectUnchanged(const QString& fieldName);
+    // Begins a save; the row goes into edit state with its first write.
     void edit() override;
+    // Posts when the row was written (or is in edit state otherwise).
     void post() override;
 
 private:
     void rowWritten(const db::RowWrite& write) override;
 
+    void expectPending();
+
     Values values_;
-    QSet<QString> written_; // fields written since the edit began
+    QSet<QString> written_;   // fields written since the edit began
+    QSet<QString> unchanged_; // fields expectUnchanged() named for this save
 };

@@ -98,20 +98,11 @@ void EntryActions::actNewExecute() {
     int result = 2;
     struct ExitAgain {
         EntryActions& a;
-        int& result;
         ~ExitAgain() {
-            if (result == 1 || result == 5) {
-                // The Owner page again where the deal shows it: a hidden
-                // page never becomes the active one.
-                a.controller_.ShowFirstVisiblePage();
-                FieldModel& m = a.session_.model();
-                if (m.visible(F::OwnerSheet) && m.enabled(F::OwnerSheet))
-                    m.setActivePage(EntryPage::Owner);
-            }
             a.session_.model().setEnabled(F::ExitBtn, true);
             emit a.stateChanged();
         }
-    } exitAgain{*this, result};
+    } exitAgain{*this};
 
     // A refused save keeps the clerk on the deal, shown again as stored.
     if (!s.list().isEmpty() && s.saveShownDeal() == DealSession::SaveResult::Refused)
@@ -144,6 +135,17 @@ void EntryActions::actNewExecute() {
     controller_.PageBtnClick(EntryPage::Owner);
     s.ControlComboChange();
     s.groups().status()->Validate();
+    if (result == 1 || result == 5) {
+        // The Owner page again where the deal shows it: a hidden page never
+        // becomes the active one.
+        controller_.ShowFirstVisiblePage();
+        if (m.visible(F::OwnerSheet) && m.enabled(F::OwnerSheet))
+            m.setActivePage(EntryPage::Owner);
+    }
+    // The deal New made is stored as the form shows it, with the defaults a
+    // new deal takes: from its first picture on it shows what it holds.
+    if (result == 1)
+        s.StoreNewDeal();
 }
 
 // ---- Remove ---------------------------------------------------------------------------------

@@ -244,7 +244,8 @@ void EntryTransmit::SendSingleClick() {
     try {
         const bool tempTag = tempTagCorrection();
         // A deal not saved (gone, or refused and shown again) is not sent.
-        if (!(tempTag ? session_.SaveLoadersDirectly() : session_.SaveCurrentDeal())) {
+        if (!(tempTag ? session_.SaveLoadersDirectly(DealSession::SaveReason::Send)
+                     : session_.SaveCurrentDeal(DealSession::SaveReason::Send))) {
             commonTail(false, false, false);
             return;
         }
@@ -415,7 +416,7 @@ void EntryTransmit::SendAllClick() {
     bool transmitted = false;
     try {
         // A refused save shows the deal again as stored: nothing is sent.
-        if (session_.saveShownDeal() == DealSession::SaveResult::Refused) {
+        if (session_.saveShownDeal(DealSession::SaveReason::Send) == DealSession::SaveResult::Refused) {
             commonTail(false, false, true);
             return;
         }
@@ -435,6 +436,8 @@ void EntryTransmit::SendAllClick() {
                 QStringList controls;
                 for (const auto& entry : list)
                     controls << entry.first;
+                // The deals go as the form found them ready.
+                session_.StoreListLetters(list);
                 sent = true;
                 transmitted = runTransmit(controls);
             }
@@ -622,7 +625,7 @@ QString EntryTransmit::IssueNewTempTagDeal() {
     if (number.isEmpty() || session_.LocateDeal(number))
         return refuse();
     // The new deal starts from what the clerk has entered.
-    if (!session_.SaveLoadersDirectly() || !session_.LocateDeal(old))
+    if (!session_.SaveLoadersDirectly(DealSession::SaveReason::Send) || !session_.LocateDeal(old))
         return QString();
 
     db::Table& comm = dm_.RegCommTbl;

@@ -68,7 +68,7 @@ void FeeEstimate::btnEstimatedFeesClick() {
     try {
         // The deal as the clerk sees it first (a deal gone meanwhile is
         // reported by the save).
-        if (session_.SaveCurrentDeal()) {
+        if (session_.SaveCurrentDeal(DealSession::SaveReason::Send)) {
             kept.control = session_.snapshot().Control.str();
             if (!locate(kept.control))
                 throw std::runtime_error("the deal is no longer in the registration table");

@@ -242,7 +242,7 @@ bool JyvDealExport::actSendToJyvExecute() {
     }
     // The service gets what the screen shows: the focused field's exit runs
     // and the deal is saved before its row is read.
-    if (!session_.SaveCurrentDeal() || !session_.LocateDeal(control)) return false;
+    if (!session_.SaveCurrentDeal(DealSession::SaveReason::Send) || !session_.LocateDeal(control)) return false;
     const RegtFieldReader read = [this](const QString& name) { return dm_.RegTbl[name].asString(); };
     const JyvSender sender = JyvSenderNow();
     const QString region = services->region();

@@ -223,8 +223,10 @@ void FieldModel::notify(FieldId id, const QString& before, ChangeOrigin origin) 
 void FieldModel::writeText(FieldId id, const QString& text, ChangeOrigin origin) {
     const QString before = snapshotValue(id);
     State& s = state(id);
+    const qsizetype listed = s.items.size();
     switch (def(id).type) {
     case ControlType::MapCombo:
+        s.programCode = origin == ChangeOrigin::Program;
         if (s.items.isEmpty()) {
             s.text = text;
         } else {
@@ -254,15 +256,19 @@ void FieldModel::writeText(FieldId id, const QString& text, ChangeOrigin origin)
         s.text = text;
         break;
     }
+    keepUnlistedWhileShown(id, listed);
     notify(id, before, origin);
 }
 
 void FieldModel::writeIndex(FieldId id, int index, ChangeOrigin origin) {
     const QString before = snapshotValue(id);
     State& s = state(id);
+    const qsizetype listed = s.items.size();
+    s.programCode = origin == ChangeOrigin::Program;
     s.index = index >= 0 && index < s.items.size() ? index : -1;
     if (def(id).type == ControlType::Combo)
         s.text = s.index >= 0 ? s.items.at(s.index) : QString();
+    keepUnlistedWhileShown(id, listed);
     notify(id, before, origin);
 }
 
@@ -275,10 +281,14 @@ void FieldModel::writeChecked(FieldId id, bool on, ChangeOrigin origin) {
 void FieldModel::writeStorage(FieldId id, const QString& value, ChangeOrigin origin) {
     const QString before = snapshotValue(id);
     State& s = state(id);
+    const qsizetype listed = s.items.size();
     switch (def(id).type) {
     case ControlType::MapCombo:
+        s.programCode = origin == ChangeOrigin::Program;
         if (s.items.isEmpty()) {
             s.text = value;
+        } else if (s.style == ComboStyle::List && origin == ChangeOrigin::Program) {
+            s.index = listCode(s, value);
         } else {
             s.index = MapItemList::indexOfCode(s.items, value, kDelimiter);
             if (s.style != ComboStyle::List)
@@ -311,6 +321,7 @@ void FieldModel::writeStorage(FieldId id, const QString& value, ChangeOrigin ori
         s.text = value;
         break;
     }
+    keepUnlistedWhileShown(id, listed);
     notify(id, before, origin);
 }
 
@@ -326,8 +337,45 @@ void FieldModel::userSelectCode(FieldId id, const QString& code) {
     writeStorage(id, code, ChangeOrigin::User);
 }
 
+int FieldModel::listCode(State& s, const QString& code) {
+    const int index = MapItemList::indexOfCode(s.items, code, kDelimiter);
+    if (index >= 0 || code.isEmpty())
+        return index;
+    dropUnlisted(s);
+    s.unlisted = code;
+    s.items << code + kDelimiter + code;
+    return int(s.items.size()) - 1;
+}
+
+void FieldModel::keepUnlistedWhileShown(FieldId id, qsizetype listed) {
+    State& s = state(id);
+    if (!s.unlisted.isEmpty() && code(id) != s.unlisted)
+        dropUnlisted(s);
+    if (s.items.size() != listed)
+        emit stateChanged(id);
+}
+
+void FieldModel::dropUnlisted(State& s) {
+    if (s.unlisted.isEmpty())
+        return;
+    const int index = s.items.indexOf(s.unlisted + kDelimiter + s.unlisted);
+    if (index >= 0) {
+        s.items.removeAt(index);
+        if (s.index == index)
+            s.index = -1;
+        else if (s.index > index)
+            --s.index;
+    }
+    s.unlisted.clear();
+}
+
 void FieldModel::empty(FieldId id) {
     State& s = state(id);
+    const int items = int(s.items.size());
+    dropUnlisted(s);
+    if (items != s.items.size())
+        emit stateChanged(id);
+    s.programCode = false;
     s.text.clear();
     s.index = -1;
     s.checked = false;
@@ -403,9 +451,13 @@ void FieldModel::setItems(FieldId id, const QStringList& items) {
     const QString kept = type == ControlType::MapCombo ? code(id) : s.text;
     s.items = items;
     if (type == ControlType::MapCombo) {
+        s.unlisted.clear();
         if (items.isEmpty()) {
             s.text = kept;
             s.index = -1;
+        } else if (s.style == ComboStyle::List && s.programCode) {
+            s.index = kept.isEmpty() ? -1 : listCode(s, kept);
+            s.text.clear();
         } else {
             s.index = kept.isEmpty() ? -1 : MapItemList::indexOfCode(items, kept, kDelimiter);
             s.text = s.style != ComboStyle::List && s.index < 0 ? kept : QString();
@@ -441,11 +493,18 @@ QString FieldModel::entryValueOf(FieldId id) const {
 void FieldModel::focus(FieldId id) {
     if (id == focused_)
         return;
-    if (focused_ != FieldId::Count)
-        emit fieldExited(focused_);
-    moveFocusQuietly(id);
-    if (id != FieldId::Count)
-        emit fieldEntered(id);
+    emit moveBegins();
+    try {
+        if (focused_ != FieldId::Count)
+            emit fieldExited(focused_);
+        moveFocusQuietly(id);
+        if (id != FieldId::Count)
+            emit fieldEntered(id);
+    } catch (...) {
+        emit moveEnds();
+        throw;
+    }
+    emit moveEnds();
 }
 
 void FieldModel::moveFocusQuietly(FieldId id) {
@@ -461,5 +520,12 @@ void FieldModel::setActivePage(EntryPage page) {
     if (activePage_ == page)
         return;
     activePage_ = page;
-    emit activePageChanged(page);
+    emit moveBegins();
+    try {
+        emit activePageChanged(page);
+    } catch (...) {
+        emit moveEnds();
+        throw;
+    }
+    emit moveEnds();
 }

@@ -110,12 +110,18 @@ public:
     void setCaption(FieldId id, const QString& caption);
     void setHint(FieldId id, const QString& hint);
     void setWidth(FieldId id, int width);
-    // Replaces a combo's items; the selection is kept by code when it is still listed.
+    // Replaces a combo's items; the selection is kept by code when it is still
+    // listed, and a code the program set (the deal's stored value) is kept
+    // also when the new list lacks it (see selectCode).
     void setItems(FieldId id, const QStringList& items);
 
     // Program sets.
     void setText(FieldId id, const QString& text) { writeText(id, text, ChangeOrigin::Program); }
     void setStorage(FieldId id, const QString& value); // the loader's display-value path
+    // A map combo shows the item of the code. A code its list does not hold
+    // (a deal stored with a value the list no longer offers) is shown as it
+    // is, as an item of its own at the end of the list, and kept: the box
+    // never replaces what the deal holds.
     void selectCode(FieldId id, const QString& code);
     void setIndex(FieldId id, int index) { writeIndex(id, index, ChangeOrigin::Program); }
     void setChecked(FieldId id, bool on) { writeChecked(id, on, ChangeOrigin::Program); }
@@ -166,6 +172,10 @@ signals:
     void fieldExited(FieldId id);
     void fieldEntered(FieldId id);
     void activePageChanged(EntryPage page);
+    // Around a focus move and a page change: what their handlers change
+    // between the two follows from the move, not from a value typed.
+    void moveBegins();
+    void moveEnds();
 
 private:
     struct State {
@@ -180,6 +190,8 @@ private:
         bool checked = false;
         QString storage;  // date edit "yyyymmdd", money edit cents
         ComboStyle style = ComboStyle::List;
+        QString unlisted; // a map combo's code its list lacks, listed as its own item while shown
+        bool programCode = false; // the map combo's code was set by the program, not picked
     };
     const State& state(FieldId id) const { return states_[size_t(id)]; }
     State& state(FieldId id) { return states_[size_t(id)]; }
@@ -190,6 +202,14 @@ private:
     void writeIndex(FieldId id, int index, ChangeOrigin origin);
     void writeChecked(FieldId id, bool on, ChangeOrigin origin);
     void writeStorage(FieldId id, const QString& value, ChangeOrigin origin);
+    // A list map combo's item index of `code`, listing the code as its own
+    // item when the list lacks it.
+    int listCode(State& s, const QString& code);
+    // Drops the item listCode() added.
+    void dropUnlisted(State& s);
+    // The item listCode() added stays only while it is the box's value;
+    // a list that changed is told (`listed`: its length before).
+    void keepUnlistedWhileShown(FieldId id, qsizetype listed);
 
     std::vector<State> states_;
     std::vector<std::unique_ptr<FieldControl>> controls_;

@@ -64,20 +64,20 @@ void AddressPages::installCityEvents() {
             const QString section9 = dm_.RegTbl.active() ? dm_.RegTbl["Section9"].asString() : QString();
             m.setText(id, CityOverflow::loadCity(field, value, section9));
         };
-        ev.onSaveEx = [key](TLoader* sender, EntryControl* control, QString& v, bool& save) {
+        ev.onSaveEx = [this, key, loader = r.loader, box = r.control](TLoader* sender, EntryControl* control,
+                                                                      QString& v, bool& save) {
             const QString city = control ? control->text() : QString();
             v = city.left(CityOverflow::FieldLength);
             save = true;
-            if (key.isEmpty() || !sender || !sender->row())
+            // The long name follows a city the save writes.
+            if (key.isEmpty() || !sender || !sender->row() || session_.deriving()
+                || v == session_.shownItemValue(loader, box))
                 return;
             LoaderRow* row = sender->row();
             const QString before = row->fieldText(QStringLiteral("Section9"));
             const QString after = CityOverflow::section9WithCity(before, key, city);
-            if (after == before)
-                return;
-            if (!row->isEditing())
-                row->edit();
-            row->setFieldText(QStringLiteral("Section9"), after);
+            if (after != before)
+                row->setFieldText(QStringLiteral("Section9"), after);
         };
         session_.hooks().setLoaderEvents(r.loader, r.control, ev);
     }
@@ -421,12 +421,10 @@ void AddressPages::installAddressChange() {
         LoaderRow* row = sender->row();
         if (!row)
             return;
-        if (!row->isEditing())
-            row->edit();
-        row->setFieldText(QStringLiteral("OwnCheck"),
-                          session_.model().checked(F::chkDEMA) ? QStringLiteral("Y") : QStringLiteral("N"));
-        row->setFieldText(QStringLiteral("TransactionStatus"), session_.snapshot().TransactionStatus.str());
+        session_.putDerived(row, QStringLiteral("OwnCheck"),
+                            session_.model().checked(F::chkDEMA) ? QStringLiteral("Y") : QStringLiteral("N"));
+        session_.putWithWork(row, QStringLiteral("TransactionStatus"), session_.snapshot().TransactionStatus.str());
         if (row->fieldText(QStringLiteral("NotaryDate")).trimmed().isEmpty())
-            row->setFieldText(QStringLiteral("NotaryDate"), today().toString(QStringLiteral("yyyyMMdd")));
+            session_.putWithWork(row, QStringLiteral("NotaryDate"), today().toString(QStringLiteral("yyyyMMdd")));
     };
 }

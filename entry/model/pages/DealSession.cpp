@@ -27,6 +27,7 @@
 
 #include <QDate>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 using F = FieldId;
 
@@ -69,6 +70,11 @@ bool knownCompanyType(QChar type) { return !type.isNull() && QStringLiteral("DRF
 
 QString yn(bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); }
 
+// A number or an amount left empty is the same as 0.
+bool sameHeld(const QString& shown, const QString& value) {
+    return shown == value || (shown.trimmed().isEmpty() && value == QLatin1String("0"));
+}
+
 } // namespace
 
 DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObject* parent)
@@ -108,6 +114,21 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
     });
     groups_.status()->OnValChange = [this](QObject*, bool valid) { StatusValGroupValChange(valid); };
     wireEvents();
+    // A focus move or a page change of the clerk's while the deal is as it
+    // was shown changes nothing it holds: what the handlers of the move
+    // complete is taken into the shown state.
+    connect(&model_, &FieldModel::moveBegins, this, [this] {
+        if (moveDepth_++ == 0)
+            untouchedAtMove_ = shownState_ && !changedSinceShown();
+    });
+    connect(&model_, &FieldModel::moveEnds, this, [this] {
+        if (moveDepth_ > 0 && --moveDepth_ == 0 && untouchedAtMove_ && shownState_)
+            captureShownState();
+    });
+    connect(&model_, &FieldModel::valueChanged, this, [this](FieldId, ChangeOrigin origin) {
+        if (origin == ChangeOrigin::User && shownState_)
+            clerkTyped_ = true;
+    });
     // The pages' enter, change and exit handlers follow the model's events.
     hooks_.attach(model_);
     addresses_ = std::make_unique<AddressPages>(*this, dm_);
@@ -157,13 +178,14 @@ void DealSession::RefreshListState() {
 
 void DealSession::ControlComboChange() {
     // A refused save leaves the clerk on the refused deal, shown again.
-    if (!skipSave && save(true) == SaveResult::Refused)
+    if (!skipSave && save(true, SaveReason::Leave) == SaveResult::Refused)
         return;
     skipSave = false;
     showCurrentDeal();
 }
 
 void DealSession::showCurrentDeal() {
+    shownState_ = false;
     if (current_ >= 0) {
         pageHooks_.call(DealHook::ClearPlatePage);
         if (!SelectDealLoader(currentControl())) {
@@ -231,6 +253,8 @@ void DealSession::showCurrentDeal() {
                                                                     : QStringLiteral("    Issue Date:"));
             pageHooks_.call(DealHook::TagStickerSheetShow);
         }
+        captureShownState();
+        shownState_ = true;
     }
     pageHooks_.call(DealHook::SetPrintButtonState);
     pageHooks_.call(DealHook::StartDocumentLoad);
@@ -433,22 +457,15 @@ void DealSession::wireEvents() {
 void DealSession::titleBeforeLoad() {
     checking_ = false;
     LocateDeal(currentControl());
+    // An unsent deal is issued today: the form shows today's date, which
+    // the deal takes with the clerk's work on it (the issue date box).
     const QString status = regt(QStringLiteral("TransactionStatus"));
-    if (status.startsWith(u'I') || status.startsWith(u'J')) {
-        // Posted at once, as its own write of this one field.
-        const QString now = today();
-        if (regt(QStringLiteral("PlateIssueDate")) != now) {
-            dm_.RegTbl.edit();
-            dm_.RegTbl["PlateIssueDate"].setAsString(now);
-            dm_.RegTbl.post();
-        }
-        // Editing the deal starts its detail row; nothing was written there.
-        if (dm_.Regt2Tbl.active() && dm_.Regt2Tbl.state() != db::DataSetState::Browse)
-            dm_.Regt2Tbl.cancel();
-    }
+    issuedToday_ = status.startsWith(u'I') || status.startsWith(u'J');
     if (companyType() == u'S')
         setBox(F::mcbVehSalvageType, regt(QStringLiteral("PlateTagCode")));
     CopyDealSnapshot();
+    if (issuedToday_)
+        snap_.PlateIssueDate = today();
 
     model_.setItems(F::mcbLienNames, {QStringLiteral("1|1"), QStringLiteral("2|2"), QStringLiteral("NONE|N")});
 
@@ -503,6 +520,8 @@ void DealSession::titleBeforeLoad() {
 }
 
 void DealSession::titleAfterLoad() {
+    if (issuedToday_)
+        model_.setStorage(F::dePlateIssueDate, today());
     loaders_.loader(secondary_)->Load();
     loaders_.loader(LoaderId::ldrLessee)->Load();
 
@@ -662,16 +681,148 @@ void DealSession::regt2AfterLoad() {
 
 // ---- saving -------------------------------------------------------------------
 
-void DealSession::put(ShownDataSetRow& row, const QString& field, const QString& value) {
-    if (row.shownText(field) != value)
+ShownDataSetRow& DealSession::rowOf(LoaderRow* row) { return row == &regt2Row_ ? regt2Row_ : regtRow_; }
+
+QString DealSession::keyOf(const ShownDataSetRow& row, const QString& field) const {
+    return (&row == &regt2Row_ ? QStringLiteral("regt2.") : QStringLiteral("regt.")) + field.toLower();
+}
+
+void DealSession::putDerived(LoaderRow* target, const QString& field, const QString& value) {
+    ShownDataSetRow& row = rowOf(target);
+    const QString key = keyOf(row, field);
+    if (deriving_) {
+        deriving_->derived.insert(key, value);
+        return;
+    }
+    // Unchanged since shown, it only completes a field the deal left empty.
+    const auto shown = derivedShown_.derived.constFind(key);
+    if (shown != derivedShown_.derived.cend() && *shown == value && !row.shownText(field).isEmpty())
+        return;
+    if (row.fieldText(field) != value)
         row.setFieldText(field, value);
 }
 
-bool DealSession::SaveCurrentDeal() { return save(true) == SaveResult::Saved; }
+void DealSession::putDerivedTogether(LoaderRow* target, const QList<std::pair<QString, QString>>& fields) {
+    ShownDataSetRow& row = rowOf(target);
+    bool changed = false;
+    for (const auto& [field, value] : fields) {
+        const QString key = keyOf(row, field);
+        if (deriving_)
+            deriving_->derived.insert(key, value);
+        else if (derivedShown_.derived.value(key) != value || !derivedShown_.derived.contains(key))
+            changed = true;
+    }
+    if (changed)
+        for (const auto& [field, value] : fields)
+            if (row.fieldText(field) != value)
+                row.setFieldText(field, value);
+}
 
-DealSession::SaveResult DealSession::saveShownDeal() { return save(true); }
+void DealSession::putHeld(LoaderRow* target, const QString& field, const QString& value) {
+    ShownDataSetRow& row = rowOf(target);
+    if (deriving_) {
+        deriving_->held.insert(keyOf(row, field), value);
+        return;
+    }
+    if (!sameHeld(row.shownText(field), value) && row.fieldText(field) != value)
+        row.setFieldText(field, value);
+}
 
-DealSession::SaveResult DealSession::save(bool showAgainWhenRefused) {
+void DealSession::putWithWork(LoaderRow* target, const QString& field, const QString& value) {
+    if (deriving_)
+        return;
+    ShownDataSetRow& row = rowOf(target);
+    if (row.fieldText(field) != value)
+        row.setFieldText(field, value);
+}
+
+QList<TLoader*> DealSession::loadersInUse() const {
+    QList<TLoader*> out{loaders_.loader(primary_)};
+    if (DealBinding::isTitleLoader(primary_))
+        out << loaders_.loader(secondary_) << loaders_.loader(LoaderId::ldrLessee);
+    out << loaders_.loader(LoaderId::Regt2Loader);
+    return out;
+}
+
+std::optional<QString> DealSession::itemValue(TLoader* loader, TLoaderControlItem* item) {
+    if (!item->DoEvents)
+        return std::nullopt;
+    if (item->OnSaveEx) {
+        bool save = true;
+        QString value;
+        const QScopedValueRollback reading(readingItems_, true);
+        item->OnSaveEx(loader, item->Control(), value, save);
+        return save ? std::optional<QString>(value) : std::nullopt;
+    }
+    if (EntryControl* control = item->Control())
+        return control->storageValue();
+    return std::nullopt;
+}
+
+DealSession::Derived DealSession::derivedNow() {
+    Derived out;
+    deriving_ = &out;
+    const bool wasChecking = checking_;
+    struct Done {
+        DealSession& s;
+        bool checking;
+        ~Done() {
+            s.deriving_ = nullptr;
+            s.checking_ = checking;
+        }
+    } done{*this, wasChecking};
+    TLoader* primary = loaders_.loader(primary_);
+    if (primary->OnBeforeSave)
+        primary->OnBeforeSave(primary);
+    if (DealBinding::isTitleLoader(primary_))
+        titleAfterSave();
+    regt2BeforeSave();
+    return out;
+}
+
+void DealSession::captureShownState() {
+    clerkTyped_ = false;
+    for (TLoader* loader : loadersInUse())
+        for (TLoaderControlItem* item : loader->LoaderControls())
+            if (const std::optional<QString> v = itemValue(loader, item))
+                item->OriValue = *v;
+    derivedShown_ = derivedNow();
+}
+
+bool DealSession::heldChanged(const Derived& now) const {
+    for (auto it = now.held.cbegin(); it != now.held.cend(); ++it) {
+        const ShownDataSetRow& row = it.key().startsWith(QLatin1String("regt2.")) ? regt2Row_ : regtRow_;
+        if (!sameHeld(row.shownText(it.key().section(u'.', 1)), it.value()))
+            return true;
+    }
+    return false;
+}
+
+bool DealSession::changedSinceShown() {
+    if (clerkTyped_)
+        return true;
+    for (TLoader* loader : loadersInUse())
+        for (TLoaderControlItem* item : loader->LoaderControls()) {
+            const std::optional<QString> v = itemValue(loader, item);
+            if (v && *v != item->OriValue)
+                return true;
+        }
+    const Derived now = derivedNow();
+    return now.derived != derivedShown_.derived || heldChanged(now);
+}
+
+QString DealSession::shownItemValue(LoaderId loader, FieldId control) const {
+    for (TLoaderControlItem* item : loaders_.loader(loader)->LoaderControls())
+        if (item->Control() == model_.control(control))
+            return item->OriValue;
+    return {};
+}
+
+bool DealSession::SaveCurrentDeal(SaveReason reason) { return save(true, reason) == SaveResult::Saved; }
+
+DealSession::SaveResult DealSession::saveShownDeal(SaveReason reason) { return save(true, reason); }
+
+DealSession::SaveResult DealSession::save(bool showAgainWhenRefused, SaveReason reason) {
     // The screen state of keys typed just before is in place before the
     // deal's values are read.
     engine_.flushPending();
@@ -679,13 +830,19 @@ DealSession::SaveResult DealSession::save(bool showAgainWhenRefused) {
         return SaveResult::Saved;
     if (!saveDirect_ && in(snap_.TransactionStatus.str(), {"T", "V", "W"}))
         return SaveResult::Saved;
+    // The box being typed in is checked and stored first; a box left as it
+    // was entered has nothing to check.
     const FieldId focused = model_.focused();
-    if (focused != F::Count) {
+    if (focused != F::Count && model_.changedSinceEntry(focused)) {
         const ControlType t = ControlRegistry::def(focused).type;
         if (t == ControlType::Edit || t == ControlType::DateEdit || t == ControlType::Combo
             || t == ControlType::MapCombo)
             hooks_.runExit(model_, focused);
     }
+    // A deal the clerk only looked at is left as it is stored; one this
+    // window saved is saved whole (its status letter with it).
+    if (reason == SaveReason::Leave && !savedDeals_.contains(snap_.Control.str()) && !changedSinceShown())
+        return SaveResult::Saved;
 
     db::Transaction tx(dm_.RegTbl.database());
     if (!LocateDeal(snap_.Control))
@@ -715,7 +872,26 @@ DealSession::SaveResult DealSession::save(bool showAgainWhenRefused) {
     const EntryHooks::DealItems held = heldItems();
     QStringList lost;
     try {
-        lost = retakeHeldItems();
+        // The stock the deal holds is written only by a save that changes it,
+        // and only while no other station changed the deal's stock meanwhile:
+        // no item stays reserved to a deal whose row does not hold it.
+        const Derived now = derivedNow();
+        if (heldChanged(now)) {
+            lost = retakeHeldItems();
+            for (const QString& key : now.held.keys())
+                (key.startsWith(QLatin1String("regt2.")) ? regt2Row_ : regtRow_).expectUnchanged(key.section(u'.', 1));
+            regt2Row_.expectUnchanged(QStringLiteral("PlateType"));
+        }
+        // What the form shows beside the clerk's changes (the defaults and
+        // look-ups it completed the deal with) goes in with the clerk's work.
+        for (TLoader* loader : loadersInUse())
+            for (TLoaderControlItem* item : loader->LoaderControls()) {
+                const QString stored = rowOf(loader->row()).shownText(item->DataField());
+                const std::optional<QString> v = itemValue(loader, item);
+                // A money box shows an empty amount as 0.
+                const bool money = item->Control() && item->Control()->kind() == ControlKind::CurrencyEdit;
+                item->OriValue = v && money && sameHeld(stored, *v) ? *v : stored;
+            }
         saveLoaders();
         tx.commit();
     } catch (const db::RecordChanged& refusal) {
@@ -736,14 +912,10 @@ DealSession::SaveResult DealSession::save(bool showAgainWhenRefused) {
             hooks_.showIssuedInventory();
         plat::ui().showMessage(lost.join(u'\n'), plat::MsgIcon::Warning);
     }
-    // A loader item writes when the form differs from the value shown, not
-    // from what another station stored meanwhile in a box the clerk left.
-    for (int i = 0; i < LoaderCount; ++i) {
-        TLoader* loader = loaders_.loader(LoaderId(i));
-        const ShownDataSetRow& row = loader->row() == &regt2Row_ ? regt2Row_ : regtRow_;
-        for (TLoaderControlItem* item : loader->LoaderControls())
-            item->OriValue = row.shownText(item->DataField());
-    }
+    // What was saved is what the deal shows now: the next save writes only
+    // what changes from here.
+    captureShownState();
+    savedDeals_.insert(snap_.Control.str());
     const int i = list_.indexOf(snap_.Control);
     if (i >= 0)
         list_.setPlateTagCode(i, regt(QStringLiteral("PlateTagCode")));
@@ -829,10 +1001,10 @@ void DealSession::refuseSave(const db::RecordChanged& refusal, bool showAgain) {
     plat::ui().showMessage(text, plat::MsgIcon::Warning);
 }
 
-bool DealSession::SaveLoadersDirectly() {
+bool DealSession::SaveLoadersDirectly(SaveReason reason) {
     saveDirect_ = true;
     try {
-        const bool saved = SaveCurrentDeal();
+        const bool saved = SaveCurrentDeal(reason);
         saveDirect_ = false;
         return saved;
     } catch (...) {
@@ -855,38 +1027,36 @@ void DealSession::titleBeforeSave() {
         beneType, model_.text(F::edBeneFName), model_.text(F::edBeneLName), model_.text(F::cbBeneSuffix),
         model_.code(F::mcbBeneRelation), model_.storage(F::deBeneDOB));
 
-    loaders_.loader(secondary_)->Save();
-    loaders_.loader(LoaderId::ldrLessee)->Save();
+    if (deriving_) {
+        secondaryBeforeSave();
+    } else {
+        loaders_.loader(secondary_)->Save();
+        loaders_.loader(LoaderId::ldrLessee)->Save();
+    }
 
-    auto p = [&](const char* field, const QString& v) { put(regtRow_, QString::fromLatin1(field), v); };
+    auto p = [&](const char* field, const QString& v) { putDerived(&regtRow_, QString::fromLatin1(field), v); };
+    auto held = [&](const char* field, const QString& v) { putHeld(&regtRow_, QString::fromLatin1(field), v); };
     p("TransType", snap_.TransType);
-    p("TransactionStatus", snap_.TransactionStatus);
+    putWithWork(&regtRow_, QStringLiteral("TransactionStatus"), snap_.TransactionStatus);
     p("ExemptCode", snap_.ExemptCode);
-    p("OwnA2MiddleName", bene.ownA2MiddleName);
-    p("Own1TimeAddress1", bene.timeAddress1);
-    p("Own1TimeAddress2", bene.timeAddress2);
+    // The beneficiary, and the owners' names, are written whole once any
+    // part of them changes.
+    putDerivedTogether(&regtRow_, {{QStringLiteral("OwnA2MiddleName"), bene.ownA2MiddleName},
+                                   {QStringLiteral("Own1TimeAddress1"), bene.timeAddress1},
+                                   {QStringLiteral("Own1TimeAddress2"), bene.timeAddress2}});
 
     const QString ownerType = model_.code(F::mcbOwnType).isEmpty() ? snap_.Own1Type.str() : model_.code(F::mcbOwnType);
     const bool twoOwners = model_.code(F::mcbNumOfOwners) == QLatin1String("2");
     const DealRules::OwnerRow names = DealRules::OwnerNamesToRow(
         snap_.Own1Type, {snap_.Own1Name, snap_.Own1LastName, snap_.Own2FirstMiddle, snap_.Own2LastName}, twoOwners);
-    if (snap_.Own1Type.str() != QLatin1String("I")) {
-        p("Own1FirstName", QString());
-        p("Own1MiddleName", QString());
-        p("Own1LastName", names.own1Last);
-        p("Own2FirstName", names.own2First);
-        p("Own2MiddleName", names.own2Middle);
-        p("Own2LastName", names.own2Last);
-        p("Own2ID", twoOwners ? model_.storage(F::deOwn2DateOfBirth) : model_.storage(F::deLesseeDateOfBirth));
-    } else {
-        p("Own1FirstName", names.own1First);
-        p("Own1MiddleName", names.own1Middle);
-        p("Own2FirstName", names.own2First);
-        p("Own2MiddleName", names.own2Middle);
-        p("Own1LastName", names.own1Last);
-        p("Own2LastName", names.own2Last);
-        p("Own2ID", model_.storage(F::deOwn2DateOfBirth));
-    }
+    const bool individual = snap_.Own1Type.str() == QLatin1String("I");
+    putDerivedTogether(&regtRow_, {{QStringLiteral("Own1FirstName"), individual ? names.own1First : QString()},
+                                   {QStringLiteral("Own1MiddleName"), individual ? names.own1Middle : QString()},
+                                   {QStringLiteral("Own1LastName"), names.own1Last},
+                                   {QStringLiteral("Own2FirstName"), names.own2First},
+                                   {QStringLiteral("Own2MiddleName"), names.own2Middle},
+                                   {QStringLiteral("Own2LastName"), names.own2Last}});
+    p("Own2ID", individual || twoOwners ? model_.storage(F::deOwn2DateOfBirth) : model_.storage(F::deLesseeDateOfBirth));
     p("VehMake", snap_.VehMake);
     p("InsCo", snap_.InsCo);
     p("InsCode", snap_.InsCode);
@@ -896,26 +1066,26 @@ void DealSession::titleBeforeSave() {
     const bool cp = snap_.PlateTagCode.str() == QLatin1String("CP");
     if (!x) {
         p("PlateTagCode", snap_.PlateTagCode);
-        p("PlateId", QString::number(snap_.PlateId));
-        p("StickerId", QString::number(snap_.StickerId));
-        p("UnstickerId", QString::number(snap_.UnstickerId));
-        p("Plate", snap_.Plate);
-        p("Lien1FirstName", snap_.Sticker);
-        p("Unsticker", snap_.Unsticker);
-        p("PlateReserved", snap_.PlateReserved);
+        held("PlateId", QString::number(snap_.PlateId));
+        held("StickerId", QString::number(snap_.StickerId));
+        held("UnstickerId", QString::number(snap_.UnstickerId));
+        held("Plate", snap_.Plate);
+        held("Lien1FirstName", snap_.Sticker);
+        held("Unsticker", snap_.Unsticker);
+        held("PlateReserved", snap_.PlateReserved);
         if (snap_.PlateTagCode.str() == QLatin1String("UN")) {
-            p("TitleNum", snap_.SalvageCertNumber);
-            p("TradeTitle", QString::number(snap_.SalvageCertId));
+            held("TitleNum", snap_.SalvageCertNumber);
+            held("TradeTitle", QString::number(snap_.SalvageCertId));
         }
     } else {
-        p("Plate", snap_.Plate);
-        put(regt2Row_, QStringLiteral("PlateType"), snap_.PlateType);
+        held("Plate", snap_.Plate);
+        putHeld(&regt2Row_, QStringLiteral("PlateType"), snap_.PlateType);
     }
     if (!cp) {
         p("LeaseNames", model_.code(F::mcbNumOfLessee));
     } else {
         p("PlateExpDate", model_.storage(F::deTagStickerReturnExpirationDate));
-        put(regt2Row_, QStringLiteral("PlateType"), model_.code(F::mcbTagStickerReturnVehicleClass));
+        putDerived(&regt2Row_, QStringLiteral("PlateType"), model_.code(F::mcbTagStickerReturnVehicleClass));
         QString tags;
         const QString shown = model_.text(F::cbTagStickerReturnNumberOfTagsReturned);
         for (const char* item : {"FRONT|A", "BACK|B", "BOTH|C"})
@@ -947,64 +1117,82 @@ void DealSession::titleBeforeSave() {
 }
 
 void DealSession::secondaryBeforeSave() {
-    put(regtRow_, QStringLiteral("TradeBody"),
-        DealRules::JoinTradeBody(model_.storage(F::deAcquisitionDate), model_.code(F::mcbAcquJudiriction)));
-    put(regtRow_, QStringLiteral("RepPlateType"), snap_.repPlateType());
+    putDerived(&regtRow_, QStringLiteral("TradeBody"),
+               DealRules::JoinTradeBody(model_.storage(F::deAcquisitionDate), model_.code(F::mcbAcquJudiriction)));
+    putDerived(&regtRow_, QStringLiteral("RepPlateType"), snap_.repPlateType());
 }
 
 void DealSession::titleAfterSave() {
-    ShownDataSetRow& r = regtRow_;
-    // The loader has posted. A field follows the form when the form's value
-    // differs from the stored one and from the value the deal showed (so
-    // another station's write to a box the clerk left alone stays); the deal
-    // type is this save's own rule and always follows.
-    auto p = [&](const char* field, const QString& v, bool force = false) {
-        const QString name = QString::fromLatin1(field);
-        if (r.fieldText(name) == v || (!force && r.shownText(name) == v))
-            return;
-        r.setFieldText(name, v);
-    };
+    // The loader has posted; what follows is read from the row as saved.
+    auto p = [&](const char* field, const QString& v) { putDerived(&regtRow_, QString::fromLatin1(field), v); };
     const QString stored = regt(QStringLiteral("PlateTagCode"));
     p("PlateTagCode", DealRules::PlateTagCodeAfterSave(stored, companyType(), snap_.PlateTagCode,
-                                                       model_.code(F::mcbVehSalvageType), snap_.ExemptCode),
-      true);
+                                                       model_.code(F::mcbVehSalvageType), snap_.ExemptCode));
     p("Own2Type", DealRules::Own2TypeAfterSave(regt(QStringLiteral("OwnNames")), regt(QStringLiteral("Own1Type"))));
     p("VehCond", model_.checked(F::ckbVehCond) ? QStringLiteral("Y") : QString());
     p("EmisInspInd", model_.checked(F::ckbEmisInspInd) ? QStringLiteral("Y") : QString());
-    if (r.isEditing())
-        r.post();
+    if (!deriving_ && regtRow_.isEditing())
+        regtRow_.post();
     checking_ = true;
 }
 
 void DealSession::regt2BeforeSave() {
     if (in(snap_.TransactionStatus.str(), {"P", "T", "R"}))
         return;
-    ShownDataSetRow& r = regt2Row_;
+    auto p = [&](const char* field, const QString& v) { putDerived(&regt2Row_, QString::fromLatin1(field), v); };
     const QString ptc = snap_.PlateTagCode;
     switch (primary_) {
     case LoaderId::RegTitleLoader:
-        put(r, QStringLiteral("PlateType"),
-            model_.code(ptc == QLatin1String("CP") ? F::mcbTagStickerReturnVehicleClass : F::mcbTagStickerNewVehicleClass));
-        put(r, QStringLiteral("OldPlateType"), model_.code(F::mcbTagStickerPreviousVehicleClass));
+        p("PlateType",
+          model_.code(ptc == QLatin1String("CP") ? F::mcbTagStickerReturnVehicleClass : F::mcbTagStickerNewVehicleClass));
+        p("OldPlateType", model_.code(F::mcbTagStickerPreviousVehicleClass));
         if (model_.enabled(F::gbCoSigner))
-            put(r, QStringLiteral("CSIdType"), model_.checked(F::chkOOS) ? QStringLiteral("1") : QStringLiteral("0"));
+            p("CSIdType", model_.checked(F::chkOOS) ? QStringLiteral("1") : QStringLiteral("0"));
         break;
     case LoaderId::RegRenewalLoader:
-        put(r, QStringLiteral("PlateType"),
-            model_.code(in(ptc, {"SW", "ST"}) ? F::mcbRenTagType : F::mcbRenCurrentTagType));
-        put(r, QStringLiteral("OldPlateType"), model_.code(F::mcbRenCurrentTagType));
+        p("PlateType", model_.code(in(ptc, {"SW", "ST"}) ? F::mcbRenTagType : F::mcbRenCurrentTagType));
+        p("OldPlateType", model_.code(F::mcbRenCurrentTagType));
         break;
     case LoaderId::ldrAF:
         // A type the box could not name stays as the deal has it.
         if (!model_.code(F::mcbAFTagType).isEmpty())
-            put(regtRow_, QStringLiteral("PlateType"), model_.code(F::mcbAFTagType));
-        if (regtRow_.isEditing())
+            putDerived(&regtRow_, QStringLiteral("PlateType"), model_.code(F::mcbAFTagType));
+        if (!deriving_ && regtRow_.isEditing())
             regtRow_.post();
         break;
     case LoaderId::ldrSILoader:
-        put(r, QStringLiteral("PlateType"), model_.code(F::mcbSITagType));
+        p("PlateType", model_.code(F::mcbSITagType));
         break;
     default: break;
+    }
+}
+
+void DealSession::StoreNewDeal() {
+    if (current_ < 0)
+        return;
+    pageHooks_.call(DealHook::RefreshOwnerPage);
+    // What the defaults make required or optional is checked again.
+    groups_.status()->Validate();
+    SaveCurrentDeal(SaveReason::Send);
+}
+
+void DealSession::StoreListLetters(const QList<std::pair<QString, QChar>>& deals) {
+    static const QStringList moves{QStringLiteral("IN"), QStringLiteral("JO"), QStringLiteral("PR")};
+    const auto sameStep = [](QChar a, QChar b) {
+        for (const QString& m : moves)
+            if (m.contains(a) && m.contains(b))
+                return true;
+        return false;
+    };
+    db::Database& company = db::Database::dbCompany();
+    for (const auto& [control, letter] : deals) {
+        const QString stored = company.scalar(QStringLiteral("select TransactionStatus from Regt where Control = ?"),
+                                              {control}).toString();
+        if (stored.size() != 1 || stored.at(0) == letter || !sameStep(stored.at(0), letter))
+            continue;
+        // Only while the deal still stands where it was shown.
+        company.execSql(QStringLiteral("update Regt set TransactionStatus = ? where Control = ? and TransactionStatus = ?"),
+                        {QString(letter), control, stored});
     }
 }
 
@@ -1018,7 +1206,7 @@ DealSession::SaveResult DealSession::SaveOnClose(bool showAgainWhenRefused) {
     if (current_ < 0)
         return SaveResult::Saved;
     snap_.TransactionStatus = DealRules::StatusOnClose(snap_.TransactionStatus, snap_.PlateTagCode);
-    return save(showAgainWhenRefused);
+    return save(showAgainWhenRefused, SaveReason::Leave);
 }
 
 // ---- layout and status -----------------------------------------------------------

@@ -13,9 +13,11 @@
 #include "entry/model/rules/ScreenStateEngine.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class AddressPages;
 class PlatePage;
@@ -32,15 +34,31 @@ class RecordChanged;
 // the edit list and selectDeal(), StatusLabel to statusText(), the pages to
 // pages().
 //
+// A deal changes only by what the clerk does to it. When a deal has been
+// shown, what every box and every derived field holds is taken as the
+// deal's shown state (captureShownState). A save then writes:
+//  - a box's field when the clerk changed the box since;
+//  - a field the save derives from the form (owner names from the name
+//    boxes, check boxes kept as Y/N, the beneficiary, the plate class ...)
+//    when what it derives from changed since, or to complete a field the
+//    deal holds empty (putDerived);
+//  - the stock the deal holds (plate, sticker, their ids) whenever it
+//    differs from what the row held (putHeld);
+//  - with the clerk's work only (or when the deal goes to the host): the
+//    status letter, the boxes the form completed when it showed the deal
+//    (defaults, look-ups) and today's issue date of an unsent deal
+//    (putWithWork).
+// Leaving a deal the clerk only looked at (a switch, Exit, another window,
+// Print, Correction) writes nothing; a deal that goes to the host (transmit,
+// fee estimate) is saved as the form shows it.
+//
 // Every save first locates the snapshot's control number; a deal gone from
 // Regt is not written. The loaders' writes and the Regt2 write run in one
-// transaction. A field is written only when the form's value differs from
-// the value the deal showed when it was loaded (or last saved), so what
-// another station wrote meanwhile into fields the clerk did not change
-// stays; a field the clerk changed is written only while its stored value
-// is still the one shown (ShownDataSetRow). When another station changed
-// it, the save is refused with the table layer's text, nothing is written,
-// and the deal is read again and shown, so the clerk sees the other
+// transaction. A field the clerk changed is written only while its stored
+// value is still the one shown (ShownDataSetRow); a save that changes the
+// deal's stock also needs every stock field as shown. When another station
+// changed it, the save is refused with the table layer's text, nothing is
+// written, and the deal is read again and shown, so the clerk sees the other
 // station's values and makes the change again.
 class DealSession : public QObject {
     Q_OBJECT
@@ -92,6 +110,11 @@ public:
     // loader item fills starts from its default, never from the deal shown
     // before.
     void ResetPageValues();
+    // Why a deal is saved: the clerk leaves it or acts on it (a switch,
+    // Exit, another window, New, Remove, Print, Correction), or it goes to
+    // the host or the title service (transmit, fee estimate) and is stored
+    // as the form shows it.
+    enum class SaveReason { Leave, Send };
     // Why a save left the deal unwritten.
     enum class SaveResult {
         Saved,    // written, or nothing to save
@@ -103,13 +126,38 @@ public:
     // and shown (the control-number box back on it). Database errors are
     // thrown to the caller. In every case but Saved nothing of the deal was
     // written.
-    SaveResult saveShownDeal();
+    SaveResult saveShownDeal(SaveReason reason = SaveReason::Leave);
     // saveShownDeal() == Saved.
-    bool SaveCurrentDeal();
+    bool SaveCurrentDeal(SaveReason reason = SaveReason::Leave);
     // Saves the shown deal through both loaders whatever its status (also
     // T, V and W), as the temporary-tag correction does; otherwise as
     // SaveCurrentDeal.
-    bool SaveLoadersDirectly();
+    bool SaveLoadersDirectly(SaveReason reason = SaveReason::Leave);
+    // What the deal shows now becomes its shown state: the next save writes
+    // what changes from here. Run when a deal has been shown and after a save.
+    void captureShownState();
+    // The writes of the loaders' save events (see the class comment); the
+    // pages' own save events use them too.
+    void putDerived(LoaderRow* row, const QString& field, const QString& value);
+    // Fields derived together (the owners' names from their boxes): all are
+    // written once one of them changes.
+    void putDerivedTogether(LoaderRow* row, const QList<std::pair<QString, QString>>& fields);
+    void putHeld(LoaderRow* row, const QString& field, const QString& value);
+    void putWithWork(LoaderRow* row, const QString& field, const QString& value);
+    // True while the save events run only to learn what they would write
+    // (nothing is written then).
+    bool deriving() const { return deriving_ != nullptr || readingItems_; }
+    // The value a loader item's box had in the deal's shown state.
+    QString shownItemValue(LoaderId loader, FieldId control) const;
+    // The deal New has just made and shown: completed with the defaults the
+    // form gives a new deal (those it gives as the clerk goes on, such as
+    // the licence states of a temporary tag's owner) and stored so.
+    void StoreNewDeal();
+    // The status letters the edit list gives these deals (the deals shown
+    // and left moved with their validity, not stored) are stored, where the
+    // stored letter is still the one the deal was shown with: I or N, J or
+    // O, P or R. For the deals a Send All hands to the host.
+    void StoreListLetters(const QList<std::pair<QString, QChar>>& deals);
     // When the shown item is the snapshot's deal: its stored status letter.
     void RefreshDealStatus();
     // What closing the form does with the shown deal: N back to I, O to J
@@ -154,9 +202,24 @@ private:
     void showCurrentDeal();
     void loadShownDeal();
     void retakeFocusedEntryValue();
-    SaveResult save(bool showAgainWhenRefused);
+    SaveResult save(bool showAgainWhenRefused, SaveReason reason);
     void saveLoaders();
     void rememberLoaded();
+    // What the save events derive and the stock they write, keyed
+    // "regt.field" / "regt2.field".
+    struct Derived {
+        QHash<QString, QString> derived;
+        QHash<QString, QString> held;
+    };
+    Derived derivedNow();
+    QList<TLoader*> loadersInUse() const;
+    // What a loader item would write; none for an item that writes nothing.
+    std::optional<QString> itemValue(TLoader* loader, TLoaderControlItem* item);
+    bool heldChanged(const Derived& now) const;
+    // Whether a save would write anything of the clerk's (see the class comment).
+    bool changedSinceShown();
+    ShownDataSetRow& rowOf(LoaderRow* row);
+    QString keyOf(const ShownDataSetRow& row, const QString& field) const;
     // Tells the clerk that the deal is no longer in Regt; the items the form
     // held for it go back to the stock.
     SaveResult dealGone();
@@ -172,9 +235,6 @@ private:
     // Tells the clerk that another station changed the deal; with
     // `showAgain` the deal is read again and shown first.
     void refuseSave(const db::RecordChanged& refusal, bool showAgain);
-    // Writes the field when `value` differs from what the deal showed when it
-    // was loaded (or last saved).
-    void put(ShownDataSetRow& row, const QString& field, const QString& value);
 
     void titleBeforeLoad();
     void titleAfterLoad();
@@ -207,6 +267,15 @@ private:
     QString recordStatus_;
     int readyCount_ = 0;
     bool saveDirect_ = false;
+    Derived derivedShown_;
+    Derived* deriving_ = nullptr;
+    bool readingItems_ = false;
+    bool issuedToday_ = false;     // the title deal shown is unsent: issued today
+    QSet<QString> savedDeals_;     // the deals this window saved
+    bool shownState_ = false;      // the shown deal's state is taken (not while it loads)
+    int moveDepth_ = 0;            // nested focus moves and page changes
+    bool untouchedAtMove_ = false; // the deal was as shown when the move began
+    bool clerkTyped_ = false;      // the clerk changed a box since the shown state was taken
     std::unique_ptr<AddressPages> addresses_;
     std::unique_ptr<RenewalPages> renewals_;
     PlatePage* plate_ = nullptr; // a child of the session

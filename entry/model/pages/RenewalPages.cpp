@@ -22,14 +22,6 @@ namespace {
 using CodeSet::in;
 QDate dateOf(const QString& yyyymmdd) { return QDate::fromString(yyyymmdd.trimmed(), QStringLiteral("yyyyMMdd")); }
 QString storageOf(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString(); }
-void put(LoaderRow* row, const char* field, const QString& value) {
-    const QString name = QString::fromLatin1(field);
-    if (row->fieldText(name) == value)
-        return;
-    if (!row->isEditing())
-        row->edit();
-    row->setFieldText(name, value);
-}
 } // namespace
 
 RenewalPages::RenewalPages(DealSession& session, TRegDataModule& dataModule, PlaceLookup& place, QObject* parent)
@@ -448,6 +440,7 @@ void RenewalPages::install() {
         LoaderRow* row = l->row();
         const auto f = [row](const char* name) { return row->fieldText(QString::fromLatin1(name)); };
         const QString status = session_.snapshot().TransactionStatus.str();
+        issuedToday_ = false;
         tradeMake_ = f("TradeMake");
         insName_ = f("InsCo");
         insCode_ = f("InsCode");
@@ -463,12 +456,9 @@ void RenewalPages::install() {
                 expText_.clear();
                 model.clear(F::edRenNewExpirationYear);
             }
-            const QString now = storageOf(today());
-            if (f("PlateIssueDate") != now && dm_.RegTbl["Control"].asString() == session_.snapshot().Control.str()) {
-                dm_.RegTbl.edit();
-                dm_.RegTbl["PlateIssueDate"].setAsString(now);
-                dm_.RegTbl.post();
-            }
+            // Issued today: the deal takes the date with the clerk's work on it.
+            issuedToday_ = true;
+            session_.snapshot().PlateIssueDate = storageOf(today());
         } else {
             expText_ = exp.left(4);
             model.setText(F::edRenNewExpirationYear, expText_);
@@ -495,35 +485,39 @@ void RenewalPages::install() {
         FieldModel& model = session_.model();
         LoaderRow* row = l->row();
         const DealSnapshot& s = session_.snapshot();
-        put(row, "TransactionStatus", s.TransactionStatus.str());
-        put(row, "PlateId", QString::number(s.PlateId));
-        put(row, "StickerId", QString::number(s.StickerId));
-        put(row, "UnstickerId", QString::number(s.UnstickerId));
-        put(row, "PlateTagCode", s.PlateTagCode.str());
+        const auto put = [&](const char* field, const QString& value) {
+            session_.putDerived(row, QString::fromLatin1(field), value);
+        };
+        const auto held = [&](const char* field, const QString& value) {
+            session_.putHeld(row, QString::fromLatin1(field), value);
+        };
+        session_.putWithWork(row, QStringLiteral("TransactionStatus"), s.TransactionStatus.str());
+        if (issuedToday_)
+            session_.putWithWork(row, QStringLiteral("PlateIssueDate"), s.PlateIssueDate.str());
+        held("PlateId", QString::number(s.PlateId));
+        held("StickerId", QString::number(s.StickerId));
+        held("UnstickerId", QString::number(s.UnstickerId));
+        put("PlateTagCode", s.PlateTagCode.str());
         if (in(s.TransactionStatus.str(), {"I", "J", "N", "O"}))
-            put(row, "PlateExpDate", RenewalRules::StoredExpiration(type(), expText_, defaultRenewalYear()));
-        put(row, "ExemptCode", QString());
-        put(row, "InsCo", insName_);
-        put(row, "InsCode", insCode_);
+            put("PlateExpDate", RenewalRules::StoredExpiration(type(), expText_, defaultRenewalYear()));
+        put("ExemptCode", QString());
+        put("InsCo", insName_);
+        put("InsCode", insCode_);
         if (in(type(), {"SW", "ST"})) {
-            put(row, "Plate", model.text(F::edRenTagNumber));
-            put(row, "TradeMake", model.text(F::edRenCurrentTagNumber));
+            put("Plate", model.text(F::edRenTagNumber));
+            put("TradeMake", model.text(F::edRenCurrentTagNumber));
         } else {
-            put(row, "Plate", model.text(F::edRenCurrentTagNumber));
+            put("Plate", model.text(F::edRenCurrentTagNumber));
         }
-        put(row, "OwnCheck", RenewalRules::OwnCheckOf(model.checked(F::ckbAddressChange), model.checked(F::ckbAddressChangeM)));
+        put("OwnCheck", RenewalRules::OwnCheckOf(model.checked(F::ckbAddressChange), model.checked(F::ckbAddressChangeM)));
     };
 
     TLoader* dup = session_.loaders().loader(LoaderId::RegDuplicateTitleLoader);
-    dup->OnBeforeLoad = [this](TLoader* l) {
-        const QString status = session_.snapshot().TransactionStatus.str();
-        const QString now = storageOf(today());
-        if (in(status, {"J", "O"}) && l->row()->fieldText(QStringLiteral("PlateIssueDate")) != now &&
-            dm_.RegTbl["Control"].asString() == session_.snapshot().Control.str()) {
-            dm_.RegTbl.edit();
-            dm_.RegTbl["PlateIssueDate"].setAsString(now);
-            dm_.RegTbl.post();
-        }
+    dup->OnBeforeLoad = [this](TLoader*) {
+        // Issued today: the deal takes the date with the clerk's work on it.
+        issuedToday_ = in(session_.snapshot().TransactionStatus.str(), {"J", "O"});
+        if (issuedToday_)
+            session_.snapshot().PlateIssueDate = storageOf(today());
     };
     const auto dupAfter = [this](TLoader* l) {
         buildRenewalTagTypeList();
@@ -535,8 +529,11 @@ void RenewalPages::install() {
     dup->OnAfterLoad = dupAfter;
     dup->OnAfterSave = dupAfter;
     dup->OnBeforeSave = [this](TLoader* l) {
-        put(l->row(), "TransactionStatus", session_.snapshot().TransactionStatus.str());
-        put(l->row(), "RepPlateType", RenewalRules::DealerDuplicateStored(session_.model().checked(F::cbIsDealerDuplicate)));
+        session_.putWithWork(l->row(), QStringLiteral("TransactionStatus"), session_.snapshot().TransactionStatus.str());
+        if (issuedToday_)
+            session_.putWithWork(l->row(), QStringLiteral("PlateIssueDate"), session_.snapshot().PlateIssueDate.str());
+        session_.putDerived(l->row(), QStringLiteral("RepPlateType"),
+                            RenewalRules::DealerDuplicateStored(session_.model().checked(F::cbIsDealerDuplicate)));
     };
 
     // A renewal deal shown: its type list and the captions of its type,

@@ -110,6 +110,7 @@ private:
     int years_ = 0;
     QString expText_;
     QString tradeMake_;
+    bool issuedToday_ = false; // the deal shown is unsent: issued today
     QString insName_, insCode_;
     bool inHandler_ = false;
 };

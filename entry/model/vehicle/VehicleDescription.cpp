@@ -233,7 +233,9 @@ void VehicleDescription::CopySpecialToPages() {
 void VehicleDescription::LoadCalLevList(const QString& code, const QString& year, int classGroup) {
     const QStringList items = CalLevItems(year, classGroup, m_.code(F::mcbUseType));
     m_.setItems(F::mcbCALLEV, items);
-    if (items.isEmpty())
+    // Without a list the box is emptied, except while a deal is shown: it
+    // shows what the deal holds.
+    if (items.isEmpty() && s_.engine().screenReady())
         m_.clear(F::mcbCALLEV);
     else
         m_.selectCode(F::mcbCALLEV, code);

@@ -441,7 +441,9 @@ TEST_F(AddressPagesTest, ADealOpenedWhileTheFocusIsInAZipBoxKeepsItsAddresses) {
 
 // A shown deal's ZIP completes an address stored without its city, state
 // and county (as an imported deal comes), and a ZIP the table does not know
-// leaves the stored place as it is.
+// leaves the stored place as it is. The completed place is stored with the
+// clerk's work on the deal or when it goes to the host; a deal only looked
+// at stays as it was.
 TEST_F(AddressPagesTest, AShownZipCompletesOnlyWhatIsBlank) {
     addPennsylvaniaZip();
     deal("B0000001", "N", "I", {{"OwnZIP", "17401"}, {"OwnAddress1", "1 MAIN ST"}});
@@ -453,8 +455,12 @@ TEST_F(AddressPagesTest, AShownZipCompletesOnlyWhatIsBlank) {
     EXPECT_EQ(m.text(F::mcbOwn1City), "YORK");
     EXPECT_EQ(m.text(F::cbOwn1County), "YORK");
     s.selectDeal(1);
+    EXPECT_EQ(regtField("B0000001", "OwnState"), "");
+    s.selectDeal(0);
+    ASSERT_TRUE(s.SaveCurrentDeal(DealSession::SaveReason::Send));
     EXPECT_EQ(regtField("B0000001", "OwnState"), "PA");
     EXPECT_EQ(regtField("B0000001", "OwnCity"), "YORK");
+    s.selectDeal(1);
     EXPECT_EQ(m.text(F::edOwn1State), "CA");
     EXPECT_EQ(m.text(F::mcbOwn1City), "BEVERLY HILLS");
     s.selectDeal(0);

@@ -194,43 +194,43 @@ TEST_F(DealSessionTest, APrivateLienholderShowsItsCodeAndSavesTheNameBeforeIt) {
 struct RoundTripCase {
     const char* name;
     QList<std::pair<QString, QString>> regt;
-    QStringList firstSaveChanges; // "Field=new value": the normalisations a save without edits makes
+    QStringList sendChanges; // "Field=new value": what a save for the host writes without edits
 };
 
-TEST_F(DealSessionTest, LoadAndSaveWithoutEditsChangesOnlyTheNormalisations) {
+// A deal shown and left without an edit is not written. A save for the host
+// (transmit, fee estimate) without an edit writes what the form completed
+// the deal with when it showed it: the defaults, the new issue's period and
+// expiration, today's issue date of an unsent deal. What the save events
+// derive (names, flags, the beneficiary, inventory ids) is written when what
+// it derives from changed, or to complete a field the deal left empty: the
+// HOV and dirt-bike flags as N, TradeBody with its separator, RepPlateType
+// with its characters, the address-change page's box as N.
+TEST_F(DealSessionTest, ADealShownAndLeftIsNotWrittenAndASendWritesWhatTheFormCompleted) {
     const QString t = today();
     const QDate next = QDate::currentDate().addMonths(12);
     const QString yearAheadMonthEnd = QDate(next.year(), next.month(), next.daysInMonth()).toString("yyyyMMdd");
     // A temporary tag delivered today (the empty delivery date becomes today) expires 60 days later.
     const QString sixtyDays = QDate::currentDate().addDays(60).toString("yyyyMMdd");
-    // What the title loaders' events write back on every save: money and
-    // inventory ids as 0, the HOV and dirt-bike flags as N, the beneficiary
-    // value and TradeBody with their separators, RepPlateType with its five
-    // characters, PlateIssueDate today for I and J deals; the screen rules
-    // clear the courtesy-delivery choice of a non-courtesy deal, so Warranty
-    // keeps its two characters, and preset the lien-release box to NO.
-    const QStringList money{"Cost=0", "LocalTax=0", "RegFee=0"};
-    const QStringList titleCommon = money + QStringList{"Lien1Chg=N", "Own2Sex=N", "OwnA2MiddleName=//", "TradeBody=/",
-                                                        "RepPlateType=YNN  ", "PlateIssueDate=" + t};
+    const QStringList titleCompleted{"Lien1Chg=N", "Own2Sex=N", "TradeBody=/", "RepPlateType=YNN  "};
     const QList<RoundTripCase> cases{
         // A new issue shown in status I takes its default period, one year,
-        // and the new expiration at the end of the month a year ahead.
+        // and the new expiration at the end of the month a year ahead; the
+        // screen rules clear the courtesy-delivery choice of a non-courtesy
+        // deal, so Warranty keeps its two characters, and preset the
+        // lien-release box to NO.
         {"title", {{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}, {"Own1Type", "I"},
                    {"OwnNames", "1"}, {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}, {"Warranty", "ZZY"},
                    {"PrevVehGrossWeight", "3700"}, {"Lease2Character", "BLK"}},
-         titleCommon + QStringList{"Lien1Amount=0", "Lien2Amount=0", "TradeAmount=0", "TradeModel=0", "LienCheck=N",
-                                   "PlateId=0", "StickerId=0", "UnstickerId=0", "Warranty=ZZ", "RegMonths=12",
-                                   "PlateExpDate=" + yearAheadMonthEnd}},
+         titleCompleted + QStringList{"LienCheck=N", "Warranty=ZZ", "RegMonths=12", "PlateExpDate=" + yearAheadMonthEnd,
+                                      "PlateIssueDate=" + t}},
         {"temporary tag", {{"PlateTagCode", "X"}, {"TransType", "REGT"}, {"TransactionStatus", "J"},
                            {"Own1Type", "C"}, {"OwnNames", "1"}, {"Own1LastName", "ACME LEASING"},
                            {"Own2LastName", "OF MD"}, {"Plate", "T123456"}, {"InsAgentNo", "CAN|MEX"}},
-         titleCommon + QStringList{"NotaryDate=" + t, "PlateExpDate=" + sixtyDays}},
-        // The renewal page writes its inventory ids and stamps the issue date
-        // of an I deal; the address-change page stores its box as N and an
-        // empty notary date as today; the duplicate page its dealer flag.
+         titleCompleted + QStringList{"NotaryDate=" + t, "PlateExpDate=" + sixtyDays, "PlateIssueDate=" + t}},
+        // The renewal page stamps the issue date of an I deal; the
+        // address-change page an empty notary date.
         {"renewal", {{"PlateTagCode", "SR"}, {"TransType", "RENI"}, {"TransactionStatus", "I"}},
-         {"PlateId=0", "StickerId=0", "UnstickerId=0", "PlateIssueDate=" + t}},
-        // The admin-flags page is for reading only: its save writes nothing back.
+         {"PlateIssueDate=" + t}},
         {"admin flags", {{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}}, {}},
         {"safety inspection", {{"PlateTagCode", "SI"}, {"TransType", "RENC"}, {"TransactionStatus", "I"}}, {}},
         {"address change", {{"PlateTagCode", "MA"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}},
@@ -248,6 +248,13 @@ TEST_F(DealSessionTest, LoadAndSaveWithoutEditsChangesOnlyTheNormalisations) {
         const Row regt20 = readRow("Regt2", control);
         show(s, {{control, 'I'}});
         ASSERT_TRUE(s.SaveCurrentDeal());
+        EXPECT_EQ(diff(regt0, readRow("Regt", control)), QStringList());
+        EXPECT_EQ(diff(regt20, readRow("Regt2", control)), QStringList());
+        ASSERT_EQ(s.SaveOnClose(), DealSession::SaveResult::Saved);
+        EXPECT_EQ(diff(regt0, readRow("Regt", control)), QStringList());
+
+        show(s, {{control, 'I'}});
+        ASSERT_TRUE(s.SaveCurrentDeal(DealSession::SaveReason::Send));
         const Row regt1 = readRow("Regt", control);
         const Row regt21 = readRow("Regt2", control);
         QStringList changes;
@@ -257,19 +264,55 @@ TEST_F(DealSessionTest, LoadAndSaveWithoutEditsChangesOnlyTheNormalisations) {
                 if (before->value(it.key()) != it.value())
                     changes << it.key() + "=" + it.value();
         }
-        QStringList expected = c.firstSaveChanges;
+        QStringList expected = c.sendChanges;
         changes.sort();
         expected.sort();
-        EXPECT_EQ(changes, expected);
+        EXPECT_EQ(changes.join(' ').toStdString(), expected.join(' ').toStdString());
 
         // A second load and save changes nothing.
         s.skipSave = true;
         s.ControlComboChange();
-        ASSERT_TRUE(s.SaveCurrentDeal());
+        ASSERT_TRUE(s.SaveCurrentDeal(DealSession::SaveReason::Send));
         EXPECT_EQ(diff(regt1, readRow("Regt", control)), QStringList());
         EXPECT_EQ(diff(regt21, readRow("Regt2", control)), QStringList());
         session_.reset();
     }
+}
+
+// Every coded box shows the deal's stored code, also a code its list lacks
+// (a plate class the stock does not offer, a recall answer the list of an
+// older car leaves out, a gross weight between the list's steps), as the
+// list is built and built again; the deal left, and saved for the host,
+// keeps every one of them.
+TEST_F(DealSessionTest, ACodeTheListLacksIsShownAsStoredAndKept) {
+    addRegt("C0000001", {{"PlateTagCode", "N"}, {"TransType", "PEND"}, {"TransactionStatus", "P"},
+                         {"Own1Type", "L"}, {"OwnNames", "1"}, {"Own1LastName", "TOYOTA LEASE TRUST"},
+                         {"LeaseNameType", "I"}, {"LeaseNames", "1"}, {"LeaseName", "SMITH"},
+                         {"VehYear", "2003"}, {"VehRecallInd", "Y"}, {"VehType", "A"}},
+            {{"PlateType", "PASB"}, {"OldPlateType", "PAS"}});
+    addRegt("C0000002", {{"PlateTagCode", "X"}, {"TransType", "REGT"}, {"TransactionStatus", "I"},
+                         {"Own1Type", "I"}, {"VehGrossWeight", "3700"}, {"Own1TimeState", "MD"},
+                         {"LeaseMailState", "DE"}});
+    DealSession& s = session();
+    FieldModel& m = s.model();
+    show(s, {{"C0000001", 'P'}, {"C0000002", 'I'}});
+    EXPECT_EQ(m.code(FieldId::mcbTagStickerNewVehicleClass), "PASB");
+    EXPECT_EQ(m.code(FieldId::mcbCALLEV), "Y");
+    EXPECT_EQ(m.code(FieldId::mcbLesseeType), "I");
+    s.pageHooks().call(DealHook::RebuildPlateTypeList);
+    EXPECT_EQ(m.code(FieldId::mcbTagStickerNewVehicleClass), "PASB");
+    const Row first = readRow("Regt", "C0000001"), firstDetail = readRow("Regt2", "C0000001");
+    s.selectDeal(1);
+    EXPECT_EQ(m.code(FieldId::mcbVehGVW), "3700");
+    EXPECT_EQ(m.code(FieldId::mcb60dayOwn1License), "MD");
+    EXPECT_EQ(m.code(FieldId::mcbStateToBeTitled), "DE");
+    s.selectDeal(0);
+    EXPECT_EQ(diff(first, readRow("Regt", "C0000001")), QStringList());
+    ASSERT_TRUE(s.SaveCurrentDeal(DealSession::SaveReason::Send));
+    EXPECT_EQ(readRow("Regt2", "C0000001").value("PlateType"), "PASB");
+    EXPECT_EQ(readRow("Regt", "C0000001").value("VehRecallInd"), "Y");
+    EXPECT_EQ(readRow("Regt", "C0000001").value("LeaseNameType"), "I");
+    EXPECT_EQ(diff(firstDetail, readRow("Regt2", "C0000001")), QStringList());
 }
 
 TEST_F(DealSessionTest, TheClerksChangeOverridesWhatTheBeforeSaveWrote) {
@@ -342,12 +385,20 @@ TEST_F(DealSessionTest, TheStatusLetterFollowsValidityAndReachesTheTableOnSave) 
     EXPECT_EQ(s.statusText(), TRegDataModule::StatusText("N"));
     EXPECT_EQ(readRow("Regt", "A0000001").value("TransactionStatus"), "I");
     ASSERT_TRUE(s.SaveCurrentDeal());
+    EXPECT_EQ(readRow("Regt", "A0000001").value("TransactionStatus"), "I") << "a deal only looked at";
+    ASSERT_TRUE(s.SaveCurrentDeal(DealSession::SaveReason::Send));
     EXPECT_EQ(readRow("Regt", "A0000001").value("TransactionStatus"), "N");
     EXPECT_FALSE(s.model().enabled(FieldId::btnEstimatedFees));
 
-    // Closing stores N as I.
+    // Closing stores N as I once the window saved the deal (or the clerk
+    // changed it); a deal only looked at is left as stored.
     ASSERT_EQ(s.SaveOnClose(), DealSession::SaveResult::Saved);
     EXPECT_EQ(readRow("Regt", "A0000001").value("TransactionStatus"), "I");
+    db::Database::dbCompany().execSql("update Regt set TransactionStatus = 'N' where Control = 'A0000001'");
+    DealSession& other = session();
+    show(other, {{"A0000001", 'N'}});
+    ASSERT_EQ(other.SaveOnClose(), DealSession::SaveResult::Saved);
+    EXPECT_EQ(readRow("Regt", "A0000001").value("TransactionStatus"), "N");
 }
 
 // This station's own writes to the shown deal (here the host's reply to a

@@ -497,9 +497,10 @@ TEST_F(EntryActionsTest, RemoveStoresNAsIAndGivesInventoryBackOnlyWhereDue) {
     a.actRemoveExecute();
     EXPECT_EQ(actionsRegtValue("R2", "TransactionStatus"), "R");
     EXPECT_FALSE(services_.calls.join('\n').contains(" 22 "));
+    // A deal removed as it was shown stays as it is stored.
     controller_->setInCorrection(true);
     a.actRemoveExecute();
-    EXPECT_EQ(actionsRegtValue("R3", "TransactionStatus"), "J");
+    EXPECT_EQ(actionsRegtValue("R3", "TransactionStatus"), "O");
     EXPECT_FALSE(services_.calls.join('\n').contains(" 23 "));
     EXPECT_EQ(closes_, 1);
 }
@@ -581,9 +582,10 @@ TEST_F(EntryActionsTest, CorrectionCopiesTheDealAndTheSecondPressRestoresIt) {
     EXPECT_EQ(actionsRegtValue("C1", "TransactionStatus"), "Y");
     EXPECT_EQ(actionsRegtValue("C1", "OwnCheck"), "");
     EXPECT_EQ(actionsRegtValue("C1", "TransType", "RegtCorr"), "REGT");
-    // The pending deal's letter as the correction began (valid: R).
+    // The pending deal's letter as the correction began: as stored, the
+    // clerk changed nothing before.
     const QString statusBefore = actionsRegtValue("C1", "TransactionStatus", "RegtCorr");
-    EXPECT_EQ(statusBefore, "R");
+    EXPECT_EQ(statusBefore, "P");
     EXPECT_FALSE(session_->model().enabled(F::NewBtn));
     EXPECT_FALSE(session_->model().enabled(F::ControlCombo));
     EXPECT_FALSE(session_->model().enabled(F::ExitBtn));

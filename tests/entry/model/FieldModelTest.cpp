@@ -66,9 +66,26 @@ TEST(FieldModel, MapComboByCodeAndWithItsListOff) {
     EXPECT_EQ(m.text(FieldId::mcbOwnType), "GOVERNMENT");
     EXPECT_EQ(m.index(FieldId::mcbOwnType), 1);
     EXPECT_EQ(m.control(FieldId::mcbOwnType)->storageValue(), "G");
-    m.setStorage(FieldId::mcbOwnType, "Q"); // not listed: nothing selected
-    EXPECT_EQ(m.index(FieldId::mcbOwnType), -1);
+    // A code the list does not hold is shown as it is, as an item of its
+    // own, and kept when the list is built again without it.
+    const QStringList listed = m.items(FieldId::mcbOwnType);
+    m.setStorage(FieldId::mcbOwnType, "Q");
+    EXPECT_EQ(m.text(FieldId::mcbOwnType), "Q");
+    EXPECT_EQ(m.storage(FieldId::mcbOwnType), "Q");
+    EXPECT_EQ(m.items(FieldId::mcbOwnType), listed + QStringList{"Q|Q"});
+    m.setItems(FieldId::mcbOwnType, listed);
+    EXPECT_EQ(m.storage(FieldId::mcbOwnType), "Q");
+    // A list that holds it takes its own item; another choice drops the extra one.
+    m.setItems(FieldId::mcbOwnType, listed + QStringList{"QUALIFIED|Q"});
+    EXPECT_EQ(m.text(FieldId::mcbOwnType), "QUALIFIED");
+    m.setItems(FieldId::mcbOwnType, listed);
+    m.setStorage(FieldId::mcbOwnType, "Q");
+    m.userSelectIndex(FieldId::mcbOwnType, 0);
+    EXPECT_EQ(m.items(FieldId::mcbOwnType), listed);
+    // The clerk's pick is not kept by a list without it.
+    m.setItems(FieldId::mcbOwnType, listed.mid(1));
     EXPECT_EQ(m.storage(FieldId::mcbOwnType), "");
+    m.setItems(FieldId::mcbOwnType, listed);
 
     ASSERT_TRUE(m.mapListOff(FieldId::mcbVehFuel));
     m.setStorage(FieldId::mcbVehFuel, "D");

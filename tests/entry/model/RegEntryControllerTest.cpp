@@ -138,6 +138,9 @@ TEST_F(RegEntryControllerTest, CloseRules) {
     }
 }
 
+// Closing after the clerk's work stores N as I and O as J (not for LR, LD,
+// L, AF and the salvage kinds); a deal the clerk only looked at keeps its
+// stored letter.
 TEST_F(RegEntryControllerTest, CloseTurnsNIntoIAndOIntoJExceptForSomeKinds) {
     struct Case {
         const char* ptc;
@@ -148,19 +151,23 @@ TEST_F(RegEntryControllerTest, CloseTurnsNIntoIAndOIntoJExceptForSomeKinds) {
                             {"L", "N", "N"}, {"AF", "N", "N"}, {"LG", "N", "N"}, {"UN", "O", "O"},
                             {"N", "P", "P"}};
     int n = 0;
-    for (const Case& k : cases) {
-        const QString control = QString("C%1").arg(++n);
-        deal(control, k.status, k.ptc);
-        RegEntryController& c = make();
-        handOver({{control, QChar(k.status[0])}});
-        c.FormActivate();
-        session_->snapshot().TransactionStatus = QString::fromLatin1(k.status);
-        ASSERT_TRUE(c.FormCloseQuery());
-        c.FormClose();
-        EXPECT_EQ(controllerRegtValue(control, "TransactionStatus"), k.stored) << k.ptc << " " << k.status;
-        EXPECT_TRUE(module_->EditList.isEmpty());
-        EXPECT_TRUE(module_->EditListReady);
-    }
+    for (const bool worked : {true, false})
+        for (const Case& k : cases) {
+            const QString control = QString("C%1").arg(++n);
+            deal(control, k.status, k.ptc);
+            RegEntryController& c = make();
+            handOver({{control, QChar(k.status[0])}});
+            c.FormActivate();
+            session_->snapshot().TransactionStatus = QString::fromLatin1(k.status);
+            if (worked)
+                session_->model().userText(F::edVehStockNumber, "STOCK9");
+            ASSERT_TRUE(c.FormCloseQuery());
+            c.FormClose();
+            EXPECT_EQ(controllerRegtValue(control, "TransactionStatus"), worked ? k.stored : k.status)
+                << k.ptc << " " << k.status << (worked ? " worked on" : " looked at");
+            EXPECT_TRUE(module_->EditList.isEmpty());
+            EXPECT_TRUE(module_->EditListReady);
+        }
 }
 
 TEST_F(RegEntryControllerTest, RefreshControlListDropsSentAndMissingDeals) {

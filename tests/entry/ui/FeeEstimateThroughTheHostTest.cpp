@@ -200,7 +200,7 @@ TEST_F(FeeEstimateThroughTheHostTest, TempTagEstimatedAsNewIssueKeepsTheDealAsIt
     addTempTag();
     FeeEstimate& estimate = open();
     // The deal as the form saved it when the clerk asked for the estimate.
-    session_->SaveCurrentDeal();
+    session_->SaveCurrentDeal(DealSession::SaveReason::Send);
     const QMap<QString, QString> before = storedRow(false);
     const QMap<QString, QString> beforeWithMessages = storedRow(true);
     estimate.btnEstimatedFeesClick();

@@ -232,11 +232,18 @@ TEST_F(RegEntryWindowTest, HiddenSheetsHideTheirTabs) {
     EXPECT_TRUE(window_->RegEntryPageControl->isTabVisible(6));
 }
 
+// Page Down steps to the next deal; closing the window after the clerk's
+// change stores the ready deal as incomplete again (N as I).
 TEST_F(RegEntryWindowTest, PageDownStepsAndClosingSavesTheStatus) {
     QTest::keyClick(window_->ControlCombo, Qt::Key_PageDown);
     EXPECT_EQ(window_->session().currentControl(), "W2");
     EXPECT_EQ(window_->ControlCombo->currentText(), "W2");
     window_->session().snapshot().TransactionStatus = QStringLiteral("N");
+    window_->RegEntryPageControl->setCurrentIndex(0);
+    auto* street = qobject_cast<QLineEdit*>(window_->binder().widget(F::edOwn1Street));
+    ASSERT_TRUE(street && street->isEnabled() && street->isVisible());
+    street->setFocus();
+    QTest::keyClicks(street, "9");
     window_->close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(window_);

@@ -1171,6 +1171,8 @@ void DealSession::StoreNewDeal() {
     if (current_ < 0)
         return;
     pageHooks_.call(DealHook::RefreshOwnerPage);
+    if (auto* owner = findChild<OwnerPage*>())
+        owner->ApplyOwnerTypeLayout(true);
     // What the defaults make required or optional is checked again.
     groups_.status()->Validate();
     SaveCurrentDeal(SaveReason::Send);

@@ -70,7 +70,7 @@ void OwnerPage::OwnerSheetShow() {
 void OwnerPage::mcbOwn1TypeChange() {
     session_.snapshot().Own1Type = m_.code(F::mcbOwnType);
     session_.engine().UpdateLesseePage();
-    ApplyOwnerTypeLayout();
+    ApplyOwnerTypeLayout(true);
     session_.plate().DefaultRegistrationPeriod();
     recheck({F::mcbVehTaxExempt});
 }
@@ -132,7 +132,7 @@ void OwnerPage::mcbNumOfOwnersChange() {
     if (m_.code(F::mcbNumOfOwners) == QLatin1String("2")) {
         applyDefault(F::mcbOwn2JointTenants);
     }
-    ApplyOwnerTypeLayout();
+    ApplyOwnerTypeLayout(true);
 }
 
 void OwnerPage::SetOwnerNameCaptions() {
@@ -153,7 +153,7 @@ void OwnerPage::SetOwnerNameCaptions() {
         m_.setHint(F::edOwn1LastNameContinuation, c.at(3));
 }
 
-void OwnerPage::ApplyOwnerTypeLayout() {
+void OwnerPage::ApplyOwnerTypeLayout(bool defaults) {
     const bool ind = individual();
     const bool x = tempTag();
     // What only a temporary tag shows: its group on the Tag/Sticker page,
@@ -172,7 +172,7 @@ void OwnerPage::ApplyOwnerTypeLayout() {
     // A deal being shown keeps what it was stored with; the defaults and
     // the emptied box follow the clerk's changes.
     const bool editing = session_.engine().screenReady();
-    if (x && editing) {
+    if (x && editing && defaults) {
         for (FieldId box : {F::mcb60dayOwn1License, F::mcbStateToBeTitled})
             if (m_.code(box).isEmpty())
                 m_.selectCode(box, QStringLiteral("MD"));
@@ -363,11 +363,11 @@ void OwnerPage::installHandlers() {
     h.addExitHandler(F::mcb60dayOwn1License, [this](FieldModel&, FieldId id) {
         if (m_.code(id) != QLatin1String("OC") && m_.code(id) != QString())
             m_.selectCode(F::mcbStateToBeTitled, m_.code(id));
-        ApplyOwnerTypeLayout();
+        ApplyOwnerTypeLayout(true);
         recheck({F::deOwn1DateOfBirth, id});
     });
     h.addExitHandler(F::mcb60dayOwn2License, [this](FieldModel&, FieldId id) {
-        ApplyOwnerTypeLayout();
+        ApplyOwnerTypeLayout(true);
         recheck({F::edOwn2Soundex, F::deOwn2DateOfBirth, F::edOwn2FirstMiddle, F::edOwn2LastName, F::mcbOwn2City,
                  F::edOwn2Zip, F::cbOwn2County, id});
     });

@@ -32,7 +32,11 @@ public:
     void mcbNumOfOwnersChange();
     void RefreshOwnerPage();
     void SetOwnerNameCaptions();
-    void ApplyOwnerTypeLayout();
+    // The page's layout for the owner type and the number of owners; with
+    // `defaults` (the clerk changed them, or New made the deal) an
+    // individual's empty licence states and the state to be titled of a
+    // temporary tag become "MD". A deal shown keeps what it holds.
+    void ApplyOwnerTypeLayout(bool defaults = false);
     // An owner name box's text into the deal snapshot.
     void ownerNameToSnapshot(FieldId box);
     void mcb60dayLicenseChange(int owner);

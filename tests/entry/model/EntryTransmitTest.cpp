@@ -371,6 +371,24 @@ TEST_F(EntryTransmitTest, SendAllAddsLinkedDealsAndDropsWhatIsNotReady) {
     EXPECT_EQ(sent, QStringList{"L1,A1,A2,B1,X1,L2"});
 }
 
+// The deals a Send All hands to the host go with the letters the window
+// found them ready with (shown and left, a deal keeps its stored letter):
+// I becomes N, J O, P R; a letter the deal no longer holds is not touched.
+TEST_F(EntryTransmitTest, SendAllStoresTheReadyLettersOfTheDealsItSends) {
+    deal("G1", "I", "N");
+    deal("G2", "J", "N");
+    deal("G3", "P", "N");
+    deal("G4", "T", "N");
+    EntryTransmit& t = open({{"G1", 'N'}, {"G2", 'O'}, {"G3", 'R'}, {"G4", 'N'}});
+    // Another station completed G4 after this window found it ready.
+    t.SendAllClick();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(regtValue("G1", "TransactionStatus"), "N");
+    EXPECT_EQ(regtValue("G2", "TransactionStatus"), "O");
+    EXPECT_EQ(regtValue("G3", "TransactionStatus"), "R");
+    EXPECT_EQ(regtValue("G4", "TransactionStatus"), "T");
+}
+
 TEST_F(EntryTransmitTest, SendAllWithNothingReady) {
     deal("Z1", "I");
     deal("Z2", "T");

@@ -8,6 +8,7 @@
 #include "tests/host/DealFixture.h"
 #include "tests/host/HostTestRows.h"
 
+#include <QRegularExpression>
 #include <QHash>
 #include <tuple>
 #include <functional>
@@ -81,8 +82,9 @@ TEST_F(TransmitTest, OneStepDealIsCommittedRegisteredAndFinished) {
     // The fees the deal shows and prints, in cents.
     EXPECT_EQ(dealValue("A0000001", "Fee3"), "10000");
     EXPECT_EQ(dealValue("A0000001", "RegFee"), "13500");
-    EXPECT_EQ(dealValue("A0000001", "LienFee"), "2000");
-    EXPECT_EQ(dealValue("A0000001", "EFTAmount"), "25500"); // cents
+    // No lien: no lien fee.
+    EXPECT_EQ(dealValue("A0000001", "LienFee"), "");
+    EXPECT_EQ(dealValue("A0000001", "EFTAmount"), "23500"); // cents
     EXPECT_TRUE(dealValue("A0000001", "LienA1MiddleName").startsWith("P"));
     EXPECT_EQ(dealValue("A0000001", "Msg1").mid(4, 1), "D");
     ASSERT_EQ(inventory_.events.size(), 1);
@@ -95,8 +97,9 @@ TEST_F(TransmitTest, OneStepDealIsCommittedRegisteredAndFinished) {
 
 // The host keeps each fee of the accepted deal under the deal field that
 // carries it, in money text; the day's posting reads each fee element there.
+// The lien fee is the schedule's for each lienholder the deal records.
 TEST_F(TransmitTest, AcceptedDealKeepsEachFeeWhereThePostingReadsIt) {
-    addNewDeal("A0000002", "REGT", {{"LocalTax", "120000"}});
+    addNewDeal("A0000002", "REGT", {{"LocalTax", "120000"}, {"LienNames", "1"}});
     decisions_.commits = {true};
     ASSERT_TRUE(transmit({"A0000002"}));
     const auto recorded = hostDeal("A0000002");

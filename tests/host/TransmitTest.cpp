@@ -564,7 +564,7 @@ TEST_F(TransmitTest, ARealSendAfterTheCommitThatIsNotAcceptedPutsTheDealBack) {
     const QList<Case> cases{
         {"refused by a rule", "action=Overlay payload=TransStat=1\nMsg1=TITLE ON HOLD", {}, true, "TITLE ON HOLD"},
         {"no answer", "action=ResultCode result=0", {}, false, "the host did not answer"},
-        {"an error text", "action=ErrorText payload=HOST BUSY - TRY AGAIN", {}, false, "HOST BUSY - TRY AGAIN"},
+        {"an error text", "action=ErrorText payload=HOST BUSY - TRY AGAIN", {}, true, "HOST BUSY - TRY AGAIN"},
         {"open admin flags not cleared", "", {{"Plate", "FLAG001"}, {"PlateType", "PC"}}, true,
          "ADMINISTRATIVE FLAGS OPEN ON TAG"},
     };
@@ -609,7 +609,15 @@ TEST_F(TransmitTest, ARealSendAfterTheCommitThatIsNotAcceptedPutsTheDealBack) {
 
         EXPECT_EQ(dealValue(a, "TransactionStatus"), "T");
         EXPECT_EQ(dealValue(d, "TransactionStatus"), "P");
-        EXPECT_EQ(everyField(deals(), b), before);
+        // Every field as before the run; a refusal leaves the host's text in
+        // the message lines.
+        QStringList expected = before;
+        if (c.refused)
+            for (int i = 1; i <= 10; ++i) {
+                const QString prefix = QString("Msg%1=").arg(i);
+                expected.replaceInStrings(QRegularExpression("^" + prefix + ".*$"), prefix + (i == 1 ? c.reason : ""));
+            }
+        EXPECT_EQ(everyField(deals(), b), expected);
         EXPECT_FALSE(hostDeal(b));
         EXPECT_EQ(pools(), std::pair(poolsBefore.first - 2, poolsBefore.second - 2))
             << "only A and C hold items of the host";

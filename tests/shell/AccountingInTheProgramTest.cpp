@@ -486,9 +486,12 @@ struct PostingAnswers {
     }
 };
 
-// A row of the accounting list clicked on its first cell.
-bool clickAccountingRow(TfrmAIAccountingList* list, int row) {
-    QTableWidgetItem* item = list->dbgAccountingList->item(row, 0);
+// The row of the accounting list whose accounting date is `day`, clicked on
+// its first cell.
+bool clickAccountingRow(TfrmAIAccountingList* list, const QString& day) {
+    QTableWidgetItem* item = nullptr;
+    for (int r = 0; r < list->dbgAccountingList->rowCount() && !item; ++r)
+        if (list->dbgAccountingList->item(r, 2)->text() == day) item = list->dbgAccountingList->item(r, 0);
     if (!item) return false;
     QTest::mouseClick(list->dbgAccountingList->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->dbgAccountingList->visualItemRect(item).center());
@@ -529,7 +532,8 @@ void addPostingDeal(const QString& control) {
 // saying the day is posted and fails: the row keeps its reference, amount,
 // status and requests, and its message says the attempt failed. Reachable
 // again, Transmit on the row sends nothing twice: the stand-in's log shows
-// one journal entry booked. Delete names the row by date and reference.
+// one journal entry booked. Delete names the row by date and reference, or,
+// without a reference, by date and status.
 // Started again with the stand-in's port held, the program reaches the
 // stand-in on its new port.
 TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingIsSentTwice) {
@@ -557,6 +561,9 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
     addPostingDeal("P0000001");
     list_keys::transmitByKeys(program, {"P0000001"});
     ASSERT_EQ(RunningProgram::regt("P0000001", "TransactionStatus"), "T") << clerk.boxes.join('|').toStdString();
+    // A deal without a lien is charged no lien fee.
+    EXPECT_EQ(RunningProgram::regt("P0000001", "LienFee"), "");
+    EXPECT_EQ(RunningProgram::regt("P0000001", "EFTAmount"), "23500");
     const QString day = QDate::currentDate().toString("MM/dd/yyyy");
     const QString reference = QDate::currentDate().toString("MMddyyyy");
 
@@ -608,7 +615,7 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
     clerk.answerYes = "to the DMS ?";
     clerk.boxes.clear();
     postings.picture = "posted-day-not-sent-again";
-    ASSERT_TRUE(clickAccountingRow(list, 0));
+    ASSERT_TRUE(clickAccountingRow(list, day));
     QTest::mouseClick(list->TransmitBtn, Qt::LeftButton);
     ASSERT_EQ(postings.panels.size(), 3) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(postings.panels[2], "Journal Entry " + reference + " of " + day + " is already on the DMS; nothing was "
@@ -620,7 +627,7 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
     // Delete names the row; answered No, it stays.
     clerk.answerNo = "DELETE";
     clerk.boxes.clear();
-    ASSERT_TRUE(clickAccountingRow(list, 0));
+    ASSERT_TRUE(clickAccountingRow(list, day));
     QTest::mouseClick(list->DeleteBtn, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty() && !QApplication::activeModalWidget(); }));
     EXPECT_EQ(clerk.boxes.value(0), "Are you sure you want to DELETE\nReference " + reference + " of " + day +
@@ -628,6 +635,22 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
                                         " stays on the DMS; without this row this work station no longer knows "
                                         "that " + day + " is posted.");
     EXPECT_EQ(postedDayRow(day), posted);
+
+    // A row without a reference is named by its date and status: the day
+    // before, which had no deals.
+    const QDate dayBefore = QDate::currentDate().addDays(-1);
+    postings.date = dayBefore;
+    clerk.answerYes = "a posting entry for " + dayBefore.toString("MM/dd/yyyy");
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(postings.panels.size(), 4) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(list->dbgAccountingList->rowCount(), 2);
+    clerk.boxes.clear();
+    ASSERT_TRUE(clickAccountingRow(list, dayBefore.toString("MM/dd/yyyy")));
+    QTest::mouseClick(list->DeleteBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(clerk.boxes.value(0), "Are you sure you want to DELETE\nthe posting of " +
+                                        dayBefore.toString("MM/dd/yyyy") + " (no status) from this work station ?");
+    EXPECT_EQ(list->dbgAccountingList->rowCount(), 2);
     list->close();
 
     // Started again while another program holds the port the stand-in had:
@@ -643,10 +666,10 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
     ASSERT_NE(list, nullptr);
     clerk.answerYes = "to the DMS ?";
     postings.picture.clear();
-    ASSERT_TRUE(clickAccountingRow(list, 0));
+    ASSERT_TRUE(clickAccountingRow(list, day));
     QTest::mouseClick(list->TransmitBtn, Qt::LeftButton);
-    ASSERT_EQ(postings.panels.size(), 4) << clerk.boxes.join('|').toStdString();
-    EXPECT_EQ(postings.panels[3], postings.panels[2]);
+    ASSERT_EQ(postings.panels.size(), 5) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(postings.panels[4], postings.panels[2]);
     EXPECT_EQ(QString::fromUtf8(testing_support::readFile(dmsLog)).count("user validation: valid"), 3);
     EXPECT_FALSE(holder.hasPendingConnections());
     EXPECT_EQ(postedDayRow(day), posted);

@@ -199,6 +199,10 @@ TEST(DealNumbersInTheProgram, AConversionToANumberTakenMeanwhileChangesNothing) 
     {
         OtherStationDuringRecovery otherStation([&] { db::Database::dbCompany().execSql(otherDeal, {offered}); });
         clerk.boxes.clear();
+        clerk.beforeBox = [](QMessageBox* box) {
+            if (box->text() == TTempTagConversion::DuplicateText)
+                box->grab().save(entry_keys::screensFolder() + "conversion-number-taken-meanwhile.png");
+        };
         ASSERT_TRUE(clicks::selectByClicks(list, {"T0000009"}));
         clicks::press(list, Qt::Key_O, Qt::AltModifier);
         ASSERT_TRUE(waitFor([&] {

@@ -290,6 +290,10 @@ TEST(TransmitRunInTheProgram, ACommitCancelledInASendAllPrintsNothingForThatDeal
     addDeal("X0000002", "TOLL", sixtyDay);
     printers.clearJobs();
     clerk.boxes.clear();
+    clerk.beforeBox = [](QMessageBox* box) {
+        if (box->text().startsWith("Transmit finished:"))
+            box->grab().save(entry_keys::screensFolder() + "transmit-cancelled-commit-summary.png");
+    };
 
     const QString summary = list_keys::transmitByKeys(program, {"X0000001", "X0000002"});
     ASSERT_EQ(offered.size(), 2) << summary.toStdString() << clerk.boxes.join('|').toStdString();

@@ -721,12 +721,15 @@ void TAcctPosting::writeStatusRow(const QString& postingDate, bool skip,
                                   const std::function<void(QList<std::pair<QString, QVariant>>&)>& fill)
 {
     db::Database& d = db::Database::dbCompany();
+    db::Transaction tx(d);
     // The row of a day on the DMS is the only record of its entry there:
     // only a new entry on the DMS replaces it, any other outcome of a later
     // attempt is noted in it.
     const bool dayOnDms = EntryOfDay(postingDate).has_value();
-    if (dayOnDms && skip) return;
-    db::Transaction tx(d);
+    if (dayOnDms && skip) {
+        tx.commit();
+        return;
+    }
     if (!dayOnDms) d.execSql("delete from AIPostStatus where VoucherDate = ?", {postingDate});
     if (!skip) {
         QList<std::pair<QString, QVariant>> row;
@@ -831,6 +834,15 @@ void TAcctPosting::PostToRr(const QString& postingDate, bool unattended)
     StripLinesContaining(requestName, "<Echo>");
     if (!ok) {
         errorBox(kScannerFailed);
+        return;
+    }
+    if (const std::optional<DayEntry> entry = EntryOfDay(postingDate)) {
+        // The voucher the host wrote now, against the one on the DMS: its
+        // record key and amounts.
+        const bool same = ReplyValues.Value("RequestData_DMSRecKey") == entry->reference.trimmed() &&
+                          MoneyText(ReplyValues.Value("RequestData_DebitAmt")) == entry->debit.trimmed() &&
+                          MoneyText(ReplyValues.Value("RequestData_CreditAmt")) == entry->credit.trimmed();
+        leaveDayOnDms(*entry, postingDate, same);
         return;
     }
     label(QStringLiteral("Accounting Interface:"));

@@ -568,9 +568,12 @@ TEST_F(AcctPostingTest, TransIdsOnTheWireAndRestoredAfterAFailedDetail)
     EXPECT_FALSE(wire[2].contains("sTransIDs"));
     EXPECT_TRUE(wire[2].contains("TransID=\"QEL*000001*"));
 
+    // The day anew (its row deleted), the detail's answer dropped.
+    dbc().execSql("delete from AIPostStatus");
     peer_.Reset();
     peer_.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::Drop);
     post();
+    ASSERT_EQ(peer_.Received().size(), 3);
     EXPECT_TRUE(file("AI_PST_DETAIL_Request.xml").contains("sTransIDs"));
 }
 
@@ -742,6 +745,27 @@ TEST_F(RrPostingTest, RepliesDecideTheStatus)
         EXPECT_EQ(statusRows(), 1);
     }
     EXPECT_TRUE(logText().contains("Accounting Interface R&R posting " + today_ + ": "));
+}
+
+// A voucher posted to the DMS is not posted again: the next attempt with
+// the same voucher calls nothing and keeps the row; a failure after it
+// (the call refused) is never reached, so the row stays whole.
+TEST_F(RrPostingTest, APostedVoucherIsNotSentAgain)
+{
+    using Reply = WebServiceStandIn::PostingReply;
+    stand_.SetPostingReply(Reply{"", "Success", "", "", "", true, false});
+    postRr();
+    ASSERT_EQ(statusField("Status"), "Posted to DMS");
+    const int calls = stand_.CallCount(WebServiceStandIn::Op::KuxPostRnR);
+    const QString posted = statusField("Reference") + statusField("DebitAmount") + statusField("Status");
+    stand_.SetPostingReply(Reply{"", "", "", "Batch refused", "Fatal", false, false});
+    panels_.clear();
+    postRr();
+    EXPECT_EQ(stand_.CallCount(WebServiceStandIn::Op::KuxPostRnR), calls);
+    EXPECT_EQ(statusField("Reference") + statusField("DebitAmount") + statusField("Status"), posted);
+    ASSERT_FALSE(panels_.isEmpty());
+    EXPECT_EQ(panels_.last(), "Journal Voucher T" + QDate::currentDate().toString("MMddyyyy") + "R of " + today_ +
+                                  " is already on the DMS; nothing was sent again.");
 }
 
 TEST_F(RrPostingTest, TheRequestSentHasNoEchoLineAndTheStampsAreFilled)

@@ -564,7 +564,8 @@ QString TransmitRun::StatusText(int sent, const QList<Unsent>& refused, const QL
 QString TransmitRun::SummaryText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed,
                                  const QStringList& notes, const QList<Unsent>& cancelled) {
     QStringList lines;
-    QString counts = QString("Transmit finished: %1 sent, %2 refused, %3 failed").arg(sent).arg(refused.size()).arg(failed.size());
+    QString counts =
+        QString("Transmit finished: %1 sent, %2 refused, %3 failed").arg(sent).arg(refused.size()).arg(failed.size());
     if (!cancelled.isEmpty()) counts += QString(", %1 cancelled").arg(cancelled.size());
     lines << counts + ".";
     QStringList putBack;

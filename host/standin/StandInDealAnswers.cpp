@@ -103,6 +103,14 @@ qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row,
             break;
         }
     }
+    // The schedule's lien fee is per lienholder the deal records ("1" or
+    // "2"); a deal without a lien ("N", or none given) is charged none.
+    const QString liens = row.value("LienNames").trimmed().toUpper();
+    const int lienholders = liens == "1" ? 1 : liens == "2" ? 2 : 0;
+    for (auto& [name, cents] : fees)
+        if (name == QLatin1String("LienFee")) cents *= lienholders;
+    if (fees.removeIf([](const auto& fee) { return fee.first == QLatin1String("LienFee") && fee.second == 0; }) > 0)
+        row.setFieldText("LienFee", QString());
     qint64 total = 0;
     QHash<QString, qint64> byName;
     for (const auto& [name, cents] : fees) {

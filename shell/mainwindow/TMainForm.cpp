@@ -718,24 +718,44 @@ void TMainForm::RunTablePasses() {
 namespace {
 
 // The stand-in ADP dealer system the demonstration company posts to (only
-// with the host stand-in; on 127.0.0.1 at the setting AdpDmsStandInPort).
+// with the host stand-in), on 127.0.0.1.
 std::unique_ptr<AdpDmsStandIn>& DemoDms() {
     static std::unique_ptr<AdpDmsStandIn> dms;
     return dms;
 }
 
+// Starts the stand-in dealer system: on the port of the setting
+// AdpDmsStandInPort when one is set and free, else on any free port the
+// system offers (a fixed port may be held by another program, which would
+// then answer the postings or leave them unanswered).
+void StartDemoDms() {
+    const int wanted = ConfigIniFile()->ReadValue(QStringLiteral("AdpDmsStandInPort"), ivInteger, 0, QString()).toInt();
+    if (wanted > 0 && wanted <= 65535) {
+        DemoDms() = std::make_unique<AdpDmsStandIn>(quint16(wanted));
+        if (DemoDms()->listening())
+            return;
+        MainWindow().LogError(QStringLiteral("The stand-in ADP dealer system could not listen on port %1 "
+                                             "(AdpDmsStandInPort); it listens on a free port instead.")
+                                  .arg(wanted));
+    }
+    DemoDms() = std::make_unique<AdpDmsStandIn>(quint16(0));
+    if (!DemoDms()->listening())
+        MainWindow().LogError(QStringLiteral("The stand-in ADP dealer system could not listen on any port."));
+}
+
 // The demonstration company posts its day to the stand-in ADP system: the
 // station's accounting system, the ADP settings row and a header and detail
 // template (title and registration fees from the customer's account 1200 to
-// the fees payable, 2000), each set once.
+// the fees payable, 2000), each set once. A settings row that points at the
+// stand-in (127.0.0.1, the port it listened on last, kept in the setting
+// AdpDmsStandInLastPort) follows it to the port it listens on at this start;
+// a row the clerk pointed elsewhere is left alone. The stand-in logs what
+// reaches it to AdpDms.log in the log folder.
 void SetUpDemoAccounting(const QString& folder) {
-    const int port = ConfigIniFile()->ReadValue(QStringLiteral("AdpDmsStandInPort"), ivInteger, 15301, QString()).toInt();
-    if (!DemoDms()) {
-        DemoDms() = std::make_unique<AdpDmsStandIn>(quint16(port));
-        if (!DemoDms()->listening())
-            MainWindow().LogError(
-                QStringLiteral("The stand-in ADP dealer system could not listen on port %1.").arg(port));
-    }
+    if (!DemoDms())
+        StartDemoDms();
+    DemoDms()->SetLogFile(AppPaths->LogsDir + QStringLiteral("AdpDms.log"));
+    const QString port = QString::number(DemoDms()->port());
     if (Settings->AcctIntrfcType().isEmpty())
         Settings->SetAcctIntrfcType(QStringLiteral("ADP"));
     db::Database& d = db::Database::atPath(folder);
@@ -746,8 +766,17 @@ void SetUpDemoAccounting(const QString& folder) {
         d.execSql("insert into AdpAcctgIntrfc (Enabled, UserID, LoginName, LoginPassword, HostDmsIpAddress, TimeOut, "
                   "GroupName, ProductName, ProductServerName, PortNumber, PostingOption, PostingTrigger) "
                   "values (1, 'CLERK', 'CLERK', ?, '127.0.0.1', 30, 'DEMO', 'QEL', 'DMS', ?, 'S', 'O')",
-                  {SecretCipher::Seal(QStringLiteral("DEMO")), QString::number(port)});
+                  {SecretCipher::Seal(QStringLiteral("DEMO")), port});
+    } else if (DemoDms()->listening()) {
+        // Rows of an earlier start; before the port was chosen at start it was 15301.
+        const QString last = QString::number(
+            ConfigIniFile()->ReadValue(QStringLiteral("AdpDmsStandInLastPort"), ivInteger, 15301, QString()).toInt());
+        d.execSql("update AdpAcctgIntrfc set PortNumber = ? where trim(HostDmsIpAddress) = '127.0.0.1' and "
+                  "trim(PortNumber) = ?",
+                  {port, last});
     }
+    if (DemoDms()->listening())
+        ConfigIniFile()->WriteValue(QStringLiteral("AdpDmsStandInLastPort"), int(DemoDms()->port()), ivInteger);
     if (d.scalar("select count(*) from AIPostTmpltHdr").toInt() == 0)
         d.execSql("insert into AIPostTmpltHdr (SourceCo, ReferNoPrefix, ReferNo, ReferNoSuffix, AcctgDate, DocType, "
                   "JournalNo, JrnlDesc) values (2, 22, 23, 24, 13, 14, 15, 17)");

@@ -15,6 +15,13 @@ void MaintRowSnapshot::EditChecked(db::DataSet& row) const {
         row.expectStored(it.key(), it.value());
 }
 
+bool MaintRowSnapshot::Matches(const db::DataSet& row) const {
+    for (auto it = values_.cbegin(); it != values_.cend(); ++it)
+        if (row.value(it.key()) != it.value())
+            return false;
+    return true;
+}
+
 QString MaintRowSnapshot::RefusalText(const db::RecordChanged& refusal) {
     return refusal.deleted()
                ? QStringLiteral("This record was deleted at another station; your changes were not saved.")

@@ -82,7 +82,8 @@ TEST(MaintEditorsInTheProgram, TheLaterOfTwoStationsSavesIsRefusedAndNothingIsLo
     RunningProgram program;
     ASSERT_TRUE(program.start());
     const QString refusal =
-        "This record was changed at another station; your changes were not saved. Reopen it to see them.";
+        "This record was changed at another station; your changes were not saved. It is shown as it is now: make "
+        "your changes again where they still apply.";
 
     // The company row.
     const QString code = ActiveCompany->QELCode;
@@ -158,7 +159,8 @@ TEST(MaintEditorsInTheProgram, ALienholderRenamedAtTheOtherStationIsReportedChan
         {"given another lien code", "LienCode", "77009"},
     };
     const QString refusal =
-        "This record was changed at another station; your changes were not saved. Reopen it to see them.";
+        "This record was changed at another station; your changes were not saved. It is shown as it is now: make "
+        "your changes again where they still apply.";
     struct Seen {
         QStringList boxes;     // told at the save refused
         QString nameShown;     // the editor after the refusal
@@ -419,7 +421,8 @@ TEST(MaintEditorsInTheProgram, EachInsurerOpensAndIsDeletedByItself) {
 // is added or deleted, and the clerk's next save of it goes through.
 TEST(MaintEditorsInTheProgram, AnInsurerRecodedAtTheOtherStationIsReportedChanged) {
     const QString refusal =
-        "This record was changed at another station; your changes were not saved. Reopen it to see them.";
+        "This record was changed at another station; your changes were not saved. It is shown as it is now: make "
+        "your changes again where they still apply.";
     struct Seen {
         QStringList boxes, boxesAgain;
         QString codeShown, nameShown;

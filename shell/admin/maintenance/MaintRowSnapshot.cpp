@@ -26,5 +26,5 @@ QString MaintRowSnapshot::RefusalText(const db::RecordChanged& refusal) {
     return refusal.deleted()
                ? QStringLiteral("This record was deleted at another station; your changes were not saved.")
                : QStringLiteral("This record was changed at another station; your changes were not saved. "
-                                "Reopen it to see them.");
+                                "It is shown as it is now: make your changes again where they still apply.");
 }

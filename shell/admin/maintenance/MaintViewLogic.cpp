@@ -144,7 +144,7 @@ DeleteOutcome DeleteListedRow(int page, const QStringList& row) {
 QString DeleteRefusalText(DeleteOutcome outcome) {
     switch (outcome) {
     case DeleteOutcome::Changed:
-        return "This record was changed at another station and was not deleted. The list now shows it as it is; "
+        return "This record was changed at another station and was not deleted. It is shown as it is now; "
                "delete it again if it should go.";
     case DeleteOutcome::Gone: return "This record was already deleted at another station.";
     case DeleteOutcome::Deleted: break;

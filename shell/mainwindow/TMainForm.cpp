@@ -627,7 +627,8 @@ void TMainForm::CreateSharedObjects() {
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
                          [](int companyId) {
                              AccountingCloseTables();
-                             ActiveCompany->Load(companyId);
+                             // A pass over every company: the clerk's choice stays.
+                             ActiveCompany->Visit(companyId);
                          },
                          [](const QString& folder) { TdmdAI::StampTemplateCmfIn(folder); }});
 }
@@ -1034,11 +1035,22 @@ bool TMainForm::NotAvailable(ChildKind kind) {
 }
 
 bool TMainForm::OpenChild(ChildKind kind, const std::function<void(QWidget*)>& afterShow) {
+    if (dailyInProgress_) {
+        // A window closing before the run (an entry form handing back its
+        // list) opens nothing; the clerk opens what is needed afterwards.
+        LogError(QStringLiteral("The window \"%1\" was not opened: daily processing is in progress.")
+                     .arg(ChildKindCaption(kind)));
+        return false;
+    }
     const ChildWindowClass* windowClass = ChildWindowClassOf(kind);
     if (!windowClass)
         return NotAvailable(kind);
     QPointer<QWidget>& slot = childWindows_[std::size_t(kind)];
     if (!slot) {
+        // The company's own values another station may have changed (its
+        // price limit, its control numbers) as the new window should use them.
+        if (ActiveCompany)
+            ActiveCompany->Reread();
         if (!ChildFormOpening(kind)) {
             // Marked open by a window this one does not hold: leave it be.
             LogError(QString("The window \"%1\" is marked open but cannot be found.").arg(ChildKindCaption(kind)));
@@ -1368,19 +1380,48 @@ void TMainForm::CloseOwnedWindows(QWidget* owner) {
     }
 }
 
-void TMainForm::CloseAllForDaily() {
+bool TMainForm::CloseAllForDaily() {
     CloseOwnedWindows(this);
-    mdi_->closeAllSubWindows();
-    // Windows that close late (deferred deletes) finish their own close
-    // handling before the tables go.
-    for (int round = 0; round < 100 && !mdi_->subWindowList().isEmpty(); ++round) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+    const auto stillOpen = [this] {
+        QStringList open;
+        for (QMdiSubWindow* frame : mdi_->subWindowList())
+            if (QWidget* window = frame->widget())
+                open << window->windowTitle();
+        return open;
+    };
+    // In the Close All order, entry forms first; a window that refused
+    // because another was still open (the list behind its entry form) is
+    // asked again once that one is gone.
+    for (int round = 0; round < 3 && !stillOpen().isEmpty(); ++round) {
+        CloseAllItemClick();
+        mdi_->closeAllSubWindows();
+        // Windows that close late (deferred deletes) finish their own close
+        // handling before the tables go.
+        for (int pass = 0; pass < 100 && !stillOpen().isEmpty(); ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
     }
-    children_.SetOpenChildForms(0);
+    std::uint8_t openKinds = 0;
+    for (std::size_t kind = 0; kind < childWindows_.size(); ++kind)
+        if (childWindows_[kind])
+            openKinds |= std::uint8_t(1u << kind);
+    children_.SetOpenChildForms(openKinds);
     repaint();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    const QStringList refused = stillOpen();
+    if (!refused.isEmpty()) {
+        LogError(QStringLiteral("Daily processing is due; it starts once these windows can close: %1")
+                     .arg(refused.join(QStringLiteral(", "))));
+        return false;
+    }
+    return true;
+}
+
+void TMainForm::DisableAfterFailedDaily() {
+    plat::ui().showMessage("Failure in overnight processing - functionality disabled", plat::MsgIcon::Error);
+    DailyFailed = true;
+    SetFunctionsEnabled(false);
+    LogonItem->setEnabled(false);
 }
 
 void TMainForm::MainTimerTimer() {
@@ -1416,7 +1457,17 @@ void TMainForm::MainTimerTimer() {
         return;
     }
     MainTimer->stop();
-    CloseAllForDaily();
+    // From here to the run's end no child window opens.
+    dailyInProgress_ = true;
+    struct DailyEnds {
+        bool& flag;
+        ~DailyEnds() { flag = false; }
+    } dailyEnds{dailyInProgress_};
+    if (!CloseAllForDaily()) {
+        // Tried again at the next tick.
+        MainTimer->start();
+        return;
+    }
     RegDataModule->CloseLookupTables();
     RegDataModule->RegTbl.close();
     if (Inventory().closeTables)
@@ -1448,19 +1499,12 @@ void TMainForm::MainTimerTimer() {
     }
     if (!thrown.isEmpty()) {
         LogError(QStringLiteral("MD: Daily processing stopped: ") + thrown);
-        plat::ui().showMessage("Failure in overnight processing - functionality disabled", plat::MsgIcon::Error);
-        DailyFailed = true;
-        LogonItem->setEnabled(false);
-        // The timer runs on; the failed run itself is not retried (see the
-        // top of this routine).
-        MainTimer->start();
         FillCompanyCombo();
+        DisableAfterFailedDaily();
         return;
     }
     if (result == DailyResult::Failed) {
-        plat::ui().showMessage("Failure in overnight processing - functionality disabled", plat::MsgIcon::Error);
-        DailyFailed = true;
-        LogonItem->setEnabled(false);
+        DisableAfterFailedDaily();
         return;
     }
     if (result == DailyResult::Succeeded) {

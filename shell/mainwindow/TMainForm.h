@@ -230,7 +230,15 @@ private:
     void Step(const QString& step) { startupSteps_ << step; }
     bool NotAvailable(ChildKind kind);
     void CloseOwnedWindows(QWidget* owner);
-    void CloseAllForDaily();
+    // Closes every dialog and child window before the nightly run. A window
+    // that refuses (an entry form waiting for the host) is asked again after
+    // the others, since a list stays while its entry form is open; false,
+    // logged, when one is still open after that.
+    bool CloseAllForDaily();
+    // What a failed nightly run takes away, as a failure found at log-on:
+    // the menus, the company box, the navigation pane and the log-on, until
+    // the program is started again.
+    void DisableAfterFailedDaily();
     void ActiveControlChanged(QWidget* now);
     // An Alt key both the menu bar and the active child window offer, sent
     // to one of them as ambiguous: runs the child's own command while the
@@ -283,4 +291,7 @@ private:
     bool dailyUnavailableLogged_ = false;
     // "Daily processing is due" was logged while a dialog held it back.
     bool dailyWaitLogged_ = false;
+    // From the closing of the windows before a nightly run to its end: no
+    // child window opens (a closing entry form would bring its list back).
+    bool dailyInProgress_ = false;
 };

@@ -16,8 +16,9 @@
 
 RunningProgram::RunningProgram() : RunningProgram(QString()) {}
 
-RunningProgram::RunningProgram(const QString& hostFolder)
-    : paths_(std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path())),
+RunningProgram::RunningProgram(const QString& hostFolder, const QString& programFolder)
+    : paths_(std::make_unique<TQELApplication>(
+          (programFolder.isEmpty() ? testing_support::programDir() : programFolder) + "/plovan", root_.path())),
       host_(hostFolder.isEmpty() ? root_.path() + "/host" : hostFolder), link_(host_) {
     AppPaths = paths_.get();
     // The stand-in answers as in the program: inquiries and inventory from

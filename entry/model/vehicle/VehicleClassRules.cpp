@@ -396,6 +396,9 @@ void VehicleClassRules::gbVehicleExit() {
 }
 
 void VehicleClassRules::ceVehSalesPriceExit() {
+    // The limit as stored now: another station may have changed it.
+    if (ActiveCompany)
+        ActiveCompany->Reread();
     const QString maxPrice = ActiveCompany ? ActiveCompany->MaxPrice : QString();
     // A price beyond what a whole number of cents can read counts as the largest one.
     bool ok = false;

@@ -503,7 +503,9 @@ const PrintWithoutPrinter& TdmReport::runAnswer() {
         return *runAnswer_;
     PrintWithoutPrinter question = PrintWithoutPrinter::OfStation();
     bool taken = true;
-    if (!question.Slots.isEmpty()) {
+    // Answered once per station: the kept answers hold until the clerk
+    // changes them in Printer Settings.
+    if (question.NeedsQuestion()) {
         if (AskWithoutPrinter) {
             taken = AskWithoutPrinter(question);
         } else {

@@ -26,6 +26,9 @@
 #include "printing/dmv/MissingPrinterQuestion.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
+#include "printing/dmv/TfraList.h"
+#include "printing/dmv/TfraPrinter.h"
+#include "printing/dmv/TfraReports.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/PrinterChoiceClicks.h"
@@ -575,6 +578,93 @@ TEST(PrintingWithoutAPrinterInTheProgram, ATitleRegistrationSentTwiceAndPrintedA
     EXPECT_TRUE(headings.value(0).contains("until you change it in Tools > Printer Settings"));
     EXPECT_EQ(PdfFilePrinter::RememberedFolder(), QDir(folder).absolutePath());
     EXPECT_EQ(PrintWithoutPrinter::StoredAnswer(1), PrintWithoutPrinter::Output::PdfFile);
+    EXPECT_TRUE(clerk.boxes.filter("Exception").isEmpty()) << clerk.boxes.join('|').toStdString();
+    PdfFilePrinter::ForgetRunFolder();
+}
+
+// Print Reports on a station with a printer, by the clerk's clicks (the
+// list's DMV Form, every form ticked by "Select:"): every form shows the
+// station's printer, never "PDF file"; Print with the defaults prints them
+// there without any question. "PDF file" picked for the first form writes
+// it into the station's PDF folder, again without a question.
+TEST(PrintingWithoutAPrinterInTheProgram, PrintReportsDefaultsPrintWithoutAQuestion) {
+    QTemporaryDir out;
+    FolderAnswer folder{out.path()};
+    QStringList shownPrinters, tickedForms;
+    bool pickPdf = false;
+    QPointer<QWidget> answering;
+    int answered = 0;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (folder(modal, boxes)) return true;
+        auto* dialog = dynamic_cast<TfrmPrintPDFs*>(modal);
+        if (!dialog) return false;
+        if (answering == modal) return true;
+        answering = modal;
+        ++answered;
+        shownPrinters.clear(), tickedForms.clear();
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            QTest::mouseClick(dialog->fraReports1->chkSelectAll, Qt::LeftButton, {},
+                              QPoint(6, dialog->fraReports1->chkSelectAll->height() / 2));
+            const TFraPrinterSet& rows = dialog->fraReports1->fraList1->Rows();
+            for (int i = 0; i < rows.Count(); ++i)
+                if (TfraPrinter* row = rows.Items(i); row->chkReport->isChecked()) {
+                    tickedForms << row->chkReport->text();
+                    shownPrinters << row->cbxPrinter->currentText();
+                }
+            entry_keys::shoot(dialog, pickPdf ? "print-reports-pdf-file" : "print-reports-defaults");
+            if (pickPdf) {
+                // The first ticked form's printer: "PDF file", picked by keys.
+                const TFraPrinterSet& rows = dialog->fraReports1->fraList1->Rows();
+                for (int i = 0; i < rows.Count(); ++i)
+                    if (TfraPrinter* row = rows.Items(i); row->chkReport->isChecked()) {
+                        QTest::mouseClick(row->cbxPrinter, Qt::LeftButton);
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                        break;
+                    }
+            }
+            QTest::mouseClick(dialog->cmdPrint, Qt::LeftButton);
+        });
+        return true;
+    });
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Tray 1", 1}, {"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    ASSERT_NE(CfgSetup, nullptr);
+    CfgSetup->SetShowConfigOnPrint(true);
+    RunningProgram::addDeal({{"Control", "F0000001"}, {"TransactionStatus", "I"}, {"TransType", "REGT"},
+                             {"PlateTagCode", "N"}, {"Plate", "1AB0001"}, {"VehVIN", "2T1BURHE0JC012345"},
+                             {"Own1Type", "I"}, {"Own1FirstName", "JANE"}, {"Own1LastName", "DOE"}});
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    list->RefreshList();
+    ASSERT_TRUE(clickListRow(list, "F0000001"));
+    QToolButton* dmvForm = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QToolButton* b : list->findChildren<QToolButton*>())
+            if (b->defaultAction() && b->defaultAction()->text().remove('&') == "DMV Form" && b->isVisible())
+                dmvForm = b;
+        return dmvForm != nullptr;
+    }));
+    clerk.boxes.clear();
+    QTest::mouseClick(dmvForm, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return answered == 1 && !QApplication::activeModalWidget(); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_FALSE(tickedForms.isEmpty());
+    EXPECT_EQ(shownPrinters, QStringList(tickedForms.size(), "Office")) << tickedForms.join('|').toStdString();
+    EXPECT_EQ(folder.asked, 0);
+    EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(pdfsIn(out.path()).isEmpty());
+
+    // "PDF file" for the first form: into the station's folder, unasked.
+    PdfFilePrinter::RememberFolder(out.path());
+    pickPdf = true;
+    QTest::mouseClick(dmvForm, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return answered == 2 && !QApplication::activeModalWidget(); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(waitFor([&] { return pdfsIn(out.path()).size() == 1; })) << pdfsIn(out.path()).join('|').toStdString();
+    EXPECT_EQ(folder.asked, 0);
+    EXPECT_EQ(program.form().Announcements().size(), 1) << program.form().Announcements().join('|').toStdString();
     EXPECT_TRUE(clerk.boxes.filter("Exception").isEmpty()) << clerk.boxes.join('|').toStdString();
     PdfFilePrinter::ForgetRunFolder();
 }

@@ -1,6 +1,7 @@
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/mainwindow/WidgetUi.h"
+#include "shell/mainwindow/WindowFit.h"
 
 #include "core/CoreHooks.h"
 #include "core/data/DatabaseBusyCursor.h"
@@ -295,6 +296,10 @@ void TMainForm::ActiveControlChanged(QWidget* now) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // Every window the program shows fits the screen, its title whole.
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        FitWindowToScreen(static_cast<QWidget*>(watched));
     // The clerk's next key or click in this window (not in a box or dialog
     // in front, not on the status bar) is the next action: what was
     // announced has been seen.

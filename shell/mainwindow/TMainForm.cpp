@@ -1,5 +1,7 @@
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "shell/mainwindow/TMainForm.h"
+#include "shell/mainwindow/WidgetUi.h"
+#include "shell/mainwindow/WindowFit.h"
 
 #include "core/CoreHooks.h"
 #include "core/data/DatabaseBusyCursor.h"
@@ -257,6 +259,13 @@ void TMainForm::BuildWindow() {
         statusBar()->addWidget(panel, width == 370 ? 1 : 0);
         statusPanels_ << panel;
     }
+    // Permanent: a status text shown over the panels leaves it in view.
+    AnnouncementLbl = new QLabel(this);
+    AnnouncementLbl->setObjectName(QStringLiteral("lblAnnouncement"));
+    AnnouncementLbl->setTextFormat(Qt::PlainText);
+    AnnouncementLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    AnnouncementLbl->hide();
+    statusBar()->addPermanentWidget(AnnouncementLbl);
     MainTimer = new QTimer(this);
     MainTimer->setInterval(60000);
     connect(MainTimer, &QTimer::timeout, this, &TMainForm::MainTimerTimer);
@@ -287,6 +296,20 @@ void TMainForm::ActiveControlChanged(QWidget* now) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // Every window the program shows fits the screen, its title whole.
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        FitWindowToScreen(static_cast<QWidget*>(watched));
+    // The clerk's next key or click in this window (not in a box or dialog
+    // in front, not on the status bar) is the next action: what was
+    // announced has been seen.
+    if (!announcements_.isEmpty() &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this && !QApplication::activeModalWidget() && !statusBar()->isAncestorOf(widget) &&
+            widget != statusBar())
+            ClearAnnouncements();
+    }
     // Shortcut events come only after Qt matched a shortcut: typing in the
     // edit boxes never reaches this.
     if (event->type() == QEvent::Shortcut) {
@@ -381,6 +404,44 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMainForm::ShowStatusText(const QString& text) { statusPanels_[2]->setText(text); }
+
+void TMainForm::UseScreen(WidgetUi& screen) {
+    // The screen may outlive this window: a text after it went is dropped.
+    QPointer<TMainForm> self(this);
+    screen.setStatusSink([self](const QString& text) {
+        if (self)
+            self->statusBar()->showMessage(text);
+    });
+    screen.setAnnouncementSink([self](const QString& text) {
+        if (self)
+            self->Announce(text);
+    });
+}
+
+void TMainForm::Announce(const QString& text) {
+    announcements_ << text;
+    // At most a few lines: the status bar stays a bar.
+    constexpr int shownLines = 4;
+    QStringList lines = announcements_.mid(std::max<int>(0, announcements_.size() - shownLines));
+    if (announcements_.size() > shownLines)
+        lines.prepend(QStringLiteral("%1 earlier: see the tip").arg(announcements_.size() - shownLines));
+    const QFontMetrics metrics(AnnouncementLbl->font());
+    const int room = std::max(300, width() * 3 / 5);
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideMiddle, room);
+    AnnouncementLbl->setText(lines.join(QLatin1Char('\n')));
+    AnnouncementLbl->setToolTip(announcements_.join(QLatin1Char('\n')));
+    AnnouncementLbl->show();
+}
+
+void TMainForm::ClearAnnouncements() {
+    if (announcements_.isEmpty())
+        return;
+    announcements_.clear();
+    AnnouncementLbl->clear();
+    AnnouncementLbl->setToolTip(QString());
+    AnnouncementLbl->hide();
+}
 
 // ---- start-up --------------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 class TdmdAI;
+class WidgetUi;
 class TdmdAWS;
 class QComboBox;
 class QImage;
@@ -142,6 +143,14 @@ public:
     std::unique_ptr<TdmdAI> accounting_; // the accounting interface's data module
     std::unique_ptr<TdmdAWS> webSuite_;  // the ADP web-suite settings (hidden options page)
     QLabel* StatusPanel(int index) const { return statusPanels_.value(index); }
+    // The announcements since the clerk's last action (files written), one a
+    // line, in the status bar beside the status text; the clerk's next key
+    // or click in this window clears them.
+    QLabel* AnnouncementLbl = nullptr;
+    void Announce(const QString& text);
+    const QStringList& Announcements() const { return announcements_; }
+    // Points the screen's status texts and announcements at this window.
+    void UseScreen(WidgetUi& screen);
     QAction* LogonItem = nullptr;
     QMenu* MessagesMenu = nullptr;
     QAction* ServiceConnect1 = nullptr;
@@ -255,6 +264,8 @@ private:
     TChildFormRegistry children_;
     QMdiArea* mdi_ = nullptr;
     QList<QLabel*> statusPanels_;
+    QStringList announcements_;
+    void ClearAnnouncements();
     QHash<QString, QAction*> commands_;
     // Command rows whose missing registration was logged; logged only once
     // the start-up's modules have registered theirs.

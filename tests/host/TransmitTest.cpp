@@ -531,7 +531,10 @@ TEST_F(TransmitTest, AFailedSendPutsTheDealBackAndTheRunGoesOn) {
                                          "as it was before Transmit (plate, sticker, fees, reference and status). "
                                          "Send it again once the reason is mended.")
                                      .arg(b, c.said));
-        EXPECT_EQ(ui_->status(), QString("Transmit: 2 sent, 0 refused, 1 failed (%1: %2)").arg(b, c.said));
+        // The PEND deal waits with the host for its second send.
+        EXPECT_EQ(ui_->status(), QString("Transmit: 2 sent (%3 sent; send again to complete), 0 refused, 1 failed "
+                                         "(%1: %2)")
+                                     .arg(b, c.said, d));
         // Two finished deals hold a plate and a sticker each; B's went back.
         EXPECT_EQ(standIn_->store().poolRemaining("QEL00001", "Plate"), 2);
         EXPECT_EQ(standIn_->store().poolRemaining("QEL00001", "Sticker"), 2);
@@ -629,8 +632,9 @@ TEST_F(TransmitTest, ARealSendAfterTheCommitThatIsNotAcceptedPutsTheDealBack) {
                                          "(plate, sticker, fees, reference and status). Send it again once the "
                                          "reason is mended.")
                                      .arg(counts, c.refused ? "Refused by the host" : "Failed", b, c.reason));
-        EXPECT_EQ(ui_->status(), c.refused ? QString("Transmit: 2 sent, 1 refused (%1: %2), 0 failed").arg(b, c.reason)
-                                           : QString("Transmit: 2 sent, 0 refused, 1 failed (%1: %2)").arg(b, c.reason));
+        const QString pending = QString("Transmit: 2 sent (%1 sent; send again to complete), ").arg(d);
+        EXPECT_EQ(ui_->status(), c.refused ? pending + QString("1 refused (%1: %2), 0 failed").arg(b, c.reason)
+                                           : pending + QString("0 refused, 1 failed (%1: %2)").arg(b, c.reason));
 
         // Sent again without the fault: B's plate is its own.
         standIn_->clearRules();

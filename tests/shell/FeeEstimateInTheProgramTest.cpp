@@ -42,6 +42,7 @@
 #include <QToolBar>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -235,6 +236,9 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysAsItWas) {
     EXPECT_EQ(typedPrice, "25000.00");
     ASSERT_TRUE(waitFor([&] { return entry->SheetToolBar->isEnabled() && !entry->controller().hostBusy(); }));
     program.form().grab().save(feeScreens() + "fee-estimate-result.png");
+    // The status bar names what happened: an estimate, not a Transmit.
+    EXPECT_EQ(program.form().statusBar()->currentMessage(),
+              "Fee estimate of X0000001 received: the host's fees are in the deal's messages.");
 
     EXPECT_EQ(clerk.boxes.filter("Fee Estimation").size(), 2) << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(closeShown) << "the fee view has a Close button";

@@ -45,11 +45,9 @@ bool RunningProgram::start() {
     TMainForm::Options options;
     options.demoCompany = true;
     form_ = std::make_unique<TMainForm>(options);
-    // The status texts go to the main window's status bar, as in the program.
-    screen_.setStatusSink([this](const QString& text) {
-        if (form_)
-            form_->statusBar()->showMessage(text);
-    });
+    // The status texts and announcements go to the main window's status
+    // bar, as in the program.
+    form_->UseScreen(screen_);
     form_->resize(1366, 768);
     form_->show();
     form_->activateWindow();

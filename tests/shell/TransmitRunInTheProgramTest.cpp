@@ -518,6 +518,7 @@ TEST(TransmitRunInTheProgram, ATwoStepDealSaysItWaitsForItsSecondTransmit) {
     ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 30000))
         << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; })) << "the accepted deal leaves the form";
+    EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent (W0000001 sent; send again to complete), 0 refused, 0 failed");
     EXPECT_EQ(RunningProgram::regt("W0000001", "TransactionStatus"), "P");
     EXPECT_EQ(RunningProgram::regt("W0000001", "TransType"), "REGT");
     EXPECT_EQ(RunningProgram::regt("W0000001", "TransStat"), "0P");
@@ -552,4 +553,5 @@ TEST(TransmitRunInTheProgram, ATwoStepDealSaysItWaitsForItsSecondTransmit) {
     EXPECT_TRUE(waitFor([] { return RunningProgram::regt("W0000001", "TransactionStatus") == "T"; }))
         << RunningProgram::regt("W0000001", "TransactionStatus").toStdString() << " " << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(RunningProgram::regt("W0000001", "TransStat"), "0R");
+    EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent, 0 refused, 0 failed");
 }

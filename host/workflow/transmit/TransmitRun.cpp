@@ -193,6 +193,18 @@ void TransmitRun::SendOneDeal(const QString& control) {
     DealStep step;
     step.control = step.original = control;
     step.before = valuesOf(dealTable());
+    // A fee estimate asks for the host's preliminary answer on purpose.
+    const bool estimate = runField(dealTable(), "TransType") == "PRLM" &&
+                          runField(dealTable(), "Own1TimeState").startsWith("FE", Qt::CaseInsensitive);
+    if (estimate) estimates_ << control;
+    struct EstimateAnswered {
+        TransmitRun& run;
+        const DealStep& step;
+        bool estimate;
+        ~EstimateAnswered() {
+            if (estimate && step.sent && step.last.end == THost::SendOutcome::Accepted) run.estimated_ << step.original;
+        }
+    } estimateAnswered{*this, step, estimate};
     QString why;
     bool silent = false;
     bool threw = false;
@@ -553,12 +565,38 @@ QString unsentList(const QList<TransmitRun::Unsent>& deals) {
 
 } // namespace
 
-QString TransmitRun::StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed) {
-    QString text = QString("Transmit: %1 sent, %2 refused").arg(sent).arg(refused.size());
+QString TransmitRun::StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed,
+                                const RunNotes& notes) {
+    if (notes.estimatesOnly) {
+        if (refused.isEmpty() && failed.isEmpty())
+            return QString("Fee estimate of %1 received: the host's fees are in the deal's messages.")
+                .arg(notes.estimated.join(", "));
+        QStringList why;
+        if (!refused.isEmpty()) why << QString("refused (%1)").arg(unsentList(refused));
+        if (!failed.isEmpty()) why << QString("failed (%1)").arg(unsentList(failed));
+        return QString("Fee estimate: %1").arg(why.join(", "));
+    }
+    QString text = QString("Transmit: %1 sent").arg(sent);
+    if (!notes.toSendAgain.isEmpty())
+        text += QString(" (%1 sent; send again to complete)").arg(notes.toSendAgain.join(", "));
+    text += QString(", %1 refused").arg(refused.size());
     if (!refused.isEmpty()) text += QString(" (%1)").arg(unsentList(refused));
     text += QString(", %1 failed").arg(failed.size());
     if (!failed.isEmpty()) text += QString(" (%1)").arg(unsentList(failed));
+    if (!notes.cancelled.isEmpty())
+        text += QString(", %1 cancelled (%2)").arg(notes.cancelled.size()).arg(notes.cancelled.join(", "));
     return text;
+}
+
+QStringList TransmitRun::PendingAfterRun() {
+    db::Table& deal = dealTable();
+    if (!deal.active()) return {};
+    const QString current = runField(deal, "Control");
+    QStringList pending;
+    for (const TransmitListEntry& e : accepted_)
+        if (deal.locate("Control", e.control) && runField(deal, "TransactionStatus") == "P") pending << e.control;
+    if (!current.isEmpty()) deal.locate("Control", current);
+    return pending;
 }
 
 QString TransmitRun::SummaryText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed,
@@ -600,7 +638,12 @@ QString TransmitRun::SummaryText(int sent, const QList<Unsent>& refused, const Q
 }
 
 void TransmitRun::Summary() {
-    plat::ui().showStatus(StatusText(sent_, refused_, failed_));
+    RunNotes notes;
+    notes.toSendAgain = PendingAfterRun();
+    notes.estimated = estimated_;
+    for (const Unsent& u : cancelled_) notes.cancelled << u.control;
+    notes.estimatesOnly = !estimates_.isEmpty() && estimates_.size() == controls_.size();
+    plat::ui().showStatus(StatusText(sent_, refused_, failed_, notes));
     // A commit cancelled in a run of one deal was the clerk's whole run: the
     // box tells it only beside other deals.
     const bool cancelledAmongOthers = !cancelled_.isEmpty() && entries_ > 1;

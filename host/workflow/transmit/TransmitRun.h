@@ -48,7 +48,10 @@
 // failed, and names the refused and failed ones with the reason: always in the status line ("Transmit: 2 sent,
 // 1 refused (A0000003: TITLE ON HOLD), 1 failed (A0000002: the host did not
 // answer)"), and, when a deal was refused or failed, in one message box for
-// the whole run that says which deals are as they were before Transmit.
+// the whole run that says which deals are as they were before Transmit. The
+// status line names a deal the host keeps pending for a second send ("2 sent
+// (W0000001 sent; send again to complete)"), and a run of a fee estimate
+// says so ("Fee estimate of X0000001 received: ...").
 class TransmitRun {
 public:
     // `controls` is the caller's list; admin-flags deals created during the
@@ -68,8 +71,23 @@ public:
         bool putBack = false;
     };
 
+    // What the status line says beyond the counts: the accepted deals the
+    // host keeps pending until they are sent again (the first step of a
+    // two-step deal), and the fee estimates the host answered; a run of fee
+    // estimates alone is named an estimate, not a Transmit.
+    struct RunNotes {
+        QStringList toSendAgain;
+        QStringList estimated;
+        QStringList cancelled;
+        bool estimatesOnly = false;
+    };
+
     // The summary's texts.
-    static QString StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed);
+    static QString StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed,
+                              const RunNotes& notes);
+    static QString StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed) {
+        return StatusText(sent, refused, failed, RunNotes());
+    }
     static QString SummaryText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed,
                                const QStringList& notes = {}, const QList<Unsent>& cancelled = {});
 
@@ -121,4 +139,10 @@ private:
     // Lines of the summary box beyond the refused and failed deals.
     QStringList notes_;
     QStringList unsendable_;
+    // Fee estimates of the run: every one, and those the host answered.
+    QStringList estimates_;
+    QStringList estimated_;
+    // The accepted deals whose status after the run is pending: the host
+    // waits for their second send.
+    QStringList PendingAfterRun();
 };

@@ -181,6 +181,9 @@ void DealSession::showCurrentDeal() {
             ControlComboChange();
             return;
         }
+        if (currentControl() != shownControl_)
+            forgetShownDeal();
+        shownControl_ = currentControl();
         snap_.Control = currentControl();
         engine_.SetScreenReady(false);
         ResetPageValues();
@@ -236,6 +239,14 @@ void DealSession::showCurrentDeal() {
     pageHooks_.call(DealHook::StartDocumentLoad);
     if (model_.activePage() == EntryPage::Documents)
         pageHooks_.call(DealHook::StartProgressWindow);
+}
+
+void DealSession::forgetShownDeal() {
+    ScreenContext& ctx = engine_.context();
+    ctx.tempTagCorrection = false;
+    ctx.historicNoticeShown = false;
+    readyCount_ = list_.readyCount(stationType(), false);
+    emit anotherDealShown();
 }
 
 // A deal shown while the focus stands in a box: leaving the box compares with

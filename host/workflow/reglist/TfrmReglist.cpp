@@ -688,10 +688,10 @@ void TfrmReglist::Activated() {
 void TfrmReglist::Deactivated() {
     THoverValForm::Deactivated();
     if (!RegDataModule) return;
-    QMap<QString, QChar> selected;
-    CollectSelected(selected);
-    for (auto it = selected.cbegin(); it != selected.cend(); ++it)
-        RegDataModule->EditList.insert(it.key(), it.value());
+    // The deals marked now are the ones handed over, and only they: a deal
+    // handed over before and unmarked since (its mark given back by the
+    // last activation) is never the entry form's again.
+    CollectSelected(RegDataModule->EditList);
     RegDataModule->EditListReady = true;
     lvRegListGrid->clearSelection();
 }
@@ -995,9 +995,12 @@ void TfrmReglist::MoveTempTagDeal(int number) {
     if (r < 0 || !RegDataModule) return;
     QString control = model->rowAt(r).control();
     if (!RegDataModule->ChangeTempTagControl(control, QStringLiteral("Regt"), number)) return;
+    // The deal under its new number is the one marked, and so the one the
+    // entry form receives.
+    RefreshList();
+    model->sortRows(sortColumn_, sortDirection_);
     lvRegListGrid->clearSelection();
-    RegDataModule->EditList.clear();
-    RegDataModule->EditList.insert(control, QChar());
+    SelectControls({control});
     MainWindow().ShowRegEntryForm(1);
 }
 

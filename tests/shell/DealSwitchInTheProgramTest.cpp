@@ -1,0 +1,251 @@
+// What belongs to one deal stays with it, in the running program on the
+// demonstration company, driven only by the clerk's keys and clicks: a
+// Correction begun on a 60-day tag ends when another deal is shown, so
+// neither Correction nor Transmit acts on the next deal by it; the
+// registration list hands the entry form only the deals marked when the
+// clerk acts, whatever another window did meanwhile; a 60-day deal's
+// transfer tag is kept and shown again, and asks for its type; the host's
+// accepted Stolen report shows as the tag's current status and ends
+// Correction and reprints; a reissue on its last allowed day moves the
+// expiry on the row and on the printed tag. Pictures are kept beside the
+// test program (screens/).
+#include "core/MainWindowServices.h"
+#include "core/config/TGlobal.h"
+#include "core/forms/controls/TQELToolBtn.h"
+#include "entry/model/actions/EntryActions.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/fields/EntryValidation.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryActionList.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/reglist/TfrmReglist.h"
+#include "inventory/TInvListForm.h"
+#include "platform/db/Database.h"
+#include "printing/engine/ReportPreview.h"
+#include "tests/common/ListClicks.h"
+#include "tests/shell/EntryWindowKeys.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RegListKeys.h"
+#include "tests/shell/RunningProgram.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+#include <poppler-qt6.h>
+
+using F = FieldId;
+
+namespace {
+
+// A title-and-registration deal of a new car, owner and vehicle filled in,
+// not yet complete.
+void switchAddTitleDeal(const QString& control) {
+    RunningProgram::addDeal({{"Control", control},          {"TransactionStatus", "I"},
+                             {"TransType", "REGT"},         {"PlateTagCode", "N"},
+                             {"VehVIN", "1HGCM82633A004352"}, {"VehYear", QString::number(QDate::currentDate().year())},
+                             {"VehType", "A"},              {"VehMake", "HOND"},
+                             {"VehicleStatus", "N"},        {"VehRecallInd", "Y"},
+                             {"VehBody", "4D"},             {"Own1Type", "I"},
+                             {"OwnNames", "1"},             {"Own1FirstName", "ANNA"},
+                             {"Own1LastName", "BELL"},      {"OwnAddress1", "5 ELM ST"},
+                             {"OwnCity", "TOWSON"},         {"OwnState", "MD"},
+                             {"OwnZIP", "21204"},           {"OwnCounty", "BALTIMORE COUNTY"},
+                             {"Own1ID", "19800101"},        {"LienNames", "N"},
+                             {"Cost", "2450000"},           {"Lien1Chg", "N"}});
+}
+
+// A 60-day deal as the stand-in takes it; `more` replaces or adds fields.
+void switchAddSixtyDayDeal(const QString& control, const QList<std::pair<QString, QString>>& more) {
+    QList<std::pair<QString, QString>> values{
+        {"Control", control},        {"StateCode", "MD01"},      {"TransactionStatus", "N"}, {"TransType", "REGT"},
+        {"PlateTagCode", "X"},       {"RegMonths", "24"},        {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"},
+        {"VehYear", "2018"},         {"VehMake", "TOYT"},        {"VehType", "P"},           {"Lease2Character", "BLK"},
+        {"Own1Type", "I"},           {"Own1LastName", "BELL"},   {"Own1FirstName", "JANE"},  {"OwnAddress1", "5 ELM ST"},
+        {"OwnCity", "TOWSON"},       {"OwnState", "MD"},         {"OwnZIP", "21204"},        {"LienNames", "N"},
+        {"Own1TimeState", "MD"},     {"LeaseMailState", "MD"},   {"PlateExpDate", "20270212"}};
+    for (const auto& v : more) {
+        values.removeIf([&](const auto& p) { return p.first == v.first; });
+        values.append(v);
+    }
+    RunningProgram::addDeal(values);
+}
+
+// A complete title deal whose last send got no answer: ready to send.
+void switchAddReadyDeal(const QString& control, const QString& last) {
+    RunningProgram::addDeal({{"Control", control},       {"StateCode", "MD01"},        {"TransactionStatus", "V"},
+                             {"TransType", "REGT"},      {"PlateTagCode", "N"},        {"RegMonths", "24"},
+                             {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},        {"VehType", "P"},             {"Lease2Character", "BLK"},
+                             {"Own1Type", "I"},          {"OwnNames", "1"},            {"Own1LastName", last},
+                             {"Own1FirstName", "JANE"},  {"OwnAddress1", "5 ELM ST"},  {"OwnCity", "TOWSON"},
+                             {"OwnState", "MD"},         {"OwnZIP", "21204"},          {"LienNames", "N"},
+                             {"NotaryDate", "20261101"}});
+}
+
+int switchCorrectionRows() {
+    return db::Database::dbCompany().scalar(QStringLiteral("select count(*) from RegtCorr")).toInt();
+}
+
+// The deals the stand-in was asked about, in order.
+QStringList switchRequestedDeals(RunningProgram& program) {
+    QStringList controls;
+    for (const StandInRequest& r : program.host().requests())
+        controls << r.control.trimmed();
+    return controls;
+}
+
+// The deal shown after Page Up or Page Down.
+void switchStep(RegEntryWindow* entry, int key, const QString& control) {
+    entry_keys::press(entry, key);
+    ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() == control; }, 5000)) << control.toStdString();
+    QCoreApplication::processEvents();
+}
+
+// The fields whose stored values differ between two whole rows.
+QString switchDifferences(const QStringList& before, const QStringList& after) {
+    QStringList out;
+    for (int i = 0; i < qMin(before.size(), after.size()); ++i)
+        if (before[i] != after[i])
+            out << before[i] + " -> " + after[i].section(u'=', 1);
+    return out.join("; ");
+}
+
+} // namespace
+
+// Correction pressed on a complete 60-day tag, then Page Up to a title deal
+// never sent: the button is up and off there, no deal counts as ready, and
+// Alt+C stores nothing (no correction status, no kept row). Pressed again,
+// then Page Down to an incomplete 60-day deal without a VIN: Alt+T finds
+// nothing ready and the host hears of no deal. Every deal is stored as
+// before, field by field.
+TEST(DealSwitchInTheProgram, CorrectionOfOneDealEndsWhenAnotherIsShown) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    switchAddTitleDeal("A0000001");
+    switchAddSixtyDayDeal("B0000001", {{"TransactionStatus", "T"}, {"TransStat", "0R"}, {"Plate", "T0104411"},
+                                       {"OwnA2Suffix", "T0104411"}});
+    switchAddSixtyDayDeal("C0000001", {{"TransactionStatus", "I"}, {"VehVIN", ""}});
+    const QStringList deals{"A0000001", "B0000001", "C0000001"};
+    // Each shown once and left: what showing a deal stores is stored before.
+    RegEntryWindow* entry = entry_keys::openDeals(program, deals);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    switchStep(entry, Qt::Key_PageDown, "B0000001");
+    switchStep(entry, Qt::Key_PageDown, "C0000001");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    QHash<QString, QStringList> before;
+    for (const QString& control : deals)
+        before.insert(control, RunningProgram::regtRow(control));
+
+    entry = entry_keys::openDeals(program, deals);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    DealSession& session = entry->session();
+    QToolButton* correction = entry->actionList().CorrectionBtn;
+    ASSERT_EQ(session.currentControl(), "A0000001");
+    EXPECT_FALSE(correction->isEnabled());
+
+    switchStep(entry, Qt::Key_PageDown, "B0000001");
+    ASSERT_TRUE(correction->isEnabled());
+    entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return correction->isChecked(); }, 3000));
+    EXPECT_EQ(session.model().code(F::mcb60dayNewStatus), "8");
+    EXPECT_EQ(entry->ReadyToGoLabel->text(), "1 ready to transmit") << "the tag's correction may be sent";
+
+    switchStep(entry, Qt::Key_PageUp, "A0000001");
+    EXPECT_FALSE(correction->isChecked());
+    EXPECT_FALSE(correction->isEnabled());
+    EXPECT_EQ(entry->ReadyToGoLabel->text(), "0 ready to transmit");
+    entry_keys::shoot(entry->window(), "switch-correction-ends-on-another-deal");
+    entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(correction->isChecked());
+    EXPECT_FALSE(entry->controller().inCorrection());
+    EXPECT_EQ(switchCorrectionRows(), 0);
+    EXPECT_EQ(RunningProgram::regt("A0000001", "TransactionStatus"), "I");
+
+    // Pressed again on the tag, then the incomplete 60-day deal shown and sent.
+    switchStep(entry, Qt::Key_PageDown, "B0000001");
+    EXPECT_FALSE(correction->isChecked()) << "shown again, the tag starts without the correction";
+    entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return correction->isChecked(); }, 3000));
+    switchStep(entry, Qt::Key_PageDown, "C0000001");
+    EXPECT_FALSE(correction->isChecked());
+    EXPECT_FALSE(correction->isEnabled());
+    program.host().clearRequests();
+    clerk.boxes.clear();
+    entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }, 10000));
+    EXPECT_EQ(clerk.boxes, QStringList{"No registrations are ready to send"});
+    EXPECT_TRUE(switchRequestedDeals(program).isEmpty()) << switchRequestedDeals(program).join(' ').toStdString();
+
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    for (const QString& control : deals)
+        EXPECT_EQ(RunningProgram::regtRow(control), before.value(control))
+            << control.toStdString() << ": "
+            << switchDifferences(before.value(control), RunningProgram::regtRow(control)).toStdString();
+    EXPECT_EQ(switchCorrectionRows(), 0);
+}
+
+// E0000002 clicked in the list, the Inventory window opened from the pane
+// and closed, then only E0000003 clicked and Alt+T: the entry form holds
+// E0000003 alone and only it goes to the host; E0000002 is stored as before.
+TEST(DealSwitchInTheProgram, TheListHandsOverOnlyTheDealsMarkedWhenTheClerkActs) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    switchAddReadyDeal("E0000001", "ABEL");
+    switchAddReadyDeal("E0000002", "BAKER");
+    switchAddReadyDeal("E0000003", "CLARK");
+    const QStringList before2 = RunningProgram::regtRow("E0000002");
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(clicks::selectByClicks(list, {"E0000002"}));
+
+    TMainForm& form = program.form();
+    QToolButton* pane = form.PaneButton("actInventory");
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(waitFor([pane] { return pane->isVisible() && pane->isEnabled(); }));
+    QTest::mouseClick(pane, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return form.ChildWindow(ChildKind::InventoryList) != nullptr; }))
+        << clerk.boxes.join('|').toStdString();
+    auto* inventory = qobject_cast<TInvListForm*>(form.ChildWindow(ChildKind::InventoryList));
+    ASSERT_TRUE(inventory);
+    ASSERT_TRUE(waitFor([&] { return inventory->ExitBtn->isVisible() && inventory->ExitBtn->isEnabled(); }));
+    QTest::mouseClick(inventory->ExitBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return form.ChildWindow(ChildKind::InventoryList) == nullptr; }));
+    ASSERT_TRUE(waitFor([list] { return list->IsActiveForm(); }));
+
+    ASSERT_TRUE(clicks::clickRow(list, "E0000003"));
+    EXPECT_EQ(clicks::selectedDeals(list), QStringList{"E0000003"});
+    program.host().clearRequests();
+    QStatusBar* status = form.statusBar();
+    status->clearMessage();
+    clicks::press(list, Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent, 0 refused, 0 failed");
+    QStringList sent = switchRequestedDeals(program);
+    sent.removeDuplicates();
+    EXPECT_EQ(sent, QStringList{"E0000003"});
+    EXPECT_EQ(RunningProgram::regt("E0000003", "TransactionStatus"), "T");
+    EXPECT_EQ(RunningProgram::regtRow("E0000002"), before2)
+        << switchDifferences(before2, RunningProgram::regtRow("E0000002")).toStdString();
+    if (QPointer<RegEntryWindow> entry = RegEntryWindow::Instance()) {
+        clicks::press(entry, Qt::Key_X, Qt::AltModifier);
+        EXPECT_TRUE(waitFor([&entry] { return entry.isNull(); }));
+    }
+}

@@ -72,7 +72,11 @@ void switchAddSixtyDayDeal(const QString& control, const QList<std::pair<QString
         {"VehYear", "2018"},         {"VehMake", "TOYT"},        {"VehType", "P"},           {"Lease2Character", "BLK"},
         {"Own1Type", "I"},           {"Own1LastName", "BELL"},   {"Own1FirstName", "JANE"},  {"OwnAddress1", "5 ELM ST"},
         {"OwnCity", "TOWSON"},       {"OwnState", "MD"},         {"OwnZIP", "21204"},        {"LienNames", "N"},
-        {"Own1TimeState", "MD"},     {"LeaseMailState", "MD"},   {"PlateExpDate", "20270212"}};
+        {"Own1TimeState", "MD"},     {"LeaseMailState", "MD"},   {"PlateExpDate", "20270212"},
+        {"OwnNames", "1"},           {"OwnSupp1", "B400"},       {"Own1ID", "19800101"},     {"VehModel", "CAMRY"},
+        {"ExtraTax", "PRIVATE"},     {"VehBody", "4D"},          {"VehFuel", "G"},           {"OwnExempt", "P"},
+        {"VehicleClass", "A"},       {"VehOdom", "12"},          {"VehOdomStatus", "A"},     {"VehicleStatus", "N"},
+        {"LienA2MiddleName", "20260501"}, {"VehGVW", "4500"}};
     for (const auto& v : more) {
         values.removeIf([&](const auto& p) { return p.first == v.first; });
         values.append(v);
@@ -109,6 +113,14 @@ void switchStep(RegEntryWindow* entry, int key, const QString& control) {
     entry_keys::press(entry, key);
     ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() == control; }, 5000)) << control.toStdString();
     QCoreApplication::processEvents();
+}
+
+// The boxes the shown deal still needs.
+QString switchMissing(RegEntryWindow* entry) {
+    QStringList names;
+    for (FieldId id : entry->session().groups().invalidFields())
+        names << ControlRegistry::nameOf(id);
+    return names.join(' ');
 }
 
 // The fields whose stored values differ between two whole rows.
@@ -248,4 +260,74 @@ TEST(DealSwitchInTheProgram, TheListHandsOverOnlyTheDealsMarkedWhenTheClerkActs)
         clicks::press(entry, Qt::Key_X, Qt::AltModifier);
         EXPECT_TRUE(waitFor([&entry] { return entry.isNull(); }));
     }
+}
+
+// A 60-day deal: transfer tag 2DX4817 typed and asked about with the ".I."
+// button (the state's record fills the plate's sticker and VIN), then Exit.
+// Without the tag's type the deal is not ready. The number, sticker and VIN
+// are stored and shown again when the deal is opened; the type chosen from
+// its list makes the deal ready and is stored too.
+TEST(DealSwitchInTheProgram, ATransferTagIsKeptAndAsksForItsType) {
+    ProgramClerk clerk([](QWidget* modal, QStringList&) {
+        auto* preview = qobject_cast<rpt::ReportPreview*>(modal);
+        if (!preview)
+            return false;
+        preview->reject();
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    switchAddSixtyDayDeal("X0000001", {});
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    DealSession& session = entry->session();
+    FieldModel& m = session.model();
+    ASSERT_EQ(entry->ReadyToGoLabel->text(), "1 ready to transmit")
+        << "ready before the transfer tag; missing " << switchMissing(entry).toStdString();
+
+    entry_keys::typeKeys(entry, F::edTagNumberForTempTag, "2DX4817");
+    auto* inquiry = entry->findChild<QPushButton*>("btnTempTagNumberInq");
+    ASSERT_TRUE(inquiry);
+    entry_keys::focus(entry, inquiry);
+    entry_keys::press(entry, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return !m.text(F::edVINforTempTagTransfer).isEmpty(); }, 10000))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(m.text(F::edVINforTempTagTransfer), "1FAHP2E86GG100247");
+    EXPECT_EQ(m.text(F::edTempTagtransferSticker), "2027 4418203");
+    EXPECT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "0 ready to transmit"; }, 3000))
+        << entry->ReadyToGoLabel->text().toStdString();
+    EXPECT_TRUE(session.groups().invalidFields().contains(F::mcbTempTagTransferTagType));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt("X0000001", "Plate"), "2DX4817");
+    EXPECT_EQ(RunningProgram::regt("X0000001", "Lien1FirstName"), "2027 4418203");
+    EXPECT_EQ(RunningProgram::regt("X0000001", "Lien2FirstName"), "1FAHP2E86GG100247");
+    EXPECT_TRUE(QStringLiteral("IJ").contains(RunningProgram::regt("X0000001", "TransactionStatus")))
+        << RunningProgram::regt("X0000001", "TransactionStatus").toStdString();
+
+    entry = entry_keys::openDeals(program, {"X0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& shown = entry->session().model();
+    EXPECT_EQ(shown.text(F::edTagNumberForTempTag), "2DX4817");
+    EXPECT_EQ(shown.text(F::edTempTagtransferSticker), "2027 4418203");
+    EXPECT_EQ(shown.text(F::edVINforTempTagTransfer), "1FAHP2E86GG100247");
+    EXPECT_EQ(entry->ReadyToGoLabel->text(), "0 ready to transmit");
+    entry_keys::shootField(entry, F::edTagNumberForTempTag, "switch-transfer-tag-reopened");
+
+    // Its type, picked by its letters in the list.
+    entry_keys::typeKeys(entry, F::mcbTempTagTransferTagType, "PAS");
+    const QString type = shown.code(F::mcbTempTagTransferTagType);
+    EXPECT_FALSE(type.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }, 3000))
+        << entry->ReadyToGoLabel->text().toStdString();
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(db::Database::dbCompany().scalar("select PlateType from Regt2 where Control = ?", {QString("X0000001")})
+                  .toString(),
+              type);
+    EXPECT_EQ(RunningProgram::regt("X0000001", "Plate"), "2DX4817");
+    entry = entry_keys::openDeals(program, {"X0000001"});
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->session().model().code(F::mcbTempTagTransferTagType), type);
+    EXPECT_EQ(entry->session().model().text(F::edTagNumberForTempTag), "2DX4817");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }

@@ -296,6 +296,7 @@ void DealSession::loadShownDeal() {
     loaders_.loader(LoaderId::Regt2Loader)->Load();
     checking_ = true;
     rememberLoaded();
+    emit dealLoaded();
 }
 
 void DealSession::rememberLoaded() {

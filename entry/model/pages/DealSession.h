@@ -145,6 +145,9 @@ signals:
     // form held for the deal before (a correction begun, a page's entry) is
     // forgotten, so nothing of it acts on this one.
     void anotherDealShown();
+    // A deal's rows were loaded into the form, before its screen state is
+    // laid out.
+    void dealLoaded();
 
 private:
     QString regt(const QString& field) const;

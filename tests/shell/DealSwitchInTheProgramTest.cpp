@@ -11,6 +11,7 @@
 // test program (screens/).
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "entry/model/actions/EntryActions.h"
 #include "entry/model/actions/RegEntryController.h"
@@ -23,6 +24,7 @@
 #include "inventory/TInvListForm.h"
 #include "platform/db/Database.h"
 #include "printing/engine/ReportPreview.h"
+#include "tests/common/FakePrinterCatalogue.h"
 #include "tests/common/ListClicks.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
@@ -35,6 +37,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -330,4 +333,161 @@ TEST(DealSwitchInTheProgram, ATransferTagIsKeptAndAsksForItsType) {
     EXPECT_EQ(entry->session().model().code(F::mcbTempTagTransferTagType), type);
     EXPECT_EQ(entry->session().model().text(F::edTagNumberForTempTag), "2DX4817");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
+}
+
+namespace {
+
+// The text of a PDF the printers received.
+QString switchPdfText(const QByteArray& pdf) {
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(pdf));
+    if (!doc)
+        return {};
+    QString text;
+    for (int p = 0; p < doc->numPages(); ++p)
+        text += std::unique_ptr<Poppler::Page>(doc->page(p))->text(QRectF()).simplified() + "\n";
+    return text;
+}
+
+// The temporary tags printed so far (the tag form names itself VR-007).
+QStringList switchPrintedTags(RunningProgram& program) {
+    QStringList tags;
+    for (const FakePrinterCatalogue::Recorded& job : program.printers().jobs())
+        if (const QString text = switchPdfText(job.pdf); text.contains("(VR-007)"))
+            tags << text;
+    return tags;
+}
+
+// A complete 60-day tag the stand-in accepted: sent from the list by the
+// clerk's keys, then opened from the list to be corrected (the clerk's No
+// to the convert-or-correct question) and put into correction by Alt+C.
+RegEntryWindow* switchCorrectSentTag(RunningProgram& program, ProgramClerk& clerk, const QString& control) {
+    const QString summary = list_keys::transmitByKeys(program, {control});
+    EXPECT_EQ(summary, "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt(control, "TransactionStatus"), "T");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {control});
+    if (!entry)
+        return nullptr;
+    QToolButton* correction = entry->actionList().CorrectionBtn;
+    EXPECT_TRUE(correction->isEnabled());
+    entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(waitFor([&] { return correction->isChecked(); }, 3000));
+    return entry;
+}
+
+// The deal's correction sent by Alt+T; the run's summary in the status line.
+QString switchSendCorrection(RunningProgram& program, RegEntryWindow* entry) {
+    QStatusBar* status = program.form().statusBar();
+    status->clearMessage();
+    entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
+    waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000);
+    waitFor([entry] { return !entry->controller().hostBusy(); });
+    return status->currentMessage();
+}
+
+} // namespace
+
+// A sent 60-day tag reported stolen: Correction, New Status "Stolen" (the
+// reason "Other" comes with it), the police report typed, Alt+T. The host
+// accepts; the deal's current status is Stolen, shown so when it is opened
+// again, and neither Correction nor Reprint Temp Tag is offered any more
+// (Alt+C and Alt+G do nothing, nothing is printed).
+TEST(DealSwitchInTheProgram, AnAcceptedStolenReportShowsAndEndsCorrectionAndReprints) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    switchAddSixtyDayDeal("S0000001", {});
+    RegEntryWindow* entry = switchCorrectSentTag(program, clerk, "S0000001");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+
+    entry_keys::typeKeys(entry, F::mcb60dayNewStatus, "S");
+    EXPECT_EQ(m.code(F::mcb60dayNewStatus), "5");
+    EXPECT_EQ(m.code(F::mcb60dayReasonCode), "4") << "Other";
+    entry_keys::typeKeys(entry, F::ed60dayPoliceReportNumber, "PR4471");
+    entry_keys::typeKeys(entry, F::ed60dayPoliceJurisdiction, "BCPD");
+    EXPECT_EQ(switchMissing(entry), "");
+    program.printers().clearJobs();
+    EXPECT_EQ(switchSendCorrection(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt("S0000001", "Lease2NameType"), "5");
+    EXPECT_EQ(RunningProgram::regt("S0000001", "TransactionStatus"), "T");
+    EXPECT_EQ(RunningProgram::regt("S0000001", "Lease2MiddleName"), "PR4471");
+    EXPECT_TRUE(switchPrintedTags(program).isEmpty()) << "a stolen tag is not printed again";
+    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance())
+        ASSERT_TRUE(entry_keys::exitDeal(open));
+
+    // Opened again: no convert-or-correct question is left to answer for a
+    // stolen tag other than the list's own; the status shows Stolen.
+    entry = entry_keys::openDeals(program, {"S0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& shown = entry->session().model();
+    EXPECT_EQ(shown.text(F::mcb60dayCurrentStatus), "Stolen");
+    auto* box = qobject_cast<TMapComboBox*>(entry->binder().widget(F::mcb60dayCurrentStatus));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->closedText(), "Stolen");
+    EXPECT_EQ(shown.text(F::mcb60dayReasonCode), "Other") << "the reason stored with the report";
+    EXPECT_EQ(shown.text(F::ed60dayPoliceReportNumber), "PR4471");
+    RegEntryActionList& actions = entry->actionList();
+    EXPECT_FALSE(actions.CorrectionBtn->isEnabled());
+    EXPECT_FALSE(actions.actions().PrintDropDown());
+    EXPECT_FALSE(actions.actions().ReprintOffered());
+    entry_keys::shootField(entry, F::mcb60dayCurrentStatus, "switch-current-status-stolen");
+    const QStringList before = RunningProgram::regtRow("S0000001");
+    program.printers().clearJobs();
+    entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
+    entry_keys::press(entry, Qt::Key_G, Qt::AltModifier);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(actions.CorrectionBtn->isChecked());
+    EXPECT_TRUE(program.printers().jobs().isEmpty());
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regtRow("S0000001"), before)
+        << switchDifferences(before, RunningProgram::regtRow("S0000001")).toStdString();
+    EXPECT_EQ(switchCorrectionRows(), 0);
+}
+
+// A sent 60-day tag delivered 50 days ago expires in ten days: on this, the
+// 10th day before its expiration, the clerk reissues it (Correction, New
+// Status "Reissue", a reason, Alt+T). The reissue is accepted and the
+// expiration moves to delivery + 91 days, on the deal's row and on the tag
+// printed for it.
+TEST(DealSwitchInTheProgram, AReissueOnItsTenthDayMovesTheExpiryOnTheRowAndTheTag) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    const QDate today = QDate::currentDate();
+    const QDate delivery = today.addDays(-50);
+    const auto storage = [](const QDate& d) { return d.toString("yyyyMMdd"); };
+    switchAddSixtyDayDeal("R0000001", {{"NotaryDate", storage(delivery)}, {"PlateExpDate", storage(delivery.addDays(60))}});
+    RegEntryWindow* entry = switchCorrectSentTag(program, clerk, "R0000001");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(RunningProgram::regt("R0000001", "PlateExpDate"), storage(today.addDays(10)));
+    FieldModel& m = entry->session().model();
+
+    clerk.boxes.clear();
+    entry_keys::typeKeys(entry, F::mcb60dayNewStatus, "R");
+    EXPECT_EQ(m.code(F::mcb60dayNewStatus), "2") << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+    const QDate reissued = delivery.addDays(91);
+    EXPECT_EQ(m.storage(F::de60dayPlateExpDate), storage(reissued));
+    entry_keys::typeKeys(entry, F::mcb60dayReasonCode, "D");
+    EXPECT_EQ(m.code(F::mcb60dayReasonCode), "1") << "Duplicate Title";
+    EXPECT_EQ(switchMissing(entry), "");
+    entry_keys::shootField(entry, F::de60dayPlateExpDate, "switch-reissue-expiry");
+    program.printers().clearJobs();
+    EXPECT_EQ(switchSendCorrection(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt("R0000001", "PlateExpDate"), storage(reissued));
+    EXPECT_EQ(RunningProgram::regt("R0000001", "Lease2NameType"), "2");
+    const QStringList tags = switchPrintedTags(program);
+    ASSERT_EQ(tags.size(), 1) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(tags.first().contains("Exp: " + reissued.toString("MM/dd/yyyy"))) << tags.first().toStdString();
+    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance())
+        ASSERT_TRUE(entry_keys::exitDeal(open));
 }

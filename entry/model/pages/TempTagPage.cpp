@@ -3,6 +3,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
+#include "core/forms/controls/MapItemList.h"
 #include "core/forms/validation/TValControlItem.h"
 #include "entry/model/pages/AddressPages.h"
 #include "entry/model/fields/DealPageHooks.h"
@@ -251,8 +252,27 @@ void TempTagPage::edTagNumberForTempTagExit() {
     recheck(kTempTagTransferDetails);
 }
 
-void TempTagPage::ShowTransferTag() {
+void TempTagPage::ShowStoredTempTag() {
     const DealSnapshot& d = s_.snapshot();
+    if (!tempTagDeal())
+        return;
+    // The tag's current status is the host's word: a code the list lacks is
+    // shown as stored, and kept.
+    const QString current = dealField(QStringLiteral("Lease2NameType"));
+    QStringList statuses = ControlRegistry::def(F::mcb60dayCurrentStatus).items;
+    if (!current.isEmpty() && MapItemList::indexOfCode(statuses, current, QStringLiteral("|")) < 0)
+        statuses << current + u'|' + current;
+    m_.setItems(F::mcb60dayCurrentStatus, statuses);
+    if (current.isEmpty())
+        m_.clear(F::mcb60dayCurrentStatus);
+    else
+        m_.selectCode(F::mcb60dayCurrentStatus, current);
+    m_.setItems(F::mcb60dayReasonCode, ReasonItems(tempTagStatusNumber(m_.code(F::mcb60dayNewStatus))));
+    const QString reason = dealField(QStringLiteral("RetiredCode"));
+    if (reason.isEmpty())
+        m_.clear(F::mcb60dayReasonCode);
+    else
+        m_.selectCode(F::mcb60dayReasonCode, reason);
     if (d.PlateTagCode.str() != QLatin1String("X"))
         return;
     // Before the host issued a tag the plate number is the transfer tag's;
@@ -467,7 +487,7 @@ void TempTagPage::install() {
     h.addExitHandler(F::mcb60dayNewStatus, [this](FieldModel&, FieldId) { mcb60dayNewStatusExit(); });
     h.setListBuilder(F::mcb60dayReasonCode, [this](FieldModel&, FieldId) { mcb60dayReasonCodeBuildList(); });
     h.addExitHandler(F::edTagNumberForTempTag, [this](FieldModel&, FieldId) { edTagNumberForTempTagExit(); });
-    connect(&s_, &DealSession::dealLoaded, this, [this] { ShowTransferTag(); });
+    connect(&s_, &DealSession::dealLoaded, this, [this] { ShowStoredTempTag(); });
     h.addExitHandler(F::mcbTempTagTransferTagType, [this](FieldModel&, FieldId) { mcbTempTagTransferTagTypeExit(); });
     // The transfer tag's number decides whether its details are asked for.
     // Run on every key: the details are validated again, the screen pass
@@ -520,10 +540,6 @@ void TempTagPage::install() {
             v = control->storageValue();
     };
     h.setLoaderEvents(LoaderId::Regt2Loader, F::mcbTagStickerNewVehicleClass, plateClass);
-
-    // The tag's current status is the host's word: a code the list lacks is
-    // shown as stored, and kept.
-    m_.setComboStyle(F::mcb60dayCurrentStatus, ComboStyle::DropDown);
 
     LoadStateLists();
 }

@@ -105,10 +105,12 @@ public:
     void mcb60dayNewStatusExit();
     void mcb60dayReasonCodeBuildList();
     void edTagNumberForTempTagExit();
-    // The transfer tag of the deal loaded: its number (the deal's plate
-    // number while the deal is unsent, or when a transfer tag type is
-    // stored) and its type, from the snapshot.
-    void ShowTransferTag();
+    // What the group shows of the deal loaded beyond its loader items: the
+    // transfer tag's number (the deal's plate number while the deal is
+    // unsent, or when a transfer tag type is stored) and type from the
+    // snapshot, and the stored reason among the reasons of the stored new
+    // status.
+    void ShowStoredTempTag();
     void mcbTempTagTransferTagTypeExit();
     void btnTempTagNumberInqClick();
     // The all-terrain vehicle permit of a title-only deal (the permit's

@@ -7,8 +7,9 @@
 // transfer tag is kept and shown again, and asks for its type; the host's
 // accepted Stolen report shows as the tag's current status and ends
 // Correction and reprints; a reissue on its last allowed day moves the
-// expiry on the row and on the printed tag. Pictures are kept beside the
-// test program (screens/).
+// expiry on the row and on the printed tag, and a reissue the host refuses
+// leaves the tag as it was issued. Pictures are kept beside the test
+// program (screens/).
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/forms/controls/TMapComboBox.h"
@@ -490,4 +491,38 @@ TEST(DealSwitchInTheProgram, AReissueOnItsTenthDayMovesTheExpiryOnTheRowAndTheTa
     EXPECT_TRUE(tags.first().contains("Exp: " + reissued.toString("MM/dd/yyyy"))) << tags.first().toStdString();
     if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance())
         ASSERT_TRUE(entry_keys::exitDeal(open));
+}
+
+// The same reissue refused by the host: the tag keeps the expiration and
+// the status it was issued with, on the row and on the screen, and nothing
+// is printed.
+TEST(DealSwitchInTheProgram, ARefusedReissueLeavesTheTagAsItWas) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    const QDate delivery = QDate::currentDate().addDays(-50);
+    const auto storage = [](const QDate& d) { return d.toString("yyyyMMdd"); };
+    switchAddSixtyDayDeal("R0000002", {{"NotaryDate", storage(delivery)}, {"PlateExpDate", storage(delivery.addDays(60))}});
+    RegEntryWindow* entry = switchCorrectSentTag(program, clerk, "R0000002");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    const QStringList before = RunningProgram::regtRow("R0000002");
+    testing_support::writeFile(program.root() + "/host/" + HostStandIn::RulesFileName,
+                               "rule kind=0 trans=REGT control=R0000002 action=Overlay "
+                               "payload=TransStat=1\\nMsg1=TAG RECORD ON HOLD - SEE MVA\n");
+    entry_keys::typeKeys(entry, F::mcb60dayNewStatus, "R");
+    entry_keys::typeKeys(entry, F::mcb60dayReasonCode, "D");
+    program.printers().clearJobs();
+    const QString summary = switchSendCorrection(program, entry);
+    EXPECT_TRUE(summary.contains("1 refused")) << summary.toStdString() << " " << clerk.boxes.join('|').toStdString();
+    const QStringList after = RunningProgram::regtRow("R0000002");
+    for (const char* field : {"PlateExpDate", "Lease2NameType", "LeaseCheck", "RetiredCode", "TransactionStatus"})
+        EXPECT_EQ(RunningProgram::regt("R0000002", field), before.filter(QString(field) + "=").value(0).section('=', 1))
+            << field << ": " << switchDifferences(before, after).toStdString();
+    EXPECT_TRUE(switchPrintedTags(program).isEmpty());
+    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance())
+        ASSERT_TRUE(entry_keys::exitDeal(open));
+    EXPECT_EQ(RunningProgram::regt("R0000002", "PlateExpDate"), storage(delivery.addDays(60)));
 }

@@ -150,7 +150,7 @@ protected:
             q.open();
             if (!q.isEmpty())
                 for (const QString& name : q.fieldNames())
-                    if (withMessages || !FeeEstimate::HostAnswerField(name))
+                    if (withMessages || !KeptDealRows::HostAnswerField(name))
                         row.insert((QByteArray(table) == "Regt2" ? "2." : "") + name, q[name].asString());
             q.close();
         }

@@ -256,23 +256,12 @@ void TempTagPage::ShowStoredTempTag() {
     const DealSnapshot& d = s_.snapshot();
     if (!tempTagDeal())
         return;
-    // The tag's current status is the host's word: a code the list lacks is
-    // shown as stored, and kept.
-    const QString current = dealField(QStringLiteral("Lease2NameType"));
-    QStringList statuses = ControlRegistry::def(F::mcb60dayCurrentStatus).items;
-    if (!current.isEmpty() && MapItemList::indexOfCode(statuses, current, QStringLiteral("|")) < 0)
-        statuses << current + u'|' + current;
-    m_.setItems(F::mcb60dayCurrentStatus, statuses);
-    if (current.isEmpty())
-        m_.clear(F::mcb60dayCurrentStatus);
-    else
-        m_.selectCode(F::mcb60dayCurrentStatus, current);
-    m_.setItems(F::mcb60dayReasonCode, ReasonItems(tempTagStatusNumber(m_.code(F::mcb60dayNewStatus))));
-    const QString reason = dealField(QStringLiteral("RetiredCode"));
-    if (reason.isEmpty())
-        m_.clear(F::mcb60dayReasonCode);
-    else
-        m_.selectCode(F::mcb60dayReasonCode, reason);
+    // The tag's current status (the host's word) among its fixed items, the
+    // reason among those of the stored new status.
+    showStoredCode(F::mcb60dayCurrentStatus, ControlRegistry::def(F::mcb60dayCurrentStatus).items,
+                   dealField(QStringLiteral("Lease2NameType")));
+    showStoredCode(F::mcb60dayReasonCode, ReasonItems(tempTagStatusNumber(m_.code(F::mcb60dayNewStatus))),
+                   dealField(QStringLiteral("RetiredCode")));
     if (d.PlateTagCode.str() != QLatin1String("X"))
         return;
     // Before the host issued a tag the plate number is the transfer tag's;
@@ -281,6 +270,17 @@ void TempTagPage::ShowStoredTempTag() {
         m_.setText(F::edTagNumberForTempTag, d.Plate.str());
     if (!d.PlateType.isEmpty())
         m_.selectCode(F::mcbTempTagTransferTagType, d.PlateType.str());
+}
+
+void TempTagPage::showStoredCode(FieldId box, QStringList items, const QString& stored) {
+    // A code the list lacks is shown as stored, and kept.
+    if (!stored.isEmpty() && MapItemList::indexOfCode(items, stored, QStringLiteral("|")) < 0)
+        items << stored + u'|' + stored;
+    m_.setItems(box, items);
+    if (stored.isEmpty())
+        m_.clear(box);
+    else
+        m_.selectCode(box, stored);
 }
 
 void TempTagPage::mcbTempTagTransferTagTypeExit() {

@@ -129,6 +129,8 @@ public:
 private:
     void install();
     void takeOverOwners(db::Table& answer, const QString& reference);
+    // `box` offers `items` and shows the code `stored`.
+    void showStoredCode(FieldId box, QStringList items, const QString& stored);
     void recheck(const QList<FieldId>& ids);
     void valChange(FieldId id);
     QString dealField(const QString& field) const;

@@ -54,33 +54,71 @@ namespace {
 // A title-and-registration deal of a new car, owner and vehicle filled in,
 // not yet complete.
 void switchAddTitleDeal(const QString& control) {
-    RunningProgram::addDeal({{"Control", control},          {"TransactionStatus", "I"},
-                             {"TransType", "REGT"},         {"PlateTagCode", "N"},
-                             {"VehVIN", "1HGCM82633A004352"}, {"VehYear", QString::number(QDate::currentDate().year())},
-                             {"VehType", "A"},              {"VehMake", "HOND"},
-                             {"VehicleStatus", "N"},        {"VehRecallInd", "Y"},
-                             {"VehBody", "4D"},             {"Own1Type", "I"},
-                             {"OwnNames", "1"},             {"Own1FirstName", "ANNA"},
-                             {"Own1LastName", "BELL"},      {"OwnAddress1", "5 ELM ST"},
-                             {"OwnCity", "TOWSON"},         {"OwnState", "MD"},
-                             {"OwnZIP", "21204"},           {"OwnCounty", "BALTIMORE COUNTY"},
-                             {"Own1ID", "19800101"},        {"LienNames", "N"},
-                             {"Cost", "2450000"},           {"Lien1Chg", "N"}});
+    RunningProgram::addDeal({{"Control", control},
+                             {"TransactionStatus", "I"},
+                             {"TransType", "REGT"},
+                             {"PlateTagCode", "N"},
+                             {"VehVIN", "1HGCM82633A004352"},
+                             {"VehYear", QString::number(QDate::currentDate().year())},
+                             {"VehType", "A"},
+                             {"VehMake", "HOND"},
+                             {"VehicleStatus", "N"},
+                             {"VehRecallInd", "Y"},
+                             {"VehBody", "4D"},
+                             {"Own1Type", "I"},
+                             {"OwnNames", "1"},
+                             {"Own1FirstName", "ANNA"},
+                             {"Own1LastName", "BELL"},
+                             {"OwnAddress1", "5 ELM ST"},
+                             {"OwnCity", "TOWSON"},
+                             {"OwnState", "MD"},
+                             {"OwnZIP", "21204"},
+                             {"OwnCounty", "BALTIMORE COUNTY"},
+                             {"Own1ID", "19800101"},
+                             {"LienNames", "N"},
+                             {"Cost", "2450000"},
+                             {"Lien1Chg", "N"}});
 }
 
 // A 60-day deal as the stand-in takes it; `more` replaces or adds fields.
 void switchAddSixtyDayDeal(const QString& control, const QList<std::pair<QString, QString>>& more) {
-    QList<std::pair<QString, QString>> values{
-        {"Control", control},        {"StateCode", "MD01"},      {"TransactionStatus", "N"}, {"TransType", "REGT"},
-        {"PlateTagCode", "X"},       {"RegMonths", "24"},        {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"},
-        {"VehYear", "2018"},         {"VehMake", "TOYT"},        {"VehType", "P"},           {"Lease2Character", "BLK"},
-        {"Own1Type", "I"},           {"Own1LastName", "BELL"},   {"Own1FirstName", "JANE"},  {"OwnAddress1", "5 ELM ST"},
-        {"OwnCity", "TOWSON"},       {"OwnState", "MD"},         {"OwnZIP", "21204"},        {"LienNames", "N"},
-        {"Own1TimeState", "MD"},     {"LeaseMailState", "MD"},   {"PlateExpDate", "20270212"},
-        {"OwnNames", "1"},           {"OwnSupp1", "B400"},       {"Own1ID", "19800101"},     {"VehModel", "CAMRY"},
-        {"ExtraTax", "PRIVATE"},     {"VehBody", "4D"},          {"VehFuel", "G"},           {"OwnExempt", "P"},
-        {"VehicleClass", "A"},       {"VehOdom", "12"},          {"VehOdomStatus", "A"},     {"VehicleStatus", "N"},
-        {"LienA2MiddleName", "20260501"}, {"VehGVW", "4500"}};
+    QList<std::pair<QString, QString>> values{{"Control", control},
+                                              {"StateCode", "MD01"},
+                                              {"TransactionStatus", "N"},
+                                              {"TransType", "REGT"},
+                                              {"PlateTagCode", "X"},
+                                              {"RegMonths", "24"},
+                                              {"VehEmptyWeight", "3200"},
+                                              {"VehVIN", "2T1BURHE0JC012345"},
+                                              {"VehYear", "2018"},
+                                              {"VehMake", "TOYT"},
+                                              {"VehType", "P"},
+                                              {"Lease2Character", "BLK"},
+                                              {"Own1Type", "I"},
+                                              {"Own1LastName", "BELL"},
+                                              {"Own1FirstName", "JANE"},
+                                              {"OwnAddress1", "5 ELM ST"},
+                                              {"OwnCity", "TOWSON"},
+                                              {"OwnState", "MD"},
+                                              {"OwnZIP", "21204"},
+                                              {"LienNames", "N"},
+                                              {"Own1TimeState", "MD"},
+                                              {"LeaseMailState", "MD"},
+                                              {"PlateExpDate", "20270212"},
+                                              {"OwnNames", "1"},
+                                              {"OwnSupp1", "B400"},
+                                              {"Own1ID", "19800101"},
+                                              {"VehModel", "CAMRY"},
+                                              {"ExtraTax", "PRIVATE"},
+                                              {"VehBody", "4D"},
+                                              {"VehFuel", "G"},
+                                              {"OwnExempt", "P"},
+                                              {"VehicleClass", "A"},
+                                              {"VehOdom", "12"},
+                                              {"VehOdomStatus", "A"},
+                                              {"VehicleStatus", "N"},
+                                              {"LienA2MiddleName", "20260501"},
+                                              {"VehGVW", "4500"}};
     for (const auto& v : more) {
         values.removeIf([&](const auto& p) { return p.first == v.first; });
         values.append(v);
@@ -90,13 +128,27 @@ void switchAddSixtyDayDeal(const QString& control, const QList<std::pair<QString
 
 // A complete title deal whose last send got no answer: ready to send.
 void switchAddReadyDeal(const QString& control, const QString& last) {
-    RunningProgram::addDeal({{"Control", control},       {"StateCode", "MD01"},        {"TransactionStatus", "V"},
-                             {"TransType", "REGT"},      {"PlateTagCode", "N"},        {"RegMonths", "24"},
-                             {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
-                             {"VehMake", "TOYT"},        {"VehType", "P"},             {"Lease2Character", "BLK"},
-                             {"Own1Type", "I"},          {"OwnNames", "1"},            {"Own1LastName", last},
-                             {"Own1FirstName", "JANE"},  {"OwnAddress1", "5 ELM ST"},  {"OwnCity", "TOWSON"},
-                             {"OwnState", "MD"},         {"OwnZIP", "21204"},          {"LienNames", "N"},
+    RunningProgram::addDeal({{"Control", control},
+                             {"StateCode", "MD01"},
+                             {"TransactionStatus", "V"},
+                             {"TransType", "REGT"},
+                             {"PlateTagCode", "N"},
+                             {"RegMonths", "24"},
+                             {"VehEmptyWeight", "3200"},
+                             {"VehVIN", "2T1BURHE0JC012345"},
+                             {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},
+                             {"VehType", "P"},
+                             {"Lease2Character", "BLK"},
+                             {"Own1Type", "I"},
+                             {"OwnNames", "1"},
+                             {"Own1LastName", last},
+                             {"Own1FirstName", "JANE"},
+                             {"OwnAddress1", "5 ELM ST"},
+                             {"OwnCity", "TOWSON"},
+                             {"OwnState", "MD"},
+                             {"OwnZIP", "21204"},
+                             {"LienNames", "N"},
                              {"NotaryDate", "20261101"}});
 }
 
@@ -115,7 +167,8 @@ QStringList switchRequestedDeals(RunningProgram& program) {
 // The deal shown after Page Up or Page Down.
 void switchStep(RegEntryWindow* entry, int key, const QString& control) {
     entry_keys::press(entry, key);
-    ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() == control; }, 5000)) << control.toStdString();
+    ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() == control; }, 5000))
+        << control.toStdString();
     QCoreApplication::processEvents();
 }
 
@@ -131,8 +184,7 @@ QString switchMissing(RegEntryWindow* entry) {
 QString switchDifferences(const QStringList& before, const QStringList& after) {
     QStringList out;
     for (int i = 0; i < qMin(before.size(), after.size()); ++i)
-        if (before[i] != after[i])
-            out << before[i] + " -> " + after[i].section(u'=', 1);
+        if (before[i] != after[i]) out << before[i] + " -> " + after[i].section(u'=', 1);
     return out.join("; ");
 }
 
@@ -150,7 +202,9 @@ TEST(DealSwitchInTheProgram, CorrectionOfOneDealEndsWhenAnotherIsShown) {
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
     switchAddTitleDeal("A0000001");
-    switchAddSixtyDayDeal("B0000001", {{"TransactionStatus", "T"}, {"TransStat", "0R"}, {"Plate", "T0104411"},
+    switchAddSixtyDayDeal("B0000001", {{"TransactionStatus", "T"},
+                                       {"TransStat", "0R"},
+                                       {"Plate", "T0104411"},
                                        {"OwnA2Suffix", "T0104411"}});
     switchAddSixtyDayDeal("C0000001", {{"TransactionStatus", "I"}, {"VehVIN", ""}});
     const QStringList deals{"A0000001", "B0000001", "C0000001"};
@@ -204,7 +258,8 @@ TEST(DealSwitchInTheProgram, CorrectionOfOneDealEndsWhenAnotherIsShown) {
     entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }, 10000));
     EXPECT_EQ(clerk.boxes, QStringList{"No registrations are ready to send"});
-    EXPECT_TRUE(switchRequestedDeals(program).isEmpty()) << switchRequestedDeals(program).join(' ').toStdString();
+    EXPECT_TRUE(switchRequestedDeals(program).isEmpty())
+        << switchRequestedDeals(program).join(' ').toStdString();
 
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     for (const QString& control : deals)
@@ -218,7 +273,8 @@ TEST(DealSwitchInTheProgram, CorrectionOfOneDealEndsWhenAnotherIsShown) {
 // and closed, then only E0000003 clicked and Alt+T: the entry form holds
 // E0000003 alone and only it goes to the host; E0000002 is stored as before.
 TEST(DealSwitchInTheProgram, TheListHandsOverOnlyTheDealsMarkedWhenTheClerkActs) {
-    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    ProgramClerk clerk(
+        [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
@@ -274,8 +330,7 @@ TEST(DealSwitchInTheProgram, TheListHandsOverOnlyTheDealsMarkedWhenTheClerkActs)
 TEST(DealSwitchInTheProgram, ATransferTagIsKeptAndAsksForItsType) {
     ProgramClerk clerk([](QWidget* modal, QStringList&) {
         auto* preview = qobject_cast<rpt::ReportPreview*>(modal);
-        if (!preview)
-            return false;
+        if (!preview) return false;
         preview->reject();
         return true;
     });
@@ -325,7 +380,8 @@ TEST(DealSwitchInTheProgram, ATransferTagIsKeptAndAsksForItsType) {
     EXPECT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }, 3000))
         << entry->ReadyToGoLabel->text().toStdString();
     ASSERT_TRUE(entry_keys::exitDeal(entry));
-    EXPECT_EQ(db::Database::dbCompany().scalar("select PlateType from Regt2 where Control = ?", {QString("X0000001")})
+    EXPECT_EQ(db::Database::dbCompany()
+                  .scalar("select PlateType from Regt2 where Control = ?", {QString("X0000001")})
                   .toString(),
               type);
     EXPECT_EQ(RunningProgram::regt("X0000001", "Plate"), "2DX4817");
@@ -341,8 +397,7 @@ namespace {
 // The text of a PDF the printers received.
 QString switchPdfText(const QByteArray& pdf) {
     std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(pdf));
-    if (!doc)
-        return {};
+    if (!doc) return {};
     QString text;
     for (int p = 0; p < doc->numPages(); ++p)
         text += std::unique_ptr<Poppler::Page>(doc->page(p))->text(QRectF()).simplified() + "\n";
@@ -353,8 +408,7 @@ QString switchPdfText(const QByteArray& pdf) {
 QStringList switchPrintedTags(RunningProgram& program) {
     QStringList tags;
     for (const FakePrinterCatalogue::Recorded& job : program.printers().jobs())
-        if (const QString text = switchPdfText(job.pdf); text.contains("(VR-007)"))
-            tags << text;
+        if (const QString text = switchPdfText(job.pdf); text.contains("(VR-007)")) tags << text;
     return tags;
 }
 
@@ -366,8 +420,7 @@ RegEntryWindow* switchCorrectSentTag(RunningProgram& program, ProgramClerk& cler
     EXPECT_EQ(summary, "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(RunningProgram::regt(control, "TransactionStatus"), "T");
     RegEntryWindow* entry = entry_keys::openDeals(program, {control});
-    if (!entry)
-        return nullptr;
+    if (!entry) return nullptr;
     QToolButton* correction = entry->actionList().CorrectionBtn;
     EXPECT_TRUE(correction->isEnabled());
     entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
@@ -393,7 +446,8 @@ QString switchSendCorrection(RunningProgram& program, RegEntryWindow* entry) {
 // again, and neither Correction nor Reprint Temp Tag is offered any more
 // (Alt+C and Alt+G do nothing, nothing is printed).
 TEST(DealSwitchInTheProgram, AnAcceptedStolenReportShowsAndEndsCorrectionAndReprints) {
-    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    ProgramClerk clerk(
+        [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
@@ -417,8 +471,7 @@ TEST(DealSwitchInTheProgram, AnAcceptedStolenReportShowsAndEndsCorrectionAndRepr
     EXPECT_EQ(RunningProgram::regt("S0000001", "TransactionStatus"), "T");
     EXPECT_EQ(RunningProgram::regt("S0000001", "Lease2MiddleName"), "PR4471");
     EXPECT_TRUE(switchPrintedTags(program).isEmpty()) << "a stolen tag is not printed again";
-    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance())
-        ASSERT_TRUE(entry_keys::exitDeal(open));
+    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) ASSERT_TRUE(entry_keys::exitDeal(open));
 
     // Opened again: no convert-or-correct question is left to answer for a
     // stolen tag other than the list's own; the status shows Stolen.
@@ -456,7 +509,8 @@ TEST(DealSwitchInTheProgram, AnAcceptedStolenReportShowsAndEndsCorrectionAndRepr
 // expiration moves to delivery + 91 days, on the deal's row and on the tag
 // printed for it.
 TEST(DealSwitchInTheProgram, AReissueOnItsTenthDayMovesTheExpiryOnTheRowAndTheTag) {
-    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    ProgramClerk clerk(
+        [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
@@ -465,7 +519,8 @@ TEST(DealSwitchInTheProgram, AReissueOnItsTenthDayMovesTheExpiryOnTheRowAndTheTa
     const QDate today = QDate::currentDate();
     const QDate delivery = today.addDays(-50);
     const auto storage = [](const QDate& d) { return d.toString("yyyyMMdd"); };
-    switchAddSixtyDayDeal("R0000001", {{"NotaryDate", storage(delivery)}, {"PlateExpDate", storage(delivery.addDays(60))}});
+    switchAddSixtyDayDeal(
+        "R0000001", {{"NotaryDate", storage(delivery)}, {"PlateExpDate", storage(delivery.addDays(60))}});
     RegEntryWindow* entry = switchCorrectSentTag(program, clerk, "R0000001");
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(RunningProgram::regt("R0000001", "PlateExpDate"), storage(today.addDays(10)));
@@ -488,16 +543,17 @@ TEST(DealSwitchInTheProgram, AReissueOnItsTenthDayMovesTheExpiryOnTheRowAndTheTa
     EXPECT_EQ(RunningProgram::regt("R0000001", "Lease2NameType"), "2");
     const QStringList tags = switchPrintedTags(program);
     ASSERT_EQ(tags.size(), 1) << clerk.boxes.join('|').toStdString();
-    EXPECT_TRUE(tags.first().contains("Exp: " + reissued.toString("MM/dd/yyyy"))) << tags.first().toStdString();
-    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance())
-        ASSERT_TRUE(entry_keys::exitDeal(open));
+    EXPECT_TRUE(tags.first().contains("Exp: " + reissued.toString("MM/dd/yyyy")))
+        << tags.first().toStdString();
+    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) ASSERT_TRUE(entry_keys::exitDeal(open));
 }
 
 // The same reissue refused by the host: the tag keeps the expiration and
 // the status it was issued with, on the row and on the screen, and nothing
 // is printed.
 TEST(DealSwitchInTheProgram, ARefusedReissueLeavesTheTagAsItWas) {
-    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    ProgramClerk clerk(
+        [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
@@ -505,7 +561,8 @@ TEST(DealSwitchInTheProgram, ARefusedReissueLeavesTheTagAsItWas) {
     program.form().showMaximized();
     const QDate delivery = QDate::currentDate().addDays(-50);
     const auto storage = [](const QDate& d) { return d.toString("yyyyMMdd"); };
-    switchAddSixtyDayDeal("R0000002", {{"NotaryDate", storage(delivery)}, {"PlateExpDate", storage(delivery.addDays(60))}});
+    switchAddSixtyDayDeal(
+        "R0000002", {{"NotaryDate", storage(delivery)}, {"PlateExpDate", storage(delivery.addDays(60))}});
     RegEntryWindow* entry = switchCorrectSentTag(program, clerk, "R0000002");
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     const QStringList before = RunningProgram::regtRow("R0000002");
@@ -516,13 +573,15 @@ TEST(DealSwitchInTheProgram, ARefusedReissueLeavesTheTagAsItWas) {
     entry_keys::typeKeys(entry, F::mcb60dayReasonCode, "D");
     program.printers().clearJobs();
     const QString summary = switchSendCorrection(program, entry);
-    EXPECT_TRUE(summary.contains("1 refused")) << summary.toStdString() << " " << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(summary.contains("1 refused"))
+        << summary.toStdString() << " " << clerk.boxes.join('|').toStdString();
     const QStringList after = RunningProgram::regtRow("R0000002");
-    for (const char* field : {"PlateExpDate", "Lease2NameType", "LeaseCheck", "RetiredCode", "TransactionStatus"})
-        EXPECT_EQ(RunningProgram::regt("R0000002", field), before.filter(QString(field) + "=").value(0).section('=', 1))
+    for (const char* field :
+         {"PlateExpDate", "Lease2NameType", "LeaseCheck", "RetiredCode", "TransactionStatus"})
+        EXPECT_EQ(RunningProgram::regt("R0000002", field),
+                  before.filter(QString(field) + "=").value(0).section('=', 1))
             << field << ": " << switchDifferences(before, after).toStdString();
     EXPECT_TRUE(switchPrintedTags(program).isEmpty());
-    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance())
-        ASSERT_TRUE(entry_keys::exitDeal(open));
+    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) ASSERT_TRUE(entry_keys::exitDeal(open));
     EXPECT_EQ(RunningProgram::regt("R0000002", "PlateExpDate"), storage(delivery.addDays(60)));
 }

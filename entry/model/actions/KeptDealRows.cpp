@@ -17,8 +17,7 @@ KeptDealRows::Row keptRowOf(const db::Table& t) {
 }
 
 bool locateKeptDeal(db::Table& t, const QString& control) {
-    if (!t.active())
-        t.open();
+    if (!t.active()) t.open();
     return !t.isEmpty() && !control.isEmpty() && t.locate(QStringLiteral("Control"), control);
 }
 
@@ -27,11 +26,9 @@ bool locateKeptDeal(db::Table& t, const QString& control) {
 KeptDealRows KeptDealRows::Of(TRegDataModule& dm, const QString& control) {
     KeptDealRows kept;
     kept.control = control;
-    if (!locateKeptDeal(dm.RegTbl, control))
-        return kept;
+    if (!locateKeptDeal(dm.RegTbl, control)) return kept;
     kept.regt = keptRowOf(dm.RegTbl);
-    if (locateKeptDeal(dm.Regt2Tbl, control))
-        kept.regt2 = keptRowOf(dm.Regt2Tbl);
+    if (locateKeptDeal(dm.Regt2Tbl, control)) kept.regt2 = keptRowOf(dm.Regt2Tbl);
     return kept;
 }
 
@@ -43,13 +40,10 @@ bool KeptDealRows::HostAnswerField(const QString& field) {
 void KeptDealRows::putBack(TRegDataModule& dm) const {
     db::Table& t = dm.RegTbl;
     db::Table& t2 = dm.Regt2Tbl;
-    if (regt.isEmpty())
-        return;
-    if (t2.active() && t2.state() != db::DataSetState::Browse)
-        t2.cancel();
+    if (regt.isEmpty()) return;
+    if (t2.active() && t2.state() != db::DataSetState::Browse) t2.cancel();
     db::Transaction tx(t.database());
-    if (!locateKeptDeal(t, control))
-        return;
+    if (!locateKeptDeal(t, control)) return;
     putBackRow(t, regt);
     if (!regt2.isEmpty() && t2.active() && t2.locate(QStringLiteral("Control"), control))
         putBackRow(t2, regt2);
@@ -60,19 +54,16 @@ void KeptDealRows::putBackRow(db::Table& t, const Row& row) {
     bool editing = false;
     try {
         for (const auto& [name, value] : row) {
-            if (HostAnswerField(name) || t[name].value() == value)
-                continue;
+            if (HostAnswerField(name) || t[name].value() == value) continue;
             if (!editing) {
                 t.edit();
                 editing = true;
             }
             t[name].setValue(value);
         }
-        if (editing)
-            t.post();
+        if (editing) t.post();
     } catch (...) {
-        if (t.state() != db::DataSetState::Browse)
-            t.cancel();
+        if (t.state() != db::DataSetState::Browse) t.cancel();
         throw;
     }
 }

@@ -3,6 +3,7 @@
 #include "host/workflow/reglist/DealTypeRules.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/reglist/TRegTypeForm.h"
+#include "tests/common/ListClicks.h"
 #include "tests/host/RegListHostFixture.h"
 #include "platform/db/Query.h"
 
@@ -99,8 +100,11 @@ TEST_F(RegListDealTypeTest, CompletedTempTagIsMovedToANewDealAndOpened) {
     list.ChangeDealType();
     EXPECT_EQ(dealValue("T1", "PlateTagCode"), "X"); // unchanged
     EXPECT_TRUE(deals().locate("Control", "NEW1"));
-    EXPECT_EQ(module_->EditList.keys(), QStringList{"NEW1"});
+    // The new deal is the one marked; the entry form coming up takes it.
+    EXPECT_EQ(clicks::selectedDeals(&list), QStringList{"NEW1"});
     EXPECT_TRUE(main_.calls.contains("ShowRegEntryForm 1"));
+    list.Deactivated();
+    EXPECT_EQ(module_->EditList.keys(), QStringList{"NEW1"});
     EXPECT_EQ(list.SelectedCount(), 0);
 }
 

@@ -168,6 +168,20 @@ TEST_F(RegListWindowTest, HandOverThroughTheEditList) {
     list.CollectSelected(selected);
     EXPECT_EQ(selected.keys(), QStringList{"B1"});
     EXPECT_FALSE(module_->EditListReady);
+    // The clerk marks A1 alone: B1, handed back and unmarked, is not handed
+    // over again.
+    select({"A1"});
+    list.Deactivated();
+    EXPECT_EQ(module_->EditList.keys(), QStringList{"A1"});
+    // A deal handed back that the list does not show (Z9) cannot be
+    // unmarked: it stays with the deals marked.
+    module_->EditList = {{"B1", 'P'}, {"Z9", 'I'}};
+    list.Activated();
+    select({"A1"});
+    list.Deactivated();
+    EXPECT_EQ(module_->EditList.keys(), (QStringList{"A1", "Z9"}));
+    module_->EditList = {{"B1", 'P'}};
+    list.Activated();
     // After a company switch the activation does not rebuild a second time.
     deal("D1", "I");
     list.SkipNextActivation();

@@ -623,6 +623,12 @@ void TfrmReglist::SelectControls(const QStringList& controls) {
             }
 }
 
+bool TfrmReglist::showsDeal(const QString& control) const {
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->rowAt(r).control() == control) return true;
+    return false;
+}
+
 bool TfrmReglist::locateControl(const QString& control) {
     if (!RegDataModule || control.isEmpty()) return false;
     db::Table& t = RegDataModule->RegTbl;
@@ -681,6 +687,7 @@ void TfrmReglist::Activated() {
     if (!RegDataModule) return;
     if (!RegDataModule->EditListReady) plat::ui().processEvents();
     if (IsReportMode()) RegDataModule->EditList.clear();
+    handedBack_ = RegDataModule->EditList;
     SelectControls(RegDataModule->EditList.keys());
     RegDataModule->EditListReady = false;
 }
@@ -688,10 +695,16 @@ void TfrmReglist::Activated() {
 void TfrmReglist::Deactivated() {
     THoverValForm::Deactivated();
     if (!RegDataModule) return;
-    QMap<QString, QChar> selected;
-    CollectSelected(selected);
-    for (auto it = selected.cbegin(); it != selected.cend(); ++it)
-        RegDataModule->EditList.insert(it.key(), it.value());
+    // The deals marked now are the ones handed over: a deal the entry form
+    // handed back and the clerk unmarked since is never the entry form's
+    // again. One the list does not show (a filter hides it) cannot have
+    // been unmarked: it stays the entry form's.
+    QMap<QString, QChar> handOver;
+    CollectSelected(handOver);
+    for (auto it = handedBack_.cbegin(); it != handedBack_.cend(); ++it)
+        if (!showsDeal(it.key())) handOver.insert(it.key(), it.value());
+    handedBack_.clear();
+    RegDataModule->EditList = handOver;
     RegDataModule->EditListReady = true;
     lvRegListGrid->clearSelection();
 }
@@ -995,9 +1008,13 @@ void TfrmReglist::MoveTempTagDeal(int number) {
     if (r < 0 || !RegDataModule) return;
     QString control = model->rowAt(r).control();
     if (!RegDataModule->ChangeTempTagControl(control, QStringLiteral("Regt"), number)) return;
+    // The deal under its new number is the one marked, and so the one the
+    // entry form receives, alone.
+    handedBack_.clear();
+    RefreshList();
+    model->sortRows(sortColumn_, sortDirection_);
     lvRegListGrid->clearSelection();
-    RegDataModule->EditList.clear();
-    RegDataModule->EditList.insert(control, QChar());
+    SelectControls({control});
     MainWindow().ShowRegEntryForm(1);
 }
 

@@ -221,6 +221,8 @@ private:
     // deal kept by control number, columns fitted.
     void showRows(std::vector<TRegListRow> rows);
     bool locateControl(const QString& control);
+    // Whether the list shows a row of the deal.
+    bool showsDeal(const QString& control) const;
     QString storageOf(TDateMaskEdit* box) const;
 
     // The filter's query on the company database (the window's own).
@@ -230,6 +232,8 @@ private:
     int sortColumn_ = 0;
     int sortDirection_ = 1;
     bool skipNextActivation_ = false;
+    // The deals the entry form handed back at the last activation.
+    QMap<QString, QChar> handedBack_;
     bool inFilterClick_ = false;
 };
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/forms/controls/ColumnWidthTally.h"
 #include "core/forms/windows/THoverValForm.h"
 #include "host/workflow/reglist/RegListRules.h"
 #include "host/workflow/reglist/RegReportRules.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 
 #include <QAbstractTableModel>
+#include <QDate>
 #include <QMap>
 #include <QStyledItemDelegate>
 #include <array>
@@ -19,32 +22,53 @@ class QTreeView;
 class TDateMaskEdit;
 
 // The rows of the registration list as a table model: the visible columns,
-// the right-aligned amounts, and sorting by a column and direction.
+// the right-aligned amounts, sorting by a column and direction, and the
+// widest text of each column. The rows stay in their order (a sort column
+// and direction, or the order they were read in) as rows change, come and
+// go, so a long list that changed in a few rows is not sorted again.
 class TRegListModel : public QAbstractTableModel {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit TRegListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    void setRows(std::vector<TRegListRow> rows);
-    // An empty vector holding the storage of the rows replaced last, so a
-    // rebuild of a long list does not allocate it again.
-    std::vector<TRegListRow> takeSpareRows();
+    // All rows replaced by `rows`, which stand in the order of `column` and
+    // `direction` (column -1: the order they were read in); the rows
+    // replaced are given back.
+    std::vector<TRegListRow> setRows(std::vector<TRegListRow> rows, int column = -1, int direction = 1);
     void removeRowAt(int row);
     void replaceRowAt(int row, const TRegListRow& value);
+    // Rows changed in place: each of `changed` replaces the row of its
+    // `order` or joins the list, `gone` (orders) leave it; each row goes to
+    // its place in the list's order, and the selection and current row stay
+    // on their deals. Beyond ManyChanges rows the list is sorted anew.
+    void updateRows(std::vector<TRegListRow> changed, const std::vector<qint64>& gone);
+    static constexpr std::size_t ManyChanges = 64;
     const TRegListRow& rowAt(int row) const { return rows_[std::size_t(row)]; }
     void sortRows(int column, int direction);
+    // The order the rows stand in: column (-1 the order read) and direction.
+    int orderColumn() const { return orderColumn_; }
+    int orderDirection() const { return orderDirection_; }
     void setStickerCaption(const QString& caption) { stickerCaption_ = caption; }
+    // The width of the widest text of a visible column in `font`.
+    int widestText(int column, const QFont& font) { return widths_.widest(column, font); }
 
     // The flag role: true for an open temporary tag.
     static constexpr int OpenTempTagRole = Qt::UserRole + 1;
 
 private:
+    void tally(const TRegListRow& row, bool add);
+    // Where `row` goes among the rows other than the one at `skip` (-1 none).
+    int placeOf(const TRegListRow& row, int skip) const;
+    void moveRow(int from, int to);
+
     std::vector<TRegListRow> rows_;
-    std::vector<TRegListRow> spare_;
+    int orderColumn_ = -1;
+    int orderDirection_ = 1;
+    ColumnWidthTally widths_;
     QString stickerCaption_ = QStringLiteral("Sticker");
 };
 
@@ -214,17 +238,54 @@ private:
     void optionBoxClicked();
     void dateBoxChanged();
     void dateBoxLeft(TDateMaskEdit* box);
-    void applyCustFeesColumn();
+    // The Cust Fees column shown for company type 3 only, the Sticker column
+    // as the options say (the columns are fitted by the caller).
+    void showOptionalColumns();
     void updateProviderActions();
     QList<int> selectedRows() const;
-    // Puts rebuilt rows into the list: the selected deals and the current
-    // deal kept by control number, columns fitted.
-    void showRows(std::vector<TRegListRow> rows);
+    // Puts rebuilt rows into the list, standing in the order of `column`
+    // and `direction` (-1: as read): the selected deals and the current deal
+    // kept by control number. Gives back the rows it replaced.
+    std::vector<TRegListRow> showRows(std::vector<TRegListRow> rows, int column = -1, int direction = 1);
     bool locateControl(const QString& control);
     QString storageOf(TDateMaskEdit* box) const;
 
+    // The full list brought up to date with the deal table and put in the
+    // order of `column` and `direction` (-1: the table's order). The rows
+    // are kept between calls: only deals written since are read again
+    // (all of them when that cannot be told, another station wrote the
+    // file; then only rows that differ change), and rows that did not change
+    // are neither built, sorted nor measured again. Columns are not fitted.
+    void refreshFullList(int column, int direction);
+    // RefreshList in the sort order (the filter switched off first); the
+    // columns are not fitted.
+    void refreshSorted();
+    // The list rows of the deals of `ids` that exist (every deal, in table
+    // order, without `ids`), read through the data module's deal table.
+    std::vector<TRegListRow> readDeals(db::Table& t, const std::vector<qint64>* ids);
+
+    // What a full list's row is built from besides its deal: when any of it
+    // changed since the rows were read, every row is built again.
+    struct RowContext {
+        QString table; // the deal table listed (the archive in report mode)
+        QDate today;   // the Past column counts days to it
+        int companyType = -1;
+        int stationType = -1;
+        bool operator==(const RowContext&) const = default;
+    };
+    RowContext rowContext() const;
+
     // The filter's query on the company database (the window's own).
     db::Query RegQuery;
+    // The full list as last read: where the deal table stood then, and its
+    // rows while the filter shows its own.
+    bool keptValid_ = false;
+    db::RowChangeMark keptMark_;
+    RowContext keptContext_;
+    bool showingFull_ = false;
+    std::vector<TRegListRow> fullRowsAside_;
+    int asideColumn_ = -1;
+    int asideDirection_ = 1;
     std::array<int, RegListVisibleColumns> fittedWidths_{};
     bool fitting_ = false; // the window sets the widths itself
     int sortColumn_ = 0;

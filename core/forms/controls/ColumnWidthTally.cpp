@@ -2,66 +2,63 @@
 
 #include <QFontMetrics>
 
-ColumnWidthTally::ColumnWidthTally(int columns) : columns_(std::size_t(std::max(columns, 0))) {}
+ColumnWidthTally::ColumnWidthTally(int columns)
+    : columns_(std::size_t(std::max(columns, 0))), measured_(std::make_shared<Measured>()) {}
+
+ColumnWidthTally ColumnWidthTally::emptyLike() const {
+    ColumnWidthTally tally(int(columns_.size()));
+    tally.font_ = font_;
+    tally.measured_ = measured_;
+    return tally;
+}
+
+bool ColumnWidthTally::setFont(const QFont& font) {
+    if (font == font_) return false;
+    font_ = font;
+    clear();
+    return true;
+}
+
+int ColumnWidthTally::widthOf(const QString& text) {
+    Measured& m = *measured_;
+    if (m.font != font_) {
+        // The shared widths are of another font: measured again in this one.
+        m.font = font_;
+        m.widths.clear();
+    }
+    if (const auto known = m.widths.constFind(text); known != m.widths.constEnd()) return *known;
+    if (m.widths.size() >= MeasuredLimit) {
+        // Texts measured long ago for rows that are gone: measured again when they come back.
+        m.widths.clear();
+    }
+    return *m.widths.insert(text, QFontMetrics(font_).horizontalAdvance(text));
+}
 
 void ColumnWidthTally::add(int column, const QString& text) {
     if (text.isEmpty() || column < 0 || column >= int(columns_.size())) return;
     Column& c = columns_[std::size_t(column)];
-    if (++c.rows[text] > 1) return;
-    const auto known = measured_.constFind(text);
-    if (known != measured_.constEnd())
-        ++c.widths[*known];
-    else
-        c.unmeasured.insert(text);
+    const int width = std::max(widthOf(text), 0);
+    if (std::size_t(width) >= c.byWidth.size()) c.byWidth.resize(std::size_t(width) + 1, 0);
+    ++c.byWidth[std::size_t(width)];
+    c.widest = std::max(c.widest, width);
 }
 
 void ColumnWidthTally::remove(int column, const QString& text) {
     if (text.isEmpty() || column < 0 || column >= int(columns_.size())) return;
     Column& c = columns_[std::size_t(column)];
-    const auto held = c.rows.find(text);
-    if (held == c.rows.end() || --*held > 0) return;
-    c.rows.erase(held);
-    if (c.unmeasured.remove(text)) return; // never counted
-    const auto known = measured_.constFind(text);
-    if (known == measured_.constEnd()) return;
-    const auto width = c.widths.find(*known);
-    if (width != c.widths.end() && --width->second == 0) c.widths.erase(width);
+    const int width = std::max(widthOf(text), 0);
+    if (std::size_t(width) >= c.byWidth.size() || c.byWidth[std::size_t(width)] == 0) return;
+    --c.byWidth[std::size_t(width)];
+    while (c.widest > 0 && c.byWidth[std::size_t(c.widest)] == 0) --c.widest;
 }
 
 void ColumnWidthTally::clear() {
     for (Column& c : columns_) {
-        c.rows.clear();
-        c.widths.clear();
-        c.unmeasured.clear();
+        c.byWidth.clear();
+        c.widest = 0;
     }
 }
 
-void ColumnWidthTally::forgetWidths() {
-    measured_.clear();
-    for (Column& c : columns_) {
-        c.widths.clear();
-        c.unmeasured = QSet<QString>(c.rows.keyBegin(), c.rows.keyEnd());
-    }
-}
-
-int ColumnWidthTally::widest(int column, const QFont& font) {
-    if (column < 0 || column >= int(columns_.size())) return 0;
-    if (!fontKnown_ || font != font_) {
-        font_ = font;
-        fontKnown_ = true;
-        forgetWidths();
-    } else if (measured_.size() > MeasuredLimit) {
-        forgetWidths();
-    }
-    Column& c = columns_[std::size_t(column)];
-    if (!c.unmeasured.isEmpty()) {
-        const QFontMetrics metrics(font_);
-        for (const QString& text : std::as_const(c.unmeasured)) {
-            auto known = measured_.find(text);
-            if (known == measured_.end()) known = measured_.insert(text, metrics.horizontalAdvance(text));
-            ++c.widths[*known];
-        }
-        c.unmeasured.clear();
-    }
-    return c.widths.empty() ? 0 : c.widths.rbegin()->first;
+int ColumnWidthTally::widest(int column) const {
+    return column < 0 || column >= int(columns_.size()) ? 0 : columns_[std::size_t(column)].widest;
 }

@@ -2,46 +2,53 @@
 
 #include <QFont>
 #include <QHash>
-#include <QSet>
 #include <QString>
-#include <map>
+#include <memory>
 #include <vector>
 
 // The widest text of each column of a long list, kept as rows come and go:
 // a list adds each row's texts and removes them again when the row changes
 // or leaves, and asks for a column's widest text when it fits its columns.
-// Each distinct text is measured once in the font asked with (shaping text
-// is the dear part); a changed row costs the measuring of its new texts only,
-// and a list of 20,000 rows with a few hundred distinct texts per column
-// measures those few hundred. A plain class: GUI thread only (it measures
-// with the font engine).
+// Each distinct text is measured once in the list's font (shaping text is
+// the dear part) and kept with its width, shared by the tallies made from
+// one another (a list's rows and the rows it keeps aside); a column counts
+// its texts by width, so adding, removing and asking cost a look-up each,
+// whatever the length of the list. A plain class: GUI thread only (it
+// measures with the font engine).
 class ColumnWidthTally {
 public:
     explicit ColumnWidthTally(int columns);
+    // An empty tally of as many columns, in the same font, sharing this
+    // one's measured widths.
+    ColumnWidthTally emptyLike() const;
 
+    // The font texts are measured in. A font other than the one set before
+    // empties the tally (its texts are to be added again) and answers true.
+    bool setFont(const QFont& font);
     void add(int column, const QString& text);
+    // Removes a text added before.
     void remove(int column, const QString& text);
-    // No rows any more; the widths measured stay for the rows to come.
+    // No texts any more; the widths measured stay for the texts to come.
     void clear();
+    // The width of `column`'s widest text, in pixels; 0 without texts.
+    int widest(int column) const;
 
-    // The width of `column`'s widest text in `font`, in pixels; 0 without
-    // texts. Another font than the last one asked with measures every text
-    // again.
-    int widest(int column, const QFont& font);
-
-    // Widths kept for texts no row holds are dropped beyond this many.
+    // Widths are kept for at most this many distinct texts; beyond, those
+    // no column holds are forgotten.
     static constexpr int MeasuredLimit = 200000;
 
 private:
-    struct Column {
-        QHash<QString, int> rows;      // text -> rows holding it
-        std::map<int, int> widths;     // width -> measured texts of this width
-        QSet<QString> unmeasured;      // texts added before they were measured
-    };
-    void forgetWidths();
+    int widthOf(const QString& text);
 
+    struct Column {
+        std::vector<int> byWidth; // texts held, by width
+        int widest = 0;
+    };
+    struct Measured {
+        QFont font;
+        QHash<QString, int> widths; // text -> width in font
+    };
     std::vector<Column> columns_;
-    QHash<QString, int> measured_; // text -> width in font_
     QFont font_;
-    bool fontKnown_ = false;
+    std::shared_ptr<Measured> measured_;
 };

@@ -67,7 +67,7 @@ int reglistCompanyType() {
 
 // ---- model ----------------------------------------------------------------------------------
 
-TRegListModel::TRegListModel(QObject* parent) : QAbstractTableModel(parent), widths_(RegListVisibleColumns) {}
+TRegListModel::TRegListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int TRegListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(rows_.size());
@@ -103,19 +103,29 @@ QVariant TRegListModel::headerData(int section, Qt::Orientation orientation, int
 
 void TRegListModel::tally(const TRegListRow& row, bool add) {
     for (int c = 0; c < RegListVisibleColumns; ++c)
-        add ? widths_.add(c, row.columnText(c)) : widths_.remove(c, row.columnText(c));
+        add ? set_.widths.add(c, row.columnText(c)) : set_.widths.remove(c, row.columnText(c));
 }
 
-std::vector<TRegListRow> TRegListModel::setRows(std::vector<TRegListRow> rows, int column, int direction) {
+void TRegListModel::swapRows(TRegListRowSet& set) {
     beginResetModel();
-    rows_.swap(rows);
-    orderColumn_ = column;
-    orderDirection_ = direction;
-    widths_.clear();
-    for (const TRegListRow& row : rows_)
-        tally(row, true);
+    std::swap(rows_, set.rows);
+    std::swap(set_.orderColumn, set.orderColumn);
+    std::swap(set_.orderDirection, set.orderDirection);
+    std::swap(set_.widths, set.widths);
     endResetModel();
-    return rows;
+}
+
+TRegListRowSet TRegListModel::emptySet() const {
+    TRegListRowSet set;
+    set.widths = set_.widths.emptyLike();
+    return set;
+}
+
+int TRegListModel::widestText(int column, const QFont& font) {
+    if (set_.widths.setFont(font))
+        for (const TRegListRow& row : rows_)
+            tally(row, true);
+    return set_.widths.widest(column);
 }
 
 void TRegListModel::replaceRowAt(int row, const TRegListRow& value) {
@@ -134,7 +144,7 @@ void TRegListModel::removeRowAt(int row) {
 
 int TRegListModel::placeOf(const TRegListRow& row, int skip) const {
     const auto before = [&](const TRegListRow& other) {
-        return RegListRowBefore(other, row, orderColumn_, orderDirection_);
+        return RegListRowBefore(other, row, set_.orderColumn, set_.orderDirection);
     };
     // The rows without `skip` are in order: the place is the count of those before `row`.
     const auto first = rows_.begin();
@@ -182,7 +192,7 @@ void TRegListModel::updateRows(std::vector<TRegListRow> changed, const std::vect
         }
         for (int r = int(rows_.size()) - 1; r >= 0; --r)
             if (leaving[std::size_t(r)]) removeRowAt(r);
-        sortRows(orderColumn_, orderDirection_);
+        sortRows(set_.orderColumn, set_.orderDirection);
         return;
     }
     // Few: each row leaves or moves to its place, one at a time (the rows
@@ -223,8 +233,8 @@ void TRegListModel::sortRows(int column, int direction) {
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         return RegListRowBefore(rows_[std::size_t(a)], rows_[std::size_t(b)], column, direction);
     });
-    orderColumn_ = column;
-    orderDirection_ = direction;
+    set_.orderColumn = column;
+    set_.orderDirection = direction;
     std::vector<int> newRowOf(rows_.size());
     std::vector<TRegListRow> sorted;
     sorted.reserve(rows_.size());
@@ -463,7 +473,7 @@ std::vector<TRegListRow> TfrmReglist::readDeals(db::Table& t, const std::vector<
     const int stationType = Settings ? Settings->StationType() : 0;
     const QDate today = plat::clock().today();
     std::vector<TRegListRow> rows;
-    rows.reserve(ids ? ids->size() : std::size_t(model->rowCount()) + fullRowsAside_.size());
+    rows.reserve(ids ? ids->size() : std::size_t(model->rowCount()) + fullRowsAside_.rows.size());
     // The fields once; the walk moves their values along.
     const db::Field& control = t["Control"];
     const db::Field& titleNum = t["TitleNum"];
@@ -525,10 +535,10 @@ void TfrmReglist::refreshFullList(int column, int direction) {
     const db::RowChangeMark mark = t.changeMark();
     if (!showingFull_ && keptValid_ && keptContext_ == context) {
         // Back from the filter: the full list's rows as they were put aside.
-        showRows(std::exchange(fullRowsAside_, {}), asideColumn_, asideDirection_); // the filter's rows go
+        showRows(fullRowsAside_);
         showingFull_ = true;
     }
-    fullRowsAside_.clear();
+    fullRowsAside_ = {}; // the filter's rows, or full rows no longer of use
     if (kept && showingFull_) {
         // Only the deals written since are read again.
         std::vector<TRegListRow> rows = readDeals(t, &changed);
@@ -595,9 +605,11 @@ void TfrmReglist::RefreshFiltered() {
         ~Closer() { q.close(); }
     } closer{q};
     const int type = reglistCompanyType();
+    const int stationType = Settings ? Settings->StationType() : 0;
     const bool tempTags = cbxTempTagsOnly->isChecked();
     const QDate today = plat::clock().today();
     std::vector<TRegListRow> rows;
+    rows.reserve(std::size_t(std::max(0, q.recordCount())));
     lvRegListGrid->setUpdatesEnabled(false);
     struct Resume {
         QWidget* w;
@@ -622,25 +634,39 @@ void TfrmReglist::RefreshFiltered() {
         d.plateTagCodeText = RegDataModule->PlateTagCodeText(d.plateTagCode.left(2));
         rows.push_back(TRegListRowBuilder::BuildFiltered(
             d,
-            TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode,
-                                          Settings ? Settings->StationType() : 0),
-            type, today, tempTags));
+            TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode, stationType), type, today,
+            tempTags));
         rows.back().order = qint64(rows.size()); // the answer's order
     }
     // The full list waits aside, kept, until the filter goes off.
-    const int column = model->orderColumn();
-    const int direction = model->orderDirection();
-    std::vector<TRegListRow> replaced = showRows(std::move(rows));
+    TRegListRowSet filtered = rowSetOf(std::move(rows), -1, 1);
     if (showingFull_) {
-        fullRowsAside_ = std::move(replaced);
-        asideColumn_ = column;
-        asideDirection_ = direction;
+        showRows(filtered);
+        fullRowsAside_ = std::move(filtered);
         showingFull_ = false;
+    } else {
+        showRows(filtered);
     }
     FitColumns();
 }
 
-std::vector<TRegListRow> TfrmReglist::showRows(std::vector<TRegListRow> rows, int column, int direction) {
+TRegListRowSet TfrmReglist::rowSetOf(std::vector<TRegListRow> rows, int column, int direction) const {
+    TRegListRowSet set = model->emptySet();
+    set.rows = std::move(rows);
+    set.orderColumn = column;
+    set.orderDirection = direction;
+    set.widths.setFont(lvRegListGrid->font());
+    for (const TRegListRow& row : set.rows)
+        for (int c = 0; c < RegListVisibleColumns; ++c) set.widths.add(c, row.columnText(c));
+    return set;
+}
+
+void TfrmReglist::showRows(std::vector<TRegListRow> rows, int column, int direction) {
+    TRegListRowSet set = rowSetOf(std::move(rows), column, direction);
+    showRows(set);
+}
+
+void TfrmReglist::showRows(TRegListRowSet& aside) {
     // The deals the clerk had selected stay selected, by control number, in
     // the rebuilt list (and through any re-sort after it: the model moves the
     // selection with its rows).
@@ -649,14 +675,13 @@ std::vector<TRegListRow> TfrmReglist::showRows(std::vector<TRegListRow> rows, in
         selected << model->rowAt(r).control();
     const QModelIndex current = lvRegListGrid->currentIndex();
     const QString currentControl = current.isValid() ? model->rowAt(current.row()).control() : QString();
-    std::vector<TRegListRow> replaced = model->setRows(std::move(rows), column, direction);
+    model->swapRows(aside);
     SelectControls(selected);
     for (int r = 0; r < model->rowCount() && !currentControl.isEmpty(); ++r)
         if (model->rowAt(r).control() == currentControl) {
             lvRegListGrid->selectionModel()->setCurrentIndex(model->index(r, 0), QItemSelectionModel::NoUpdate);
             break;
         }
-    return replaced;
 }
 
 // ---- column widths --------------------------------------------------------------------------

@@ -21,6 +21,15 @@ class QToolBar;
 class QTreeView;
 class TDateMaskEdit;
 
+// Rows of the registration list with their order and the widths of their
+// texts, kept aside while the list shows other rows.
+struct TRegListRowSet {
+    std::vector<TRegListRow> rows;
+    int orderColumn = -1;
+    int orderDirection = 1;
+    ColumnWidthTally widths{RegListVisibleColumns};
+};
+
 // The rows of the registration list as a table model: the visible columns,
 // the right-aligned amounts, sorting by a column and direction, and the
 // widest text of each column. The rows stay in their order (a sort column
@@ -35,10 +44,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // All rows replaced by `rows`, which stand in the order of `column` and
-    // `direction` (column -1: the order they were read in); the rows
-    // replaced are given back.
-    std::vector<TRegListRow> setRows(std::vector<TRegListRow> rows, int column = -1, int direction = 1);
+    // All rows (with their order and widths) exchanged with `set`.
+    void swapRows(TRegListRowSet& set);
+    // An empty set of rows measuring its texts as this list does.
+    TRegListRowSet emptySet() const;
     void removeRowAt(int row);
     void replaceRowAt(int row, const TRegListRow& value);
     // Rows changed in place: each of `changed` replaces the row of its
@@ -50,11 +59,11 @@ public:
     const TRegListRow& rowAt(int row) const { return rows_[std::size_t(row)]; }
     void sortRows(int column, int direction);
     // The order the rows stand in: column (-1 the order read) and direction.
-    int orderColumn() const { return orderColumn_; }
-    int orderDirection() const { return orderDirection_; }
+    int orderColumn() const { return set_.orderColumn; }
+    int orderDirection() const { return set_.orderDirection; }
     void setStickerCaption(const QString& caption) { stickerCaption_ = caption; }
     // The width of the widest text of a visible column in `font`.
-    int widestText(int column, const QFont& font) { return widths_.widest(column, font); }
+    int widestText(int column, const QFont& font);
 
     // The flag role: true for an open temporary tag.
     static constexpr int OpenTempTagRole = Qt::UserRole + 1;
@@ -65,10 +74,8 @@ private:
     int placeOf(const TRegListRow& row, int skip) const;
     void moveRow(int from, int to);
 
-    std::vector<TRegListRow> rows_;
-    int orderColumn_ = -1;
-    int orderDirection_ = 1;
-    ColumnWidthTally widths_;
+    TRegListRowSet set_;
+    std::vector<TRegListRow>& rows_ = set_.rows;
     QString stickerCaption_ = QStringLiteral("Sticker");
 };
 
@@ -244,9 +251,13 @@ private:
     void updateProviderActions();
     QList<int> selectedRows() const;
     // Puts rebuilt rows into the list, standing in the order of `column`
-    // and `direction` (-1: as read): the selected deals and the current deal
-    // kept by control number. Gives back the rows it replaced.
-    std::vector<TRegListRow> showRows(std::vector<TRegListRow> rows, int column = -1, int direction = 1);
+    // and `direction` (-1: as read), or the rows of `aside` (which gets the
+    // rows shown): the selected deals and the current deal kept by control
+    // number.
+    void showRows(std::vector<TRegListRow> rows, int column = -1, int direction = 1);
+    void showRows(TRegListRowSet& aside);
+    // `rows` with their order and the widths of their texts in the list's font.
+    TRegListRowSet rowSetOf(std::vector<TRegListRow> rows, int column, int direction) const;
     bool locateControl(const QString& control);
     QString storageOf(TDateMaskEdit* box) const;
 
@@ -283,9 +294,7 @@ private:
     db::RowChangeMark keptMark_;
     RowContext keptContext_;
     bool showingFull_ = false;
-    std::vector<TRegListRow> fullRowsAside_;
-    int asideColumn_ = -1;
-    int asideDirection_ = 1;
+    TRegListRowSet fullRowsAside_;
     std::array<int, RegListVisibleColumns> fittedWidths_{};
     bool fitting_ = false; // the window sets the widths itself
     int sortColumn_ = 0;

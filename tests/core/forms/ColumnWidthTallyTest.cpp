@@ -1,7 +1,7 @@
 // The widest text of each column, kept as rows come and go: after any run of
-// additions and removals (texts repeated, removed before and after they were
-// measured, the same text in two columns, a font change) it equals the widest
-// text the rows hold, measured afresh; each distinct text is measured once.
+// additions and removals (texts repeated, the same text in two columns, the
+// widest text removed, a font change and the texts added again) it equals
+// the widest text the rows hold, measured afresh.
 #include "core/forms/controls/ColumnWidthTally.h"
 
 #include <QApplication>
@@ -26,6 +26,8 @@ TEST(ColumnWidthTally, EqualsTheWidestTextTheRowsHoldAfterEveryChange) {
     QFont bigger = font;
     bigger.setPointSizeF(font.pointSizeF() + 7);
     ColumnWidthTally tally(2);
+    tally.setFont(font); // true unless it is the default font
+    EXPECT_FALSE(tally.setFont(font));
     QList<QString> held[2];
     QRandomGenerator random(7);
     for (int step = 0; step < 3000; ++step) {
@@ -38,17 +40,24 @@ TEST(ColumnWidthTally, EqualsTheWidestTextTheRowsHoldAfterEveryChange) {
             const QString text = held[column].takeAt(int(random.bounded(held[column].size())));
             tally.remove(column, text);
         }
-        if (step == 1500) font = bigger; // the list's font changed
+        if (step == 1500) {
+            // The list's font changed: the tally empties and the list adds its texts again.
+            font = bigger;
+            ASSERT_TRUE(tally.setFont(font));
+            EXPECT_EQ(tally.widest(0), 0);
+            for (int c = 0; c < 2; ++c)
+                for (const QString& text : held[c]) tally.add(c, text);
+        }
         if (random.bounded(4) == 0 || step == 1500) {
-            ASSERT_EQ(tally.widest(column, font), widestOf(held[column], font)) << "step " << step;
+            ASSERT_EQ(tally.widest(column), widestOf(held[column], font)) << "step " << step;
         }
     }
     for (int column = 0; column < 2; ++column)
-        EXPECT_EQ(tally.widest(column, font), widestOf(held[column], font));
+        EXPECT_EQ(tally.widest(column), widestOf(held[column], font));
     tally.clear();
-    EXPECT_EQ(tally.widest(0, font), 0);
+    EXPECT_EQ(tally.widest(0), 0);
     tally.add(1, "WWWW");
-    EXPECT_EQ(tally.widest(1, font), widestOf({"WWWW"}, font));
+    EXPECT_EQ(tally.widest(1), widestOf({"WWWW"}, font));
 }
 
 } // namespace

@@ -258,6 +258,17 @@ QList<StoredDeal> shownAndLeftDeals() {
                                      {"Lease2NameType", "1"}});
         deals.append({status, f, {{"PlateType", "TMP"}}});
     }
+    // A transfer tag (its number is the deal's plate, its type the detail
+    // row's class); tags the host took a report on: reissued, stolen,
+    // corrected.
+    deals.append({"transfer tag", shownAndLeftWith(shownAndLeftSixtyDayDeal(next(), "N"), {{"Plate", "2DX4817"}}),
+                  {{"PlateType", "PAS"}}});
+    for (const char* current : {"2", "5", "8"})
+        deals.append({current,
+                      shownAndLeftWith(shownAndLeftSixtyDayDeal(next(), "T"),
+                                       {{"TransStat", "0"}, {"Plate", "T123456"}, {"Lease2Sex", "1"},
+                                        {"Lease2NameType", current}, {"Msg1", "0001I TRANSACTION ACCEPTED"}}),
+                      {}});
     deals.append({"in-transit", shownAndLeftWith(shownAndLeftSixtyDayDeal(next(), "N"), {{"PlateTagCode", "XI"}}), {}});
     // Renewals, substitutes and a duplicate registration.
     for (const char* status : {"I", "N", "T"}) {
@@ -347,14 +358,18 @@ TEST(DealsShownAndLeftInTheProgram, EveryDealIsStoredAsBeforeAfterItWasShownAndL
         << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(RegEntryWindow::Instance()->session().currentControl(), "A0000001");
     ASSERT_TRUE(entry_keys::exitDeal(RegEntryWindow::Instance()));
+    EXPECT_EQ(shownAndLeftRows("A0000001"), before["A0000001"])
+        << shownAndLeftDifferences(before["A0000001"], shownAndLeftRows("A0000001")).toStdString();
+    // Each opened from the list and left again, the first one too.
     for (const QString& control : imported) {
         SCOPED_TRACE(control.toStdString());
         ASSERT_FALSE(before[control].isEmpty()) << "not imported";
-        if (control != "A0000001") {
-            RegEntryWindow* entry = entry_keys::openDeals(program, {control});
-            ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
-            ASSERT_TRUE(entry_keys::exitDeal(entry));
-        }
+        ASSERT_TRUE(program.registrationList());
+        RegEntryWindow* entry = entry_keys::openDeals(program, {control});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(entry->session().currentControl(), control);
+        shownAndLeftLookAtEveryPage(entry);
+        ASSERT_TRUE(entry_keys::exitDeal(entry));
         EXPECT_EQ(shownAndLeftRows(control), before[control])
             << shownAndLeftDifferences(before[control], shownAndLeftRows(control)).toStdString();
     }

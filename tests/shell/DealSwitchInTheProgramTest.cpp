@@ -208,15 +208,22 @@ TEST(DealSwitchInTheProgram, CorrectionOfOneDealEndsWhenAnotherIsShown) {
                                        {"OwnA2Suffix", "T0104411"}});
     switchAddSixtyDayDeal("C0000001", {{"TransactionStatus", "I"}, {"VehVIN", ""}});
     const QStringList deals{"A0000001", "B0000001", "C0000001"};
-    // Each shown once and left: what showing a deal stores is stored before.
+    // Both rows of every deal as stored before it was first shown.
+    const auto rows = [](const QString& control) {
+        return RunningProgram::regtRow(control) + RunningProgram::regt2Row(control);
+    };
+    QHash<QString, QStringList> before;
+    for (const QString& control : deals)
+        before.insert(control, rows(control));
+    // Each shown and left without a key: stored as before.
     RegEntryWindow* entry = entry_keys::openDeals(program, deals);
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     switchStep(entry, Qt::Key_PageDown, "B0000001");
     switchStep(entry, Qt::Key_PageDown, "C0000001");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
-    QHash<QString, QStringList> before;
     for (const QString& control : deals)
-        before.insert(control, RunningProgram::regtRow(control));
+        EXPECT_EQ(rows(control), before.value(control))
+            << control.toStdString() << ": " << switchDifferences(before.value(control), rows(control)).toStdString();
 
     entry = entry_keys::openDeals(program, deals);
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
@@ -263,9 +270,8 @@ TEST(DealSwitchInTheProgram, CorrectionOfOneDealEndsWhenAnotherIsShown) {
 
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     for (const QString& control : deals)
-        EXPECT_EQ(RunningProgram::regtRow(control), before.value(control))
-            << control.toStdString() << ": "
-            << switchDifferences(before.value(control), RunningProgram::regtRow(control)).toStdString();
+        EXPECT_EQ(rows(control), before.value(control))
+            << control.toStdString() << ": " << switchDifferences(before.value(control), rows(control)).toStdString();
     EXPECT_EQ(switchCorrectionRows(), 0);
 }
 
@@ -472,6 +478,8 @@ TEST(DealSwitchInTheProgram, AnAcceptedStolenReportShowsAndEndsCorrectionAndRepr
     EXPECT_EQ(RunningProgram::regt("S0000001", "Lease2MiddleName"), "PR4471");
     EXPECT_TRUE(switchPrintedTags(program).isEmpty()) << "a stolen tag is not printed again";
     if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) ASSERT_TRUE(entry_keys::exitDeal(open));
+    // The deal as the accepted report left it, before it is shown again.
+    const QStringList before = RunningProgram::regtRow("S0000001") + RunningProgram::regt2Row("S0000001");
 
     // Opened again: no convert-or-correct question is left to answer for a
     // stolen tag other than the list's own; the status shows Stolen.
@@ -489,7 +497,6 @@ TEST(DealSwitchInTheProgram, AnAcceptedStolenReportShowsAndEndsCorrectionAndRepr
     EXPECT_FALSE(actions.actions().PrintDropDown());
     EXPECT_FALSE(actions.actions().ReprintOffered());
     entry_keys::shootField(entry, F::mcb60dayCurrentStatus, "switch-current-status-stolen");
-    const QStringList before = RunningProgram::regtRow("S0000001");
     program.printers().clearJobs();
     entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
     entry_keys::press(entry, Qt::Key_G, Qt::AltModifier);
@@ -498,8 +505,8 @@ TEST(DealSwitchInTheProgram, AnAcceptedStolenReportShowsAndEndsCorrectionAndRepr
     EXPECT_FALSE(actions.CorrectionBtn->isChecked());
     EXPECT_TRUE(program.printers().jobs().isEmpty());
     ASSERT_TRUE(entry_keys::exitDeal(entry));
-    EXPECT_EQ(RunningProgram::regtRow("S0000001"), before)
-        << switchDifferences(before, RunningProgram::regtRow("S0000001")).toStdString();
+    const QStringList after = RunningProgram::regtRow("S0000001") + RunningProgram::regt2Row("S0000001");
+    EXPECT_EQ(after, before) << switchDifferences(before, after).toStdString();
     EXPECT_EQ(switchCorrectionRows(), 0);
 }
 

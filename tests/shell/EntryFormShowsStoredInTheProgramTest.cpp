@@ -104,8 +104,8 @@ TEST(EntryFormShowsStoredInTheProgram, ASixtyDayDealsNewAddressBoxAfterEverySwit
     EXPECT_EQ(RunningProgram::regt("A0000002", "OwnCheck"), "");
 }
 
-// A deal sent and pending (P) shows its stored city when it is opened
-// again, and keeps it stored.
+// A deal sent and pending (P) shows its stored city each time it is opened
+// again, and left by Exit both its rows are as before it was first shown.
 TEST(EntryFormShowsStoredInTheProgram, AReopenedPendingDealShowsItsCity) {
     ProgramClerk clerk;
     RunningProgram program;
@@ -115,6 +115,8 @@ TEST(EntryFormShowsStoredInTheProgram, AReopenedPendingDealShowsItsCity) {
                              {"Own1FirstName", "ANNA"}, {"Own1LastName", "BELL"}, {"OwnAddress1", "1 CHARLES ST"},
                              {"OwnCity", "BALTIMORE"}, {"OwnState", "MD"}, {"OwnZIP", "21201"},
                              {"OwnCounty", "BALTIMORE CITY"}});
+    const auto rows = [] { return RunningProgram::regtRow("P0000001") + RunningProgram::regt2Row("P0000001"); };
+    const QStringList before = rows();
     for (int time = 1; time <= 2; ++time) {
         SCOPED_TRACE(time);
         RegEntryWindow* entry = entry_keys::openDeals(program, {"P0000001"});
@@ -127,7 +129,7 @@ TEST(EntryFormShowsStoredInTheProgram, AReopenedPendingDealShowsItsCity) {
         if (time == 2)
             entry_keys::shootField(entry, F::mcbOwn1City, "pending-deal-city");
         ASSERT_TRUE(entry_keys::exitDeal(entry));
-        EXPECT_EQ(RunningProgram::regt("P0000001", "OwnCity"), "BALTIMORE");
+        EXPECT_EQ(rows(), before);
     }
 }
 

@@ -282,9 +282,10 @@ TEST(DealStockInTheProgram, OpeningADealGivesBackWhatItsRowDoesNotHold) {
 
 namespace {
 
-// Another station changes the deal's plate class: the plate the deal held
-// goes back to the stock, the next plate of `series` is reserved for the
-// deal and saved with it. That plate.
+// Another station changes the deal's plate class (or, in the class it
+// holds, its plate): the plate the deal held goes back to the stock, the
+// next other plate of `series` is reserved for the deal and saved with it.
+// That plate.
 QString otherStationChangesThePlateClass(const QString& control, const QString& held, const QString& series) {
     stock().execSql("update IvDetail set IvStat = 'A', IvControlID = null where IvSerial = ?", {held});
     stock().execSql("update IvMaster set IvAvailable = IvAvailable + 1 where MasterIdCode = (select IvMasterID "
@@ -292,8 +293,8 @@ QString otherStationChangesThePlateClass(const QString& control, const QString& 
                     {held});
     const QString plate = stock()
                               .scalar("select min(IvSerial) from IvDetail d join IvMaster m on m.MasterIdCode = "
-                                      "d.IvMasterID where m.IvTagCode = ? and d.IvStat = 'A'",
-                                      {series})
+                                      "d.IvMasterID where m.IvTagCode = ? and d.IvStat = 'A' and d.IvSerial <> ?",
+                                      {series, held})
                               .toString();
     otherStationReserves(plate, control);
     const QString id = stock().scalar("select DetailIdCode from IvDetail where IvSerial = ?", {plate}).toString();
@@ -369,4 +370,100 @@ TEST(DealStockInTheProgram, AStockChangeAfterAnotherStationsIsRefusedAndAnEditWi
     EXPECT_EQ(entry->session().model().text(F::edTagStickerNewTagNumber), theirNext);
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
+}
+
+namespace {
+
+// Another station gives the deal another sticker of its batch: the sticker
+// it held goes back to the stock, the next one is reserved for the deal and
+// saved with it. That sticker.
+QString otherStationChangesTheSticker(const QString& control, const QString& held) {
+    const QString batch = stock().scalar("select IvMasterID from IvDetail where IvSerial = ?", {held}).toString();
+    stock().execSql("update IvDetail set IvStat = 'A', IvControlID = null where IvSerial = ?", {held});
+    stock().execSql("update IvMaster set IvAvailable = IvAvailable + 1 where MasterIdCode = ?", {batch});
+    const QString sticker =
+        stock()
+            .scalar("select min(IvSerial) from IvDetail where IvMasterID = ? and IvStat = 'A' and IvSerial <> ?",
+                    {batch, held})
+            .toString();
+    otherStationReserves(sticker, control);
+    const QString id = stock().scalar("select DetailIdCode from IvDetail where IvSerial = ?", {sticker}).toString();
+    db::Database::dbCompany().execSql("update Regt set Lien1FirstName = ?, StickerId = ? where Control = ?",
+                                      {sticker, id, control});
+    return sticker;
+}
+
+// Every item reserved for the deal, "serial" sorted.
+QStringList reservedFor(const QString& control) {
+    const QString list =
+        stock()
+            .scalar("select group_concat(IvSerial, ' ') from (select IvSerial from IvDetail where IvStat = 'V' and "
+                    "IvControlID = ? order by IvSerial)",
+                    {control})
+            .toString();
+    return list.isEmpty() ? QStringList() : list.split(' ');
+}
+
+} // namespace
+
+// Two stations show one deal holding a passenger plate and a sticker; the
+// other station changes the deal's stock (its plate class, its plate, its
+// sticker) and saves. This station then changes the plate class: the save
+// is refused with the stale-edit message, the deal's row holds the other
+// station's stock, the items of the refused edit are back in the stock, and
+// exactly the items the row holds are reserved for the deal.
+TEST(DealStockInTheProgram, AStockChangeAfterAnyStockChangeOfAnotherStationIsRefused) {
+    DealStockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    for (const char* change : {"plate class", "plate", "sticker"}) {
+        SCOPED_TRACE(change);
+        QString plate, sticker;
+        const QString control = dealWithPlateAndSticker(program, clerk, plate, sticker);
+        ASSERT_FALSE(control.isEmpty());
+        TfrmReglist* list = clickDeal(program, control);
+        ASSERT_TRUE(list);
+        QTest::keyClick(list->lvRegListGrid, Qt::Key_O, Qt::AltModifier);
+        ASSERT_TRUE(
+            waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
+        RegEntryWindow* entry = RegEntryWindow::Instance();
+        ASSERT_EQ(entry->session().currentControl(), control);
+
+        const QByteArray what(change);
+        if (what == "plate class")
+            otherStationChangesThePlateClass(control, plate, QStringLiteral("TRKB"));
+        else if (what == "plate")
+            otherStationChangesThePlateClass(control, plate, QStringLiteral("PASB"));
+        else
+            otherStationChangesTheSticker(control, sticker);
+        const QStringList theirs = RunningProgram::regtRow(control) + RunningProgram::regt2Row(control);
+        const QString theirPlate = RunningProgram::regt(control, "Plate");
+        const QString theirSticker = RunningProgram::regt(control, "Lien1FirstName");
+
+        // This station's plate class, over the passenger class it shows: a
+        // truck plate of its own.
+        entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "TRKB");
+        const QString mine = entry->session().snapshot().Plate.str();
+        ASSERT_FALSE(mine.isEmpty()) << clerk.boxes().toStdString();
+        ASSERT_NE(mine, plate);
+        ASSERT_NE(mine, theirPlate);
+        const int boxesBefore = clerk.clerk.boxes.size();
+        entry_keys::click(entry, entry->ExitBtn);
+        ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.size() > boxesBefore; })) << clerk.boxes().toStdString();
+        EXPECT_TRUE(clerk.clerk.boxes.mid(boxesBefore).join('|').contains("changed by another station"))
+            << clerk.boxes().toStdString();
+        EXPECT_EQ(RunningProgram::regtRow(control) + RunningProgram::regt2Row(control), theirs);
+        EXPECT_EQ(itemStatus(mine), "A") << mine.toStdString();
+        QStringList held{theirPlate, theirSticker};
+        held.sort();
+        EXPECT_EQ(reservedFor(control), held);
+        EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
+        // Shown again as stored, and left.
+        ASSERT_EQ(RegEntryWindow::Instance(), entry);
+        EXPECT_EQ(entry->session().model().text(F::edTagStickerNewTagNumber), theirPlate);
+        ASSERT_TRUE(entry_keys::exitDeal(entry));
+        EXPECT_EQ(RunningProgram::regtRow(control) + RunningProgram::regt2Row(control), theirs);
+        EXPECT_EQ(reservedFor(control), held);
+        EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
+    }
 }

@@ -736,6 +736,9 @@ void DealSession::putHeld(LoaderRow* target, const QString& field, const QString
         deriving_->held.insert(keyOf(row, field), value);
         return;
     }
+    // A save that changes the stock also needs the rest of it as shown.
+    if (stockChanging_)
+        row.expectUnchanged(field);
     if (!sameHeld(row.shownText(field), value) && row.fieldText(field) != value)
         row.setFieldText(field, value);
 }
@@ -886,14 +889,12 @@ DealSession::SaveResult DealSession::save(bool showAgainWhenRefused, SaveReason 
     try {
         // The stock the deal holds is written only by a save that changes it,
         // and only while no other station changed the deal's stock meanwhile:
-        // no item stays reserved to a deal whose row does not hold it.
+        // no item stays reserved to a deal whose row does not hold it. The
+        // stock fields' checks are named as the loaders write the rows.
         const Derived now = derivedNow();
-        if (heldChanged(now)) {
+        const QScopedValueRollback stock(stockChanging_, heldChanged(now));
+        if (stockChanging_)
             lost = retakeHeldItems();
-            for (const QString& key : now.held.keys())
-                (key.startsWith(QLatin1String("regt2.")) ? regt2Row_ : regtRow_).expectUnchanged(key.section(u'.', 1));
-            regt2Row_.expectUnchanged(QStringLiteral("PlateType"));
-        }
         // What the form shows beside the clerk's changes (the defaults and
         // look-ups it completed the deal with) goes in with the clerk's work.
         for (TLoader* loader : loadersInUse())
@@ -910,8 +911,10 @@ DealSession::SaveResult DealSession::save(bool showAgainWhenRefused, SaveReason 
         rollBack();
         if (refusal.deleted())
             return dealGone();
-        // What this station reserved in the refused edit goes back.
+        // What this station reserved in the refused edit goes back; what
+        // the row holds and the edit gave back is the deal's again.
         giveBackUnsaved(held, snap_.Control.str());
+        retakeStoredItems(snap_.Control.str());
         refuseSave(refusal, showAgainWhenRefused);
         return SaveResult::Refused;
     } catch (...) {
@@ -961,6 +964,16 @@ void DealSession::giveBackUnsaved(const EntryHooks::DealItems& held, const QStri
                                      unsaved(held.otherId)};
     if (back != EntryHooks::DealItems())
         hooks_.giveBackHeldItems(back, control);
+}
+
+void DealSession::retakeStoredItems(const QString& control) {
+    const EntryHooks::DealItems stored = storedItems(control);
+    if (!hooks_.retakeDealItems || stored == EntryHooks::DealItems())
+        return;
+    const QList<int> gone = hooks_.retakeDealItems(stored, control);
+    if (!gone.isEmpty())
+        MainWindow().LogError(QStringLiteral("Deal %1 holds stock another deal has reserved meanwhile (item %2).")
+                                  .arg(control, QString::number(gone.first())));
 }
 
 QStringList DealSession::retakeHeldItems() {
@@ -1149,6 +1162,8 @@ void DealSession::titleAfterSave() {
 }
 
 void DealSession::regt2BeforeSave() {
+    if (stockChanging_ && !deriving_)
+        regt2Row_.expectUnchanged(QStringLiteral("PlateType"));
     if (in(snap_.TransactionStatus.str(), {"P", "T", "R"}))
         return;
     auto p = [&](const char* field, const QString& v) { putDerived(&regt2Row_, QString::fromLatin1(field), v); };

@@ -238,6 +238,9 @@ private:
     EntryHooks::DealItems storedItems(const QString& control) const;
     // The items of a refused edit that the stored row does not hold go back.
     void giveBackUnsaved(const EntryHooks::DealItems& held, const QString& control);
+    // The items the stored row holds that were given back meanwhile (by the
+    // refused edit) are reserved for the deal again.
+    void retakeStoredItems(const QString& control);
     // Before a save: items of the deal given back meanwhile are taken again;
     // those another deal holds now leave the deal (returned as texts to tell).
     QStringList retakeHeldItems();
@@ -281,6 +284,7 @@ private:
     Derived derivedShown_;
     Derived* deriving_ = nullptr;
     bool readingItems_ = false;
+    bool stockChanging_ = false;   // the save under way changes the deal's stock
     bool issuedToday_ = false;     // the title deal shown is unsent: issued today
     QSet<QString> savedDeals_;     // the deals this window saved
     bool shownState_ = false;      // the shown deal's state is taken (not while it loads)

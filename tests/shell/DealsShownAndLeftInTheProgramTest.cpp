@@ -490,6 +490,7 @@ TEST(DealsShownAndLeftInTheProgram, ANewSixtyDayDealShowsTheSameBeforeAndAfterAS
     const QStringList shownAfterNew = shownAndLeftScreen(entry);
     const QImage pictureAfterNew = entry->RegEntryPageControl->grab().toImage();
     pictureAfterNew.save(entry_keys::screenFile("new-sixty-day-deal-after-new"));
+    program.form().grab().save(entry_keys::screenFile("new-sixty-day-deal-window-after-new"));
 
     // The new deal sorts before S0000001.
     entry_keys::press(entry, Qt::Key_PageDown);
@@ -500,6 +501,7 @@ TEST(DealsShownAndLeftInTheProgram, ANewSixtyDayDealShowsTheSameBeforeAndAfterAS
     const QStringList shownAfterSwitch = shownAndLeftScreen(entry);
     const QImage pictureAfterSwitch = entry->RegEntryPageControl->grab().toImage();
     pictureAfterSwitch.save(entry_keys::screenFile("new-sixty-day-deal-after-switch"));
+    program.form().grab().save(entry_keys::screenFile("new-sixty-day-deal-window-after-switch"));
 
     EXPECT_EQ(shownAfterSwitch, shownAfterNew) << shownAndLeftDifferences(shownAfterNew, shownAfterSwitch).toStdString();
     EXPECT_EQ(shownAndLeftRows(made), storedAfterNew)

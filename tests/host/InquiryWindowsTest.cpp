@@ -10,7 +10,7 @@
 #include "host/workflow/inquiry/TInqListForm.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "tests/common/HostSeamFakes.h"
-#include "tests/host/InquiryFixture.h"
+#include "tests/support/InquiryFixture.h"
 
 #include <QCheckBox>
 #include <QAbstractItemView>

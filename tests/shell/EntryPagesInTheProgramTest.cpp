@@ -23,8 +23,8 @@
 #include "host/workflow/newreg/RegNewRules.h"
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/common/TestSupport.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

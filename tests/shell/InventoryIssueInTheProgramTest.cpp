@@ -27,9 +27,9 @@
 #include "platform/CiPath.h"
 #include "platform/db/Database.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
+#include "tests/support/ProgramClerk.h"
 #include "tests/shell/RegListKeys.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAction>
 #include <QButtonGroup>

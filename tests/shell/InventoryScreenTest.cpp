@@ -21,6 +21,7 @@
 #include "shell/admin/options/TfOptions.h"
 #include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/TestSupport.h"
+#include "tests/support/ProgramClerk.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -53,53 +54,17 @@ QString inventoryPicture(const QString& name) {
 
 using testing_support::waitFor;
 
-// The clerk at the screen: the log-on and the welcome as a new user meets
-// them; message boxes answered by a script of texts (default button else);
-// every other dialog handed to `onDialog`.
-class InventoryClerk : public QObject {
+// The shared clerk, who hands every dialog of its own to `onDialog`.
+class InventoryClerk : public ProgramClerk {
 public:
-    InventoryClerk() {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
-        timer_.start();
-    }
-    QStringList boxes;
-    // Text start -> button to press.
-    QList<QPair<QString, QMessageBox::StandardButton>> answers;
+    InventoryClerk()
+        : ProgramClerk([this](QWidget* modal, QStringList&) {
+              if (qobject_cast<TfOptions*>(modal) || qobject_cast<TdlgPrintWithoutPrinter*>(modal) ||
+                  qobject_cast<rpt::ReportPreview*>(modal))
+                  return false;
+              return onDialog && onDialog(modal);
+          }) {}
     std::function<bool(QWidget*)> onDialog;
-
-private:
-    void act() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            if (qEnvironmentVariableIsSet("PLOVAN_SCREEN_TRACE"))
-                fprintf(stderr, "box %s\n", qPrintable(box->text().left(60)));
-            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
-            for (const auto& a : answers)
-                if (box->text().startsWith(a.first) && box->button(a.second)) button = box->button(a.second);
-            if (button) button->click();
-            else box->accept();
-        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
-            logon->edtUserId->clear();
-            QTest::keyClicks(logon->edtUserId, "CLERK");
-            QTest::keyClicks(logon->edtPassword, "DEMO123");
-            logon->LogonBtn->click();
-        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
-            options->btnOK->setFocus();
-            QTest::keyClick(options->btnOK, Qt::Key_Return);
-        } else if (auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal)) {
-            // No printer: the print-outs go where the question proposes.
-            question->btnOK->setFocus();
-            QTest::keyClick(question->btnOK, Qt::Key_Return);
-        } else {
-            if (qEnvironmentVariableIsSet("PLOVAN_SCREEN_TRACE"))
-                fprintf(stderr, "dialog %s\n", modal->metaObject()->className());
-            if (onDialog) onDialog(modal);
-        }
-    }
-    QTimer timer_;
 };
 
 } // namespace
@@ -119,7 +84,7 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     WidgetUi screen;
     plat::setUi(&screen);
     InventoryClerk clerk;
-    clerk.answers << qMakePair(QString("You are choosing to mark a RANGE"), QMessageBox::Yes);
+    clerk.answerYes = "You are choosing to mark a RANGE";
 
     TMainForm::Options options;
     options.demoCompany = true;

@@ -19,8 +19,8 @@
 #include "inventory/TVuroInvxForm.h"
 #include "platform/db/Database.h"
 #include "shell/daily/TDailySteps.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAction>
 #include <QDir>

@@ -27,8 +27,8 @@
 #include "platform/db/Database.h"
 #include "printing/dealerinventory/TfrmDealerInvRpt.h"
 #include "shell/daily/TBundleForm.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -5,8 +5,8 @@
 #include "core/MainWindowServices.h"
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QPointer>
 #include <QTest>

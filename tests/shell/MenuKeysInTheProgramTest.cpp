@@ -11,8 +11,9 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "inventory/TInvListForm.h"
 #include "host/workflow/transmit/TransmitDecisions.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/common/ListClicks.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -77,8 +78,7 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
     list->RefreshList();
-    list->lvRegListGrid->clearSelection();
-    list->SelectControls({"A0000001"});
+    ASSERT_TRUE(clicks::clickRow(list, "A0000001"));
     ASSERT_EQ(list->SelectedCount(), 1);
     focusIn(program.form(), list->lvRegListGrid);
     QStatusBar* status = program.form().statusBar();

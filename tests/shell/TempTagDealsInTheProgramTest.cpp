@@ -31,8 +31,8 @@
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/PrinterChoiceClicks.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

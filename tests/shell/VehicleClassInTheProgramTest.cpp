@@ -9,8 +9,8 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAction>
 #include <QDir>

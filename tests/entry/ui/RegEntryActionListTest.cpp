@@ -11,7 +11,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/ReportServices.h"
 #include "platform/UiServices.h"
-#include "tests/common/RegFixture.h"
+#include "tests/support/EntryWindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -37,36 +37,20 @@ public:
 
 } // namespace
 
-class RegEntryActionListTest : public RegFixture {
+class RegEntryActionListTest : public EntryWindowFixture {
 protected:
     void SetUp() override {
-        RegFixture::SetUp();
+        EntryWindowFixture::SetUp();
         module_->RegTbl.open();
-        db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-        addDeal(regt, {{"Control", "W1"}, {"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "T"},
-                       {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1LastName", "PUBLIC"}});
-        db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-        addDeal(regt2, {{"Control", "W1"}});
-        module_->EditList = {{"W1", 'T'}};
-        module_->EditListReady = true;
+        addEntryDeal({{"Control", "W1"}, {"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "T"},
+                      {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1LastName", "PUBLIC"}});
     }
     void TearDown() override {
-        if (window_)
-            window_->close();
-        QCoreApplication::processEvents();
-        delete area_;
+        shown_.close();
         setReportServices(nullptr);
-        RegFixture::TearDown();
+        EntryWindowFixture::TearDown();
     }
-    void show() {
-        area_ = new QMdiArea;
-        area_->resize(1000, 700);
-        area_->show();
-        window_ = new RegEntryWindow(*module_, 1);
-        window_->setAttribute(Qt::WA_DeleteOnClose);
-        window_->ShowInMdi(area_);
-        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
-    }
+    void show() { ASSERT_TRUE(showEntryWindow({{"W1", 'T'}}, QSize(1000, 700))); }
     QStringList toolbarOrder() const {
         QStringList names;
         for (QAction* a : window_->RegEntryToolBar->actions())
@@ -74,9 +58,6 @@ protected:
                 names << w->objectName();
         return names;
     }
-
-    QMdiArea* area_ = nullptr;
-    QPointer<RegEntryWindow> window_;
 };
 
 TEST_F(RegEntryActionListTest, CaptionsHintsShortcutsAndTheToolbar) {

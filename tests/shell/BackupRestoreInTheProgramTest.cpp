@@ -678,7 +678,7 @@ TEST(BackupRestoreInTheProgram, RestoreOfOneCompanyKeepsTheOtherCompaniesTheLien
     QTest::keyClick(form.CompanyCombo, Qt::Key_F4);
     ASSERT_TRUE(waitFor([&] { return form.CompanyCombo->view()->isVisible(); }));
     // On a display: the whole screen, with the box's list open.
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.CompanyCombo->view()->window()));
     if (QGuiApplication::platformName() == "xcb")
         QGuiApplication::primaryScreen()->grabWindow(0).save(entry_keys::screenFile("RestoreKeepsTheOtherCompanies"));
     QTest::keyClick(form.CompanyCombo->view(), Qt::Key_Escape);

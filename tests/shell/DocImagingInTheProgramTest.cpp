@@ -135,7 +135,7 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
         frame->bbMoveUpClick();
     const QStringList saved = pageNames(frame);
     ASSERT_EQ(frame->pages().at(0).image.height() > frame->pages().at(0).image.width(), true);
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     program.form().grab().save(screens() + QString("documents-page-%1.png").arg(QGuiApplication::platformName()));
 
     clerk.boxes.clear();
@@ -159,7 +159,7 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
         ASSERT_TRUE(scanFrame);
         ASSERT_TRUE(waitFor([&] { return scanFrame->cbScannerList->count() >= 2; }));
         EXPECT_EQ(scanFrame->cbScannerList->currentText(), "Noname frontend-tester (test:0)");
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
         options.grab().save(screens() + QString("scanner-options-%1.png").arg(QGuiApplication::platformName()));
         options.btnCancel->click();
     }
@@ -172,7 +172,7 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         EXPECT_EQ(dialog.cbSource->currentText(), planned.source);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         dialog.grab().save(screens() + QString("scan-settings-%1.png").arg(QGuiApplication::platformName()));
         dialog.reject();
     }

@@ -202,7 +202,7 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     const int docs = documentsIndex(entry);
     ASSERT_GE(docs, 0);
     entry_keys::clickTab(entry, EntryPage::Documents);
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     loadShoot(form, "documents-loading");
 
     // The pages arrive; the tab shows them stored and Submit Docs opens.
@@ -227,7 +227,7 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
         docu = docu || (r.request.contains("DOCU") && r.request.contains("PRE-64"));
     EXPECT_TRUE(docu);
     EXPECT_EQ(RunningProgram::regt(kLoadDeal, "VehWeightOverride"), "2");
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     loadShoot(form, "documents-submitted");
 
     // After the load the window closes; every worker is joined.

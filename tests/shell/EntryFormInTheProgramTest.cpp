@@ -39,6 +39,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::settle;
+
 using F = FieldId;
 
 namespace {
@@ -330,7 +332,7 @@ TEST(EntryFormInTheProgram, NewLandsOnTheFirstVisiblePageWithNothingOfTheDealBef
             << clerk.boxes.join('|').toStdString();
         EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
         clerk.boxes.clear();
-        QTest::qWait(50);
+        waitFor([&] { return shownPage(entry) == c.page; }, 5000);
         EXPECT_EQ(shownPage(entry), c.page);
         EXPECT_EQ(model.activePage(), c.page);
         const int tab = entry->RegEntryPageControl->currentIndex();
@@ -373,7 +375,7 @@ TEST(EntryFormInTheProgram, EscapeNeverClosesTheWindow) {
     ASSERT_TRUE(waitFor([type] { return type->view()->isVisible(); }));
     QTest::keyClick(type->view(), Qt::Key_Escape);
     EXPECT_TRUE(waitFor([type] { return !type->view()->isVisible(); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(settle());
     ASSERT_TRUE(alive && alive->isVisible()) << "Escape in the open list";
     EXPECT_EQ(entry->session().model().code(F::mcbOwnType), "I");
 
@@ -381,7 +383,7 @@ TEST(EntryFormInTheProgram, EscapeNeverClosesTheWindow) {
     ASSERT_TRUE(street && street->isEnabled());
     entry_keys::focus(entry, street);
     QTest::keyClick(street, Qt::Key_Escape);
-    QTest::qWait(100);
+    ASSERT_TRUE(settle());
     ASSERT_TRUE(alive && alive->isVisible()) << "Escape in a text box";
     EXPECT_EQ(street->text(), "5 ELM ST");
     EXPECT_TRUE(street->hasFocus());

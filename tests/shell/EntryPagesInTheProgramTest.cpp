@@ -54,6 +54,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using testing_support::settle;
+
 namespace {
 
 struct Deal {
@@ -671,7 +673,6 @@ TEST(EntryPagesInTheProgram, NewOfEachKindOpensOnItsFirstPageWithTheFocusInItsFi
                    && (focus == first || first->isAncestorOf(focus));
         };
         const bool arrived = waitFor(settled, 5000);
-        QTest::qWait(0);
         QCoreApplication::processEvents();
         QWidget* first = looksFirstBox(entry, c.page);
         EXPECT_TRUE(arrived && settled())

@@ -210,7 +210,7 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     chooseBatch(*window, "000101-000110");
     EXPECT_EQ(statusShown(*window, "000105"), "Missing");
     EXPECT_EQ(statusShown(*window, "000104"), "Assigned");
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     window->grab().save(stationScreenFile("inventory-central-after-nightly"));
     window->close();
 }

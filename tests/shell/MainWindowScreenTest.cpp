@@ -89,7 +89,8 @@ TEST(MainWindowScreen, StartNoticeLogonWindowsAndClose) {
     EXPECT_TRUE(form->CompanyCombo->isEnabled());
     EXPECT_EQ(form->CompanyCombo->currentText(), "Demo Motors");
 
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
     const QString picture =
         mainScreenFolder() + QString("main-window-after-logon-%1.png").arg(QGuiApplication::platformName());
     ASSERT_TRUE(form->grab().save(picture));

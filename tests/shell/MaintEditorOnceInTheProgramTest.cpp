@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::settle;
+
 namespace {
 
 int visibleRecordEditors() {
@@ -49,7 +51,7 @@ TEST(MaintEditorOnceInTheProgram, PageKeysWhileAnEditorIsUpOpenNoSecondEditor) {
                 QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
                 QTest::keyClick(focus, key, Qt::ControlModifier | Qt::AltModifier);
             }
-            QTest::qWait(50);
+            settle();
             s.editors = visibleRecordEditors();
             s.sameInFront = QApplication::activeModalWidget() == editor;
             if (auto* shown = main ? qobject_cast<TfMaintView*>(main->ChildWindow(ChildKind::MaintenanceView)) : nullptr)

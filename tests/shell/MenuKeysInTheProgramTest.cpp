@@ -14,6 +14,7 @@
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/common/ListClicks.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -144,7 +145,7 @@ TEST(MenuKeysInTheProgram, AltEOpensTheInventoryListsEditModes) {
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    program.form().RunCommand("actInventory");
+    typeCommandKey(program.form(), "actInventory");
     ASSERT_TRUE(waitFor([] { return TInvListForm::Instance() && TInvListForm::Instance()->IsActiveForm(); }))
         << clerk.boxes.join('|').toStdString();
     TInvListForm* list = TInvListForm::Instance();
@@ -153,5 +154,6 @@ TEST(MenuKeysInTheProgram, AltEOpensTheInventoryListsEditModes) {
     typeAlt(Qt::Key_E);
     EXPECT_TRUE(waitFor([list] { return list->pmEditModes->isVisible(); }));
     EXPECT_FALSE(program.form().MessagesMenu->isVisible());
-    list->pmEditModes->close();
+    QTest::keyClick(list->pmEditModes, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([list] { return !list->pmEditModes->isVisible(); }));
 }

@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::settle;
+
 using F = FieldId;
 
 namespace {
@@ -282,7 +284,7 @@ TEST(PartyPagesInTheProgram, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
         for (QChar c : keys)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTest::qWait(50);
+        ASSERT_TRUE(settle());
         EXPECT_EQ(entry->RegEntryPageControl->currentWidget(), ownerPage);
     }
     ASSERT_NO_FATAL_FAILURE(partyExitStores(entry, control,

@@ -109,11 +109,9 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
     // The clerk types a stock number and sends without leaving the field.
     auto* stock = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edVehStockNumber));
     ASSERT_TRUE(stock);
-    entry->RegEntryPageControl->setCurrentWidget(
-        entry->sheet(EntryPage::Vehicle)->parentWidget()->parentWidget());
-    stock->setFocus();
+    entry_keys::focus(entry, stock);
     QTest::keyClicks(stock, "F0093");
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     form->grab().save(folder + QString("send-to-jyv-%1.png").arg(QGuiApplication::platformName()));

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::settle;
+
 using F = FieldId;
 
 // The body box holds the decoder's body code, and the body table gives the
@@ -157,7 +159,7 @@ TEST(VehicleClassInTheProgram, ACorrectionLeavesTheVehicleClassOutOfReachOfKeys)
     EXPECT_FALSE(classBox->hasFocus());
     entry_keys::press(entry, Qt::Key_M);
     entry_keys::press(entry, Qt::Key_Tab);
-    QTest::qWait(50);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(m.code(F::mcbVehicleClass), "A");
     for (const QString& box : std::as_const(clerk.boxes))
         EXPECT_FALSE(box.contains("A change in the Vehicle Class requires")) << box.toStdString();

@@ -86,6 +86,7 @@ public:
     bool cancelledByForm = false;
 };
 
+using testing_support::settle;
 using testing_support::waitFor;
 
 } // namespace
@@ -227,7 +228,7 @@ TEST_F(DocumentLoaderTest, TheProgressProgramShowsForEveryLoad) {
     ASSERT_TRUE(waitFor([&] { return frame_->fetchingNow() == QStringList{"W1"}; }));
     window_->RegEntryPageControl->setCurrentIndex(documentsIndex());
     ASSERT_TRUE(waitFor([&] { return started.load() == 1; }));
-    QTest::qWait(20);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(ended.load(), 0); // still loading
     frame_->release("W1");
     ASSERT_TRUE(waitFor([&] { return ended.load() == 1; }));

@@ -97,9 +97,7 @@ TEST_F(DocumentsSheetTest, FrameOnTheDocumentsPageHoldsTheShownDealLoadedInTheBa
 
 TEST_F(DocumentsSheetTest, SaveRefusesOver30PagesAndShowsTheResult) {
     // The frame takes input once the shown deal's load is over.
-    for (int i = 0; i < 500 && !window_->controller().ImagesLoaded; ++i)
-        QTest::qWait(10);
-    ASSERT_TRUE(window_->controller().ImagesLoaded);
+    ASSERT_TRUE(waitFor([this] { return bool(window_->controller().ImagesLoaded); }));
     window_->RegEntryPageControl->setCurrentIndex(documentsIndex());
     ASSERT_TRUE(frame_->save->isEnabled());
     frame_->pages = 31;

@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using testing_support::settle;
 using testing_support::waitFor;
 
 using F = FieldId;
@@ -116,7 +117,7 @@ TEST_F(RegEntryActionListTest, ACompleteDealIsNotTurnedIntoACorrection) {
     QTest::keyClick(window_->ControlCombo, Qt::Key_C, Qt::AltModifier);
     if (QWidget* title = window_->binder().widget(F::lblTrade1TitleNo))
         QTest::mouseClick(title, Qt::LeftButton);
-    QTest::qWait(20);
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(window_->controller().inCorrection());
     EXPECT_FALSE(list.actCorrection->isChecked());
     const auto stored = [](const char* field) {
@@ -145,7 +146,7 @@ TEST_F(RegEntryActionListTest, CorrectionLocksTheListAndExitAsksTheCloseQuery) {
     // Exit in correction: the close query refuses.
     window_->ExitBtn->setEnabled(true);
     list.actExit->trigger();
-    QTest::qWait(50);
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(window_.isNull());
     // The second Correction ends it; Exit then closes the window.
     list.actCorrection->trigger();

@@ -38,6 +38,7 @@
 #include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/ProgramClerk.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -331,7 +332,8 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     EXPECT_TRUE(updates.contains("Installed the ZipCodes archive.")) << updates.toStdString();
 
     // The lienholder page of the maintenance view lists the private lienholder.
-    ASSERT_TRUE(MainWindow().ShowMaintView(int(MaintPage::Lienholder)));
+    typeCommandKey(*form, "actLienMaint");
+    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::MaintenanceView) != nullptr; }));
     auto* view = qobject_cast<TfMaintView*>(form->ChildWindow(ChildKind::MaintenanceView));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitFor([&] { return view->Page() == int(MaintPage::Lienholder) && !QApplication::activeModalWidget(); }));
@@ -348,7 +350,7 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     form->grab().save(dailyScreenFile("lienholders-after-daily-update"));
 
     // Reports > Bundle lists the day the run saved.
-    form->RunCommand("actBundleReports");
+    typeCommandKey(*form, "actBundleReports");
     ASSERT_TRUE(waitFor([&] { return clerk.bundleWindows == 1; }));
     ASSERT_FALSE(clerk.bundleDays.isEmpty())
         << QDir(ActiveCompany->Folder + "/Printer").entryList(QDir::Files).join('|').toStdString() << "\n"

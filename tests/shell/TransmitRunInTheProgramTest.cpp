@@ -42,6 +42,7 @@
 #include "tests/support/ProgramClerk.h"
 #include "tests/shell/RegListKeys.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QDir>
 #include <QHash>
@@ -389,7 +390,7 @@ TEST(TransmitRunInTheProgram, RegCardOpensInTheProgramsViewer) {
     addDeal("C0000009", "CARD", {{"TransactionStatus", "T"}, {"TransStat", "0R"}});
     db::Database::dbCompany().execSql("update Regt2 set CertFile = 'C0000009.pdf' where Control = 'C0000009'");
     program.host().putRemoteFile(ActiveCompany->QELCode, "C0000009.pdf", StandInDealAnswers::CardPdf("C0000009"));
-    program.form().actShowRegListExecute(true);
+    typeCommandKey(program.form(), "actRegReports"); // Reports > Registration
     ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
     TfrmReglist* list = TfrmReglist::Instance();
     ASSERT_TRUE(waitFor([list] { return list->IsReportMode(); }));

@@ -16,8 +16,8 @@
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 #include "tests/common/ListClicks.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -10,8 +10,8 @@
 #include "entry/ui/VehicleHostServices.h"
 #include "host/standin/StandInInstall.h"
 #include "host/workflow/reglist/TfrmReglist.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QApplication>
 #include <QFile>

@@ -13,8 +13,8 @@
 #include "host/workflow/recovery/TRcvrForm.h"
 #include "printing/printers/PrinterCatalogue.h"
 #include "shell/mainwindow/DailyProcessingInstall.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAction>
 #include <QApplication>

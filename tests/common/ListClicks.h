@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -105,6 +107,50 @@ inline void clickHeader(TfrmReglist* list, int column) {
     const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
     QCoreApplication::processEvents();
+}
+
+// The cell at `index` of a list or grid scrolled into view and clicked (with
+// `modifiers`).
+inline void clickIndex(QAbstractItemView* view, const QModelIndex& index,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    activate(view);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
+}
+
+// The menu opened as the clerk opens it: its title clicked in the menu bar,
+// or, for a submenu, its entry clicked in the menu that holds it (opened
+// first the same way).
+inline void openMenu(QMenu* menu) {
+    QAction* title = menu->menuAction();
+    for (QObject* holder : title->associatedObjects()) {
+        if (auto* bar = qobject_cast<QMenuBar*>(holder)) {
+            activate(bar);
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+            break;
+        }
+        if (auto* outer = qobject_cast<QMenu*>(holder); outer && outer != menu) {
+            openMenu(outer);
+            QTest::mouseClick(outer, Qt::LeftButton, Qt::NoModifier, outer->actionGeometry(title).center());
+            break;
+        }
+    }
+    ASSERT_TRUE(testing_support::waitFor([menu] { return menu->isVisible(); }, 5000))
+        << "the menu " << menu->title().toStdString() << " did not open";
+}
+
+// An entry of a menu chosen by the clerk's clicks: the menu opened, the
+// entry clicked. What the entry opens runs before the click returns. Menus a
+// click on a disabled entry leaves open are closed with Escape.
+inline void chooseFromMenu(QMenu* menu, QAction* entry) {
+    openMenu(menu);
+    if (testing::Test::HasFatalFailure())
+        return;
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    for (int open = 0; open < 5 && QApplication::activePopupWidget(); ++open)
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(testing_support::waitFor([menu] { return !menu->isVisible(); }, 5000))
+        << "the menu " << menu->title().toStdString() << " stayed open";
 }
 
 } // namespace clicks

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 #include <ostream>
 
 // Lets test failures print texts readably.
@@ -69,6 +72,17 @@ template <typename Done> bool waitFor(Done done, int ms = 30000) {
     for (int waited = 0; waited < ms && !done(); waited += 10)
         QTest::qWait(10);
     return done();
+}
+
+// Runs the event loop until a call queued now has run: everything the last
+// step posted (its deferred work, a window it closes or opens from the loop)
+// has been handled by then. A check that something did NOT happen follows
+// this, never a fixed wait. False when the loop did not get there in `ms`.
+inline bool settle(int ms = 30000) {
+    auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    return waitFor([reached] { return *reached; }, ms);
 }
 
 } // namespace testing_support

@@ -29,6 +29,10 @@
 #include <QTableView>
 #include <QTest>
 
+using testing_support::waitFor;
+
+using testing_support::settle;
+
 namespace {
 
 TEST(SecretCipherTest, SealsAndOpensUnderItsKeyOnly)
@@ -330,7 +334,8 @@ TEST_F(AccountingOptionsTest, WebSuitePageMakesItsTablesAndKeepsTheRowSealed)
 
     // A half-typed group is posted when the page is left.
     frame->AdpGroupsAddButton->click();
-    QTest::qWait(20);
+    ASSERT_TRUE(waitFor([] { return QApplication::focusWidget() != nullptr; }));
+    ASSERT_TRUE(settle());
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, "NORTH STORE");

@@ -2,7 +2,7 @@
 
 #include "core/config/TStringLibrary.h"
 #include "dealer/import/DealImportDriver.h"
-#include "tests/host/InquiryFixture.h"
+#include "tests/support/InquiryFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QTest>
 
+using testing_support::waitFor;
+
 namespace {
 
 class PostTmpltEditorWindowTest : public RegFixture {
@@ -60,8 +62,8 @@ protected:
     {
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        w.activateWindow();
-        QTest::qWait(20);
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(waitFor([&w] { return QApplication::activeWindow() == &w; }));
     }
     static void selectRowOf(TfrmAIPostTmpltDef& f, int seqNo)
     {
@@ -70,7 +72,7 @@ protected:
             if (f.model().table().valueAt(r + 1, f.model().table().fieldByName("SeqNo").index()).toInt() == seqNo) {
                 const QRect cell = grid->visualRect(grid->model()->index(r, 1));
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-                QTest::qWait(10);
+                ASSERT_TRUE(waitFor([grid, r] { return grid->currentIndex().row() == r; })) << "row " << seqNo;
                 return;
             }
         }
@@ -79,7 +81,7 @@ protected:
     static void clickInto(QWidget* w)
     {
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
-        QTest::qWait(10);
+        ASSERT_TRUE(waitFor([w] { return w->hasFocus(); })) << w->objectName().toStdString();
     }
 
     std::unique_ptr<TdmdAI> ai_;
@@ -99,7 +101,7 @@ TEST_F(PostTmpltEditorWindowTest, DefinitionBoxesPostWhenLeft)
     f.dbeDefOutputValue->selectAll();
     QTest::keyClicks(f.dbeDefOutputValue, "NR");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::qWait(10);
+    ASSERT_TRUE(waitFor([&f] { return !f.dbeDefOutputValue->hasFocus(); }));
     EXPECT_EQ(dbc().scalar("select ConstantText from AIPostTmpltDef where SeqNo = 20").toString(), "NR");
 
     // A click into the grid is an exit too.
@@ -123,8 +125,9 @@ TEST_F(PostTmpltEditorWindowTest, DefinitionBoxesPostWhenLeft)
     QTest::keyClicks(f.dbeDefFieldNo, "0.5");
     EXPECT_EQ(f.dbeDefFieldNo->palette().color(QPalette::Base), QColor(Qt::yellow));
     EXPECT_TRUE(f.label(PostTmpltDefModel::FieldNo)->font().bold());
+    ui_->clear();
     QTest::mouseClick(f.btnPostTmpltDefOk, Qt::LeftButton);
-    QTest::qWait(10);
+    ASSERT_TRUE(waitFor([this] { return !ui_->texts().isEmpty(); }));
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(ui_->texts().last(), "All required fields must be entered.");
     keep(&f, "posting-template-definitions.png");
@@ -135,24 +138,20 @@ TEST_F(PostTmpltEditorWindowTest, EnteringAddWithAnIncompleteElement)
     TfrmAIPostTmpltDef f(*ai_);
     showAndWait(f);
     QTest::mouseClick(f.btnPostTmpltDefAdd, Qt::LeftButton);
-    QTest::qWait(10);
-    EXPECT_TRUE(f.model().Inserting());
+    EXPECT_TRUE(waitFor([&f] { return f.model().Inserting(); }));
     EXPECT_EQ(QApplication::focusWidget(), f.cbDefTmpltUse);
     EXPECT_EQ(f.cbDefTmpltUse->palette().color(QPalette::Base), QColor(Qt::yellow));
     ui_->clear();
     // Entering Add again with the new element still empty is refused.
     QTest::mouseClick(f.btnPostTmpltDefAdd, Qt::LeftButton);
-    QTest::qWait(10);
-    EXPECT_TRUE(ui_->texts().contains("All required fields must be entered."));
+    EXPECT_TRUE(waitFor([this] { return ui_->texts().contains("All required fields must be entered."); }));
     EXPECT_EQ(QApplication::focusWidget(), f.cbDefTmpltUse);
     EXPECT_EQ(dbc().scalar("select count(*) from AIPostTmpltDef").toInt(), 9);
     // Delete drops the unwritten element; the editor closes.
     QTest::mouseClick(f.btnPostTmpltDefDelete, Qt::LeftButton);
-    QTest::qWait(10);
-    EXPECT_FALSE(f.model().Inserting());
+    EXPECT_TRUE(waitFor([&f] { return !f.model().Inserting(); }));
     QTest::mouseClick(f.btnPostTmpltDefOk, Qt::LeftButton);
-    QTest::qWait(10);
-    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(waitFor([&f] { return !f.isVisible(); }));
     EXPECT_EQ(f.result(), QDialog::Accepted);
 }
 
@@ -168,18 +167,17 @@ TEST_F(PostTmpltEditorWindowTest, TemplateBoxesStoreWhenLeft)
     EXPECT_EQ(f.ckbAmount1->count(), 1);
     EXPECT_EQ(f.ckbAmount1->item(0)->checkState(), Qt::Checked);
     source->setFocus();
-    QTest::qWait(10);
+    ASSERT_TRUE(waitFor([source] { return source->hasFocus(); }));
     source->setCurrentIndex(0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::qWait(10);
+    ASSERT_TRUE(waitFor([source] { return !source->hasFocus(); }));
     EXPECT_EQ(dbc().scalar("select SourceCo from AIPostTmpltHdr").toInt(), 2);
     EXPECT_NE(source->palette().color(QPalette::Base), QColor(Qt::yellow));
     EXPECT_TRUE(f.model().HeaderChanged());
     // Entering Add stamps the header.
     const QString before = dbc().scalar("select Version from AIPostTmpltHdr").toString();
     QTest::mouseClick(f.btnAdd, Qt::LeftButton);
-    QTest::qWait(10);
-    EXPECT_NE(dbc().scalar("select Version from AIPostTmpltHdr").toString(), before);
+    EXPECT_TRUE(waitFor([&] { return dbc().scalar("select Version from AIPostTmpltHdr").toString() != before; }));
     EXPECT_EQ(f.btnAdd->objectName(), "btnADPAIPostTmpltAdd");
     keep(&f, "posting-template-adp.png");
     ui_->queueAnswer(plat::BtnNo);

@@ -4,7 +4,7 @@
 // from the code's tables).
 #include "host/workflow/transmit/DealPreparation.h"
 
-#include "tests/host/DealFixture.h"
+#include "tests/support/DealFixture.h"
 
 #include <QSet>
 

@@ -7,7 +7,7 @@
 #include "host/workflow/transmit/TNameDecisionForm.h"
 #include "host/workflow/transmit/TdlgAdminFees.h"
 #include "host/workflow/transmit/TransmitDecisionRules.h"
-#include "tests/host/DealFixture.h"
+#include "tests/support/DealFixture.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,5 +1,5 @@
 #include "host/exchange/TParse.h"
-#include "tests/host/HostTestRows.h"
+#include "tests/support/HostTestRows.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -2,7 +2,7 @@
 // result text for each kind of reply, the notice row as the host receives it,
 // and the sessions they open and close.
 #include "host/workflow/transmit/THost.h"
-#include "tests/host/DealFixture.h"
+#include "tests/support/DealFixture.h"
 
 namespace {
 

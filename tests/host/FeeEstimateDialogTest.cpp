@@ -10,7 +10,7 @@
 #include "core/forms/controls/TDateMaskEdit.h"
 #include "core/forms/controls/TMapComboBox.h"
 #include "platform/Clock.h"
-#include "tests/host/DealFixture.h"
+#include "tests/support/DealFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // The codec itself must refuse exactly what the check names.
 #include "host/exchange/HostCharacterCheck.h"
 #include "host/exchange/TParse.h"
-#include "tests/host/HostTestRows.h"
+#include "tests/support/HostTestRows.h"
 
 #include <gtest/gtest.h>
 

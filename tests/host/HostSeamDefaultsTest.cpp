@@ -3,7 +3,7 @@
 #include "host/InventoryServices.h"
 #include "host/ReportServices.h"
 #include "platform/Clock.h"
-#include "tests/host/HostFixture.h"
+#include "tests/support/HostFixture.h"
 
 namespace {
 

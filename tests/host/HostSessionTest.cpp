@@ -1,7 +1,7 @@
 #include "host/exchange/TParse.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Table.h"
-#include "tests/host/HostFixture.h"
+#include "tests/support/HostFixture.h"
 
 using host::MemoryRow;
 using host_testing::rowForKind;

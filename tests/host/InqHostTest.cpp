@@ -3,7 +3,7 @@
 // accepted, archived and transferred, and what stays pending.
 
 #include "host/workflow/inquiry/TInqHost.h"
-#include "tests/host/InquiryFixture.h"
+#include "tests/support/InquiryFixture.h"
 
 namespace {
 

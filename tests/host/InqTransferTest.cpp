@@ -4,7 +4,7 @@
 
 #include "host/workflow/inquiry/TInqTransfer.h"
 #include "platform/Clock.h"
-#include "tests/host/InquiryFixture.h"
+#include "tests/support/InquiryFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "host/standin/HostStore.h"
 #include "platform/Clock.h"
 #include "platform/db/Error.h"
-#include "tests/host/HostTestRows.h"
+#include "tests/support/HostTestRows.h"
 
 #include <QDir>
 #include <QJsonArray>

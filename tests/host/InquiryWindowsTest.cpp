@@ -10,7 +10,7 @@
 #include "host/workflow/inquiry/TInqListForm.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "tests/common/HostSeamFakes.h"
-#include "tests/host/InquiryFixture.h"
+#include "tests/support/InquiryFixture.h"
 
 #include <QCheckBox>
 #include <QAbstractItemView>
@@ -434,14 +434,14 @@ TEST_F(InquiryWindows, PicturesOfBothWindows) {
     TInqEntryForm& entry = openEntry({{"Q1", 'M'}, {"Q2", QChar()}});
     entry.resize(800, 500);
     entry.show();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&entry));
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     const QString platform = QGuiApplication::platformName();
     EXPECT_TRUE(list.grab().save(folder + "inquiry-list-" + platform + ".png"));
     EXPECT_TRUE(entry.grab().save(folder + "inquiry-entry-" + platform + ".png"));
     entry.cbControl->showPopup();
-    QTest::qWait(50);
+    ASSERT_TRUE(testing_support::waitFor([&entry] { return entry.cbControl->view()->isVisible(); }));
     if (QWidget* popup = entry.cbControl->view()->window())
         EXPECT_TRUE(popup->grab().save(folder + "inquiry-entry-box-" + platform + ".png"));
     entry.cbControl->hidePopup();

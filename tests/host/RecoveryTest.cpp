@@ -6,9 +6,9 @@
 #include "host/standin/StandInRecoveryAnswers.h"
 #include "host/workflow/transmit/THost.h"
 #include "host/workflow/recovery/TRecovery.h"
-#include "tests/host/DealFixture.h"
+#include "tests/support/DealFixture.h"
 #include "tests/common/RecordingMainWindow.h"
-#include "tests/host/HostTestRows.h"
+#include "tests/support/HostTestRows.h"
 
 #include <QFile>
 
@@ -83,23 +83,6 @@ protected:
         return out;
     }
     RecordingMainWindow mainWindow_;
-    // A deal the host has recorded, with its answer as it would send it back.
-    void hostHas(const QString& control, const QString& state, const QList<std::pair<QString, QString>>& fields) {
-        host::MemoryRow row = host_testing::rowForKind(hmkTransaction);
-        row.setFieldText("Control", control);
-        row.setFieldText("StateCode", "MD01");
-        row.setFieldText("CompanyCode", "QEL00001");
-        for (const auto& f : fields)
-            row.setFieldText(f.first, f.second);
-        HostDealRecord d;
-        d.account = "QEL00001";
-        d.control = control;
-        d.state = state;
-        d.transType = "REGT";
-        TParse().Build(row, d.lastAnswer, hmkTransaction);
-        d.date = QDateTime::currentDateTimeUtc();
-        standIn_->store().putDeal(d);
-    }
 };
 
 TEST_F(RecoveryTest, ListOfTwoNumbersIgnoresTextAfterTheStar) {

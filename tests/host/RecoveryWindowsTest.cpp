@@ -5,7 +5,7 @@
 #include "host/workflow/recovery/TRcvrForm.h"
 #include "host/workflow/recovery/TRlstForm.h"
 #include "platform/Clock.h"
-#include "tests/host/RegListHostFixture.h"
+#include "tests/support/RegListHostFixture.h"
 
 #include <QAction>
 #include <QListWidget>

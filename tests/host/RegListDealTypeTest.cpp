@@ -4,7 +4,7 @@
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/reglist/TRegTypeForm.h"
 #include "tests/common/ListClicks.h"
-#include "tests/host/RegListHostFixture.h"
+#include "tests/support/RegListHostFixture.h"
 #include "platform/db/Query.h"
 
 #include <QLineEdit>

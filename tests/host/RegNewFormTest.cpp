@@ -13,7 +13,7 @@
 #include "host/workflow/newreg/TRegNewDeal.h"
 #include "platform/db/Database.h"
 #include "tests/common/HostSeamFakes.h"
-#include "tests/host/InquiryFixture.h"
+#include "tests/support/InquiryFixture.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Report mode of the registration list: print-out kinds, the report query
 // over the selection, the archive switch and the registration card.
 #include "host/workflow/reglist/RegReportRules.h"
-#include "tests/host/RegListHostFixture.h"
+#include "tests/support/RegListHostFixture.h"
 
 #include <QAction>
 

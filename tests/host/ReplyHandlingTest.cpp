@@ -4,7 +4,7 @@
 // fixture reply table with the recording report service.
 #include "host/workflow/transmit/ReplyHandling.h"
 
-#include "tests/host/DealFixture.h"
+#include "tests/support/DealFixture.h"
 
 #include <QDir>
 

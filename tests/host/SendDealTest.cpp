@@ -2,8 +2,8 @@
 // the table shows how each reply status and send result moves the reply row's
 // and the deal's status.
 #include "host/workflow/transmit/THost.h"
-#include "tests/host/DealFixture.h"
-#include "tests/host/HostTestRows.h"
+#include "tests/support/DealFixture.h"
+#include "tests/support/HostTestRows.h"
 
 namespace {
 

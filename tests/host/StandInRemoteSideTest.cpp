@@ -2,7 +2,7 @@
 #include "host/exchange/Vorcom32.h"
 #include "host/standin/HostStore.h"
 #include "platform/Clock.h"
-#include "tests/host/HostFixture.h"
+#include "tests/support/HostFixture.h"
 
 #include <QProcess>
 #include <QSet>

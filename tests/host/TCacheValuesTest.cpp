@@ -4,7 +4,7 @@
 #include "host/exchange/TCacheValues.h"
 #include "host/exchange/UnavailableHostLink.h"
 #include "platform/Clock.h"
-#include "tests/host/HostTestRows.h"
+#include "tests/support/HostTestRows.h"
 
 #include <QCoreApplication>
 #include <QTimeZone>

@@ -1,7 +1,7 @@
 #include "host/exchange/TParse.h"
 #include "host/exchange/InvList.h"
 #include "platform/db/Error.h"
-#include "tests/host/HostTestRows.h"
+#include "tests/support/HostTestRows.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "host/workflow/recovery/TRcvrForm.h"
 #include "host/workflow/recovery/TTempTagConversion.h"
 #include "host/workflow/transmit/TransmitRunLock.h"
-#include "tests/host/DealFixture.h"
+#include "tests/support/DealFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>

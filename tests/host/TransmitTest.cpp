@@ -5,8 +5,8 @@
 #include "host/standin/StandInDealAnswers.h"
 #include "host/workflow/transmit/THost.h"
 #include "platform/Clock.h"
-#include "tests/host/DealFixture.h"
-#include "tests/host/HostTestRows.h"
+#include "tests/support/DealFixture.h"
+#include "tests/support/HostTestRows.h"
 
 #include <QRegularExpression>
 #include <QHash>

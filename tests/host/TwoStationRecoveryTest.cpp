@@ -8,7 +8,7 @@
 #include "host/workflow/recovery/TRecovery.h"
 #include "platform/Clock.h"
 #include "tests/common/RecordingMainWindow.h"
-#include "tests/host/DealFixture.h"
+#include "tests/support/DealFixture.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+using testing_support::settle;
 using testing_support::waitFor;
 
 namespace {
@@ -179,7 +180,7 @@ TEST_F(ScanSettingsTest, OptionsPageListsDevicesOnlyWhenShown) {
     QWidget* made = OptionsRegistry().scanner.create(&page);
     auto* frame = qobject_cast<TfraDocImageOptions*>(made);
     ASSERT_NE(frame, nullptr);
-    QTest::qWait(20);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(scanner_.listed, 0);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -189,6 +190,7 @@ TEST_F(ScanSettingsTest, OptionsPageListsDevicesOnlyWhenShown) {
     // Shown again: not listed again.
     page.hide();
     page.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(scanner_.listed, 1);
 }

@@ -10,6 +10,7 @@
 
 using plat::ScannerSilent;
 using plat::ScannerThread;
+using testing_support::settle;
 using testing_support::waitFor;
 
 namespace {
@@ -109,6 +110,6 @@ TEST(ScannerThreadTest, StartAndEndRunOnTheThreadUnlessAHungCallIsLetGo) {
     EXPECT_LT(clock.elapsed(), 1000);
     *hang.released = true;
     ASSERT_TRUE(waitFor([&] { return hang.finished->load(); }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(*ended, 1);
 }

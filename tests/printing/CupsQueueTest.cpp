@@ -95,11 +95,10 @@ public:
         process_.start(cupsd, {"-f", "-c", root + "/etc/cupsd.conf", "-s", root + "/etc/cups-files.conf"});
         if (!process_.waitForStarted(5000))
             return "cupsd did not start";
-        for (int i = 0; i < 100 && !QFileInfo::exists(socket_); ++i) {
-            if (process_.state() != QProcess::Running)
-                return "cupsd stopped: " + QString::fromLocal8Bit(process_.readAll());
-            QTest::qWait(50);
-        }
+        testing_support::waitFor([this] { return QFileInfo::exists(socket_) || process_.state() != QProcess::Running; },
+                                 5000);
+        if (process_.state() != QProcess::Running)
+            return "cupsd stopped: " + QString::fromLocal8Bit(process_.readAll());
         if (!QFileInfo::exists(socket_))
             return "cupsd made no socket";
         // Every later libcups call of this thread talks to the private daemon.
@@ -153,11 +152,8 @@ TEST(CupsQueue, AFilledFormPrintsAsOneJobOfCollatedCopies) {
     info.Title = "VR-005 A0000001";
     ASSERT_TRUE(PrintPdfDirect(filled, info)) << ui->texts().join('\n').toStdString() << cups.log().toStdString();
 
-    bool done = false;
-    for (int i = 0; i < 200 && !done; ++i) {
-        done = QFileInfo::exists(cups.output()) && QFileInfo::exists(cups.output() + ".options");
-        if (!done) QTest::qWait(50);
-    }
+    const bool done = testing_support::waitFor(
+        [&] { return QFileInfo::exists(cups.output()) && QFileInfo::exists(cups.output() + ".options"); }, 10000);
     ASSERT_TRUE(done) << cups.log().toStdString();
 
     // The job: the title, copy count 1, collated, portrait, no scaling.

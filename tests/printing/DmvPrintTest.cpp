@@ -456,7 +456,7 @@ TEST_F(DmvPrint, TheRegistrationListPrintsTwoDealsToFilledPdfs) {
     DialogClerk clerk;
     clerk.answer = [&](TfrmPrintPDFs& dialog) {
         dialog.ChkApplyToAll->setChecked(true);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         EXPECT_TRUE(dialog.grab().save(picture));
         dialog.cmdPrint->click();
     };

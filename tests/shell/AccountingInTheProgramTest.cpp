@@ -35,9 +35,9 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/TestSupport.h"
-#include "tests/shell/ProgramClerk.h"
+#include "tests/support/ProgramClerk.h"
 #include "tests/shell/RegListKeys.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -72,89 +72,86 @@ QString accountingScreenFile(const QString& name) {
     return screenFolder() + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
 }
 
-// Plays the clerk: logs on, keeps the welcome's options, answers questions
-// with Yes, enters today in the new posting request, closes the posting
-// window once it is done and keeps a picture of each window on the way.
-class Clerk : public QObject {
-public:
-    Clerk() {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
-        timer_.start();
-    }
-    QStringList boxes;
-    QStringList postingPanels;
-    QList<bool> panelsFit;
-    QDate requestDate = QDate::currentDate();
-    int previews = 0;
-    bool previewShot = false; // the last preview's picture was written
-    // Handles a box instead of the clerk's answer when it returns true (it
-    // is asked again on every tick while the box is up).
-    std::function<bool(QMessageBox*)> onBox;
-    int dailyWindows = 0;
-    QStringList dailyTitles;
 
-private:
-    // One round of events before a picture, so the window is laid out.
-    bool settled(QWidget* w) {
-        if (seen_ == w) return true;
-        seen_ = w;
+// The clerk's answers to the accounting windows, for a ProgramClerk: the
+// date typed into "New Posting Request" and OK clicked; the posting window
+// closed with OK once it is done, its last message kept in `panels` (and in
+// `fits` whether the whole message shows: the panel as tall as its wrapped
+// text) and its picture taken.
+struct PostingAnswers {
+    QDate date = QDate::currentDate();
+    QStringList panels;
+    QList<bool> fits;
+    QString picture; // the file the next posting window is pictured in
+    bool operator()(QWidget* modal) {
+        if (auto* request = dynamic_cast<TfrmAINewPostRequest*>(modal)) {
+            if (request->property("answered").toBool()) return true;
+            request->setProperty("answered", true);
+            QPointer<TfrmAINewPostRequest> guard(request);
+            const QString digits = date.toString("MMddyyyy");
+            // OK brings up the question: clicked from a timer of its own.
+            QTimer::singleShot(0, [guard, digits] {
+                if (!guard) return;
+                QTest::mouseClick(guard->deAccountingDate, Qt::LeftButton);
+                QTest::keyClick(guard->deAccountingDate, Qt::Key_Home);
+                QTest::keyClicks(guard->deAccountingDate, digits);
+                guard->grab().save(accountingScreenFile("new-posting-request"));
+                QTest::mouseClick(guard->btnOK, Qt::LeftButton);
+            });
+            return true;
+        }
+        if (auto* posting = qobject_cast<TdlgAIAcctgTrans*>(modal)) {
+            if (!posting->btnOK->isEnabled() || posting->property("answered").toBool()) return true;
+            posting->setProperty("answered", true);
+            panels << posting->CommPanel->text();
+            fits << (posting->CommPanel->heightForWidth(posting->CommPanel->width()) <= posting->CommPanel->height());
+            if (!picture.isEmpty()) posting->grab().save(accountingScreenFile(picture));
+            QTest::mouseClick(posting->btnOK, Qt::LeftButton);
+            return true;
+        }
         return false;
     }
-    void act() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            if (onBox && onBox(box))
-                return;
-            boxes << box->text();
-            QAbstractButton* button = box->button(QMessageBox::Yes);
-            if (!button) button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
-            if (button)
-                button->click();
-            else
-                box->accept();
-        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
-            logon->edtUserId->clear();
-            QTest::keyClicks(logon->edtUserId, "CLERK");
-            QTest::keyClicks(logon->edtPassword, "DEMO123");
-            logon->LogonBtn->click();
-        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
-            options->btnOK->setFocus();
-            QTest::keyClick(options->btnOK, Qt::Key_Return);
-        } else if (auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal)) {
-            // No printer: the print-outs go where the question proposes.
-            question->btnOK->setFocus();
-            QTest::keyClick(question->btnOK, Qt::Key_Return);
-        } else if (auto* request = dynamic_cast<TfrmAINewPostRequest*>(modal)) {
-            request->deAccountingDate->SetDate(requestDate);
-            if (!settled(request)) return;
-            request->grab().save(accountingScreenFile("new-posting-request"));
-            request->btnOK->click();
-        } else if (auto* posting = qobject_cast<TdlgAIAcctgTrans*>(modal)) {
-            if (!posting->btnOK->isEnabled() || !settled(posting)) return;
-            postingPanels << posting->CommPanel->text();
-            // The whole message shows: the panel is as tall as its wrapped text.
-            panelsFit << (posting->CommPanel->heightForWidth(posting->CommPanel->width()) <=
-                          posting->CommPanel->height());
-            posting->grab().save(accountingScreenFile(postingPanels.size() == 1 ? "posting-window" : "posting-window-no-deals"));
-            posting->btnOK->click();
-        } else if (auto* daily = dynamic_cast<TOvernightForm*>(modal)) {
-            if (!daily->CloseBtn->isEnabled())
-                return;
+};
+
+// The clerk of the accounting tests: the shared clerk answering every
+// question Yes and picturing the previews, the accounting windows answered
+// by `postings`, and the nightly run's window closed by its Close button once
+// the run is done (counted, its title kept).
+struct AccountingClerk {
+    PostingAnswers postings;
+    int dailyWindows = 0;
+    QStringList dailyTitles;
+    ProgramClerk clerk{[this](QWidget* modal, QStringList&) { return postings(modal) || closeDailyRun(modal); }};
+
+    AccountingClerk() {
+        clerk.yesToEveryQuestion = true;
+        clerk.previewPicture = accountingScreenFile("posting-status-preview");
+    }
+    bool closeDailyRun(QWidget* modal) {
+        auto* daily = dynamic_cast<TOvernightForm*>(modal);
+        if (!daily)
+            return false;
+        if (daily->CloseBtn->isEnabled() && !daily->property("answered").toBool()) {
+            daily->setProperty("answered", true);
             ++dailyWindows;
             dailyTitles << daily->TitleLabel->text();
-            daily->CloseBtn->click();
-        } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
-            if (!settled(preview)) return;
-            ++previews;
-            previewShot = preview->grab().save(accountingScreenFile("posting-status-preview"));
-            preview->reject();
+            QTest::mouseClick(daily->CloseBtn, Qt::LeftButton);
         }
+        return true;
     }
-    QTimer timer_;
-    QWidget* seen_ = nullptr;
 };
+
+// The row of the accounting list whose accounting date is `day`, clicked on
+// its first cell.
+bool clickAccountingRow(TfrmAIAccountingList* list, const QString& day) {
+    QTableWidgetItem* item = nullptr;
+    for (int r = 0; r < list->dbgAccountingList->rowCount() && !item; ++r)
+        if (list->dbgAccountingList->item(r, 2)->text() == day) item = list->dbgAccountingList->item(r, 0);
+    if (!item) return false;
+    QTest::mouseClick(list->dbgAccountingList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->dbgAccountingList->visualItemRect(item).center());
+    return true;
+}
 
 using testing_support::waitFor;
 
@@ -202,7 +199,7 @@ db::Database& company() { return db::Database::atPath(ActiveCompany->Folder); }
 class AccountingInTheProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        clerk_ = std::make_unique<Clerk>();
+        clerk_ = std::make_unique<AccountingClerk>();
         program_ = std::make_unique<RunningProgram>();
         ConfigIniFile()->WriteValue("AdpDmsStandInPort", freePort(), ivInteger);
         ASSERT_TRUE(program_->start());
@@ -230,7 +227,7 @@ protected:
         return QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "OvrNight.Log"));
     }
 
-    std::unique_ptr<Clerk> clerk_;
+    std::unique_ptr<AccountingClerk> clerk_;
     std::unique_ptr<RunningProgram> program_;
     TMainForm* form_ = nullptr;
     QString today_;
@@ -256,10 +253,11 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->dbgAccountingList->rowCount(), 0);
 
-    clerk_->boxes.clear();
+    clerk_->clerk.boxes.clear();
+    clerk_->postings.picture = "posting-window";
     QTest::mouseClick(list->NewBtn, Qt::LeftButton);
-    ASSERT_EQ(clerk_->postingPanels.size(), 1) << clerk_->boxes.join('\n').toStdString();
-    EXPECT_EQ(clerk_->postingPanels[0],
+    ASSERT_EQ(clerk_->postings.panels.size(), 1) << clerk_->clerk.boxes.join('\n').toStdString();
+    EXPECT_EQ(clerk_->postings.panels[0],
               "Journal Entry " + QDate::currentDate().toString("MMddyyyy") + " Updated on the DMS")
         << overnightLog().toStdString();
     EXPECT_EQ(statusRows(), 1);
@@ -287,29 +285,30 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
 
     // The station has no printer: the print-outs of the set-up were shown
     // on the screen (the clerk says "Yes" to that); Display shows one more.
-    const int previewsBefore = clerk_->previews;
-    list->dbgAccountingList->selectRow(0);
-    list->DisplayBtn->click();
-    EXPECT_EQ(clerk_->previews, previewsBefore + 1) << clerk_->boxes.join('\n').toStdString();
+    const int previewsBefore = clerk_->clerk.previews;
+    ASSERT_TRUE(clickAccountingRow(list, today_));
+    QTest::mouseClick(list->DisplayBtn, Qt::LeftButton);
+    EXPECT_EQ(clerk_->clerk.previews, previewsBefore + 1) << clerk_->clerk.boxes.join('\n').toStdString();
     // (Read from the clerk: other tests of this window write the same picture.)
-    EXPECT_TRUE(clerk_->previewShot);
+    EXPECT_TRUE(clerk_->clerk.previewPictured);
 
     // A day without deals: the reason shows whole in the posting window, its
     // two sentences on lines of their own, and no other box repeats it; the
     // day's row keeps it with an empty status.
-    clerk_->requestDate = QDate::currentDate().addDays(-1);
+    clerk_->postings.date = QDate::currentDate().addDays(-1);
+    clerk_->postings.picture = "posting-window-no-deals";
     QTest::mouseClick(list->NewBtn, Qt::LeftButton);
-    ASSERT_EQ(clerk_->postingPanels.size(), 2);
-    EXPECT_EQ(clerk_->postingPanels[1], QString("No transactions were processed on %1.\n\nUnable to generate posting "
+    ASSERT_EQ(clerk_->postings.panels.size(), 2);
+    EXPECT_EQ(clerk_->postings.panels[1], QString("No transactions were processed on %1.\n\nUnable to generate posting "
                                                 "transaction for Company Demo Motors")
-                                            .arg(clerk_->requestDate.toString("MM/dd/yyyy")));
-    EXPECT_EQ(clerk_->panelsFit, (QList<bool>{true, true}));
-    EXPECT_TRUE(clerk_->boxes.filter("Unable to generate posting transaction").isEmpty())
-        << clerk_->boxes.join("\n--\n").toStdString();
+                                            .arg(clerk_->postings.date.toString("MM/dd/yyyy")));
+    EXPECT_EQ(clerk_->postings.fits, (QList<bool>{true, true}));
+    EXPECT_TRUE(clerk_->clerk.boxes.filter("Unable to generate posting transaction").isEmpty())
+        << clerk_->clerk.boxes.join("\n--\n").toStdString();
     EXPECT_EQ(list->dbgAccountingList->rowCount(), 2);
     EXPECT_EQ(company()
                   .scalar("select Status from AIPostStatus where VoucherDate = ?",
-                          {clerk_->requestDate.toString("MM/dd/yyyy")})
+                          {clerk_->postings.date.toString("MM/dd/yyyy")})
                   .toString(),
               "");
     list->close();
@@ -382,7 +381,7 @@ TEST_F(AccountingInTheProgram, ClosingTheListUnderItsPostingBoxEndsTheBoxFirst) 
     QPointer<TfrmAIAccountingList> alive(list);
     bool pressed = false;
     QPointer<QMessageBox> failureBox;
-    clerk_->onBox = [&](QMessageBox* box) {
+    clerk_->clerk.leaveBox = [&](QMessageBox* box) {
         if (!box->text().contains(kNoDms))
             return false;
         if (!pressed) {
@@ -393,7 +392,7 @@ TEST_F(AccountingInTheProgram, ClosingTheListUnderItsPostingBoxEndsTheBoxFirst) 
         return true; // the clerk never answers it
     };
     QTest::mouseClick(list->NewBtn, Qt::LeftButton);
-    ASSERT_TRUE(pressed) << clerk_->boxes.join('|').toStdString();
+    ASSERT_TRUE(pressed) << clerk_->clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([&] { return alive.isNull(); })) << "the list did not close";
     EXPECT_TRUE(failureBox.isNull() || !failureBox->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -418,7 +417,7 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
     QPointer<TfrmAIAccountingList> alive(list);
     int ticksWhileUp = 0;
     bool dailyWhileUp = false;
-    clerk_->onBox = [&](QMessageBox* box) {
+    clerk_->clerk.leaveBox = [&](QMessageBox* box) {
         if (!box->text().contains(kNoDms))
             return false;
         if (ticksWhileUp == 0) {
@@ -433,14 +432,14 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
         return false;
     };
     QTest::mouseClick(list->NewBtn, Qt::LeftButton);
-    ASSERT_GE(ticksWhileUp, 10) << clerk_->boxes.join('|').toStdString();
+    ASSERT_GE(ticksWhileUp, 10) << clerk_->clerk.boxes.join('|').toStdString();
     EXPECT_FALSE(dailyWhileUp);
     EXPECT_TRUE(QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
                     .contains(QString("Daily processing is due; it starts once \"%1\" is answered.").arg(kNoDms)));
     // Back in the program's own loop the run comes: it closes the list itself
     // (the list goes once the loop that closed it deletes it, which may be
     // after the run's window shows).
-    ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 60000)) << clerk_->boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 60000)) << clerk_->clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(waitFor([&] { return alive.isNull(); }, 60000));
     EXPECT_TRUE(overnightLog().contains("Start daily processing")) << overnightLog().toStdString();
     TMainForm::SetDailyRunner(nullptr);
@@ -450,53 +449,7 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
 
 namespace {
 
-// The clerk's answers to the accounting windows, for a ProgramClerk: the
-// date typed into "New Posting Request" and OK clicked; the posting window
-// closed with OK once it is done, its last message kept in `panels` and its
-// picture taken.
-struct PostingAnswers {
-    QDate date = QDate::currentDate();
-    QStringList panels;
-    QString picture; // the file the next posting window is pictured in
-    bool operator()(QWidget* modal) {
-        if (auto* request = dynamic_cast<TfrmAINewPostRequest*>(modal)) {
-            if (request->property("answered").toBool()) return true;
-            request->setProperty("answered", true);
-            QPointer<TfrmAINewPostRequest> guard(request);
-            const QString digits = date.toString("MMddyyyy");
-            // OK brings up the question: clicked from a timer of its own.
-            QTimer::singleShot(0, [guard, digits] {
-                if (!guard) return;
-                QTest::mouseClick(guard->deAccountingDate, Qt::LeftButton);
-                QTest::keyClick(guard->deAccountingDate, Qt::Key_Home);
-                QTest::keyClicks(guard->deAccountingDate, digits);
-                QTest::mouseClick(guard->btnOK, Qt::LeftButton);
-            });
-            return true;
-        }
-        if (auto* posting = qobject_cast<TdlgAIAcctgTrans*>(modal)) {
-            if (!posting->btnOK->isEnabled() || posting->property("answered").toBool()) return true;
-            posting->setProperty("answered", true);
-            panels << posting->CommPanel->text();
-            if (!picture.isEmpty()) posting->grab().save(accountingScreenFile(picture));
-            QTest::mouseClick(posting->btnOK, Qt::LeftButton);
-            return true;
-        }
-        return false;
-    }
-};
 
-// The row of the accounting list whose accounting date is `day`, clicked on
-// its first cell.
-bool clickAccountingRow(TfrmAIAccountingList* list, const QString& day) {
-    QTableWidgetItem* item = nullptr;
-    for (int r = 0; r < list->dbgAccountingList->rowCount() && !item; ++r)
-        if (list->dbgAccountingList->item(r, 2)->text() == day) item = list->dbgAccountingList->item(r, 0);
-    if (!item) return false;
-    QTest::mouseClick(list->dbgAccountingList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->dbgAccountingList->visualItemRect(item).center());
-    return true;
-}
 
 // The day's status row as stored: the fields a later attempt must not touch.
 QStringList postedDayRow(const QString& day) {

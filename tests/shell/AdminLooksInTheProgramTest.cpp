@@ -19,8 +19,8 @@
 #include "shell/mainwindow/TAboutBox.h"
 #include "shell/mainwindow/THoverHelp.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -21,8 +21,9 @@
 #include "shell/admin/backup/TRestoBacForm.h"
 #include "shell/admin/backup/TZipLogForm.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/common/ListClicks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,17 +113,17 @@ QStringList backupMenuEntries(QMenu* menu) {
     return out;
 }
 
-// Chooses a visible, enabled entry of a menu as the clerk does: the menu
-// about to show (which updates its entries' enabling), then the entry.
+// Chooses a visible, enabled entry of a menu by the clerk's clicks: the
+// menu opened (which updates its entries' enabling), then the entry.
 void chooseFromMenu(QMenu* menu, const QString& entry) {
     QAction* action = nullptr;
     for (QAction* a : menu->actions())
         if (a->objectName() == entry)
             action = a;
     ASSERT_TRUE(action && action->isVisible()) << entry.toStdString();
-    emit menu->aboutToShow();
+    ASSERT_NO_FATAL_FAILURE(clicks::openMenu(menu));
     ASSERT_TRUE(action->isEnabled()) << entry.toStdString();
-    action->trigger();
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
 }
 
 // Types a path into the file dialog's name box and presses Enter.
@@ -190,7 +191,7 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
                 dateNames << dates->DateListBox->item(i)->text();
             const auto found = dates->DateListBox->findItems("before-changes", Qt::MatchExactly);
             if (!found.isEmpty())
-                dates->DateListBox->setCurrentItem(found.first());
+                clicks::clickIndex(dates->DateListBox, dates->DateListBox->indexFromItem(found.first()));
             dates->grab().save(entry_keys::screenFile("BackupReportSelection"));
             QTest::keyClick(dates->DateListBox, Qt::Key_Return);
             return true;
@@ -405,7 +406,7 @@ TEST(BackupRestoreInTheProgram, BackupOfAllCompaniesWritesEveryCompanysArchive) 
                 dateNames << dates->DateListBox->item(i)->text();
             const auto found = dates->DateListBox->findItems("every", Qt::MatchExactly);
             if (!found.isEmpty())
-                dates->DateListBox->setCurrentItem(found.first());
+                clicks::clickIndex(dates->DateListBox, dates->DateListBox->indexFromItem(found.first()));
             dates->DateListBox->setFocus();
             QTest::keyClick(dates->DateListBox, Qt::Key_Return);
             return true;
@@ -677,7 +678,7 @@ TEST(BackupRestoreInTheProgram, RestoreOfOneCompanyKeepsTheOtherCompaniesTheLien
     QTest::keyClick(form.CompanyCombo, Qt::Key_F4);
     ASSERT_TRUE(waitFor([&] { return form.CompanyCombo->view()->isVisible(); }));
     // On a display: the whole screen, with the box's list open.
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.CompanyCombo->view()->window()));
     if (QGuiApplication::platformName() == "xcb")
         QGuiApplication::primaryScreen()->grabWindow(0).save(entry_keys::screenFile("RestoreKeepsTheOtherCompanies"));
     QTest::keyClick(form.CompanyCombo->view(), Qt::Key_Escape);

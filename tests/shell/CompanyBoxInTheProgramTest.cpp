@@ -5,8 +5,8 @@
 #include "core/data/TCompany.h"
 #include "platform/db/Database.h"
 #include "shell/admin/maintenance/MaintViewLogic.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -18,8 +18,8 @@
 #include "shell/daily/TOvernightForm.h"
 #include "shell/mainwindow/DailyProcessingInstall.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QDir>
 #include <QFile>

@@ -37,6 +37,8 @@
 #include "shell/admin/options/TfOptions.h"
 #include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/TestSupport.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,17 +66,17 @@ QString dailyScreenFile(const QString& name) {
     return folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
 }
 
-// Plays the clerk: logs on, keeps the welcome's options, answers a message
-// with its default button, closes the Daily Maintenance window once Close is
-// enabled and the Bundle window once it has its days; a picture of each.
-class DailyRunClerk : public QObject {
+// The shared clerk, who besides closes the Daily Maintenance window once
+// Close is enabled and the Bundle window once it has its days, by their
+// buttons; a picture of each. The boxes that come up during the run are kept
+// apart.
+class DailyRunClerk : public ProgramClerk {
 public:
-    DailyRunClerk() {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
-        timer_.start();
+    DailyRunClerk() : ProgramClerk([this](QWidget* modal, QStringList&) { return answer(modal); }) {
+        beforeBox = [this](QMessageBox* box) {
+            if (inRun_) boxesDuringRun << box->text();
+        };
     }
-    QStringList boxes;
     QStringList boxesDuringRun;
     int dailyWindows = 0;
     QStringList dailyMarks; // the visible status images of the closed window
@@ -82,44 +84,19 @@ public:
     QString dailyTitle, dailySummary;
     QStringList bundleDays;
     int bundleWindows = 0;
-    int previews = 0;
+    QString shotName = "daily-maintenance-run";
 
 private:
+    // One round of events before a picture, so the window is laid out.
     bool settled(QWidget* w) {
         if (seen_ == w) return true;
         seen_ = w;
         return false;
     }
-    void act() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            if (inRun_) boxesDuringRun << box->text();
-            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
-            if (button)
-                button->click();
-            else
-                box->accept();
-        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
-            logon->edtUserId->clear();
-            QTest::keyClicks(logon->edtUserId, "CLERK");
-            QTest::keyClicks(logon->edtPassword, "DEMO123");
-            logon->LogonBtn->click();
-        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
-            options->btnOK->setFocus();
-            QTest::keyClick(options->btnOK, Qt::Key_Return);
-        } else if (auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal)) {
-            // No printer: the print-outs go where the question proposes (on
-            // the screen), and are closed there.
-            question->btnOK->setFocus();
-            QTest::keyClick(question->btnOK, Qt::Key_Return);
-        } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
-            ++previews;
-            preview->reject();
-        } else if (auto* daily = dynamic_cast<TOvernightForm*>(modal)) {
+    bool answer(QWidget* modal) {
+        if (auto* daily = dynamic_cast<TOvernightForm*>(modal)) {
             inRun_ = true;
-            if (!daily->CloseBtn->isEnabled() || !settled(daily)) return;
+            if (!daily->CloseBtn->isEnabled() || !settled(daily)) return true;
             daily->grab().save(dailyScreenFile(shotName));
             dailyMarks.clear();
             failedMarks.clear();
@@ -135,23 +112,25 @@ private:
             dailySummary = daily->SummaryLabel->isVisible() ? daily->SummaryLabel->text() : QString();
             ++dailyWindows;
             inRun_ = false;
-            daily->CloseBtn->click();
-        } else if (auto* bundle = dynamic_cast<TBundleForm*>(modal)) {
-            if (!settled(bundle)) return;
+            seen_ = nullptr;
+            QTest::mouseClick(daily->CloseBtn, Qt::LeftButton);
+            return true;
+        }
+        if (auto* bundle = dynamic_cast<TBundleForm*>(modal)) {
+            if (!settled(bundle)) return true;
             ++bundleWindows;
             bundleDays.clear();
             for (int row = 0; row < bundle->ReportList->count(); ++row)
                 bundleDays << bundle->ReportList->item(row)->text();
             bundle->grab().save(dailyScreenFile("bundle-window"));
-            bundle->ExitBtn->click();
+            seen_ = nullptr;
+            QTest::mouseClick(bundle->ExitBtn, Qt::LeftButton);
+            return true;
         }
+        return false;
     }
-    QTimer timer_;
     QWidget* seen_ = nullptr;
     bool inRun_ = false;
-
-public:
-    QString shotName = "daily-maintenance-run";
 };
 
 using testing_support::waitFor;
@@ -353,7 +332,8 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     EXPECT_TRUE(updates.contains("Installed the ZipCodes archive.")) << updates.toStdString();
 
     // The lienholder page of the maintenance view lists the private lienholder.
-    ASSERT_TRUE(MainWindow().ShowMaintView(int(MaintPage::Lienholder)));
+    typeCommandKey(*form, "actLienMaint");
+    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::MaintenanceView) != nullptr; }));
     auto* view = qobject_cast<TfMaintView*>(form->ChildWindow(ChildKind::MaintenanceView));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitFor([&] { return view->Page() == int(MaintPage::Lienholder) && !QApplication::activeModalWidget(); }));
@@ -362,13 +342,15 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     EXPECT_EQ(found.first()->text(1), "TOWSON FEDERAL CREDIT UNION");
     if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
         frame->resize(1000, 420);
-    view->lvMaint->setCurrentItem(found.first());
+    // The clerk scrolls to the row and clicks it.
     view->lvMaint->scrollToItem(found.first());
-    QTest::qWait(50);
+    QTest::mouseClick(view->lvMaint->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->lvMaint->visualItemRect(found.first()).center());
+    ASSERT_TRUE(waitFor([&] { return view->lvMaint->currentItem() == found.first(); }));
     form->grab().save(dailyScreenFile("lienholders-after-daily-update"));
 
     // Reports > Bundle lists the day the run saved.
-    form->RunCommand("actBundleReports");
+    typeCommandKey(*form, "actBundleReports");
     ASSERT_TRUE(waitFor([&] { return clerk.bundleWindows == 1; }));
     ASSERT_FALSE(clerk.bundleDays.isEmpty())
         << QDir(ActiveCompany->Folder + "/Printer").entryList(QDir::Files).join('|').toStdString() << "\n"

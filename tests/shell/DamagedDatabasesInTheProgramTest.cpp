@@ -5,8 +5,8 @@
 // first, moved aside and told, and the program comes up.
 #include "core/data/TCompany.h"
 #include "platform/db/Database.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QDir>
 #include <QFile>

@@ -21,9 +21,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
+#include "tests/support/ProgramClerk.h"
 #include "tests/shell/RegListKeys.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QLineEdit>
 #include <QPointer>

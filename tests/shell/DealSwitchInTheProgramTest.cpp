@@ -28,9 +28,9 @@
 #include "tests/common/FakePrinterCatalogue.h"
 #include "tests/common/ListClicks.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
+#include "tests/support/ProgramClerk.h"
 #include "tests/shell/RegListKeys.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -16,8 +16,9 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/common/ListClicks.h"
 
 #include <QAbstractButton>
 #include <QRadioButton>
@@ -47,7 +48,7 @@ TEST(DemoCompanyInTheProgram, GetDealsBringsTheDemonstrationDealsIn) {
     ASSERT_TRUE(list) << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(list->actGetDeals->isVisible());
     ASSERT_TRUE(list->actGetDeals->isEnabled());
-    list->actGetDeals->trigger();
+    clicks::press(list->lvRegListGrid, Qt::Key_G, Qt::AltModifier); // Get Deals
     ASSERT_TRUE(waitFor([] {
         return db::Database::dbCompany().scalar("select count(*) from Regt where Control like 'A000000%'").toInt() >= 3;
     })) << clerk.boxes.join('|').toStdString();

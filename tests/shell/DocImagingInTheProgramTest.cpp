@@ -17,8 +17,9 @@
 #include "platform/Scanner.h"
 #include "services/imaging/DocScanRules.h"
 #include "shell/admin/options/TfOptions.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/shell/EntryWindowKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -68,26 +69,14 @@ QString screens() {
 }
 
 // Opens the deal from the registration list and shows its Documents page.
-TframeDocImaging* openDocuments(TMainForm& form) {
-    form.actShowRegListExecute(false);
-    if (!waitFor([] { return TfrmReglist::Instance() != nullptr; }))
+TframeDocImaging* openDocuments(RunningProgram& program) {
+    RegEntryWindow* entry = entry_keys::openDeals(program, {QString::fromLatin1(kDeal)});
+    if (!entry)
         return nullptr;
-    TfrmReglist* list = TfrmReglist::Instance();
-    if (!waitFor([&] { return list->IsActiveForm(); }))
-        return nullptr;
-    list->RefreshList();
-    list->SelectControls({QString::fromLatin1(kDeal)});
-    list->actOpenExecute();
-    if (!waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
-        return nullptr;
-    RegEntryWindow* entry = RegEntryWindow::Instance();
     auto* frame = entry->findChild<TframeDocImaging*>();
     if (!frame)
         return nullptr;
-    QTabWidget* tabs = entry->RegEntryPageControl;
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->widget(i)->isAncestorOf(frame))
-            tabs->setCurrentIndex(i);
+    entry_keys::clickTab(entry, EntryPage::Documents);
     waitFor([&] { return frame->Control() == QLatin1String(kDeal); });
     return frame;
 }
@@ -130,7 +119,7 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
 
     ASSERT_TRUE(program.start());
     addImagingDeal();
-    TframeDocImaging* frame = openDocuments(program.form());
+    TframeDocImaging* frame = openDocuments(program);
     ASSERT_NE(frame, nullptr) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(frame->PageCount(), 0);
 
@@ -146,7 +135,7 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
         frame->bbMoveUpClick();
     const QStringList saved = pageNames(frame);
     ASSERT_EQ(frame->pages().at(0).image.height() > frame->pages().at(0).image.width(), true);
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     program.form().grab().save(screens() + QString("documents-page-%1.png").arg(QGuiApplication::platformName()));
 
     clerk.boxes.clear();
@@ -170,7 +159,7 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
         ASSERT_TRUE(scanFrame);
         ASSERT_TRUE(waitFor([&] { return scanFrame->cbScannerList->count() >= 2; }));
         EXPECT_EQ(scanFrame->cbScannerList->currentText(), "Noname frontend-tester (test:0)");
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
         options.grab().save(screens() + QString("scanner-options-%1.png").arg(QGuiApplication::platformName()));
         options.btnCancel->click();
     }
@@ -183,7 +172,7 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         EXPECT_EQ(dialog.cbSource->currentText(), planned.source);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         dialog.grab().save(screens() + QString("scan-settings-%1.png").arg(QGuiApplication::platformName()));
         dialog.reject();
     }
@@ -191,7 +180,7 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
 
     // After a restart the pages come back from the deal's folder in the saved order.
     ASSERT_TRUE(program.start());
-    frame = openDocuments(program.form());
+    frame = openDocuments(program);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(pageNames(frame), saved);
     EXPECT_EQ(frame->BundleID(), bundle);
@@ -200,7 +189,7 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
     // With the folder gone they come down from the image service.
     ASSERT_TRUE(QDir(DocImageStore::DealFolder(AppPaths->DataRoot, kDeal)).removeRecursively());
     ASSERT_TRUE(program.start());
-    frame = openDocuments(program.form());
+    frame = openDocuments(program);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(pageNames(frame), saved);
     EXPECT_TRUE(QFileInfo::exists(DocImageStore::DealFolder(AppPaths->DataRoot, kDeal)));

@@ -18,9 +18,10 @@
 #include "services/WebServiceStandIn.h"
 #include "services/imaging/DocImageStore.h"
 #include "services/imaging/TframeDocImaging.h"
+#include "tests/common/ListClicks.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -126,6 +126,23 @@ int documentsIndex(RegEntryWindow* entry) {
     return -1;
 }
 
+// A window brought forward by the clerk's clicks in the Window menu's list
+// of open windows.
+void bringForward(TMainForm& form, QWidget* window) {
+    ASSERT_NO_FATAL_FAILURE(clicks::openMenu(form.WindowMenu));
+    // The entry shows the title with its ampersands doubled (none is a key).
+    const QString title = QString(window->windowTitle()).replace('&', "&&");
+    QAction* listed = nullptr;
+    QStringList texts;
+    for (QAction* a : form.WindowMenu->actions()) {
+        texts << a->text();
+        if (!a->isSeparator() && a->text().contains(title))
+            listed = a;
+    }
+    ASSERT_TRUE(listed) << window->windowTitle().toStdString() << " not in " << texts.join('|').toStdString();
+    QTest::mouseClick(form.WindowMenu, Qt::LeftButton, Qt::NoModifier, form.WindowMenu->actionGeometry(listed).center());
+}
+
 } // namespace
 
 TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitted) {
@@ -144,16 +161,8 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     host.store().setRecord(ActiveCompany->QELCode, DocumentImageCountCollection, kLoadDeal, QString::number(kPages));
     service.hold();
 
-    form->actShowRegListExecute(false);
-    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
-    TfrmReglist* list = TfrmReglist::Instance();
-    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
-    list->RefreshList();
-    list->SelectControls({QString::fromLatin1(kLoadDeal)});
-    list->actOpenExecute();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
-        << clerk.boxes.join('|').toStdString();
-    RegEntryWindow* entry = RegEntryWindow::Instance();
+    RegEntryWindow* entry = entry_keys::openDeals(program, {QString::fromLatin1(kLoadDeal)});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     RegEntryController& controller = entry->controller();
     auto* frame = entry->findChild<TframeDocImaging*>();
     ASSERT_NE(frame, nullptr);
@@ -170,16 +179,20 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     EXPECT_TRUE(actions->actManualDocumentTransmit->isEnabled());
     // The deal, sent already, is read-only: the clerk types a date into the
     // registration list's filter meanwhile, then comes back to the deal.
-    QMdiArea* area = list->MdiFrame()->mdiArea();
-    area->setActiveSubWindow(list->MdiFrame());
-    QApplication::setActiveWindow(form);
-    list->deFilterBeginDate->setFocus();
+    // The list brought forward through the Window menu, its filter clicked.
+    TfrmReglist* list = TfrmReglist::Instance();
+    ASSERT_TRUE(list);
+    ASSERT_NO_FATAL_FAILURE(bringForward(*form, list));
+    ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
+    QTest::mouseClick(list->deFilterBeginDate, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return list->deFilterBeginDate->hasFocus(); }));
+    QTest::keyClick(list->deFilterBeginDate, Qt::Key_Home);
     QTest::keyClicks(list->deFilterBeginDate, "01012020");
     EXPECT_EQ(list->deFilterBeginDate->text(), "01/01/2020");
     EXPECT_EQ(service.waiting(), 1);
     EXPECT_FALSE(controller.ImagesLoaded);
-    area->setActiveSubWindow(entry->MdiFrame());
+    // Back to the deal through the Window menu.
+    ASSERT_NO_FATAL_FAILURE(bringForward(*form, entry));
     ASSERT_TRUE(waitFor([&] { return entry->IsActiveForm(); }));
     // Closing is refused while the pages load.
     EXPECT_FALSE(entry->close());
@@ -189,7 +202,7 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     const int docs = documentsIndex(entry);
     ASSERT_GE(docs, 0);
     entry_keys::clickTab(entry, EntryPage::Documents);
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     loadShoot(form, "documents-loading");
 
     // The pages arrive; the tab shows them stored and Submit Docs opens.
@@ -214,7 +227,7 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
         docu = docu || (r.request.contains("DOCU") && r.request.contains("PRE-64"));
     EXPECT_TRUE(docu);
     EXPECT_EQ(RunningProgram::regt(kLoadDeal, "VehWeightOverride"), "2");
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     loadShoot(form, "documents-submitted");
 
     // After the load the window closes; every worker is joined.

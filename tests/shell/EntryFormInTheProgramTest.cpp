@@ -1,5 +1,5 @@
 // The deal entry window as a clerk meets it in the running program on the
-// demonstration company: the hooks of the deal switch have their handlers,
+// demonstration company: each hook of the deal switch changes the screen,
 // the demonstration clerks are offered their deal types, New lands on the
 // deal's first visible page with nothing of the deal before, Escape never
 // closes the window, and Transmit with nothing ready says so and names what
@@ -8,6 +8,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/controls/TMapComboBox.h"
+#include "entry/model/fields/ControlRegistry.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
@@ -16,8 +17,8 @@
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -30,12 +31,15 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testing_support::settle;
 
 using F = FieldId;
 
@@ -74,11 +78,69 @@ DealHook hookNamed(const QString& name) {
     return DealHook::Count;
 }
 
+// What the clerk sees of the shown deal: the page in front, every box of the
+// form (text, list, caption, on, shown, enabled), the deal's messages and
+// whether its documents are loading.
+QStringList shownDeal(RegEntryWindow* entry) {
+    const FieldModel& m = entry->session().model();
+    QStringList out{QStringLiteral("page %1").arg(entry->RegEntryPageControl->currentIndex())};
+    for (int i = 0; i < int(FieldId::Count); ++i) {
+        const auto id = FieldId(i);
+        out << ControlRegistry::nameOf(id) + '\t' + m.text(id) + '\t' + m.items(id).join('|') + '\t' +
+                   m.caption(id) + '\t' + (m.checked(id) ? "on" : "") + (m.visible(id) ? "V" : "-") +
+                   (m.enabled(id) ? "E" : "-");
+    }
+    out << "messages " + entry->controller().messages().join('|');
+    out << QStringLiteral("documents %1 %2").arg(entry->controller().ImagesLoading.load()).arg(bool(entry->controller().ImagesLoaded));
+    return out;
+}
+
+// The clerk's click on the last tab the window shows.
+void clickLastTab(RegEntryWindow* entry) {
+    QTabBar* bar = entry->RegEntryPageControl->tabBar();
+    for (int i = bar->count() - 1; i >= 0; --i)
+        if (bar->isTabVisible(i) && bar->isTabEnabled(i)) {
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+            return;
+        }
+}
+
+// The deals shown one after the other by the clerk's Page Down, from the
+// first, each left on the last page; what each showed.
+QList<QStringList> showEachDeal(RegEntryWindow* entry, const QStringList& controls) {
+    QList<QStringList> shown;
+    for (int i = 1; i < controls.size(); ++i)
+        QTest::keyClick(entry->ControlCombo, Qt::Key_PageUp);
+    if (!waitFor([&] { return entry->session().currentControl() == controls.first(); }))
+        return shown;
+    shown << shownDeal(entry);
+    for (int i = 1; i < controls.size(); ++i) {
+        clickLastTab(entry);
+        QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+        if (!waitFor([&] { return entry->session().currentControl() == controls[i]; }))
+            return shown;
+        shown << shownDeal(entry);
+    }
+    return shown;
+}
+
+// The first line two screens differ in ("" when none).
+QString firstDifference(const QStringList& with, const QStringList& without) {
+    for (int i = 0; i < qMin(with.size(), without.size()); ++i)
+        if (with[i] != without[i])
+            return with[i] + "  /without:  " + without[i];
+    return with.size() == without.size() ? QString() : QStringLiteral("(length)");
+}
+
 } // namespace
 
-// The deal switch of every deal kind calls into the pages; every hook it
-// calls has the handler the running program registers.
-TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
+// The deal switch of every deal kind calls into the pages through hooks;
+// each hook's handler, as the running program registers it, shows on the
+// screen: the same Page Downs through the same deals show every deal alike
+// twice, and with the handler taken out at least one deal otherwise than
+// just before (a hook whose handler did nothing the clerk can see, or that
+// nobody registered, fails here).
+TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsChangesWhatTheClerkSees) {
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -88,35 +150,67 @@ TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsHasItsHandler) {
     QStringList controls;
     for (int i = 0; i < kinds.size(); ++i) {
         const QString control = QStringLiteral("H%1").arg(i, 7, 10, QLatin1Char('0'));
-        addDeal(control, kinds[i].first, kinds[i].second, {{"Own1Type", "I"}, {"OwnNames", "1"}});
+        // Neighbours differ in what the hooks show: the owner's town, the
+        // host's message, the insurer, the previous gross weight, a plate.
+        addDeal(control, kinds[i].first, kinds[i].second,
+                {{"Own1Type", "I"},
+                 {"OwnNames", "1"},
+                 {"OwnZIP", i % 2 ? "21740" : "21204"},
+                 {"Msg1", QStringLiteral("HOST MESSAGE %1").arg(i)},
+                 {"InsCo", QStringLiteral("INSURER %1").arg(i)},
+                 {"PrevVehGrossWeight", QString::number(5000 + 100 * i)},
+                 {"Plate", i % 2 ? "" : "1AB2345"}});
         controls << control;
     }
     RegEntryWindow* entry = entry_keys::openDeals(program, controls);
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     DealPageHooks& hooks = entry->session().pageHooks();
     hooks.setRecording(true);
-    // Every deal shown once more, each kind through the whole switch.
+    // The deals as the program keeps them once shown and left (the rows
+    // written here lack what it stores of a deal), then shown twice alike:
+    // a screen depends on the deal and the handlers alone.
+    showEachDeal(entry, controls);
+    const QList<QStringList> first = showEachDeal(entry, controls);
+    ASSERT_EQ(first.size(), controls.size());
+    const QList<QStringList> second = showEachDeal(entry, controls);
+    ASSERT_EQ(second.size(), controls.size());
     for (int i = 0; i < controls.size(); ++i)
-        QTest::keyClick(entry->ControlCombo, i == 0 ? Qt::Key_PageUp : Qt::Key_PageDown);
-    // And back again to the first.
-    for (int i = 1; i < controls.size(); ++i)
-        QTest::keyClick(entry->ControlCombo, Qt::Key_PageUp);
-    ASSERT_TRUE(waitFor([entry, &controls] { return entry->session().currentControl() == controls.first(); }));
-
+        ASSERT_EQ(firstDifference(first[i], second[i]), "") << controls[i].toStdString();
     QSet<QString> called;
     for (const QString& call : hooks.recorded())
         called << call.section(u'(', 0, 0);
-    for (const QString& name : called) {
-        const DealHook hook = hookNamed(name);
-        ASSERT_NE(hook, DealHook::Count) << name.toStdString();
-        EXPECT_TRUE(hooks.has(hook)) << name.toStdString() << " is called by the deal switch and has no handler";
+    hooks.setRecording(false);
+
+    // Called by the switch, with handlers whose work these screens cannot
+    // show: the pages of the shown deal load in the background (shown by
+    // DocumentLoadInTheProgram), every box the plate page's clearing empties
+    // the deal's row fills again (PlatePageTest), the state to be titled
+    // follows a temporary tag's owner (TempTagDealsInTheProgram).
+    for (const char* elsewhere : {"StartDocumentLoad", "ClearPlatePage", "RefreshStateToBeTitled"}) {
+        EXPECT_TRUE(called.contains(QString::fromLatin1(elsewhere))) << elsewhere;
+        EXPECT_TRUE(hooks.has(hookNamed(QString::fromLatin1(elsewhere)))) << elsewhere;
     }
     for (const char* mine : {"ShowFirstOpenPage", "ApplyComboDefault", "SetRenewalCaptions", "ShowMessages",
-                             "StartDocumentLoad", "FillFromZip", "FillInsurers", "RefreshOwnerPage",
-                             "ClearPlatePage", "BuildRegistrationTypeList", "PlateGvwChange", "TagStickerSheetShow",
-                             "RebuildPlateTypeList", "SetPrintButtonState", "RefreshStateToBeTitled"}) {
-        EXPECT_TRUE(called.contains(QString::fromLatin1(mine))) << mine;
-        EXPECT_TRUE(hooks.has(hookNamed(QString::fromLatin1(mine)))) << mine;
+                             "FillFromZip", "FillInsurers", "RefreshOwnerPage", "BuildRegistrationTypeList",
+                             "PlateGvwChange", "TagStickerSheetShow", "RebuildPlateTypeList",
+                             "SetPrintButtonState"}) {
+        SCOPED_TRACE(mine);
+        EXPECT_TRUE(called.contains(QString::fromLatin1(mine))) << "not called by the deal switch";
+        const DealHook hook = hookNamed(QString::fromLatin1(mine));
+        ASSERT_NE(hook, DealHook::Count);
+        const DealPageHooks::Handler handler = hooks.handler(hook);
+        ASSERT_TRUE(handler) << "no handler";
+        const QList<QStringList> withAll = showEachDeal(entry, controls);
+        hooks.set(hook, [](const DealHookCall&) {});
+        const QList<QStringList> without = showEachDeal(entry, controls);
+        hooks.set(hook, handler);
+        ASSERT_EQ(withAll.size(), controls.size());
+        ASSERT_EQ(without.size(), controls.size());
+        QStringList differences;
+        for (int i = 0; i < controls.size(); ++i)
+            if (const QString d = firstDifference(withAll[i], without[i]); !d.isEmpty())
+                differences << controls[i] + ": " + d;
+        EXPECT_FALSE(differences.isEmpty()) << "its handler changes nothing the clerk sees on any deal";
     }
 }
 
@@ -238,7 +332,7 @@ TEST(EntryFormInTheProgram, NewLandsOnTheFirstVisiblePageWithNothingOfTheDealBef
             << clerk.boxes.join('|').toStdString();
         EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
         clerk.boxes.clear();
-        QTest::qWait(50);
+        waitFor([&] { return shownPage(entry) == c.page; }, 5000);
         EXPECT_EQ(shownPage(entry), c.page);
         EXPECT_EQ(model.activePage(), c.page);
         const int tab = entry->RegEntryPageControl->currentIndex();
@@ -281,7 +375,7 @@ TEST(EntryFormInTheProgram, EscapeNeverClosesTheWindow) {
     ASSERT_TRUE(waitFor([type] { return type->view()->isVisible(); }));
     QTest::keyClick(type->view(), Qt::Key_Escape);
     EXPECT_TRUE(waitFor([type] { return !type->view()->isVisible(); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(settle());
     ASSERT_TRUE(alive && alive->isVisible()) << "Escape in the open list";
     EXPECT_EQ(entry->session().model().code(F::mcbOwnType), "I");
 
@@ -289,7 +383,7 @@ TEST(EntryFormInTheProgram, EscapeNeverClosesTheWindow) {
     ASSERT_TRUE(street && street->isEnabled());
     entry_keys::focus(entry, street);
     QTest::keyClick(street, Qt::Key_Escape);
-    QTest::qWait(100);
+    ASSERT_TRUE(settle());
     ASSERT_TRUE(alive && alive->isVisible()) << "Escape in a text box";
     EXPECT_EQ(street->text(), "5 ELM ST");
     EXPECT_TRUE(street->hasFocus());

@@ -23,8 +23,8 @@
 #include "host/workflow/newreg/RegNewRules.h"
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -53,6 +53,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <optional>
+
+using testing_support::settle;
 
 namespace {
 
@@ -671,7 +673,6 @@ TEST(EntryPagesInTheProgram, NewOfEachKindOpensOnItsFirstPageWithTheFocusInItsFi
                    && (focus == first || first->isAncestorOf(focus));
         };
         const bool arrived = waitFor(settled, 5000);
-        QTest::qWait(0);
         QCoreApplication::processEvents();
         QWidget* first = looksFirstBox(entry, c.page);
         EXPECT_TRUE(arrived && settled())

@@ -9,9 +9,9 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "host/workflow/transmit/TCommitAbandon.h"
-#include "tests/shell/ProgramClerk.h"
+#include "tests/support/ProgramClerk.h"
 #include "tests/shell/RegListKeys.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/RunningProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using testing_support::settle;
 
 namespace {
 
@@ -104,7 +106,6 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     EXPECT_EQ(regt("E0000001", "OwnAddress1"), "100 MAIN ST");
     EXPECT_EQ(regt("E0000001", "InsPolicy"), "POL42X");
     entry_keys::typeKeys(entry, FieldId::edOwn1Street, "200 OAK AVE");
-    QTest::qWait(100);
     entry_keys::shoot(form, "entry-window");
 
     // Back to the list: the shown deal is saved and the list handed back.
@@ -222,7 +223,6 @@ TEST(EntryWindowInTheProgram, AStaleEditIsRefusedAndTheDealShownAgain) {
     EXPECT_EQ(entry->ControlCombo->currentText(), "S0000001");
     EXPECT_EQ(street->text(), "7 OTHER ST");
     EXPECT_EQ(regt("S0000001", "OwnAddress1"), "7 OTHER ST");
-    QTest::qWait(100);
     entry_keys::shoot(&program.form(), "entry-window-refused");
 
     entry_keys::typeKeys(entry, FieldId::edOwn1Street, "9 CLERK RD");
@@ -255,7 +255,7 @@ TEST(EntryWindowInTheProgram, AStaleEditAtExitKeepsTheWindowOpenOnTheDealReadAga
     clerk.boxes.clear();
     entry_keys::click(entry, entry->ExitBtn);
     ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(settle());
     ASSERT_TRUE(alive) << "the window closed over the refused save";
     EXPECT_EQ(clerk.boxes, QStringList{"The record was changed by another station; it has been re-read."});
     EXPECT_EQ(entry->session().currentControl(), "S0000003");

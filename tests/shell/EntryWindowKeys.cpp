@@ -5,7 +5,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/common/TestSupport.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -69,7 +69,7 @@ void scrollIntoView(QAbstractScrollArea* area, const std::function<QRect()>& rec
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(dx, dy), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
-        QTest::qWait(1);
+        QCoreApplication::processEvents();
         if (area->verticalScrollBar()->value() * 100000 + area->horizontalScrollBar()->value() == before)
             return;
     }
@@ -154,7 +154,7 @@ void showField(RegEntryWindow* entry, FieldId field) {
         bringIntoView(entry, w);
     else
         showPage(entry, page);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
 }
 
 void focus(RegEntryWindow* entry, QWidget* w) {
@@ -240,8 +240,12 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys) {
     };
     for (QChar c : keys)
         QTest::keyClick(keyTarget(), c.toLatin1());
+    const bool listOpen = box && box->view()->isVisible();
     QTest::keyClick(keyTarget(), Qt::Key_Tab);
-    QTest::qWait(50);
+    // The Tab's work done: the list it closed gone, what it posted handled.
+    if (listOpen)
+        waitFor([box] { return !box->view()->isVisible(); }, 5000);
+    QCoreApplication::processEvents();
     // A list closed by the Tab leaves no window active; the window manager
     // gives the window its activation back.
     if (!QApplication::focusWidget())
@@ -259,7 +263,8 @@ QString screenFile(const QString& name) {
 }
 
 void shoot(QWidget* window, const QString& name) {
-    QTest::qWait(50);
+    // What the last step posted (a layout, a repaint) done first.
+    QCoreApplication::processEvents();
     window->grab().save(screenFile(name));
 }
 

@@ -27,8 +27,8 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

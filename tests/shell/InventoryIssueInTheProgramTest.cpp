@@ -27,12 +27,14 @@
 #include "platform/CiPath.h"
 #include "platform/db/Database.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
+#include "tests/support/ProgramClerk.h"
 #include "tests/shell/RegListKeys.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/common/ListClicks.h"
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -136,9 +138,21 @@ struct StockClerk {
             offered.clear();
             for (int i = 0; i < change->CbInvAvaiable->count(); ++i)
                 offered << change->CbInvAvaiable->itemText(i);
-            change->statusButtons->button(status)->click();
-            change->CbInvAvaiable->setCurrentIndex(change->CbInvAvaiable->findText(replacement));
-            change->btnOK->click();
+            clicks::clickButton(change->statusButtons->button(status));
+            // The replacement picked in the box's open list with the arrow keys and Enter.
+            QComboBox* box = change->CbInvAvaiable;
+            const int target = box->findText(replacement);
+            if (target >= 0 && box->currentIndex() != target) {
+                QTest::mouseClick(box, Qt::LeftButton);
+                if (waitFor([box] { return box->view()->isVisible(); }, 5000)) {
+                    QAbstractItemView* list = box->view();
+                    for (int key = 0; key < box->count() && list->currentIndex().row() != target; ++key)
+                        QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+                    QTest::keyClick(list, Qt::Key_Return);
+                    waitFor([box] { return !box->view()->isVisible(); }, 5000);
+                }
+            }
+            QTest::mouseClick(change->btnOK, Qt::LeftButton);
             return true;
         }
         if (auto* verify = dynamic_cast<TfrmVerifyTag*>(modal)) {

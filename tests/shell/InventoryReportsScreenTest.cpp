@@ -7,6 +7,7 @@
 // dialog and both previews are kept beside the test program (screens/).
 #include "core/MainWindowServices.h"
 #include "core/config/TQELApplication.h"
+#include "core/forms/controls/TQELToolBtn.h"
 #include "host/exchange/HostLink.h"
 #include "host/standin/HostStandIn.h"
 #include "host/standin/InventoryStateRecords.h"
@@ -23,7 +24,9 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/mainwindow/WidgetUi.h"
+#include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
+#include "tests/support/ProgramClerk.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -34,6 +37,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -52,82 +56,68 @@ QString picture(const QString& name) {
 
 using testing_support::waitFor;
 
-// The clerk: logs on, takes the welcome, answers boxes with their default
-// button; in the Inventory Reporting dialog previews Master, then
-// Reconciliation, keeping a picture of each preview, then leaves.
-class ReportsClerk : public QObject {
+// The shared clerk, who says Yes to refreshing the open orders from the
+// host, marks the missing and damaged items of a receipt, and in the
+// Inventory Reporting dialog previews Master, then Reconciliation, keeping a
+// picture of each preview, then leaves.
+class ReportsClerk : public ProgramClerk {
 public:
-    ReportsClerk() {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
-        timer_.start();
+    ReportsClerk() : ProgramClerk([this](QWidget* modal, QStringList&) { return answer(modal); }) {
+        answerYes = "Do you want to Synchronize";
     }
-    QStringList boxes;
     QStringList pictures;
     int phase = 0;
 
 private:
     // Clicks from the event loop, so the clerk keeps acting while the click
     // opens a modal preview.
-    static void later(QAbstractButton* b) { QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection); }
+    static void later(QAbstractButton* b) {
+        QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center()); });
+    }
+    // A cell of a grid clicked where the clerk sees it.
+    static void clickCell(QTableWidget* grid, int row, int column) {
+        grid->scrollTo(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(grid->model()->index(row, column)).center());
+    }
 
-    void act() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
-            // Yes to refreshing the open orders from the host.
-            if (box->text().startsWith("Do you want to Synchronize") && box->button(QMessageBox::Yes))
-                button = box->button(QMessageBox::Yes);
-            if (button) button->click();
-            else box->accept();
-        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
-            logon->edtUserId->clear();
-            QTest::keyClicks(logon->edtUserId, "CLERK");
-            QTest::keyClicks(logon->edtPassword, "DEMO123");
-            logon->LogonBtn->click();
-        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
-            options->btnOK->setFocus();
-            QTest::keyClick(options->btnOK, Qt::Key_Return);
-        } else if (auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal)) {
-            // No printer: the print-outs go where the question proposes.
-            question->btnOK->setFocus();
-            QTest::keyClick(question->btnOK, Qt::Key_Return);
-        } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
-            if (!previewShown_) {
-                previewShown_ = true; // one round so the page is laid out
-                return;
-            }
-            previewShown_ = false;
+    bool answer(QWidget* modal) {
+        if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
+            if (!settled(preview)) return true;
             const QString name = phase == 1 ? "inventory-report-master-preview" : "inventory-report-reconcile-preview";
             if (preview->grab().save(picture(name))) pictures << name;
-            preview->reject();
-        } else if (auto* marks = qobject_cast<TfrmPoMissingDamage*>(modal)) {
+            QTest::keyClick(preview, Qt::Key_Escape);
+            return true;
+        }
+        if (auto* marks = qobject_cast<TfrmPoMissingDamage*>(modal)) {
             // 000210 missing and 000220 damaged, typed on their rows.
-            if (!settled(marks)) return;
+            if (!settled(marks) || marks->property("answered").toBool()) return true;
+            marks->setProperty("answered", true);
             for (auto [row, key] : {std::pair{9, Qt::Key_M}, std::pair{19, Qt::Key_D}}) {
-                marks->dbgMissDamage->setCurrentCell(row, 1);
-                marks->dbgMissDamage->setFocus();
+                clickCell(marks->dbgMissDamage, row, 1);
                 QTest::keyClick(marks->dbgMissDamage, key);
             }
             if (marks->grab().save(picture("inventory-receive-missing-damaged"))) pictures << "inventory-receive-missing-damaged";
-            marks->MissingDamageOkBtn->click();
-        } else if (auto* d = qobject_cast<TfrmDealerInvRpt*>(modal)) {
+            later(marks->MissingDamageOkBtn);
+            return true;
+        }
+        if (auto* d = qobject_cast<TfrmDealerInvRpt*>(modal)) {
             if (phase == 0) {
                 if (d->grab().save(picture("inventory-reports-dialog"))) pictures << "inventory-reports-dialog";
-                d->SetType(TfrmDealerInvRpt::Master);
+                clicks::clickButton(d->ReportType[TfrmDealerInvRpt::Master]);
                 phase = 1;
                 later(d->RptDisplayBtn);
             } else if (phase == 1) {
-                d->SetType(TfrmDealerInvRpt::Reconciliation);
+                clicks::clickButton(d->ReportType[TfrmDealerInvRpt::Reconciliation]);
                 phase = 2;
                 later(d->RptDisplayBtn);
             } else if (phase == 2) {
                 phase = 3;
                 later(d->RptExitBtn);
             }
+            return true;
         }
+        return false;
     }
     // One round of events before a picture, so the window is laid out.
     bool settled(QWidget* w) {
@@ -135,9 +125,7 @@ private:
         seen_ = w;
         return false;
     }
-    QTimer timer_;
-    bool previewShown_ = false;
-    QWidget* seen_ = nullptr;
+    QPointer<QWidget> seen_;
 };
 
 } // namespace
@@ -188,35 +176,40 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     InventoryStateRecords::SeedShipment(host.store(), "DEMO0001", "10000001", tag, "000201", "000250", 50);
     QAction* orders = form->Command("actPurchaseOrder");
     ASSERT_NE(orders, nullptr);
-    orders->trigger();
+    clicks::activate(form.get());
+    EXPECT_EQ(orders->shortcut(), QKeySequence("Ctrl+Alt+H"));
+    QTest::keyClick(form->windowHandle(), Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::PurchaseOrders) != nullptr; }, 3000));
     auto* po = qobject_cast<TfrmPoMain*>(form->ChildWindow(ChildKind::PurchaseOrders));
     ASSERT_NE(po, nullptr);
-    po->ReceivePoBtnClick();
+    QTest::mouseClick(po->ReceivePoBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return po->mcbReceivePONum->isVisible() && po->mcbReceivePONum->findData("10000001") >= 0; }))
+        << clerk.boxes.join("\n").toStdString();
+    // The order picked with the arrow keys.
     const int order = po->mcbReceivePONum->findData("10000001");
-    ASSERT_GE(order, 0) << clerk.boxes.join("\n").toStdString();
-    po->mcbReceivePONum->setCurrentIndex(order);
-    po->cbReceivePoNumberChange();
+    po->mcbReceivePONum->setFocus();
+    for (int key = 0; key < po->mcbReceivePONum->count() && po->mcbReceivePONum->currentIndex() != order; ++key)
+        QTest::keyClick(po->mcbReceivePONum, po->mcbReceivePONum->currentIndex() < order ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(po->mcbReceivePONum->currentIndex(), order);
     EXPECT_EQ(po->BegSerial->text(), "000201");
     EXPECT_EQ(po->EndSerial->text(), "000250");
-    po->ReceiptQuantity->setFocus();
-    po->ReceiptQuantity->selectAll();
+    QTest::mouseClick(po->ReceiptQuantity, Qt::LeftButton);
+    QTest::keyClick(po->ReceiptQuantity, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(po->ReceiptQuantity, "50");
     // One item came missing and one damaged: marked through the receiving
     // window's own button (always there).
     ASSERT_TRUE(po->MissDamBtn->isVisible());
     ASSERT_TRUE(po->MissDamBtn->isEnabled());
     ASSERT_EQ(po->ReceiptQuantity->text(), "50");
-    po->MissDamBtn->click();
+    QTest::mouseClick(po->MissDamBtn, Qt::LeftButton);
     EXPECT_TRUE(clerk.pictures.contains("inventory-receive-missing-damaged")) << clerk.boxes.join('|').toStdString();
     QStringList lines;
     for (const PoReceiveLine& l : PoReceiveModel::Lines("10000001"))
         lines << QString("%1-%2 %3 %4").arg(l.serialLow, l.serialHigh).arg(l.receiptCount).arg(l.status);
     EXPECT_EQ(lines, (QStringList{"000201-000209 9 ", "000210-000210 1 M", "000211-000219 9 ",
                                   "000220-000220 1 D", "000221-000250 30 "}));
-    QTest::qWait(50);
-    po->ReceivePoSendBtnClick();
-    QTest::qWait(50);
+    QTest::mouseClick(po->ReceivePoSendBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return po->PoMessagesListBox->count() > 0; })) << clerk.boxes.join('|').toStdString();
     if (po->grab().save(picture("inventory-receive-sheet"))) clerk.pictures.prepend("inventory-receive-sheet");
     // The message list says what the host took.
     ASSERT_GT(po->PoMessagesListBox->count(), 0);
@@ -231,14 +224,15 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     EXPECT_EQ(InventoryStateRecords::Order(host.store(), "DEMO0001", "10000001")->first().received, 50);
     EXPECT_EQ(InventoryStateRecords::ItemStatus(host.store(), "DEMO0001", tag, "000210"), "M");
     EXPECT_EQ(InventoryStateRecords::ItemStatus(host.store(), "DEMO0001", tag, "000220"), "D");
-    po->ReceivePoExitBtnClick();
-    po->close();
+    QTest::mouseClick(po->ReceivePoExitBtn, Qt::LeftButton);
+    QTest::mouseClick(po->ExitBtn, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::PurchaseOrders) == nullptr; }, 3000));
 
     QAction* reports = form->Command("actInventoryReports");
     ASSERT_NE(reports, nullptr);
     EXPECT_EQ(reports->shortcut(), QKeySequence("Ctrl+Alt+Y"));
-    reports->trigger();
+    clicks::activate(form.get());
+    QTest::keyClick(form->windowHandle(), Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return clerk.phase == 3 && !QApplication::activeModalWidget(); }, 30000));
     EXPECT_EQ(clerk.pictures, (QStringList{"inventory-receive-sheet", "inventory-receive-missing-damaged",
                                            "inventory-reports-dialog", "inventory-report-master-preview",

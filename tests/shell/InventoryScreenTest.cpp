@@ -1,6 +1,7 @@
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
+#include "core/forms/controls/TQELToolBtn.h"
 #include "core/forms/controls/TQELListView.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "host/exchange/HostLink.h"
@@ -20,7 +21,9 @@
 #include "shell/admin/options/TPasswordDlg.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/mainwindow/WidgetUi.h"
+#include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
+#include "tests/support/ProgramClerk.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -33,6 +36,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QAbstractItemView>
+#include <QMenu>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <QTimer>
@@ -51,55 +56,20 @@ QString inventoryPicture(const QString& name) {
     return inventoryScreenFolder() + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
 }
 
+using testing_support::settle;
 using testing_support::waitFor;
 
-// The clerk at the screen: the log-on and the welcome as a new user meets
-// them; message boxes answered by a script of texts (default button else);
-// every other dialog handed to `onDialog`.
-class InventoryClerk : public QObject {
+// The shared clerk, who hands every dialog of its own to `onDialog`.
+class InventoryClerk : public ProgramClerk {
 public:
-    InventoryClerk() {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
-        timer_.start();
-    }
-    QStringList boxes;
-    // Text start -> button to press.
-    QList<QPair<QString, QMessageBox::StandardButton>> answers;
+    InventoryClerk()
+        : ProgramClerk([this](QWidget* modal, QStringList&) {
+              if (qobject_cast<TfOptions*>(modal) || qobject_cast<TdlgPrintWithoutPrinter*>(modal) ||
+                  qobject_cast<rpt::ReportPreview*>(modal))
+                  return false;
+              return onDialog && onDialog(modal);
+          }) {}
     std::function<bool(QWidget*)> onDialog;
-
-private:
-    void act() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            if (qEnvironmentVariableIsSet("PLOVAN_SCREEN_TRACE"))
-                fprintf(stderr, "box %s\n", qPrintable(box->text().left(60)));
-            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
-            for (const auto& a : answers)
-                if (box->text().startsWith(a.first) && box->button(a.second)) button = box->button(a.second);
-            if (button) button->click();
-            else box->accept();
-        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
-            logon->edtUserId->clear();
-            QTest::keyClicks(logon->edtUserId, "CLERK");
-            QTest::keyClicks(logon->edtPassword, "DEMO123");
-            logon->LogonBtn->click();
-        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
-            options->btnOK->setFocus();
-            QTest::keyClick(options->btnOK, Qt::Key_Return);
-        } else if (auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal)) {
-            // No printer: the print-outs go where the question proposes.
-            question->btnOK->setFocus();
-            QTest::keyClick(question->btnOK, Qt::Key_Return);
-        } else {
-            if (qEnvironmentVariableIsSet("PLOVAN_SCREEN_TRACE"))
-                fprintf(stderr, "dialog %s\n", modal->metaObject()->className());
-            if (onDialog) onDialog(modal);
-        }
-    }
-    QTimer timer_;
 };
 
 } // namespace
@@ -119,7 +89,7 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     WidgetUi screen;
     plat::setUi(&screen);
     InventoryClerk clerk;
-    clerk.answers << qMakePair(QString("You are choosing to mark a RANGE"), QMessageBox::Yes);
+    clerk.answerYes = "You are choosing to mark a RANGE";
 
     TMainForm::Options options;
     options.demoCompany = true;
@@ -133,9 +103,15 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     EXPECT_EQ(form->Command("actInventory")->shortcut(), QKeySequence("Ctrl+Alt+V"));
     EXPECT_TRUE(form->Command("actInventory")->isVisible());
     const auto pressCtrlAltV = [&] {
-        form->activateWindow();
-        QTest::qWait(20);
+        clicks::activate(form.get());
         QTest::keyClick(form->windowHandle(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+    };
+    // An edit mode chosen as the clerk does: the Edit button, then the mode.
+    const auto chooseMode = [](TInvListForm* window, QAction* mode) {
+        QTest::mouseClick(window->EditBtn, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([window] { return window->pmEditModes->isVisible(); }));
+        QTest::mouseClick(window->pmEditModes, Qt::LeftButton, Qt::NoModifier,
+                          window->pmEditModes->actionGeometry(mode).center());
     };
     pressCtrlAltV();
     ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) != nullptr; }, 3000));
@@ -149,11 +125,11 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
         if (auto* pw = qobject_cast<TPasswordDlg*>(modal)) {
             QTest::keyClicks(pw->Password,
                              QString::number(SupportPassword::CodeFor(pw->UserID->text(), QDate::currentDate())));
-            pw->OKBtn->click();
+            QTest::mouseClick(pw->OKBtn, Qt::LeftButton);
         }
         return true;
     };
-    inv->actEditRootMode->trigger();
+    ASSERT_NO_FATAL_FAILURE(chooseMode(inv, inv->actEditRootMode));
     ASSERT_EQ(inv->EditMode(), 2);
     ASSERT_TRUE(inv->NewBtn->isEnabled());
 
@@ -162,14 +138,26 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
         if (auto* n = qobject_cast<TInvNewForm*>(modal)) {
             if (n->BegSerial->text().isEmpty() && n->Series->findText("2027 REGISTRATION STICKERS") >= 0 &&
                 n->property("done").isNull()) {
-                n->Series->setCurrentIndex(n->Series->findText("2027 REGISTRATION STICKERS"));
+                // The series picked in the box's open list with the arrow keys and Enter.
+                QTest::mouseClick(n->Series, Qt::LeftButton);
+                if (!waitFor([n] { return n->Series->view()->isVisible(); }, 5000)) {
+                    ADD_FAILURE() << "the series list did not open";
+                    return true;
+                }
+                QAbstractItemView* list = n->Series->view();
+                const int target = n->Series->findText("2027 REGISTRATION STICKERS");
+                for (int key = 0; key < n->Series->count() && list->currentIndex().row() != target; ++key)
+                    QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+                QTest::keyClick(list, Qt::Key_Return);
+                waitFor([n] { return !n->Series->view()->isVisible(); }, 5000);
+                QTest::mouseClick(n->BegSerial, Qt::LeftButton);
                 QTest::keyClicks(n->BegSerial, "000101");
                 QTest::keyClicks(n->EndSerial, "000110");
                 QTest::keyClicks(n->BatchCount, "10");
                 n->setProperty("done", true);
-                n->OkBtn->click();
+                QTest::mouseClick(n->OkBtn, Qt::LeftButton);
             } else {
-                n->ExitBtn->click();
+                QTest::mouseClick(n->ExitBtn, Qt::LeftButton);
             }
         }
         return true;
@@ -182,35 +170,44 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
         return nullptr;
     };
     const int batchesBefore = inv->InvMasterGrid->topLevelItemCount();
-    inv->NewBtn->click();
+    QTest::mouseClick(inv->NewBtn, Qt::LeftButton);
     ASSERT_EQ(inv->InvMasterGrid->topLevelItemCount(), batchesBefore + 1);
     ASSERT_TRUE(newBatch(inv));
     ASSERT_TRUE(inv->grab().save(inventoryPicture("inventory-window")));
 
     // The mode is set once per window: closed and opened again for Daily Mode.
-    inv->close();
+    QTest::mouseClick(inv->ExitBtn, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) == nullptr; }, 3000));
     pressCtrlAltV();
     ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) != nullptr; }, 3000));
     inv = qobject_cast<TInvListForm*>(form->ChildWindow(ChildKind::InventoryList));
-    inv->actEditDailyMode->trigger();
+    ASSERT_NO_FATAL_FAILURE(chooseMode(inv, inv->actEditDailyMode));
     ASSERT_EQ(inv->EditMode(), 1);
     ASSERT_TRUE(newBatch(inv));
-    inv->InvMasterGrid->setCurrentItem(newBatch(inv));
+    // The batch's row clicked; its first five items picked, the fifth with Shift.
+    const auto clickItem = [](QTreeWidget* tree, QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers = {}) {
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualItemRect(item).center());
+    };
+    clickItem(inv->InvMasterGrid, newBatch(inv));
     ASSERT_TRUE(waitFor([&] { return inv->InvDetailGrid->topLevelItemCount() == 10; }));
-    for (int r = 0; r < 5; ++r) inv->InvDetailGrid->topLevelItem(r)->setSelected(true);
+    clickItem(inv->InvDetailGrid, inv->InvDetailGrid->topLevelItem(0));
+    clickItem(inv->InvDetailGrid, inv->InvDetailGrid->topLevelItem(4), Qt::ShiftModifier);
+    ASSERT_EQ(inv->InvDetailGrid->selectedItems().size(), 5);
     bool changeShown = false;
     clerk.onDialog = [&](QWidget* modal) {
         if (auto* c = qobject_cast<TInvChgForm*>(modal)) {
-            c->lbStatus->setCurrentRow(TInvChgRules::Missing);
-            QTest::qWait(50);
+            QListWidgetItem* missing = c->lbStatus->item(TInvChgRules::Missing);
+            QTest::mouseClick(c->lbStatus->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              c->lbStatus->visualItemRect(missing).center());
+            QCoreApplication::processEvents();
             EXPECT_TRUE(c->grab().save(inventoryPicture("inventory-change-dialog")));
             changeShown = true;
-            c->btnOK->click();
+            QTest::mouseClick(c->btnOK, Qt::LeftButton);
         }
         return true;
     };
-    inv->ChangeBtn->click();
+    QTest::mouseClick(inv->ChangeBtn, Qt::LeftButton);
     EXPECT_TRUE(changeShown);
     EXPECT_EQ(inv->InvDetailGrid->topLevelItem(0)->text(0), "Update");
     EXPECT_EQ(newBatch(inv)->text(2), "5");
@@ -221,26 +218,26 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     clerk.onDialog = [&](QWidget* modal) {
         if (auto* u = qobject_cast<TVuroInvxForm*>(modal)) {
             if (u->SendBtn->isEnabled() && messages.isEmpty()) {
-                u->SendBtn->click();
+                QTest::mouseClick(u->SendBtn, Qt::LeftButton);
                 for (int i = 0; i < u->MessagesListBox->count(); ++i) messages << u->MessagesListBox->item(i)->text();
-                QTest::qWait(50);
+                QCoreApplication::processEvents();
                 EXPECT_TRUE(u->grab().save(inventoryPicture("inventory-update-list")));
             }
-            u->ExitBtn->click();
+            QTest::mouseClick(u->ExitBtn, Qt::LeftButton);
         }
         return true;
     };
-    inv->SendTransferBtn->click();
+    QTest::mouseClick(inv->SendTransferBtn, Qt::LeftButton);
     EXPECT_EQ(messages, QStringList{"ITEM NOT FOUND"});
 
     // Closing with changes pending offers the synchronisation (answered by
     // the default button, which opens the list again; the clerk leaves it).
     const int boxesBefore = clerk.boxes.size();
-    inv->close();
+    QTest::mouseClick(inv->ExitBtn, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) == nullptr; }, 3000));
     EXPECT_TRUE(waitFor([&] { return clerk.boxes.mid(boxesBefore).contains("Synchronize inventory items now?"); },
                         3000));
-    QTest::qWait(100);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(form->OpenChildForms(), 0);
 
     form->close();

@@ -19,8 +19,9 @@
 #include "inventory/TVuroInvxForm.h"
 #include "platform/db/Database.h"
 #include "shell/daily/TDailySteps.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QAction>
 #include <QDir>
@@ -68,24 +69,37 @@ struct StationInventoryClerk {
 
 // The station's inventory window, opened from the main window.
 TInvListForm* openInventory(RunningProgram& program) {
-    program.form().Command("actInventory")->trigger();
+    typeCommandKey(program.form(), "actInventory");
     if (!waitFor([] { return TInvListForm::Instance() != nullptr; })) return nullptr;
     return TInvListForm::Instance();
 }
 
-// Makes the batch of the range `range` ("low-high") the current one.
-void chooseBatch(TInvListForm& window, const QString& range) {
-    for (int i = 0; i < window.InvMasterGrid->topLevelItemCount(); ++i)
-        if (window.InvMasterGrid->topLevelItem(i)->text(1) == range)
-            window.InvMasterGrid->setCurrentItem(window.InvMasterGrid->topLevelItem(i));
+// A row of a list clicked where the clerk sees it (with `modifiers`).
+void clickItem(QTreeWidget* tree, QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualItemRect(item).center());
 }
 
-// Selects the items with these serials in the item list.
+// The batch of the range `range` ("low-high") clicked in the batch list.
+void chooseBatch(TInvListForm& window, const QString& range) {
+    for (int i = 0; i < window.InvMasterGrid->topLevelItemCount(); ++i)
+        if (window.InvMasterGrid->topLevelItem(i)->text(1) == range) {
+            clickItem(window.InvMasterGrid, window.InvMasterGrid->topLevelItem(i));
+            ASSERT_TRUE(waitFor([&window, i] {
+                return window.InvMasterGrid->currentItem() == window.InvMasterGrid->topLevelItem(i);
+            })) << range.toStdString();
+        }
+}
+
+// The items with these serials picked in the item list: the first clicked,
+// the others added with Ctrl+click.
 void selectSerials(TInvListForm& window, const QStringList& serials) {
-    window.InvDetailGrid->clearSelection();
+    bool first = true;
     for (int i = 0; i < window.InvDetailGrid->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = window.InvDetailGrid->topLevelItem(i);
-        if (serials.contains(row->text(1))) row->setSelected(true);
+        if (!serials.contains(row->text(1))) continue;
+        clickItem(window.InvDetailGrid, row, first ? Qt::NoModifier : Qt::ControlModifier);
+        first = false;
     }
 }
 
@@ -210,7 +224,7 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     chooseBatch(*window, "000101-000110");
     EXPECT_EQ(statusShown(*window, "000105"), "Missing");
     EXPECT_EQ(statusShown(*window, "000104"), "Assigned");
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     window->grab().save(stationScreenFile("inventory-central-after-nightly"));
     window->close();
 }

@@ -27,8 +27,10 @@
 #include "platform/db/Database.h"
 #include "printing/dealerinventory/TfrmDealerInvRpt.h"
 #include "shell/daily/TBundleForm.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "shell/admin/maintenance/TfMaintView.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -43,6 +45,8 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+using testing_support::settle;
 
 namespace {
 
@@ -62,7 +66,7 @@ QHeaderView* headerOf(QAbstractItemView* view) {
 // every shown button as wide as its caption needs; the picture kept.
 void expectWhole(QWidget* window, const QString& name, int minimumRows = 8) {
     SCOPED_TRACE(name.toStdString());
-    QTest::qWait(30); // the refits of this turn of the event loop
+    settle(); // the refits the last step posted
     int listed = 0;
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
         QHeaderView* header = headerOf(view);
@@ -116,14 +120,14 @@ void pressAlt(TMainForm& form, QWidget* window, Qt::Key letter) {
         waitFor([first] { return first->hasFocus(); }, 5000);
     }
     QTest::keyClick(form.windowHandle(), letter, Qt::AltModifier);
-    QTest::qWait(30);
+    settle();
     noBox();
 }
 
 QWidget* child(TMainForm& form, ChildKind kind, const char* command) {
-    form.Command(command)->trigger();
+    typeCommandKey(form, QString::fromLatin1(command));
     if (!waitFor([&] { return form.ChildWindow(kind) && form.ChildWindow(kind)->isVisible(); })) return nullptr;
-    QTest::qWait(50);
+    settle();
     return form.ChildWindow(kind);
 }
 
@@ -291,7 +295,7 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     TMainForm& form = program.form();
     form.showNormal();
     form.setGeometry(0, 0, 1366, 768);
-    QTest::qWait(50);
+    ASSERT_TRUE(settle());
     seedCompanies();
     seedOwners();
     seedLiensAndTemplates();
@@ -304,11 +308,16 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
 
     // Maintenance view, page by page.
     const char* pages[] = {"maint-companies", "maint-owners", "maint-liens", "maint-insurers", "maint-templates"};
+    const char* pageCommands[] = {"actCompanyMaint", "actOwnerMaint", "actLienMaint", "actInsMaint",
+                                  "actDefineDefaults"};
     for (int page = 0; page < 5; ++page) {
-        ASSERT_TRUE(form.ShowMaintView(page));
+        typeCommandKey(form, QString::fromLatin1(pageCommands[page]));
+        ASSERT_TRUE(waitFor([&] {
+            auto* shown = qobject_cast<TfMaintView*>(form.ChildWindow(ChildKind::MaintenanceView));
+            return shown && shown->Page() == page && !QApplication::activeModalWidget();
+        })) << pages[page];
         QWidget* view = form.ChildWindow(ChildKind::MaintenanceView);
-        ASSERT_TRUE(view);
-        QTest::qWait(50);
+        ASSERT_TRUE(settle());
         expectInWorkArea(form, view);
         expectWhole(view, pages[page]);
     }
@@ -385,8 +394,8 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     expectInWorkArea(form, accounting);
     expectWhole(accounting, "accounting");
     ASSERT_TRUE(closeChild(form, ChildKind::AccountingList));
-    form.Command("actBundleReports")->trigger();
-    form.Command("actInventoryReports")->trigger();
+    typeCommandKey(form, "actBundleReports");
+    typeCommandKey(form, "actInventoryReports");
     EXPECT_EQ(seen, (QStringList{"bundle", "inventory-reports"}));
 
     // The posting template editors.

@@ -13,8 +13,8 @@
 #include "shell/admin/maintenance/TfCompMaint.h"
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QComboBox>
 #include <QDir>

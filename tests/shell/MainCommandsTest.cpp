@@ -446,20 +446,18 @@ TEST_F(MainCommandsTest, InquiryListHandsAltIRVToTheMainWindow) {
 
     QTest::keyClick(list->InqListGrid, Qt::Key_R, Qt::AltModifier);
     EXPECT_EQ(form_->ChildWindow(ChildKind::RegistrationList), nullptr); // posted, not yet run
-    QTest::qWait(20);
-    EXPECT_NE(form_->ChildWindow(ChildKind::RegistrationList), nullptr);
+    EXPECT_TRUE(waitFor([&] { return form_->ChildWindow(ChildKind::RegistrationList) != nullptr; }));
     EXPECT_EQ(form_->ChildWindow(ChildKind::InventoryList), nullptr);
 
     QTest::keyClick(list->InqListGrid, Qt::Key_V, Qt::AltModifier);
-    QTest::qWait(20);
-    EXPECT_NE(form_->ChildWindow(ChildKind::InventoryList), nullptr);
+    EXPECT_TRUE(waitFor([&] { return form_->ChildWindow(ChildKind::InventoryList) != nullptr; }));
 
     // Alt+I brings the one inquiry list forward again.
     QTest::keyClick(list->InqListGrid, Qt::Key_I, Qt::AltModifier);
-    QTest::qWait(20);
-    EXPECT_EQ(form_->ChildWindow(ChildKind::InquiryList), list);
     auto* mdi = form_->findChild<QMdiArea*>();
     ASSERT_NE(mdi, nullptr);
+    EXPECT_TRUE(waitFor([&] { return mdi->activeSubWindow() && mdi->activeSubWindow()->widget() == list; }));
+    EXPECT_EQ(form_->ChildWindow(ChildKind::InquiryList), list);
     ASSERT_NE(mdi->activeSubWindow(), nullptr);
     EXPECT_EQ(mdi->activeSubWindow()->widget(), list);
     EXPECT_EQ(list->InqListGrid->topLevelItemCount(), rows);

@@ -10,6 +10,7 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/TestSupport.h"
+#include "tests/support/ProgramClerk.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,47 +35,27 @@ QString mainScreenFolder() {
     return folder;
 }
 
-// Plays the clerk at the screen: answers each message box with its default
-// button and fills in the log-on dialog, recording what was shown.
-class ScreenClerk : public QObject {
+// The shared clerk, who besides counts the log-on dialogs and the options
+// of the welcome, and keeps a picture of the options.
+class ScreenClerk : public ProgramClerk {
 public:
-    ScreenClerk() {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
-        timer_.start();
+    ScreenClerk() : ProgramClerk([this](QWidget* modal, QStringList&) { return seen(modal); }) {
+        beforeLogon = [this](TLoginForm*) { ++logonDialogs; };
     }
-    QStringList boxes;
     int logonDialogs = 0;
     int optionsDialogs = 0;
 
 private:
-    void act() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
-            if (button)
-                button->click();
-            else
-                box->accept();
-        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
-            ++logonDialogs;
-            logon->edtUserId->clear();
-            QTest::keyClicks(logon->edtUserId, "CLERK");
-            QTest::keyClicks(logon->edtPassword, "DEMO123");
-            logon->LogonBtn->click();
-        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
-            // The welcome of a new version: the options, kept as a picture, then OK.
+    // The welcome of a new version: the options, kept as a picture, then
+    // left to the clerk's OK.
+    bool seen(QWidget* modal) {
+        if (auto* options = qobject_cast<TfOptions*>(modal)) {
             ++optionsDialogs;
             options->grab().save(mainScreenFolder() +
                                  QString("options-at-welcome-%1.png").arg(QGuiApplication::platformName()));
-            options->btnOK->setFocus();
-            QTest::keyClick(options->btnOK, Qt::Key_Return);
         }
+        return false;
     }
-    QTimer timer_;
 };
 
 using testing_support::waitFor;
@@ -108,7 +89,8 @@ TEST(MainWindowScreen, StartNoticeLogonWindowsAndClose) {
     EXPECT_TRUE(form->CompanyCombo->isEnabled());
     EXPECT_EQ(form->CompanyCombo->currentText(), "Demo Motors");
 
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
     const QString picture =
         mainScreenFolder() + QString("main-window-after-logon-%1.png").arg(QGuiApplication::platformName());
     ASSERT_TRUE(form->grab().save(picture));

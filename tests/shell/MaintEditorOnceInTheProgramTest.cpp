@@ -5,13 +5,15 @@
 #include "core/MainWindowServices.h"
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testing_support::settle;
 
 namespace {
 
@@ -49,7 +51,7 @@ TEST(MaintEditorOnceInTheProgram, PageKeysWhileAnEditorIsUpOpenNoSecondEditor) {
                 QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
                 QTest::keyClick(focus, key, Qt::ControlModifier | Qt::AltModifier);
             }
-            QTest::qWait(50);
+            settle();
             s.editors = visibleRecordEditors();
             s.sameInFront = QApplication::activeModalWidget() == editor;
             if (auto* shown = main ? qobject_cast<TfMaintView*>(main->ChildWindow(ChildKind::MaintenanceView)) : nullptr)

@@ -15,8 +15,8 @@
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "core/MainWindowServices.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

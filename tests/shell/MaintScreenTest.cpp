@@ -23,7 +23,9 @@
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/mainwindow/WidgetUi.h"
+#include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
+#include "tests/support/ProgramClerk.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,6 +40,7 @@
 #include <QTest>
 #include <QPointer>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -68,58 +71,52 @@ void maintTypeInto(QLineEdit* edit, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-// Plays the clerk at the screen: answers message boxes with their default
-// button, logs on with a typed CMF, sets up the first company in the company
-// editor, and closes every other editor after keeping its picture.
-class FirstStartClerk : public QObject {
+// The shared clerk, who besides types the company's code into the log-on
+// (a first start has no company to offer), sets up the first company in the
+// company editor, and closes every other editor after keeping its picture.
+class FirstStartClerk : public ProgramClerk {
 public:
-    FirstStartClerk() {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
-        timer_.start();
-    }
-    QStringList boxes;
-    QStringList editors; // window titles, in the order they came up
-    QStringList pictures;
-    int logons = 0;
-
-private:
-    void act() {
-        // Each dialog is handled once, after this timer slot has returned, so
-        // that a message box it opens (a nested event loop) is answered here.
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || handling_.contains(modal))
-            return;
-        handling_ << modal;
-        QPointer<QWidget> target(modal);
-        QTimer::singleShot(0, this, [this, target] {
-            if (target)
-                handle(target);
-            handling_.removeAll(target.data());
-        });
-    }
-    void handle(QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
-            if (button)
-                button->click();
-            else
-                box->accept();
-        } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
+    FirstStartClerk() : ProgramClerk([this](QWidget* modal, QStringList&) { return answer(modal); }) {
+        beforeLogon = [this](TLoginForm* logon) {
             ++logons;
             pictures << keepPicture(logon, "logon");
             if (logon->cbCMF->isEditable())
                 maintTypeInto(logon->cbCMF->lineEdit(), "QEL00001");
-            maintTypeInto(logon->edtUserId, "CLERK");
-            maintTypeInto(logon->edtPassword, "DEMO123");
-            QTest::keyClick(logon->edtPassword, Qt::Key_Return);
-        } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
-            // The welcome of a new version opens the options; OK keeps them.
-            pictures << keepPicture(options, "options-at-welcome");
-            options->btnOK->setFocus();
-            QTest::keyClick(options->btnOK, Qt::Key_Return);
-        } else if (auto* company = qobject_cast<TfCompMaint*>(modal)) {
+        };
+    }
+    QStringList editors; // window titles, in the order they came up
+    QStringList pictures;
+    int logons = 0;
+    bool savedEnabled_ = false;
+
+private:
+    bool answer(QWidget* modal) {
+        if (auto* options = qobject_cast<TfOptions*>(modal)) {
+            // The welcome of a new version opens the options; the clerk's
+            // OK keeps them.
+            if (!handling_.contains(modal)) {
+                handling_ << modal;
+                pictures << keepPicture(options, "options-at-welcome");
+            }
+            return false;
+        }
+        if (!qobject_cast<TfCompMaint*>(modal) && !qobject_cast<TfRecordMaint*>(modal) &&
+            !qobject_cast<TfMaintLienSelect*>(modal) && !qobject_cast<TEditDefaultsForm*>(modal))
+            return false;
+        // An editor is handled once, after the clerk's timer has returned,
+        // so that a message box it opens (a nested event loop) is answered.
+        if (handling_.contains(modal))
+            return true;
+        handling_ << modal;
+        QPointer<QWidget> target(modal);
+        QTimer::singleShot(0, this, [this, target] {
+            if (target)
+                handleEditor(target);
+        });
+        return true;
+    }
+    void handleEditor(QWidget* modal) {
+        if (auto* company = qobject_cast<TfCompMaint*>(modal)) {
             editors << company->windowTitle();
             if (company->State().NewMode() && !setUp_) {
                 setUp_ = true;
@@ -149,15 +146,10 @@ private:
             pictures << keepPicture(defaults, "defaults-editor");
             QTest::mouseClick(defaults->ExitButton, Qt::LeftButton);
         }
+        handling_.removeAll(modal);
     }
-
-public:
-    bool savedEnabled_ = false;
-
-private:
     bool setUp_ = false;
     QList<QWidget*> handling_;
-    QTimer timer_;
 };
 
 using testing_support::waitFor;
@@ -199,30 +191,45 @@ TEST(MaintScreen, FirstStartSetsUpTheFirstCompanyThenEveryPageAndEditor) {
     EXPECT_TRUE(form->PaneButton("actShowRegList")->isEnabled());
     EXPECT_EQ(form->CompanyCombo->currentText(), "FIRST MOTORS");
     EXPECT_EQ(form->StatusPanel(1)->text(), "CLERK");
-    QTest::qWait(50);
     clerk.pictures << keepPicture(form.get(), "main-window");
 
     // Every page of the view; an empty page opens its editor at once.
     auto* view = qobject_cast<TfMaintView*>(form->ChildWindow(ChildKind::MaintenanceView));
     ASSERT_NE(view, nullptr);
     const char* const names[] = {"companies", "owners", "lienholders", "insurers", "templates"};
+    // Each page's key on the main window (Ctrl+Alt+ the pane's letter).
+    const Qt::Key keys[] = {Qt::Key_N, Qt::Key_O, Qt::Key_L, Qt::Key_U, Qt::Key_D};
+    // A button of the view's tool bar clicked: its handler runs in a loop of
+    // its own (a modal editor), so the click comes from the event loop.
+    const auto clickTool = [view](QAction* action) {
+        QWidget* button = nullptr;
+        for (QToolBar* bar : view->findChildren<QToolBar*>())
+            if (QWidget* w = bar->widgetForAction(action)) button = w;
+        ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+        QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+    };
     for (int page = int(MaintPage::Company); page <= int(MaintPage::DefaultTemplates); ++page) {
-        ASSERT_TRUE(MainWindow().ShowMaintView(page));
-        ASSERT_TRUE(waitFor([&] { return view->Page() == page && !QApplication::activeModalWidget(); }));
-        QTest::qWait(20);
+        clicks::activate(form.get());
+        QTest::keyClick(form->windowHandle(), keys[page], Qt::ControlModifier | Qt::AltModifier);
+        ASSERT_TRUE(waitFor([&] { return view->Page() == page && !QApplication::activeModalWidget(); }))
+            << names[page];
         clerk.pictures << keepPicture(view, QString("view-%1").arg(names[page]));
         // Open the first row's editor where the page has rows; the lienholder
         // page's selection too.
         if (view->lvMaint->topLevelItemCount() > 0) {
-            view->lvMaint->setCurrentItem(view->lvMaint->topLevelItem(0));
+            QTreeWidgetItem* first = view->lvMaint->topLevelItem(0);
+            QTest::mouseClick(view->lvMaint->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              view->lvMaint->visualItemRect(first).center());
+            ASSERT_TRUE(waitFor([&] { return view->lvMaint->currentItem() == first && view->tbOpen->isEnabled(); }))
+                << names[page];
             const int before = clerk.editors.size();
-            QTimer::singleShot(0, view, [view] { view->OpenClick(); });
+            clickTool(view->tbOpen);
             EXPECT_TRUE(waitFor([&] { return clerk.editors.size() > before && !QApplication::activeModalWidget(); }))
                 << names[page];
         }
         if (page == int(MaintPage::Lienholder)) {
             const int before = clerk.editors.size();
-            QTimer::singleShot(0, view, [view] { view->SelectClick(); });
+            clickTool(view->tbSelect);
             EXPECT_TRUE(waitFor([&] { return clerk.editors.size() > before && !QApplication::activeModalWidget(); }));
         }
     }

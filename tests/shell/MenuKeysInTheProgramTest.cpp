@@ -11,8 +11,10 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "inventory/TInvListForm.h"
 #include "host/workflow/transmit/TransmitDecisions.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/common/ListClicks.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -77,8 +79,7 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
     list->RefreshList();
-    list->lvRegListGrid->clearSelection();
-    list->SelectControls({"A0000001"});
+    ASSERT_TRUE(clicks::clickRow(list, "A0000001"));
     ASSERT_EQ(list->SelectedCount(), 1);
     focusIn(program.form(), list->lvRegListGrid);
     QStatusBar* status = program.form().statusBar();
@@ -144,7 +145,7 @@ TEST(MenuKeysInTheProgram, AltEOpensTheInventoryListsEditModes) {
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    program.form().RunCommand("actInventory");
+    typeCommandKey(program.form(), "actInventory");
     ASSERT_TRUE(waitFor([] { return TInvListForm::Instance() && TInvListForm::Instance()->IsActiveForm(); }))
         << clerk.boxes.join('|').toStdString();
     TInvListForm* list = TInvListForm::Instance();
@@ -153,5 +154,6 @@ TEST(MenuKeysInTheProgram, AltEOpensTheInventoryListsEditModes) {
     typeAlt(Qt::Key_E);
     EXPECT_TRUE(waitFor([list] { return list->pmEditModes->isVisible(); }));
     EXPECT_FALSE(program.form().MessagesMenu->isVisible());
-    list->pmEditModes->close();
+    QTest::keyClick(list->pmEditModes, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([list] { return !list->pmEditModes->isVisible(); }));
 }

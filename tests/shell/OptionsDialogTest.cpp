@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using testing_support::settle;
+
 namespace {
 
 class OptionsDialogTest : public RegFixture {
@@ -373,18 +375,21 @@ TEST_F(OptionsDialogTest, StationRowIsCheckedOnceWhenTheClerkLeavesIt) {
     const auto clickCell = [&](int row, int column) {
         const QRect cell = dlg.DisplayGrid->visualRect(model->index(row, column));
         QTest::mouseClick(dlg.DisplayGrid->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::qWait(20);
+        settle();
     };
     // Types a row cell by cell: Tab moves to the next cell's editor.
     const auto typeRow = [&](const QStringList& cells) {
         dlg.AddButton->click();
-        QTest::qWait(20);
+        ASSERT_TRUE(waitFor([&] {
+            QWidget* f = QApplication::focusWidget();
+            return f && dlg.DisplayGrid->isAncestorOf(f);
+        })) << "no cell editor after Add";
         for (const QString& text : cells) {
             QWidget* editor = QApplication::focusWidget();
             ASSERT_NE(editor, nullptr);
             if (!text.isEmpty()) QTest::keyClicks(editor, text);
             QTest::keyClick(editor, Qt::Key_Tab);
-            QTest::qWait(10);
+            ASSERT_TRUE(settle());
         }
     };
     const QStringList shownBefore = ui_->texts();
@@ -405,7 +410,7 @@ TEST_F(OptionsDialogTest, StationRowIsCheckedOnceWhenTheClerkLeavesIt) {
     typeRow({"SIDE", ""});
     EXPECT_EQ(ui_->texts(), shownBefore);
     clickCell(0, 1);
-    QTest::qWait(50);
+    waitFor([&] { return ui_->texts().size() > shownBefore.size(); }, 5000);
     EXPECT_EQ(ui_->texts(), shownBefore + QStringList{"A terminal ID is required for the purchase order system."});
     EXPECT_EQ(dlg.DisplayGrid->currentIndex().row(), before + 1);
     EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from Stations where Name = 'SIDE'").toInt(), 0);
@@ -421,7 +426,7 @@ TEST_F(OptionsDialogTest, PictureOfEveryPage) {
     for (int i = 0; i < dlg.pcOptions->count(); ++i) {
         if (!dlg.pcOptions->isTabVisible(i)) continue;
         dlg.pcOptions->setCurrentIndex(i);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         const QString picture = screenFolder() + QString("options-%1-%2.png")
                                                      .arg(dlg.pcOptions->widget(i)->objectName(),
                                                           QGuiApplication::platformName());

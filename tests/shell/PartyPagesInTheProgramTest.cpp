@@ -16,8 +16,8 @@
 #include "platform/db/Database.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testing_support::settle;
 
 using F = FieldId;
 
@@ -282,7 +284,7 @@ TEST(PartyPagesInTheProgram, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
         for (QChar c : keys)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTest::qWait(50);
+        ASSERT_TRUE(settle());
         EXPECT_EQ(entry->RegEntryPageControl->currentWidget(), ownerPage);
     }
     ASSERT_NO_FATAL_FAILURE(partyExitStores(entry, control,

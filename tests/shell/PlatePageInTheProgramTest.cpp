@@ -13,8 +13,8 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QRadioButton>
 #include <QComboBox>
@@ -29,6 +29,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using testing_support::settle;
 
 using F = FieldId;
 
@@ -120,7 +122,7 @@ TEST(PlatePageInTheProgram, ANewTitleRegistrationGetsItsTypeFromTheKeyboard) {
     entry_keys::shoot(entry->window(), "plate-page-transfer");
     // On a clerk's 1366x768 screen the page's groups show uncut, side by side.
     entry->window()->resize(1366, 768);
-    QTest::qWait(100);
+    ASSERT_TRUE(settle());
     QScrollArea* area = entry_keys::pageArea(entry, EntryPage::TagSticker);
     for (const char* group : {"gbTagStickerCurrent", "gbTagStickerPrevious", "gbTagStickerNew"}) {
         QWidget* box = entry->findChild<QWidget*>(group);

@@ -13,8 +13,8 @@
 #include "inventory/TfrmPrintPoDlg.h"
 #include "platform/db/Database.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -32,8 +32,9 @@
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/PrinterChoiceClicks.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/common/ListClicks.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -319,12 +320,13 @@ TEST(PrintingWithoutAPrinterInTheProgram, ReceiptAndStateFormsAsPdfFilesAndOneQu
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
     list->RefreshList();
-    list->lvRegListGrid->clearSelection();
-    list->SelectControls({"F0000001", "F0000002"});
+    ASSERT_TRUE(clicks::clickRow(list, "F0000001"));
+    ASSERT_TRUE(clicks::clickRow(list, "F0000002", Qt::ControlModifier));
+    ASSERT_EQ(list->SelectedCount(), 2);
     clerk.boxes.clear();
     printReports.form = "VR-009";
     printReports.printer = "PDF file";
-    list->actDMVFormPrint->trigger();
+    clicks::press(list->lvRegListGrid, Qt::Key_M, Qt::AltModifier); // DMV Forms
     EXPECT_EQ(printReports.shown, QStringList{"F0000001"});
     EXPECT_EQ(printReports.failed, 0);
     EXPECT_EQ(folder.asked, 1);
@@ -341,9 +343,10 @@ TEST(PrintingWithoutAPrinterInTheProgram, ReceiptAndStateFormsAsPdfFilesAndOneQu
     printReports.shown.clear();
     const int before = pdfsIn(out.path()).size();
     clerk.boxes.clear();
-    list->lvRegListGrid->clearSelection();
-    list->SelectControls({"F0000001", "F0000002"});
-    list->actDMVFormPrint->trigger();
+    ASSERT_TRUE(clicks::clickRow(list, "F0000001"));
+    ASSERT_TRUE(clicks::clickRow(list, "F0000002", Qt::ControlModifier));
+    ASSERT_EQ(list->SelectedCount(), 2);
+    clicks::press(list->lvRegListGrid, Qt::Key_M, Qt::AltModifier);
     EXPECT_EQ(printReports.shown, QStringList{"F0000001"});
     EXPECT_EQ(clerk.boxes, QStringList{QString::fromLatin1(MissingPrinterQuestion::Text) + "\n\n" +
                                        QString::fromLatin1(MissingPrinterQuestion::Offer)});
@@ -381,7 +384,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
     EXPECT_EQ(options.failed, 0);
 
     TMainForm& form = program.form();
-    form.Command("actShowInqList")->trigger();
+    clicks::activate(&form);
+    QTest::keyClick(form.windowHandle(), Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(waitFor([&form] { return form.ChildWindow(ChildKind::InquiryList) != nullptr; }));
     auto* list = qobject_cast<TInqListForm*>(form.ChildWindow(ChildKind::InquiryList));
     ASSERT_TRUE(list);

@@ -15,8 +15,8 @@
 #include "printing/engine/ReportPreview.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/PrinterChoiceClicks.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -9,8 +9,9 @@
 #include "platform/db/Transaction.h"
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/common/ListClicks.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,27 +107,26 @@ TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndR
     QTest::keyClick(form.windowHandle(), Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(waitFor([&form] { return form.ChildWindow(ChildKind::MaintenanceView) != nullptr; }));
     ASSERT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
-    emit form.ToolsMenu->aboutToShow();
+    ASSERT_NO_FATAL_FAILURE(clicks::openMenu(form.ToolsMenu));
     EXPECT_FALSE(rebuild->isEnabled());
     for (const char* entry : {"BackupItem", "RestoreItem"})
         EXPECT_FALSE(rebuildMenuEntry(form.ToolsMenu, entry)->isEnabled()) << entry;
+    QTest::keyClick(form.ToolsMenu, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&form] { return !form.ToolsMenu->isVisible(); }));
+    // Its click opens nothing: the click has returned with no box answered.
     clerk.boxes.clear();
-    rebuild->trigger();
-    QTest::qWait(100);
+    ASSERT_NO_FATAL_FAILURE(clicks::chooseFromMenu(form.ToolsMenu, rebuild));
     EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
     EXPECT_FALSE(QDir(companyFolder + "/Repair").exists());
 
     // File > Close Active Window; the entry is on again.
-    emit form.FileMenu->aboutToShow();
     QAction* closeActive = rebuildMenuEntry(form.FileMenu, "CloseActiveWindowItem");
     ASSERT_TRUE(closeActive && closeActive->isEnabled());
-    closeActive->trigger();
+    ASSERT_NO_FATAL_FAILURE(clicks::chooseFromMenu(form.FileMenu, closeActive));
     ASSERT_TRUE(waitFor([&form] { return form.ChildWindow(ChildKind::MaintenanceView) == nullptr; }));
-    emit form.ToolsMenu->aboutToShow();
-    ASSERT_TRUE(rebuild->isEnabled());
 
     // A sound company: every table with a template checked, none rebuilt.
-    rebuild->trigger();
+    ASSERT_NO_FATAL_FAILURE(clicks::chooseFromMenu(form.ToolsMenu, rebuild));
     ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
     EXPECT_EQ(clerk.boxes.last(),
               QString("Rebuild All checked %1 table(s) of %2; none needed repair.").arg(templated.size()).arg(name));
@@ -136,8 +136,7 @@ TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndR
     const int lost = rebuildSmashLeafOf(companyFolder, "Regt");
     ASSERT_GT(lost, 0);
     clerk.boxes.clear();
-    emit form.ToolsMenu->aboutToShow();
-    rebuild->trigger();
+    ASSERT_NO_FATAL_FAILURE(clicks::chooseFromMenu(form.ToolsMenu, rebuild));
     ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
     EXPECT_EQ(clerk.boxes.last(), QString("Rebuild All checked %1 table(s) of %2 and rebuilt the damaged one(s): Regt.")
                                       .arg(templated.size())

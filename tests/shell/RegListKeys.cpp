@@ -6,7 +6,7 @@
 #include "host/workflow/transmit/TfTransmitOptions.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/common/TestSupport.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -14,8 +14,9 @@
 #include "services/TJyvParams.h"
 #include "services/WebServiceFrame.h"
 #include "services/WebServiceStandIn.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/shell/EntryWindowKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -81,15 +82,8 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
     addJyvDeal("X0000071", "YORK", "PA", "17401", "O\"NEIL");
     addJyvDeal("X0000072", "TOWSON", "MD", "21204", "BELL");
 
-    TfrmReglist* list = program.registrationList();
-    ASSERT_TRUE(list);
-    list->RefreshList();
-    list->SelectControls({"X0000071", "X0000072"});
-    ASSERT_EQ(list->SelectedCount(), 2) << clerk.boxes.join('|').toStdString();
-    list->actOpenExecute();
-    ASSERT_TRUE(
-        waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() == 1; }));
-    RegEntryWindow* entry = RegEntryWindow::Instance();
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000071", "X0000072"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(entry->session().currentControl(), "X0000071");
     SendToJyvAction* jyv = SendToJyvAction::of(entry);
     ASSERT_TRUE(jyv);
@@ -115,11 +109,9 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
     // The clerk types a stock number and sends without leaving the field.
     auto* stock = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edVehStockNumber));
     ASSERT_TRUE(stock);
-    entry->RegEntryPageControl->setCurrentWidget(
-        entry->sheet(EntryPage::Vehicle)->parentWidget()->parentWidget());
-    stock->setFocus();
+    entry_keys::focus(entry, stock);
     QTest::keyClicks(stock, "F0093");
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     form->grab().save(folder + QString("send-to-jyv-%1.png").arg(QGuiApplication::platformName()));

@@ -11,8 +11,9 @@
 #include "shell/admin/options/TfOptions.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
 #include "tests/shell/PrinterChoiceClicks.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/common/ListClicks.h"
 
 #include <QAction>
 #include <QAbstractItemView>
@@ -129,10 +130,11 @@ TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
     ASSERT_TRUE(list);
     ASSERT_TRUE(list->actDMVFormPrint->isVisible()) << "shown once the state forms are installed";
     list->RefreshList();
-    list->SelectControls({"F0000001", "F0000002"});
+    ASSERT_TRUE(clicks::clickRow(list, "F0000001"));
+    ASSERT_TRUE(clicks::clickRow(list, "F0000002", Qt::ControlModifier));
     ASSERT_EQ(list->SelectedCount(), 2);
     clerk.boxes.clear(); // the log-on's notice
-    list->actDMVFormPrint->trigger();
+    clicks::press(list->lvRegListGrid, Qt::Key_M, Qt::AltModifier); // DMV Forms
 
     EXPECT_EQ(printDialog.dialogs, QStringList{"F0000001"}) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(printDialog.failed, 0);

@@ -12,8 +12,8 @@
 #include "host/workflow/recovery/RecoveryRules.h"
 #include "shell/admin/options/TfFilters.h"
 #include "shell/admin/options/TfrmMultiStoreSetup.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -15,8 +15,8 @@
 #include "shell/admin/options/SupportPasswordAttempts.h"
 #include "shell/admin/options/TPasswordDlg.h"
 #include "tests/common/TestSupport.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QDir>
 #include <QFile>

@@ -31,8 +31,8 @@
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/PrinterChoiceClicks.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -51,6 +51,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <poppler-qt6.h>
+
+using testing_support::settle;
 
 using F = FieldId;
 
@@ -77,7 +79,7 @@ QStringList pickStateFromList(RegEntryWindow* entry, FieldId field, const QStrin
     QTest::keyClick(box->view(), Qt::Key_Return);
     waitFor([box] { return !box->view()->isVisible(); });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::qWait(50);
+    settle();
     return offered;
 }
 
@@ -306,7 +308,7 @@ TEST(TempTagDealsInTheProgram, TheTransferTagInquiryFillsTheTransferFields) {
         ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
         entry_keys::focus(entry, button);
         QTest::keyClick(button, Qt::Key_Space);
-        QTest::qWait(50);
+        ASSERT_TRUE(settle());
     };
     inquire();
     EXPECT_EQ(previews, 1) << clerk.boxes.join('|').toStdString();

@@ -35,13 +35,14 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "inventory/TInvDM.h"
 #include "platform/db/Database.h"
-#include "tests/host/HostTestRows.h"
+#include "tests/support/HostTestRows.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/PrinterChoiceClicks.h"
-#include "tests/shell/ProgramClerk.h"
+#include "tests/support/ProgramClerk.h"
 #include "tests/shell/RegListKeys.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QDir>
 #include <QHash>
@@ -389,7 +390,7 @@ TEST(TransmitRunInTheProgram, RegCardOpensInTheProgramsViewer) {
     addDeal("C0000009", "CARD", {{"TransactionStatus", "T"}, {"TransStat", "0R"}});
     db::Database::dbCompany().execSql("update Regt2 set CertFile = 'C0000009.pdf' where Control = 'C0000009'");
     program.host().putRemoteFile(ActiveCompany->QELCode, "C0000009.pdf", StandInDealAnswers::CardPdf("C0000009"));
-    program.form().actShowRegListExecute(true);
+    typeCommandKey(program.form(), "actRegReports"); // Reports > Registration
     ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() != nullptr; }));
     TfrmReglist* list = TfrmReglist::Instance();
     ASSERT_TRUE(waitFor([list] { return list->IsReportMode(); }));
@@ -417,9 +418,8 @@ TEST(TransmitRunInTheProgram, AnApostropheTheHostCannotReceiveIsRefusedWhereItIs
     RegEntryWindow* entry = RegEntryWindow::Instance();
     auto* last = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edOwn1LastNameContinuation));
     ASSERT_TRUE(last);
-    entry->RegEntryPageControl->setCurrentIndex(0);
-    last->setFocus();
-    last->selectAll();
+    entry_keys::focus(entry, last);
+    QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(last, Qt::Key_Delete);
     // The apostrophe as a keyboard layout with it gives it: a key with its text.
     QTest::keyClicks(last, "O");

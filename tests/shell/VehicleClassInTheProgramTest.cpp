@@ -9,8 +9,8 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,6 +19,8 @@
 #include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using testing_support::settle;
 
 using F = FieldId;
 
@@ -157,7 +159,7 @@ TEST(VehicleClassInTheProgram, ACorrectionLeavesTheVehicleClassOutOfReachOfKeys)
     EXPECT_FALSE(classBox->hasFocus());
     entry_keys::press(entry, Qt::Key_M);
     entry_keys::press(entry, Qt::Key_Tab);
-    QTest::qWait(50);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(m.code(F::mcbVehicleClass), "A");
     for (const QString& box : std::as_const(clerk.boxes))
         EXPECT_FALSE(box.contains("A change in the Vehicle Class requires")) << box.toStdString();

@@ -8,8 +8,8 @@
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "services/VinDecoder.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QPushButton>
 #include <QTest>

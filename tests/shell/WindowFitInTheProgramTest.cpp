@@ -5,8 +5,8 @@
 #include "printing/engine/PreparedReport.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QDialog>
 #include <QFontMetrics>

@@ -4,8 +4,8 @@
 // windows, each chosen there brought forward.
 #include "core/MainWindowServices.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -57,6 +57,8 @@ public:
     void set(DealHook hook, Handler handler) { handlers_[size_t(hook)] = std::move(handler); }
     // Whether a page registered its handler.
     bool has(DealHook hook) const { return bool(handlers_[size_t(hook)]); }
+    // The handler a page registered (empty when none).
+    const Handler& handler(DealHook hook) const { return handlers_[size_t(hook)]; }
     void call(DealHook hook, FieldId field = FieldId::Count, const QString& arg = {});
     void call(DealHook hook, const QString& arg) { call(hook, FieldId::Count, arg); }
 

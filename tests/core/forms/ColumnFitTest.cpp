@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+using testing_support::settle;
+
 namespace {
 
 using testing_support::waitFor;
@@ -100,7 +102,7 @@ TEST(ColumnFit, WideListSharesItsRoomByPercent) {
     // scrolls sideways.
     view.resize(60, 300);
     ASSERT_TRUE(waitFor([&] { return view.viewport()->width() < 60; }));
-    QTest::qWait(20);
+    ASSERT_TRUE(settle()); // the refit the resize posted
     expectUncut(view);
 }
 

@@ -30,6 +30,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+using testing_support::settle;
+
 using testing_support::waitFor;
 
 namespace {
@@ -180,7 +182,7 @@ TEST_F(FocusEvents, RealMessageBoxInAnExitHandlerFiresNoFurtherEvents) {
     clickInto(f.a);
     f.log.clear();
     QTest::keyClick(f.a, Qt::Key_Tab);
-    QTest::qWait(20);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(f.log, (QStringList{"exit:a", "box closed", "check:a", "enter:b"}));
     EXPECT_EQ(f.focusWidget(), f.b);
     // Coming back from the box to b is no further move either.

@@ -12,6 +12,7 @@
 #include "core/forms/validation/TValGroup.h"
 #include "core/forms/validation/TValMasterGroup.h"
 #include "platform/UiServices.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+using testing_support::waitFor;
 
 namespace {
 
@@ -183,8 +186,7 @@ TEST(ValForm, ValidationJumpSkipsValidFields) {
     f.a->setText("A");
     f.b->setText("B");
     f.show(); // the first activation jumps from a to the first invalid field
-    QTest::qWait(10);
-    EXPECT_TRUE(f.c->hasFocus());
+    EXPECT_TRUE(waitFor([&f] { return f.c->hasFocus(); }, 5000));
 
     f.c->setText("C");
     f.form.RecheckControl(f.c);

@@ -9,7 +9,7 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "tests/common/RegFixture.h"
-#include "tests/entry/ui/ShownEntryWindow.h"
+#include "tests/support/ShownEntryWindow.h"
 
 #include <QApplication>
 #include <QComboBox>

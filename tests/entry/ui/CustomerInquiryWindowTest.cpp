@@ -12,8 +12,8 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/UiServices.h"
-#include "tests/entry/ui/ShownEntryWindow.h"
-#include "tests/host/InquiryFixture.h"
+#include "tests/support/ShownEntryWindow.h"
+#include "tests/support/InquiryFixture.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/DocImagingServices.h"
 #include "platform/UiServices.h"
-#include "tests/common/RegFixture.h"
+#include "tests/support/EntryWindowFixture.h"
 #include "tests/common/TestSupport.h"
 
 #include <QComboBox>
@@ -86,53 +86,41 @@ public:
     bool cancelledByForm = false;
 };
 
+using testing_support::settle;
 using testing_support::waitFor;
 
 } // namespace
 
-class DocumentLoaderTest : public RegFixture {
+class DocumentLoaderTest : public EntryWindowFixture {
 protected:
     void SetUp() override {
-        RegFixture::SetUp();
-        for (const char* control : {"W1", "W2", "W3"}) {
-            db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-            addDeal(regt, {{"Control", control},
-                           {"PlateTagCode", QString(control) == "W3" ? "X" : "N"},
-                           {"TransType", "REGT"},
-                           {"TransactionStatus", "T"},
-                           {"Own1Type", "I"},
-                           {"OwnNames", "1"}});
-            db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-            addDeal(regt2, {{"Control", control}});
-        }
-        module_->EditList = {{"W1", 'T'}, {"W2", 'T'}, {"W3", 'T'}};
-        module_->EditListReady = true;
+        EntryWindowFixture::SetUp();
+        for (const char* control : {"W1", "W2", "W3"})
+            addEntryDeal({{"Control", control},
+                          {"PlateTagCode", QString(control) == "W3" ? "X" : "N"},
+                          {"TransType", "REGT"},
+                          {"TransactionStatus", "T"},
+                          {"Own1Type", "I"},
+                          {"OwnNames", "1"}});
         setDocImagingFactory([this](QWidget* parent) {
             frame_ = new BlockingFrame(parent);
             return frame_;
         });
-        area_ = new QMdiArea;
-        area_->resize(1000, 700);
-        area_->show();
-        window_ = new RegEntryWindow(*module_, 1);
-        window_->setAttribute(Qt::WA_DeleteOnClose);
-        sheet_ = window_->findChild<DocumentsSheet*>();
-        sheet_->loader()->launcher = ProgressLauncher{[] { return qint64(0); }, [](qint64) { return true; }};
-        window_->ShowInMdi(area_);
-        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }));
+        ASSERT_TRUE(showEntryWindow({{"W1", 'T'}, {"W2", 'T'}, {"W3", 'T'}}, QSize(1000, 700),
+                                    [this](RegEntryWindow& window) {
+                                        sheet_ = window.findChild<DocumentsSheet*>();
+                                        sheet_->loader()->launcher = ProgressLauncher{
+                                            [] { return qint64(0); }, [](qint64) { return true; }};
+                                    }));
     }
     void TearDown() override {
         setDocImagingFactory(nullptr);
         if (frame_)
             for (const char* c : {"W1", "W2", "W3"})
                 frame_->release(c);
-        if (window_) {
+        if (window_)
             ui_->queueAnswer(plat::BtnOk);
-            window_->close();
-        }
-        QCoreApplication::processEvents();
-        delete area_;
-        RegFixture::TearDown();
+        EntryWindowFixture::TearDown();
     }
     int documentsIndex() const {
         for (int i = 0; i < window_->RegEntryPageControl->count(); ++i)
@@ -150,8 +138,6 @@ protected:
 
     BlockingFrame* frame_ = nullptr;
     DocumentsSheet* sheet_ = nullptr;
-    QMdiArea* area_ = nullptr;
-    QPointer<RegEntryWindow> window_;
 };
 
 TEST_F(DocumentLoaderTest, CloseIsRefusedDuringALoadAndAllowedAfterIt) {
@@ -242,7 +228,7 @@ TEST_F(DocumentLoaderTest, TheProgressProgramShowsForEveryLoad) {
     ASSERT_TRUE(waitFor([&] { return frame_->fetchingNow() == QStringList{"W1"}; }));
     window_->RegEntryPageControl->setCurrentIndex(documentsIndex());
     ASSERT_TRUE(waitFor([&] { return started.load() == 1; }));
-    QTest::qWait(20);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(ended.load(), 0); // still loading
     frame_->release("W1");
     ASSERT_TRUE(waitFor([&] { return ended.load() == 1; }));

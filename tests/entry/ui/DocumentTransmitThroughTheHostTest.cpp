@@ -8,7 +8,7 @@
 #include "entry/ui/DocumentTransmitActions.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/transmit/THost.h"
-#include "tests/host/DealFixture.h"
+#include "tests/support/DealFixture.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -7,7 +7,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/DocImagingServices.h"
 #include "platform/UiServices.h"
-#include "tests/common/RegFixture.h"
+#include "tests/support/EntryWindowFixture.h"
 
 #include <QMdiArea>
 #include <QPushButton>
@@ -53,38 +53,22 @@ public:
 
 } // namespace
 
-class DocumentsSheetTest : public RegFixture {
+class DocumentsSheetTest : public EntryWindowFixture {
 protected:
     void SetUp() override {
-        RegFixture::SetUp();
-        for (const char* control : {"W1", "W2"}) {
-            db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-            addDeal(regt, {{"Control", control}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
-                           {"TransactionStatus", "T"}, {"Own1Type", "I"}, {"OwnNames", "1"}});
-            db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-            addDeal(regt2, {{"Control", control}});
-        }
-        module_->EditList = {{"W1", 'T'}, {"W2", 'T'}};
-        module_->EditListReady = true;
+        EntryWindowFixture::SetUp();
+        for (const char* control : {"W1", "W2"})
+            addEntryDeal({{"Control", control}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
+                          {"TransactionStatus", "T"}, {"Own1Type", "I"}, {"OwnNames", "1"}});
         setDocImagingFactory([this](QWidget* parent) {
             frame_ = new FakeFrame(parent);
             return frame_;
         });
-        area_ = new QMdiArea;
-        area_->resize(1000, 700);
-        area_->show();
-        window_ = new RegEntryWindow(*module_, 1);
-        window_->setAttribute(Qt::WA_DeleteOnClose);
-        window_->ShowInMdi(area_);
-        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
+        ASSERT_TRUE(showEntryWindow({{"W1", 'T'}, {"W2", 'T'}}, QSize(1000, 700)));
     }
     void TearDown() override {
         setDocImagingFactory(nullptr);
-        if (window_)
-            window_->close();
-        QCoreApplication::processEvents();
-        delete area_;
-        RegFixture::TearDown();
+        EntryWindowFixture::TearDown();
     }
     int documentsIndex() const {
         for (int i = 0; i < window_->RegEntryPageControl->count(); ++i)
@@ -94,8 +78,6 @@ protected:
     }
 
     FakeFrame* frame_ = nullptr;
-    QMdiArea* area_ = nullptr;
-    QPointer<RegEntryWindow> window_;
 };
 
 TEST_F(DocumentsSheetTest, FrameOnTheDocumentsPageHoldsTheShownDealLoadedInTheBackground) {
@@ -115,9 +97,7 @@ TEST_F(DocumentsSheetTest, FrameOnTheDocumentsPageHoldsTheShownDealLoadedInTheBa
 
 TEST_F(DocumentsSheetTest, SaveRefusesOver30PagesAndShowsTheResult) {
     // The frame takes input once the shown deal's load is over.
-    for (int i = 0; i < 500 && !window_->controller().ImagesLoaded; ++i)
-        QTest::qWait(10);
-    ASSERT_TRUE(window_->controller().ImagesLoaded);
+    ASSERT_TRUE(waitFor([this] { return bool(window_->controller().ImagesLoaded); }));
     window_->RegEntryPageControl->setCurrentIndex(documentsIndex());
     ASSERT_TRUE(frame_->save->isEnabled());
     frame_->pages = 31;

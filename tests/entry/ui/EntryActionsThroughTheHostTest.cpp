@@ -10,7 +10,7 @@
 #include "host/standin/StandInDealAnswers.h"
 #include "host/workflow/transmit/THost.h"
 #include "host/workflow/dialogs/TRegBackoutForm.h"
-#include "tests/host/DealFixture.h"
+#include "tests/support/DealFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "entry/ui/FieldBinder.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
-#include "tests/entry/ui/ShownEntryWindow.h"
+#include "tests/support/ShownEntryWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "host/InventoryServices.h"
 #include "host/VinServices.h"
 #include "platform/UiServices.h"
-#include "tests/common/RegFixture.h"
+#include "tests/support/EntryWindowFixture.h"
 
 #include <QMdiArea>
 #include <QPointer>
@@ -37,19 +37,15 @@ public:
 
 } // namespace
 
-class EntryHookWiringTest : public RegFixture {
+class EntryHookWiringTest : public EntryWindowFixture {
 protected:
     void SetUp() override {
-        RegFixture::SetUp();
+        EntryWindowFixture::SetUp();
         module_->RegTbl.open();
-        db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-        db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-        for (const char* control : {"A1", "R1"}) {
-            addDeal(regt, {{"Control", control}, {"PlateTagCode", control == QLatin1String("A1") ? "N" : "SR"},
-                           {"TransType", "REGT"}, {"TransactionStatus", "I"}, {"Own1Type", "I"}, {"OwnNames", "1"},
-                           {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}});
-            addDeal(regt2, {{"Control", control}});
-        }
+        for (const char* control : {"A1", "R1"})
+            addEntryDeal({{"Control", control}, {"PlateTagCode", control == QLatin1String("A1") ? "N" : "SR"},
+                          {"TransType", "REGT"}, {"TransactionStatus", "I"}, {"Own1Type", "I"}, {"OwnNames", "1"},
+                          {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}});
         db::Database::atPath(AppPaths->TblsDir)
             .execSql("insert into ZipCity (ZipCode, City, County, State) values (?, ?, ?, ?)",
                      {QStringLiteral("21201"), QStringLiteral("BALTIMORE"), QStringLiteral("BALTIMORE CITY"),
@@ -60,24 +56,13 @@ protected:
         testing_support::writeFile(AppPaths->TblsDir + "/County.dat", "ALLEGANY\r\nBALTIMORE CITY\r\n");
         setInventoryServices(&inventory_);
         savedVin_ = vinServices();
-        module_->EditList = {{"A1", 'I'}, {"R1", 'I'}};
-        module_->EditListReady = true;
-        area_ = new QMdiArea;
-        area_->resize(1200, 900);
-        area_->show();
-        window_ = new RegEntryWindow(*module_, 1);
-        window_->setAttribute(Qt::WA_DeleteOnClose);
-        window_->ShowInMdi(area_);
-        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
+        ASSERT_TRUE(showEntryWindow({{"A1", 'I'}, {"R1", 'I'}}, QSize(1200, 900)));
     }
     void TearDown() override {
-        if (window_)
-            window_->close();
-        QCoreApplication::processEvents();
-        delete area_;
+        shown_.close();
         vinServices() = savedVin_;
         setInventoryServices(nullptr);
-        RegFixture::TearDown();
+        EntryWindowFixture::TearDown();
     }
 
     DealSession& session() { return window_->session(); }
@@ -90,8 +75,6 @@ protected:
     RecordingMainWindow mainWindow_;
     RecordingInventory inventory_;
     VinServices savedVin_;
-    QMdiArea* area_ = nullptr;
-    QPointer<RegEntryWindow> window_;
 };
 
 TEST_F(EntryHookWiringTest, TheInspectionStationZipFillsThroughThePlaceLookup) {

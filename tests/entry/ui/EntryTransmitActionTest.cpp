@@ -12,7 +12,7 @@
 #include "host/EntryFormServices.h"
 #include "host/workflow/transmit/TfTransmitOptions.h"
 #include "platform/UiServices.h"
-#include "tests/common/RegFixture.h"
+#include "tests/support/EntryWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,45 +28,23 @@ using testing_support::waitFor;
 
 using F = FieldId;
 
-class EntryTransmitActionTest : public RegFixture {
+class EntryTransmitActionTest : public EntryWindowFixture {
 protected:
     void SetUp() override {
-        RegFixture::SetUp();
+        EntryWindowFixture::SetUp();
         module_->RegTbl.open();
-        for (const char* control : {"V1", "V2"}) {
-            db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-            addDeal(regt, {{"Control", control}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
-                           {"TransactionStatus", "N"}, {"Own1Type", "I"}, {"OwnNames", "1"},
-                           {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}, {"OwnCheck", "A"}});
-            db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-            addDeal(regt2, {{"Control", control}});
-        }
-        module_->EditList = {{"V1", 'N'}, {"V2", 'N'}};
-        module_->EditListReady = true;
-        area_ = new QMdiArea;
-        area_->resize(1000, 700);
-        area_->show();
-        window_ = new RegEntryWindow(*module_, 1);
-        window_->setAttribute(Qt::WA_DeleteOnClose);
-        window_->ShowInMdi(area_);
-        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
+        for (const char* control : {"V1", "V2"})
+            addEntryDeal({{"Control", control}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
+                          {"TransactionStatus", "N"}, {"Own1Type", "I"}, {"OwnNames", "1"},
+                          {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}, {"OwnCheck", "A"}});
+        ASSERT_TRUE(showEntryWindow({{"V1", 'N'}, {"V2", 'N'}}, QSize(1000, 700)));
         action_ = EntryTransmitAction::of(window_);
         ASSERT_TRUE(action_);
         action_->transmit().port.cmfType = [] { return QString(); };
         action_->transmit().port.region = [] { return QStringLiteral("TEST"); };
     }
-    void TearDown() override {
-        if (window_)
-            window_->close();
-        QCoreApplication::processEvents();
-        delete area_;
-        RegFixture::TearDown();
-    }
-
     plat::ScopedScriptedUi ui_;
     RecordingMainWindow shell_;
-    QMdiArea* area_ = nullptr;
-    QPointer<RegEntryWindow> window_;
     EntryTransmitAction* action_ = nullptr;
 };
 

@@ -15,7 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "tests/host/DealFixture.h"
+#include "tests/support/DealFixture.h"
 
 #include <stdexcept>
 

@@ -7,7 +7,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/StandInDealAnswers.h"
 #include "host/workflow/transmit/THost.h"
-#include "tests/host/DealFixture.h"
+#include "tests/support/DealFixture.h"
 
 #include <QMdiArea>
 #include <QTest>

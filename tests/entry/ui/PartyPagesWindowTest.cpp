@@ -13,7 +13,7 @@
 #include "host/workflow/dialogs/TfLienSelect.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
-#include "tests/entry/ui/ShownEntryWindow.h"
+#include "tests/support/ShownEntryWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -34,6 +34,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+using testing_support::settle;
 using testing_support::waitFor;
 using F = FieldId;
 
@@ -159,7 +160,7 @@ protected:
                 break;
         }
         waitFor([this, left] { return model_().focused() != left; }, 1000);
-        QTest::qWait(20);
+        settle();
     }
     // Picks the item of a map combo with the arrow keys, then leaves it.
     void choose(FieldId id, const QString& description) {
@@ -456,7 +457,8 @@ TEST_F(PartyPagesWindowTest, ALongLienholderNameShowsWholeAndStoresTheName) {
     auto* sub = qobject_cast<QMdiSubWindow*>(w()->parentWidget());
     ASSERT_TRUE(sub);
     sub->showMaximized();
-    QTest::qWait(50);
+    ASSERT_TRUE(waitFor([sub] { return sub->isMaximized(); }));
+    ASSERT_TRUE(settle());
     typeInto(F::edLien1LienId, "MDCU01");
     const QString item = name + QStringLiteral(" (MDCU01)");
     ASSERT_EQ(model().text(F::cbLienholder1Name), item);

@@ -11,7 +11,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/ReportServices.h"
 #include "platform/UiServices.h"
-#include "tests/common/RegFixture.h"
+#include "tests/support/EntryWindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using testing_support::settle;
 using testing_support::waitFor;
 
 using F = FieldId;
@@ -37,36 +38,20 @@ public:
 
 } // namespace
 
-class RegEntryActionListTest : public RegFixture {
+class RegEntryActionListTest : public EntryWindowFixture {
 protected:
     void SetUp() override {
-        RegFixture::SetUp();
+        EntryWindowFixture::SetUp();
         module_->RegTbl.open();
-        db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-        addDeal(regt, {{"Control", "W1"}, {"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "T"},
-                       {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1LastName", "PUBLIC"}});
-        db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-        addDeal(regt2, {{"Control", "W1"}});
-        module_->EditList = {{"W1", 'T'}};
-        module_->EditListReady = true;
+        addEntryDeal({{"Control", "W1"}, {"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "T"},
+                      {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1LastName", "PUBLIC"}});
     }
     void TearDown() override {
-        if (window_)
-            window_->close();
-        QCoreApplication::processEvents();
-        delete area_;
+        shown_.close();
         setReportServices(nullptr);
-        RegFixture::TearDown();
+        EntryWindowFixture::TearDown();
     }
-    void show() {
-        area_ = new QMdiArea;
-        area_->resize(1000, 700);
-        area_->show();
-        window_ = new RegEntryWindow(*module_, 1);
-        window_->setAttribute(Qt::WA_DeleteOnClose);
-        window_->ShowInMdi(area_);
-        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
-    }
+    void show() { ASSERT_TRUE(showEntryWindow({{"W1", 'T'}}, QSize(1000, 700))); }
     QStringList toolbarOrder() const {
         QStringList names;
         for (QAction* a : window_->RegEntryToolBar->actions())
@@ -74,9 +59,6 @@ protected:
                 names << w->objectName();
         return names;
     }
-
-    QMdiArea* area_ = nullptr;
-    QPointer<RegEntryWindow> window_;
 };
 
 TEST_F(RegEntryActionListTest, CaptionsHintsShortcutsAndTheToolbar) {
@@ -135,7 +117,7 @@ TEST_F(RegEntryActionListTest, ACompleteDealIsNotTurnedIntoACorrection) {
     QTest::keyClick(window_->ControlCombo, Qt::Key_C, Qt::AltModifier);
     if (QWidget* title = window_->binder().widget(F::lblTrade1TitleNo))
         QTest::mouseClick(title, Qt::LeftButton);
-    QTest::qWait(20);
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(window_->controller().inCorrection());
     EXPECT_FALSE(list.actCorrection->isChecked());
     const auto stored = [](const char* field) {
@@ -164,7 +146,7 @@ TEST_F(RegEntryActionListTest, CorrectionLocksTheListAndExitAsksTheCloseQuery) {
     // Exit in correction: the close query refuses.
     window_->ExitBtn->setEnabled(true);
     list.actExit->trigger();
-    QTest::qWait(50);
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(window_.isNull());
     // The second Correction ends it; Exit then closes the window.
     list.actCorrection->trigger();

@@ -10,7 +10,7 @@
 #include "core/forms/controls/TMapComboBox.h"
 #include "core/forms/validation/TValGroup.h"
 #include "platform/UiServices.h"
-#include "tests/common/RegFixture.h"
+#include "tests/support/EntryWindowFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -67,35 +67,16 @@ TEST(EntryWindowOtherStation, WritesOneField) {
     db::Database::closeAll();
 }
 
-class RegEntryWindowTest : public RegFixture {
+class RegEntryWindowTest : public EntryWindowFixture {
 protected:
     void SetUp() override {
-        RegFixture::SetUp();
+        EntryWindowFixture::SetUp();
         module_->RegTbl.open();
-        for (const auto& [control, status] : {std::pair{"W1", "I"}, std::pair{"W2", "N"}}) {
-            db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
-            addDeal(regt, {{"Control", control}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
-                           {"TransactionStatus", status}, {"Own1Type", "I"}, {"OwnNames", "1"},
-                           {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}, {"VehMake", "FORD"}});
-            db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
-            addDeal(regt2, {{"Control", control}});
-        }
-        module_->EditList = {{"W1", 'I'}, {"W2", 'N'}};
-        module_->EditListReady = true;
-        area_ = new QMdiArea;
-        area_->resize(1000, 700);
-        area_->show();
-        window_ = new RegEntryWindow(*module_, 1);
-        window_->setAttribute(Qt::WA_DeleteOnClose);
-        window_->ShowInMdi(area_);
-        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
-    }
-    void TearDown() override {
-        if (window_)
-            window_->close();
-        QCoreApplication::processEvents();
-        delete area_;
-        RegFixture::TearDown();
+        for (const auto& [control, status] : {std::pair{"W1", "I"}, std::pair{"W2", "N"}})
+            addEntryDeal({{"Control", control}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
+                          {"TransactionStatus", status}, {"Own1Type", "I"}, {"OwnNames", "1"},
+                          {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}, {"VehMake", "FORD"}});
+        ASSERT_TRUE(showEntryWindow({{"W1", 'I'}, {"W2", 'N'}}, QSize(1000, 700)));
     }
 
     QString regt(const QString& control, const QString& field) {
@@ -105,8 +86,6 @@ protected:
     }
 
     plat::ScopedScriptedUi ui_;
-    QMdiArea* area_ = nullptr;
-    QPointer<RegEntryWindow> window_;
 };
 
 TEST_F(RegEntryWindowTest, RegistryAndWidgetsMatchOneToOne) {

@@ -10,7 +10,7 @@
 #include "entry/model/vehicle/VinEntry.h"
 #include "entry/ui/VehicleHostServices.h"
 #include "host/VinServices.h"
-#include "tests/host/InquiryFixture.h"
+#include "tests/support/InquiryFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -10,7 +10,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
-#include "tests/entry/ui/ShownEntryWindow.h"
+#include "tests/support/ShownEntryWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,8 +11,8 @@
 #include "host/standin/InquiryStateRecords.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/common/RegFixture.h"
-#include "tests/host/HostFixture.h"
-#include "tests/host/HostTestRows.h"
+#include "tests/support/HostFixture.h"
+#include "tests/support/HostTestRows.h"
 
 #include <QFile>
 #include <initializer_list>

@@ -4,8 +4,8 @@
 #include "host/standin/StandInRecoveryAnswers.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/common/RecordingMainWindow.h"
-#include "tests/host/DealFixture.h"
-#include "tests/host/HostTestRows.h"
+#include "tests/support/DealFixture.h"
+#include "tests/support/HostTestRows.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -41,23 +41,6 @@ protected:
         for (int r = 0; r < list_->model->rowCount(); ++r)
             if (list_->model->rowAt(r).control() == control) return r;
         return -1;
-    }
-    // A deal the host has recorded for the company, as it would send it back.
-    void hostHas(const QString& control, const QString& state, const QList<std::pair<QString, QString>>& fields) {
-        host::MemoryRow row = host_testing::rowForKind(hmkTransaction);
-        row.setFieldText("Control", control);
-        row.setFieldText("StateCode", "MD01");
-        row.setFieldText("CompanyCode", "QEL00001");
-        for (const auto& f : fields)
-            row.setFieldText(f.first, f.second);
-        HostDealRecord d;
-        d.account = "QEL00001";
-        d.control = control;
-        d.state = state;
-        d.transType = "REGT";
-        TParse().Build(row, d.lastAnswer, hmkTransaction);
-        d.date = QDateTime::currentDateTimeUtc();
-        standIn_->store().putDeal(d);
     }
     int sentOf(const QString& transType) {
         int n = 0;

@@ -1,4 +1,4 @@
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/RunningProgram.h"
 
 #include "host/standin/InquiryStateRecords.h"
 #include "host/standin/InventoryStateRecords.h"
@@ -8,7 +8,7 @@
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "tests/shell/ProgramClerk.h"
+#include "tests/support/ProgramClerk.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -8,21 +8,26 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QTest>
+#include <functional>
 
 // The entry window shown in an MDI area of `size` over the data module's
-// handed-over editing list, activated once (open() answers whether it was);
-// close() closes it and frees the area.
+// handed-over editing list, activated once (open() answers whether it was;
+// `beforeShown` gets the window made but not yet shown); close() closes it
+// and frees the area.
 struct ShownEntryWindow {
     QMdiArea* area = nullptr;
     QPointer<RegEntryWindow> window;
 
-    [[nodiscard]] bool open(TRegDataModule& module, QSize size) {
+    [[nodiscard]] bool open(TRegDataModule& module, QSize size,
+                            const std::function<void(RegEntryWindow&)>& beforeShown = {}) {
         module.EditListReady = true;
         area = new QMdiArea;
         area->resize(size);
         area->show();
         window = new RegEntryWindow(module, 1);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        if (beforeShown)
+            beforeShown(*window);
         window->ShowInMdi(area);
         return testing_support::waitFor([&] { return window->activations() == 1; }, 5000);
     }

@@ -11,6 +11,9 @@
 #include "host/workflow/transmit/TransmitDecisions.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/RegFixture.h"
+#include "tests/support/HostTestRows.h"
+
+#include <QDateTime>
 
 // The company tables and registration data module of RegFixture, a logged-on
 // stand-in host, and recording fakes on every seam of the reply handling.
@@ -72,6 +75,25 @@ protected:
         if (!replies().active()) replies().open();
         EXPECT_TRUE(replies().locate("Control", control)) << control.toStdString();
         return replies()[field].asString();
+    }
+
+    // A deal the host has recorded for the company, with its answer as the
+    // host would send it back.
+    void hostHas(const QString& control, const QString& state, const QList<std::pair<QString, QString>>& fields) {
+        host::MemoryRow row = host_testing::rowForKind(hmkTransaction);
+        row.setFieldText("Control", control);
+        row.setFieldText("StateCode", "MD01");
+        row.setFieldText("CompanyCode", "QEL00001");
+        for (const auto& f : fields)
+            row.setFieldText(f.first, f.second);
+        HostDealRecord d;
+        d.account = "QEL00001";
+        d.control = control;
+        d.state = state;
+        d.transType = "REGT";
+        TParse().Build(row, d.lastAnswer, hmkTransaction);
+        d.date = QDateTime::currentDateTimeUtc();
+        standIn_->store().putDeal(d);
     }
 
     std::unique_ptr<TStringLibrary> lib_;

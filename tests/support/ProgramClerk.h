@@ -6,6 +6,7 @@
 #include "host/workflow/transmit/TNameDecisionForm.h"
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "host/workflow/transmit/TfTransmitOptions.h"
+#include "printing/engine/ReportPreview.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "shell/admin/options/TfOptions.h"
 #include "core/forms/controls/TCombo2Box.h"
@@ -53,16 +54,18 @@ inline void pickCompanyWithArrows(QComboBox* box, const QString& name) {
 }
 
 // The clerk of a program-level test: every 20 ms it answers the modal
-// window in front. Message boxes get their default button (their texts are
-// kept in `boxes`), the log-on gets the demo user (a refusal the dialog shows
-// is kept in `refusals`), the options dialog and the question of a station
-// without a printer (its caption kept in `boxes`) go to `other` first and,
-// left by it, are closed unchanged (OK: the welcome's options, the
-// print-outs where the question proposes), and any other dialog goes to
-// `other`, which answers it and returns true (or leaves it and returns
-// false). `other` runs inside the clerk's timer, which
-// does not fire again until it returns: a dialog whose answer opens another
-// modal window is answered from a single-shot timer of its own.
+// window in front, by the keys and clicks a clerk uses. Message boxes get
+// their default button clicked (their texts are kept in `boxes`), the log-on
+// gets the demo user typed and Log On clicked (a refusal the dialog shows is
+// kept in `refusals`), the options dialog, the question of a station without
+// a printer (its caption kept in `boxes`) and print previews go to `other`
+// first and, left by it, are closed unchanged (OK: the welcome's options, the
+// print-outs where the question proposes; Escape: a preview, counted in
+// `previews`), and any other dialog goes to `other`, which answers it and
+// returns true (or leaves it and returns false). `other` runs inside the
+// clerk's timer, which does not fire again until it returns: a dialog whose
+// answer opens another modal window is answered from a single-shot timer of
+// its own.
 class ProgramClerk : public QObject {
 public:
     using OtherDialog = std::function<bool(QWidget* modal, QStringList& boxes)>;
@@ -79,6 +82,16 @@ public:
     // A question whose text contains this is answered No by the clerk's key
     // (N, the button's underlined letter).
     QString answerNo;
+    // When set, every question is answered Yes.
+    bool yesToEveryQuestion = false;
+    // When set and true for a box, the clerk leaves the box up this time (it
+    // is asked again on the next tick) and keeps no text of it.
+    std::function<bool(QMessageBox*)> leaveBox;
+    // The print previews closed, and when set the file each preview is
+    // pictured in once laid out (`previewPictured`: the last was written).
+    int previews = 0;
+    QString previewPicture;
+    bool previewPictured = false;
     // When set, called with each message box once it is up, before it is
     // answered (a picture of it taken, say).
     std::function<void(QMessageBox*)> beforeBox;
@@ -91,6 +104,9 @@ public:
     // When set, the company the clerk picks in the log-on dialog's company
     // box (by the arrow keys) before logging on; else the one offered.
     QString logonCompany;
+    // When set, called with each log-on dialog before it is answered (a
+    // picture taken, a company code typed into its box, say).
+    std::function<void(TLoginForm*)> beforeLogon;
     // When set, the folder a picture of each log-on dialog is kept in
     // (logon-<n>-<platform>.png, before it is answered).
     QString logonPictures;
@@ -156,6 +172,8 @@ private:
             // before it closes: it is answered once.
             if (box == keyAnswered_)
                 return;
+            if (leaveBox && leaveBox(box))
+                return;
             boxes << box->text();
             if (beforeBox) {
                 keyAnswered_ = box;
@@ -170,10 +188,11 @@ private:
                 return;
             }
             QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
-            if (!answerYes.isEmpty() && box->text().contains(answerYes) && box->button(QMessageBox::Yes))
+            if ((yesToEveryQuestion || (!answerYes.isEmpty() && box->text().contains(answerYes))) &&
+                box->button(QMessageBox::Yes))
                 button = box->button(QMessageBox::Yes);
             if (button)
-                button->click();
+                click(button);
             else
                 box->accept();
         } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
@@ -186,6 +205,8 @@ private:
                 for (int key = 0; key < logon->cbCMF->count() && logon->cbCMF->currentIndex() != target; ++key)
                     QTest::keyClick(logon->cbCMF, logon->cbCMF->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
             }
+            if (beforeLogon)
+                beforeLogon(logon);
             if (!logonPictures.isEmpty())
                 logon->grab().save(logonPictures + QStringLiteral("logon-%1-%2.png")
                                                         .arg(++logonPictureCount_)
@@ -193,7 +214,7 @@ private:
             logon->edtUserId->clear();
             QTest::keyClicks(logon->edtUserId, userId);
             QTest::keyClicks(logon->edtPassword, "DEMO123");
-            logon->LogonBtn->click();
+            click(logon->LogonBtn);
         } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
             if (other_ && other_(modal, boxes))
                 return;
@@ -208,13 +229,31 @@ private:
                 return;
             question->btnOK->setFocus();
             QTest::keyClick(question->btnOK, Qt::Key_Return);
+        } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
+            if (other_ && other_(modal, boxes))
+                return;
+            // One round of events first, so its page is laid out.
+            if (preview != shownPreview_) {
+                shownPreview_ = preview;
+                return;
+            }
+            shownPreview_ = nullptr;
+            ++previews;
+            if (!previewPicture.isEmpty())
+                previewPictured = preview->grab().save(previewPicture);
+            QTest::keyClick(preview, Qt::Key_Escape);
         } else if (other_) {
             other_(modal, boxes);
         }
     }
+    // A click in the middle of `button`, where the clerk's mouse goes.
+    static void click(QAbstractButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    }
     OtherDialog other_;
     QTimer timer_;
     QWidget* lastQuestion_ = nullptr;
+    QPointer<QWidget> shownPreview_;
     QPointer<QMessageBox> keyAnswered_;
     int logonPictureCount_ = 0;
 };

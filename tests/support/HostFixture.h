@@ -12,7 +12,7 @@
 #include "platform/db/Database.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/common/TestSupport.h"
-#include "tests/host/HostTestRows.h"
+#include "tests/support/HostTestRows.h"
 
 #include <gtest/gtest.h>
 #include <memory>

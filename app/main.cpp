@@ -8,7 +8,6 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/mainwindow/WidgetUi.h"
 
-#include <QStatusBar>
 #include <memory>
 
 namespace {
@@ -55,7 +54,7 @@ int ProgramMain(int argc, char** argv) {
     }
     if (options.demoCompany)
         ReferenceUpdates::PublishSamplesToStandIn();
-    screen.setStatusSink([&mainForm](const QString& text) { mainForm->statusBar()->showMessage(text); });
+    mainForm->UseScreen(screen);
     app.setErrorLogger([&mainForm](const QString& text) { mainForm->LogError(text); });
     mainForm->showMaximized();
     const int rc = app.exec();

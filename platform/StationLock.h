@@ -1,19 +1,20 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-class QLockFile;
-
 namespace plat {
 
 // A lock file that the stations sharing a data root take around work only one
 // of them may do at a time (table upkeep, a company's transmit run, the deal
-// import, the inventory update list, the accounting transfer, ...). Every such
-// lock follows one rule:
-// - the file names its holder (process, program, machine);
+// import, the inventory update list, the accounting transfer, a restore, ...).
+// Every such lock follows one rule:
+// - the file names its holder (process, program, machine), in the lines
+//   QLockFile writes;
 // - the holder renews the file's time every RenewEveryMs while it holds it
 //   (from a thread of its own, so a busy or blocked GUI thread cannot let the
 //   lock go stale);
@@ -23,11 +24,18 @@ namespace plat {
 //   renewed for StaleAfterMs (a station that lost power cannot renew).
 // StaleAfterMs is well above RenewEveryMs plus the time a network share may
 // keep an old file time in its cache, so a live holder is never taken over.
-// - a file larger than MaxLockFileBytes is no lock this program wrote (a lock
-//   file holds a few short lines): it is never read, names no holder, and
-//   counts as abandoned once it has not changed for StaleAfterMs, like the
-//   lock of a holder on another machine. Reading a stray file of hundreds of
-//   megabytes on every try would stall the station that waits for the lock.
+// - anything at the lock's path that is not a regular file of at most
+//   MaxLockFileBytes (a folder, a named pipe, a link, a device, a file of
+//   hundreds of megabytes) is a damaged lock: no station wrote it, so it names
+//   no holder. It is judged by its directory entry alone - never opened, so a
+//   named pipe cannot block the station - and counts as abandoned once it has
+//   not changed for StaleAfterMs; then it is removed (a folder that is not
+//   empty is moved aside, so nothing in it is lost). The clerk who waits is
+//   told what lies there.
+// Every file is opened without following links and without blocking, checked
+// to be a regular file after opening, and read only up to its bound. The
+// stations' small shared files that are no locks (a count kept beside a
+// lock) are read through the same rule (ReadSharedFile).
 //
 // Inside one process the lock is not re-entrant: a second object on the same
 // file waits like another station. Any thread may use an object; one object
@@ -40,12 +48,13 @@ public:
     StationLock& operator=(const StationLock&) = delete;
 
     // Takes the lock, waiting at most `waitMs` (0: one try; negative: as long
-    // as a live holder holds it). `whileWaiting` runs every ~100 ms of the
-    // wait (to keep a window painted). False when another holder keeps it or
-    // when the file cannot be made (unusable() tells which).
+    // as a live holder holds it or a damaged lock keeps changing).
+    // `whileWaiting` runs every ~100 ms of the wait (to keep a window
+    // painted). False when another holder keeps it, a damaged lock is not yet
+    // stale, or the file cannot be made (unusable() tells which).
     bool tryLock(int waitMs = 0, const std::function<void()>& whileWaiting = {});
     void unlock();
-    bool isLocked() const { return locked_; }
+    bool isLocked() const { return fd_ >= 0; }
 
     // The last tryLock failed because the file cannot be made (missing
     // folder, no write right, full disk), not because of a holder.
@@ -55,33 +64,59 @@ public:
 
     const QString& filePath() const { return path_; }
     // "machine NAME, process N" of the present holder, or empty when the file
-    // names none (no holder, or it cannot be read).
+    // names none (no holder, a damaged lock, or it cannot be read).
     QString holder() const;
+    // What lies at the lock's path when it is a damaged lock ("a folder",
+    // "a named pipe", "a file of 314572800 bytes", ...); empty otherwise.
+    QString damage() const;
     // `what` followed by a line naming the holder and the lock file, for the
     // message that tells the clerk why the work cannot start now:
-    // "<what>\nHeld by machine NAME, process N (lock file P)."
+    // "<what>\nHeld by machine NAME, process N (lock file P)."; for a damaged
+    // lock the line says what lies there and when it is taken over.
     QString busyText(const QString& what) const;
 
     static constexpr int RenewEveryMs = 5 * 1000;
     static constexpr int StaleAfterMs = 2 * 60 * 1000;
     static constexpr qint64 MaxLockFileBytes = 4 * 1024;
 
+    // A small file the stations share, read by the rule above.
+    struct SharedFile {
+        enum class State {
+            Absent,     // nothing at the path
+            Read,       // a regular file within the bound: `bytes` holds it
+            Damaged,    // something else: `damage` says what
+            Unreadable, // it cannot be opened or read: `error` says why
+        };
+        State state = State::Absent;
+        QByteArray bytes;
+        QString damage;
+        QString error;
+        QDateTime modified; // UTC; invalid when absent
+    };
+    // Reads `path` when it is a regular file of at most `maxBytes`, without
+    // following a link and without blocking on a named pipe.
+    static SharedFile ReadSharedFile(const QString& path, qint64 maxBytes);
+    // Clears whatever is at `path` (a damaged or abandoned entry) out of the
+    // way: removed, or, a folder that is not empty, moved aside to a name
+    // beside it ("<name>.damaged-<time>"), so nothing in it is lost. False
+    // (with `error`) when it stays.
+    static bool ClearDamaged(const QString& path, QString* error = nullptr);
+
 private:
     struct Renewer;
+    enum class Attempt { Taken, Held, Unusable };
 
-    // The file is larger than a lock file can be.
-    bool oversized() const;
-    // Removes an oversized file that has not changed for StaleAfterMs; true
-    // when it is gone. Two stations never remove each other's new lock: the
-    // removal runs under the same side lock QLockFile takes for its own
-    // removal of a stale file, and looks again once it holds it.
-    bool removeOversizedWhenStale();
+    Attempt attempt();
+    // Removes the entry at the lock's path when it is still the one judged
+    // abandoned (same file, still stale), under the side lock
+    // "<file>.rmlock", so that two stations never remove each other's new
+    // lock. False when another station is removing it now.
+    bool removeAbandoned(qint64 device, qint64 inode);
 
     QString path_;
-    std::unique_ptr<QLockFile> file_;
+    int fd_ = -1;
     std::unique_ptr<Renewer> renewer_;
     QString unusableText_;
-    bool locked_ = false;
 };
 
 } // namespace plat

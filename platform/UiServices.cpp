@@ -66,6 +66,7 @@ void ScriptedUi::clear() {
     answers_.clear();
     folders_.clear();
     status_.clear();
+    announced_.clear();
     opened_.clear();
 }
 

@@ -38,6 +38,10 @@ public:
                          const QString& caption = QString()) = 0;
     virtual void setBusy(bool busy) = 0;
     virtual void showStatus(const QString& text) = 0;
+    // A line that must stay where the clerk sees it (a file the program
+    // wrote): the main window keeps it beside the status text, whatever
+    // status follows, until the clerk's next action. Default: the status text.
+    virtual void announce(const QString& text) { showStatus(text); }
     // Lets pending window events run (a no-op without a screen).
     virtual void processEvents() {}
     // Asks for a folder, `proposed` preselected; empty when the user cancels.
@@ -79,6 +83,7 @@ public:
                  const QString& caption) override;
     void setBusy(bool busy) override { busy_ = busy; }
     void showStatus(const QString& text) override { status_ = text; }
+    void announce(const QString& text) override { announced_ << text; }
     bool openWebAddress(const QString& address) override;
 
     // Records the question; answers the next queued folder ("" cancels), else
@@ -92,6 +97,7 @@ public:
     void clear();
     bool busy() const { return busy_; }
     const QString& status() const { return status_; }
+    const QStringList& announced() const { return announced_; }
     const QStringList& openedAddresses() const { return opened_; }
 
 private:
@@ -100,6 +106,7 @@ private:
     QStringList folders_;
     bool busy_ = false;
     QString status_;
+    QStringList announced_;
     QStringList opened_;
 };
 

@@ -1,5 +1,7 @@
 #include "services/AdpDmsStandIn.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QHostAddress>
 #include <QSemaphore>
 #include <QTcpServer>
@@ -18,6 +20,7 @@ struct AdpDmsStandIn::State {
     QStringList removed;
     QStringList kept;
     int nextEntry = 1;
+    QString logFile;
 };
 
 namespace {
@@ -66,6 +69,22 @@ Request readRequest(const QByteArray& bytes)
         }
     }
     return r;
+}
+
+// Appends one line to the log (opened and closed for each line, so a reader
+// sees every request the moment it was answered).
+void appendLog(const QString& file, const QString& line)
+{
+    if (file.isEmpty()) return;
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    out.write((QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss.zzz ") + line + '\n').toUtf8());
+}
+
+QString money(qint64 cents)
+{
+    const qint64 v = cents < 0 ? -cents : cents;
+    return QStringLiteral("%1%2.%3").arg(cents < 0 ? "-" : "").arg(v / 100).arg(v % 100, 2, 10, QChar('0'));
 }
 
 } // namespace
@@ -159,7 +178,15 @@ void AdpDmsStandIn::SetDetailErrors(const QStringList& messages)
 void AdpDmsStandIn::Reset()
 {
     std::lock_guard lock(mutex_);
+    const QString logFile = state_->logFile;
     *state_ = State();
+    state_->logFile = logFile;
+}
+
+void AdpDmsStandIn::SetLogFile(const QString& path)
+{
+    std::lock_guard lock(mutex_);
+    state_->logFile = path;
 }
 
 QList<QByteArray> AdpDmsStandIn::Received() const
@@ -192,13 +219,29 @@ QByteArray AdpDmsStandIn::answer(const QByteArray& bytes, Fault& fault)
     else if (r.root == "TransWIP") step = Step::Detail;
     else if (r.root == "ErrWIP") step = Step::Error;
     else if (r.root == "PostWIP") step = Step::Commit;
-    else return "<Error>Unknown request</Error>";
+    else {
+        appendLog(s.logFile, QStringLiteral("unknown request <%1> answered with an error").arg(r.root));
+        return "<Error>Unknown request</Error>";
+    }
     fault = s.faults[int(step)];
-    if (fault == Fault::EmptyBody) return {};
-    if (fault == Fault::Malformed) return "<StartWIP RtnCode=\"0\"><unclosed>";
+    static const char* const faultNames[] = {"", "no answer", "an answer without its delimiter", "an empty answer",
+                                             "the connection dropped", "an answer that is not XML"};
+    const auto logged = [&](const QString& what) {
+        appendLog(s.logFile, fault == Fault::None ? what : what + QStringLiteral(": ") + faultNames[int(fault)]);
+    };
+    if (fault == Fault::EmptyBody) {
+        logged(QStringLiteral("request <%1>").arg(r.root));
+        return {};
+    }
+    if (fault == Fault::Malformed) {
+        logged(QStringLiteral("request <%1>").arg(r.root));
+        return "<StartWIP RtnCode=\"0\"><unclosed>";
+    }
     const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     switch (step) {
     case Step::User:
+        logged(s.userError.isEmpty() ? QStringLiteral("user validation: valid")
+                                     : QStringLiteral("user validation: refused (%1)").arg(s.userError));
         return decl + "<UserID>\n  <RetVal>" + (s.userError.isEmpty() ? "0" : "1") + "</RetVal>\n  <ErrorText>" +
                esc(s.userError) + "</ErrorText>\n  <UserName>" + esc(s.userError.isEmpty() ? s.userName : QString()) +
                "</UserName>\n</UserID>\n";
@@ -215,6 +258,10 @@ QByteArray AdpDmsStandIn::answer(const QByteArray& bytes, Fault& fault)
             sendline = s.sendline;
             transId = s.transId;
         }
+        logged(QStringLiteral("journal entry header, reference %1: %2")
+                   .arg(r.referNo, rtn == "0" && code == "0" && message.isEmpty() && !transId.isEmpty()
+                                       ? QStringLiteral("entry %1 opened").arg(transId)
+                                       : QStringLiteral("refused")));
         return decl + "<StartWIP RtnCode=\"" + esc(rtn) + "\" ErrorCode=\"" + esc(code) + "\" TransID=\"" +
                esc(transId) + "\">\n  <ErrorMessage>" + esc(message) + "</ErrorMessage>\n  <Sendline>" +
                esc(sendline) + "</Sendline>\n</StartWIP>\n";
@@ -222,17 +269,23 @@ QByteArray AdpDmsStandIn::answer(const QByteArray& bytes, Fault& fault)
     case Step::Detail: {
         const bool errors = !s.detailErrors.isEmpty();
         if (!errors) s.kept << r.transId + "=" + QString::number(r.debit);
+        logged(QStringLiteral("journal entry detail of %1: debit %2, credit %3: %4")
+                   .arg(r.transId, money(r.debit), money(r.credit),
+                        errors ? QStringLiteral("refused with %1 error(s)").arg(s.detailErrors.size())
+                               : QStringLiteral("booked")));
         return decl + "<TransWIP>\n  <RtnCode>" + (errors ? "1" : "0") + "</RtnCode>\n  <CreditAmt>" +
                QByteArray::number(r.credit) + "</CreditAmt>\n  <DebitAmt>" + QByteArray::number(r.debit) +
                "</DebitAmt>\n</TransWIP>\n";
     }
     case Step::Error: {
+        logged(QStringLiteral("error messages of %1").arg(r.transId));
         QByteArray body = decl + "<ErrWIP>\n  <ErrCnt>" + QByteArray::number(s.detailErrors.size()) + "</ErrCnt>\n";
         for (const QString& m : s.detailErrors) body += "  <ErrMsg>" + esc(m) + "</ErrMsg>\n";
         return body + "</ErrWIP>\n";
     }
     case Step::Commit:
         s.removed << r.transId;
+        logged(QStringLiteral("removal of %1: removed").arg(r.transId));
         return decl + "<PostWIP RtnCode=\"0\"/>\n";
     }
     return {};

@@ -16,6 +16,8 @@ class QThread;
 // entry header <StartWIP>, detail <TransWIP>, error messages <ErrWIP>,
 // removal <PostWIP>) with replies ended by the same byte. Each step can be
 // told to fail in the ways a real system does. Every method is thread-safe.
+// What it received and what it did goes, one line per request, to its log
+// file when one is set: the record of what reached the dealer system.
 class AdpDmsStandIn {
 public:
     enum class Step { User, Start, Detail, Error, Commit };
@@ -52,6 +54,9 @@ public:
     void SetDetailErrors(const QStringList& messages);
     // Forgets the script and what was received.
     void Reset();
+    // The file each request is logged to from now on (empty: none). A line
+    // names the request, its journal entry and amounts, and the answer.
+    void SetLogFile(const QString& path);
 
     // ---- what happened ---------------------------------------------------------------
     // The requests as received (without the delimiter), oldest first.

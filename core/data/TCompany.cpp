@@ -72,46 +72,74 @@ void TCompany::WithTable(const std::function<void(db::Table&)>& work) const {
     table.close();
 }
 
-void TCompany::Load(int companyId) {
+void TCompany::ReadRow(const db::Table& t) {
+    CompanyId = t["CompanyId"].asInteger();
+    const QString letter = t["CompType"].asString();
+    CompType = TypeOfLetter(letter.isEmpty() ? QChar() : letter[0]);
+    QELCode = t["QELCode"].asString();
+    DMVCode = t["DMVCode"].asString();
+    DMVLicense = t["DMVLicense"].asString();
+    Name1 = t["Name1"].asString();
+    Name2 = t["Name2"].asString();
+    Address1 = t["Address1"].asString();
+    Address2 = t["Address2"].asString();
+    City = t["City"].asString();
+    County = t["County"].asString();
+    State = t["State"].asString();
+    Zip = t["ZIP"].asString();
+    PhoneModem = t["PhoneModem"].asString();
+    Contact = t["Contact"].asString();
+    Phone = t["Phone"].asString();
+    PhoneFax = t["PhoneFax"].asString();
+    MaxPrice = t["MaxPrice"].asString();
+    CompM1 = t["CompM1"].asString();
+    CompL1 = t["CompL1"].asString();
+    CompS2 = textAsBoolean(t["CompS2"].asString());
+    CompM2 = QDate::fromString(t["CompM2"].asString(), "yyyyMMdd");
+    UseAutoControl = t["UseAutoControl"].asBoolean();
+}
+
+void TCompany::Load(int companyId) { LoadCompany(companyId, true); }
+
+void TCompany::Visit(int companyId) { LoadCompany(companyId, false); }
+
+void TCompany::LoadCompany(int companyId, bool clerksChoice) {
     bool found = false;
     WithTable([&](db::Table& t) {
         if (!t.locate("CompanyId", companyId))
             return;
         found = true;
-        CompanyId = t["CompanyId"].asInteger();
-        const QString letter = t["CompType"].asString();
-        CompType = TypeOfLetter(letter.isEmpty() ? QChar() : letter[0]);
-        QELCode = t["QELCode"].asString();
-        DMVCode = t["DMVCode"].asString();
-        DMVLicense = t["DMVLicense"].asString();
-        Name1 = t["Name1"].asString();
-        Name2 = t["Name2"].asString();
-        Address1 = t["Address1"].asString();
-        Address2 = t["Address2"].asString();
-        City = t["City"].asString();
-        County = t["County"].asString();
-        State = t["State"].asString();
-        Zip = t["ZIP"].asString();
-        PhoneModem = t["PhoneModem"].asString();
-        Contact = t["Contact"].asString();
-        Phone = t["Phone"].asString();
-        PhoneFax = t["PhoneFax"].asString();
-        MaxPrice = t["MaxPrice"].asString();
-        CompM1 = t["CompM1"].asString();
-        CompL1 = t["CompL1"].asString();
-        CompS2 = textAsBoolean(t["CompS2"].asString());
-        CompM2 = QDate::fromString(t["CompM2"].asString(), "yyyyMMdd");
-        UseAutoControl = t["UseAutoControl"].asBoolean();
+        ReadRow(t);
     });
     if (!found) {
         reportMissing(companyId);
         return;
     }
-    Settings->SetActiveCompanyId(CompanyId);
+    if (clerksChoice)
+        Settings->SetActiveCompanyId(CompanyId);
     Folder = FolderOf(CompanyId);
     for (auto& [slot, listener] : listeners_)
         if (listener)
             listener(*this);
+}
+
+bool TCompany::Reread() {
+    if (CompanyId <= 0)
+        return false;
+    bool read = false;
+    try {
+        WithTable([&](db::Table& t) {
+            // A company another station deleted keeps the values last read;
+            // the next load reports it.
+            if (t.locate("CompanyId", CompanyId)) {
+                ReadRow(t);
+                read = true;
+            }
+        });
+    } catch (const std::exception&) {
+        // The table is busy or damaged: the values last read stand.
+    }
+    return read;
 }
 
 void TCompany::SetLoadListener(LoadListener slot, Listener listener) {

@@ -66,7 +66,17 @@ public:
     void LoadSaved();
     // Makes that company the active one and tells the listeners. An unknown id
     // shows "Company #%d not found!" and leaves the previous company active.
+    // It is the clerk's choice: the next start offers it (ActiveCompanyId).
     void Load(int companyId);
+    // As Load, for work that goes through every company in turn (the start-up
+    // table pass, the nightly run): the clerk's choice stays as it was, so a
+    // pass cut off never leaves the next start on another dealership.
+    void Visit(int companyId);
+    // Reads the active company's row again, its values only (nothing is
+    // re-pointed, nobody told): another station may have changed its price
+    // limit, its control-number switch or its names since it was loaded.
+    // False, the values last read kept, when the row cannot be read.
+    bool Reread();
     // Registers (or replaces) the listener of a slot; nullptr removes it.
     void SetLoadListener(LoadListener slot, Listener listener);
 
@@ -113,6 +123,9 @@ public:
     static QString FolderOf(int companyId);
 
 private:
+    void LoadCompany(int companyId, bool clerksChoice);
+    // The values of the row `t` stands on.
+    void ReadRow(const db::Table& t);
     // Runs `work` on Company.db opened for the call.
     void WithTable(const std::function<void(db::Table&)>& work) const;
     // Writes one field of the active company's row; reports a missing row.

@@ -1,6 +1,7 @@
 #include "core/data/TableUpkeep.h"
 
 #include "core/data/DatabaseCheck.h"
+#include "core/data/ShippedReferenceRows.h"
 #include "core/data/TDataMigration.h"
 #include "core/data/TGenTable.h"
 #include "core/config/TQELApplication.h"
@@ -70,5 +71,7 @@ QStringList RunTableUpkeep(const TableUpkeepRun& run) {
         run.beforeCompanyTables();
     TGenTable::CreateCompanyTables(run.force);
     UpgradeTables();
+    if (!run.seedFolder.isEmpty())
+        ShippedReferenceRows::Mend(run.seedFolder);
     return told;
 }

@@ -6,7 +6,8 @@
 
 // The table work of a start-up on a shared data root: seed files installed,
 // every database checked, shared and company tables created, seeded and
-// upgraded, migrations run. All of it happens under the data root's table
+// upgraded, migrations run, the reference rows and codes the program ships
+// brought into a data root set up before (ShippedReferenceRows). All of it happens under the data root's table
 // lock, so a second station starting at the same moment waits (and is told
 // so) instead of building the same tables at once.
 struct TableUpkeepRun {

@@ -17,7 +17,7 @@ void TableUpkeepLock::acquire(const std::function<void(const QString&, const QSt
     if (lock_.unusable())
         throw plat::IoError(lock_.unusableText());
     if (onWait)
-        onWait(QString::fromUtf8(WaitText), lock_.holder());
+        onWait(lock_.busyText(QString::fromUtf8(WaitText)), lock_.holder());
     if (!lock_.tryLock(-1, idle))
         throw plat::IoError(lock_.unusableText());
 }

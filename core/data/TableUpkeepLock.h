@@ -20,8 +20,9 @@ public:
     explicit TableUpkeepLock(const QString& dataFolder);
 
     // Takes the lock, waiting as long as another live station holds it.
-    // `onWait` is called once when the wait begins (with WaitText and the
-    // holder), `idle` every few hundred milliseconds while waiting (to keep a
+    // `onWait` is called once when the wait begins (with WaitText and a line
+    // naming the holder and the lock file, or what damaged lock lies there,
+    // and the holder), `idle` every few hundred milliseconds while waiting (to keep a
     // window painted). Throws plat::IoError when the lock file cannot be made
     // (a read-only folder or a full disk), naming the file and the cause.
     void acquire(const std::function<void(const QString& text, const QString& holder)>& onWait = {},

@@ -1,5 +1,7 @@
 #include "dealer/accounting/AccountingListRules.h"
 
+#include "dealer/accounting/TAcctPosting.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -13,22 +15,60 @@ QString AdpPostingOption()
     return d.scalar("select PostingOption from AdpAcctgIntrfc order by rowid limit 1").toString().trimmed();
 }
 
-QString NewQuestion(const QString& date, const QString& adpOption)
+namespace {
+
+// What the questions say first about a day whose entry is on the DMS.
+QString postedNote(const std::optional<Row>& posted)
 {
-    return adpOption == "V" ? QStringLiteral("Are you sure you want to VALIDATE \ra posting entry for %1 ?").arg(date)
-                            : QStringLiteral("Are you sure you want to CREATE \ra posting entry for %1 ?").arg(date);
+    if (!posted) return {};
+    QStringList facts;
+    if (!posted->debitAmount.trimmed().isEmpty()) facts << "debit " + posted->debitAmount.trimmed();
+    facts << posted->status.trimmed();
+    return QStringLiteral("%1 is already posted to the DMS as Reference %2 (%3).\rWhat is on the DMS already is "
+                          "not sent a second time.\r\r")
+        .arg(posted->voucherDate, posted->reference.trimmed(), facts.join(QStringLiteral(", ")));
 }
 
-QString TransmitQuestion(const QString& reference, const QString& voucherDate, const QString& adpOption)
+} // namespace
+
+std::optional<Row> DayOnDms(const QString& date)
+{
+    for (const Row& r : LoadRows())
+        if (r.voucherDate == date && TAcctPosting::EntryOnDms(r.status)) return r;
+    return std::nullopt;
+}
+
+QString NewQuestion(const QString& date, const QString& adpOption, const std::optional<Row>& posted)
+{
+    return postedNote(posted) +
+           (adpOption == "V" ? QStringLiteral("Are you sure you want to VALIDATE \ra posting entry for %1 ?").arg(date)
+                             : QStringLiteral("Are you sure you want to CREATE \ra posting entry for %1 ?").arg(date));
+}
+
+QString TransmitQuestion(const QString& reference, const QString& voucherDate, const QString& adpOption,
+                         const std::optional<Row>& posted)
 {
     if (adpOption != "V" && !reference.isEmpty())
-        return QStringLiteral("Are you sure you want to POST\rReference %1 to the DMS ?").arg(reference);
-    return NewQuestion(voucherDate, adpOption);
+        return postedNote(posted) +
+               QStringLiteral("Are you sure you want to POST\rReference %1 to the DMS ?").arg(reference);
+    return NewQuestion(voucherDate, adpOption, posted);
 }
 
-QString DeleteOneQuestion(const QString& reference)
+QString DeleteOneQuestion(const Row& row)
 {
-    return QStringLiteral("Are you sure you want to DELETE\rReference %1 from this work station ?").arg(reference);
+    const QString reference = row.reference.trimmed();
+    if (reference.isEmpty()) {
+        const QString status = row.status.trimmed().isEmpty() ? QStringLiteral("no status") : row.status.trimmed();
+        return QStringLiteral("Are you sure you want to DELETE\rthe posting of %1 (%2) from this work station ?")
+            .arg(row.voucherDate, status);
+    }
+    QString question = QStringLiteral("Are you sure you want to DELETE\rReference %1 of %2 from this work station ?")
+                           .arg(reference, row.voucherDate);
+    if (TAcctPosting::EntryOnDms(row.status))
+        question += QStringLiteral("\r\rReference %1 stays on the DMS; without this row this work station "
+                                   "no longer knows that %2 is posted.")
+                        .arg(reference, row.voucherDate);
+    return question;
 }
 
 QString DeleteManyQuestion(int count)

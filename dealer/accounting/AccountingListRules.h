@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // The rules of the accounting list: its questions, the dates a print-out
 // covers and the status rows it shows and deletes. The window binds them.
@@ -17,11 +18,18 @@ struct Row {
 
 // The PostingOption of the ADP settings row, whatever the station's system.
 QString AdpPostingOption();
-// The question before a new posting of `date`.
-QString NewQuestion(const QString& date, const QString& adpOption);
-// The question before posting a listed row.
-QString TransmitQuestion(const QString& reference, const QString& voucherDate, const QString& adpOption);
-QString DeleteOneQuestion(const QString& reference);
+// The row of `date` when its journal entry is on the dealer system.
+std::optional<Row> DayOnDms(const QString& date);
+// The question before a new posting of `date`; with `posted`, it first says
+// the day is already on the DMS under that row's reference and amount.
+QString NewQuestion(const QString& date, const QString& adpOption, const std::optional<Row>& posted = {});
+// The question before posting a listed row (`posted` as above).
+QString TransmitQuestion(const QString& reference, const QString& voucherDate, const QString& adpOption,
+                         const std::optional<Row>& posted = {});
+// The question before deleting one row: it names the row by its date and
+// reference, or by its date and status when it has no reference; a row
+// whose entry is on the DMS says the entry stays there.
+QString DeleteOneQuestion(const Row& row);
 QString DeleteManyQuestion(int count);
 inline QString MultipleTransmitText()
 {

@@ -50,6 +50,22 @@ QString field(const QString& text, int n)
     return text.section(QLatin1Char('*'), n - 1, n - 1);
 }
 
+// The beginning of the note a failed attempt puts in front of the error
+// message of a day on the DMS.
+const QString kAgainPrefix = QStringLiteral("Posting again on ");
+
+// The error message of a day on the DMS with `note` in front of it (an
+// earlier attempt's note replaced).
+QString withAttemptNote(const QString& message, const QString& note)
+{
+    QString kept = message;
+    if (kept.startsWith(kAgainPrefix)) {
+        const qsizetype end = kept.indexOf(QStringLiteral("\r\r"));
+        kept = end < 0 ? QString() : kept.mid(end + 2);
+    }
+    return kept.isEmpty() ? note : note + QStringLiteral("\r\r") + kept;
+}
+
 QString settingsValue(const QString& table, const QString& field)
 {
     db::Database& d = db::Database::dbCompany();
@@ -155,6 +171,36 @@ QString TAcctPosting::SeqDate(const QString& d)
     return d.mid(6, 4) + d.mid(0, 2) + d.mid(3, 2);
 }
 
+bool TAcctPosting::EntryOnDms(const QString& status)
+{
+    static const QStringList booked{"Posted to WIP", "Posted to G/L", "Posted to WIP with Error(s)", "Posted to DMS",
+                                    "Posted to DMS with Error(s)"};
+    return booked.contains(status.trimmed());
+}
+
+std::optional<TAcctPosting::DayEntry> TAcctPosting::EntryOfDay(const QString& postingDate)
+{
+    db::Database& d = db::Database::dbCompany();
+    if (d.path().isEmpty() || !d.tableExists("AIPostStatus")) return std::nullopt;
+    db::Query q(d);
+    q.setSql("select Status, SourceCo, Reference, TransactionID, DebitAmount, CreditAmount, TransWIPRequest "
+             "from AIPostStatus where VoucherDate = :d");
+    q.setParam("d", postingDate);
+    q.open();
+    if (q.isEmpty() || !EntryOnDms(q["Status"].asString())) return std::nullopt;
+    return DayEntry{q["Status"].asString().trimmed(), q["SourceCo"].asString(),      q["Reference"].asString(),
+                    q["TransactionID"].asString(),  q["DebitAmount"].asString(),   q["CreditAmount"].asString(),
+                    q["TransWIPRequest"].asString()};
+}
+
+QString TAcctPosting::AttemptNote(const QString& status, const QString& message)
+{
+    QString note = kAgainPrefix + QDate::currentDate().toString("MM/dd/yyyy") + QStringLiteral(" failed");
+    if (!status.trimmed().isEmpty()) note += QStringLiteral(" (%1)").arg(status.trimmed());
+    if (!message.trimmed().isEmpty()) note += QStringLiteral(": ") + message.trimmed();
+    return note;
+}
+
 bool TAcctPosting::PostedStatus(const QString& status)
 {
     static const QStringList posted{"Posted to WIP", "Posted to G/L", "Validation Successful", "Posted to DMS"};
@@ -219,6 +265,7 @@ void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QStr
     ValidateOnly = PostingOption == "V";
     firstError_.clear();
     generationError_.clear();
+    dayOnDms_.reset();
     ResultCode = 0;
     if (unattended && DayPosted(postingDate)) {
         const QString text =
@@ -250,7 +297,7 @@ void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QStr
     okEnabled(false);
     outcome_ = {PostingOutcome::Failed, QStringLiteral("The posting stopped before it was made.")};
     GenerateAndExchange(postingDate, path("AI_PST_START_Request.xml"), unattended);
-    outcome_ = dayOutcome(postingDate);
+    outcome_ = dayOnDms_ ? *dayOnDms_ : dayOutcome(postingDate);
 }
 
 void TAcctPosting::GenerateAndExchange(const QString& postingDate, const QString& requestFile, bool unattended)
@@ -457,7 +504,9 @@ bool TAcctPosting::ValidateAdpUser()
     link_.socketClose();
     // The request carries the DMS password: it does not outlive the validation.
     QFile::remove(path("AI_VALID_USER_Request.xml"));
-    UpdateAdpPostingStatus(PostingDate, QString(), false, errorText);
+    // A day on the DMS keeps its row; a validation that failed notes itself
+    // there, one that succeeded leaves the rest to PostToAdp.
+    if (!result || !EntryOfDay(PostingDate)) UpdateAdpPostingStatus(PostingDate, QString(), false, errorText);
     if (interactive() && !result) okEnabled(true);
     if (result && !userName.isEmpty()) {
         const QString login = userName + "*QEL";
@@ -492,6 +541,16 @@ void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
 {
     const RunScope run = beginExchange(postingDate, unattended);
     if (!run) return;
+    if (const std::optional<DayEntry> entry = EntryOfDay(postingDate)) {
+        // The day's detail as the host wrote it now, against the one of the
+        // entry on the DMS (its transaction id put back as the placeholder).
+        QString booked = entry->detailRequest;
+        if (!entry->transactionId.isEmpty())
+            booked.replace(entry->transactionId, QStringLiteral("sTransIDs"), Qt::CaseInsensitive);
+        const QString now = QString::fromUtf8(readAll(path("AI_PST_DETAIL_Request.xml")));
+        leaveDayOnDms(*entry, postingDate, !booked.isEmpty() && booked == now);
+        return;
+    }
     bool skip = false;
     const QString ip = adpValue("HostDmsIpAddress").trimmed();
     const QString port = adpValue("PortNumber").trimmed();
@@ -615,6 +674,43 @@ void TAcctPosting::RemoveFromDms(const QString& transId, bool unattended)
     if (!failed && reply) saveReply("AI_PST_COMMIT_Reply.xml", *reply);
 }
 
+void TAcctPosting::leaveDayOnDms(const DayEntry& entry, const QString& postingDate, bool same)
+{
+    const QString entryName = (TdmdAI::AccountingSystem() == "RR" ? QStringLiteral("Journal Voucher ")
+                                                                  : QStringLiteral("Journal Entry ")) +
+                              entry.reference.trimmed();
+    if (same) {
+        const QString text =
+            QStringLiteral("%1 of %2 is already on the DMS; nothing was sent again.").arg(entryName, postingDate);
+        if (interactive()) panel(text);
+        if (log_) log_->WriteEntry("Accounting Interface " + text, TLogLevel::I);
+        dayOnDms_ = PostingOutcome{PostingOutcome::Posted, text};
+        return;
+    }
+    const QString text =
+        QStringLiteral("The postings of %1 changed since %2 was booked on the DMS (debit %3). Nothing was sent, "
+                       "so %2 is not booked a second time. To post the day anew, remove %2 on the DMS, delete its "
+                       "row from this work station and post the day again.")
+            .arg(postingDate, entryName, entry.debit.trimmed());
+    if (interactive()) panel(text);
+    errorBox(text);
+    logE("Accounting Interface " + text);
+    noteAttempt(postingDate, QString(),
+                QStringLiteral("the postings of the day changed since %1 was booked; nothing was sent").arg(entryName));
+}
+
+void TAcctPosting::noteAttempt(const QString& postingDate, const QString& status, const QString& message)
+{
+    const QString note = AttemptNote(status, message);
+    db::Database& d = db::Database::dbCompany();
+    db::Transaction tx(d);
+    const QVariant kept = d.scalar("select ErrorMessage from AIPostStatus where VoucherDate = ?", {postingDate});
+    d.execSql("update AIPostStatus set ErrorMessage = ? where VoucherDate = ?",
+              {withAttemptNote(kept.toString(), note), postingDate});
+    tx.commit();
+    dayOnDms_ = PostingOutcome{PostingOutcome::Failed, note};
+}
+
 QString TAcctPosting::ErrorMessagesOfReply(const QString& errorMsgReply) const
 {
     return TdmdAI::ExtractTaggedValues(errorMsgReply, QStringLiteral("</ErrMsg>"), QStringLiteral("<ErrMsg>"))
@@ -626,7 +722,15 @@ void TAcctPosting::writeStatusRow(const QString& postingDate, bool skip,
 {
     db::Database& d = db::Database::dbCompany();
     db::Transaction tx(d);
-    d.execSql("delete from AIPostStatus where VoucherDate = ?", {postingDate});
+    // The row of a day on the DMS is the only record of its entry there:
+    // only a new entry on the DMS replaces it, any other outcome of a later
+    // attempt is noted in it.
+    const bool dayOnDms = EntryOfDay(postingDate).has_value();
+    if (dayOnDms && skip) {
+        tx.commit();
+        return;
+    }
+    if (!dayOnDms) d.execSql("delete from AIPostStatus where VoucherDate = ?", {postingDate});
     if (!skip) {
         QList<std::pair<QString, QVariant>> row;
         row.append({"VoucherSeqDate", SeqDate(postingDate)});
@@ -650,6 +754,19 @@ void TAcctPosting::writeStatusRow(const QString& postingDate, bool skip,
         row.append({"VoucherDate", postingDate});
         row.append({"TransactionDate", QDate::currentDate().toString("MM/dd/yyyy")});
         fill(row);
+        if (dayOnDms) {
+            QString status, message;
+            for (const auto& [n, v] : row) {
+                if (n == QLatin1String("Status")) status = v.toString();
+                if (n == QLatin1String("ErrorMessage")) message = v.toString();
+            }
+            if (!EntryOnDms(status)) {
+                tx.commit();
+                noteAttempt(postingDate, status, message);
+                return;
+            }
+            d.execSql("delete from AIPostStatus where VoucherDate = ?", {postingDate});
+        }
         QStringList names, marks;
         QVariantList values;
         for (const auto& [n, v] : row) {
@@ -717,6 +834,15 @@ void TAcctPosting::PostToRr(const QString& postingDate, bool unattended)
     StripLinesContaining(requestName, "<Echo>");
     if (!ok) {
         errorBox(kScannerFailed);
+        return;
+    }
+    if (const std::optional<DayEntry> entry = EntryOfDay(postingDate)) {
+        // The voucher the host wrote now, against the one on the DMS: its
+        // record key and amounts.
+        const bool same = ReplyValues.Value("RequestData_DMSRecKey") == entry->reference.trimmed() &&
+                          MoneyText(ReplyValues.Value("RequestData_DebitAmt")) == entry->debit.trimmed() &&
+                          MoneyText(ReplyValues.Value("RequestData_CreditAmt")) == entry->credit.trimmed();
+        leaveDayOnDms(*entry, postingDate, same);
         return;
     }
     label(QStringLiteral("Accounting Interface:"));

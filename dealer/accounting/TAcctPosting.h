@@ -45,6 +45,16 @@ struct PostingLink {
 // posting date in AIPostStatus. Runs on the thread that made it; window
 // updates go through the view callbacks, boxes and questions through
 // UiServices (none when Unattended).
+//
+// A day whose journal entry is on the dealer system (its row says "Posted
+// to ...") is posted once. Its row is the station's only record of that
+// entry, and a later attempt for the day never replaces it: the attempt runs
+// up to the ADP user validation and then sends nothing, telling the clerk
+// that the entry is on the DMS already, or, when the day's requests changed
+// since the entry was booked, how to post the day anew (remove the entry on
+// the DMS, delete its row here). A failure of such an attempt is recorded in
+// front of the row's error message ("Posting again on mm/dd/yyyy failed
+// ..."); its status, reference, amounts and requests stay.
 class TAcctPosting {
 public:
     explicit TAcctPosting(TLogFile* errorLog = nullptr, PostingLink link = PostingLink::Default());
@@ -109,6 +119,19 @@ public:
     static bool DayPosted(const QString& postingDate);
     // A status of the day's row that says the entry reached the dealer system.
     static bool PostedStatus(const QString& status);
+    // A status of a journal entry kept on the dealer system (booked, with
+    // or without errors): "Posted to WIP", "Posted to G/L", "Posted to DMS"
+    // and those "with Error(s)".
+    static bool EntryOnDms(const QString& status);
+
+    // The day's row when it records a journal entry on the dealer system.
+    struct DayEntry {
+        QString status, sourceCo, reference, transactionId, debit, credit, detailRequest;
+    };
+    static std::optional<DayEntry> EntryOfDay(const QString& postingDate);
+    // The text put in front of a posted day's error message by a later
+    // attempt that failed ("Posting again on mm/dd/yyyy failed ...").
+    static QString AttemptNote(const QString& status, const QString& message);
     // What the last PostDay came to.
     const PostingOutcome& Outcome() const { return outcome_; }
 
@@ -147,6 +170,11 @@ private:
 
     // The outcome of the day from its status row and the run's first error.
     PostingOutcome dayOutcome(const QString& postingDate) const;
+    // A day already on the DMS met again by PostToAdp or PostToRr: nothing
+    // is sent; `same` tells whether the day's requests are the entry's.
+    void leaveDayOnDms(const DayEntry& entry, const QString& postingDate, bool same);
+    // Notes a failed attempt in the row of a day on the DMS.
+    void noteAttempt(const QString& postingDate, const QString& status, const QString& message);
 
     TLogFile* log_;
     PostingLink link_;
@@ -154,4 +182,5 @@ private:
     PostingOutcome outcome_;
     QString firstError_; // the first error the run logged
     QString generationError_;
+    std::optional<PostingOutcome> dayOnDms_; // the run met its day already on the DMS
 };

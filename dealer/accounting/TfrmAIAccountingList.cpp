@@ -159,7 +159,7 @@ void TfrmAIAccountingList::NewBtnClick()
     RequestedDate = dialog->RequestedDate;
     delete dialog.data();
     if (RequestedDate.isEmpty()) return;
-    if (ask(R::NewQuestion(RequestedDate, R::AdpPostingOption()))) RunPosting(RequestedDate);
+    if (ask(R::NewQuestion(RequestedDate, R::AdpPostingOption(), R::DayOnDms(RequestedDate)))) RunPosting(RequestedDate);
 }
 
 void TfrmAIAccountingList::TransmitBtnClick()
@@ -173,7 +173,7 @@ void TfrmAIAccountingList::TransmitBtnClick()
     if (current < 0 || current >= rows_.size()) return;
     const QString reference = rows_[current].reference;
     const QString date = rows_[current].voucherDate;
-    const QString question = R::TransmitQuestion(reference, date, R::AdpPostingOption());
+    const QString question = R::TransmitQuestion(reference, date, R::AdpPostingOption(), R::DayOnDms(date));
     dbgAccountingList->clearSelection();
     if (ask(question)) RunPosting(date);
 }
@@ -186,7 +186,7 @@ void TfrmAIAccountingList::DeleteBtnClick()
     if (selected.size() <= 1) {
         const int current = selected.isEmpty() ? dbgAccountingList->currentRow() : selected.first();
         if (current < 0 || current >= rows_.size()) return;
-        if (!ask(R::DeleteOneQuestion(rows_[current].reference))) return;
+        if (!ask(R::DeleteOneQuestion(rows_[current]))) return;
         ids << rows_[current].rowId;
     } else {
         if (!ask(R::DeleteManyQuestion(int(selected.size())))) return;

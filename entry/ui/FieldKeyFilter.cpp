@@ -11,8 +11,20 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QValidator>
 
 namespace {
+
+// The text of an upper-case edit: whatever the clerk types or pastes is
+// taken in capitals, with the cursor where it was.
+class UpperCaseText : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
 
 // Keys that move between fields or close: no character handler sees them.
 bool isMoveKey(int key) {
@@ -39,6 +51,9 @@ FieldKeyFilter::FieldKeyFilter(FieldBinder& binder, FieldModel& model, QObject* 
     : QObject(parent), binder_(binder), model_(model) {}
 
 void FieldKeyFilter::install() {
+    for (FieldId id : FieldKeyBindings::upperCaseEdits())
+        if (auto* edit = qobject_cast<QLineEdit*>(binder_.widget(id)))
+            edit->setValidator(new UpperCaseText(edit));
     for (int i = 0; i < FieldCount; ++i) {
         const FieldId id = FieldId(i);
         QWidget* w = binder_.widget(id);

@@ -11,7 +11,8 @@ class QKeyEvent;
 
 // The entry form's field key handlers on the bound widgets (the fields of
 // FieldKeyBindings): upper case in the city, county, country and
-// lienholder-name boxes, digits only in the number edits, and the combo-box
+// lienholder-name boxes and in the upper-case edits (typed or pasted),
+// digits only in the number edits, and the combo-box
 // keys (Down drops a plain box's list, Backspace and Delete clear the
 // selection, of a mapped box also its value). Tab and Enter move on through
 // the form itself. An editable box's edit counts as its box.
@@ -20,7 +21,8 @@ class FieldKeyFilter : public QObject {
 public:
     FieldKeyFilter(FieldBinder& binder, FieldModel& model, QObject* parent = nullptr);
 
-    // Watches every bound widget that carries a handler.
+    // Watches every bound widget that carries a handler; the upper-case
+    // edits take their text in capitals.
     void install();
 
 protected:

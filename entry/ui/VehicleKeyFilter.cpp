@@ -1,5 +1,6 @@
 #include "entry/ui/VehicleKeyFilter.h"
 
+#include "entry/model/fields/EntryKeys.h"
 #include "entry/model/fields/FieldModel.h"
 #include "entry/model/vehicle/TradeIns.h"
 #include "entry/model/vehicle/VinEntry.h"
@@ -14,8 +15,6 @@ using F = FieldId;
 
 namespace {
 
-const FieldId kPlaceholderVins[] = {F::edVehVIN, F::edtSIVin, F::edDuplicateTitleVIN, F::edVINOriginal,
-                                    F::edVINforTempTagTransfer};
 const FieldId kEnteredVins[] = {F::edVehVIN, F::edtSIVin, F::edtTrade1Vin, F::edtTrade2Vin,
                                 F::edDuplicateTitleVIN};
 
@@ -33,8 +32,8 @@ VehicleKeyFilter::VehicleKeyFilter(FieldBinder& binder, FieldModel& model, QObje
     : QObject(parent), binder_(binder), model_(model) {
     for (int i = 0; i < FieldCount; ++i) {
         const FieldId id = FieldId(i);
-        const bool ours = among(kPlaceholderVins, id) || among(kEnteredVins, id) || id == F::edtTrade1Title ||
-                          id == F::edtTrade2Title;
+        const bool ours = EntryKeys::takesVinPlaceholders(id) || among(kEnteredVins, id) ||
+                          id == F::edtTrade1Title || id == F::edtTrade2Title;
         if (!ours)
             continue;
         if (QWidget* w = binder_.widget(id)) {
@@ -83,9 +82,10 @@ bool VehicleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return !TradeIns::AlphaNumericKey(c);
     if (id == F::edtTrade1Title || id == F::edtTrade2Title)
         return !TradeIns::TradeTitleKey(c);
-    if (among(kPlaceholderVins, id) && c.isPrint()) {
+    if (EntryKeys::takesVinPlaceholders(id) && c.isPrint()) {
         const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-        const VinEntry::KeyResult r = VinEntry::VINKeyPress(edit->text(), caret, c);
+        // A VIN is written in capitals, the placeholder's character too.
+        const VinEntry::KeyResult r = VinEntry::VINKeyPress(edit->text(), caret, c.toUpper());
         if (!r.consumed)
             return false;
         model_.userText(id, r.text);

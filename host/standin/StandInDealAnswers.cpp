@@ -53,12 +53,23 @@ const QList<std::pair<QString, qint64>>& fallbackFees() {
 }
 
 // Fields a request must carry, by kind (PlateTagCode) and transaction type.
-QStringList requiredFields(const QString& kind, const QString& transType) {
+// The owner of a fee estimate named by the customer ID is known to the
+// state by that ID and needs no name: a 60-day deal's estimate goes as the
+// kind of registration asked about, with its Maryland-licensed owner often
+// named by the ID alone.
+QStringList requiredFields(const host::MemoryRow& row) {
+    const QString kind = row.value("PlateTagCode").trimmed().toUpper();
+    const QString transType = row.value("TransType").trimmed().toUpper();
     QStringList fields{"Control", "TransType"};
     if (kind == "AF") return fields << "Plate";
     if (transType == "BACK" || transType == "FINQ" || transType == "UPDT") return fields;
     fields << "VehVIN";
-    if (kind != "X" && kind != "XI" && kind != "CP") fields << "Own1LastName" << "OwnAddress1" << "OwnZIP";
+    const bool estimateById = row.value("Own1TimeState").trimmed().toUpper().startsWith("FE") &&
+                              !row.value("OwnSupp1").trimmed().isEmpty();
+    if (kind != "X" && kind != "XI" && kind != "CP") {
+        if (!estimateById) fields << "Own1LastName";
+        fields << "OwnAddress1" << "OwnZIP";
+    }
     return fields;
 }
 
@@ -103,6 +114,14 @@ qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row,
             break;
         }
     }
+    // The schedule's lien fee is per lienholder the deal records ("1" or
+    // "2"); a deal without a lien ("N", or none given) is charged none.
+    const QString liens = row.value("LienNames").trimmed().toUpper();
+    const int lienholders = liens == "1" ? 1 : liens == "2" ? 2 : 0;
+    for (auto& [name, cents] : fees)
+        if (name == QLatin1String("LienFee")) cents *= lienholders;
+    if (fees.removeIf([](const auto& fee) { return fee.first == QLatin1String("LienFee") && fee.second == 0; }) > 0)
+        row.setFieldText("LienFee", QString());
     qint64 total = 0;
     QHash<QString, qint64> byName;
     for (const auto& [name, cents] : fees) {
@@ -504,7 +523,7 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
         return refuse(row, reason, reply);
     };
     if (row.value("CompanyCode").trimmed().toUpper() != account) return refuseDeal("INVALID COMPANY");
-    for (const QString& f : requiredFields(kind, type))
+    for (const QString& f : requiredFields(row))
         if (row.value(f).trimmed().isEmpty()) return refuseDeal("REQUIRED FIELD MISSING: " + f.toUpper());
     if (const QString why = carriedItemRefusal(store, account, row, control); !why.isEmpty()) return refuseDeal(why);
 
@@ -568,7 +587,13 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     setTempTagExpiry(row, kind);
     QString breakdown;
     applyFees(store, account, row, breakdown);
-    if (kind == "X" || kind == "XI") row.setFieldText("OwnA2Suffix", row.value("Plate"));
+    if (kind == "X" || kind == "XI") {
+        row.setFieldText("OwnA2Suffix", row.value("Plate"));
+        // A printed tag reported reissued, stolen or corrected has that
+        // status from now on.
+        const QString reported = row.value("LeaseCheck").trimmed();
+        if (reported == "2" || reported == "5" || reported == "8") row.setFieldText("Lease2NameType", reported);
+    }
     // An update of a registered deal (a temporary tag's reprint, a card
     // request) is answered a plain "0": the deal stays complete. Its
     // record keeps the state.

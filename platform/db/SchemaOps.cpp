@@ -507,6 +507,33 @@ void SchemaOps::emptyTable(Database& db, const QString& table)
     c.bumpTable(name.toLower());
 }
 
+int SchemaOps::numberUnnumberedRows(Database& db, const QString& table)
+{
+    const QString name = requireTable(db, table);
+    const TableDef def = readTableDef(db, name);
+    const auto numbered = std::find_if(def.fields.cbegin(), def.fields.cend(), [&def](const FieldDef& f) {
+        return f.type == FieldType::AutoInc && !autoIncPrimary(def, f);
+    });
+    if (numbered == def.fields.cend())
+        return 0;
+    Connection& c = db.connection();
+    Transaction tx(db);
+    QList<qint64> rows;
+    {
+        Stmt st = c.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 IS NULL ORDER BY rowid")
+                                .arg(quoteId(name), quoteId(numbered->name)));
+        while (st.step())
+            rows << st.int64(0);
+    }
+    for (qint64 row : std::as_const(rows))
+        c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoteId(name), quoteId(numbered->name)),
+               {QVariant(qlonglong(nextAutoInc(c, name, numbered->name))), QVariant(qlonglong(row))});
+    tx.commit();
+    if (!rows.isEmpty())
+        c.bumpTable(name.toLower());
+    return int(rows.size());
+}
+
 void SchemaOps::addColumn(Database& db, const QString& table, const FieldDef& field)
 {
     const QString name = requireTable(db, table);

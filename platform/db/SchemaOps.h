@@ -63,6 +63,10 @@ public:
     static void moveTable(Database& from, const QString& table, Database& to, const QString& newName = {});
     // Deletes all rows (autoinc numbering goes on).
     static void emptyTable(Database& db, const QString& table);
+    // Gives each row whose autoinc field is empty (a row an SQL insert left
+    // without its number) the next number, in table order; a table whose
+    // autoinc is its rowid key has no such rows. Returns the rows numbered.
+    static int numberUnnumberedRows(Database& db, const QString& table);
 
     // Adds a column at the end (existing rows get NULL). Throws Exists when present.
     static void addColumn(Database& db, const QString& table, const FieldDef& field);

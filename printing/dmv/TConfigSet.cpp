@@ -54,6 +54,21 @@ bool TDealTypeList::LoadFromFile(const QString& path) {
     return read;
 }
 
+QStringList TDealTypeList::Captions() const {
+    QStringList captions;
+    for (int i = 0; i < Count(); ++i) {
+        const TDealType& type = Items(i);
+        const QString description = type.Description.trimmed();
+        bool shared = false;
+        for (int j = 0; j < Count() && !shared; ++j)
+            shared = j != i && Items(j).Description.trimmed().compare(description, Qt::CaseInsensitive) == 0;
+        captions << (description.isEmpty() ? type.Code
+                     : shared              ? QStringLiteral("%1 (%2)").arg(description, type.Code)
+                                           : description);
+    }
+    return captions;
+}
+
 bool TReportList::LoadFromFile(const QString& path) {
     Clear();
     TListFileLines lines;

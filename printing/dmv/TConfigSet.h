@@ -99,6 +99,11 @@ public:
     QStringList Columns;
     // Reads the file (the list is emptied first); false when it is missing.
     bool LoadFromFile(const QString& path);
+    // What a list of deal types shows for each, in list order: its
+    // description, with its code added where another deal type has the same
+    // description ("Title Only (LD)", "Title Only (L)"), the code alone where
+    // it has none; so each deal type can be told from the others.
+    QStringList Captions() const;
 };
 
 class TReportList : public TModelList<TReportItem> {

@@ -11,6 +11,7 @@
 #include "services/TVINExplosion.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -85,8 +86,27 @@ TKVBuilder2::~TKVBuilder2() = default;
 
 void TKVBuilder2::error(const QString& msg) {
     ++errors_;
+    causes_ << PlainCause(msg);
     if (OnError)
         OnError(msg);
+}
+
+QString TKVBuilder2::PlainCause(const QString& error) {
+    static const QRegularExpression missingTable(QStringLiteral("no such table: ([^\\s\\r\\n]+)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = missingTable.match(error); m.hasMatch())
+        return QStringLiteral("the table %1 is not installed").arg(m.captured(1));
+    static const QRegularExpression missingField(QStringLiteral("^No such (?:\\w+ )?field: (.+)$"));
+    if (const QRegularExpressionMatch m = missingField.match(error); m.hasMatch())
+        return QStringLiteral("the field %1 is missing").arg(m.captured(1));
+    // "Report table DB Exception: \r<the database's words>" and the like:
+    // which table could not be read, then why.
+    const qsizetype cr = error.indexOf(QLatin1Char('\r'));
+    if (cr >= 0 && error.left(cr).contains(QLatin1String("DB Exception"))) {
+        const QString table = error.left(cr).section(QLatin1Char(' '), 0, 0).toLower();
+        return QStringLiteral("the %1 table could not be read (%2)").arg(table, error.mid(cr + 1).trimmed());
+    }
+    return error.simplified();
 }
 
 bool TKVBuilder2::Prepare(const TPdfInfo& info, db::Query& companyQuery, db::Query& dealQuery) {

@@ -74,6 +74,11 @@ public:
     // Clears `list` and fills it with the form's pairs.
     void Build(TKVList& list);
     int Errors() const { return errors_; }
+    // Each error's cause in plain words, for the clerk ("the table FlBody is
+    // not installed"); the log keeps the texts OnError received.
+    const QStringList& Causes() const { return causes_; }
+    // The plain-words cause of one of the builder's error texts.
+    static QString PlainCause(const QString& error);
 
     // ---- look-ups and shared rules ----------------------------------------------
     // Field `name` of the deal row, or field B of table A's row of the deal
@@ -137,6 +142,7 @@ private:
     db::Query* deal_ = nullptr;
     TReportDef reportDef_;
     int errors_ = 0;
+    QStringList causes_;
     bool slashSeen_ = false;
     bool orSeen_ = false;
     std::unique_ptr<TVINExplosion> vin_;

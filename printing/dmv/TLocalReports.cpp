@@ -68,6 +68,21 @@ QString TLocalReports::CountyText(const QString& tbls, int county) {
     }
 }
 
+QString TLocalReports::NotFilledText(const QString& formName, const QStringList& causes) {
+    constexpr int shown = 4;
+    QStringList distinct;
+    for (const QString& cause : causes)
+        if (!distinct.contains(cause))
+            distinct << cause;
+    QString text = (formName.isEmpty() ? QStringLiteral("The form") : formName) + QStringLiteral(" could not be filled");
+    if (causes.size() > 1)
+        text += QStringLiteral(" (%1 errors)").arg(causes.size());
+    text += QStringLiteral(": ") + distinct.mid(0, shown).join(QStringLiteral("; "));
+    if (distinct.size() > shown)
+        text += QStringLiteral("; and %1 more").arg(distinct.size() - shown);
+    return text + QStringLiteral(".\nNothing was saved or printed; DMVForms.log in the LOGS folder holds the details.");
+}
+
 bool TLocalReports::GenerateAndFill(const TPdfInfo& info) {
     debug_ = info.DebugFlag == QLatin1String("1");
     formLfn_ = info.FormLfn;
@@ -100,15 +115,13 @@ bool TLocalReports::GenerateAndFill(const TPdfInfo& info) {
         return false;
     builder.Build(pairs);
     if (builder.Errors() > 0) {
-        const QString text = builder.Errors() == 1
-                                 ? QStringLiteral("Unfortunately, there was 1 error.")
-                                 : QStringLiteral("Unfortunately, there were %1 errors.").arg(builder.Errors());
-        logger_.Log(text);
-        plat::ui().showMessage(text);
+        logger_.Log(builder.Errors() == 1 ? QStringLiteral("Unfortunately, there was 1 error.")
+                                          : QStringLiteral("Unfortunately, there were %1 errors.").arg(builder.Errors()));
+        errorBox(NotFilledText(FormName, builder.Causes()));
         return false;
     }
     if (pairs.Count() == 0) {
-        errorBox(QStringLiteral("No key-value pairs!"));
+        errorBox(NotFilledText(FormName, {QStringLiteral("its definition gave no key-value pairs")}));
         return false;
     }
     step(15);

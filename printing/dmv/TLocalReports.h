@@ -32,6 +32,8 @@ public:
 
     // Text fields fitted to their boxes (the configuration's AutoSizeFonts).
     bool AutoSize = false;
+    // The form's name ("VR-005"), for the clerk's boxes.
+    QString FormName;
     // Shows a PDF when the choice does not print directly.
     std::function<void(const QString&)> ShowPdf;
     // The run's question for a form without a printer (not owned; without
@@ -45,6 +47,10 @@ public:
     // The county name of a county number from the County table of `tbls`;
     // the number itself when there is none.
     static QString CountyText(const QString& tbls, int county);
+    // The box of a form the builder could not fill: the form named with the
+    // causes in plain words ("VR-005 could not be filled: the table FlBody is
+    // not installed."), each cause once, the first few of many.
+    static QString NotFilledText(const QString& formName, const QStringList& causes);
 
 private:
     void step(int n);

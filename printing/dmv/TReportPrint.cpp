@@ -10,6 +10,7 @@
 #include "printing/printers/ReportError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -43,6 +44,16 @@ QString TReportPrint::OutputPath(const TReportInfo& info, const QString& formNam
     return printWithSlash(info.ReportsDir) + TdmReport::CheckFileNamePart(info.CompanyCMF) + QLatin1Char('_') +
            TdmReport::CheckFileNamePart(info.Control) + QLatin1Char('_') + TdmReport::CheckFileNamePart(formName) +
            QStringLiteral(".pdf");
+}
+
+QString TReportPrint::RemoveEarlierOutput(const QString& formName, const QString& pdfLfn) {
+    // The file of an earlier run of this form and deal: a run that fails
+    // must not leave it there looking like its own output.
+    if (!QFileInfo::exists(pdfLfn) || QFile::remove(pdfLfn))
+        return {};
+    return QStringLiteral("%1 could not be filled: the file of an earlier run, %2, cannot be replaced "
+                          "(is it open in another program?).\r\nReport cancelled.")
+        .arg(formName, QDir::toNativeSeparators(pdfLfn));
 }
 
 void TReportPrint::Run() {
@@ -83,6 +94,8 @@ void TReportPrint::Run() {
             failure = QStringLiteral("RptDef File Missing: ") + rptDefLfn;
         else if (!QDir().mkpath(info_.ReportsDir))
             failure = QStringLiteral("Unable to create reports directory\r\nReport cancelled.");
+        else
+            failure = RemoveEarlierOutput(name, pdfLfn);
     }
     if (!failure.isEmpty()) {
         logger->Log(failure);
@@ -130,6 +143,7 @@ void TReportPrint::Run() {
     prt.Title = name + QLatin1Char(' ') + info_.Control;
 
     TLocalReports local(progress_, *logger, onDecrypt_, onBodyClass_);
+    local.FormName = name;
     local.AutoSize = AutoSize;
     local.ShowPdf = ShowPdf;
     local.NoPrinter = NoPrinter;

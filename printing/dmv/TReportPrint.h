@@ -55,6 +55,9 @@ public:
     static QString OutputPath(const TReportInfo& info, const QString& formName);
 
 private:
+    // Deletes the output file an earlier run left; the refusal's text when
+    // it cannot be deleted, else empty.
+    static QString RemoveEarlierOutput(const QString& formName, const QString& pdfLfn);
     TReportInfo info_;
     TChoiceItem choice_;
     TReportProgress* progress_ = nullptr;

@@ -47,8 +47,7 @@ TfrmConfig::TfrmConfig(TCfgSetup& setup, QWidget* parent) : QDialog(parent), set
     bottom->addStretch(1);
     layout->addWidget(pnlBottom);
 
-    for (int i = 0; i < setup.DealTypes->Count(); ++i)
-        cbxDealType->addItem(setup.DealTypes->Items(i).Description);
+    cbxDealType->addItems(setup.DealTypes->Captions());
     cbxDealType->setCurrentIndex(cbxDealType->count() ? 0 : -1);
     fraReports1->SetOnConfigChange([this](int, const TChoiceItem& choice) { choiceChanged(choice); });
     showConfig(0);

@@ -200,16 +200,24 @@ QString TdmReport::JobTitle(TReportKind kind, TReportOutput output, bool current
     const QString column = keyColumnOf(kind);
     if (!Query.active() || !Query.findField(column))
         return document;
+    // A purchase order is known by the state's order number, as every window
+    // shows it; the internal number only while the state has given none.
+    const bool stateNumber = kind == rkPurchaseOrder && Query.findField(QStringLiteral("IvDMVPoNumber"));
+    const auto keyOf = [&] {
+        const QString own = stateNumber ? Query.fieldByName(QStringLiteral("IvDMVPoNumber")).asString().trimmed()
+                                        : QString();
+        return own.isEmpty() ? Query.fieldByName(column).asString().trimmed() : own;
+    };
     QStringList keys;
     int count = 0;
     if (currentRowOnly || Query.eof()) {
         if (!Query.eof())
-            keys << Query.fieldByName(column).asString().trimmed();
+            keys << keyOf();
         count = keys.size();
     } else {
         const db::Bookmark here = Query.bookmark();
         for (; !Query.eof(); Query.next()) {
-            const QString key = Query.fieldByName(column).asString().trimmed();
+            const QString key = keyOf();
             if (key.isEmpty() || keys.contains(key))
                 continue;
             ++count;
@@ -503,7 +511,9 @@ const PrintWithoutPrinter& TdmReport::runAnswer() {
         return *runAnswer_;
     PrintWithoutPrinter question = PrintWithoutPrinter::OfStation();
     bool taken = true;
-    if (!question.Slots.isEmpty()) {
+    // Answered once per station: the kept answers hold until the clerk
+    // changes them in Printer Settings.
+    if (question.NeedsQuestion()) {
         if (AskWithoutPrinter) {
             taken = AskWithoutPrinter(question);
         } else {

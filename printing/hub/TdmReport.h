@@ -115,11 +115,11 @@ public:
 
     // ---- print runs -----------------------------------------------------------------
     // The print-outs of one caller's step (the printing after a transmit, the
-    // replay of a day's files) are one run: on a station without a printer
-    // for a slot the clerk is asked once per run where the print-outs of
-    // such slots go (PrintWithoutPrinter), before the first of them. A
-    // PrintReport call outside a run is a run of its own; runs nest, the
-    // outermost one ends it.
+    // replay of a day's files) are one run. On a station without a printer
+    // for a slot the clerk is asked once per station where the print-outs of
+    // such slots go (PrintWithoutPrinter), before the first of them; the
+    // answer is read once per run. A PrintReport call outside a run is a run
+    // of its own; runs nest, the outermost one ends it.
     void BeginPrintRun();
     void EndPrintRun();
     // True when the print-out of `kind` printed with `output` goes to a

@@ -29,9 +29,14 @@ QString folderOfRun() {
     QString& folder = runFolder();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         return folder;
+    // The folder this station chose stays its folder: asked only when there
+    // is none or it is gone.
     QString proposed = RememberedFolder();
-    if (proposed.isEmpty() || !QFileInfo(proposed).isDir())
-        proposed = QDir::homePath();
+    if (!proposed.isEmpty() && QDir::isAbsolutePath(proposed) && QFileInfo(proposed).isDir()) {
+        folder = QDir(proposed).absolutePath();
+        return folder;
+    }
+    proposed = QDir::homePath();
     const QString chosen = plat::ui().chooseFolder(QStringLiteral("Folder for the print-outs written as PDF files"),
                                                    proposed);
     if (chosen.trimmed().isEmpty()) {
@@ -92,7 +97,7 @@ QString Write(const PrintJob& job) {
     // document, readable like any other file of the folder.
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                     QFileDevice::ReadOther);
-    plat::ui().showStatus(QStringLiteral("Print-out written to %1").arg(path));
+    plat::ui().announce(QStringLiteral("Print-out written to %1").arg(QDir::toNativeSeparators(path)));
     return path;
 }
 

@@ -7,11 +7,10 @@
 
 // "PDF file": the printer every printer list of the program offers beside
 // the system's, so that a station without a printer can still produce every
-// print-out. A job sent to it is written as a PDF file into a folder the
-// clerk chooses: the first such job of a program run asks for the folder
-// (offering the one this station chose last), the later jobs of the run go
-// there without asking. The folder is kept per station in the printer-slot
-// file (section [PdfFile], key Folder). GUI thread only.
+// print-out. A job sent to it is written as a PDF file into the folder the
+// clerk chose for this station, kept in the printer-slot file (section
+// [PdfFile], key Folder) and changed in Printer Settings; the clerk is asked
+// for it only when none is chosen yet or it is gone. GUI thread only.
 namespace PdfFilePrinter {
 
 inline constexpr const char* Name = "PDF file";
@@ -24,8 +23,9 @@ QList<PaperBin> Bins();
 QString RememberedFolder();
 void RememberFolder(const QString& folder);
 
-// Writes the job's file into the run's folder and tells the clerk where it
-// went (status line); returns the path written. A cancelled folder question
+// Writes the job's file into the station's folder and tells the clerk where
+// it went (an announcement, which stays past the status texts that follow);
+// returns the path written. A cancelled folder question
 // raises db::Abort (the clerk chose not to); a folder or file that cannot be
 // written raises rpt::ReportError naming it.
 QString Write(const PrintJob& job);

@@ -52,6 +52,29 @@ QString PrintWithoutPrinter::SlotText(const SlotChoice& choice) {
     return stock + QStringLiteral(": ") + choice.reason;
 }
 
+std::optional<PrintWithoutPrinter::Output> PrintWithoutPrinter::StoredAnswer(int slot, const QString& ini) {
+    const QString file = ini.isEmpty() ? TWOXPrinterSetting::DefaultIniPath() : ini;
+    if (file.isEmpty())
+        return std::nullopt;
+    const QString stored = TQELIniFile(0, QString(), file).ReadString(kSection, keyOf(slot), QString());
+    if (stored == kPdfFile)
+        return Output::PdfFile;
+    if (stored == kScreen)
+        return Output::Screen;
+    return std::nullopt;
+}
+
+void PrintWithoutPrinter::StoreAnswer(int slot, std::optional<Output> answer, const QString& ini) {
+    const QString file = ini.isEmpty() ? TWOXPrinterSetting::DefaultIniPath() : ini;
+    if (file.isEmpty())
+        return;
+    TQELIniFile settings(0, QString(), file);
+    if (answer)
+        settings.WriteString(kSection, keyOf(slot), *answer == Output::PdfFile ? kPdfFile : kScreen);
+    else
+        settings.DeleteKey(kSection, keyOf(slot));
+}
+
 PrintWithoutPrinter PrintWithoutPrinter::OfStation() {
     PrintWithoutPrinter question;
     const QString ini = TWOXPrinterSetting::DefaultIniPath();
@@ -64,9 +87,10 @@ PrintWithoutPrinter PrintWithoutPrinter::OfStation() {
         const QString name = namedPrinter(slot);
         choice.reason = name.isEmpty() ? QStringLiteral("no printer is set")
                                        : QStringLiteral("the printer \"%1\" is not installed").arg(name);
-        if (!ini.isEmpty() &&
-            TQELIniFile(0, QString(), ini).ReadString(kSection, keyOf(slot), kScreen) == kPdfFile)
-            choice.output = Output::PdfFile;
+        if (const std::optional<Output> answer = StoredAnswer(slot, ini)) {
+            choice.output = *answer;
+            choice.answered = true;
+        }
         question.Slots << choice;
     }
     question.PdfFolder = PdfFilePrinter::RememberedFolder();
@@ -82,6 +106,13 @@ PrintWithoutPrinter::Output PrintWithoutPrinter::OutputOf(int slot) const {
     return Output::Screen;
 }
 
+bool PrintWithoutPrinter::NeedsQuestion() const {
+    for (const SlotChoice& choice : Slots)
+        if (!choice.answered)
+            return true;
+    return false;
+}
+
 bool PrintWithoutPrinter::WritesFiles() const {
     for (const SlotChoice& choice : Slots)
         if (choice.output == Output::PdfFile)
@@ -90,13 +121,8 @@ bool PrintWithoutPrinter::WritesFiles() const {
 }
 
 void PrintWithoutPrinter::Take() const {
-    const QString ini = TWOXPrinterSetting::DefaultIniPath();
-    if (!ini.isEmpty()) {
-        TQELIniFile file(0, QString(), ini);
-        for (const SlotChoice& choice : Slots)
-            file.WriteString(kSection, keyOf(choice.slot),
-                             choice.output == Output::PdfFile ? kPdfFile : kScreen);
-    }
+    for (const SlotChoice& choice : Slots)
+        StoreAnswer(choice.slot, choice.output);
     if (!WritesFiles())
         return;
     const QString folder = PdfFolder.trimmed();

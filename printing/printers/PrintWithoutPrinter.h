@@ -3,16 +3,19 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // A station without a printer for some of its printer slots. A slot has no
 // printer to go to when the printer it names is not installed (or it names
 // none) and the station has no current printer either; a slot set to
-// "PDF file" has one. Before the first print-out of a run that meets such a
-// slot, the clerk is asked once, for every slot without a printer, whether
-// its print-outs are shown on the screen or written as PDF files into one
-// folder; the answer holds for the rest of the run. The choices are kept per
-// station in the printer-slot file (section [WithoutPrinter], keys
-// "Slot<n>") and proposed at the next question; the first proposal is the
-// screen. Nothing is dropped: every answer keeps the print-out.
+// "PDF file" has one. The clerk answers once per station, for every slot
+// without a printer, whether its print-outs are shown on the screen or
+// written as PDF files into one folder: the question comes before the first
+// print-out that meets a slot without an answer, and the answers are kept
+// per station in the printer-slot file (section [WithoutPrinter], keys
+// "Slot<n>", with the "PDF file" folder) until the clerk changes them in
+// Printer Settings. The first proposal is the screen. Nothing is dropped:
+// every answer keeps the print-out.
 class PrintWithoutPrinter {
 public:
     enum class Output { Screen, PdfFile };
@@ -21,12 +24,18 @@ public:
         QString stock;  // "the reports", "the temporary tags", ...
         QString reason; // "no printer is set", "the printer "X" is not installed"
         Output output = Output::Screen;
+        bool answered = false; // the station's answer is kept
     };
 
     // The slots of this station without a printer to go to, with the
     // station's last choices, and the remembered "PDF file" folder (the
     // home folder when none is remembered).
     static PrintWithoutPrinter OfStation();
+    // The station's kept answer for `slot`; nothing when it has none. `ini`
+    // empty: the program's printer-slot file.
+    static std::optional<Output> StoredAnswer(int slot, const QString& ini = QString());
+    // Keeps (or, with nothing, forgets) the station's answer for `slot`.
+    static void StoreAnswer(int slot, std::optional<Output> answer, const QString& ini = QString());
     // True when `slot` has a printer to go to (read without a message).
     static bool HasPrinter(int slot);
     // True when `slot` names the "PDF file" printer.
@@ -40,7 +49,10 @@ public:
     Output OutputOf(int slot) const;
     // True when any slot writes PDF files.
     bool WritesFiles() const;
-    // Takes the answer: the choices become this station's proposals, and,
+    // True when a slot without a printer has no kept answer: the clerk is
+    // asked.
+    bool NeedsQuestion() const;
+    // Takes the answer: the choices become this station's answers, and,
     // when a slot writes PDF files, the folder (made when missing) becomes
     // the run's and the remembered "PDF file" folder. Raises rpt::ReportError
     // naming a folder that is not a whole path or cannot be made.

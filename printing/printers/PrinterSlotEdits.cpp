@@ -1,5 +1,6 @@
 #include "printing/printers/PrinterSlotEdits.h"
 
+#include "printing/printers/PrintWithoutPrinter.h"
 #include "printing/printers/PrinterCatalogue.h"
 #include "printing/printers/TWOXPrinterSetting.h"
 
@@ -21,6 +22,8 @@ PrinterSlotEdits::Entry& PrinterSlotEdits::entry(int slot) {
         v.topMargin = s.TopMargin();
         v.leftMargin = s.LeftMargin();
     }
+    if (const auto answer = PrintWithoutPrinter::StoredAnswer(slot, iniPath_))
+        v.withoutPrinter = *answer == PrintWithoutPrinter::Output::PdfFile ? 2 : 1;
     return slots_.emplace(slot, Entry{v, v}).first->second;
 }
 
@@ -31,6 +34,8 @@ void PrinterSlotEdits::setPrinter(int slot, const QString& printer) {
     v.printer = printer;
     v.printerInstalled = printer.isEmpty() || printerCatalogue().indexOf(printer) >= 0;
 }
+
+void PrinterSlotEdits::setWithoutPrinter(int slot, int answer) { entry(slot).edited.withoutPrinter = answer; }
 
 void PrinterSlotEdits::setPaperBin(int slot, int bin) { entry(slot).edited.paperBin = bin; }
 
@@ -50,7 +55,7 @@ bool PrinterSlotEdits::changed(int slot) const {
     const Values& a = it->second.stored;
     const Values& b = it->second.edited;
     return a.printer != b.printer || a.paperBin != b.paperBin || a.paperLength != b.paperLength ||
-           a.topMargin != b.topMargin || a.leftMargin != b.leftMargin;
+           a.topMargin != b.topMargin || a.leftMargin != b.leftMargin || a.withoutPrinter != b.withoutPrinter;
 }
 
 bool PrinterSlotEdits::anyChanged() const {
@@ -77,6 +82,12 @@ void PrinterSlotEdits::commit() {
             s.SetTopMargin(b.topMargin);
         if (a.leftMargin != b.leftMargin)
             s.SetLeftMargin(b.leftMargin);
+        if (a.withoutPrinter != b.withoutPrinter)
+            PrintWithoutPrinter::StoreAnswer(slot,
+                                             b.withoutPrinter == 0   ? std::nullopt
+                                             : b.withoutPrinter == 2 ? std::optional(PrintWithoutPrinter::Output::PdfFile)
+                                                                     : std::optional(PrintWithoutPrinter::Output::Screen),
+                                             iniPath_);
         e.stored = e.edited;
     }
 }

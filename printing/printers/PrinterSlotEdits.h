@@ -19,6 +19,10 @@ public:
         int paperLength = 0;
         int topMargin = 0;
         int leftMargin = 0;
+        // The station's answer for print-outs of the slot while it has no
+        // printer (PrintWithoutPrinter): 0 none kept (asked at the next
+        // print-out), 1 the screen, 2 a PDF file.
+        int withoutPrinter = 0;
     };
 
     // `iniPath` empty: the program's slot file.
@@ -28,6 +32,7 @@ public:
     const Values& values(int slot);
     void setPrinter(int slot, const QString& printer);
     void setPaperBin(int slot, int bin);
+    void setWithoutPrinter(int slot, int answer);
     // Ignored for slots without adjustments.
     void setAdjustments(int slot, int paperLength, int topMargin, int leftMargin);
     bool changed(int slot) const;

@@ -9,8 +9,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-// "Printing without a printer": the one question of a print run on a
-// station without a printer for some slots (PrintWithoutPrinter). One line
+// "Printing without a printer": the one question of a station without a
+// printer for some slots (PrintWithoutPrinter), asked once. One line
 // per slot without a printer, saying why it has none, with its choice
 // "Show on the screen" or "Write to a PDF file"; the folder of the PDF
 // files below. OK (also Enter and Esc) takes the choices shown: the question
@@ -22,8 +22,8 @@ public:
 
     static constexpr const char* Caption = "Printing without a printer";
     static constexpr const char* Heading =
-        "This station has no printer for these print-outs. Choose where each goes; the choice holds for the "
-        "print-outs that follow.";
+        "This station has no printer for these print-outs. Choose where each goes: this station keeps the "
+        "choice for every print-out from now on, until you change it in Tools > Printer Settings.";
     static constexpr const char* ScreenText = "Show on the screen";
     static constexpr const char* PdfFileText = "Write to a PDF file";
 

@@ -1,6 +1,7 @@
 #include "printing/printers/TdlgPrinterSlots.h"
 
 #include "platform/UiServices.h"
+#include "printing/printers/PdfFilePrinter.h"
 #include "printing/printers/TPaperBinCombo.h"
 #include "printing/printers/TPrinterCombo.h"
 #include "printing/printers/TWOXPrinterSetting.h"
@@ -8,8 +9,13 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -41,6 +47,28 @@ TdlgPrinterSlots::TdlgPrinterSlots(QWidget* parent) : QDialog(parent) {
     form->addRow(tr("Paper length adjustment"), length_);
     form->addRow(tr("Top margin adjustment"), top_);
     form->addRow(tr("Left margin adjustment"), left_);
+    withoutPrinter_ = new QComboBox(this);
+    withoutPrinter_->setObjectName(QStringLiteral("cbxWithoutPrinter"));
+    withoutPrinter_->addItems({QString::fromLatin1(AskText), QString::fromLatin1(ScreenText),
+                               QString::fromLatin1(PdfFileText)});
+    form->addRow(tr("Without a printer"), withoutPrinter_);
+    pdfFolder_ = new QLineEdit(PdfFilePrinter::RememberedFolder(), this);
+    pdfFolder_->setObjectName(QStringLiteral("edtPdfFolder"));
+    pdfFolder_->setMinimumWidth(320);
+    folderShown_ = pdfFolder_->text();
+    browse_ = new QPushButton(tr("&Browse..."), this);
+    browse_->setObjectName(QStringLiteral("btnBrowsePdfFolder"));
+    browse_->setAutoDefault(false);
+    connect(browse_, &QPushButton::clicked, this, [this] {
+        const QString chosen =
+            plat::ui().chooseFolder(tr("Folder for the print-outs written as PDF files"), pdfFolder_->text());
+        if (!chosen.trimmed().isEmpty())
+            pdfFolder_->setText(chosen);
+    });
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(pdfFolder_, 1);
+    folderRow->addWidget(browse_);
+    form->addRow(tr("PDF folder"), folderRow);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TdlgPrinterSlots::accept);
@@ -62,6 +90,8 @@ TdlgPrinterSlots::TdlgPrinterSlots(QWidget* parent) : QDialog(parent) {
     });
     for (QSpinBox* b : {length_, top_, left_})
         connect(b, &QSpinBox::valueChanged, this, [this](int) { takeAdjustments(); });
+    connect(withoutPrinter_, &QComboBox::activated, this,
+            [this](int index) { edits_.setWithoutPrinter(slot_, index); });
     loadSlot();
 }
 
@@ -100,6 +130,7 @@ void TdlgPrinterSlots::loadSlot() {
     left_->setValue(adjust ? v.leftMargin : 0);
     for (QSpinBox* b : {length_, top_, left_})
         b->setEnabled(adjust);
+    withoutPrinter_->setCurrentIndex(v.withoutPrinter);
     note_->setText(printerNote());
     note_->setVisible(!note_->text().isEmpty());
     loading_ = false;
@@ -121,6 +152,20 @@ void TdlgPrinterSlots::takeAdjustments() {
 }
 
 void TdlgPrinterSlots::accept() {
+    const QString folder = pdfFolder_->text().trimmed();
+    if (folder != folderShown_.trimmed() && !folder.isEmpty()) {
+        // A folder named without its whole path would lie wherever the
+        // program was started.
+        if (QDir::isRelativePath(folder) || (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))) {
+            plat::ui().showMessage(tr("The PDF folder \"%1\" cannot be used: name a folder with its whole path (such "
+                                      "as %2) that can be made.")
+                                       .arg(folder, QDir::homePath() + QStringLiteral("/Print-outs")),
+                                   plat::MsgIcon::Error);
+            pdfFolder_->setFocus();
+            return;
+        }
+        PdfFilePrinter::UseFolderForRun(QDir(folder).absolutePath());
+    }
     edits_.commit();
     QDialog::accept();
 }

@@ -7,6 +7,8 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class TPaperBinCombo;
 class TPrinterCombo;
@@ -16,7 +18,10 @@ class TPrinterCombo;
 // unit. The changes of every slot are kept until OK writes them (only the
 // values the user changed); choosing another slot or Cancel writes nothing.
 // A slot whose printer is not installed here shows the current printer and a
-// note, and keeps its own printer unless the user picks another.
+// note, and keeps its own printer unless the user picks another. Per slot the
+// station's answer for its print-outs while it has no printer (the screen,
+// a PDF file, or asked at the next print-out), and for the station the
+// folder of its PDF files: both are changed only here once answered.
 class TdlgPrinterSlots : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +43,13 @@ public:
     QSpinBox* paperLength() const { return length_; }
     QSpinBox* topMargin() const { return top_; }
     QSpinBox* leftMargin() const { return left_; }
+    QComboBox* withoutPrinterCombo() const { return withoutPrinter_; }
+    QLineEdit* pdfFolderEdit() const { return pdfFolder_; }
+
+    // The choices of the box "Without a printer", by their index.
+    static constexpr const char* AskText = "Ask at the next print-out";
+    static constexpr const char* ScreenText = "Show on the screen";
+    static constexpr const char* PdfFileText = "Write to a PDF file";
 
     void accept() override;
 
@@ -59,4 +71,8 @@ private:
     QSpinBox* length_ = nullptr;
     QSpinBox* top_ = nullptr;
     QSpinBox* left_ = nullptr;
+    QComboBox* withoutPrinter_ = nullptr;
+    QLineEdit* pdfFolder_ = nullptr;
+    QPushButton* browse_ = nullptr;
+    QString folderShown_;
 };

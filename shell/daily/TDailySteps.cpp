@@ -61,7 +61,7 @@ QList<DailyCompany> TDailySteps::Companies() {
     return list;
 }
 
-void TDailySteps::LoadCompany(int companyId) { ActiveCompany->Load(companyId); }
+void TDailySteps::LoadCompany(int companyId) { ActiveCompany->Visit(companyId); }
 
 bool TDailySteps::OvernightDone() { return ActiveCompany->GetOvernightDone(); }
 

@@ -515,7 +515,7 @@ void TExecuteUpdate::KeepAsOld(TQELBaseUpdater& u, const QString& type, const TQ
 // it, other lines append. Insco, Make and Lien were emptied before their load,
 // so every line appends. A row whose bypass column is set is only written
 // when `ignoreBypass`. With `deleteExcluded`, rows whose key the file no
-// longer has are deleted afterwards.
+// longer has are deleted afterwards. New rows get their autoinc numbers.
 bool TExecuteUpdate::LoadRows(const QString&, bool deleteExcluded, const QList<TQelFieldInfo>& fields,
                               const QStringList& lines, bool ignoreBypass, const QString& bypassField,
                               db::Table* table) {
@@ -678,6 +678,9 @@ bool TExecuteUpdate::LoadRows(const QString&, bool deleteExcluded, const QList<T
                 }
             }
         }
+        // Rows appended by SQL get the numbers the table gives its own (a
+        // lienholder is picked and changed by its ID).
+        db::SchemaOps::numberUnnumberedRows(d, name);
         if (table->active())
             table->refresh();
         return true;

@@ -131,12 +131,18 @@ TOvernightForm::TOvernightForm(QWidget* owner, DailySteps* steps) : QDialog(owne
     FinalBackupLabel = labels_[6];
     AccountingInterfaceLabel = labels_[7];
 
-    SummaryLabel = new QLabel(this);
-    SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
-    SummaryLabel->setWordWrap(true);
-    SummaryLabel->setTextFormat(Qt::PlainText);
-    SummaryLabel->setVisible(false);
-    outer->addWidget(SummaryLabel);
+    const auto summaryLabel = [this, outer](const char* name) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QLatin1String(name));
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setVisible(false);
+        outer->addWidget(label);
+        return label;
+    };
+    SummaryLabel = summaryLabel("SummaryLabel");
+    SummaryLabel->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
+    NotesLabel = summaryLabel("NotesLabel");
 
     RedX = new QLabel(this);
     RedX->setObjectName(QStringLiteral("RedX"));
@@ -157,7 +163,6 @@ TOvernightForm::TOvernightForm(QWidget* owner, DailySteps* steps) : QDialog(owne
     ProcessDate = (last.isValid() && last.date().year() > 1900 ? last.date() : QDate::currentDate())
                       .toString(QStringLiteral("yyyyMMdd"));
     log_ = std::make_unique<TLogFile>(AppPaths ? AppPaths->LogsDir : QString(), QStringLiteral("OvrNight.Log"));
-    resize(420, 330);
 }
 
 TOvernightForm::~TOvernightForm() = default;
@@ -222,7 +227,7 @@ void TOvernightForm::StartDaily() {
     finished_ = true;
     CloseBtn->setEnabled(true);
     if (ActiveCompany && rememberedCompany > 0 && ActiveCompany->CompanyId != rememberedCompany)
-        ActiveCompany->Load(rememberedCompany);
+        ActiveCompany->Visit(rememberedCompany);
     // A run that named failures waits for the clerk's Close, so they are read.
     bool updatePending = false;
     try {
@@ -254,44 +259,53 @@ void TOvernightForm::Mark(int step, int column, bool failed) {
 
 void TOvernightForm::SetTitle(const QString& title) { TitleLabel->setText(title); }
 
+namespace {
+
+// "<heading>" and the entries, as many as the window holds (the daily log
+// keeps every line); empty without entries.
+QString overnightSummaryText(const QString& heading, const QStringList& entries, int room) {
+    if (entries.isEmpty())
+        return {};
+    QStringList lines{heading};
+    lines << entries.mid(0, room);
+    if (entries.size() > room)
+        lines << QStringLiteral("... and %1 more in the daily log (OvrNight.Log).").arg(entries.size() - room);
+    return ShownLineBreaks(lines.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
 void TOvernightForm::ShowSummary(const QStringList& failures, const QStringList& notes) {
     hasFailures_ = !failures.isEmpty();
-    // As many as the screen holds; the daily log keeps every line.
     constexpr int shown = 6;
-    QStringList entries = failures + notes;
-    const qsizetype more = entries.size() - shown;
-    if (more > 0)
-        entries = entries.mid(0, shown);
-    QStringList lines;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (i == 0 && hasFailures_)
-            lines << QStringLiteral("Failed:");
-        lines << entries.at(i);
+    const int failuresShown = std::min<int>(int(failures.size()), shown);
+    SummaryLabel->setText(overnightSummaryText(QStringLiteral("Failed:"), failures, shown));
+    NotesLabel->setText(overnightSummaryText(QStringLiteral("Notes:"), notes, std::max(1, shown - failuresShown)));
+    for (QLabel* label : {SummaryLabel, NotesLabel}) {
+        label->setVisible(!label->text().isEmpty());
+        // Wide enough that a reason reads in a few lines; the window grows
+        // to show it whole.
+        label->setMinimumWidth(label->text().isEmpty() ? 0 : 560);
     }
-    if (more > 0)
-        lines << QStringLiteral("... and %1 more in the daily log (OvrNight.Log).").arg(more);
-    SummaryLabel->setText(ShownLineBreaks(lines.join(QLatin1Char('\n'))));
-    SummaryLabel->setVisible(!lines.isEmpty());
-    if (hasFailures_)
-        SummaryLabel->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
-    // Wide enough that a reason reads in a few lines; the window grows to
-    // show the summary whole.
-    SummaryLabel->setMinimumWidth(lines.isEmpty() ? 0 : 560);
     fitOnScreen();
 }
 
 void TOvernightForm::fitOnScreen() {
-    // Centred on the screen at the size its rows need in the font in use,
-    // never reaching past the screen's work area.
+    // Centred on the screen at the size its rows need in the font in use:
+    // the width its widest row needs, the height its rows need at that width
+    // (the reasons wrap), never past the screen's work area.
     if (layout())
         layout()->activate();
-    resize(size().expandedTo(minimumSizeHint()));
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QPoint centred = area.center() - rect().center();
-        move(qBound(area.left(), centred.x(), std::max(area.left(), area.right() - width())),
-             qBound(area.top(), centred.y(), std::max(area.top(), area.bottom() - height())));
-    }
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+    const int w = std::min(std::max({width(), minimumSizeHint().width(), sizeHint().width()}), area.width());
+    int h = std::max(minimumSizeHint().height(), sizeHint().height());
+    if (layout() && layout()->hasHeightForWidth())
+        h = std::max(h, layout()->totalHeightForWidth(w));
+    resize(w, std::min(h, area.height()));
+    const QPoint centred = area.center() - rect().center();
+    move(qBound(area.left(), centred.x(), std::max(area.left(), area.right() - width())),
+         qBound(area.top(), centred.y(), std::max(area.top(), area.bottom() - height())));
 }
 
 void TOvernightForm::Pump() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }

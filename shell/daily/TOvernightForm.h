@@ -40,9 +40,12 @@ public:
     QLabel* DatabaseTablePurgeLabel = nullptr;
     QLabel* FinalBackupLabel = nullptr;
     QLabel* AccountingInterfaceLabel = nullptr;
-    // Below the steps at the end: each failed step with its reason, then the
-    // notes of steps that had nothing to do; hidden after a clean run.
+    // Below the steps at the end: each failed step with its reason (in red,
+    // under "Failed:"); hidden when nothing failed.
     QLabel* SummaryLabel = nullptr;
+    // Under it, apart: the notes of steps that had nothing to do (under
+    // "Notes:", in the window's own colour); hidden when there are none.
+    QLabel* NotesLabel = nullptr;
     QLabel* RedX = nullptr;
     QPushButton* CloseBtn = nullptr;
 

@@ -1,5 +1,7 @@
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "shell/mainwindow/TMainForm.h"
+#include "shell/mainwindow/WidgetUi.h"
+#include "shell/mainwindow/WindowFit.h"
 
 #include "core/CoreHooks.h"
 #include "core/data/DatabaseBusyCursor.h"
@@ -257,6 +259,13 @@ void TMainForm::BuildWindow() {
         statusBar()->addWidget(panel, width == 370 ? 1 : 0);
         statusPanels_ << panel;
     }
+    // Permanent: a status text shown over the panels leaves it in view.
+    AnnouncementLbl = new QLabel(this);
+    AnnouncementLbl->setObjectName(QStringLiteral("lblAnnouncement"));
+    AnnouncementLbl->setTextFormat(Qt::PlainText);
+    AnnouncementLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    AnnouncementLbl->hide();
+    statusBar()->addPermanentWidget(AnnouncementLbl);
     MainTimer = new QTimer(this);
     MainTimer->setInterval(60000);
     connect(MainTimer, &QTimer::timeout, this, &TMainForm::MainTimerTimer);
@@ -287,6 +296,20 @@ void TMainForm::ActiveControlChanged(QWidget* now) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // Every window the program shows fits the screen, its title whole.
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        FitWindowToScreen(static_cast<QWidget*>(watched));
+    // The clerk's next key or click in this window (not in a box or dialog
+    // in front, not on the status bar) is the next action: what was
+    // announced has been seen.
+    if (!announcements_.isEmpty() &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this && !QApplication::activeModalWidget() && !statusBar()->isAncestorOf(widget) &&
+            widget != statusBar())
+            ClearAnnouncements();
+    }
     // Shortcut events come only after Qt matched a shortcut: typing in the
     // edit boxes never reaches this.
     if (event->type() == QEvent::Shortcut) {
@@ -381,6 +404,44 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMainForm::ShowStatusText(const QString& text) { statusPanels_[2]->setText(text); }
+
+void TMainForm::UseScreen(WidgetUi& screen) {
+    // The screen may outlive this window: a text after it went is dropped.
+    QPointer<TMainForm> self(this);
+    screen.setStatusSink([self](const QString& text) {
+        if (self)
+            self->statusBar()->showMessage(text);
+    });
+    screen.setAnnouncementSink([self](const QString& text) {
+        if (self)
+            self->Announce(text);
+    });
+}
+
+void TMainForm::Announce(const QString& text) {
+    announcements_ << text;
+    // At most a few lines: the status bar stays a bar.
+    constexpr int shownLines = 4;
+    QStringList lines = announcements_.mid(std::max<int>(0, announcements_.size() - shownLines));
+    if (announcements_.size() > shownLines)
+        lines.prepend(QStringLiteral("%1 earlier: see the tip").arg(announcements_.size() - shownLines));
+    const QFontMetrics metrics(AnnouncementLbl->font());
+    const int room = std::max(300, width() * 3 / 5);
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideMiddle, room);
+    AnnouncementLbl->setText(lines.join(QLatin1Char('\n')));
+    AnnouncementLbl->setToolTip(announcements_.join(QLatin1Char('\n')));
+    AnnouncementLbl->show();
+}
+
+void TMainForm::ClearAnnouncements() {
+    if (announcements_.isEmpty())
+        return;
+    announcements_.clear();
+    AnnouncementLbl->clear();
+    AnnouncementLbl->setToolTip(QString());
+    AnnouncementLbl->hide();
+}
 
 // ---- start-up --------------------------------------------------------------------------
 
@@ -607,11 +668,9 @@ void TMainForm::CreateSharedObjects() {
     InstallDocPagePrint();
     // The stand-in image service keeps its bundles beside the host stand-in's files.
     DefaultWebServiceStandIn().SetDocumentStoreFolder(HostStandInFolder() + QStringLiteral("/DocImages"));
-    try {
-        VINExplosionMn = std::make_unique<TVINExplosion>();
-    } catch (const EDLLLoadError& e) {
-        LogError(e.message());
-    }
+    // The VIN database loads on a thread of its own: the windows do not wait
+    // for it, the first decode does.
+    VINExplosionMn = std::make_unique<TVINExplosion>(TPolkVIN::InBackground{});
     QelVINExplosionMn = std::make_unique<TQelVINExplosion>();
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
     InstallRegistrationList();
@@ -627,7 +686,8 @@ void TMainForm::CreateSharedObjects() {
     SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
                          [](int companyId) {
                              AccountingCloseTables();
-                             ActiveCompany->Load(companyId);
+                             // A pass over every company: the clerk's choice stays.
+                             ActiveCompany->Visit(companyId);
                          },
                          [](const QString& folder) { TdmdAI::StampTemplateCmfIn(folder); }});
 }
@@ -718,24 +778,44 @@ void TMainForm::RunTablePasses() {
 namespace {
 
 // The stand-in ADP dealer system the demonstration company posts to (only
-// with the host stand-in; on 127.0.0.1 at the setting AdpDmsStandInPort).
+// with the host stand-in), on 127.0.0.1.
 std::unique_ptr<AdpDmsStandIn>& DemoDms() {
     static std::unique_ptr<AdpDmsStandIn> dms;
     return dms;
 }
 
+// Starts the stand-in dealer system: on the port of the setting
+// AdpDmsStandInPort when one is set and free, else on any free port the
+// system offers (a fixed port may be held by another program, which would
+// then answer the postings or leave them unanswered).
+void StartDemoDms() {
+    const int wanted = ConfigIniFile()->ReadValue(QStringLiteral("AdpDmsStandInPort"), ivInteger, 0, QString()).toInt();
+    if (wanted > 0 && wanted <= 65535) {
+        DemoDms() = std::make_unique<AdpDmsStandIn>(quint16(wanted));
+        if (DemoDms()->listening())
+            return;
+        MainWindow().LogError(QStringLiteral("The stand-in ADP dealer system could not listen on port %1 "
+                                             "(AdpDmsStandInPort); it listens on a free port instead.")
+                                  .arg(wanted));
+    }
+    DemoDms() = std::make_unique<AdpDmsStandIn>(quint16(0));
+    if (!DemoDms()->listening())
+        MainWindow().LogError(QStringLiteral("The stand-in ADP dealer system could not listen on any port."));
+}
+
 // The demonstration company posts its day to the stand-in ADP system: the
 // station's accounting system, the ADP settings row and a header and detail
 // template (title and registration fees from the customer's account 1200 to
-// the fees payable, 2000), each set once.
+// the fees payable, 2000), each set once. A settings row that points at the
+// stand-in (127.0.0.1, the port it listened on last, kept in the setting
+// AdpDmsStandInLastPort) follows it to the port it listens on at this start;
+// a row the clerk pointed elsewhere is left alone. The stand-in logs what
+// reaches it to AdpDms.log in the log folder.
 void SetUpDemoAccounting(const QString& folder) {
-    const int port = ConfigIniFile()->ReadValue(QStringLiteral("AdpDmsStandInPort"), ivInteger, 15301, QString()).toInt();
-    if (!DemoDms()) {
-        DemoDms() = std::make_unique<AdpDmsStandIn>(quint16(port));
-        if (!DemoDms()->listening())
-            MainWindow().LogError(
-                QStringLiteral("The stand-in ADP dealer system could not listen on port %1.").arg(port));
-    }
+    if (!DemoDms())
+        StartDemoDms();
+    DemoDms()->SetLogFile(AppPaths->LogsDir + QStringLiteral("AdpDms.log"));
+    const QString port = QString::number(DemoDms()->port());
     if (Settings->AcctIntrfcType().isEmpty())
         Settings->SetAcctIntrfcType(QStringLiteral("ADP"));
     db::Database& d = db::Database::atPath(folder);
@@ -746,8 +826,17 @@ void SetUpDemoAccounting(const QString& folder) {
         d.execSql("insert into AdpAcctgIntrfc (Enabled, UserID, LoginName, LoginPassword, HostDmsIpAddress, TimeOut, "
                   "GroupName, ProductName, ProductServerName, PortNumber, PostingOption, PostingTrigger) "
                   "values (1, 'CLERK', 'CLERK', ?, '127.0.0.1', 30, 'DEMO', 'QEL', 'DMS', ?, 'S', 'O')",
-                  {SecretCipher::Seal(QStringLiteral("DEMO")), QString::number(port)});
+                  {SecretCipher::Seal(QStringLiteral("DEMO")), port});
+    } else if (DemoDms()->listening()) {
+        // Rows of an earlier start; before the port was chosen at start it was 15301.
+        const QString last = QString::number(
+            ConfigIniFile()->ReadValue(QStringLiteral("AdpDmsStandInLastPort"), ivInteger, 15301, QString()).toInt());
+        d.execSql("update AdpAcctgIntrfc set PortNumber = ? where trim(HostDmsIpAddress) = '127.0.0.1' and "
+                  "trim(PortNumber) = ?",
+                  {port, last});
     }
+    if (DemoDms()->listening())
+        ConfigIniFile()->WriteValue(QStringLiteral("AdpDmsStandInLastPort"), int(DemoDms()->port()), ivInteger);
     if (d.scalar("select count(*) from AIPostTmpltHdr").toInt() == 0)
         d.execSql("insert into AIPostTmpltHdr (SourceCo, ReferNoPrefix, ReferNo, ReferNoSuffix, AcctgDate, DocType, "
                   "JournalNo, JrnlDesc) values (2, 22, 23, 24, 13, 14, 15, 17)");
@@ -1005,11 +1094,22 @@ bool TMainForm::NotAvailable(ChildKind kind) {
 }
 
 bool TMainForm::OpenChild(ChildKind kind, const std::function<void(QWidget*)>& afterShow) {
+    if (dailyInProgress_) {
+        // A window closing before the run (an entry form handing back its
+        // list) opens nothing; the clerk opens what is needed afterwards.
+        LogError(QStringLiteral("The window \"%1\" was not opened: daily processing is in progress.")
+                     .arg(ChildKindCaption(kind)));
+        return false;
+    }
     const ChildWindowClass* windowClass = ChildWindowClassOf(kind);
     if (!windowClass)
         return NotAvailable(kind);
     QPointer<QWidget>& slot = childWindows_[std::size_t(kind)];
     if (!slot) {
+        // The company's own values another station may have changed (its
+        // price limit, its control numbers) as the new window should use them.
+        if (ActiveCompany)
+            ActiveCompany->Reread();
         if (!ChildFormOpening(kind)) {
             // Marked open by a window this one does not hold: leave it be.
             LogError(QString("The window \"%1\" is marked open but cannot be found.").arg(ChildKindCaption(kind)));
@@ -1339,19 +1439,48 @@ void TMainForm::CloseOwnedWindows(QWidget* owner) {
     }
 }
 
-void TMainForm::CloseAllForDaily() {
+bool TMainForm::CloseAllForDaily() {
     CloseOwnedWindows(this);
-    mdi_->closeAllSubWindows();
-    // Windows that close late (deferred deletes) finish their own close
-    // handling before the tables go.
-    for (int round = 0; round < 100 && !mdi_->subWindowList().isEmpty(); ++round) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+    const auto stillOpen = [this] {
+        QStringList open;
+        for (QMdiSubWindow* frame : mdi_->subWindowList())
+            if (QWidget* window = frame->widget())
+                open << window->windowTitle();
+        return open;
+    };
+    // In the Close All order, entry forms first; a window that refused
+    // because another was still open (the list behind its entry form) is
+    // asked again once that one is gone.
+    for (int round = 0; round < 3 && !stillOpen().isEmpty(); ++round) {
+        CloseAllItemClick();
+        mdi_->closeAllSubWindows();
+        // Windows that close late (deferred deletes) finish their own close
+        // handling before the tables go.
+        for (int pass = 0; pass < 100 && !stillOpen().isEmpty(); ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
     }
-    children_.SetOpenChildForms(0);
+    std::uint8_t openKinds = 0;
+    for (std::size_t kind = 0; kind < childWindows_.size(); ++kind)
+        if (childWindows_[kind])
+            openKinds |= std::uint8_t(1u << kind);
+    children_.SetOpenChildForms(openKinds);
     repaint();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    const QStringList refused = stillOpen();
+    if (!refused.isEmpty()) {
+        LogError(QStringLiteral("Daily processing is due; it starts once these windows can close: %1")
+                     .arg(refused.join(QStringLiteral(", "))));
+        return false;
+    }
+    return true;
+}
+
+void TMainForm::DisableAfterFailedDaily() {
+    plat::ui().showMessage("Failure in overnight processing - functionality disabled", plat::MsgIcon::Error);
+    DailyFailed = true;
+    SetFunctionsEnabled(false);
+    LogonItem->setEnabled(false);
 }
 
 void TMainForm::MainTimerTimer() {
@@ -1387,7 +1516,17 @@ void TMainForm::MainTimerTimer() {
         return;
     }
     MainTimer->stop();
-    CloseAllForDaily();
+    // From here to the run's end no child window opens.
+    dailyInProgress_ = true;
+    struct DailyEnds {
+        bool& flag;
+        ~DailyEnds() { flag = false; }
+    } dailyEnds{dailyInProgress_};
+    if (!CloseAllForDaily()) {
+        // Tried again at the next tick.
+        MainTimer->start();
+        return;
+    }
     RegDataModule->CloseLookupTables();
     RegDataModule->RegTbl.close();
     if (Inventory().closeTables)
@@ -1419,19 +1558,12 @@ void TMainForm::MainTimerTimer() {
     }
     if (!thrown.isEmpty()) {
         LogError(QStringLiteral("MD: Daily processing stopped: ") + thrown);
-        plat::ui().showMessage("Failure in overnight processing - functionality disabled", plat::MsgIcon::Error);
-        DailyFailed = true;
-        LogonItem->setEnabled(false);
-        // The timer runs on; the failed run itself is not retried (see the
-        // top of this routine).
-        MainTimer->start();
         FillCompanyCombo();
+        DisableAfterFailedDaily();
         return;
     }
     if (result == DailyResult::Failed) {
-        plat::ui().showMessage("Failure in overnight processing - functionality disabled", plat::MsgIcon::Error);
-        DailyFailed = true;
-        LogonItem->setEnabled(false);
+        DisableAfterFailedDaily();
         return;
     }
     if (result == DailyResult::Succeeded) {

@@ -19,6 +19,7 @@
 #include <memory>
 
 class TdmdAI;
+class WidgetUi;
 class TdmdAWS;
 class QComboBox;
 class QImage;
@@ -142,6 +143,14 @@ public:
     std::unique_ptr<TdmdAI> accounting_; // the accounting interface's data module
     std::unique_ptr<TdmdAWS> webSuite_;  // the ADP web-suite settings (hidden options page)
     QLabel* StatusPanel(int index) const { return statusPanels_.value(index); }
+    // The announcements since the clerk's last action (files written), one a
+    // line, in the status bar beside the status text; the clerk's next key
+    // or click in this window clears them.
+    QLabel* AnnouncementLbl = nullptr;
+    void Announce(const QString& text);
+    const QStringList& Announcements() const { return announcements_; }
+    // Points the screen's status texts and announcements at this window.
+    void UseScreen(WidgetUi& screen);
     QAction* LogonItem = nullptr;
     QMenu* MessagesMenu = nullptr;
     QAction* ServiceConnect1 = nullptr;
@@ -230,7 +239,15 @@ private:
     void Step(const QString& step) { startupSteps_ << step; }
     bool NotAvailable(ChildKind kind);
     void CloseOwnedWindows(QWidget* owner);
-    void CloseAllForDaily();
+    // Closes every dialog and child window before the nightly run. A window
+    // that refuses (an entry form waiting for the host) is asked again after
+    // the others, since a list stays while its entry form is open; false,
+    // logged, when one is still open after that.
+    bool CloseAllForDaily();
+    // What a failed nightly run takes away, as a failure found at log-on:
+    // the menus, the company box, the navigation pane and the log-on, until
+    // the program is started again.
+    void DisableAfterFailedDaily();
     void ActiveControlChanged(QWidget* now);
     // An Alt key both the menu bar and the active child window offer, sent
     // to one of them as ambiguous: runs the child's own command while the
@@ -247,6 +264,8 @@ private:
     TChildFormRegistry children_;
     QMdiArea* mdi_ = nullptr;
     QList<QLabel*> statusPanels_;
+    QStringList announcements_;
+    void ClearAnnouncements();
     QHash<QString, QAction*> commands_;
     // Command rows whose missing registration was logged; logged only once
     // the start-up's modules have registered theirs.
@@ -283,4 +302,7 @@ private:
     bool dailyUnavailableLogged_ = false;
     // "Daily processing is due" was logged while a dialog held it back.
     bool dailyWaitLogged_ = false;
+    // From the closing of the windows before a nightly run to its end: no
+    // child window opens (a closing entry form would bring its list back).
+    bool dailyInProgress_ = false;
 };

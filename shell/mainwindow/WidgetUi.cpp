@@ -79,6 +79,13 @@ void WidgetUi::showStatus(const QString& text) {
         statusSink_(text);
 }
 
+void WidgetUi::announce(const QString& text) {
+    if (announcementSink_)
+        announcementSink_(text);
+    else
+        showStatus(text);
+}
+
 void WidgetUi::processEvents() { QApplication::processEvents(); }
 
 bool WidgetUi::openWebAddress(const QString& address) {

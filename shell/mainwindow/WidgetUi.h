@@ -14,14 +14,19 @@ public:
                        const QString& caption) override;
     void setBusy(bool busy) override;
     void showStatus(const QString& text) override;
+    void announce(const QString& text) override;
     void processEvents() override;
     bool openWebAddress(const QString& address) override;
     QString chooseFolder(const QString& caption, const QString& proposed) override;
 
     // Where status texts go (the main window's status bar).
     void setStatusSink(std::function<void(const QString&)> sink) { statusSink_ = std::move(sink); }
+    // Where announcements go (the main window's announcement line); without
+    // one they are status texts.
+    void setAnnouncementSink(std::function<void(const QString&)> sink) { announcementSink_ = std::move(sink); }
 
 private:
     std::function<void(const QString&)> statusSink_;
+    std::function<void(const QString&)> announcementSink_;
     int busyDepth_ = 0;
 };

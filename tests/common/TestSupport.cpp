@@ -11,6 +11,9 @@
 #include <QSysInfo>
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace testing_support {
@@ -117,6 +120,34 @@ void writeStationLock(const QString& path, qint64 pid, const QString& machine, q
     QFile f(path);
     if (f.open(QIODevice::ReadWrite))
         f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSecs), QFileDevice::FileModificationTime);
+}
+
+bool makeStrayEntry(StrayEntry kind, const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    switch (kind) {
+    case StrayEntry::LargeFile: {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.resize(300LL * 1024 * 1024);
+    }
+    case StrayEntry::NamedPipe: return ::mkfifo(native.constData(), 0644) == 0;
+    case StrayEntry::EmptyFolder: return QDir().mkdir(path);
+    case StrayEntry::FolderWithAFile:
+        if (!QDir().mkdir(path))
+            return false;
+        writeFile(path + "/notes.txt", "keep me");
+        return true;
+    case StrayEntry::LinkToAPipe:
+        return ::mkfifo(QFile::encodeName(path + ".pipe").constData(), 0644) == 0 &&
+               ::symlink(QFile::encodeName(path + ".pipe").constData(), native.constData()) == 0;
+    case StrayEntry::LinkToZeros: return ::symlink("/dev/zero", native.constData()) == 0;
+    }
+    return false;
+}
+
+bool setEntryAge(const QString& path, qint64 ageSecs) {
+    const qint64 when = QDateTime::currentSecsSinceEpoch() - ageSecs;
+    const struct timespec times[2] = {{time_t(when), 0}, {time_t(when), 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool writeZipOfZeros(const QString& path, const QString& entry, qint64 bytes) {

@@ -47,6 +47,17 @@ void writeStationLock(const QString& path, qint64 pid, const QString& machine, q
 // and the archive is a few hundred KB). False when it cannot be written.
 bool writeZipOfZeros(const QString& path, const QString& entry, qint64 bytes);
 
+// What else than a lock or count file may lie at its path.
+enum class StrayEntry { LargeFile, NamedPipe, EmptyFolder, FolderWithAFile, LinkToAPipe, LinkToZeros };
+// Puts a stray entry of `kind` at `path`: a sparse 300 MB file of zeros
+// without a line end, a named pipe, a folder (empty, or holding notes.txt
+// "keep me"), a link to a named pipe beside it ("<path>.pipe"), a link to
+// /dev/zero. False when it cannot be made.
+bool makeStrayEntry(StrayEntry kind, const QString& path);
+// Sets the modification time of the entry at `path` itself (a link is not
+// followed) to `ageSecs` ago.
+bool setEntryAge(const QString& path, qint64 ageSecs);
+
 // A process id no process has.
 constexpr qint64 DeadProcessId = 2147483000;
 

@@ -196,6 +196,51 @@ TEST_F(DbTest, AutoIncOutsideTheKeyIsNotReused)
     EXPECT_EQ(base().scalar("select count(*) from Stations").toInt(), 0);
 }
 
+// Rows an SQL insert appended without their autoinc number get the next
+// numbers in table order, after the highest one given and never one a
+// deleted row had; numbered rows keep theirs. A table keyed by its autoinc
+// has no such rows.
+TEST_F(DbTest, RowsInsertedWithoutTheirAutoIncAreNumbered)
+{
+    db::TableDef def;
+    def.name = "Lien";
+    def.fields = {{"ID", db::FieldType::AutoInc, 0}, {"Name", db::FieldType::Alpha, 45}};
+    SchemaOps::createTable(base(), def);
+    Table t(base(), "Lien");
+    t.open();
+    for (const char* name : {"FIRST", "SECOND", "GONE"}) {
+        t.append();
+        t["Name"].setAsString(name);
+        t.post();
+    }
+    t.last();
+    t.deleteRecord();
+    t.close();
+    for (const char* name : {"ALLY BANK", "TRUIST BANK"})
+        base().execSql("insert into Lien (Name) values (?)", {QString(name)});
+    ASSERT_EQ(base().scalar("select count(*) from Lien where ID is null").toInt(), 2);
+
+    EXPECT_EQ(SchemaOps::numberUnnumberedRows(base(), "Lien"), 2);
+    Query q(base());
+    q.setSql("select ID, Name from Lien order by rowid");
+    q.open();
+    QStringList rows;
+    for (; !q.eof(); q.next())
+        rows << q.fieldByName("ID").asString() + ' ' + q.fieldByName("Name").asString();
+    q.close();
+    EXPECT_EQ(rows, QStringList({"1 FIRST", "2 SECOND", "4 ALLY BANK", "5 TRUIST BANK"}));
+    EXPECT_EQ(SchemaOps::numberUnnumberedRows(base(), "Lien"), 0) << "nothing left to number";
+
+    db::TableDef keyed;
+    keyed.name = "Owner";
+    keyed.fields = {{"Id", db::FieldType::AutoInc, 0}, {"Name", db::FieldType::Alpha, 45}};
+    keyed.indexes = {{"", {"Id"}, true, true, false, false}};
+    SchemaOps::createTable(base(), keyed);
+    base().execSql("insert into Owner (Name) values ('JONES')");
+    EXPECT_EQ(SchemaOps::numberUnnumberedRows(base(), "Owner"), 0);
+    EXPECT_EQ(base().scalar("select Id from Owner").toInt(), 1) << "the key numbers itself";
+}
+
 TEST_F(DbTest, TableEmptyAndCreateIsAtomic)
 {
     makeKeyed("Items");

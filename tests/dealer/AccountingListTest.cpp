@@ -29,6 +29,39 @@ TEST(AccountingListRulesTest, Questions)
     };
     for (const Case& c : cases) EXPECT_EQ(R::TransmitQuestion(c.reference, "12/10/2026", c.option), c.expected);
     EXPECT_EQ(R::NewQuestion("12/10/2026", "V"), cases[0].expected);
+
+    // A day already on the DMS is said so first, with its reference and amount.
+    R::Row posted;
+    posted.voucherDate = "12/15/2026";
+    posted.reference = "12152026";
+    posted.debitAmount = "20.00";
+    posted.status = "Posted to WIP";
+    const QString already = "12/15/2026 is already posted to the DMS as Reference 12152026 (debit 20.00, Posted to "
+                            "WIP).\rWhat is on the DMS already is not sent a second time.\r\r";
+    EXPECT_EQ(R::NewQuestion("12/15/2026", "S", posted),
+              already + "Are you sure you want to CREATE \ra posting entry for 12/15/2026 ?");
+    EXPECT_EQ(R::TransmitQuestion("12152026", "12/15/2026", "S", posted),
+              already + "Are you sure you want to POST\rReference 12152026 to the DMS ?");
+
+    // Delete names the row: by date and reference, else by date and status.
+    EXPECT_EQ(R::DeleteOneQuestion(posted),
+              "Are you sure you want to DELETE\rReference 12152026 of 12/15/2026 from this work station ?\r\r"
+              "Reference 12152026 stays on the DMS; without this row this work station no longer knows that "
+              "12/15/2026 is posted.");
+    R::Row failed;
+    failed.voucherDate = "12/16/2026";
+    failed.status = "QEL Connection Failure";
+    EXPECT_EQ(R::DeleteOneQuestion(failed),
+              "Are you sure you want to DELETE\rthe posting of 12/16/2026 (QEL Connection Failure) from this work "
+              "station ?");
+    failed.status.clear();
+    EXPECT_EQ(R::DeleteOneQuestion(failed),
+              "Are you sure you want to DELETE\rthe posting of 12/16/2026 (no status) from this work station ?");
+    R::Row rejected = failed;
+    rejected.reference = "JE7";
+    rejected.status = "Rejected with Error(s)";
+    EXPECT_EQ(R::DeleteOneQuestion(rejected),
+              "Are you sure you want to DELETE\rReference JE7 of 12/16/2026 from this work station ?");
     EXPECT_EQ(R::ReportDates("12/10/2026", {}), QStringList{"12/10/2026"});
     EXPECT_EQ(R::ReportDates("12/10/2026", {"12/12/2026", "12/11/2026"}), (QStringList{"12/12/2026", "12/11/2026"}));
 }
@@ -97,7 +130,9 @@ TEST_F(AccountingListTest, TransmitAsksToValidateOnAnRrStationWhoseAdpRowSaysV)
     ui_->queueAnswer(plat::BtnYes);
     list_->TransmitBtnClick();
     ASSERT_FALSE(ui_->texts().isEmpty());
-    EXPECT_EQ(ui_->texts().last(), "Are you sure you want to VALIDATE \ra posting entry for 12/11/2026 ?");
+    EXPECT_EQ(ui_->texts().last(), "12/11/2026 is already posted to the DMS as Reference JE1 (Posted to DMS)"
+                                   ".\rWhat is on the DMS already is not sent a second time.\r\r"
+                                   "Are you sure you want to VALIDATE \ra posting entry for 12/11/2026 ?");
     EXPECT_EQ(posted_, QStringList{"12/11/2026"});
 }
 
@@ -114,7 +149,9 @@ TEST_F(AccountingListTest, DeleteOneAndSeveral)
     select({1});
     ui_->queueAnswer(plat::BtnYes);
     list_->DeleteBtnClick();
-    EXPECT_EQ(ui_->texts().last(), "Are you sure you want to DELETE\rReference JE1 from this work station ?");
+    EXPECT_EQ(ui_->texts().last(), "Are you sure you want to DELETE\rReference JE1 of 12/11/2026 from this work "
+                                   "station ?\r\rReference JE1 stays on the DMS; without this row this work "
+                                   "station no longer knows that 12/11/2026 is posted.");
     EXPECT_EQ(rows(), 2);
     select({0, 1});
     ui_->queueAnswer(plat::BtnNo);

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTcpServer>
+#include <algorithm>
+#include <functional>
 
 using testing_support::waitFor;
 
@@ -265,6 +267,8 @@ TEST_F(AcctPostingTest, PostingOptionDecidesTheStatus)
 {
     ASSERT_TRUE(peer_.listening());
     for (const auto& [option, status] : {std::pair{"P", "Posted to G/L"}, std::pair{"S", "Posted to WIP"}}) {
+        // Each option on a day not posted yet.
+        dbc().execSql("delete from AIPostStatus");
         setAdp(option);
         post();
         EXPECT_EQ(statusField("Status"), status) << option;
@@ -282,6 +286,115 @@ TEST_F(AcctPostingTest, PostingOptionDecidesTheStatus)
     EXPECT_FALSE(QFile::exists(TdmdAI::WSXMLPath() + "AI_VALID_USER_Request.xml"));
     EXPECT_FALSE(statusField("StartWIPRequest").isEmpty());
     EXPECT_FALSE(logText().contains("pw-secret"));
+}
+
+// A posted day is the station's only record of its journal entry on the
+// DMS. Later attempts for the day keep its row whole (status, reference,
+// amounts, transaction id, requests): an attempt that fails is noted in front
+// of its message, one whose requests are those of the entry sends nothing
+// (the DMS receives only the user validation), one whose day changed since
+// sends nothing either and says how to post the day anew.
+TEST_F(AcctPostingTest, APostedDayKeepsItsRowAndIsNeverSentTwice)
+{
+    post();
+    ASSERT_EQ(statusField("Status"), "Posted to WIP");
+    const QStringList fields{"Status",       "SourceCo",      "Reference",       "TransactionID",
+                             "DebitAmount",  "CreditAmount",  "TransactionDate", "StartWIPRequest",
+                             "TransWIPRequest", "TransWIPReply", "ErrorCount"};
+    QStringList posted;
+    for (const QString& f : fields) posted << statusField(f);
+    ASSERT_EQ(statusField("DebitAmount"), "19.75");
+    const auto sent = [this](const char* root) {
+        const QList<QByteArray> received = peer_.Received();
+        return std::count_if(received.begin(), received.end(), [root](const QByteArray& r) { return r.contains(root); });
+    };
+    ASSERT_EQ(sent("<TransWIP"), 1);
+    const auto stillPosted = [&](const char* what) {
+        QStringList now;
+        for (const QString& f : fields) now << statusField(f);
+        EXPECT_EQ(now, posted) << what;
+        EXPECT_EQ(statusRows(), 1) << what;
+        EXPECT_EQ(sent("<StartWIP"), 1) << what;
+        EXPECT_EQ(sent("<TransWIP"), 1) << what;
+        EXPECT_EQ(peer_.Kept().size(), 1) << what;
+        EXPECT_TRUE(peer_.Removed().isEmpty()) << what;
+    };
+
+    struct Failure {
+        const char* what;
+        std::function<void()> cause;
+        QString note;
+    } failures[] = {
+        {"the DMS unreachable",
+         [&] {
+             QTcpServer probe;
+             probe.listen(QHostAddress::LocalHost);
+             const int closed = probe.serverPort();
+             probe.close();
+             setAdp("S", closed);
+         },
+         "Posting again on " + today_ +
+             " failed (QEL Connection Failure): Invalid Accounting Interface Group or IP Address"},
+        {"the user refused",
+         [&] {
+             setAdp("S");
+             peer_.SetUserError("Password expired");
+         },
+         "Posting again on " + today_ + " failed: Password expired"},
+        {"the generation failed",
+         [&] {
+             peer_.SetUserError("");
+             store_->setRecord("QEL00001", kStandInAcctTables, "HDR", QString());
+         },
+         "Posting again on " + today_ +
+             " failed (Processing Error Encountered): No posting templates are on file for company QEL00001."},
+    };
+    for (const Failure& f : failures) {
+        f.cause();
+        ui_->clear();
+        posting_->PostDay(nullptr, false, today_, false);
+        stillPosted(f.what);
+        EXPECT_EQ(statusField("ErrorMessage"), f.note) << f.what;
+        EXPECT_EQ(posting_->Outcome().kind, PostingOutcome::Failed) << f.what;
+    }
+
+    // The next attempt that goes through: the DMS gets the user validation
+    // only, the row loses nothing, the note of the failure stays.
+    seedHost();
+    peer_.SetUserError("");
+    const int before = int(peer_.Received().size());
+    panels_.clear();
+    posting_->PostDay(nullptr, false, today_, false);
+    stillPosted("a good attempt");
+    EXPECT_EQ(peer_.Received().size(), before + 1);
+    EXPECT_TRUE(peer_.Received().last().contains("<UserID"));
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    EXPECT_EQ(panels_.last(), "Journal Entry " + reference + " of " + today_ + " is already on the DMS; nothing was "
+                              "sent again.");
+    EXPECT_EQ(posting_->Outcome().kind, PostingOutcome::Posted);
+    EXPECT_TRUE(statusField("ErrorMessage").startsWith("Posting again on " + today_ + " failed"));
+
+    // A deal of the day added since: still nothing is sent, and the clerk
+    // reads why and how to post the day anew.
+    addDeal("C4", "30.00", QDateTime::currentDateTimeUtc());
+    ui_->clear();
+    posting_->PostDay(nullptr, false, today_, false);
+    stillPosted("the day changed");
+    const QString changed = "The postings of " + today_ + " changed since Journal Entry " + reference +
+                            " was booked on the DMS (debit 19.75). Nothing was sent, so Journal Entry " + reference +
+                            " is not booked a second time. To post the day anew, remove Journal Entry " + reference +
+                            " on the DMS, delete its row from this work station and post the day again.";
+    EXPECT_TRUE(ui_->texts().contains(changed)) << ui_->texts().join('|').toStdString();
+    EXPECT_EQ(statusField("ErrorMessage"), "Posting again on " + today_ + " failed: the postings of the day changed "
+                                           "since Journal Entry " + reference + " was booked; nothing was sent");
+    EXPECT_EQ(posting_->Outcome().kind, PostingOutcome::Failed);
+
+    // Deleted from the station, the day is posted anew (the clerk's choice).
+    dbc().execSql("delete from AIPostStatus");
+    posting_->PostDay(nullptr, false, today_, false);
+    EXPECT_EQ(statusField("Status"), "Posted to WIP");
+    EXPECT_EQ(statusField("DebitAmount"), "49.75");
+    EXPECT_EQ(peer_.Kept().size(), 2);
 }
 
 // The host keeps the DMS password sealed; the validation request the
@@ -325,6 +438,7 @@ TEST_F(AcctPostingTest, DetailErrorsAnsweredNoRemoveTheEntry)
 TEST_F(AcctPostingTest, DetailErrorsKeptWhenYesOrUnattended)
 {
     for (bool unattended : {false, true}) {
+        dbc().execSql("delete from AIPostStatus");
         peer_.Reset();
         peer_.SetDetailErrors({"Account 2000 closed"});
         unattended_ = unattended;
@@ -454,9 +568,12 @@ TEST_F(AcctPostingTest, TransIdsOnTheWireAndRestoredAfterAFailedDetail)
     EXPECT_FALSE(wire[2].contains("sTransIDs"));
     EXPECT_TRUE(wire[2].contains("TransID=\"QEL*000001*"));
 
+    // The day anew (its row deleted), the detail's answer dropped.
+    dbc().execSql("delete from AIPostStatus");
     peer_.Reset();
     peer_.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::Drop);
     post();
+    ASSERT_EQ(peer_.Received().size(), 3);
     EXPECT_TRUE(file("AI_PST_DETAIL_Request.xml").contains("sTransIDs"));
 }
 
@@ -614,6 +731,8 @@ TEST_F(RrPostingTest, RepliesDecideTheStatus)
          "0", "Failure - Sending Journal Voucher"},
     };
     for (const Case& c : cases) {
+        // Each reply on a day not posted yet.
+        dbc().execSql("delete from AIPostStatus");
         stand_.SetPostingReply(c.reply);
         postRr();
         EXPECT_EQ(statusField("Status"), c.status) << c.what;
@@ -626,6 +745,27 @@ TEST_F(RrPostingTest, RepliesDecideTheStatus)
         EXPECT_EQ(statusRows(), 1);
     }
     EXPECT_TRUE(logText().contains("Accounting Interface R&R posting " + today_ + ": "));
+}
+
+// A voucher posted to the DMS is not posted again: the next attempt with
+// the same voucher calls nothing and keeps the row; a failure after it
+// (the call refused) is never reached, so the row stays whole.
+TEST_F(RrPostingTest, APostedVoucherIsNotSentAgain)
+{
+    using Reply = WebServiceStandIn::PostingReply;
+    stand_.SetPostingReply(Reply{"", "Success", "", "", "", true, false});
+    postRr();
+    ASSERT_EQ(statusField("Status"), "Posted to DMS");
+    const int calls = stand_.CallCount(WebServiceStandIn::Op::KuxPostRnR);
+    const QString posted = statusField("Reference") + statusField("DebitAmount") + statusField("Status");
+    stand_.SetPostingReply(Reply{"", "", "", "Batch refused", "Fatal", false, false});
+    panels_.clear();
+    postRr();
+    EXPECT_EQ(stand_.CallCount(WebServiceStandIn::Op::KuxPostRnR), calls);
+    EXPECT_EQ(statusField("Reference") + statusField("DebitAmount") + statusField("Status"), posted);
+    ASSERT_FALSE(panels_.isEmpty());
+    EXPECT_EQ(panels_.last(), "Journal Voucher T" + QDate::currentDate().toString("MMddyyyy") + "R of " + today_ +
+                                  " is already on the DMS; nothing was sent again.");
 }
 
 TEST_F(RrPostingTest, TheRequestSentHasNoEchoLineAndTheStampsAreFilled)

@@ -3,7 +3,9 @@
 #include "host/workflow/reglist/DealTypeRules.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/reglist/TRegTypeForm.h"
+#include "tests/common/ListClicks.h"
 #include "tests/host/RegListHostFixture.h"
+#include "platform/db/Query.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,8 +100,11 @@ TEST_F(RegListDealTypeTest, CompletedTempTagIsMovedToANewDealAndOpened) {
     list.ChangeDealType();
     EXPECT_EQ(dealValue("T1", "PlateTagCode"), "X"); // unchanged
     EXPECT_TRUE(deals().locate("Control", "NEW1"));
-    EXPECT_EQ(module_->EditList.keys(), QStringList{"NEW1"});
+    // The new deal is the one marked; the entry form coming up takes it.
+    EXPECT_EQ(clicks::selectedDeals(&list), QStringList{"NEW1"});
     EXPECT_TRUE(main_.calls.contains("ShowRegEntryForm 1"));
+    list.Deactivated();
+    EXPECT_EQ(module_->EditList.keys(), QStringList{"NEW1"});
     EXPECT_EQ(list.SelectedCount(), 0);
 }
 
@@ -166,6 +171,55 @@ TEST_F(RegListDealTypeTest, ConversionRecoversTheTagAndAddsATitleDeal) {
     EXPECT_EQ(dealValue("A0000009", "Own1LastName"), "DOE");
     replies().open();
     EXPECT_TRUE(replies().isEmpty());
+}
+
+// Every stored field of a deal in `table`, "Name=value" (empty: no row).
+QStringList storedDeal(const QString& table, const QString& control) {
+    db::Query q(db::Database::dbCompany());
+    q.setSql("select * from " + table + " where Control = :c");
+    q.setParam("c", control);
+    q.open();
+    QStringList fields;
+    if (q.isEmpty()) return fields;
+    for (int i = 0; i < q.fieldCount(); ++i) fields << q.field(i).name() + "=" + q.field(i).asString();
+    return fields;
+}
+
+// Another station takes the number while the host brings the tag back: the
+// conversion is refused before it marks anything, and the tag, its detail
+// row, its archived copy and the other station's deal are as they were (the
+// host's copy the recovery wrote over the tag put back too).
+TEST_F(RegListDealTypeTest, ConversionToANumberTakenMeanwhileChangesNothing) {
+    addRegt({{"Control", "T1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "X"}, {"Plate", "T100001"},
+             {"Own1LastName", "DOE"}, {"Own1FirstName", "KEPT AT THIS STATION"}});
+    addDeal(module_->RegPurgeTbl, {{"Control", "T1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "X"}});
+    hostHas("T1", "R", {{"PlateTagCode", "X"}, {"Plate", "T100001"}, {"Own1LastName", "DOE"}});
+    ActiveCompany->UseAutoControl = true;
+    ActiveCompany->CompM1 = "A0000009";
+    const QStringList tag = storedDeal("Regt", "T1"), details = storedDeal("Regt2", "T1"),
+                      archived = storedDeal("RegtPurge", "T1");
+    HostStandIn::setDefaultAnswerer(hmkTransaction, [](StandInExchange& exchange, HostStore& store, QString& reply) {
+        if (exchange.row.value("TransType").trimmed() == "RCVR")
+            db::Database::dbCompany().execSql(
+                "insert into Regt (Control, TransactionStatus, Own1LastName) values ('A0000009', 'I', 'OTHER')");
+        return StandInDealAnswers::Answer(exchange, store, reply);
+    });
+    TfrmReglist& list = open();
+    select({"T1"});
+    onDialog([](QDialog* dialog) { dialog->accept(); });
+    QString control;
+    list.ConvertToMetalTag(control);
+    StandInDealAnswers::Install();
+    EXPECT_EQ(sentOf("RCVR"), 1);
+    EXPECT_EQ(control, "");
+    EXPECT_TRUE(ui_->texts().contains("Blank or duplicate control numbers not allowed"))
+        << ui_->texts().join('|').toStdString();
+    EXPECT_EQ(storedDeal("Regt", "T1"), tag);
+    EXPECT_EQ(storedDeal("Regt2", "T1"), details);
+    EXPECT_EQ(storedDeal("RegtPurge", "T1"), archived);
+    EXPECT_EQ(dealValue("A0000009", "Own1LastName"), "OTHER");
+    EXPECT_EQ(dealValue("A0000009", "RepPlate"), "");
+    EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from Regt").toInt(), 2);
 }
 
 TEST_F(RegListDealTypeTest, ConversionToAUsedNumberIsRefusedAndACorrectionSendsNothing) {

@@ -8,6 +8,7 @@
 #include "tests/host/DealFixture.h"
 #include "tests/host/HostTestRows.h"
 
+#include <QRegularExpression>
 #include <QHash>
 #include <tuple>
 #include <functional>
@@ -81,8 +82,9 @@ TEST_F(TransmitTest, OneStepDealIsCommittedRegisteredAndFinished) {
     // The fees the deal shows and prints, in cents.
     EXPECT_EQ(dealValue("A0000001", "Fee3"), "10000");
     EXPECT_EQ(dealValue("A0000001", "RegFee"), "13500");
-    EXPECT_EQ(dealValue("A0000001", "LienFee"), "2000");
-    EXPECT_EQ(dealValue("A0000001", "EFTAmount"), "25500"); // cents
+    // No lien: no lien fee.
+    EXPECT_EQ(dealValue("A0000001", "LienFee"), "");
+    EXPECT_EQ(dealValue("A0000001", "EFTAmount"), "23500"); // cents
     EXPECT_TRUE(dealValue("A0000001", "LienA1MiddleName").startsWith("P"));
     EXPECT_EQ(dealValue("A0000001", "Msg1").mid(4, 1), "D");
     ASSERT_EQ(inventory_.events.size(), 1);
@@ -95,8 +97,9 @@ TEST_F(TransmitTest, OneStepDealIsCommittedRegisteredAndFinished) {
 
 // The host keeps each fee of the accepted deal under the deal field that
 // carries it, in money text; the day's posting reads each fee element there.
+// The lien fee is the schedule's for each lienholder the deal records.
 TEST_F(TransmitTest, AcceptedDealKeepsEachFeeWhereThePostingReadsIt) {
-    addNewDeal("A0000002", "REGT", {{"LocalTax", "120000"}});
+    addNewDeal("A0000002", "REGT", {{"LocalTax", "120000"}, {"LienNames", "1"}});
     decisions_.commits = {true};
     ASSERT_TRUE(transmit({"A0000002"}));
     const auto recorded = hostDeal("A0000002");
@@ -528,7 +531,10 @@ TEST_F(TransmitTest, AFailedSendPutsTheDealBackAndTheRunGoesOn) {
                                          "as it was before Transmit (plate, sticker, fees, reference and status). "
                                          "Send it again once the reason is mended.")
                                      .arg(b, c.said));
-        EXPECT_EQ(ui_->status(), QString("Transmit: 2 sent, 0 refused, 1 failed (%1: %2)").arg(b, c.said));
+        // The PEND deal waits with the host for its second send.
+        EXPECT_EQ(ui_->status(), QString("Transmit: 2 sent (%3 sent; send again to complete), 0 refused, 1 failed "
+                                         "(%1: %2)")
+                                     .arg(b, c.said, d));
         // Two finished deals hold a plate and a sticker each; B's went back.
         EXPECT_EQ(standIn_->store().poolRemaining("QEL00001", "Plate"), 2);
         EXPECT_EQ(standIn_->store().poolRemaining("QEL00001", "Sticker"), 2);
@@ -561,7 +567,7 @@ TEST_F(TransmitTest, ARealSendAfterTheCommitThatIsNotAcceptedPutsTheDealBack) {
     const QList<Case> cases{
         {"refused by a rule", "action=Overlay payload=TransStat=1\nMsg1=TITLE ON HOLD", {}, true, "TITLE ON HOLD"},
         {"no answer", "action=ResultCode result=0", {}, false, "the host did not answer"},
-        {"an error text", "action=ErrorText payload=HOST BUSY - TRY AGAIN", {}, false, "HOST BUSY - TRY AGAIN"},
+        {"an error text", "action=ErrorText payload=HOST BUSY - TRY AGAIN", {}, true, "HOST BUSY - TRY AGAIN"},
         {"open admin flags not cleared", "", {{"Plate", "FLAG001"}, {"PlateType", "PC"}}, true,
          "ADMINISTRATIVE FLAGS OPEN ON TAG"},
     };
@@ -606,7 +612,15 @@ TEST_F(TransmitTest, ARealSendAfterTheCommitThatIsNotAcceptedPutsTheDealBack) {
 
         EXPECT_EQ(dealValue(a, "TransactionStatus"), "T");
         EXPECT_EQ(dealValue(d, "TransactionStatus"), "P");
-        EXPECT_EQ(everyField(deals(), b), before);
+        // Every field as before the run; a refusal leaves the host's text in
+        // the message lines.
+        QStringList expected = before;
+        if (c.refused)
+            for (int i = 1; i <= 10; ++i) {
+                const QString prefix = QString("Msg%1=").arg(i);
+                expected.replaceInStrings(QRegularExpression("^" + prefix + ".*$"), prefix + (i == 1 ? c.reason : ""));
+            }
+        EXPECT_EQ(everyField(deals(), b), expected);
         EXPECT_FALSE(hostDeal(b));
         EXPECT_EQ(pools(), std::pair(poolsBefore.first - 2, poolsBefore.second - 2))
             << "only A and C hold items of the host";
@@ -618,8 +632,9 @@ TEST_F(TransmitTest, ARealSendAfterTheCommitThatIsNotAcceptedPutsTheDealBack) {
                                          "(plate, sticker, fees, reference and status). Send it again once the "
                                          "reason is mended.")
                                      .arg(counts, c.refused ? "Refused by the host" : "Failed", b, c.reason));
-        EXPECT_EQ(ui_->status(), c.refused ? QString("Transmit: 2 sent, 1 refused (%1: %2), 0 failed").arg(b, c.reason)
-                                           : QString("Transmit: 2 sent, 0 refused, 1 failed (%1: %2)").arg(b, c.reason));
+        const QString pending = QString("Transmit: 2 sent (%1 sent; send again to complete), ").arg(d);
+        EXPECT_EQ(ui_->status(), c.refused ? pending + QString("1 refused (%1: %2), 0 failed").arg(b, c.reason)
+                                           : pending + QString("0 refused, 1 failed (%1: %2)").arg(b, c.reason));
 
         // Sent again without the fault: B's plate is its own.
         standIn_->clearRules();

@@ -12,8 +12,21 @@
 #include <QSysInfo>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <future>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 using plat::StationLock;
 using testing_support::DeadProcessId;
+using testing_support::makeStrayEntry;
+using testing_support::setEntryAge;
+using testing_support::StrayEntry;
 using testing_support::writeStationLock;
 
 TEST(StationLockTest, AnAbandonedLockIsTakenOverALiveOneNamesItsHolder) {
@@ -102,57 +115,83 @@ qint64 bytesReadByThisProcess() {
             return line.mid(6).trimmed().toLongLong();
     return -1;
 }
+
+// Runs `work` on a thread of its own and ends the test program when it has
+// not returned within `seconds`: a lock that hangs fails the test at once
+// instead of stalling the run.
+template <class F> auto withinSeconds(int seconds, F&& work) {
+    using R = decltype(work());
+    auto done = std::make_shared<std::promise<R>>();
+    std::future<R> result = done->get_future();
+    std::thread([done, work] { done->set_value(work()); }).detach();
+    if (result.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+        ADD_FAILURE() << "hung for " << seconds << " s";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    return result.get();
+}
+
 } // namespace
 
-// A stray file far larger than a lock file (here 64 MB of zeros without a
-// line end, sparse so it costs no disk) is judged by its size and age alone:
-// one that changed lately keeps the lock from every station, one unchanged
-// for longer than the stale time is taken over; either way nothing of it is
-// read (the process's read count stays far below its size), and the clerk is
-// told why.
-TEST(StationLockTest, AFileFarLargerThanALockIsNeverReadAndIsStaleByItsAge) {
+// Anything at a lock's path that is not a lock file a station wrote - a
+// 300 MB file, a named pipe, a folder, a link - is a damaged lock: it is
+// judged by its directory entry alone (never opened, so a named pipe cannot
+// block the station, and nothing of a large file is read), it keeps the lock
+// while it changes and is taken over once it has not changed for the stale
+// time; the clerk is told what lies at which path. A folder that holds
+// something is moved aside whole, never deleted.
+TEST(StationLockTest, ADamagedLockNeverHangsIsNamedAndIsTakenOverWhenStale) {
     struct Case {
         const char* name;
-        qint64 ageSecs;
-        bool takenOver;
+        StrayEntry stray;
+        const char* told;
     };
     const Case cases[] = {
-        {"changed just now", 0, false},
-        {"unchanged for a minute", 60, false},
-        {"unchanged for a day", 24 * 3600, true},
+        {"a 300 MB file", StrayEntry::LargeFile, "it is a file of 314572800 bytes, more than the 4096 bytes allowed"},
+        {"a named pipe", StrayEntry::NamedPipe, "it is a named pipe"},
+        {"an empty folder", StrayEntry::EmptyFolder, "it is a folder"},
+        {"a folder with a file", StrayEntry::FolderWithAFile, "it is a folder"},
+        {"a link to a named pipe", StrayEntry::LinkToAPipe, "it is a link"},
+        {"a link to an endless device", StrayEntry::LinkToZeros, "it is a link"},
     };
-    constexpr qint64 garbageBytes = 64 * 1024 * 1024;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("RegtComm.lck");
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_TRUE(f.resize(garbageBytes));
-            f.close();
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-c.ageSecs),
-                                      QFileDevice::FileModificationTime));
+        for (const qint64 ageSecs : {qint64(0), qint64(60), qint64(24 * 3600)}) {
+            SCOPED_TRACE(std::string(c.name) + ", unchanged for " + std::to_string(ageSecs) + " s");
+            QTemporaryDir dir;
+            const QString path = dir.filePath("RegtComm.lck");
+            ASSERT_TRUE(makeStrayEntry(c.stray, path));
+            ASSERT_TRUE(setEntryAge(path, ageSecs));
+            const bool stale = ageSecs * 1000 > StationLock::StaleAfterMs;
+            const qint64 readBefore = bytesReadByThisProcess();
+            ASSERT_GE(readBefore, 0) << "no /proc/self/io";
+            StationLock lock(path);
+            // Waiting a little: still no hang, still refused while it is fresh.
+            EXPECT_EQ(withinSeconds(60, [&lock] { return lock.tryLock(300); }), stale);
+            EXPECT_FALSE(lock.unusable());
+            EXPECT_LT(bytesReadByThisProcess() - readBefore, 1024 * 1024);
+            if (stale) {
+                EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+                EXPECT_EQ(lock.holder(), QStringLiteral("machine %1, process %2")
+                                             .arg(QSysInfo::machineHostName())
+                                             .arg(QCoreApplication::applicationPid()));
+                if (c.stray == StrayEntry::FolderWithAFile) {
+                    const QStringList aside = QDir(dir.path()).entryList({"RegtComm.lck.damaged-*"}, QDir::Dirs);
+                    ASSERT_EQ(aside.size(), 1);
+                    EXPECT_EQ(testing_support::readFile(dir.filePath(aside[0] + "/notes.txt")), "keep me");
+                }
+                lock.unlock();
+                EXPECT_FALSE(QFileInfo::exists(path));
+            } else {
+                EXPECT_EQ(lock.holder(), QString());
+                EXPECT_EQ(withinSeconds(60, [&lock] { return lock.busyText("A transmission is running at another "
+                                                                           "station."); }),
+                          "A transmission is running at another station.\nThe lock file " + path +
+                              " is damaged (" + c.told +
+                              ", not a file a station writes); it is taken over once it has not changed for 2 "
+                              "minutes.");
+                EXPECT_TRUE(QFileInfo(path).exists() || QFileInfo(path).isSymLink()); // left alone
+            }
         }
-        const qint64 readBefore = bytesReadByThisProcess();
-        ASSERT_GE(readBefore, 0) << "no /proc/self/io";
-        StationLock lock(path);
-        EXPECT_EQ(lock.tryLock(0), c.takenOver);
-        EXPECT_FALSE(lock.unusable());
-        if (c.takenOver) {
-            EXPECT_LT(QFileInfo(path).size(), StationLock::MaxLockFileBytes);
-            EXPECT_EQ(lock.holder(), QStringLiteral("machine %1, process %2")
-                                         .arg(QSysInfo::machineHostName())
-                                         .arg(QCoreApplication::applicationPid()));
-        } else {
-            EXPECT_EQ(lock.holder(), QString());
-            EXPECT_EQ(lock.busyText("A transmission is running at another station."),
-                      "A transmission is running at another station.\nThe lock file " + path +
-                          " is no lock file of this program (it is too large); it is taken over once it has not "
-                          "changed for 2 minutes.");
-            EXPECT_EQ(QFileInfo(path).size(), garbageBytes); // left alone
-        }
-        EXPECT_LT(bytesReadByThisProcess() - readBefore, 1024 * 1024);
     }
 }

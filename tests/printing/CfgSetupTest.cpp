@@ -364,3 +364,14 @@ TEST(CfgPrinters, BinsAndBrokenPrinters) {
     EXPECT_FALSE(RegularFileExists(dir.path()));
     EXPECT_FALSE(RegularFileExists(dir.path() + "/none.pdf"));
 }
+
+// A list of deal types shows each one so it can be told from the others: a
+// description two deal types share gets the code, a missing one is the code.
+TEST(DealTypeCaptions, SharedDescriptionsGetTheirCodes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DealTypes.csv");
+    testing_support::writeFile(path, "Code,Description\r\nT,Transfer\r\nLD,Title Only\r\nL,title only \r\nX,\r\n");
+    TDealTypeList types;
+    ASSERT_TRUE(types.LoadFromFile(path));
+    EXPECT_EQ(types.Captions(), QStringList({"Transfer", "Title Only (LD)", "title only (L)", "X"}));
+}

@@ -529,3 +529,17 @@ TEST_F(KVBuilder, PrepareEventsAndAMissingDefinition) {
     EXPECT_EQ(builder.Errors(), 0);
     EXPECT_EQ(ui_->texts(), QStringList{"No such file: " + missing});
 }
+
+// The builder's error texts as the clerk is told them.
+TEST(KVBuilderCauses, PlainWords) {
+    const std::pair<QString, QString> cases[] = {
+        {"Report table DB Exception: \rno such table: FlBody", "the table FlBody is not installed"},
+        {"State table DB Exception: \rno such table: FlStateCds", "the table FlStateCds is not installed"},
+        {"No such field: Regt.VehFoo", "the field Regt.VehFoo is missing"},
+        {"No such company field: Company.SalesTaxNo", "the field Company.SalesTaxNo is missing"},
+        {"Company table DB Exception: \rdatabase is locked", "the company table could not be read (database is locked)"},
+        {"VIN decoder unavailable", "VIN decoder unavailable"},
+    };
+    for (const auto& [error, plain] : cases)
+        EXPECT_EQ(TKVBuilder2::PlainCause(error), plain) << error.toStdString();
+}

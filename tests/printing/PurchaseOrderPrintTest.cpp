@@ -65,6 +65,13 @@ TEST(PurchaseOrderRules, PhoneAndCityLine) {
     EXPECT_EQ(TqrPurchaseOrder::CityLine("Baltimore", "MD", "21201"), "Baltimore, MD  21201");
 }
 
+// The preview is titled by the order number the clerk sees everywhere (the
+// state's), not the internal one.
+TEST_F(PurchaseOrderPrint, ThePreviewIsTitledByTheStatesOrderNumber) {
+    EXPECT_EQ(previewOrder("10000002").title, "Purchase Order 9001");
+    EXPECT_EQ(previewOrder("10000003").title, "Purchase Order 9002");
+}
+
 TEST_F(PurchaseOrderPrint, OrderFormReadsBackFromThePdf) {
     const PrintoutCheck check(previewOrder("10000002"));
     ASSERT_EQ(check.pageCount(), 1);

@@ -622,14 +622,14 @@ TEST_F(ReportHub, SavingWithoutAReportFolderIsRefusedAndLogged) {
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("  Complete.rpt")));
 }
 
-// A station without any printer. The run's first print-out without a
-// printer asks once, naming every slot without one and why (a printer
-// named but not installed is named); the answer decides each slot's
-// print-outs for the rest of the run: the reports into PDF files in the
-// folder chosen, the temporary tags on the screen. The readiness of a
-// printer is asked of no slot that goes to the screen or a file; a new run
-// asks again, proposing the last answer.
-TEST_F(ReportHub, WithoutAPrinterOneQuestionARunDecidesEachSlot) {
+// A station without any printer. The first print-out without a printer
+// asks once, naming every slot without one and why (a printer named but not
+// installed is named); the answer decides each slot's print-outs from then
+// on: the reports into PDF files in the folder chosen, the temporary tags on
+// the screen. The readiness of a printer is asked of no slot that goes to
+// the screen or a file; later runs keep the station's answer without a
+// question, until an answer is taken back (as Printer Settings does).
+TEST_F(ReportHub, WithoutAPrinterOneQuestionAStationDecidesEachSlot) {
     FakePrinterCatalogue none;
     setPrinterCatalogue(&none);
     PdfFilePrinter::ForgetRunFolder();
@@ -676,11 +676,10 @@ TEST_F(ReportHub, WithoutAPrinterOneQuestionARunDecidesEachSlot) {
     EXPECT_TRUE(none.jobs().isEmpty());
     EXPECT_TRUE(ui_->texts().filter("Exception").isEmpty());
 
-    // The next run proposes this answer; without the main window's question
-    // the proposal is taken as it stands.
-    hub_->AskWithoutPrinter = nullptr;
+    // The next run keeps the station's answer: no question.
     presenter_.shown.clear();
     const PrintWithoutPrinter next = PrintWithoutPrinter::OfStation();
+    EXPECT_FALSE(next.NeedsQuestion());
     EXPECT_EQ(next.OutputOf(1), PrintWithoutPrinter::Output::PdfFile);
     EXPECT_EQ(next.OutputOf(5), PrintWithoutPrinter::Output::Screen);
     EXPECT_EQ(next.PdfFolder, QDir(out.path() + "/print-outs").absolutePath());
@@ -688,6 +687,21 @@ TEST_F(ReportHub, WithoutAPrinterOneQuestionARunDecidesEachSlot) {
     EXPECT_EQ(hub_->PrintReport(rk60dayTempTagAuto, 3), 0);
     ASSERT_EQ(presenter_.shown.size(), 1);
     EXPECT_EQ(presenter_.shown[0].title, "60-Day Temp Tag C2");
+    EXPECT_EQ(asked.size(), 1);
+
+    // The tags' answer taken back: the next print-out asks again, proposing
+    // the answers kept; without the main window's question the proposal is
+    // taken as it stands.
+    PrintWithoutPrinter::StoreAnswer(5, std::nullopt);
+    selectDeals("Control = 'C2'");
+    EXPECT_EQ(hub_->PrintReport(rk60dayTempTagAuto, 3), 0);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1].OutputOf(1), PrintWithoutPrinter::Output::PdfFile);
+    hub_->AskWithoutPrinter = nullptr;
+    PrintWithoutPrinter::StoreAnswer(5, std::nullopt);
+    selectDeals("Control = 'C2'");
+    EXPECT_EQ(hub_->PrintReport(rk60dayTempTagAuto, 3), 0);
+    EXPECT_EQ(PrintWithoutPrinter::StoredAnswer(5), PrintWithoutPrinter::Output::Screen);
 
     // A slot with a printer is paper; one set to "PDF file" is not.
     setPrinterCatalogue(&printers_.get());
@@ -760,14 +774,26 @@ TEST_F(ReportHub, PdfFilePrinterWritesIntoTheChosenFolder) {
     EXPECT_TRUE(testing_support::readFile(out.filePath(files.value(1))).startsWith("%PDF"));
     EXPECT_TRUE(QFile::permissions(out.filePath(files.value(1))) & QFileDevice::ReadOther);
     EXPECT_EQ(PdfFilePrinter::RememberedFolder(), QDir(out.path()).absolutePath());
-    EXPECT_TRUE(ui_->status().endsWith("Full Report C1 2026-12-14 10.30.05 (2).pdf"));
+    // Each file announced where it went.
+    EXPECT_EQ(ui_->announced(),
+              QStringList({"Print-out written to " + out.filePath("Full Report C1 2026-12-14 10.30.05.pdf"),
+                           "Print-out written to " + out.filePath("Full Report C1 2026-12-14 10.30.05 (2).pdf")}));
 
-    // A new run offers the remembered folder; cancelling writes nothing.
+    // A later program run: the station's folder, without a question.
     PdfFilePrinter::ForgetRunFolder();
+    ui_->clear();
+    EXPECT_EQ(hub_->PrintReport(rkFull, 1), 0);
+    EXPECT_EQ(QDir(out.path()).entryList({"*.pdf"}, QDir::Files).size(), 3);
+    EXPECT_EQ(ui_->texts(), QStringList{});
+
+    // The folder gone: asked again; cancelling writes nothing.
+    PdfFilePrinter::ForgetRunFolder();
+    PdfFilePrinter::RememberFolder(out.filePath("gone"));
     ui_->clear();
     ui_->queueFolder("");
     EXPECT_EQ(hub_->PrintReport(rkFull, 1), 0);
-    EXPECT_EQ(QDir(out.path()).entryList({"*.pdf"}, QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(out.path()).entryList({"*.pdf"}, QDir::Files).size(), 3);
     EXPECT_EQ(ui_->texts(), QStringList{"Folder for the print-outs written as PDF files"}); // no error box
+    EXPECT_TRUE(ui_->announced().isEmpty());
     PdfFilePrinter::ForgetRunFolder();
 }

@@ -15,7 +15,9 @@
 #include <QProgressBar>
 #include "tests/common/RegFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -159,26 +161,56 @@ TEST_F(ReportRun, MissingFilesAndBadNamesEndTheFormInOrder) {
     EXPECT_TRUE(printers_->jobs().isEmpty());
 }
 
-TEST_F(ReportRun, BuilderErrorsShowOnlyTheirCount) {
-    for (int n : {1, 2}) {
-        QByteArray def = "GroupName,EFormFieldName,SubGroupName,Caption,TableName,DataName,StaticVal,FieldCode,Checked\n"
-                         "G,Plate,,,,NoSuchField1,,Normal,1\n";
-        if (n == 2)
-            def += "G,VIN,,,,NoSuchField2,,Normal,1\n";
-        testing_support::writeFile(sources_ + "VR-009.rptd", def);
+// A form the builder cannot fill is named in its one box with each cause in
+// plain words (the log keeps the builder's own texts and the count); nothing
+// is saved or printed, and the file an earlier run of the form left is gone.
+TEST_F(ReportRun, AFormThatCannotBeFilledIsNamedWithItsCauses) {
+    const QString header =
+        "GroupName,EFormFieldName,SubGroupName,Caption,TableName,DataName,StaticVal,FieldCode,Checked\n";
+    const QString tail = ".\nNothing was saved or printed; DMVForms.log in the LOGS folder holds the details.";
+    struct Case {
+        const char* rows;
+        QString box;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"G,Plate,,,,NoSuchField1,,Normal,1\n", "VR-009 could not be filled: the field Regt.NoSuchField1 is missing",
+         "Unfortunately, there was 1 error."},
+        {"G,Plate,,,,NoSuchField1,,Normal,1\nG,VIN,,,,NoSuchField2,,Normal,1\n",
+         "VR-009 could not be filled (2 errors): the field Regt.NoSuchField1 is missing; "
+         "the field Regt.NoSuchField2 is missing",
+         "Unfortunately, there were 2 errors."},
+        // The body-class table no installation here has, read by two rows:
+        // the cause once.
+        {"G,Class,,,,VehBody,,VehClass,1\nG,Pass,,,,,,CheckPasngr,1\n",
+         "VR-009 could not be filled (2 errors): the table FlBody is not installed",
+         "no such table: FlBody"},
+        {"G,Plate,,,,Plate,,Normal,0\n", "VR-009 could not be filled: its definition gave no key-value pairs", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        testing_support::writeFile(sources_ + "VR-009.rptd", (header + c.rows).toUtf8());
+        // What an earlier run of the form left.
+        QDir().mkpath(QFileInfo(output()).path());
+        testing_support::writeFile(output(), "%PDF-1.4 earlier\n");
         ui->clear();
         run(info(), choice());
-        EXPECT_EQ(ui->texts(), QStringList{n == 1 ? "Unfortunately, there was 1 error."
-                                                  : "Unfortunately, there were 2 errors."});
-        EXPECT_TRUE(log().contains("No such field: "));
+        EXPECT_EQ(ui->texts(), QStringList{c.box + tail});
+        if (c.logged)
+            EXPECT_TRUE(log().contains(c.logged)) << log().toStdString();
         EXPECT_FALSE(QFile::exists(output()));
+        EXPECT_TRUE(printers_->jobs().isEmpty());
     }
-    testing_support::writeFile(sources_ + "VR-009.rptd",
-                               "GroupName,EFormFieldName,SubGroupName,Caption,TableName,DataName,StaticVal,FieldCode,"
-                               "Checked\nG,Plate,,,,Plate,,Normal,0\n");
-    ui->clear();
+}
+
+// The file an earlier run left cannot be removed: the run stops before
+// anything is built, naming the form and the file.
+TEST_F(ReportRun, AnEarlierFileThatCannotBeReplacedStopsTheRun) {
+    QDir().mkpath(output() + "/held");
     run(info(), choice());
-    EXPECT_EQ(ui->texts().value(0), "No key-value pairs!");
+    ASSERT_EQ(ui->texts().size(), 1);
+    EXPECT_TRUE(ui->texts()[0].startsWith("VR-009 could not be filled: the file of an earlier run, ")) << ui->texts()[0].toStdString();
+    EXPECT_TRUE(printers_->jobs().isEmpty());
 }
 
 TEST_F(ReportRun, UnknownPrinterKeepsThePdf) {

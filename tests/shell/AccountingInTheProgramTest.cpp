@@ -3,7 +3,11 @@
 // transmitted, then Accounting > New posts the day to the stand-in ADP system,
 // the list shows the status row and Display previews the posting status
 // report; and the nightly run's posting step over the main window's wiring.
-// Pictures of the windows are kept beside the test program (screens/).
+// A posted day met again by the clerk's keys and clicks: a failed attempt
+// keeps the posted reference and amount, the next attempt sends nothing twice
+// (the stand-in dealer system's log), Delete names the row; the stand-in
+// listens on a free port when its set one is held, and the program reaches
+// it. Pictures of the windows are kept beside the test program (screens/).
 #include "core/CommandTargets.h"
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
@@ -31,6 +35,8 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/TestSupport.h"
+#include "tests/shell/ProgramClerk.h"
+#include "tests/shell/RegListKeys.h"
 #include "tests/shell/RunningProgram.h"
 
 #include <QAbstractButton>
@@ -48,6 +54,8 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
+#include <QRegularExpression>
+#include <QTableWidgetItem>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -438,4 +446,232 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
     TMainForm::SetDailyRunner(nullptr);
     RegisteredDailyUpdaters() = DailyUpdaters();
     RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
+}
+
+namespace {
+
+// The clerk's answers to the accounting windows, for a ProgramClerk: the
+// date typed into "New Posting Request" and OK clicked; the posting window
+// closed with OK once it is done, its last message kept in `panels` and its
+// picture taken.
+struct PostingAnswers {
+    QDate date = QDate::currentDate();
+    QStringList panels;
+    QString picture; // the file the next posting window is pictured in
+    bool operator()(QWidget* modal) {
+        if (auto* request = dynamic_cast<TfrmAINewPostRequest*>(modal)) {
+            if (request->property("answered").toBool()) return true;
+            request->setProperty("answered", true);
+            QPointer<TfrmAINewPostRequest> guard(request);
+            const QString digits = date.toString("MMddyyyy");
+            // OK brings up the question: clicked from a timer of its own.
+            QTimer::singleShot(0, [guard, digits] {
+                if (!guard) return;
+                QTest::mouseClick(guard->deAccountingDate, Qt::LeftButton);
+                QTest::keyClick(guard->deAccountingDate, Qt::Key_Home);
+                QTest::keyClicks(guard->deAccountingDate, digits);
+                QTest::mouseClick(guard->btnOK, Qt::LeftButton);
+            });
+            return true;
+        }
+        if (auto* posting = qobject_cast<TdlgAIAcctgTrans*>(modal)) {
+            if (!posting->btnOK->isEnabled() || posting->property("answered").toBool()) return true;
+            posting->setProperty("answered", true);
+            panels << posting->CommPanel->text();
+            if (!picture.isEmpty()) posting->grab().save(accountingScreenFile(picture));
+            QTest::mouseClick(posting->btnOK, Qt::LeftButton);
+            return true;
+        }
+        return false;
+    }
+};
+
+// The row of the accounting list whose accounting date is `day`, clicked on
+// its first cell.
+bool clickAccountingRow(TfrmAIAccountingList* list, const QString& day) {
+    QTableWidgetItem* item = nullptr;
+    for (int r = 0; r < list->dbgAccountingList->rowCount() && !item; ++r)
+        if (list->dbgAccountingList->item(r, 2)->text() == day) item = list->dbgAccountingList->item(r, 0);
+    if (!item) return false;
+    QTest::mouseClick(list->dbgAccountingList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->dbgAccountingList->visualItemRect(item).center());
+    return true;
+}
+
+// The day's status row as stored: the fields a later attempt must not touch.
+QStringList postedDayRow(const QString& day) {
+    QStringList row;
+    for (const char* f : {"VoucherSeqDate", "SourceCo", "Reference", "TransactionID", "DebitAmount", "CreditAmount",
+                          "Status", "ErrorCount", "TransactionDate", "StartWIPRequest", "StartWIPReply",
+                          "TransWIPRequest", "TransWIPReply"})
+        row << QString("%1=%2").arg(f, company().scalar(QString("select %1 from AIPostStatus where VoucherDate = ?")
+                                                              .arg(f),
+                                                          {day})
+                                               .toString());
+    return row;
+}
+
+// A renewal the stand-in host accepts, sent from the registration list.
+void addPostingDeal(const QString& control) {
+    RunningProgram::addDeal({{"Control", control},      {"StateCode", "MD01"},  {"TransactionStatus", "V"},
+                             {"TransType", "REGT"},     {"PlateTagCode", "N"},  {"RegMonths", "24"},
+                             {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},       {"VehType", "P"},       {"Lease2Character", "BLK"},
+                             {"Own1Type", "I"},         {"OwnNames", "1"},      {"Own1LastName", "POST"},
+                             {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
+                             {"OwnState", "MD"},        {"OwnZIP", "21204"},    {"LienNames", "N"},
+                             {"NotaryDate", "20261101"}});
+}
+
+} // namespace
+
+// The stand-in dealer system's set port is held by another program: it
+// listens on a free port and the demonstration's ADP row points there. A deal
+// sent from the list; the day posted with New (Ctrl+Alt+A, clicks, the date
+// typed). The dealer system then unreachable, New for the same day asks
+// saying the day is posted and fails: the row keeps its reference, amount,
+// status and requests, and its message says the attempt failed. Reachable
+// again, Transmit on the row sends nothing twice: the stand-in's log shows
+// one journal entry booked. Delete names the row by date and reference, or,
+// without a reference, by date and status.
+// Started again with the stand-in's port held, the program reaches the
+// stand-in on its new port.
+TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingIsSentTwice) {
+    PostingAnswers postings;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        return postings(modal) || list_keys::answerTransmitDialogs(modal, boxes);
+    });
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    QTcpServer otherProgram;
+    ASSERT_TRUE(otherProgram.listen(QHostAddress::LocalHost, 0));
+    ConfigIniFile()->WriteValue("AdpDmsStandInPort", otherProgram.serverPort(), ivInteger);
+    ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
+    const QString port = company().scalar("select PortNumber from AdpAcctgIntrfc").toString();
+    EXPECT_NE(port, QString::number(otherProgram.serverPort()));
+    EXPECT_GT(port.toInt(), 0);
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
+                    .contains(QString("could not listen on port %1").arg(otherProgram.serverPort())));
+    const QString dmsLog = AppPaths->LogsDir + "AdpDms.log";
+    const auto booked = [&] {
+        return QString::fromUtf8(testing_support::readFile(dmsLog)).count(QRegularExpression("detail of .*: booked"));
+    };
+
+    addPostingDeal("P0000001");
+    list_keys::transmitByKeys(program, {"P0000001"});
+    ASSERT_EQ(RunningProgram::regt("P0000001", "TransactionStatus"), "T") << clerk.boxes.join('|').toStdString();
+    // A deal without a lien is charged no lien fee.
+    EXPECT_EQ(RunningProgram::regt("P0000001", "LienFee"), "");
+    EXPECT_EQ(RunningProgram::regt("P0000001", "EFTAmount"), "23500");
+    const QString day = QDate::currentDate().toString("MM/dd/yyyy");
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+
+    TfrmAIAccountingList* list = openAccountingList(program.form());
+    ASSERT_NE(list, nullptr);
+    clerk.answerYes = "a posting entry for " + day;
+    postings.picture = "posted-day-first-post";
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(postings.panels.size(), 1) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(postings.panels[0], "Journal Entry " + reference + " Updated on the DMS");
+    ASSERT_EQ(company().scalar("select Status from AIPostStatus where VoucherDate = ?", {day}).toString(),
+              "Posted to WIP");
+    const QString amount = company().scalar("select DebitAmount from AIPostStatus").toString();
+    EXPECT_EQ(amount, "235.00");
+    const QStringList posted = postedDayRow(day);
+    EXPECT_EQ(booked(), 1);
+    EXPECT_FALSE(otherProgram.hasPendingConnections()) << "the other program got no posting";
+
+    // The dealer system unreachable (its address moved): New for the day.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const QString closedPort = QString::number(probe.serverPort());
+    probe.close();
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?", {closedPort});
+    clerk.boxes.clear();
+    postings.picture = "posted-day-failed-attempt";
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(postings.panels.size(), 2) << clerk.boxes.join('|').toStdString();
+    // (The box shows each carriage return as a line break.)
+    const QString question = day + " is already posted to the DMS as Reference " + reference + " (debit " + amount +
+                             ", Posted to WIP).\nWhat is on the DMS already is not sent a second time.\n\n"
+                             "Are you sure you want to CREATE \na posting entry for " + day + " ?";
+    EXPECT_TRUE(clerk.boxes.contains(question)) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk.boxes.contains("Invalid Accounting Interface Group or IP Address"));
+    EXPECT_EQ(postedDayRow(day), posted);
+    EXPECT_EQ(company().scalar("select ErrorMessage from AIPostStatus where VoucherDate = ?", {day}).toString(),
+              "Posting again on " + day +
+                  " failed (QEL Connection Failure): Invalid Accounting Interface Group or IP Address");
+    // The list shows the posted reference and amount after the failure.
+    ASSERT_EQ(list->dbgAccountingList->rowCount(), 1);
+    QStringList cells;
+    for (int c = 0; c < list->dbgAccountingList->columnCount(); ++c) cells << list->dbgAccountingList->item(0, c)->text();
+    EXPECT_EQ(cells.mid(0, 6), (QStringList{"DEM", reference, day, amount, day, "Posted to WIP"}))
+        << cells.join('|').toStdString();
+    EXPECT_TRUE(program.form().grab().save(accountingScreenFile("posted-day-after-failed-attempt")));
+
+    // Reachable again: Transmit on the row sends nothing twice.
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?", {port});
+    clerk.answerYes = "to the DMS ?";
+    clerk.boxes.clear();
+    postings.picture = "posted-day-not-sent-again";
+    ASSERT_TRUE(clickAccountingRow(list, day));
+    QTest::mouseClick(list->TransmitBtn, Qt::LeftButton);
+    ASSERT_EQ(postings.panels.size(), 3) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(postings.panels[2], "Journal Entry " + reference + " of " + day + " is already on the DMS; nothing was "
+                                  "sent again.");
+    EXPECT_EQ(postedDayRow(day), posted);
+    EXPECT_EQ(booked(), 1) << testing_support::readFile(dmsLog).toStdString();
+    EXPECT_EQ(QString::fromUtf8(testing_support::readFile(dmsLog)).count("journal entry header"), 1);
+
+    // Delete names the row; answered No, it stays.
+    clerk.answerNo = "DELETE";
+    clerk.boxes.clear();
+    ASSERT_TRUE(clickAccountingRow(list, day));
+    QTest::mouseClick(list->DeleteBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(clerk.boxes.value(0), "Are you sure you want to DELETE\nReference " + reference + " of " + day +
+                                        " from this work station ?\n\nReference " + reference +
+                                        " stays on the DMS; without this row this work station no longer knows "
+                                        "that " + day + " is posted.");
+    EXPECT_EQ(postedDayRow(day), posted);
+
+    // A row without a reference is named by its date and status: the day
+    // before, which had no deals.
+    const QDate dayBefore = QDate::currentDate().addDays(-1);
+    postings.date = dayBefore;
+    clerk.answerYes = "a posting entry for " + dayBefore.toString("MM/dd/yyyy");
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(postings.panels.size(), 4) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(list->dbgAccountingList->rowCount(), 2);
+    clerk.boxes.clear();
+    ASSERT_TRUE(clickAccountingRow(list, dayBefore.toString("MM/dd/yyyy")));
+    QTest::mouseClick(list->DeleteBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(clerk.boxes.value(0), "Are you sure you want to DELETE\nthe posting of " +
+                                        dayBefore.toString("MM/dd/yyyy") + " (no status) from this work station ?");
+    EXPECT_EQ(list->dbgAccountingList->rowCount(), 2);
+    list->close();
+
+    // Started again while another program holds the port the stand-in had:
+    // the stand-in listens on a free one, the settings row follows it, and
+    // the user validation of one more attempt reaches it.
+    program.stop();
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, quint16(port.toInt())));
+    ASSERT_TRUE(program.start());
+    const QString newPort = company().scalar("select PortNumber from AdpAcctgIntrfc").toString();
+    EXPECT_NE(newPort, port);
+    list = openAccountingList(program.form());
+    ASSERT_NE(list, nullptr);
+    clerk.answerYes = "to the DMS ?";
+    postings.picture.clear();
+    ASSERT_TRUE(clickAccountingRow(list, day));
+    QTest::mouseClick(list->TransmitBtn, Qt::LeftButton);
+    ASSERT_EQ(postings.panels.size(), 5) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(postings.panels[4], postings.panels[2]);
+    EXPECT_EQ(QString::fromUtf8(testing_support::readFile(dmsLog)).count("user validation: valid"), 3);
+    EXPECT_FALSE(holder.hasPendingConnections());
+    EXPECT_EQ(postedDayRow(day), posted);
+    list->close();
 }

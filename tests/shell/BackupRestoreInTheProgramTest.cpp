@@ -719,37 +719,63 @@ TEST(BackupRestoreInTheProgram, RestoreOfOneCompanyKeepsTheOtherCompaniesTheLien
     EXPECT_EQ(dataFiles(), filesBefore);
     EXPECT_FALSE(QFileInfo::exists(demoFolder + "/plovan.sqlite-journal"));
 
-    // Another station restores the archive and is killed after the tables
-    // were restored, before its files were put in place; then this station
-    // starts again.
-    company.execSql("DELETE FROM Regt WHERE Control = 'D0000002'");
-    testing_support::writeFile(demoFolder + "/RCVRLIST.TXT", "20991231\n");
+    // Another station restores the archive and is killed at each step of the
+    // restore in turn; after each kill this station starts again and tells
+    // the clerk, by the company's name, what came of it - and it is so.
     const QString dataDir = AppPaths->DataDir;
     const QString dataRoot = AppPaths->DataRoot;
-    program.stop();
-    db::Database::closeAll();
-    QProcess station;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kRestoreStationData, dataDir);
-    env.insert(kRestoreStationArchive, archive);
-    env.insert(kRestoreStationKillAt, "committed 0");
-    station.setProcessEnvironment(env);
-    station.setProcessChannelMode(QProcess::MergedChannels);
-    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RestoreKilledStation.*"});
-    ASSERT_TRUE(station.waitForFinished(120000));
-    ASSERT_EQ(station.exitStatus(), QProcess::CrashExit) << station.readAll().toStdString();
-    ASSERT_EQ(workFoldersBeside(dataRoot).size(), 1);
+    enum class Then { Old, TablesRestored, Finished };
+    const struct {
+        const char* killAt;
+        Then then;
+    } kills[] = {
+        {"created 0", Then::Old},    {"staging 0", Then::Old},          {"checked 0", Then::Old},
+        {"tables 0", Then::Old},     {"committed 0", Then::TablesRestored}, {"file 1", Then::TablesRestored},
+        {"done 0", Then::TablesRestored}, {"finished 0", Then::Finished}, {"cleanup 1", Then::Finished},
+    };
+    for (const auto& kill : kills) {
+        SCOPED_TRACE(kill.killAt);
+        db::Database::atPath(demoFolder).execSql("DELETE FROM Regt WHERE Control = 'D0000002'");
+        testing_support::writeFile(demoFolder + "/RCVRLIST.TXT", "20991231\n");
+        const std::map<QString, QString> before = backupDealRows(db::Database::atPath(demoFolder));
+        program.stop();
+        db::Database::closeAll();
+        QProcess station;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kRestoreStationData, dataDir);
+        env.insert(kRestoreStationArchive, archive);
+        env.insert(kRestoreStationKillAt, kill.killAt);
+        station.setProcessEnvironment(env);
+        station.setProcessChannelMode(QProcess::MergedChannels);
+        station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RestoreKilledStation.*"});
+        ASSERT_TRUE(station.waitForFinished(120000));
+        ASSERT_EQ(station.exitStatus(), QProcess::CrashExit) << station.readAll().toStdString();
+        ASSERT_EQ(workFoldersBeside(dataRoot).size(), 1);
 
-    clerk.boxes.clear();
-    ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
-    const QString restart = clerk.boxes.join('|');
-    EXPECT_TRUE(restart.contains("The restore of " + demoName + " from " + QDir::toNativeSeparators(archive) +
-                                 " was cut off after its tables had been restored"))
-        << restart.toStdString();
-    EXPECT_TRUE(workFoldersBeside(dataRoot).isEmpty());
-    EXPECT_EQ(backupDealRows(db::Database::atPath(demoFolder)), backedUp);
-    EXPECT_EQ(testing_support::readFile(demoFolder + "/RCVRLIST.TXT"), "20260101\nD0000001\n");
-    EXPECT_EQ(companyField(thirdId, "Name1"), "THIRD MOTORS");
-    EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/Restore.log"))
-                    .contains("was cut off after its tables had been restored"));
+        clerk.boxes.clear();
+        // The clerk's box on the restarted station, kept as a picture.
+        clerk.beforeBox = [&kill](QMessageBox* box) {
+            if (box->text().contains("restore"))
+                entry_keys::shoot(box, "restore-next-start-" + QString::fromLatin1(kill.killAt).replace(' ', '-'));
+        };
+        ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
+        clerk.beforeBox = nullptr;
+        const QString restart = clerk.boxes.join('|');
+        const QString said =
+            kill.then == Then::Old ? demoName + " is as it was before"
+            : kill.then == Then::TablesRestored
+                ? "The restore of " + demoName + " from " + QDir::toNativeSeparators(archive) +
+                      " was cut off after its tables had been restored"
+                : "The restore of " + demoName + " from " + QDir::toNativeSeparators(archive) +
+                      " had finished before the program ended";
+        EXPECT_TRUE(restart.contains(said)) << restart.toStdString();
+        EXPECT_TRUE(restart.startsWith("The restore of " + demoName + " ")) << restart.toStdString();
+        EXPECT_TRUE(workFoldersBeside(dataRoot).isEmpty());
+        const bool restored = kill.then != Then::Old;
+        EXPECT_EQ(backupDealRows(db::Database::atPath(demoFolder)), restored ? backedUp : before);
+        EXPECT_EQ(testing_support::readFile(demoFolder + "/RCVRLIST.TXT"),
+                  restored ? "20260101\nD0000001\n" : "20991231\n");
+        EXPECT_EQ(companyField(thirdId, "Name1"), "THIRD MOTORS");
+        EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/Restore.log")).contains(said));
+    }
 }

@@ -423,58 +423,84 @@ TEST_F(BackupRestoreTest, ARestoreKilledAtEachStepLeavesTheOldOrTheRestoredCompa
     };
     copyTree(data_, stateDir + "/DATA");
 
+    // Every step a restore reports, in order; the indexed ones (each file put
+    // in place, each entry of the work folder removed) are tried at every
+    // index until the restore passes the last one.
+    enum class Then { Old, TablesRestored, Finished };
     const struct {
         const char* step;
-        int index;
-        bool restored;
-    } points[] = {
-        {"staging", 0, false}, {"checked", 0, false}, {"tables", 0, false}, {"committed", 0, true},
-        {"file", 1, true},     {"file", 2, true},     {"done", 0, true},
+        bool indexed;
+        Then then;
+    } steps[] = {
+        {"created", false, Then::Old},          {"staging", false, Then::Old},
+        {"checked", false, Then::Old},          {"tables", false, Then::Old},
+        {"committed", false, Then::TablesRestored}, {"file", true, Then::TablesRestored},
+        {"done", false, Then::TablesRestored},  {"finished", false, Then::Finished},
+        {"cleanup", true, Then::Finished},
     };
     static const char* killStep = nullptr;
     static int killIndex = 0;
-    for (const auto& point : points) {
-        SCOPED_TRACE(std::string(point.step) + " " + std::to_string(point.index));
-        db::Database::closeAll();
-        copyTree(stateDir + "/DATA", data_);
-        killStep = point.step;
-        killIndex = point.index;
-        const pid_t child = fork();
-        if (child == 0) {
-            CompanyRestore::StepHook = [](const char* step, int index) {
-                if (std::strcmp(step, killStep) == 0 && index == killIndex)
-                    ::kill(::getpid(), SIGKILL);
-            };
-            CompanyRestore::Restore(archive, data_);
-            ::_exit(0);
+    int kills = 0;
+    for (const auto& step : steps) {
+        for (int index = step.indexed ? 1 : 0;; ++index) {
+            SCOPED_TRACE(std::string(step.step) + " " + std::to_string(index));
+            db::Database::closeAll();
+            copyTree(stateDir + "/DATA", data_);
+            killStep = step.step;
+            killIndex = index;
+            const pid_t child = fork();
+            if (child == 0) {
+                CompanyRestore::StepHook = [](const char* at, int n) {
+                    if (std::strcmp(at, killStep) == 0 && n == killIndex)
+                        ::kill(::getpid(), SIGKILL);
+                };
+                CompanyRestore::Restore(archive, data_);
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (step.indexed && index > 1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                // Past the last index: the restore ended whole.
+                db::Database::closeAll();
+                EXPECT_TRUE(CompanyRestore::FinishInterrupted(data_).isEmpty());
+                EXPECT_EQ(deals(first_), restoredDeals);
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            ++kills;
+            const bool restored = step.then != Then::Old;
+
+            // Right after the kill: both tables old or both restored.
+            EXPECT_EQ(deals(first_), restored ? restoredDeals : oldDeals);
+            EXPECT_EQ(companies(), restored ? restoredCompanies : oldCompanies);
+            db::Database::closeAll();
+
+            // The next start says what happened, by the company's name.
+            const QStringList told = CompanyRestore::FinishInterrupted(data_);
+            ASSERT_EQ(told.size(), 1);
+            const char* said = step.then == Then::Old              ? "was cut off before it had changed anything"
+                               : step.then == Then::TablesRestored ? "was cut off after its tables had been restored"
+                                                                   : "had finished before the program ended";
+            EXPECT_TRUE(told[0].contains(said)) << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains("DEMO MOTORS") || told[0].startsWith("A restore had finished"))
+                << told[0].toStdString();
+            EXPECT_FALSE(told[0].contains("company #")) << told[0].toStdString();
+            EXPECT_EQ(deals(first_), restored ? restoredDeals : oldDeals);
+            EXPECT_EQ(companies(), restored ? restoredCompanies : oldCompanies);
+            EXPECT_EQ(readFile(first_ + "/RCVRLIST.TXT"), restored ? "20260314\nC0000001\n" : "20260315\n");
+            EXPECT_EQ(readFile(first_ + "/Printer/20260314Void.rpt"), restored ? "saved report" : "overwritten");
+            EXPECT_EQ(first().scalar("SELECT count(*) FROM sqlite_master WHERE name = 'plovan_restore'").toInt(), 0);
+            db::Database::closeAll();
+            QStringList beside = besideData();
+            beside.removeAll("state");
+            EXPECT_EQ(beside, QStringList({"DATA"}));
+            EXPECT_TRUE(CompanyRestore::FinishInterrupted(data_).isEmpty());
+            if (!step.indexed)
+                break;
         }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-
-        // Right after the kill: both tables old or both restored.
-        EXPECT_EQ(deals(first_), point.restored ? restoredDeals : oldDeals);
-        EXPECT_EQ(companies(), point.restored ? restoredCompanies : oldCompanies);
-        db::Database::closeAll();
-
-        // The next start.
-        const QStringList told = CompanyRestore::FinishInterrupted(data_);
-        ASSERT_EQ(told.size(), 1);
-        EXPECT_TRUE(told[0].contains(point.restored ? "was cut off after its tables had been restored"
-                                                    : "was cut off before it had changed anything"))
-            << told[0].toStdString();
-        EXPECT_TRUE(told[0].contains("DEMO MOTORS") || QByteArray(point.step) == "staging") << told[0].toStdString();
-        EXPECT_EQ(deals(first_), point.restored ? restoredDeals : oldDeals);
-        EXPECT_EQ(companies(), point.restored ? restoredCompanies : oldCompanies);
-        EXPECT_EQ(readFile(first_ + "/RCVRLIST.TXT"), point.restored ? "20260314\nC0000001\n" : "20260315\n");
-        EXPECT_EQ(readFile(first_ + "/Printer/20260314Void.rpt"), point.restored ? "saved report" : "overwritten");
-        EXPECT_EQ(first().scalar("SELECT count(*) FROM sqlite_master WHERE name = 'plovan_restore'").toInt(), 0);
-        db::Database::closeAll();
-        QStringList beside = besideData();
-        beside.removeAll("state");
-        EXPECT_EQ(beside, QStringList({"DATA"}));
-        EXPECT_TRUE(CompanyRestore::FinishInterrupted(data_).isEmpty());
     }
+    // Seven steps, two files put in place, and at least the journal removed.
+    EXPECT_GE(kills, 10);
 }
 
 // What a company archive holds: the one rule the backup writes by and the

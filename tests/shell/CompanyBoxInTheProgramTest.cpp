@@ -116,3 +116,46 @@ TEST(CompanyBoxInTheProgram, RestartWithTheLastUsedCompanyGoneLandsOnOneThereIs)
     EXPECT_EQ(listedWhenOpened(again.CompanyCombo), QStringList{demoName});
     EXPECT_FALSE(clerk.boxes.join('|').contains("not found")) << clerk.boxes.join('|').toStdString();
 }
+
+// Three companies: the company the clerk logs on to is the one the log-on
+// offers at the next start, the first of the table as well as the one in the
+// middle; the start-up's pass over every company's tables (which loads each
+// in turn, the last one last) changes nothing of it. The clerk picks the
+// company in the log-on's company box by the arrow keys.
+TEST(CompanyBoxInTheProgram, TheNextStartOffersTheCompanyLastLoggedOnTo) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const QString demoName = ActiveCompany->Name1.trimmed();
+    const int demoId = ActiveCompany->CompanyId;
+    const int secondId = MaintView::CreateCompany({{"Name1", "SECOND MOTORS"}, {"QELCode", "QEL00077"}, {"CompType", "D"}});
+    const int thirdId = MaintView::CreateCompany({{"Name1", "THIRD MOTORS"}, {"QELCode", "QEL00088"}, {"CompType", "D"}});
+    ASSERT_GT(secondId, 0);
+    ASSERT_GT(thirdId, 0);
+    program.stop();
+
+    struct Case {
+        QString company;
+        int id;
+    };
+    for (const Case& c : {Case{demoName, demoId}, Case{"SECOND MOTORS", secondId}, Case{demoName, demoId}}) {
+        SCOPED_TRACE(c.company.toStdString());
+        // Logged on to the company, then the program closed.
+        clerk.logonCompany = c.company;
+        ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
+        ASSERT_EQ(ActiveCompany->CompanyId, c.id) << clerk.offeredCompanies.join('|').toStdString();
+        EXPECT_EQ(program.form().CompanyCombo->currentText().trimmed(), c.company);
+        program.stop();
+        // Started again: the log-on offers that company, and the clerk who
+        // only types the password works in it.
+        clerk.logonCompany.clear();
+        clerk.offeredCompanies.clear();
+        ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
+        ASSERT_FALSE(clerk.offeredCompanies.isEmpty());
+        EXPECT_EQ(clerk.offeredCompanies.first().trimmed(), c.company);
+        EXPECT_EQ(ActiveCompany->CompanyId, c.id);
+        EXPECT_EQ(Settings->ActiveCompanyId(), c.id);
+        EXPECT_EQ(program.form().CompanyCombo->currentText().trimmed(), c.company);
+        program.stop();
+    }
+}

@@ -874,6 +874,32 @@ TEST_F(OvernightFormTest, PendingUpdateClosesOnlyAfterSuccess) {
     }
 }
 
+// Two companies: the first has nothing to post, the second fails its
+// archive. The failure stands in red under "Failed:", the note apart under
+// "Notes:" in the window's own colour; the window holds both whole.
+TEST_F(OvernightFormTest, NotesStandApartFromFailures) {
+    FakeSteps steps;
+    steps.list = companies(2);
+    steps.failing = {"2:backup"};
+    steps.postingOutcome = {PostingOutcome::NothingToPost, "No transactions were processed on 03/14/2026."};
+    Settings->SetLastDateProcessed(QDateTime(QDate(2026, 3, 14), QTime(0, 0)));
+    TOvernightForm form(nullptr, &steps);
+    form.show();
+    for (int i = 0; i < 200 && !form.Finished(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(form.Finished());
+    EXPECT_EQ(form.SummaryLabel->text(), "Failed:\nCompany 2 - Initial Backup: failed (the daily log has the details)");
+    EXPECT_EQ(form.NotesLabel->text(),
+              "Notes:\nCompany 1 - Accounting Interface: nothing posted. No transactions were processed on 03/14/2026.");
+    EXPECT_TRUE(form.NotesLabel->isVisibleTo(&form));
+    EXPECT_EQ(form.SummaryLabel->palette().color(QPalette::WindowText), QColor(0xb0, 0, 0));
+    EXPECT_NE(form.NotesLabel->palette().color(QPalette::WindowText), QColor(0xb0, 0, 0));
+    for (QLabel* label : {form.SummaryLabel, form.NotesLabel})
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->objectName().toStdString();
+    EXPECT_TRUE(form.grab().save(processingScreenFile("daily-maintenance-notes")));
+    form.CloseBtn->click();
+}
+
 TEST_F(OvernightFormTest, ForcedRunShowsOnlyTheTitle) {
     FakeSteps steps;
     steps.list = companies(1);

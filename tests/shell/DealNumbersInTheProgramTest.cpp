@@ -1,7 +1,9 @@
 // Control numbers in the running program, by the clerk's clicks and keys in
 // the registration list and its dialogs: a temporary-tag conversion to a
 // number a deal holds is refused and one cancelled in its dialog changes
-// nothing, and neither opens a deal; after Get Deals brought the
+// nothing, and neither opens a deal; a conversion whose number another
+// station takes while the host brings the tag back is refused and changes
+// nothing either, and the next one converts; after Get Deals brought the
 // demonstration's deals in, New offers a number no deal holds, and a number
 // of an existing deal typed into it opens that deal, tells the clerk so and
 // writes nothing into its row.
@@ -13,7 +15,11 @@
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "host/workflow/recovery/TTempTagConversion.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "host/exchange/TParse.h"
+#include "host/standin/StandInDealAnswers.h"
+#include "host/workflow/transmit/TCommitAbandon.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RegListKeys.h"
@@ -110,6 +116,120 @@ TEST(DealNumbersInTheProgram, ARefusedOrCancelledConversionOpensNothing) {
         EXPECT_EQ(RunningProgram::regtRow("T0000007"), tag);
         EXPECT_EQ(ActiveCompany->CompM1, "A0000005") << "the offered number is offered again";
     }
+}
+
+namespace {
+
+// Every stored field of a deal in `table` ("Name=value"; empty: no row).
+QStringList numbersStoredRow(const QString& table, const QString& control) {
+    db::Query q(db::Database::dbCompany());
+    q.setSql("select * from " + table + " where Control = :c");
+    q.setParam("c", control);
+    q.open();
+    QStringList fields;
+    if (q.isEmpty()) return fields;
+    for (int i = 0; i < q.fieldCount(); ++i) fields << q.field(i).name() + "=" + q.field(i).asString();
+    return fields;
+}
+
+// The stand-in host's answers to deals, with a step of another station's
+// run in front of each recovery request; the plain answers come back when
+// it ends.
+class OtherStationDuringRecovery {
+public:
+    explicit OtherStationDuringRecovery(std::function<void()> step) {
+        HostStandIn::setDefaultAnswerer(hmkTransaction,
+                                        [step](StandInExchange& exchange, HostStore& store, QString& reply) {
+                                            if (exchange.row.value("TransType").trimmed() == "RCVR") step();
+                                            return StandInDealAnswers::Answer(exchange, store, reply);
+                                        });
+    }
+    ~OtherStationDuringRecovery() { StandInDealAnswers::Install(); }
+    OtherStationDuringRecovery(const OtherStationDuringRecovery&) = delete;
+    OtherStationDuringRecovery& operator=(const OtherStationDuringRecovery&) = delete;
+};
+
+} // namespace
+
+// A 60-day tag sent from the list and accepted by the host, then opened
+// (Alt+O) and converted (Yes) to the number the dialog offers (Enter). While
+// the host brings the tag back, another station takes that number for a deal
+// of its own: the conversion is refused with the system's words, nothing
+// opens, and the tag's row, its detail row and the other station's deal are
+// as they were. Converted again, the dialog offers the next free number and
+// the new deal opens; the tag is then marked converted.
+TEST(DealNumbersInTheProgram, AConversionToANumberTakenMeanwhileChangesNothing) {
+    QString offered;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (list_keys::answerTransmitDialogs(modal, boxes)) return true;
+        auto* dialog = dynamic_cast<TInqNewForm*>(modal);
+        if (!dialog || dialog->property("answered").toBool()) return false;
+        dialog->setProperty("answered", true);
+        offered = dialog->ControlBox->text();
+        QPointer<TInqNewForm> guard(dialog);
+        QTimer::singleShot(0, [guard] {
+            if (guard) clicks::press(guard->ControlBox, Qt::Key_Return);
+        });
+        return true;
+    });
+    clerk.answerYes = "Do you want to convert this 60 Day Temp Tag";
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    ActiveCompany->UseAutoControl = true;
+    ActiveCompany->SetNextControlNumber("A0000005");
+    RunningProgram::addDeal({{"Control", "T0000009"}, {"StateCode", "MD01"}, {"TransactionStatus", "N"},
+                             {"TransType", "REGT"},   {"PlateTagCode", "X"},  {"RegMonths", "24"},
+                             {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"}, {"VehMake", "TOYT"},
+                             {"VehType", "P"},        {"Lease2Character", "BLK"}, {"Own1Type", "I"},
+                             {"OwnNames", "1"},       {"Own1LastName", "TAGG"}, {"Own1FirstName", "JANE"},
+                             {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"}, {"OwnState", "MD"},
+                             {"OwnZIP", "21204"},     {"LienNames", "N"},     {"NotaryDate", "20261101"},
+                             {"Own1TimeState", "MD"}, {"LeaseMailState", "MD"}, {"PlateExpDate", "20270212"},
+                             {"OwnSupp1", "T200"},    {"VehModel", "CAMRY"},  {"VehBody", "4D"},
+                             {"VehFuel", "G"},        {"OwnExempt", "P"},     {"ExtraTax", "PRIVATE"}});
+    list_keys::transmitByKeys(program, {"T0000009"});
+    ASSERT_EQ(RunningProgram::regt("T0000009", "TransactionStatus"), "T") << clerk.boxes.join('|').toStdString();
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    const QStringList tag = numbersStoredRow("Regt", "T0000009"), details = numbersStoredRow("Regt2", "T0000009");
+    const QString otherDeal =
+        "insert into Regt (Control, TransactionStatus, TransType, Own1LastName) values (?, 'I', 'REGT', 'OTHER')";
+
+    {
+        OtherStationDuringRecovery otherStation([&] { db::Database::dbCompany().execSql(otherDeal, {offered}); });
+        clerk.boxes.clear();
+        clerk.beforeBox = [](QMessageBox* box) {
+            if (box->text() == TTempTagConversion::DuplicateText)
+                box->grab().save(entry_keys::screensFolder() + "conversion-number-taken-meanwhile.png");
+        };
+        ASSERT_TRUE(clicks::selectByClicks(list, {"T0000009"}));
+        clicks::press(list, Qt::Key_O, Qt::AltModifier);
+        ASSERT_TRUE(waitFor([&] {
+            return clerk.boxes.contains(TTempTagConversion::DuplicateText) && !QApplication::activeModalWidget();
+        })) << clerk.boxes.join('|').toStdString();
+    }
+    EXPECT_EQ(offered, "A0000005");
+    EXPECT_EQ(RegEntryWindow::Instance(), nullptr) << "no deal opens";
+    EXPECT_EQ(numbersStoredRow("Regt", "T0000009"), tag);
+    EXPECT_EQ(numbersStoredRow("Regt2", "T0000009"), details);
+    EXPECT_TRUE(numbersStoredRow("RegtPurge", "T0000009").isEmpty());
+    EXPECT_EQ(RunningProgram::regt("A0000005", "Own1LastName"), "OTHER");
+    EXPECT_EQ(RunningProgram::regt("A0000005", "RepPlate"), "");
+    EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from Regt where RepPlate = 'T0000009'").toInt(), 0);
+
+    // Converted again: the next free number, the new deal opens.
+    list = program.registrationList();
+    ASSERT_TRUE(list);
+    clerk.boxes.clear();
+    ASSERT_TRUE(clicks::selectByClicks(list, {"T0000009"}));
+    clicks::press(list, Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() != nullptr; })) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(offered, "A0000006");
+    EXPECT_EQ(RunningProgram::regt("A0000006", "RepPlate"), "T0000009");
+    EXPECT_EQ(RunningProgram::regt("T0000009", "LeaseCheck"), "7");
+    clicks::press(RegEntryWindow::Instance(), Qt::Key_X, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
 }
 
 // Get Deals (Alt+G) brings the demonstration's deals A0000001-A0000003 in;

@@ -42,6 +42,7 @@
 #include <QToolBar>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -235,22 +236,26 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysAsItWas) {
     EXPECT_EQ(typedPrice, "25000.00");
     ASSERT_TRUE(waitFor([&] { return entry->SheetToolBar->isEnabled() && !entry->controller().hostBusy(); }));
     program.form().grab().save(feeScreens() + "fee-estimate-result.png");
+    // The status bar names what happened: an estimate, not a Transmit.
+    EXPECT_EQ(program.form().statusBar()->currentMessage(),
+              "Fee estimate of X0000001 received: the host's fees are in the deal's messages.");
 
     EXPECT_EQ(clerk.boxes.filter("Fee Estimation").size(), 2) << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(closeShown) << "the fee view has a Close button";
     // The demonstration schedule for a new issue of 24 months up to 3700 lb:
-    // title 100.00, registration 135.00, lien 20.00, in all 255.00; the
-    // estimate's local tax of 1200.00; money shown as money.
+    // title 100.00, registration 135.00, no lien fee (the deal has no lien),
+    // in all 235.00; the estimate's local tax of 1200.00; money shown as
+    // money.
     EXPECT_EQ(shownFees.value("edTitleFee"), "$100.00");
     EXPECT_EQ(shownFees.value("edReg"), "$135.00");
-    EXPECT_EQ(shownFees.value("edLien"), "$20.00");
-    EXPECT_EQ(shownFees.value("edTotalFee"), "$255.00");
+    EXPECT_EQ(shownFees.value("edLien"), "$0.00");
+    EXPECT_EQ(shownFees.value("edTotalFee"), "$235.00");
     EXPECT_EQ(shownFees.value("edExciseTax"), "$1200.00");
     // The clerk reads the host's line below the pages; the data line stays hidden.
     auto* messages = entry->findChild<QListWidget*>("MessagesListBox");
     ASSERT_TRUE(messages);
     ASSERT_EQ(messages->count(), 1);
-    EXPECT_EQ(messages->item(0)->text().trimmed(), "PRELIMINARY ACCEPTED - TOTAL CUSTOMER FEES 255.00");
+    EXPECT_EQ(messages->item(0)->text().trimmed(), "PRELIMINARY ACCEPTED - TOTAL CUSTOMER FEES 235.00");
     EXPECT_FALSE(program.host().store().deal(ActiveCompany->QELCode, "X0000001").has_value());
     EXPECT_EQ(entry->session().snapshot().PlateTagCode.str(), "X");
     EXPECT_TRUE(entry->RegEntryToolBar->isEnabled());

@@ -443,27 +443,17 @@ TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
 
 // A transfer keeps its plate and takes a correction certificate (an
 // unsticker); when its previous plate class does not fit the vehicle's class
-// and is one that must be switched (the plate-switch list), it takes a
-// sticker instead, in the same year as well.
+// and is one that must be switched (the plate-switch list the program
+// ships: a multipurpose plate on a passenger car), it takes a sticker
+// instead, in the same year as well. The stickers are the demonstration
+// company's own stock.
 TEST(InventoryIssueInTheProgram, ATransferWhosePlateMustBeSwitchedTakesASticker) {
     StockClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(startStockProgram(program));
-    seedStock();
-    constexpr int kUnstickers = 60;
-    InvDM->AddSeriesBatch(kUnstickers, "900100", "900102", 3);
-    // The multipurpose plate is one that must be switched on a passenger car.
-    {
-        QFile list(plat::ciPath(AppPaths->TblsDir + "PltSwtch.dat"));
-        ASSERT_TRUE(list.open(QIODevice::Append | QIODevice::Text));
-        list.write("MULTIPURPOSE\n");
-    }
     const QDate ahead = QDate::currentDate().addMonths(5);
     const QDate current(ahead.year(), ahead.month(), 12);
-    const int stickers = InvDM->StickerSeriesId(QString::number(ahead.year()));
-    ASSERT_GT(stickers, 0);
-    if (stickers != kStock2027 && stickers != kStock2028)
-        InvDM->AddSeriesBatch(stickers, "500100", "500102", 3);
+    ASSERT_GT(InvDM->StickerSeriesId(QString::number(ahead.year())), 0);
 
     struct Case {
         const char* control;
@@ -501,6 +491,10 @@ TEST(InventoryIssueInTheProgram, ATransferWhosePlateMustBeSwitchedTakesASticker)
         ASSERT_TRUE(entry_keys::exitDeal(entry));
         EXPECT_EQ(RunningProgram::regt(c.control, "StickerId").toInt() > 0, c.sticker);
         EXPECT_EQ(RunningProgram::regt(c.control, "UnstickerId").toInt(), 0);
+        EXPECT_EQ(db::Database::dbCompany()
+                      .scalar("select OldPlateType from Regt2 where Control = ?", {QString(c.control)})
+                      .toString(),
+                  c.previous);
         if (!c.sticker)
             EXPECT_EQ(RunningProgram::regt(c.control, "Unsticker"), "Unassigned");
     }

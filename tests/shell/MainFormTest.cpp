@@ -769,9 +769,12 @@ TEST_F(MainFormTest, ThrowingDailyRunRestoresTheWindow) {
     EXPECT_FALSE(InDailyProcessing);
     EXPECT_TRUE(RegDataModule->PlateTbl.active());
     EXPECT_EQ(ActiveCompany->CompanyId, 1);
-    EXPECT_TRUE(form_->MainTimer->isActive());
+    // Functions off as after a failure at log-on; the timer stays off.
+    EXPECT_FALSE(form_->MainTimer->isActive());
     EXPECT_TRUE(form_->DailyFailed);
     EXPECT_FALSE(form_->LogonItem->isEnabled());
+    EXPECT_FALSE(form_->napMain->isEnabled());
+    EXPECT_FALSE(form_->CompanyCombo->isEnabled());
     EXPECT_EQ(ui_->texts().last(), "Failure in overnight processing - functionality disabled");
     EXPECT_TRUE(readLog(form_->ErrorLogFile).contains("archive folder is full"));
     // The schedule is kept and the failed run is not tried again.

@@ -67,14 +67,14 @@ TEST_F(MaintViewLogicTest, PagesHaveTheirColumnsWidthsAndKeys) {
         QString table;
         QStringList captions;
         QList<int> widths;
-        int keys;
+        bool rowKey; // carries the row's key in a hidden last column
     };
     const Row rows[] = {
-        {0, "Company.db", {"QEL Code", "MVA Access Code", "Name", "City", "State", "Email"}, {15, 15, 30, 20, 5, 30}, 1},
-        {1, "Owner.db", {"Name", "Soundex", "Address", "City", "State", "ZIP"}, {24, 15, 25, 20, 8, 8}, 2},
-        {2, "Lien.db", {"Lien Code", "Name", "Address", "City", "State", "ZIP", "Favorite"}, {8, 35, 30, 15, 5, 7, 5}, 3},
-        {3, "Insco.db", {"Code", "Company Name", "Favorite"}, {10, 25, 5}, 1},
-        {4, "DefTemplate.db", {"Default Template"}, {100}, 1},
+        {0, "Company.db", {"QEL Code", "MVA Access Code", "Name", "City", "State", "Email"}, {15, 15, 30, 20, 5, 30}, false},
+        {1, "Owner.db", {"Name", "Soundex", "Address", "City", "State", "ZIP"}, {24, 15, 25, 20, 8, 8}, true},
+        {2, "Lien.db", {"Lien Code", "Name", "Address", "City", "State", "ZIP", "Favorite"}, {8, 35, 30, 15, 5, 7, 5}, true},
+        {3, "Insco.db", {"Code", "Company Name", "Favorite"}, {10, 25, 5}, true},
+        {4, "DefTemplate.db", {"Default Template"}, {100}, false},
     };
     for (const Row& r : rows) {
         const MaintPageSpec s = MaintPageSpecOf(r.page);
@@ -88,10 +88,11 @@ TEST_F(MaintViewLogicTest, PagesHaveTheirColumnsWidthsAndKeys) {
             }
         EXPECT_EQ(captions, r.captions) << r.page;
         EXPECT_EQ(widths, r.widths) << r.page;
-        EXPECT_EQ(s.keyCount, r.keys) << r.page;
+        EXPECT_EQ(!s.columns.empty() && s.columns.back().field == "rowid" && !s.columns.back().shown, r.rowKey)
+            << r.page;
     }
-    EXPECT_EQ(MaintPageSpecOf(1).columns.back().field, "Id");
-    EXPECT_FALSE(MaintPageSpecOf(1).columns.back().shown);
+    EXPECT_EQ(MaintPageSpecOf(1).columns.at(6).field, "Id");
+    EXPECT_FALSE(MaintPageSpecOf(1).columns.at(6).shown);
     EXPECT_TRUE(MaintPageSpecOf(4).companyFolder);
     EXPECT_TRUE(MaintPageSpecOf(5).tableFile.isEmpty());
 }

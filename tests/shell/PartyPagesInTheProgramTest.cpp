@@ -39,11 +39,13 @@ using F = FieldId;
 namespace {
 
 // The clerk of these tests: a title registration chosen in the new-deal
-// dialog; in the lienholder selection the search typed key by key, then
-// Enter. The rows the search left are kept in `listed`.
+// dialog; in the lienholder selection the search typed key by key, then a
+// double click on the row `pickRow`. The rows the search left are kept in
+// `listed`.
 struct PartyClerk {
     int dealType = RegNew::dtTitleRegistration;
     QString search;
+    int pickRow = 0;
     QStringList listed;
     // Previews shown (each pictured under `previewPicture`, then closed).
     int previews = 0;
@@ -82,20 +84,17 @@ struct PartyClerk {
             for (int r = 0; r < lienholders->grid->rowCount(); ++r)
                 if (QTableWidgetItem* code = lienholders->grid->item(r, 0); code && !code->text().isEmpty())
                     listed << code->text();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            // The row is picked with a double click on its name.
+            QTableWidgetItem* name = lienholders->grid->item(pickRow, 1);
+            if (!name)
+                return false;
+            const QPoint at = lienholders->grid->visualItemRect(name).center();
+            QTest::mouseDClick(lienholders->grid->viewport(), Qt::LeftButton, {}, at);
             return true;
         }
         return false;
     }};
 };
-
-void addPartyLienholder(const QString& code, const QString& name, const QString& address, const QString& city,
-                        const QString& state, const QString& zip) {
-    db::Database::dbBase().execSql(
-        "insert into Lien (ID, Name, Address, City, State, Zip, LienCode, Private) "
-        "values ((select coalesce(max(ID), 0) + 1 from Lien), ?, ?, ?, ?, ?, ?, 0)",
-        {name, address, city, state, zip, code});
-}
 
 QString partyStored(const QString& control, const QString& field) {
     return RunningProgram::regt(control, field);
@@ -140,12 +139,11 @@ void partyExitAndOpenAgain(RunningProgram& program, const PartyClerk& clerk, Reg
 // opened again.
 TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain) {
     PartyClerk clerk;
-    clerk.search = "TOYOTA F";
+    // The lienholders the program ships: three names begin with A.
+    clerk.search = "A";
+    clerk.pickRow = 0;
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    addPartyLienholder("TMC01", "TOYOTA MOTOR CREDIT CORP", "PO BOX 105386", "ATLANTA", "GA", "30348");
-    addPartyLienholder("TFS01", "TOYOTA FINANCIAL SAVINGS BANK", "2485 VILLAGE VIEW DR", "HENDERSON", "NV", "89074");
-    addPartyLienholder("ALY01", "ALLY BANK", "PO BOX 380902", "BLOOMINGTON", "MN", "55438");
 
     RegEntryWindow* entry = entry_keys::newDeal(program);
     ASSERT_TRUE(entry) << partyBoxes(clerk);
@@ -174,12 +172,12 @@ TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain
     ASSERT_TRUE(pick && pick->isVisible() && pick->isEnabled());
     entry_keys::focus(entry, pick);
     QTest::keyClick(pick, Qt::Key_Space);
-    ASSERT_TRUE(waitFor([&model] { return model.text(F::edLien1LienId) == "TFS01"; }))
+    ASSERT_TRUE(waitFor([&model] { return model.text(F::edLien1LienId) == "100101"; }))
         << model.text(F::edLien1LienId).toStdString() << " " << partyBoxes(clerk);
-    EXPECT_EQ(clerk.listed, QStringList{"TFS01"}) << "the search leaves the one lienholder";
-    EXPECT_EQ(model.text(F::cbLienholder1Name), "TOYOTA FINANCIAL SAVINGS BANK (TFS01)");
-    EXPECT_EQ(model.text(F::edLienholder1Address), "2485 VILLAGE VIEW DR");
-    EXPECT_EQ(model.text(F::edLienholder1Zip), "89074");
+    EXPECT_EQ(clerk.listed, (QStringList{"100101", "100103", "100126"})) << "the names the search leaves, in order";
+    EXPECT_EQ(model.text(F::cbLienholder1Name), "ALLY BANK (100101)");
+    EXPECT_EQ(model.text(F::edLienholder1Address), "PO BOX 8128");
+    EXPECT_EQ(model.text(F::edLienholder1Zip), "21030");
 
     const QList<FieldId> shownFields{F::mcbOwnType,         F::edOwn1FirstMiddleCompany, F::edOwn1Street,
                                      F::mcbLesseeType,      F::edLesseeLastName,         F::edLesseeMailStreet,
@@ -193,9 +191,11 @@ TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain
                                                    {"LeaseName", "JANE A DOE"},
                                                    {"LeaseAddress", "12 MAIN ST"},
                                                    {"LienNames", "1"},
-                                                   {"Lien1Code", "TFS01"},
-                                                   {"Lien1LastName", "TOYOTA FINANCIAL SAVINGS BANK"},
-                                                   {"Lien1Address", "2485 VILLAGE VIEW DR"}}));
+                                                   {"Lien1Code", "100101"},
+                                                   {"Lien1LastName", "ALLY BANK"},
+                                                   {"Lien1Address", "PO BOX 8128"},
+                                                   {"Lien1City", "COCKEYSVILLE"},
+                                                   {"Lien1ZIP", "21030"}}));
     ASSERT_EQ(entry->session().currentControl(), control);
     EXPECT_TRUE(entry_keys::tabShown(entry, EntryPage::Lessee));
     // The picked lienholder is its list item again, so its code stays when the name box is left.

@@ -5,6 +5,8 @@
 // both lines; goods received without an order (99999999) are accepted and
 // show in the inventory as available. Pictures are kept beside the test
 // program (screens/).
+#include "core/forms/controls/TQELListView.h"
+#include "core/forms/controls/TQELToolBtn.h"
 #include "inventory/TInvListForm.h"
 #include "inventory/TfrmInventorySeriesList.h"
 #include "inventory/TfrmPoMain.h"

@@ -19,12 +19,16 @@
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "host/workflow/transmit/TransmitDecisions.h"
+#include "host/workflow/transmit/TCommitAbandon.h"
 #include "printing/printers/PdfFilePrinter.h"
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "printing/dmv/MissingPrinterQuestion.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
+#include "printing/dmv/TfraList.h"
+#include "printing/dmv/TfraPrinter.h"
+#include "printing/dmv/TfraReports.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/EntryWindowKeys.h"
 #include "tests/shell/PrinterChoiceClicks.h"
@@ -32,6 +36,10 @@
 #include "tests/shell/RunningProgram.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -429,5 +437,234 @@ TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
     QDir().mkpath(screens);
     EXPECT_TRUE(std::unique_ptr<Poppler::Page>(doc->page(0))->renderToImage(100, 100).save(
         screens + "inquiry-report-pdf-file.png"));
+    PdfFilePrinter::ForgetRunFolder();
+}
+
+// A two-step title registration on a station without any printer, every
+// step a key or a click: sent from the registration list, sent again from
+// the entry form, then printed with the form's Print. The question where
+// print-outs go comes once - answered by keys: every slot to a PDF file, the
+// folder typed - and the station keeps the answer; every PDF written is
+// announced in the status bar beside the status text and stays there; the
+// first send says the deal waits for its second send.
+TEST(PrintingWithoutAPrinterInTheProgram, ATitleRegistrationSentTwiceAndPrintedAsksOnceAndAnnouncesEveryFile) {
+    QTemporaryDir out;
+    const QString folder = out.filePath("print-outs");
+    int questions = 0;
+    QStringList headings;
+    QPointer<QWidget> answering;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (auto* commit = dynamic_cast<TCommitAbandon*>(modal)) {
+            if (!commit->btnOk->isEnabled()) return false;
+            boxes << commit->windowTitle();
+            QTest::mouseClick(commit->btnOk, Qt::LeftButton);
+            return true;
+        }
+        auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal);
+        if (!question) return false;
+        if (answering == question) return true;
+        answering = question;
+        ++questions;
+        for (QLabel* label : question->findChildren<QLabel*>())
+            if (label->wordWrap()) headings << label->text();
+        entry_keys::shoot(question, "print-without-printer-once");
+        // The first slot's box has the focus: "W" picks "Write to a PDF
+        // file", Tab goes on; then the folder, typed over the proposal; Enter.
+        for (int i = 0; i < question->cbxOutputs.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_W);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), folder);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return true;
+    });
+    RunningProgram program; // no printer at all
+    ASSERT_TRUE(program.start());
+    PdfFilePrinter::ForgetRunFolder();
+    Settings->SetReportPrinterPrintReceipt(true);
+    Settings->SetReportPrinterPrintPullTicket(true);
+    RunningProgram::addDeal({{"Control", "W0000001"}, {"StateCode", "MD01"},   {"TransactionStatus", "V"},
+                             {"TransType", "PEND"},     {"PlateTagCode", "N"}, {"RegMonths", "24"},
+                             {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},       {"VehType", "P"},      {"Lease2Character", "BLK"},
+                             {"Own1Type", "I"},         {"OwnNames", "1"},     {"Own1LastName", "WAITE"},
+                             {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
+                             {"OwnState", "MD"},        {"OwnZIP", "21204"},   {"LienNames", "N"},
+                             {"NotaryDate", "20261101"}});
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    list->RefreshList();
+    const auto clickRowAndButton = [&](QAction* action) {
+        ASSERT_TRUE(clickListRow(list, "W0000001"));
+        QToolButton* button = nullptr;
+        for (QToolButton* b : list->findChildren<QToolButton*>())
+            if (b->defaultAction() == action) button = b;
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    QStatusBar* status = program.form().statusBar();
+    TMainForm& form = program.form();
+    // The files written since the clerk's last action, as announced.
+    const auto announcedFiles = [&form] {
+        QStringList files;
+        for (const QString& line : form.Announcements())
+            if (line.startsWith("Print-out written to ")) files << QFileInfo(line.mid(21)).fileName();
+        files.sort();
+        return files;
+    };
+    QStringList seen; // every file written, step by step
+    const auto newFiles = [&] {
+        QStringList files = pdfsIn(folder);
+        for (const QString& f : seen) files.removeAll(f);
+        seen += files;
+        files.sort();
+        return files;
+    };
+
+    // The first send, from the list: pending with the host.
+    status->clearMessage();
+    ASSERT_NO_FATAL_FAILURE(clickRowAndButton(list->actTransmit));
+    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent (W0000001 sent; send again to complete), 0 refused, 0 failed");
+    EXPECT_EQ(RunningProgram::regt("W0000001", "TransactionStatus"), "P");
+    const QStringList first = newFiles();
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(announcedFiles(), first);
+    EXPECT_TRUE(form.AnnouncementLbl->isVisible());
+    form.grab().save(entry_keys::screenFile("first-send-announced"));
+
+    // The second send, from the entry form (Alt+T): complete.
+    ASSERT_NO_FATAL_FAILURE(clickRowAndButton(list->actOpen));
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    EXPECT_TRUE(form.Announcements().isEmpty()) << "the clerk's clicks were the next action";
+    status->clearMessage();
+    QApplication::setActiveWindow(entry->window());
+    QTest::keyClick(entry->ControlCombo, Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([] { return RunningProgram::regt("W0000001", "TransactionStatus") == "T"; }));
+    EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent, 0 refused, 0 failed");
+    const QStringList second = newFiles();
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_EQ(announcedFiles(), second);
+    form.grab().save(entry_keys::screenFile("second-send-announced"));
+
+    // Print from the list's deal, opened again (the completed deal left the
+    // form): its report written.
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(clickRowAndButton(list->actOpen));
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() != nullptr; }));
+    entry = RegEntryWindow::Instance();
+    ASSERT_TRUE(waitFor([entry] { return entry->activations() >= 1; }));
+    QToolButton* print = entry->findChild<QToolButton*>("PrintBtn");
+    ASSERT_TRUE(print);
+    ASSERT_TRUE(waitFor([print] { return print->isEnabled() && print->isVisible(); }))
+        << "Print stays disabled";
+    QTest::mouseClick(print, Qt::LeftButton);
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        QTest::keyClick(menu, Qt::Key_Return); // the full report, first in its list
+    ASSERT_TRUE(waitFor([&] { return pdfsIn(folder).size() > seen.size(); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    const QStringList printed = newFiles();
+    EXPECT_EQ(announcedFiles(), printed);
+    form.grab().save(entry_keys::screenFile("print-announced"));
+
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(headings.size(), 1);
+    EXPECT_TRUE(headings.value(0).contains("until you change it in Tools > Printer Settings"));
+    EXPECT_EQ(PdfFilePrinter::RememberedFolder(), QDir(folder).absolutePath());
+    EXPECT_EQ(PrintWithoutPrinter::StoredAnswer(1), PrintWithoutPrinter::Output::PdfFile);
+    EXPECT_TRUE(clerk.boxes.filter("Exception").isEmpty()) << clerk.boxes.join('|').toStdString();
+    PdfFilePrinter::ForgetRunFolder();
+}
+
+// Print Reports on a station with a printer, by the clerk's clicks (the
+// list's DMV Form, every form ticked by "Select:"): every form shows the
+// station's printer, never "PDF file"; Print with the defaults prints them
+// there without any question. "PDF file" picked for the first form writes
+// it into the station's PDF folder, again without a question.
+TEST(PrintingWithoutAPrinterInTheProgram, PrintReportsDefaultsPrintWithoutAQuestion) {
+    QTemporaryDir out;
+    FolderAnswer folder{out.path()};
+    QStringList shownPrinters, tickedForms;
+    bool pickPdf = false;
+    QPointer<QWidget> answering;
+    int answered = 0;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (folder(modal, boxes)) return true;
+        auto* dialog = dynamic_cast<TfrmPrintPDFs*>(modal);
+        if (!dialog) return false;
+        if (answering == modal) return true;
+        answering = modal;
+        ++answered;
+        shownPrinters.clear(), tickedForms.clear();
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            QTest::mouseClick(dialog->fraReports1->chkSelectAll, Qt::LeftButton, {},
+                              QPoint(6, dialog->fraReports1->chkSelectAll->height() / 2));
+            const TFraPrinterSet& rows = dialog->fraReports1->fraList1->Rows();
+            for (int i = 0; i < rows.Count(); ++i)
+                if (TfraPrinter* row = rows.Items(i); row->chkReport->isChecked()) {
+                    tickedForms << row->chkReport->text();
+                    shownPrinters << row->cbxPrinter->currentText();
+                }
+            entry_keys::shoot(dialog, pickPdf ? "print-reports-pdf-file" : "print-reports-defaults");
+            if (pickPdf) {
+                // The first ticked form's printer: "PDF file", picked by keys.
+                const TFraPrinterSet& rows = dialog->fraReports1->fraList1->Rows();
+                for (int i = 0; i < rows.Count(); ++i)
+                    if (TfraPrinter* row = rows.Items(i); row->chkReport->isChecked()) {
+                        QTest::mouseClick(row->cbxPrinter, Qt::LeftButton);
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                        break;
+                    }
+            }
+            QTest::mouseClick(dialog->cmdPrint, Qt::LeftButton);
+        });
+        return true;
+    });
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Tray 1", 1}, {"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    ASSERT_NE(CfgSetup, nullptr);
+    CfgSetup->SetShowConfigOnPrint(true);
+    RunningProgram::addDeal({{"Control", "F0000001"}, {"TransactionStatus", "I"}, {"TransType", "REGT"},
+                             {"PlateTagCode", "N"}, {"Plate", "1AB0001"}, {"VehVIN", "2T1BURHE0JC012345"},
+                             {"Own1Type", "I"}, {"Own1FirstName", "JANE"}, {"Own1LastName", "DOE"}});
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    list->RefreshList();
+    ASSERT_TRUE(clickListRow(list, "F0000001"));
+    QToolButton* dmvForm = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QToolButton* b : list->findChildren<QToolButton*>())
+            if (b->defaultAction() && b->defaultAction()->text().remove('&') == "DMV Form" && b->isVisible())
+                dmvForm = b;
+        return dmvForm != nullptr;
+    }));
+    clerk.boxes.clear();
+    QTest::mouseClick(dmvForm, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return answered == 1 && !QApplication::activeModalWidget(); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_FALSE(tickedForms.isEmpty());
+    EXPECT_EQ(shownPrinters, QStringList(tickedForms.size(), "Office")) << tickedForms.join('|').toStdString();
+    EXPECT_EQ(folder.asked, 0);
+    EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(pdfsIn(out.path()).isEmpty());
+
+    // "PDF file" for the first form: into the station's folder, unasked.
+    PdfFilePrinter::RememberFolder(out.path());
+    pickPdf = true;
+    QTest::mouseClick(dmvForm, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return answered == 2 && !QApplication::activeModalWidget(); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(waitFor([&] { return pdfsIn(out.path()).size() == 1; })) << pdfsIn(out.path()).join('|').toStdString();
+    EXPECT_EQ(folder.asked, 0);
+    EXPECT_EQ(program.form().Announcements().size(), 1) << program.form().Announcements().join('|').toStdString();
+    EXPECT_TRUE(clerk.boxes.filter("Exception").isEmpty()) << clerk.boxes.join('|').toStdString();
     PdfFilePrinter::ForgetRunFolder();
 }

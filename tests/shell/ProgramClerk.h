@@ -8,6 +8,7 @@
 #include "host/workflow/transmit/TfTransmitOptions.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "shell/admin/options/TfOptions.h"
+#include "core/forms/controls/TCombo2Box.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
@@ -85,6 +86,11 @@ public:
     QString userId = QStringLiteral("CLERK");
     // The refusal texts the log-on dialog showed, in order.
     QStringList refusals;
+    // The company the log-on dialog offered each time it came up, in order.
+    QStringList offeredCompanies;
+    // When set, the company the clerk picks in the log-on dialog's company
+    // box (by the arrow keys) before logging on; else the one offered.
+    QString logonCompany;
     // When set, the folder a picture of each log-on dialog is kept in
     // (logon-<n>-<platform>.png, before it is answered).
     QString logonPictures;
@@ -173,6 +179,13 @@ private:
         } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
             if (!logon->lblRefusal->isHidden())
                 refusals << logon->lblRefusal->text();
+            offeredCompanies << logon->cbCMF->currentText();
+            if (!logonCompany.isEmpty() && logon->cbCMF->findText(logonCompany) >= 0) {
+                const int target = logon->cbCMF->findText(logonCompany);
+                logon->cbCMF->setFocus();
+                for (int key = 0; key < logon->cbCMF->count() && logon->cbCMF->currentIndex() != target; ++key)
+                    QTest::keyClick(logon->cbCMF, logon->cbCMF->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+            }
             if (!logonPictures.isEmpty())
                 logon->grab().save(logonPictures + QStringLiteral("logon-%1-%2.png")
                                                         .arg(++logonPictureCount_)

@@ -102,6 +102,8 @@ TEST_F(ReferenceUpdatesTest, MakeAndLienLoadFromTheShippedDataAndMergePrivateLie
     EXPECT_EQ(rows(AppPaths->DataDir, "Lien"), liens + 1); // the private one merged back
     EXPECT_EQ(db::Database::atPath(AppPaths->DataDir).scalar("select City from Lien where LienCode = '100101'"),
               "COCKEYSVILLE");
+    // Each lienholder loaded has its own number, as the selection picks it by.
+    EXPECT_EQ(db::Database::atPath(AppPaths->DataDir).scalar("select count(distinct ID) from Lien").toInt(), liens + 1);
     EXPECT_TRUE(log().contains(QString("Installed new Make table containing %1 rows.").arg(makes)));
     EXPECT_TRUE(log().contains(QString("Installed new Lien table containing %1 rows.").arg(liens)));
     // Stamped after the load; the files kept as old.

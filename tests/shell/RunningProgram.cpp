@@ -16,8 +16,9 @@
 
 RunningProgram::RunningProgram() : RunningProgram(QString()) {}
 
-RunningProgram::RunningProgram(const QString& hostFolder)
-    : paths_(std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path())),
+RunningProgram::RunningProgram(const QString& hostFolder, const QString& programFolder)
+    : paths_(std::make_unique<TQELApplication>(
+          (programFolder.isEmpty() ? testing_support::programDir() : programFolder) + "/plovan", root_.path())),
       host_(hostFolder.isEmpty() ? root_.path() + "/host" : hostFolder), link_(host_) {
     AppPaths = paths_.get();
     // The stand-in answers as in the program: inquiries and inventory from
@@ -44,11 +45,9 @@ bool RunningProgram::start() {
     TMainForm::Options options;
     options.demoCompany = true;
     form_ = std::make_unique<TMainForm>(options);
-    // The status texts go to the main window's status bar, as in the program.
-    screen_.setStatusSink([this](const QString& text) {
-        if (form_)
-            form_->statusBar()->showMessage(text);
-    });
+    // The status texts and announcements go to the main window's status
+    // bar, as in the program.
+    form_->UseScreen(screen_);
     form_->resize(1366, 768);
     form_->show();
     form_->activateWindow();

@@ -26,8 +26,10 @@ class RunningProgram {
 public:
     RunningProgram();
     // A station of its own data root whose host stand-in keeps its state in
-    // `hostFolder`, which other stations (processes) share.
-    explicit RunningProgram(const QString& hostFolder);
+    // `hostFolder`, which other stations (processes) share; with
+    // `programFolder`, the program installed there instead of the built one
+    // (a site's own files among the program's).
+    explicit RunningProgram(const QString& hostFolder, const QString& programFolder = {});
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;

@@ -6,20 +6,32 @@
 #include "core/data/TCompany.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "printing/dmv/TCfgSetup.h"
+#include "printing/dmv/TConfigSet.h"
+#include "printing/dmv/TfrmConfig.h"
+#include "shell/admin/options/TfOptions.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
 #include "tests/shell/PrinterChoiceClicks.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poppler-form.h>
@@ -143,4 +155,148 @@ TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
         EXPECT_EQ(values.value("Plate"), plate) << control.toStdString();
         EXPECT_EQ(values.value("VIN"), "2T1BURHE0JC012345");
     }
+}
+
+namespace {
+
+// A program folder of links to the built program's files, whose state-form
+// sources are the shipped ones but for VR-005's definition, which a site
+// gave a row reading the body-class table FlBody (a table this system does
+// not create).
+QString programWithOwnVr005(const QString& folder) {
+    const QDir built(testing_support::programDir());
+    QDir().mkpath(folder + "/DMVForms/Sources");
+    for (const QFileInfo& entry : built.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (entry.fileName() != "DMVForms")
+            QFile::link(entry.absoluteFilePath(), folder + "/" + entry.fileName());
+    QFile::link(built.filePath("DMVForms/Configs"), folder + "/DMVForms/Configs");
+    const QDir sources(built.filePath("DMVForms/Sources"));
+    for (const QFileInfo& entry : sources.entryInfoList(QDir::Files))
+        if (entry.fileName() != "VR-005.rptd")
+            QFile::link(entry.absoluteFilePath(), folder + "/DMVForms/Sources/" + entry.fileName());
+    QByteArray definition = testing_support::readFile(sources.filePath("VR-005.rptd"));
+    if (!definition.endsWith('\n'))
+        definition += '\n';
+    definition += "Vehicle,VehClass,,,,VehBody,,VehClass,1\n";
+    testing_support::writeFile(folder + "/DMVForms/Sources/VR-005.rptd", definition);
+    return folder;
+}
+
+} // namespace
+
+// VR-005 of a deal cannot be filled (its definition reads the FlBody table,
+// which is not installed): the box names the form and the cause in plain
+// words, nothing is printed, and the file an earlier print of it left in
+// the reports folder is gone, so nothing there passes for this print. The
+// deal is clicked in the registration list (opened by its keys), "D&MV
+// Forms" pressed by its Alt key, VR-005 ticked on the office printer in "Print Reports"
+// and Print clicked.
+TEST(StateFormsInTheProgram, AFormThatCannotBeFilledIsNamedWithItsCause) {
+    bool answered = false;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        auto* print = dynamic_cast<TfrmPrintPDFs*>(modal);
+        if (!print)
+            return false;
+        if (answered)
+            return true;
+        answered = true;
+        QTimer::singleShot(0, print, [print] {
+            const bool chosen = printer_clicks::chooseStateForm(print, "VR-005", "Office");
+            QTest::mouseClick(chosen ? print->cmdPrint : print->cmdCancel, Qt::LeftButton);
+        });
+        return true;
+    });
+    QTemporaryDir install;
+    RunningProgram program({}, programWithOwnVr005(install.path()));
+    program.printers().addPrinter("Office", {{"Tray 1", 1}});
+    program.printers().setDefaultPrinter("Office");
+    ASSERT_TRUE(program.start());
+    ASSERT_NE(CfgSetup, nullptr);
+    CfgSetup->SetShowConfigOnPrint(true);
+    addFormsDeal("F0000005", "5CD6789");
+    // What an earlier print of the form left.
+    const QString output = CfgSetup->ReportsDir + ActiveCompany->QELCode + "_F0000005_VR-005.pdf";
+    QDir().mkpath(CfgSetup->ReportsDir);
+    testing_support::writeFile(output, "%PDF-1.4 an earlier print\n");
+
+    QApplication::setActiveWindow(&program.form());
+    QTest::keyClick(program.form().windowHandle(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() && TfrmReglist::Instance()->IsActiveForm(); }));
+    TfrmReglist* list = TfrmReglist::Instance();
+    ASSERT_TRUE(clicks::clickRow(list, "F0000005"));
+    clerk.boxes.clear();
+    clicks::press(list->lvRegListGrid, Qt::Key_M, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return answered && !clerk.boxes.isEmpty() && !QApplication::activeModalWidget(); }))
+        << clerk.boxes.join('|').toStdString();
+
+    EXPECT_EQ(clerk.boxes, QStringList{"VR-005 could not be filled: the table FlBody is not installed.\n"
+                                       "Nothing was saved or printed; DMVForms.log in the LOGS folder holds the "
+                                       "details."});
+    EXPECT_TRUE(program.printers().jobs().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+// Tools > Options > "Configure...": the Report Configuration Screen's deal
+// types, its list opened with a click, name each deal type once (the two
+// shipped deal types described "Title Only" told apart by their codes).
+// Everything reached by clicks: the Tools menu and its Options entry, the
+// options' tab holding the state forms, Configure, the deal-type box;
+// Cancel closes both dialogs.
+TEST(StateFormsInTheProgram, TheReportConfigurationListsEachDealTypeOnce) {
+    QStringList listed;
+    bool started = false, optionsAnswered = false, configAnswered = false;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (auto* options = qobject_cast<TfOptions*>(modal)) {
+            // The welcome's options (at the log-on) are left to the clerk.
+            if (!started)
+                return false;
+            if (!optionsAnswered) {
+                optionsAnswered = true;
+                QTimer::singleShot(0, options, [options] {
+                    QTabWidget* tabs = options->pcOptions;
+                    for (int i = 0; i < tabs->count(); ++i)
+                        if (tabs->widget(i)->isAncestorOf(options->btnDMVFormConfig))
+                            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+                    QTest::mouseClick(options->btnDMVFormConfig, Qt::LeftButton);
+                    QTest::mouseClick(options->btnCancel, Qt::LeftButton);
+                });
+            }
+            return true;
+        }
+        auto* config = dynamic_cast<TfrmConfig*>(modal);
+        if (!config)
+            return false;
+        if (!configAnswered) {
+            configAnswered = true;
+            QTimer::singleShot(0, config, [&, config] {
+                QComboBox* box = config->cbxDealType;
+                QTest::mouseClick(box, Qt::LeftButton);
+                if (waitFor([box] { return box->view()->isVisible(); }))
+                    for (int row = 0; row < box->view()->model()->rowCount(); ++row)
+                        listed << box->view()->model()->index(row, 0).data().toString();
+                QTest::keyClick(box->view(), Qt::Key_Escape);
+                QTest::mouseClick(config->cmdCancel, Qt::LeftButton);
+            });
+        }
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    started = true;
+    TMainForm& form = program.form();
+    QApplication::setActiveWindow(&form);
+    QMenuBar* bar = form.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form.ToolsMenu->menuAction()).center());
+    ASSERT_TRUE(waitFor([&] { return form.ToolsMenu->isVisible(); }));
+    QAction* optionsItem = form.findChild<QAction*>("OptionsItem");
+    ASSERT_NE(optionsItem, nullptr);
+    QTest::mouseClick(form.ToolsMenu, Qt::LeftButton, {}, form.ToolsMenu->actionGeometry(optionsItem).center());
+    ASSERT_TRUE(waitFor([&] { return configAnswered && !QApplication::activeModalWidget(); }))
+        << clerk.boxes.join('|').toStdString();
+
+    ASSERT_EQ(listed.size(), CfgSetup->DealTypes->Count());
+    EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()).size(), listed.size()) << listed.join('|').toStdString();
+    EXPECT_TRUE(listed.contains("Title Only (LD)")) << listed.join('|').toStdString();
+    EXPECT_TRUE(listed.contains("Title Only (L)")) << listed.join('|').toStdString();
+    EXPECT_TRUE(listed.contains("Transfer"));
 }

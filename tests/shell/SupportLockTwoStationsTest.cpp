@@ -9,6 +9,7 @@
 #include "core/forms/controls/TQELToolBtn.h"
 #include "inventory/TInvListForm.h"
 #include "platform/Clock.h"
+#include "platform/StationLock.h"
 #include "platform/UiServices.h"
 #include "shell/admin/options/SupportPassword.h"
 #include "shell/admin/options/SupportPasswordAttempts.h"
@@ -17,7 +18,9 @@
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RunningProgram.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QToolButton>
@@ -182,4 +185,120 @@ TEST(SupportLockInTheProgram, FiveWrongCodesLockEveryStationAndARestartUntilTheM
     EXPECT_EQ(window->EditMode(), int(TInvListForm::RootMode));
     EXPECT_EQ(prompts, 8);
     window->close();
+}
+
+// Whatever lies where the count and its lock are kept, the prompt never
+// hangs, names the file, and opens again within its lock time: a count
+// locked until 2099 is cut back to a minute; a count that is a named pipe, a
+// folder or a 300 MB file is made again, locked for a minute, as after five
+// wrong codes; a lock file that is one of those keeps the count from being
+// changed until it has not changed for the stale time (its age set back
+// here instead of waiting), then the right code opens the prompt.
+TEST(SupportLockInTheProgram, DamagedCountAndLockFilesNeverHangAStationForLongerThanTheirLockTime) {
+    plat::ScopedFixedClock clock(QDateTime::currentDateTime());
+    QStringList codes;
+    bool typing = false;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        auto* prompt = qobject_cast<TPasswordDlg*>(modal);
+        if (!prompt)
+            return false;
+        if (codes.isEmpty()) {
+            QTest::mouseClick(prompt->CancelBtn, Qt::LeftButton);
+            return true;
+        }
+        if (typing)
+            return true;
+        typing = true;
+        QTest::keyClicks(prompt->Password, codes.takeFirst());
+        QTimer::singleShot(0, prompt, [&, prompt] {
+            QTest::mouseClick(prompt->OKBtn, Qt::LeftButton);
+            typing = false;
+        });
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    setSupportLockKeys();
+    const QString root = AppPaths->DataRoot;
+    const QString countFile = root + SupportPasswordAttempts::FileName;
+    const QString lockFile = root + SupportPasswordAttempts::LockFileName;
+    // The right code typed into Inventory > Edit > Root Mode: what the clerk
+    // was told, and whether the window went into Root Mode (then left again).
+    const auto typeTheRightCode = [&]() -> std::pair<QStringList, bool> {
+        QApplication::setActiveWindow(&program.form());
+        QTest::keyClick(program.form().windowHandle(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+        if (!waitFor([] { return TInvListForm::Instance() != nullptr; }))
+            return {{"(no inventory window)"}, false};
+        TInvListForm* window = TInvListForm::Instance();
+        codes = {QString::number(SupportPassword::CodeFor("ZEPH", clock->now().date()))};
+        clerk.boxes.clear();
+        askForRootMode(*window);
+        if (!waitFor([&] { return codes.isEmpty() && !QApplication::activeModalWidget(); }, 60000))
+            return {{"(the prompt did not finish)"}, false};
+        const bool root = window->EditMode() == int(TInvListForm::RootMode);
+        window->close();
+        waitFor([] { return TInvListForm::Instance() == nullptr; });
+        return {clerk.boxes, root};
+    };
+    const QString again = "\nTry again in 60 seconds.";
+
+    // A count locked until 2099, as a station stores a lock end.
+    testing_support::writeFile(countFile,
+                               "[SUPPORT]\r\nWrongInARow=0\r\nLockedUntil=2099-01-01T00:00:00.000Z\r\n");
+    auto [told, opened] = typeTheRightCode();
+    EXPECT_EQ(told, QStringList{"The count of wrong support passwords " + countFile +
+                                " held a lock until 2099-01-01T00:00:00Z, longer than a station sets; the lock now "
+                                "ends in a minute." + again});
+    EXPECT_FALSE(opened);
+    clock->advanceSecs(61);
+    std::tie(told, opened) = typeTheRightCode();
+    EXPECT_EQ(told, QStringList{});
+    EXPECT_TRUE(opened);
+
+    const struct {
+        const char* name;
+        testing_support::StrayEntry stray;
+        const char* what;
+    } strays[] = {
+        {"a named pipe", testing_support::StrayEntry::NamedPipe, "a named pipe"},
+        {"a folder with a file", testing_support::StrayEntry::FolderWithAFile, "a folder"},
+        {"a 300 MB file", testing_support::StrayEntry::LargeFile,
+         "a file of 314572800 bytes, more than the 4096 bytes allowed"},
+    };
+    for (const auto& stray : strays) {
+        SCOPED_TRACE(stray.name);
+        // The count file.
+        ASSERT_TRUE(QFile::remove(countFile));
+        ASSERT_TRUE(testing_support::makeStrayEntry(stray.stray, countFile));
+        std::tie(told, opened) = typeTheRightCode();
+        EXPECT_EQ(told, QStringList{"The count of wrong support passwords " + countFile + " was damaged (it was " +
+                                    stray.what + "); it has been made again, and the password entry is locked for "
+                                                 "a minute." + again});
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(QFileInfo(countFile).isFile());
+        EXPECT_LT(QFileInfo(countFile).size(), SupportPasswordAttempts::MaxFileBytes);
+        clock->advanceSecs(61);
+        std::tie(told, opened) = typeTheRightCode();
+        EXPECT_EQ(told, QStringList{});
+        EXPECT_TRUE(opened);
+
+        // The lock file beside it, just made: the count cannot be changed.
+        ASSERT_TRUE(testing_support::makeStrayEntry(stray.stray, lockFile));
+        std::tie(told, opened) = typeTheRightCode();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains("The lock file " + lockFile + " is damaged (it is " + stray.what +
+                                     ", not a file a station writes); it is taken over once it has not changed for 2 "
+                                     "minutes."))
+            << told[0].toStdString();
+        EXPECT_FALSE(opened);
+        // Unchanged for longer than the stale time: taken over.
+        ASSERT_TRUE(testing_support::setEntryAge(lockFile, plat::StationLock::StaleAfterMs / 1000 + 1));
+        std::tie(told, opened) = typeTheRightCode();
+        EXPECT_EQ(told, QStringList{});
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(QFileInfo::exists(lockFile));
+        QFile::remove(lockFile + ".pipe");
+        for (const QString& aside : QDir(root).entryList({"SUPPORTLOCK.*.damaged-*"}, QDir::Dirs))
+            QDir(root + aside).removeRecursively();
+    }
 }

@@ -327,61 +327,52 @@ TEST(TempTagDealsInTheProgram, TheTransferTagInquiryFillsTheTransferFields) {
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
 }
 
-// The all-terrain vehicle permit of a title-only deal from the dealer's
-// permit stock: entering the box offers the available permits with the
-// first chosen, leaving it reserves that permit for the deal; the box
-// emptied gives the permit back to stock and leaves the deal without one.
+// The all-terrain vehicle permit of a title-only deal, with the body styles
+// and the permit stock the demonstration company ships: the permit box is
+// closed to an all-terrain vehicle's body and opens when the clerk chooses
+// the off-road all-terrain body; entering it offers the available permits
+// with the first chosen, leaving it reserves that permit for the deal; the
+// box emptied gives the permit back to stock, and the one taken again is in
+// the deal's row after Exit.
 TEST(TempTagDealsInTheProgram, AnAllTerrainVehiclePermitIsTakenFromStockAndGivenBack) {
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    // The off-road body and two permits of the dealer's permit series.
-    {
-        db::Table bodies(AppPaths->TblsDir, "Body");
-        bodies.open();
-        bodies.append();
-        for (const auto& [field, value] : {std::pair{"POLKBodyCode", "OAT"}, std::pair{"QELBodyCode", "OAT"},
-                                           std::pair{"DMVBodyCode", "OAT"}, std::pair{"VehClass", "X"},
-                                           std::pair{"DMVBodyDesc", "OFF ROAD ALL TERRAIN"}})
-            bodies[field].setAsString(value);
-        bodies.post();
-    }
-    const int series = db::Database::atPath(AppPaths->DataDir)
-                           .scalar("select IvSelectIdCode from IvSelect where IvTagType = 'VR' order by IvSelectIdCode")
-                           .toInt();
-    ASSERT_GT(series, 0);
-    QString high;
-    ASSERT_GT(InvDM->AddSeriesBatch(series, "000101", high, 2), 0);
     const auto itemStatus = [](const QString& serial) {
         return db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = ?", {serial}).toString();
     };
-    ASSERT_EQ(itemStatus("000101"), "A");
+    ASSERT_EQ(itemStatus("700001"), "A");
 
     RunningProgram::addDeal({{"Control", "L0000001"}, {"StateCode", "MD01"}, {"TransactionStatus", "I"},
                              {"TransType", "REGT"}, {"PlateTagCode", "L"}, {"VehVIN", "5Y4AM04Y47A100123"},
-                             {"VehYear", "2007"}, {"VehBody", "OAT"}, {"OwnExempt", "O"}, {"Own1Type", "I"},
+                             {"VehYear", "2007"}, {"VehBody", "AT"}, {"OwnExempt", "O"}, {"Own1Type", "I"},
                              {"OwnNames", "1"}, {"Own1LastName", "BELL"}, {"Own1FirstName", "JANE"}});
     RegEntryWindow* entry = entry_keys::openDeals(program, {"L0000001"});
     ASSERT_TRUE(entry);
     DealSnapshot& deal = entry->session().snapshot();
-    ASSERT_EQ(entry->session().model().code(F::mcbVehBody), "OAT");
+    FieldModel& model = entry->session().model();
+    ASSERT_EQ(model.code(F::mcbVehicleType), "O");
+    QWidget* permit = entry->binder().widget(F::cbATVPermit);
+    ASSERT_TRUE(permit);
+    EXPECT_FALSE(permit->isEnabled()) << "no permit for the all-terrain body of the road";
+
+    entry_keys::typeKeys(entry, F::mcbVehBody, "OFF ROAD A");
+    ASSERT_EQ(model.code(F::mcbVehBody), "OAT") << model.text(F::mcbVehBody).toStdString();
+    ASSERT_TRUE(permit->isEnabled());
 
     // Entered and left: the first permit is the deal's, reserved.
     entry_keys::typeKeys(entry, F::cbATVPermit, "");
-    // The permits received today, by serial: these two, then the five the
-    // demonstration company started with.
-    EXPECT_EQ(entry->session().model().items(F::cbATVPermit),
-              (QStringList{"000101", "000102", "700001", "700002", "700003", "700004", "700005"}));
-    EXPECT_EQ(deal.Sticker.str(), "000101");
+    EXPECT_EQ(model.items(F::cbATVPermit), (QStringList{"700001", "700002", "700003", "700004", "700005"}));
+    EXPECT_EQ(deal.Sticker.str(), "700001");
     EXPECT_GT(deal.StickerId, 0);
-    EXPECT_NE(itemStatus("000101"), "A");
-    EXPECT_EQ(itemStatus("000102"), "A");
+    EXPECT_NE(itemStatus("700001"), "A");
+    EXPECT_EQ(itemStatus("700002"), "A");
     entry_keys::shootField(entry, F::cbATVPermit, "temp-tag-atv-permit");
 
     // Emptied: back in stock, the deal without a permit.
     entry_keys::showField(entry, F::cbATVPermit);
-    auto* box = qobject_cast<QComboBox*>(entry->binder().widget(F::cbATVPermit));
+    auto* box = qobject_cast<QComboBox*>(permit);
     ASSERT_TRUE(box);
     entry_keys::focus(entry, box);
     // The clerk rubs the number out and leaves the box.
@@ -390,11 +381,17 @@ TEST(TempTagDealsInTheProgram, AnAllTerrainVehiclePermitIsTakenFromStockAndGiven
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     EXPECT_EQ(box->currentText(), "");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::qWait(50);
-    EXPECT_EQ(deal.Sticker.str(), "");
+    ASSERT_TRUE(waitFor([&] { return deal.Sticker.str().isEmpty(); }));
     EXPECT_EQ(deal.StickerId, 0);
-    EXPECT_EQ(itemStatus("000101"), "A");
+    EXPECT_EQ(itemStatus("700001"), "A");
     EXPECT_TRUE(clerk.boxes.filter("permit", Qt::CaseInsensitive).isEmpty()) << clerk.boxes.join('|').toStdString();
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+
+    // Taken again and kept with the deal.
+    entry_keys::typeKeys(entry, F::cbATVPermit, "");
+    EXPECT_EQ(deal.Sticker.str(), "700001");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt("L0000001", "VehBody"), "OAT");
+    EXPECT_EQ(RunningProgram::regt("L0000001", "Lien1FirstName"), "700001") << "the sticker slot holds the permit";
+    EXPECT_GT(RunningProgram::regt("L0000001", "StickerId").toInt(), 0);
+    EXPECT_NE(itemStatus("700001"), "A");
 }

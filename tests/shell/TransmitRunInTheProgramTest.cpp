@@ -5,8 +5,12 @@
 // stand-in's rules file: four deals of which the host leaves the second's
 // real transaction unanswered and refuses the third's after the commit end
 // with the first and fourth complete on their own plates and the other two
-// exactly as before the run, named in one box and counted apart; sent again,
-// every plate in the host's store belongs to one deal. Each deal keeps its
+// exactly as before the run (the refused one's message lines holding the
+// host's words), named in one box and counted apart; sent again, every plate
+// in the host's store belongs to one deal. A refusal by the host's error text
+// after the commit counts as refused and leaves the host's words in the deal
+// and on the entry form. A commit cancelled in a Send All prints nothing for
+// its deal and the run's box names it as cancelled. Each deal keeps its
 // own messages; the sticker lands where the commit dialog and the list read
 // it and an abandoned commit gives its items back; a character the host
 // cannot receive is refused where the clerk types it; Reports >
@@ -32,7 +36,9 @@
 #include "inventory/TInvDM.h"
 #include "platform/db/Database.h"
 #include "tests/host/HostTestRows.h"
+#include "tests/common/FakePrinterCatalogue.h"
 #include "tests/shell/EntryWindowKeys.h"
+#include "tests/shell/PrinterChoiceClicks.h"
 #include "tests/shell/ProgramClerk.h"
 #include "tests/shell/RegListKeys.h"
 #include "tests/shell/RunningProgram.h"
@@ -47,7 +53,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QListWidget>
 #include <gtest/gtest.h>
+#include <memory>
+#include <poppler-qt6.h>
 
 namespace {
 
@@ -75,6 +84,24 @@ QString transmitStockStatus(const QString& serial) {
 // The rules file of the stand-in host, as a tester writes it.
 void transmitHostRules(RunningProgram& program, const QString& text) {
     testing_support::writeFile(program.root() + "/host/" + HostStandIn::RulesFileName, text.toUtf8());
+}
+
+// A deal's stored row (RunningProgram::regtRow) with its message lines
+// Msg1..Msg10 holding `lines` and nothing else.
+QStringList withMessageLines(QStringList row, const QStringList& lines) {
+    for (QString& field : row)
+        for (int i = 10; i >= 1; --i)
+            if (const QString name = QString("Msg%1=").arg(i); field.startsWith(name)) {
+                field = name + lines.value(i - 1);
+                break;
+            }
+    return row;
+}
+
+QString transmitPdfText(const QByteArray& pdf) {
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
+    if (!doc || doc->numPages() < 1) return {};
+    return doc->page(0)->text(QRectF()).simplified();
 }
 
 } // namespace
@@ -136,7 +163,7 @@ TEST(TransmitRunInTheProgram, AnUnansweredAndARefusedRealSendLeaveTheirDealsAsBe
     EXPECT_EQ(RunningProgram::regt("A0000004", "Plate"), stock["A0000004"].Serial);
     EXPECT_EQ(transmitStockStatus(stock["A0000004"].Serial), "T");
     EXPECT_EQ(RunningProgram::regtRow("A0000002"), before2);
-    EXPECT_EQ(RunningProgram::regtRow("A0000003"), before3);
+    EXPECT_EQ(RunningProgram::regtRow("A0000003"), withMessageLines(before3, {"TITLE ON HOLD - SEE MVA"}));
     EXPECT_EQ(transmitStockStatus(stock["A0000003"].Serial), "V") << "still the deal's, as before the run";
     EXPECT_FALSE(program.host().store().deal(account, "A0000002").has_value());
     EXPECT_FALSE(program.host().store().deal(account, "A0000003").has_value());
@@ -174,7 +201,7 @@ TEST(TransmitRunInTheProgram, AnUnansweredAndARefusedRealSendLeaveTheirDealsAsBe
 
 // The host answers the middle deal's preliminary request with an error
 // text: that deal keeps the host's text as its message, the deals around it
-// show their own fee lines, and the summary names it as failed.
+// show their own fee lines, and the summary names it as refused.
 TEST(TransmitRunInTheProgram, EachDealKeepsItsOwnMessages) {
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     RunningProgram program;
@@ -185,12 +212,117 @@ TEST(TransmitRunInTheProgram, EachDealKeepsItsOwnMessages) {
     addDeal("G0000003", "IVES");
     transmitHostRules(program, "rule kind=0 control=G0000002 action=ErrorText payload=HOST BUSY - TRY AGAIN\n");
     EXPECT_EQ(list_keys::transmitByKeys(program, {"G0000001", "G0000002", "G0000003"}),
-              "Transmit: 2 sent, 0 refused, 1 failed (G0000002: HOST BUSY - TRY AGAIN)");
+              "Transmit: 2 sent, 1 refused (G0000002: HOST BUSY - TRY AGAIN), 0 failed");
     EXPECT_EQ(RunningProgram::regt("G0000002", "Msg1"), "HOST BUSY - TRY AGAIN");
     for (const char* control : {"G0000001", "G0000003"}) {
         EXPECT_EQ(RunningProgram::regt(control, "TransactionStatus"), "T") << control;
         EXPECT_EQ(RunningProgram::regt(control, "Msg1").mid(4, 1), "D") << control; // its own fee line
     }
+}
+
+// The host refuses a deal's real transaction, after the clerk's commit, with
+// an error text instead of a reply: the run counts it refused and names it
+// with the host's words; the deal is field by field as before the run but
+// for its message lines, which hold the host's text alone, and the entry
+// form shows them.
+TEST(TransmitRunInTheProgram, AnErrorTextAfterTheCommitIsARefusalThatKeepsTheHostsWords) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
+    addDeal("E0000001", "EDDY", {{"Msg1", "AN EARLIER LINE"}, {"Msg2", "AND ANOTHER"}});
+    const QStringList before = RunningProgram::regtRow("E0000001");
+    const QString words = "TITLE BRAND PENDING - CALL MVA";
+    transmitHostRules(program, "rule kind=0 trans=REGT control=E0000001 action=ErrorText payload=" + words + "\n");
+
+    const QString summary = list_keys::transmitByKeys(program, {"E0000001"});
+    EXPECT_TRUE(summary.contains("1 refused (E0000001: " + words + ")")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("0 failed")) << summary.toStdString();
+    const QStringList boxes = clerk.boxes.filter("Transmit finished:");
+    ASSERT_EQ(boxes.size(), 1) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(boxes.first(), "Transmit finished: 0 sent, 1 refused, 0 failed.\n\nRefused by the host:\nE0000001: " +
+                                 words + "\n\nE0000001 is as it was before Transmit (plate, sticker, fees, reference "
+                                         "and status). Send it again once the reason is mended.");
+    EXPECT_EQ(RunningProgram::regtRow("E0000001"), withMessageLines(before, {words}));
+    EXPECT_FALSE(program.host().store().deal(ActiveCompany->QELCode, "E0000001").has_value());
+
+    // Opened again, the deal shows the host's words, not "NO MESSAGES".
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"E0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return entry->MessagesListBox->count() > 0; }));
+    EXPECT_EQ(entry->MessagesListBox->item(0)->text().trimmed(), words);
+    EXPECT_FALSE(entry->MessagesCaption->isVisible());
+    entry_keys::shoot(&program.form(), "transmit-error-text-refusal");
+    clicks::press(entry, Qt::Key_X, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+}
+
+// Send All of two 60-day tags, the tag printer the office printer: the clerk
+// commits the first and cancels the second's commit. The first is complete
+// and its tag printed; for the second nothing is printed, no box names the
+// plate the host had offered it, and the run's box names it as cancelled.
+TEST(TransmitRunInTheProgram, ACommitCancelledInASendAllPrintsNothingForThatDeal) {
+    QStringList offered;
+    printer_clicks::OptionsAnswer options;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        return options(modal) || list_keys::answerTransmitDialogs(modal, boxes, [&](TCommitAbandon* dialog) {
+                   offered << dialog->edPlate->text();
+                   return offered.size() == 1; // the second deal's commit is cancelled
+               });
+    });
+    RunningProgram program;
+    FakePrinterCatalogue& printers = program.printers();
+    printers.addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
+    options.printerSlots = {1, 5};
+    options.printer = "Office";
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 1);
+    options.printerSlots.clear();
+    const QList<std::pair<QString, QString>> sixtyDay{{"TransactionStatus", "N"}, {"PlateTagCode", "X"},
+                                                      {"Own1TimeState", "MD"},   {"LeaseMailState", "MD"},
+                                                      {"PlateExpDate", "20270212"}, {"OwnSupp1", "T200"},
+                                                      {"VehModel", "CAMRY"}, {"VehBody", "4D"}, {"VehFuel", "G"},
+                                                      {"OwnExempt", "P"}, {"ExtraTax", "PRIVATE"}};
+    addDeal("X0000001", "TAGG", sixtyDay);
+    addDeal("X0000002", "TOLL", sixtyDay);
+    printers.clearJobs();
+    clerk.boxes.clear();
+    clerk.beforeBox = [](QMessageBox* box) {
+        if (box->text().startsWith("Transmit finished:"))
+            box->grab().save(entry_keys::screensFolder() + "transmit-cancelled-commit-summary.png");
+    };
+
+    const QString summary = list_keys::transmitByKeys(program, {"X0000001", "X0000002"});
+    ASSERT_EQ(offered.size(), 2) << summary.toStdString() << clerk.boxes.join('|').toStdString();
+    ASSERT_FALSE(offered[1].isEmpty());
+    EXPECT_EQ(RunningProgram::regt("X0000001", "TransactionStatus"), "T");
+    EXPECT_EQ(RunningProgram::regt("X0000001", "Plate"), offered[0]);
+    EXPECT_EQ(RunningProgram::regt("X0000002", "Plate"), "");
+    EXPECT_FALSE(program.host().store().deal(ActiveCompany->QELCode, "X0000002").has_value());
+
+    const QStringList boxes = clerk.boxes.filter("Transmit finished:");
+    ASSERT_EQ(boxes.size(), 1) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(boxes.first(), "Transmit finished: 1 sent, 0 refused, 0 failed, 1 cancelled.\n\nCancelled:\n"
+                             "X0000002: its commit was cancelled: the host registered nothing and nothing was "
+                             "printed for it");
+    for (const QString& box : clerk.boxes) {
+        EXPECT_FALSE(box.contains(offered[1])) << box.toStdString();
+        EXPECT_FALSE(box.contains("temporary tag of control X0000002")) << box.toStdString();
+    }
+    int tags = 0;
+    for (const auto& recorded : printers.jobs()) {
+        const QString text = transmitPdfText(recorded.pdf);
+        EXPECT_FALSE(text.contains(offered[1])) << text.toStdString();
+        EXPECT_FALSE(text.contains("X0000002")) << text.toStdString();
+        if (text.contains("(VR-007)")) {
+            ++tags;
+            EXPECT_TRUE(text.contains(offered[0])) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(tags, 1) << printers.jobs().size();
 }
 
 // The commit dialog shows the sticker the host issued; it lands in the
@@ -386,6 +518,7 @@ TEST(TransmitRunInTheProgram, ATwoStepDealSaysItWaitsForItsSecondTransmit) {
     ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 30000))
         << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; })) << "the accepted deal leaves the form";
+    EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent (W0000001 sent; send again to complete), 0 refused, 0 failed");
     EXPECT_EQ(RunningProgram::regt("W0000001", "TransactionStatus"), "P");
     EXPECT_EQ(RunningProgram::regt("W0000001", "TransType"), "REGT");
     EXPECT_EQ(RunningProgram::regt("W0000001", "TransStat"), "0P");
@@ -420,4 +553,5 @@ TEST(TransmitRunInTheProgram, ATwoStepDealSaysItWaitsForItsSecondTransmit) {
     EXPECT_TRUE(waitFor([] { return RunningProgram::regt("W0000001", "TransactionStatus") == "T"; }))
         << RunningProgram::regt("W0000001", "TransactionStatus").toStdString() << " " << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(RunningProgram::regt("W0000001", "TransStat"), "0R");
+    EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent, 0 refused, 0 failed");
 }

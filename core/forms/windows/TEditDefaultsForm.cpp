@@ -378,6 +378,9 @@ void TEditDefaultsForm::costExit() {
     } catch (const EConvertError&) {
         cents.clear(); // too large to read: over any limit
     }
+    // The limit as stored now: another station may have changed it.
+    if (ActiveCompany)
+        ActiveCompany->Reread();
     const QString maxPrice = ActiveCompany ? ActiveCompany->MaxPrice : QString();
     if (!TDefaultsEditorLogic::PriceAccepted(maxPrice, cents)) {
         plat::ui().showMessage("Sales price exceeds specified company limit.\nChange company master value first.",

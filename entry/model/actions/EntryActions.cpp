@@ -579,7 +579,9 @@ bool EntryActions::PrintDropDown() const {
 
 bool EntryActions::ReprintOffered() const {
     const QString control = session_.currentControl();
-    return !control.isEmpty()
+    // Only a tag the drop-down offers: not one reported stolen, nor one
+    // reprinted five times.
+    return !control.isEmpty() && PrintDropDown()
            && (session_.hooks().reprintThroughHost
                || regt(control, QStringLiteral("LienA1MiddleName")).trimmed().isEmpty());
 }
@@ -602,6 +604,11 @@ void EntryActions::actPrintExecute(PrintSender sender) {
             reprints = 0;
         if (reprints > 4) {
             plat::ui().showMessage(QStringLiteral("Maximum number of reprints has been exceeded"),
+                                   plat::MsgIcon::Error);
+            return;
+        }
+        if (regt(control, QStringLiteral("Lease2NameType")).trimmed() == QLatin1String("5")) {
+            plat::ui().showMessage(QStringLiteral("This temporary tag was reported stolen and cannot be reprinted."),
                                    plat::MsgIcon::Error);
             return;
         }

@@ -13,6 +13,7 @@
 #include "entry/model/fields/ControlCaption.h"
 #include "entry/model/pages/DealSession.h"
 #include "platform/UiServices.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
@@ -241,8 +242,11 @@ void EntryTransmit::SendSingleClick() {
     disableWindow(true);
     bool sent = false;
     bool transmitted = false;
+    const bool tempTag = tempTagCorrection();
+    // A temporary tag's correction goes to the host from the deal's row: the
+    // tag as it was issued comes back unless the host takes the correction.
+    const KeptDealRows issued = tempTag ? KeptDealRows::Of(dm_, session_.snapshot().Control.str()) : KeptDealRows();
     try {
-        const bool tempTag = tempTagCorrection();
         // A deal not saved (gone, or refused and shown again) is not sent.
         if (!(tempTag ? session_.SaveLoadersDirectly() : session_.SaveCurrentDeal())) {
             commonTail(false, false, false);
@@ -264,13 +268,44 @@ void EntryTransmit::SendSingleClick() {
             QStringList controls{snap.Control.str()};
             sent = true;
             transmitted = runTransmit(controls);
+            if (tempTag)
+                keepIssuedUnlessAccepted(issued);
             session_.RefreshDealStatus();
         }
     } catch (...) {
+        if (tempTag && sent)
+            keepIssuedUnlessAccepted(issued);
         commonTail(false, transmitted, false);
         throw;
     }
     commonTail(sent, transmitted, false);
+}
+
+bool EntryTransmit::AcceptedInRun(const QString& control) {
+    // The run's reply table keeps the replies of the deals it did not put
+    // back; the host's acceptance of a real transaction is one of them.
+    return db::Database::dbCompany()
+               .scalar(QStringLiteral("select count(*) from RegtComm where Control = ? and TransStat like '0%' "
+                                      "and (TransType is null or TransType <> 'PRLM')"),
+                       {control})
+               .toInt()
+           > 0;
+}
+
+void EntryTransmit::keepIssuedUnlessAccepted(const KeptDealRows& issued) {
+    if (issued.regt.isEmpty() || AcceptedInRun(issued.control))
+        return;
+    try {
+        issued.putBack(dm_);
+    } catch (...) {
+        const QString why = ErrorText(std::current_exception());
+        MainWindow().LogError(QStringLiteral("Temporary tag %1 was not put back as issued: %2").arg(issued.control, why));
+        plat::ui().showMessage(QStringLiteral("The host did not take the correction of %1, and the tag could not be put "
+                                              "back as it was issued: %2. Check its status and expiration before "
+                                              "printing it.")
+                                   .arg(issued.control, why),
+                               plat::MsgIcon::Error);
+    }
 }
 
 // ---- Send All ---------------------------------------------------------------------------------------

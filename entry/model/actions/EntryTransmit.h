@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entry/model/actions/KeptDealRows.h"
 #include "entry/model/fields/ControlRegistry.h"
 
 #include <QChar>
@@ -121,6 +122,9 @@ public:
     // The temp-tag correction send of a stolen tag: the new control number
     // asked for and its deal row made; empty when none was given.
     QString IssueNewTempTagDeal();
+    // Whether the last host run's replies hold the host's acceptance of the
+    // deal's real transaction (a preliminary answer is none).
+    static bool AcceptedInRun(const QString& control);
 
 signals:
     // The program moves the focus to a field (the window moves its widget).
@@ -130,6 +134,10 @@ private:
     bool runChecks();
     void dispatch(int count);
     void tempTagCorrectionSend();
+    // A temporary tag's correction the host did not accept: the deal goes
+    // back to `issued`, the row it had before the correction was saved (the
+    // host's message lines stay); a failure of that is logged and told.
+    void keepIssuedUnlessAccepted(const KeptDealRows& issued);
     bool priorLienInquiry();
     bool runTransmit(QStringList& controls);
     // A refusal of the deal on screen with what its fields hold that the host

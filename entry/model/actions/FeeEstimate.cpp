@@ -13,7 +13,6 @@
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 
-#include <QRegularExpression>
 #include <stdexcept>
 
 namespace {
@@ -53,7 +52,7 @@ void FeeEstimate::btnEstimatedFeesClick() {
     if (controller_.hostBusy())
         return;
     setWindowEnabled(false);
-    Kept kept;
+    KeptDealRows kept;
     bool restoreDue = false;
     bool shown = false;
     const auto fail = [&](const QString& what, bool show) {
@@ -69,10 +68,9 @@ void FeeEstimate::btnEstimatedFeesClick() {
         // The deal as the clerk sees it first (a deal gone meanwhile is
         // reported by the save).
         if (session_.SaveCurrentDeal()) {
-            kept.control = session_.snapshot().Control.str();
-            if (!locate(kept.control))
+            kept = KeptDealRows::Of(dm_, session_.snapshot().Control.str());
+            if (kept.regt.isEmpty())
                 throw std::runtime_error("the deal is no longer in the registration table");
-            keep(kept);
             restoreDue = true;
             controller_.ClearMessages();
 
@@ -92,7 +90,9 @@ void FeeEstimate::btnEstimatedFeesClick() {
 
     if (restoreDue) {
         try {
-            restore(kept);
+            // The deal as it was before the estimate, field by field; the
+            // host's message lines (the fee breakdown) stay.
+            kept.putBack(dm_);
         } catch (...) {
             fail(QStringLiteral("The deal's values after the fee estimate"), true);
         }
@@ -108,53 +108,6 @@ void FeeEstimate::btnEstimatedFeesClick() {
     }
     session_.setChecking(true);
     setWindowEnabled(true);
-}
-
-namespace {
-
-FeeEstimate::Row rowOf(const db::Table& t) {
-    FeeEstimate::Row row;
-    for (const QString& name : t.fieldNames())
-        row.append({name, t[name].value()});
-    return row;
-}
-
-} // namespace
-
-bool FeeEstimate::HostAnswerField(const QString& field) {
-    static const QRegularExpression message(QStringLiteral("^Msg([1-9]|10)$"));
-    return message.match(field).hasMatch();
-}
-
-void FeeEstimate::keep(Kept& kept) {
-    kept.regt = rowOf(dm_.RegTbl);
-    kept.regt2.clear();
-    db::Table& t2 = dm_.Regt2Tbl;
-    if (!t2.active())
-        t2.open();
-    if (!t2.isEmpty() && t2.locate(QStringLiteral("Control"), kept.control))
-        kept.regt2 = rowOf(t2);
-}
-
-void FeeEstimate::restoreRow(db::Table& t, const Row& row) {
-    bool editing = false;
-    try {
-        for (const auto& [name, value] : row) {
-            if (HostAnswerField(name) || t[name].value() == value)
-                continue;
-            if (!editing) {
-                t.edit();
-                editing = true;
-            }
-            t[name].setValue(value);
-        }
-        if (editing)
-            t.post();
-    } catch (...) {
-        if (t.state() != db::DataSetState::Browse)
-            t.cancel();
-        throw;
-    }
 }
 
 void FeeEstimate::writeValues(const FeeEstimateValues& v) {
@@ -266,7 +219,7 @@ void FeeEstimate::writeLienholder(int which, const QString& code) {
     q.close();
 }
 
-void FeeEstimate::markAndSend(const Kept& kept) {
+void FeeEstimate::markAndSend(const KeptDealRows& kept) {
     db::Table& t = dm_.RegTbl;
     if (!locate(kept.control))
         throw std::runtime_error("the deal is no longer in the registration table");
@@ -293,23 +246,7 @@ void FeeEstimate::markAndSend(const Kept& kept) {
     }
 }
 
-void FeeEstimate::restore(const Kept& kept) {
-    // The deal as it was before the estimate, field by field; the host's
-    // message lines (the fee breakdown) stay.
-    db::Table& t = dm_.RegTbl;
-    db::Table& t2 = dm_.Regt2Tbl;
-    if (t2.active() && t2.state() != db::DataSetState::Browse)
-        t2.cancel();
-    db::Transaction tx(t.database());
-    if (!locate(kept.control))
-        return;
-    restoreRow(t, kept.regt);
-    if (!kept.regt2.isEmpty() && t2.active() && t2.locate(QStringLiteral("Control"), kept.control))
-        restoreRow(t2, kept.regt2);
-    tx.commit();
-}
-
-void FeeEstimate::reload(const Kept& kept) {
+void FeeEstimate::reload(const KeptDealRows& kept) {
     // Both loaders fill the form again from the deal as the host left it;
     // nothing of the form is saved first (the deal holds what it should).
     if (session_.currentControl() != kept.control)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/model/actions/KeptDealRows.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -81,31 +83,14 @@ public:
     // `date` moved forward by `months` calendar months, the day kept where
     // the month has it, else the month's last day.
     static QDate PlateExpDateOf(const QDate& date, int months);
-    // A stored row: every field's value, in table order.
-    using Row = QList<std::pair<QString, QVariant>>;
-    // The fields the host's answer to an estimate fills, which the deal
-    // keeps: its message lines.
-    static bool HostAnswerField(const QString& field);
     // The amount every lienholder of an estimate is given (cents).
     static QString LienAmount() { return QStringLiteral("2500000"); }
 
 private:
-    struct Kept {
-        QString control;
-        Row regt;  // the deal's Regt row as saved before the estimate
-        Row regt2; // its Regt2 row (empty when it has none)
-    };
-
-    void keep(Kept& kept);
     void writeValues(const FeeEstimateValues& v);
     void writeLienholder(int which, const QString& code);
-    void markAndSend(const Kept& kept);
-    void restore(const Kept& kept);
-    // Every field of the current row of `table` that differs from `row`
-    // (and is not the host's answer) gets its kept value back; posted when
-    // any did.
-    static void restoreRow(db::Table& table, const Row& row);
-    void reload(const Kept& kept);
+    void markAndSend(const KeptDealRows& kept);
+    void reload(const KeptDealRows& kept);
     void setWindowEnabled(bool enabled);
     bool locate(const QString& control);
 

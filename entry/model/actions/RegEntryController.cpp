@@ -89,6 +89,12 @@ void RegEntryController::FormActivate() {
     DealSession& s = session_;
     const QString remembered = s.snapshot().Control.str();
     s.list().assign(dm_.EditList);
+    // A correction runs on the deal shown: it stays shown until the clerk
+    // ends it, whatever deals the list handed over meanwhile.
+    if (inCorrection() && !remembered.isEmpty() && s.list().indexOf(remembered) < 0) {
+        const QString status = s.snapshot().TransactionStatus.str();
+        s.list().insert(remembered, status.isEmpty() ? QChar() : status.at(0));
+    }
     int index = -1;
     if (!s.list().isEmpty()) {
         if (!remembered.isEmpty())

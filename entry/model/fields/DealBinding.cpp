@@ -195,7 +195,7 @@ const BindingRow kRows[] = {
     {LoaderId::Regt2Loader, FieldId::edCSLName, "CSLName", false},
     {LoaderId::Regt2Loader, FieldId::edCSId, "CSId", false},
     {LoaderId::Regt2Loader, FieldId::deCSDoB, "CSDoB", false},
-    {LoaderId::Regt2Loader, FieldId::mcbTagStickerNewVehicleClass, "PlateType", false},
+    {LoaderId::Regt2Loader, FieldId::mcbTagStickerNewVehicleClass, "PlateType", true},
     {LoaderId::Regt2Loader, FieldId::mcbLoanerIdType, "LoanerIdType", false},
     {LoaderId::Regt2Loader, FieldId::edLoanerId, "LoanerId", false},
     {LoaderId::RegDuplicateTitleLoader, FieldId::edDuplicateTitleNumber, "OutOfStateTitle", false},

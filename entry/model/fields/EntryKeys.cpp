@@ -18,6 +18,8 @@ bool EntryKeys::formKeyPasses(FieldId focused, QChar key) {
     using F = FieldId;
     if (key == u'.')
         return type == ControlType::CurrencyEdit;
+    if (key == u'?')
+        return takesVinPlaceholders(focused);
     if (key == u'-')
         return in(focused, {F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::edOwn2FirstMiddle,
                             F::edOwn2LastName, F::edLesseeLastName, F::edLesseeLastName2, F::edBeneFName,
@@ -28,6 +30,11 @@ bool EntryKeys::formKeyPasses(FieldId focused, QChar key) {
                             F::edOwn2Street, F::edLesseeMailStreet, F::edLesseeLastName, F::edLienholder1Address,
                             F::edLienholder2Address});
     return false;
+}
+
+bool EntryKeys::takesVinPlaceholders(FieldId id) {
+    using F = FieldId;
+    return in(id, {F::edVehVIN, F::edtSIVin, F::edDuplicateTitleVIN, F::edVINOriginal, F::edVINforTempTagTransfer});
 }
 
 bool EntryKeys::numericOnlyPasses(QChar key) {

@@ -13,9 +13,15 @@ public:
     // The form's key filter: the typed character passes (true) or is dropped.
     // Punctuation is dropped except "." in a money edit, "-" in the owner and
     // lessee name fields, "/" in date edits and in the name and street fields
-    // that carry it. Letters, digits, blank, "#", "&", control characters and
-    // characters above 127 always pass.
+    // that carry it, and "?" in the VIN edits that take placeholders.
+    // Letters, digits, blank, "#", "&", control characters and characters
+    // above 127 always pass.
     static bool formKeyPasses(FieldId focused, QChar key);
+
+    // The VIN edits typed with "?" for characters still unknown (VINKeyPress):
+    // the vehicle's, the safety inspection's, the duplicate title's and the
+    // two of the Tag/Sticker page.
+    static bool takesVinPlaceholders(FieldId id);
 
     // ComboUpperCaseKeyPress: the typed character in upper case.
     static QChar comboUpperCase(QChar key) { return key.toUpper(); }

@@ -105,9 +105,10 @@ EntryValGroups::EntryValGroups(FieldModel& model, EntryHooks* hooks, QObject* pa
         addItem(id);
     for (const auto& [id, field] : ownerNameControls())
         addItem(id);
-    // The deal type and the transferred plate's number, which the deal's
-    // save writes from the snapshot.
-    for (FieldId id : {FieldId::mcbPlateTagCode, FieldId::edTagStickerCurrentTagNumber})
+    // The deal type, the transferred plate's number and a 60-day deal's
+    // transfer tag type, which the deal's save writes from the snapshot.
+    for (FieldId id : {FieldId::mcbPlateTagCode, FieldId::edTagStickerCurrentTagNumber,
+                       FieldId::mcbTempTagTransferTagType})
         addItem(id);
     // The beneficiary, saved by the title loader's own steps.
     for (FieldId id : {FieldId::mcbBeneRelation, FieldId::deBeneDOB, FieldId::edBeneFName, FieldId::edBeneLName})

@@ -12,6 +12,15 @@ const QList<FieldId>& FieldKeyBindings::upperCaseFields() {
     return fields;
 }
 
+const QList<FieldId>& FieldKeyBindings::upperCaseEdits() {
+    static const QList<FieldId> fields{
+        F::edVehVIN,        F::edRenVIN,       F::edtSIVin,      F::edtTrade1Vin,        F::edtTrade2Vin,
+        F::edDuplicateTitleVIN, F::edVINOriginal, F::edVINforTempTagTransfer, F::edtTrade1Title, F::edtTrade2Title,
+        F::edtVehicleModel, F::edSICertID,     F::edVehTitleNo,  F::edtSITitleNum,       F::edSITagNum,
+        F::edStnZip};
+    return fields;
+}
+
 const QList<FieldId>& FieldKeyBindings::numericOnlyFields() {
     static const QList<FieldId> fields{
         F::edFEIN,          F::edFEINL,              F::edVehMileage,         F::edtVehMileage,

@@ -16,6 +16,11 @@ public:
     // The city, county, country and lienholder-name boxes and
     // edVehPolicyNumber: typed letters become capitals.
     static const QList<FieldId>& upperCaseFields();
+    // The edits whose text is upper case however it is typed or pasted: the
+    // VINs, the trade-in titles, the model, the title and certificate
+    // numbers of the vehicle and safety-inspection pages and the station's
+    // ZIP. A value the program puts there stays as it is.
+    static const QList<FieldId>& upperCaseEdits();
     // FEIN, mileage, model year, weights, engine size and expiration year:
     // only digits and the editing control keys.
     static const QList<FieldId>& numericOnlyFields();

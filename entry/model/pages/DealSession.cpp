@@ -181,6 +181,9 @@ void DealSession::showCurrentDeal() {
             ControlComboChange();
             return;
         }
+        if (currentControl() != shownControl_)
+            forgetShownDeal();
+        shownControl_ = currentControl();
         snap_.Control = currentControl();
         engine_.SetScreenReady(false);
         ResetPageValues();
@@ -238,6 +241,14 @@ void DealSession::showCurrentDeal() {
         pageHooks_.call(DealHook::StartProgressWindow);
 }
 
+void DealSession::forgetShownDeal() {
+    ScreenContext& ctx = engine_.context();
+    ctx.tempTagCorrection = false;
+    ctx.historicNoticeShown = false;
+    readyCount_ = list_.readyCount(stationType(), false);
+    emit anotherDealShown();
+}
+
 // A deal shown while the focus stands in a box: leaving the box compares with
 // what this deal holds there, not with what the form showed before it (an
 // owner type or customer ID exit would otherwise clear the owner as if the
@@ -285,6 +296,7 @@ void DealSession::loadShownDeal() {
     loaders_.loader(LoaderId::Regt2Loader)->Load();
     checking_ = true;
     rememberLoaded();
+    emit dealLoaded();
 }
 
 void DealSession::rememberLoaded() {

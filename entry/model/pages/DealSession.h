@@ -141,6 +141,13 @@ signals:
     void statusChanged();
     // The edit list became empty: the form closes.
     void closeRequested();
+    // Another deal than the one shown before is about to be loaded: what the
+    // form held for the deal before (a correction begun, a page's entry) is
+    // forgotten, so nothing of it acts on this one.
+    void anotherDealShown();
+    // A deal's rows were loaded into the form, before its screen state is
+    // laid out.
+    void dealLoaded();
 
 private:
     QString regt(const QString& field) const;
@@ -152,6 +159,8 @@ private:
     // The deal switch after the save: loads the selected deal and lays the
     // form out for it.
     void showCurrentDeal();
+    // Forgets what belonged to the deal shown before (anotherDealShown).
+    void forgetShownDeal();
     void loadShownDeal();
     void retakeFocusedEntryValue();
     SaveResult save(bool showAgainWhenRefused);
@@ -201,6 +210,8 @@ private:
     LoaderId primary_ = LoaderId::RegTitleLoader;
     LoaderId secondary_ = LoaderId::ldrRegTitle;
     int current_ = -1;
+    // The deal showCurrentDeal showed last.
+    QString shownControl_;
     bool checking_ = true;
     DealRules::DealPages pages_;
     QString statusText_;

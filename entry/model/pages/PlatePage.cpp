@@ -852,6 +852,8 @@ void PlatePage::installHandlers() {
             TagStickerSheetEnter();
         lastPage_ = page;
     });
+    // Another deal's first field of the page is an entry of the page again.
+    connect(&s_, &DealSession::anotherDealShown, this, [this] { lastPage_ = EntryPage::Shell; });
 
     h.addChangeHandler(F::mcbPlateTagCode, [this](FieldModel&, FieldId) { mcbPlateTagCodeChange(); });
     h.addExitHandler(F::mcbPlateTagCode, [this](FieldModel&, FieldId) { mcbPlateTagCodeExit(); });

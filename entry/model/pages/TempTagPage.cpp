@@ -3,6 +3,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
+#include "core/forms/controls/MapItemList.h"
 #include "core/forms/validation/TValControlItem.h"
 #include "entry/model/pages/AddressPages.h"
 #include "entry/model/fields/DealPageHooks.h"
@@ -35,6 +36,11 @@ int tempTagStatusNumber(const QString& code) {
 }
 
 QDate tempTagDate(const QString& stored) { return QDate::fromString(stored.trimmed(), QStringLiteral("yyyyMMdd")); }
+
+// A deal the host has not issued a tag for yet (status I, J, N, O or none).
+bool tempTagUnsent(const QString& dealStatus) {
+    return dealStatus.isEmpty() || QStringLiteral("IJNO").contains(dealStatus.at(0));
+}
 
 // The state-code boxes of the form (the owners' licence states, the
 // ownership document's and the acquisition's jurisdictions, the state to
@@ -89,6 +95,13 @@ QDate TempTagPage::Expiration(const QString& ptc, const QDate& delivery, const Q
     if (ptc == QLatin1String("XI"))
         return delivery.addDays(14);
     return {};
+}
+
+QDate TempTagPage::ExpirationShown(const QString& ptc, const QString& dealStatus, const QDate& delivery,
+                                   const QString& newStatus, const QDate& stored) {
+    if (tempTagUnsent(dealStatus) || newStatus == QLatin1String("2"))
+        return Expiration(ptc, delivery, newStatus);
+    return stored;
 }
 
 const QList<FieldId>& TempTagPage::validatedControls() {
@@ -204,26 +217,70 @@ void TempTagPage::mcb60dayNewStatusChange() {
 
 void TempTagPage::mcb60dayNewStatusExit() {
     const QString status = m_.code(F::mcb60dayNewStatus);
-    const QString refusal = NewStatusRefusal(status, s_.engine().today(), tempTagDate(m_.storage(F::de60dayPlateExpDate)));
+    const QString dealStatus = s_.snapshot().TransactionStatus.str();
+    // A sent tag runs until the expiration it was issued with, whatever a
+    // reissue chosen before shows.
+    const QDate issued = tempTagDate(dealField(QStringLiteral("PlateExpDate")));
+    const QDate current = !tempTagUnsent(dealStatus) && issued.isValid()
+                              ? issued
+                              : tempTagDate(m_.storage(F::de60dayPlateExpDate));
+    const QString refusal = NewStatusRefusal(status, s_.engine().today(), current);
     if (!refusal.isEmpty()) {
         plat::ui().showMessage(refusal, plat::MsgIcon::Error);
         m_.setIndex(F::mcb60dayNewStatus, -1);
         m_.clear(F::mcb60dayNewStatus);
+        if (!tempTagUnsent(dealStatus) && issued.isValid())
+            m_.setStorage(F::de60dayPlateExpDate, issued.toString(QStringLiteral("yyyyMMdd")));
         return;
     }
-    // The expiration follows the new status while the deal is being made.
-    const QString dealStatus = s_.snapshot().TransactionStatus.str();
-    if (dealStatus.isEmpty() || QStringLiteral("IJNO").contains(dealStatus.at(0))) {
-        const QDate expires = Expiration(s_.snapshot().PlateTagCode.str(), tempTagDate(m_.storage(F::deDeliveryDate)), status);
-        if (expires.isValid())
-            m_.setStorage(F::de60dayPlateExpDate, expires.toString(QStringLiteral("yyyyMMdd")));
-    }
+    // The expiration follows the new status while the deal is being made,
+    // and on a sent tag when it is reissued in its last ten days.
+    const QDate expires = ExpirationShown(s_.snapshot().PlateTagCode.str(), dealStatus,
+                                          tempTagDate(m_.storage(F::deDeliveryDate)), status, issued);
+    if (expires.isValid())
+        m_.setStorage(F::de60dayPlateExpDate, expires.toString(QStringLiteral("yyyyMMdd")));
     recheck({F::ed60dayPoliceReportNumber, F::ed60dayPoliceJurisdiction, F::mcb60dayReasonCode});
 }
 
 void TempTagPage::edTagNumberForTempTagExit() {
-    s_.snapshot().Plate = m_.text(F::edTagNumberForTempTag);
+    // The transfer tag's number is the deal's plate number, which the tag
+    // box of the group shows too: the deal stores it once, in Plate.
+    const QString number = m_.text(F::edTagNumberForTempTag);
+    s_.snapshot().Plate = number;
+    if (m_.text(F::ed60dayTempTag) != number)
+        m_.setText(F::ed60dayTempTag, number);
     recheck(kTempTagTransferDetails);
+}
+
+void TempTagPage::ShowStoredTempTag() {
+    const DealSnapshot& d = s_.snapshot();
+    if (!tempTagDeal())
+        return;
+    // The tag's current status (the host's word) among its fixed items, the
+    // reason among those of the stored new status.
+    showStoredCode(F::mcb60dayCurrentStatus, ControlRegistry::def(F::mcb60dayCurrentStatus).items,
+                   dealField(QStringLiteral("Lease2NameType")));
+    showStoredCode(F::mcb60dayReasonCode, ReasonItems(tempTagStatusNumber(m_.code(F::mcb60dayNewStatus))),
+                   dealField(QStringLiteral("RetiredCode")));
+    if (d.PlateTagCode.str() != QLatin1String("X"))
+        return;
+    // Before the host issued a tag the plate number is the transfer tag's;
+    // afterwards only a stored transfer tag type says that it is one.
+    if (!d.Plate.isEmpty() && (tempTagUnsent(d.TransactionStatus.str()) || !d.PlateType.isEmpty()))
+        m_.setText(F::edTagNumberForTempTag, d.Plate.str());
+    if (!d.PlateType.isEmpty())
+        m_.selectCode(F::mcbTempTagTransferTagType, d.PlateType.str());
+}
+
+void TempTagPage::showStoredCode(FieldId box, QStringList items, const QString& stored) {
+    // A code the list lacks is shown as stored, and kept.
+    if (!stored.isEmpty() && MapItemList::indexOfCode(items, stored, QStringLiteral("|")) < 0)
+        items << stored + u'|' + stored;
+    m_.setItems(box, items);
+    if (stored.isEmpty())
+        m_.clear(box);
+    else
+        m_.selectCode(box, stored);
 }
 
 void TempTagPage::mcbTempTagTransferTagTypeExit() {
@@ -430,6 +487,7 @@ void TempTagPage::install() {
     h.addExitHandler(F::mcb60dayNewStatus, [this](FieldModel&, FieldId) { mcb60dayNewStatusExit(); });
     h.setListBuilder(F::mcb60dayReasonCode, [this](FieldModel&, FieldId) { mcb60dayReasonCodeBuildList(); });
     h.addExitHandler(F::edTagNumberForTempTag, [this](FieldModel&, FieldId) { edTagNumberForTempTagExit(); });
+    connect(&s_, &DealSession::dealLoaded, this, [this] { ShowStoredTempTag(); });
     h.addExitHandler(F::mcbTempTagTransferTagType, [this](FieldModel&, FieldId) { mcbTempTagTransferTagTypeExit(); });
     // The transfer tag's number decides whether its details are asked for.
     // Run on every key: the details are validated again, the screen pass
@@ -471,6 +529,17 @@ void TempTagPage::install() {
         save = true;
     };
     h.setLoaderEvents(LoaderId::RegTitle60dayTempTagLoader, F::mcbColor, colour);
+
+    // A temporary tag's Regt2.PlateType is its transfer tag's type, which
+    // the deal's save writes from the snapshot; the new plate class box,
+    // which such a deal never shows, leaves it alone.
+    EntryHooks::LoaderItemEvents plateClass;
+    plateClass.onSaveEx = [this](TLoader*, EntryControl* control, QString& v, bool& save) {
+        save = control && !tempTagDeal();
+        if (save)
+            v = control->storageValue();
+    };
+    h.setLoaderEvents(LoaderId::Regt2Loader, F::mcbTagStickerNewVehicleClass, plateClass);
 
     LoadStateLists();
 }

@@ -46,6 +46,13 @@ public:
     // reissue) after delivery for a 60-day tag, 14 for an in-transit tag;
     // null for other deal types or without a delivery date.
     static QDate Expiration(const QString& plateTagCode, const QDate& delivery, const QString& newStatus);
+    // The expiration the 60-day group shows for a new status chosen: the
+    // computed one while the deal is unsent (status I, J, N, O or none);
+    // for a sent deal the computed one for a reissue (the tag runs 91 days
+    // from delivery once it is reissued), else the expiration it has
+    // (`stored`). Null when there is nothing to show.
+    static QDate ExpirationShown(const QString& plateTagCode, const QString& dealStatus, const QDate& delivery,
+                                 const QString& newStatus, const QDate& stored);
 
     // The validated controls of the 60-day group and their rule: the
     // default test (blank invalid) where the rule asks for it.
@@ -98,6 +105,12 @@ public:
     void mcb60dayNewStatusExit();
     void mcb60dayReasonCodeBuildList();
     void edTagNumberForTempTagExit();
+    // What the group shows of the deal loaded beyond its loader items: the
+    // transfer tag's number (the deal's plate number while the deal is
+    // unsent, or when a transfer tag type is stored) and type from the
+    // snapshot, and the stored reason among the reasons of the stored new
+    // status.
+    void ShowStoredTempTag();
     void mcbTempTagTransferTagTypeExit();
     void btnTempTagNumberInqClick();
     // The all-terrain vehicle permit of a title-only deal (the permit's
@@ -116,6 +129,8 @@ public:
 private:
     void install();
     void takeOverOwners(db::Table& answer, const QString& reference);
+    // `box` offers `items` and shows the code `stored`.
+    void showStoredCode(FieldId box, QStringList items, const QString& stored);
     void recheck(const QList<FieldId>& ids);
     void valChange(FieldId id);
     QString dealField(const QString& field) const;

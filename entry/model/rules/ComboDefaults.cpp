@@ -20,6 +20,8 @@ QString ComboDefaults::ptc() const { return c_.snapshot->PlateTagCode.str(); }
 
 bool ComboDefaults::empty(FieldId combo) const { return c_.model->code(combo).trimmed().isEmpty(); }
 
+bool ComboDefaults::nothingSelected(FieldId combo) const { return c_.model->index(combo) < 0 && empty(combo); }
+
 void ComboDefaults::select(FieldId combo, const QString& code) { c_.model->selectCode(combo, code); }
 
 void ComboDefaults::ApplyComboDefault(FieldId sender) {
@@ -41,7 +43,7 @@ void ComboDefaults::refreshClassLists() {
 void ComboDefaults::salvageDefault(FieldId sender) {
     FieldModel& m = *c_.model;
     const bool tagReturn = ptc() == QLatin1String("CP");
-    if (sender == F::mcbOwn1AddrChgNewSoundex && empty(sender)) {
+    if (sender == F::mcbOwn1AddrChgNewSoundex && nothingSelected(sender)) {
         m.clear(sender);
     } else if (sender == F::mcbOwnType) {
         if (!tagReturn) {
@@ -78,7 +80,7 @@ void ComboDefaults::otherDefault(FieldId sender) {
     } else if (sender == F::mcbVehSpecial) {
         if (tagTransfer || empty(sender))
             select(sender, QStringLiteral("S"));
-    } else if (sender == F::mcbOwn1AddrChgNewSoundex && empty(sender)) {
+    } else if (sender == F::mcbOwn1AddrChgNewSoundex && nothingSelected(sender)) {
         m.clear(sender);
     } else if (sender == F::mcbOwnType && empty(F::mcbNumOfOwners)) {
         select(sender, QStringLiteral("I"));
@@ -90,7 +92,7 @@ void ComboDefaults::otherDefault(FieldId sender) {
     } else if (sender == F::mcbNumOfLessee && (m.code(F::mcbLesseeType) == QLatin1String("C") || empty(sender))
                && lease) {
         select(sender, QStringLiteral("1"));
-    } else if ((sender == F::mcbOwn2JointTenants || sender == F::mcbVehTaxExempt) && empty(sender)) {
+    } else if ((sender == F::mcbOwn2JointTenants || sender == F::mcbVehTaxExempt) && nothingSelected(sender)) {
         m.clear(sender);
     } else if (ptc() == QLatin1String("CP")) {
         ApplyTagReturnDefaults();

@@ -43,6 +43,9 @@ private:
     void refreshClassLists();
     void otherDefault(FieldId sender);
     bool empty(FieldId combo) const;
+    // No item chosen and no code typed: an item whose code is empty (NONE of
+    // the tax exemption, NO of the address change) is a choice.
+    bool nothingSelected(FieldId combo) const;
     void select(FieldId combo, const QString& code);
     QString ptc() const;
 

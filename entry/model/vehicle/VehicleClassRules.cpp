@@ -396,6 +396,9 @@ void VehicleClassRules::gbVehicleExit() {
 }
 
 void VehicleClassRules::ceVehSalesPriceExit() {
+    // The limit as stored now: another station may have changed it.
+    if (ActiveCompany)
+        ActiveCompany->Reread();
     const QString maxPrice = ActiveCompany ? ActiveCompany->MaxPrice : QString();
     // A price beyond what a whole number of cents can read counts as the largest one.
     bool ok = false;
@@ -463,6 +466,7 @@ void VehicleClassRules::install() {
     // Leaving the "Vehicle" group: the focus moves from one of its boxes to
     // a box outside it.
     connect(&m_, &FieldModel::fieldExited, this, [this](FieldId id) { lastExited_ = id; });
+    connect(&s_, &DealSession::anotherDealShown, this, [this] { lastExited_ = F::Count; });
     connect(&m_, &FieldModel::fieldEntered, this, [this](FieldId id) {
         const auto inVehicleGroup = [](FieldId f) {
             return f != F::Count && ControlRegistry::def(f).parent == QLatin1String("gbVehicle");

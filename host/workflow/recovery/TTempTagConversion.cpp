@@ -34,6 +34,35 @@ struct ConversionTables {
     }
 };
 
+// A deal's row of one table as stored before a step that may rewrite it.
+struct StoredRow {
+    bool held = false;
+    QList<QVariant> values;
+};
+
+StoredRow storedRow(db::Table& t, const QString& control) {
+    StoredRow row;
+    if (!holds(t, control)) return row;
+    row.held = true;
+    for (int i = 0; i < t.fieldCount(); ++i) row.values << t.field(i).value();
+    return row;
+}
+
+// Puts the row back as it was stored (removed when there was none).
+void restoreRow(db::Table& t, const QString& control, const StoredRow& before) {
+    const bool now = holds(t, control);
+    if (!before.held) {
+        if (now) t.deleteRecord();
+        return;
+    }
+    if (now)
+        t.edit();
+    else
+        t.append();
+    for (int i = 0; i < t.fieldCount() && i < before.values.size(); ++i) t.field(i).setValue(before.values.at(i));
+    t.post();
+}
+
 } // namespace
 
 bool TTempTagConversion::RecoverDeal(const QString& control) {
@@ -82,51 +111,74 @@ QString TTempTagConversion::Run(const QString& old, const QString& control, bool
     ConversionTables cleanup{m};
     if (!m.RegCommTbl.active()) m.RegCommTbl.open();
     m.EmptyRegtComm();
-    if (!RecoverDeal(old)) return {};
-
-    db::Table& comm = m.RegCommTbl;
-    holds(comm, old);
-    const bool found = holds(m.RegTbl, old);
-    if (converting && found) {
-        m.RegTbl.edit();
-        m.RegTbl["LeaseCheck"].setAsString(QStringLiteral("7"));
-        m.RegTbl["UnUsed"].setAsString(QStringLiteral("N"));
-        m.RegTbl.post();
-        TRecUtils::CopyRecord(m.RegTbl, comm);
-    }
-    if (converting && holds(m.RegPurgeTbl, old)) {
-        m.RegPurgeTbl.edit();
-        m.RegPurgeTbl["LeaseCheck"].setAsString(QStringLiteral("7"));
-        m.RegPurgeTbl.post();
-    }
-    if (converting && found) {
-        const bool pend = Settings && (Settings->RegProcType_New() == 1 || Settings->StationType() == 1);
-        comm.edit();
-        comm["Control"].setAsString(control);
-        comm["TransactionStatus"].setAsString(QStringLiteral("J"));
-        comm["RepPlate"].setAsString(old);
-        comm["TransType"].setAsString(pend ? QStringLiteral("PEND") : QStringLiteral("REGT"));
-        for (const char* f :
-             {"PlateTagCode", "Plate", "Lien1FirstName", "PlateExpDate", "LeaseCheck", "RetiredCode",
-              "Lease2NameType", "Lease2DOB", "Own1TimeState", "Lease2FirstName", "Lease2MiddleName",
-              "Lease2Sex", "UnUsed", "LienA1MiddleName"})
-            comm[f].clear();
-        comm.post();
-        // Another station may have taken the number while the host answered.
-        db::Transaction tx(m.RegTbl.database());
-        if (holds(m.RegTbl, control)) {
-            plat::ui().showMessage(QLatin1String(DuplicateText), plat::MsgIcon::Error);
-            return {};
-        }
-        TRecUtils::AppendRecord(comm, m.RegTbl);
-        tx.commit();
-        return control;
-    }
-    if (!converting && holds(m.RegTbl, old)) {
+    if (!converting) {
+        if (!RecoverDeal(old)) return {};
+        if (!holds(m.RegTbl, old)) return old;
         m.RegTbl.edit();
         m.RegTbl["UnUsed"].setAsString(QStringLiteral("N"));
         m.RegTbl.post();
         return old;
     }
-    return converting ? QString() : old;
+
+    // The recovery writes the host's copy of the tag over the station's (and
+    // its document bundle into Regt2): a conversion refused after it puts
+    // both back, so it changes nothing.
+    db::Table details(QString::fromLatin1(db::Database::CompanyAlias), QStringLiteral("Regt2"));
+    const StoredRow dealBefore = storedRow(m.RegTbl, old);
+    const StoredRow detailsBefore = storedRow(details, old);
+    if (!RecoverDeal(old)) return {};
+
+    db::Table& comm = m.RegCommTbl;
+    QString refusal;
+    {
+        // The number is checked before anything is marked, in one piece of
+        // work with the marks and the new deal: another station may have
+        // taken it while the host answered.
+        db::Transaction tx(m.RegTbl.database());
+        if (holds(m.RegTbl, control))
+            refusal = QLatin1String(DuplicateText);
+        else if (!holds(m.RegTbl, old) || !holds(comm, old))
+            refusal = QStringLiteral("Temporary tag %1 was not brought back to this station (%2); nothing was "
+                                     "converted.")
+                          .arg(old, holds(comm, old) && !comm["Msg10"].asString().trimmed().isEmpty()
+                                        ? comm["Msg10"].asString().trimmed()
+                                        : QStringLiteral("the host's copy was not written"));
+        if (!refusal.isEmpty()) {
+            restoreRow(m.RegTbl, old, dealBefore);
+            restoreRow(details, old, detailsBefore);
+            tx.commit();
+        } else {
+            holds(m.RegTbl, old);
+            m.RegTbl.edit();
+            m.RegTbl["LeaseCheck"].setAsString(QStringLiteral("7"));
+            m.RegTbl["UnUsed"].setAsString(QStringLiteral("N"));
+            m.RegTbl.post();
+            holds(comm, old);
+            TRecUtils::CopyRecord(m.RegTbl, comm);
+            if (holds(m.RegPurgeTbl, old)) {
+                m.RegPurgeTbl.edit();
+                m.RegPurgeTbl["LeaseCheck"].setAsString(QStringLiteral("7"));
+                m.RegPurgeTbl.post();
+            }
+            const bool pend = Settings && (Settings->RegProcType_New() == 1 || Settings->StationType() == 1);
+            comm.edit();
+            comm["Control"].setAsString(control);
+            comm["TransactionStatus"].setAsString(QStringLiteral("J"));
+            comm["RepPlate"].setAsString(old);
+            comm["TransType"].setAsString(pend ? QStringLiteral("PEND") : QStringLiteral("REGT"));
+            for (const char* f :
+                 {"PlateTagCode", "Plate", "Lien1FirstName", "PlateExpDate", "LeaseCheck", "RetiredCode",
+                  "Lease2NameType", "Lease2DOB", "Own1TimeState", "Lease2FirstName", "Lease2MiddleName",
+                  "Lease2Sex", "UnUsed", "LienA1MiddleName"})
+                comm[f].clear();
+            comm.post();
+            TRecUtils::AppendRecord(comm, m.RegTbl);
+            tx.commit();
+        }
+    }
+    if (!refusal.isEmpty()) {
+        plat::ui().showMessage(refusal, plat::MsgIcon::Error);
+        return {};
+    }
+    return control;
 }

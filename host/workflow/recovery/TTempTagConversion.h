@@ -28,6 +28,12 @@ public:
     // correction of a deal RegTbl holds sends nothing. The recovery and the
     // emptying of RegtComm afterwards run under the company's TransmitRunLock
     // (another station transmitting: told, nothing changed, empty result).
+    // A conversion checks the number again once the host brought the tag
+    // back, before it marks anything: taken meanwhile by another station, or
+    // the tag not written to this station, it is refused and the tag's rows
+    // (Regt, Regt2) are put back as they were before the recovery; the tag
+    // is marked converted (LeaseCheck 7, in the archive too) only together
+    // with the new deal, in one piece of work.
     static QString Run(const QString& old, const QString& control, bool confirmed);
 
     static constexpr const char* DuplicateText = "Blank or duplicate control numbers not allowed";

@@ -473,6 +473,9 @@ void FetchRegistrationCards() {
     db::Query cert(RegDataModule->Regt2Tbl.database());
     cert.setSql("SELECT CertFile FROM Regt2 WHERE Control = :control");
     for (; !reply.eof(); reply.next()) {
+        // Only a registered transaction has a card or a tag: a refusal or a
+        // preliminary answer (whose plate the host only offered) has none.
+        if (!str(reply, "TransStat").startsWith('0') || str(reply, "TransType") == "PRLM") continue;
         cert.close();
         cert.setParam("control", str(reply, "Control"));
         cert.open();

@@ -59,7 +59,8 @@ inline constexpr const char* TempTagNotPrintedText =
     "The temporary tag of control %1 was not printed: the host's answer confirms tag \"%2\", the deal's "
     "plate is \"%3\". Reprint it from the deal once the tag number is right.";
 
-// From the current reply row to the end of RegtComm: a deal without a
+// From the current reply row to the end of RegtComm, each accepted reply of
+// a registered transaction (TransStat "0...", not a preliminary "PRLM"): a deal without a
 // registration card file (Regt2.CertFile) whose reply OwnA2Suffix equals its
 // Plate gets its temporary tag printed (X: 60-day, XI: in-transit; auto, or
 // motorcycle when OwnExempt is "M"), one whose reply does not (or that has no

@@ -198,7 +198,8 @@ bool THost::SendDeal(SendOutcome* outcome) {
     if (outcome) {
         outcome->result = result;
         if (result != 1) {
-            outcome->end = SendOutcome::Failed;
+            // An error text is the host's answer: it refused the request.
+            outcome->end = result == 2 ? SendOutcome::Refused : SendOutcome::Failed;
             outcome->reason = NoReplyReason(result, errorText);
         }
     }

@@ -71,8 +71,8 @@ public:
     struct SendOutcome {
         enum End {
             Accepted, // a reply whose TransStat begins with "0"
-            Refused,  // a reply refusing the deal
-            Failed,   // no reply: the host's error text, a request it did not take, no answer
+            Refused,  // a reply refusing the deal, or the host's error text instead of a reply
+            Failed,   // no reply: a request the host did not take, no answer
         };
         End end = Failed;
         quint8 result = 0;

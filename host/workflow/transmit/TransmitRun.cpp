@@ -123,7 +123,9 @@ struct TransmitRun::DealStep {
     QString adminDeal;      // the admin-flags deal made in this step
     bool adminAccepted = false;
     bool sent = false;      // a request of the deal went to the host
+    bool cancelled = false; // the clerk cancelled the commit of the host's preliminary answer
     THost::SendOutcome last; // how the deal's last send ended
+    QStringList refusal;    // the host's text of its last refusal, line by line
 };
 
 TransmitRun::TransmitRun(QStringList& controls) : controls_(controls) {}
@@ -146,6 +148,7 @@ bool TransmitRun::Execute() {
             // The entries of the list as it was: admin-flags deals appended
             // during the run are sent within their flagged deal's step.
             const qsizetype count = controls_.size();
+            entries_ = int(count);
             for (qsizetype i = 0; i < count; ++i)
                 if (!unsendable_.contains(controls_.at(i))) SendOneDeal(controls_.at(i));
         }
@@ -190,6 +193,18 @@ void TransmitRun::SendOneDeal(const QString& control) {
     DealStep step;
     step.control = step.original = control;
     step.before = valuesOf(dealTable());
+    // A fee estimate asks for the host's preliminary answer on purpose.
+    const bool estimate = runField(dealTable(), "TransType") == "PRLM" &&
+                          runField(dealTable(), "Own1TimeState").startsWith("FE", Qt::CaseInsensitive);
+    if (estimate) estimates_ << control;
+    struct EstimateAnswered {
+        TransmitRun& run;
+        const DealStep& step;
+        bool estimate;
+        ~EstimateAnswered() {
+            if (estimate && step.sent && step.last.end == THost::SendOutcome::Accepted) run.estimated_ << step.original;
+        }
+    } estimateAnswered{*this, step, estimate};
     QString why;
     bool silent = false;
     bool threw = false;
@@ -217,6 +232,12 @@ void TransmitRun::SendOneDeal(const QString& control) {
         if (step.adminAccepted && step.adminDeal != number) ++sent_;
         return;
     }
+    if (!threw && step.cancelled) {
+        cancelled_.append({step.original, "its commit was cancelled: the host registered nothing and nothing was "
+                                          "printed for it",
+                           false});
+        return;
+    }
     if (step.adminAccepted) ++sent_; // the admin-flags deal the host took for it
     // Not accepted: after a commit, or after an error, the deal goes back to
     // what it was before the run.
@@ -225,9 +246,12 @@ void TransmitRun::SendOneDeal(const QString& control) {
     // nothing to count.
     if (!putBack && (!step.sent || step.last.end == THost::SendOutcome::Accepted)) return;
     QString notPutBack;
+    const bool refusedByHost = !threw && step.last.end == THost::SendOutcome::Refused;
     if (putBack) {
         try {
             PutBack(step);
+            // The host's reason stays with the deal, in its message lines.
+            if (refusedByHost && !step.adminAccepted) KeepRefusalMessages(step);
         } catch (...) {
             notPutBack = ErrorText(std::current_exception());
         }
@@ -235,7 +259,6 @@ void TransmitRun::SendOneDeal(const QString& control) {
     Unsent unsent;
     unsent.control = step.original;
     unsent.putBack = putBack && notPutBack.isEmpty();
-    const bool refusedByHost = !threw && step.last.end == THost::SendOutcome::Refused;
     if (threw)
         unsent.reason = silent ? QStringLiteral("stopped") : why;
     else
@@ -339,9 +362,18 @@ bool TransmitRun::Send(DealStep& step, const QString& control) {
     THost::SendOutcome outcome;
     if (control == step.control) step.sent = true;
     const bool accepted = THost::SendDeal(&outcome);
-    if (reply.active() && reply.recordCount() > before) step.messagesFrom = control;
+    const bool replied = reply.active() && reply.recordCount() > before;
+    if (replied) step.messagesFrom = control;
     if (control == step.control) {
         step.last = outcome;
+        if (outcome.end == THost::SendOutcome::Refused) {
+            // An error text is in the deal's first message line (cut to its
+            // width); a refusing reply brings its own lines.
+            step.refusal.clear();
+            const bool errorText = outcome.result == 2 || !replied;
+            const db::DataSet& from = errorText ? static_cast<const db::DataSet&>(deal) : reply;
+            for (int i = 1; i <= (errorText ? 1 : 10); ++i) step.refusal << from[QString("Msg%1").arg(i)].asString();
+        }
         // The host accepted the deal's real transaction: from here on the
         // deal keeps what the host said.
         if (real && accepted) step.realAccepted = true;
@@ -371,8 +403,15 @@ bool TransmitRun::CommitPreliminary(DealStep& step) {
             deal.post();
         }
         // A fee estimate keeps the host's answer: its message lines (the fee
-        // breakdown) go into the deal. An abandoned commit copies nothing.
+        // breakdown) go into the deal. An abandoned commit copies nothing,
+        // and its preliminary answer leaves the run's replies: the printing
+        // after the run would take its plate and tag for registered ones.
         if (estimate && locateLastReply(control)) CopyMessages();
+        if (!estimate) {
+            step.cancelled = true;
+            removeReplies(control);
+            deal.locate("Control", control);
+        }
         return false;
     }
     if (!locateLastReply(control)) throw db::Error(QString("The host's preliminary answer for %1 is gone.").arg(control));
@@ -474,6 +513,21 @@ void TransmitRun::PutBack(const DealStep& step) {
     deal.locate("Control", step.original);
 }
 
+void TransmitRun::KeepRefusalMessages(const DealStep& step) {
+    db::Table& deal = dealTable();
+    if (!deal.locate("Control", step.original)) return;
+    deal.edit();
+    for (int i = 1; i <= 10; ++i) {
+        const QString name = QString("Msg%1").arg(i);
+        const QString line = step.refusal.value(i - 1);
+        if (line.isEmpty())
+            deal[name].clear();
+        else
+            deal[name].setAsString(line);
+    }
+    deal.post();
+}
+
 void TransmitRun::ApplyFinalState() {
     db::Table& deal = dealTable();
     db::Table& reply = replyTable();
@@ -511,21 +565,47 @@ QString unsentList(const QList<TransmitRun::Unsent>& deals) {
 
 } // namespace
 
-QString TransmitRun::StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed) {
-    QString text = QString("Transmit: %1 sent, %2 refused").arg(sent).arg(refused.size());
+QString TransmitRun::StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed,
+                                const RunNotes& notes) {
+    if (notes.estimatesOnly) {
+        if (refused.isEmpty() && failed.isEmpty())
+            return QString("Fee estimate of %1 received: the host's fees are in the deal's messages.")
+                .arg(notes.estimated.join(", "));
+        QStringList why;
+        if (!refused.isEmpty()) why << QString("refused (%1)").arg(unsentList(refused));
+        if (!failed.isEmpty()) why << QString("failed (%1)").arg(unsentList(failed));
+        return QString("Fee estimate: %1").arg(why.join(", "));
+    }
+    QString text = QString("Transmit: %1 sent").arg(sent);
+    if (!notes.toSendAgain.isEmpty())
+        text += QString(" (%1 sent; send again to complete)").arg(notes.toSendAgain.join(", "));
+    text += QString(", %1 refused").arg(refused.size());
     if (!refused.isEmpty()) text += QString(" (%1)").arg(unsentList(refused));
     text += QString(", %1 failed").arg(failed.size());
     if (!failed.isEmpty()) text += QString(" (%1)").arg(unsentList(failed));
+    if (!notes.cancelled.isEmpty())
+        text += QString(", %1 cancelled (%2)").arg(notes.cancelled.size()).arg(notes.cancelled.join(", "));
     return text;
 }
 
+QStringList TransmitRun::PendingAfterRun() {
+    db::Table& deal = dealTable();
+    if (!deal.active()) return {};
+    const QString current = runField(deal, "Control");
+    QStringList pending;
+    for (const TransmitListEntry& e : accepted_)
+        if (deal.locate("Control", e.control) && runField(deal, "TransactionStatus") == "P") pending << e.control;
+    if (!current.isEmpty()) deal.locate("Control", current);
+    return pending;
+}
+
 QString TransmitRun::SummaryText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed,
-                                 const QStringList& notes) {
+                                 const QStringList& notes, const QList<Unsent>& cancelled) {
     QStringList lines;
-    lines << QString("Transmit finished: %1 sent, %2 refused, %3 failed.")
-                 .arg(sent)
-                 .arg(refused.size())
-                 .arg(failed.size());
+    QString counts =
+        QString("Transmit finished: %1 sent, %2 refused, %3 failed").arg(sent).arg(refused.size()).arg(failed.size());
+    if (!cancelled.isEmpty()) counts += QString(", %1 cancelled").arg(cancelled.size());
+    lines << counts + ".";
     QStringList putBack;
     if (!refused.isEmpty()) {
         lines << QString() << "Refused by the host:";
@@ -541,6 +621,10 @@ QString TransmitRun::SummaryText(int sent, const QList<Unsent>& refused, const Q
             if (u.putBack) putBack << u.control;
         }
     }
+    if (!cancelled.isEmpty()) {
+        lines << QString() << "Cancelled:";
+        for (const Unsent& u : cancelled) lines << QString("%1: %2").arg(u.control, u.reason);
+    }
     if (!putBack.isEmpty())
         lines << QString()
               << QString("%1 %2 as %3 before Transmit (plate, sticker, fees, reference and status). Send %4 again "
@@ -554,10 +638,18 @@ QString TransmitRun::SummaryText(int sent, const QList<Unsent>& refused, const Q
 }
 
 void TransmitRun::Summary() {
-    plat::ui().showStatus(StatusText(sent_, refused_, failed_));
-    if (refused_.isEmpty() && failed_.isEmpty() && notes_.isEmpty()) return;
+    RunNotes notes;
+    notes.toSendAgain = PendingAfterRun();
+    notes.estimated = estimated_;
+    for (const Unsent& u : cancelled_) notes.cancelled << u.control;
+    notes.estimatesOnly = !estimates_.isEmpty() && estimates_.size() == controls_.size();
+    plat::ui().showStatus(StatusText(sent_, refused_, failed_, notes));
+    // A commit cancelled in a run of one deal was the clerk's whole run: the
+    // box tells it only beside other deals.
+    const bool cancelledAmongOthers = !cancelled_.isEmpty() && entries_ > 1;
+    if (refused_.isEmpty() && failed_.isEmpty() && notes_.isEmpty() && !cancelledAmongOthers) return;
     ArrowCursor arrow;
-    plat::ui().showMessage(SummaryText(sent_, refused_, failed_, notes_),
+    plat::ui().showMessage(SummaryText(sent_, refused_, failed_, notes_, cancelled_),
                            failed_.isEmpty() && refused_.isEmpty() ? plat::MsgIcon::Information
                                                                    : plat::MsgIcon::Warning);
 }

@@ -13,7 +13,11 @@
 // the real transaction after the clerk's commit is refused, gets no answer or
 // fails in any way, the deal is put back exactly as it was before the run
 // (every field: plate, sticker, unsticker, fees, reference, status, type) and
-// its replies of the run are gone. The run takes nothing from the dealer's
+// its replies of the run are gone; a refusal (a refusing reply or the host's
+// error text) leaves only the host's words in its message lines. A commit
+// the clerk cancels takes the preliminary answer out of the run's replies,
+// so nothing is printed for that deal; the summary box names it as
+// cancelled when the run held other deals. The run takes nothing from the dealer's
 // stock before the host accepted a deal (the final state of an accepted
 // deal moves its items on), so the stock items the deal held before the run
 // stay reserved to it and nothing else of the stock changed. Only the link
@@ -40,11 +44,14 @@
 // an accepted preliminary answer never does.
 //
 // At the end the run's summary counts the deals the host accepted (sent), the
-// deals it refused and the deals that failed, and names the refused and
-// failed ones with the reason: always in the status line ("Transmit: 2 sent,
+// deals it refused (a refusing reply or an error text) and the deals that
+// failed, and names the refused and failed ones with the reason: always in the status line ("Transmit: 2 sent,
 // 1 refused (A0000003: TITLE ON HOLD), 1 failed (A0000002: the host did not
 // answer)"), and, when a deal was refused or failed, in one message box for
-// the whole run that says which deals are as they were before Transmit.
+// the whole run that says which deals are as they were before Transmit. The
+// status line names a deal the host keeps pending for a second send ("2 sent
+// (W0000001 sent; send again to complete)"), and a run of a fee estimate
+// says so ("Fee estimate of X0000001 received: ...").
 class TransmitRun {
 public:
     // `controls` is the caller's list; admin-flags deals created during the
@@ -64,10 +71,25 @@ public:
         bool putBack = false;
     };
 
+    // What the status line says beyond the counts: the accepted deals the
+    // host keeps pending until they are sent again (the first step of a
+    // two-step deal), and the fee estimates the host answered; a run of fee
+    // estimates alone is named an estimate, not a Transmit.
+    struct RunNotes {
+        QStringList toSendAgain;
+        QStringList estimated;
+        QStringList cancelled;
+        bool estimatesOnly = false;
+    };
+
     // The summary's texts.
-    static QString StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed);
+    static QString StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed,
+                              const RunNotes& notes);
+    static QString StatusText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed) {
+        return StatusText(sent, refused, failed, RunNotes());
+    }
     static QString SummaryText(int sent, const QList<Unsent>& refused, const QList<Unsent>& failed,
-                               const QStringList& notes = {});
+                               const QStringList& notes = {}, const QList<Unsent>& cancelled = {});
 
 private:
     struct DealStep;
@@ -92,6 +114,8 @@ private:
     void CopyItsReply(const DealStep& step);
     // Puts a deal back as it was before the run.
     void PutBack(const DealStep& step);
+    // The host's refusal in the put-back deal's message lines.
+    void KeepRefusalMessages(const DealStep& step);
     // After the session: document sections, accepted and void deals, the AF
     // deal's Section9.
     void ApplyFinalState();
@@ -109,7 +133,16 @@ private:
     int sent_ = 0;
     QList<Unsent> refused_;
     QList<Unsent> failed_;
+    // Deals whose commit the clerk cancelled (nothing registered or printed).
+    QList<Unsent> cancelled_;
+    int entries_ = 0; // the entries of the list when the run began
     // Lines of the summary box beyond the refused and failed deals.
     QStringList notes_;
     QStringList unsendable_;
+    // Fee estimates of the run: every one, and those the host answered.
+    QStringList estimates_;
+    QStringList estimated_;
+    // The accepted deals whose status after the run is pending: the host
+    // waits for their second send.
+    QStringList PendingAfterRun();
 };

@@ -13,7 +13,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDirIterator>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -97,6 +99,7 @@ QStringList restoreEntryNames(const QString& archive, int* zipError) {
 }
 
 QString companyFolderName(int companyId) { return QStringLiteral("Company %1").arg(companyId); }
+QString companyNamed(const QString& dataFolder, int companyId);
 
 // Where a file below DATA goes: an existing folder or file spelled in
 // another case is used as it is.
@@ -138,10 +141,9 @@ struct RestoreJournal {
             out.files << v.toString();
         return !out.state.isEmpty() && out.companyId > 0;
     }
-    // How the clerk knows the company.
-    QString company() const {
-        return companyName.trimmed().isEmpty() ? QStringLiteral("company #%1").arg(companyId) : companyName.trimmed();
-    }
+    // How the clerk knows the company: by its name in the journal, else by
+    // its row in the company table of `dataFolder` now.
+    QString company(const QString& dataFolder) const;
 };
 
 // Puts the staged files of a restore in place (those already moved are
@@ -181,12 +183,108 @@ QStringList companyRowOf(db::Database& d, int companyId) {
             d.scalar(QStringLiteral("SELECT QELCode FROM Company WHERE CompanyId = ?"), {companyId}).toString().trimmed()};
 }
 
+QString RestoreJournal::company(const QString& dataFolder) const {
+    if (!companyName.trimmed().isEmpty())
+        return companyName.trimmed();
+    return companyNamed(dataFolder, companyId);
+}
+
+// The name of company `companyId` in the company table of `dataFolder`; when
+// there is none (a company not set up there), its folder.
+QString companyNamed(const QString& dataFolder, int companyId) {
+    QStringList row;
+    try {
+        row = companyRowOf(db::Database::atPath(dataFolder), companyId);
+    } catch (const std::exception&) {
+        // Unreadable: the folder names it.
+    }
+    if (!row.isEmpty() && !row[0].isEmpty())
+        return row[0];
+    return QStringLiteral("the company of the folder %1").arg(companyFolderName(companyId));
+}
+
+// The work folder of a restore is named after its company
+// (".restore-c<id>-XXXXXX"), so that even a restore cut off before its
+// journal was written names its company at the next start. A finished
+// restore renames its folder (".restore-done-XXXXXX") before it removes it:
+// the rename is one step, so a restore cut off while its folder goes is
+// known as finished.
+constexpr const char* WorkFolderPrefix = ".restore-";
+constexpr const char* DoneFolderPrefix = ".restore-done-";
+
+int companyOfWorkFolder(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^\\.restore-c(\\d+)-"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// Removes a work folder, its journal last, so that a removal cut off leaves
+// the journal as long as anything else of the restore is there.
+bool removeWorkFolder(const QString& work) {
+    const QString journal = QDir(work).filePath(QString::fromLatin1(CompanyRestore::JournalFileName));
+    QStringList files, folders;
+    QDirIterator it(work, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir() && !info.isSymLink())
+            folders << path;
+        else if (path != journal)
+            files << path;
+    }
+    int removed = 0;
+    for (const QString& file : files) {
+        QFile::remove(file);
+        restoreStep("cleanup", ++removed);
+    }
+    // The deepest folders first.
+    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : folders)
+        QDir().rmdir(folder);
+    QFile::remove(journal);
+    restoreStep("cleanup", ++removed);
+    return QDir().rmdir(work) || !QFileInfo::exists(work);
+}
+
+// Removes a restore's work folder unless kept (a committed restore's folder
+// goes by finishWorkFolder).
+struct RestoreWorkFolder {
+    QString path;
+    bool keep = false;
+    ~RestoreWorkFolder() {
+        if (!keep && !path.isEmpty())
+            removeWorkFolder(path);
+    }
+};
+
 QString refusedList(const QStringList& lines) {
     constexpr int shown = 10;
     QStringList out = lines.mid(0, shown);
     if (lines.size() > shown)
         out << QStringLiteral("and %1 more").arg(lines.size() - shown);
     return out.join(QLatin1Char('\n'));
+}
+
+// The end of a restore whose tables and files are in place: its work folder
+// is marked finished (renamed), the commit's mark goes, then the folder.
+// False when the folder stays (the clerk is told at the next start).
+bool finishWorkFolder(const QString& work, const QString& companyFolder) {
+    QString done = work;
+    const QString name = QFileInfo(work).fileName();
+    if (!name.startsWith(QLatin1String(DoneFolderPrefix))) {
+        done = QDir(QFileInfo(work).absolutePath())
+                   .filePath(QLatin1String(DoneFolderPrefix) + name.section(QLatin1Char('-'), -1));
+        if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(done).constData()) != 0)
+            return false;
+        restoreStep("finished");
+    }
+    try {
+        db::SchemaOps::clearRestoreMarks(db::Database::atPath(companyFolder));
+    } catch (const std::exception&) {
+        // A mark left behind names no journal any more: it is harmless.
+    }
+    return removeWorkFolder(done);
 }
 
 } // namespace
@@ -255,16 +353,19 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
                                                                             "Nothing was restored.")));
 
     // Out into a work folder beside the data folder (same disk).
-    QTemporaryDir work(QDir(root).filePath(QStringLiteral(".restore-XXXXXX")));
-    if (!work.isValid())
+    QTemporaryDir made(QDir(root).filePath(QStringLiteral("%1c%2-XXXXXX").arg(QLatin1String(WorkFolderPrefix)).arg(companyId)));
+    if (!made.isValid())
         return restoreFailed(CompanyArchive::AccessFailed,
-                             QStringLiteral("No work folder can be made beside %1: %2").arg(data, work.errorString()));
+                             QStringLiteral("No work folder can be made beside %1: %2").arg(data, made.errorString()));
+    made.setAutoRemove(false);
+    RestoreWorkFolder work{made.path()};
+    restoreStep("created");
     RestoreJournal journal;
     journal.state = QStringLiteral("staging");
     journal.archive = archive;
     journal.companyId = companyId;
     QString journalError;
-    if (!journal.write(work.path(), &journalError))
+    if (!journal.write(work.path, &journalError))
         return restoreFailed(CompanyArchive::AccessFailed,
                              QStringLiteral("The restore's journal cannot be written: %1 Nothing was restored.")
                                  .arg(journalError));
@@ -277,7 +378,7 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
         const CompanyArchive::Entry entry = CompanyArchive::ClassifyEntry(path);
         return entry.kind == Kind::Folder ? -1 : bounds.of(entry.kind);
     };
-    const QString staged = work.filePath(QStringLiteral("archive"));
+    const QString staged = QDir(work.path).filePath(QStringLiteral("archive"));
     plat::ArchiveExtractor extractor(limits);
     if (!extractor.extract(archive, staged) || !extractor.refused().isEmpty()) {
         QString why = extractor.error();
@@ -336,7 +437,7 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
     journal.companyName = archived[0];
     journal.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
     journal.files = toPlace;
-    if (!journal.write(work.path(), &journalError))
+    if (!journal.write(work.path, &journalError))
         return restoreFailed(CompanyArchive::AccessFailed,
                              QStringLiteral("The restore's journal cannot be written: %1 Nothing was restored.")
                                  .arg(journalError));
@@ -370,8 +471,10 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
     } catch (const std::exception& e) {
         return restoreFailed(CompanyArchive::AccessFailed,
                              QStringLiteral("The tables of %1 could not be restored: %2\nNothing was restored.")
-                                 .arg(journal.company(), QString::fromUtf8(e.what())));
+                                 .arg(journal.company(data), QString::fromUtf8(e.what())));
     }
+    // From here on the work folder goes only as a finished restore's.
+    work.keep = true;
     restoreStep("committed");
 
     CompanyArchive::Result result;
@@ -379,16 +482,11 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
     if (!result.skipped.isEmpty())
         result.status = CompanyArchive::SomeFilesSkipped;
     restoreStep("done");
-    QFile::remove(QDir(work.path()).filePath(QString::fromLatin1(JournalFileName)));
-    try {
-        db::SchemaOps::clearRestoreMarks(db::Database::atPath(companyFolder));
-    } catch (const std::exception&) {
-        // A mark left behind names no journal any more: it is harmless.
-    }
+    finishWorkFolder(work.path, companyFolder);
     result.note = QStringLiteral("%1 is as it was in the archive: its deals and tables, its row of the company list "
                                  "and its saved reports. The other companies and the lists every company shares "
                                  "(owners, lienholders, insurers, reference tables) were left as they are.")
-                      .arg(journal.company());
+                      .arg(journal.company(data));
     if (!result.skipped.isEmpty())
         result.note += QStringLiteral("\n\nThese files could not be put in place:\n") + refusedList(result.skipped);
     return result;
@@ -409,11 +507,36 @@ QStringList CompanyRestore::FinishInterrupted(const QString& dataFolder) {
     for (const QString& name : workFolders) {
         const QString work = QDir(root).filePath(name);
         RestoreJournal journal;
+        const bool hasJournal = RestoreJournal::read(work, journal);
         QString text;
-        if (!RestoreJournal::read(work, journal)) {
-            text = QStringLiteral("A restore was cut off before it had changed anything; its work folder %1 was "
-                                  "removed. The data is as it was before that restore.")
-                       .arg(QDir::toNativeSeparators(work));
+        if (name.startsWith(QLatin1String(DoneFolderPrefix))) {
+            // Finished; cut off while its work folder went.
+            if (hasJournal) {
+                text = QStringLiteral("The restore of %1 from %2 had finished before the program ended: %1 is as it "
+                                      "was in the archive. Its work folder was removed now.")
+                           .arg(journal.company(data), QDir::toNativeSeparators(journal.archive));
+                finishWorkFolder(work, restoreTarget(data, companyFolderName(journal.companyId)));
+            } else {
+                text = QStringLiteral("A restore had finished before the program ended; its work folder %1 was "
+                                      "removed now.")
+                           .arg(QDir::toNativeSeparators(work));
+                removeWorkFolder(work);
+            }
+            if (QFileInfo::exists(work))
+                text += QStringLiteral("\nThe work folder %1 could not be removed; remove it by hand.")
+                            .arg(QDir::toNativeSeparators(work));
+            told << text;
+            continue;
+        }
+        if (!hasJournal) {
+            const int companyId = companyOfWorkFolder(name);
+            text = companyId > 0
+                       ? QStringLiteral("The restore of %1 was cut off before it had changed anything; %1 is as it "
+                                        "was before. Restore it again with Tools > Restore if you still need it.")
+                             .arg(companyNamed(data, companyId))
+                       : QStringLiteral("A restore was cut off before it had changed anything; its work folder %1 "
+                                        "was removed. The data is as it was before that restore.")
+                             .arg(QDir::toNativeSeparators(work));
         } else {
             const QString companyFolder = restoreTarget(data, companyFolderName(journal.companyId));
             bool committed = false;
@@ -430,31 +553,27 @@ QStringList CompanyRestore::FinishInterrupted(const QString& dataFolder) {
                 told << QStringLiteral("A restore of %1 from %2 was cut off, and the company's tables cannot be read "
                                        "to tell whether they were restored: %3\nRestore the archive again with "
                                        "Tools > Restore.")
-                            .arg(journal.company(), QDir::toNativeSeparators(journal.archive), unreadable);
+                            .arg(journal.company(data), QDir::toNativeSeparators(journal.archive), unreadable);
                 continue;
             }
             if (!committed) {
                 text = QStringLiteral("The restore of %1 from %2 was cut off before it had changed anything; %1 is as "
                                       "it was before. Restore it again with Tools > Restore if you still need it.")
-                           .arg(journal.company(), QDir::toNativeSeparators(journal.archive));
+                           .arg(journal.company(data), QDir::toNativeSeparators(journal.archive));
             } else {
                 const QString stagedData = QDir(work).filePath(QStringLiteral("archive/") +
                                                                QString::fromLatin1(CompanyArchive::DataEntryFolder));
                 const QStringList failed = placeRestoredFiles(stagedData, data, journal.files, {}, 0, 0);
-                try {
-                    db::SchemaOps::clearRestoreMarks(db::Database::atPath(companyFolder));
-                } catch (const std::exception&) {
-                    // A mark left behind names no journal any more: it is harmless.
-                }
+                finishWorkFolder(work, companyFolder);
                 text = QStringLiteral("The restore of %1 from %2 was cut off after its tables had been restored; its "
                                       "saved reports and recovery list were put in place now. %1 is as it was in the "
                                       "archive.")
-                           .arg(journal.company(), QDir::toNativeSeparators(journal.archive));
+                           .arg(journal.company(data), QDir::toNativeSeparators(journal.archive));
                 if (!failed.isEmpty())
                     text += QStringLiteral("\nThese files could not be put in place:\n") + refusedList(failed);
             }
         }
-        if (!QDir(work).removeRecursively())
+        if (!removeWorkFolder(work))
             text += QStringLiteral("\nThe work folder %1 could not be removed; remove it by hand.")
                         .arg(QDir::toNativeSeparators(work));
         told << text;

@@ -23,6 +23,8 @@ public:
     // Puts `row` (on the record taken) in edit, the post checked against the
     // remembered values.
     void EditChecked(db::DataSet& row) const;
+    // Whether `row`'s current record still holds every remembered value.
+    bool Matches(const db::DataSet& row) const;
 
     // What the clerk is told when the save was refused.
     static QString RefusalText(const db::RecordChanged& refusal);

@@ -30,30 +30,36 @@ MaintPageSpec MaintPageSpecOf(int page) {
         s.tableFile = "Owner.db";
         s.columns = {{"Name", 24, "Name"},  {"Soundex", 15, "CustomerId"}, {"Address", 25, "Address"},
                      {"City", 20, "City"},  {"State", 8, "State"},         {"ZIP", 8, "ZIP"},
-                     {"", 0, "Id", false}};
-        s.keyCount = 2;
+                     {"", 0, "Id", false}, {"", 0, "rowid", false}};
         break;
     case 2:
         s.tableFile = "Lien.db";
         s.filter = "Private = 1";
         s.columns = {{"Lien Code", 8, "LienCode"}, {"Name", 35, "Name"}, {"Address", 30, "Address"},
                      {"City", 15, "City"},         {"State", 5, "State"}, {"ZIP", 7, "ZIP"},
-                     {"Favorite", 5, "Favorite"}};
-        s.keyCount = 3;
+                     {"Favorite", 5, "Favorite"}, {"", 0, "rowid", false}};
         break;
     case 3:
         s.tableFile = "Insco.db";
-        s.columns = {{"Code", 10, "Code"}, {"Company Name", 25, "Name"}, {"Favorite", 5, "Favorite"}};
+        s.columns = {{"Code", 10, "Code"}, {"Company Name", 25, "Name"}, {"Favorite", 5, "Favorite"},
+                     {"", 0, "rowid", false}};
         break;
     case 4:
         s.tableFile = "DefTemplate.db";
         s.companyFolder = true;
         s.columns = {{"Default Template", 100, "Description"}, {"", 0, "Id", false}};
-        s.keyIsInteger = true;
         break;
     default: break;
     }
     return s;
+}
+
+qint64 MaintRowKey(int page, const QStringList& row) {
+    const MaintPageSpec spec = MaintPageSpecOf(page);
+    for (std::size_t i = 0; i < spec.columns.size(); ++i)
+        if (spec.columns[i].field == QLatin1String("rowid"))
+            return row.value(int(i)).toLongLong();
+    return 0;
 }
 
 void MaintSortState::Click(int column) {
@@ -108,6 +114,63 @@ std::vector<QStringList> PageRows(int page, const QString& companyFolder) {
     }
     return rows;
 }
+
+DeleteOutcome DeleteListedRow(int page, const QStringList& row) {
+    const MaintPageSpec spec = MaintPageSpecOf(page);
+    const qint64 key = MaintRowKey(page, row);
+    if (spec.tableFile.isEmpty() || spec.companyFolder || key <= 0)
+        throw std::logic_error("DeleteListedRow: not a row of the owner, lienholder or insurer page");
+    QStringList fields;
+    for (const MaintColumn& c : spec.columns)
+        fields << c.field;
+    db::Database& d = dataDb();
+    const QString table = tableOf(spec.tableFile);
+    db::Transaction tx(d);
+    db::Query q(d);
+    q.setSql("SELECT " + fields.join(", ") + " FROM " + table + " WHERE rowid = ?");
+    q.setParam(0, key);
+    q.open();
+    if (q.isEmpty())
+        return DeleteOutcome::Gone;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        if (q.field(i).asString() != row.value(i))
+            return DeleteOutcome::Changed;
+    q.close();
+    d.execSql("DELETE FROM " + table + " WHERE rowid = ?", {key});
+    tx.commit();
+    return DeleteOutcome::Deleted;
+}
+
+QString DeleteRefusalText(DeleteOutcome outcome) {
+    switch (outcome) {
+    case DeleteOutcome::Changed:
+        return "This record was changed at another station and was not deleted. It is shown as it is now; "
+               "delete it again if it should go.";
+    case DeleteOutcome::Gone: return "This record was already deleted at another station.";
+    case DeleteOutcome::Deleted: break;
+    }
+    return {};
+}
+
+namespace {
+// The name of the first row of `table` other than `rowKey` whose `codeField`
+// is `code`; empty when there is none.
+QString holderOf(const QString& table, const QString& codeField, const QString& code, qint64 rowKey) {
+    db::Query q(dataDb());
+    q.setSql("SELECT Name FROM " + table + " WHERE " + codeField + " = ? AND rowid <> ? ORDER BY rowid LIMIT 1");
+    q.setParam(0, code);
+    q.setParam(1, rowKey);
+    q.open();
+    if (q.isEmpty())
+        return {};
+    const QString name = q.field(0).asString().trimmed();
+    return name.isEmpty() ? QStringLiteral("a row without a name") : name;
+}
+} // namespace
+
+QString InsurerOfCode(const QString& code, qint64 rowKey) { return holderOf("Insco", "Code", code, rowKey); }
+
+QString LienholderOfCode(const QString& code, qint64 rowKey) { return holderOf("Lien", "LienCode", code, rowKey); }
 
 void WriteLienFavourites(const std::function<void(const QString&)>& log) {
     QStringList lines{"Name@Address@City@State@Zip@LienCode@Private@Favorite@UserChanged"};

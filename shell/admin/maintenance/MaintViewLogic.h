@@ -26,12 +26,15 @@ struct MaintPageSpec {
     bool companyFolder = false;     // the active company's folder, else DATA
     QString filter;                 // a bound-free filter fragment, or empty
     std::vector<MaintColumn> columns;
-    int keyCount = 1;               // the first keyCount values find the row
-    bool keyIsInteger = false;      // the key is the hidden Id (templates)
 };
 
-// The layout of page 0..4 (MaintPage); an empty one for any other.
+// The layout of page 0..4 (MaintPage); an empty one for any other. The
+// owner, lienholder and insurer pages carry each row's key (its rowid) in a
+// hidden last column: the editors and Delete work on the very row the clerk
+// chose, whatever other row shares its code, name or address.
 MaintPageSpec MaintPageSpecOf(int page);
+// The row key a listed row of those pages carries; 0 when it has none.
+qint64 MaintRowKey(int page, const QStringList& row);
 
 // The sort of the view's list: the same column twice reverses the direction
 // and flips the arrow picture; another column keeps the direction.
@@ -61,6 +64,24 @@ namespace MaintView {
 // The rows of a page in table order: each row's values in column order
 // (hidden ones included).
 std::vector<QStringList> PageRows(int page, const QString& companyFolder);
+
+// What became of a listed row the clerk deleted.
+enum class DeleteOutcome {
+    Deleted,
+    Changed, // another station changed it since it was listed: kept
+    Gone,    // another station deleted it already
+};
+// Deletes the listed row of the owner, lienholder or insurer page by its row
+// key, in one transaction, and only while it still holds what the list shows.
+DeleteOutcome DeleteListedRow(int page, const QStringList& row);
+// What the clerk is told of a row that was not deleted.
+QString DeleteRefusalText(DeleteOutcome outcome);
+
+// The name of the insurer other than row `rowKey` whose code is `code`
+// (empty when none): a code is one insurer's.
+QString InsurerOfCode(const QString& code, qint64 rowKey);
+// The same for a lienholder's lien code.
+QString LienholderOfCode(const QString& code, qint64 rowKey);
 
 // Rewrites DATA/LienPriv.txt from every lienholder that is private, a
 // favourite or changed by the user. A value holding "@" gets a blank in its

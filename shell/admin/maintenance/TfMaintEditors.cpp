@@ -8,6 +8,8 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
+#include "shell/admin/maintenance/MaintViewLogic.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -74,46 +76,39 @@ TfRecordMaint::TfRecordMaint(MaintPage page, const QStringList& row, QWidget* ow
                    : page == MaintPage::Lienholder ? "Lienholder Maintenance"
                                                    : "Insurance Maintenance");
     Build();
-    QVariantList key;
-    qint64 rowId = 0;
     if (!row.isEmpty()) {
-        if (page == MaintPage::Owner) {
-            key = {row.value(6).toLongLong()};
-        } else if (page == MaintPage::Lienholder) {
-            key = {row.value(0)};
-            // The very row the view lists, should two lienholders share a code.
-            rowId = editorsDb()
-                        .scalar("SELECT ID FROM Lien WHERE LienCode = ? AND Name = ? AND Address = ? ORDER BY rowid",
-                                {row.value(0), row.value(1), row.value(2)})
-                        .toLongLong();
-        } else {
-            key = {row.value(0)};
-        }
+        rowKey_ = MaintRowKey(int(page), row);
+        // The identity as the list shows it, for a row written anew since.
+        const QStringList fields = IdentityFields();
+        const QList<int> columns = page == MaintPage::Owner ? QList<int>{6} : QList<int>{0, 1, 2};
+        for (int i = 0; i < fields.size(); ++i)
+            identity_[fields[i]] = row.value(columns.value(i));
     }
-    LoadByKey(key, rowId);
-    if (key.isEmpty()) NewClick();
+    LoadRow();
+    if (NewRecord()) NewClick();
 }
 
 QString TfRecordMaint::Table() const {
     return page_ == MaintPage::Owner ? "Owner" : page_ == MaintPage::Lienholder ? "Lien" : "Insco";
 }
 
-QStringList TfRecordMaint::KeyFields() const {
+QStringList TfRecordMaint::IdentityFields() const {
     if (page_ == MaintPage::Owner) return {"Id"};
-    if (page_ == MaintPage::Lienholder) return {"LienCode"};
-    return {"Code"};
+    if (page_ == MaintPage::Lienholder) return {"LienCode", "Name", "Address"};
+    return {"Code", "Name"};
 }
 
-bool TfRecordMaint::LocateRow(db::Table& t, const QVariantList& key, qint64 rowId) const {
-    if (key.isEmpty()) return false;
-    if (page_ != MaintPage::Lienholder)
-        return t.locate(KeyFields().join(';'), key.size() == 1 ? key.first() : QVariant(key));
-    // The row shown, by its lien code and row id; a row the reference update
-    // wrote anew under the same code; a row whose code another station
-    // changed (a later save then finds it changed, not deleted).
-    if (rowId > 0 && t.locate("LienCode;ID", QVariant(QVariantList{key.first(), rowId}))) return true;
-    if (t.locate("LienCode", key.first())) return true;
-    return rowId > 0 && t.locate("ID", rowId);
+bool TfRecordMaint::LocateRow(db::Table& t) {
+    if (rowKey_ > 0 && t.gotoBookmark(db::Bookmark{rowKey_})) return true;
+    // Gone under its key: the same row when a reference update wrote it
+    // anew; a row another station deleted is gone.
+    if (identity_.isEmpty()) return false;
+    QVariantList values;
+    for (const QString& f : IdentityFields())
+        values << identity_.value(f);
+    if (!t.locate(IdentityFields().join(';'), values.size() == 1 ? values.first() : QVariant(values))) return false;
+    rowKey_ = t.bookmark().value;
+    return true;
 }
 
 void TfRecordMaint::Build() {
@@ -233,22 +228,19 @@ bool TfRecordMaint::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TfRecordMaint::LoadByKey(const QVariantList& key, qint64 rowId) {
+void TfRecordMaint::LoadRow() {
     state_.SetLoading(true);
-    key_ = key;
-    rowId_ = 0;
     loaded_.clear();
     snapshot_.Clear();
-    if (!key.isEmpty()) {
+    if (rowKey_ > 0 || !identity_.isEmpty()) {
         db::Table t(editorsDb(), Table());
         t.open();
-        if (LocateRow(t, key, rowId)) {
+        if (LocateRow(t)) {
             snapshot_.Take(t);
-            // The key as stored now (another station may have changed it).
-            key_.clear();
-            for (const QString& f : KeyFields())
-                key_ << t[f].value();
-            if (page_ == MaintPage::Lienholder) rowId_ = t["ID"].asInteger();
+            // As stored now (another station may have changed it).
+            identity_.clear();
+            for (const QString& f : IdentityFields())
+                identity_[f] = t[f].value();
             for (const QString& f : fieldOrder_)
                 loaded_[f] = t[f].asString();
             if (cbCity) loaded_["City"] = t["City"].asString();
@@ -256,7 +248,8 @@ void TfRecordMaint::LoadByKey(const QVariantList& key, qint64 rowId) {
             if (ckbLienShown) loaded_["Private"] = t["Private"].asBoolean();
             if (page_ != MaintPage::Owner) loaded_["Favorite"] = t["Favorite"].asString();
         } else {
-            key_.clear();
+            rowKey_ = 0;
+            identity_.clear();
         }
         t.close();
     }
@@ -296,7 +289,7 @@ void TfRecordMaint::FieldChanged() {
 }
 
 void TfRecordMaint::UpdateState() {
-    const MaintEditorState::Buttons b = state_.ButtonsFor(AllValid(), !key_.isEmpty());
+    const MaintEditorState::Buttons b = state_.ButtonsFor(AllValid(), !NewRecord());
     tlbNew->setEnabled(b.newRecord);
     tlbSave->setEnabled(b.save);
     tlbCancel->setEnabled(b.cancel);
@@ -305,8 +298,8 @@ void TfRecordMaint::UpdateState() {
 
 void TfRecordMaint::NewClick() {
     state_.SetLoading(true);
-    key_.clear();
-    rowId_ = 0;
+    rowKey_ = 0;
+    identity_.clear();
     loaded_.clear();
     snapshot_.Clear();
     for (const QString& f : fieldOrder_)
@@ -316,8 +309,6 @@ void TfRecordMaint::NewClick() {
         cbCity->setEditText({});
     }
     if (ckbLienShown) ckbLienShown->setChecked(true);
-    if (page_ == MaintPage::Insurance) {
-    }
     state_.SetLoading(false);
     state_.StartNew(page_ != MaintPage::Lienholder);
     if (page_ == MaintPage::Lienholder) lien_.StartNew();
@@ -337,22 +328,39 @@ QVariantMap TfRecordMaint::Values() const {
     return v;
 }
 
-bool TfRecordMaint::SaveClick() {
-    const auto codeExists = [](const QString& code) {
-        return editorsDb().scalar("SELECT COUNT(*) FROM Lien WHERE LienCode = ?", {code}).toInt() > 0;
-    };
+bool TfRecordMaint::CodeFree() {
+    if (page_ == MaintPage::Owner) return true;
+    QLineEdit* box = Edit(page_ == MaintPage::Lienholder ? "LienCode" : "Code");
+    const QString code = box->text().trimmed();
+    QString holder;
     if (page_ == MaintPage::Lienholder) {
-        const LienCodeRules::SaveCheck check = lien_.CheckSave(Edit("LienCode")->text(), codeExists);
-        if (check == LienCodeRules::SaveCheck::TooShort) {
-            plat::ui().showMessage("Lien code should not be less than 5");
-            return false;
-        }
-        if (AllValid() && check == LienCodeRules::SaveCheck::Duplicate) {
-            plat::ui().showMessage("Lien code already used", plat::MsgIcon::Error);
-            Edit("LienCode")->setFocus();
-            return false;
-        }
+        const LienCodeRules::SaveCheck check = lien_.CheckSave(box->text(), [this, &holder](const QString& c) {
+            holder = MaintView::LienholderOfCode(c, rowKey_);
+            return !holder.isEmpty();
+        });
+        if (check != LienCodeRules::SaveCheck::Duplicate) return true;
+        plat::ui().showMessage("Lien code already used by " + holder + " - Record not saved", plat::MsgIcon::Error);
+    } else {
+        // A code is one insurer's; a row that shared its code before keeps it
+        // while the code is not changed.
+        if (!NewRecord() && code == loaded_.value("Code").toString().trimmed()) return true;
+        holder = MaintView::InsurerOfCode(code, rowKey_);
+        if (holder.isEmpty()) return true;
+        plat::ui().showMessage("Insurance code " + code + " already used by " + holder + " - Record not saved",
+                               plat::MsgIcon::Error);
     }
+    box->setFocus();
+    return false;
+}
+
+bool TfRecordMaint::SaveClick() {
+    if (page_ == MaintPage::Lienholder &&
+        lien_.CheckSave(Edit("LienCode")->text(), [](const QString&) { return false; }) ==
+            LienCodeRules::SaveCheck::TooShort) {
+        plat::ui().showMessage("Lien code should not be less than 5");
+        return false;
+    }
+    if (AllValid() && !CodeFree()) return false;
     if (!AllValid()) {
         plat::ui().showMessage("Required fields not entered - Record not saved", plat::MsgIcon::Error);
         Edit("Name")->setFocus();
@@ -363,14 +371,13 @@ bool TfRecordMaint::SaveClick() {
         db::Table t(editorsDb(), Table());
         t.open();
         QVariantMap v = Values();
-        const bool isNew = key_.isEmpty();
-        if (isNew) {
+        if (NewRecord()) {
             t.append();
             if (page_ == MaintPage::Owner && v.value("State").toString().isEmpty()) v["State"] = "MD";
             for (auto it = v.begin(); it != v.end(); ++it)
                 t[it.key()].setValue(it.value());
         } else {
-            if (!LocateRow(t, key_, rowId_))
+            if (!LocateRow(t))
                 throw db::RecordChanged(true);
             // Refused when another station changed the row since it was shown.
             snapshot_.EditChecked(t);
@@ -379,20 +386,21 @@ bool TfRecordMaint::SaveClick() {
         }
         if (page_ != MaintPage::Owner) t["UserChanged"].setAsString("Y");
         t.post();
-        QVariantList key;
-        for (const QString& f : KeyFields())
-            key << t[f].value();
-        const qint64 rowId = page_ == MaintPage::Lienholder ? t["ID"].asInteger() : 0;
+        rowKey_ = t.bookmark().value;
         t.close();
         state_.Saved();
         if (page_ == MaintPage::Lienholder) lien_.Saved(v.value("LienCode").toString());
-        LoadByKey(key, rowId);
+        LoadRow();
         return true;
     } catch (const db::RecordChanged& refusal) {
         plat::ui().showMessage(MaintRowSnapshot::RefusalText(refusal), plat::MsgIcon::Error);
         state_.Saved();
-        if (refusal.deleted()) LoadByKey({});
-        else LoadByKey(key_, rowId_);
+        if (refusal.deleted()) {
+            rowKey_ = 0;
+            identity_.clear();
+        }
+        // The row as it is now (still the row the clerk chose, found by its key).
+        LoadRow();
         return false;
     } catch (const std::exception& e) {
         plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
@@ -401,8 +409,8 @@ bool TfRecordMaint::SaveClick() {
 }
 
 void TfRecordMaint::CancelClick() {
-    if (key_.isEmpty()) NewClick();
-    else LoadByKey(key_, rowId_);
+    if (NewRecord()) NewClick();
+    else LoadRow();
 }
 
 void TfRecordMaint::DeleteClick() {
@@ -412,10 +420,28 @@ void TfRecordMaint::DeleteClick() {
     if (plat::ui().ask(question, plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnNo) != plat::BtnYes)
         return;
     try {
-        db::Table t(editorsDb(), Table());
+        db::Database& d = editorsDb();
+        db::Transaction tx(d);
+        db::Table t(d, Table());
         t.open();
-        if (LocateRow(t, key_, rowId_)) t.deleteRecord();
+        if (!LocateRow(t)) {
+            plat::ui().showMessage(MaintView::DeleteRefusalText(MaintView::DeleteOutcome::Gone), plat::MsgIcon::Error);
+            accept();
+            return;
+        }
+        // Only the row as the clerk sees it: one another station changed
+        // meanwhile is shown again instead.
+        if (!snapshot_.Matches(t)) {
+            t.close();
+            tx.rollback();
+            plat::ui().showMessage(MaintView::DeleteRefusalText(MaintView::DeleteOutcome::Changed),
+                                   plat::MsgIcon::Error);
+            LoadRow();
+            return;
+        }
+        t.deleteRecord();
         t.close();
+        tx.commit();
         state_.Loaded();
         accept();
     } catch (const std::exception& e) {
@@ -466,9 +492,9 @@ void TfRecordMaint::LienCodeLeft() {
         [[fallthrough]];
     case LienCodeRules::Leave::LoadExisting: {
         const QString typed = code->text();
-        const qint64 rowId =
-            editorsDb().scalar("SELECT ID FROM Lien WHERE LienCode = ? ORDER BY rowid", {typed}).toLongLong();
-        LoadByKey({typed}, rowId);
+        rowKey_ = editorsDb().scalar("SELECT rowid FROM Lien WHERE LienCode = ? ORDER BY rowid", {typed}).toLongLong();
+        identity_.clear();
+        LoadRow();
         lien_.LoadedExisting(typed);
         return;
     }
@@ -480,7 +506,7 @@ bool TfRecordMaint::SaveNeededOnClose() const {
         return false;
     // A new record nothing was typed into is left without a save: an empty
     // page opens New at once, and the clerk must be able to leave it.
-    if (!key_.isEmpty())
+    if (!NewRecord())
         return true;
     for (const QString& f : fieldOrder_)
         if (f != "State" && f != "ExemptionNumber" && !edits_.value(f)->text().trimmed().isEmpty())
@@ -490,7 +516,7 @@ bool TfRecordMaint::SaveNeededOnClose() const {
 
 void TfRecordMaint::closeEvent(QCloseEvent* e) {
     if (SaveNeededOnClose()) {
-        if (page_ == MaintPage::Owner && key_.isEmpty() && AllValid()) {
+        if (page_ == MaintPage::Owner && NewRecord() && AllValid()) {
             plat::ui().showMessage("New owner information was not saved", plat::MsgIcon::Information);
         } else if (!SaveClick()) {
             e->ignore();
@@ -503,15 +529,6 @@ void TfRecordMaint::closeEvent(QCloseEvent* e) {
 void RunRecordEditor(MaintPage page, const QStringList& row, bool isNew, QWidget* owner) {
     TfRecordMaint editor(page, isNew ? QStringList() : row, owner);
     editor.exec();
-}
-
-void DeleteRecord(MaintPage page, const QStringList& row) {
-    db::Database& d = editorsDb();
-    if (page == MaintPage::Owner) d.execSql("DELETE FROM Owner WHERE Id = ?", {row.value(6).toLongLong()});
-    else if (page == MaintPage::Lienholder)
-        d.execSql("DELETE FROM Lien WHERE LienCode = ? AND Name = ? AND Address = ?",
-                  {row.value(0), row.value(1), row.value(2)});
-    else if (page == MaintPage::Insurance) d.execSql("DELETE FROM Insco WHERE Code = ?", {row.value(0)});
 }
 
 // ---- lienholder selection ---------------------------------------------------------------------

@@ -27,7 +27,7 @@ class Table;
 class TfRecordMaint : public QDialog {
     Q_OBJECT
 public:
-    // `row` is the view's row (empty for New).
+    // `row` is the view's row (empty for New); its row key names the row.
     TfRecordMaint(MaintPage page, const QStringList& row, QWidget* owner = nullptr);
 
     QLineEdit* Edit(const QString& field) const { return edits_.value(field); }
@@ -57,26 +57,32 @@ protected:
 
 private:
     void Build();
-    // Loads the row whose key fields hold `key` (empty: a new record); a
-    // lienholder also by its row id (0: unknown), see LocateRow.
-    void LoadByKey(const QVariantList& key, qint64 rowId = 0);
-    // The key that finds the row: Id of an owner, Code of an insurer, LienCode
-    // of a lienholder. Other fields (a name, an address) are no part of it: a
-    // row another station renamed is the same row, changed.
-    QStringList KeyFields() const;
-    // Puts `t` on the row of `key`; false when it is gone.
-    bool LocateRow(db::Table& t, const QVariantList& key, qint64 rowId) const;
+    // Loads the row rowKey_ names (or, when that row is gone, the one of the
+    // same identity); with neither, or when it is gone too, the form is empty
+    // for a new record.
+    void LoadRow();
+    // The fields that tell a row apart when its row key is gone (a reference
+    // update writes the insurers and lienholders anew): Id of an owner,
+    // Code and Name of an insurer, LienCode, Name and Address of a
+    // lienholder. Never used to choose between rows that share a code.
+    QStringList IdentityFields() const;
+    // Puts `t` on the row being edited; false when it is gone.
+    bool LocateRow(db::Table& t);
+    // Refuses a code another row holds, naming that row; true when the code
+    // may be saved.
+    bool CodeFree();
     void FieldChanged();
     void UpdateState();
     bool AllValid() const;
     QVariantMap Values() const;
     QString Table() const;
+    bool NewRecord() const { return rowKey_ <= 0; }
 
     MaintPage page_;
     QMap<QString, QLineEdit*> edits_;
     QStringList fieldOrder_;
-    QVariantList key_; // the key of the loaded row; empty for a new record
-    qint64 rowId_ = 0; // the loaded lienholder's ID (two may share a lien code)
+    qint64 rowKey_ = 0;   // the rowid of the row shown; 0 for a new record
+    QVariantMap identity_; // IdentityFields of the row shown
     QVariantMap loaded_;
     MaintRowSnapshot snapshot_;
     MaintEditorState state_;
@@ -85,8 +91,6 @@ private:
 
 // Runs the page's editor modally.
 void RunRecordEditor(MaintPage page, const QStringList& row, bool isNew, QWidget* owner);
-// Deletes the row of the page the view lists (owner, lienholder, insurer).
-void DeleteRecord(MaintPage page, const QStringList& row);
 
 // "Lienholder Maintenance Selection": every lienholder, searched and sorted
 // by one column, 16 rows at a time; a double click switches a lienholder

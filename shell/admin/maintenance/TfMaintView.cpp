@@ -274,7 +274,9 @@ void TfMaintView::DeleteClick() {
             if (plat::ui().ask("Delete selected record?", plat::MsgIcon::Confirmation, plat::BtnOk | plat::BtnCancel,
                                plat::BtnOk) != plat::BtnOk)
                 return;
-            DeleteRecord(MaintPage(page_), row);
+            if (const MaintView::DeleteOutcome outcome = MaintView::DeleteListedRow(page_, row);
+                outcome != MaintView::DeleteOutcome::Deleted)
+                plat::ui().showMessage(MaintView::DeleteRefusalText(outcome), plat::MsgIcon::Warning);
             Fill();
             return;
         }

@@ -12,13 +12,24 @@
 // the station lock "SUPPORTLOCK.LCK" (plat::StationLock), so two stations
 // counting at the same moment lose no wrong code. The end of a lock is kept
 // in UTC; stations sharing a root are expected to keep their clocks set.
-// Times come from the caller (plat::clock() in the program). Every operation
-// throws plat::IoError when the file or its lock cannot be used: the caller
-// then refuses the code (a count that cannot be kept opens nothing).
+// Times come from the caller (plat::clock() in the program).
+//
+// The file is read by the stations' rule for shared small files
+// (plat::StationLock::ReadSharedFile): never more than MaxFileBytes, never
+// through a link or a named pipe. No station can be locked out for longer
+// than LockSeconds by what lies there: a lock end further away than that (a
+// station writes now + LockSeconds) is cut back to LockSeconds from now, and
+// anything that is not a count file of this program (a folder, a named pipe,
+// a file too large) is replaced by a new count locked for LockSeconds, as
+// after five wrong codes: a count that was lost opens nothing early. Both
+// repairs are told to the caller, naming the file. Every operation throws
+// plat::IoError when the file or its lock cannot be used: the caller then
+// refuses the code (a count that cannot be kept opens nothing).
 class SupportPasswordAttempts {
 public:
     static constexpr int Limit = 5;
     static constexpr int LockSeconds = 60;
+    static constexpr qint64 MaxFileBytes = 4 * 1024;
     static constexpr const char* FileName = "SUPPORTLOCK.INI";
     static constexpr const char* LockFileName = "SUPPORTLOCK.LCK";
 
@@ -27,9 +38,11 @@ public:
     // The count of the program's data root.
     static SupportPasswordAttempts Station();
 
-    // Seconds the prompt stays locked at `now`; 0 when it is open.
-    int SecondsLocked(const QDateTime& now) const;
-    // When the present lock ends (invalid when there is none).
+    // Seconds the prompt stays locked at `now`: 0 when it is open, never more
+    // than LockSeconds. When the file had to be repaired first, `repaired`
+    // (when given) says what was found there and what was done.
+    int SecondsLocked(const QDateTime& now, QString* repaired = nullptr);
+    // When the present lock ends (invalid when there is none), as stored.
     QDateTime LockedUntil() const;
     // Wrong codes in a row so far.
     int WrongInARow() const;
@@ -38,10 +51,13 @@ public:
     // A right code: the count starts again.
     void Succeeded();
 
+    const QString& filePath() const { return file_; }
+
 private:
     struct Stored {
         int wrongInARow = 0;
         QDateTime lockedUntil; // UTC
+        QString damage;        // what lies at the path when it is no count file
     };
     Stored read() const;
     void write(const Stored& stored) const;

@@ -123,13 +123,18 @@ void TPasswordDlg::OKBtnClick() {
     }
     SupportPasswordAttempts attempts = SupportPasswordAttempts::Station();
     try {
-        if (const int seconds = attempts.SecondsLocked(now)) {
+        QString repaired;
+        if (const int seconds = attempts.SecondsLocked(now, &repaired)) {
+            if (!repaired.isEmpty())
+                MainWindow().LogError(QStringLiteral("Support password: ") + repaired);
             MainWindow().LogError(QStringLiteral("Support password: a code for user %1 was refused; the prompt is "
                                                  "locked until %2.")
                                       .arg(UserID->text(), LockEndText(attempts.LockedUntil())));
-            plat::ui().showMessage(
-                QStringLiteral("Too many wrong support passwords. Try again in %1 seconds.").arg(seconds),
-                plat::MsgIcon::Warning);
+            const QString again = QStringLiteral("Try again in %1 seconds.").arg(seconds);
+            plat::ui().showMessage(repaired.isEmpty()
+                                       ? QStringLiteral("Too many wrong support passwords. ") + again
+                                       : repaired + QLatin1Char('\n') + again,
+                                   plat::MsgIcon::Warning);
             Password->clear();
             return;
         }

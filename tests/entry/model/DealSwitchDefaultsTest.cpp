@@ -120,6 +120,38 @@ TEST_F(DealSwitchDefaultsTest, ComboDefaultsPerCompanyKind) {
     }
 }
 
+// NONE of the tax exemption and NO of the address change are items whose
+// code is empty: chosen, they stay chosen when their box is left (only a box
+// with nothing chosen is cleared), for a dealer and a salvage company alike.
+TEST_F(DealSwitchDefaultsTest, AnItemWithAnEmptyCodeStaysChosen) {
+    struct Case {
+        QChar company;
+        FieldId sender;
+        const char* shown;
+    };
+    for (const Case& c : {Case{u'D', F::mcbVehTaxExempt, "NONE"}, Case{u'D', F::mcbOwn1AddrChgNewSoundex, "NO"},
+                          Case{u'S', F::mcbOwn1AddrChgNewSoundex, "NO"}}) {
+        SCOPED_TRACE(ControlRegistry::nameOf(c.sender).toStdString() + " " + QString(c.company).toStdString());
+        controller_.reset();
+        session_.reset();
+        db::Database::dbCompany().execSql("delete from Regt");
+        db::Database::dbCompany().execSql("delete from Regt2");
+        deal("C1", "N");
+        make(c.company, {"C1"});
+        FieldModel& m = session_->model();
+        if (m.items(c.sender).isEmpty()) // the exemptions the vehicle page lists (not made here)
+            m.setItems(c.sender, {"NONE|", "INSURANCE COMPANY CLAIM|INSUR", "RENTAL VEHICLE|RENTAL"});
+        m.selectCode(c.sender, QString());
+        ASSERT_EQ(m.text(c.sender), c.shown);
+        session_->pageHooks().call(DealHook::ApplyComboDefault, c.sender);
+        EXPECT_EQ(m.text(c.sender), c.shown);
+        EXPECT_GE(m.index(c.sender), 0);
+        m.clear(c.sender);
+        session_->pageHooks().call(DealHook::ApplyComboDefault, c.sender);
+        EXPECT_EQ(m.index(c.sender), -1) << "nothing chosen stays so";
+    }
+}
+
 // A deal with one trade-in, then one without: the count follows each deal,
 // and the deal without stores no trade-in. The owner boxes of a title deal
 // are empty again on a renewal, whose pages hide them.

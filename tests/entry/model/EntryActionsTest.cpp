@@ -511,13 +511,23 @@ TEST_F(EntryActionsTest, PrintAndReprint) {
     deal("X4", "T", "X", {{"Lease2Sex", "4"}, {"TransStat", "0R"}, {"LienA1MiddleName", ""}});
     deal("Q\"1", "T", "N", {{"TransStat", "0R"}});
     deal("NA", "V", "N", {{"TransStat", "2R"}});
-    EntryActions& a = open({{"X5", 'T'}, {"X4", 'T'}, {"Q\"1", 'T'}, {"NA", 'V'}});
+    deal("XS", "T", "X", {{"Lease2Sex", "1"}, {"Lease2NameType", "5"}, {"TransStat", "0R"}, {"LienA1MiddleName", ""}});
+    EntryActions& a = open({{"X5", 'T'}, {"X4", 'T'}, {"Q\"1", 'T'}, {"NA", 'V'}, {"XS", 'T'}});
     const auto show = [this](const char* control) { session_->selectDeal(session_->list().indexOf(control)); };
     show("X5");
     a.actPrintExecute(EntryActions::PrintSender::ReprintTempTag);
     EXPECT_TRUE(ui_->texts().contains("Maximum number of reprints has been exceeded"));
     EXPECT_TRUE(services_.calls.filter("print").isEmpty());
     EXPECT_FALSE(a.PrintDropDown());
+    EXPECT_FALSE(a.ReprintOffered());
+
+    // A tag reported stolen is never reprinted.
+    show("XS");
+    EXPECT_FALSE(a.PrintDropDown());
+    EXPECT_FALSE(a.ReprintOffered());
+    a.actPrintExecute(EntryActions::PrintSender::ReprintTempTag);
+    EXPECT_TRUE(ui_->texts().contains("This temporary tag was reported stolen and cannot be reprinted."));
+    EXPECT_TRUE(services_.calls.filter("print").isEmpty());
 
     show("X4");
     EXPECT_TRUE(a.PrintDropDown());

@@ -93,6 +93,30 @@ TEST_F(RegEntryControllerTest, ActivationShowsTheRememberedDealOrTheFirst) {
     EXPECT_EQ(session_->currentControl(), "A1");
 }
 
+// A correction runs on the deal shown: whatever the list hands over while
+// the form is away, the corrected deal stays in the list and shown; without
+// a correction the form shows the first deal handed over.
+TEST_F(RegEntryControllerTest, ACorrectedDealStaysShownWhateverTheListHandsOver) {
+    for (const char* c : {"C1", "C2"})
+        deal(c, "P");
+    RegEntryController& c = make();
+    handOver({{"C2", 'P'}});
+    c.FormActivate();
+    ASSERT_EQ(session_->currentControl(), "C2");
+    c.setInCorrection(true);
+    c.FormDeactivate();
+    handOver({{"C1", 'P'}});
+    c.FormActivate();
+    EXPECT_EQ(session_->currentControl(), "C2");
+    EXPECT_EQ(session_->list().count(), 2);
+    c.setInCorrection(false);
+    c.FormDeactivate();
+    handOver({{"C1", 'P'}});
+    c.FormActivate();
+    EXPECT_EQ(session_->currentControl(), "C1");
+    EXPECT_EQ(session_->list().count(), 1);
+}
+
 TEST_F(RegEntryControllerTest, ActivationWithAnEmptyListLoadsNothingButRunsTheHooks) {
     RegEntryController& c = make();
     session_->pageHooks().setRecording(true);

@@ -66,6 +66,30 @@ TEST(TempTagRules, ExpirationByDealTypeAndNewStatus) {
     EXPECT_FALSE(TempTagPage::Expiration("X", QDate(), "").isValid());
 }
 
+// The expiration the group shows for a new status: computed while the deal
+// is unsent; on a sent tag only a reissue moves it (91 days from delivery),
+// any other status shows the expiration the tag was issued with.
+TEST(TempTagRules, ExpirationShownByDealStatusAndNewStatus) {
+    const QDate delivery(2026, 12, 1);
+    const QDate issued(2027, 1, 30);
+    struct Case {
+        const char* type;
+        const char* dealStatus;
+        const char* newStatus;
+        QDate shown;
+    };
+    const Case cases[] = {
+        {"X", "", "", QDate(2027, 1, 30)},   {"X", "I", "", QDate(2027, 1, 30)},
+        {"X", "O", "2", QDate(2027, 3, 2)},  {"XI", "N", "", QDate(2026, 12, 15)},
+        {"X", "T", "2", QDate(2027, 3, 2)},  {"X", "T", "8", issued},
+        {"X", "T", "5", issued},             {"X", "T", "", issued},
+        {"X", "P", "2", QDate(2027, 3, 2)},  {"X", "P", "8", issued},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TempTagPage::ExpirationShown(c.type, c.dealStatus, delivery, c.newStatus, issued), c.shown)
+            << c.type << " " << c.dealStatus << " " << c.newStatus;
+}
+
 TEST(TempTagRules, ValidatorsOfTheSixtyDayGroup) {
     struct Case {
         FieldId control;

@@ -212,8 +212,10 @@ TEST_F(VehicleDescriptionHandlers, ASalesPriceGivesTheEstimateWithinTheCompanyLi
     edit(F::ceTrade1Amt, [](FieldModel& fm) { fm.userText(F::ceTrade1Amt, "20.00"); });
     EXPECT_EQ(m.storage(F::ceVehTradein), "2000");
     EXPECT_EQ(m.storage(F::ceVehTaxAmount), "400");
-    // A price above the company's limit is refused and emptied.
-    ActiveCompany->MaxPrice = "5000000";
+    // A price above the company's limit (as company maintenance stores it)
+    // is refused and emptied.
+    db::Database::atPath(AppPaths->DataDir)
+        .execSql("UPDATE Company SET MaxPrice = ? WHERE CompanyId = ?", {"5000000", ActiveCompany->CompanyId});
     edit(F::ceVehSalesPrice, [](FieldModel& fm) { fm.userText(F::ceVehSalesPrice, "50000.01"); });
     EXPECT_EQ(m.storage(F::ceVehSalesPrice), "0");
     ASSERT_FALSE(ui_->texts().isEmpty());

@@ -150,7 +150,7 @@ protected:
             q.open();
             if (!q.isEmpty())
                 for (const QString& name : q.fieldNames())
-                    if (withMessages || !FeeEstimate::HostAnswerField(name))
+                    if (withMessages || !KeptDealRows::HostAnswerField(name))
                         row.insert((QByteArray(table) == "Regt2" ? "2." : "") + name, q[name].asString());
             q.close();
         }
@@ -240,6 +240,19 @@ TEST_F(FeeEstimateThroughTheHostTest, TempTagEstimatedAsNewIssueKeepsTheDealAsIt
     EXPECT_EQ(session_->snapshot().PlateTagCode.str(), "X");
     EXPECT_TRUE(navigationOn());
     EXPECT_TRUE(ui_->texts().filter("fee estimate").isEmpty()) << ui_->texts().join('\n').toStdString();
+}
+
+// A 60-day deal whose Maryland-licensed owner is named by the customer ID,
+// without names: the form asks no name of such an owner, and the host
+// answers its estimate with the fees, as it answers the deal itself.
+TEST_F(FeeEstimateThroughTheHostTest, AnOwnerNamedByTheCustomerIdWithoutNamesIsEstimated) {
+    addTempTag({{"Own1TimeState", "MD"}, {"OwnSupp1", "B400"}, {"Own1LastName", ""}, {"Own1FirstName", ""}});
+    FeeEstimate& estimate = open();
+    for (FieldId id : {FieldId::edOwn1FirstMiddleCompany, FieldId::edOwn1LastNameContinuation})
+        EXPECT_FALSE(session_->groups().invalidFields().contains(id)) << ControlRegistry::nameOf(id).toStdString();
+    estimate.btnEstimatedFeesClick();
+    EXPECT_EQ(decisions_.asked, QStringList{"fee X0000001"}) << dealValue(Control, "Msg1").toStdString();
+    EXPECT_EQ(dealValue(Control, "Msg1").mid(4, 1), "D") << dealValue(Control, "Msg1").toStdString();
 }
 
 TEST_F(FeeEstimateThroughTheHostTest, LienholdersFollowTheTableAndTheNumberChosen) {

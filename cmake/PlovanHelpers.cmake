@@ -60,7 +60,8 @@ endfunction()
 
 # plovan_test_suite(<name> [LINKS ...])
 # One GoogleTest executable of every .cpp in the calling folder, run headless.
-# Each test case becomes its own CTest test, listed when CTest runs.
+# Each test case becomes its own CTest test, listed when CTest runs, labelled
+# with the program's name (`ctest -L '^shell_tests$'`).
 function(plovan_test_suite name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -73,7 +74,7 @@ function(plovan_test_suite name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${discovery}
-    PROPERTIES TIMEOUT ${limit})
+    PROPERTIES TIMEOUT ${limit} LABELS ${name})
 endfunction()
 
 # plovan_forbid_includes(<target> <path prefix>...)

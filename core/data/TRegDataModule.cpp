@@ -7,7 +7,6 @@
 #include "core/config/TQELApplication.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
-#include "platform/db/SchemaOps.h"
 
 TRegDataModule* RegDataModule = nullptr;
 
@@ -188,30 +187,6 @@ void TRegDataModule::ListTemplates(QStringList& names, QList<int>& ids) {
     if (here.isValid())
         DefTemplateTbl.gotoBookmark(here);
 }
-
-bool TRegDataModule::BackupTable(const QString& folder, const QString& table, const QString& backup,
-                                 db::Table& cursor) {
-    Database& database = Database::atPath(folder);
-    try {
-        db::SchemaOps::dropTable(database, backup);
-        db::SchemaOps::copyTable(database, table, database, backup);
-    } catch (const db::Error& e) {
-        plat::ui().showMessage("Unable to back up " + table + ": " + e.message() + ". The table was left as it was.",
-                               plat::MsgIcon::Error);
-        return false;
-    }
-    const bool wasOpen = cursor.active();
-    cursor.emptyTable();
-    if (wasOpen)
-        cursor.refresh();
-    return true;
-}
-
-bool TRegDataModule::BackupInsco() { return BackupTable(AppPaths->DataDir, "Insco", "InscoBackup", InsTbl); }
-
-bool TRegDataModule::BackupMake() { return BackupTable(AppPaths->TblsDir, "Make", "MakeBackup", MakeTbl); }
-
-bool TRegDataModule::BackupLien() { return BackupTable(AppPaths->DataDir, "Lien", "LienBackup", LienTbl); }
 
 void TRegDataModule::EnsureFavoriteColumns() {
     for (const char* table : {"Lien.db", "Insco.db"})

@@ -105,13 +105,6 @@ public:
     // Appends every template's description with its id.
     void ListTemplates(QStringList& names, QList<int>& ids);
 
-    // ---- reference-table backups ---------------------------------------------------
-    // Keeps a copy of the table (InscoBackup, MakeBackup, LienBackup) and empties
-    // it. A copy that fails leaves the table untouched and says so.
-    bool BackupInsco();
-    bool BackupMake();
-    bool BackupLien();
-
     // ---- code texts ---------------------------------------------------------------
     static QString StatusText(const QString& status);
     // The status as the deal lists and the entry form show it: StatusText,
@@ -204,7 +197,6 @@ private:
     void DealBeforeDelete(db::DataSet& ds);
     void DealAfterDelete(db::DataSet& ds);
     void EnsureFavoriteColumns();
-    bool BackupTable(const QString& folder, const QString& table, const QString& backup, db::Table& cursor);
     // Opens `query` with `lines` and bound `params`, runs `read` over it, closes it.
     void RunQuery(db::Query& query, const QStringList& lines, const QVariantList& params,
                   const std::function<void(db::Query&)>& read);

@@ -2,11 +2,35 @@
 
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+// The tests' data roots are temporary folders. Every SQLite commit waits
+// until the disk has the data, which makes the database-heavy tests spend
+// most of their time waiting for the disk (three stations reserving 3,000
+// items: 13 s on disk, 2 s in memory) and slows every other test on a
+// loaded machine. Nothing is gained by the disk for folders thrown away, so
+// unless the one who runs the tests chose a temporary folder, they go to the
+// memory file system when it has room (a container's is often 64 MB).
+void tempFoldersInMemory() {
+    constexpr const char* kMemoryFolder = "/dev/shm";
+    constexpr unsigned long long kRoomNeeded = 2ULL << 30;
+    struct statvfs fs {};
+    if (qEnvironmentVariableIsSet("TMPDIR") || ::access(kMemoryFolder, W_OK | X_OK) != 0 ||
+        ::statvfs(kMemoryFolder, &fs) != 0 || (unsigned long long)fs.f_bavail * fs.f_frsize < kRoomNeeded)
+        return;
+    qputenv("TMPDIR", kMemoryFolder);
+}
+
+} // namespace
 
 // Every suite runs under a QApplication on the offscreen platform, with the
 // stand-in host there to be made as in the program.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    tempFoldersInMemory();
     InstallHostStandIn();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

@@ -13,7 +13,6 @@
 #include "printing/reports/TqrTagReturn.h"
 #include "printing/dealdocuments/TqrTagReturnReceipt.h"
 #include "printing/printers/ReportError.h"
-#include "printing/engine/ReportRenderer.h"
 
 #include <QDate>
 #include <QDir>
@@ -538,26 +537,5 @@ TEST_F(CompleteReports, SavedReportsGoToThePrinterFolderAndReplayPageForPage) {
         ASSERT_EQ(previews_.shown.size(), 1);
         EXPECT_EQ(previews_.shown[0].pageCount(), direct.pageCount()) << int(kind);
         EXPECT_EQ(stableTexts(previews_.shown[0].pages[0]), stableTexts(direct.pages[0])) << int(kind);
-    }
-}
-
-// Writes page 1 of each form as a picture for a reviewer's look.
-TEST_F(CompleteReports, PagesRenderForALook) {
-    const QString folder = qEnvironmentVariable("PLOVAN_DEALDOC_PNG");
-    if (folder.isEmpty()) GTEST_SKIP() << "set PLOVAN_DEALDOC_PNG to a folder to write the pictures";
-    QDir().mkpath(folder);
-    hub_->ReportDay = "20261210";
-    done("00000001", "N", "REGT").set("Msg1", feeLine(183900)).insert();
-    done("00000002", "SR", "RENC").insert();
-    tagReturn("00000003", "REGT").coOwner("MARY", "", "SMITH").insert();
-    const std::pair<TReportKind, const char*> kinds[] = {{rkComplete, "Complete"},
-                                                         {rkCompleteSalvage, "CompleteSalvage"},
-                                                         {rkTagReturn, "TagReturn"},
-                                                         {rkTagReturnReceipt, "TagReturnReceipt"}};
-    for (const auto& [kind, name] : kinds) {
-        setCompanyType(kind == rkCompleteSalvage ? dealfixture::Salvage : dealfixture::Dealer);
-        selectDeals(kind == rkTagReturn || kind == rkTagReturnReceipt ? "PlateTagCode = 'CP'"
-                                                                      : "PlateTagCode <> 'CP'");
-        ReportRenderer::writePng(preview(kind), 0, folder + "/" + name + ".png", 100);
     }
 }

@@ -4,6 +4,7 @@
 // of certificates, the sides of the renewal notice, and the values of the pull
 // ticket and the MVA receipt by element name in the prepared pages.
 #include "DealFixture.h"
+#include "PrintoutCheck.h"
 
 #include "platform/Clock.h"
 #include "printing/hub/TVR1BPrintForm.h"
@@ -468,20 +469,24 @@ TEST_F(DealDocuments, ReceiptSavesIntoTheDaysReportFolder) {
     EXPECT_EQ(saved.pages[1].textsOf("qrdcntNum"), QStringList{"D2"});
 }
 
-// One PNG a form, written for a person to look at once (not compared).
-TEST_F(DealDocuments, PagesRenderForALook) {
-    const QString folder = qEnvironmentVariable("PLOVAN_DEALDOC_PNG");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set PLOVAN_DEALDOC_PNG to a folder to write the pictures";
-    QDir().mkpath(folder);
+// Page 1 of each document as printed, against its reviewed reference (its
+// texts are checked by PrintoutValuesTest): the laser certificate (with the
+// co-owner), the renewal notice, the pull ticket (its date of printing
+// blanked), the MVA receipt and the certificate on pre-printed stock.
+TEST_F(DealDocuments, PrintedPagesMatchTheirReferences) {
     Settings->SetLaserRegCert(true);
     hub_->RenewalSides = 2;
     const std::pair<TReportKind, const char*> kinds[] = {
         {rkRegCert, "RegCert2011"}, {rkRenewal, "Renewal"}, {rkPullTicket, "PullTicket"}, {rkMVAReceipt, "MVAReceipt"}};
-    for (const auto& [kind, name] : kinds) {
-        const PreparedReport r = previewDeal(kind, DealBuilder("D1").coOwner("MARY", "", "SMITH"));
-        ReportRenderer::writePng(r, 0, folder + "/" + name + ".png", 100);
+    for (const auto& [kind, reference] : kinds) {
+        SCOPED_TRACE(reference);
+        const PrintoutCheck check(previewDeal(kind, DealBuilder("D1").coOwner("MARY", "", "SMITH")),
+                                  kind == rkPullTicket ? QStringList{"qrsDate"} : QStringList{});
+        ASSERT_GE(check.pageCount(), 1);
+        EXPECT_TRUE(check.matchesReference(0, reference));
     }
     Settings->SetLaserRegCert(false);
-    ReportRenderer::writePng(previewDeal(rkRegCert, DealBuilder("D1")), 0, folder + "/RegCert.png", 100);
+    const PrintoutCheck check(previewDeal(rkRegCert, DealBuilder("D1")));
+    ASSERT_GE(check.pageCount(), 1);
+    EXPECT_TRUE(check.matchesReference(0, "RegCert"));
 }

@@ -4,6 +4,7 @@
 // edge, no two texts overlapping), the form pictures, and the dispatcher's
 // copies, printers and prompts.
 #include "DealFixture.h"
+#include "PrintoutCheck.h"
 
 #include "host/ReportServices.h"
 #include "host/workflow/transmit/ReplyHandling.h"
@@ -20,7 +21,6 @@
 #include "printing/stockforms/TqrVR9.h"
 #include "printing/engine/ReportRenderer.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <poppler-qt6.h>
@@ -671,19 +671,20 @@ TEST_F(StateForms, TransmitSelectionsReadTheirDealsVehicleTypes) {
     services.CloseReportQuery();
 }
 
-TEST_F(StateForms, PagesRenderForALook) {
-    const QString folder = qEnvironmentVariable("PLOVAN_STATEFORM_PNG");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set PLOVAN_STATEFORM_PNG to a folder to write the pictures";
-    QDir().mkpath(folder);
+// Page 1 of each form as printed over its sample picture, against its
+// reviewed reference (its texts are checked by PrintoutValuesTest).
+TEST_F(StateForms, PrintedPagesMatchTheirReferences) {
     const std::pair<TReportKind, const char*> kinds[] = {
         {rkVR9, "VR9"},          {rkVR18, "VR18"},         {rkVR3, "VR3"},
         {rkVR28Salvage, "VR28"}, {rkVR18Salvage, "VR18S"}, {rkTitle, "TitleApplication"},
         {rkSalvageCertificate, "SalvageCertificate"},
     };
-    for (const auto& [kind, name] : kinds)
-        ReportRenderer::writePng(previewDeal(kind, fullDeal("P1").plateTagCode("LG")), 0,
-                                 folder + "/" + name + ".png", 100);
+    for (const auto& [kind, reference] : kinds) {
+        SCOPED_TRACE(reference);
+        const PrintoutCheck check(previewDeal(kind, fullDeal("P1").plateTagCode("LG")));
+        ASSERT_GE(check.pageCount(), 1);
+        EXPECT_TRUE(check.matchesReference(0, reference));
+    }
 }
 
 // ---- the printing after a transmit -------------------------------------------------------

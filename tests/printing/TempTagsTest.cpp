@@ -11,7 +11,6 @@
 #include "printing/printers/ReportError.h"
 #include "printing/engine/ReportRenderer.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <poppler-qt6.h>
@@ -483,19 +482,6 @@ TEST_F(TempTags, PrintedPagesThroughPrintoutCheck) {
             }
         EXPECT_GT(black, px.width() * px.height() / 2);
         EXPECT_GT(white, px.width() * px.height() / 50);
-    }
-}
-
-// One PNG a kind, written for a person to look at (not compared).
-TEST_F(TempTags, PagesRenderForALook) {
-    const QString folder = qEnvironmentVariable("PLOVAN_TEMPTAG_PNG");
-    if (folder.isEmpty()) GTEST_SKIP() << "set PLOVAN_TEMPTAG_PNG to a folder to write the pictures";
-    QDir().mkpath(folder);
-    for (TReportKind kind :
-         {rk60dayTempTagAuto, rk60dayTempTagMC, rkInTransitAuto, rkInTransitMC, rkTempRegistration}) {
-        const bool mc = kind == rk60dayTempTagMC || kind == rkInTransitMC;
-        ReportRenderer::writePng(previewDeal(kind, mc ? motorcycle("D1") : car("D1")), 0,
-                                 folder + QStringLiteral("/kind%1.png").arg(kind), 100);
     }
 }
 

@@ -121,6 +121,44 @@ TEST_F(ReferenceUpdatesTest, MakeAndLienLoadFromTheShippedDataAndMergePrivateLie
     EXPECT_EQ(rows(AppPaths->TblsDir, "Make"), makes);
 }
 
+// Each load keeps the rows it replaces in the table's backup (InscoBackup,
+// MakeBackup, LienBackup); a table whose backup cannot be made is left as it
+// was, the log says so and the type is tried again on the next run.
+TEST_F(ReferenceUpdatesTest, EachLoadKeepsTheReplacedRowsInItsBackupTable) {
+    db::Database& data = db::Database::atPath(AppPaths->DataDir);
+    data.execSql("insert into Insco (Code, Name) values ('99999', 'OLD MUTUAL')");
+    data.execSql("insert into Lien (Name, LienCode) values ('OLD BANK', '999999')");
+    writeFile(appData_ + "QelFiles_j.ini",
+              "[QelFileTypes]\r\nFileTypeCount=1\r\nFileType1=Insurance\r\n"
+              "[Insurance]\r\nSourceFileName=InsuranceCompanies.txt\r\nTargetFileName=InsuranceCompanies.txt\r\n"
+              "DataModuleTableName=InsTbl\r\n[Insurance_Fields]\r\nFieldCount=2\r\n"
+              "Field1=Insurance_Code\r\nField2=Insurance_Name\r\n"
+              "[Insurance_Code]\r\nStartsAt=1\r\nLength=5\r\nIsKeyValue=1\r\n"
+              "[Insurance_Name]\r\nStartsAt=6\r\nLength=30\r\n");
+    publish("InsuranceCompanies.txt", "25178STATE FARM MUTUAL AUTO INS CO \r\n22063GOVERNMENT EMPLOYEES INS CO  \r\n", 1);
+    runData();
+    EXPECT_EQ(data.scalar("select group_concat(Code) from (select Code from Insco order by Code)").toString(),
+              "22063,25178")
+        << log().toStdString();
+    EXPECT_EQ(data.scalar("select group_concat(Code) from InscoBackup").toString(), "99999");
+
+    publishSample(2);
+    runData();
+    EXPECT_EQ(data.scalar("select group_concat(LienCode) from LienBackup").toString(), "999999");
+    EXPECT_EQ(data.scalar("select count(*) from Lien where LienCode = '999999'").toInt(), 0);
+    EXPECT_EQ(rows(AppPaths->TblsDir, "MakeBackup"), 0); // Make was empty before
+
+    // No Make table: its backup fails, nothing is loaded or stamped.
+    db::SchemaOps::dropTable(db::Database::atPath(AppPaths->TblsDir), "Make");
+    const QString stamp = descriptor("Make", "SourceFileDateTime");
+    publishSample(3);
+    runData();
+    EXPECT_TRUE(log().contains("The Make table was left as it was")) << log().toStdString();
+    EXPECT_EQ(descriptor("Make", "SourceFileDateTime"), stamp);
+    EXPECT_EQ(db::Database::atPath(AppPaths->TblsDir).canonicalTableName("Make"), QString());
+    EXPECT_EQ(descriptor("Lien", "SourceFileDateTime"), HostStandIn::HttpDate(at(3)));
+}
+
 TEST_F(ReferenceUpdatesTest, OneLineFileSaysRowAndAFailedDownloadStillRecordsTheStamp) {
     publishSample(1);
     publish("MakeCodes.txt", "HOND HONDAHONDA              \r\n", 1);

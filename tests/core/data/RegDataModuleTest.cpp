@@ -95,23 +95,6 @@ TEST_F(RegDataModuleTest, TemplateRules) {
     EXPECT_EQ(module_->CurrentTemplateId(), 3);
 }
 
-TEST_F(RegDataModuleTest, BackupsKeepACopyAndEmptyTheTable) {
-    module_->InsTbl.open();
-    module_->InsTbl.append();
-    module_->InsTbl["Code"].setAsString("GEICO");
-    module_->InsTbl.post();
-    EXPECT_TRUE(module_->BackupInsco());
-    EXPECT_EQ(module_->InsTbl.recordCount(), 0);
-    auto& data = db::Database::atPath(AppPaths->DataDir);
-    EXPECT_EQ(data.scalar("select Code from InscoBackup").toString(), "GEICO");
-
-    // No Make table in TBLS: the backup fails, says so, and changes nothing.
-    db::SchemaOps::dropTable(db::Database::atPath(AppPaths->TblsDir), "Make");
-    ui_->clear();
-    EXPECT_FALSE(module_->BackupMake());
-    EXPECT_EQ(ui_->texts().size(), 1);
-}
-
 TEST_F(RegDataModuleTest, EmptyRegtComm) {
     auto& comm = module_->RegCommTbl;
     addDeal(comm, {{"Control", "A"}});

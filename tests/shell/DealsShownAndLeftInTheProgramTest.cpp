@@ -20,8 +20,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "tests/shell/EntryWindowKeys.h"
-#include "tests/shell/ProgramClerk.h"
-#include "tests/shell/RunningProgram.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QApplication>
 #include <QComboBox>

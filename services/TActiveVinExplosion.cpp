@@ -67,10 +67,15 @@ TActiveVinExplosion::~TActiveVinExplosion() {
 
 void TActiveVinExplosion::DecodeVIN(const QString& vin) {
     const QString trimmed = vin.trimmed();
-    if (useQelDecoder_)
+    if (useQelDecoder_) {
         qelVinDecoder_->SetVIN(trimmed);
-    else if (vinDecoder_)
-        vinDecoder_->SetVIN(trimmed);
+    } else if (vinDecoder_) {
+        try {
+            vinDecoder_->SetVIN(trimmed);
+        } catch (const EDLLLoadError&) {
+            // Its data could not be loaded (said in the error log): as without a decoder.
+        }
+    }
 }
 
 void TActiveVinExplosion::OnGetVinInfo(TQelPolkVIN& sender) {

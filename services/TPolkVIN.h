@@ -17,6 +17,12 @@ public:
     TPolkVIN();
     // The same over another data folder (with trailing "/").
     explicit TPolkVIN(const QString& dataFolder);
+    // The same without waiting for the data: they load on a thread of their
+    // own (VinDecoder::LoadInBackground) and the first decode waits for them,
+    // with the busy cursor. That decode raises the EDLLLoadError, once
+    // written to the error log, when they cannot be loaded.
+    struct InBackground {};
+    TPolkVIN(const QString& dataFolder, InBackground);
 
     // The request; longer values are cut to 1, 5, 2 and 17 characters.
     QString VehType;
@@ -37,6 +43,10 @@ public:
     void DecodeCurrent(TPolkDecodeRec& rec);
 
 private:
+    // The loaded decoder (waited for when it loads in the background).
+    const VinDecoder& library();
+
     QString currentPath_;
     std::shared_ptr<const VinDecoder> library_;
+    bool failureLogged_ = false;
 };

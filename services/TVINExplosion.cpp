@@ -1,5 +1,6 @@
 #include "services/TVINExplosion.h"
 
+#include "core/config/TQELApplication.h"
 #include "platform/CiPath.h"
 #include "platform/IoError.h"
 #include "services/VinCheckDigit.h"
@@ -94,6 +95,9 @@ TVINExplosion::TVINExplosion() = default;
 
 TVINExplosion::TVINExplosion(const QString& dataFolder) : polk_(dataFolder) {}
 
+TVINExplosion::TVINExplosion(TPolkVIN::InBackground)
+    : polk_(AppPaths ? AppPaths->PolkDir : QString(), TPolkVIN::InBackground{}) {}
+
 void TVINExplosion::DecodeVIN(const QString& vin) {
     polk_.VehVIN = vin.left(17);
     TPolkDecodeRec rec;
@@ -136,7 +140,12 @@ void InstallVinServices(TVINExplosion* decoder) {
         TPolkVIN& polk = decoder->Polk();
         polk.VehVIN = vin.left(17);
         TPolkDecodeRec rec;
-        polk.DecodeCurrent(rec);
+        try {
+            polk.DecodeCurrent(rec);
+        } catch (const EDLLLoadError&) {
+            result.checkDigitValid = VinCheckDigitValid(vin); // as without a decoder
+            return result;
+        }
         result.checkDigitValid = VinCheckDigitValid(rec.VIN.isEmpty() ? vin : rec.VIN);
         result.make = rec.Make.trimmed();
         result.body = rec.Body.trimmed();

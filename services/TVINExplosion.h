@@ -52,6 +52,10 @@ public:
     // Raises EDLLLoadError when the decoder library cannot be loaded.
     TVINExplosion();
     explicit TVINExplosion(const QString& dataFolder);
+    // Over the program's POLK folder, its data loading on a thread of their
+    // own: a decode before they are there waits for them, and raises
+    // EDLLLoadError when they cannot be loaded (TPolkVIN::InBackground).
+    explicit TVINExplosion(TPolkVIN::InBackground);
 
     TReturnInfo ReturnInfo() const { return polk_.ReturnInfo; }
     void SetReturnInfo(TReturnInfo value) { polk_.ReturnInfo = value; }
@@ -95,7 +99,8 @@ void PolkLookUp(TVinLookupSource* source, const QString& notTableMessage, const 
                 QString& value, bool& found);
 
 // Registers the host layer's VIN decode (host/VinServices.h) over `decoder`
-// (not owned; it must outlive the registration). Without a decoder only the
-// check digit is tested. The uninstall removes the registration.
+// (not owned; it must outlive the registration). Without a decoder, or when
+// its data cannot be loaded, only the check digit is tested. The uninstall
+// removes the registration.
 void InstallVinServices(TVINExplosion* decoder);
 void UninstallVinServices();

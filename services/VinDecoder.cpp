@@ -6,10 +6,17 @@
 #include "services/TPolkRecords.h"
 #include "services/VinCheckDigit.h"
 
+#include "platform/UiServices.h"
+
+#include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QMap>
 #include <QStringList>
-#include <QDebug>
+#include <QThread>
+#include <QThreadPool>
+#include <chrono>
+#include <future>
 #include <mutex>
 
 namespace {
@@ -19,9 +26,32 @@ std::mutex& loadMutex() {
     return m;
 }
 
-QMap<QString, std::shared_ptr<const VinDecoder>>& loaded() {
-    static QMap<QString, std::shared_ptr<const VinDecoder>> map;
+// A folder's decoder, loaded or loading (the future is ready once loaded),
+// and whether the log was told what the load had to say.
+struct LoadedDecoder {
+    struct Outcome {
+        std::shared_ptr<const VinDecoder> decoder;
+        QString note;
+    };
+    // The entry of a load that `reading` will finish.
+    static LoadedDecoder Starting(std::promise<Outcome>& reading) {
+        static quint64 serials = 0; // under loadMutex()
+        return {reading.get_future().share(), ++serials, false};
+    }
+    std::shared_future<Outcome> outcome;
+    quint64 serial = 0; // which load: the map may have a newer one
+    bool noted = false;
+};
+
+// Guarded by loadMutex().
+QMap<QString, LoadedDecoder>& loaded() {
+    static QMap<QString, LoadedDecoder> map;
     return map;
+}
+
+bool loadWaitsOnGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 void putText(QByteArray& buffer, int pos, int width, const QString& value) {
@@ -192,12 +222,7 @@ VinDecoder VinDecoder::Parse(const QString& text, QStringList* errors) {
     return decoder;
 }
 
-std::shared_ptr<const VinDecoder> VinDecoder::Load(const QString& folder) {
-    std::lock_guard lock(loadMutex());
-    auto& map = loaded();
-    const auto found = map.constFind(folder);
-    if (found != map.constEnd())
-        return *found;
+std::shared_ptr<const VinDecoder> VinDecoder::Read(const QString& folder, QString& note) {
     QFile file(plat::ciPath(folder + QLatin1String(DataFileName)));
     auto decoder = std::make_shared<VinDecoder>();
     if (file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -209,18 +234,94 @@ std::shared_ptr<const VinDecoder> VinDecoder::Load(const QString& folder) {
         if (codes.open(QIODevice::ReadOnly | QIODevice::Text))
             decoder->codes_ = ParseVpicCodes(QString::fromUtf8(codes.readAll()));
         else
-            logInfo(QStringLiteral("VIN decoder: %1 is missing; vPIC makes and bodies get no program codes")
-                        .arg(folder + QLatin1String(CodesFileName)));
+            note = QStringLiteral("VIN decoder: %1 is missing; vPIC makes and bodies get no program codes")
+                       .arg(folder + QLatin1String(CodesFileName));
     } else if (!decoder->patterns_.isEmpty()) {
         // Said once per folder and process: the decoder stays loaded.
-        logInfo(QStringLiteral("VIN decoder: the vPIC database is not available (%1); decoding from the small data "
-                               "set %2 (run scripts/setup.sh to install the database)")
-                    .arg(why, QLatin1String(DataFileName)));
+        note = QStringLiteral("VIN decoder: the vPIC database is not available (%1); decoding from the small data "
+                              "set %2 (run scripts/setup.sh to install the database)")
+                   .arg(why, QLatin1String(DataFileName));
     }
     if (!decoder->vpic_ && decoder->patterns_.isEmpty())
         return nullptr;
-    map.insert(folder, decoder);
     return decoder;
+}
+
+std::shared_ptr<const VinDecoder> VinDecoder::Load(const QString& folder) {
+    std::unique_lock lock(loadMutex());
+    auto& map = loaded();
+    LoadedDecoder entry;
+    if (const auto found = map.constFind(folder); found != map.constEnd()) {
+        entry = *found;
+        lock.unlock();
+    } else {
+        // Nobody loads it: loaded here, on the caller's thread.
+        std::promise<LoadedDecoder::Outcome> reading;
+        entry = LoadedDecoder::Starting(reading);
+        map.insert(folder, entry);
+        lock.unlock();
+        try {
+            LoadedDecoder::Outcome outcome;
+            outcome.decoder = Read(folder, outcome.note);
+            reading.set_value(outcome);
+        } catch (...) {
+            reading.set_exception(std::current_exception());
+        }
+    }
+    if (entry.outcome.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        // Loading on another thread: the clerk sees the program is busy.
+        const bool gui = loadWaitsOnGuiThread();
+        if (gui)
+            plat::ui().setBusy(true);
+        entry.outcome.wait();
+        if (gui)
+            plat::ui().setBusy(false);
+    }
+    LoadedDecoder::Outcome result;
+    bool failed = false;
+    try {
+        result = entry.outcome.get();
+    } catch (...) {
+        failed = true;
+    }
+    lock.lock();
+    const auto found = map.find(folder);
+    const bool current = found != map.end() && found->serial == entry.serial;
+    QString note;
+    if (current && !found->noted) {
+        found->noted = true;
+        note = result.note;
+    }
+    // Nothing loaded is not kept: the next call looks at the files again.
+    if (current && (failed || !result.decoder))
+        map.erase(found);
+    lock.unlock();
+    if (failed)
+        entry.outcome.get(); // the reason, raised here
+    if (!note.isEmpty())
+        logInfo(note);
+    return result.decoder;
+}
+
+void VinDecoder::LoadInBackground(const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    std::lock_guard lock(loadMutex());
+    auto& map = loaded();
+    if (map.contains(folder))
+        return;
+    auto reading = std::make_shared<std::promise<LoadedDecoder::Outcome>>();
+    map.insert(folder, LoadedDecoder::Starting(*reading));
+    // The global pool is waited for when the application ends.
+    QThreadPool::globalInstance()->start([reading, folder] {
+        try {
+            LoadedDecoder::Outcome outcome;
+            outcome.decoder = Read(folder, outcome.note);
+            reading->set_value(outcome);
+        } catch (...) {
+            reading->set_exception(std::current_exception());
+        }
+    });
 }
 
 std::shared_ptr<const VinDecoder> VinDecoder::Shared() {

@@ -16,6 +16,9 @@
 // answers from the small data file "VINDATA.TXT" of the same folder (format
 // described at the top of that file) and says so once in the log. The loaded
 // data never changes, so one decoder serves every thread; loading is guarded.
+// Reading the database takes a second or two: the program starts it on a
+// thread of its own (LoadInBackground) and whoever needs the decoder first
+// waits for it there.
 class VinDecoder {
 public:
     static constexpr char DataFileName[] = "VINDATA.TXT";
@@ -62,11 +65,18 @@ public:
 
     // The decoder of the data in `folder` (with trailing "/"), loaded once
     // per folder: the vPIC database when present, else the data file;
-    // nullptr when neither holds anything.
+    // nullptr when neither holds anything. While the folder loads on another
+    // thread, waits for it (on the GUI thread with the busy cursor).
     static std::shared_ptr<const VinDecoder> Load(const QString& folder);
+    // Starts loading the decoder of `folder` on a thread of the global
+    // thread pool, unless it is loaded or loading already; returns at once.
+    // The loading thread opens its own read-only connection to the
+    // database, reads it and closes it; it touches no Qt object.
+    static void LoadInBackground(const QString& folder);
     // The decoder of the program's POLK folder (AppPaths->PolkDir).
     static std::shared_ptr<const VinDecoder> Shared();
-    // Forgets loaded decoders (tests, or after the data files changed).
+    // Forgets loaded decoders (tests, or after the data files changed); a
+    // load still running on another thread is left to finish unused.
     static void Unload();
 
     // The model year of VIN character 10 within 2000-2029; 0 for others.
@@ -97,6 +107,9 @@ public:
     const QList<Pattern>& Patterns() const { return patterns_; }
 
 private:
+    // Reads the folder's data; `note` is what the log is to be told.
+    static std::shared_ptr<const VinDecoder> Read(const QString& folder, QString& note);
+
     std::shared_ptr<const VpicDecoder> vpic_;
     VpicCodes codes_;
     QList<Pattern> patterns_;

@@ -1,6 +1,7 @@
-// Registration list benchmark: TfrmReglist::RefreshList over 20,000 deals of
-// a company, and as the baseline a raw sqlite3 read of the same columns of the
-// same file in the same run. The target is at most three times the baseline.
+// Registration list benchmark: TfrmReglist::RefreshList reading all 20,000
+// deals of a company again, and as the baseline a raw sqlite3 read of the same
+// columns of the same file in the same run. The target is at most three times
+// the baseline.
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
@@ -84,10 +85,18 @@ Company& company() {
     return c;
 }
 
+// The list read whole again, as after another station wrote the file: every
+// deal read and built, only the rows that differ changed (none here). A
+// transaction rolled back in between tells the list its rows may be stale.
 void BM_RefreshList(benchmark::State& state) {
     Company& c = company();
     TfrmReglist list;
+    list.RefreshList();
+    db::Database& deals = db::Database::atPath(TCompany::FolderOf(1));
     for (auto _ : state) {
+        state.PauseTiming();
+        { db::Transaction undone(deals); }
+        state.ResumeTiming();
         list.RefreshList();
         benchmark::DoNotOptimize(list.model->rowCount());
     }

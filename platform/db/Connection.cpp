@@ -10,6 +10,8 @@
 #include <QTime>
 #include <QFile>
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <chrono>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -322,6 +324,9 @@ Connection::Connection(const QString& filePath, int busyTimeoutMs) : file_(fileP
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_handler(db_, &Connection::onBusy, this);
+    static quint64 serials = 0;
+    serial_ = ++serials;
+    sqlite3_preupdate_hook(db_, &Connection::onPreUpdate, this);
     // The first statements read the file: a damaged file, a folder that cannot
     // be written or a full disk show here, and are told by the file's name.
     const int prc = sqlite3_exec(db_,
@@ -616,6 +621,56 @@ qint64 Connection::dataVersion(bool fresh)
     dataVersion_ = st.step() ? st.int64(0) : 0;
     dataVersionAt_ = now;
     return dataVersion_;
+}
+
+void Connection::onPreUpdate(void* self, sqlite3*, int op, const char* database, const char* table, qint64 before,
+                             qint64 after)
+{
+    if (std::strcmp(database, "main") != 0)
+        return;
+    auto* c = static_cast<Connection*>(self);
+    std::string name(table);
+    for (char& ch : name)
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    RowLog& log = c->rowLogs_[name];
+    const quint64 at = ++c->logPosition_;
+    // A new row has only its new id, a deleted one only its old one.
+    if (op != SQLITE_INSERT)
+        log.rows.emplace_back(at, before);
+    if (op != SQLITE_DELETE && (op != SQLITE_UPDATE || after != before))
+        log.rows.emplace_back(at, after);
+    if (log.rows.size() > RowLogLimit) {
+        log.rows.clear();
+        log.cutAt = at;
+    }
+}
+
+Connection::ChangeMark Connection::changeMark()
+{
+    return {serial_, globalVersion_, dataVersion(true), logPosition_};
+}
+
+bool Connection::rowsChangedSince(const QString& lowerName, const ChangeMark& mark, std::vector<qint64>& ids)
+{
+    ids.clear();
+    if (mark.connection != serial_ || mark.structure != globalVersion_ || mark.dataVersion != dataVersion(true))
+        return false;
+    const auto found = rowLogs_.find(lowerName.toStdString());
+    if (found == rowLogs_.end())
+        return true;
+    const RowLog& log = found->second;
+    if (log.cutAt > mark.position)
+        return false;
+    // The log is in position order: the entries after the mark are its tail.
+    auto from = std::upper_bound(log.rows.begin(), log.rows.end(), mark.position,
+                                 [](quint64 position, const std::pair<quint64, qint64>& entry) {
+                                     return position < entry.first;
+                                 });
+    for (; from != log.rows.end(); ++from)
+        ids.push_back(from->second);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,10 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -96,6 +100,29 @@ public:
     // unless `fresh`.
     qint64 dataVersion(bool fresh = false);
 
+    // ---- rows changed, for readers that keep what they read ----
+    // Every row this connection inserts, updates or deletes is logged by
+    // table through SQLite's pre-update hook, whatever statement changed it
+    // (the hook also makes a DELETE of a whole table go row by row, so no
+    // row escapes it). A reader that keeps rows takes a mark when it reads
+    // and asks afterwards which rows changed since: what it must read again.
+    struct ChangeMark {
+        quint64 connection = 0; // which connection: none (0) never matches
+        quint64 structure = 0;  // the structure version (bumpAll) when taken
+        qint64 dataVersion = 0; // PRAGMA data_version when taken
+        quint64 position = 0;   // the log's position when taken
+    };
+    ChangeMark changeMark();
+    // The ids of the rows of table `lowerName` inserted, updated or deleted
+    // since `mark` (each once, ascending). False when that cannot be told:
+    // the mark is another connection's, another connection (another station)
+    // committed to the file, the structure changed or a transaction was
+    // rolled back (bumpAll), or the log no longer reaches back to the mark
+    // (RowLogLimit rows of the table changed since): every row is to be read
+    // again.
+    bool rowsChangedSince(const QString& lowerName, const ChangeMark& mark, std::vector<qint64>& ids);
+    static constexpr std::size_t RowLogLimit = 4096;
+
 private:
     friend class Stmt;
     friend class BusyWaitEnd;
@@ -121,6 +148,8 @@ private:
     // The side file's turn mark: changed by each waiter that got the lock.
     static quint64 turnMark(int fd);
     void markTurnTaken();
+    static void onPreUpdate(void* self, sqlite3* db, int op, const char* database, const char* table,
+                            qint64 before, qint64 after);
     // The side file's descriptor, -1 when it is not open: a waiter makes it
     // (`create`); a committer only opens it once some station has waited.
     int waitFile(bool create);
@@ -139,6 +168,15 @@ private:
     quint64 globalVersion_ = 1;
     qint64 dataVersion_ = 0;
     qint64 dataVersionAt_ = -1; // ms of the monotonic clock
+    // The rows changed per table (lower-case name): (log position, row id);
+    // `cutAt` is the position up to which entries were dropped.
+    struct RowLog {
+        std::vector<std::pair<quint64, qint64>> rows;
+        quint64 cutAt = 0;
+    };
+    std::unordered_map<std::string, RowLog> rowLogs_;
+    quint64 logPosition_ = 0;
+    quint64 serial_ = 0;
 };
 
 // The next number of an autoinc field that is not the table's rowid (kept in

@@ -907,6 +907,37 @@ void Table::walk(const QStringList& fields, const std::function<bool()>& visit)
     TableCursor& c = *c_;
     ensureSnap(c);
     const std::vector<qint64> ids = c.ids; // the rows when the walk starts
+    walkIds(ids, false, fields, visit);
+}
+
+void Table::walkRows(const std::vector<qint64>& ids, const QStringList& fields, const std::function<bool()>& visit)
+{
+    requireBrowse();
+    sync(true);
+    walkIds(ids, true, fields, visit);
+}
+
+RowChangeMark Table::changeMark()
+{
+    requireBrowse();
+    const Connection::ChangeMark m = c_->conn->changeMark();
+    return {c_->lname, m.connection, m.structure, m.dataVersion, m.position};
+}
+
+bool Table::rowsChangedSince(const RowChangeMark& mark, std::vector<qint64>& ids)
+{
+    requireBrowse();
+    ids.clear();
+    if (mark.table != c_->lname)
+        return false;
+    return c_->conn->rowsChangedSince(c_->lname, {mark.connection, mark.structure, mark.dataVersion, mark.position},
+                                      ids);
+}
+
+void Table::walkIds(const std::vector<qint64>& ids, bool checked, const QStringList& fields,
+                    const std::function<bool()>& visit)
+{
+    TableCursor& c = *c_;
     const int n = int(fields_.size());
     std::vector<int> cols;
     std::vector<char> listed(size_t(n), 0);
@@ -930,6 +961,11 @@ void Table::walk(const QStringList& fields, const std::function<bool()>& visit)
     for (int k = 1; k < WalkBlock; ++k)
         sql += QStringLiteral(",?");
     sql += QLatin1Char(')');
+    // Rows named by the caller pass the cursor's own conditions too (the
+    // snapshot of a plain walk already did).
+    const bool where = checked && !c.where.isEmpty();
+    if (where)
+        sql += QStringLiteral(" AND (") + c.where.mid(QStringLiteral(" WHERE ").size()) + QLatin1Char(')');
     std::vector<FieldType> types;
     for (int i : cols)
         types.push_back(c.def.fields[i].type);
@@ -974,6 +1010,8 @@ void Table::walk(const QStringList& fields, const std::function<bool()>& visit)
             sqlite3_stmt* s = st.get();
             for (int k = 0; k < WalkBlock; ++k)
                 sqlite3_bind_int64(s, k + 1, ids[start + size_t(k < count ? k : 0)]);
+            for (int k = 0; where && k < c.whereParams.size(); ++k)
+                st.bind(WalkBlock + k + 1, c.whereParams[k]);
             while (st.step()) {
                 const qint64 id = st.int64(0);
                 const auto at = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, -1));

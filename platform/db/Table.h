@@ -78,6 +78,16 @@ public:
 void addRowWriteListener(RowWriteListener* listener);
 void removeRowWriteListener(RowWriteListener* listener);
 
+// Where a table's rows stood when a reader read them (Table::changeMark),
+// for asking later which rows changed since.
+struct RowChangeMark {
+    QString table;          // lower-case name
+    quint64 connection = 0; // none: never matches
+    quint64 structure = 0;
+    qint64 dataVersion = 0;
+    quint64 position = 0;
+};
+
 // A navigational cursor over one table of a database (see DataSet for the
 // cursor, editing and event rules).
 //
@@ -164,6 +174,24 @@ public:
     // is refused (db::Error, ErrorCode::State).
     void walk(const QStringList& fields, const std::function<bool()>& visit);
     static constexpr int WalkBlock = 500;
+    // The same walk over the rows of `ids` (in that order) that exist and
+    // pass the filter, range and master link: a reader that keeps rows reads
+    // again only those that changed.
+    void walkRows(const std::vector<qint64>& ids, const QStringList& fields, const std::function<bool()>& visit);
+    // The id of the current row (the SQLite rowid; -1 none), also inside a walk.
+    qint64 rowId() const { return curId_; }
+
+    // ---- rows changed since a read --------------------------------------------------
+    // A mark of the rows as they stand now: taken before a read, it lets
+    // rowsChangedSince name what changed after it.
+    RowChangeMark changeMark();
+    // The ids of the rows inserted, updated or deleted since `mark` by this
+    // process, whatever wrote them (a cursor, SQL, another window), each once
+    // and ascending. False when that cannot be told, and every row is to be
+    // read again: the mark is of another table or connection, another
+    // station wrote the file since, its structure changed, a transaction was
+    // rolled back, or too many rows changed to be logged.
+    bool rowsChangedSince(const RowChangeMark& mark, std::vector<qint64>& ids);
 
     // ---- whole table --------------------------------------------------------------
     // Deletes every row (of the whole table, not just the filtered ones); no
@@ -198,6 +226,10 @@ private:
     void tellRowWritten(qint64 id, const std::vector<QVariant>& row, const std::vector<bool>& changed);
     // Switches to the order of an index name or of fields, re-reading the rows.
     void applyOrder(const QString& indexName, const QStringList& indexFields);
+    // The walk over `ids`; with `checked`, the rows are read only when they
+    // pass the cursor's WHERE (filter, range, master link).
+    void walkIds(const std::vector<qint64>& ids, bool checked, const QStringList& fields,
+                 const std::function<bool()>& visit);
 
     QString tableName_;
     QString indexName_;

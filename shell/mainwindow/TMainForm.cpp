@@ -672,11 +672,9 @@ void TMainForm::CreateSharedObjects() {
     InstallDocPagePrint();
     // The stand-in image service keeps its bundles beside the host stand-in's files.
     DefaultWebServiceStandIn().SetDocumentStoreFolder(HostStandInFolder() + QStringLiteral("/DocImages"));
-    try {
-        VINExplosionMn = std::make_unique<TVINExplosion>();
-    } catch (const EDLLLoadError& e) {
-        LogError(e.message());
-    }
+    // The VIN database loads on a thread of its own: the windows do not wait
+    // for it, the first decode does.
+    VINExplosionMn = std::make_unique<TVINExplosion>(TPolkVIN::InBackground{});
     QelVINExplosionMn = std::make_unique<TQelVINExplosion>();
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };
     InstallRegistrationList();

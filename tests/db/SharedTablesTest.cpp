@@ -460,3 +460,96 @@ TEST_F(DbTest, APostExpectingTheValueShownIsRefusedOnlyForAFieldAnotherStationCh
     window.post();
     EXPECT_EQ(stored("Name"), "window");
 }
+
+// A reader keeps rows and asks which changed since it read them: every way
+// this process writes a row (a cursor's post and delete, SQL, a whole-table
+// delete) names exactly the rows written, each once; what the log cannot
+// tell (another station's commit, a rolled back transaction, more rows than
+// it keeps) says "read everything again". walkRows reads just those rows,
+// passing over the deleted and the filtered out.
+TEST_F(DbTest, RowsChangedSinceAReadNameExactlyTheRowsWritten)
+{
+    makeKeyed("Deal");
+    makeKeyed("Other");
+    db::Table t(base(), "Deal");
+    t.open();
+    QHash<QString, qint64> idOf;
+    t.walk({"Code"}, [&] {
+        idOf.insert(t["Code"].asString(), t.rowId());
+        return true;
+    });
+    ASSERT_EQ(idOf.size(), 5);
+    std::vector<qint64> ids;
+
+    db::RowChangeMark mark = t.changeMark();
+    ASSERT_TRUE(t.rowsChangedSince(mark, ids));
+    EXPECT_TRUE(ids.empty());
+    // A post through another cursor, SQL, a delete, a new row, another table.
+    db::Table other(base(), "Deal");
+    other.open();
+    ASSERT_TRUE(other.locate("Code", "B"));
+    other.edit();
+    other["Name"].setAsString("changed");
+    other.post();
+    base().execSql("update Deal set Qty = 9 where Code = ? or Code = ?", {"D", "B"});
+    ASSERT_TRUE(other.locate("Code", "E"));
+    other.deleteRecord();
+    other.append();
+    other["Code"].setAsString("F");
+    other.post();
+    base().execSql("update Other set Qty = 1");
+    ASSERT_TRUE(t.rowsChangedSince(mark, ids));
+    const qint64 newId = base().scalar("select rowid from Deal where Code = 'F'").toLongLong();
+    std::vector<qint64> wanted{idOf["B"], idOf["D"], idOf["E"], newId};
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(ids, wanted);
+    QStringList read;
+    t.walkRows(ids, {"Code", "Qty"}, [&] {
+        read << t["Code"].asString() + t["Qty"].asString();
+        return true;
+    });
+    EXPECT_EQ(read, (QStringList{"B9", "D9", "F"}));
+    t.setFilter("Qty > ?", {0});
+    read.clear();
+    t.walkRows(ids, {"Code"}, [&] {
+        read << t["Code"].asString();
+        return true;
+    });
+    EXPECT_EQ(read, (QStringList{"B", "D"}));
+    t.setFilter(QString());
+
+    // A whole table emptied names every row.
+    mark = t.changeMark();
+    base().execSql("delete from Deal");
+    ASSERT_TRUE(t.rowsChangedSince(mark, ids));
+    EXPECT_EQ(ids.size(), 5u);
+
+    // Another station's commit, a rollback, a flood of rows, another table's mark.
+    mark = t.changeMark();
+    {
+        Station station(folder, "Other", "A");
+        ASSERT_TRUE(station.started());
+        ASSERT_EQ(station("locate"), "at");
+        ASSERT_EQ(station("edit"), "editing");
+        ASSERT_EQ(station("set Name elsewhere"), "set");
+        ASSERT_EQ(station("post"), "posted");
+    }
+    EXPECT_FALSE(t.rowsChangedSince(mark, ids));
+    mark = t.changeMark();
+    {
+        db::Transaction tx(base());
+        base().execSql("insert into Deal (Code) values ('G')");
+    }
+    EXPECT_FALSE(t.rowsChangedSince(mark, ids));
+    mark = t.changeMark();
+    {
+        db::Transaction tx(base());
+        for (int i = 0; i < 5000; ++i) // more rows than the log keeps
+            base().execSql("insert into Deal (Code) values (?)", {QStringLiteral("N%1").arg(i)});
+        tx.commit();
+    }
+    EXPECT_FALSE(t.rowsChangedSince(mark, ids));
+    db::Table others(base(), "Other");
+    others.open();
+    EXPECT_FALSE(t.rowsChangedSince(others.changeMark(), ids));
+}

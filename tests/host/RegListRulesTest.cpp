@@ -146,6 +146,7 @@ TEST(RegListRowBuilder, DeliveryDaysOfStoredDates) {
         {"20240309", "03/09/2024", "   1"}, {"20240229", "02/29/2024", "  10"}, {"20230229", "02/29/2023", "   0"},
         {"2024031", "03/1/2024", "   0"},   {"2024-3-1", "-3/-1/2024", "   0"}, {"20241310", "13/10/2024", "   0"},
         {"00000101", "01/01/0000", "   0"}, {"20240310X", "03/10/2024", "   0"},
+        {"2024 1 5", " 1/ 5/2024", "   0"}, {"2024+1+5", "+1/+5/2024", "   0"}, {"", "", "   0"},
     };
     for (const auto& c : cases) {
         TRegListDeal d = deal("C1");
@@ -153,6 +154,10 @@ TEST(RegListRowBuilder, DeliveryDaysOfStoredDates) {
         const TRegListRow row = TRegListRowBuilder::Build(d, "Incomplete", 0, Today);
         EXPECT_EQ(row.sub[3], c.shown) << c.stored;
         EXPECT_EQ(row.sub[9], c.days) << c.stored;
+        // The Delivery column sorts by the day of the date it shows, taken
+        // once when the row is built.
+        const QDate shown = QDate::fromString(row.sub[3], "MM/dd/yyyy");
+        EXPECT_EQ(row.deliveryDay, shown.isValid() ? shown.toJulianDay() : 0) << c.stored;
     }
 }
 

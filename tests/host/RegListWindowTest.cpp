@@ -17,8 +17,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -520,3 +522,153 @@ TEST_F(RegListWindowTest, RegisteredAsChildKindZero) {
 }
 
 } // namespace
+
+namespace {
+
+// One station working on one deal row, in a process of its own.
+class OtherStation {
+public:
+    OtherStation(const QString& control) {
+        p_.start(testing_support::testProgramDir() + "/db_test_helper",
+                 {"station", TCompany::FolderOf(1), "Regt", "Control", control});
+        p_.waitForStarted(20000);
+    }
+    ~OtherStation() {
+        p_.write("quit\n");
+        if (!p_.waitForFinished(10000)) p_.kill();
+    }
+    QString operator()(const QString& command) {
+        p_.write((command + '\n').toLocal8Bit());
+        while (!p_.canReadLine())
+            if (!p_.waitForReadyRead(20000)) return "no answer";
+        return QString::fromLocal8Bit(p_.readLine()).trimmed();
+    }
+
+private:
+    QProcess p_;
+};
+
+} // namespace
+
+// The list keeps its rows between activations and reads again only the deals
+// written since: after every kind of write (the entry form's save through the
+// table layer, SQL, deletions, new deals, another station's save and delete,
+// more writes than the change log keeps, a rolled back transaction), every
+// header sort and the filter on and off, the list shows exactly what a list
+// built afresh from the table shows, row for row and in the same order. An
+// activation with nothing written changes no row at all; one with one deal
+// saved changes that row only.
+TEST_F(RegListWindowTest, KeptRowsShowWhatAListBuiltAfreshShows) {
+    const char* statuses = "IPTNRJOX";
+    for (int i = 0; i < 40; ++i)
+        deal(QString("D%1").arg(i, 3, 10, QChar('0')), QString(statuses[i % 8]), i % 3 == 0 ? "X" : "LR",
+             i % 7 == 0 ? "" : QString("2024%1%2").arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 27, 2, 10, QChar('0')),
+             {{"Own1LastName", QString("OWNER %1").arg(i % 5)}, {"Lease2NameType", i % 6 == 0 ? "7" : "1"}});
+    TfrmReglist& list = openInArea();
+    list.Activated();
+    const auto rowsOf = [](const TfrmReglist& l) {
+        std::vector<TRegListRow> rows;
+        for (int r = 0; r < l.model->rowCount(); ++r) rows.push_back(l.model->rowAt(r));
+        return rows;
+    };
+    // What a list built afresh shows, in the table's order or sorted as the list.
+    const auto afresh = [&](bool sorted) {
+        std::vector<TRegListRow> rows;
+        {
+            TfrmReglist fresh;
+            fresh.RefreshList();
+            if (sorted) fresh.model->sortRows(list.sortColumn(), list.sortDirection());
+            rows = rowsOf(fresh);
+        }
+        return rows;
+    };
+    // The list as it comes back to the front (or as it stands) against that.
+    const auto same = [&](const char* after, bool activated = true) {
+        if (activated) list.Activated();
+        const std::vector<TRegListRow> shown = rowsOf(list);
+        const std::vector<TRegListRow> wanted = afresh(activated);
+        ASSERT_EQ(shown.size(), wanted.size()) << after;
+        for (std::size_t r = 0; r < shown.size(); ++r)
+            ASSERT_TRUE(shown[r] == wanted[r]) << after << ": row " << r << " shows " << shown[r].control().toStdString()
+                                               << " instead of " << wanted[r].control().toStdString();
+    };
+    db::Database& company = db::Database::dbCompany();
+    db::Table form(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+    form.open();
+    const auto save = [&](const QString& control, const QString& field, const QString& value) {
+        ASSERT_TRUE(form.locate("Control", control));
+        form.edit();
+        form[field].setAsString(value);
+        form.post();
+    };
+
+    // Nothing written: no row of the list changes.
+    {
+        QSignalSpy reset(list.model, &QAbstractItemModel::modelReset);
+        QSignalSpy layout(list.model, &QAbstractItemModel::layoutChanged);
+        QSignalSpy changed(list.model, &QAbstractItemModel::dataChanged);
+        QSignalSpy moved(list.model, &QAbstractItemModel::rowsMoved);
+        list.Activated();
+        EXPECT_EQ(reset.size() + layout.size() + changed.size() + moved.size(), 0);
+        // One deal saved: its row alone.
+        save("D005", "Own1LastName", "ANN");
+        list.Activated();
+        EXPECT_EQ(reset.size() + layout.size(), 0);
+        ASSERT_EQ(changed.size(), 1);
+        EXPECT_EQ(list.model->rowAt(changed.first().at(0).toModelIndex().row()).control(), "D005");
+    }
+    same("a deal saved");
+    save("D007", "TransactionStatus", "T");
+    save("D008", "NotaryDate", "20230101");
+    same("a status and a date saved");
+    company.execSql("update Regt set Own1LastName = 'AARON' where Control in ('D010', 'D011')");
+    company.execSql("delete from Regt where Control = 'D012'");
+    deal("D100", "I", "LR", "20240615");
+    same("SQL, a deletion and a new deal");
+    for (int column : {int(rcName), int(rcDelivery), int(rcName), int(rcType), int(rcStatus)}) {
+        clicks::clickHeader(&list, column);
+        save("D013", "Own1LastName", QString("OWNER %1").arg(column));
+        same("a header sort");
+    }
+    {
+        OtherStation station("D014");
+        ASSERT_EQ(station("locate"), "at");
+        ASSERT_EQ(station("edit"), "editing");
+        ASSERT_EQ(station("set TransactionStatus P"), "set");
+        ASSERT_EQ(station("post"), "posted");
+    }
+    same("another station's save");
+    {
+        OtherStation station("D015");
+        ASSERT_EQ(station("locate"), "at");
+        ASSERT_EQ(station("delete"), "deleted");
+    }
+    same("another station's delete");
+    {
+        db::Transaction tx(company);
+        for (int i = 0; i < 5000; ++i)
+            company.execSql("update Regt set Plate = ? where Control = 'D016'", {QString("P%1").arg(i)});
+        tx.commit();
+    }
+    same("more writes than the log keeps");
+    {
+        db::Transaction tx(company);
+        company.execSql("update Regt set Plate = 'GONE' where Control = 'D017'");
+    }
+    same("a rolled back transaction");
+    {
+        db::Transaction tx(company);
+        for (int i = 0; i < 80; ++i)
+            company.execSql("update Regt set NotaryDate = ? where Control = ?",
+                            {QString("2022%1").arg(1001 + i), QString("D%1").arg(i % 40, 3, 10, QChar('0'))});
+        tx.commit();
+    }
+    same("many deals written");
+    clicks::clickButton(list.cbxTempTagsOnly);
+    ASSERT_TRUE(list.cbxFilter->isChecked());
+    save("D018", "Own1LastName", "WHILE FILTERED");
+    clicks::clickButton(list.cbxTempTagsOnly);
+    ASSERT_FALSE(list.cbxFilter->isChecked());
+    same("the filter off", false); // in the table's order, as the filter leaves it
+    same("the filter on and off");
+}

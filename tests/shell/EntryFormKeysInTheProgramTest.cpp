@@ -401,6 +401,9 @@ TEST(EntryFormKeysInTheProgram, KeysInTheNewDealDialogNeverReachTheDealBehind) {
         QPointer<TRegNewForm> form(newDeal);
         // Its own timer: a key wrongly taken may bring up another modal window.
         QTimer::singleShot(0, form, [&, form] {
+            // The clerk types once the dialog is the active window: until
+            // then the display sends every key to the window behind it.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
             QTest::keyClick(form->ControlNumberBox, Qt::Key_D, Qt::AltModifier);
             QTest::keyClick(form->ControlNumberBox, Qt::Key_K, Qt::AltModifier);
             if (RegEntryWindow* entry = RegEntryWindow::Instance())

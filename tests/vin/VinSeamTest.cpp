@@ -2,10 +2,14 @@
 
 #include "core/config/TQELApplication.h"
 #include "host/VinServices.h"
+#include "platform/UiServices.h"
 #include "services/TVINExplosion.h"
+#include "services/VinDecoder.h"
 #include "tests/common/TestSupport.h"
 #include "tests/vin/FallbackPolk.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -79,3 +83,62 @@ TEST_F(VinSeam, WithoutTheLibraryOnlyTheCheckDigitCounts) {
 }
 
 } // namespace
+
+namespace {
+
+// The program's UI as far as the busy cursor goes: how often it was shown and taken away.
+class BusyCountingUi : public plat::ScriptedUi {
+public:
+    void setBusy(bool busy) override {
+        ++(busy ? shown : taken);
+        ScriptedUi::setBusy(busy);
+    }
+    int shown = 0, taken = 0;
+};
+
+} // namespace
+
+// Start-up loads the VIN database on a thread of its own: a VIN decoded
+// before the load ended waits for it, with the busy cursor, and decodes
+// exactly as when the database was there from the start.
+TEST_F(VinSeam, ADecodeBeforeTheDatabaseIsLoadedWaitsForItWithTheBusyCursor) {
+    AppPaths->PolkDir = testing_support::programDir() + "/POLK/"; // with the vPIC database
+    ASSERT_TRUE(QFile::exists(AppPaths->PolkDir + VpicDecoder::DatabaseFileName)) << "run scripts/setup.sh";
+    TVINExplosion ready; // the database read the plain way, first
+    InstallVinServices(&ready);
+    const VinDecodeResult wanted = DecodeVin("1HGCM82633A004352");
+    ASSERT_EQ(wanted.make, "HOND");
+
+    VinDecoder::Unload();
+    BusyCountingUi ui;
+    plat::setUi(&ui);
+    TVINExplosion loading(TPolkVIN::InBackground{}); // returns at once; the database loads meanwhile
+    InstallVinServices(&loading);
+    const VinDecodeResult decoded = DecodeVin("1HGCM82633A004352");
+    plat::setUi(nullptr);
+    EXPECT_EQ(decoded.make, wanted.make);
+    EXPECT_EQ(decoded.body, wanted.body);
+    EXPECT_EQ(decoded.year, wanted.year);
+    EXPECT_EQ(decoded.status, wanted.status);
+    EXPECT_TRUE(decoded.decoded);
+    // Reading 75 MB takes far longer than the step from the start to the decode.
+    EXPECT_EQ(ui.shown, 1);
+    EXPECT_EQ(ui.taken, 1);
+}
+
+// Data that cannot be loaded: the decode goes on as without a decoder (the
+// check digit only) and the error log says why, once.
+TEST_F(VinSeam, DataThatCannotBeLoadedDecodeAsWithoutADecoder) {
+    QTemporaryDir empty;
+    AppPaths->PolkDir = empty.path() + "/";
+    TVINExplosion missing(TPolkVIN::InBackground{});
+    InstallVinServices(&missing);
+    for (int i = 0; i < 2; ++i) {
+        const VinDecodeResult r = DecodeVin("1HGCM82633A004352");
+        EXPECT_FALSE(r.decoded);
+        EXPECT_TRUE(r.checkDigitValid);
+        EXPECT_TRUE(r.make.isEmpty());
+    }
+    const QString log = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "Error.log"));
+    EXPECT_EQ(log.count("Unable to load RLPOLK.DLL"), 1) << log.toStdString();
+}

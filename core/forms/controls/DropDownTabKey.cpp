@@ -5,8 +5,12 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-DropDownTabKey::DropDownTabKey(QComboBox* box) : QObject(box), box_(box) {
-    box->view()->installEventFilter(this);
+DropDownTabKey::DropDownTabKey(QComboBox* box) : QObject(box), box_(box) {}
+
+void DropDownTabKey::watchList() {
+    if (watching_) return;
+    watching_ = true;
+    box_->view()->installEventFilter(this);
 }
 
 bool DropDownTabKey::eventFilter(QObject* watched, QEvent* event) {

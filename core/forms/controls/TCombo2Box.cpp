@@ -11,7 +11,7 @@ TCombo2Box::TCombo2Box(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::activated, this, [this](int) { SlotGuard::run([this] { emit changed(); }); });
-    new DropDownTabKey(this);
+    tabKey_ = new DropDownTabKey(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         SlotGuard::run([this, &text] {
             if (charCase_ != ecNormal) {
@@ -41,6 +41,7 @@ void TCombo2Box::showEvent(QShowEvent* event) {
 }
 
 void TCombo2Box::showPopup() {
+    tabKey_->watchList(); // the list is made when it first opens
     if (view())
         view()->setMinimumWidth(droppedWidth_ != -1 ? droppedWidth_ : 0);
     QComboBox::showPopup();

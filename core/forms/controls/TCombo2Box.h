@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QComboBox>
+
+class DropDownTabKey;
 #include <QStringList>
 #include <functional>
 
@@ -60,4 +62,5 @@ private:
     QString delimiter_ = QStringLiteral("|");
     QStringList list_;
     bool loaded_ = false;
+    DropDownTabKey* tabKey_ = nullptr;
 };

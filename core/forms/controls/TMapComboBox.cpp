@@ -39,9 +39,8 @@ private:
 
 TMapComboBox::TMapComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
-    setItemDelegate(new MapItemDelegate(this));
     connect(this, &QComboBox::activated, this, [this](int) { SlotGuard::run([this] { emit changed(); }); });
-    new DropDownTabKey(this);
+    tabKey_ = new DropDownTabKey(this);
 }
 
 void TMapComboBox::setDisplayMappedCode(bool on) {
@@ -59,6 +58,9 @@ void TMapComboBox::SetDroppedWidth(int width) {
 }
 
 void TMapComboBox::showPopup() {
+    // The list is made when it first opens, not with the box.
+    if (!dynamic_cast<MapItemDelegate*>(view()->itemDelegate())) setItemDelegate(new MapItemDelegate(this));
+    tabKey_->watchList();
     if (droppedWidth_ != -1 && view())
         view()->setMinimumWidth(droppedWidth_);
     else if (view())

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QComboBox>
+
+class DropDownTabKey;
 #include <functional>
 
 // A drop-down list of coded choices: each item is "Description|CODE"; the
@@ -84,6 +86,7 @@ private:
     bool mapList_ = true;
     QString delimiter_ = QStringLiteral("|");
     bool loaded_ = false;
+    DropDownTabKey* tabKey_ = nullptr;
 
     // The box's size for its widest shown text, or `base` when it is sized
     // some other way.

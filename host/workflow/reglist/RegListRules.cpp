@@ -139,6 +139,9 @@ TRegListRow TRegListRowBuilder::Build(const TRegListDeal& deal, const QString& s
     s[8] = CurrencyText(eft);
     const QDate delivery = dateOfStorage(deal.notaryDate);
     const qint64 past = delivery.isValid() ? delivery.daysTo(today) : 0;
+    // The Delivery column's sort key: the shown date is the stored one's
+    // digits rearranged, so it is valid exactly when the stored one is.
+    row.deliveryDay = delivery.isValid() ? delivery.toJulianDay() : 0;
     s[9] = QString::number(past).rightJustified(4, QLatin1Char(' '));
     s[10] = deal.vehWeightOverride == QLatin1String("1")   ? QStringLiteral("Scan")
             : deal.vehWeightOverride == QLatin1String("2") ? QStringLiteral("Sent")
@@ -173,18 +176,12 @@ int sign(int v) {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
-qint64 deliveryDays(const QString& text) {
-    const QDate d = QDate::fromString(text, QStringLiteral("MM/dd/yyyy"));
-    return d.isValid() ? d.toJulianDay() : 0;
-}
-
 int compareDays(const TRegListRow& a, const TRegListRow& b) {
-    const qint64 x = deliveryDays(a.sub[3]);
-    const qint64 y = deliveryDays(b.sub[3]);
-    return x < y ? -1 : (x > y ? 1 : 0);
+    return a.deliveryDay < b.deliveryDay ? -1 : (a.deliveryDay > b.deliveryDay ? 1 : 0);
 }
 
 } // namespace
+
 
 int CompareRegListRows(const TRegListRow& a, const TRegListRow& b, int column, int direction) {
     int result = 0;
@@ -205,6 +202,12 @@ int CompareRegListRows(const TRegListRow& a, const TRegListRow& b, int column, i
         break;
     }
     return result * direction;
+}
+
+bool RegListRowBefore(const TRegListRow& a, const TRegListRow& b, int column, int direction) {
+    if (column >= 0)
+        if (const int result = CompareRegListRows(a, b, column, direction); result != 0) return result < 0;
+    return a.order < b.order;
 }
 
 namespace {

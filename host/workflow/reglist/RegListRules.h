@@ -34,11 +34,20 @@ inline constexpr int SubTransType = 12;
 inline constexpr int SubPlateTagCode = 13;
 
 // One row of the list: the caption (Status), fourteen sub-item texts and the
-// open temporary tag flag (drawn red).
+// open temporary tag flag (drawn red), with the keys it sorts by, taken once
+// when the row is built.
 struct TRegListRow {
     QString caption;
     std::array<QString, 14> sub;
     bool openTempTag = false;
+    // The delivery date as a day number (0 without a valid date).
+    qint64 deliveryDay = 0;
+    // The row's place in what it was read from: the deal's row id in the
+    // deal table (whose order is its insertion order), or its place in the
+    // filter's answer. Rows that sort equal keep this order.
+    qint64 order = 0;
+
+    bool operator==(const TRegListRow& other) const = default;
 
     // The text of visible column `column` (0 the caption).
     QString columnText(int column) const { return column == 0 ? caption : sub[std::size_t(column - 1)]; }
@@ -90,6 +99,10 @@ public:
 
 // Compares two rows by a visible column, multiplied by `direction` (+1/-1).
 int CompareRegListRows(const TRegListRow& a, const TRegListRow& b, int column, int direction);
+// Whether `a` comes before `b` in the list sorted by `column` and
+// `direction`: by CompareRegListRows, rows comparing equal in their `order`
+// (column -1: by `order` alone, the order they were read in).
+bool RegListRowBefore(const TRegListRow& a, const TRegListRow& b, int column, int direction);
 
 // The filter's query: SQL lines and the values bound to its "?" places.
 struct TRegFilterQuery {

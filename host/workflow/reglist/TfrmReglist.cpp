@@ -67,6 +67,8 @@ int reglistCompanyType() {
 
 // ---- model ----------------------------------------------------------------------------------
 
+TRegListModel::TRegListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
 int TRegListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(rows_.size());
 }
@@ -99,38 +101,140 @@ QVariant TRegListModel::headerData(int section, Qt::Orientation orientation, int
     return {};
 }
 
-void TRegListModel::setRows(std::vector<TRegListRow> rows) {
-    beginResetModel();
-    rows_.swap(rows);
-    endResetModel();
-    rows.clear();
-    spare_ = std::move(rows);
+void TRegListModel::tally(const TRegListRow& row, bool add) {
+    for (int c = 0; c < RegListVisibleColumns; ++c)
+        add ? set_.widths.add(c, row.columnText(c)) : set_.widths.remove(c, row.columnText(c));
 }
 
-std::vector<TRegListRow> TRegListModel::takeSpareRows() {
-    std::vector<TRegListRow> spare;
-    spare.swap(spare_);
-    return spare;
+void TRegListModel::swapRows(TRegListRowSet& set) {
+    beginResetModel();
+    std::swap(rows_, set.rows);
+    std::swap(set_.orderColumn, set.orderColumn);
+    std::swap(set_.orderDirection, set.orderDirection);
+    std::swap(set_.widths, set.widths);
+    endResetModel();
+}
+
+TRegListRowSet TRegListModel::emptySet() const {
+    TRegListRowSet set;
+    set.widths = set_.widths.emptyLike();
+    return set;
+}
+
+int TRegListModel::widestText(int column, const QFont& font) {
+    if (set_.widths.setFont(font))
+        for (const TRegListRow& row : rows_)
+            tally(row, true);
+    return set_.widths.widest(column);
 }
 
 void TRegListModel::replaceRowAt(int row, const TRegListRow& value) {
+    tally(rows_[std::size_t(row)], false);
     rows_[std::size_t(row)] = value;
+    tally(value, true);
     emit dataChanged(index(row, 0), index(row, RegListVisibleColumns - 1));
 }
 
 void TRegListModel::removeRowAt(int row) {
     beginRemoveRows({}, row, row);
+    tally(rows_[std::size_t(row)], false);
     rows_.erase(rows_.begin() + row);
     endRemoveRows();
+}
+
+int TRegListModel::placeOf(const TRegListRow& row, int skip) const {
+    const auto before = [&](const TRegListRow& other) {
+        return RegListRowBefore(other, row, set_.orderColumn, set_.orderDirection);
+    };
+    // The rows without `skip` are in order: the place is the count of those before `row`.
+    const auto first = rows_.begin();
+    const auto end = skip < 0 ? rows_.end() : first + skip;
+    const int ahead = int(std::partition_point(first, end, before) - first);
+    if (skip < 0 || ahead < skip) return ahead;
+    return skip + int(std::partition_point(first + skip + 1, rows_.end(), before) - (first + skip + 1));
+}
+
+void TRegListModel::moveRow(int from, int to) {
+    if (from == to) return;
+    // Qt counts the destination before the move.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    const auto at = rows_.begin();
+    if (to < from)
+        std::rotate(at + to, at + from, at + from + 1);
+    else
+        std::rotate(at + from, at + from + 1, at + to + 1);
+    endMoveRows();
+}
+
+void TRegListModel::updateRows(std::vector<TRegListRow> changed, const std::vector<qint64>& gone) {
+    if (changed.empty() && gone.empty()) return;
+    if (changed.size() + gone.size() > ManyChanges) {
+        // Many: changed in place, then sorted once.
+        QHash<qint64, int> at; // where the named rows stand now
+        for (const TRegListRow& row : changed) at.insert(row.order, -1);
+        for (qint64 order : gone) at.insert(order, -1);
+        for (int r = 0; r < int(rows_.size()); ++r)
+            if (auto found = at.find(rows_[std::size_t(r)].order); found != at.end()) *found = r;
+        std::vector<char> leaving(rows_.size(), 0);
+        for (qint64 order : gone)
+            if (const int r = at.value(order, -1); r >= 0) leaving[std::size_t(r)] = 1;
+        for (TRegListRow& row : changed) {
+            const int r = at.value(row.order, -1);
+            if (r >= 0) {
+                replaceRowAt(r, row);
+            } else {
+                beginInsertRows({}, int(rows_.size()), int(rows_.size()));
+                tally(row, true);
+                rows_.push_back(std::move(row));
+                leaving.push_back(0);
+                endInsertRows();
+            }
+        }
+        for (int r = int(rows_.size()) - 1; r >= 0; --r)
+            if (leaving[std::size_t(r)]) removeRowAt(r);
+        sortRows(set_.orderColumn, set_.orderDirection);
+        return;
+    }
+    // Few: each row leaves or moves to its place, one at a time (the rows
+    // before and after stay in order, so each place is found by halving).
+    for (qint64 order : gone) {
+        for (int r = 0; r < int(rows_.size()); ++r)
+            if (rows_[std::size_t(r)].order == order) {
+                removeRowAt(r);
+                break;
+            }
+    }
+    for (TRegListRow& row : changed) {
+        int r = -1;
+        for (int i = 0; i < int(rows_.size()); ++i)
+            if (rows_[std::size_t(i)].order == row.order) {
+                r = i;
+                break;
+            }
+        if (r < 0) {
+            const int place = placeOf(row, -1);
+            beginInsertRows({}, place, place);
+            tally(row, true);
+            rows_.insert(rows_.begin() + place, std::move(row));
+            endInsertRows();
+            continue;
+        }
+        if (rows_[std::size_t(r)] == row) continue;
+        const int place = placeOf(row, r);
+        moveRow(r, place);
+        replaceRowAt(place, row);
+    }
 }
 
 void TRegListModel::sortRows(int column, int direction) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> order(rows_.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return CompareRegListRows(rows_[std::size_t(a)], rows_[std::size_t(b)], column, direction) < 0;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return RegListRowBefore(rows_[std::size_t(a)], rows_[std::size_t(b)], column, direction);
     });
+    set_.orderColumn = column;
+    set_.orderDirection = direction;
     std::vector<int> newRowOf(rows_.size());
     std::vector<TRegListRow> sorted;
     sorted.reserve(rows_.size());
@@ -345,13 +449,31 @@ void TfrmReglist::RefreshList() {
         filterClicked();
         return; // the click handling has rebuilt the full list
     }
-    if (!RegDataModule) return;
-    db::Table& t = RegDataModule->RegTbl;
-    if (!t.active()) t.open();
+    refreshFullList(-1, 1);
+    FitColumns();
+}
+
+void TfrmReglist::refreshSorted() {
+    if (cbxFilter->isChecked()) {
+        // As the filter's own unticking: the option boxes go too.
+        cbxFilter->setChecked(false);
+        cbxTempTagsOnly->setChecked(false);
+        cbxShowConverted->setChecked(false);
+    }
+    refreshFullList(sortColumn_, sortDirection_);
+}
+
+TfrmReglist::RowContext TfrmReglist::rowContext() const {
+    return {RegDataModule->RegTbl.tableName().toLower(), plat::clock().today(), reglistCompanyType(),
+            Settings ? Settings->StationType() : 0};
+}
+
+std::vector<TRegListRow> TfrmReglist::readDeals(db::Table& t, const std::vector<qint64>* ids) {
     const int type = reglistCompanyType();
+    const int stationType = Settings ? Settings->StationType() : 0;
     const QDate today = plat::clock().today();
-    std::vector<TRegListRow> rows = model->takeSpareRows();
-    rows.reserve(std::size_t(std::max(0, t.recordCount())));
+    std::vector<TRegListRow> rows;
+    rows.reserve(ids ? ids->size() : std::size_t(model->rowCount()) + fullRowsAside_.rows.size());
     // The fields once; the walk moves their values along.
     const db::Field& control = t["Control"];
     const db::Field& titleNum = t["TitleNum"];
@@ -373,7 +495,7 @@ void TfrmReglist::RefreshList() {
                                        "EFTAmount",    "LocalTax",          "VehWeightOverride", "TradeBody",
                                        "Own1Type",     "Own1LastName",      "Own1FirstName",  "Own1MiddleName",
                                        "PlateEmissionCode", "EmisTestType"};
-    t.walk(listed, [&] {
+    const auto visit = [&] {
         TRegListDeal d;
         d.control = control.asString();
         d.ownerName = RegDataModule->OwnerDisplayName();
@@ -389,13 +511,82 @@ void TfrmReglist::RefreshList() {
         d.localTax = localTax.asString();
         d.vehWeightOverride = docScan.asString();
         d.tradeBody = tradeBody.asString();
-        rows.push_back(
-            TRegListRowBuilder::Build(d, TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode,
-                                                                       Settings ? Settings->StationType() : 0),
-                                      type, today));
+        TRegListRow row = TRegListRowBuilder::Build(
+            d, TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode, stationType), type, today);
+        row.order = t.rowId(); // the deal table is in insertion order: its row ids
+        rows.push_back(std::move(row));
         return true;
-    });
-    showRows(std::move(rows));
+    };
+    if (ids)
+        t.walkRows(*ids, listed, visit);
+    else
+        t.walk(listed, visit);
+    return rows;
+}
+
+void TfrmReglist::refreshFullList(int column, int direction) {
+    if (!RegDataModule) return;
+    db::Table& t = RegDataModule->RegTbl;
+    if (!t.active()) t.open();
+    const RowContext context = rowContext();
+    std::vector<qint64> changed;
+    const bool kept = keptValid_ && keptContext_ == context && t.rowsChangedSince(keptMark_, changed);
+    // Taken before the read: whatever is written from now on is read next time.
+    const db::RowChangeMark mark = t.changeMark();
+    if (!showingFull_ && keptValid_ && keptContext_ == context) {
+        // Back from the filter: the full list's rows as they were put aside.
+        showRows(fullRowsAside_);
+        showingFull_ = true;
+    }
+    fullRowsAside_ = {}; // the filter's rows, or full rows no longer of use
+    if (kept && showingFull_) {
+        // Only the deals written since are read again.
+        std::vector<TRegListRow> rows = readDeals(t, &changed);
+        std::vector<qint64> gone;
+        std::size_t found = 0;
+        for (qint64 id : changed) { // both ascending
+            while (found < rows.size() && rows[found].order < id) ++found;
+            if (found == rows.size() || rows[found].order != id) gone.push_back(id);
+        }
+        model->updateRows(std::move(rows), gone);
+    } else {
+        std::vector<TRegListRow> rows = readDeals(t, nullptr);
+        std::vector<std::size_t> differing;
+        std::vector<qint64> gone;
+        bool few = false;
+        if (showingFull_ && keptValid_ && keptContext_ == context) {
+            // Another station wrote the file (or this one more than the log
+            // keeps): every deal was read; only the rows that differ from
+            // the list's change, when they are few.
+            QHash<qint64, int> shown;
+            shown.reserve(model->rowCount());
+            for (int r = 0; r < model->rowCount(); ++r) shown.insert(model->rowAt(r).order, r);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const auto at = shown.find(rows[i].order);
+                if (at == shown.end() || !(model->rowAt(*at) == rows[i])) differing.push_back(i);
+                if (at != shown.end()) shown.erase(at);
+            }
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it) gone.push_back(it.key());
+            few = differing.size() + gone.size() <= std::max<std::size_t>(TRegListModel::ManyChanges, rows.size() / 8);
+        }
+        if (few) {
+            std::vector<TRegListRow> changedRows;
+            changedRows.reserve(differing.size());
+            for (std::size_t i : differing) changedRows.push_back(std::move(rows[i]));
+            model->updateRows(std::move(changedRows), gone);
+        } else {
+            if (column >= 0)
+                std::sort(rows.begin(), rows.end(), [&](const TRegListRow& a, const TRegListRow& b) {
+                    return RegListRowBefore(a, b, column, direction);
+                });
+            showRows(std::move(rows), column, direction);
+            showingFull_ = true;
+        }
+    }
+    if (model->orderColumn() != column || model->orderDirection() != direction) model->sortRows(column, direction);
+    keptMark_ = mark;
+    keptContext_ = context;
+    keptValid_ = true;
 }
 
 void TfrmReglist::RefreshFiltered() {
@@ -414,9 +605,11 @@ void TfrmReglist::RefreshFiltered() {
         ~Closer() { q.close(); }
     } closer{q};
     const int type = reglistCompanyType();
+    const int stationType = Settings ? Settings->StationType() : 0;
     const bool tempTags = cbxTempTagsOnly->isChecked();
     const QDate today = plat::clock().today();
     std::vector<TRegListRow> rows;
+    rows.reserve(std::size_t(std::max(0, q.recordCount())));
     lvRegListGrid->setUpdatesEnabled(false);
     struct Resume {
         QWidget* w;
@@ -441,14 +634,39 @@ void TfrmReglist::RefreshFiltered() {
         d.plateTagCodeText = RegDataModule->PlateTagCodeText(d.plateTagCode.left(2));
         rows.push_back(TRegListRowBuilder::BuildFiltered(
             d,
-            TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode,
-                                          Settings ? Settings->StationType() : 0),
-            type, today, tempTags));
+            TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode, stationType), type, today,
+            tempTags));
+        rows.back().order = qint64(rows.size()); // the answer's order
     }
-    showRows(std::move(rows));
+    // The full list waits aside, kept, until the filter goes off.
+    TRegListRowSet filtered = rowSetOf(std::move(rows), -1, 1);
+    if (showingFull_) {
+        showRows(filtered);
+        fullRowsAside_ = std::move(filtered);
+        showingFull_ = false;
+    } else {
+        showRows(filtered);
+    }
+    FitColumns();
 }
 
-void TfrmReglist::showRows(std::vector<TRegListRow> rows) {
+TRegListRowSet TfrmReglist::rowSetOf(std::vector<TRegListRow> rows, int column, int direction) const {
+    TRegListRowSet set = model->emptySet();
+    set.rows = std::move(rows);
+    set.orderColumn = column;
+    set.orderDirection = direction;
+    set.widths.setFont(lvRegListGrid->font());
+    for (const TRegListRow& row : set.rows)
+        for (int c = 0; c < RegListVisibleColumns; ++c) set.widths.add(c, row.columnText(c));
+    return set;
+}
+
+void TfrmReglist::showRows(std::vector<TRegListRow> rows, int column, int direction) {
+    TRegListRowSet set = rowSetOf(std::move(rows), column, direction);
+    showRows(set);
+}
+
+void TfrmReglist::showRows(TRegListRowSet& aside) {
     // The deals the clerk had selected stay selected, by control number, in
     // the rebuilt list (and through any re-sort after it: the model moves the
     // selection with its rows).
@@ -457,14 +675,13 @@ void TfrmReglist::showRows(std::vector<TRegListRow> rows) {
         selected << model->rowAt(r).control();
     const QModelIndex current = lvRegListGrid->currentIndex();
     const QString currentControl = current.isValid() ? model->rowAt(current.row()).control() : QString();
-    model->setRows(std::move(rows));
+    model->swapRows(aside);
     SelectControls(selected);
     for (int r = 0; r < model->rowCount() && !currentControl.isEmpty(); ++r)
         if (model->rowAt(r).control() == currentControl) {
             lvRegListGrid->selectionModel()->setCurrentIndex(model->index(r, 0), QItemSelectionModel::NoUpdate);
             break;
         }
-    FitColumns();
 }
 
 // ---- column widths --------------------------------------------------------------------------
@@ -484,31 +701,11 @@ QList<int> rememberedWidths() {
     return widths;
 }
 
-// The widest text of each column among the rows, in `font`. Only the longest
-// texts of a column are measured (a text a few characters shorter is never
-// the wider one by more than those characters), so a long list costs one
-// pass over its texts.
-std::array<int, RegListVisibleColumns> contentWidths(const TRegListModel& model, const QFontMetrics& font) {
-    std::array<qsizetype, RegListVisibleColumns> longest{};
-    for (int r = 0; r < model.rowCount(); ++r)
-        for (int c = 0; c < RegListVisibleColumns; ++c)
-            longest[std::size_t(c)] = std::max(longest[std::size_t(c)], model.rowAt(r).columnText(c).size());
-    std::array<int, RegListVisibleColumns> widths{};
-    for (int r = 0; r < model.rowCount(); ++r)
-        for (int c = 0; c < RegListVisibleColumns; ++c) {
-            const QString text = model.rowAt(r).columnText(c);
-            if (text.size() + 2 >= longest[std::size_t(c)])
-                widths[std::size_t(c)] = std::max(widths[std::size_t(c)], font.horizontalAdvance(text));
-        }
-    return widths;
-}
-
 } // namespace
 
 void TfrmReglist::FitColumns() {
     QHeaderView* header = lvRegListGrid->header();
     const QScopedValueRollback<bool> fitting(fitting_, true);
-    const QFontMetrics cells(lvRegListGrid->font());
     const QFontMetrics captions(header->font());
     const QStyle* style = header->style();
     // The caption with its margins and the sort arrow; a cell with the
@@ -519,11 +716,11 @@ void TfrmReglist::FitColumns() {
     // A long owner name does not push the other columns out of the window.
     const int nameLimit = std::max(180, lvRegListGrid->viewport()->width() / 4);
     const QList<int> chosen = rememberedWidths();
-    const std::array<int, RegListVisibleColumns> content = contentWidths(*model, cells);
     for (int c = 0; c < RegListVisibleColumns; ++c) {
         if (lvRegListGrid->isColumnHidden(c)) continue;
         const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        int width = std::max(captions.horizontalAdvance(caption) + captionRoom, content[std::size_t(c)] + CellRoom);
+        int width = std::max(captions.horizontalAdvance(caption) + captionRoom,
+                             model->widestText(c, lvRegListGrid->font()) + CellRoom);
         if (c == rcName) width = std::min(width, nameLimit);
         fittedWidths_[std::size_t(c)] = width;
         lvRegListGrid->setColumnWidth(c, std::max(width, chosen.value(c)));
@@ -642,22 +839,16 @@ bool TfrmReglist::IsReportMode() const {
 
 // ---- activation -----------------------------------------------------------------------------
 
-void TfrmReglist::applyCustFeesColumn() {
-    const bool show = reglistCompanyType() == 3;
-    {
-        const QScopedValueRollback<bool> fitting(fitting_, true);
-        lvRegListGrid->setColumnHidden(rcCustFees, !show);
-    }
-    FitColumns();
+void TfrmReglist::showOptionalColumns() {
+    const bool sticker = Settings && Settings->DispSticker();
+    model->setStickerCaption(sticker ? QStringLiteral("Sticker") : QString());
+    const QScopedValueRollback<bool> fitting(fitting_, true);
+    lvRegListGrid->setColumnHidden(rcCustFees, reglistCompanyType() != 3);
+    lvRegListGrid->setColumnHidden(rcSticker, !sticker);
 }
 
 void TfrmReglist::UpdateStickerColumn() {
-    const bool show = Settings && Settings->DispSticker();
-    model->setStickerCaption(show ? QStringLiteral("Sticker") : QString());
-    {
-        const QScopedValueRollback<bool> fitting(fitting_, true);
-        lvRegListGrid->setColumnHidden(rcSticker, !show);
-    }
+    showOptionalColumns();
     FitColumns();
 }
 
@@ -680,10 +871,11 @@ void TfrmReglist::Activated() {
     updateProviderActions();
     UpdateGetDealsButton();
     UpdateChangeTypeButton();
-    RefreshList();
-    applyCustFeesColumn();
-    UpdateStickerColumn();
-    model->sortRows(sortColumn_, sortDirection_);
+    // The deals written since the last activation, in the sort order; the
+    // columns fitted once.
+    refreshSorted();
+    showOptionalColumns();
+    FitColumns();
     if (!RegDataModule) return;
     if (!RegDataModule->EditListReady) plat::ui().processEvents();
     if (IsReportMode()) RegDataModule->EditList.clear();
@@ -766,8 +958,8 @@ void TfrmReglist::actOpenExecute() {
         ConvertToMetalTag(control);
         // Refused or cancelled: the list stays as it is and nothing opens.
         if (control.isEmpty()) return;
-        RefreshList();
-        model->sortRows(sortColumn_, sortDirection_);
+        refreshSorted();
+        FitColumns();
         lvRegListGrid->clearSelection();
         SelectControls({control});
     }
@@ -860,8 +1052,8 @@ void TfrmReglist::actGetDealsExecute() {
     QStringList imported;
     import->Execute(this, imported);
     if (!imported.isEmpty()) {
-        RefreshList();
-        model->sortRows(sortColumn_, sortDirection_);
+        refreshSorted();
+        FitColumns();
         lvRegListGrid->clearSelection();
         SelectControls(imported);
         OpenSelection();
@@ -923,8 +1115,8 @@ void TfrmReglist::itChangeControlNumberClick() {
     t.edit();
     t["Control"].setAsString(number);
     t.post();
-    RefreshList();
-    model->sortRows(sortColumn_, sortDirection_);
+    refreshSorted();
+    FitColumns();
 }
 
 void TfrmReglist::UpdatePopup() {
@@ -1146,8 +1338,8 @@ void TfrmReglist::ShowArchive(bool archive) {
     t.close();
     t.setTableName(wanted);
     t.open();
-    RefreshList();
-    model->sortRows(sortColumn_, sortDirection_);
+    refreshSorted();
+    FitColumns();
 }
 
 TRegReportQuery TfrmReglist::BuildReportQuery(QStringList& controls) const {

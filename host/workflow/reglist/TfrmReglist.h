@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/forms/controls/ColumnWidthTally.h"
 #include "core/forms/windows/THoverValForm.h"
 #include "host/workflow/reglist/RegListRules.h"
 #include "host/workflow/reglist/RegReportRules.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 
 #include <QAbstractTableModel>
+#include <QDate>
 #include <QMap>
 #include <QStyledItemDelegate>
 #include <array>
@@ -18,33 +21,61 @@ class QToolBar;
 class QTreeView;
 class TDateMaskEdit;
 
+// Rows of the registration list with their order and the widths of their
+// texts, kept aside while the list shows other rows.
+struct TRegListRowSet {
+    std::vector<TRegListRow> rows;
+    int orderColumn = -1;
+    int orderDirection = 1;
+    ColumnWidthTally widths{RegListVisibleColumns};
+};
+
 // The rows of the registration list as a table model: the visible columns,
-// the right-aligned amounts, and sorting by a column and direction.
+// the right-aligned amounts, sorting by a column and direction, and the
+// widest text of each column. The rows stay in their order (a sort column
+// and direction, or the order they were read in) as rows change, come and
+// go, so a long list that changed in a few rows is not sorted again.
 class TRegListModel : public QAbstractTableModel {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit TRegListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    void setRows(std::vector<TRegListRow> rows);
-    // An empty vector holding the storage of the rows replaced last, so a
-    // rebuild of a long list does not allocate it again.
-    std::vector<TRegListRow> takeSpareRows();
+    // All rows (with their order and widths) exchanged with `set`.
+    void swapRows(TRegListRowSet& set);
+    // An empty set of rows measuring its texts as this list does.
+    TRegListRowSet emptySet() const;
     void removeRowAt(int row);
     void replaceRowAt(int row, const TRegListRow& value);
+    // Rows changed in place: each of `changed` replaces the row of its
+    // `order` or joins the list, `gone` (orders) leave it; each row goes to
+    // its place in the list's order, and the selection and current row stay
+    // on their deals. Beyond ManyChanges rows the list is sorted anew.
+    void updateRows(std::vector<TRegListRow> changed, const std::vector<qint64>& gone);
+    static constexpr std::size_t ManyChanges = 64;
     const TRegListRow& rowAt(int row) const { return rows_[std::size_t(row)]; }
     void sortRows(int column, int direction);
+    // The order the rows stand in: column (-1 the order read) and direction.
+    int orderColumn() const { return set_.orderColumn; }
+    int orderDirection() const { return set_.orderDirection; }
     void setStickerCaption(const QString& caption) { stickerCaption_ = caption; }
+    // The width of the widest text of a visible column in `font`.
+    int widestText(int column, const QFont& font);
 
     // The flag role: true for an open temporary tag.
     static constexpr int OpenTempTagRole = Qt::UserRole + 1;
 
 private:
-    std::vector<TRegListRow> rows_;
-    std::vector<TRegListRow> spare_;
+    void tally(const TRegListRow& row, bool add);
+    // Where `row` goes among the rows other than the one at `skip` (-1 none).
+    int placeOf(const TRegListRow& row, int skip) const;
+    void moveRow(int from, int to);
+
+    TRegListRowSet set_;
+    std::vector<TRegListRow>& rows_ = set_.rows;
     QString stickerCaption_ = QStringLiteral("Sticker");
 };
 
@@ -214,19 +245,58 @@ private:
     void optionBoxClicked();
     void dateBoxChanged();
     void dateBoxLeft(TDateMaskEdit* box);
-    void applyCustFeesColumn();
+    // The Cust Fees column shown for company type 3 only, the Sticker column
+    // as the options say (the columns are fitted by the caller).
+    void showOptionalColumns();
     void updateProviderActions();
     QList<int> selectedRows() const;
-    // Puts rebuilt rows into the list: the selected deals and the current
-    // deal kept by control number, columns fitted.
-    void showRows(std::vector<TRegListRow> rows);
+    // Puts rebuilt rows into the list, standing in the order of `column`
+    // and `direction` (-1: as read), or the rows of `aside` (which gets the
+    // rows shown): the selected deals and the current deal kept by control
+    // number.
+    void showRows(std::vector<TRegListRow> rows, int column = -1, int direction = 1);
+    void showRows(TRegListRowSet& aside);
+    // `rows` with their order and the widths of their texts in the list's font.
+    TRegListRowSet rowSetOf(std::vector<TRegListRow> rows, int column, int direction) const;
     bool locateControl(const QString& control);
     // Whether the list shows a row of the deal.
     bool showsDeal(const QString& control) const;
     QString storageOf(TDateMaskEdit* box) const;
 
+    // The full list brought up to date with the deal table and put in the
+    // order of `column` and `direction` (-1: the table's order). The rows
+    // are kept between calls: only deals written since are read again
+    // (all of them when that cannot be told, another station wrote the
+    // file; then only rows that differ change), and rows that did not change
+    // are neither built, sorted nor measured again. Columns are not fitted.
+    void refreshFullList(int column, int direction);
+    // RefreshList in the sort order (the filter switched off first); the
+    // columns are not fitted.
+    void refreshSorted();
+    // The list rows of the deals of `ids` that exist (every deal, in table
+    // order, without `ids`), read through the data module's deal table.
+    std::vector<TRegListRow> readDeals(db::Table& t, const std::vector<qint64>* ids);
+
+    // What a full list's row is built from besides its deal: when any of it
+    // changed since the rows were read, every row is built again.
+    struct RowContext {
+        QString table; // the deal table listed (the archive in report mode)
+        QDate today;   // the Past column counts days to it
+        int companyType = -1;
+        int stationType = -1;
+        bool operator==(const RowContext&) const = default;
+    };
+    RowContext rowContext() const;
+
     // The filter's query on the company database (the window's own).
     db::Query RegQuery;
+    // The full list as last read: where the deal table stood then, and its
+    // rows while the filter shows its own.
+    bool keptValid_ = false;
+    db::RowChangeMark keptMark_;
+    RowContext keptContext_;
+    bool showingFull_ = false;
+    TRegListRowSet fullRowsAside_;
     std::array<int, RegListVisibleColumns> fittedWidths_{};
     bool fitting_ = false; // the window sets the widths itself
     int sortColumn_ = 0;

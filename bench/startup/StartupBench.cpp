@@ -1,0 +1,218 @@
+// Start-up benchmark: the program started as a clerk starts it, until its
+// log-on window has painted, against a minimal Qt window started the same
+// way (same platform, same environment, a fresh process each time) in the
+// same run. A generic Qt plug-in (watch/StartWatch.cpp) notes the moment
+// inside the started process and ends it there; wall time runs from the
+// start of the process, CPU time is the process's own. See README.md.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+double monotonicSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// One start: seconds from the start of the process to each noted window, and
+// the process's CPU seconds.
+struct Start {
+    std::map<std::string, double> at;
+    double cpu = 0;
+};
+
+class Starter {
+public:
+    Starter() {
+        runtime_.setAutoRemove(true);
+        QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+    }
+
+    // Starts `program` with `args`, waiting for `until` ("window" or
+    // "logon"); nothing when it did not get there within a minute.
+    std::optional<Start> run(const QString& program, const QStringList& args, const QString& until) {
+        const QString out = runtime_.path() + QStringLiteral("/times.txt");
+        QFile::remove(out);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string item(*e);
+            if (item.rfind("QT_PLUGIN_PATH=", 0) != 0 && item.rfind("QT_QPA_GENERIC_PLUGINS=", 0) != 0 &&
+                item.rfind("XDG_RUNTIME_DIR=", 0) != 0 && item.rfind("PLOVAN_COMMON_DATA=", 0) != 0)
+                env.push_back(item);
+        }
+        env.push_back("QT_PLUGIN_PATH=" + std::string(PLOVAN_STARTWATCH_PLUGINS));
+        env.push_back("QT_QPA_GENERIC_PLUGINS=startwatch");
+        env.push_back("STARTWATCH_UNTIL=" + until.toStdString());
+        env.push_back("STARTWATCH_OUT=" + out.toStdString());
+        // Its own runtime folder: a program started elsewhere on the machine
+        // holds the one-instance lock of the shared one.
+        env.push_back("XDG_RUNTIME_DIR=" + runtime_.path().toStdString());
+        env.push_back("PLOVAN_COMMON_DATA=" + data_.path().toStdString());
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argStore{program.toStdString()};
+        for (const QString& a : args)
+            argStore.push_back(a.toStdString());
+        std::vector<char*> argv;
+        for (std::string& a : argStore)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const double started = monotonicSeconds();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+            return std::nullopt;
+        int status = 0;
+        rusage usage{};
+        // A start that hangs (a window nobody answers) is ended after a minute.
+        for (;;) {
+            const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+            if (done == pid)
+                break;
+            if (monotonicSeconds() - started > 60) {
+                kill(pid, SIGKILL);
+                wait4(pid, &status, 0, &usage);
+                return std::nullopt;
+            }
+            usleep(1000);
+        }
+        Start start;
+        start.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        QFile file(out);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return std::nullopt;
+        QTextStream lines(&file);
+        while (!lines.atEnd()) {
+            const QStringList parts = lines.readLine().split(' ');
+            if (parts.size() == 2)
+                start.at[parts[0].toStdString()] = parts[1].toDouble() - started;
+        }
+        if (!start.at.count(until.toStdString()))
+            return std::nullopt;
+        return start;
+    }
+
+    // The data root of the program's starts, set up by a first start and
+    // with the welcome done (a clerk's every-day start).
+    bool prepareDataRoot() {
+        if (prepared_)
+            return true;
+        if (!run(QStringLiteral(PLOVAN_PROGRAM), {QStringLiteral("--demo-company")}, QStringLiteral("logon")))
+            return false;
+        QString version;
+        QFile texts(QStringLiteral(PLOVAN_PROGRAM_DIR "/WOXSR.txt"));
+        if (texts.open(QIODevice::ReadOnly | QIODevice::Text))
+            for (const QString& line : QString::fromUtf8(texts.readAll()).split('\n'))
+                if (line.startsWith(QLatin1String("19002=")))
+                    version = line.mid(6).trimmed();
+        // The configuration store: "CONFIG.INI" behind the program name's first two letters.
+        QFile config(data_.path() + QStringLiteral("/plovan/PLCONFIG.INI"));
+        if (version.isEmpty() || !config.open(QIODevice::ReadWrite | QIODevice::Text))
+            return false;
+        QStringList lines = QString::fromUtf8(config.readAll()).split('\n');
+        lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("DoWelcome=")); });
+        const qsizetype section = lines.indexOf(QStringLiteral("[APPLICATION]"));
+        if (section < 0)
+            return false;
+        lines.insert(section + 1, QStringLiteral("DoWelcome=") + version);
+        config.resize(0);
+        config.write(lines.join('\n').toUtf8());
+        prepared_ = true;
+        return true;
+    }
+
+private:
+    QTemporaryDir runtime_;
+    QTemporaryDir data_;
+    bool prepared_ = false;
+};
+
+Starter& starter() {
+    static Starter s;
+    return s;
+}
+
+// The minimal window's wall and CPU seconds per start, measured first.
+double minimalWall = 0, minimalCpu = 0;
+
+void BM_MinimalWindow(benchmark::State& state) {
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        const auto start = starter().run(QStringLiteral(PLOVAN_MINIMAL_WINDOW), {}, QStringLiteral("window"));
+        if (!start) {
+            state.SkipWithError("the minimal window did not show");
+            return;
+        }
+        state.SetIterationTime(start->at.at("window"));
+        wall += start->at.at("window");
+        cpu += start->cpu;
+    }
+    minimalWall = wall / double(state.iterations());
+    minimalCpu = cpu / double(state.iterations());
+    state.counters["cpu_ms"] = minimalCpu * 1000;
+}
+
+void BM_ProgramLogon(benchmark::State& state) {
+    if (!starter().prepareDataRoot()) {
+        state.SkipWithError("the program's data root could not be set up");
+        return;
+    }
+    double wall = 0, cpu = 0, notice = 0;
+    for (auto _ : state) {
+        const auto start = starter().run(QStringLiteral(PLOVAN_PROGRAM), {}, QStringLiteral("logon"));
+        if (!start) {
+            state.SkipWithError("the log-on window did not show");
+            return;
+        }
+        state.SetIterationTime(start->at.at("logon"));
+        wall += start->at.at("logon");
+        notice += start->at.at("notice");
+        cpu += start->cpu;
+    }
+    const double n = double(state.iterations());
+    state.counters["notice_ms"] = notice / n * 1000;
+    state.counters["cpu_ms"] = cpu / n * 1000;
+    if (minimalWall > 0) {
+        state.counters["x_minimal"] = wall / n / minimalWall;
+        state.counters["x_minimal_cpu"] = cpu / n / minimalCpu;
+    }
+}
+
+BENCHMARK(BM_MinimalWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_ProgramLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The started processes draw where this one would: offscreen unless a
+    // platform is named.
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "core/forms/controls/ColumnWidthTally.h"
+
+#include <QFontMetrics>
+
+ColumnWidthTally::ColumnWidthTally(int columns)
+    : columns_(std::size_t(std::max(columns, 0))), measured_(std::make_shared<Measured>()) {}
+
+ColumnWidthTally ColumnWidthTally::emptyLike() const {
+    ColumnWidthTally tally(int(columns_.size()));
+    tally.font_ = font_;
+    tally.measured_ = measured_;
+    return tally;
+}
+
+bool ColumnWidthTally::setFont(const QFont& font) {
+    if (font == font_) return false;
+    font_ = font;
+    clear();
+    return true;
+}
+
+int ColumnWidthTally::widthOf(const QString& text) {
+    Measured& m = *measured_;
+    if (m.font != font_) {
+        // The shared widths are of another font: measured again in this one.
+        m.font = font_;
+        m.widths.clear();
+    }
+    if (const auto known = m.widths.constFind(text); known != m.widths.constEnd()) return *known;
+    if (m.widths.size() >= MeasuredLimit) {
+        // Texts measured long ago for rows that are gone: measured again when they come back.
+        m.widths.clear();
+    }
+    return *m.widths.insert(text, QFontMetrics(font_).horizontalAdvance(text));
+}
+
+void ColumnWidthTally::add(int column, const QString& text) {
+    if (text.isEmpty() || column < 0 || column >= int(columns_.size())) return;
+    Column& c = columns_[std::size_t(column)];
+    const int width = std::max(widthOf(text), 0);
+    if (std::size_t(width) >= c.byWidth.size()) c.byWidth.resize(std::size_t(width) + 1, 0);
+    ++c.byWidth[std::size_t(width)];
+    c.widest = std::max(c.widest, width);
+}
+
+void ColumnWidthTally::remove(int column, const QString& text) {
+    if (text.isEmpty() || column < 0 || column >= int(columns_.size())) return;
+    Column& c = columns_[std::size_t(column)];
+    const int width = std::max(widthOf(text), 0);
+    if (std::size_t(width) >= c.byWidth.size() || c.byWidth[std::size_t(width)] == 0) return;
+    --c.byWidth[std::size_t(width)];
+    while (c.widest > 0 && c.byWidth[std::size_t(c.widest)] == 0) --c.widest;
+}
+
+void ColumnWidthTally::clear() {
+    for (Column& c : columns_) {
+        c.byWidth.clear();
+        c.widest = 0;
+    }
+}
+
+int ColumnWidthTally::widest(int column) const {
+    return column < 0 || column >= int(columns_.size()) ? 0 : columns_[std::size_t(column)].widest;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+// The widest text of each column of a long list, kept as rows come and go:
+// a list adds each row's texts and removes them again when the row changes
+// or leaves, and asks for a column's widest text when it fits its columns.
+// Each distinct text is measured once in the list's font (shaping text is
+// the dear part) and kept with its width, shared by the tallies made from
+// one another (a list's rows and the rows it keeps aside); a column counts
+// its texts by width, so adding, removing and asking cost a look-up each,
+// whatever the length of the list. A plain class: GUI thread only (it
+// measures with the font engine).
+class ColumnWidthTally {
+public:
+    explicit ColumnWidthTally(int columns);
+    // An empty tally of as many columns, in the same font, sharing this
+    // one's measured widths.
+    ColumnWidthTally emptyLike() const;
+
+    // The font texts are measured in. A font other than the one set before
+    // empties the tally (its texts are to be added again) and answers true.
+    bool setFont(const QFont& font);
+    void add(int column, const QString& text);
+    // Removes a text added before.
+    void remove(int column, const QString& text);
+    // No texts any more; the widths measured stay for the texts to come.
+    void clear();
+    // The width of `column`'s widest text, in pixels; 0 without texts.
+    int widest(int column) const;
+
+    // Widths are kept for at most this many distinct texts; beyond, those
+    // no column holds are forgotten.
+    static constexpr int MeasuredLimit = 200000;
+
+private:
+    int widthOf(const QString& text);
+
+    struct Column {
+        std::vector<int> byWidth; // texts held, by width
+        int widest = 0;
+    };
+    struct Measured {
+        QFont font;
+        QHash<QString, int> widths; // text -> width in font
+    };
+    std::vector<Column> columns_;
+    QFont font_;
+    std::shared_ptr<Measured> measured_;
+};

@@ -21,7 +21,7 @@ int ProgramMain(int argc, char** argv) {
 
     PlovanApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("plovan"));
-    QApplication::setApplicationDisplayName(QStringLiteral("QEL Maryland WOX"));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(TMainForm::ProgramName));
     WidgetUi screen;
     plat::setUi(&screen);
     // The host settings may name the stand-in host: it is there to be made.

@@ -8,8 +8,9 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the main-window screen test under a virtual display
-  xvfb xauth
+  # the main-window screen test under a virtual display, and the window
+  # manager (with xprop, to wait for it) the window-fit test runs under
+  xvfb xauth openbox x11-utils
   # Qt 6: widgets, print support, SQLite driver
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   # tables

@@ -9,6 +9,7 @@
 #include "platform/db/Error.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -22,7 +23,9 @@ TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLin
       posting_(std::make_unique<TAcctPosting>(&ErrorLogFile, std::move(postingLink)))
 {
     setObjectName("dlgAIAcctgTrans");
-    setWindowTitle(QStringLiteral("Accounting Interface"));
+    // Named before it shows, so the window opens as wide as its title.
+    setWindowTitle((TdmdAI::AccountingSystem() == "ADP" ? QStringLiteral("ADP ") : QStringLiteral("R&R ")) +
+                   QStringLiteral("Accounting Interface"));
     auto* layout = new QVBoxLayout(this);
     lbldlgAIAcctgTransAction = new QLabel(QStringLiteral("Posting Template:"), this);
     lbldlgAIAcctgTransAction->setObjectName("lbldlgAIAcctgTransAction");
@@ -48,10 +51,13 @@ TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLin
         ErrorLogFile.LogFileCaption = QStringLiteral("Overnight Log");
     }
     transfer_->errorLog = &ErrorLogFile;
-    // The window follows the panel's wrapped text, so no line is cut off.
+    // The panel is at least as tall as its wrapped text, so no line is cut
+    // off: the window grows with it (a minimum the window manager keeps,
+    // where a resize may be answered with the size the window had).
     auto showPanel = [this](const QString& text) {
         CommPanel->setText(ShownLineBreaks(text));
-        if (isVisible()) adjustSize();
+        CommPanel->setMinimumHeight(0);
+        CommPanel->setMinimumHeight(CommPanel->heightForWidth(std::max(CommPanel->width(), CommPanel->minimumWidth())));
     };
     transfer_->onProgress = [this, showPanel](const QString& label, const QString& panel) {
         lbldlgAIAcctgTransAction->setText(label);
@@ -142,9 +148,6 @@ void TdlgAIAcctgTrans::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     SlotGuard::setHandler([this](std::exception_ptr e) { HandleDataError(e); });
-    const QString system = TdmdAI::AccountingSystem();
-    setWindowTitle((system == "ADP" ? QStringLiteral("ADP ") : QStringLiteral("R&R ")) +
-                   QStringLiteral("Accounting Interface"));
     if (Unattended) hide();
     if (!executed_) {
         executed_ = true;

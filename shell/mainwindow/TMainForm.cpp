@@ -216,7 +216,7 @@ TMainForm::~TMainForm() {
 // ---- window --------------------------------------------------------------------------
 
 void TMainForm::BuildWindow() {
-    setWindowTitle(QStringLiteral("QEL Maryland WOX"));
+    setWindowTitle(QString::fromLatin1(ProgramName));
     setMinimumSize(800, 600);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -285,7 +285,7 @@ void TMainForm::RefreshWindowState() {
     ActiveControlChanged(QApplication::focusWidget());
     QMdiSubWindow* active = mdi_->activeSubWindow();
     const QString caption = active && active->widget() ? active->widget()->windowTitle() : QString();
-    ActiveFormLbl->setText(caption.isEmpty() ? QStringLiteral("QEL Maryland WOX") : caption);
+    ActiveFormLbl->setText(caption.isEmpty() ? QString::fromLatin1(ProgramName) : caption);
 }
 
 void TMainForm::ActiveControlChanged(QWidget* now) {
@@ -296,10 +296,14 @@ void TMainForm::ActiveControlChanged(QWidget* now) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    // Every window the program shows fits the screen, its title whole.
-    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow())
-        FitWindowToScreen(static_cast<QWidget*>(watched));
+    // Every window the program shows fits the screen, its title whole, also
+    // when its title is set once it is up.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange) && watched != this &&
+        watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow() && (event->type() == QEvent::Show || window->isVisible()))
+            FitWindowToScreen(window);
+    }
     // The clerk's next key or click in this window (not in a box or dialog
     // in front, not on the status bar) is the next action: what was
     // announced has been seen.

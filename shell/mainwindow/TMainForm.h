@@ -44,6 +44,10 @@ class TVINExplosion;
 class TMainForm : public QMainWindow, public MainWindowServices {
     Q_OBJECT
 public:
+    // The program's name: the main window's title, and what the window
+    // manager shows after the title of every other window (main() makes it
+    // the application's display name).
+    static constexpr const char* ProgramName = "QEL Maryland WOX";
     // Window messages, kept as custom event types with their old numbers.
     static constexpr int WM_RESMESSAGE = 1124;  // wParam box type, lParam text number
     static constexpr int WM_MAINCOMMAND = 1125; // wParam command (see MainCommand)

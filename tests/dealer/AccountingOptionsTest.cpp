@@ -4,6 +4,8 @@
 // and no clear password in the company's table files.
 
 #include "core/config/SecretCipher.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELIniFile.h"
 #include "dealer/options/AcctOptionsModel.h"
 #include "dealer/accounting/TTemplateTransfer.h"
 #include "dealer/accounting/TdmdAI.h"
@@ -13,6 +15,8 @@
 #include "dealer/options/TfraRrAIOptions.h"
 #include "host/exchange/HostLink.h"
 #include "host/exchange/HostSettings.h"
+#include "platform/IoError.h"
+#include "platform/StationLock.h"
 #include "platform/UiServices.h"
 #include "platform/db/SchemaOps.h"
 #include "tests/common/RecordingMainWindow.h"
@@ -23,6 +27,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -172,6 +177,35 @@ TEST_F(AccountingOptionsTest, AdpPageStoresSealedPasswordAndSwitchesOnWhenLeft)
     const QByteArray bytes = everyFileBytes();
     EXPECT_FALSE(bytes.contains("Pw9zQx"));
     EXPECT_FALSE(bytes.contains(Settings->AdpProductServerPassword().toLatin1()));
+}
+
+// A damaged entry where the secret key store's lock belongs never hangs the
+// station: a fresh named pipe there is waited for a bounded time and the
+// refusal names the file and what lies there; a 300 MB sparse file, a pipe, a
+// folder or a link that has not changed for the lock time is taken over and
+// the key is made.
+TEST_F(AccountingOptionsTest, ADamagedKeyLockNeverHangsAndIsTakenOverOnceStale)
+{
+    using testing_support::StrayEntry;
+    const QString path = ConfigIniFile()->FileName() + ".key.lck";
+    ASSERT_TRUE(testing_support::makeStrayEntry(StrayEntry::NamedPipe, path));
+    try {
+        Settings->EnsureAccountingSecretKey();
+        ADD_FAILURE() << "the key was made past a fresh damaged lock";
+    } catch (const plat::IoError& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("it is a named pipe")) << e.message().toStdString();
+    }
+    ASSERT_TRUE(plat::StationLock::ClearDamaged(path));
+    for (const StrayEntry kind :
+         {StrayEntry::LargeFile, StrayEntry::NamedPipe, StrayEntry::EmptyFolder, StrayEntry::LinkToAPipe}) {
+        SCOPED_TRACE(int(kind));
+        QFile::remove(path + ".pipe"); // the pipe a link points to
+        ASSERT_TRUE(testing_support::makeStrayEntry(kind, path));
+        ASSERT_TRUE(testing_support::setEntryAge(path, 3 * 60));
+        EXPECT_EQ(Settings->EnsureAccountingSecretKey().size(), 32);
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
 }
 
 TEST_F(AccountingOptionsTest, ProductValuesRevealOnlyWithTheSupportPassword)

@@ -4,9 +4,11 @@
 #include "DealImportFixture.h"
 #include "dealer/import/TQUZDirectImport.h"
 #include "platform/ImportPluginLoader.h"
+#include "platform/StationLock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
@@ -250,6 +252,50 @@ TEST_F(DealImport, AnotherStationsRunIsWaitedForAnAbandonedOneTakenOver) {
             EXPECT_EQ(run(controls), 1); // its run over, this one goes on
         }
         EXPECT_TRUE(controlsOf("RegtImport").isEmpty());
+    }
+}
+
+// A damaged entry where the run's lock file belongs (a 300 MB sparse file, a
+// named pipe, a folder, a link) never blocks the station: while it is fresh
+// the run stops at once, the clerk told the file and what lies there, the
+// staged deal kept; once it has not changed for the lock time it is taken
+// over and the run goes on.
+TEST_F(DealImport, ADamagedLockFileNeverHangsAndIsTakenOverOnceStale) {
+    using testing_support::StrayEntry;
+    installTestPlugin();
+    Settings->SetImportExtension("TST");
+    const QString lockFile = companyFolder() + DealImportDriver::LockFileName;
+    const std::pair<StrayEntry, const char*> entries[] = {
+        {StrayEntry::LargeFile, "it is a file of 314572800 bytes"},
+        {StrayEntry::NamedPipe, "it is a named pipe"},
+        {StrayEntry::EmptyFolder, "it is a folder"},
+        {StrayEntry::LinkToAPipe, "it is a link"},
+    };
+    int control = 0;
+    for (const auto& [kind, what] : entries) {
+        for (const bool stale : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (stale ? ", stale" : ", fresh"));
+            ui_->clear();
+            const QString staged = QStringLiteral("L%1").arg(++control, 7, 10, QChar('0'));
+            stage({{"Control", staged}});
+            QFile::remove(lockFile + ".pipe"); // the pipe a link points to
+            ASSERT_TRUE(testing_support::makeStrayEntry(kind, lockFile));
+            ASSERT_TRUE(testing_support::setEntryAge(lockFile, stale ? 3 * 60 : 0));
+            QStringList controls;
+            EXPECT_EQ(run(controls), stale ? 1 : 0);
+            if (stale) {
+                EXPECT_TRUE(ui_->texts().isEmpty()) << ui_->texts().join('|').toStdString();
+                EXPECT_EQ(controls, QStringList({staged}));
+                EXPECT_FALSE(QFileInfo::exists(lockFile));
+                continue;
+            }
+            ASSERT_EQ(ui_->texts().size(), 1) << ui_->texts().join('|').toStdString();
+            EXPECT_TRUE(ui_->texts().first().contains(lockFile)) << ui_->texts().first().toStdString();
+            EXPECT_TRUE(ui_->texts().first().contains(what)) << ui_->texts().first().toStdString();
+            EXPECT_EQ(controlsOf("RegtImport"), QStringList({staged}));
+            ASSERT_TRUE(plat::StationLock::ClearDamaged(lockFile));
+            EXPECT_EQ(run(controls), 1); // the entry gone, the run goes on
+        }
     }
 }
 

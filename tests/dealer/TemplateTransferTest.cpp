@@ -6,10 +6,12 @@
 #include "dealer/accounting/TdlgAIAcctgTrans.h"
 #include "dealer/accounting/TdmdAI.h"
 #include "host/exchange/AcctTableCodec.h"
+#include "platform/StationLock.h"
 #include "tests/common/RegFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QLockFile>
@@ -198,6 +200,42 @@ TEST_F(TemplateTransferTest, SecondTransferRefusedUnderTheLock)
     EXPECT_TRUE(logText().contains(TTemplateTransfer::InUseText()));
     other.unlock();
     EXPECT_TRUE(transfer_->SendTemplates(true));
+}
+
+// A damaged entry where the transfer's lock file belongs (a 300 MB sparse
+// file, a named pipe, a folder, a link) never blocks the station: while it
+// is fresh the transfer is refused at once and the log names the file and
+// what lies there; once it has not changed for the lock time it is taken
+// over and the templates go.
+TEST_F(TemplateTransferTest, ADamagedLockFileNeverHangsAndIsTakenOverOnceStale)
+{
+    using testing_support::StrayEntry;
+    const QString path = TdmdAI::WSXMLPath() + "AcctgIntrfc.lck";
+    const std::pair<StrayEntry, const char*> entries[] = {
+        {StrayEntry::LargeFile, "it is a file of 314572800 bytes"},
+        {StrayEntry::NamedPipe, "it is a named pipe"},
+        {StrayEntry::EmptyFolder, "it is a folder"},
+        {StrayEntry::LinkToAPipe, "it is a link"},
+    };
+    for (const auto& [kind, what] : entries) {
+        for (const bool stale : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (stale ? ", stale" : ", fresh"));
+            QFile::remove(path + ".pipe"); // the pipe a link points to
+            ASSERT_TRUE(testing_support::makeStrayEntry(kind, path));
+            ASSERT_TRUE(testing_support::setEntryAge(path, stale ? 3 * 60 : 0));
+            const int calls = host_.calls;
+            EXPECT_EQ(transfer_->SendTemplates(true), stale);
+            if (stale) {
+                EXPECT_GT(host_.calls, calls);
+                EXPECT_FALSE(QFileInfo::exists(path));
+                continue;
+            }
+            EXPECT_EQ(host_.calls, calls);
+            EXPECT_TRUE(logText().contains(path)) << logText().toStdString();
+            EXPECT_TRUE(logText().contains(what)) << logText().toStdString();
+            ASSERT_TRUE(plat::StationLock::ClearDamaged(path));
+        }
+    }
 }
 
 TEST_F(TemplateTransferTest, DialogRunsItsActionOnceWhenShown)

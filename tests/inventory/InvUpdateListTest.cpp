@@ -1,11 +1,14 @@
 #include "inventory/TInvSelectionEngine.h"
 #include "inventory/TInvUpdateList.h"
 #include "inventory/TVuroInvxForm.h"
+#include "platform/StationLock.h"
+#include "tests/common/TestSupport.h"
 #include "tests/inventory/InvStandInFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSysInfo>
@@ -164,6 +167,39 @@ TEST_F(InvUpdateListTest, ALockWhoseHolderHasEndedIsTakenOver) {
     testing_support::writeStationLock(path, 4321, "FAR-STATION", 0);
     EXPECT_FALSE(list.Lock());
     EXPECT_TRUE(list.RefusedText().contains("machine FAR-STATION, process 4321")) << list.RefusedText().toStdString();
+}
+
+// A damaged entry where the list's lock file belongs (a 300 MB sparse file,
+// a named pipe, a folder, a link) never blocks the station: while it is
+// fresh the lock is refused at once and the clerk is told the file and what
+// lies there; once it has not changed for the lock time it is taken over.
+TEST_F(InvUpdateListTest, ADamagedLockFileNeverHangsAndIsTakenOverOnceStale) {
+    using testing_support::StrayEntry;
+    const QString path = QDir(inv().path()).filePath(TInvUpdateList::LockFileName);
+    const std::pair<StrayEntry, const char*> entries[] = {
+        {StrayEntry::LargeFile, "it is a file of 314572800 bytes"},
+        {StrayEntry::NamedPipe, "it is a named pipe"},
+        {StrayEntry::EmptyFolder, "it is a folder"},
+        {StrayEntry::LinkToAPipe, "it is a link"},
+    };
+    for (const auto& [kind, what] : entries) {
+        for (const bool stale : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (stale ? ", stale" : ", fresh"));
+            QFile::remove(path + ".pipe"); // the pipe a link points to
+            ASSERT_TRUE(testing_support::makeStrayEntry(kind, path));
+            ASSERT_TRUE(testing_support::setEntryAge(path, stale ? 3 * 60 : 0));
+            TInvUpdateList list(*dm_);
+            EXPECT_EQ(list.Lock(), stale);
+            if (stale) {
+                list.Unlock();
+                EXPECT_FALSE(QFileInfo::exists(path));
+                continue;
+            }
+            EXPECT_TRUE(list.RefusedText().contains(path)) << list.RefusedText().toStdString();
+            EXPECT_TRUE(list.RefusedText().contains(what)) << list.RefusedText().toStdString();
+            ASSERT_TRUE(plat::StationLock::ClearDamaged(path));
+        }
+    }
 }
 
 // ---- sending and transfers through the stand-in ---------------------------------------------------

@@ -389,6 +389,39 @@ TEST_F(BackupRestoreTest, OneRestoreAtATime) {
     EXPECT_EQ(besideData(), QStringList({"DATA"}));
 }
 
+// A damaged entry where the restore lock belongs (a 300 MB sparse file, a
+// named pipe, a folder, a link) never blocks the station: while it is fresh
+// the restore is refused at once, naming the file and what lies there; once
+// it has not changed for the lock time it is taken over and the restore runs.
+TEST_F(BackupRestoreTest, ADamagedRestoreLockNeverHangsAndIsTakenOverOnceStale) {
+    using testing_support::StrayEntry;
+    const QString archive = backupOfFirst();
+    const QString path = root_.filePath(CompanyRestore::LockFileName);
+    const std::pair<StrayEntry, const char*> entries[] = {
+        {StrayEntry::LargeFile, "it is a file of 314572800 bytes"},
+        {StrayEntry::NamedPipe, "it is a named pipe"},
+        {StrayEntry::EmptyFolder, "it is a folder"},
+        {StrayEntry::LinkToAPipe, "it is a link"},
+    };
+    for (const auto& [kind, what] : entries) {
+        for (const bool stale : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (stale ? ", stale" : ", fresh"));
+            QFile::remove(path + ".pipe"); // the pipe a link points to
+            ASSERT_TRUE(testing_support::makeStrayEntry(kind, path));
+            ASSERT_TRUE(testing_support::setEntryAge(path, stale ? 3 * 60 : 0));
+            const CompanyArchive::Result result = CompanyRestore::Restore(archive, data_);
+            EXPECT_EQ(result.ok(), stale) << result.error.toStdString();
+            if (stale) {
+                EXPECT_FALSE(QFileInfo::exists(path));
+                continue;
+            }
+            EXPECT_TRUE(result.error.contains(path)) << result.error.toStdString();
+            EXPECT_TRUE(result.error.contains(what)) << result.error.toStdString();
+            ASSERT_TRUE(plat::StationLock::ClearDamaged(path));
+        }
+    }
+}
+
 // A restore killed (a child process, SIGKILL) at each of its steps: right
 // after, both databases show the old company or the restored one, never a
 // mix; the next start finishes or undoes it, says which, and leaves no work

@@ -79,9 +79,17 @@ TEST(DailyFailureInTheProgram, AFailedRunClosesEveryWindowFirstAndDisablesTheFun
         if (seen.windows++ == 0) {
             for (QMdiSubWindow* frame : mainForm->findChild<QMdiArea*>()->subWindowList())
                 seen.childWindowsOpen << frame->windowTitle();
-            for (QLabel* label : daily->findChildren<QLabel*>())
-                if (!wholeOnScreen(label))
-                    seen.cutLabels << label->objectName() + ": " + label->text();
+            const auto cutLabels = [daily] {
+                QStringList cut;
+                for (QLabel* label : daily->findChildren<QLabel*>())
+                    if (!wholeOnScreen(label))
+                        cut << label->objectName() + ": " + label->text();
+                return cut;
+            };
+            // A window manager answers the window's resize to its text a
+            // moment later: looked at once it has (or the bound ran out).
+            waitFor([&] { return cutLabels().isEmpty(); }, 10000);
+            seen.cutLabels = cutLabels();
             const QRect screen = daily->screen()->availableGeometry();
             seen.insideScreen = screen.contains(daily->frameGeometry());
             seen.size = daily->size();

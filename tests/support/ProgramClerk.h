@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/forms/controls/TCurrencyEdit.h"
+#include "core/forms/controls/TMapComboBox.h"
+#include "host/workflow/dialogs/TTempTagFrm.h"
 #include "host/workflow/newreg/RegNewRules.h"
 #include "host/workflow/transmit/TAddressDecisionForm.h"
 #include "host/workflow/transmit/TCommitAbandon.h"
@@ -15,6 +18,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QApplication>
@@ -160,6 +164,55 @@ public:
             return true;
         }
         return false;
+    }
+
+    // Answers a "Fee Estimation" asking for the estimate's values as the
+    // clerk does, by clicks and keys: a new issue for 24 months priced at
+    // $25,000.00 with plate 1AB0001 and sticker S0000001, then OK (the
+    // title kept in `boxes`). False for any other window.
+    static bool EstimateAsNewIssue(QWidget* modal, QStringList& boxes) {
+        auto* d = dynamic_cast<TTempTagFrm*>(modal);
+        if (!d)
+            return false;
+        typeIn(d->ceCost, "25000", false);
+        pickIn(d->mcbPlateTagCode, "NEW");
+        pickIn(d->mcbRegistrationPeriod, "2");
+        pickIn(d->mcbTagStickerNewVehicleClass,
+               d->mcbTagStickerNewVehicleClass->itemText(0).section(u'|', 0, 0).section(u' ', 0, 0));
+        pickIn(d->mcbVehGVW, "-");
+        typeIn(d->edtPlate, "1AB0001");
+        typeIn(d->edtSticker, "S0000001");
+        boxes << d->windowTitle();
+        QTest::mouseClick(d->btnOk->isEnabled() ? d->btnOk : d->btnCancel, Qt::LeftButton);
+        return true;
+    }
+
+    // The clerk's pick in a list box: a click opens its list, the first
+    // letters of the item are typed into the open list and Return takes it.
+    static void pickIn(QComboBox* box, const QString& letters) {
+        clicks::activate(box);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+        if (!testing_support::waitFor([box] { return box->view()->isVisible(); }, 3000))
+            return;
+        QTest::keyClicks(box->view(), letters);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        testing_support::waitFor([box] { return !box->view()->isVisible(); }, 3000);
+    }
+
+    // The clerk's typing into a line box: clicked, its text selected with
+    // Home and Shift+End (a click into a box that has the focus already
+    // selects nothing) and replaced key by key; left with Tab unless the
+    // clerk goes on with a click elsewhere.
+    static void typeIn(QLineEdit* edit, const QString& text, bool leaveWithTab = true) {
+        clicks::activate(edit);
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+        if (!testing_support::waitFor([edit] { return edit->hasFocus(); }, 3000))
+            return;
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClicks(edit, text);
+        if (leaveWithTab)
+            QTest::keyClick(edit, Qt::Key_Tab);
     }
 
 private:

@@ -4,12 +4,14 @@
 #include "host/standin/InventoryStateRecords.h"
 #include "host/standin/StandInDealAnswers.h"
 #include "host/standin/StandInRecoveryAnswers.h"
+#include "host/workflow/recovery/TRcvrForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "tests/support/ProgramClerk.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -27,7 +29,12 @@ RunningProgram::RunningProgram(const QString& hostFolder, const QString& program
     InventoryStateRecords::Install();
     StandInDealAnswers::Install();
     StandInRecoveryAnswers::Install();
+    // The main window's commands' targets main() registers.
+    InstallRecoveryWindows();
     plat::setUi(&screen_);
+    // Named as main() names it: the window manager shows the name after
+    // every window's title.
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(TMainForm::ProgramName));
 }
 
 RunningProgram::~RunningProgram() {
@@ -36,7 +43,9 @@ RunningProgram::~RunningProgram() {
     InventoryStateRecords::Uninstall();
     StandInDealAnswers::Uninstall();
     StandInRecoveryAnswers::Uninstall();
+    UninstallRecoveryWindows();
     plat::setUi(nullptr);
+    QGuiApplication::setApplicationDisplayName(QString());
     db::Database::closeAll();
     AppPaths = nullptr;
 }

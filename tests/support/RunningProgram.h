@@ -18,7 +18,7 @@ class TfrmReglist;
 
 // The real program of a program-level test: a fresh data root, the host
 // stand-in answering as in the program, a fake printer catalogue (empty
-// until the test adds its printers) and the widget UI. `start` opens the main window on the demo company and waits until it
+// until the test adds its printers), the widget UI and the program's name. `start` opens the main window on the demo company and waits until it
 // is past its start-up; the test's clerk (made before `start`) answers the
 // welcome, the log-on and whatever else comes up. The destructor closes the
 // window and undoes every global the program set.

@@ -185,13 +185,17 @@ TEST(EntryFormInTheProgram, EveryHookTheDealSwitchCallsChangesWhatTheClerkSees) 
     // show: the pages of the shown deal load in the background (shown by
     // DocumentLoadInTheProgram), every box the plate page's clearing empties
     // the deal's row fills again (PlatePageTest), the state to be titled
-    // follows a temporary tag's owner (TempTagDealsInTheProgram).
-    for (const char* elsewhere : {"StartDocumentLoad", "ClearPlatePage", "RefreshStateToBeTitled"}) {
+    // follows a temporary tag's owner (TempTagDealsInTheProgram), and the
+    // deal-type list is built once more by the Tag/Sticker page's showing,
+    // which every switch to a deal other than a renewal runs
+    // (PlatePageInTheProgram shows the list).
+    for (const char* elsewhere :
+         {"StartDocumentLoad", "ClearPlatePage", "RefreshStateToBeTitled", "BuildRegistrationTypeList"}) {
         EXPECT_TRUE(called.contains(QString::fromLatin1(elsewhere))) << elsewhere;
         EXPECT_TRUE(hooks.has(hookNamed(QString::fromLatin1(elsewhere)))) << elsewhere;
     }
     for (const char* mine : {"ShowFirstOpenPage", "ApplyComboDefault", "SetRenewalCaptions", "ShowMessages",
-                             "FillFromZip", "FillInsurers", "RefreshOwnerPage", "BuildRegistrationTypeList",
+                             "FillFromZip", "FillInsurers", "RefreshOwnerPage",
                              "PlateGvwChange", "TagStickerSheetShow", "RebuildPlateTypeList",
                              "SetPrintButtonState"}) {
         SCOPED_TRACE(mine);

@@ -8,12 +8,82 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <future>
+#include <sys/stat.h>
 
 namespace {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// What tells a file apart from itself changed: a write changes its time
+// (and mostly its size), a file put in its place its inode.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static FileIdentity Of(const QString& file) {
+        FileIdentity id;
+        struct stat st {};
+        if (::stat(QFile::encodeName(file).constData(), &st) != 0) return id;
+        id.exists = true;
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
+        id.size = st.st_size;
+        id.modified = st.st_mtim;
+        return id;
+    }
+    bool operator==(const FileIdentity& o) const {
+        return exists && o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+// A check run ahead: the file as it was when its check began and ended
+// (the same both times, else it does not count) and whether it passed.
+struct AheadCheck {
+    FileIdentity before;
+    FileIdentity after;
+    bool passed = false;
+};
+
+// The checks started ahead, by file; only the window thread reads and
+// writes the map (the threads fill their futures).
+QHash<QString, std::shared_future<AheadCheck>>& aheadChecks() {
+    static QHash<QString, std::shared_future<AheadCheck>> checks;
+    return checks;
+}
+
+// True when the file passed a check run ahead and has not changed since.
+bool passedAhead(const QString& file) {
+    const auto found = aheadChecks().constFind(file);
+    if (found == aheadChecks().constEnd()) return false;
+    const AheadCheck check = found->get();
+    aheadChecks().erase(found); // taken once: a later check of the file is a check of its own
+    return check.passed && check.before == check.after && FileIdentity::Of(file) == check.after;
+}
+
 } // namespace
+
+void DatabaseCheck::CheckAhead(const QStringList& folders) {
+    for (const QString& folder : folders) {
+        if (!QFileInfo(folder).isDir()) continue;
+        const QString file = db::Database::atPath(folder).filePath();
+        if (aheadChecks().contains(file) || QFileInfo(file).size() == 0) continue;
+        aheadChecks().insert(file, std::async(std::launch::async, [file] {
+                                       AheadCheck check;
+                                       check.before = FileIdentity::Of(file);
+                                       check.passed = db::SchemaOps::quickCheckFile(file) ==
+                                                      QStringList{QStringLiteral("ok")};
+                                       check.after = FileIdentity::Of(file);
+                                       return check;
+                                   }).share());
+    }
+}
 
 QString DatabaseCheck::AsideName(const QString& file) {
     const QString stem = file + ".DAMAGED-" + plat::clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -37,7 +107,8 @@ DatabaseCheck::Result DatabaseCheck::CheckFolder(const QString& folder, bool emp
         r.reason = QStringLiteral("the file is empty");
     } else {
         try {
-            const QStringList found = db::SchemaOps::integrityCheck(database, true);
+            const QStringList found = passedAhead(r.file) ? QStringList{QStringLiteral("ok")}
+                                                          : db::SchemaOps::integrityCheck(database, true);
             if (found != QStringList{QStringLiteral("ok")}) {
                 r.damaged = true;
                 r.reason = found.isEmpty() ? QStringLiteral("the check gave no answer") : found.first();

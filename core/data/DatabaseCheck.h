@@ -25,6 +25,15 @@ public:
     // state (a busy or unreadable file) are thrown as they are.
     static Result CheckFolder(const QString& folder, bool emptyIsDamaged = true);
 
+    // Starts the quick check of each folder's database file on a thread of
+    // its own (a read-only connection each), so that the files are checked
+    // side by side while the start goes on. CheckFolder then takes a passed
+    // check of a file that has not changed since (same size, time and
+    // inode) instead of checking it again on the window thread; a file that
+    // failed, changed or was not checked ahead is checked there as always,
+    // so what a damaged file leads to is the same either way. Window thread.
+    static void CheckAhead(const QStringList& folders);
+
     // The clerk's message for a damaged file.
     static QString Message(const Result& result);
 

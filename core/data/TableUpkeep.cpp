@@ -42,6 +42,10 @@ QStringList DataRootDatabaseFolders() {
     return withArchives;
 }
 
+void CheckDatabasesAhead(const QStringList& moreDatabaseFolders) {
+    DatabaseCheck::CheckAhead(DataRootDatabaseFolders() + moreDatabaseFolders);
+}
+
 QStringList RunTableUpkeep(const TableUpkeepRun& run) {
     TableUpkeepLock lock(AppPaths->DataDir);
     bool waited = false;

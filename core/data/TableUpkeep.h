@@ -34,6 +34,11 @@ struct TableUpkeepRun {
 // run with plat::IoError. Returns the messages shown about damaged files.
 QStringList RunTableUpkeep(const TableUpkeepRun& run);
 
+// Starts the checks RunTableUpkeep makes of the data root's databases (and
+// of `moreDatabaseFolders`) ahead, side by side on threads of their own, so
+// that they run while the start goes on (DatabaseCheck::CheckAhead).
+void CheckDatabasesAhead(const QStringList& moreDatabaseFolders = {});
+
 // The folders of AppPaths' data root that hold a database: TBLS, DATA,
 // DATA/BASE and every company folder, each with its ARK folder (the archive
 // copies of tables re-created by a migration), where they exist.

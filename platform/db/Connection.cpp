@@ -22,6 +22,12 @@ namespace db {
 
 namespace {
 
+// SQLite's count of the memory it holds takes one lock of the whole process
+// for every allocation, so connections of two threads (the start-up checks
+// beside the window thread's work) wait on each other at every step. Nothing
+// here reads the count. Set before SQLite is first used (the library's load).
+const int sqliteMemoryCountOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 qint64 monotonicMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())

@@ -254,6 +254,37 @@ QList<FieldDef> Query::doOpen()
     return defs;
 }
 
+void Query::readRows(const std::function<bool(const Row&)>& visit)
+{
+    close();
+    const QString text = sqlText().trimmed();
+    if (text.isEmpty())
+        throw Error(QStringLiteral("No SQL statement available."), ErrorCode::General);
+    checkNoDbSuffix(text);
+    Stmt st = database().connection().prepare(text);
+    bindParams(st, named_, positional_, master_);
+    if (st.columnCount() == 0)
+        throw Error(QStringLiteral("The SQL statement returns no rows: use execSql."), ErrorCode::General);
+    const Row row(st);
+    while (st.step())
+        if (!visit(row))
+            break;
+}
+
+QString Query::Row::text(int column) const
+{
+    // As Stmt::value gives a text column and Field::asString its value.
+    if (sqlite3_column_type(st_.get(), column) == SQLITE_FLOAT)
+        return QString::number(st_.real(column), 'g', 15);
+    return st_.text(column);
+}
+
+bool Query::Row::isNull(int column) const
+{
+    const int type = sqlite3_column_type(st_.get(), column);
+    return type == SQLITE_NULL || (type != SQLITE_FLOAT && sqlite3_column_bytes(st_.get(), column) == 0);
+}
+
 void Query::doClose() { rows_.clear(); }
 
 int Query::doCount() { return int(rows_.size()); }

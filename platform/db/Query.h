@@ -5,11 +5,13 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace db {
 
 class Database;
+class Stmt;
 
 // SQL over one database. open() runs a SELECT and materialises its rows (the
 // statement is finished before open() returns); navigation and field access
@@ -56,6 +58,25 @@ public:
 
     // Runs the statement; returns the rows inserted, changed or deleted.
     int execSql();
+
+    // One row of readRows(): its columns read as a text column of an open
+    // query gives them (Field::asString, Field::isNull: an empty text is
+    // null, a number stored in a text column reads as its text).
+    class Row {
+    public:
+        explicit Row(const Stmt& st) : st_(st) {}
+        QString text(int column) const;
+        bool isNull(int column) const;
+
+    private:
+        const Stmt& st_;
+    };
+    // Runs the SELECT (parameters as open() binds them) and hands each row
+    // of its answer to `visit` as it is read, keeping none: for a long
+    // answer read once, without open()'s copy of every value. The file's
+    // read lock is held until the last row, so `visit` only copies out what
+    // it needs. The query stays closed; false from `visit` stops the read.
+    void readRows(const std::function<bool(const Row&)>& visit);
 
     QString displayName() const override;
 

@@ -1069,6 +1069,20 @@ void SchemaOps::clearRestoreMarks(Database& db)
     c.bumpAll();
 }
 
+QStringList SchemaOps::quickCheckFile(const QString& file)
+{
+    try {
+        requireSoundFile(file);
+        return {QStringLiteral("ok")};
+    } catch (const DatabaseDamaged& e) {
+        return {e.cause()};
+    } catch (const Error& e) {
+        return {e.message()};
+    } catch (const std::exception& e) {
+        return {QString::fromLocal8Bit(e.what())};
+    }
+}
+
 QStringList SchemaOps::integrityCheck(Database& db, bool quick)
 {
     QStringList out;

@@ -104,6 +104,11 @@ public:
 
     // "ok" or the problems PRAGMA integrity_check (quick: quick_check) reports.
     static QStringList integrityCheck(Database& db, bool quick = false);
+    // The same quick check of a database file on a read-only connection of
+    // its own, for any thread: {"ok"}, or the problems (a file that cannot
+    // be opened or read, a hot journal this connection may not roll back,
+    // included). Never throws.
+    static QStringList quickCheckFile(const QString& file);
 
     // One restore of two database files, committed as one: SQLite's commit
     // over several files (its super-journal) puts both on the disk or

@@ -504,6 +504,8 @@ void TMainForm::CreateSharedObjects() {
     Step("5 folders");
     if (!AppPaths)
         AppPaths = new TQELApplication();
+    // The databases' start-up check runs beside the rest of the start.
+    CheckDatabasesAhead();
     Step("6 string library");
     StringLib = LoadStringLibrary(AppPaths->AppDir, QStringLiteral("WOXSR.DLL"));
     Step("7 settings");
@@ -720,6 +722,7 @@ void TMainForm::RunTablePasses() {
     // (and its tables created) when the program first calls the host.
     if (HostLinkIsStandIn())
         run.moreDatabaseFolders << AddBackslash(HostStandInFolder());
+    CheckDatabasesAhead(run.moreDatabaseFolders);
     run.onWait = [this, &waitNote](const QString& text, const QString& holder) {
         LogError(text + " (" + holder + ")");
         plat::ui().showStatus(text);

@@ -284,3 +284,40 @@ TEST_F(DbTest, UnionQueryAndFieldDisplayAttributes)
     t.post();
     EXPECT_EQ(base().scalar("select Val from Regt where N = 1").toString(), "z");
 }
+
+// A long answer read row by row gives each text column as an open query's
+// field does: its order, its texts, a null or empty text as null, a number
+// stored in a text column as its text; parameters bound alike.
+TEST_F(DbTest, RowsReadOneByOneAsAnOpenQueryGivesThem)
+{
+    makeUnkeyed("Regt", {"b", "", "a"});
+    makeUnkeyed("RegtPurge", {"c", "a"});
+    base().execSql("insert into Regt (Val, N) values (NULL, 7)");
+    base().execSql("insert into Regt (Val, N) values (?, 8)", {2.5});
+    base().execSql("insert into Regt (Val, N) values ('', 9)");
+    base().execSql("update RegtPurge set N = 3 where Val = 'a'");
+    Query q(base());
+    q.setSql(QStringList{"select Val, N from Regt where N > ?", "union", "select Val, N from RegtPurge where N > ?"});
+    q.setParam(0, 0);
+    q.setParam(1, 0);
+    q.open();
+    QStringList opened;
+    for (q.first(); !q.eof(); q.next())
+        opened << QStringLiteral("%1|%2|%3").arg(q.field(0).asString()).arg(q.field(0).isNull()).arg(q.field(1).asString());
+    q.close();
+    QStringList read;
+    q.readRows([&read](const Query::Row& r) {
+        read << QStringLiteral("%1|%2|%3").arg(r.text(0)).arg(r.isNull(0)).arg(r.text(1));
+        return true;
+    });
+    EXPECT_FALSE(q.active());
+    EXPECT_EQ(read.size(), 7); // the row of both tables once
+    EXPECT_EQ(read, opened);
+    EXPECT_TRUE(read.contains("2.5|0|8"));
+    EXPECT_TRUE(read.contains("|1|7"));
+    EXPECT_TRUE(read.contains("|1|2"));
+    EXPECT_TRUE(read.contains("|1|9")); // the empty text
+    int seen = 0;
+    q.readRows([&seen](const Query::Row&) { return ++seen < 2; });
+    EXPECT_EQ(seen, 2);
+}

@@ -34,10 +34,19 @@ int ColumnWidthTally::widthOf(const QString& text) {
     return *m.widths.insert(text, QFontMetrics(font_).horizontalAdvance(text));
 }
 
+int ColumnWidthTally::widthIn(std::size_t column, const QString& text) {
+    Column& c = columns_[column];
+    if (c.lastText.isEmpty() || c.lastText != text) {
+        c.lastWidth = std::max(widthOf(text), 0);
+        c.lastText = text;
+    }
+    return c.lastWidth;
+}
+
 void ColumnWidthTally::add(int column, const QString& text) {
     if (text.isEmpty() || column < 0 || column >= int(columns_.size())) return;
+    const int width = widthIn(std::size_t(column), text);
     Column& c = columns_[std::size_t(column)];
-    const int width = std::max(widthOf(text), 0);
     if (std::size_t(width) >= c.byWidth.size()) c.byWidth.resize(std::size_t(width) + 1, 0);
     ++c.byWidth[std::size_t(width)];
     c.widest = std::max(c.widest, width);
@@ -45,8 +54,8 @@ void ColumnWidthTally::add(int column, const QString& text) {
 
 void ColumnWidthTally::remove(int column, const QString& text) {
     if (text.isEmpty() || column < 0 || column >= int(columns_.size())) return;
+    const int width = widthIn(std::size_t(column), text);
     Column& c = columns_[std::size_t(column)];
-    const int width = std::max(widthOf(text), 0);
     if (std::size_t(width) >= c.byWidth.size() || c.byWidth[std::size_t(width)] == 0) return;
     --c.byWidth[std::size_t(width)];
     while (c.widest > 0 && c.byWidth[std::size_t(c.widest)] == 0) --c.widest;
@@ -56,6 +65,7 @@ void ColumnWidthTally::clear() {
     for (Column& c : columns_) {
         c.byWidth.clear();
         c.widest = 0;
+        c.lastText.clear(); // of the font before, maybe
     }
 }
 

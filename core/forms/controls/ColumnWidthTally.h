@@ -40,9 +40,15 @@ public:
 private:
     int widthOf(const QString& text);
 
+    // The width of `column`'s text, by the column's last text when it is the
+    // same (a list's column often repeats its text from row to row).
+    int widthIn(std::size_t column, const QString& text);
+
     struct Column {
         std::vector<int> byWidth; // texts held, by width
         int widest = 0;
+        QString lastText;
+        int lastWidth = 0;
     };
     struct Measured {
         QFont font;

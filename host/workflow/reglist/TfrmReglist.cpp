@@ -599,45 +599,42 @@ void TfrmReglist::RefreshFiltered() {
     q.setSql(text.lines);
     for (int i = 0; i < text.params.size(); ++i)
         q.setParam(i, text.params[i]);
-    q.open();
-    struct Closer {
-        db::Query& q;
-        ~Closer() { q.close(); }
-    } closer{q};
     const int type = reglistCompanyType();
     const int stationType = Settings ? Settings->StationType() : 0;
     const bool tempTags = cbxTempTagsOnly->isChecked();
     const QDate today = plat::clock().today();
     std::vector<TRegListRow> rows;
-    rows.reserve(std::size_t(std::max(0, q.recordCount())));
+    rows.reserve(std::size_t(model->rowCount()) + fullRowsAside_.rows.size()); // the answer's size at most, often
     lvRegListGrid->setUpdatesEnabled(false);
     struct Resume {
         QWidget* w;
         ~Resume() { w->setUpdatesEnabled(true); }
     } resume{lvRegListGrid};
-    for (q.first(); !q.eof(); q.next()) {
+    // Each row is built as the answer is read (the file's read lock is held
+    // meanwhile: building a row costs less than reading it).
+    q.readRows([&](const db::Query::Row& r) {
         TRegListDeal d;
-        d.control = q.field(0).asString();
-        d.ownerName = TRegListRowBuilder::FilteredOwnerName(q.field(1).asString(), q.field(3).asString(),
-                                                            q.field(2).asString(), q.field(2).isNull());
-        d.titleNum = q.field(4).asString();
-        d.notaryDate = q.field(5).asString();
-        d.plateTagCode = q.field(6).asString();
-        d.plate = q.field(8).asString();
-        d.transactionStatus = q.field(9).asString();
-        d.transType = q.field(10).asString();
-        d.lien1FirstName = q.field(12).asString();
-        d.lease2NameType = q.field(13).asString();
-        d.eftAmount = q.field(15).asString();
-        d.vehWeightOverride = q.field(16).asString();
-        d.localTax = q.field(17).asString();
+        d.control = r.text(0);
+        d.ownerName = TRegListRowBuilder::FilteredOwnerName(r.text(1), r.text(3), r.text(2), r.isNull(2));
+        d.titleNum = r.text(4);
+        d.notaryDate = r.text(5);
+        d.plateTagCode = r.text(6);
+        d.plate = r.text(8);
+        d.transactionStatus = r.text(9);
+        d.transType = r.text(10);
+        d.lien1FirstName = r.text(12);
+        d.lease2NameType = r.text(13);
+        d.eftAmount = r.text(15);
+        d.vehWeightOverride = r.text(16);
+        d.localTax = r.text(17);
         d.plateTagCodeText = RegDataModule->PlateTagCodeText(d.plateTagCode.left(2));
         rows.push_back(TRegListRowBuilder::BuildFiltered(
             d,
             TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode, stationType), type, today,
             tempTags));
         rows.back().order = qint64(rows.size()); // the answer's order
-    }
+        return true;
+    });
     // The full list waits aside, kept, until the filter goes off.
     TRegListRowSet filtered = rowSetOf(std::move(rows), -1, 1);
     if (showingFull_) {

@@ -109,6 +109,42 @@ TEST_F(TableUpkeepTest, DamagedDatabasesAreMovedAsideAndNamed) {
     EXPECT_TRUE(ui_->shown().isEmpty());
 }
 
+// The start-up checks the files ahead, side by side, while it goes on: a
+// file damaged before its check, or put in its place after (a restore's
+// copy), is told as the check on the window thread tells it; a sound one
+// is left alone.
+TEST_F(TableUpkeepTest, AFileCheckedAheadIsToldAsAnyOther) {
+    const QString folder = companyWithRows();
+    const QString file = folder + "plovan.sqlite";
+    const QByteArray sound = readFile(file);
+    for (const bool replacedAfter : {false, true}) {
+        for (const QString how : {"truncated", "header", "data page"}) {
+            SCOPED_TRACE((how + (replacedAfter ? " after" : " before")).toStdString());
+            QByteArray damaged;
+            if (!replacedAfter) damaged = damage(file, how);
+            DatabaseCheck::CheckAhead({folder});
+            if (replacedAfter) {
+                const QString copy = folder + "copy.sqlite";
+                testing_support::writeFile(copy, sound);
+                damaged = damage(copy, how);
+                ASSERT_TRUE(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()) == 0);
+            }
+            ui_->clear();
+            const QString text = CheckDatabaseOf(folder);
+            EXPECT_TRUE(text.contains(file)) << text.toStdString();
+            const QStringList aside = QDir(folder).entryList({"plovan.sqlite.DAMAGED-*"}, QDir::Files);
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(readFile(folder + aside.first()), damaged);
+            QFile::remove(folder + aside.first());
+            testing_support::writeFile(file, sound);
+        }
+    }
+    ui_->clear();
+    DatabaseCheck::CheckAhead({folder});
+    EXPECT_TRUE(CheckDatabaseOf(folder).isEmpty());
+    EXPECT_TRUE(ui_->shown().isEmpty());
+}
+
 // The start-up's table work on a data root set up before: an emptied company
 // database is named to the clerk first, and only then are the company's
 // tables made again (in a new file; the emptied one is kept aside).

@@ -57,6 +57,18 @@ enum class StrayEntry { LargeFile, NamedPipe, EmptyFolder, FolderWithAFile, Link
 // "keep me"), a link to a named pipe beside it ("<path>.pipe"), a link to
 // /dev/zero. False when it cannot be made.
 bool makeStrayEntry(StrayEntry kind, const QString& path);
+// The damaged entries the lock tests put where a lock or count file belongs,
+// each with the words the clerk is told of it.
+struct DamagedLock {
+    StrayEntry kind;
+    const char* what;
+};
+inline constexpr DamagedLock DamagedLocks[] = {
+    {StrayEntry::LargeFile, "it is a file of 314572800 bytes"},
+    {StrayEntry::NamedPipe, "it is a named pipe"},
+    {StrayEntry::EmptyFolder, "it is a folder"},
+    {StrayEntry::LinkToAPipe, "it is a link"},
+};
 // Sets the modification time of the entry at `path` itself (a link is not
 // followed) to `ageSecs` ago.
 bool setEntryAge(const QString& path, qint64 ageSecs);

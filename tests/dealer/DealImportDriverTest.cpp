@@ -261,18 +261,11 @@ TEST_F(DealImport, AnotherStationsRunIsWaitedForAnAbandonedOneTakenOver) {
 // staged deal kept; once it has not changed for the lock time it is taken
 // over and the run goes on.
 TEST_F(DealImport, ADamagedLockFileNeverHangsAndIsTakenOverOnceStale) {
-    using testing_support::StrayEntry;
     installTestPlugin();
     Settings->SetImportExtension("TST");
     const QString lockFile = companyFolder() + DealImportDriver::LockFileName;
-    const std::pair<StrayEntry, const char*> entries[] = {
-        {StrayEntry::LargeFile, "it is a file of 314572800 bytes"},
-        {StrayEntry::NamedPipe, "it is a named pipe"},
-        {StrayEntry::EmptyFolder, "it is a folder"},
-        {StrayEntry::LinkToAPipe, "it is a link"},
-    };
     int control = 0;
-    for (const auto& [kind, what] : entries) {
+    for (const auto& [kind, what] : testing_support::DamagedLocks) {
         for (const bool stale : {false, true}) {
             SCOPED_TRACE(std::string(what) + (stale ? ", stale" : ", fresh"));
             ui_->clear();

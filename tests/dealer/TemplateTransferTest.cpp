@@ -209,15 +209,8 @@ TEST_F(TemplateTransferTest, SecondTransferRefusedUnderTheLock)
 // over and the templates go.
 TEST_F(TemplateTransferTest, ADamagedLockFileNeverHangsAndIsTakenOverOnceStale)
 {
-    using testing_support::StrayEntry;
     const QString path = TdmdAI::WSXMLPath() + "AcctgIntrfc.lck";
-    const std::pair<StrayEntry, const char*> entries[] = {
-        {StrayEntry::LargeFile, "it is a file of 314572800 bytes"},
-        {StrayEntry::NamedPipe, "it is a named pipe"},
-        {StrayEntry::EmptyFolder, "it is a folder"},
-        {StrayEntry::LinkToAPipe, "it is a link"},
-    };
-    for (const auto& [kind, what] : entries) {
+    for (const auto& [kind, what] : testing_support::DamagedLocks) {
         for (const bool stale : {false, true}) {
             SCOPED_TRACE(std::string(what) + (stale ? ", stale" : ", fresh"));
             QFile::remove(path + ".pipe"); // the pipe a link points to

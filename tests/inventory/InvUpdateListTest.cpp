@@ -174,15 +174,8 @@ TEST_F(InvUpdateListTest, ALockWhoseHolderHasEndedIsTakenOver) {
 // fresh the lock is refused at once and the clerk is told the file and what
 // lies there; once it has not changed for the lock time it is taken over.
 TEST_F(InvUpdateListTest, ADamagedLockFileNeverHangsAndIsTakenOverOnceStale) {
-    using testing_support::StrayEntry;
     const QString path = QDir(inv().path()).filePath(TInvUpdateList::LockFileName);
-    const std::pair<StrayEntry, const char*> entries[] = {
-        {StrayEntry::LargeFile, "it is a file of 314572800 bytes"},
-        {StrayEntry::NamedPipe, "it is a named pipe"},
-        {StrayEntry::EmptyFolder, "it is a folder"},
-        {StrayEntry::LinkToAPipe, "it is a link"},
-    };
-    for (const auto& [kind, what] : entries) {
+    for (const auto& [kind, what] : testing_support::DamagedLocks) {
         for (const bool stale : {false, true}) {
             SCOPED_TRACE(std::string(what) + (stale ? ", stale" : ", fresh"));
             QFile::remove(path + ".pipe"); // the pipe a link points to

@@ -394,16 +394,9 @@ TEST_F(BackupRestoreTest, OneRestoreAtATime) {
 // the restore is refused at once, naming the file and what lies there; once
 // it has not changed for the lock time it is taken over and the restore runs.
 TEST_F(BackupRestoreTest, ADamagedRestoreLockNeverHangsAndIsTakenOverOnceStale) {
-    using testing_support::StrayEntry;
     const QString archive = backupOfFirst();
     const QString path = root_.filePath(CompanyRestore::LockFileName);
-    const std::pair<StrayEntry, const char*> entries[] = {
-        {StrayEntry::LargeFile, "it is a file of 314572800 bytes"},
-        {StrayEntry::NamedPipe, "it is a named pipe"},
-        {StrayEntry::EmptyFolder, "it is a folder"},
-        {StrayEntry::LinkToAPipe, "it is a link"},
-    };
-    for (const auto& [kind, what] : entries) {
+    for (const auto& [kind, what] : testing_support::DamagedLocks) {
         for (const bool stale : {false, true}) {
             SCOPED_TRACE(std::string(what) + (stale ? ", stale" : ", fresh"));
             QFile::remove(path + ".pipe"); // the pipe a link points to

@@ -369,31 +369,33 @@ void WebServiceStandIn::loadBundleFromDisk(const QString& control) {
     bundles_.insert(control, bundle);
 }
 
-bool WebServiceStandIn::storeBundleOnDisk(const QString& control, const StoredBundle& bundle) {
+QString WebServiceStandIn::storeBundleOnDisk(const QString& control, const StoredBundle& bundle) {
+    const QString failed = QStringLiteral("The bundle could not be stored.");
     if (documentFolder_.isEmpty())
-        return true;
+        return QString();
     if (!plainFileName(control))
-        return false;
+        return failed;
     const QString dir = documentFolder_ + QLatin1Char('/') + control;
     if (!QDir().mkpath(dir))
-        return false;
+        return failed;
     plat::StationLock lock(dir + QStringLiteral(".lck"));
-    if (!lock.tryLock(10000))
-        return false;
+    // A damaged lock (no station wrote it) is no holder to wait for.
+    if (!lock.tryLock(0) && (!lock.damage().isEmpty() || !lock.tryLock(StoreLockWaitMs)))
+        return lock.unusable() ? failed + QLatin1Char('\n') + lock.unusableText() : lock.busyText(failed);
     QStringList lines{bundle.bundleId, bundle.bundleTime};
     QSet<QString> kept{QStringLiteral("BUNDLE.TXT")};
     for (const StoredPage& page : bundle.pages) {
         if (!writeBytes(dir + QLatin1Char('/') + page.fileName, page.bytes))
-            return false;
+            return failed;
         lines << page.fileName + QLatin1Char('|') + page.documentId + QLatin1Char('|') + page.docType;
         kept.insert(page.fileName);
     }
     if (!writeBytes(dir + QStringLiteral("/BUNDLE.TXT"), lines.join(QLatin1Char('\n')).toUtf8() + '\n'))
-        return false;
+        return failed;
     for (const QString& name : QDir(dir).entryList(QDir::Files))
         if (!kept.contains(name))
             QFile::remove(dir + QLatin1Char('/') + name);
-    return true;
+    return QString();
 }
 
 std::optional<WebServiceStandIn::StoredBundle> WebServiceStandIn::Bundle(const QString& control) const {
@@ -900,8 +902,8 @@ void WebServiceStandIn::DocImageService(TDOCIMAGINGParams& p) {
             bundle.pages.append(StoredPage{files[i], file.readAll(), id, types.value(i)});
             ids << id;
         }
-        if (!storeBundleOnDisk(control, bundle)) {
-            p.ErrorText() = QStringLiteral("The bundle could not be stored.");
+        if (const QString failure = storeBundleOnDisk(control, bundle); !failure.isEmpty()) {
+            p.ErrorText() = failure;
             return;
         }
         bundles_.insert(control, bundle);

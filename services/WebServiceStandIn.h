@@ -127,6 +127,10 @@ public:
     // every call), so two program processes and a restart see the same
     // store; empty: in memory only.
     void SetDocumentStoreFolder(const QString& folder);
+    // How long a store waits for another process's lock on a deal's bundle
+    // ("<control>.lck" beside its folder); a damaged lock file is not waited
+    // for, and either is named in the error.
+    static constexpr int StoreLockWaitMs = 10000;
 
     // Title service: a customer account companies link to.
     void AddJyvAccount(const QString& customerName, const QString& user, const QString& password);
@@ -181,7 +185,9 @@ private:
     QHash<QString, StoredBundle> bundles_;
     QString documentFolder_;
     void loadBundleFromDisk(const QString& control);
-    bool storeBundleOnDisk(const QString& control, const StoredBundle& bundle);
+    // Empty when stored (or kept in memory only), else why not: a lock file
+    // held or damaged is named.
+    QString storeBundleOnDisk(const QString& control, const StoredBundle& bundle);
     QHash<QString, QString> announcedBundles_; // control -> bundle id of a pre-upload
     int nextBundle_ = 1;
     int nextDocument_ = 1;

@@ -10,10 +10,22 @@
 namespace {
 
 // Holds the log's station lock for one write; a line is still written when
-// another station keeps it longer than the wait.
+// another station keeps it longer than the wait, and at once when the lock
+// file is damaged (no station wrote it, so there is no holder to wait for).
 class LogLock {
 public:
-    explicit LogLock(const QString& logFile) : lock_(logFile + QStringLiteral(".lock")) { lock_.tryLock(5000); }
+    explicit LogLock(const QString& logFile) : lock_(logFile + QStringLiteral(".lock")) {
+        if (!lock_.tryLock(0) && lock_.damage().isEmpty())
+            lock_.tryLock(TLogger::LockWaitMs);
+    }
+    // The line naming the damaged lock file the write went on without; empty
+    // when the lock is held or only busy.
+    QString damagedText() const {
+        if (lock_.isLocked() || lock_.damage().isEmpty())
+            return QString();
+        return lock_.busyText(QStringLiteral("The log is written without its lock."))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
 
 private:
     plat::StationLock lock_;
@@ -78,8 +90,14 @@ QString TLogger::stamp() const { return clock_().toString(QStringLiteral("MM/dd/
 
 void TLogger::append(const QByteArray& bytes) {
     LogLock lock(fileName_);
+    QByteArray all = bytes;
+    // Said once per log, after the line it went on without.
+    if (const QString damaged = lock.damagedText(); !damaged.isEmpty() && !damageLogged_) {
+        damageLogged_ = true;
+        all += (stamp() + QStringLiteral(" - ") + damaged + QStringLiteral("\r\n")).toUtf8();
+    }
     QFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(all) != all.size())
         throw plat::IoError(QStringLiteral("Cannot write the log %1: %2").arg(fileName_, file.errorString()));
 }
 

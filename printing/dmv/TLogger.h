@@ -12,7 +12,10 @@
 // lines and "--- Log Resumed ---". Closing writes "--- Log stopped ---".
 //
 // Another station may write the same log: every line is appended in one
-// write under a lock file beside the log, and the trim runs under that lock.
+// write under a lock file beside the log ("DMVForms.log.lock", a station
+// lock), and the trim runs under that lock. A line waits at most LockWaitMs
+// for another station's lock and none for a damaged one; a damaged lock file
+// is named once in the log.
 // Log() may be called from any thread (the mutex serialises callers).
 class TLogger {
 public:
@@ -21,6 +24,7 @@ public:
 
     static constexpr qint64 TrimSize = 8192;
     static constexpr int KeptLines = 120;
+    static constexpr int LockWaitMs = 5000;
 
     // Opens Folder + "DMVForms.log" (creating it). Raises plat::IoError when
     // the log cannot be written.
@@ -43,4 +47,5 @@ private:
     Callback callback_;
     Clock clock_;
     std::mutex mutex_;
+    bool damageLogged_ = false; // guarded by mutex_
 };

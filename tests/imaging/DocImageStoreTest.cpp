@@ -3,9 +3,13 @@
 #include "core/config/TQELIniFile.h"
 #include <QTimeZone>
 #include "platform/Clock.h"
+#include "platform/StationLock.h"
 #include "services/TDOCIMAGINGParams.h"
+#include "tests/common/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -242,4 +246,52 @@ TEST_F(DocImageSaveTest, StandInStoreOnDiskOutlivesTheProcess) {
     EXPECT_EQ(r.source, DocImageStore::FetchResult::Source::Download);
     EXPECT_EQ(names(r.pages), QStringList({"IMG_P1.PNG", "IMG_P2.PNG"}));
     EXPECT_EQ(r.bundleId, stand_.Bundle(kControl)->bundleId);
+}
+
+// A damaged entry where a deal's bundle lock belongs in the stand-in's store
+// (a 300 MB sparse file, a named pipe, a folder, a link) never holds the save
+// up (with the wait the save would take at least the stand-in's lock wait):
+// while it is fresh the save is refused at once, the message naming the lock
+// file and what lies there, and the stored bundle stays as it was; once it
+// has not changed for the lock time it is taken over and the save goes on.
+TEST_F(DocImageSaveTest, ADamagedBundleLockNeverHoldsTheSaveUpAndIsNamed) {
+    using testing_support::StrayEntry;
+    const QString store = root_.path() + "/standin/DocImages";
+    stand_.SetDocumentStoreFolder(store);
+    const QString path = store + "/" + kControl + ".lck";
+    ASSERT_TRUE(QDir().mkpath(store));
+    const std::pair<StrayEntry, const char*> entries[] = {
+        {StrayEntry::LargeFile, "it is a file of 314572800 bytes"},
+        {StrayEntry::NamedPipe, "it is a named pipe"},
+        {StrayEntry::EmptyFolder, "it is a folder"},
+        {StrayEntry::LinkToAPipe, "it is a link"},
+    };
+    for (const auto& [kind, what] : entries) {
+        for (const bool stale : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (stale ? ", stale" : ", fresh"));
+            QFile::remove(path + ".pipe"); // the pipe a link points to
+            ASSERT_TRUE(testing_support::makeStrayEntry(kind, path));
+            ASSERT_TRUE(testing_support::setEntryAge(path, stale ? 3 * 60 : 0));
+            const auto before = stand_.Bundle(kControl);
+            QList<DocImagePage> pages{page(1, QStringLiteral("IMG_P1.PNG"))};
+            QElapsedTimer took;
+            took.start();
+            const auto result = DocImageStore::Save(CacheValues(), baseDir_, kControl, QString(), pages);
+            EXPECT_LT(took.elapsed(), WebServiceStandIn::StoreLockWaitMs);
+            EXPECT_EQ(result.ok, stale) << result.message.toStdString();
+            if (stale) {
+                EXPECT_FALSE(QFileInfo::exists(path));
+                ASSERT_TRUE(stand_.Bundle(kControl).has_value());
+                EXPECT_TRUE(QFileInfo::exists(store + "/" + kControl + "/BUNDLE.TXT"));
+                continue;
+            }
+            EXPECT_TRUE(result.message.contains("The bundle could not be stored.")) << result.message.toStdString();
+            EXPECT_TRUE(result.message.contains(path)) << result.message.toStdString();
+            EXPECT_TRUE(result.message.contains(what)) << result.message.toStdString();
+            EXPECT_EQ(stand_.Bundle(kControl).has_value(), before.has_value());
+            if (before && stand_.Bundle(kControl))
+                EXPECT_EQ(stand_.Bundle(kControl)->bundleId, before->bundleId);
+            ASSERT_TRUE(plat::StationLock::ClearDamaged(path));
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // printed on a recording printer catalogue, logged; the checks that end a
 // form; the log's trim; the builder's local handlers.
 
+#include "platform/StationLock.h"
 #include "platform/db/Query.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "printing/printers/PdfFormDocument.h"
@@ -14,8 +15,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include "tests/common/RegFixture.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -211,6 +214,54 @@ TEST_F(ReportRun, AnEarlierFileThatCannotBeReplacedStopsTheRun) {
     ASSERT_EQ(ui->texts().size(), 1);
     EXPECT_TRUE(ui->texts()[0].startsWith("VR-009 could not be filled: the file of an earlier run, ")) << ui->texts()[0].toStdString();
     EXPECT_TRUE(printers_->jobs().isEmpty());
+}
+
+// A damaged entry where the log's lock file belongs (a 300 MB sparse file, a
+// named pipe, a folder, a link) never holds the form up: the form is filled
+// and printed, and no log line waits for the lock (with the waits the run
+// would take at least LockWaitMs per line). While the entry is fresh the log
+// names the lock file and what lies there, once; once it has not changed for
+// the lock time it is taken over and removed.
+TEST_F(ReportRun, ADamagedLogLockNeverHoldsTheFormUpAndIsNamedInTheLog) {
+    using testing_support::StrayEntry;
+    const QString logPath = root_.path() + "/LOGS/DMVForms.log";
+    const QString path = logPath + ".lock";
+    ASSERT_TRUE(QDir().mkpath(root_.path() + "/LOGS"));
+    const std::pair<StrayEntry, const char*> entries[] = {
+        {StrayEntry::LargeFile, "it is a file of 314572800 bytes"},
+        {StrayEntry::NamedPipe, "it is a named pipe"},
+        {StrayEntry::EmptyFolder, "it is a folder"},
+        {StrayEntry::LinkToAPipe, "it is a link"},
+    };
+    for (const auto& [kind, what] : entries) {
+        for (const bool stale : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (stale ? ", stale" : ", fresh"));
+            QFile::remove(logPath);
+            QFile::remove(path + ".pipe"); // the pipe a link points to
+            ASSERT_TRUE(testing_support::makeStrayEntry(kind, path));
+            ASSERT_TRUE(testing_support::setEntryAge(path, stale ? 3 * 60 : 0));
+            const qsizetype jobs = printers_->jobs().size();
+            QElapsedTimer took;
+            took.start();
+            run(info(), choice());
+            const qint64 ms = took.elapsed();
+            EXPECT_EQ(printers_->jobs().size(), jobs + 1);
+            const QString text = log();
+            const qsizetype lines = text.count("\r\n");
+            ASSERT_GE(lines, 4) << text.toStdString();
+            EXPECT_LT(ms, (lines - 1) * TLogger::LockWaitMs);
+            EXPECT_TRUE(text.endsWith("--- Log stopped ---\r\n"));
+            if (stale) {
+                EXPECT_FALSE(text.contains("without its lock")) << text.toStdString();
+                EXPECT_FALSE(QFileInfo::exists(path));
+                continue;
+            }
+            const QString named = " - The log is written without its lock. The lock file " + path + " is damaged (" + what;
+            EXPECT_EQ(text.count(named), 1) << text.toStdString();
+            EXPECT_EQ(text.count("without its lock"), 1) << text.toStdString();
+            ASSERT_TRUE(plat::StationLock::ClearDamaged(path));
+        }
+    }
 }
 
 TEST_F(ReportRun, UnknownPrinterKeepsThePdf) {

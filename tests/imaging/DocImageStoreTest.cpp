@@ -255,18 +255,11 @@ TEST_F(DocImageSaveTest, StandInStoreOnDiskOutlivesTheProcess) {
 // file and what lies there, and the stored bundle stays as it was; once it
 // has not changed for the lock time it is taken over and the save goes on.
 TEST_F(DocImageSaveTest, ADamagedBundleLockNeverHoldsTheSaveUpAndIsNamed) {
-    using testing_support::StrayEntry;
     const QString store = root_.path() + "/standin/DocImages";
     stand_.SetDocumentStoreFolder(store);
     const QString path = store + "/" + kControl + ".lck";
     ASSERT_TRUE(QDir().mkpath(store));
-    const std::pair<StrayEntry, const char*> entries[] = {
-        {StrayEntry::LargeFile, "it is a file of 314572800 bytes"},
-        {StrayEntry::NamedPipe, "it is a named pipe"},
-        {StrayEntry::EmptyFolder, "it is a folder"},
-        {StrayEntry::LinkToAPipe, "it is a link"},
-    };
-    for (const auto& [kind, what] : entries) {
+    for (const auto& [kind, what] : testing_support::DamagedLocks) {
         for (const bool stale : {false, true}) {
             SCOPED_TRACE(std::string(what) + (stale ? ", stale" : ", fresh"));
             QFile::remove(path + ".pipe"); // the pipe a link points to

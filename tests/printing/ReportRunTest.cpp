@@ -223,17 +223,10 @@ TEST_F(ReportRun, AnEarlierFileThatCannotBeReplacedStopsTheRun) {
 // names the lock file and what lies there, once; once it has not changed for
 // the lock time it is taken over and removed.
 TEST_F(ReportRun, ADamagedLogLockNeverHoldsTheFormUpAndIsNamedInTheLog) {
-    using testing_support::StrayEntry;
     const QString logPath = root_.path() + "/LOGS/DMVForms.log";
     const QString path = logPath + ".lock";
     ASSERT_TRUE(QDir().mkpath(root_.path() + "/LOGS"));
-    const std::pair<StrayEntry, const char*> entries[] = {
-        {StrayEntry::LargeFile, "it is a file of 314572800 bytes"},
-        {StrayEntry::NamedPipe, "it is a named pipe"},
-        {StrayEntry::EmptyFolder, "it is a folder"},
-        {StrayEntry::LinkToAPipe, "it is a link"},
-    };
-    for (const auto& [kind, what] : entries) {
+    for (const auto& [kind, what] : testing_support::DamagedLocks) {
         for (const bool stale : {false, true}) {
             SCOPED_TRACE(std::string(what) + (stale ? ", stale" : ", fresh"));
             QFile::remove(logPath);

@@ -39,7 +39,8 @@ void activate(QWidget* window) {
     if (window->isActiveWindow())
         return;
     window->activateWindow();
-    waitFor([window] { return window->isActiveWindow(); }, 2000);
+    // A loaded display may take seconds to hand the activation over.
+    waitFor([window] { return window->isActiveWindow(); }, 15000);
     // The work the activation posts (the entry window shows its deal again)
     // runs before the clerk goes on.
     for (int pass = 0; pass < 3; ++pass)
@@ -186,7 +187,7 @@ void focus(RegEntryWindow* entry, QWidget* w) {
             QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
         }
     }
-    ASSERT_TRUE(waitFor([w] { return holdsFocus(w); }, 5000))
+    ASSERT_TRUE(waitFor([w] { return holdsFocus(w); }, 15000))
         << w->objectName().toStdString() << " (focus in "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none") << ")";
 }

@@ -307,19 +307,16 @@ ListSizeProgram* prepared(benchmark::State& state, int deals) {
     return &p;
 }
 
-// The clerk comes back to the list from another window: activation, the
-// list rebuilt as it needs, painted.
-void BM_Activation(benchmark::State& state) {
-    const int deals = int(state.range(0));
-    ListSizeProgram* p = prepared(state, deals);
-    if (!p)
-        return;
+// Each turn: another window made active, `meanwhile` done, then the
+// clerk's return to the list timed until it is active and painted.
+template <typename Meanwhile>
+void timeComingBack(benchmark::State& state, ListSizeProgram* p, StepClock& clock, Meanwhile meanwhile) {
     QMdiArea* mdi = p->area();
     PaintWatch paint;
-    StepClock clock;
     for (auto _ : state) {
         mdi->setActiveSubWindow(p->otherFrame());
         listSizePump([&] { return !p->list()->IsActiveForm(); });
+        meanwhile();
         QCoreApplication::processEvents();
         paint.arm([p](QObject* o) { return o == p->list()->lvRegListGrid->viewport(); });
         p->list()->lvRegListGrid->viewport()->update();
@@ -328,6 +325,17 @@ void BM_Activation(benchmark::State& state) {
         listSizePump([&] { return p->list()->IsActiveForm() && paint.painted(); });
         clock.stop(state);
     }
+}
+
+// The clerk comes back to the list from another window: activation, the
+// list rebuilt as it needs, painted.
+void BM_Activation(benchmark::State& state) {
+    const int deals = int(state.range(0));
+    ListSizeProgram* p = prepared(state, deals);
+    if (!p)
+        return;
+    StepClock clock;
+    timeComingBack(state, p, clock, [] {});
     if (deals == 100)
         activationAt100Ms = clock.cpuMs();
     report(state, clock, deals);
@@ -340,28 +348,17 @@ void BM_ActivationOneDealSaved(benchmark::State& state) {
     ListSizeProgram* p = prepared(state, deals);
     if (!p)
         return;
-    QMdiArea* mdi = p->area();
-    PaintWatch paint;
     StepClock clock;
     db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
     regt.open();
     int n = 0;
-    for (auto _ : state) {
-        mdi->setActiveSubWindow(p->otherFrame());
-        listSizePump([&] { return !p->list()->IsActiveForm(); });
+    timeComingBack(state, p, clock, [&] {
         if (regt.locate("Control", p->imported.first())) {
             regt.edit();
             regt["Own1FirstName"].setAsString(QStringLiteral("JOHN %1").arg(++n));
             regt.post();
         }
-        QCoreApplication::processEvents();
-        paint.arm([p](QObject* o) { return o == p->list()->lvRegListGrid->viewport(); });
-        p->list()->lvRegListGrid->viewport()->update();
-        clock.start();
-        mdi->setActiveSubWindow(p->list()->MdiFrame());
-        listSizePump([&] { return p->list()->IsActiveForm() && paint.painted(); });
-        clock.stop(state);
-    }
+    });
     report(state, clock, deals);
 }
 

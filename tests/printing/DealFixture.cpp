@@ -1,4 +1,4 @@
-#include "DealFixture.h"
+#include "tests/printing/DealFixture.h"
 
 #include "entry/model/rules/DealRules.h"
 #include "printing/PrintoutRegistry.h"

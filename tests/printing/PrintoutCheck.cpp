@@ -1,4 +1,4 @@
-#include "PrintoutCheck.h"
+#include "tests/printing/PrintoutCheck.h"
 
 #include "printing/printers/ReportError.h"
 #include "printing/engine/ReportFonts.h"

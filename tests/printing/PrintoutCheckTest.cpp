@@ -1,7 +1,7 @@
 // The print-out checks themselves: each rule fails on a page made to break it
 // and passes on tightly set text that does not, and a page unlike its
 // reference fails with the actual and difference pictures written.
-#include "PrintoutCheck.h"
+#include "tests/printing/PrintoutCheck.h"
 
 #include "printing/engine/PageSetup.h"
 #include "printing/engine/ReportFonts.h"

@@ -1,4 +1,4 @@
-#include "SampleReport.h"
+#include "tests/printing/SampleReport.h"
 
 #include "core/data/TFeeBreakdown.h"
 #include "tests/common/TestSupport.h"

@@ -1,0 +1,337 @@
+#include "tests/shell/program/EntryWindowKeys.h"
+
+#include "entry/model/pages/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/reglist/TfrmReglist.h"
+#include "tests/common/TestSupport.h"
+#include "tests/support/RunningProgram.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWheelEvent>
+#include <functional>
+#include <gtest/gtest.h>
+
+using testing_support::waitFor;
+
+namespace entry_keys {
+
+namespace {
+
+// The window the clerk works in made the active one, as the window manager
+// makes it on the clerk's click into it.
+void activate(QWidget* window) {
+    if (window->isActiveWindow())
+        return;
+    window->activateWindow();
+    // A loaded display may take seconds to hand the activation over.
+    waitFor([window] { return window->isActiveWindow(); }, 15000);
+    // The work the activation posts (the entry window shows its deal again)
+    // runs before the clerk goes on.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+}
+
+// The mouse wheel turned over `area` until `rectOf` (in the viewport's
+// coordinates) lies within the viewport, or the area scrolls no further.
+void scrollIntoView(QAbstractScrollArea* area, const std::function<QRect()>& rectOf) {
+    QWidget* viewport = area->viewport();
+    for (int turn = 0; turn < 400; ++turn) {
+        const QRect r = rectOf();
+        const QRect v = viewport->rect();
+        int dx = 0, dy = 0;
+        if (r.top() < v.top())
+            dy = 120;
+        else if (r.bottom() > v.bottom() && r.top() > v.top())
+            dy = -120;
+        if (r.left() < v.left())
+            dx = 120;
+        else if (r.right() > v.right() && r.left() > v.left())
+            dx = -120;
+        if (!dx && !dy)
+            return;
+        const int before = area->verticalScrollBar()->value() * 100000 + area->horizontalScrollBar()->value();
+        const QPoint at = v.center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(dx, dy), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QCoreApplication::processEvents();
+        if (area->verticalScrollBar()->value() * 100000 + area->horizontalScrollBar()->value() == before)
+            return;
+    }
+}
+
+// The page a widget of the window lies on; Shell for the frame.
+EntryPage pageOf(RegEntryWindow* entry, QWidget* w) {
+    for (const ControlDef& def : ControlRegistry::all())
+        if (def.type == ControlType::Sheet)
+            if (QWidget* sheet = entry->sheet(def.page); sheet && (sheet == w || sheet->isAncestorOf(w)))
+                return def.page;
+    return EntryPage::Shell;
+}
+
+// `w`'s page brought up and `w` scrolled into view, in the window made the
+// active one first (its activation shows the deal again).
+void bringIntoView(RegEntryWindow* entry, QWidget* w) {
+    activate(entry->window());
+    const EntryPage page = pageOf(entry, w);
+    if (page == EntryPage::Shell)
+        return;
+    showPage(entry, page);
+    if (testing::Test::HasFatalFailure())
+        return;
+    QScrollArea* area = pageArea(entry, page);
+    QWidget* viewport = area->viewport();
+    scrollIntoView(area, [w, viewport] { return QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()); });
+}
+
+bool holdsFocus(QWidget* w) {
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f) || f->focusProxy() == w);
+}
+
+} // namespace
+
+QScrollArea* pageArea(RegEntryWindow* entry, EntryPage page) {
+    QWidget* sheet = entry->sheet(page);
+    return sheet ? qobject_cast<QScrollArea*>(sheet->parentWidget()->parentWidget()) : nullptr;
+}
+
+bool tabShown(RegEntryWindow* entry, EntryPage page) {
+    QTabWidget* tabs = entry->RegEntryPageControl;
+    QScrollArea* area = pageArea(entry, page);
+    return area && tabs->isTabVisible(tabs->indexOf(area));
+}
+
+void clickTab(RegEntryWindow* entry, EntryPage page) {
+    QScrollArea* area = pageArea(entry, page);
+    ASSERT_TRUE(area && tabShown(entry, page)) << "page " << int(page);
+    QTabWidget* tabs = entry->RegEntryPageControl;
+    activate(entry->window());
+    QTabBar* bar = tabs->tabBar();
+    const QRect tab = bar->tabRect(tabs->indexOf(area));
+    ASSERT_TRUE(bar->rect().contains(tab.center())) << "the tab of page " << int(page) << " is out of sight";
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, tab.center());
+    ASSERT_TRUE(waitFor([tabs, area] { return tabs->currentWidget() == area; }, 5000)) << "page " << int(page);
+}
+
+void showPage(RegEntryWindow* entry, EntryPage page) {
+    QScrollArea* area = pageArea(entry, page);
+    ASSERT_TRUE(area && tabShown(entry, page)) << "page " << int(page);
+    activate(entry->window());
+    QTabWidget* tabs = entry->RegEntryPageControl;
+    if (tabs->currentWidget() == area)
+        return;
+    const QKeySequence altKey = QKeySequence::mnemonic(tabs->tabText(tabs->indexOf(area)));
+    QWidget* focused = QApplication::focusWidget();
+    if (altKey.isEmpty() || !focused || !entry->isAncestorOf(focused)) {
+        clickTab(entry, page);
+        return;
+    }
+    QTest::keyClick(focused, altKey[0].key(), Qt::AltModifier);
+    ASSERT_TRUE(waitFor([tabs, area] { return tabs->currentWidget() == area; }, 5000))
+        << "page " << int(page) << " did not come up on its Alt key";
+}
+
+void showField(RegEntryWindow* entry, FieldId field) {
+    const EntryPage page = ControlRegistry::def(field).page;
+    ASSERT_TRUE(pageArea(entry, page) && tabShown(entry, page)) << ControlRegistry::nameOf(field).toStdString();
+    if (QWidget* w = entry->binder().widget(field))
+        bringIntoView(entry, w);
+    else
+        showPage(entry, page);
+    QCoreApplication::processEvents();
+}
+
+void focus(RegEntryWindow* entry, QWidget* w) {
+    bringIntoView(entry, w);
+    if (testing::Test::HasFatalFailure())
+        return;
+    activate(entry->window());
+    ASSERT_TRUE(w->isVisible() && w->isEnabled()) << w->objectName().toStdString() << (w->isVisible() ? " is disabled" : " is hidden") << " on the page "
+                                               << entry->RegEntryPageControl->tabText(entry->RegEntryPageControl->currentIndex()).toStdString();
+    if (!holdsFocus(w)) {
+        if (auto* box = qobject_cast<QComboBox*>(w); box && box->isEditable() && box->lineEdit()) {
+            QTest::mouseClick(box->lineEdit(), Qt::LeftButton, Qt::NoModifier, box->lineEdit()->rect().center());
+        } else if (box) {
+            // A click opens the list; Escape closes it again and the box keeps the focus.
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+            if (waitFor([box] { return box->view()->isVisible(); }, 2000))
+                QTest::keyClick(box->view(), Qt::Key_Escape);
+            waitFor([box] { return !box->view()->isVisible(); }, 2000);
+            // The closed list may leave no window active: the window manager
+            // gives the window its activation back.
+            activate(entry->window());
+        } else if (qobject_cast<QAbstractButton*>(w)) {
+            // Pressed and let go beside it: the button takes the focus and does nothing.
+            QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+            QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() + 20, w->height() + 20));
+        } else if (auto* view = qobject_cast<QAbstractScrollArea*>(w)) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        } else {
+            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        }
+    }
+    ASSERT_TRUE(waitFor([w] { return holdsFocus(w); }, 15000))
+        << w->objectName().toStdString() << " (focus in "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none") << ")";
+}
+
+void click(RegEntryWindow* entry, QWidget* w) {
+    bringIntoView(entry, w);
+    if (testing::Test::HasFatalFailure())
+        return;
+    activate(entry->window());
+    ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void backToWindow(RegEntryWindow* entry) { activate(entry->window()); }
+
+void press(RegEntryWindow* entry, int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused && entry->window()->isAncestorOf(focused) ? focused : entry, Qt::Key(key), modifiers);
+}
+
+void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys) {
+    showField(entry, field);
+    if (testing::Test::HasFatalFailure())
+        return;
+    QWidget* w = entry->binder().widget(field);
+    ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
+    focus(entry, w);
+    if (testing::Test::HasFatalFailure())
+        return;
+    QWidget* target = QApplication::focusWidget();
+    auto* box = qobject_cast<QComboBox*>(target);
+    if (!box)
+        box = qobject_cast<QComboBox*>(w);
+    if (box) {
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        // The list closed on reaching the box may have left no window active.
+        if (!QApplication::focusWidget())
+            activate(entry->window());
+        target = QApplication::focusWidget();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QWidget* window = entry->window();
+    // A key that opened the box's list sends the keys after it to the open
+    // list, as the clerk's keys go.
+    const auto keyTarget = [w, window, box] {
+        if (box && box->view()->isVisible())
+            return static_cast<QWidget*>(box->view());
+        QWidget* f = QApplication::focusWidget();
+        return f && (f == window || window->isAncestorOf(f)) ? f : w;
+    };
+    for (QChar c : keys)
+        QTest::keyClick(keyTarget(), c.toLatin1());
+    const bool listOpen = box && box->view()->isVisible();
+    QTest::keyClick(keyTarget(), Qt::Key_Tab);
+    // The Tab's work done: the list it closed gone, what it posted handled.
+    if (listOpen)
+        waitFor([box] { return !box->view()->isVisible(); }, 5000);
+    QCoreApplication::processEvents();
+    // A list closed by the Tab leaves no window active; the window manager
+    // gives the window its activation back.
+    if (!QApplication::focusWidget())
+        activate(window);
+}
+
+QString screensFolder() {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString screenFile(const QString& name) {
+    return screensFolder() + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
+}
+
+void shoot(QWidget* window, const QString& name) {
+    // What the last step posted (a layout, a repaint) done first.
+    QCoreApplication::processEvents();
+    window->grab().save(screenFile(name));
+}
+
+void shootField(RegEntryWindow* entry, FieldId field, const QString& name) {
+    showField(entry, field);
+    shoot(entry->window(), name);
+}
+
+RegEntryWindow* newDeal(RunningProgram& program) {
+    TfrmReglist* list = program.registrationList();
+    if (!list)
+        return nullptr;
+    QWidget* button = list->tbRegToolBar->widgetForAction(list->actNew);
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return nullptr;
+    activate(list->window());
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!waitFor([] {
+            return RegEntryWindow::Instance() && !RegEntryWindow::Instance()->session().currentControl().isEmpty();
+        }))
+        return nullptr;
+    return RegEntryWindow::Instance();
+}
+
+RegEntryWindow* openDeals(RunningProgram& program, const QStringList& controls) {
+    TfrmReglist* list = program.registrationList();
+    if (!list)
+        return nullptr;
+    // The deals were written behind the list's back: it reads them again.
+    list->RefreshList();
+    QTreeView* grid = list->lvRegListGrid;
+    QAbstractItemModel* rows = grid->model();
+    activate(list->window());
+    bool first = true;
+    for (const QString& control : controls) {
+        QModelIndex found;
+        for (int r = 0; r < rows->rowCount() && !found.isValid(); ++r)
+            for (int c = 0; c < rows->columnCount() && !found.isValid(); ++c)
+                if (!grid->isColumnHidden(c) && rows->index(r, c).data().toString().trimmed() == control)
+                    found = rows->index(r, c);
+        if (!found.isValid())
+            return nullptr;
+        scrollIntoView(grid, [grid, found] { return grid->visualRect(found); });
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
+                          grid->visualRect(found).center());
+        first = false;
+    }
+    if (list->SelectedCount() != controls.size())
+        return nullptr;
+    QWidget* open = list->tbRegToolBar->widgetForAction(list->actOpen);
+    if (!open || !open->isVisible() || !open->isEnabled())
+        return nullptr;
+    QTest::mouseClick(open, Qt::LeftButton);
+    if (!waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
+        return nullptr;
+    return RegEntryWindow::Instance();
+}
+
+bool exitDeal(RegEntryWindow* entry) {
+    QPointer<RegEntryWindow> alive(entry);
+    // A window that closed itself meanwhile (its list sent and emptied) is gone already.
+    if (alive)
+        activate(alive->window());
+    if (alive)
+        QTest::mouseClick(alive->ExitBtn, Qt::LeftButton);
+    return waitFor([&alive] { return !alive; });
+}
+
+} // namespace entry_keys

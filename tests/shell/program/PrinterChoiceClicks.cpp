@@ -1,0 +1,119 @@
+#include "tests/shell/program/PrinterChoiceClicks.h"
+
+#include "printing/printers/TPaperBinCombo.h"
+#include "printing/printers/TPrinterCombo.h"
+#include "printing/dmv/TfraList.h"
+#include "printing/dmv/TfraPrinter.h"
+#include "printing/dmv/TfraReports.h"
+#include "printing/dmv/TfrmPrintPDFs.h"
+#include "shell/admin/options/TfOptions.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using testing_support::waitFor;
+
+namespace printer_clicks {
+
+bool pickInComboBox(QComboBox* box, const QString& text) {
+    const int target = box->findText(text, Qt::MatchExactly);
+    if (target < 0)
+        return false;
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* list = box->view();
+    if (!waitFor([list] { return list->isVisible(); }))
+        return false;
+    // The popup's list starts on the box's item (or on none).
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int step = 0; step < box->count() && list->currentIndex().row() != target; ++step)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    return waitFor([box, list, text] { return !list->isVisible() && box->currentText() == text; });
+}
+
+bool clickTab(QWidget* tabWidget, QWidget* page) {
+    auto* tabs = qobject_cast<QTabWidget*>(tabWidget);
+    if (!tabs)
+        return false;
+    const int index = tabs->indexOf(page);
+    if (index < 0)
+        return false;
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    return waitFor([tabs, page] { return tabs->currentWidget() == page; });
+}
+
+void openOptions(TMainForm& form) {
+    QMenuBar* bar = form.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form.ToolsMenu->menuAction()).center());
+    ASSERT_TRUE(waitFor([&form] { return form.ToolsMenu->isVisible(); }));
+    QAction* options = nullptr;
+    for (QAction* action : form.ToolsMenu->actions())
+        if (action->objectName() == QLatin1String("OptionsItem"))
+            options = action;
+    ASSERT_TRUE(options && options->isEnabled());
+    // The dialog runs modally inside the click; the clerk answers it.
+    QTest::mouseClick(form.ToolsMenu, Qt::LeftButton, {}, form.ToolsMenu->actionGeometry(options).center());
+}
+
+bool choosePrinters(TfOptions* options, const QList<int>& printerSlots, const QString& printer) {
+    QWidget* page = options->findChild<QWidget*>(QStringLiteral("tsPrinter"));
+    bool done = page && clickTab(options->pcOptions, page);
+    for (int slot : printerSlots)
+        done = done && pickInComboBox(options->printers[slot], printer);
+    QTest::mouseClick(done ? options->btnOK : options->btnCancel, Qt::LeftButton);
+    return done;
+}
+
+bool chooseStateForm(TfrmPrintPDFs* dialog, const QString& formName, const QString& printer) {
+    const TFraPrinterSet& rows = dialog->fraReports1->fraList1->Rows();
+    bool found = false;
+    for (int i = 0; i < rows.Count(); ++i) {
+        TfraPrinter* row = rows.Items(i);
+        const bool wanted = row->Choice().FormName == formName;
+        found = found || wanted;
+        if (row->chkReport->isChecked() != wanted)
+            QTest::mouseClick(row->chkReport, Qt::LeftButton, {}, QPoint(6, row->chkReport->height() / 2));
+        if (row->chkReport->isChecked() != wanted)
+            return false;
+        if (!wanted)
+            continue;
+        if (!printer.isEmpty() && !pickInComboBox(row->cbxPrinter, printer))
+            return false;
+        if (!row->chkDirect->isChecked())
+            QTest::mouseClick(row->chkDirect, Qt::LeftButton, {}, QPoint(6, row->chkDirect->height() / 2));
+        if (!row->chkDirect->isChecked())
+            return false;
+    }
+    return found;
+}
+
+bool OptionsAnswer::operator()(QWidget* modal) {
+    auto* options = qobject_cast<TfOptions*>(modal);
+    if (!options || printerSlots.isEmpty())
+        return false;
+    if (pending_ == modal)
+        return true;
+    pending_ = modal;
+    QTimer::singleShot(0, options, [this, options] {
+        ++answered;
+        if (!choosePrinters(options, printerSlots, printer))
+            ++failed;
+        printerSlots.clear();
+    });
+    return true;
+}
+
+} // namespace printer_clicks

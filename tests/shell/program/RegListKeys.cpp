@@ -1,0 +1,70 @@
+#include "tests/shell/program/RegListKeys.h"
+
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/transmit/TCommitAbandon.h"
+#include "host/workflow/transmit/TfTransmitOptions.h"
+#include "host/workflow/reglist/TfrmReglist.h"
+#include "tests/common/TestSupport.h"
+#include "tests/support/RunningProgram.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using testing_support::waitFor;
+
+namespace list_keys {
+
+bool answerTransmitDialogs(QWidget* modal, QStringList& boxes, const std::function<bool(TCommitAbandon*)>& commit) {
+    if (auto* options = dynamic_cast<TfTransmitOptions*>(modal)) {
+        boxes << options->windowTitle();
+        clicks::press(options, Qt::Key_A, Qt::AltModifier);
+        return true;
+    }
+    if (auto* dialog = dynamic_cast<TCommitAbandon*>(modal)) {
+        if (!dialog->btnOk->isEnabled())
+            return false;
+        const bool yes = commit ? commit(dialog) : true;
+        clicks::press(dialog, yes ? Qt::Key_Return : Qt::Key_Escape);
+        return true;
+    }
+    return false;
+}
+
+QString transmitByKeys(RunningProgram& program, const QStringList& controls) {
+    TfrmReglist* list = program.registrationList();
+    if (!list) {
+        ADD_FAILURE() << "no registration list";
+        return {};
+    }
+    if (!clicks::selectByClicks(list, controls))
+        return {};
+    QStatusBar* status = program.form().statusBar();
+    status->clearMessage();
+    clicks::press(list, Qt::Key_T, Qt::AltModifier);
+    if (!waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000)) {
+        ADD_FAILURE() << "no summary of the run in the status line";
+        return {};
+    }
+    const QString summary = status->currentMessage();
+    if (!waitFor([] {
+            return RegEntryWindow::Instance() == nullptr || !RegEntryWindow::Instance()->controller().hostBusy();
+        }))
+        ADD_FAILURE() << "the entry window stays busy";
+    if (QPointer<RegEntryWindow> entry = RegEntryWindow::Instance()) {
+        clicks::press(entry, Qt::Key_X, Qt::AltModifier);
+        if (!waitFor([&entry] { return entry.isNull(); }))
+            ADD_FAILURE() << "the entry window did not close on Alt+X";
+    }
+    return summary;
+}
+
+} // namespace list_keys

@@ -1,0 +1,630 @@
+// Posting the day to the dealer system in the running program: the main
+// window started on the demonstration company with the stand-in host, a deal
+// transmitted, then Accounting > New posts the day to the stand-in ADP system,
+// the list shows the status row and Display previews the posting status
+// report; and the nightly run's posting step over the main window's wiring.
+// A posted day met again by the clerk's keys and clicks: a failed attempt
+// keeps the posted reference and amount, the next attempt sends nothing twice
+// (the stand-in dealer system's log), Delete names the row; the stand-in
+// listens on a free port when its set one is held, and the program reaches
+// it. Pictures of the windows are kept beside the test program (screens/).
+#include "core/CommandTargets.h"
+#include "core/MainWindowServices.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TLogFile.h"
+#include "core/config/TQELIniFile.h"
+#include "core/data/TCompany.h"
+#include "core/forms/controls/TDateMaskEdit.h"
+#include "core/forms/controls/TQELToolBtn.h"
+#include "dealer/accounting/TdlgAIAcctgTrans.h"
+#include "dealer/accounting/TfrmAIAccountingList.h"
+#include "dealer/accounting/TfrmAINewPostRequest.h"
+#include "host/workflow/transmit/THost.h"
+#include "host/workflow/transmit/TransmitDecisions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "printing/printers/TdlgPrintWithoutPrinter.h"
+#include "printing/engine/ReportPreview.h"
+#include "services/AdpDmsStandIn.h"
+#include "shell/admin/AccountingServices.h"
+#include "shell/admin/options/TfOptions.h"
+#include "shell/daily/TDailySteps.h"
+#include "shell/daily/TOvernightForm.h"
+#include "shell/mainwindow/DailyProcessingInstall.h"
+#include "shell/mainwindow/TLoginForm.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "tests/common/HostSeamFakes.h"
+#include "tests/common/TestSupport.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/shell/program/RegListKeys.h"
+#include "tests/support/RunningProgram.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <QTest>
+#include <QRegularExpression>
+#include <QTableWidgetItem>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString screenFolder() {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString accountingScreenFile(const QString& name) {
+    return screenFolder() + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
+}
+
+
+// The clerk's answers to the accounting windows, for a ProgramClerk: the
+// date typed into "New Posting Request" and OK clicked; the posting window
+// closed with OK once it is done, its last message kept in `panels` (and in
+// `fits` whether the whole message shows: the panel as tall as its wrapped
+// text) and its picture taken.
+struct PostingAnswers {
+    QDate date = QDate::currentDate();
+    QStringList panels;
+    QList<bool> fits;
+    QString picture; // the file the next posting window is pictured in
+    bool operator()(QWidget* modal) {
+        if (auto* request = dynamic_cast<TfrmAINewPostRequest*>(modal)) {
+            if (request->property("answered").toBool()) return true;
+            request->setProperty("answered", true);
+            QPointer<TfrmAINewPostRequest> guard(request);
+            const QString digits = date.toString("MMddyyyy");
+            // OK brings up the question: clicked from a timer of its own.
+            QTimer::singleShot(0, [guard, digits] {
+                if (!guard) return;
+                QTest::mouseClick(guard->deAccountingDate, Qt::LeftButton);
+                QTest::keyClick(guard->deAccountingDate, Qt::Key_Home);
+                QTest::keyClicks(guard->deAccountingDate, digits);
+                guard->grab().save(accountingScreenFile("new-posting-request"));
+                QTest::mouseClick(guard->btnOK, Qt::LeftButton);
+            });
+            return true;
+        }
+        if (auto* posting = qobject_cast<TdlgAIAcctgTrans*>(modal)) {
+            if (!posting->btnOK->isEnabled() || posting->property("answered").toBool()) return true;
+            posting->setProperty("answered", true);
+            panels << posting->CommPanel->text();
+            fits << (posting->CommPanel->heightForWidth(posting->CommPanel->width()) <= posting->CommPanel->height());
+            if (!picture.isEmpty()) posting->grab().save(accountingScreenFile(picture));
+            QTest::mouseClick(posting->btnOK, Qt::LeftButton);
+            return true;
+        }
+        return false;
+    }
+};
+
+// The clerk of the accounting tests: the shared clerk answering every
+// question Yes and picturing the previews, the accounting windows answered
+// by `postings`, and the nightly run's window closed by its Close button once
+// the run is done (counted, its title kept).
+struct AccountingClerk {
+    PostingAnswers postings;
+    int dailyWindows = 0;
+    QStringList dailyTitles;
+    ProgramClerk clerk{[this](QWidget* modal, QStringList&) { return postings(modal) || closeDailyRun(modal); }};
+
+    AccountingClerk() {
+        clerk.yesToEveryQuestion = true;
+        clerk.previewPicture = accountingScreenFile("posting-status-preview");
+    }
+    bool closeDailyRun(QWidget* modal) {
+        auto* daily = dynamic_cast<TOvernightForm*>(modal);
+        if (!daily)
+            return false;
+        if (daily->CloseBtn->isEnabled() && !daily->property("answered").toBool()) {
+            daily->setProperty("answered", true);
+            ++dailyWindows;
+            dailyTitles << daily->TitleLabel->text();
+            QTest::mouseClick(daily->CloseBtn, Qt::LeftButton);
+        }
+        return true;
+    }
+};
+
+// The row of the accounting list whose accounting date is `day`, clicked on
+// its first cell.
+bool clickAccountingRow(TfrmAIAccountingList* list, const QString& day) {
+    QTableWidgetItem* item = nullptr;
+    for (int r = 0; r < list->dbgAccountingList->rowCount() && !item; ++r)
+        if (list->dbgAccountingList->item(r, 2)->text() == day) item = list->dbgAccountingList->item(r, 0);
+    if (!item) return false;
+    QTest::mouseClick(list->dbgAccountingList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->dbgAccountingList->visualItemRect(item).center());
+    return true;
+}
+
+using testing_support::waitFor;
+
+// A port nobody listens on at the moment.
+int freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A renewal the stand-in host accepts: its demonstration schedule charges a
+// title fee (100.00), a lien and a transfer fee, and no registration.
+void addDeal(const QString& control) {
+    const QList<std::pair<QString, QString>> values{{"Control", control},
+                                                    {"StateCode", "MD01"},
+                                                    {"TransactionStatus", "N"},
+                                                    {"TransType", "REGT"},
+                                                    {"PlateTagCode", "SR"},
+                                                    {"RegMonths", "24"},
+                                                    {"VehEmptyWeight", "3200"},
+                                                    {"VehVIN", "2T1BURHE0JC012345"},
+                                                    {"VehYear", "2018"},
+                                                    {"VehMake", "TOYT"},
+                                                    {"VehType", "P"},
+                                                    {"Own1Type", "I"},
+                                                    {"Own1LastName", "DOE"},
+                                                    {"Own1FirstName", "JANE"},
+                                                    {"OwnAddress1", "5 ELM ST"},
+                                                    {"OwnCity", "TOWSON"},
+                                                    {"OwnState", "MD"},
+                                                    {"OwnZIP", "21204"},
+                                                    {"LienNames", "N"}};
+    db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+    regt.open();
+    regt.append();
+    for (const auto& [field, value] : values)
+        regt[field].setAsString(value);
+    regt.post();
+}
+
+db::Database& company() { return db::Database::atPath(ActiveCompany->Folder); }
+
+// The program on a fresh data root with the demonstration company, its
+// stand-in ADP system on a free port, logged on, one deal transmitted.
+class AccountingInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clerk_ = std::make_unique<AccountingClerk>();
+        program_ = std::make_unique<RunningProgram>();
+        ConfigIniFile()->WriteValue("AdpDmsStandInPort", freePort(), ivInteger);
+        ASSERT_TRUE(program_->start());
+        form_ = &program_->form();
+        ASSERT_EQ(form_->CompanyCombo->currentText(), "Demo Motors");
+
+        addDeal("C0000101");
+        ScriptedTransmitDecisions decisions;
+        decisions.commits = {true};
+        setTransmitDecisions(&decisions);
+        QStringList controls{"C0000101"};
+        EXPECT_TRUE(THost::Transmit(controls));
+        setTransmitDecisions(nullptr);
+        today_ = QDate::currentDate().toString("MM/dd/yyyy");
+    }
+    void TearDown() override {
+        program_.reset();
+        clerk_.reset();
+    }
+    int statusRows() { return company().scalar("select count(*) from AIPostStatus").toInt(); }
+    QString status() {
+        return company().scalar("select Status from AIPostStatus where VoucherDate = ?", {today_}).toString();
+    }
+    QString overnightLog() {
+        return QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "OvrNight.Log"));
+    }
+
+    std::unique_ptr<AccountingClerk> clerk_;
+    std::unique_ptr<RunningProgram> program_;
+    TMainForm* form_ = nullptr;
+    QString today_;
+};
+
+// The accounting list, opened with its key (Ctrl+Alt+A) on the main window.
+TfrmAIAccountingList* openAccountingList(TMainForm& form) {
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(form.windowHandle(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    if (!waitFor([] { return TfrmAIAccountingList::Instance() && TfrmAIAccountingList::Instance()->isVisible(); }))
+        return nullptr;
+    return TfrmAIAccountingList::Instance();
+}
+
+} // namespace
+
+// Accounting opens the list; New asks for the date and whether to post, the
+// posting window posts the day to the stand-in ADP system; the list shows the
+// day's row and Display previews its report.
+TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
+    ASSERT_TRUE(AccountingInterfaceEnabled());
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->dbgAccountingList->rowCount(), 0);
+
+    clerk_->clerk.boxes.clear();
+    clerk_->postings.picture = "posting-window";
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(clerk_->postings.panels.size(), 1) << clerk_->clerk.boxes.join('\n').toStdString();
+    EXPECT_EQ(clerk_->postings.panels[0],
+              "Journal Entry " + QDate::currentDate().toString("MMddyyyy") + " Updated on the DMS")
+        << overnightLog().toStdString();
+    EXPECT_EQ(statusRows(), 1);
+    EXPECT_EQ(status(), "Posted to WIP");
+    // The title fee the host accepted, debited by the demo templates (title
+    // and registration fees; the deal has no registration).
+    EXPECT_EQ(company().scalar("select Fee3 from Regt where Control = 'C0000101'").toString(), "10000");
+    EXPECT_EQ(company().scalar("select DebitAmount from AIPostStatus").toString(), "100.00");
+    EXPECT_TRUE(company().scalar("select StartWIPRequest from AIPostStatus").toString().contains("<StartWIP"));
+    EXPECT_TRUE(company().scalar("select TransWIPRequest from AIPostStatus").toString().contains("Amount=\"10000\""))
+        << company().scalar("select TransWIPRequest from AIPostStatus").toString().toStdString();
+
+    ASSERT_EQ(list->dbgAccountingList->rowCount(), 1);
+    QStringList cells;
+    for (int c = 0; c < list->dbgAccountingList->columnCount(); ++c)
+        if (auto* item = list->dbgAccountingList->item(0, c)) cells << item->text();
+    EXPECT_TRUE(cells.contains(today_)) << cells.join('|').toStdString();
+    EXPECT_TRUE(cells.contains("Posted to WIP")) << cells.join('|').toStdString();
+    // The row reads without scrolling: every column up to the status is in view.
+    const int statusColumn = int(cells.indexOf("Posted to WIP"));
+    const auto* grid = list->dbgAccountingList;
+    EXPECT_LE(grid->columnViewportPosition(statusColumn) + grid->columnWidth(statusColumn),
+              grid->viewport()->width());
+    EXPECT_TRUE(form_->grab().save(accountingScreenFile("accounting-list")));
+
+    // The station has no printer: the print-outs of the set-up were shown
+    // on the screen (the clerk says "Yes" to that); Display shows one more.
+    const int previewsBefore = clerk_->clerk.previews;
+    ASSERT_TRUE(clickAccountingRow(list, today_));
+    QTest::mouseClick(list->DisplayBtn, Qt::LeftButton);
+    EXPECT_EQ(clerk_->clerk.previews, previewsBefore + 1) << clerk_->clerk.boxes.join('\n').toStdString();
+    // (Read from the clerk: other tests of this window write the same picture.)
+    EXPECT_TRUE(clerk_->clerk.previewPictured);
+
+    // A day without deals: the reason shows whole in the posting window, its
+    // two sentences on lines of their own, and no other box repeats it; the
+    // day's row keeps it with an empty status.
+    clerk_->postings.date = QDate::currentDate().addDays(-1);
+    clerk_->postings.picture = "posting-window-no-deals";
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(clerk_->postings.panels.size(), 2);
+    EXPECT_EQ(clerk_->postings.panels[1], QString("No transactions were processed on %1.\n\nUnable to generate posting "
+                                                "transaction for Company Demo Motors")
+                                            .arg(clerk_->postings.date.toString("MM/dd/yyyy")));
+    EXPECT_EQ(clerk_->postings.fits, (QList<bool>{true, true}));
+    EXPECT_TRUE(clerk_->clerk.boxes.filter("Unable to generate posting transaction").isEmpty())
+        << clerk_->clerk.boxes.join("\n--\n").toStdString();
+    EXPECT_EQ(list->dbgAccountingList->rowCount(), 2);
+    EXPECT_EQ(company()
+                  .scalar("select Status from AIPostStatus where VoucherDate = ?",
+                          {clerk_->postings.date.toString("MM/dd/yyyy")})
+                  .toString(),
+              "");
+    list->close();
+}
+
+// The nightly run's posting step goes through the main window's wiring: it
+// posts the day to the ADP system once; run again for the same day (a resumed
+// run) it sends nothing and logs that the day was done.
+TEST_F(AccountingInTheProgram, NightlyRunPostsOnceAndSkipsAPostedDay) {
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
+                      {QString::number(dms.port())});
+    TDailySteps steps;
+    TLogFile log(AppPaths->LogsDir, "OvrNight.Log");
+    const PostingOutcome made = steps.PostAccounting(today_, log);
+    EXPECT_EQ(made.kind, PostingOutcome::Posted) << made.reason.toStdString();
+    EXPECT_EQ(status(), "Posted to WIP") << overnightLog().toStdString();
+    const QList<QByteArray> first = dms.Received();
+    const auto headers = [&](const QList<QByteArray>& requests) {
+        return std::count_if(requests.begin(), requests.end(), [](const QByteArray& r) { return r.contains("<StartWIP"); });
+    };
+    EXPECT_EQ(headers(first), 1);
+    EXPECT_EQ(dms.Kept().size(), 1);
+    EXPECT_TRUE(overnightLog().contains("Running Accounting Interface for Demo Motors")) << overnightLog().toStdString();
+
+    EXPECT_EQ(steps.PostAccounting(today_, log).kind, PostingOutcome::Posted);
+    EXPECT_EQ(dms.Received().size(), first.size());
+    EXPECT_EQ(dms.Kept().size(), 1);
+    EXPECT_EQ(statusRows(), 1);
+    EXPECT_TRUE(overnightLog().contains("was done before; not posted again")) << overnightLog().toStdString();
+
+    // A posting that is not set to run overnight is left to the clerk.
+    company().execSql("delete from AIPostStatus");
+    company().execSql("update AdpAcctgIntrfc set PostingTrigger = 'M'");
+    EXPECT_EQ(steps.PostAccounting(today_, log).kind, PostingOutcome::NotRun);
+    EXPECT_EQ(dms.Received().size(), first.size());
+    EXPECT_EQ(statusRows(), 0);
+
+    // The dealer system does not answer: the posting fails and says why.
+    company().execSql("update AdpAcctgIntrfc set PostingTrigger = 'O', PortNumber = ?", {QString::number(freePort())});
+    const PostingOutcome failed = steps.PostAccounting(today_, log);
+    EXPECT_EQ(failed.kind, PostingOutcome::Failed);
+    EXPECT_TRUE(failed.reason.contains("Invalid Accounting Interface Group or IP Address")) << failed.reason.toStdString();
+}
+
+namespace {
+
+// Presses a button the way a screen reader does: through its accessible
+// interface's press action.
+void pressAccessibly(QWidget* button) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+const char* const kNoDms = "Invalid Accounting Interface Group or IP Address";
+
+} // namespace
+
+// The posting fails to reach the dealer system and its box is up; the list
+// is closed behind it, as a screen reader presses its Exit. The list ends
+// the box and the posting window first and goes once they returned: the
+// posting's row is written and the program goes on.
+TEST_F(AccountingInTheProgram, ClosingTheListUnderItsPostingBoxEndsTheBoxFirst) {
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?", {QString::number(freePort())});
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    QPointer<TfrmAIAccountingList> alive(list);
+    bool pressed = false;
+    QPointer<QMessageBox> failureBox;
+    clerk_->clerk.leaveBox = [&](QMessageBox* box) {
+        if (!box->text().contains(kNoDms))
+            return false;
+        if (!pressed) {
+            pressed = true;
+            failureBox = box;
+            pressAccessibly(list->ExitBtn);
+        }
+        return true; // the clerk never answers it
+    };
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_TRUE(pressed) << clerk_->clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return alive.isNull(); })) << "the list did not close";
+    EXPECT_TRUE(failureBox.isNull() || !failureBox->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(TfrmAIAccountingList::Instance(), nullptr);
+    // The posting ran to its end: the day's row holds the failure.
+    EXPECT_EQ(status(), "QEL Connection Failure");
+    // The program goes on: the list opens again and shows the row.
+    TfrmAIAccountingList* again = openAccountingList(*form_);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->dbgAccountingList->rowCount(), 1);
+    again->close();
+}
+
+// The nightly run comes due while the posting's failure box is up: it waits
+// for the clerk's answer instead of closing the list and its tables under
+// the box, then runs once nothing is open.
+TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
+    InstallDailyProcessing();
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'M'", {QString::number(freePort())});
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    QPointer<TfrmAIAccountingList> alive(list);
+    int ticksWhileUp = 0;
+    bool dailyWhileUp = false;
+    clerk_->clerk.leaveBox = [&](QMessageBox* box) {
+        if (!box->text().contains(kNoDms))
+            return false;
+        if (ticksWhileUp == 0) {
+            // Due now; the main window's timer ticks on its own.
+            Settings->SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
+            form_->MainTimer->start(20);
+        }
+        dailyWhileUp = dailyWhileUp || clerk_->dailyWindows > 0;
+        // Answered once the timer has ticked a few times with the box up.
+        if (++ticksWhileUp < 10)
+            return true;
+        return false;
+    };
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_GE(ticksWhileUp, 10) << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_FALSE(dailyWhileUp);
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
+                    .contains(QString("Daily processing is due; it starts once \"%1\" is answered.").arg(kNoDms)));
+    // Back in the program's own loop the run comes: it closes the list itself
+    // (the list goes once the loop that closed it deletes it, which may be
+    // after the run's window shows).
+    ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 60000)) << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(waitFor([&] { return alive.isNull(); }, 60000));
+    EXPECT_TRUE(overnightLog().contains("Start daily processing")) << overnightLog().toStdString();
+    TMainForm::SetDailyRunner(nullptr);
+    RegisteredDailyUpdaters() = DailyUpdaters();
+    RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
+}
+
+namespace {
+
+
+
+// The day's status row as stored: the fields a later attempt must not touch.
+QStringList postedDayRow(const QString& day) {
+    QStringList row;
+    for (const char* f : {"VoucherSeqDate", "SourceCo", "Reference", "TransactionID", "DebitAmount", "CreditAmount",
+                          "Status", "ErrorCount", "TransactionDate", "StartWIPRequest", "StartWIPReply",
+                          "TransWIPRequest", "TransWIPReply"})
+        row << QString("%1=%2").arg(f, company().scalar(QString("select %1 from AIPostStatus where VoucherDate = ?")
+                                                              .arg(f),
+                                                          {day})
+                                               .toString());
+    return row;
+}
+
+// A renewal the stand-in host accepts, sent from the registration list.
+void addPostingDeal(const QString& control) {
+    RunningProgram::addDeal({{"Control", control},      {"StateCode", "MD01"},  {"TransactionStatus", "V"},
+                             {"TransType", "REGT"},     {"PlateTagCode", "N"},  {"RegMonths", "24"},
+                             {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},       {"VehType", "P"},       {"Lease2Character", "BLK"},
+                             {"Own1Type", "I"},         {"OwnNames", "1"},      {"Own1LastName", "POST"},
+                             {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
+                             {"OwnState", "MD"},        {"OwnZIP", "21204"},    {"LienNames", "N"},
+                             {"NotaryDate", "20261101"}});
+}
+
+} // namespace
+
+// The stand-in dealer system's set port is held by another program: it
+// listens on a free port and the demonstration's ADP row points there. A deal
+// sent from the list; the day posted with New (Ctrl+Alt+A, clicks, the date
+// typed). The dealer system then unreachable, New for the same day asks
+// saying the day is posted and fails: the row keeps its reference, amount,
+// status and requests, and its message says the attempt failed. Reachable
+// again, Transmit on the row sends nothing twice: the stand-in's log shows
+// one journal entry booked. Delete names the row by date and reference, or,
+// without a reference, by date and status.
+// Started again with the stand-in's port held, the program reaches the
+// stand-in on its new port.
+TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingIsSentTwice) {
+    PostingAnswers postings;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        return postings(modal) || list_keys::answerTransmitDialogs(modal, boxes);
+    });
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    QTcpServer otherProgram;
+    ASSERT_TRUE(otherProgram.listen(QHostAddress::LocalHost, 0));
+    ConfigIniFile()->WriteValue("AdpDmsStandInPort", otherProgram.serverPort(), ivInteger);
+    ASSERT_TRUE(program.start());
+    program.form().resize(1366, 768);
+    const QString port = company().scalar("select PortNumber from AdpAcctgIntrfc").toString();
+    EXPECT_NE(port, QString::number(otherProgram.serverPort()));
+    EXPECT_GT(port.toInt(), 0);
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
+                    .contains(QString("could not listen on port %1").arg(otherProgram.serverPort())));
+    const QString dmsLog = AppPaths->LogsDir + "AdpDms.log";
+    const auto booked = [&] {
+        return QString::fromUtf8(testing_support::readFile(dmsLog)).count(QRegularExpression("detail of .*: booked"));
+    };
+
+    addPostingDeal("P0000001");
+    list_keys::transmitByKeys(program, {"P0000001"});
+    ASSERT_EQ(RunningProgram::regt("P0000001", "TransactionStatus"), "T") << clerk.boxes.join('|').toStdString();
+    // A deal without a lien is charged no lien fee.
+    EXPECT_EQ(RunningProgram::regt("P0000001", "LienFee"), "");
+    EXPECT_EQ(RunningProgram::regt("P0000001", "EFTAmount"), "23500");
+    const QString day = QDate::currentDate().toString("MM/dd/yyyy");
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+
+    TfrmAIAccountingList* list = openAccountingList(program.form());
+    ASSERT_NE(list, nullptr);
+    clerk.answerYes = "a posting entry for " + day;
+    postings.picture = "posted-day-first-post";
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(postings.panels.size(), 1) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(postings.panels[0], "Journal Entry " + reference + " Updated on the DMS");
+    ASSERT_EQ(company().scalar("select Status from AIPostStatus where VoucherDate = ?", {day}).toString(),
+              "Posted to WIP");
+    const QString amount = company().scalar("select DebitAmount from AIPostStatus").toString();
+    EXPECT_EQ(amount, "235.00");
+    const QStringList posted = postedDayRow(day);
+    EXPECT_EQ(booked(), 1);
+    EXPECT_FALSE(otherProgram.hasPendingConnections()) << "the other program got no posting";
+
+    // The dealer system unreachable (its address moved): New for the day.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const QString closedPort = QString::number(probe.serverPort());
+    probe.close();
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?", {closedPort});
+    clerk.boxes.clear();
+    postings.picture = "posted-day-failed-attempt";
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(postings.panels.size(), 2) << clerk.boxes.join('|').toStdString();
+    // (The box shows each carriage return as a line break.)
+    const QString question = day + " is already posted to the DMS as Reference " + reference + " (debit " + amount +
+                             ", Posted to WIP).\nWhat is on the DMS already is not sent a second time.\n\n"
+                             "Are you sure you want to CREATE \na posting entry for " + day + " ?";
+    EXPECT_TRUE(clerk.boxes.contains(question)) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk.boxes.contains("Invalid Accounting Interface Group or IP Address"));
+    EXPECT_EQ(postedDayRow(day), posted);
+    EXPECT_EQ(company().scalar("select ErrorMessage from AIPostStatus where VoucherDate = ?", {day}).toString(),
+              "Posting again on " + day +
+                  " failed (QEL Connection Failure): Invalid Accounting Interface Group or IP Address");
+    // The list shows the posted reference and amount after the failure.
+    ASSERT_EQ(list->dbgAccountingList->rowCount(), 1);
+    QStringList cells;
+    for (int c = 0; c < list->dbgAccountingList->columnCount(); ++c) cells << list->dbgAccountingList->item(0, c)->text();
+    EXPECT_EQ(cells.mid(0, 6), (QStringList{"DEM", reference, day, amount, day, "Posted to WIP"}))
+        << cells.join('|').toStdString();
+    EXPECT_TRUE(program.form().grab().save(accountingScreenFile("posted-day-after-failed-attempt")));
+
+    // Reachable again: Transmit on the row sends nothing twice.
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?", {port});
+    clerk.answerYes = "to the DMS ?";
+    clerk.boxes.clear();
+    postings.picture = "posted-day-not-sent-again";
+    ASSERT_TRUE(clickAccountingRow(list, day));
+    QTest::mouseClick(list->TransmitBtn, Qt::LeftButton);
+    ASSERT_EQ(postings.panels.size(), 3) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(postings.panels[2], "Journal Entry " + reference + " of " + day + " is already on the DMS; nothing was "
+                                  "sent again.");
+    EXPECT_EQ(postedDayRow(day), posted);
+    EXPECT_EQ(booked(), 1) << testing_support::readFile(dmsLog).toStdString();
+    EXPECT_EQ(QString::fromUtf8(testing_support::readFile(dmsLog)).count("journal entry header"), 1);
+
+    // Delete names the row; answered No, it stays.
+    clerk.answerNo = "DELETE";
+    clerk.boxes.clear();
+    ASSERT_TRUE(clickAccountingRow(list, day));
+    QTest::mouseClick(list->DeleteBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(clerk.boxes.value(0), "Are you sure you want to DELETE\nReference " + reference + " of " + day +
+                                        " from this work station ?\n\nReference " + reference +
+                                        " stays on the DMS; without this row this work station no longer knows "
+                                        "that " + day + " is posted.");
+    EXPECT_EQ(postedDayRow(day), posted);
+
+    // A row without a reference is named by its date and status: the day
+    // before, which had no deals.
+    const QDate dayBefore = QDate::currentDate().addDays(-1);
+    postings.date = dayBefore;
+    clerk.answerYes = "a posting entry for " + dayBefore.toString("MM/dd/yyyy");
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(postings.panels.size(), 4) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(list->dbgAccountingList->rowCount(), 2);
+    clerk.boxes.clear();
+    ASSERT_TRUE(clickAccountingRow(list, dayBefore.toString("MM/dd/yyyy")));
+    QTest::mouseClick(list->DeleteBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(clerk.boxes.value(0), "Are you sure you want to DELETE\nthe posting of " +
+                                        dayBefore.toString("MM/dd/yyyy") + " (no status) from this work station ?");
+    EXPECT_EQ(list->dbgAccountingList->rowCount(), 2);
+    list->close();
+
+    // Started again while another program holds the port the stand-in had:
+    // the stand-in listens on a free one, the settings row follows it, and
+    // the user validation of one more attempt reaches it.
+    program.stop();
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, quint16(port.toInt())));
+    ASSERT_TRUE(program.start());
+    const QString newPort = company().scalar("select PortNumber from AdpAcctgIntrfc").toString();
+    EXPECT_NE(newPort, port);
+    list = openAccountingList(program.form());
+    ASSERT_NE(list, nullptr);
+    clerk.answerYes = "to the DMS ?";
+    postings.picture.clear();
+    ASSERT_TRUE(clickAccountingRow(list, day));
+    QTest::mouseClick(list->TransmitBtn, Qt::LeftButton);
+    ASSERT_EQ(postings.panels.size(), 5) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(postings.panels[4], postings.panels[2]);
+    EXPECT_EQ(QString::fromUtf8(testing_support::readFile(dmsLog)).count("user validation: valid"), 3);
+    EXPECT_FALSE(holder.hasPendingConnections());
+    EXPECT_EQ(postedDayRow(day), posted);
+    list->close();
+}

@@ -1,0 +1,172 @@
+// A nightly run that fails while the clerk works: the deal left open on the
+// entry form is saved and its window closed before the run, together with
+// the registration list behind it, and neither comes back; the run's window
+// fits the screen with every step label and reason whole; afterwards the
+// box says the functions are disabled, and they are: the navigation pane and
+// its keys, the menus and the log-on, as after a failure found at log-on.
+// The run fails on the company's archive folder, which is a file. A picture
+// of the run's window is kept beside the test program (screens/).
+#include "core/CommandTargets.h"
+#include "core/MainWindowServices.h"
+#include "core/config/TGlobal.h"
+#include "core/data/TCompany.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/reglist/TfrmReglist.h"
+#include "shell/daily/ReferenceUpdates.h"
+#include "shell/daily/TDailyProcessing.h"
+#include "shell/daily/TDailySteps.h"
+#include "shell/daily/TOvernightForm.h"
+#include "shell/mainwindow/DailyProcessingInstall.h"
+#include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QToolBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString failureScreenFile(const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder + QString("%1-%2.png").arg(name, QGuiApplication::platformName());
+}
+
+// A label shows its text whole: as wide as its text needs (a wrapped one
+// as high as its lines need at its width) and inside its window.
+bool wholeOnScreen(QLabel* label) {
+    if (!label->isVisible() || label->text().isEmpty())
+        return true;
+    const QSize need = label->sizeHint();
+    const bool wide = label->wordWrap() ? label->width() >= label->minimumSizeHint().width()
+                                        : label->width() >= need.width();
+    const int height = label->wordWrap() ? label->heightForWidth(label->width()) : need.height();
+    const QRect inWindow(label->mapTo(label->window(), QPoint(0, 0)), label->size());
+    return wide && label->height() >= height && label->window()->rect().contains(inWindow);
+}
+
+// What the nightly run's window showed when its Close came up.
+struct DailySeen {
+    int windows = 0;
+    QStringList childWindowsOpen;  // MDI children open while the run's window was up
+    QStringList cutLabels;         // labels not shown whole
+    bool insideScreen = false;
+    QSize size;
+    QString failures, notes;
+};
+
+} // namespace
+
+TEST(DailyFailureInTheProgram, AFailedRunClosesEveryWindowFirstAndDisablesTheFunctions) {
+    DailySeen seen;
+    TMainForm* mainForm = nullptr;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (ProgramClerk::NewTitleRegistration(modal))
+            return true;
+        auto* daily = dynamic_cast<TOvernightForm*>(modal);
+        if (!daily || !daily->CloseBtn->isEnabled())
+            return daily != nullptr;
+        if (seen.windows++ == 0) {
+            for (QMdiSubWindow* frame : mainForm->findChild<QMdiArea*>()->subWindowList())
+                seen.childWindowsOpen << frame->windowTitle();
+            const auto cutLabels = [daily] {
+                QStringList cut;
+                for (QLabel* label : daily->findChildren<QLabel*>())
+                    if (!wholeOnScreen(label))
+                        cut << label->objectName() + ": " + label->text();
+                return cut;
+            };
+            // A window manager answers the window's resize to its text a
+            // moment later: looked at once it has (or the bound ran out).
+            waitFor([&] { return cutLabels().isEmpty(); }, 10000);
+            seen.cutLabels = cutLabels();
+            const QRect screen = daily->screen()->availableGeometry();
+            seen.insideScreen = screen.contains(daily->frameGeometry());
+            seen.size = daily->size();
+            seen.failures = daily->SummaryLabel->isVisible() ? daily->SummaryLabel->text() : QString();
+            seen.notes = daily->NotesLabel->isVisible() ? daily->NotesLabel->text() : QString();
+            daily->grab().save(failureScreenFile("daily-maintenance-failed"));
+            if (QScreen* s = QGuiApplication::primaryScreen())
+                s->grabWindow(0).save(failureScreenFile("daily-maintenance-failed-screen"));
+        }
+        boxes << daily->TitleLabel->text();
+        QTest::mouseClick(daily->CloseBtn, Qt::LeftButton);
+        return true;
+    });
+    InstallDailyProcessing();
+    struct Uninstall {
+        ~Uninstall() {
+            TMainForm::SetDailyRunner(nullptr);
+            RegisteredDailyUpdaters() = DailyUpdaters();
+            Welcome() = WelcomeHooks();
+            RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
+        }
+    } uninstall;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    TMainForm& form = program.form();
+    mainForm = &form;
+
+    // A new deal open on the entry form, the registration list behind it.
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_NE(entry, nullptr) << clerk.boxes.join('|').toStdString();
+    const QString control = entry->session().currentControl();
+    ASSERT_NE(form.ChildWindow(ChildKind::RegistrationList), nullptr);
+
+    // The company's archive folder became a file: the run's first step fails.
+    const QString backup = ActiveCompany->Folder + "/Backup";
+    ASSERT_TRUE(QDir(backup).removeRecursively());
+    testing_support::writeFile(backup, "not a folder");
+    ASSERT_TRUE(QFileInfo(backup).isFile());
+
+    // Midnight has passed while the clerk works: the main window's timer
+    // (ticking often here) starts the run.
+    clerk.boxes.clear();
+    Settings->SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
+    form.MainTimer->start(20);
+    const QString disabled = "Failure in overnight processing - functionality disabled";
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.contains(disabled); }, 120000)) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
+
+    // Every child window was closed before the run and none opened during it.
+    EXPECT_EQ(seen.windows, 1);
+    EXPECT_EQ(seen.childWindowsOpen, QStringList{});
+    EXPECT_EQ(form.ChildWindow(ChildKind::RegistrationEntry), nullptr);
+    EXPECT_EQ(form.ChildWindow(ChildKind::RegistrationList), nullptr);
+    EXPECT_EQ(form.findChild<QMdiArea*>()->subWindowList().size(), 0);
+    // The deal was saved on the way.
+    EXPECT_EQ(RunningProgram::regt(control, "Control"), control);
+
+    // The run's window: inside the screen, every label whole, the failure
+    // named under "Failed:".
+    EXPECT_TRUE(seen.insideScreen) << seen.size.width() << "x" << seen.size.height();
+    EXPECT_EQ(seen.cutLabels, QStringList{});
+    EXPECT_TRUE(seen.failures.startsWith("Failed:\n")) << seen.failures.toStdString();
+    EXPECT_TRUE(seen.failures.contains("Initial Backup")) << seen.failures.toStdString();
+    EXPECT_FALSE(seen.failures.contains("nothing posted")) << seen.failures.toStdString();
+
+    // Functions off: the pane and its keys, the Tools and Messages menus,
+    // the company box and the log-on.
+    EXPECT_TRUE(form.DailyFailed);
+    EXPECT_FALSE(form.napMain->isEnabled());
+    EXPECT_FALSE(form.LogonItem->isEnabled());
+    EXPECT_FALSE(form.CompanyCombo->isEnabled());
+    EXPECT_FALSE(form.ToolsMenu->menuAction()->isEnabled());
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(form.windowHandle(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.ChildWindow(ChildKind::RegistrationList), nullptr);
+    EXPECT_EQ(form.findChild<QMdiArea*>()->subWindowList().size(), 0);
+}

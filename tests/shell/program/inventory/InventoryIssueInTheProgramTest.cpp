@@ -1,0 +1,568 @@
+// Items issued from the dealer's stock on the deal entry form of the running
+// program, on the real inventory tables. A renewal typed key by key takes the
+// next available sticker of its new expiration year, never one another
+// station (a second process of this program) holds; the "CHG" button pressed
+// with the space bar swaps it in the "Inventory Correction" dialog; another
+// year gives it back; the deal saves it and deleting the deal gives it back.
+// A new issue typed on the Tag/Sticker page takes the plate of its plate
+// class and a sticker, gives the plate back when the class changes and the
+// sticker when non-expiring. The
+// Admin Flags page of an AF deal shows its flag lines formatted in boxes that
+// cannot be typed in, and a returned tag number typed differently the second
+// time is refused. Pictures of the pages are kept beside the test program
+// (screens/).
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/pages/InventoryIssue.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryActionList.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/dialogs/TInvCorrForm.h"
+#include "host/workflow/transmit/TransmitDecisions.h"
+#include "host/workflow/reglist/TfrmReglist.h"
+#include "host/workflow/dialogs/TfrmVerifyTag.h"
+#include "inventory/TInvDM.h"
+#include "core/config/TGlobal.h"
+#include "platform/db/Connection.h"
+#include "core/config/TQELApplication.h"
+#include "platform/CiPath.h"
+#include "platform/db/Database.h"
+#include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/shell/program/RegListKeys.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/common/ListClicks.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+namespace {
+
+// The stock of these tests, in the demonstration's series: passenger (1)
+// and truck (3) plates, 2027 (52) and 2028 (53) stickers.
+constexpr int kStockPas = 1, kStockTrk = 3, kStock2027 = 52, kStock2028 = 53;
+
+void seedStock() {
+    ASSERT_TRUE(InvDM);
+    ASSERT_EQ(InvDM->PlateSeriesId("PAS"), kStockPas);
+    ASSERT_EQ(InvDM->StickerSeriesId("2028"), kStock2028);
+    InvDM->AddSeriesBatch(kStockPas, "1AB1000", "1AB1002", 3);
+    InvDM->AddSeriesBatch(kStockTrk, "2TR1000", "2TR1002", 3);
+    InvDM->AddSeriesBatch(kStock2027, "300100", "300102", 3);
+    InvDM->AddSeriesBatch(kStock2028, "400100", "400104", 5);
+}
+
+// Another station on the same inventory: this test program started again
+// as a second process, reserving stickers of a series with the inventory
+// data module as a deal of that station does ("folder|series|count").
+constexpr const char* kIssueOtherStation = "PLOVAN_ISSUE_OTHER_STATION";
+
+// The serials the other station reserved (at most `count`).
+QStringList otherStationTakes(int series, int count) {
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kIssueOtherStation, db::Database::inventory().path() + QString("|%1|%2").arg(series).arg(count));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    station.setProcessEnvironment(env);
+    station.start(QCoreApplication::applicationFilePath(),
+                  {"--gtest_filter=InventoryIssueOtherStation.ReservesStickers"});
+    if (!station.waitForFinished(60000) || station.exitCode() != 0) {
+        ADD_FAILURE() << station.readAllStandardOutput().right(800).constData()
+                      << station.readAllStandardError().right(800).constData();
+        return {};
+    }
+    QStringList serials;
+    for (const QByteArray& line : station.readAllStandardOutput().split('\n'))
+        if (line.startsWith("R "))
+            serials << QString::fromLatin1(line.mid(2)).trimmed();
+    return serials;
+}
+
+QString stockStatus(const QString& serial) {
+    return db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = ?", {serial}).toString();
+}
+
+int stockId(const QString& serial) {
+    return db::Database::inventory().scalar("select DetailIdCode from IvDetail where IvSerial = ?", {serial}).toInt();
+}
+
+QList<std::pair<QString, QString>> stockOwner() {
+    return {{"Own1Type", "I"},      {"OwnNames", "1"},          {"Own1FirstName", "ANNA"},
+            {"Own1LastName", "BELL"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
+            {"OwnState", "MD"},       {"OwnZIP", "21204"},        {"VehVIN", "2T1BURHE0JC012345"},
+            {"VehYear", "2018"},      {"VehMake", "TOYT"}};
+}
+
+// The program started, its main window at 1366x768.
+bool startStockProgram(RunningProgram& program) {
+    if (!program.start()) return false;
+    program.form().resize(1366, 768);
+    return true;
+}
+
+// The deal `control` with `fields` and the owner and vehicle above, added
+// and opened in the entry window; nullptr when it did not open.
+RegEntryWindow* openStockDeal(RunningProgram& program, const QString& control,
+                              const QList<std::pair<QString, QString>>& fields) {
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{{"Control", control}} + fields + stockOwner());
+    return entry_keys::openDeals(program, {control});
+}
+
+// The clerk of these tests: in the correction dialog the status and the
+// replacement serial chosen (kept in `shownSerial` and `offered` as the
+// dialog showed them); in the tag validation the number typed again; the
+// delete question answered Yes.
+struct StockClerk {
+    int status = 1;
+    QString replacement;
+    QString shownSerial, caption;
+    QStringList offered;
+    QString typedAgain;
+    ProgramClerk clerk{[this](QWidget* modal, QStringList&) {
+        if (auto* change = dynamic_cast<TInvCorrForm*>(modal)) {
+            shownSerial = change->edSerialNumber->text();
+            caption = change->rgbStatusCorrection->title();
+            offered.clear();
+            for (int i = 0; i < change->CbInvAvaiable->count(); ++i)
+                offered << change->CbInvAvaiable->itemText(i);
+            clicks::clickButton(change->statusButtons->button(status));
+            // The replacement picked in the box's open list with the arrow keys and Enter.
+            QComboBox* box = change->CbInvAvaiable;
+            const int target = box->findText(replacement);
+            if (target >= 0 && box->currentIndex() != target) {
+                QTest::mouseClick(box, Qt::LeftButton);
+                if (waitFor([box] { return box->view()->isVisible(); }, 5000)) {
+                    QAbstractItemView* list = box->view();
+                    for (int key = 0; key < box->count() && list->currentIndex().row() != target; ++key)
+                        QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+                    QTest::keyClick(list, Qt::Key_Return);
+                    waitFor([box] { return !box->view()->isVisible(); }, 5000);
+                }
+            }
+            QTest::mouseClick(change->btnOK, Qt::LeftButton);
+            return true;
+        }
+        if (auto* verify = dynamic_cast<TfrmVerifyTag*>(modal)) {
+            verify->edSerialNumber->setFocus();
+            for (QChar c : typedAgain)
+                QTest::keyClick(verify->edSerialNumber, c.toLatin1());
+            QTest::keyClick(verify->edSerialNumber, Qt::Key_Return);
+            return true;
+        }
+        return false;
+    }};
+};
+
+} // namespace
+
+TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBack) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(startStockProgram(program));
+    seedStock();
+    // The other station's deal took the first 2028 sticker.
+    ASSERT_EQ(otherStationTakes(kStock2028, 1), QStringList{"400100"});
+    RegEntryWindow* entry = openStockDeal(
+        program, "R0000001", {{"TransactionStatus", "I"}, {"PlateTagCode", "SR"}, {"TransType", "RENI"}});
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    FieldModel& model = entry->session().model();
+
+    // The new expiration year decides the sticker's series.
+    entry_keys::typeKeys(entry, F::dmeRenCurrentTagExpiration, "01312027");
+    entry_keys::typeKeys(entry, F::edRenNewExpirationYear, "2028");
+    EXPECT_EQ(model.text(F::edRenSticker), "400101") << "the other station's 400100 is not taken; "
+                                                     << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(stockStatus("400101"), "V");
+    EXPECT_EQ(stockStatus("400100"), "V");
+    EXPECT_EQ(entry->session().snapshot().StickerId, stockId("400101"));
+    // While this deal holds 400101 the other station takes one more: never this one.
+    EXPECT_EQ(otherStationTakes(kStock2028, 1), QStringList{"400102"});
+    EXPECT_EQ(stockStatus("400101"), "V");
+
+    // CHG beside the sticker, pressed with the space bar: the sticker is
+    // damaged and no serial picked, so the next available one is taken.
+    clerk.status = 2;
+    clerk.replacement.clear();
+    auto* chg = entry->findChild<QPushButton*>("sbtnRenSticker");
+    ASSERT_TRUE(chg);
+    entry_keys::showField(entry, F::sbtnRenSticker);
+    ASSERT_TRUE(waitFor([chg] { return chg->isEnabled(); }));
+    entry_keys::focus(entry, chg);
+    QTest::keyClick(chg, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return model.text(F::edRenSticker) == "400103"; }))
+        << model.text(F::edRenSticker).toStdString() << " " << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk.shownSerial, "400101");
+    EXPECT_EQ(clerk.caption, "Sticker");
+    EXPECT_EQ(clerk.offered, (QStringList{"400103", "400104"}));
+    EXPECT_TRUE(stockStatus("400101") == "D" || stockStatus("400101") == "N") << stockStatus("400101").toStdString();
+    EXPECT_EQ(stockStatus("400103"), "V");
+    EXPECT_EQ(entry->session().snapshot().StickerId, stockId("400103"));
+    entry_keys::shootField(entry, F::edRenSticker, "inventory-issue-renewal-page");
+
+    // Another year: the sticker goes back; no 2029 stickers are in stock,
+    // which the clerk is told.
+    entry_keys::typeKeys(entry, F::edRenNewExpirationYear, "2029");
+    EXPECT_EQ(stockStatus("400103"), "A") << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(model.text(F::edRenSticker), "");
+    EXPECT_EQ(entry->session().snapshot().StickerId, 0);
+    EXPECT_TRUE(waitFor([&] { return clerk.clerk.boxes.join('|').contains("No sticker is available"); }, 2000))
+        << clerk.clerk.boxes.join('|').toStdString();
+    // Back to 2028: the first available 2028 sticker again.
+    entry_keys::typeKeys(entry, F::edRenNewExpirationYear, "2028");
+    EXPECT_EQ(model.text(F::edRenSticker), "400103");
+    EXPECT_EQ(stockStatus("400103"), "V");
+
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt("R0000001", "Lien1FirstName"), "400103");
+    EXPECT_EQ(RunningProgram::regt("R0000001", "StickerId").toInt(), stockId("400103"));
+
+    // Deleted: the sticker is available again; the other station keeps its own.
+    entry = entry_keys::openDeals(program, {"R0000001"});
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->session().model().text(F::edRenSticker), "400103");
+    clerk.clerk.answerYes = "elete";
+    entry_keys::click(entry, entry->actionList().DeleteBtn);
+    ASSERT_TRUE(waitFor([] { return RunningProgram::regt("R0000001", "Control").isEmpty(); }))
+        << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(stockStatus("400103"), "A");
+    EXPECT_EQ(stockStatus("400100"), "V");
+}
+
+// A new issue typed on the Tag/Sticker page as a clerk does: NEW ISSUE
+// chosen in the type box lists the plate classes of the stock, the class
+// typed takes the plate of its series and the sticker of the new expiration
+// year, another class gives the plate back and takes one of its own, and
+// NONEXP gives the sticker back and keeps the plate.
+TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhenNonExpiring) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(startStockProgram(program));
+    seedStock();
+    // Another station's deal holds the first passenger plate.
+    db::Database::inventory().execSql("update IvMaster set IvAvailable = IvAvailable - 1 where MasterIdCode = "
+                                      "(select IvMasterID from IvDetail where IvSerial = '1AB1000')");
+    db::Database::inventory().execSql("update IvDetail set IvStat = 'V', IvControlID = 'OTHER001' "
+                                      "where IvSerial = '1AB1000'");
+    RegEntryWindow* entry =
+        openStockDeal(program, "N0000001", {{"TransactionStatus", "I"}, {"TransType", "REGT"}});
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    const DealSnapshot& s = entry->session().snapshot();
+
+    entry_keys::typeKeys(entry, F::mcbPlateTagCode, "N");
+    ASSERT_EQ(s.PlateTagCode.str(), "N");
+    ASSERT_EQ(m.code(F::mcbTagStickerCurrentRegistrationPeriod), "12");
+    // The stickers of the new expiration's year (stocked for this run when
+    // seedStock did not).
+    const QString year = m.storage(F::deTagStickerNewExpirationDate).left(4);
+    const int stickers = InvDM->StickerSeriesId(year);
+    ASSERT_GT(stickers, 0) << year.toStdString();
+    if (stickers != kStock2027 && stickers != kStock2028)
+        InvDM->AddSeriesBatch(stickers, "500100", "500102", 3);
+    const auto seriesOf = [](const QString& serial) {
+        return db::Database::inventory()
+            .scalar("select m.IvSelectID from IvDetail d join IvMaster m on m.MasterIdCode = d.IvMasterID "
+                    "where d.IvSerial = ?",
+                    {serial})
+            .toInt();
+    };
+    // The class list is the stock's series, each with its tag code.
+    QStringList codes;
+    for (const QString& item : m.items(F::mcbTagStickerNewVehicleClass))
+        codes << item.section('|', 1);
+    EXPECT_TRUE(codes.contains("PAS") && codes.contains("TRK")) << codes.join(',').toStdString();
+
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PAS");
+    ASSERT_EQ(m.code(F::mcbTagStickerNewVehicleClass), "PAS");
+    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "1AB1001") << clerk.clerk.boxes.join('|').toStdString();
+    const QString sticker = m.text(F::edTagStickerSticker);
+    EXPECT_EQ(seriesOf(sticker), stickers) << sticker.toStdString();
+    EXPECT_EQ(s.Sticker.str(), sticker);
+    EXPECT_EQ(stockStatus("1AB1001"), "V");
+    EXPECT_EQ(stockStatus(sticker), "V");
+    EXPECT_EQ(s.PlateId, stockId("1AB1001"));
+    EXPECT_EQ(s.PlateType.str(), "PAS");
+    EXPECT_EQ(stockStatus("1AB1002"), "A");
+    entry_keys::shootField(entry, F::mcbTagStickerNewVehicleClass, "inventory-issue-new-issue");
+
+    // Another class: the passenger plate goes back, a truck plate is taken;
+    // the sticker stays.
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "TRK");
+    ASSERT_EQ(m.code(F::mcbTagStickerNewVehicleClass), "TRK");
+    EXPECT_EQ(stockStatus("1AB1001"), "A");
+    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "2TR1000") << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(stockStatus("2TR1000"), "V");
+    EXPECT_EQ(s.PlateId, stockId("2TR1000"));
+    EXPECT_EQ(m.text(F::edTagStickerSticker), sticker);
+    EXPECT_EQ(stockStatus(sticker), "V");
+
+    // NONEXP: a plate and no sticker.
+    entry_keys::typeKeys(entry, F::mcbTagStickerCurrentRegistrationPeriod, "NONEXP");
+    ASSERT_EQ(m.code(F::mcbTagStickerCurrentRegistrationPeriod), "00");
+    EXPECT_EQ(s.StickerId, 0);
+    EXPECT_EQ(m.text(F::edTagStickerSticker), "");
+    EXPECT_EQ(stockStatus(sticker), "A");
+    EXPECT_EQ(s.PlateId, stockId("2TR1000"));
+    EXPECT_EQ(stockStatus("2TR1000"), "V");
+    entry_keys::shootField(entry, F::mcbTagStickerNewVehicleClass, "inventory-issue-new-issue-nonexp");
+
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt("N0000001", "Plate"), "2TR1000");
+    EXPECT_EQ(RunningProgram::regt("N0000001", "PlateId").toInt(), stockId("2TR1000"));
+    EXPECT_EQ(RunningProgram::regt("N0000001", "StickerId").toInt(), 0);
+    EXPECT_EQ(stockStatus("1AB1000"), "V") << "the other station's plate stays with its deal";
+}
+
+// A backed-out new issue with printed registration certificates: the class
+// typed takes the plate and the sticker; UNSTICKER typed in the correction
+// box marks the unsticker unassigned (printed, not taken from stock) and
+// keeps the plate and the sticker.
+TEST(InventoryIssueInTheProgram, APrintedUnstickerOfABackedOutNewIssueIsMarkedUnassigned) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(startStockProgram(program));
+    seedStock();
+    Settings->SetLaserRegCert(true);
+    RegEntryWindow* entry =
+        openStockDeal(program, "N0000002",
+                      {{"TransactionStatus", "I"}, {"TransType", "REGT"}, {"VehTransmissionType", "Y"}});
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    const DealSnapshot& s = entry->session().snapshot();
+
+    entry_keys::typeKeys(entry, F::mcbPlateTagCode, "N");
+    ASSERT_EQ(s.PlateTagCode.str(), "N");
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PAS");
+    ASSERT_EQ(m.code(F::mcbTagStickerNewVehicleClass), "PAS");
+    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "1AB1000") << clerk.clerk.boxes.join('|').toStdString();
+    const QString sticker = s.Sticker.str();
+    EXPECT_FALSE(sticker.isEmpty());
+    EXPECT_EQ(stockStatus(sticker), "V");
+
+    entry_keys::typeKeys(entry, F::cbCorrectionInv, "UNSTICKER");
+    EXPECT_EQ(m.text(F::cbCorrectionInv), "UNSTICKER");
+    EXPECT_EQ(s.Unsticker.str(), "Unassigned");
+    EXPECT_EQ(m.text(F::edTagStickerUnsticker), "Unassigned");
+    EXPECT_EQ(s.UnstickerId, 0);
+    EXPECT_EQ(s.PlateId, stockId("1AB1000"));
+    EXPECT_EQ(stockStatus("1AB1000"), "V");
+    EXPECT_EQ(s.Sticker.str(), sticker);
+    EXPECT_EQ(stockStatus(sticker), "V");
+    entry_keys::shootField(entry, F::cbCorrectionInv, "inventory-issue-printed-unsticker");
+
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt("N0000002", "Plate"), "1AB1000");
+}
+
+TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForReading) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(startStockProgram(program));
+    RegEntryWindow* entry =
+        openStockDeal(program, "F0000001",
+                      {{"TransactionStatus", "O"},
+                       {"PlateTagCode", "AF"},
+                       {"TransType", "REGT"},
+                       {"Plate", "2DX4817"},
+                       {"PlateType", "TRUCK"},
+                       {"DMVDate", "20261214"},
+                       {"Fee2", "15000"},
+                       {"DisabledCode", "2"},
+                       {"Section9", "FLAG_SUMMARY|2|15000@01|10000|INSURANCE LAPSE 01/02/2025@"
+                                    "02|5000|EMISSIONS OVERDUE 03/15/2025@"}});
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    entry_keys::showField(entry, F::grdAFStops);
+    auto* grid = entry->findChild<QTableWidget*>("grdAFStops");
+    ASSERT_TRUE(grid);
+    QStringList cells;
+    for (int r = 0; r < 3; ++r)
+        cells << grid->item(r, 0)->text() + " | " + grid->item(r, 1)->text();
+    EXPECT_EQ(cells, (QStringList{"Amount | Description", "$100.00 | INSURANCE LAPSE 01/02/2025",
+                                  "$50.00 | EMISSIONS OVERDUE 03/15/2025"}));
+    EXPECT_TRUE(grid->item(3, 0)->text().isEmpty());
+    const struct {
+        FieldId field;
+        const char* shown;
+    } boxes[] = {{F::edtAFAmount, "$150.00"}, {F::edtAFTransDate, "12/14/2026"}, {F::edtAFCount, "2"},
+                 {F::edtAFTag, "2DX4817"},     {F::edtAFVIN, "2T1BURHE0JC012345"}, {F::edtAFOwner, "BELL, ANNA"}};
+    for (const auto& b : boxes) {
+        QWidget* w = entry->binder().widget(b.field);
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (!edit && w)
+            edit = w->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit) << ControlRegistry::nameOf(b.field).toStdString();
+        EXPECT_EQ(edit->text(), b.shown) << ControlRegistry::nameOf(b.field).toStdString();
+        EXPECT_TRUE(edit->isReadOnly()) << ControlRegistry::nameOf(b.field).toStdString();
+    }
+    // The tag type by its name from the plate types, the deal's own selected.
+    auto* tagType = qobject_cast<QComboBox*>(entry->binder().widget(F::mcbAFTagType));
+    ASSERT_TRUE(tagType);
+    EXPECT_TRUE(tagType->currentText().contains("TRUCK")) << tagType->currentText().toStdString();
+    EXPECT_GT(tagType->count(), 1);
+    entry_keys::shootField(entry, F::grdAFStops, "inventory-issue-admin-flags");
+    // A click into the amount does not make it the box being typed in.
+    QWidget* amount = entry->binder().widget(F::edtAFAmount);
+    QTest::mouseClick(amount, Qt::LeftButton);
+    EXPECT_FALSE(amount->hasFocus() || amount->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(entry->session().model().text(F::edtAFAmount), "$150.00");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt("F0000001", "Fee2"), "15000");
+    EXPECT_EQ(RunningProgram::regt("F0000001", "DMVDate"), "20261214");
+    EXPECT_EQ(RunningProgram::regt("F0000001", "PlateType"), "TRUCK");
+}
+
+// A tag-return deal: the returned tag number is typed a second time in
+// "Tag Validation"; a different number is refused and the box gets the
+// deal's number back, the same number is taken and saved.
+TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(startStockProgram(program));
+    RegEntryWindow* entry = openStockDeal(
+        program, "C0000001", {{"TransactionStatus", "I"}, {"PlateTagCode", "CP"}, {"TransType", "REGT"}});
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    FieldModel& model = entry->session().model();
+
+    clerk.typedAgain = "1ab2346";
+    entry_keys::typeKeys(entry, F::edTagStickerReturnTagNumber, "1AB2345");
+    ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.contains(InventoryIssue::TagMismatchText); }, 5000))
+        << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "");
+    EXPECT_EQ(entry->session().snapshot().Plate.str(), "");
+    QWidget* returnBox = entry->binder().widget(F::edTagStickerReturnTagNumber);
+    EXPECT_TRUE(waitFor([returnBox] { return returnBox->window()->focusWidget() == returnBox; }, 3000))
+        << "the clerk is sent back to the box";
+
+    clerk.typedAgain = "1ab2345"; // the dialog takes it in capitals
+    entry_keys::typeKeys(entry, F::edTagStickerReturnTagNumber, "1AB2345");
+    EXPECT_EQ(entry->session().snapshot().Plate.str(), "1AB2345");
+    EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "1AB2345");
+
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt("C0000001", "Plate"), "1AB2345");
+}
+
+// A transfer keeps its plate and takes a correction certificate (an
+// unsticker); when its previous plate class does not fit the vehicle's class
+// and is one that must be switched (the plate-switch list the program
+// ships: a multipurpose plate on a passenger car), it takes a sticker
+// instead, in the same year as well. The stickers are the demonstration
+// company's own stock.
+TEST(InventoryIssueInTheProgram, ATransferWhosePlateMustBeSwitchedTakesASticker) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(startStockProgram(program));
+    const QDate ahead = QDate::currentDate().addMonths(5);
+    const QDate current(ahead.year(), ahead.month(), 12);
+    ASSERT_GT(InvDM->StickerSeriesId(QString::number(ahead.year())), 0);
+
+    struct Case {
+        const char* control;
+        const char* previous;
+        bool sticker;
+    };
+    for (const Case& c : {Case{"T0000001", "PASSENGER", false}, Case{"T0000002", "MULTIPURPOSE", true}}) {
+        SCOPED_TRACE(c.previous);
+        RegEntryWindow* entry = openStockDeal(
+            program, c.control, {{"TransactionStatus", "I"}, {"TransType", "REGT"}, {"VehType", "A"}});
+        ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+        FieldModel& m = entry->session().model();
+        const DealSnapshot& s = entry->session().snapshot();
+        entry_keys::typeKeys(entry, F::mcbPlateTagCode, "T");
+        ASSERT_EQ(s.PlateTagCode.str(), "T");
+        ASSERT_EQ(m.code(F::mcbVehicleClass), "A");
+        entry_keys::typeKeys(entry, F::deTagStickerCurrentExpirationDate, current.toString("MMddyyyy"));
+        entry_keys::typeKeys(entry, F::edTagStickerCurrentTagNumber, "1AB2345");
+        entry_keys::typeKeys(entry, F::mcbTagStickerPreviousVehicleClass, QString::fromLatin1(c.previous).left(4));
+        ASSERT_EQ(m.code(F::mcbTagStickerPreviousVehicleClass), c.previous);
+        EXPECT_EQ(m.storage(F::deTagStickerNewExpirationDate).left(4), QString::number(ahead.year()))
+            << "the same year";
+        if (c.sticker) {
+            EXPECT_GT(s.StickerId, 0) << clerk.clerk.boxes.join('|').toStdString();
+            EXPECT_EQ(stockStatus(m.text(F::edTagStickerSticker)), "V");
+            EXPECT_EQ(s.UnstickerId, 0) << "no correction certificate from stock";
+            entry_keys::shootField(entry, F::edTagStickerSticker, "inventory-issue-plate-switch");
+        } else {
+            // The demonstration prints its registration certificates: the
+            // transfer's correction certificate is marked, not taken.
+            ASSERT_TRUE(Settings->LaserRegCert());
+            EXPECT_EQ(s.StickerId, 0);
+            EXPECT_EQ(s.Unsticker.str(), "Unassigned") << clerk.clerk.boxes.join('|').toStdString();
+        }
+        ASSERT_TRUE(entry_keys::exitDeal(entry));
+        EXPECT_EQ(RunningProgram::regt(c.control, "StickerId").toInt() > 0, c.sticker);
+        EXPECT_EQ(RunningProgram::regt(c.control, "UnstickerId").toInt(), 0);
+        EXPECT_EQ(db::Database::dbCompany()
+                      .scalar("select OldPlateType from Regt2 where Control = ?", {QString(c.control)})
+                      .toString(),
+                  c.previous);
+        if (!c.sticker)
+            EXPECT_EQ(RunningProgram::regt(c.control, "Unsticker"), "Unassigned");
+    }
+}
+
+// A deal holding a reserved sticker is sent and the host accepts it: the
+// sticker is then transmitted (T) in the inventory, with the deal's number.
+TEST(InventoryIssueInTheProgram, TheHostsAcceptingAnswerMarksTheHeldItemsTransmitted) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    seedStock();
+    TInvInfo sticker;
+    sticker.InUse = true;
+    sticker.SeriesId = kStock2028;
+    ASSERT_TRUE(InvDM->ReserveInfo(sticker, false));
+    ASSERT_EQ(stockStatus(sticker.Serial), "V");
+    RunningProgram::addDeal({{"Control", "L0000001"},  {"StateCode", "MD01"},     {"TransactionStatus", "V"},
+                             {"TransType", "REGT"},     {"PlateTagCode", "LR"},   {"OutOfStateTitle", "12345678"},
+                             {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},       {"VehType", "P"},         {"Lease2Character", "BLK"},
+                             {"Own1Type", "I"},         {"OwnNames", "1"},        {"Own1LastName", "BELL"},
+                             {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
+                             {"OwnState", "MD"},        {"OwnZIP", "21204"},      {"LienNames", "N"},
+                             {"StickerId", QString::number(sticker.DetailId)}, {"Lien1FirstName", sticker.Serial}});
+    EXPECT_EQ(list_keys::transmitByKeys(program, {"L0000001"}), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt("L0000001", "TransactionStatus"), "T");
+    EXPECT_EQ(stockStatus(sticker.Serial), "T");
+    EXPECT_EQ(db::Database::inventory()
+                  .scalar("select IvControlID from IvDetail where DetailIdCode = ?", {sticker.DetailId})
+                  .toString(),
+              "L0000001");
+}
+
+// The other station of the tests above; runs only when started by them.
+TEST(InventoryIssueOtherStation, ReservesStickers) {
+    const QList<QByteArray> request = qgetenv(kIssueOtherStation).split('|');
+    if (request.size() != 3)
+        GTEST_SKIP() << "started only as another station";
+    db::Database::inventory().setPath(QString::fromLocal8Bit(request[0]));
+    {
+        TInvDM dm;
+        for (int i = 0; i < request[2].toInt(); ++i) {
+            TInvRec rec;
+            rec.StickerItem.InUse = true;
+            rec.StickerItem.SeriesId = request[1].toInt();
+            if (!dm.ReserveRec(rec))
+                break;
+            printf("R %s\n", qPrintable(rec.StickerItem.Serial));
+            fflush(stdout);
+        }
+    }
+    db::Database::closeAll();
+}
+

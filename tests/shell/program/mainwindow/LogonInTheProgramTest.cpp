@@ -1,0 +1,160 @@
+// Log-on in the running program against the host stand-in: a company set up
+// from scratch in the maintenance view logs on with the clerks the stand-in
+// gives every new company; a company the host has no users for is refused,
+// and the log-on dialog says why. Pictures of the editor, the log-on dialog
+// and the main window are kept beside the test program (screens/); the same
+// test runs on a virtual X display when one can be started (CMakeLists.txt).
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "core/data/TCompany.h"
+#include "core/data/TGenTable.h"
+#include "platform/db/Table.h"
+#include "shell/admin/maintenance/MaintViewLogic.h"
+#include "shell/admin/maintenance/TfCompMaint.h"
+#include "shell/admin/maintenance/TfMaintView.h"
+#include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString keepLogonPicture(QWidget* window, const QString& name) {
+    const QString file = entry_keys::screenFile("logon-" + name);
+    EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+    return file;
+}
+
+void typeIntoCompanyField(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+}
+
+// Presses `button` with the space bar, as a clerk who tabbed to it.
+void pressWithSpace(QAbstractButton* button) {
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+}
+
+// Types a new company into the company editor the maintenance view opened,
+// saves it and leaves the editor. It runs from a single-shot timer so that
+// the clerk's timer stays free to answer a message box the editor opens.
+class NewCompanyTyping {
+public:
+    QStringList editorPictures;
+    bool saveEnabled = false;
+
+    bool operator()(QWidget* modal) {
+        auto* editor = qobject_cast<TfCompMaint*>(modal);
+        if (!editor || editor == typing_)
+            return false;
+        typing_ = editor;
+        QTimer::singleShot(0, editor, [this, editor] {
+            typeIntoCompanyField(editor->edtName, "Second Motors");
+            typeIntoCompanyField(editor->edtQELCode, "QEL00077");
+            typeIntoCompanyField(editor->edtAddress1, "1 Main St");
+            typeIntoCompanyField(editor->edtZip, "21201");
+            typeIntoCompanyField(editor->edtMVAAccessCode, "12345");
+            editorPictures << keepLogonPicture(editor, "company-editor-typed");
+            saveEnabled = editor->tlbSave->isEnabled();
+            pressWithSpace(editor->tlbSave);
+            pressWithSpace(editor->tlbExit);
+        });
+        return true;
+    }
+
+private:
+    QPointer<TfCompMaint> typing_;
+};
+
+// A company row whose code the host stand-in never learned of (as a station
+// set up before the stand-in gave new companies their clerks left it),
+// with its folder and tables.
+void addCompanyUnknownToTheHost(const QString& name, const QString& code) {
+    TCompany lookup(false);
+    const int id = lookup.NextFreeId();
+    QDir().mkpath(TCompany::FolderOf(id));
+    TGenTable::CreateNewCompanyTables(TCompany::FolderOf(id));
+    db::Table companies(AppPaths->DataDir, "Company");
+    companies.open();
+    companies.append();
+    companies["CompanyId"].setAsInteger(id);
+    companies["Name1"].setAsString(name);
+    companies["QELCode"].setAsString(code);
+    companies["CompType"].setAsString("D");
+    companies.post();
+}
+
+} // namespace
+
+TEST(LogonInTheProgram, CompanySetUpInTheMaintenanceViewLogsOnAndOneWithoutUsersSaysWhy) {
+    NewCompanyTyping typing;
+    ProgramClerk clerk([&typing](QWidget* modal, QStringList& boxes) {
+        return typing(modal) || ProgramClerk::SendAll(modal, boxes);
+    });
+    clerk.logonPictures = entry_keys::screensFolder();
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    TMainForm& form = program.form();
+    form.showMaximized();
+    const int demoId = ActiveCompany->CompanyId;
+
+    // Maintenance > Company with its keys, then New in the view's tool bar.
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(form.windowHandle(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&form] { return form.ChildWindow(ChildKind::MaintenanceView) != nullptr; }));
+    auto* view = qobject_cast<TfMaintView*>(form.ChildWindow(ChildKind::MaintenanceView));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitFor([view] { return view->Page() == int(MaintPage::Company) && !QApplication::activeModalWidget(); }));
+    QToolButton* newButton = nullptr;
+    for (QToolButton* button : view->findChildren<QToolButton*>())
+        if (button->defaultAction() == view->tbtnNew)
+            newButton = button;
+    ASSERT_NE(newButton, nullptr);
+    pressWithSpace(newButton); // returns once the editor is closed
+    EXPECT_TRUE(typing.saveEnabled) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(typing.editorPictures.size(), 1);
+    EXPECT_TRUE(waitFor([view] { return !view->lvMaint->findItems("QEL00077", Qt::MatchExactly, 0).isEmpty(); }));
+    keepLogonPicture(view, "maintenance-view");
+    view->close();
+    // The company box is open to a switch again once the view is gone.
+    ASSERT_TRUE(waitFor([&form] { return form.CompanyCombo->isEnabled(); }));
+
+    // The stand-in knows the new company's clerks, and the company logs on.
+    EXPECT_TRUE(program.host().hasUser("QEL00077", "CLERK")) << clerk.boxes.join('|').toStdString();
+    pickCompanyWithArrows(form.CompanyCombo, "SECOND MOTORS");
+    EXPECT_EQ(form.CompanyCombo->currentText(), "SECOND MOTORS");
+    ASSERT_TRUE(waitFor([] { return ActiveCompany->QELCode.trimmed() == "QEL00077"; }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk.refusals.isEmpty()) << clerk.refusals.join('|').toStdString();
+    const int secondId = ActiveCompany->CompanyId;
+    EXPECT_NE(secondId, demoId);
+    EXPECT_EQ(Settings->ActiveCompanyId(), secondId);
+    EXPECT_EQ(form.StatusPanel(1)->text(), "CLERK");
+    keepLogonPicture(&form, "second-company-logged-on");
+
+    // A company the host has no users for: every try is refused, and the
+    // dialog says why.
+    addCompanyUnknownToTheHost("THIRD MOTORS", "QEL00088");
+    form.FillCompanyCombo();
+    clerk.boxes.clear();
+    pickCompanyWithArrows(form.CompanyCombo, "THIRD MOTORS");
+    ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }));
+    ASSERT_EQ(clerk.refusals.size(), 2) << clerk.refusals.join('|').toStdString();
+    for (const QString& refusal : clerk.refusals)
+        EXPECT_EQ(refusal, "This company has no users set up with the host.");
+    EXPECT_TRUE(clerk.boxes.last().startsWith("This company has no users set up with the host."))
+        << clerk.boxes.join('|').toStdString();
+    // The next start proposes the company that last logged on.
+    EXPECT_EQ(Settings->ActiveCompanyId(), secondId);
+}

@@ -1,0 +1,48 @@
+// The program reads the VIN database on a thread of its own from its start,
+// so the log-on window does not wait for it. A VIN typed on a new deal right
+// after the log-on, in a process that has not read the database before,
+// decodes exactly as with the database there from the start: the page shows
+// the vehicle and the saved deal holds it.
+#include "entry/model/pages/DealSession.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/newreg/TRegNewForm.h"
+#include "services/VinDecoder.h"
+#include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+TEST(VinRightAfterLogOnInTheProgram, AVinTypedAtOnceDecodesRight) {
+    // Whatever this process's earlier tests read is forgotten: the program
+    // starts the read itself.
+    VinDecoder::Unload();
+    ProgramClerk clerk([](QWidget* modal, QStringList&) {
+        auto* newDeal = qobject_cast<TRegNewForm*>(modal);
+        if (!newDeal)
+            return false;
+        QTest::mouseClick(newDeal->btnDone, Qt::LeftButton);
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start()); // logged on
+
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    const QString control = entry->session().currentControl();
+    entry_keys::typeKeys(entry, F::edVehVIN, QStringLiteral("1HGCM82633A004352"));
+    FieldModel& model = entry->session().model();
+    EXPECT_EQ(model.text(F::edVehYear), "2003");
+    EXPECT_EQ(model.text(F::edtVehicleModel), "ACCORD");
+    EXPECT_FALSE(model.code(F::mcbVehBody).isEmpty());
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+
+    EXPECT_EQ(RunningProgram::regt(control, "VehVIN"), "1HGCM82633A004352");
+    EXPECT_EQ(RunningProgram::regt(control, "VehYear"), "2003");
+    EXPECT_EQ(RunningProgram::regt(control, "VehModel"), "ACCORD");
+    EXPECT_FALSE(RunningProgram::regt(control, "VehMake").isEmpty());
+}

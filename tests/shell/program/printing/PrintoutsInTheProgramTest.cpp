@@ -1,0 +1,233 @@
+// The print-outs a transmit run prints, in the running program: the main
+// window started on the demonstration company with the stand-in host, deals
+// sent as the entry form's Transmit sends them (THost::Transmit; the entry
+// form itself registers through EntryFormServices), and what reaches the
+// printers read back from the printed PDFs. The preview of a 60-day tag is
+// kept as a picture beside the test program (screens/).
+#include "core/MainWindowServices.h"
+#include "core/config/TGlobal.h"
+#include "host/ReportServices.h"
+#include "host/workflow/transmit/THost.h"
+#include "host/workflow/transmit/TransmitDecisions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "printing/printers/TWOXPrinterSetting.h"
+#include "printing/engine/ReportPreview.h"
+#include "tests/common/HostSeamFakes.h"
+#include "tests/shell/program/PrinterChoiceClicks.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <memory>
+#include <poppler-qt6.h>
+
+namespace {
+
+// Keeps a picture of each preview, after one round of events so the page
+// is laid out, and closes it.
+class PreviewAnswer {
+public:
+    explicit PreviewAnswer(QString picture) : picture_(std::move(picture)) {}
+    int previews = 0;
+
+    bool operator()(QWidget* modal, QStringList&) {
+        auto* preview = qobject_cast<rpt::ReportPreview*>(modal);
+        if (!preview)
+            return false;
+        if (!shown_) {
+            shown_ = true;
+            return true;
+        }
+        shown_ = false;
+        ++previews;
+        preview->grab().save(picture_);
+        preview->reject();
+        return true;
+    }
+
+private:
+    QString picture_;
+    bool shown_ = false;
+};
+
+QString printoutsScreenFolder() {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString pdfText(const QByteArray& pdf) {
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
+    if (!doc || doc->numPages() < 1) return {};
+    return doc->page(0)->text(QRectF()).simplified();
+}
+
+// A deal the stand-in accepts, with the values the print-outs show.
+void addPrintoutDeal(const QString& control, const QString& plateTagCode,
+             const QList<std::pair<QString, QString>>& more) {
+    QList<std::pair<QString, QString>> values{{"Control", control},
+                                              {"StateCode", "MD01"},
+                                              {"TransactionStatus", "N"},
+                                              {"TransType", "REGT"},
+                                              {"PlateTagCode", plateTagCode},
+                                              {"RegMonths", "24"},
+                                              {"VehEmptyWeight", "3200"},
+                                              {"VehVIN", "2T1BURHE0JC012345"},
+                                              {"VehYear", "2018"},
+                                              {"VehMake", "TOYT"},
+                                              {"VehType", "P"},
+                                              {"Lease2Character", "BLK"},
+                                              {"Own1Type", "I"},
+                                              {"Own1LastName", "DOE"},
+                                              {"Own1FirstName", "JANE"},
+                                              {"OwnAddress1", "5 ELM ST"},
+                                              {"OwnCity", "TOWSON"},
+                                              {"OwnState", "MD"},
+                                              {"OwnZIP", "21204"},
+                                              {"LienNames", "N"}};
+    for (const auto& v : more) {
+        values.removeIf([&](const auto& p) { return p.first == v.first; });
+        values.append(v);
+    }
+    RunningProgram::addDeal(values);
+}
+
+} // namespace
+
+// A 60-day tag, a motorcycle's in-transit tag, a tag return and a sticker
+// issue sent in one run: each tag prints alone on its own form after its
+// prompt on the tag printer, the receipt after its prompt and the temporary
+// registration card on the report printer; the entry form's reprint prints
+// the tag again; the hub previews the 60-day tag.
+TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
+    const QString picture =
+        printoutsScreenFolder() + QString("temp-tag-preview-%1.png").arg(QGuiApplication::platformName());
+    QFile::remove(picture);
+    PreviewAnswer previews(picture);
+    printer_clicks::OptionsAnswer options;
+    ProgramClerk clerk([&previews, &options](QWidget* modal, QStringList& boxes) {
+        return options(modal) || previews(modal, boxes);
+    });
+    RunningProgram program;
+    FakePrinterCatalogue& printers = program.printers();
+    printers.addPrinter("Office", {{"Auto", 7}});
+    printers.addPrinter("Cards", {{"Manual", 4}});
+    ASSERT_TRUE(program.start());
+    TMainForm* form = &program.form();
+    ASSERT_EQ(form->CompanyCombo->currentText(), "Demo Motors");
+
+    // In the options: the reports on the office printer, the temporary tags
+    // on the card printer (its manual feed, its only bin).
+    options.printerSlots = {1};
+    options.printer = "Office";
+    printer_clicks::openOptions(*form);
+    options.printerSlots = {5};
+    options.printer = "Cards";
+    printer_clicks::openOptions(*form);
+    ASSERT_EQ(options.answered, 2);
+    EXPECT_EQ(options.failed, 0);
+    EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "Office");
+    EXPECT_EQ(TWOXPrinterSetting(5).PrinterName(), "Cards");
+    EXPECT_EQ(TWOXPrinterSetting(5).PaperIndex(), 4);
+    Settings->SetTempTagPrinterPrompt(true);
+
+    // The tag's expiry is the entry form's, entered with the deal.
+    addPrintoutDeal("X0000001", "X", {{"PlateExpDate", "20270131"}});
+    addPrintoutDeal("X0000002", "XI",
+            {{"OwnExempt", "M"}, {"VehMake", "HD"}, {"VehBody", "MCY"}, {"PlateExpDate", "20261227"}});
+    addPrintoutDeal("C0000001", "CP", {{"RegFee", "1250"}, {"LeaseMailZIP", "20"}, {"RequestCode", "0042"}});
+    // A sticker issue whose plate expires within a fortnight: the card.
+    addPrintoutDeal("S0000001", "SI",
+            {{"PlateExpDate", QDate::currentDate().addDays(5).toString("yyyyMMdd")}, {"VehMake", "CHEVROLET"}});
+    ScriptedTransmitDecisions decisions;
+    decisions.commits = {true, true, true, true};
+    setTransmitDecisions(&decisions);
+    clerk.boxes.clear();
+    QStringList controls{"X0000001", "X0000002", "C0000001", "S0000001"};
+    EXPECT_TRUE(THost::Transmit(controls));
+    setTransmitDecisions(nullptr);
+
+    QString plate1, plate2;
+    {
+        db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
+        regt.open();
+        ASSERT_TRUE(regt.locate("Control", "X0000001"));
+        plate1 = regt["Plate"].asString();
+        ASSERT_TRUE(regt.locate("Control", "X0000002"));
+        plate2 = regt["Plate"].asString();
+    }
+    ASSERT_FALSE(plate1.isEmpty());
+    ASSERT_FALSE(plate2.isEmpty());
+    EXPECT_TRUE(clerk.boxes.contains("Insert Temp Tag #" + plate1)) << clerk.boxes.join('\n').toStdString();
+    EXPECT_TRUE(clerk.boxes.contains("Insert Temp Tag #" + plate2)) << clerk.boxes.join('\n').toStdString();
+    EXPECT_TRUE(clerk.boxes.contains("Hit OK when printer is ready for Tag Return Receipt"))
+        << clerk.boxes.join('\n').toStdString();
+
+    int tags60 = 0, inTransit = 0, receipts = 0, cards = 0;
+    for (const auto& recorded : printers.jobs()) {
+        const QString text = pdfText(recorded.pdf);
+        if (text.contains("(VR-007)")) {
+            ++tags60;
+            EXPECT_EQ(recorded.job.printer, "Cards");
+            EXPECT_EQ(recorded.job.pageCount, 1);
+            EXPECT_TRUE(recorded.job.landscape);
+            EXPECT_TRUE(text.contains(plate1)) << text.toStdString();
+            EXPECT_TRUE(text.contains("Exp: 01/31/2027")) << text.toStdString();
+            EXPECT_FALSE(text.contains(plate2)) << text.toStdString();
+        } else if (text.contains("(VR-501)")) {
+            ++inTransit;
+            EXPECT_EQ(recorded.job.printer, "Cards");
+            EXPECT_TRUE(text.contains(plate2)) << text.toStdString();
+            EXPECT_TRUE(text.contains("Exp: 12/27/2026")) << text.toStdString();
+            EXPECT_FALSE(text.contains(plate1)) << text.toStdString();
+        } else if (text.contains("EXPIRES ON")) {
+            ++cards;
+            EXPECT_FALSE(recorded.job.landscape);
+            EXPECT_TRUE(text.contains("CHEV")) << text.toStdString();
+        } else if (text.contains("QE0042")) {
+            ++receipts;
+            EXPECT_EQ(recorded.job.printer, "Office");
+        }
+    }
+    EXPECT_EQ(tags60, 1);
+    EXPECT_EQ(inTransit, 1);
+    EXPECT_EQ(receipts, 1);
+    EXPECT_EQ(cards, 1);
+
+    ASSERT_EQ(RunningProgram::regt("X0000001", "TransactionStatus"), "T");
+
+    // The entry form's reprint sends the deal again as an update: its tag
+    // prints once more (beside the update's pull ticket), and the deal stays
+    // complete (it stays on the day's complete report).
+    RecordingEntryFormServices entryForm;
+    entryForm.reprinting = true;
+    setEntryFormServices(&entryForm);
+    setTransmitDecisions(&decisions);
+    decisions.commits = {true};
+    printers.clearJobs();
+    QStringList reprint{"X0000001"};
+    EXPECT_TRUE(THost::Transmit(reprint));
+    setTransmitDecisions(nullptr);
+    setEntryFormServices(nullptr);
+    QStringList reprinted;
+    for (const auto& recorded : printers.jobs())
+        if (const QString text = pdfText(recorded.pdf); text.contains("Registration Certificate")) reprinted << text;
+    ASSERT_EQ(reprinted.size(), 1) << printers.jobs().size();
+    EXPECT_EQ(RunningProgram::regt("X0000001", "TransactionStatus"), "T");
+    EXPECT_EQ(RunningProgram::regt("X0000001", "TransType"), "REGT");
+    EXPECT_TRUE(reprinted[0].contains("(VR-007)")) << reprinted[0].toStdString();
+    EXPECT_TRUE(reprinted[0].contains(plate1)) << reprinted[0].toStdString();
+
+    // The hub previews the 60-day tag over the deal.
+    ASSERT_TRUE(
+        reportServices().OpenReportQuery("select * from Regt where Control = :c", {{"c", "X0000001"}}));
+    reportServices().PrintReport(ReportServices::rk60dayTempTagAuto, 0);
+    reportServices().CloseReportQuery();
+    EXPECT_EQ(previews.previews, 1);
+    EXPECT_GT(QFileInfo(picture).size(), 0);
+}

@@ -38,7 +38,8 @@ endfunction()
 
 # plovan_subsystem(<target> [LINKS ...])
 # A static library of every .cpp in the calling folder (one header/source pair
-# per unit). Headers are included as "<folder>/<Unit>.h" from the source root.
+# per unit): a room. Headers are included as "<folder>/<Unit>.h" from the
+# source root; which of them a room may include, plovan_room says.
 function(plovan_subsystem target)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -47,6 +48,93 @@ function(plovan_subsystem target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
   plovan_unity_build(${target})
+  plovan_room(${target})
+endfunction()
+
+# plovan_room(<target> [<folder>])
+# Makes the calling folder (or <folder>, from the source root) a room whose
+# sources are <target>'s. A room may
+# include the headers of its own folder and of the rooms it links, directly
+# or through the libraries it links, and nothing else of the tree: a new
+# folder is refused everywhere until a room links it. A header named *_p.h
+# is the room's own: no other room includes it. plovan_check_rooms, called
+# once every folder has joined, adds the check to each room's build.
+function(plovan_room target)
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARGC GREATER 1)
+    set(dir ${ARGV1})
+  endif()
+  set_target_properties(${target} PROPERTIES PLOVAN_ROOM_DIR "${dir}")
+  set_property(GLOBAL APPEND PROPERTY PLOVAN_ROOMS ${target})
+endfunction()
+
+# The folders of the rooms <target> reaches through the libraries it links.
+function(plovan_reached_rooms out target)
+  set(seen "")
+  set(pending ${target})
+  set(dirs "")
+  while(pending)
+    list(POP_FRONT pending current)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" current "${current}")
+    if(current MATCHES "^::@" OR NOT TARGET ${current} OR current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(imported ${current} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(dir ${current} PLOVAN_ROOM_DIR)
+    if(dir)
+      list(APPEND dirs ${dir})
+    endif()
+    get_target_property(type ${current} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${current} LINK_LIBRARIES)
+      if(links)
+        list(APPEND pending ${links})
+      endif()
+    endif()
+    get_target_property(interface_links ${current} INTERFACE_LINK_LIBRARIES)
+    if(interface_links)
+      list(APPEND pending ${interface_links})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES dirs)
+  set(${out} ${dirs} PARENT_SCOPE)
+endfunction()
+
+# Adds to every room's build the check that it includes only what it may
+# (PlovanIncludeCheck.cmake): a forbidden include fails the build, naming the
+# file and line.
+function(plovan_check_rooms)
+  get_property(rooms GLOBAL PROPERTY PLOVAN_ROOMS)
+  set(all_dirs "")
+  foreach(room IN LISTS rooms)
+    get_target_property(dir ${room} PLOVAN_ROOM_DIR)
+    list(APPEND all_dirs ${dir})
+  endforeach()
+  list(JOIN all_dirs "|" rooms_arg)
+  foreach(room IN LISTS rooms)
+    get_target_property(dir ${room} PLOVAN_ROOM_DIR)
+    get_target_property(sources ${room} SOURCES)
+    get_target_property(source_dir ${room} SOURCE_DIR)
+    list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
+    plovan_reached_rooms(allowed ${room})
+    list(JOIN sources "|" source_arg)
+    list(JOIN allowed "|" allow_arg)
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/room_checks/${room}.stamp)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DTARGET=${room} -DROOM=${dir} -DSOURCES=${source_arg}
+              -DALLOW=${allow_arg} -DSOURCE_ROOT=${PROJECT_SOURCE_DIR}
+              -DROOMS=${rooms_arg} -DSTAMP=${stamp}
+              -P ${PROJECT_SOURCE_DIR}/cmake/PlovanIncludeCheck.cmake
+      DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/PlovanIncludeCheck.cmake
+      COMMENT "Checking the includes of ${room}"
+      VERBATIM)
+    add_custom_target(${room}_include_check DEPENDS ${stamp})
+    add_dependencies(${room} ${room}_include_check)
+  endforeach()
 endfunction()
 
 # How many times longer than in the plain build a test may run before it is
@@ -75,24 +163,4 @@ function(plovan_test_suite name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${discovery}
     PROPERTIES TIMEOUT ${limit} LABELS ${name})
-endfunction()
-
-# plovan_forbid_includes(<target> <path prefix>...)
-# Fails the build of <target> while one of its sources includes a header whose
-# path starts with one of the prefixes (e.g. "core/forms/"): the layers above
-# a library are off limits to it even where only a header would be used.
-function(plovan_forbid_includes target)
-  get_target_property(sources ${target} SOURCES)
-  list(JOIN sources "|" source_arg)
-  list(JOIN ARGN "|" forbid_arg)
-  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_includes.stamp)
-  add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DTARGET=${target} -DSOURCES=${source_arg}
-            -DFORBID=${forbid_arg} -DSTAMP=${stamp}
-            -P ${PROJECT_SOURCE_DIR}/cmake/PlovanIncludeCheck.cmake
-    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/PlovanIncludeCheck.cmake
-    COMMENT "Checking the includes of ${target}"
-    VERBATIM)
-  add_custom_target(${target}_include_check DEPENDS ${stamp})
-  add_dependencies(${target} ${target}_include_check)
 endfunction()

@@ -1,6 +1,7 @@
 #include "platform/db/DataSet.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/LocateKey.h"
 
 namespace db {
 
@@ -237,10 +238,6 @@ void DataSet::notify(DataSetChange change, int fieldIndex)
     if (change != DataSetChange::Scrolled && change != DataSetChange::StateChanged
         && change != DataSetChange::FieldChanged)
         cacheRecNo_ = 0;
-    if (disableCount_ > 0) {
-        pendingNotify_ = true;
-        return;
-    }
     const QList<DataSetObserver*> obs = observers_;
     for (DataSetObserver* o : obs)
         if (observers_.contains(o))
@@ -403,54 +400,18 @@ bool DataSet::setRecNo(int recNo)
     return true;
 }
 
-static QStringList splitFields(const QString& fields)
-{
-    QStringList out;
-    for (const QString& f : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString t = f.trimmed();
-        if (!t.isEmpty())
-            out << t;
-    }
-    return out;
-}
-
-static QVariantList valuesFor(int count, const QVariant& values)
-{
-    if (values.typeId() == QMetaType::QVariantList) {
-        const QVariantList l = values.toList();
-        if (count != 1 || l.size() == 1)
-            return l;
-    }
-    if (values.typeId() == QMetaType::QStringList && count > 1) {
-        QVariantList l;
-        for (const QString& s : values.toStringList())
-            l << s;
-        return l;
-    }
-    return QVariantList{values};
-}
-
 bool DataSet::locate(const QString& fields, const QVariant& values, LocateOptions options)
 {
     requireBrowse(); // the search reads the table itself: no need to sync the order
-    QStringList names = splitFields(fields);
-    if (names.isEmpty())
+    LocateKey key = LocateKey::given(fields, values);
+    if (key.fields.isEmpty())
         throw Error(QStringLiteral("No fields given to locate."), ErrorCode::NotFound);
-    QVariantList vals = valuesFor(names.size(), values);
-    if (vals.size() != names.size())
+    if (key.values.size() != key.fields.size())
         throw Error(QStringLiteral("Locate needs one value per field."), ErrorCode::General);
-    for (int i = 0; i < names.size(); ++i) {
-        const Field& f = fieldByName(names[i]);
-        names[i] = f.name();
-        const bool text = f.type() == FieldType::Alpha || f.type() == FieldType::Memo;
-        if (!(text && options.toInt() != 0))
-            vals[i] = fieldNatural(f.def(), vals[i]);
-        else if (vals[i].isValid() && !vals[i].isNull() && vals[i].toString().isEmpty())
-            vals[i] = QVariant();
-    }
+    key.resolve(*this, options.toInt() != 0);
     std::vector<QVariant> r;
     qint64 id = -1;
-    if (!doLocate(names, vals, options, r, id))
+    if (!doLocate(key.fields, key.values, options, r, id))
         return false;
     fire(beforeScroll);
     row_ = std::move(r);
@@ -465,19 +426,14 @@ bool DataSet::locate(const QString& fields, const QVariant& values, LocateOption
 QVariant DataSet::lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
 {
     requireActive();
-    QStringList names = splitFields(keyFields);
-    QVariantList vals = valuesFor(names.size(), keyValues);
-    if (names.isEmpty() || vals.size() != names.size())
+    LocateKey key = LocateKey::given(keyFields, keyValues);
+    if (key.fields.isEmpty() || key.values.size() != key.fields.size())
         throw Error(QStringLiteral("Lookup needs one value per field."), ErrorCode::General);
-    for (int i = 0; i < names.size(); ++i) {
-        const Field& f = fieldByName(names[i]);
-        names[i] = f.name();
-        vals[i] = fieldNatural(f.def(), vals[i]);
-    }
-    const QStringList res = splitFields(resultFields);
+    key.resolve(*this, false);
+    const QStringList res = LocateKey::fieldList(resultFields);
     std::vector<QVariant> r;
     qint64 id = -1;
-    if (!doLocate(names, vals, {}, r, id))
+    if (!doLocate(key.fields, key.values, {}, r, id))
         return QVariant();
     if (res.size() == 1)
         return r[size_t(fieldByName(res[0]).index())];
@@ -510,13 +466,6 @@ bool DataSet::gotoBookmark(const Bookmark& bm)
     notify(DataSetChange::Scrolled);
     fire(afterScroll);
     return true;
-}
-
-bool DataSet::bookmarkValid(const Bookmark& bm)
-{
-    requireActive();
-    std::vector<QVariant> r;
-    return bm.isValid() && doFetchId(bm.value, r);
 }
 
 void DataSet::refresh()
@@ -860,21 +809,6 @@ void DataSet::setFieldValue(int index, const QVariant& v)
     notify(DataSetChange::FieldChanged, index);
 }
 
-void checkRange(const FieldDef& def, const QVariant& v)
-{
-    if (def.type != FieldType::Integer && def.type != FieldType::Short)
-        return;
-    if (!v.isValid() || v.isNull())
-        return;
-    const qlonglong n = v.toLongLong();
-    const bool is16 = def.type == FieldType::Short;
-    const qlonglong lo = is16 ? -32768 : -2147483648LL;
-    const qlonglong hi = is16 ? 32767 : 2147483647LL;
-    if (n < lo || n > hi)
-        throw Error(QStringLiteral("%1 is out of range for field '%2' (%3 to %4).").arg(n).arg(def.name).arg(lo).arg(hi),
-                    ErrorCode::OutOfRange);
-}
-
 // ---- fields -----------------------------------------------------------------------
 
 Field* DataSet::findField(const QString& name) const
@@ -919,14 +853,6 @@ QStringList DataSet::fieldNames() const
     return out;
 }
 
-QList<FieldDef> DataSet::fieldDefs() const
-{
-    QList<FieldDef> out;
-    for (const auto& f : fields_)
-        out << f->def();
-    return out;
-}
-
 QVariant DataSet::valueAt(int recNo, int fieldIndex)
 {
     requireActive();
@@ -954,22 +880,5 @@ void DataSet::addObserver(DataSetObserver* o)
 }
 
 void DataSet::removeObserver(DataSetObserver* o) { observers_.removeAll(o); }
-
-void DataSet::disableControls() { ++disableCount_; }
-
-void DataSet::enableControls()
-{
-    if (disableCount_ == 0)
-        return;
-    if (--disableCount_ == 0 && pendingNotify_) {
-        pendingNotify_ = false;
-        if (active()) {
-            notify(DataSetChange::RowsChanged);
-            notify(DataSetChange::Scrolled);
-        } else {
-            notify(DataSetChange::Closed);
-        }
-    }
-}
 
 } // namespace db

@@ -135,7 +135,6 @@ public:
     Bookmark bookmark() const;
     // Returns false (cursor unchanged) when the row is gone.
     bool gotoBookmark(const Bookmark& bm);
-    bool bookmarkValid(const Bookmark& bm);
 
     // Re-reads the rows, staying on the current row when it still exists.
     void refresh();
@@ -177,8 +176,6 @@ public:
     int fieldCount() const { return int(fields_.size()); }
     QList<Field*> fields() const;
     QStringList fieldNames() const;
-    // Field definitions of the open dataset (empty when inactive).
-    QList<FieldDef> fieldDefs() const;
     // Display attributes of a field by name, kept across close and open (what
     // the persistent fields of a form's dataset declared): heading, width in
     // characters (-1 = default), visible, read-only. Usable while closed.
@@ -193,13 +190,9 @@ public:
     // gives its edited values.
     QVariant valueAt(int recNo, int fieldIndex);
 
-    // ---- observers and controls ------------------------------------------------
+    // ---- observers ---------------------------------------------------------------
     void addObserver(DataSetObserver* o);
     void removeObserver(DataSetObserver* o);
-    // While disabled (counted), observers hear nothing; enabling sends RowsChanged and Scrolled.
-    void disableControls();
-    void enableControls();
-    bool controlsDisabled() const { return disableCount_ > 0; }
 
     // ---- events ------------------------------------------------------------------
     Handler beforeOpen, afterOpen, beforeClose, afterClose;
@@ -298,7 +291,6 @@ protected:
     bool strictWidth_ = false;
     bool inNewRecord_ = false;
     int insertPos_ = -1;                        // where an inserted record stands
-    int disableCount_ = 0;
     QList<DataSetObserver*> observers_;
     struct FieldAttrs { QString label; int width = -1; bool visible = true; bool readOnly = false; };
     QHash<QString, FieldAttrs> attrs_;          // lower-case name -> display attributes
@@ -307,7 +299,6 @@ protected:
     bool savedEof_ = true, savedBof_ = true;
     int cacheRecNo_ = 0;                        // valueAt's one-row cache
     std::vector<QVariant> cacheRow_;
-    bool pendingNotify_ = false;
     bool syncFresh_ = false;                    // set while sync(true) asks doStale
     // A read-only walk in progress (Table::walk): the current row holds only
     // the listed fields until another one is used, which reads the row whole.

@@ -259,6 +259,74 @@ void DatabaseRepair::logError(const QString& table, const QString& text)
     }
 }
 
+namespace {
+
+// Whether a read of `table` from the rowid `from` on can start: with the
+// first rowid found there, or none (the table ends before it).
+bool firstRowidFrom(sqlite3* h, const QString& table, qint64 from, qint64* found, bool* none)
+{
+    Raw st(h, QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(quoteId(table)));
+    if (!st.ok())
+        return false;
+    st.bind(1, from);
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+        *found = sqlite3_column_int64(st.get(), 0);
+        *none = false;
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        *none = true;
+        return true;
+    }
+    return false;
+}
+
+struct ReadableStart {
+    bool located = false; // a read can start again after the damage
+    bool none = false;    // ... and finds no more rows
+    qint64 rowid = 0;     // ... else the first row it finds
+};
+
+// Where the reading of `table` can go on after a read failed at rowid `base`:
+// probes ever larger steps for a rowid that can be sought, then narrows down
+// to the first such start.
+ReadableStart readableStartAfter(sqlite3* h, const QString& table, qint64 base)
+{
+    ReadableStart start;
+    qint64 okFrom = 0;
+    qint64 badFrom = base;
+    for (int k = 0; k < 64; ++k) {
+        const qint64 step = qint64(1) << std::min(k, 62);
+        if (base > std::numeric_limits<qint64>::max() - step)
+            break;
+        const qint64 probe = base + step;
+        if (firstRowidFrom(h, table, probe, &start.rowid, &start.none)) {
+            okFrom = probe;
+            start.located = true;
+            break;
+        }
+        badFrom = probe;
+    }
+    if (!start.located)
+        return start;
+    while (okFrom - badFrom > 1) {
+        const qint64 mid = badFrom + (okFrom - badFrom) / 2;
+        qint64 found;
+        bool none;
+        if (firstRowidFrom(h, table, mid, &found, &none)) {
+            okFrom = mid;
+            start.rowid = found;
+            start.none = none;
+        } else {
+            badFrom = mid;
+        }
+    }
+    return start;
+}
+
+} // namespace
+
 int DatabaseRepair::salvage(const QString& table, const TableDef& structure)
 {
     if (!lock_)
@@ -295,25 +363,6 @@ int DatabaseRepair::salvage(const QString& table, const TableDef& structure)
         if (sqlite3_step(p.get()) != SQLITE_DONE)
             raise(w, QStringLiteral("RPOBLEMS"));
     };
-    // A rowid at or above `from` can be sought: the first one, or false.
-    auto firstFrom = [&](qint64 from, qint64* found, bool* none) {
-        Raw st(h, QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(quoteId(table)));
-        if (!st.ok())
-            return false;
-        st.bind(1, from);
-        const int rc = sqlite3_step(st.get());
-        if (rc == SQLITE_ROW) {
-            *found = sqlite3_column_int64(st.get(), 0);
-            *none = false;
-            return true;
-        }
-        if (rc == SQLITE_DONE) {
-            *none = true;
-            return true;
-        }
-        return false;
-    };
-
     int saved = 0;
     // The first rowid still to read. Reads seek with ">=" so that a seek never
     // lands on the damaged page just passed.
@@ -346,44 +395,16 @@ int DatabaseRepair::salvage(const QString& table, const TableDef& structure)
         if (end || rc == SQLITE_DONE)
             break;
         const QString why = st.error();
-        // Skip the unreadable range: probe ever larger steps for a rowid that
-        // can be sought, then narrow down to the first such start.
-        const qint64 base = next;
-        qint64 okFrom = 0, found = 0;
-        bool none = false, located = false;
-        qint64 badFrom = base;
-        for (int k = 0; k < 64; ++k) {
-            const qint64 step = qint64(1) << std::min(k, 62);
-            if (base > std::numeric_limits<qint64>::max() - step)
-                break;
-            const qint64 probe = base + step;
-            if (firstFrom(probe, &found, &none)) {
-                okFrom = probe;
-                located = true;
-                break;
-            }
-            badFrom = probe;
-        }
-        if (!located) {
-            problem(base, std::numeric_limits<qint64>::max(), why);
+        // Skip the unreadable range.
+        const ReadableStart start = readableStartAfter(h, table, next);
+        if (!start.located) {
+            problem(next, std::numeric_limits<qint64>::max(), why);
             break;
         }
-        while (okFrom - badFrom > 1) {
-            const qint64 mid = badFrom + (okFrom - badFrom) / 2;
-            qint64 f2;
-            bool n2;
-            if (firstFrom(mid, &f2, &n2)) {
-                okFrom = mid;
-                found = f2;
-                none = n2;
-            } else {
-                badFrom = mid;
-            }
-        }
-        problem(base, none ? std::numeric_limits<qint64>::max() : found - 1, why);
-        if (none)
+        problem(next, start.none ? std::numeric_limits<qint64>::max() : start.rowid - 1, why);
+        if (start.none)
             break;
-        next = found;
+        next = start.rowid;
     }
     wt.commit();
     TableDef def = structure;
@@ -417,6 +438,136 @@ void DatabaseRepair::finish()
     rebuild();
 }
 
+namespace {
+
+// The new file of a rebuild, with the old file's page size, the old file
+// attached as src and the work database as rep.
+sqlite3* openRebuildFile(const QString& fresh, int busyTimeout, sqlite3* old, const QString& oldFile,
+                         const QString& workFile)
+{
+    sqlite3* n = nullptr;
+    if (sqlite3_open_v2(fresh.toUtf8().constData(), &n, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(n ? sqlite3_errmsg(n) : "out of memory");
+        sqlite3_close(n);
+        throw Error(text);
+    }
+    try {
+        sqlite3_busy_timeout(n, busyTimeout);
+        sqlite3_db_config(n, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_db_config(n, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        {
+            Raw page(old, QStringLiteral("PRAGMA page_size"));
+            if (page.ok() && sqlite3_step(page.get()) == SQLITE_ROW)
+                run(n, QStringLiteral("PRAGMA page_size = %1").arg(sqlite3_column_int(page.get(), 0)));
+        }
+        for (const auto& [file, schema] : {std::pair{oldFile, "src"}, std::pair{workFile, "rep"}}) {
+            Raw a(n, QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(schema)));
+            a.bind(1, file);
+            if (sqlite3_step(a.get()) != SQLITE_DONE)
+                raise(n, QStringLiteral("ATTACH"));
+        }
+    } catch (...) {
+        sqlite3_close_v2(n);
+        throw;
+    }
+    return n;
+}
+
+// The statements that make a table by the table layer's rules from its
+// definition, indexes last: made in a scratch database at `scratchPath`
+// (SchemaOps works on a Database) and read back.
+QStringList templateSql(const QString& scratchPath, const TableDef& def)
+{
+    QStringList ddl;
+    {
+        Database& scratch = Database::atPath(scratchPath);
+        QDir().mkpath(scratch.path());
+        SchemaOps::dropTable(scratch, def.name);
+        SchemaOps::createTable(scratch, def);
+        Raw sq(scratch.connection().handle(),
+               QStringLiteral("SELECT sql FROM sqlite_schema WHERE tbl_name = ? AND sql IS NOT NULL "
+                              "ORDER BY type = 'index', rowid"));
+        sq.bind(1, def.name);
+        while (sqlite3_step(sq.get()) == SQLITE_ROW)
+            ddl << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sq.get(), 0)));
+    }
+    Database::atPath(scratchPath).disconnect();
+    return ddl;
+}
+
+// The rows salvaged into rep._<table> copied into the new main.<table>, by
+// the columns both have; a row the new table's keys refuse goes to
+// rep.KEYVIOL with its values.
+void copySalvagedRows(sqlite3* n, const QString& table)
+{
+    const QStringList have = columnNames(n, QStringLiteral("rep"), QStringLiteral("_") + table);
+    QString alias;
+    const QStringList want = columnNames(n, QStringLiteral("main"), table, &alias);
+    QStringList common;
+    for (const QString& c : want)
+        for (const QString& h2 : have)
+            if (h2.compare(c, Qt::CaseInsensitive) == 0 && h2 != kRowid)
+                common << c;
+    QStringList q, marks{QStringLiteral("?")};
+    for (const QString& c : common) {
+        q << quoteId(c);
+        marks << QStringLiteral("?");
+    }
+    const QString rowidCol = alias.isEmpty() ? QStringLiteral("rowid") : QString();
+    QStringList target = q;
+    if (!rowidCol.isEmpty())
+        target.prepend(rowidCol);
+    else
+        marks.removeLast();
+    Raw rd(n, QStringLiteral("SELECT %1%2 FROM rep.%3 ORDER BY %1")
+                  .arg(quoteId(kRowid), q.isEmpty() ? QString() : QStringLiteral(",") + q.join(QLatin1Char(',')),
+                       quoteId(QStringLiteral("_") + table)));
+    Raw wr(n, QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                  .arg(quoteId(table), target.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    Raw kv(n, QStringLiteral("INSERT INTO rep.KEYVIOL (TableName, RowNumber, Problem, RowData) VALUES (?, ?, ?, ?)"));
+    if (!rd.ok() || !wr.ok() || !kv.ok())
+        raise(n, table);
+    while (sqlite3_step(rd.get()) == SQLITE_ROW) {
+        sqlite3_reset(wr.get());
+        int p = 1;
+        if (!rowidCol.isEmpty())
+            bindColumn(wr.get(), p++, rd.get(), 0);
+        for (int i = 0; i < common.size(); ++i)
+            bindColumn(wr.get(), p++, rd.get(), i + 1);
+        if (sqlite3_step(wr.get()) == SQLITE_DONE)
+            continue;
+        const QString why = QString::fromUtf8(sqlite3_errmsg(n));
+        QStringList data;
+        for (int i = 0; i < common.size(); ++i) {
+            const unsigned char* t = sqlite3_column_text(rd.get(), i + 1);
+            data << common[i] + QLatin1Char('=') + QString::fromUtf8(reinterpret_cast<const char*>(t));
+        }
+        sqlite3_reset(kv.get());
+        kv.bind(1, table.left(64));
+        sqlite3_bind_int64(kv.get(), 2, sqlite3_column_int64(rd.get(), 0));
+        kv.bind(3, why);
+        kv.bind(4, data.join(QLatin1Char('\t')));
+        if (sqlite3_step(kv.get()) != SQLITE_DONE)
+            raise(n, QStringLiteral("KEYVIOL"));
+    }
+}
+
+// A sound table made again by its own statement, its rows (with their
+// rowids) copied from src.
+void copySoundTable(sqlite3* n, const QString& table, const QString& sql)
+{
+    run(n, sql);
+    QString alias;
+    const QStringList cols = columnNames(n, QStringLiteral("main"), table, &alias);
+    QStringList q;
+    for (const QString& c : cols)
+        q << quoteId(c);
+    const QString list = (alias.isEmpty() ? QStringLiteral("rowid,") : QString()) + q.join(QLatin1Char(','));
+    run(n, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM src.%1").arg(quoteId(table), list));
+}
+
+} // namespace
+
 void DatabaseRepair::rebuild()
 {
     // A copy of the old file stays in the work folder.
@@ -428,34 +579,12 @@ void DatabaseRepair::rebuild()
     const QString fresh = workFile();
     QFile::remove(fresh);
     QFile::remove(fresh + QStringLiteral("-journal"));
-    sqlite3* n = nullptr;
-    if (sqlite3_open_v2(fresh.toUtf8().constData(), &n, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(n ? sqlite3_errmsg(n) : "out of memory");
-        sqlite3_close(n);
-        throw Error(text);
-    }
+    sqlite3* n = openRebuildFile(fresh, target_.busyTimeout(), target_.connection().handle(), target_.filePath(),
+                                 work_.filePath());
     struct Closer {
         sqlite3* h;
         ~Closer() { sqlite3_close_v2(h); }
     } closer{n};
-    sqlite3_busy_timeout(n, target_.busyTimeout());
-    sqlite3_db_config(n, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_db_config(n, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    {
-        Raw page(target_.connection().handle(), QStringLiteral("PRAGMA page_size"));
-        if (page.ok() && sqlite3_step(page.get()) == SQLITE_ROW)
-            run(n, QStringLiteral("PRAGMA page_size = %1").arg(sqlite3_column_int(page.get(), 0)));
-    }
-    {
-        Raw a(n, QStringLiteral("ATTACH DATABASE ? AS src"));
-        a.bind(1, target_.filePath());
-        if (sqlite3_step(a.get()) != SQLITE_DONE)
-            raise(n, QStringLiteral("ATTACH"));
-        Raw b(n, QStringLiteral("ATTACH DATABASE ? AS rep"));
-        b.bind(1, work_.filePath());
-        if (sqlite3_step(b.get()) != SQLITE_DONE)
-            raise(n, QStringLiteral("ATTACH"));
-    }
 
     run(n, QStringLiteral("BEGIN"));
     // Every object of the old database in its order: tables first, then the
@@ -488,86 +617,13 @@ void DatabaseRepair::rebuild()
         const QString key = o.name.toLower();
         if (salvaged_.contains(key)) {
             // The template's structure, created by the table layer's rules.
-            TableDef def = salvaged_.value(key);
             run(n, QStringLiteral("SAVEPOINT mk"));
-            {
-                // SchemaOps needs a Database; the statements are plain SQL, so
-                // make the table in a scratch database of the layer and copy its SQL.
-                Database& scratch = Database::atPath(work_.path() + QStringLiteral("/Scratch"));
-                QDir().mkpath(scratch.path());
-                SchemaOps::dropTable(scratch, def.name);
-                SchemaOps::createTable(scratch, def);
-                Raw sq(scratch.connection().handle(),
-                       QStringLiteral("SELECT sql FROM sqlite_schema WHERE tbl_name = ? AND sql IS NOT NULL "
-                                      "ORDER BY type = 'index', rowid"));
-                sq.bind(1, def.name);
-                QStringList ddl;
-                while (sqlite3_step(sq.get()) == SQLITE_ROW)
-                    ddl << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sq.get(), 0)));
-                for (const QString& s : ddl)
-                    run(n, s);
-            }
-            Database::atPath(work_.path() + QStringLiteral("/Scratch")).disconnect();
+            for (const QString& ddl : templateSql(work_.path() + QStringLiteral("/Scratch"), salvaged_.value(key)))
+                run(n, ddl);
             run(n, QStringLiteral("RELEASE mk"));
-            const QStringList have = columnNames(n, QStringLiteral("rep"), QStringLiteral("_") + o.name);
-            QString alias;
-            const QStringList want = columnNames(n, QStringLiteral("main"), o.name, &alias);
-            QStringList common;
-            for (const QString& c : want)
-                for (const QString& h2 : have)
-                    if (h2.compare(c, Qt::CaseInsensitive) == 0 && h2 != kRowid)
-                        common << c;
-            QStringList q, marks{QStringLiteral("?")};
-            for (const QString& c : common) {
-                q << quoteId(c);
-                marks << QStringLiteral("?");
-            }
-            const QString rowidCol = alias.isEmpty() ? QStringLiteral("rowid") : QString();
-            QStringList target = q;
-            if (!rowidCol.isEmpty())
-                target.prepend(rowidCol);
-            else
-                marks.removeLast();
-            Raw rd(n, QStringLiteral("SELECT %1%2 FROM rep.%3 ORDER BY %1")
-                          .arg(quoteId(kRowid), q.isEmpty() ? QString() : QStringLiteral(",") + q.join(QLatin1Char(',')),
-                               quoteId(QStringLiteral("_") + o.name)));
-            Raw wr(n, QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
-                          .arg(quoteId(o.name), target.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-            Raw kv(n, QStringLiteral("INSERT INTO rep.KEYVIOL (TableName, RowNumber, Problem, RowData) VALUES (?, ?, ?, ?)"));
-            if (!rd.ok() || !wr.ok() || !kv.ok())
-                raise(n, o.name);
-            while (sqlite3_step(rd.get()) == SQLITE_ROW) {
-                sqlite3_reset(wr.get());
-                int p = 1;
-                if (!rowidCol.isEmpty())
-                    bindColumn(wr.get(), p++, rd.get(), 0);
-                for (int i = 0; i < common.size(); ++i)
-                    bindColumn(wr.get(), p++, rd.get(), i + 1);
-                if (sqlite3_step(wr.get()) != SQLITE_DONE) {
-                    const QString why = QString::fromUtf8(sqlite3_errmsg(n));
-                    QStringList data;
-                    for (int i = 0; i < common.size(); ++i) {
-                        const unsigned char* t = sqlite3_column_text(rd.get(), i + 1);
-                        data << common[i] + QLatin1Char('=') + QString::fromUtf8(reinterpret_cast<const char*>(t));
-                    }
-                    sqlite3_reset(kv.get());
-                    kv.bind(1, o.name.left(64));
-                    sqlite3_bind_int64(kv.get(), 2, sqlite3_column_int64(rd.get(), 0));
-                    kv.bind(3, why);
-                    kv.bind(4, data.join(QLatin1Char('\t')));
-                    if (sqlite3_step(kv.get()) != SQLITE_DONE)
-                        raise(n, QStringLiteral("KEYVIOL"));
-                }
-            }
+            copySalvagedRows(n, o.name);
         } else {
-            run(n, o.sql);
-            QString alias;
-            const QStringList cols = columnNames(n, QStringLiteral("main"), o.name, &alias);
-            QStringList q;
-            for (const QString& c : cols)
-                q << quoteId(c);
-            const QString list = (alias.isEmpty() ? QStringLiteral("rowid,") : QString()) + q.join(QLatin1Char(','));
-            run(n, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM src.%1").arg(quoteId(o.name), list));
+            copySoundTable(n, o.name, o.sql);
         }
     }
     for (const Obj& o : objs) {

@@ -89,125 +89,165 @@ QString fieldText(FieldType type, const QVariant& v)
     return v.toString();
 }
 
+namespace {
+
+bool isTextValue(int t)
+{
+    return t == QMetaType::QString || t == QMetaType::QChar || t == QMetaType::QByteArray;
+}
+
+QVariant naturalText(const QVariant& v)
+{
+    QString s;
+    switch (v.typeId()) {
+    case QMetaType::Bool: s = v.toBool() ? QStringLiteral("True") : QStringLiteral("False"); break;
+    case QMetaType::Double:
+    case QMetaType::Float: s = shortestNumber(v.toDouble()); break;
+    case QMetaType::QDate: s = v.toDate().toString(QStringLiteral("MM/dd/yyyy")); break;
+    case QMetaType::QDateTime: s = v.toDateTime().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")); break;
+    case QMetaType::QTime: s = v.toTime().toString(QStringLiteral("HH:mm:ss")); break;
+    default: s = v.toString(); break;
+    }
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+QVariant naturalInteger(const FieldDef& def, const QVariant& v)
+{
+    const int t = v.typeId();
+    if (isTextValue(t)) {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return QVariant();
+        bool ok = false;
+        const qlonglong n = s.toLongLong(&ok);
+        if (!ok)
+            badValue(s, "integer", def.name);
+        return QVariant(n);
+    }
+    if (t == QMetaType::Double || t == QMetaType::Float)
+        return QVariant(qlonglong(std::llround(v.toDouble())));
+    if (t == QMetaType::Bool)
+        return QVariant(qlonglong(v.toBool() ? 1 : 0));
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok)
+        badValue(v.toString(), "integer", def.name);
+    return QVariant(n);
+}
+
+QVariant naturalLogical(const FieldDef& def, const QVariant& v)
+{
+    if (isTextValue(v.typeId())) {
+        const QString s = v.toString().trimmed().toUpper();
+        if (s.isEmpty())
+            return QVariant();
+        if (s.startsWith('T') || s.startsWith('Y') || s == QLatin1String("1"))
+            return QVariant(true);
+        if (s.startsWith('F') || s.startsWith('N') || s == QLatin1String("0"))
+            return QVariant(false);
+        badValue(v.toString(), "boolean", def.name);
+    }
+    return QVariant(v.toBool());
+}
+
+QVariant naturalNumber(const FieldDef& def, const QVariant& v)
+{
+    const bool text = isTextValue(v.typeId());
+    const QString s = text ? v.toString().trimmed() : QString();
+    if (text && s.isEmpty())
+        return QVariant();
+    bool ok = false;
+    const double d = text ? s.toDouble(&ok) : v.toDouble(&ok);
+    if (!ok)
+        badValue(text ? s : v.toString(), "floating point", def.name);
+    return QVariant(d);
+}
+
+QVariant naturalDate(const FieldDef& def, const QVariant& v)
+{
+    const int t = v.typeId();
+    if (t == QMetaType::QDate)
+        return v.toDate().isValid() ? v : QVariant();
+    if (t == QMetaType::QDateTime)
+        return v.toDateTime().isValid() ? QVariant(v.toDateTime().date()) : QVariant();
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return QVariant();
+    const QDate d = parseDateText(s);
+    if (!d.isValid())
+        badValue(s, "date", def.name);
+    return QVariant(d);
+}
+
+QVariant naturalTime(const FieldDef& def, const QVariant& v)
+{
+    const int t = v.typeId();
+    if (t == QMetaType::QTime)
+        return v.toTime().isValid() ? v : QVariant();
+    if (t == QMetaType::QDateTime)
+        return QVariant(v.toDateTime().time());
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return QVariant();
+    const QTime tm = parseTimeText(s);
+    if (!tm.isValid())
+        badValue(s, "time", def.name);
+    return QVariant(tm);
+}
+
+QVariant naturalDateTime(const FieldDef& def, const QVariant& v)
+{
+    const int t = v.typeId();
+    if (t == QMetaType::QDateTime)
+        return v.toDateTime().isValid() ? v : QVariant();
+    if (t == QMetaType::QDate)
+        return v.toDate().isValid() ? QVariant(v.toDate().startOfDay()) : QVariant();
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return QVariant();
+    const QDateTime dt = parseDateTimeText(s);
+    if (!dt.isValid())
+        badValue(s, "date and time", def.name);
+    return QVariant(dt);
+}
+
+} // namespace
+
+// Refuses a value out of the range of a 16- or 32-bit integer field.
+void checkRange(const FieldDef& def, const QVariant& v)
+{
+    if (def.type != FieldType::Integer && def.type != FieldType::Short)
+        return;
+    if (!v.isValid() || v.isNull())
+        return;
+    const qlonglong n = v.toLongLong();
+    const bool is16 = def.type == FieldType::Short;
+    const qlonglong lo = is16 ? -32768 : -2147483648LL;
+    const qlonglong hi = is16 ? 32767 : 2147483647LL;
+    if (n < lo || n > hi)
+        throw Error(QStringLiteral("%1 is out of range for field '%2' (%3 to %4).").arg(n).arg(def.name).arg(lo).arg(hi),
+                    ErrorCode::OutOfRange);
+}
+
 // Converts any value to the natural type of a field (null for blank).
 QVariant fieldNatural(const FieldDef& def, const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return QVariant();
-    const int t = v.typeId();
-    const bool isText = t == QMetaType::QString || t == QMetaType::QChar || t == QMetaType::QByteArray;
-    auto textOf = [&]() -> QString {
-        switch (t) {
-        case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        case QMetaType::Double:
-        case QMetaType::Float: return shortestNumber(v.toDouble());
-        case QMetaType::QDate: return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-        case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
-        case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-        default: return v.toString();
-        }
-    };
     switch (def.type) {
     case FieldType::Alpha:
-    case FieldType::Memo: {
-        const QString s = textOf();
-        return s.isEmpty() ? QVariant() : QVariant(s);
-    }
+    case FieldType::Memo: return naturalText(v);
     case FieldType::Integer:
     case FieldType::Short:
-    case FieldType::AutoInc: {
-        if (isText) {
-            const QString s = v.toString().trimmed();
-            if (s.isEmpty())
-                return QVariant();
-            bool ok = false;
-            const qlonglong n = s.toLongLong(&ok);
-            if (!ok)
-                badValue(s, "integer", def.name);
-            return QVariant(n);
-        }
-        if (t == QMetaType::Double || t == QMetaType::Float)
-            return QVariant(qlonglong(std::llround(v.toDouble())));
-        if (t == QMetaType::Bool)
-            return QVariant(qlonglong(v.toBool() ? 1 : 0));
-        bool ok = false;
-        const qlonglong n = v.toLongLong(&ok);
-        if (!ok)
-            badValue(v.toString(), "integer", def.name);
-        return QVariant(n);
-    }
-    case FieldType::Logical: {
-        if (isText) {
-            const QString s = v.toString().trimmed().toUpper();
-            if (s.isEmpty())
-                return QVariant();
-            if (s.startsWith('T') || s.startsWith('Y') || s == QLatin1String("1"))
-                return QVariant(true);
-            if (s.startsWith('F') || s.startsWith('N') || s == QLatin1String("0"))
-                return QVariant(false);
-            badValue(v.toString(), "boolean", def.name);
-        }
-        return QVariant(v.toBool());
-    }
+    case FieldType::AutoInc: return naturalInteger(def, v);
+    case FieldType::Logical: return naturalLogical(def, v);
     case FieldType::Money:
-    case FieldType::Number: {
-        if (isText) {
-            const QString s = v.toString().trimmed();
-            if (s.isEmpty())
-                return QVariant();
-            bool ok = false;
-            const double d = s.toDouble(&ok);
-            if (!ok)
-                badValue(s, "floating point", def.name);
-            return QVariant(d);
-        }
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            badValue(v.toString(), "floating point", def.name);
-        return QVariant(d);
-    }
-    case FieldType::Date: {
-        if (t == QMetaType::QDate)
-            return v.toDate().isValid() ? v : QVariant();
-        if (t == QMetaType::QDateTime)
-            return v.toDateTime().isValid() ? QVariant(v.toDateTime().date()) : QVariant();
-        const QString s = v.toString().trimmed();
-        if (s.isEmpty())
-            return QVariant();
-        const QDate d = parseDateText(s);
-        if (!d.isValid())
-            badValue(s, "date", def.name);
-        return QVariant(d);
-    }
-    case FieldType::Time: {
-        if (t == QMetaType::QTime)
-            return v.toTime().isValid() ? v : QVariant();
-        if (t == QMetaType::QDateTime)
-            return QVariant(v.toDateTime().time());
-        const QString s = v.toString().trimmed();
-        if (s.isEmpty())
-            return QVariant();
-        const QTime tm = parseTimeText(s);
-        if (!tm.isValid())
-            badValue(s, "time", def.name);
-        return QVariant(tm);
-    }
-    case FieldType::DateTime: {
-        if (t == QMetaType::QDateTime)
-            return v.toDateTime().isValid() ? v : QVariant();
-        if (t == QMetaType::QDate)
-            return v.toDate().isValid() ? QVariant(v.toDate().startOfDay()) : QVariant();
-        const QString s = v.toString().trimmed();
-        if (s.isEmpty())
-            return QVariant();
-        const QDateTime dt = parseDateTimeText(s);
-        if (!dt.isValid())
-            badValue(s, "date and time", def.name);
-        return QVariant(dt);
-    }
+    case FieldType::Number: return naturalNumber(def, v);
+    case FieldType::Date: return naturalDate(def, v);
+    case FieldType::Time: return naturalTime(def, v);
+    case FieldType::DateTime: return naturalDateTime(def, v);
     case FieldType::Blob: {
-        const QByteArray b = t == QMetaType::QByteArray ? v.toByteArray() : v.toString().toLatin1();
+        const QByteArray b = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toLatin1();
         return b.isEmpty() ? QVariant() : QVariant(b);
     }
     }

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/RestoreSteps_p.h"
 #include "platform/db/Transaction.h"
 
 #include <QRegularExpression>
@@ -796,212 +797,14 @@ QStringList SchemaOps::compare(const TableDef& wanted, const TableDef& actual)
 
 namespace {
 
-// PRAGMA quick_check of a database file opened read-only; throws
-// DatabaseDamaged naming the file when it is not sound.
-void requireSoundFile(const QString& file)
-{
-    sqlite3* source = nullptr;
-    const QByteArray name = file.toUtf8();
-    if (sqlite3_open_v2(name.constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        const QString why = source ? QString::fromUtf8(sqlite3_errmsg(source)) : QStringLiteral("out of memory");
-        sqlite3_close(source);
-        throw Error(QStringLiteral("%1 cannot be opened: %2").arg(file, why));
-    }
-    QStringList problems;
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(source, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK) {
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(check)) == SQLITE_ROW)
-            problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
-        if (rc != SQLITE_DONE)
-            problems << QString::fromUtf8(sqlite3_errmsg(source));
-    } else {
-        problems << QString::fromUtf8(sqlite3_errmsg(source));
-    }
-    sqlite3_finalize(check);
-    sqlite3_close(source);
-    if (problems != QStringList{QStringLiteral("ok")})
-        throw DatabaseDamaged(file, problems.join(QStringLiteral("; ")));
-}
-
-// The columns of a table of an attached schema, in order; `ipk` tells
-// whether its primary key is the rowid (INTEGER PRIMARY KEY).
-QStringList schemaColumns(Connection& c, const QString& schema, const QString& table, bool* ipk = nullptr)
-{
-    QStringList names;
-    int pkColumns = 0;
-    bool integerPk = false;
-    Stmt st = c.prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?) ORDER BY cid"));
-    st.bind(1, table);
-    st.bind(2, schema);
-    while (st.step()) {
-        names << st.text(0);
-        if (st.int64(2) > 0) {
-            ++pkColumns;
-            integerPk = st.text(1).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-        }
-    }
-    if (ipk)
-        *ipk = pkColumns == 1 && integerPk;
-    return names;
-}
-
-QString quotedList(const QStringList& names)
-{
-    QStringList out;
-    for (const QString& n : names)
-        out << quoteId(n);
-    return out.join(QStringLiteral(", "));
-}
-
-// Runs the CREATE statement of a source's table or index. The text comes
-// from a file of outside origin: it must be exactly one statement of that
-// kind, else nothing runs.
-void createFromSource(Connection& c, const QString& type, const QString& name, const QString& sql,
-                      const QString& sourceFile)
-{
-    static const QRegularExpression table(QStringLiteral("^\\s*CREATE\\s+TABLE\\s"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression index(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const bool isTable = type == QLatin1String("table");
-    const auto refuse = [&] {
-        throw Error(QStringLiteral("%1 holds a definition of %2 that a restore does not take.").arg(sourceFile, name));
-    };
-    if (!(isTable ? table : index).match(sql).hasMatch() ||
-        (isTable && sql.contains(QRegularExpression(QStringLiteral("\\bAS\\s+SELECT\\b"),
-                                                    QRegularExpression::CaseInsensitiveOption))))
-        refuse();
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(c.handle(), text.constData(), int(text.size()), &st, &tail);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(st);
-        c.fail(rc, sql);
-    }
-    if (!st || (tail && !QByteArray(tail).trimmed().isEmpty())) {
-        sqlite3_finalize(st);
-        refuse();
-    }
-    const int step = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (step != SQLITE_DONE)
-        c.fail(step, sql);
-}
-
-// Every table of `whole` (the connection's main schema) replaced by those of
-// the attached schema `src`.
-void replaceMainTables(Connection& c, const QString& src, const QString& sourceFile)
-{
-    struct Entry {
-        QString type, name, sql;
-    };
-    QList<Entry> dropped;
-    {
-        Stmt st = c.prepare(QStringLiteral("SELECT type, name FROM main.sqlite_master WHERE type IN ('table', 'view') "
-                                           "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
-        while (st.step())
-            dropped.append({st.text(0), st.text(1), QString()});
-    }
-    for (const Entry& e : dropped)
-        c.execScript(QStringLiteral("DROP %1 main.%2").arg(e.type == QLatin1String("view") ? QStringLiteral("VIEW")
-                                                                                              : QStringLiteral("TABLE"),
-                                                           quoteId(e.name)));
-    QList<Entry> created;
-    {
-        Stmt st = c.prepare(QStringLiteral("SELECT type, name, sql FROM %1.sqlite_master WHERE sql IS NOT NULL "
-                                           "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid")
-                                .arg(src));
-        while (st.step())
-            created.append({st.text(0), st.text(1), st.text(2)});
-    }
-    for (const Entry& e : created)
-        if (e.type != QLatin1String("table") && e.type != QLatin1String("index"))
-            throw Error(QStringLiteral("%1 holds the %2 %3, which a restore does not bring back.")
-                            .arg(sourceFile, e.type, e.name));
-    // Tables with their rows first, then their indexes (faster than keeping
-    // the indexes up row by row). The statements are the source's own
-    // CREATE statements, which SQLite has parsed as such when it read the
-    // file; unqualified, they create in the main schema.
-    for (const Entry& e : created) {
-        if (e.type != QLatin1String("table"))
-            continue;
-        createFromSource(c, e.type, e.name, e.sql, sourceFile);
-        bool ipk = false;
-        const QStringList columns = schemaColumns(c, src, e.name, &ipk);
-        const bool rowid = !ipk && !e.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive);
-        const QString list = (rowid ? QStringLiteral("rowid, ") : QString()) + quotedList(columns);
-        c.execScript(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1 ORDER BY %4")
-                         .arg(quoteId(e.name), list, src, rowid || ipk ? QStringLiteral("rowid") : QStringLiteral("1")));
-    }
-    for (const Entry& e : created)
-        if (e.type == QLatin1String("index"))
-            createFromSource(c, e.type, e.name, e.sql, sourceFile);
-    // The numbering of AUTOINCREMENT keys goes on where the source's did.
-    Stmt seq = c.prepare(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE name = 'sqlite_sequence'").arg(src));
-    const bool sourceNumbers = seq.step() && seq.int64(0) > 0;
-    Stmt ours = c.prepare(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE name = 'sqlite_sequence'"));
-    if (ours.step() && ours.int64(0) > 0) {
-        c.execScript(QStringLiteral("DELETE FROM main.sqlite_sequence"));
-        if (sourceNumbers)
-            c.execScript(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT name, seq FROM "
-                                        "%1.sqlite_sequence")
-                             .arg(src));
-    }
-}
-
-// The rows of `table` in schema `part` whose `key` column equals `value`
-// replaced by those of schema `src`. Rows on both sides are paired in table
-// order and rewritten in place (their place in an unkeyed table's order
-// stays); live rows without a partner go, source rows without one are added.
-void replaceKeyedRows(Connection& c, const QString& part, const QString& src, const QString& table,
-                      const QString& key, const QVariant& value)
-{
-    const QStringList ours = schemaColumns(c, part, table);
-    const QStringList theirs = schemaColumns(c, src, table);
-    if (ours.isEmpty())
-        throw Error(QStringLiteral("Table does not exist: %1").arg(table), ErrorCode::NotFound);
-    if (theirs.isEmpty())
-        throw Error(QStringLiteral("The restored tables have no table %1.").arg(table), ErrorCode::NotFound);
-    QStringList common;
-    for (const QString& column : ours)
-        if (theirs.contains(column, Qt::CaseInsensitive))
-            common << column;
-    if (!common.contains(key, Qt::CaseInsensitive))
-        throw Error(QStringLiteral("Table %1 has no field %2.").arg(table, key), ErrorCode::NotFound);
-    const auto rowids = [&](const QString& schema) {
-        QList<qint64> out;
-        Stmt st = c.prepare(QStringLiteral("SELECT rowid FROM %1.%2 WHERE %3 = ? ORDER BY rowid")
-                                .arg(schema, quoteId(table), quoteId(key)));
-        st.bind(1, value);
-        while (st.step())
-            out << st.int64(0);
-        return out;
-    };
-    const QList<qint64> live = rowids(part);
-    const QList<qint64> restored = rowids(src);
-    const QString list = quotedList(common);
-    for (int i = 0; i < live.size() && i < restored.size(); ++i)
-        c.exec(QStringLiteral("UPDATE %1.%2 SET (%3) = (SELECT %3 FROM %4.%2 WHERE rowid = ?) WHERE rowid = ?")
-                   .arg(part, quoteId(table), list, src),
-               {restored[i], live[i]});
-    for (int i = int(restored.size()); i < live.size(); ++i)
-        c.exec(QStringLiteral("DELETE FROM %1.%2 WHERE rowid = ?").arg(part, quoteId(table)), {live[i]});
-    for (int i = int(live.size()); i < restored.size(); ++i)
-        c.exec(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %4.%2 WHERE rowid = ?")
-                   .arg(part, quoteId(table), list, src),
-               {restored[i]});
-}
-
 const char* const kRestoreMarks = "plovan_restore";
 
 } // namespace
 
 void SchemaOps::restoreTogether(Database& whole, Database& part, const TogetherRestore& restore)
 {
-    requireSoundFile(restore.wholeSource);
-    requireSoundFile(restore.partSource);
+    restore_steps::requireSoundFile(restore.wholeSource);
+    restore_steps::requireSoundFile(restore.partSource);
     if (whole.inTransaction() || part.inTransaction())
         throw Error(QStringLiteral("A restore cannot run inside a transaction."), ErrorCode::State);
     if (&whole.connection() == &part.connection())
@@ -1030,8 +833,8 @@ void SchemaOps::restoreTogether(Database& whole, Database& part, const TogetherR
         c.execScript(QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL;").arg(partSchema));
         c.begin();
         try {
-            replaceMainTables(c, wholeSourceSchema, restore.wholeSource);
-            replaceKeyedRows(c, partSchema, partSourceSchema, restore.partTable, restore.keyColumn, restore.key);
+            restore_steps::replaceMainTables(c, wholeSourceSchema, restore.wholeSource);
+            restore_steps::replaceKeyedRows(c, partSchema, partSourceSchema, restore.partTable, restore.keyColumn, restore.key);
             c.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (mark TEXT NOT NULL)").arg(kRestoreMarks));
             c.exec(QStringLiteral("INSERT INTO main.%1 (mark) VALUES (?)").arg(kRestoreMarks), {restore.mark});
             if (restore.beforeCommit)
@@ -1072,7 +875,7 @@ void SchemaOps::clearRestoreMarks(Database& db)
 QStringList SchemaOps::quickCheckFile(const QString& file)
 {
     try {
-        requireSoundFile(file);
+        restore_steps::requireSoundFile(file);
         return {QStringLiteral("ok")};
     } catch (const DatabaseDamaged& e) {
         return {e.cause()};

@@ -2,44 +2,14 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowBlockReader.h"
 #include "platform/db/SchemaOps.h"
+#include "platform/db/TableCursor_p.h"
 
 #include <algorithm>
 #include <sqlite3.h>
 
 namespace db {
-
-QVariant fieldNatural(const FieldDef& def, const QVariant& v);
-
-struct TableCursor {
-    Connection* conn = nullptr;
-    QString name, lname, qname;
-    TableDef def;
-    QStringList orderFields;   // canonical names of the order
-    QString orderBy;           // " ORDER BY ..."
-    bool rowidOrder = false;   // order is insertion order (rowid)
-    bool ciOrder = false;      // order index compares without case
-    QString where;             // " WHERE ..." or empty
-    QVariantList whereParams;
-    QVariantList linkValues;   // master values the where was built with
-    bool linkActive = false;
-    std::vector<qint64> ids;
-    bool snap = false;
-    int count = -1;
-    quint64 ver = 0;
-    qint64 dataVer = 0;
-    int autoInc = -1;
-    bool autoIncRowid = false;
-    QHash<QString, int> orderSet; // lower-case order field names
-    std::vector<QString> quoted;  // quoted field names
-
-    void invalidate()
-    {
-        snap = false;
-        ids.clear();
-        count = -1;
-    }
-};
 
 // Keeps a detail table following its master.
 class MasterLink : public DataSetObserver {
@@ -112,112 +82,10 @@ bool Table::exists() { return database().tableExists(tableName_); }
 
 // ---- structure of the cursor ---------------------------------------------------------
 
-static QString orderTerm(const QString& field, bool ci, bool desc)
-{
-    QString t = quoteId(field);
-    if (ci)
-        t += QStringLiteral(" COLLATE NOCASE");
-    if (desc)
-        t += QStringLiteral(" DESC");
-    return t;
-}
-
 void Table::invalidateOrder()
 {
-    if (!c_)
-        return;
-    TableCursor& c = *c_;
-    c.orderFields.clear();
-    c.orderSet.clear();
-    c.ciOrder = false;
-    QStringList terms;
-    bool unique = false;
-    auto canonical = [&](const QString& n) {
-        const FieldDef* f = c.def.field(n);
-        if (!f)
-            throw Error(QStringLiteral("Field '%1' not found").arg(n), ErrorCode::NotFound);
-        return f->name;
-    };
-    if (!indexFieldNames_.isEmpty()) {
-        for (const QString& n : indexFieldNames_) {
-            c.orderFields << canonical(n);
-            terms << orderTerm(c.orderFields.last(), false, false);
-        }
-    } else {
-        const IndexDef* idx = nullptr;
-        if (!indexName_.isEmpty()) {
-            for (const IndexDef& i : c.def.indexes)
-                if (!i.primary && i.name.compare(indexName_, Qt::CaseInsensitive) == 0)
-                    idx = &i;
-            if (!idx)
-                throw Error(QStringLiteral("Index not found: %1").arg(indexName_), ErrorCode::NotFound);
-        } else {
-            idx = c.def.primaryIndex();
-        }
-        if (idx) {
-            unique = idx->primary || idx->unique;
-            c.ciOrder = idx->caseInsensitive;
-            for (const QString& n : idx->fields) {
-                c.orderFields << canonical(n);
-                terms << orderTerm(c.orderFields.last(), idx->caseInsensitive, idx->descending);
-            }
-        }
-    }
-    c.rowidOrder = terms.isEmpty();
-    if (c.rowidOrder || !unique)
-        terms << QStringLiteral("rowid");
-    c.orderBy = QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
-    for (const QString& f : c.orderFields)
-        c.orderSet.insert(f.toLower(), 1);
-}
-
-// Builds the WHERE of the cursor: master link, range, filter (in that order, so
-// the filter's own parameters follow the positional ones).
-static void buildWhere(Table& t, TableCursor& c, DataSet* master, const QStringList& masterFields,
-                       const QStringList& detailFields, bool ranged, const QVariantList& rs, const QVariantList& re,
-                       bool filtered, const QString& filter, const QVariantList& filterParams)
-{
-    QStringList conds;
-    QVariantList params;
-    c.linkValues.clear();
-    c.linkActive = false;
-    if (master && master->active()) {
-        c.linkActive = true;
-        for (int i = 0; i < detailFields.size(); ++i) {
-            const FieldDef* f = c.def.field(detailFields[i]);
-            if (!f)
-                throw Error(QStringLiteral("Field '%1' not found").arg(detailFields[i]), ErrorCode::NotFound);
-            const QVariant mv = master->fieldByName(masterFields.value(i, detailFields[i])).value();
-            c.linkValues << mv;
-            conds << quoteId(f->name) + QStringLiteral(" IS ?");
-            params << fieldNatural(*f, mv);
-        }
-    }
-    if (ranged && !c.orderFields.isEmpty()) {
-        auto bound = [&](const QVariantList& vals, const char* op) {
-            const int n = std::min<int>(vals.size(), c.orderFields.size());
-            if (n == 0)
-                return;
-            QStringList cols, marks;
-            for (int i = 0; i < n; ++i) {
-                cols << quoteId(c.orderFields[i]) + (c.ciOrder ? QStringLiteral(" COLLATE NOCASE") : QString());
-                marks << QStringLiteral("?");
-                params << fieldNatural(*c.def.field(c.orderFields[i]), vals[i]);
-            }
-            conds << QStringLiteral("(%1) %2 (%3)").arg(cols.join(','), QLatin1String(op), marks.join(','));
-        };
-        bound(rs, ">=");
-        bound(re, "<=");
-    }
-    if (filtered && !filter.trimmed().isEmpty()) {
-        checkNoDbSuffix(filter);
-        conds << QStringLiteral("(") + filter + QStringLiteral(")");
-        params << filterParams;
-    }
-    c.where = conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    c.whereParams = params;
-    c.invalidate();
-    (void)t;
+    if (c_)
+        c_->order(indexFieldNames_, indexName_);
 }
 
 QList<FieldDef> Table::doOpen()
@@ -246,7 +114,7 @@ QList<FieldDef> Table::doOpen()
     c_ = std::move(c);
     try {
         invalidateOrder();
-        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+        c_->buildWhere(master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
                    filter_, filterParams_);
         c_->ver = c_->conn->tableVersion(c_->lname);
         c_->dataVer = c_->conn->dataVersion(true);
@@ -260,27 +128,6 @@ QList<FieldDef> Table::doOpen()
 void Table::doClose() { c_.reset(); }
 
 // ---- reading --------------------------------------------------------------------------
-
-static void readRow(const Stmt& st, const TableCursor& c, std::vector<QVariant>& row)
-{
-    const int n = c.def.fields.size();
-    row.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        row[size_t(i)] = st.value(i + 1, c.def.fields[i].type);
-}
-
-static void ensureSnap(TableCursor& c)
-{
-    if (c.snap)
-        return;
-    c.ids.clear();
-    Stmt st = c.conn->prepare(QStringLiteral("SELECT rowid FROM ") + c.qname + c.where + c.orderBy);
-    st.bindAll(c.whereParams);
-    while (st.step())
-        c.ids.push_back(st.int64(0));
-    c.snap = true;
-    c.count = int(c.ids.size());
-}
 
 int Table::doCount()
 {
@@ -302,7 +149,7 @@ bool Table::doFetchId(qint64 id, std::vector<QVariant>& row)
     st.bind(1, QVariant(qlonglong(id)));
     if (!st.step())
         return false;
-    readRow(st, c, row);
+    c.readRow(st, row);
     return true;
 }
 
@@ -318,11 +165,11 @@ bool Table::doFetch(int pos, std::vector<QVariant>& row, qint64& id)
         if (!st.step())
             return false;
         id = st.int64(0);
-        readRow(st, c, row);
+        c.readRow(st, row);
         return true;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        ensureSnap(c);
+        c.ensureSnap();
         if (pos >= int(c.ids.size()))
             return false;
         id = c.ids[size_t(pos)];
@@ -336,7 +183,7 @@ bool Table::doFetch(int pos, std::vector<QVariant>& row, qint64& id)
 int Table::doPositionOf(qint64 id, int hint)
 {
     TableCursor& c = *c_;
-    ensureSnap(c);
+    c.ensureSnap();
     const int n = int(c.ids.size());
     for (int h : {hint, hint + 1, hint - 1})
         if (h >= 0 && h < n && c.ids[size_t(h)] == id)
@@ -350,7 +197,7 @@ int Table::doPositionOf(qint64 id, int hint)
 int Table::doSuccessorOf(qint64 id, int hint)
 {
     TableCursor& c = *c_;
-    ensureSnap(c);
+    c.ensureSnap();
     if (c.rowidOrder) // ids ascend: the first one after the row
         return int(std::upper_bound(c.ids.begin(), c.ids.end(), id) - c.ids.begin());
     if (row_.size() != size_t(c.def.fields.size()))
@@ -448,7 +295,7 @@ bool Table::doLocate(const QStringList& fields, const QVariantList& values, Loca
     if (!st.step())
         return false;
     id = st.int64(0);
-    readRow(st, c, row);
+    c.readRow(st, row);
     return true;
 }
 
@@ -478,15 +325,61 @@ void Table::doRefresh()
 
 // ---- writing ----------------------------------------------------------------------------
 
-// Marks this cursor's own write: other cursors of the table re-read; this one
-// keeps its order when it knows where things went.
-static void ownWrite(TableCursor& c, bool orderKept)
+namespace {
+
+// Inserts the row's set fields (a new auto-increment value drawn first where
+// the table numbers its rows itself) and returns the new row's id.
+qint64 insertRow(TableCursor& c, std::vector<QVariant>& row, const std::vector<bool>& changed)
 {
-    c.conn->bumpTable(c.lname);
-    c.ver = c.conn->tableVersion(c.lname);
-    if (!orderKept)
-        c.invalidate();
+    const int n = c.def.fields.size();
+    const bool ownTx = c.autoInc >= 0 && !c.autoIncRowid && c.conn->depth() == 0;
+    if (ownTx)
+        c.conn->begin();
+    try {
+        if (c.autoInc >= 0 && !c.autoIncRowid && !row[size_t(c.autoInc)].isValid())
+            row[size_t(c.autoInc)] = QVariant(nextAutoInc(*c.conn, c.name, c.def.fields[c.autoInc].name));
+        QString sql;
+        sql.reserve(64 + n * 16);
+        sql += QStringLiteral("INSERT INTO ") + c.qname;
+        int used = 0;
+        QString marks;
+        for (int i = 0; i < n; ++i) {
+            const bool set = changed[size_t(i)] || (i == c.autoInc && row[size_t(i)].isValid());
+            if (!set || !row[size_t(i)].isValid())
+                continue;
+            sql += used == 0 ? QStringLiteral(" (") : QStringLiteral(",");
+            sql += c.quoted[size_t(i)];
+            marks += used == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+            ++used;
+        }
+        if (used == 0)
+            sql += QStringLiteral(" DEFAULT VALUES");
+        else
+            sql += QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+        {
+            Stmt st = c.conn->prepare(sql);
+            int k = 0;
+            for (int i = 0; i < n; ++i) {
+                const bool set = changed[size_t(i)] || (i == c.autoInc && row[size_t(i)].isValid());
+                if (set && row[size_t(i)].isValid())
+                    st.bind(++k, row[size_t(i)]);
+            }
+            st.exec();
+        }
+        const qint64 id = sqlite3_last_insert_rowid(c.conn->handle());
+        if (c.autoIncRowid)
+            row[size_t(c.autoInc)] = QVariant(qlonglong(id));
+        if (ownTx)
+            c.conn->commit();
+        return id;
+    } catch (...) {
+        if (ownTx)
+            c.conn->rollback();
+        throw;
+    }
 }
+
+} // namespace
 
 qint64 Table::doPost(bool inserting, qint64 id, std::vector<QVariant>& row, const std::vector<bool>& changed,
                      int& pos, bool& positionKnown)
@@ -494,50 +387,7 @@ qint64 Table::doPost(bool inserting, qint64 id, std::vector<QVariant>& row, cons
     TableCursor& c = *c_;
     const int n = c.def.fields.size();
     if (inserting) {
-        const bool ownTx = c.autoInc >= 0 && !c.autoIncRowid && c.conn->depth() == 0;
-        if (ownTx)
-            c.conn->begin();
-        try {
-            if (c.autoInc >= 0 && !c.autoIncRowid && !row[size_t(c.autoInc)].isValid())
-                row[size_t(c.autoInc)] = QVariant(nextAutoInc(*c.conn, c.name, c.def.fields[c.autoInc].name));
-            QString sql;
-            sql.reserve(64 + n * 16);
-            sql += QStringLiteral("INSERT INTO ") + c.qname;
-            int used = 0;
-            QString marks;
-            for (int i = 0; i < n; ++i) {
-                const bool set = changed[size_t(i)] || (i == c.autoInc && row[size_t(i)].isValid());
-                if (!set || !row[size_t(i)].isValid())
-                    continue;
-                sql += used == 0 ? QStringLiteral(" (") : QStringLiteral(",");
-                sql += c.quoted[size_t(i)];
-                marks += used == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-                ++used;
-            }
-            if (used == 0)
-                sql += QStringLiteral(" DEFAULT VALUES");
-            else
-                sql += QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
-            {
-                Stmt st = c.conn->prepare(sql);
-                int k = 0;
-                for (int i = 0; i < n; ++i) {
-                    const bool set = changed[size_t(i)] || (i == c.autoInc && row[size_t(i)].isValid());
-                    if (set && row[size_t(i)].isValid())
-                        st.bind(++k, row[size_t(i)]);
-                }
-                st.exec();
-            }
-            id = sqlite3_last_insert_rowid(c.conn->handle());
-            if (c.autoIncRowid)
-                row[size_t(c.autoInc)] = QVariant(qlonglong(id));
-            if (ownTx)
-                c.conn->commit();
-        } catch (...) {
-            if (ownTx)
-                c.conn->rollback();
-            throw;
-        }
+        id = insertRow(c, row, changed);
         // An unkeyed table without conditions: the new row is the last one.
         const bool atEnd = c.snap && c.where.isEmpty()
             && (c.rowidOrder || (c.autoIncRowid && c.orderFields.size() == 1 && c.orderSet.contains(c.def.fields[c.autoInc].name.toLower())))
@@ -547,10 +397,10 @@ qint64 Table::doPost(bool inserting, qint64 id, std::vector<QVariant>& row, cons
             c.count = int(c.ids.size());
             pos = int(c.ids.size()) - 1;
             positionKnown = true;
-            ownWrite(c, true);
+            c.ownWrite(true);
         } else {
             positionKnown = false;
-            ownWrite(c, false);
+            c.ownWrite(false);
         }
         return id;
     }
@@ -605,7 +455,7 @@ qint64 Table::doPost(bool inserting, qint64 id, std::vector<QVariant>& row, cons
     }
     if (orderTouched) {
         positionKnown = false;
-        ownWrite(c, false);
+        c.ownWrite(false);
     } else if (!stillIn) {
         // The row left the filter or range: it vanishes from the cursor, which
         // then stands before the row that followed it.
@@ -618,10 +468,10 @@ qint64 Table::doPost(bool inserting, qint64 id, std::vector<QVariant>& row, cons
             c.count = int(c.ids.size());
         }
         positionKnown = false;
-        ownWrite(c, c.snap);
+        c.ownWrite(c.snap);
     } else {
         positionKnown = pos >= 0;
-        ownWrite(c, true);
+        c.ownWrite(true);
     }
     return id;
 }
@@ -640,9 +490,9 @@ void Table::doDelete(qint64 id, int pos)
         if (p >= 0)
             c.ids.erase(c.ids.begin() + p);
         c.count = int(c.ids.size());
-        ownWrite(c, true);
+        c.ownWrite(true);
     } else {
-        ownWrite(c, false);
+        c.ownWrite(false);
     }
 }
 
@@ -683,7 +533,7 @@ void Table::applyOrder(const QString& indexName, const QStringList& indexFields)
         return;
     try {
         invalidateOrder();
-        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+        c_->buildWhere(master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
                    filter_, filterParams_);
     } catch (...) {
         indexName_ = oldName;
@@ -751,7 +601,7 @@ void Table::findNearest(const QVariantList& keyValues)
         st.bindAll(params);
         if (st.step()) {
             id = st.int64(0);
-            readRow(st, c, r);
+            c.readRow(st, r);
         }
     }
     if (id < 0) {
@@ -774,7 +624,7 @@ void Table::setRange(const QVariantList& start, const QVariantList& end)
     ranged_ = true;
     if (active()) {
         checkBrowseMode();
-        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+        c_->buildWhere(master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
                    filter_, filterParams_);
         resetToFirst();
     }
@@ -789,7 +639,7 @@ void Table::cancelRange()
     rangeEnd_.clear();
     if (active()) {
         checkBrowseMode();
-        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+        c_->buildWhere(master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
                    filter_, filterParams_);
         resetToFirst();
     }
@@ -803,7 +653,7 @@ void Table::setFilter(const QString& whereFragment, const QVariantList& params)
     filtered_ = !filter_.isEmpty();
     if (active()) {
         checkBrowseMode();
-        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+        c_->buildWhere(master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
                    filter_, filterParams_);
         // Check the fragment at once, so a mistake shows where it was made.
         doCount();
@@ -818,7 +668,7 @@ void Table::setFiltered(bool on)
     filtered_ = on;
     if (active()) {
         checkBrowseMode();
-        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+        c_->buildWhere(master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
                    filter_, filterParams_);
         resetToFirst();
     }
@@ -840,7 +690,7 @@ void Table::setMasterSource(DataSet* master, const QString& masterFields, const 
     }
     if (active()) {
         checkBrowseMode();
-        buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
+        c_->buildWhere(master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_,
                    filter_, filterParams_);
         resetToFirst();
     }
@@ -862,50 +712,19 @@ void Table::masterChanged()
         return;
     }
     checkBrowseMode();
-    buildWhere(*this, *c_, master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_, filter_,
+    c_->buildWhere(master_, masterFields_, detailFields_, ranged_, rangeStart_, rangeEnd_, filtered_, filter_,
                filterParams_);
     resetToFirst();
 }
 
 // ---- read-only walk -----------------------------------------------------------------------
 
-namespace {
-
-// A read transaction for one block of a walk: BEGIN (deferred, so only the
-// shared lock is taken by the first read) and COMMIT, which lets the lock go.
-// Inside a transaction of the connection the block reads within it.
-class BlockRead {
-public:
-    explicit BlockRead(Connection& c) : c_(c), own_(c.depth() == 0)
-    {
-        if (own_)
-            c_.execScript(QStringLiteral("BEGIN"));
-    }
-    ~BlockRead()
-    {
-        if (own_)
-            sqlite3_exec(c_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void done()
-    {
-        if (own_)
-            c_.execScript(QStringLiteral("COMMIT"));
-        own_ = false;
-    }
-
-private:
-    Connection& c_;
-    bool own_;
-};
-
-} // namespace
-
 void Table::walk(const QStringList& fields, const std::function<bool()>& visit)
 {
     requireBrowse();
     sync(true);
     TableCursor& c = *c_;
-    ensureSnap(c);
+    c.ensureSnap();
     const std::vector<qint64> ids = c.ids; // the rows when the walk starts
     walkIds(ids, false, fields, visit);
 }
@@ -952,23 +771,18 @@ void Table::walkIds(const std::vector<qint64>& ids, bool checked, const QStringL
             cols.push_back(i);
         listed.assign(size_t(n), 1);
     }
-    // One statement reads a block: its ids bound into an IN list (a short last
-    // block repeats its first id); each row found goes to its place in the block.
-    QString sql = QStringLiteral("SELECT rowid");
-    for (int i : cols)
-        sql += QStringLiteral(", ") + c.quoted[size_t(i)];
-    sql += QStringLiteral(" FROM ") + c.qname + QStringLiteral(" WHERE rowid IN (?");
-    for (int k = 1; k < WalkBlock; ++k)
-        sql += QStringLiteral(",?");
-    sql += QLatin1Char(')');
+    std::vector<QString> columns;
+    std::vector<FieldType> types;
+    for (int i : cols) {
+        columns.push_back(c.quoted[size_t(i)]);
+        types.push_back(c.def.fields[i].type);
+    }
     // Rows named by the caller pass the cursor's own conditions too (the
     // snapshot of a plain walk already did).
     const bool where = checked && !c.where.isEmpty();
-    if (where)
-        sql += QStringLiteral(" AND (") + c.where.mid(QStringLiteral(" WHERE ").size()) + QLatin1Char(')');
-    std::vector<FieldType> types;
-    for (int i : cols)
-        types.push_back(c.def.fields[i].type);
+    const RowBlockReader reader(*c.conn, c.qname, columns, std::move(types),
+                                where ? c.where.mid(QStringLiteral(" WHERE ").size()) : QString(),
+                                where ? c.whereParams : QVariantList(), WalkBlock);
 
     // The cursor as it stands, given back afterwards.
     struct Restore {
@@ -992,55 +806,19 @@ void Table::walkIds(const std::vector<qint64>& ids, bool checked, const QStringL
     walkListed_ = std::move(listed);
     walkFull_ = true; // the first row starts from an empty record
 
-    const size_t width = cols.size();
-    std::vector<QVariant> values(size_t(WalkBlock) * width);
-    std::vector<char> inBlock(static_cast<size_t>(WalkBlock));
-    std::vector<std::pair<qint64, int>> byId; // (id, place in the block), sorted by id
-    for (size_t start = 0; start < ids.size(); start += WalkBlock) {
-        const size_t end = std::min(ids.size(), start + size_t(WalkBlock));
-        const int count = int(end - start);
-        byId.clear();
-        for (int r = 0; r < count; ++r)
-            byId.emplace_back(ids[start + size_t(r)], r);
-        std::sort(byId.begin(), byId.end());
-        std::fill(inBlock.begin(), inBlock.end(), 0);
-        {
-            BlockRead tx(*c.conn);
-            Stmt st = c.conn->prepare(sql);
-            sqlite3_stmt* s = st.get();
-            for (int k = 0; k < WalkBlock; ++k)
-                sqlite3_bind_int64(s, k + 1, ids[start + size_t(k < count ? k : 0)]);
-            for (int k = 0; where && k < c.whereParams.size(); ++k)
-                st.bind(WalkBlock + k + 1, c.whereParams[k]);
-            while (st.step()) {
-                const qint64 id = st.int64(0);
-                const auto at = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, -1));
-                if (at == byId.end() || at->first != id)
-                    continue;
-                const int place = at->second;
-                inBlock[size_t(place)] = 1;
-                for (size_t k = 0; k < width; ++k)
-                    values[size_t(place) * width + k] = st.value(int(k) + 1, types[k]);
-            }
-            tx.done();
+    reader.read(ids, [&](qint64 id, std::vector<QVariant>& values) {
+        if (walkFull_) {
+            row_.assign(size_t(n), QVariant());
+            walkFull_ = false;
         }
-        for (int r = 0; r < count; ++r) {
-            if (!inBlock[size_t(r)])
-                continue; // deleted before its block was read
-            if (walkFull_) {
-                row_.assign(size_t(n), QVariant());
-                walkFull_ = false;
-            }
-            for (size_t k = 0; k < width; ++k)
-                row_[size_t(cols[k])] = std::move(values[size_t(r) * width + k]);
-            curId_ = ids[start + size_t(r)];
-            curPos_ = -1;
-            eof_ = bof_ = false;
-            walkPartial_ = width < size_t(n);
-            if (!visit())
-                return;
-        }
-    }
+        for (size_t k = 0; k < cols.size(); ++k)
+            row_[size_t(cols[k])] = std::move(values[k]);
+        curId_ = id;
+        curPos_ = -1;
+        eof_ = bof_ = false;
+        walkPartial_ = cols.size() < size_t(n);
+        return visit();
+    });
 }
 
 // ---- whole table -------------------------------------------------------------------------
@@ -1050,7 +828,7 @@ void Table::emptyTable()
     if (active()) {
         checkBrowseMode();
         c_->conn->exec(QStringLiteral("DELETE FROM ") + c_->qname);
-        ownWrite(*c_, false);
+        c_->ownWrite(false);
         resetToFirst();
     } else {
         SchemaOps::emptyTable(database(), tableName_);

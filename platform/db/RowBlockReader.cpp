@@ -1,0 +1,100 @@
+#include "platform/db/RowBlockReader.h"
+
+#include "platform/db/Connection.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+// A read transaction for one block: BEGIN (deferred, so only the shared lock
+// is taken by the first read) and COMMIT, which lets the lock go. Inside a
+// transaction of the connection the block reads within it.
+class BlockRead {
+public:
+    explicit BlockRead(Connection& c) : c_(c), own_(c.depth() == 0)
+    {
+        if (own_)
+            c_.execScript(QStringLiteral("BEGIN"));
+    }
+    ~BlockRead()
+    {
+        if (own_)
+            sqlite3_exec(c_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void done()
+    {
+        if (own_)
+            c_.execScript(QStringLiteral("COMMIT"));
+        own_ = false;
+    }
+
+private:
+    Connection& c_;
+    bool own_;
+};
+
+} // namespace
+
+RowBlockReader::RowBlockReader(Connection& connection, const QString& quotedTable,
+                               const std::vector<QString>& columns, std::vector<FieldType> types,
+                               const QString& condition, const QVariantList& conditionParams, int blockSize)
+    : connection_(connection), types_(std::move(types)), conditionParams_(conditionParams), blockSize_(blockSize)
+{
+    // One statement reads a block: its ids bound into an IN list (a short
+    // last block repeats its first id).
+    sql_ = QStringLiteral("SELECT rowid");
+    for (const QString& column : columns)
+        sql_ += QStringLiteral(", ") + column;
+    sql_ += QStringLiteral(" FROM ") + quotedTable + QStringLiteral(" WHERE rowid IN (?");
+    for (int k = 1; k < blockSize_; ++k)
+        sql_ += QStringLiteral(",?");
+    sql_ += QLatin1Char(')');
+    if (!condition.isEmpty())
+        sql_ += QStringLiteral(" AND (") + condition + QLatin1Char(')');
+}
+
+bool RowBlockReader::read(const std::vector<qint64>& ids,
+                          const std::function<bool(qint64 id, std::vector<QVariant>& values)>& visit) const
+{
+    const size_t width = types_.size();
+    const size_t block = size_t(blockSize_);
+    std::vector<std::vector<QVariant>> rows(block, std::vector<QVariant>(width));
+    std::vector<char> found(block);
+    std::vector<std::pair<qint64, size_t>> byId; // (id, place in the block), sorted by id
+    for (size_t start = 0; start < ids.size(); start += block) {
+        const size_t count = std::min(ids.size() - start, block);
+        byId.clear();
+        for (size_t r = 0; r < count; ++r)
+            byId.emplace_back(ids[start + r], r);
+        std::sort(byId.begin(), byId.end());
+        std::fill(found.begin(), found.end(), 0);
+        {
+            BlockRead tx(connection_);
+            Stmt st = connection_.prepare(sql_);
+            sqlite3_stmt* s = st.get();
+            for (size_t k = 0; k < block; ++k)
+                sqlite3_bind_int64(s, int(k) + 1, ids[start + (k < count ? k : 0)]);
+            for (int k = 0; k < conditionParams_.size(); ++k)
+                st.bind(int(block) + k + 1, conditionParams_[k]);
+            while (st.step()) {
+                const qint64 id = st.int64(0);
+                const auto at = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, size_t(0)));
+                if (at == byId.end() || at->first != id)
+                    continue;
+                found[at->second] = 1;
+                for (size_t k = 0; k < width; ++k)
+                    rows[at->second][k] = st.value(int(k) + 1, types_[k]);
+            }
+            tx.done();
+        }
+        for (size_t r = 0; r < count; ++r)
+            if (found[r] && !visit(ids[start + r], rows[r]))
+                return false;
+    }
+    return true;
+}
+
+} // namespace db

@@ -45,8 +45,6 @@ public:
     bool OkEnabled() const { return position_ >= 0 && (!StationListEnabled() || stationId_ != -1); }
     // OK with Returned asks the return reason (not for salvage certificates).
     bool AsksReason() const { return position_ == Returned && !salvage_; }
-    // The reason codes the return-reason dialog offers ("5" only at a remote station).
-    bool ReasonOffered(const QString& code) const;
 
     // Results: the chosen letter, the chosen station (-1 when none; one
     // chosen while the list was enabled still counts after another status

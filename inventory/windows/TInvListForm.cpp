@@ -88,6 +88,36 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    buildToolBar();
+    layout->addWidget(InvToolBar);
+    layout->addLayout(buildLists(), 1);
+    connectCommands();
+
+    loadBatches();
+    if (InvMasterGrid->topLevelItemCount() > 0) {
+        loading_ = true;
+        InvMasterGrid->setCurrentItem(InvMasterGrid->topLevelItem(0));
+        loading_ = false;
+    }
+    try {
+        loadItems();
+    } catch (const std::exception&) {
+        // An item list that cannot be read stays empty; the batch list shows.
+    }
+    if (remote_) {
+        setCaption(SendTransferBtn, QStringLiteral("Receive Tran&sfer"));
+        SendTransferBtn->setToolTip(QStringLiteral("Receive inventory that was transferred to this station."));
+        SendTransferBtn->setEnabled(true);
+    } else {
+        refreshSendButton();
+    }
+    HookToolButtons();
+    instance = this;
+}
+
+// The tool bar: the Edit button with its menu of edit modes, then the
+// maintenance buttons (disabled until an edit mode is chosen) and Exit.
+void TInvListForm::buildToolBar() {
     InvToolBar = new QToolBar(this);
     InvToolBar->setObjectName(QStringLiteral("InvToolBar"));
     InvToolBar->setIconSize(QSize(32, 32));
@@ -134,8 +164,10 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
                              QStyle::SP_ArrowUp);
     ExitBtn = button("ExitBtn", "E&xit", "Close this window", QStyle::SP_DialogCloseButton);
     for (TQELToolBtn* b : {NewBtn, DeleteSingleBtn, ChangeBtn, DeleteBtn, SendTransferBtn}) b->setEnabled(false);
-    layout->addWidget(InvToolBar);
+}
 
+// The batch list beside the item list, each under the button that shows its summary.
+QHBoxLayout* TInvListForm::buildLists() {
     auto* lists = new QHBoxLayout;
     const auto side = [this, lists](QPushButton*& btn, const char* name, const QString& caption,
                                     const QString& hint, TQELListView*& grid, const char* gridName,
@@ -159,8 +191,6 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
     side(DetailBtn, "DetailBtn", QStringLiteral("Detail"),
          QStringLiteral("Display station assignment (Title Clerk only)"), InvDetailGrid, "InvDetailGrid",
          QStringLiteral("Select Inventory Item - double click to show station assignment (Title clerk only)"), 2);
-    layout->addLayout(lists, 1);
-
     InvMasterGrid->setHeaderLabels({"Description", "Batch", "Avl", "Asn", "Usn"});
     InvMasterGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = 2; c <= 4; ++c) InvMasterGrid->setColumnKind(c, TQELListView::ColumnKind::Number);
@@ -180,7 +210,10 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
                 [this, grid](int column) { SortByColumn(grid, column); });
         grid->installEventFilter(this);
     }
+    return lists;
+}
 
+void TInvListForm::connectCommands() {
     connect(actEdit, &QAction::triggered, this, [this] {
         pmEditModes->popup(EditBtn->mapToGlobal(QPoint(0, EditBtn->height())));
     });
@@ -205,27 +238,6 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
     connect(InvMasterGrid, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!loading_) batchChosen();
     });
-
-    loadBatches();
-    if (InvMasterGrid->topLevelItemCount() > 0) {
-        loading_ = true;
-        InvMasterGrid->setCurrentItem(InvMasterGrid->topLevelItem(0));
-        loading_ = false;
-    }
-    try {
-        loadItems();
-    } catch (const std::exception&) {
-        // An item list that cannot be read stays empty; the batch list shows.
-    }
-    if (remote_) {
-        setCaption(SendTransferBtn, QStringLiteral("Receive Tran&sfer"));
-        SendTransferBtn->setToolTip(QStringLiteral("Receive inventory that was transferred to this station."));
-        SendTransferBtn->setEnabled(true);
-    } else {
-        refreshSendButton();
-    }
-    HookToolButtons();
-    instance = this;
 }
 
 TInvListForm::~TInvListForm() {

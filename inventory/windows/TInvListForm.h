@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAction;
+class QHBoxLayout;
 class QMenu;
 class QPushButton;
 class QToolBar;
@@ -85,6 +86,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildToolBar();
+    QHBoxLayout* buildLists();
+    void connectCommands();
     void loadBatches();
     void loadItems();
     void batchChosen();

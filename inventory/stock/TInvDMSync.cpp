@@ -20,7 +20,7 @@ void logSyncLine(const QString& text) {
 }
 
 // The letter a service status becomes; empty for statuses that are skipped.
-QString LetterOf(const QString& status) {
+QString LetterOfServiceStatus(const QString& status) {
     const QString s = status.trimmed();
     if (s.compare(QLatin1String("Issued"), Qt::CaseInsensitive) == 0) return QStringLiteral("T");
     for (const char* known : {"Missing", "Damaged", "Returned", "Returned (Voided)"})
@@ -69,7 +69,7 @@ void TInvDM::FetchRangeSerials(QStringList& list, const QString& inventoryType, 
 void TInvDM::ApplyInventoryChanges(const QStringList& list) {
     if (list.isEmpty()) return;
     for (const QString& line : list) {
-        const QString letter = LetterOf(ResultLineValue(line, QStringLiteral("Status")));
+        const QString letter = LetterOfServiceStatus(ResultLineValue(line, QStringLiteral("Status")));
         if (letter.isEmpty()) continue;
         const QString type = ResultLineValue(line, QStringLiteral("InventoryType"));
         bool ok = false;

@@ -43,8 +43,6 @@ public:
     // Whether items wait in N.
     static bool ItemsPending();
 
-    // A row of the list by its position in table order (0-based); rowid 0 when none.
-    static qint64 RowIdAt(int index);
     static int RowCount();
     // Msg1.. of a row up to the first empty one.
     static QStringList Messages(qint64 rowId);

@@ -143,12 +143,6 @@ int TInvUpdateList::Build() {
     return rows;
 }
 
-qint64 TInvUpdateList::RowIdAt(int index) {
-    db::Stmt st = invDb().connection().prepare("select rowid from VuroInvxlist order by rowid limit 1 offset ?");
-    st.bindAll({index});
-    return st.step() ? st.int64(0) : 0;
-}
-
 int TInvUpdateList::RowCount() {
     return invDb().scalar("select count(*) from VuroInvxlist").toInt();
 }

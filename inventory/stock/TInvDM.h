@@ -71,9 +71,6 @@ public:
 
     // ---- look-ups (no messages) -------------------------------------------------------------
     bool LocateBatch(int masterId);
-    // Sets the detail filter to the current batch (kept for ReturnBatch),
-    // lets the inventory window reload and switches the filter off again.
-    void FilterDetailsToBatch();
     // The id of the first item with that serial in a batch of that tag code; 0
     // when no batch holds it, -1 when no batch has the tag code.
     int DetailIdBySerial(const QString& serial, const QString& tagCode);
@@ -114,7 +111,6 @@ public:
     bool ReserveChosen(TInvInfo& info, const QString& controlId = QString());
     // The item id reserved, -1 when no item can be (none, taken, database error).
     int ReserveSerial(const QString& serial, const QString& controlId = QString());
-    QString ReserveFirstPermit();
     bool FillPermitList(TInvItemList& items);
     void ListAvailable(TInvItemList& items, const QString& tagType);
     void ListAvailableSerials(TInvItemList& items, int seriesId);

@@ -1,5 +1,7 @@
 #include "inventory/TInvChgRules.h"
 
+#include "inventory/InvStatus.h"
+
 TInvChgRules::TInvChgRules(int stationType, bool rootMode, bool salvage, const QList<Station>& allStations)
     : stationType_(stationType), rootMode_(rootMode), salvage_(salvage) {
     if (CentralClerk())
@@ -13,9 +15,8 @@ QStringList TInvChgRules::StatusCaptions() {
 }
 
 QString TInvChgRules::LetterAt(int position) {
-    static const char* const letters[] = {"U", "A", "S", "M", "D", "R", "V", "P", "T", "N"};
-    if (position < 0 || position >= PositionCount) return QString();
-    return QString::fromLatin1(letters[position]);
+    // The list holds the statuses in the order of their classes.
+    return inv::LetterOfClass(position + 1);
 }
 
 bool TInvChgRules::Offered(int position) const {
@@ -36,9 +37,4 @@ void TInvChgRules::ChooseStation(int stationId) {
     if (!StationListEnabled()) return;
     for (const Station& s : stations_)
         if (s.first == stationId) stationId_ = stationId;
-}
-
-bool TInvChgRules::ReasonOffered(const QString& code) const {
-    if (code == QLatin1String("5")) return RemoteStation();
-    return code == "1" || code == "2" || code == "3" || code == "4";
 }

@@ -260,13 +260,6 @@ bool TInvDM::LocateBatch(int masterId) {
     return InvMasterTbl.locate("MasterIdCode", masterId);
 }
 
-void TInvDM::FilterDetailsToBatch() {
-    if (!InvMasterTbl.active() || InvMasterTbl.isEmpty()) return;
-    InvDetailTbl.setFilter(QStringLiteral("IvMasterID = ?"), {InvMasterTbl["MasterIdCode"].asInteger()});
-    RefreshWindow();
-    InvDetailTbl.setFiltered(false);
-}
-
 int TInvDM::DetailIdBySerial(const QString& serial, const QString& tagCode) {
     if (!invDb().scalar("select 1 from IvMaster where IvTagCode = ? limit 1", {tagCode}).isValid()) return -1;
     const QVariant id =
@@ -551,14 +544,6 @@ int TInvDM::ReserveSerial(const QString& serial, const QString& controlId) {
             QStringLiteral("Inventory: serial %1 not reserved: %2").arg(serial, QString::fromUtf8(e.what())));
         return -1;
     }
-}
-
-QString TInvDM::ReserveFirstPermit() {
-    TInvItemList items;
-    ListAvailable(items, QStringLiteral("VR"));
-    if (items.isEmpty()) return {};
-    const QString serial = items.first().Serial;
-    return ReserveSerial(serial) < 0 ? QString() : serial;
 }
 
 bool TInvDM::FillPermitList(TInvItemList& items) {
@@ -891,61 +876,4 @@ bool TInvDM::OverlapsSeries(int seriesId, const QString& low, const QString& hig
     while (st.step())
         if (inv::RangesOverlap(low, high, str(st.raw(0)), str(st.raw(1)))) return true;
     return false;
-}
-
-// ---- order levels -------------------------------------------------------------------------------
-
-int TInvDM::OnHandCount(const QString& tagCode) {
-    return intOf(invDb().scalar("select coalesce(sum(coalesce(IvAvailable, 0) + coalesce(IvUnassigned, 0) + "
-                                "coalesce(IvAssigned, 0)), 0) from IvMaster where IvTagCode = ?",
-                                {tagCode}));
-}
-
-int TInvDM::OnOrderCount(const QString& tagCode) {
-    return intOf(
-        invDb().scalar("select coalesce(sum(IvCount), 0) from VuroPos where IvTagCode = ?", {tagCode}));
-}
-
-int TInvDM::SuggestedOrderQty(const QString& tagCode) {
-    int minLevel = 0, maxLevel = 0, pack = 0;
-    {
-        db::Stmt st = invDb().connection().prepare("select IvMinLevel, IvMaxLevel, IvStandardPack from "
-                                                   "VuroInvPos where IvTagCode = ? order by rowid limit 1");
-        st.bindAll({tagCode});
-        if (!st.step()) return 0;
-        minLevel = int(st.int64(0));
-        maxLevel = int(st.int64(1));
-        pack = int(st.int64(2));
-    }
-    if (pack <= 0) pack = 1;
-    const int total = OnHandCount(tagCode) + OnOrderCount(tagCode);
-    if (total > minLevel) return 0;
-    int q = maxLevel - total;
-    if (pack != 1) {
-        q = pack * (q / pack);
-        if (q == 0) q = pack;
-    }
-    return q;
-}
-
-bool TInvDM::OrderNeeded() {
-    try {
-        QStringList codes;
-        {
-            db::Stmt st = invDb().connection().prepare("select IvTagCode from VuroInvPos order by rowid");
-            while (st.step())
-                codes << str(st.raw(0));
-        }
-        for (const QString& code : codes)
-            if (SuggestedOrderQty(code) > 0) return true;
-    } catch (const std::exception&) {
-    }
-    return false;
-}
-
-bool TInvDM::HasUnsentReceipts() {
-    return invDb()
-        .scalar("select 1 from VuroPos where IvPoNumber <> 99999999 and IvCount > 0 and "
-                "(IvReceiptCount > 0 or IvForceClose = 1) and IvLineModFlag = 1 limit 1")
-        .isValid();
 }

@@ -1,9 +1,9 @@
-#include "inventory/PoLevelsModel.h"
+#include "inventory/orders/PoLevelsModel.h"
 
 #include "core/forms/validation/TValControlItem.h"
-#include "inventory/InvDatabases.h"
-#include "inventory/InvShell.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/InvDatabases.h"
+#include "inventory/stock/InvShell.h"
+#include "inventory/stock/TInvDM.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/forms/validation/ValTypes.h"
-#include "inventory/PoCreateModel.h"
+#include "inventory/orders/PoCreateModel.h"
 
 #include <QList>
 #include <QString>

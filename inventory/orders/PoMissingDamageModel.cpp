@@ -1,10 +1,10 @@
-#include "inventory/PoMissingDamageModel.h"
+#include "inventory/orders/PoMissingDamageModel.h"
 
-#include "inventory/InvDatabases.h"
-#include "inventory/InvShell.h"
-#include "inventory/InvStatus.h"
-#include "inventory/PoReceiveModel.h"
-#include "inventory/SerialTemplates.h"
+#include "inventory/stock/InvDatabases.h"
+#include "inventory/stock/InvShell.h"
+#include "inventory/stock/InvStatus.h"
+#include "inventory/orders/PoReceiveModel.h"
+#include "inventory/stock/SerialTemplates.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/forms/validation/ValTypes.h"
-#include "inventory/PoCreateModel.h"
-#include "inventory/PoViewModel.h"
+#include "inventory/orders/PoCreateModel.h"
+#include "inventory/orders/PoViewModel.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "inventory/PoViewModel.h"
+#include "inventory/orders/PoViewModel.h"
 
 #include "host/ReportServices.h"
-#include "inventory/InvDatabases.h"
+#include "inventory/stock/InvDatabases.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 

@@ -1,4 +1,4 @@
-#include "inventory/TInvPoComm.h"
+#include "inventory/orders/TInvPoComm.h"
 
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
@@ -6,9 +6,9 @@
 #include "host/exchange/HostSession.h"
 #include "host/exchange/HostShell.h"
 #include "host/exchange/InvList.h"
-#include "inventory/InvDatabases.h"
-#include "inventory/SerialTemplates.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/InvDatabases.h"
+#include "inventory/stock/SerialTemplates.h"
+#include "inventory/stock/TInvDM.h"
 #include "platform/UiServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"

@@ -1,4 +1,4 @@
-#include "inventory/InvShell.h"
+#include "inventory/stock/InvShell.h"
 
 InvShell& InvHooks() {
     static InvShell hooks;

@@ -1,4 +1,4 @@
-#include "inventory/InvStatus.h"
+#include "inventory/stock/InvStatus.h"
 
 namespace inv {
 

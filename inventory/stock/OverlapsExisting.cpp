@@ -1,6 +1,6 @@
-#include "inventory/OverlapsExisting.h"
+#include "inventory/stock/OverlapsExisting.h"
 
-#include "inventory/SerialTemplates.h"
+#include "inventory/stock/SerialTemplates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 

@@ -1,4 +1,4 @@
-#include "inventory/SerialTemplates.h"
+#include "inventory/stock/SerialTemplates.h"
 
 #include <QList>
 

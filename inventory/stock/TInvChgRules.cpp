@@ -1,6 +1,6 @@
-#include "inventory/TInvChgRules.h"
+#include "inventory/stock/TInvChgRules.h"
 
-#include "inventory/InvStatus.h"
+#include "inventory/stock/InvStatus.h"
 
 TInvChgRules::TInvChgRules(int stationType, bool rootMode, bool salvage, const QList<Station>& allStations)
     : stationType_(stationType), rootMode_(rootMode), salvage_(salvage) {

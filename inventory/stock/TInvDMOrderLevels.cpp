@@ -1,7 +1,7 @@
 // The stock levels the purchase orders are built from: what a series holds,
 // what is on order and what to order (part of TInvDM).
-#include "inventory/InvDatabases.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/InvDatabases.h"
+#include "inventory/stock/TInvDM.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 

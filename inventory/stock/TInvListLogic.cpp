@@ -1,6 +1,6 @@
-#include "inventory/TInvListLogic.h"
+#include "inventory/stock/TInvListLogic.h"
 
-#include "inventory/InvDatabases.h"
+#include "inventory/stock/InvDatabases.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"

@@ -1,8 +1,8 @@
-#include "inventory/TInvSelectionEngine.h"
+#include "inventory/stock/TInvSelectionEngine.h"
 
-#include "inventory/InvDatabases.h"
-#include "inventory/InvStatus.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/InvDatabases.h"
+#include "inventory/stock/InvStatus.h"
+#include "inventory/stock/TInvDM.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"

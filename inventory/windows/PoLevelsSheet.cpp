@@ -1,10 +1,10 @@
-#include "inventory/PoLevelsSheet.h"
+#include "inventory/windows/PoLevelsSheet.h"
 
 #include "core/forms/controls/TQELToolBtn.h"
 #include "core/forms/validation/TValGroup.h"
-#include "inventory/PoWidgets.h"
-#include "inventory/TInvDM.h"
-#include "inventory/TfrmPoMain.h"
+#include "inventory/windows/PoWidgets.h"
+#include "inventory/stock/TInvDM.h"
+#include "inventory/windows/TfrmPoMain.h"
 #include "platform/UiServices.h"
 #include "platform/db/DataSetModel.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inventory/PoLevelsModel.h"
+#include "inventory/orders/PoLevelsModel.h"
 
 #include <QString>
 #include <QWidget>

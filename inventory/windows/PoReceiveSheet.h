@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inventory/PoReceiveModel.h"
+#include "inventory/orders/PoReceiveModel.h"
 
 #include <QString>
 #include <QWidget>

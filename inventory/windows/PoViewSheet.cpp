@@ -1,10 +1,10 @@
-#include "inventory/PoViewSheet.h"
+#include "inventory/windows/PoViewSheet.h"
 
 #include "core/forms/controls/TQELToolBtn.h"
-#include "inventory/PoViewModel.h"
-#include "inventory/PoWidgets.h"
-#include "inventory/TInvDM.h"
-#include "inventory/TfrmPoMain.h"
+#include "inventory/orders/PoViewModel.h"
+#include "inventory/windows/PoWidgets.h"
+#include "inventory/stock/TInvDM.h"
+#include "inventory/windows/TfrmPoMain.h"
 #include "platform/UiServices.h"
 #include "platform/db/DataSetModel.h"
 

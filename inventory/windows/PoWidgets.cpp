@@ -1,4 +1,4 @@
-#include "inventory/PoWidgets.h"
+#include "inventory/windows/PoWidgets.h"
 
 #include "core/forms/controls/ColumnFit.h"
 #include "core/forms/controls/TQELToolBtn.h"

@@ -1,6 +1,6 @@
-#include "inventory/TInvChgForm.h"
+#include "inventory/windows/TInvChgForm.h"
 
-#include "inventory/TfReturnReason.h"
+#include "inventory/windows/TfReturnReason.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

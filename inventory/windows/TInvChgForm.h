@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inventory/TInvChgRules.h"
+#include "inventory/stock/TInvChgRules.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "inventory/TInvNewForm.h"
+#include "inventory/windows/TInvNewForm.h"
 
-#include "inventory/InvShell.h"
-#include "inventory/SerialTemplates.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/InvShell.h"
+#include "inventory/stock/SerialTemplates.h"
+#include "inventory/stock/TInvDM.h"
 #include "platform/UiServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"

@@ -1,8 +1,8 @@
-#include "inventory/TInvServices.h"
+#include "inventory/windows/TInvServices.h"
 
-#include "inventory/TInvDM.h"
-#include "inventory/TInvPoComm.h"
-#include "inventory/TInvListForm.h"
+#include "inventory/stock/TInvDM.h"
+#include "inventory/orders/TInvPoComm.h"
+#include "inventory/windows/TInvListForm.h"
 #include "core/forms/controls/TQELToolBtn.h"
 
 bool TInvServices::SetRecStatus(QChar newStat, const TInvRec& rec, const QString& controlId) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inventory/TInvUpdateList.h"
+#include "inventory/stock/TInvUpdateList.h"
 
 #include <QDialog>
 

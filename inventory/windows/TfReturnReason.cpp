@@ -1,4 +1,4 @@
-#include "inventory/TfReturnReason.h"
+#include "inventory/windows/TfReturnReason.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "inventory/TfrmInvDelBatch.h"
+#include "inventory/windows/TfrmInvDelBatch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

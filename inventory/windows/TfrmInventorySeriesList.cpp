@@ -1,4 +1,4 @@
-#include "inventory/TfrmInventorySeriesList.h"
+#include "inventory/windows/TfrmInventorySeriesList.h"
 
 #include "core/data/TRegDataModule.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inventory/PoCreateModel.h"
+#include "inventory/orders/PoCreateModel.h"
 
 #include <QDialog>
 #include <QList>

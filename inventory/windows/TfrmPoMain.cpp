@@ -1,4 +1,4 @@
-#include "inventory/TfrmPoMain.h"
+#include "inventory/windows/TfrmPoMain.h"
 
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
@@ -8,14 +8,14 @@
 #include "core/forms/validation/EntryControl.h"
 #include "core/forms/validation/TValControlItem.h"
 #include "core/forms/validation/TValGroup.h"
-#include "inventory/InvShell.h"
-#include "inventory/PoViewModel.h"
-#include "inventory/PoWidgets.h"
-#include "inventory/TInvDM.h"
-#include "inventory/TInvPoComm.h"
-#include "inventory/TfrmInventorySeriesList.h"
-#include "inventory/TfrmPoMissingDamage.h"
-#include "inventory/TfrmPrintPoDlg.h"
+#include "inventory/stock/InvShell.h"
+#include "inventory/orders/PoViewModel.h"
+#include "inventory/windows/PoWidgets.h"
+#include "inventory/stock/TInvDM.h"
+#include "inventory/orders/TInvPoComm.h"
+#include "inventory/windows/TfrmInventorySeriesList.h"
+#include "inventory/windows/TfrmPoMissingDamage.h"
+#include "inventory/windows/TfrmPrintPoDlg.h"
 #include "platform/UiServices.h"
 
 #include <QCloseEvent>

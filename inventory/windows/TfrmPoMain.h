@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/forms/windows/THoverValForm.h"
-#include "inventory/PoCreateModel.h"
-#include "inventory/PoCreateSheet.h"
-#include "inventory/PoLevelsSheet.h"
-#include "inventory/PoReceiveSheet.h"
-#include "inventory/PoViewSheet.h"
+#include "inventory/orders/PoCreateModel.h"
+#include "inventory/windows/PoCreateSheet.h"
+#include "inventory/windows/PoLevelsSheet.h"
+#include "inventory/windows/PoReceiveSheet.h"
+#include "inventory/windows/PoViewSheet.h"
 
 #include <QString>
 #include <functional>

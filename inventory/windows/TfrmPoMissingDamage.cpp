@@ -1,4 +1,4 @@
-#include "inventory/TfrmPoMissingDamage.h"
+#include "inventory/windows/TfrmPoMissingDamage.h"
 
 #include "core/config/TGlobal.h"
 #include "core/forms/controls/ColumnFit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inventory/PoMissingDamageModel.h"
+#include "inventory/orders/PoMissingDamageModel.h"
 
 #include <QDialog>
 

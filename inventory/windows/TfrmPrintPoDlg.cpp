@@ -1,7 +1,7 @@
-#include "inventory/TfrmPrintPoDlg.h"
+#include "inventory/windows/TfrmPrintPoDlg.h"
 
 #include "core/forms/controls/SlotGuard.h"
-#include "inventory/PoViewModel.h"
+#include "inventory/orders/PoViewModel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

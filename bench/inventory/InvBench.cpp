@@ -1,8 +1,8 @@
 // Inventory data module benchmark: each case has a raw sqlite3 baseline doing
 // the same work on a database of the same content in the same run. See README.md.
 #include "core/data/TableDefs.h"
-#include "inventory/SerialTemplates.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/SerialTemplates.h"
+#include "inventory/stock/TInvDM.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Transaction.h"

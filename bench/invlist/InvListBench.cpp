@@ -2,9 +2,9 @@
 // the same reads and writes on a database of the same content in the same
 // run. See README.md.
 #include "core/data/TableDefs.h"
-#include "inventory/SerialTemplates.h"
-#include "inventory/TInvDM.h"
-#include "inventory/TInvUpdateList.h"
+#include "inventory/stock/SerialTemplates.h"
+#include "inventory/stock/TInvDM.h"
+#include "inventory/stock/TInvUpdateList.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
@@ -186,7 +186,7 @@ void BM_Withdraw20k_Module(benchmark::State& state) {
         db::Database::inventory().connection().execScript(kBackToN);
         const int rows = list.Build();
         state.ResumeTiming();
-        for (int r = 0; r < rows; ++r) benchmark::DoNotOptimize(list.Withdraw(TInvUpdateList::RowIdAt(0)));
+        for (int r = 0; r < rows; ++r) benchmark::DoNotOptimize(list.Withdraw(db::Database::inventory().scalar("select min(rowid) from VuroInvxlist").toLongLong()));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "shell/admin/SharedTables.h"
 
 #include "core/data/TRegDataModule.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/TInvDM.h"
 #include "shell/admin/AccountingServices.h"
 
 void CloseSharedTables() {

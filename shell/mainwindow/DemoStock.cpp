@@ -1,7 +1,7 @@
 #include "shell/mainwindow/DemoStock.h"
 
 #include "host/exchange/StandInControl.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/TInvDM.h"
 #include "platform/db/Database.h"
 
 #include <QStringList>

@@ -5,7 +5,7 @@
 // ids that name no item change nothing.
 
 #include "InvFixture.h"
-#include "inventory/TInvServices.h"
+#include "inventory/windows/TInvServices.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // only items held for that deal.
 
 #include "InvFixture.h"
-#include "inventory/TInvServices.h"
+#include "inventory/windows/TInvServices.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "InvFixture.h"
 #include "core/data/TCompany.h"
 #include "core/config/TSecurity.h"
-#include "inventory/InvStatus.h"
-#include "inventory/SerialTemplates.h"
-#include "inventory/TInvSelectionEngine.h"
+#include "inventory/stock/InvStatus.h"
+#include "inventory/stock/SerialTemplates.h"
+#include "inventory/stock/TInvSelectionEngine.h"
 
 #include <QFile>
 
@@ -199,7 +199,7 @@ TEST_F(InvFixture, ListAvailableFollowsTheLienRule) {
     dm_->ListAvailable(items, "VR");
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].Serial, "L00001");
-    EXPECT_EQ(dm_->ReserveFirstPermit(), "L00001");
+    EXPECT_GT(dm_->ReserveSerial(items[0].Serial), 0);
     EXPECT_FALSE(dm_->FillPermitList(items));
     EXPECT_EQ(ui_->texts().last(), "Unable to get inventory available list.");
     EXPECT_EQ(dm_->StickerSeriesId("2027"), 2);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "inventory/InvShell.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/InvShell.h"
+#include "inventory/stock/TInvDM.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "tests/common/RegFixture.h"

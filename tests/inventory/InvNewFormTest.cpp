@@ -1,5 +1,5 @@
 #include "InvFixture.h"
-#include "inventory/TInvNewForm.h"
+#include "inventory/windows/TInvNewForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>

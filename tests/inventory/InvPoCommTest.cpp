@@ -4,9 +4,9 @@
 #include "host/exchange/InvList.h"
 #include "host/standin/HostStandIn.h"
 #include "host/standin/InventoryStateRecords.h"
-#include "inventory/PoMissingDamageModel.h"
-#include "inventory/PoReceiveModel.h"
-#include "inventory/TInvPoComm.h"
+#include "inventory/orders/PoMissingDamageModel.h"
+#include "inventory/orders/PoReceiveModel.h"
+#include "inventory/orders/TInvPoComm.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/inventory/InvFixture.h"
 

@@ -1,5 +1,5 @@
 #include "InvFixture.h"
-#include "inventory/TInvSelectionEngine.h"
+#include "inventory/stock/TInvSelectionEngine.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -5,7 +5,7 @@
 #include "host/exchange/HostSettings.h"
 #include "host/standin/HostStandIn.h"
 #include "host/standin/InventoryStateRecords.h"
-#include "inventory/TInvPoComm.h"
+#include "inventory/orders/TInvPoComm.h"
 #include "tests/inventory/StockFixture.h"
 
 // The stock fixture with the stand-in host answering inventory messages from

@@ -1,6 +1,6 @@
-#include "inventory/TInvSelectionEngine.h"
-#include "inventory/TInvUpdateList.h"
-#include "inventory/TVuroInvxForm.h"
+#include "inventory/stock/TInvSelectionEngine.h"
+#include "inventory/stock/TInvUpdateList.h"
+#include "inventory/windows/TVuroInvxForm.h"
 #include "platform/StationLock.h"
 #include "tests/common/TestSupport.h"
 #include "tests/inventory/InvStandInFixture.h"
@@ -108,7 +108,7 @@ TEST_F(InvUpdateListTest, WithdrawalRestoresStatusAndStationAndCountersAsResync)
 
     TInvUpdateList list(*dm_);
     ASSERT_EQ(list.Build(), 1);
-    EXPECT_EQ(list.Withdraw(TInvUpdateList::RowIdAt(0)), 5);
+    EXPECT_EQ(list.Withdraw(count("select min(rowid) from VuroInvxlist")), 5);
     EXPECT_EQ(TInvUpdateList::RowCount(), 0);
     EXPECT_EQ(count("select count(*) from IvDetail where IvMasterID = ? and IvStat = 'A' and StationID = 2 and "
                     "IvOrigStat is null and OrigStationID is null and IvPoliceID is null and IvIssueDate is null",
@@ -127,7 +127,7 @@ TEST_F(InvUpdateListTest, WithdrawingASettledRowChangesNothing) {
     // The host settled the range meanwhile.
     for (int id : items(b)) setItem(id, {{"IvStat", "M"}, {"IvPoliceID", QVariant()}});
     const auto before = allCounters();
-    EXPECT_EQ(list.Withdraw(TInvUpdateList::RowIdAt(0)), 0);
+    EXPECT_EQ(list.Withdraw(count("select min(rowid) from VuroInvxlist")), 0);
     EXPECT_EQ(count("select count(*) from IvDetail where IvStat = 'M'"), 3);
     EXPECT_EQ(allCounters(), before);
 }

@@ -1,9 +1,9 @@
 #include "core/forms/validation/ValTypes.h"
 #include "host/exchange/HostRow.h"
 #include "host/exchange/InvList.h"
-#include "inventory/PoMissingDamageModel.h"
-#include "inventory/PoReceiveModel.h"
-#include "inventory/TInvPoComm.h"
+#include "inventory/orders/PoMissingDamageModel.h"
+#include "inventory/orders/PoReceiveModel.h"
+#include "inventory/orders/TInvPoComm.h"
 #include "tests/inventory/InvFixture.h"
 
 #include <QCoreApplication>

@@ -5,11 +5,11 @@
 #include "host/exchange/HostSettings.h"
 #include "host/standin/HostStandIn.h"
 #include "host/standin/InventoryStateRecords.h"
-#include "inventory/PoCreateModel.h"
-#include "inventory/TInvPoComm.h"
-#include "inventory/TfrmPoMain.h"
-#include "inventory/TfrmPoMissingDamage.h"
-#include "inventory/TfrmPrintPoDlg.h"
+#include "inventory/orders/PoCreateModel.h"
+#include "inventory/orders/TInvPoComm.h"
+#include "inventory/windows/TfrmPoMain.h"
+#include "inventory/windows/TfrmPoMissingDamage.h"
+#include "inventory/windows/TfrmPrintPoDlg.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/common/TestSupport.h"
 #include "tests/inventory/InvFixture.h"
@@ -129,11 +129,11 @@ TEST_F(PoWindowTest, StartNewOpensCreateAndSendFilesTheOrderAndOpensThePrintDial
     EXPECT_TRUE(main_.calls.contains("RefreshWindowState"));
     EXPECT_EQ(shownTexts(), QStringList{PoCreateModel::NewDoneText});
     EXPECT_EQ(count("select count(*) from VuroPosWip"), 3);
-    EXPECT_TRUE(w.CreatePoSendToolBar->isEnabled());
+    EXPECT_TRUE(w.CreatePoSheet->CreatePoSendToolBar->isEnabled());
     keep(w, "create-sheet");
 
     main_.calls.clear();
-    w.CreatePoSendToolBarClick();
+    w.CreatePoSheet->CreatePoSendToolBarClick();
     ASSERT_EQ(printDialogs_.size(), 1);
     const QString po = printDialogs_[0];
     EXPECT_EQ(count("select count(*) from VuroPosWip"), 0);
@@ -151,19 +151,19 @@ TEST_F(PoWindowTest, StartNewOpensCreateAndSendFilesTheOrderAndOpensThePrintDial
     }
 
     // View lists it by the state's number, with its date, and asks its status.
-    w.CreatePoExitToolBarClick();
+    w.CreatePoSheet->CreatePoExitToolBarClick();
     w.ViewPoBtnClick();
     EXPECT_EQ(w.windowTitle(), "View Purchase Order");
-    ASSERT_EQ(w.mcbViewPoNumber->count(), 1);
+    ASSERT_EQ(w.ViewPoSheet->mcbViewPoNumber->count(), 1);
     const QString dmvPo = inv().scalar("select IvDMVPoNumber from VuroPos limit 1").toString();
-    EXPECT_EQ(w.mcbViewPoNumber->currentText(), dmvPo);
-    EXPECT_EQ(w.mcbViewPoNumber->currentData().toString(), po);
-    EXPECT_EQ(w.edViewOrderDate->text(), "03/10/2026");
-    EXPECT_TRUE(w.ViewPoPrintBtn->isEnabled());
-    EXPECT_EQ(w.dbgViewOrderLines->model()->rowCount(), 3);
+    EXPECT_EQ(w.ViewPoSheet->mcbViewPoNumber->currentText(), dmvPo);
+    EXPECT_EQ(w.ViewPoSheet->mcbViewPoNumber->currentData().toString(), po);
+    EXPECT_EQ(w.ViewPoSheet->edViewOrderDate->text(), "03/10/2026");
+    EXPECT_TRUE(w.ViewPoSheet->ViewPoPrintBtn->isEnabled());
+    EXPECT_EQ(w.ViewPoSheet->dbgViewOrderLines->model()->rowCount(), 3);
     keep(w, "view-sheet");
     ui_->clear();
-    w.btnOrderStatusClick();
+    w.ViewPoSheet->btnOrderStatusClick();
     ASSERT_EQ(shownTexts().size(), 1);
     EXPECT_TRUE(shownTexts()[0].startsWith("Status of order number " + dmvPo + " is ")) << shownTexts()[0].toStdString();
 
@@ -179,7 +179,7 @@ TEST_F(PoWindowTest, FortyFiveSeriesGoOutAsThreeOrders) {
                       {QString("T%1").arg(i, 2, 10, QChar('0')), QString("SERIES %1").arg(i)});
     TfrmPoMain& w = open();
     w.CreatePoBtnClick();
-    w.CreatePoSendToolBarClick();
+    w.CreatePoSheet->CreatePoSendToolBarClick();
     EXPECT_EQ(count("select count(distinct IvPoNumber) from VuroPos"), 3);
     EXPECT_EQ(count("select count(*) from VuroPosWip"), 0);
     EXPECT_EQ(printDialogs_.size(), 1);
@@ -191,8 +191,8 @@ TEST_F(PoWindowTest, APackRefusalListsTheMessagesAndKeepsTheRows) {
     TfrmPoMain& w = open();
     w.CreatePoBtnClick();
     ASSERT_EQ(count("select IvCount from VuroPosWip where IvTagCode = '2027'"), 50);
-    w.dbedOrderQty->setText("30");
-    w.CreatePoSendToolBarClick();
+    w.CreatePoSheet->dbedOrderQty->setText("30");
+    w.CreatePoSheet->CreatePoSendToolBarClick();
     EXPECT_TRUE(printDialogs_.isEmpty());
     ASSERT_EQ(w.PoMessagesListBox->count(), 1);
     EXPECT_EQ(w.PoMessagesListBox->item(0)->text(), "ORDER REFUSED: QUANTITY NOT IN STANDARD PACKS");
@@ -210,7 +210,7 @@ TEST_F(PoWindowTest, AThrownConversationLeavesTheWindowEnabled) {
         disabledDuring = !w.isEnabled();
         throw std::runtime_error("conversation broke");
     };
-    EXPECT_THROW(w.CreatePoSendToolBarClick(), std::runtime_error);
+    EXPECT_THROW(w.CreatePoSheet->CreatePoSendToolBarClick(), std::runtime_error);
     EXPECT_TRUE(disabledDuring);
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(count("select count(*) from VuroPosWip"), 1);
@@ -223,60 +223,60 @@ TEST_F(PoWindowTest, QuantityExitChecksFollowTheFocusTarget) {
     ui_->clear();
     const QString packError = "Order quantity must be a multiple of the standard package quantity of 25";
     // Towards Delete Item: no pack error.
-    w.dbedOrderQty->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedOrderQty->hasFocus(); }, 2000)) << "w.dbedOrderQty->hasFocus()";
-    w.dbedOrderQty->setText("30");
-    w.CreatePoItemDeleteBtn->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CreatePoItemDeleteBtn->hasFocus(); }, 2000)) << "w.CreatePoItemDeleteBtn->hasFocus()";
+    w.CreatePoSheet->dbedOrderQty->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CreatePoSheet->dbedOrderQty->hasFocus(); }, 2000)) << "w.CreatePoSheet->dbedOrderQty->hasFocus()";
+    w.CreatePoSheet->dbedOrderQty->setText("30");
+    w.CreatePoSheet->CreatePoItemDeleteBtn->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CreatePoSheet->CreatePoItemDeleteBtn->hasFocus(); }, 2000)) << "w.CreatePoSheet->CreatePoItemDeleteBtn->hasFocus()";
     EXPECT_TRUE(shownTexts().isEmpty());
     // Towards OK: the error, the focus back on the quantity, nothing written.
-    w.dbedOrderQty->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedOrderQty->hasFocus(); }, 2000)) << "w.dbedOrderQty->hasFocus()";
-    w.CreatePoItemOKBtn->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedOrderQty->hasFocus(); }, 2000)) << "w.dbedOrderQty->hasFocus()";
+    w.CreatePoSheet->dbedOrderQty->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CreatePoSheet->dbedOrderQty->hasFocus(); }, 2000)) << "w.CreatePoSheet->dbedOrderQty->hasFocus()";
+    w.CreatePoSheet->CreatePoItemOKBtn->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CreatePoSheet->dbedOrderQty->hasFocus(); }, 2000)) << "w.CreatePoSheet->dbedOrderQty->hasFocus()";
     EXPECT_EQ(shownTexts(), QStringList{packError});
     EXPECT_EQ(count("select IvCount from VuroPosWip"), 50);
     // 75 towards OK: the maximum warning, and the quantity kept.
     ui_->clear();
-    w.dbedOrderQty->setText("75");
-    w.CreatePoItemOKBtn->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CreatePoItemOKBtn->hasFocus(); }, 2000)) << "w.CreatePoItemOKBtn->hasFocus()";
+    w.CreatePoSheet->dbedOrderQty->setText("75");
+    w.CreatePoSheet->CreatePoItemOKBtn->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CreatePoSheet->CreatePoItemOKBtn->hasFocus(); }, 2000)) << "w.CreatePoSheet->CreatePoItemOKBtn->hasFocus()";
     EXPECT_EQ(shownTexts(), QStringList{"Order quantity exceeds the maximum level of 50"});
     EXPECT_EQ(count("select IvCount from VuroPosWip"), 75);
     // Enter moves on and is swallowed.
-    w.dbedOrderQty->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedOrderQty->hasFocus(); }, 2000)) << "w.dbedOrderQty->hasFocus()";
-    QTest::keyClick(w.dbedOrderQty, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.dbedOrderQty->hasFocus(); }, 2000)) << "!w.dbedOrderQty->hasFocus()";
+    w.CreatePoSheet->dbedOrderQty->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CreatePoSheet->dbedOrderQty->hasFocus(); }, 2000)) << "w.CreatePoSheet->dbedOrderQty->hasFocus()";
+    QTest::keyClick(w.CreatePoSheet->dbedOrderQty, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.CreatePoSheet->dbedOrderQty->hasFocus(); }, 2000)) << "!w.CreatePoSheet->dbedOrderQty->hasFocus()";
 }
 
 TEST_F(PoWindowTest, AddItemNeedsATypeAndTheTypeChangeClearsTheOrder) {
     TfrmPoMain& w = open();
     w.CreatePoBtnClick();
     ui_->clear();
-    w.CreatePoItemAddBtnClick();
+    w.CreatePoSheet->CreatePoItemAddBtnClick();
     EXPECT_EQ(shownTexts(), QStringList{PoCreateModel::SelectTypeText});
     QList<PoSeries> offered;
     w.PickSeries = [&](const QList<PoSeries>& s) {
         offered = s;
         return s.value(0);
     };
-    w.rbType[1]->setChecked(true); // Stickers
+    w.CreatePoSheet->rbType[1]->setChecked(true); // Stickers
     EXPECT_EQ(Settings->POInventoryType(), 1);
-    w.CreatePoItemAddBtnClick();
+    w.CreatePoSheet->CreatePoItemAddBtnClick();
     ASSERT_EQ(offered.size(), 1);
     EXPECT_EQ(offered[0].tagCode, "2027");
     EXPECT_EQ(count("select count(*) from VuroPosWip where IvTagCode = '2027'"), 1);
-    EXPECT_EQ(w.IvDescription->text(), "STICKER 2027");
+    EXPECT_EQ(w.CreatePoSheet->IvDescription->text(), "STICKER 2027");
     // Cancel keeps the type and the row; OK removes the rows.
     ui_->clear();
     ui_->queueAnswer(plat::BtnCancel);
-    w.rbType[2]->setChecked(true);
+    w.CreatePoSheet->rbType[2]->setChecked(true);
     EXPECT_EQ(Settings->POInventoryType(), 1);
-    EXPECT_TRUE(w.rbType[1]->isChecked());
+    EXPECT_TRUE(w.CreatePoSheet->rbType[1]->isChecked());
     EXPECT_EQ(count("select count(*) from VuroPosWip"), 1);
     ui_->queueAnswer(plat::BtnOk);
-    w.rbType[0]->setChecked(true);
+    w.CreatePoSheet->rbType[0]->setChecked(true);
     EXPECT_EQ(Settings->POInventoryType(), 0);
     EXPECT_EQ(count("select count(*) from VuroPosWip"), 0);
 }
@@ -288,32 +288,32 @@ TEST_F(PoWindowTest, MaintainLevelsChecksCleansUpAndTellsTheMainWindow) {
     w.MaintainLevelsBtnClick();
     EXPECT_EQ(w.windowTitle(), "Maintain Levels");
     EXPECT_EQ(count("select count(*) from VuroInvPos"), 1);
-    EXPECT_EQ(w.dbedMaintainMinLevel->text(), "5");
+    EXPECT_EQ(w.MaintainLevelsSheet->dbedMaintainMinLevel->text(), "5");
     // Blank level fields are painted as such; a typed value clears it.
-    const QColor filled = w.dbedMaintainMinLevel->palette().color(QPalette::Base);
-    w.dbedStandardPack->setText("0");
-    EXPECT_EQ(w.dbedStandardPack->palette().color(QPalette::Base), w.ColorInvalid);
+    const QColor filled = w.MaintainLevelsSheet->dbedMaintainMinLevel->palette().color(QPalette::Base);
+    w.MaintainLevelsSheet->dbedStandardPack->setText("0");
+    EXPECT_EQ(w.MaintainLevelsSheet->dbedStandardPack->palette().color(QPalette::Base), w.ColorInvalid);
     EXPECT_EQ(filled, w.ColorValid);
-    w.dbedStandardPack->setText("1");
-    EXPECT_EQ(w.dbedStandardPack->palette().color(QPalette::Base), w.ColorValid);
+    w.MaintainLevelsSheet->dbedStandardPack->setText("1");
+    EXPECT_EQ(w.MaintainLevelsSheet->dbedStandardPack->palette().color(QPalette::Base), w.ColorValid);
     ui_->clear();
-    w.dbedMaintainMinLevel->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedMaintainMinLevel->hasFocus(); }, 2000)) << "w.dbedMaintainMinLevel->hasFocus()";
-    w.dbedMaintainMinLevel->setText("30");
-    w.dbedStandardPack->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dbedMaintainMaxLevel->hasFocus(); }, 2000)) << "w.dbedMaintainMaxLevel->hasFocus()";
+    w.MaintainLevelsSheet->dbedMaintainMinLevel->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.MaintainLevelsSheet->dbedMaintainMinLevel->hasFocus(); }, 2000)) << "w.MaintainLevelsSheet->dbedMaintainMinLevel->hasFocus()";
+    w.MaintainLevelsSheet->dbedMaintainMinLevel->setText("30");
+    w.MaintainLevelsSheet->dbedStandardPack->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.MaintainLevelsSheet->dbedMaintainMaxLevel->hasFocus(); }, 2000)) << "w.MaintainLevelsSheet->dbedMaintainMaxLevel->hasFocus()";
     EXPECT_EQ(shownTexts(), QStringList{PoLevelsModel::MinText});
-    w.dbedMaintainMaxLevel->setText("40");
+    w.MaintainLevelsSheet->dbedMaintainMaxLevel->setText("40");
     main_.calls.clear();
-    w.MaintainLevelOkBtnClick();
+    w.MaintainLevelsSheet->MaintainLevelOkBtnClick();
     EXPECT_EQ(count("select IvMinLevel from VuroInvPos where IvTagCode = 'VRP'"), 30);
     EXPECT_TRUE(main_.calls.contains("ShowOrderNeeded 1"));
     w.PickSeries = [](const QList<PoSeries>& s) { return s.value(1); }; // 2027
-    w.MaintainLevelAddBtnClick();
+    w.MaintainLevelsSheet->MaintainLevelAddBtnClick();
     EXPECT_EQ(count("select IvStandardPack from VuroInvPos where IvTagCode = '2027'"), 1);
-    EXPECT_TRUE(w.dbedMaintainMinLevel->hasFocus());
+    EXPECT_TRUE(w.MaintainLevelsSheet->dbedMaintainMinLevel->hasFocus());
     keep(w, "levels-sheet");
-    w.MaintainLevelsExitButtonClick();
+    w.MaintainLevelsSheet->MaintainLevelsExitButtonClick();
     EXPECT_EQ(count("select count(*) from VuroInvPos"), 1); // the empty new row cleaned up
     EXPECT_TRUE(w.PoToolBar->isVisible());
 }
@@ -335,37 +335,37 @@ TEST_F(PoWindowTest, ReceiveAgainstTheStandInMakesABatchAndSettlesTheLine) {
     EXPECT_EQ(w.windowTitle(), "Receive Purchase Order");
     EXPECT_EQ(shownTexts(), QStringList{PoReceiveModel::SyncText});
     EXPECT_TRUE(w.isEnabled());
-    ASSERT_EQ(w.mcbReceivePONum->count(), 2);
-    EXPECT_EQ(w.mcbReceivePONum->itemData(1).toString(), "99999999");
-    w.mcbReceivePONum->setCurrentIndex(w.mcbReceivePONum->findData(po));
-    w.cbReceivePoNumberChange();
-    EXPECT_EQ(w.edReceiveOrderDate->text(), "03/10/2026");
-    EXPECT_EQ(w.dbeSeries->text(), "PASSENGER");
-    EXPECT_EQ(w.BegSerial->text(), "AB100");
-    EXPECT_EQ(w.EndSerial->text(), "AB109");
-    EXPECT_EQ(w.BegSerialFormat->text(), "aa999");
-    EXPECT_TRUE(w.BegSerial->isEnabled());
+    ASSERT_EQ(w.ReceivePoSheet->mcbReceivePONum->count(), 2);
+    EXPECT_EQ(w.ReceivePoSheet->mcbReceivePONum->itemData(1).toString(), "99999999");
+    w.ReceivePoSheet->mcbReceivePONum->setCurrentIndex(w.ReceivePoSheet->mcbReceivePONum->findData(po));
+    w.ReceivePoSheet->cbReceivePoNumberChange();
+    EXPECT_EQ(w.ReceivePoSheet->edReceiveOrderDate->text(), "03/10/2026");
+    EXPECT_EQ(w.ReceivePoSheet->dbeSeries->text(), "PASSENGER");
+    EXPECT_EQ(w.ReceivePoSheet->BegSerial->text(), "AB100");
+    EXPECT_EQ(w.ReceivePoSheet->EndSerial->text(), "AB109");
+    EXPECT_EQ(w.ReceivePoSheet->BegSerialFormat->text(), "aa999");
+    EXPECT_TRUE(w.ReceivePoSheet->BegSerial->isEnabled());
     // A wrong ending serial is refused with the expected one named.
     ui_->clear();
-    w.EndSerial->setText("AB108");
-    w.ReceiptQuantity->setText("10");
-    w.ReceivePoItemOkBtnClick();
+    w.ReceivePoSheet->EndSerial->setText("AB108");
+    w.ReceivePoSheet->ReceiptQuantity->setText("10");
+    w.ReceivePoSheet->ReceivePoItemOkBtnClick();
     EXPECT_EQ(shownTexts(), QStringList{"The ending serial number should be AB109 using a batch count of 10."});
-    EXPECT_EQ(w.BegSerial->palette().color(QPalette::Base), w.ColorValid);
-    w.EndSerial->setText("AB109");
+    EXPECT_EQ(w.ReceivePoSheet->BegSerial->palette().color(QPalette::Base), w.ColorValid);
+    w.ReceivePoSheet->EndSerial->setText("AB109");
     keep(w, "receive-sheet");
-    w.ReceivePoSendBtnClick();
+    w.ReceivePoSheet->ReceivePoSendBtnClick();
     EXPECT_TRUE(w.isEnabled());
     const int b = inv().scalar("select MasterIdCode from IvMaster where IvSerialLow = 'AB100'").toInt();
     ASSERT_GT(b, 0);
     EXPECT_EQ(counters(b), (std::array<int, 4>{10, 0, 0, 10}));
     // Received in full: the line is settled away, only 99999999 is offered.
     EXPECT_EQ(count("select count(*) from VuroPos"), 0);
-    EXPECT_EQ(w.mcbReceivePONum->count(), 1);
+    EXPECT_EQ(w.ReceivePoSheet->mcbReceivePONum->count(), 1);
     const auto before = allCounters();
     EXPECT_FALSE(dm_->Resync());
     EXPECT_EQ(allCounters(), before);
-    w.ReceivePoExitBtnClick();
+    w.ReceivePoSheet->ReceivePoExitBtnClick();
     EXPECT_TRUE(w.PoToolBar->isVisible());
 }
 
@@ -375,15 +375,15 @@ TEST_F(PoWindowTest, ARefusedReceiptKeepsItsLinesAndShowsTheMessages) {
                   "10, 'CD100', 'CD109', 77)");
     TfrmPoMain& w = open();
     w.ReceivePoBtnClick(); // nothing to synchronise: every outstanding line has its serials
-    w.mcbReceivePONum->setCurrentIndex(w.mcbReceivePONum->findData("40000077"));
-    w.cbReceivePoNumberChange();
-    w.ReceiptQuantity->setText("10");
-    w.ReceivePoItemOkBtnClick();
-    EXPECT_TRUE(w.ReceivePoSendBtn->isEnabled());
+    w.ReceivePoSheet->mcbReceivePONum->setCurrentIndex(w.ReceivePoSheet->mcbReceivePONum->findData("40000077"));
+    w.ReceivePoSheet->cbReceivePoNumberChange();
+    w.ReceivePoSheet->ReceiptQuantity->setText("10");
+    w.ReceivePoSheet->ReceivePoItemOkBtnClick();
+    EXPECT_TRUE(w.ReceivePoSheet->ReceivePoSendBtn->isEnabled());
     w.SendReceipt = [](const QString&) {
         PoCommWindow().addMessages({"40000077 error encounted from host, VuroPos file not updated."});
     };
-    w.ReceivePoSendBtnClick();
+    w.ReceivePoSheet->ReceivePoSendBtnClick();
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(count("select IvReceiptCount from VuroPos where IvPoNumber = 40000077"), 10);
     ASSERT_EQ(w.PoMessagesListBox->count(), 1);

@@ -2,7 +2,7 @@
 // through the inventory the program registers, on real inventory tables.
 
 #include "InvFixture.h"
-#include "inventory/TInvServices.h"
+#include "inventory/windows/TInvServices.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "inventory/SerialTemplates.h"
+#include "inventory/stock/SerialTemplates.h"
 
-#include "inventory/TInvNewForm.h"
+#include "inventory/windows/TInvNewForm.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,8 @@
 #include "entry/model/rules/ScreenStateEngine.h"
 #include "platform/UiServices.h"
 
+#include <optional>
+
 using F = FieldId;
 
 namespace {
@@ -112,7 +114,7 @@ void InventoryIssue::UseStock(Stock s) {
 FieldModel& InventoryIssue::m() const { return session_.model(); }
 DealSnapshot& InventoryIssue::s() const { return session_.snapshot(); }
 
-int InventoryIssue::Scenario() const {
+InventoryIssue::Scenario InventoryIssue::DealScenario() const {
     return DealPredicates::InventoryScenario(s().TransType.str(), s().PlateTagCode.str());
 }
 
@@ -174,14 +176,14 @@ void InventoryIssue::unstickerByBox(Item& slot, FieldId box) const {
 void InventoryIssue::IssueInventory() {
     if (!stock.reserve || !editable())
         return;
-    const int scenario = Scenario();
+    const Scenario scenario = DealScenario();
     const bool held = InventoryHeld();
     FieldModel& fm = m();
     switch (scenario) {
-    case 0:
-    case 11:
+    case Scenario::NewIssue:
+    case Scenario::TagOnly:
         if (inventoryFromHost()) {
-            if (scenario == 0 && !held) {
+            if (scenario == Scenario::NewIssue && !held) {
                 // The host assigns the plate; the sticker and unsticker come from stock.
                 Request r;
                 r.sticker.inUse = fm.code(F::mcbTagStickerCurrentRegistrationPeriod) != QLatin1String("00");
@@ -204,37 +206,37 @@ void InventoryIssue::IssueInventory() {
         if (!held && !fm.code(F::mcbTagStickerNewVehicleClass).isEmpty())
             ReserveInventoryItem(scenario);
         return;
-    case 1:
-    case 19:
-    case 2:
-    case 20:
+    case Scenario::Transfer:
+    case Scenario::TagTransfer:
+    case Scenario::RenewalTransfer:
+    case Scenario::TagTransferRenewal:
         if (held || fm.code(F::mcbTagStickerPreviousVehicleClass).isEmpty())
             return;
         // A plate that must be switched takes its sticker as a renewal
         // transfer does; otherwise a transfer takes its correction
         // certificate (a printed one is only marked).
-        if (plateSwitchNeeded() || scenario == 2 || scenario == 20)
-            ReserveInventoryItem(plateSwitchNeeded() ? 2 : scenario);
+        if (plateSwitchNeeded() || scenario == Scenario::RenewalTransfer || scenario == Scenario::TagTransferRenewal)
+            ReserveInventoryItem(plateSwitchNeeded() ? Scenario::RenewalTransfer : scenario);
         else if (unstickerNotFromInventory(QString::fromLatin1(kUnsticker)))
             markUnstickerUnassigned();
         else
             ReserveInventoryItem(scenario);
         return;
-    case 3:
-    case 4:
+    case Scenario::TitleOnlyExempt:
+    case Scenario::TitleOnly:
         return; // the permit box reserves the permit itself
-    case 5:
-    case 6:
-    case 10:
+    case Scenario::StandardRenewal:
+    case Scenario::RenewalWithReplacement:
+    case Scenario::SubstituteTag:
         if (!held && !fm.text(F::edRenNewExpirationYear).trimmed().isEmpty()
-            && (scenario == 5 || !fm.code(F::mcbRenTagType).isEmpty()))
+            && (scenario == Scenario::StandardRenewal || !fm.code(F::mcbRenTagType).isEmpty()))
             ReserveInventoryItem(scenario);
         return;
-    case 8:
+    case Scenario::DuplicateRegistration:
         if (!held && !fm.code(F::mcbRenCurrentTagType).isEmpty())
             ReserveInventoryItem(scenario);
         return;
-    case 9: {
+    case Scenario::SubstituteSticker: {
         const QString tagType = fm.code(F::mcbRenCurrentTagType);
         if (held || (fm.storage(F::dmeRenCurrentTagExpiration).trimmed().isEmpty() &&
                      !CodeSet::in(tagType, {"B030", "B029"})))
@@ -242,11 +244,11 @@ void InventoryIssue::IssueInventory() {
         ReserveInventoryItem(scenario);
         return;
     }
-    case 13:
+    case Scenario::RegistrationCorrection:
         if (!fm.text(F::cbCorrectionInv).isEmpty() && !swap_)
             ReserveInventoryItem(scenario);
         return;
-    case 14:
+    case Scenario::RenewalCorrection:
         if (!fm.text(F::cbRenCorrectionInv).isEmpty() && !swap_)
             ReserveInventoryItem(scenario);
         return;
@@ -255,179 +257,243 @@ void InventoryIssue::IssueInventory() {
     }
 }
 
-void InventoryIssue::ReserveInventoryItem(int scenario) {
-    FieldModel& fm = m();
-    DealSnapshot& d = s();
+// ---- reserving what one scenario needs ----------------------------------------------------------
+
+// What the request of a scenario asks of the stock and what the deal keeps of
+// its answer.
+struct InventoryIssue::Reservation {
     Request r;
-    const QString newClass = fm.code(F::mcbTagStickerNewVehicleClass);
-    const QString newYear = yearOf(F::deTagStickerNewExpirationDate);
-    const QString renYear = fm.text(F::edRenNewExpirationYear).trimmed();
-    const QString renTagType = fm.code(F::mcbRenTagType);
-    QString plateType = d.PlateType.str();
     bool keepPlate = false, keepSticker = false, keepUnsticker = false;
+    // A failure leaves the deal holding nothing (plate, sticker and unsticker).
     bool clearAllOnFailure = false;
+    QString plateType;
+};
 
-    switch (scenario) {
-    case 0:
-    case 11:
-        r.plate.inUse = true;
-        r.plate.seriesId = plateSeries(newClass);
-        r.sticker.inUse = fm.code(F::mcbTagStickerCurrentRegistrationPeriod) != QLatin1String("00");
-        r.sticker.seriesId = stickerSeries(newYear);
-        unstickerByBox(r.unsticker, F::cbCorrectionInv);
-        keepPlate = keepSticker = keepUnsticker = true;
-        clearAllOnFailure = true;
-        plateType = newClass;
-        break;
-    case 1:
-    case 19:
-        r.unsticker.inUse = true;
-        r.unsticker.seriesId = unstickerSeries();
-        keepUnsticker = true;
-        plateType = newClass;
-        break;
-    case 2:
-    case 20:
-        // A new year's sticker, or in the same year one for the plate the
-        // switch puts on the vehicle.
-        r.sticker.inUse = yearOf(F::deTagStickerCurrentExpirationDate) != newYear || plateSwitchNeeded();
-        r.sticker.seriesId = stickerSeries(newYear);
-        keepSticker = true;
-        plateType = newClass;
-        break;
-    case 5:
-        r.sticker.inUse = true;
-        r.sticker.seriesId = stickerSeries(renYear);
-        unstickerByBox(r.unsticker, F::cbRenCorrectionInv);
-        keepSticker = keepUnsticker = true;
-        plateType = fm.code(F::mcbRenCurrentTagType);
-        break;
-    case 6:
-    case 10:
-        r.plate.inUse = true;
-        r.plate.seriesId = plateSeries(renTagType);
-        r.sticker.inUse = !CodeSet::in(renTagType, {"B030", "B029"});
-        r.sticker.seriesId = stickerSeries(renYear);
-        // The renewal's own box decides its unsticker.
-        unstickerByBox(r.unsticker, F::cbRenCorrectionInv);
-        keepPlate = keepSticker = keepUnsticker = true;
-        plateType = renTagType;
-        break;
-    case 8:
-        if (laser()) {
-            d.PlateId = 0;
-            d.StickerId = 0;
-            markUnstickerUnassigned();
-            ShowIssuedInventory();
-            return;
-        }
-        r.unsticker.inUse = true;
-        r.unsticker.seriesId = unstickerSeries();
-        keepUnsticker = true;
-        plateType = fm.code(F::mcbRenCurrentTagType);
-        break;
-    case 9:
-        r.sticker.inUse = true;
-        r.sticker.seriesId = stickerSeries(yearOf(F::dmeRenCurrentTagExpiration));
-        keepSticker = true;
-        break;
-    case 13:
-    case 14: {
-        // A correction certificate of a correction deal; each deal reads the
-        // box of its own page.
-        const FieldId box = scenario == 13 ? F::cbCorrectionInv : F::cbRenCorrectionInv;
-        const QString yearText = scenario == 13 ? newYear : renYear;
-        savedStickerId_ = d.StickerId;
-        savedSticker_ = d.Sticker.str();
-        savedUnstickerId_ = d.UnstickerId;
-        savedUnsticker_ = d.Unsticker.str();
-        if (fm.text(box).toUpper() == QLatin1String(kUnsticker)) {
-            if (laser()) {
-                markUnstickerUnassigned();
-            } else {
-                r.unsticker.inUse = true;
-                r.unsticker.seriesId = unstickerSeries();
-                if (stock.reserve(r.plate, r.sticker, r.unsticker, s().Control.str())) {
-                    swap_ = true;
-                    session_.hooks().correctionSwapMark = true;
-                    d.UnstickerId = r.unsticker.detailId;
-                    d.Unsticker = r.unsticker.serial;
-                }
-            }
-        } else {
-            r.sticker.inUse = fm.text(box).toUpper() == QLatin1String(kSticker);
-            r.sticker.seriesId = stickerSeries(yearText);
-            if (stock.reserve(r.plate, r.sticker, r.unsticker, s().Control.str())) {
-                swap_ = r.sticker.inUse;
-                session_.hooks().correctionSwapMark = swap_;
-                if (swap_) {
-                    d.StickerId = r.sticker.detailId;
-                    d.Sticker = r.sticker.serial;
-                }
-            }
-        }
-        ShowIssuedInventory();
-        return;
-    }
-    default:
-        return;
-    }
-
-    const bool ok = stock.reserve(r.plate, r.sticker, r.unsticker, s().Control.str());
-    if (ok) {
-        if (keepPlate) {
-            d.PlateId = r.plate.inUse ? r.plate.detailId : 0;
-            d.Plate = r.plate.inUse ? r.plate.serial : QString();
-        } else {
-            d.PlateId = 0;
-        }
-        if (keepSticker) {
-            d.StickerId = r.sticker.inUse ? r.sticker.detailId : 0;
-            d.Sticker = r.sticker.inUse ? r.sticker.serial : QString();
-        } else {
-            d.StickerId = 0;
-        }
-        if (keepUnsticker && !r.unsticker.inUse && d.UnstickerId <= 0
-            && d.Unsticker.str() == QLatin1String("Unassigned")) {
-            // The printed unsticker stays marked.
-        } else if (keepUnsticker) {
-            d.UnstickerId = r.unsticker.inUse ? r.unsticker.detailId : 0;
-            d.Unsticker = r.unsticker.inUse ? r.unsticker.serial : QString();
-        } else {
-            d.UnstickerId = 0;
-        }
-        d.PlateType = plateType;
-        heldKey_ = wantedKey();
-        heldControl_ = d.Control.str();
-    } else if (clearAllOnFailure) {
-        d.PlateId = d.StickerId = d.UnstickerId = 0;
-        d.Plate = QString();
-        d.Sticker = QString();
-        d.Unsticker = QString();
+void InventoryIssue::ReserveInventoryItem(Scenario scenario) {
+    if (scenario == Scenario::RegistrationCorrection || scenario == Scenario::RenewalCorrection) {
+        reserveCorrectionItem(scenario);
+    } else if (scenario == Scenario::DuplicateRegistration && laser()) {
+        // A printed certificate: nothing comes from stock.
+        s().PlateId = 0;
+        s().StickerId = 0;
+        markUnstickerUnassigned();
+    } else if (std::optional<Reservation> res = reservationFor(scenario)) {
+        const bool ok = stock.reserve(res->r.plate, res->r.sticker, res->r.unsticker, s().Control.str());
+        storeReservation(*res, ok);
     }
     ShowIssuedInventory();
 }
 
+std::optional<InventoryIssue::Reservation> InventoryIssue::reservationFor(Scenario scenario) const {
+    switch (scenario) {
+    case Scenario::NewIssue:
+    case Scenario::TagOnly:
+        return newPlateRequest();
+    case Scenario::Transfer:
+    case Scenario::TagTransfer:
+        return transferRequest();
+    case Scenario::RenewalTransfer:
+    case Scenario::TagTransferRenewal:
+        return renewalTransferRequest();
+    case Scenario::StandardRenewal:
+        return standardRenewalRequest();
+    case Scenario::RenewalWithReplacement:
+    case Scenario::SubstituteTag:
+        return renewalPlateRequest();
+    case Scenario::DuplicateRegistration:
+        return duplicateRegistrationRequest();
+    case Scenario::SubstituteSticker:
+        return substituteStickerRequest();
+    default:
+        return std::nullopt;
+    }
+}
+
+// A new plate of the new class with its sticker (unless the period is
+// "00") and the unsticker of the Tag/Sticker page's box.
+InventoryIssue::Reservation InventoryIssue::newPlateRequest() const {
+    const FieldModel& fm = m();
+    Reservation res;
+    res.plateType = fm.code(F::mcbTagStickerNewVehicleClass);
+    res.r.plate.inUse = true;
+    res.r.plate.seriesId = plateSeries(res.plateType);
+    res.r.sticker.inUse = fm.code(F::mcbTagStickerCurrentRegistrationPeriod) != QLatin1String("00");
+    res.r.sticker.seriesId = stickerSeries(yearOf(F::deTagStickerNewExpirationDate));
+    unstickerByBox(res.r.unsticker, F::cbCorrectionInv);
+    res.keepPlate = res.keepSticker = res.keepUnsticker = true;
+    res.clearAllOnFailure = true;
+    return res;
+}
+
+// The transferred plate keeps its sticker: only an unsticker.
+InventoryIssue::Reservation InventoryIssue::transferRequest() const {
+    Reservation res;
+    res.r.unsticker.inUse = true;
+    res.r.unsticker.seriesId = unstickerSeries();
+    res.keepUnsticker = true;
+    res.plateType = m().code(F::mcbTagStickerNewVehicleClass);
+    return res;
+}
+
+// A new year's sticker, or in the same year one for the plate the switch
+// puts on the vehicle.
+InventoryIssue::Reservation InventoryIssue::renewalTransferRequest() const {
+    const QString newYear = yearOf(F::deTagStickerNewExpirationDate);
+    Reservation res;
+    res.r.sticker.inUse = yearOf(F::deTagStickerCurrentExpirationDate) != newYear || plateSwitchNeeded();
+    res.r.sticker.seriesId = stickerSeries(newYear);
+    res.keepSticker = true;
+    res.plateType = m().code(F::mcbTagStickerNewVehicleClass);
+    return res;
+}
+
+// The renewal year's sticker and the unsticker of the Renewal page's box.
+InventoryIssue::Reservation InventoryIssue::standardRenewalRequest() const {
+    Reservation res;
+    res.r.sticker.inUse = true;
+    res.r.sticker.seriesId = stickerSeries(m().text(F::edRenNewExpirationYear).trimmed());
+    unstickerByBox(res.r.unsticker, F::cbRenCorrectionInv);
+    res.keepSticker = res.keepUnsticker = true;
+    res.plateType = m().code(F::mcbRenCurrentTagType);
+    return res;
+}
+
+// A plate of the renewal tag type with the renewal year's sticker (none for
+// B030 and B029); the renewal's own box decides its unsticker.
+InventoryIssue::Reservation InventoryIssue::renewalPlateRequest() const {
+    const FieldModel& fm = m();
+    Reservation res;
+    res.plateType = fm.code(F::mcbRenTagType);
+    res.r.plate.inUse = true;
+    res.r.plate.seriesId = plateSeries(res.plateType);
+    res.r.sticker.inUse = !CodeSet::in(res.plateType, {"B030", "B029"});
+    res.r.sticker.seriesId = stickerSeries(fm.text(F::edRenNewExpirationYear).trimmed());
+    unstickerByBox(res.r.unsticker, F::cbRenCorrectionInv);
+    res.keepPlate = res.keepSticker = res.keepUnsticker = true;
+    return res;
+}
+
+InventoryIssue::Reservation InventoryIssue::duplicateRegistrationRequest() const {
+    Reservation res;
+    res.r.unsticker.inUse = true;
+    res.r.unsticker.seriesId = unstickerSeries();
+    res.keepUnsticker = true;
+    res.plateType = m().code(F::mcbRenCurrentTagType);
+    return res;
+}
+
+// The sticker of the current tag's expiration year; the plate type stays.
+InventoryIssue::Reservation InventoryIssue::substituteStickerRequest() const {
+    Reservation res;
+    res.r.sticker.inUse = true;
+    res.r.sticker.seriesId = stickerSeries(yearOf(F::dmeRenCurrentTagExpiration));
+    res.keepSticker = true;
+    res.plateType = s().PlateType.str();
+    return res;
+}
+
+// What the stock answered goes into the deal: the kept slots' ids and
+// numbers, the plate type, and the series the held items fit.
+void InventoryIssue::storeReservation(const Reservation& res, bool ok) {
+    DealSnapshot& d = s();
+    if (!ok) {
+        if (res.clearAllOnFailure) {
+            d.PlateId = d.StickerId = d.UnstickerId = 0;
+            d.Plate = QString();
+            d.Sticker = QString();
+            d.Unsticker = QString();
+        }
+        return;
+    }
+    const Request& r = res.r;
+    if (res.keepPlate) {
+        d.PlateId = r.plate.inUse ? r.plate.detailId : 0;
+        d.Plate = r.plate.inUse ? r.plate.serial : QString();
+    } else {
+        d.PlateId = 0;
+    }
+    if (res.keepSticker) {
+        d.StickerId = r.sticker.inUse ? r.sticker.detailId : 0;
+        d.Sticker = r.sticker.inUse ? r.sticker.serial : QString();
+    } else {
+        d.StickerId = 0;
+    }
+    const bool printedUnsticker = !r.unsticker.inUse && d.UnstickerId <= 0
+                                  && d.Unsticker.str() == QLatin1String("Unassigned");
+    if (res.keepUnsticker && printedUnsticker) {
+        // The printed unsticker stays marked.
+    } else if (res.keepUnsticker) {
+        d.UnstickerId = r.unsticker.inUse ? r.unsticker.detailId : 0;
+        d.Unsticker = r.unsticker.inUse ? r.unsticker.serial : QString();
+    } else {
+        d.UnstickerId = 0;
+    }
+    d.PlateType = res.plateType;
+    heldKey_ = wantedKey();
+    heldControl_ = d.Control.str();
+}
+
+// A correction certificate of a correction deal; each deal reads the box of
+// its own page. A sticker or unsticker taken is a swap the box can undo.
+void InventoryIssue::reserveCorrectionItem(Scenario scenario) {
+    const FieldModel& fm = m();
+    DealSnapshot& d = s();
+    const bool registration = scenario == Scenario::RegistrationCorrection;
+    const FieldId box = registration ? F::cbCorrectionInv : F::cbRenCorrectionInv;
+    const QString yearText =
+        registration ? yearOf(F::deTagStickerNewExpirationDate) : fm.text(F::edRenNewExpirationYear).trimmed();
+    savedStickerId_ = d.StickerId;
+    savedSticker_ = d.Sticker.str();
+    savedUnstickerId_ = d.UnstickerId;
+    savedUnsticker_ = d.Unsticker.str();
+    Request r;
+    if (fm.text(box).toUpper() == QLatin1String(kUnsticker)) {
+        if (laser()) {
+            markUnstickerUnassigned();
+            return;
+        }
+        r.unsticker.inUse = true;
+        r.unsticker.seriesId = unstickerSeries();
+        if (stock.reserve(r.plate, r.sticker, r.unsticker, d.Control.str())) {
+            swap_ = true;
+            session_.hooks().correctionSwapMark = true;
+            d.UnstickerId = r.unsticker.detailId;
+            d.Unsticker = r.unsticker.serial;
+        }
+        return;
+    }
+    r.sticker.inUse = fm.text(box).toUpper() == QLatin1String(kSticker);
+    r.sticker.seriesId = stickerSeries(yearText);
+    if (stock.reserve(r.plate, r.sticker, r.unsticker, d.Control.str())) {
+        swap_ = r.sticker.inUse;
+        session_.hooks().correctionSwapMark = swap_;
+        if (swap_) {
+            d.StickerId = r.sticker.detailId;
+            d.Sticker = r.sticker.serial;
+        }
+    }
+}
+
 QString InventoryIssue::wantedKey() const {
     const FieldModel& fm = m();
-    const int scenario = Scenario();
-    QStringList key{QString::number(scenario)};
+    const Scenario scenario = DealScenario();
+    QStringList key{QString::number(int(scenario))};
     switch (scenario) {
-    case 0:
-    case 11:
+    case Scenario::NewIssue:
+    case Scenario::TagOnly:
         key << fm.code(F::mcbTagStickerNewVehicleClass) << yearOf(F::deTagStickerNewExpirationDate)
             << fm.code(F::mcbTagStickerCurrentRegistrationPeriod);
         break;
-    case 1:
-    case 19:
+    case Scenario::Transfer:
+    case Scenario::TagTransfer:
         key << fm.code(F::mcbTagStickerPreviousVehicleClass);
-        // With a plate switch the sticker of scenario 2 is held: its fields decide too.
+        // With a plate switch the sticker of a renewal transfer is held: its fields decide too.
         if (plateSwitchNeeded())
             key << QStringLiteral("switch") << fm.code(F::mcbTagStickerNewVehicleClass)
                 << yearOf(F::deTagStickerCurrentExpirationDate) << yearOf(F::deTagStickerNewExpirationDate);
         break;
-    case 2:
-    case 20:
+    case Scenario::RenewalTransfer:
+    case Scenario::TagTransferRenewal:
         key << fm.code(F::mcbTagStickerPreviousVehicleClass) << fm.code(F::mcbTagStickerNewVehicleClass)
             << yearOf(F::deTagStickerCurrentExpirationDate) << yearOf(F::deTagStickerNewExpirationDate)
             << (plateSwitchNeeded() ? QStringLiteral("switch") : QString());
@@ -531,19 +597,19 @@ void InventoryIssue::ShowIssuedInventory() {
         fm.selectCode(combo, d.PlateType.str());
         session_.groups().recheck(combo);
     };
-    switch (Scenario()) {
-    case 0:
-    case 11:
+    switch (DealScenario()) {
+    case Scenario::NewIssue:
+    case Scenario::TagOnly:
         fm.setText(F::edTagStickerNewTagNumber, d.Plate.str());
         fm.setText(F::edTagStickerSticker, d.Sticker.str());
         fm.setText(F::edTagStickerUnsticker, d.Unsticker.str());
         fm.setText(F::edtSalvageCertNum, d.SalvageCertNumber.str());
         showClass(F::mcbTagStickerNewVehicleClass);
         break;
-    case 1:
-    case 19:
-    case 2:
-    case 20:
+    case Scenario::Transfer:
+    case Scenario::TagTransfer:
+    case Scenario::RenewalTransfer:
+    case Scenario::TagTransferRenewal:
         if (!d.Plate.str().isEmpty())
             fm.setText(F::edTagStickerCurrentTagNumber, d.Plate.str());
         fm.clear(F::edTagStickerNewTagNumber);
@@ -551,35 +617,35 @@ void InventoryIssue::ShowIssuedInventory() {
         fm.setText(F::edTagStickerUnsticker, d.Unsticker.str());
         showClass(F::mcbTagStickerNewVehicleClass);
         break;
-    case 5:
-    case 9:
+    case Scenario::StandardRenewal:
+    case Scenario::SubstituteSticker:
         fm.setText(F::edRenSticker, d.Sticker.str());
         break;
-    case 6:
-    case 10:
+    case Scenario::RenewalWithReplacement:
+    case Scenario::SubstituteTag:
         fm.setText(F::edRenTagNumber, d.Plate.str());
         fm.setText(F::edRenSticker, d.Sticker.str());
         showClass(F::mcbRenTagType);
         break;
-    case 8:
+    case Scenario::DuplicateRegistration:
         fm.setText(F::edRenUnsticker, d.Unsticker.str());
         break;
-    case 12:
+    case Scenario::TagReturn:
         fm.setText(F::edTagStickerReturnTagNumber, d.Plate.str());
         fm.setText(F::edTagStickerReturnSticker, d.Sticker.str());
         if (!d.PlateType.str().isEmpty())
             fm.selectCode(F::mcbTagStickerReturnVehicleClass, d.PlateType.str());
         break;
-    case 13:
+    case Scenario::RegistrationCorrection:
         fm.setText(F::edTagStickerReturnSticker, d.Sticker.str());
         fm.setText(F::edTagStickerSticker, d.Sticker.str());
         fm.setText(F::edTagStickerUnsticker, d.Unsticker.str());
         break;
-    case 14:
+    case Scenario::RenewalCorrection:
         fm.setText(F::edRenSticker, d.Sticker.str());
         fm.setText(F::edRenUnsticker, d.Unsticker.str());
         break;
-    case 18:
+    case Scenario::PartsOnlySalvage:
         fm.setText(F::edtSalvageCertNum, d.SalvageCertNumber.str());
         break;
     default:
@@ -707,7 +773,7 @@ void InventoryIssue::cbCorrectionInvChange() {
     correctionEntry_ = text;
     if (unstickerNotFromInventory(text)) {
         markUnstickerUnassigned();
-        if (Scenario() == 0) {
+        if (DealScenario() == Scenario::NewIssue) {
             // With printed certificates the box reads STICKER while the
             // plate and sticker are reserved.
             fm.setText(F::cbCorrectionInv, QString::fromLatin1(kSticker));

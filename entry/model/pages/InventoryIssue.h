@@ -2,12 +2,14 @@
 
 #include "core/forms/validation/ValTypes.h"
 #include "entry/model/fields/ControlRegistry.h"
+#include "entry/model/rules/DealPredicates.h"
 
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class DealSession;
 class FieldModel;
@@ -83,13 +85,15 @@ public:
 
     explicit InventoryIssue(DealSession& session);
 
+    using Scenario = DealPredicates::Scenario;
     // The deal's inventory scenario (by TransType and PlateTagCode).
-    int Scenario() const;
+    Scenario DealScenario() const;
     bool InventoryHeld() const;
 
     // Reserves what the deal's scenario needs.
     void IssueInventory();
-    void ReserveInventoryItem(int scenario);
+    // Reserves what one scenario needs and shows the held numbers.
+    void ReserveInventoryItem(Scenario scenario);
     // A field that decides the series of a held item changed (the plate
     // page calls this after its own handling of the new plate class, the
     // expiration date and the registration period): items reserved for
@@ -127,6 +131,19 @@ private:
     struct Request {
         Item plate, sticker, unsticker;
     };
+    struct Reservation;
+    // The request of a scenario that reserves through the common path
+    // (nothing for the scenarios that take nothing from stock).
+    std::optional<Reservation> reservationFor(Scenario scenario) const;
+    Reservation newPlateRequest() const;
+    Reservation transferRequest() const;
+    Reservation renewalTransferRequest() const;
+    Reservation standardRenewalRequest() const;
+    Reservation renewalPlateRequest() const;
+    Reservation duplicateRegistrationRequest() const;
+    Reservation substituteStickerRequest() const;
+    void storeReservation(const Reservation& res, bool ok);
+    void reserveCorrectionItem(Scenario scenario);
     FieldModel& m() const;
     DealSnapshot& s() const;
     bool inventoryFromHost() const;

@@ -769,7 +769,7 @@ void PlatePage::mcbTagStickerNewVehicleClassChange() {
             const QString correction = m_.text(F::cbCorrectionInv);
             m_.setEntryValue(correction);
             const bool scenarioZero =
-                InventoryScenario(s_.snapshot().TransType, s_.snapshot().PlateTagCode) == 0;
+                InventoryScenario(s_.snapshot().TransType, s_.snapshot().PlateTagCode) == Scenario::NewIssue;
             if (UnstickerNotFromInventory(correction, laserRegCert())) {
                 markUnstickerUnassigned();
                 if (scenarioZero) {

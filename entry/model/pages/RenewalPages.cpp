@@ -126,9 +126,12 @@ void RenewalPages::buildCurrentTagTypeList() {
 void RenewalPages::buildRenewalTagTypeList() {
     FieldModel& m = session_.model();
     const QString t = type();
-    const int scenario = DealPredicates::InventoryScenario(session_.snapshot().TransType, t);
+    using DealPredicates::Scenario;
+    const Scenario scenario = DealPredicates::InventoryScenario(session_.snapshot().TransType, t);
     QStringList all;
-    if (t == QLatin1String("SS") || (t == QLatin1String("SR") && (scenario == 5 || scenario == 9))) {
+    if (t == QLatin1String("SS")
+        || (t == QLatin1String("SR")
+            && (scenario == Scenario::StandardRenewal || scenario == Scenario::SubstituteSticker))) {
         dm_.FillPlateTypes(all);
         m.setItems(F::mcbRenTagType, all);
     } else if (in(t, {"SW", "ST"})) {

@@ -34,20 +34,26 @@ bool InventoryFromHost(const QString& own1Sex, const QString& plateIssueDate, co
            && lienA1MiddleName.isEmpty();
 }
 
-int InventoryScenario(const QString& transType, const QString& ptc) {
+Scenario InventoryScenario(const QString& transType, const QString& ptc) {
+    using S = Scenario;
     if (transType == QLatin1String("PNDR"))
-        return 13;
+        return S::RegistrationCorrection;
     if (transType == QLatin1String("PNDS"))
-        return 14;
-    static const QHash<QString, int> first{{"N", 0}, {"T", 1},  {"W", 2},  {"LD", 3}, {"L", 4},   {"SW", 6},
-                                           {"SS", 9}, {"ST", 10}, {"D", 8}, {"NR", 11}, {"CP", 12}};
+        return S::RenewalCorrection;
+    static const QHash<QString, S> first{
+        {"N", S::NewIssue},           {"T", S::Transfer},           {"W", S::RenewalTransfer},
+        {"LD", S::TitleOnlyExempt},   {"L", S::TitleOnly},          {"SW", S::RenewalWithReplacement},
+        {"SS", S::SubstituteSticker}, {"ST", S::SubstituteTag},     {"D", S::DuplicateRegistration},
+        {"NR", S::TagOnly},           {"CP", S::TagReturn}};
     if (auto it = first.constFind(ptc); it != first.constEnd())
         return *it;
     if (transType == QLatin1String("RENI") || transType == QLatin1String("RENC"))
-        return 5;
-    static const QHash<QString, int> second{{"AF", 15}, {"LR", 7},  {"X", 16}, {"XI", 17},
-                                            {"UN", 18}, {"GT", 19}, {"GW", 20}};
-    return second.value(ptc, 0);
+        return S::StandardRenewal;
+    static const QHash<QString, S> second{{"AF", S::AdminFlags},       {"LR", S::DuplicateTitle},
+                                          {"X", S::TemporaryTag},      {"XI", S::InTransitTag},
+                                          {"UN", S::PartsOnlySalvage}, {"GT", S::TagTransfer},
+                                          {"GW", S::TagTransferRenewal}};
+    return second.value(ptc, S::NewIssue);
 }
 
 QString SubTagClassCode(const QString& code) {
@@ -83,7 +89,7 @@ int ClassGroupOfCode(const QString& rawCode, const QString& ptc) {
 
 bool IsCourtesyClass(const QString& code) { return code == QLatin1String("B") || code == QLatin1String("C"); }
 
-bool IsTitleOnlyForDealer(int scenario, QChar companyType) {
+bool IsTitleOnlyForDealer(Scenario scenario, QChar companyType) {
     return IsTitleOnlyLayout(scenario) && (companyType == 'D' || companyType == 'L' || companyType == 'N');
 }
 

@@ -33,8 +33,35 @@ bool SetDealKind(DealSnapshot& snapshot);
 bool InventoryFromHost(const QString& own1Sex, const QString& plateIssueDate, const QString& status,
                        const QString& lienA1MiddleName);
 
+// The deal's inventory scenario: which items of the dealer's stock the deal
+// takes and on which page they show. The numbers are the ones the deal's
+// held-items key starts with; the deal type each stands for is at its right.
+enum class Scenario : quint8 {
+    NewIssue = 0,               // N, and every deal not named below
+    Transfer = 1,               // T
+    RenewalTransfer = 2,        // W
+    TitleOnlyExempt = 3,        // LD (title only, exempt code D)
+    TitleOnly = 4,              // L
+    StandardRenewal = 5,        // a renewal by its TransType RENI or RENC
+    RenewalWithReplacement = 6, // SW (renewal with a new plate)
+    DuplicateTitle = 7,         // LR
+    DuplicateRegistration = 8,  // D
+    SubstituteSticker = 9,      // SS
+    SubstituteTag = 10,         // ST
+    TagOnly = 11,               // NR
+    TagReturn = 12,             // CP
+    RegistrationCorrection = 13, // the correction copy of a deal (TransType PNDR)
+    RenewalCorrection = 14,     // the correction copy of a renewal (TransType PNDS)
+    AdminFlags = 15,            // AF
+    TemporaryTag = 16,          // X (60-day temporary tag)
+    InTransitTag = 17,          // XI
+    PartsOnlySalvage = 18,      // UN (parts-only salvage certificate)
+    TagTransfer = 19,           // GT
+    TagTransferRenewal = 20,    // GW
+};
+
 // The deal's inventory scenario, decided in the documented order.
-int InventoryScenario(const QString& transType, const QString& plateTagCode);
+Scenario InventoryScenario(const QString& transType, const QString& plateTagCode);
 
 // The class code a sub-tag class stands for (ABP -> ABY ...); other codes stay.
 QString SubTagClassCode(const QString& code);
@@ -59,10 +86,15 @@ inline bool IsDupRegCardDeal(const QString& ptc) { return ptc == QLatin1String("
 inline bool IsAddressChangeDeal(const QString& ptc) { return ptc == QLatin1String("MA"); }
 inline bool IsTagOnlyDeal(const QString& ptc) { return ptc == QLatin1String("NR"); }
 inline bool IsSafetyInspectionDeal(const QString& ptc) { return ptc == QLatin1String("SI"); }
-inline bool IsTitleOnlyLayout(int scenario) { return scenario == 3 || scenario == 4; }
+inline bool IsTitleOnlyLayout(Scenario scenario) {
+    return scenario == Scenario::TitleOnlyExempt || scenario == Scenario::TitleOnly;
+}
 // Title-only layout at a dealer (D), title service (L) or out-of-state (N) company.
-bool IsTitleOnlyForDealer(int scenario, QChar companyType);
-inline bool IsRegistrationLayout(int scenario) { return scenario == 0 || scenario == 1 || scenario == 2 || scenario == 11; }
+bool IsTitleOnlyForDealer(Scenario scenario, QChar companyType);
+inline bool IsRegistrationLayout(Scenario scenario) {
+    return scenario == Scenario::NewIssue || scenario == Scenario::Transfer || scenario == Scenario::RenewalTransfer
+           || scenario == Scenario::TagOnly;
+}
 inline bool IsGlTrailer(int classGroup, const QString& bodyCode) { return classGroup == GroupG && bodyCode == QLatin1String("GL"); }
 inline bool IsGtTrailer(int classGroup, const QString& bodyCode) { return classGroup == GroupG && bodyCode == QLatin1String("GT"); }
 inline bool NotHostIssuedNewDeal(bool inventoryFromHost, quint8 dealKind) { return !(inventoryFromHost && dealKind == KindN); }

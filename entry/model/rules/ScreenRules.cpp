@@ -665,7 +665,7 @@ std::vector<RuleRow> plate() {
                   F::mcbTempTagTransferTagType, F::btnTempTagNumberInq},
           [](ScreenPass& p) { return p.vis(F::gb60dayTempTag) && p.kind({KindX}); }, Always),
         Sp("P23", [](ScreenPass& p) {
-            const int sc = p.in.inventoryScenario;
+            const Scenario sc = p.in.inventoryScenario;
             const bool on = p.in.courtesy
                             && (IsRegistrationLayout(sc) || IsTitleOnlyForDealer(sc, p.e.context().companyType));
             p.set(on, {F::edtDealer2, F::RadioGroupInStateOrOutOfState}, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry/model/fields/ControlRegistry.h"
+#include "entry/model/rules/DealPredicates.h"
 
 #include <QDate>
 #include <QList>
@@ -57,7 +58,7 @@ struct ScreenInputs {
     bool courtesy = false;
     bool hostPlateData = false;
     bool inventoryFromHost = false;
-    int inventoryScenario = 0;
+    DealPredicates::Scenario inventoryScenario = DealPredicates::Scenario::NewIssue;
     QString multiDate, lease2NameType, lease2Sex, own1Sex, vehTransmissionType, lienA1MiddleName;
     QStringList msg;        // Msg1..Msg10
 };

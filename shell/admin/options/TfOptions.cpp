@@ -6,7 +6,7 @@
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/TInvDM.h"
 #include "platform/UiServices.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Error.h"

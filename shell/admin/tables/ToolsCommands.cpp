@@ -4,7 +4,7 @@
 #include "core/data/TCompany.h"
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/TInvDM.h"
 #include "shell/admin/SharedTables.h"
 #include "shell/admin/tables/TExportFrm.h"
 #include "shell/admin/tables/TTableRepair.h"

@@ -45,16 +45,28 @@ TEST(DealPredicates, InventoryFromHostAtTheCutover) {
     EXPECT_FALSE(InventoryFromHost("", "", "N", ""));
 }
 
+// The scenario in the documented order, by name and by the number the deal's
+// held-items key keeps.
 TEST(DealPredicates, InventoryScenarioOrder) {
-    EXPECT_EQ(InventoryScenario("PNDR", "N"), 13);
-    EXPECT_EQ(InventoryScenario("PNDS", "SW"), 14);
-    EXPECT_EQ(InventoryScenario("RENI", "SW"), 6);
-    EXPECT_EQ(InventoryScenario("RENI", "SR"), 5);
-    EXPECT_EQ(InventoryScenario("REGT", "SR"), 0);
-    EXPECT_EQ(InventoryScenario("REGT", "CP"), 12);
-    EXPECT_EQ(InventoryScenario("RENC", "XI"), 5);
-    EXPECT_EQ(InventoryScenario("REGT", "XI"), 17);
-    EXPECT_EQ(InventoryScenario("REGT", "GW"), 20);
+    using S = Scenario;
+    const struct {
+        const char* transType;
+        const char* ptc;
+        S scenario;
+        int number;
+    } cases[] = {
+        {"PNDR", "N", S::RegistrationCorrection, 13}, {"PNDS", "SW", S::RenewalCorrection, 14},
+        {"RENI", "SW", S::RenewalWithReplacement, 6}, {"RENI", "SR", S::StandardRenewal, 5},
+        {"REGT", "SR", S::NewIssue, 0},               {"REGT", "CP", S::TagReturn, 12},
+        {"RENC", "XI", S::StandardRenewal, 5},        {"REGT", "XI", S::InTransitTag, 17},
+        {"REGT", "GW", S::TagTransferRenewal, 20},    {"REGT", "LD", S::TitleOnlyExempt, 3},
+        {"REGT", "D", S::DuplicateRegistration, 8},   {"REGT", "LR", S::DuplicateTitle, 7},
+    };
+    for (const auto& c : cases) {
+        const S got = InventoryScenario(c.transType, c.ptc);
+        EXPECT_TRUE(got == c.scenario) << c.transType << " " << c.ptc << ": " << int(got);
+        EXPECT_EQ(int(got), c.number) << c.transType << " " << c.ptc;
+    }
 }
 
 TEST(DealPredicates, ClassGroupsWithSubTagMapping) {

@@ -1,5 +1,5 @@
 #include "host/exchange/Vorcom32.h"
-#include "inventory/TInvServices.h"
+#include "inventory/windows/TInvServices.h"
 #include "printing/dealerinventory/DealerInvReports.h"
 #include "tests/inventory/InvStandInFixture.h"
 

@@ -3,8 +3,8 @@
 
 #include "core/data/TCompany.h"
 #include "host/ReportServices.h"
-#include "inventory/PoViewModel.h"
-#include "inventory/TfrmPrintPoDlg.h"
+#include "inventory/orders/PoViewModel.h"
+#include "inventory/windows/TfrmPrintPoDlg.h"
 #include "platform/db/Database.h"
 #include "printing/hub/HubReportServices.h"
 #include "printing/reports/TqrPurchaseOrder.h"

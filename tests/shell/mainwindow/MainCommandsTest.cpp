@@ -12,7 +12,7 @@
 #include "host/standin/HostStandIn.h"
 #include "host/workflow/inquiry/TInqListForm.h"
 #include "host/exchange/TCacheValues.h"
-#include "inventory/TfrmPoMain.h"
+#include "inventory/windows/TfrmPoMain.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"

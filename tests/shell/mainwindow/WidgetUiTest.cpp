@@ -1,7 +1,7 @@
 // The message boxes of the screen: texts that break their lines with a
 // carriage return (alone, doubled, or before a line feed) show those breaks,
 // so two sentences or lines never run together.
-#include "inventory/PoReceiveModel.h"
+#include "inventory/orders/PoReceiveModel.h"
 #include "shell/mainwindow/WidgetUi.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/forms/controls/TQELToolBtn.h"
-#include "inventory/TInvListForm.h"
+#include "inventory/windows/TInvListForm.h"
 #include "platform/Clock.h"
 #include "platform/StationLock.h"
 #include "platform/UiServices.h"

@@ -3,7 +3,7 @@
 #include "shell/admin/tables/TDataMaintenance.h"
 #include "shell/admin/tables/TFilePurge.h"
 #include "host/InventoryServices.h"
-#include "inventory/TInvServices.h"
+#include "inventory/windows/TInvServices.h"
 #include "tests/common/RegFixture.h"
 #include "tests/inventory/InvFixture.h"
 

@@ -9,7 +9,7 @@
 #include "core/forms/controls/TCurrencyEdit.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "host/workflow/reglist/TfrmReglist.h"
-#include "inventory/TInvListForm.h"
+#include "inventory/windows/TInvListForm.h"
 #include "platform/db/Database.h"
 #include "shell/admin/backup/TDateSelDlg.h"
 #include "shell/admin/options/TPasswordDlg.h"

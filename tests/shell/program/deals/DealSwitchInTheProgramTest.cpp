@@ -22,7 +22,7 @@
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
-#include "inventory/TInvListForm.h"
+#include "inventory/windows/TInvListForm.h"
 #include "platform/db/Database.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/common/FakePrinterCatalogue.h"

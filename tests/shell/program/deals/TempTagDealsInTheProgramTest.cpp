@@ -25,7 +25,7 @@
 #include "printing/engine/ReportPreview.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/TInvDM.h"
 #include "core/config/TQELApplication.h"
 #include "entry/model/rules/DealSnapshot.h"
 #include "tests/common/HostSeamFakes.h"

@@ -20,7 +20,7 @@
 #include "host/workflow/transmit/TransmitDecisions.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "host/workflow/dialogs/TfrmVerifyTag.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/TInvDM.h"
 #include "core/config/TGlobal.h"
 #include "platform/db/Connection.h"
 #include "core/config/TQELApplication.h"

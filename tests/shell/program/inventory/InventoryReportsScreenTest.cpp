@@ -11,10 +11,10 @@
 #include "host/exchange/HostLink.h"
 #include "host/standin/HostStandIn.h"
 #include "host/standin/InventoryStateRecords.h"
-#include "inventory/TInvDM.h"
-#include "inventory/PoReceiveModel.h"
-#include "inventory/TfrmPoMain.h"
-#include "inventory/TfrmPoMissingDamage.h"
+#include "inventory/stock/TInvDM.h"
+#include "inventory/orders/PoReceiveModel.h"
+#include "inventory/windows/TfrmPoMain.h"
+#include "inventory/windows/TfrmPoMissingDamage.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
@@ -183,32 +183,32 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     auto* po = qobject_cast<TfrmPoMain*>(form->ChildWindow(ChildKind::PurchaseOrders));
     ASSERT_NE(po, nullptr);
     QTest::mouseClick(po->ReceivePoBtn, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return po->mcbReceivePONum->isVisible() && po->mcbReceivePONum->findData("10000001") >= 0; }))
+    ASSERT_TRUE(waitFor([&] { return po->ReceivePoSheet->mcbReceivePONum->isVisible() && po->ReceivePoSheet->mcbReceivePONum->findData("10000001") >= 0; }))
         << clerk.boxes.join("\n").toStdString();
     // The order picked with the arrow keys.
-    const int order = po->mcbReceivePONum->findData("10000001");
-    po->mcbReceivePONum->setFocus();
-    for (int key = 0; key < po->mcbReceivePONum->count() && po->mcbReceivePONum->currentIndex() != order; ++key)
-        QTest::keyClick(po->mcbReceivePONum, po->mcbReceivePONum->currentIndex() < order ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_EQ(po->mcbReceivePONum->currentIndex(), order);
-    EXPECT_EQ(po->BegSerial->text(), "000201");
-    EXPECT_EQ(po->EndSerial->text(), "000250");
-    QTest::mouseClick(po->ReceiptQuantity, Qt::LeftButton);
-    QTest::keyClick(po->ReceiptQuantity, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(po->ReceiptQuantity, "50");
+    const int order = po->ReceivePoSheet->mcbReceivePONum->findData("10000001");
+    po->ReceivePoSheet->mcbReceivePONum->setFocus();
+    for (int key = 0; key < po->ReceivePoSheet->mcbReceivePONum->count() && po->ReceivePoSheet->mcbReceivePONum->currentIndex() != order; ++key)
+        QTest::keyClick(po->ReceivePoSheet->mcbReceivePONum, po->ReceivePoSheet->mcbReceivePONum->currentIndex() < order ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(po->ReceivePoSheet->mcbReceivePONum->currentIndex(), order);
+    EXPECT_EQ(po->ReceivePoSheet->BegSerial->text(), "000201");
+    EXPECT_EQ(po->ReceivePoSheet->EndSerial->text(), "000250");
+    QTest::mouseClick(po->ReceivePoSheet->ReceiptQuantity, Qt::LeftButton);
+    QTest::keyClick(po->ReceivePoSheet->ReceiptQuantity, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(po->ReceivePoSheet->ReceiptQuantity, "50");
     // One item came missing and one damaged: marked through the receiving
     // window's own button (always there).
-    ASSERT_TRUE(po->MissDamBtn->isVisible());
-    ASSERT_TRUE(po->MissDamBtn->isEnabled());
-    ASSERT_EQ(po->ReceiptQuantity->text(), "50");
-    QTest::mouseClick(po->MissDamBtn, Qt::LeftButton);
+    ASSERT_TRUE(po->ReceivePoSheet->MissDamBtn->isVisible());
+    ASSERT_TRUE(po->ReceivePoSheet->MissDamBtn->isEnabled());
+    ASSERT_EQ(po->ReceivePoSheet->ReceiptQuantity->text(), "50");
+    QTest::mouseClick(po->ReceivePoSheet->MissDamBtn, Qt::LeftButton);
     EXPECT_TRUE(clerk.pictures.contains("inventory-receive-missing-damaged")) << clerk.boxes.join('|').toStdString();
     QStringList lines;
     for (const PoReceiveLine& l : PoReceiveModel::Lines("10000001"))
         lines << QString("%1-%2 %3 %4").arg(l.serialLow, l.serialHigh).arg(l.receiptCount).arg(l.status);
     EXPECT_EQ(lines, (QStringList{"000201-000209 9 ", "000210-000210 1 M", "000211-000219 9 ",
                                   "000220-000220 1 D", "000221-000250 30 "}));
-    QTest::mouseClick(po->ReceivePoSendBtn, Qt::LeftButton);
+    QTest::mouseClick(po->ReceivePoSheet->ReceivePoSendBtn, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return po->PoMessagesListBox->count() > 0; })) << clerk.boxes.join('|').toStdString();
     if (po->grab().save(picture("inventory-receive-sheet"))) clerk.pictures.prepend("inventory-receive-sheet");
     // The message list says what the host took.
@@ -224,7 +224,7 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     EXPECT_EQ(InventoryStateRecords::Order(host.store(), "DEMO0001", "10000001")->first().received, 50);
     EXPECT_EQ(InventoryStateRecords::ItemStatus(host.store(), "DEMO0001", tag, "000210"), "M");
     EXPECT_EQ(InventoryStateRecords::ItemStatus(host.store(), "DEMO0001", tag, "000220"), "D");
-    QTest::mouseClick(po->ReceivePoExitBtn, Qt::LeftButton);
+    QTest::mouseClick(po->ReceivePoSheet->ReceivePoExitBtn, Qt::LeftButton);
     QTest::mouseClick(po->ExitBtn, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::PurchaseOrders) == nullptr; }, 3000));
 

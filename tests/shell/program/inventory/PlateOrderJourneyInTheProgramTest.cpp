@@ -18,11 +18,11 @@
 #include "host/workflow/transmit/TCommitAbandon.h"
 #include "host/workflow/transmit/TNameDecisionForm.h"
 #include "host/workflow/newreg/TRegNewForm.h"
-#include "inventory/TInvListForm.h"
-#include "inventory/TfrmInventorySeriesList.h"
-#include "inventory/TfrmPoMain.h"
-#include "inventory/TfrmPoMissingDamage.h"
-#include "inventory/TfrmPrintPoDlg.h"
+#include "inventory/windows/TInvListForm.h"
+#include "inventory/windows/TfrmInventorySeriesList.h"
+#include "inventory/windows/TfrmPoMain.h"
+#include "inventory/windows/TfrmPoMissingDamage.h"
+#include "inventory/windows/TfrmPrintPoDlg.h"
 #include "platform/db/Database.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "printing/engine/ReportPreview.h"
@@ -177,50 +177,50 @@ TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
     auto* po = qobject_cast<TfrmPoMain*>(form.ChildWindow(ChildKind::PurchaseOrders));
     ASSERT_TRUE(po);
     click(po->CreatePoBtn);
-    ASSERT_TRUE(waitFor([&] { return po->PoPageControl->currentWidget() != nullptr && po->rbType[0]->isVisible(); }));
-    click(po->rbType[0]);
+    ASSERT_TRUE(waitFor([&] { return po->PoPageControl->currentWidget() != nullptr && po->CreatePoSheet->rbType[0]->isVisible(); }));
+    click(po->CreatePoSheet->rbType[0]);
     for (const Received& box : kBoxes) {
         clerk.series << box.tag;
-        click(po->CreatePoItemAddBtn);
-        ASSERT_TRUE(waitFor([&] { return po->IvDescription->text() == seriesDescription(box.tag); }))
+        click(po->CreatePoSheet->CreatePoItemAddBtn);
+        ASSERT_TRUE(waitFor([&] { return po->CreatePoSheet->IvDescription->text() == seriesDescription(box.tag); }))
             << box.tag << " " << clerk.said().toStdString();
-        typeInto(po->dbedOrderQty, QString::number(box.count));
-        click(po->CreatePoItemOKBtn);
+        typeInto(po->CreatePoSheet->dbedOrderQty, QString::number(box.count));
+        click(po->CreatePoSheet->CreatePoItemOKBtn);
     }
     entry_keys::shoot(&form, "plate-journey-order");
-    click(po->CreatePoSendToolBar);
+    click(po->CreatePoSheet->CreatePoSendToolBar);
     ASSERT_TRUE(waitFor([] {
         return db::Database::inventory().scalar("select count(*) from VuroPos").toInt() == 4;
     })) << clerk.said().toStdString();
     const QString order =
         db::Database::inventory().scalar("select max(IvDMVPoNumber) from VuroPos").toString();
     ASSERT_FALSE(order.isEmpty());
-    click(po->CreatePoExitToolBar);
+    click(po->CreatePoSheet->CreatePoExitToolBar);
 
     // ---- the receipt: each line's range typed; the multipurpose plates
     // split by the Missing / Damaged dialog; Transmit.
     click(po->ReceivePoBtn); // the synchronisation question answered Yes
-    ASSERT_TRUE(waitFor([&] { return po->dbgReceiveOrderLines->isVisible() && po->isEnabled(); }));
-    ASSERT_TRUE(waitFor([&] { return po->mcbReceivePONum->currentText() == order; }))
-        << po->mcbReceivePONum->currentText().toStdString();
-    ASSERT_TRUE(waitFor([&] { return po->dbgReceiveOrderLines->model()->rowCount() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return po->ReceivePoSheet->dbgReceiveOrderLines->isVisible() && po->isEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return po->ReceivePoSheet->mcbReceivePONum->currentText() == order; }))
+        << po->ReceivePoSheet->mcbReceivePONum->currentText().toStdString();
+    ASSERT_TRUE(waitFor([&] { return po->ReceivePoSheet->dbgReceiveOrderLines->model()->rowCount() == 4; }));
     for (const Received& box : kBoxes) {
-        const int row = rowOf(po->dbgReceiveOrderLines, seriesDescription(box.tag));
+        const int row = rowOf(po->ReceivePoSheet->dbgReceiveOrderLines, seriesDescription(box.tag));
         ASSERT_GE(row, 0) << box.tag;
-        clickRow(po->dbgReceiveOrderLines, row);
-        ASSERT_TRUE(waitFor([&] { return po->dbeSeries->text() == seriesDescription(box.tag); }));
-        typeInto(po->BegSerial, box.first);
-        typeInto(po->EndSerial, box.last);
-        typeInto(po->ReceiptQuantity, QString::number(box.count));
+        clickRow(po->ReceivePoSheet->dbgReceiveOrderLines, row);
+        ASSERT_TRUE(waitFor([&] { return po->ReceivePoSheet->dbeSeries->text() == seriesDescription(box.tag); }));
+        typeInto(po->ReceivePoSheet->BegSerial, box.first);
+        typeInto(po->ReceivePoSheet->EndSerial, box.last);
+        typeInto(po->ReceivePoSheet->ReceiptQuantity, QString::number(box.count));
         if (QString(box.tag) == "MPVB") {
-            click(po->MissDamBtn);
+            click(po->ReceivePoSheet->MissDamBtn);
             ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.contains("damaged 5MP1005"); })) << clerk.said().toStdString();
         } else {
-            click(po->ReceivePoItemOkBtn);
+            click(po->ReceivePoSheet->ReceivePoItemOkBtn);
         }
     }
     entry_keys::shoot(&form, "plate-journey-receipt");
-    click(po->ReceivePoSendBtn);
+    click(po->ReceivePoSheet->ReceivePoSendBtn);
     ASSERT_TRUE(waitFor([] {
         return db::Database::inventory().scalar("select count(*) from IvMaster where IvTagCode in ('MCB', 'MPVB', "
                                                 "'TRKB') or IvSerialLow = '4PA1001'").toInt() >= 4;

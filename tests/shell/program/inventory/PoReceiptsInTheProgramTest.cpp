@@ -7,10 +7,10 @@
 // program (screens/).
 #include "core/forms/controls/TQELListView.h"
 #include "core/forms/controls/TQELToolBtn.h"
-#include "inventory/TInvListForm.h"
-#include "inventory/TfrmInventorySeriesList.h"
-#include "inventory/TfrmPoMain.h"
-#include "inventory/TfrmPrintPoDlg.h"
+#include "inventory/windows/TInvListForm.h"
+#include "inventory/windows/TfrmInventorySeriesList.h"
+#include "inventory/windows/TfrmPoMain.h"
+#include "inventory/windows/TfrmPrintPoDlg.h"
 #include "platform/db/Database.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
@@ -105,16 +105,16 @@ void receiptsType(QLineEdit* edit, const QString& text) {
 // dialog, the range and count typed, the line taken with OK.
 void receiptsAddLine(TfrmPoMain* po, ReceiptClerk& clerk, const QString& tag, const QString& first,
                      const QString& last, int count) {
-    const int lines = po->dbgReceiveOrderLines->model()->rowCount();
+    const int lines = po->ReceivePoSheet->dbgReceiveOrderLines->model()->rowCount();
     clerk.series << tag;
-    receiptsClick(po->ReceivePoItemAddBtn);
-    ASSERT_TRUE(waitFor([&] { return po->dbgReceiveOrderLines->model()->rowCount() == lines + 1; }))
+    receiptsClick(po->ReceivePoSheet->ReceivePoItemAddBtn);
+    ASSERT_TRUE(waitFor([&] { return po->ReceivePoSheet->dbgReceiveOrderLines->model()->rowCount() == lines + 1; }))
         << tag.toStdString() << " " << clerk.clerk.boxes.join('|').toStdString();
-    ASSERT_TRUE(waitFor([&] { return po->BegSerial->isEnabled(); })) << tag.toStdString();
-    receiptsType(po->BegSerial, first);
-    receiptsType(po->EndSerial, last);
-    receiptsType(po->ReceiptQuantity, QString::number(count));
-    receiptsClick(po->ReceivePoItemOkBtn);
+    ASSERT_TRUE(waitFor([&] { return po->ReceivePoSheet->BegSerial->isEnabled(); })) << tag.toStdString();
+    receiptsType(po->ReceivePoSheet->BegSerial, first);
+    receiptsType(po->ReceivePoSheet->EndSerial, last);
+    receiptsType(po->ReceivePoSheet->ReceiptQuantity, QString::number(count));
+    receiptsClick(po->ReceivePoSheet->ReceivePoItemOkBtn);
     ASSERT_TRUE(waitFor([&] {
         return db::Database::inventory()
                    .scalar("select IvReceiptCount from VuroPos where IvTagCode = ? and IvSerialLow = ?", {tag, first})
@@ -125,7 +125,7 @@ void receiptsAddLine(TfrmPoMain* po, ReceiptClerk& clerk, const QString& tag, co
 // The order picked in the Receive sheet's order box: the list opened with a
 // click, the number typed into it and taken with Return.
 void receiptsPickOrder(TfrmPoMain* po, const QString& order) {
-    QComboBox* box = po->mcbReceivePONum;
+    QComboBox* box = po->ReceivePoSheet->mcbReceivePONum;
     receiptsClick(box);
     ASSERT_TRUE(waitFor([box] { return box->view()->isVisible(); }));
     QTest::keyClicks(box->view(), order);
@@ -149,14 +149,14 @@ TEST(PoReceiptsInTheProgram, RefusedLinesAreToldInOneBoxAndAReceiptWithoutAnOrde
     auto* po = qobject_cast<TfrmPoMain*>(form.ChildWindow(ChildKind::PurchaseOrders));
     ASSERT_TRUE(po);
     receiptsClick(po->CreatePoBtn);
-    ASSERT_TRUE(waitFor([&] { return po->rbType[0]->isVisible(); }));
-    receiptsClick(po->rbType[0]);
+    ASSERT_TRUE(waitFor([&] { return po->CreatePoSheet->rbType[0]->isVisible(); }));
+    receiptsClick(po->CreatePoSheet->rbType[0]);
     clerk.series << "PASB";
-    receiptsClick(po->CreatePoItemAddBtn);
-    ASSERT_TRUE(waitFor([&] { return !po->IvDescription->text().isEmpty(); })) << clerk.clerk.boxes.join('|').toStdString();
-    receiptsType(po->dbedOrderQty, "5");
-    receiptsClick(po->CreatePoItemOKBtn);
-    receiptsClick(po->CreatePoSendToolBar);
+    receiptsClick(po->CreatePoSheet->CreatePoItemAddBtn);
+    ASSERT_TRUE(waitFor([&] { return !po->CreatePoSheet->IvDescription->text().isEmpty(); })) << clerk.clerk.boxes.join('|').toStdString();
+    receiptsType(po->CreatePoSheet->dbedOrderQty, "5");
+    receiptsClick(po->CreatePoSheet->CreatePoItemOKBtn);
+    receiptsClick(po->CreatePoSheet->CreatePoSendToolBar);
     ASSERT_TRUE(waitFor([] { return db::Database::inventory().scalar("select count(*) from VuroPos").toInt() == 1; }))
         << clerk.clerk.boxes.join('|').toStdString();
     const QString order = db::Database::inventory().scalar("select max(IvDMVPoNumber) from VuroPos").toString();
@@ -164,14 +164,14 @@ TEST(PoReceiptsInTheProgram, RefusedLinesAreToldInOneBoxAndAReceiptWithoutAnOrde
     EXPECT_EQ(order, "500001");
     ASSERT_FALSE(internal.isEmpty());
     ASSERT_NE(internal, order);
-    receiptsClick(po->CreatePoExitToolBar);
+    receiptsClick(po->CreatePoSheet->CreatePoExitToolBar);
 
     // ---- the receipt of the order: two lines it does not hold (trucks and
     // motorcycles), Transmit: one box for both.
     receiptsClick(po->ReceivePoBtn); // the synchronisation question answered Yes
-    ASSERT_TRUE(waitFor([&] { return po->dbgReceiveOrderLines->isVisible() && po->isEnabled(); }));
-    ASSERT_TRUE(waitFor([&] { return po->mcbReceivePONum->currentText() == order; }))
-        << po->mcbReceivePONum->currentText().toStdString();
+    ASSERT_TRUE(waitFor([&] { return po->ReceivePoSheet->dbgReceiveOrderLines->isVisible() && po->isEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return po->ReceivePoSheet->mcbReceivePONum->currentText() == order; }))
+        << po->ReceivePoSheet->mcbReceivePONum->currentText().toStdString();
     receiptsAddLine(po, clerk, "TRKB", "6TR1001", "6TR1003", 3);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     receiptsAddLine(po, clerk, "MCB", "7M1001", "7M1002", 2);
@@ -179,7 +179,7 @@ TEST(PoReceiptsInTheProgram, RefusedLinesAreToldInOneBoxAndAReceiptWithoutAnOrde
     const int batches = db::Database::inventory().scalar("select count(*) from IvMaster").toInt();
     clerk.clerk.boxes.clear();
     clerk.pictureOfBoxes = QStringLiteral("receipt-refused");
-    receiptsClick(po->ReceivePoSendBtn);
+    receiptsClick(po->ReceivePoSheet->ReceivePoSendBtn);
     ASSERT_TRUE(waitFor([&] { return !clerk.clerk.boxes.isEmpty() && po->isEnabled(); }, 30000));
     // Anything more the transmit tells comes before the window is enabled again.
     QCoreApplication::processEvents();
@@ -206,7 +206,7 @@ TEST(PoReceiptsInTheProgram, RefusedLinesAreToldInOneBoxAndAReceiptWithoutAnOrde
     receiptsAddLine(po, clerk, "PASB", "4PA2001", "4PA2005", 5);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     clerk.clerk.boxes.clear();
-    receiptsClick(po->ReceivePoSendBtn);
+    receiptsClick(po->ReceivePoSheet->ReceivePoSendBtn);
     // The host's answer: a batch, or a box telling the refusal.
     ASSERT_TRUE(waitFor([&] {
         return !clerk.clerk.boxes.isEmpty()
@@ -221,7 +221,7 @@ TEST(PoReceiptsInTheProgram, RefusedLinesAreToldInOneBoxAndAReceiptWithoutAnOrde
                   "A")
             << serial;
     entry_keys::shoot(&form, "receipt-without-an-order");
-    receiptsClick(po->ReceivePoExitBtn);
+    receiptsClick(po->ReceivePoSheet->ReceivePoExitBtn);
 
     // ---- the inventory: the batch shown with its five plates available.
     QTest::mouseClick(form.PaneButton("actInventory"), Qt::LeftButton);

@@ -20,10 +20,10 @@
 #include "host/standin/HostStore.h"
 #include "host/standin/InventoryStateRecords.h"
 #include "host/workflow/inquiry/TInqListForm.h"
-#include "inventory/TInvDM.h"
-#include "inventory/TInvListForm.h"
-#include "inventory/TVuroInvxForm.h"
-#include "inventory/TfrmPoMain.h"
+#include "inventory/stock/TInvDM.h"
+#include "inventory/windows/TInvListForm.h"
+#include "inventory/windows/TVuroInvxForm.h"
+#include "inventory/windows/TfrmPoMain.h"
 #include "platform/db/Database.h"
 #include "printing/dealerinventory/TfrmDealerInvRpt.h"
 #include "shell/daily/TBundleForm.h"
@@ -356,20 +356,20 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     ASSERT_TRUE(sheetShown(po->CreatePoSheet));
     // The create sheet's View All and Exit are not reached by Alt+V and
     // Alt+X while its order-line grid has the focus: taken by their handlers.
-    po->CreatePoViewAllToolBarClick();
+    po->CreatePoSheet->CreatePoViewAllToolBarClick();
     expectWhole(po, "po-create");
-    po->CreatePoExitToolBarClick();
+    po->CreatePoSheet->CreatePoExitToolBarClick();
     ASSERT_TRUE(sheetShown(po->PoToolBar));
     // Receiving brings the shipped order in from the host; the clerk picks
     // it by its state order number.
     pressAlt(form, po, Qt::Key_R);
     ASSERT_TRUE(sheetShown(po->ReceivePoSheet));
-    ASSERT_TRUE(waitFor([po] { return po->mcbReceivePONum->findText("500009") >= 0; }, 5000))
+    ASSERT_TRUE(waitFor([po] { return po->ReceivePoSheet->mcbReceivePONum->findText("500009") >= 0; }, 5000))
         << clerk.boxes.join('|').toStdString();
-    po->mcbReceivePONum->setFocus();
-    QTest::keyClicks(po->mcbReceivePONum, "500009");
-    ASSERT_EQ(po->mcbReceivePONum->currentText(), "500009");
-    ASSERT_TRUE(waitFor([po] { return po->dbgReceiveOrderLines->model()->rowCount() >= 9; }, 3000));
+    po->ReceivePoSheet->mcbReceivePONum->setFocus();
+    QTest::keyClicks(po->ReceivePoSheet->mcbReceivePONum, "500009");
+    ASSERT_EQ(po->ReceivePoSheet->mcbReceivePONum->currentText(), "500009");
+    ASSERT_TRUE(waitFor([po] { return po->ReceivePoSheet->dbgReceiveOrderLines->model()->rowCount() >= 9; }, 3000));
     expectWhole(po, "po-receive");
     pressAlt(form, po, Qt::Key_X);
     ASSERT_TRUE(sheetShown(po->PoToolBar));

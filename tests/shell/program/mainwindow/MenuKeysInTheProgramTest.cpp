@@ -9,7 +9,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/inquiry/TInqEntryForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
-#include "inventory/TInvListForm.h"
+#include "inventory/windows/TInvListForm.h"
 #include "host/workflow/transmit/TransmitDecisions.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"

@@ -21,9 +21,9 @@
 #include "host/workflow/recovery/TRcvrForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "host/workflow/transmit/TCommitAbandon.h"
-#include "inventory/TfrmInventorySeriesList.h"
-#include "inventory/TfrmPoMain.h"
-#include "inventory/TfrmPrintPoDlg.h"
+#include "inventory/windows/TfrmInventorySeriesList.h"
+#include "inventory/windows/TfrmPoMain.h"
+#include "inventory/windows/TfrmPrintPoDlg.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
@@ -461,13 +461,13 @@ TEST_F(WindowFitInTheProgram, OrderPreview) {
         QTest::mouseClick(w, Qt::LeftButton);
     };
     click(po->CreatePoBtn);
-    ASSERT_TRUE(waitFor([&] { return po->rbType[0]->isVisible(); }));
-    click(po->rbType[0]);
-    click(po->CreatePoItemAddBtn);
-    ASSERT_TRUE(waitFor([&] { return !po->IvDescription->text().isEmpty(); })) << clerk.boxes.join('|').toStdString();
-    typeInto(po->dbedOrderQty, "5");
-    click(po->CreatePoItemOKBtn);
-    click(po->CreatePoSendToolBar);
+    ASSERT_TRUE(waitFor([&] { return po->CreatePoSheet->rbType[0]->isVisible(); }));
+    click(po->CreatePoSheet->rbType[0]);
+    click(po->CreatePoSheet->CreatePoItemAddBtn);
+    ASSERT_TRUE(waitFor([&] { return !po->CreatePoSheet->IvDescription->text().isEmpty(); })) << clerk.boxes.join('|').toStdString();
+    typeInto(po->CreatePoSheet->dbedOrderQty, "5");
+    click(po->CreatePoSheet->CreatePoItemOKBtn);
+    click(po->CreatePoSheet->CreatePoSendToolBar);
     ASSERT_TRUE(reached([&] { return seen && !QApplication::activeModalWidget(); }, "order-preview"))
         << clerk.boxes.join('|').toStdString();
     ASSERT_FALSE(orderShown.isEmpty());

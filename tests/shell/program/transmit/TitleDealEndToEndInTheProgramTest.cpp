@@ -16,7 +16,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/RegListRules.h"
 #include "host/workflow/reglist/TfrmReglist.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/TInvDM.h"
 #include "printing/printers/PdfFilePrinter.h"
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "tests/shell/program/EntryWindowKeys.h"

@@ -33,7 +33,7 @@
 #include "host/workflow/transmit/TCommitAbandon.h"
 #include "host/exchange/TParse.h"
 #include "host/workflow/reglist/TfrmReglist.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/TInvDM.h"
 #include "platform/db/Database.h"
 #include "tests/support/HostTestRows.h"
 #include "tests/common/FakePrinterCatalogue.h"

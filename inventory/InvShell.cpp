@@ -1,6 +1,0 @@
-#include "inventory/InvShell.h"
-
-InvShell& InvHooks() {
-    static InvShell hooks;
-    return hooks;
-}

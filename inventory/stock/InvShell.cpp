@@ -1,0 +1,6 @@
+#include "inventory/stock/InvShell.h"
+
+InvShell& InvHooks() {
+    static InvShell hooks;
+    return hooks;
+}

@@ -3,6 +3,7 @@
 #include "printing/hub/TPrintoutForm.h"
 
 #include <QStringList>
+#include <functional>
 
 // The pull ticket (report kind 13): the clerk's work sheet of which plate to
 // take off or transfer, which new tag, decals and certificate to issue and
@@ -17,5 +18,19 @@ public:
     static const QStringList& TagSection();
 
 private:
+    // Places the ticket's elements in its one band.
+    class Elements;
+
     QString field(const char* name) const;
+    QString plateTagCode() const;
+    std::function<QString()> moneyOf(const char* name) const;
+    int localTax() const;
+
+    // The ticket from the top.
+    void addHeading(const Elements& e);
+    void addVehicle(const Elements& e);
+    void addTagSection(const Elements& e);
+    void addTitleAndAdminFlags(const Elements& e);
+    void addFees(const Elements& e);
+    void addMessages(const Elements& e);
 };

@@ -63,6 +63,30 @@ QStringList TqrRegCert2011::NoticeLines() {
     };
 }
 
+// Places the certificate's elements in its one band.
+class TqrRegCert2011::Elements {
+public:
+    explicit Elements(ReportBand* band) : band(band) {}
+
+    ReportElement* text(const char* name, const QRectF& r, const QString& caption, int size, bool bold = false) const {
+        ReportElement* e = band->addLabel(QString::fromLatin1(name), r, caption);
+        e->font = QFont(QStringLiteral("Arial"), size, bold ? QFont::Bold : QFont::Normal);
+        return e;
+    }
+    ReportElement* value(const char* name, const QRectF& r, int size, bool bold, std::function<QString()> fn) const {
+        ReportElement* e = text(name, r, QString(), size, bold);
+        e->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
+
+        return e;
+    }
+    // A rule across the page at `y` inches.
+    void hline(const char* name, double y) const {
+        band->addShape(QString::fromLatin1(name), certRect(0, y, 7.5, 0.02), ShapeKind::HorLine, 1);
+    }
+
+    ReportBand* band;
+};
+
 TqrRegCert2011::TqrRegCert2011(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRegCert2011")) {
     // The name of the print-out in the preview and of its PDF file.
     reportTitle = QStringLiteral("Registration Certificate");
@@ -82,28 +106,27 @@ TqrRegCert2011::TqrRegCert2011(TdmReport& hub) : TPrintoutForm(hub, QStringLiter
         drawBarcode();
     };
 
-    auto text = [&](const char* name, const QRectF& r, const QString& caption, int size, bool bold = false) {
-        ReportElement* e = band->addLabel(QString::fromLatin1(name), r, caption);
-        e->font = QFont(QStringLiteral("Arial"), size, bold ? QFont::Bold : QFont::Normal);
-        return e;
-    };
-    auto value = [&](const char* name, const QRectF& r, int size, bool bold, std::function<QString()> fn) {
-        ReportElement* e = text(name, r, QString(), size, bold);
-        e->onPrint = [fn = std::move(fn)](ReportElement&, QString& v) { v = fn(); };
-        return e;
-    };
-    auto hline = [&](const char* name, double y) { band->addShape(QString::fromLatin1(name), certRect(0, y, 7.5, 0.02), ShapeKind::HorLine, 1); };
+    const Elements e(band);
+    addHeading(e);
+    addCertificate(e);
+    addOwners(e);
+    addNotice(e);
+    addStub(e);
+}
 
-    // ---- heading, artwork and barcode -------------------------------------------------------
-    band->addImage(QStringLiteral("imgLogo"), certRect(0, 0, 1.4, 0.8), artwork(QStringLiteral("RegCertLogo.png")));
-    text("qrlHeading", certRect(1.6, 0.05, 3.0, 0.25), QStringLiteral("REGISTRATION CERTIFICATE"), 10, true);
-    text("qrlAgencyAddr1", certRect(1.6, 0.35, 3.0, 0.16), QStringLiteral("6601 Ritchie Highway, N. E."), 7);
-    text("qrlAgencyAddr2", certRect(1.6, 0.5, 3.0, 0.16), QStringLiteral("Glen Burnie, Maryland 21062"), 7);
-    ReportElement* code = band->addImage(QStringLiteral("imgBarCodeTop"), certRect(4.4, 0, 3.0, 1.2), QImage());
+// The heading, the agency's logo and address, and the place of the barcode.
+void TqrRegCert2011::addHeading(const Elements& e) {
+    e.band->addImage(QStringLiteral("imgLogo"), certRect(0, 0, 1.4, 0.8), artwork(QStringLiteral("RegCertLogo.png")));
+    e.text("qrlHeading", certRect(1.6, 0.05, 3.0, 0.25), QStringLiteral("REGISTRATION CERTIFICATE"), 10, true);
+    e.text("qrlAgencyAddr1", certRect(1.6, 0.35, 3.0, 0.16), QStringLiteral("6601 Ritchie Highway, N. E."), 7);
+    e.text("qrlAgencyAddr2", certRect(1.6, 0.5, 3.0, 0.16), QStringLiteral("Glen Burnie, Maryland 21062"), 7);
+    ReportElement* code = e.band->addImage(QStringLiteral("imgBarCodeTop"), certRect(4.4, 0, 3.0, 1.2), QImage());
     code->keepAspect = false;
-    hline("shpTop", 1.25);
+    e.hline("shpTop", 1.25);
+}
 
-    // ---- certificate ------------------------------------------------------------------------
+// The certificate's boxes: each a small caption over its value.
+void TqrRegCert2011::addCertificate(const Elements& e) {
     struct Box {
         const char* caption;
         const char* captionName;
@@ -151,30 +174,39 @@ TqrRegCert2011::TqrRegCert2011(TdmReport& hub) : TPrintoutForm(hub, QStringLiter
     };
     for (const Box& b : boxes) {
         if (b.caption)
-            text(b.captionName, certRect(b.x, b.y, b.w + 0.6, 0.14), QString::fromLatin1(b.caption), 6);
-        value(b.valueName, certRect(b.x, b.y + 0.15, b.w, 0.2), b.size, b.bold, b.fn);
+            e.text(b.captionName, certRect(b.x, b.y, b.w + 0.6, 0.14), QString::fromLatin1(b.caption), 6);
+        e.value(b.valueName, certRect(b.x, b.y + 0.15, b.w, 0.2), b.size, b.bold, b.fn);
     }
-    text("qrlOwnersCaption", certRect(0, 3.1, 4.0, 0.14), QStringLiteral("NAME(S) AND ADDRESS OF REGISTERED OWNER(S)"), 6);
-    for (int i = 0; i < 4; ++i)
-        value(QStringLiteral("qrlOwner%1").arg(i + 1).toLatin1().constData(), certRect(0, 3.25 + 0.18 * i, 4.2, 0.18), 9,
-              true, [this, i] { return R::OwnerLines(owner_, true)[i]; });
-    band->addShape(QStringLiteral("shpDivider"), certRect(5.55, 1.3, 0.02, 2.7), ShapeKind::VertLine, 1);
-    band->addImage(QStringLiteral("imgPicture1"), certRect(5.7, 1.3, 1.8, 1.3), artwork(QStringLiteral("RegCertPicture1.png")));
+}
 
-    text("qrlNotify", certRect(0, 4.1, 7.5, 0.16), QStringLiteral("NOTIFY THE MVA WITHIN 30 DAYS OF ANY NAME / ADDRESS CHANGE"),
+// The owners' names and address, the first picture, and the notes under them.
+void TqrRegCert2011::addOwners(const Elements& e) {
+    e.text("qrlOwnersCaption", certRect(0, 3.1, 4.0, 0.14), QStringLiteral("NAME(S) AND ADDRESS OF REGISTERED OWNER(S)"), 6);
+    for (int i = 0; i < 4; ++i)
+        e.value(QStringLiteral("qrlOwner%1").arg(i + 1).toLatin1().constData(), certRect(0, 3.25 + 0.18 * i, 4.2, 0.18), 9,
+              true, [this, i] { return R::OwnerLines(owner_, true)[i]; });
+    e.band->addShape(QStringLiteral("shpDivider"), certRect(5.55, 1.3, 0.02, 2.7), ShapeKind::VertLine, 1);
+    e.band->addImage(QStringLiteral("imgPicture1"), certRect(5.7, 1.3, 1.8, 1.3), artwork(QStringLiteral("RegCertPicture1.png")));
+
+    e.text("qrlNotify", certRect(0, 4.1, 7.5, 0.16), QStringLiteral("NOTIFY THE MVA WITHIN 30 DAYS OF ANY NAME / ADDRESS CHANGE"),
          8, true);
-    value("qrlWebsite", certRect(0, 4.3, 7.5, 0.16), 7, false, [] {
+    e.value("qrlWebsite", certRect(0, 4.3, 7.5, 0.16), 7, false, [] {
         return QStringLiteral("Visit our MVA Website Motor Vehicle Information and On-Line Services at ") +
                (Settings ? Settings->MVAWebAddress() : QStringLiteral("www.mva.maryland.gov"));
     });
-    hline("shpStub", 4.6);
+    e.hline("shpStub", 4.6);
+}
 
-    // ---- notice and stub ---------------------------------------------------------------------
-    text("qrlNoticeCaption", certRect(0, 4.75, 3.6, 0.18), QStringLiteral("IMPORTANT NOTICE:"), 8, true);
-    ReportElement* memo = band->addMemo(QStringLiteral("qrmNotice"), certRect(0, 4.95, 3.6, 3.2), NoticeLines().join(QLatin1Char('\n')));
+// The important notice and the second picture.
+void TqrRegCert2011::addNotice(const Elements& e) {
+    e.text("qrlNoticeCaption", certRect(0, 4.75, 3.6, 0.18), QStringLiteral("IMPORTANT NOTICE:"), 8, true);
+    ReportElement* memo = e.band->addMemo(QStringLiteral("qrmNotice"), certRect(0, 4.95, 3.6, 3.2), NoticeLines().join(QLatin1Char('\n')));
     memo->font = QFont(QStringLiteral("Arial"), 7);
-    band->addImage(QStringLiteral("imgPicture2"), certRect(0, 8.2, 1.6, 1.2), artwork(QStringLiteral("RegCertPicture2.png")));
+    e.band->addImage(QStringLiteral("imgPicture2"), certRect(0, 8.2, 1.6, 1.2), artwork(QStringLiteral("RegCertPicture2.png")));
+}
 
+// The stub the office keeps: the transaction's numbers, one a line.
+void TqrRegCert2011::addStub(const Elements& e) {
     struct StubLine {
         const char* caption;
         const char* captionName;
@@ -205,8 +237,8 @@ TqrRegCert2011::TqrRegCert2011(TdmReport& hub) : TPrintoutForm(hub, QStringLiter
     double y = 4.75;
     for (const StubLine& s : stub) {
         if (s.caption)
-            text(s.captionName, certRect(4.0, y, 1.0, 0.18), QString::fromLatin1(s.caption), 8);
-        value(s.valueName, certRect(5.0, y, 2.5, 0.18), 8, false, s.fn);
+            e.text(s.captionName, certRect(4.0, y, 1.0, 0.18), QString::fromLatin1(s.caption), 8);
+        e.value(s.valueName, certRect(5.0, y, 2.5, 0.18), 8, false, s.fn);
         y += 0.2;
     }
 }

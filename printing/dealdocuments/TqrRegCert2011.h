@@ -33,8 +33,17 @@ public:
     static constexpr double ModuleWidth = 0.010 * 72;
 
 private:
+    // Places the certificate's elements in its one band.
+    class Elements;
+
     QString field(const char* name) const;
     void drawBarcode();
+    // The page from the top.
+    void addHeading(const Elements& e);
+    void addCertificate(const Elements& e);
+    void addOwners(const Elements& e);
+    void addNotice(const Elements& e);
+    void addStub(const Elements& e);
 
     DealDocumentRules::OwnerValues owner_;
     TRegBarcode barcode_;

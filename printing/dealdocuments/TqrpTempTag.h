@@ -34,9 +34,24 @@ public:
     static QImage FormPicture(const QString& fileName, bool* missing = nullptr);
 
 private:
+    // Places the elements of the form's band.
+    class Elements;
+
     QString field(const char* name) const;
     TempTagRules::OwnerColumns ownerColumns() const;
+    static QString dealerName();
+    QString expiryText() const;
+    // The make as the variant prints it; the body code of a motorcycle.
+    QString makeText() const;
+    QString motorcycleBody() const;
+
+    // The page from the top: the tag, the cut line, the certificate's boxes.
     void build();
+    void addTag(const Elements& e, const QImage& statePicture);
+    void addCutLine(const Elements& e, double cut, const QImage& statePicture);
+    void addVehicleAndOwnerBox(const Elements& e, double top);
+    void addDealerAndInsuranceBox(const Elements& e, double top);
+    void addSignatures(const Elements& e, double sig);
 
     const TempTagRules::TagVariant& variant_;
     QStringList colors_;

@@ -136,11 +136,6 @@ QString ChosenLetters(const StatusChoice& c) {
     return out;
 }
 
-QStringList DetailHeader() {
-    const QString rule(78, QLatin1Char('-'));
-    return {rule, QStringLiteral("SERIES           DATE RECEIVED    BEG        END        STATUS          QTY"), rule};
-}
-
 QStringList DetailLines(const QList<int>& seriesIds, const QString& letters) {
     using DealDocumentRules::FormatText;
     QVariantList params;

@@ -54,12 +54,11 @@ struct StatusChoice {
          missing = true, damaged = true, returned = true, reserved = true;
 };
 QString ChosenLetters(const StatusChoice& choice);
-// Detail: the header and the fixed-pitch lines: one per run of items of the
+// Detail: the fixed-pitch lines: one per run of items of the
 // same batch and status, the date only when the batch changes, the series
 // only when it changes; a total line after each series. `seriesIds` empty:
 // every series.
 QStringList DetailLines(const QList<int>& seriesIds, const QString& letters);
-QStringList DetailHeader();
 
 // Status and Summary: the item count per series and status.
 QList<SeriesStatusCounts> StatusCounts();

@@ -1,11 +1,17 @@
 #include "printing/dealerinventory/TDealerInvPrintout.h"
 
+#include "core/data/TCompany.h"
+
 using namespace rpt;
 
 namespace {
 constexpr double kLine = 14;
 constexpr double kWidth = 540;
 } // namespace
+
+QString TDealerInvPrintout::CompanyTitle(const QString& suffix) {
+    return (ActiveCompany ? ActiveCompany->Name1 : QString()) + suffix;
+}
 
 TDealerInvPrintout::TDealerInvPrintout(TdmReport& hub, const QString& name, const QString& title,
                                        const QList<Column>& columns, bool fixedPitch)

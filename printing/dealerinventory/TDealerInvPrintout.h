@@ -28,6 +28,9 @@ public:
     void ClearRows();
 
 protected:
+    // The active company's name followed by `suffix`: the reports' titles.
+    static QString CompanyTitle(const QString& suffix);
+
     QList<Column> columns_;
     rpt::MemoryDataSource rows_;
     rpt::ReportBand* columnHeader_ = nullptr;

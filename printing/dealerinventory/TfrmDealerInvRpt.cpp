@@ -158,8 +158,6 @@ TfrmDealerInvRpt::Type TfrmDealerInvRpt::CurrentType() const {
     return Master;
 }
 
-void TfrmDealerInvRpt::SetType(Type type) { ReportType[type]->setChecked(true); }
-
 void TfrmDealerInvRpt::SelectAll(bool on) {
     for (QCheckBox* b : {cbUnassigned, cbAvailable, cbTransmitted, cbMissing, cbDamaged, cbReturned, cbReserved,
                          cbAssigned, cbPending})

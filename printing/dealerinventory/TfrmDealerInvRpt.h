@@ -39,7 +39,6 @@ public:
     std::function<int(const QString& name, const QString& localPath)> FetchFile;
 
     Type CurrentType() const;
-    void SetType(Type type);
     void SelectAll(bool on);
     // Fills the chosen report's form; nullptr when there is nothing to print
     // (the clerk has been told why when there is a reason to tell).

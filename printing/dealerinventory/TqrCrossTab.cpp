@@ -1,11 +1,5 @@
 #include "printing/dealerinventory/TqrCrossTab.h"
 
-#include "core/data/TCompany.h"
-
-namespace {
-QString CompanyTitle(const QString& suffix) { return (ActiveCompany ? ActiveCompany->Name1 : QString()) + suffix; }
-} // namespace
-
 TqrCrossTab::TqrCrossTab(TdmReport& hub)
     : TDealerInvPrintout(hub, QStringLiteral("qrCrossTab"), CompanyTitle(QStringLiteral(" Inventory Status Summary")),
                          {

@@ -1,13 +1,7 @@
 #include "printing/dealerinventory/TqrDlrSummary.h"
 
-#include "core/data/TCompany.h"
-
-namespace {
-QString SummaryCompanyTitle(const QString& suffix) { return (ActiveCompany ? ActiveCompany->Name1 : QString()) + suffix; }
-} // namespace
-
 TqrDlrSummary::TqrDlrSummary(TdmReport& hub)
-    : TDealerInvPrintout(hub, QStringLiteral("qrDlrSummary"), SummaryCompanyTitle(QStringLiteral(" Master Inventory Summary")),
+    : TDealerInvPrintout(hub, QStringLiteral("qrDlrSummary"), CompanyTitle(QStringLiteral(" Master Inventory Summary")),
                          {
          {QStringLiteral("StationName"), QStringLiteral("Station"), 0, 0},
          {QStringLiteral("IvDescription"), QStringLiteral("Series"), 0, 150},

@@ -43,12 +43,6 @@ int BinNumberOf(const TBinList& bins, const QString& name) {
     return -1;
 }
 
-void ResolveBinNumber(const TPrinterDef& printer, const QString& paperBin, PrintJob& job) {
-    TBinList bins;
-    LoadBins(printer, bins);
-    job.paperBin = BinNumberOf(bins, paperBin);
-}
-
 bool RegularFileExists(const QString& path) {
     const QFileInfo info(path);
     return info.exists() && info.isFile();

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-struct PrintJob;
 
 // The state-form printing's view of the installed printers, over the
 // installed printer catalogue (printing/printers/PrinterCatalogue.h). Usable without
@@ -23,8 +22,5 @@ void LoadBins(const TPrinterDef& printer, TBinList& bins);
 // The number of the first bin whose name equals `name` exactly (after the
 // blanking of commas and quotes "Configs.csv" applies); -1 when none does.
 int BinNumberOf(const TBinList& bins, const QString& name);
-// Sets the job's paper bin to the number of the printer's bin `paperBin`
-// (-1 when the printer has no such bin).
-void ResolveBinNumber(const TPrinterDef& printer, const QString& paperBin, PrintJob& job);
 // True when `path` names an existing file that is not a folder.
 bool RegularFileExists(const QString& path);

@@ -44,7 +44,7 @@ TCSVReader::TCSVReader(const QString& path) {
         plat::ui().showMessage(QStringLiteral("No such file: ") + path);
         return;
     }
-    parse(DecodeText(file.readAll()));
+    *this = FromBytes(file.readAll());
 }
 
 TCSVReader TCSVReader::FromBytes(const QByteArray& bytes) {

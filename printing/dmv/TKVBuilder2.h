@@ -16,8 +16,6 @@ class Database;
 class Query;
 } // namespace db
 class TVINExplosion;
-class TTreeList;
-class TRptFieldRecord;
 
 // Computes the contents of one state form for one deal: walks the form's
 // report definition and applies each used row's field code to the deal row,
@@ -85,9 +83,6 @@ public:
     // for a name "A.B". Missing: "No such field: " + table + "." + field.
     QString DealField(const QString& name);
     bool DealFieldBool(const QString& name);
-    // A deal field as a whole number, 0 when empty; `ok` false when the text
-    // is not one.
-    int DealFieldInt(const QString& name, bool* ok = nullptr);
     QString CompanyField(const QString& name);
     // The readable value through OnDecrypt (text after the first "C#" only).
     QString DecryptField(const QString& name);
@@ -116,15 +111,10 @@ public:
     static QString AmountText(qint64 cents);
 
 private:
-    struct Row {
-        QString key, T, D, S;
-        int code;
-        bool N() const { return T == QLatin1String("N"); }
-    };
+    // The field codes' rules (KVFieldRules.h) use the builder's own rules below.
+    friend class KVFieldRules;
 
     void error(const QString& msg);
-    void apply(const TRptFieldRecord& row, const TTreeList& node, TKVList& list);
-    bool applyBoxCode(const Row& r, const TTreeList& node, TKVList& list);
     QString ifCompTitleTradeVehInfo(const QString& dataName);
     QString plateSeries(int code, const QString& fieldName);
     QDate readYmd(const QString& text, const QString& code, const QString& field);
@@ -135,6 +125,10 @@ private:
     QString ownerType() { return DealField(QStringLiteral("Own1Type")); }
     int lienCount();
     QString tradeMake(const QString& vin);
+    // The text after a customer mark "C#" (all of it without one).
+    static QString afterCustomerMark(const QString& v);
+    // "MM/dd/yyyy"; empty for an invalid date.
+    static QString showDate(const QDate& d);
 
     QString companyDBN_, companySRC_, queryTBLS_, queryDBN_, querySRC_, control_, rptDefLfn_;
     QString companyTable_, dealTable_;

@@ -103,8 +103,7 @@ bool DailyReportSet::locate(const QString& day, bool create) {
     if (created)
         log(QStringLiteral("Daily reports of %1: the Printer folder was missing and has been made: %2")
                 .arg(day, folder));
-    day_ = day;
-    today_ = plat::clock().today().toString(QStringLiteral("yyyyMMdd"));
+    setDay(day);
     hub_.ReportDay = day;
     hub_.ReportFolder = AddBackslash(folder) + day;
     return true;

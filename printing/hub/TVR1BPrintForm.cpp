@@ -39,11 +39,3 @@ void TVR1BPrintForm::setPrintOption(int option) {
     if (QAbstractButton* b = grpPrint_->button(option))
         b->setChecked(true);
 }
-
-int TVR1BPrintForm::PrintRenewalNotices(TdmReport& hub, TReportOutput output, QWidget* parent) {
-    TVR1BPrintForm dialog(parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return -1;
-    hub.RenewalSides = static_cast<std::uint8_t>(dialog.PrintOption());
-    return hub.PrintReport(rkRenewal, output);
-}

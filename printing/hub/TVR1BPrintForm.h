@@ -1,6 +1,5 @@
 #pragma once
 
-#include "printing/hub/TdmReport.h"
 
 #include <QDialog>
 
@@ -19,11 +18,6 @@ public:
 
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
-
-    // Shows the dialog; on OK stores the choice in the hub's RenewalSides and
-    // prints the renewal notices of the hub's query with `output`. Cancel
-    // prints nothing. Returns PrintReport's answer, or -1 on Cancel.
-    static int PrintRenewalNotices(TdmReport& hub, TReportOutput output, QWidget* parent = nullptr);
 
 private:
     QButtonGroup* grpPrint_ = nullptr;

@@ -116,10 +116,6 @@ void TdmReport::RegisterPrintout(TReportKind kind, Factory factory, Variant vari
     registry()[{kind, int(variant)}] = std::move(factory);
 }
 
-bool TdmReport::IsRegistered(TReportKind kind, Variant variant) {
-    return registry().count({kind, int(variant)}) > 0;
-}
-
 void TdmReport::UnregisterPrintout(TReportKind kind, Variant variant) { registry().erase({kind, int(variant)}); }
 
 void TdmReport::SetExternalPrintout(TReportKind kind, TPrintoutForm* form) {

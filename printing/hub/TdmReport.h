@@ -52,7 +52,6 @@ public:
     // ---- print-out forms ---------------------------------------------------------
     // Every print-out registers its form once at start-up.
     static void RegisterPrintout(TReportKind kind, Factory factory, Variant variant = Variant::Default);
-    static bool IsRegistered(TReportKind kind, Variant variant = Variant::Default);
     static void UnregisterPrintout(TReportKind kind, Variant variant = Variant::Default);
     // Kinds 33-36: the form instance the dealer inventory report dialog holds
     // (nullptr when it closes). Not owned.

@@ -514,6 +514,146 @@ double daSize(const std::string& da) {
     return tf > 0 ? parts.at(tf - 1).toDouble() : 0;
 }
 
+// Writes new fields into a document: the form dictionary with its fonts
+// first, then each field with its widgets and their appearances.
+class FieldWriter {
+public:
+    FieldWriter(QPDF& doc, const QString& documentName)
+        : doc_(doc), pages_(QPDFPageDocumentHelper(doc).getAllPages()), documentName_(documentName) {}
+
+    // The document's form (made when it has none) with its field list and
+    // the Helvetica and ZapfDingbats fonts the appearances use.
+    QPDFObjectHandle prepareForm() {
+        QPDFObjectHandle root = doc_.getRoot();
+        QPDFObjectHandle form = root.getKey("/AcroForm");
+        if (!form.isDictionary()) {
+            form = doc_.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            root.replaceKey("/AcroForm", form);
+        }
+        form.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(false));
+        if (!form.getKey("/Fields").isArray())
+            form.replaceKey("/Fields", QPDFObjectHandle::newArray());
+        QPDFObjectHandle fonts = subDictionary(subDictionary(form, "/DR"), "/Font");
+        QPDFObjectHandle helv = doc_.makeIndirectObject(QPDFObjectHandle::parse(
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+        QPDFObjectHandle zadb = doc_.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>"));
+        fonts.replaceKey(kHelv, helv);
+        fonts.replaceKey(kZaDb, zadb);
+        if (!form.hasKey("/DA"))
+            form.replaceKey("/DA", QPDFObjectHandle::newString("/Helv 0 Tf 0 g"));
+        helvRes_.getKey("/Font").replaceKey(kHelv, helv);
+        zadbRes_.getKey("/Font").replaceKey(kZaDb, zadb);
+        return form;
+    }
+
+    // The new field, its widgets on their pages.
+    QPDFObjectHandle write(const PdfNewField& f) {
+        QPDFObjectHandle field = doc_.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        field.replaceKey("/T", QPDFObjectHandle::newUnicodeString(utf8(f.name)));
+        switch (f.kind) {
+        case PdfNewField::Kind::Text: textField(field, f); break;
+        case PdfNewField::Kind::CheckBox:
+        case PdfNewField::Kind::CircleBox: checkField(field, f); break;
+        case PdfNewField::Kind::RadioGroup: radioGroup(field, f); break;
+        }
+        return field;
+    }
+
+private:
+    // The dictionary under `key`, made when missing.
+    static QPDFObjectHandle subDictionary(QPDFObjectHandle parent, const char* key) {
+        QPDFObjectHandle d = parent.getKey(key);
+        if (!d.isDictionary()) {
+            d = QPDFObjectHandle::newDictionary();
+            parent.replaceKey(key, d);
+        }
+        return d;
+    }
+
+    static void makeWidget(QPDFObjectHandle widget, const QRectF& r) {
+        widget.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+        widget.replaceKey("/Subtype", QPDFObjectHandle::newName("/Widget"));
+        widget.replaceKey("/F", QPDFObjectHandle::newInteger(4));
+        widget.replaceKey("/Rect", rectArray(r));
+    }
+
+    void attach(QPDFObjectHandle widget, int pageIndex) {
+        if (pageIndex < 0 || pageIndex >= static_cast<int>(pages_.size()))
+            throw rpt::ReportError(QStringLiteral("PDF form %1 has no page %2").arg(documentName_).arg(pageIndex + 1));
+        QPDFPageObjectHelper& page = pages_[static_cast<size_t>(pageIndex)];
+        widget.replaceKey("/P", page.getObjectHandle());
+        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+        if (!annots.isArray()) {
+            annots = QPDFObjectHandle::newArray();
+            page.getObjectHandle().replaceKey("/Annots", annots);
+        }
+        annots.appendItem(widget);
+    }
+
+    // A check mark's "on" and "Off" appearances.
+    void markAppearance(QPDFObjectHandle widget, const QRectF& r, const std::string& state, char mark) {
+        const double size = std::max(1.0, std::min(r.width(), r.height()) * 0.8);
+        const double markWidth = (mark == 'l' ? 0.791 : 0.846) * size;
+        const std::string content = "q BT 0 g " + std::string(kZaDb) + " " + num(size) + " Tf " +
+                                    num((r.width() - markWidth) / 2) + " " + num((r.height() - size * 0.7) / 2) +
+                                    " Td (" + mark + ") Tj ET Q\n";
+        QPDFObjectHandle n = QPDFObjectHandle::newDictionary();
+        n.replaceKey(state, formXObject(doc_, content, r.width(), r.height(), zadbRes_));
+        n.replaceKey("/Off", formXObject(doc_, "", r.width(), r.height(), QPDFObjectHandle::newDictionary()));
+        QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+        ap.replaceKey("/N", n);
+        widget.replaceKey("/AP", ap);
+        widget.replaceKey("/AS", QPDFObjectHandle::newName("/Off"));
+        QPDFObjectHandle mk = QPDFObjectHandle::newDictionary();
+        mk.replaceKey("/CA", QPDFObjectHandle::newString(std::string(1, mark)));
+        widget.replaceKey("/MK", mk);
+        widget.replaceKey("/DA", QPDFObjectHandle::newString("/ZaDb 0 Tf 0 g"));
+    }
+
+    void textField(QPDFObjectHandle field, const PdfNewField& f) {
+        field.replaceKey("/FT", QPDFObjectHandle::newName("/Tx"));
+        makeWidget(field, f.rect);
+        field.replaceKey("/DA", QPDFObjectHandle::newString("/Helv " + num(f.fontSize) + " Tf 0 g"));
+        field.replaceKey("/PlovanFallbackSize", QPDFObjectHandle::newReal(f.fallbackSize, 3));
+        QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+        ap.replaceKey("/N", formXObject(doc_, "", f.rect.width(), f.rect.height(), helvRes_));
+        field.replaceKey("/AP", ap);
+        attach(field, f.pageIndex);
+    }
+
+    void checkField(QPDFObjectHandle field, const PdfNewField& f) {
+        field.replaceKey("/FT", QPDFObjectHandle::newName("/Btn"));
+        field.replaceKey("/V", QPDFObjectHandle::newName("/Off"));
+        makeWidget(field, f.rect);
+        markAppearance(field, f.rect, "/Yes", f.kind == PdfNewField::Kind::CheckBox ? '4' : 'l');
+        attach(field, f.pageIndex);
+    }
+
+    // A group of radio buttons without "off" (flags 15 and 16): one widget a button.
+    void radioGroup(QPDFObjectHandle field, const PdfNewField& f) {
+        field.replaceKey("/FT", QPDFObjectHandle::newName("/Btn"));
+        field.replaceKey("/Ff", QPDFObjectHandle::newInteger((1 << 15) | (1 << 14)));
+        field.replaceKey("/V", QPDFObjectHandle::newName("/Off"));
+        QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+        for (const PdfNewField::Button& b : f.buttons) {
+            QPDFObjectHandle w = doc_.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            makeWidget(w, b.rect);
+            w.replaceKey("/Parent", field);
+            markAppearance(w, b.rect, QPDFObjectHandle::newName("/" + utf8(b.state)).getName(), '4');
+            attach(w, b.pageIndex);
+            kids.appendItem(w);
+        }
+        field.replaceKey("/Kids", kids);
+    }
+
+    QPDF& doc_;
+    std::vector<QPDFPageObjectHelper> pages_;
+    QString documentName_;
+    QPDFObjectHandle helvRes_ = QPDFObjectHandle::parse("<< /Font << >> >>");
+    QPDFObjectHandle zadbRes_ = QPDFObjectHandle::parse("<< /Font << >> >>");
+};
+
 } // namespace
 
 double PdfFormDocument::helveticaWidth(const QString& text, double size) {
@@ -534,146 +674,15 @@ QString PdfFormDocument::unprintable(const QString& text) {
 void PdfFormDocument::createFields(const QList<PdfNewField>& fields) {
     try {
         QPDF& doc = pdf();
-        auto pages = QPDFPageDocumentHelper(doc).getAllPages();
-        QPDFObjectHandle root = doc.getRoot();
-        QPDFObjectHandle form = root.getKey("/AcroForm");
-        if (!form.isDictionary()) {
-            form = doc.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            root.replaceKey("/AcroForm", form);
-        }
-        form.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(false));
-        if (!form.getKey("/Fields").isArray())
-            form.replaceKey("/Fields", QPDFObjectHandle::newArray());
-        QPDFObjectHandle dr = form.getKey("/DR");
-        if (!dr.isDictionary()) {
-            dr = QPDFObjectHandle::newDictionary();
-            form.replaceKey("/DR", dr);
-        }
-        QPDFObjectHandle fonts = dr.getKey("/Font");
-        if (!fonts.isDictionary()) {
-            fonts = QPDFObjectHandle::newDictionary();
-            dr.replaceKey("/Font", fonts);
-        }
-        QPDFObjectHandle helv = doc.makeIndirectObject(QPDFObjectHandle::parse(
-            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-        QPDFObjectHandle zadb = doc.makeIndirectObject(
-            QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>"));
-        fonts.replaceKey(kHelv, helv);
-        fonts.replaceKey(kZaDb, zadb);
-        if (!form.hasKey("/DA"))
-            form.replaceKey("/DA", QPDFObjectHandle::newString("/Helv 0 Tf 0 g"));
-        QPDFObjectHandle helvRes = QPDFObjectHandle::parse("<< /Font << >> >>");
-        helvRes.getKey("/Font").replaceKey(kHelv, helv);
-        QPDFObjectHandle zadbRes = QPDFObjectHandle::parse("<< /Font << >> >>");
-        zadbRes.getKey("/Font").replaceKey(kZaDb, zadb);
-
-        auto pageOf = [&](int index) -> QPDFPageObjectHelper& {
-            if (index < 0 || index >= static_cast<int>(pages.size()))
-                throw rpt::ReportError(QStringLiteral("PDF form %1 has no page %2").arg(name_).arg(index + 1));
-            return pages[static_cast<size_t>(index)];
-        };
-        auto attach = [&](QPDFObjectHandle widget, int pageIndex) {
-            QPDFPageObjectHelper& page = pageOf(pageIndex);
-            widget.replaceKey("/P", page.getObjectHandle());
-            QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
-            if (!annots.isArray()) {
-                annots = QPDFObjectHandle::newArray();
-                page.getObjectHandle().replaceKey("/Annots", annots);
-            }
-            annots.appendItem(widget);
-        };
-        // A check mark's "on" and "Off" appearances.
-        auto markAppearance = [&](QPDFObjectHandle widget, const QRectF& r, const std::string& state, char mark) {
-            const double size = std::max(1.0, std::min(r.width(), r.height()) * 0.8);
-            const double markWidth = (mark == 'l' ? 0.791 : 0.846) * size;
-            const std::string content = "q BT 0 g " + std::string(kZaDb) + " " + num(size) + " Tf " +
-                                        num((r.width() - markWidth) / 2) + " " + num((r.height() - size * 0.7) / 2) +
-                                        " Td (" + mark + ") Tj ET Q\n";
-            QPDFObjectHandle n = QPDFObjectHandle::newDictionary();
-            n.replaceKey(state, formXObject(doc, content, r.width(), r.height(), zadbRes));
-            n.replaceKey("/Off", formXObject(doc, "", r.width(), r.height(), QPDFObjectHandle::newDictionary()));
-            QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
-            ap.replaceKey("/N", n);
-            widget.replaceKey("/AP", ap);
-            widget.replaceKey("/AS", QPDFObjectHandle::newName("/Off"));
-            QPDFObjectHandle mk = QPDFObjectHandle::newDictionary();
-            mk.replaceKey("/CA", QPDFObjectHandle::newString(std::string(1, mark)));
-            widget.replaceKey("/MK", mk);
-            widget.replaceKey("/DA", QPDFObjectHandle::newString("/ZaDb 0 Tf 0 g"));
-        };
-
-        for (const PdfNewField& f : fields) {
-            QPDFObjectHandle field = doc.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            field.replaceKey("/T", QPDFObjectHandle::newUnicodeString(utf8(f.name)));
-            switch (f.kind) {
-            case PdfNewField::Kind::Text: {
-                field.replaceKey("/FT", QPDFObjectHandle::newName("/Tx"));
-                field.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
-                field.replaceKey("/Subtype", QPDFObjectHandle::newName("/Widget"));
-                field.replaceKey("/F", QPDFObjectHandle::newInteger(4));
-                field.replaceKey("/Rect", rectArray(f.rect));
-                field.replaceKey("/DA", QPDFObjectHandle::newString("/Helv " + num(f.fontSize) + " Tf 0 g"));
-                field.replaceKey("/PlovanFallbackSize", QPDFObjectHandle::newReal(f.fallbackSize, 3));
-                QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
-                ap.replaceKey("/N", formXObject(doc, "", f.rect.width(), f.rect.height(), helvRes));
-                field.replaceKey("/AP", ap);
-                attach(field, f.pageIndex);
-                break;
-            }
-            case PdfNewField::Kind::CheckBox:
-            case PdfNewField::Kind::CircleBox:
-                field.replaceKey("/FT", QPDFObjectHandle::newName("/Btn"));
-                field.replaceKey("/V", QPDFObjectHandle::newName("/Off"));
-                field.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
-                field.replaceKey("/Subtype", QPDFObjectHandle::newName("/Widget"));
-                field.replaceKey("/F", QPDFObjectHandle::newInteger(4));
-                field.replaceKey("/Rect", rectArray(f.rect));
-                markAppearance(field, f.rect, "/Yes", f.kind == PdfNewField::Kind::CheckBox ? '4' : 'l');
-                attach(field, f.pageIndex);
-                break;
-            case PdfNewField::Kind::RadioGroup: {
-                field.replaceKey("/FT", QPDFObjectHandle::newName("/Btn"));
-                field.replaceKey("/Ff", QPDFObjectHandle::newInteger((1 << 15) | (1 << 14)));
-                field.replaceKey("/V", QPDFObjectHandle::newName("/Off"));
-                QPDFObjectHandle kids = QPDFObjectHandle::newArray();
-                for (const PdfNewField::Button& b : f.buttons) {
-                    QPDFObjectHandle w = doc.makeIndirectObject(QPDFObjectHandle::newDictionary());
-                    w.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
-                    w.replaceKey("/Subtype", QPDFObjectHandle::newName("/Widget"));
-                    w.replaceKey("/F", QPDFObjectHandle::newInteger(4));
-                    w.replaceKey("/Rect", rectArray(b.rect));
-                    w.replaceKey("/Parent", field);
-                    markAppearance(w, b.rect, QPDFObjectHandle::newName("/" + utf8(b.state)).getName(), '4');
-                    attach(w, b.pageIndex);
-                    kids.appendItem(w);
-                }
-                field.replaceKey("/Kids", kids);
-                break;
-            }
-            }
-            form.getKey("/Fields").appendItem(field);
-        }
+        FieldWriter writer(doc, name_);
+        QPDFObjectHandle form = writer.prepareForm();
+        for (const PdfNewField& f : fields)
+            form.getKey("/Fields").appendItem(writer.write(f));
     } catch (const rpt::ReportError&) {
         throw;
     } catch (const std::exception& e) {
         fail(QStringLiteral("cannot create the fields"), e);
     }
-}
-
-int PdfFormDocument::fieldPage(const QString& name) const {
-    QPDFAcroFormDocumentHelper form(pdf());
-    QPDFFormFieldObjectHelper f = findField(form, name);
-    if (f.isNull())
-        return -1;
-    auto widgets = form.getAnnotationsForField(f);
-    if (widgets.empty())
-        return -1;
-    QPDFObjectHandle page = widgets.front().getObjectHandle().getKey("/P");
-    auto pages = QPDFPageDocumentHelper(pdf()).getAllPages();
-    for (size_t i = 0; i < pages.size(); ++i)
-        if (page.isIndirect() && pages[i].getObjectHandle().getObjGen() == page.getObjGen())
-            return static_cast<int>(i);
-    return -1;
 }
 
 QStringList PdfFormDocument::onStates(const QString& name) const {

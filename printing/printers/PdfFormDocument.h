@@ -105,8 +105,6 @@ public:
     // clipped to the box; a field of size 0 takes the largest size up to
     // 12 pt fitting the box. Characters without a WinAnsi code print "?".
     void fillText(const QString& name, const QString& value);
-    // The page (from 0) of a field's first widget; -1 when none.
-    int fieldPage(const QString& name) const;
     // A radio group's or check box's state names other than "Off".
     QStringList onStates(const QString& name) const;
     // Selects a radio group's button by state name.

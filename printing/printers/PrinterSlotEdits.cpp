@@ -58,13 +58,6 @@ bool PrinterSlotEdits::changed(int slot) const {
            a.topMargin != b.topMargin || a.leftMargin != b.leftMargin || a.withoutPrinter != b.withoutPrinter;
 }
 
-bool PrinterSlotEdits::anyChanged() const {
-    for (const auto& [slot, e] : slots_)
-        if (changed(slot))
-            return true;
-    return false;
-}
-
 void PrinterSlotEdits::commit() {
     for (auto& [slot, e] : slots_) {
         if (!changed(slot))

@@ -36,7 +36,6 @@ public:
     // Ignored for slots without adjustments.
     void setAdjustments(int slot, int paperLength, int topMargin, int leftMargin);
     bool changed(int slot) const;
-    bool anyChanged() const;
 
     // Writes the changed keys of every slot; afterwards nothing is pending.
     void commit();

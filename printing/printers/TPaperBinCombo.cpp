@@ -44,15 +44,3 @@ void TPaperBinCombo::SetPaperBin(int number) {
     setCurrentIndex(count() > 0 ? 0 : -1);
 }
 
-QString TPaperBinCombo::PaperBinName() const {
-    return currentIndex() < 0 ? QString() : nameOf(binItem(currentIndex()));
-}
-
-void TPaperBinCombo::SetPaperBinName(const QString& name) {
-    for (int i = 0; i < count(); ++i) {
-        if (nameOf(binItem(i)) == name) {
-            setCurrentIndex(i);
-            return;
-        }
-    }
-}

@@ -9,7 +9,7 @@ class TPaperBinCombo : public QComboBox {
 public:
     explicit TPaperBinCombo(QWidget* parent = nullptr);
 
-    // Replaces the items by "name=number" texts.
+    // Replaces the items by "name=number" texts; each shows its name.
     void setBinItems(const QStringList& items);
     // The full text of item i ("Tray 1=1").
     QString binItem(int i) const;
@@ -19,10 +19,6 @@ public:
     // Selects the bin of exactly that number; the first item when none has it
     // (nothing when the list is empty).
     void SetPaperBin(int number);
-    // The name of the selected bin.
-    QString PaperBinName() const;
-    // Selects the bin of that name; nothing when absent.
-    void SetPaperBinName(const QString& name);
 
     static QString nameOf(const QString& item);
     static int numberOf(const QString& item);

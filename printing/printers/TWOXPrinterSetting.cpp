@@ -27,11 +27,6 @@ void TWOXPrinterSetting::SetSlot(int slot) {
     section_ = QStringLiteral("PrinterSetting") + QString::number(slot);
 }
 
-QString TWOXPrinterSetting::readString(const QString& key, const QString& def) const {
-    TQELIniFile ini(0, QString(), iniPath_);
-    return ini.ReadString(section_, key, def);
-}
-
 int TWOXPrinterSetting::readInt(const QString& key) const {
     TQELIniFile ini(0, QString(), iniPath_);
     return ini.ReadInteger(section_, key, 0);

@@ -47,7 +47,6 @@ public:
     void SetLeftMargin(int value);
 
 private:
-    QString readString(const QString& key, const QString& def) const;
     int readInt(const QString& key) const;
     void writeString(const QString& key, const QString& value);
 

@@ -132,10 +132,8 @@ QString TqrFull::GrossWeightText(const QString& w) {
 
 // ---- layout --------------------------------------------------------------------------
 
-namespace {
-
 // Places captions and values line by line in one band.
-class Layout {
+class TqrFull::Layout {
 public:
     explicit Layout(ReportBand* band) : band_(band) {}
 
@@ -175,7 +173,6 @@ private:
     double y_ = 0;
 };
 
-} // namespace
 
 void TqrFull::buildMain() {
     auto* main = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 0);
@@ -184,43 +181,61 @@ void TqrFull::buildMain() {
     main->beforePrint = [this](ReportBand&, bool&) {
         PlateTagCode = HeldPlateTagCode(field(QStringLiteral("PlateTagCode")));
     };
-    auto f = [this](const char* name) { return field(QString::fromLatin1(name)); };
-    auto money = [f](const char* name) { return [f, name] { return rv::MoneyText(f(name)); }; };
-    auto date = [f](const char* name) { return [f, name] { return rv::DateText(f(name)); }; };
-    const double r = kColumn;
-
     Layout l(main);
-    // Heading
+    addHeading(l, main);
+    addOwners(l, main);
+    addAddresses(l);
+    addLienholders(l, main);
+    addVehicle(l);
+    main->height = addRegistration(l, main) + kFullLine / 2;
+}
+
+std::function<QString()> TqrFull::moneyOf(const char* name) const {
+    return [this, name] { return rv::MoneyText(field(name)); };
+}
+
+std::function<QString()> TqrFull::dateOf(const char* name) const {
+    return [this, name] { return rv::DateText(field(name)); };
+}
+
+// The title, the company, the control number, the DMV code and the deal's status.
+void TqrFull::addHeading(Layout& l, ReportBand* main) {
     auto* title = main->addSysData(QStringLiteral("qrsTitle"), QRectF(0, 0, 540, 16), SysDataKind::ReportTitle);
     title->font = QFont(QStringLiteral("Arial"), 12, QFont::Bold);
     title->alignment = Qt::AlignHCenter | Qt::AlignTop;
     l.next(1.5);
     l.pair(QStringLiteral("Company"), QStringLiteral("Company:"), 0,
            [] { return ActiveCompany ? ActiveCompany->Name1 : QString(); });
-    l.pairData(QStringLiteral("Control"), QStringLiteral("Control:"), r, QStringLiteral("Control"));
+    l.pairData(QStringLiteral("Control"), QStringLiteral("Control:"), kColumn, QStringLiteral("Control"));
     l.next();
     l.pairData(QStringLiteral("DMVCode"), QStringLiteral("DMV Code:"), 0, QStringLiteral("Dealer"));
-    l.pair(QStringLiteral("Status"), QStringLiteral("Status:"), r, [f] { return StatusWord(f("TransactionStatus")); });
+    l.pair(QStringLiteral("Status"), QStringLiteral("Status:"), kColumn,
+           [this] { return StatusWord(field("TransactionStatus")); });
     l.next(1.5);
+}
 
-    // Owner information
+// Owner and co-owner side by side.
+void TqrFull::addOwners(Layout& l, ReportBand* main) {
     l.heading(QStringLiteral("lblOwnerInfo"), QStringLiteral("OWNER INFORMATION"));
     l.next();
     main->addLabel(QStringLiteral("lblOwnerCol"), QRectF(kCaption, l.y(), 120, kFullLine), QStringLiteral("OWNER"));
-    main->addLabel(QStringLiteral("lblCoOwnerCol"), QRectF(r + kCaption, l.y(), 120, kFullLine), QStringLiteral("CO-OWNER"));
+    main->addLabel(QStringLiteral("lblCoOwnerCol"), QRectF(kColumn + kCaption, l.y(), 120, kFullLine),
+                   QStringLiteral("CO-OWNER"));
     l.next();
     auto twin = [&](const QString& key, const QString& text, std::function<QString()> a, std::function<QString()> b) {
         l.caption(QStringLiteral("lbl") + key, text, 0);
         l.value(QStringLiteral("qrl") + key + QStringLiteral("1"), kCaption, std::move(a));
-        l.value(QStringLiteral("qrl") + key + QStringLiteral("2"), r + kCaption, std::move(b));
+        l.value(QStringLiteral("qrl") + key + QStringLiteral("2"), kColumn + kCaption, std::move(b));
         l.next();
     };
-    twin(QStringLiteral("IdType"), QStringLiteral("ID Type:"), [f] { return f("Own1Type"); }, [f] { return f("Own2Type"); });
-    twin(QStringLiteral("Number"), QStringLiteral("Number:"), [f] { return rv::CustomerNumber(f("OwnSupp1")); },
-         [f] { return rv::CustomerNumber(f("OwnSupp2")); });
+    twin(
+        QStringLiteral("IdType"), QStringLiteral("ID Type:"), [this] { return field("Own1Type"); },
+        [this] { return field("Own2Type"); });
+    twin(QStringLiteral("Number"), QStringLiteral("Number:"), [this] { return rv::CustomerNumber(field("OwnSupp1")); },
+         [this] { return rv::CustomerNumber(field("OwnSupp2")); });
     // A first name the entry form cut at its 20th character prints whole.
-    auto firstAndMiddle = [f](const char* first, const char* middle) {
-        return TRegDataModule::FirstAndMiddle(f(first), f(middle));
+    auto firstAndMiddle = [this](const char* first, const char* middle) {
+        return TRegDataModule::FirstAndMiddle(field(first), field(middle));
     };
     twin(QStringLiteral("First"), QStringLiteral("First:"),
          [firstAndMiddle] { return firstAndMiddle("Own1FirstName", "Own1MiddleName").first; },
@@ -229,33 +244,37 @@ void TqrFull::buildMain() {
          [firstAndMiddle] { return firstAndMiddle("Own1FirstName", "Own1MiddleName").second; },
          [firstAndMiddle] { return firstAndMiddle("Own2FirstName", "Own2MiddleName").second; });
     twin(QStringLiteral("Last"), QStringLiteral("Last:"),
-         [f] { return f("Own1LastName") + SurvivorshipSuffix(f("OwnSurvivor")); },
-         [f] { return BusinessPrefix(f("OwnSurvivor")) + f("Own2LastName"); });
-    twin(QStringLiteral("NameChg"), QStringLiteral("Name Chg:"), [f] { return f("OwnChg1"); }, [f] { return f("OwnChg2"); });
+         [this] { return field("Own1LastName") + SurvivorshipSuffix(field("OwnSurvivor")); },
+         [this] { return BusinessPrefix(field("OwnSurvivor")) + field("Own2LastName"); });
+    twin(
+        QStringLiteral("NameChg"), QStringLiteral("Name Chg:"), [this] { return field("OwnChg1"); },
+        [this] { return field("OwnChg2"); });
     l.pairData(QStringLiteral("Military"), QStringLiteral("Military:"), 0, QStringLiteral("OwnExempt"));
     l.next(1.5);
+}
 
-    // Mailing address (left) and dwelling address (right)
+// The mailing address (left), the dwelling address (right) and the registration mailing address.
+void TqrFull::addAddresses(Layout& l) {
     l.heading(QStringLiteral("lblMailing"), QStringLiteral("MAILING ADDRESS"));
-    l.heading(QStringLiteral("lblDwelling"), QStringLiteral("DWELLING ADDRESS"), r);
+    l.heading(QStringLiteral("lblDwelling"), QStringLiteral("DWELLING ADDRESS"), kColumn);
     l.next();
     l.pairData(QStringLiteral("Address"), QStringLiteral("Address:"), 0, QStringLiteral("OwnAddress1"));
-    l.data(QStringLiteral("qrdDwellAddr1"), r, QStringLiteral("OwnDwellAddr1"), 260);
+    l.data(QStringLiteral("qrdDwellAddr1"), kColumn, QStringLiteral("OwnDwellAddr1"), 260);
     l.next();
     l.pairData(QStringLiteral("Cont"), QStringLiteral("Cont:"), 0, QStringLiteral("OwnAddress2"));
-    l.data(QStringLiteral("qrdDwellAddr2"), r, QStringLiteral("OwnDwellAddr2"), 260);
+    l.data(QStringLiteral("qrdDwellAddr2"), kColumn, QStringLiteral("OwnDwellAddr2"), 260);
     l.next();
     l.pair(QStringLiteral("CitySt"), QStringLiteral("City St:"), 0,
-           [f] { return rv::CityLine(f("OwnCity"), f("OwnState"), f("OwnZIP")); });
-    l.value(QStringLiteral("qrlDwellCity"), r, [f] {
-        return rv::CityLine(f("OwnDwellCity"), f("OwnDwellState"), f("OwnDwellZIP"), true);
+           [this] { return rv::CityLine(field("OwnCity"), field("OwnState"), field("OwnZIP")); });
+    l.value(QStringLiteral("qrlDwellCity"), kColumn, [this] {
+        return rv::CityLine(field("OwnDwellCity"), field("OwnDwellState"), field("OwnDwellZIP"), true);
     }, 260);
     l.next();
     l.pairData(QStringLiteral("AddrChg"), QStringLiteral("Addr Chg:"), 0, QStringLiteral("OwnCheck"));
-    l.pairData(QStringLiteral("Survivor"), QStringLiteral("Survivor:"), r, QStringLiteral("OwnSurvivor"));
+    l.pairData(QStringLiteral("Survivor"), QStringLiteral("Survivor:"), kColumn, QStringLiteral("OwnSurvivor"));
     l.next();
     l.pairData(QStringLiteral("ResJur"), QStringLiteral("Res Jur:"), 0, QStringLiteral("OwnMailCity"));
-    l.pairData(QStringLiteral("County"), QStringLiteral("County:"), r, QStringLiteral("OwnCounty"));
+    l.pairData(QStringLiteral("County"), QStringLiteral("County:"), kColumn, QStringLiteral("OwnCounty"));
     l.next(1.5);
 
     // Registration mailing address
@@ -266,85 +285,92 @@ void TqrFull::buildMain() {
     l.pairData(QStringLiteral("LeaseAddress"), QStringLiteral("Address:"), 0, QStringLiteral("LeaseAddress"));
     l.next();
     l.pair(QStringLiteral("LeaseCity"), QStringLiteral("City St:"), 0,
-           [f] { return rv::CityLine(f("LeaseCity"), f("LeaseState"), f("LeaseZIP")); });
+           [this] { return rv::CityLine(field("LeaseCity"), field("LeaseState"), field("LeaseZIP")); });
     l.next(1.5);
+}
 
-    // Lienholders: first (left) and second (right)
+// The first lienholder (left) and the second (right).
+void TqrFull::addLienholders(Layout& l, ReportBand* main) {
     l.heading(QStringLiteral("lblLienInfo"), QStringLiteral("LIENHOLDER INFORMATION"));
     l.next();
     for (int i = 1; i <= 2; ++i) {
-        const double x = i == 1 ? 0 : r;
+        const double x = i == 1 ? 0 : kColumn;
         const QString n = QString::number(i);
         const QByteArray p = "Lien" + n.toLatin1();
         Layout c(main);
         c.next(l.y() / kFullLine);
         c.pair(QStringLiteral("LienDate") + n, QStringLiteral("Date:"), x,
-               [f, p] { return rv::DateText(f((p + "Date").constData())); });
+               [this, p] { return rv::DateText(field((p + "Date").constData())); });
         c.next();
         c.pair(QStringLiteral("LienCompany") + n, QStringLiteral("Company:"), x,
-               [f, p] { return f((p + "LastName").constData()); });
+               [this, p] { return field((p + "LastName").constData()); });
         c.next();
         c.pair(QStringLiteral("LienAddress") + n, QStringLiteral("Address:"), x,
-               [f, p] { return f((p + "Address").constData()); });
+               [this, p] { return field((p + "Address").constData()); });
         c.next();
-        c.pair(QStringLiteral("LienCity") + n, QStringLiteral("City ST:"), x, [f, p] {
-            return rv::CityLine(f((p + "City").constData()), f((p + "State").constData()), f((p + "ZIP").constData()),
-                                true);
+        c.pair(QStringLiteral("LienCity") + n, QStringLiteral("City ST:"), x, [this, p] {
+            return rv::CityLine(field((p + "City").constData()), field((p + "State").constData()),
+                                field((p + "ZIP").constData()), true);
         });
     }
     l.next(4.5);
+}
 
-    // Vehicle information, two columns
+// The vehicle in two columns, then its insurance.
+void TqrFull::addVehicle(Layout& l) {
     l.heading(QStringLiteral("lblVehicleInfo"), QStringLiteral("VEHICLE INFORMATION"));
     l.next();
     l.pairData(QStringLiteral("VehStatus"), QStringLiteral("Status:"), 0, QStringLiteral("VehicleStatus"));
-    l.pairData(QStringLiteral("VIN"), QStringLiteral("VIN:"), r, QStringLiteral("VehVIN"));
+    l.pairData(QStringLiteral("VIN"), QStringLiteral("VIN:"), kColumn, QStringLiteral("VehVIN"));
     l.next();
     l.pairData(QStringLiteral("Make"), QStringLiteral("Make:"), 0, QStringLiteral("VehMake"));
-    l.pair(QStringLiteral("BodyTyp"), QStringLiteral("Body Typ:"), r, [f] {
-        return ReportLookups::BodyValue(QStringLiteral("DMVBodyCode"), QStringLiteral("POLKBodyCode"), f("VehBody"),
-                                        QStringLiteral("control ") + f("Control"));
+    l.pair(QStringLiteral("BodyTyp"), QStringLiteral("Body Typ:"), kColumn, [this] {
+        return ReportLookups::BodyValue(QStringLiteral("DMVBodyCode"), QStringLiteral("POLKBodyCode"), field("VehBody"),
+                                        QStringLiteral("control ") + field("Control"));
     });
     l.next();
     l.pairData(QStringLiteral("Class"), QStringLiteral("Class:"), 0, QStringLiteral("VehType"));
-    l.pairData(QStringLiteral("Special"), QStringLiteral("Special:"), r, QStringLiteral("VehicleClass"));
+    l.pairData(QStringLiteral("Special"), QStringLiteral("Special:"), kColumn, QStringLiteral("VehicleClass"));
     l.next();
-    l.pair(QStringLiteral("GVW"), QStringLiteral("GVW/GCW:"), 0,
-           [f] { return GrossWeightText(f("VehGrossWeight")) + QLatin1Char('/') + f("VehGrossCombWeight"); });
-    l.pairData(QStringLiteral("Fuel"), QStringLiteral("Fuel:"), r, QStringLiteral("VehFuel"));
+    l.pair(QStringLiteral("GVW"), QStringLiteral("GVW/GCW:"), 0, [this] {
+        return GrossWeightText(field("VehGrossWeight")) + QLatin1Char('/') + field("VehGrossCombWeight");
+    });
+    l.pairData(QStringLiteral("Fuel"), QStringLiteral("Fuel:"), kColumn, QStringLiteral("VehFuel"));
     l.next();
     l.pairData(QStringLiteral("Odometer"), QStringLiteral("Odometer:"), 0, QStringLiteral("VehOdom"));
-    l.pairData(QStringLiteral("OdomStatus"), QStringLiteral("Status:"), r, QStringLiteral("VehOdomStatus"));
+    l.pairData(QStringLiteral("OdomStatus"), QStringLiteral("Status:"), kColumn, QStringLiteral("VehOdomStatus"));
     l.next();
     l.pair(QStringLiteral("Axles"), QStringLiteral("Axles/Purpose:"), 0,
-           [f] { return f("VehAxle") + QLatin1Char('/') + f("VINOverride"); });
-    l.pairData(QStringLiteral("EngineSize"), QStringLiteral("Engine Size:"), r, QStringLiteral("SafetyInspCode"));
+           [this] { return field("VehAxle") + QLatin1Char('/') + field("VINOverride"); });
+    l.pairData(QStringLiteral("EngineSize"), QStringLiteral("Engine Size:"), kColumn, QStringLiteral("SafetyInspCode"));
     l.next();
     l.pairData(QStringLiteral("Emissions"), QStringLiteral("Emissions:"), 0, QStringLiteral("EmisInspInd"));
-    l.pair(QStringLiteral("EmisDate"), QStringLiteral("Emis Date:"), r, date("EmisInspDate"));
+    l.pair(QStringLiteral("EmisDate"), QStringLiteral("Emis Date:"), kColumn, dateOf("EmisInspDate"));
     l.next();
     l.pairData(QStringLiteral("PrevTitleSt"), QStringLiteral("Prev Title St:"), 0, QStringLiteral("VehPrevTitleNum"));
-    l.pairData(QStringLiteral("PrevTitle"), QStringLiteral("Prev Title:"), r, QStringLiteral("OutOfStateTitle"));
+    l.pairData(QStringLiteral("PrevTitle"), QStringLiteral("Prev Title:"), kColumn, QStringLiteral("OutOfStateTitle"));
     l.next();
-    l.pair(QStringLiteral("PrevTitleDt"), QStringLiteral("Prev Title Dt:"), 0, date("VehPrevTitleDate"));
-    l.pairData(QStringLiteral("TempTag"), QStringLiteral("Temp Tag:"), r, QStringLiteral("VINOverride"));
+    l.pair(QStringLiteral("PrevTitleDt"), QStringLiteral("Prev Title Dt:"), 0, dateOf("VehPrevTitleDate"));
+    l.pairData(QStringLiteral("TempTag"), QStringLiteral("Temp Tag:"), kColumn, QStringLiteral("VINOverride"));
     l.next(1.5);
 
     // Insurance
     l.pair(QStringLiteral("InsCode"), QStringLiteral("Ins Code:"), 0,
-           [f] { return f("InsCode") + QLatin1Char(' ') + f("InsCo"); });
-    l.pairData(QStringLiteral("PolicyNum"), QStringLiteral("Policy Num:"), r, QStringLiteral("InsPolicy"));
+           [this] { return field("InsCode") + QLatin1Char(' ') + field("InsCo"); });
+    l.pairData(QStringLiteral("PolicyNum"), QStringLiteral("Policy Num:"), kColumn, QStringLiteral("InsPolicy"));
     l.next(1.5);
+}
 
-    // Registration information: values (left) and fees (right)
+// The registration values (left) and the fees (right); the foot of the taller column.
+double TqrFull::addRegistration(Layout& l, ReportBand* main) {
     l.heading(QStringLiteral("lblRegInfo"), QStringLiteral("REGISTRATION INFORMATION"));
     l.next();
     const double top = l.y();
     Layout left(main), right(main);
     left.next(top / kFullLine);
     right.next(top / kFullLine);
-    auto localTax = [f] { return rv::CentsOf(f("LocalTax")); };
-    left.pair(QStringLiteral("SalesPrice"), QStringLiteral("Sales Price:"), 0, money("Cost"));
+    auto localTax = [this] { return rv::CentsOf(field("LocalTax")); };
+    left.pair(QStringLiteral("SalesPrice"), QStringLiteral("Sales Price:"), 0, moneyOf("Cost"));
     left.next();
     left.pair(QStringLiteral("SalesTax"), QStringLiteral("Sales Tax:"), 0,
               [this, localTax] { return CentsToText(rv::TotalTax(hub(), localTax())); });
@@ -353,31 +379,32 @@ void TqrFull::buildMain() {
               [this, localTax] { return CentsToText(hub().DealerTaxAllowance(localTax())); });
     left.next();
     left.pair(QStringLiteral("TitleLog"), QStringLiteral("Title/Log:"), 0,
-              [f] { return TitleAndLog(f("TitleNum"), f("QELRef")); });
+              [this] { return TitleAndLog(field("TitleNum"), field("QELRef")); });
     left.next();
-    left.pair(QStringLiteral("IssueStatus"), QStringLiteral("Issue Status:"), 0, [this] { return IssueStatus(PlateTagCode); });
+    left.pair(QStringLiteral("IssueStatus"), QStringLiteral("Issue Status:"), 0,
+              [this] { return IssueStatus(PlateTagCode); });
     left.next();
-    left.pair(QStringLiteral("PurchaseDt"), QStringLiteral("Purchase Dt:"), 0, date("NotaryDate"));
+    left.pair(QStringLiteral("PurchaseDt"), QStringLiteral("Purchase Dt:"), 0, dateOf("NotaryDate"));
     left.next();
     for (int i = 0; i < 2; ++i) {
         const QString n = QString::number(i + 1);
-        left.value(QStringLiteral("qrlDateCaption") + n, 0, [this, f, i] {
-            return DatePairs(PlateTagCode, f("PlateExpDate"), f("PlateIssueDate"))[2 * i];
+        left.value(QStringLiteral("qrlDateCaption") + n, 0, [this, i] {
+            return DatePairs(PlateTagCode, field("PlateExpDate"), field("PlateIssueDate"))[2 * i];
         }, kCaption);
-        left.value(QStringLiteral("qrlDate") + n, kCaption, [this, f, i] {
-            return rv::DateText(DatePairs(PlateTagCode, f("PlateExpDate"), f("PlateIssueDate"))[2 * i + 1]);
+        left.value(QStringLiteral("qrlDate") + n, kCaption, [this, i] {
+            return rv::DateText(DatePairs(PlateTagCode, field("PlateExpDate"), field("PlateIssueDate"))[2 * i + 1]);
         });
         left.next();
     }
     left.pair(QStringLiteral("TagType"), QStringLiteral("Tag Type:"), 0,
               [this] { return FeeInquiry ? QString() : hub().PlateType; });
     left.next();
-    left.pair(QStringLiteral("TagNo"), QStringLiteral("Tag No:"), 0, [this, f] {
-        return FeeInquiry ? QString() : PlateNumber(PlateTagCode, f("Plate"), f("PlateReserved"));
+    left.pair(QStringLiteral("TagNo"), QStringLiteral("Tag No:"), 0, [this] {
+        return FeeInquiry ? QString() : PlateNumber(PlateTagCode, field("Plate"), field("PlateReserved"));
     });
     left.next();
-    left.pair(QStringLiteral("Stickers"), QStringLiteral("Mt/Yr Stickers:"), 0, [this, f] {
-        return FeeInquiry ? QString() : f("Unsticker") + QLatin1Char('/') + f("Lien1FirstName");
+    left.pair(QStringLiteral("Stickers"), QStringLiteral("Mt/Yr Stickers:"), 0, [this] {
+        return FeeInquiry ? QString() : field("Unsticker") + QLatin1Char('/') + field("Lien1FirstName");
     });
     left.next();
 
@@ -390,16 +417,16 @@ void TqrFull::buildMain() {
                 {"Misc", "Misc:", "Fee5"},            {"Registration", "Registration:", "RegFee"},
                 {"Surcharge", "Surcharge:", "Fee4"}};
     for (const auto& fee : fees) {
-        right.pair(QString::fromLatin1(fee.key), QString::fromLatin1(fee.caption), r, money(fee.column));
+        right.pair(QString::fromLatin1(fee.key), QString::fromLatin1(fee.caption), kColumn, moneyOf(fee.column));
         right.next();
     }
-    right.pair(QStringLiteral("TotCustFees"), QStringLiteral("Tot Cust Fees:"), r, [this, f, localTax] {
-        return CentsToText(rv::TotalCustomerFees(hub(), rv::CentsOf(f("EFTAmount")), localTax()));
+    right.pair(QStringLiteral("TotCustFees"), QStringLiteral("Tot Cust Fees:"), kColumn, [this, localTax] {
+        return CentsToText(rv::TotalCustomerFees(hub(), rv::CentsOf(field("EFTAmount")), localTax()));
     });
     right.next();
-    right.pair(QStringLiteral("EFTAmount"), QStringLiteral("EFT Amount:"), r, money("EFTAmount"));
+    right.pair(QStringLiteral("EFTAmount"), QStringLiteral("EFT Amount:"), kColumn, moneyOf("EFTAmount"));
     right.next();
-    main->height = qMax(left.y(), right.y()) + kFullLine / 2;
+    return qMax(left.y(), right.y());
 }
 
 void TqrFull::buildFollowers() {

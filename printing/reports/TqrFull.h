@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The full transaction log of one or more deals (report kind 0): one block
 // per deal, in the order of the caller's query, with the owner, addresses,
@@ -37,7 +38,22 @@ public:
     static QString GrossWeightText(const QString& grossWeight);
 
 private:
+    // Places captions and values line by line in one band.
+    class Layout;
+
     QString field(const QString& name) const;
+    QString field(const char* name) const { return field(QString::fromLatin1(name)); }
+    std::function<QString()> moneyOf(const char* name) const;
+    std::function<QString()> dateOf(const char* name) const;
+
+    // The deal's block, section by section from the top.
     void buildMain();
+    void addHeading(Layout& l, rpt::ReportBand* main);
+    void addOwners(Layout& l, rpt::ReportBand* main);
+    void addAddresses(Layout& l);
+    void addLienholders(Layout& l, rpt::ReportBand* main);
+    void addVehicle(Layout& l);
+    double addRegistration(Layout& l, rpt::ReportBand* main);
+    // The transfer and reserve bands and the host's messages below it.
     void buildFollowers();
 };

@@ -39,6 +39,25 @@ ReportElement* computed(ReportBand* b, const QString& name, const QRectF& r, std
     return e;
 }
 
+// A caption and its value on one line of a section.
+struct CaptionedValue {
+    const char* key;
+    const char* caption;
+    std::function<QString()> value;
+};
+
+// Places caption/value lines from `y` down; returns the band's height.
+double placeLines(ReportBand* b, double y, const std::vector<CaptionedValue>& list) {
+    for (const CaptionedValue& l : list) {
+        b->addLabel(QStringLiteral("lbl") + QString::fromLatin1(l.key), QRectF(0, y, kInquiryCaption, kInquiryLine),
+                    QString::fromLatin1(l.caption));
+        computed(b, QStringLiteral("qrl") + QString::fromLatin1(l.key),
+                 QRectF(kInquiryCaption, y, 540 - kInquiryCaption, kInquiryLine), l.value);
+        y += kInquiryLine;
+    }
+    return y + 6;
+}
+
 } // namespace
 
 TqrInquiry::TqrInquiry(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrInquiry")) {
@@ -152,80 +171,83 @@ void TqrInquiry::buildHeader() {
 }
 
 void TqrInquiry::buildSections() {
-    auto f = [this](const char* name) { return field(QString::fromLatin1(name)); };
-    auto date = [f](const char* name) { return [f, name] { return dateOrEmpty(f(name)); }; };
-    auto column = [f](const char* name) { return [f, name] { return f(name); }; };
+    ReportBand* last = addVehicleSection();
+    last = addRegistrationSection(last);
+    last = addInsuranceSection(last);
+    last = addOwnerSection(last);
+    last = addLienholderSection(last);
+    last = addConditionsSection(last);
+    addAdminFlagsSection(last);
+}
 
-    struct Line {
-        const char* key;
-        const char* caption;
-        std::function<QString()> value;
-    };
-    // Places caption/value lines under a heading; returns the band's height.
-    auto lines = [](ReportBand* b, double y, const std::vector<Line>& list) {
-        for (const Line& l : list) {
-            b->addLabel(QStringLiteral("lbl") + QString::fromLatin1(l.key), QRectF(0, y, kInquiryCaption, kInquiryLine),
-                        QString::fromLatin1(l.caption));
-            computed(b, QStringLiteral("qrl") + QString::fromLatin1(l.key), QRectF(kInquiryCaption, y, 540 - kInquiryCaption, kInquiryLine),
-                     l.value);
-            y += kInquiryLine;
-        }
-        return y + 6;
-    };
+std::function<QString()> TqrInquiry::columnOf(const char* name) const {
+    return [this, name] { return field(name); };
+}
 
-    // 1. Vehicle information: each inquiry starts a new page.
+std::function<QString()> TqrInquiry::dateOf(const char* name) const {
+    return [this, name] { return dateOrEmpty(field(name)); };
+}
+
+// Vehicle information: each inquiry starts a new page.
+ReportBand* TqrInquiry::addVehicleSection() {
     auto* vehicle = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 0);
     vehicle->forceNewPage = true;
     heading(vehicle, QStringLiteral("lblVehicleInfo"), 4, QStringLiteral("Vehicle Information"));
-    vehicle->height = lines(vehicle, 24, {
-        {"VIN", "VIN:", column("VIN")},
-        {"MakeBody", "Make/Body Type/Model:", column("MakeBody")},
-        {"VehicleType", "Vehicle Type:", column("EmisCert")},
-        {"Color", "Color:", column("Color")},
-        {"UseType", "Use Type:", column("CurrentFee")},
-        {"Class", "Class:", [f] { return BeforeFirstComma(f("Tax")); }},
-        {"Weight", "GVW/GCW Weight:", column("Weight")},
-        {"ModelYear", "Model Year:", column("ModelYear")},
-        {"Odometer", "Current Odometer:", column("Odometer")},
-        {"FuelType", "Fuel Type:", column("Power")},
-        {"OdometerDate", "OdometerDate:", date("TitleChgDate")},
-        {"CalLev", "CAL LEV:", [f] { return BeforeFirstComma(f("Jurisdiction")); }},
-        {"HovPermit", "Hov Permit Id:", column("EmisStatus")},
-        {"MfrWeight", "VehMfrWeight:", [f] { return BeforeFirstComma(f("DealerNum")); }},
-        {"Engine", "Engine Information:", [f] {
-             const QString engine = AfterFirstComma(f("DealerNum"));
+    vehicle->height = placeLines(vehicle, 24, {
+        {"VIN", "VIN:", columnOf("VIN")},
+        {"MakeBody", "Make/Body Type/Model:", columnOf("MakeBody")},
+        {"VehicleType", "Vehicle Type:", columnOf("EmisCert")},
+        {"Color", "Color:", columnOf("Color")},
+        {"UseType", "Use Type:", columnOf("CurrentFee")},
+        {"Class", "Class:", [this] { return BeforeFirstComma(field("Tax")); }},
+        {"Weight", "GVW/GCW Weight:", columnOf("Weight")},
+        {"ModelYear", "Model Year:", columnOf("ModelYear")},
+        {"Odometer", "Current Odometer:", columnOf("Odometer")},
+        {"FuelType", "Fuel Type:", columnOf("Power")},
+        {"OdometerDate", "OdometerDate:", dateOf("TitleChgDate")},
+        {"CalLev", "CAL LEV:", [this] { return BeforeFirstComma(field("Jurisdiction")); }},
+        {"HovPermit", "Hov Permit Id:", columnOf("EmisStatus")},
+        {"MfrWeight", "VehMfrWeight:", [this] { return BeforeFirstComma(field("DealerNum")); }},
+        {"Engine", "Engine Information:", [this] {
+             const QString engine = AfterFirstComma(field("DealerNum"));
              return engine.size() < 2 ? QString() : engine;
          }},
-        {"SaeLevel", "SaeLevel:", column("Price")},
-        {"StickerType", "StickerType:", [f] { return AfterLastComma(f("Jurisdiction")); }},
+        {"SaeLevel", "SaeLevel:", columnOf("Price")},
+        {"StickerType", "StickerType:", [this] { return AfterLastComma(field("Jurisdiction")); }},
         {"ECertificate", "E Certificate Nummber:",
-         [f] { return f("CurOdometer") == QLatin1String("PASS") ? f("EmisDate") : QString(); }},
-        {"SafetyDate", "Safety Inspection Date:", date("VehInsCode")},
-        {"VeipDate", "Veip Inspection Date:", date("TitleDate")},
-        {"InsEffDate", "Insurance Effective Date:", date("LicenseDate")},
-        {"TitleRemoval", "Title Removal Date:", date("Lien3Date")},
-        {"OldTitleCount", "Old Title Count:", column("Lien3Amt")},
+         [this] { return field("CurOdometer") == QLatin1String("PASS") ? field("EmisDate") : QString(); }},
+        {"SafetyDate", "Safety Inspection Date:", dateOf("VehInsCode")},
+        {"VeipDate", "Veip Inspection Date:", dateOf("TitleDate")},
+        {"InsEffDate", "Insurance Effective Date:", dateOf("LicenseDate")},
+        {"TitleRemoval", "Title Removal Date:", dateOf("Lien3Date")},
+        {"OldTitleCount", "Old Title Count:", columnOf("Lien3Amt")},
     });
+    return vehicle;
+}
 
-    // 2. Registration information
-    auto* reg = addChild(vehicle, QStringLiteral("RegistrationBand"), 0);
+// Registration information
+ReportBand* TqrInquiry::addRegistrationSection(ReportBand* above) {
+    auto* reg = addChild(above, QStringLiteral("RegistrationBand"), 0);
     heading(reg, QStringLiteral("lblRegInfo"), 4, QStringLiteral("Registration Information"));
-    reg->height = lines(reg, 24, {
-        {"TitleNumber", "Title Number:", column("Title")},
-        {"TagNumber", "Tag Number:", column("License")},
-        {"TagType", "Tag Type:", column("DealerReq")},
-        {"PlateSticker", "Plate Sticker:", column("DecalYearNum")},
-        {"DupCorr", "Dup/Corr:", column("Lien4Status")},
-        {"ExpDate", "Expiration Date:", date("ExpDate")},
-        {"RenewalPeriod", "Renewal Period:", [f] { return RenewalPeriod(f("RegClassCode")); }},
-        {"SalesPrice", "Sales Price:", [f] {
-             const QString price = f("Price");
+    reg->height = placeLines(reg, 24, {
+        {"TitleNumber", "Title Number:", columnOf("Title")},
+        {"TagNumber", "Tag Number:", columnOf("License")},
+        {"TagType", "Tag Type:", columnOf("DealerReq")},
+        {"PlateSticker", "Plate Sticker:", columnOf("DecalYearNum")},
+        {"DupCorr", "Dup/Corr:", columnOf("Lien4Status")},
+        {"ExpDate", "Expiration Date:", dateOf("ExpDate")},
+        {"RenewalPeriod", "Renewal Period:", [this] { return RenewalPeriod(field("RegClassCode")); }},
+        {"SalesPrice", "Sales Price:", [this] {
+             const QString price = field("Price");
              return price.trimmed().isEmpty() ? QString() : TdmReport::FormatMoney(price, true, true, false);
          }},
     });
+    return reg;
+}
 
-    // 3. Insurance information
-    auto* ins = addChild(reg, QStringLiteral("InsuranceBand"), 24 + 2 * kInquiryLine + 6);
+// Insurance information
+ReportBand* TqrInquiry::addInsuranceSection(ReportBand* above) {
+    auto* ins = addChild(above, QStringLiteral("InsuranceBand"), 24 + 2 * kInquiryLine + 6);
     heading(ins, QStringLiteral("lblInsInfo"), 4, QStringLiteral("Insurance Information"));
     ins->addLabel(QStringLiteral("lblInsCode"), QRectF(0, 24, 90, kInquiryLine), QStringLiteral("Code"));
     ins->addLabel(QStringLiteral("lblInsName"), QRectF(95, 24, 260, kInquiryLine), QStringLiteral("Company"));
@@ -234,99 +256,112 @@ void TqrInquiry::buildSections() {
     ins->addDBText(QStringLiteral("qrdInsName"), QRectF(95, 24 + kInquiryLine, 260, kInquiryLine), QStringLiteral("InsName"))->autoSize = false;
     ins->addDBText(QStringLiteral("qrdInsPolicy"), QRectF(360, 24 + kInquiryLine, 180, kInquiryLine), QStringLiteral("InsPolicy"))
         ->autoSize = false;
+    return ins;
+}
 
-    // 4. Owner information: the owner block (left) and the co-owner or
-    // lessee block (right).
-    auto* owner = addChild(ins, QStringLiteral("OwnerBand"), 24 + 7 * kInquiryLine + 6);
+// Owner information: the owner block (left) and the co-owner or
+// lessee block (right).
+ReportBand* TqrInquiry::addOwnerSection(ReportBand* above) {
+    auto* owner = addChild(above, QStringLiteral("OwnerBand"), 24 + 7 * kInquiryLine + 6);
     heading(owner, QStringLiteral("lblOwnerInfo"), 4, QStringLiteral("Owner Information"));
-    auto leasedCond1 = [f] { return f("Cond1").trimmed() == QLatin1String("LEASED"); };
+    auto leasedCond1 = [this] { return field("Cond1").trimmed() == QLatin1String("LEASED"); };
     const std::function<QString()> ownerLines[] = {
-        [f] { return f("OwnLine7").isEmpty() ? f("OwnLine1") : f("OwnLine1") + QLatin1Char('/') + f("OwnLine7"); },
-        [f, leasedCond1] { return (!leasedCond1() && f("OwnLine7").isEmpty()) ? f("OwnLine6") : QString(); },
-        [f] { return DateOfBirth(f("OwnDL1")); },
-        column("OwnLine2"),
-        column("OwnLine4"),
-        column("OwnLine3"),
+        [this] { return field("OwnLine7").isEmpty() ? field("OwnLine1") : field("OwnLine1") + QLatin1Char('/') + field("OwnLine7"); },
+        [this, leasedCond1] { return (!leasedCond1() && field("OwnLine7").isEmpty()) ? field("OwnLine6") : QString(); },
+        [this] { return DateOfBirth(field("OwnDL1")); },
+        columnOf("OwnLine2"),
+        columnOf("OwnLine4"),
+        columnOf("OwnLine3"),
     };
     for (int i = 0; i < 6; ++i)
         computed(owner, QStringLiteral("qrlOwner%1").arg(i + 1), QRectF(0, 24 + i * kInquiryLine, kInquiryRight - 5, kInquiryLine),
                  ownerLines[i]);
     owner->addLabel(QStringLiteral("lblBeneficiary"), QRectF(kInquiryRight, 24, 110, kInquiryLine), QStringLiteral("Beneficiary :"));
-    computed(owner, QStringLiteral("qrlBeneficiary"), QRectF(kInquiryRight + 112, 24, 60, kInquiryLine), [f] {
-        return f("OwnType1").trimmed().compare(QLatin1String("TOD"), Qt::CaseInsensitive) == 0 ? QStringLiteral("YES")
+    computed(owner, QStringLiteral("qrlBeneficiary"), QRectF(kInquiryRight + 112, 24, 60, kInquiryLine), [this] {
+        return field("OwnType1").trimmed().compare(QLatin1String("TOD"), Qt::CaseInsensitive) == 0 ? QStringLiteral("YES")
                                                                                               : QStringLiteral("NO");
     });
     auto* second = computed(owner, QStringLiteral("qrlSecondHeading"), QRectF(kInquiryRight, 24 + kInquiryLine, 540 - kInquiryRight, kInquiryLine),
-                            [this, f] {
+                            [this] {
                                 if (Lease)
                                     return QStringLiteral("Lessee Information");
-                                return f("OwnLine7").isEmpty() ? QString() : QStringLiteral("Co-Owner Information");
+                                return field("OwnLine7").isEmpty() ? QString() : QStringLiteral("Co-Owner Information");
                             });
     second->font.setBold(true);
     const std::function<QString()> secondLines[] = {
-        [f, leasedCond1] { return (leasedCond1() || !f("OwnLine7").isEmpty()) ? f("OwnLine6") : QString(); },
-        [f] { return (!f("Lien4Date").isEmpty() && !f("OwnLine7").isEmpty()) ? dateOrEmpty(f("Lien4Date")) : QString(); },
-        column("OwnLine7"),
-        column("OwnLine8"),
+        [this, leasedCond1] { return (leasedCond1() || !field("OwnLine7").isEmpty()) ? field("OwnLine6") : QString(); },
+        [this] { return (!field("Lien4Date").isEmpty() && !field("OwnLine7").isEmpty()) ? dateOrEmpty(field("Lien4Date")) : QString(); },
+        columnOf("OwnLine7"),
+        columnOf("OwnLine8"),
     };
     for (int i = 0; i < 4; ++i)
         computed(owner, QStringLiteral("qrlSecond%1").arg(i + 1),
                  QRectF(kInquiryRight, 24 + (i + 2) * kInquiryLine, 540 - kInquiryRight, kInquiryLine), secondLines[i]);
+    return owner;
+}
 
-    // 5. Lienholders of an accepted title inquiry.
-    auto* liens = addChild(owner, QStringLiteral("LienholderBand"), 24 + kInquiryLine + 6);
-    liens->beforePrint = [this, f](ReportBand&, bool& print) {
-        print = f("TranType").left(4) == QLatin1String("TINQ") && f("Status") == QLatin1String("0") &&
-                !f("Lien1Line1").isEmpty();
+// Lienholders of an accepted title inquiry.
+ReportBand* TqrInquiry::addLienholderSection(ReportBand* above) {
+    auto* liens = addChild(above, QStringLiteral("LienholderBand"), 24 + kInquiryLine + 6);
+    liens->beforePrint = [this](ReportBand&, bool& print) {
+        print = field("TranType").left(4) == QLatin1String("TINQ") && field("Status") == QLatin1String("0") &&
+                !field("Lien1Line1").isEmpty();
     };
     heading(liens, QStringLiteral("lblLienInfo"), 4, QStringLiteral("Lienholder Information"));
     auto* lienMemo = liens->addMemo(QStringLiteral("qrmLienholders"), QRectF(0, 24, 540, kInquiryLine), QString());
     lienMemo->autoStretch = true;
-    lienMemo->onPrint = [f](ReportElement&, QString& v) {
+    lienMemo->onPrint = [this](ReportElement&, QString& v) {
         QStringList out;
         for (int i = 1; i <= 3; ++i) {
             const QByteArray p = "Lien" + QByteArray::number(i) + "Line";
-            if (f((p + "1").constData()).isEmpty())
+            if (field((p + "1").constData()).isEmpty())
                 continue;
             if (i > 1)
                 out << QStringLiteral(" ");
             for (int l = 1; l <= 3; ++l)
-                out << f((p + QByteArray::number(l)).constData());
+                out << field((p + QByteArray::number(l)).constData());
         }
         v = out.join(QLatin1Char('\n'));
     };
+    return liens;
+}
 
-    // 6. Conditions and messages
-    auto* conds = addChild(liens, QStringLiteral("ConditionsBand"), 24 + kInquiryLine + 6);
-    conds->beforePrint = [f](ReportBand&, bool& print) {
-        const bool nameInquiry = f("TranType").left(4) == QLatin1String("NINQ");
-        print = (!nameInquiry && f("Status") == QLatin1String("0") && !f("Cond1").isEmpty()) || !f("Msg1").isEmpty();
+// Conditions and messages
+ReportBand* TqrInquiry::addConditionsSection(ReportBand* above) {
+    auto* conds = addChild(above, QStringLiteral("ConditionsBand"), 24 + kInquiryLine + 6);
+    conds->beforePrint = [this](ReportBand&, bool& print) {
+        const bool nameInquiry = field("TranType").left(4) == QLatin1String("NINQ");
+        print = (!nameInquiry && field("Status") == QLatin1String("0") && !field("Cond1").isEmpty()) || !field("Msg1").isEmpty();
     };
     heading(conds, QStringLiteral("lblConditions"), 4, QStringLiteral("Conditions"));
     heading(conds, QStringLiteral("lblMessages"), 4, QStringLiteral("Messages"), kInquiryRight);
     auto* condMemo = conds->addMemo(QStringLiteral("qrmConditions"), QRectF(0, 24, kInquiryRight - 5, kInquiryLine), QString());
     condMemo->autoStretch = true;
-    condMemo->onPrint = [f](ReportElement&, QString& v) {
+    condMemo->onPrint = [this](ReportElement&, QString& v) {
         QStringList out;
         for (int i = 1; i <= 10; ++i)
-            out << f(("Cond" + QByteArray::number(i)).constData());
+            out << field(("Cond" + QByteArray::number(i)).constData());
         v = out.join(QLatin1Char('\n'));
     };
     auto* msgMemo = conds->addMemo(QStringLiteral("qrmMessages"), QRectF(kInquiryRight, 24, 540 - kInquiryRight, kInquiryLine), QString());
     msgMemo->autoStretch = true;
     msgMemo->wordWrap = true;
     msgMemo->font.setPointSize(10);
-    msgMemo->onPrint = [f](ReportElement&, QString& v) { v = memoLines(TGlobal::AtListValues(f("Section9"))); };
+    msgMemo->onPrint = [this](ReportElement&, QString& v) { v = memoLines(TGlobal::AtListValues(field("Section9"))); };
+    return conds;
+}
 
-    // 7. Administrative flags
-    auto* af = addChild(conds, QStringLiteral("AFBand"), 24 + 2 * kInquiryLine + 6);
-    af->beforePrint = [f](ReportBand&, bool& print) { print = TGlobal::ShowAFBand(f("ReasonCode"), f("LsrNameType")); };
+// Administrative flags
+ReportBand* TqrInquiry::addAdminFlagsSection(ReportBand* above) {
+    auto* af = addChild(above, QStringLiteral("AFBand"), 24 + 2 * kInquiryLine + 6);
+    af->beforePrint = [this](ReportBand&, bool& print) { print = TGlobal::ShowAFBand(field("ReasonCode"), field("LsrNameType")); };
     heading(af, QStringLiteral("lblAFInfo"), 4, QStringLiteral("AF Information:"));
-    lines(af, 24, {
-        {"AFStops", "No of AF Stops:", column("LsrNameType")},
-        {"AFAmount", "AF Amount Due:", [f] {
-             const QString due = f("LsrCode");
+    placeLines(af, 24, {
+        {"AFStops", "No of AF Stops:", columnOf("LsrNameType")},
+        {"AFAmount", "AF Amount Due:", [this] {
+             const QString due = field("LsrCode");
              return due.trimmed().isEmpty() ? QString() : TdmReport::FormatMoney(due, true, true, false);
          }},
     });
+    return af;
 }

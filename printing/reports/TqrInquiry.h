@@ -3,6 +3,7 @@
 #include "printing/hub/TPrintoutForm.h"
 
 #include <QString>
+#include <functional>
 
 // The inquiry report (report kind 10): the host's answer to a vehicle,
 // title, plate, name or reserve inquiry, from rows of the inquiry archive,
@@ -39,6 +40,18 @@ public:
 
 private:
     QString field(const QString& name) const;
+    QString field(const char* name) const { return field(QString::fromLatin1(name)); }
+    std::function<QString()> columnOf(const char* name) const;
+    std::function<QString()> dateOf(const char* name) const;
+
     void buildHeader();
+    // The inquiry's sections from the top, each a band below the one before.
     void buildSections();
+    rpt::ReportBand* addVehicleSection();
+    rpt::ReportBand* addRegistrationSection(rpt::ReportBand* above);
+    rpt::ReportBand* addInsuranceSection(rpt::ReportBand* above);
+    rpt::ReportBand* addOwnerSection(rpt::ReportBand* above);
+    rpt::ReportBand* addLienholderSection(rpt::ReportBand* above);
+    rpt::ReportBand* addConditionsSection(rpt::ReportBand* above);
+    rpt::ReportBand* addAdminFlagsSection(rpt::ReportBand* above);
 };

@@ -77,12 +77,7 @@ TqrSalvageCertificate::TqrSalvageCertificate(TdmReport& hub)
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;
 
-    const FormBoxMap& map = Boxes();
-    ReportBand* band = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), inch(4.2));
-    band->forceNewPage = true;
-    auto value = [&](const char* box, std::function<QString()> fn) {
-        map.addValue(band, QString::fromLatin1(box), font, std::move(fn));
-    };
+    const BoxValues value(Boxes(), addFormBand(inch(4.2)), font);
 
     value("qrlVIN", column("VehVin"));
     value("qrlYear", column("VehYear"));

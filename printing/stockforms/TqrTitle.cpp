@@ -2,7 +2,6 @@
 
 #include "core/data/TRegDataModule.h"
 #include "printing/hub/DealDocumentRules.h"
-#include "printing/stockforms/FormPictures.h"
 #include "printing/hub/ReportValueRules.h"
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/hub/TdmReport.h"
@@ -119,12 +118,8 @@ TqrTitle::TqrTitle(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrT
     baseFont = font;
 
     const FormBoxMap& map = Boxes();
-    ReportBand* band = addBand(BandKind::Detail, QStringLiteral("qrlApplicant"), map.pageSize().height() - inch(0.5));
-    band->forceNewPage = true;
-    ReportElement* picture =
-        band->addImage(QStringLiteral("QRImage1"), QRectF(QPointF(0, 0), map.pageSize()), QImage());
-    picture->keepAspect = false;
-    beforePrint = [this, picture](ReportForm&, bool&) {
+    ReportBand* band = addPictureBand(QStringLiteral("qrlApplicant"), map);
+    beforePrint = [this](ReportForm&, bool&) {
         // The title-application slot moves the page: hundredths of an inch
         // added to the margins and the length, once for this form however
         // often it is run.
@@ -133,15 +128,11 @@ TqrTitle::TqrTitle(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrT
                 page.adjust(s->LeftMargin(), s->TopMargin(), s->PaperLength());
             slotApplied_ = true;
         }
-        picture->image = FormPictures::Picture(Boxes(), PictureName(),
-                                               QStringLiteral("APPLICATION FOR CERTIFICATE OF TITLE"),
-                                               this->hub().OnReportError);
+        drawPicture(Boxes(), PictureName(), QStringLiteral("APPLICATION FOR CERTIFICATE OF TITLE"));
     };
     band->beforePrint = [this](ReportBand&, bool&) { fees_ = ParseFeeBreakdown(field("Msg1")); };
 
-    auto value = [&](const char* box, std::function<QString()> fn) {
-        map.addValue(band, QString::fromLatin1(box), font, std::move(fn));
-    };
+    const BoxValues value(map, band, font);
     auto x = [](bool on) { return on ? QStringLiteral("X") : QString(); };
     auto is = [this](const char* col, const char* letter) {
         return field(col).compare(QLatin1String(letter), Qt::CaseInsensitive) == 0;

@@ -1,13 +1,7 @@
 #include "printing/stockforms/TqrVR18.h"
 
-#include "core/data/TRegDataModule.h"
-#include "printing/hub/DealDocumentRules.h"
-#include "printing/hub/ReportValueRules.h"
-#include "printing/hub/TdmReport.h"
 
 using namespace rpt;
-namespace V = ReportValueRules;
-using DealDocumentRules::FormatText;
 
 const FormBoxMap& TqrVR18::Boxes() {
     static const FormBoxMap map(QStringLiteral("qrVR18"), QSizeF(inch(8.5), inch(11)),
@@ -39,35 +33,10 @@ TqrVR18::TqrVR18(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR1
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;
 
-    ReportBand* band = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), inch(10.5));
-    band->forceNewPage = true;
-    const FormBoxMap& map = Boxes();
-    auto value = [&](const char* box, std::function<QString()> fn) {
-        map.addValue(band, QString::fromLatin1(box), font, std::move(fn));
-    };
-
-    value("qrlOwn1FirstMiddleName",
-          [this] { return TRegDataModule::JoinNames(field("Own1FirstName"), field("Own1MiddleName")); });
-    value("QRDBText3", column("Own1LastName"));
-    value("QRDBText7", column("OwnSupp1"));
-    value("QRDBText8", dateOf("Own1ID"));
-    value("qrlOwn2FirstMiddleName",
-          [this] { return TRegDataModule::JoinNames(field("Own2FirstName"), field("Own2MiddleName")); });
-    value("QRDBText6", column("Own2LastName"));
-    value("QRDBText9", column("OwnSupp2"));
-    value("QRDBText10", dateOf("Own2ID"));
-    value("qrlOwnAddress", [this] {
-        return FormatText(QStringLiteral("%s %s %s %s %s"), {field("OwnAddress1"), field("OwnCity"),
-                                                              field("OwnCounty"), field("OwnState"), field("OwnZIP")});
-    });
-    value("qrlLienName", [this] { return V::UnlessLoneComma(field("Lien1LastName")); });
-    value("QRDBText15", column("Lien1Address"));
-    value("qrlLienCSZ", [this] {
-        return V::UnlessLoneComma(
-            FormatText(QStringLiteral("%s, %s %s"), {field("Lien1City"), field("Lien1State"), field("Lien1Zip")}));
-    });
-    value("QRDBText16", column("TitleNum"));
-    value("QRDBText17", [this] { return field("VehMake").left(4); });
-    value("QRDBText18", column("VehYear"));
-    value("QRDBText19", column("VehVIN"));
+    const BoxValues value(Boxes(), addFormBand(inch(10.5)), font);
+    addOwnerRows(value, 1, OwnerNameBoxes::FirstMiddleAndLast);
+    addOwnerRows(value, 2, OwnerNameBoxes::FirstMiddleAndLast);
+    value("qrlOwnAddress", [this] { return mailingAddress(); });
+    addLienholderRows(value, true);
+    addVehicleRows(value, 4);
 }

@@ -10,5 +10,4 @@ class TqrVR18 : public TStockFormPrintout {
 public:
     explicit TqrVR18(TdmReport& hub);
     static const FormBoxMap& Boxes();
-
 };

@@ -1,13 +1,8 @@
 #include "printing/stockforms/TqrVR18Salvage.h"
 
-#include "core/data/TRegDataModule.h"
 #include "printing/hub/DealDocumentRules.h"
-#include "printing/stockforms/FormPictures.h"
-#include "printing/hub/ReportValueRules.h"
-#include "printing/hub/TdmReport.h"
 
 using namespace rpt;
-namespace V = ReportValueRules;
 using DealDocumentRules::FormatText;
 
 const FormBoxMap& TqrVR18Salvage::Boxes() {
@@ -35,13 +30,6 @@ const FormBoxMap& TqrVR18Salvage::Boxes() {
     return map;
 }
 
-QString TqrVR18Salvage::AddressLine(const Address& a) {
-    if (!a.dwelling2.isEmpty())
-        return FormatText(QStringLiteral("%s %s %s %s"), {a.dwelling1, a.dwellingCity, a.dwellingState, a.dwellingZip});
-    return FormatText(QStringLiteral("%s %s %s %s %s"),
-                      {a.mailing1, a.mailingCity, a.county, a.mailingState, a.mailingZip});
-}
-
 TqrVR18Salvage::TqrVR18Salvage(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR18Salvage")) {
     // The name of the print-out in the preview and of its PDF file.
     reportTitle = QStringLiteral("VR-18");
@@ -49,46 +37,22 @@ TqrVR18Salvage::TqrVR18Salvage(TdmReport& hub) : TStockFormPrintout(hub, QString
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;
 
-    const FormBoxMap& map = Boxes();
-    ReportBand* band = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), map.pageSize().height() - inch(0.5));
-    band->forceNewPage = true;
-    ReportElement* picture =
-        band->addImage(QStringLiteral("QRImage1"), QRectF(QPointF(0, 0), map.pageSize()), QImage());
-    picture->keepAspect = false;
-    beforePrint = [this, picture](ReportForm&, bool&) {
-        picture->image = FormPictures::Picture(Boxes(), PictureName(),
-                                               QStringLiteral("APPLICATION FOR DUPLICATE CERTIFICATE OF TITLE"),
-                                               this->hub().OnReportError);
+    const BoxValues value(Boxes(), addPictureBand(QStringLiteral("DetailBand1"), Boxes()), font);
+    beforePrint = [this](ReportForm&, bool&) {
+        drawPicture(Boxes(), PictureName(), QStringLiteral("APPLICATION FOR DUPLICATE CERTIFICATE OF TITLE"));
     };
 
-    auto value = [&](const char* box, std::function<QString()> fn) {
-        map.addValue(band, QString::fromLatin1(box), font, std::move(fn));
-    };
-
-    value("qrlOwn1FirstMiddleName",
-          [this] { return TRegDataModule::JoinNames(field("Own1FirstName"), field("Own1MiddleName")); });
-    value("QRDBText3", column("Own1LastName"));
-    value("QRDBText7", column("OwnSupp1"));
-    value("QRDBText8", dateOf("Own1ID"));
-    value("qrlOwn2FirstMiddleName",
-          [this] { return TRegDataModule::JoinNames(field("Own2FirstName"), field("Own2MiddleName")); });
-    value("QRDBText6", column("Own2LastName"));
-    value("QRDBText9", column("OwnSupp2"));
-    value("QRDBText10", dateOf("Own2ID"));
+    addOwnerRows(value, 1, OwnerNameBoxes::FirstMiddleAndLast);
+    addOwnerRows(value, 2, OwnerNameBoxes::FirstMiddleAndLast);
+    // The dwelling address (without county) when its second line is filled,
+    // with the address change marked.
     value("qrlOwnAddress", [this] {
-        return AddressLine({field("OwnAddress1"), field("OwnCity"), field("OwnCounty"), field("OwnState"),
-                            field("OwnZIP"), field("OwnDwellAddr1"), field("OwnDwellAddr2"), field("OwnDwellCity"),
-                            field("OwnDwellState"), field("OwnDwellZIP")});
+        if (field("OwnDwellAddr2").isEmpty())
+            return mailingAddress();
+        return FormatText(QStringLiteral("%s %s %s %s"), {field("OwnDwellAddr1"), field("OwnDwellCity"),
+                                                          field("OwnDwellState"), field("OwnDwellZIP")});
     });
     value("QRLabel1", [this] { return field("OwnDwellAddr2").isEmpty() ? QString() : QStringLiteral("X"); });
-    value("qrlLienName", [this] { return V::UnlessLoneComma(field("Lien1LastName")); });
-    value("QRDBText15", column("Lien1Address"));
-    value("qrlLienCSZ", [this] {
-        return V::UnlessLoneComma(
-            FormatText(QStringLiteral("%s, %s %s"), {field("Lien1City"), field("Lien1State"), field("Lien1Zip")}));
-    });
-    value("QRDBText16", column("TitleNum"));
-    value("QRDBText17", column("VehMake"));
-    value("QRDBText18", column("VehYear"));
-    value("QRDBText19", column("VehVIN"));
+    addLienholderRows(value, true);
+    addVehicleRows(value, 0);
 }

@@ -12,13 +12,4 @@ public:
 
     static const FormBoxMap& Boxes();
     static QString PictureName() { return QStringLiteral("VR18Salvage"); }
-
-    struct Address {
-        QString mailing1, mailingCity, county, mailingState, mailingZip;
-        QString dwelling1, dwelling2, dwellingCity, dwellingState, dwellingZip;
-    };
-    // The owner's address line: the dwelling address (without county) when
-    // its second line is filled, else the mailing address with county.
-    static QString AddressLine(const Address& a);
-
 };

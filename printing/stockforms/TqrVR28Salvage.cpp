@@ -2,7 +2,6 @@
 
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
-#include "printing/stockforms/FormPictures.h"
 #include "printing/hub/TdmReport.h"
 
 using namespace rpt;
@@ -77,12 +76,8 @@ TqrVR28Salvage::TqrVR28Salvage(TdmReport& hub) : TStockFormPrintout(hub, QString
     baseFont = font;
 
     const FormBoxMap& map = Boxes();
-    ReportBand* band = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), map.pageSize().height() - inch(0.5));
-    band->forceNewPage = true;
-    ReportElement* picture =
-        band->addImage(QStringLiteral("QRImage1"), QRectF(QPointF(0, 0), map.pageSize()), QImage());
-    picture->keepAspect = false;
-    beforePrint = [this, picture](ReportForm&, bool&) {
+    ReportBand* band = addPictureBand(QStringLiteral("DetailBand1"), map);
+    beforePrint = [this](ReportForm&, bool&) {
         // Over no rows the form still prints its one page: the detail band
         // then runs once, unbound; a later run over rows is bound again.
         db::Query& q = this->hub().Query;
@@ -94,8 +89,7 @@ TqrVR28Salvage::TqrVR28Salvage(TdmReport& hub) : TStockFormPrintout(hub, QString
             bindToQuery();
             unboundForEmpty_ = false;
         }
-        picture->image = FormPictures::Picture(Boxes(), PictureName(), QStringLiteral("SALVAGE CERTIFICATE APPLICATION"),
-                                               this->hub().OnReportError);
+        drawPicture(Boxes(), PictureName(), QStringLiteral("SALVAGE CERTIFICATE APPLICATION"));
     };
 
     auto value = [&](const char* box, std::function<QString()> fn, const QFont& f) {

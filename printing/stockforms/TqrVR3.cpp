@@ -1,12 +1,9 @@
 #include "printing/stockforms/TqrVR3.h"
 
-#include "core/data/TRegDataModule.h"
 #include "printing/hub/DealDocumentRules.h"
 #include "printing/hub/ReportValueRules.h"
-#include "printing/hub/TdmReport.h"
 
 using namespace rpt;
-namespace V = ReportValueRules;
 using DealDocumentRules::FormatText;
 
 const FormBoxMap& TqrVR3::Boxes() {
@@ -34,12 +31,6 @@ const FormBoxMap& TqrVR3::Boxes() {
     return map;
 }
 
-QString TqrVR3::OwnerName(const QString& first, const QString& middle, const QString& last) {
-    if (first.isEmpty())
-        return last;
-    return TRegDataModule::JoinNamesSuffix(first, middle, last);
-}
-
 TqrVR3::TqrVR3(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR3")) {
     // The name of the print-out in the preview and of its PDF file.
     reportTitle = QStringLiteral("VR-3");
@@ -47,44 +38,26 @@ TqrVR3::TqrVR3(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR3")
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;
 
-    ReportBand* band = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), inch(10.5));
-    band->forceNewPage = true;
-    const FormBoxMap& map = Boxes();
-    auto value = [&](const char* box, std::function<QString()> fn) {
-        map.addValue(band, QString::fromLatin1(box), font, std::move(fn));
-    };
+    const BoxValues value(Boxes(), addFormBand(inch(10.5)), font);
     auto odometer = [this](const char* status) {
-        return [this, status] { return field("VehOdomStatus") == QLatin1String(status) ? QStringLiteral("X") : QString(); };
+        return [this, status] {
+            return field("VehOdomStatus") == QLatin1String(status) ? QStringLiteral("X") : QString();
+        };
     };
 
     value("QRDBText1", column("VehOdom"));
     value("qrlVehOdomStatus1", odometer("E"));
     value("qrlVehOdomStatus2", odometer("N"));
-    value("qrlLienName", [this] { return V::UnlessLoneComma(field("Lien1LastName")); });
-    value("qrlLienCSZ", [this] {
-        return V::UnlessLoneComma(FormatText(QStringLiteral("%s %s, %s %s"), {field("Lien1Address"), field("Lien1City"),
-                                                                              field("Lien1State"), field("Lien1Zip")}));
-    });
-    value("QRDBText16", column("TitleNum"));
+    addLienholderRows(value, false);
+    addVehicleRows(value, 4);
     value("QRDBText11", column("Plate"));
-    value("QRDBText17", [this] { return field("VehMake").left(4); });
-    value("QRDBText18", column("VehYear"));
-    value("QRDBText19", column("VehVIN"));
-    value("qrlOwner1Name",
-          [this] { return OwnerName(field("Own1FirstName"), field("Own1MiddleName"), field("Own1LastName")); });
-    value("qrlOwner2Name",
-          [this] { return OwnerName(field("Own2FirstName"), field("Own2MiddleName"), field("Own2LastName")); });
-    value("QRDBText7", column("OwnSupp1"));
-    value("QRDBText9", column("OwnSupp2"));
-    value("QRDBText8", dateOf("Own1ID"));
-    value("QRDBText10", dateOf("Own2ID"));
-    value("qrlOwnAddress", [this] {
-        return FormatText(QStringLiteral("%s %s %s %s %s"), {field("OwnAddress1"), field("OwnCity"),
-                                                              field("OwnCounty"), field("OwnState"), field("OwnZIP")});
-    });
+    addOwnerRows(value, 1, OwnerNameBoxes::Whole);
+    addOwnerRows(value, 2, OwnerNameBoxes::Whole);
+    value("qrlOwnAddress", [this] { return mailingAddress(); });
     value("qrlCompanyInfo", [this] {
-        return V::UnlessLoneComma(FormatText(QStringLiteral("%s %s %s, %s %s"),
-                                             {field("OwnDwellAddr2"), field("OwnDwellAddr1"), field("OwnDwellCity"),
-                                              field("OwnDwellState"), field("OwnDwellZIP")}));
+        return ReportValueRules::UnlessLoneComma(FormatText(QStringLiteral("%s %s %s, %s %s"),
+                                                            {field("OwnDwellAddr2"), field("OwnDwellAddr1"),
+                                                             field("OwnDwellCity"), field("OwnDwellState"),
+                                                             field("OwnDwellZIP")}));
     });
 }

@@ -54,8 +54,7 @@ TqrVR9::TqrVR9(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR9")
     const QFont font(QStringLiteral("Arial"), 10);
     baseFont = font;
 
-    ReportBand* band = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), inch(10.5));
-    band->forceNewPage = true;
+    ReportBand* band = addFormBand(inch(10.5));
     band->beforePrint = [this](ReportBand&, bool&) {
         customerNumber_ = field("OwnSupp1");
         owner1Name_ = FirstOwnerName(field("Own1Type"), field("Own1FirstName"), field("Own1MiddleName"),

@@ -7,6 +7,7 @@
 #include "tests/printing/PrintoutCheck.h"
 
 #include "platform/Clock.h"
+#include "printing/hub/HubReportServices.h"
 #include "printing/hub/TVR1BPrintForm.h"
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/dealdocuments/TqrRenewal.h"
@@ -336,15 +337,18 @@ TEST_F(DealDocuments, RenewalDialogChoosesTheSides) {
             (ok ? dialog->btnOK : dialog->btnCancel)->click();
         });
     };
+    // The registration list's path: the sides chosen, then the notices printed.
+    HubReportServices services(*hub_);
+    auto printNotices = [&] { return services.ChooseRenewalSides(nullptr) ? hub_->PrintReport(rkRenewal, 3) : -1; };
     selectDeals();
     answer(true, 1);
-    EXPECT_EQ(TVR1BPrintForm::PrintRenewalNotices(*hub_, 3), 0);
+    EXPECT_EQ(printNotices(), 0);
     EXPECT_EQ(hub_->RenewalSides, 1);
     EXPECT_EQ(ui_->texts(), QStringList{"Insert Back of VR-1B Renewal Notice"});
     EXPECT_EQ(printers_->jobs().size(), 1);
     ui_->clear();
     answer(false, 2);
-    EXPECT_EQ(TVR1BPrintForm::PrintRenewalNotices(*hub_, 3), -1);
+    EXPECT_EQ(printNotices(), -1);
     EXPECT_TRUE(ui_->texts().isEmpty());
     EXPECT_EQ(printers_->jobs().size(), 1);
 }

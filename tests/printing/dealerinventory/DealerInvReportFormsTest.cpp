@@ -61,15 +61,15 @@ TEST_F(DealerInvReportForms, EveryReportPreviewsItsRows) {
     EXPECT_TRUE(text.contains("000011 - 000015"));
     EXPECT_FALSE(text.contains("000001 - 000010"));
 
-    d.SetType(TfrmDealerInvRpt::Detail);
+    d.ReportType[TfrmDealerInvRpt::Detail]->click();
     EXPECT_TRUE(d.rbDealersAll->isChecked());
     EXPECT_FALSE(d.DealersGroup->isEnabled());
     text = previewText(d);
     EXPECT_TRUE(text.contains("ASSIGNED")) << text.toStdString();
     EXPECT_TRUE(text.contains("TOTAL"));
-    d.SetType(TfrmDealerInvRpt::Status);
+    d.ReportType[TfrmDealerInvRpt::Status]->click();
     EXPECT_TRUE(previewText(d).contains("Assigned"));
-    d.SetType(TfrmDealerInvRpt::Summary);
+    d.ReportType[TfrmDealerInvRpt::Summary]->click();
     text = previewText(d);
     EXPECT_TRUE(text.contains("Unassign"));
     EXPECT_TRUE(text.contains("19")); // available
@@ -84,7 +84,7 @@ TEST_F(DealerInvReportForms, PrintGoesToTheReportsSlotsPrinterAndBin) {
                             TfrmDealerInvRpt::Summary}) {
         SCOPED_TRACE(int(type));
         printers_->clearJobs();
-        d.SetType(type);
+        d.ReportType[type]->click();
         d.btnDisplayClick(true);
         ASSERT_EQ(printers_->jobs().size(), 1);
         EXPECT_EQ(printers_->jobs()[0].job.printer, "Laser");
@@ -116,7 +116,7 @@ TEST_F(DealerInvReportForms, EachReportMatchesItsReviewedPage) {
         {TfrmDealerInvRpt::Reconciliation, "DealerInvReconcile"}};
     for (const auto& [type, reference] : types) {
         SCOPED_TRACE(reference);
-        d.SetType(type);
+        d.ReportType[type]->click();
         previews_.shown.clear();
         d.btnDisplayClick(false);
         ASSERT_EQ(previews_.shown.size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(DealerInvReportForms, MasterRepeatsItsColumnTitlesOnAContinuedPage) {
         inv.execSql("insert into IvDetail (IvMasterID, StationID, IvSerial, IvStat) values (2, ?, ?, 'A')",
                     {i % 2 ? 1 : 2, QString::number(100000 + i)});
     TfrmDealerInvRpt d(*hub_);
-    d.SetType(TfrmDealerInvRpt::Master);
+    d.ReportType[TfrmDealerInvRpt::Master]->click();
     previews_.shown.clear();
     d.btnDisplayClick(false);
     ASSERT_EQ(previews_.shown.size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(DealerInvReportForms, MasterRepeatsItsColumnTitlesOnAContinuedPage) {
 
 TEST_F(DealerInvReportForms, ReconciliationPrintsOnlyAFreshlyFetchedFile) {
     TfrmDealerInvRpt d(*hub_);
-    d.SetType(TfrmDealerInvRpt::Reconciliation);
+    d.ReportType[TfrmDealerInvRpt::Reconciliation]->click();
     EXPECT_FALSE(d.pnlInvReports->isVisible() && d.isVisible());
     QString stat = "0";
     d.QueryStatus = [&stat](QStringList& lines, QString& s) {

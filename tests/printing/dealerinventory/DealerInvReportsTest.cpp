@@ -56,7 +56,6 @@ TEST_F(DealerInvReportsTest, DetailBreaksPerStatusChangeWithDateAndSeriesOnChang
         "                                                        TOTAL           100",
     };
     EXPECT_EQ(lines.join("\n").toStdString(), expected.join("\n").toStdString());
-    EXPECT_EQ(R::DetailHeader()[1], "SERIES           DATE RECEIVED    BEG        END        STATUS          QTY");
     // Only Assigned, and only the sticker series.
     R::StatusChoice choice;
     choice = R::StatusChoice{false, true, false, false, false, false, false, false, false};

@@ -352,11 +352,10 @@ TEST(CfgPrinters, BinsAndBrokenPrinters) {
     }
     EXPECT_EQ(bins.Count(), 2); // unchanged
 
-    PrintJob job;
-    ResolveBinNumber(TPrinterDef{"Laser"}, "Tray 2", job);
-    EXPECT_EQ(job.paperBin, 15);
-    ResolveBinNumber(TPrinterDef{"Laser"}, "Envelope", job);
-    EXPECT_EQ(job.paperBin, -1);
+    TBinList laser;
+    LoadBins(TPrinterDef{"Laser"}, laser);
+    EXPECT_EQ(BinNumberOf(laser, "Tray 2"), 15);
+    EXPECT_EQ(BinNumberOf(laser, "Envelope"), -1);
 
     QTemporaryDir dir;
     writeFile(dir.path() + "/f.pdf", "x");

@@ -106,20 +106,16 @@ TEST_F(SlotFixture, PaperBinComboMatchesBinNumbersExactly) {
     bins.setBinItems({"Tray 2=15", "Tray 1=1"});
     EXPECT_EQ(bins.itemText(0), "Tray 2"); // only the name is shown
     bins.SetPaperBin(1);
-    EXPECT_EQ(bins.PaperBinName(), "Tray 1"); // "=15" does not count as bin 1
+    EXPECT_EQ(bins.currentText(), "Tray 1"); // "=15" does not count as bin 1
     EXPECT_EQ(bins.PaperBin(), 1);
     bins.SetPaperBin(99);
-    EXPECT_EQ(bins.PaperBinName(), "Tray 2");
-    bins.SetPaperBinName("Tray 1");
-    EXPECT_EQ(bins.PaperBin(), 1);
-    bins.SetPaperBinName("Tray 9");
-    EXPECT_EQ(bins.PaperBin(), 1);
+    EXPECT_EQ(bins.currentText(), "Tray 2");
     bins.setBinItems({"Odd=x"});
     EXPECT_EQ(bins.PaperBin(), -1);
     bins.setBinItems({});
     bins.SetPaperBin(1);
     EXPECT_EQ(bins.PaperBin(), -1);
-    EXPECT_EQ(bins.PaperBinName(), "");
+    EXPECT_EQ(bins.currentText(), "");
 }
 
 TEST_F(SlotFixture, PrinterComboFillsTheLinkedBins) {
@@ -134,7 +130,7 @@ TEST_F(SlotFixture, PrinterComboFillsTheLinkedBins) {
     EXPECT_EQ(combo.PrinterName(), "Laser");
     ASSERT_EQ(bins.count(), 2);
     EXPECT_EQ(bins.binItem(0), "Tray 2=15");
-    EXPECT_EQ(bins.PaperBinName(), "Tray 2");
+    EXPECT_EQ(bins.currentText(), "Tray 2");
     combo.SetPrinterName("Not installed");
     EXPECT_EQ(combo.PrinterName(), "Office");
     EXPECT_EQ(bins.count(), 3);
@@ -176,7 +172,7 @@ TEST_F(SlotFixture, SlotDialogEditsEachSlot) {
         dlg.selectSlot(6); // switching slots writes nothing yet
         EXPECT_EQ(TWOXPrinterSetting(1).PaperIndex(), 0);
         EXPECT_EQ(dlg.printerCombo()->PrinterName(), "Laser");
-        EXPECT_EQ(dlg.binCombo()->PaperBinName(), "Tray 1");
+        EXPECT_EQ(dlg.binCombo()->currentText(), "Tray 1");
         EXPECT_EQ(dlg.topMargin()->value(), 12);
         EXPECT_TRUE(dlg.topMargin()->isEnabled());
         dlg.leftMargin()->setValue(-30);
@@ -260,7 +256,7 @@ TEST_F(SlotFixture, SlotDialogAsksForEachPrinterOnce) {
                 QTest::keyClick(slotBox, Qt::Key_Down);
             ASSERT_EQ(dlg.currentSlot(), slot);
             EXPECT_EQ(dlg.printerCombo()->PrinterName(), shown[slot - 1][0]) << slot;
-            EXPECT_EQ(dlg.binCombo()->PaperBinName(), shown[slot - 1][1]) << slot;
+            EXPECT_EQ(dlg.binCombo()->currentText(), shown[slot - 1][1]) << slot;
         }
         EXPECT_EQ(printers->asked().printers, 1);
         for (const QString& printer : {"Office", "Laser", "Tags"})
@@ -380,7 +376,7 @@ TEST_F(SlotFixture, PdfFileIsOfferedWithItsBin) {
     combo.SetPrinterName("PDF file");
     EXPECT_EQ(combo.PrinterName(), "PDF file");
     ASSERT_EQ(bins.count(), 1);
-    EXPECT_EQ(bins.PaperBinName(), "Automatically Select");
+    EXPECT_EQ(bins.currentText(), "Automatically Select");
     EXPECT_EQ(bins.PaperBin(), 7);
     TWOXPrinterSetting slot(1, ini());
     slot.SetPrinterName("PDF file");

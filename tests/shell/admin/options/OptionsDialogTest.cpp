@@ -280,7 +280,7 @@ TEST_F(OptionsDialogTest, OpeningAsksThePrintSystemOncePerPrinter) {
                                  {"Front Laser", "Tray 1"}, {"Tag Printer", "Tractor"}, {"Front Laser", "Tray 1"}};
     for (int slot = 1; slot <= 6; ++slot) {
         EXPECT_EQ(dlg.printers[slot]->PrinterName(), shown[slot - 1][0]) << slot;
-        EXPECT_EQ(dlg.bins[slot]->PaperBinName(), shown[slot - 1][1]) << slot;
+        EXPECT_EQ(dlg.bins[slot]->currentText(), shown[slot - 1][1]) << slot;
     }
     dlg.btnCancel->click();
 }

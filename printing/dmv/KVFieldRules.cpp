@@ -1,4 +1,4 @@
-#include "printing/dmv/KVFieldRules.h"
+#include "printing/dmv/KVFieldRules_p.h"
 
 #include "core/data/TRegDataModule.h"
 #include "platform/db/Query.h"

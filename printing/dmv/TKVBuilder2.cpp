@@ -6,7 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SchemaOps.h"
 #include "printing/dmv/FieldCodes.h"
-#include "printing/dmv/KVFieldRules.h"
+#include "printing/dmv/KVFieldRules_p.h"
 #include "printing/dmv/TCSVReader.h"
 #include "services/TVINExplosion.h"
 

@@ -67,18 +67,21 @@ public:
     void stop(benchmark::State& state) {
         const double cpu = processCpuSeconds() - cpu_;
         state.SetIterationTime(cpu);
+        lastMs_ = cpu * 1000;
         cpuTotal_ += cpu;
         wallTotal_ += double(wall_.nsecsElapsed()) / 1e9;
         ++steps_;
     }
     double cpuMs() const { return steps_ ? cpuTotal_ * 1000 / steps_ : 0; }
     double wallMs() const { return steps_ ? wallTotal_ * 1000 / steps_ : 0; }
+    double lastMs() const { return lastMs_; }
 
 private:
     double cpu_ = 0;
     QElapsedTimer wall_;
     double cpuTotal_ = 0, wallTotal_ = 0;
     int steps_ = 0;
+    double lastMs_ = 0;
 };
 
 // Notes the first paint of a widget (or of any widget of a class) after `arm`.
@@ -406,6 +409,48 @@ void BM_TempTagFilter(benchmark::State& state, bool timeOn) {
     report(state, clock, deals);
 }
 
+// The first "Show Temp Tag" click in a list window just opened (the list's
+// command, at the run's size, outside the time): what a window pays once,
+// on the first filter after it opened, against the clicks after it
+// (TempTagFilterOn); `first_ms` is the first of them. The filter is ticked
+// off again outside the time.
+void BM_TempTagFilterFirstClick(benchmark::State& state) {
+    const int deals = int(state.range(0));
+    ListSizeProgram* p = prepared(state, deals);
+    if (!p)
+        return;
+    QAction* command = p->form().Command(QStringLiteral("actShowRegList"));
+    StepClock clock;
+    double firstMs = -1;
+    for (auto _ : state) {
+        p->list()->close();
+        listSizePump([p] { return p->list() == nullptr; });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        command->trigger();
+        if (!listSizePump([&] { return p->list() && p->list()->IsActiveForm() && p->list()->model->rowCount() == deals; })) {
+            state.SkipWithError("the list did not open again");
+            return;
+        }
+        QCoreApplication::processEvents();
+        clock.start();
+        clicks::clickButton(p->list()->cbxTempTagsOnly);
+        QCoreApplication::processEvents();
+        clock.stop(state);
+        if (firstMs < 0)
+            firstMs = clock.lastMs();
+        if (!p->list()->cbxFilter->isChecked()) {
+            state.SkipWithError("the filter box did not follow");
+            return;
+        }
+        clicks::clickButton(p->list()->cbxTempTagsOnly);
+        QCoreApplication::processEvents();
+    }
+    report(state, clock, deals);
+    // The process's first filter when this case runs alone
+    // (--benchmark_filter=FirstClick): what the first click after start pays.
+    state.counters["first_ms"] = firstMs;
+}
+
 // The registration list's command: the window opened, painted, closed again.
 void BM_ListOpening(benchmark::State& state) {
     ListSizeProgram* p = prepared(state, 100);
@@ -484,6 +529,8 @@ int main(int argc, char** argv) {
             ->Arg(deals)->Unit(benchmark::kMillisecond)->UseManualTime();
         benchmark::RegisterBenchmark("BM_TempTagFilterOff", [](benchmark::State& s) { BM_TempTagFilter(s, false); })
             ->Arg(deals)->Unit(benchmark::kMillisecond)->UseManualTime();
+        if (deals == 20000)
+            add("BM_TempTagFilterFirstClick", BM_TempTagFilterFirstClick)->Arg(deals)->Iterations(5);
         if (deals == 100) {
             add("BM_ListOpening", BM_ListOpening);
             add("BM_NewDialog", BM_NewDialog);

@@ -125,13 +125,6 @@ bool LienCodeChecked(int which, const QString& lienNamesCode) {
     return lienNamesCode == QLatin1String("2");
 }
 
-bool IsBlank(const QString& text) {
-    for (const QChar c : text)
-        if (c != ' ' && c != '/' && c != '$' && c != ',' && c != '.' && c != '0')
-            return false;
-    return true;
-}
-
 QString InitialWorkValue() {
     return QStringLiteral("YNN  ");
 }

@@ -72,9 +72,6 @@ bool BlankTestApplies(Field field, RegType type);
 // True when the lien code box `which` (1 or 2) must name a lienholder of
 // the table for that number of lienholders; false when it is optional.
 bool LienCodeChecked(int which, const QString& lienNamesCode);
-// The framework's blank test on a text: missing when nothing is left after
-// every blank, "/", "$", ",", "." and "0" is removed.
-bool IsBlank(const QString& text);
 
 // --- the relation work value ---------------------------------------------------
 // "YNN" and two blanks: the value a deal without RepPlateType gets.

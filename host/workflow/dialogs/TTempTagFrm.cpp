@@ -69,17 +69,15 @@ void TTempTagFrm::Build() {
     auto* top = new QVBoxLayout(this);
     top->addWidget(new QLabel(
         QStringLiteral("Please enter the following additional information for fee estimation:"), this));
-    auto* grid = new QGridLayout;
-    top->addLayout(grid);
-    int row = 0;
-    const auto add = [&](const QString& label, QWidget* control) {
-        auto* l = new QLabel(label, this);
-        l->setBuddy(control);
-        grid->addWidget(l, row / 2, (row % 2) * 2);
-        grid->addWidget(control, row / 2, (row % 2) * 2 + 1);
-        ++row;
-    };
+    buildControls();
+    top->addLayout(layOutRows());
+    top->addLayout(buildButtons());
+    buildValidation();
+    buildLoaders();
+    connectEvents();
+}
 
+void TTempTagFrm::buildControls() {
     ceCost = new TCurrencyEdit(this);
     ceCost->setObjectName(QStringLiteral("ceCost"));
     ceCost->setDisplayFormat(QStringLiteral("$,0.00;($,0.00)"));
@@ -111,39 +109,47 @@ void TTempTagFrm::Build() {
     cbOwnerTypeLienReleasePaperwork = mapBox(this, "cbOwnerTypeLienReleasePaperwork", LienReleaseItems());
     cbOwnerTypeAcquJudiriction->OnBuildList = buildStateList;
     cbOwnerTypeOwnershipDocJurisdiction->OnBuildList = buildStateList;
+}
 
-    // The transfer VIN is kept in upper case.
-    connect(edtVINOriginal, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text == text.toUpper())
-            return;
-        const int pos = edtVINOriginal->cursorPosition();
-        edtVINOriginal->setText(text.toUpper());
-        edtVINOriginal->setCursorPosition(pos);
-    });
+QGridLayout* TTempTagFrm::layOutRows() {
+    // Two labelled boxes a row, in the order the clerk fills them.
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"Sales Price:", ceCost},
+        {"Trade-in:", ceTradeAmount},
+        {"Tax Exempt:", mcbVehTaxExempt},
+        {"Number of Lienholders:", mcbLienNames},
+        {"Type of Registration:", mcbPlateTagCode},
+        {"Registration Period:", mcbRegistrationPeriod},
+        {"Previous Vehicle Class:", mcbTagStickerPreviousVehicleClass},
+        {"New Vehicle Class:", mcbTagStickerNewVehicleClass},
+        {"Expiration Date:", deTagStickerCurrentExpirationDate},
+        {"GVW:", mcbVehGVW},
+        {"Plate:", edtPlate},
+        {"Sticker:", edtSticker},
+        {"Transfer VIN:", edtVINOriginal},
+        {"Lien1 Code", edtLien1},
+        {"Lien2 Code", edtLien2},
+        {"Acquisition Type:", cbOwnerTypeAcquisitionType},
+        {"Acquisition Jurisdiction:", cbOwnerTypeAcquJudiriction},
+        {"Relation:", cbOwnerTypeAcquisitionRelation},
+        {"Ownership Doc Type:", cbOwnerTypeOwnershipDocType},
+        {"Ownership Doc Jurisdiction:", cbOwnerTypeOwnershipDocJurisdiction},
+        {"Prev MD Title No.:", edtOOSTitleNum},
+        {"Do You Have The Lien Release Paperwork?", cbOwnerTypeLienReleasePaperwork},
+    };
+    auto* grid = new QGridLayout;
+    int at = 0;
+    for (const auto& [label, control] : rows) {
+        auto* l = new QLabel(QString::fromLatin1(label), this);
+        l->setBuddy(control);
+        grid->addWidget(l, at / 2, (at % 2) * 2);
+        grid->addWidget(control, at / 2, (at % 2) * 2 + 1);
+        ++at;
+    }
+    return grid;
+}
 
-    add(QStringLiteral("Sales Price:"), ceCost);
-    add(QStringLiteral("Trade-in:"), ceTradeAmount);
-    add(QStringLiteral("Tax Exempt:"), mcbVehTaxExempt);
-    add(QStringLiteral("Number of Lienholders:"), mcbLienNames);
-    add(QStringLiteral("Type of Registration:"), mcbPlateTagCode);
-    add(QStringLiteral("Registration Period:"), mcbRegistrationPeriod);
-    add(QStringLiteral("Previous Vehicle Class:"), mcbTagStickerPreviousVehicleClass);
-    add(QStringLiteral("New Vehicle Class:"), mcbTagStickerNewVehicleClass);
-    add(QStringLiteral("Expiration Date:"), deTagStickerCurrentExpirationDate);
-    add(QStringLiteral("GVW:"), mcbVehGVW);
-    add(QStringLiteral("Plate:"), edtPlate);
-    add(QStringLiteral("Sticker:"), edtSticker);
-    add(QStringLiteral("Transfer VIN:"), edtVINOriginal);
-    add(QStringLiteral("Lien1 Code"), edtLien1);
-    add(QStringLiteral("Lien2 Code"), edtLien2);
-    add(QStringLiteral("Acquisition Type:"), cbOwnerTypeAcquisitionType);
-    add(QStringLiteral("Acquisition Jurisdiction:"), cbOwnerTypeAcquJudiriction);
-    add(QStringLiteral("Relation:"), cbOwnerTypeAcquisitionRelation);
-    add(QStringLiteral("Ownership Doc Type:"), cbOwnerTypeOwnershipDocType);
-    add(QStringLiteral("Ownership Doc Jurisdiction:"), cbOwnerTypeOwnershipDocJurisdiction);
-    add(QStringLiteral("Prev MD Title No.:"), edtOOSTitleNum);
-    add(QStringLiteral("Do You Have The Lien Release Paperwork?"), cbOwnerTypeLienReleasePaperwork);
-
+QHBoxLayout* TTempTagFrm::buildButtons() {
     auto* buttons = new QHBoxLayout;
     btnOk = new QPushButton(QStringLiteral("&Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -154,10 +160,12 @@ void TTempTagFrm::Build() {
     buttons->addStretch();
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
-    top->addLayout(buttons);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    return buttons;
+}
 
+void TTempTagFrm::buildValidation() {
     // Validation: OK follows the group.
     master_ = new TValMasterGroup(this);
     group_ = new TValGroup(this);
@@ -185,26 +193,32 @@ void TTempTagFrm::Build() {
                 status = LienCodeExists(dataDir, target->text()) ? vsValid : vsInvalid;
         };
     }
+}
 
+void TTempTagFrm::buildLoaders() {
     // The loaders: the deal row, and the vehicle classes of its second row.
     loader_ = new TLoader(this);
     loader_->setDataSet(&module_.RegTbl);
-    loader_->Add(mcbVehTaxExempt, "ExemptNumber");
-    loader_->Add(mcbLienNames, "LienNames");
-    loader_->Add(mcbPlateTagCode, "PlateTagCode");
-    loader_->Add(mcbRegistrationPeriod, "RegMonths");
-    loader_->Add(deTagStickerCurrentExpirationDate, "PlateExpDate");
-    loader_->Add(mcbVehGVW, "VehGrossWeight");
-    loader_->Add(edtPlate, "Plate");
-    loader_->Add(edtSticker, "Lien1FirstName");
-    loader_->Add(edtVINOriginal, "Lien2FirstName");
-    loader_->Add(edtLien1, "Lien1Code");
-    loader_->Add(edtLien2, "Lien2Code");
-    loader_->Add(cbOwnerTypeAcquisitionType, "Lien1Id");
-    loader_->Add(cbOwnerTypeOwnershipDocType, "Lien1MiddleName");
-    loader_->Add(cbOwnerTypeOwnershipDocJurisdiction, "Lien2MiddleName");
-    loader_->Add(edtOOSTitleNum, "OutOfStateTitle");
-    loader_->Add(cbOwnerTypeLienReleasePaperwork, "LienCheck");
+    const std::pair<QWidget*, const char*> dealFields[] = {
+        {mcbVehTaxExempt, "ExemptNumber"},
+        {mcbLienNames, "LienNames"},
+        {mcbPlateTagCode, "PlateTagCode"},
+        {mcbRegistrationPeriod, "RegMonths"},
+        {deTagStickerCurrentExpirationDate, "PlateExpDate"},
+        {mcbVehGVW, "VehGrossWeight"},
+        {edtPlate, "Plate"},
+        {edtSticker, "Lien1FirstName"},
+        {edtVINOriginal, "Lien2FirstName"},
+        {edtLien1, "Lien1Code"},
+        {edtLien2, "Lien2Code"},
+        {cbOwnerTypeAcquisitionType, "Lien1Id"},
+        {cbOwnerTypeOwnershipDocType, "Lien1MiddleName"},
+        {cbOwnerTypeOwnershipDocJurisdiction, "Lien2MiddleName"},
+        {edtOOSTitleNum, "OutOfStateTitle"},
+        {cbOwnerTypeLienReleasePaperwork, "LienCheck"},
+    };
+    for (const auto& [control, field] : dealFields)
+        loader_->Add(control, field);
     loader_->OnBeforeLoad = [this](TLoader*) { Checking = false; };
     loader_->OnAfterLoad = [this](TLoader* loader) {
         workValue_ = WorkValueAfterLoad(workValue_, loader->row()->fieldText("RepPlateType"));
@@ -225,7 +239,17 @@ void TTempTagFrm::Build() {
     classLoader_->setDataSet(&module_.Regt2Tbl);
     classLoader_->Add(mcbTagStickerPreviousVehicleClass, "OldPlateType");
     classLoader_->Add(mcbTagStickerNewVehicleClass, "PlateType");
+}
 
+void TTempTagFrm::connectEvents() {
+    // The transfer VIN is kept in upper case.
+    connect(edtVINOriginal, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text == text.toUpper())
+            return;
+        const int pos = edtVINOriginal->cursorPosition();
+        edtVINOriginal->setText(text.toUpper());
+        edtVINOriginal->setCursorPosition(pos);
+    });
     connect(mcbPlateTagCode, &TMapComboBox::changed, this, [this] { SlotGuard::run([this] { PlateTagCodeChanged(); }); });
     ControlEvents::onExit(mcbPlateTagCode, [this](QWidget*) { PlateTagCodeChanged(); });
     connect(mcbLienNames, &TMapComboBox::changed, this, [this] { SlotGuard::run([this] { LienNamesChanged(); }); });
@@ -257,10 +281,6 @@ TValControlItem* TTempTagFrm::validate(QWidget* control, Field field) {
         status = BlankTestApplies(field, type) ? TValControlItem::BlankStatus(target) : vsOptional;
     };
     return item;
-}
-
-bool TTempTagFrm::GroupValid() const {
-    return group_->Valid();
 }
 
 void TTempTagFrm::LoadDeal() {

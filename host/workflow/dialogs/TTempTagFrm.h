@@ -5,6 +5,8 @@
 
 #include <QMap>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -61,8 +63,6 @@ public:
 
     // The relation work value that becomes RepPlateType.
     QString WorkValue() const { return workValue_; }
-    // True while the validation group is valid (OK enabled).
-    bool GroupValid() const;
 
     // The clerk's choices (what the boxes' change events run).
     void PlateTagCodeChanged();
@@ -77,7 +77,15 @@ protected:
     void done(int result) override;
 
 private:
+    // The dialog made in steps: its boxes, their rows, the buttons, the
+    // validation group, the two loaders, the boxes' events.
     void Build();
+    void buildControls();
+    QGridLayout* layOutRows();
+    QHBoxLayout* buildButtons();
+    void buildValidation();
+    void buildLoaders();
+    void connectEvents();
     void LoadDeal();
     TValControlItem* validate(QWidget* control, FeeEstimateRules::Field field);
     void Recheck(std::initializer_list<QWidget*> controls);

@@ -79,7 +79,28 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
         TfPreloadError window(text, this);
         window.exec();
     };
+    readContext();
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Control Number"), this));
+    ControlNumberBox = upperEdit(this, 8);
+    top->addWidget(ControlNumberBox);
+    top->addStretch();
+    layout->addLayout(top);
+    auto* body = new QHBoxLayout;
+    layout->addLayout(body);
+    body->addWidget(buildDealTypeBox());
+    body->addLayout(buildOptionBoxes());
+    layout->addLayout(buildPreloadBoxes());
+    layout->addWidget(buildFastEntryBox());
+    layout->addLayout(buildButtons());
+    watchInputs();
+    fillAtCreation();
+    connectEvents();
+    UpdateControls();
+}
 
+void TRegNewForm::readContext() {
     if (Settings) {
         ctx_.stationType = Settings->StationType();
         ctx_.role = Settings->Role;
@@ -88,17 +109,9 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
     if (ActiveCompany) ctx_.companyType = QStringLiteral("DRFLSVMBN").at(int(ActiveCompany->CompType));
     ctx_.addressChangeAllowed = TGlobal::AddressChangeAllowed();
     ctx_.rememberedProc = readRemembered("NewTransProc");
+}
 
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Control Number"), this));
-    ControlNumberBox = upperEdit(this, 8);
-    top->addWidget(ControlNumberBox);
-    top->addStretch();
-    layout->addLayout(top);
-
-    auto* body = new QHBoxLayout;
-    layout->addLayout(body);
+QGroupBox* TRegNewForm::buildDealTypeBox() {
     gbDealType = new QGroupBox(QStringLiteral("Deal Type"), this);
     auto* typeGrid = new QGridLayout(gbDealType);
     auto* typeGroup = new QButtonGroup(this);
@@ -113,10 +126,11 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
         ++slot;
         connect(b, &QRadioButton::clicked, this, [this, type] { dealTypeClicked(type); });
     }
-    body->addWidget(gbDealType);
+    return gbDealType;
+}
 
+QVBoxLayout* TRegNewForm::buildOptionBoxes() {
     auto* side = new QVBoxLayout;
-    body->addLayout(side);
     gbProcessing = new QGroupBox(QStringLiteral("Transaction Processing"), this);
     auto* proc = new QVBoxLayout(gbProcessing);
     rbOneStep = new QRadioButton(QStringLiteral("1-Step"), gbProcessing);
@@ -140,9 +154,11 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
         inqLayout->addWidget(b);
     side->addWidget(gbInqResults);
     side->addStretch();
+    return side;
+}
 
+QHBoxLayout* TRegNewForm::buildPreloadBoxes() {
     auto* preloads = new QHBoxLayout;
-    layout->addLayout(preloads);
     gbOwner = new QGroupBox(QStringLiteral("Owner Preload"), this);
     auto* owner = new QFormLayout(gbOwner);
     lbTag = new QLabel(QStringLiteral("Tag:"), gbOwner);
@@ -163,7 +179,10 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
     edVehTitleNo = upperEdit(gbVehicle, 8);
     vehicle->addRow(lbTitle, edVehTitleNo);
     preloads->addWidget(gbVehicle);
+    return preloads;
+}
 
+QGroupBox* TRegNewForm::buildFastEntryBox() {
     gbFast = new QGroupBox(QStringLiteral("Fast Entry"), this);
     auto* fast = new QGridLayout(gbFast);
     mcbOwnerType = mapCombo(gbFast, {QStringLiteral("COMPANY|C"), QStringLiteral("INDIVIDUAL|I"),
@@ -183,8 +202,10 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
         fast->addWidget(new QLabel(QLatin1String(fastRows[i].first), gbFast), i / 2, (i % 2) * 2);
         fast->addWidget(fastRows[i].second, i / 2, (i % 2) * 2 + 1);
     }
-    layout->addWidget(gbFast);
+    return gbFast;
+}
 
+QHBoxLayout* TRegNewForm::buildButtons() {
     auto* buttons = new QHBoxLayout;
     btnPreload = new QPushButton(QStringLiteral("&Preload"), this);
     btnDone = new QPushButton(QStringLiteral("&Done"), this);
@@ -193,10 +214,12 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
     buttons->addStretch();
     buttons->addWidget(btnDone);
     buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
     for (QPushButton* b : {btnPreload, btnDone, btnCancel})
         b->setAutoDefault(false);
+    return buttons;
+}
 
+void TRegNewForm::watchInputs() {
     groupInputs_ = {rbOneStep, rbTwoStep, cbFastEntry, DefaultsCombo, rbDisplay, rbPrint, rbSkip,
                     edPlateBox, mcbPlateTypeCombo, edPreloadOwnerSoundex, edVehVIN, edVehTitleNo,
                     mcbOwnerType, edOwnerId, edCoOwnerId, mcbVehicleType, edFastVin, edRatedWeight,
@@ -211,7 +234,9 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
         {edCoOwnerId, "edCoOwnerId"},           {edFastVin, "edFastVin"},     {edRatedWeight, "edRatedWeight"}};
     for (const auto& [box, name] : named)
         box->setObjectName(QLatin1String(name));
+}
 
+void TRegNewForm::fillAtCreation() {
     // ---- creation ----
     if (ActiveCompany && ActiveCompany->UseAutoControl) {
         offeredNumber_ = ActiveCompany->TakeControlNumber();
@@ -238,8 +263,9 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
         mcbPlateTypeCombo->addItems(categories);
         mcbPlateTypeCombo->setCurrentIndex(-1);
     }
+}
 
-    // ---- events ----
+void TRegNewForm::connectEvents() {
     connect(ControlNumberBox, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
     ControlEvents::onEnter(ControlNumberBox, [this](QWidget*) { UpdateControls(); });
     ControlEvents::onExit(ControlNumberBox, [this](QWidget*) { controlNumberExit(); });
@@ -257,7 +283,6 @@ TRegNewForm::TRegNewForm(QWidget* parent) : TValForm(parent) {
     connect(btnPreload, &QPushButton::clicked, this, [this] { preloadClick(); });
     connect(btnDone, &QPushButton::clicked, this, [this] { doneClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
-    UpdateControls();
 }
 
 QRadioButton* TRegNewForm::buttonOf(int type) const {

@@ -9,10 +9,12 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class TMapComboBox;
 
 // "New Transaction": starts a deal. The clerk gives the control number, the
@@ -67,6 +69,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The construction's steps: the station's and company's context, the
+    // boxes from top to bottom, the inputs' names and key handling, the
+    // values the dialog opens with (the remembered choices), the events.
+    void readContext();
+    QGroupBox* buildDealTypeBox();
+    QVBoxLayout* buildOptionBoxes();
+    QHBoxLayout* buildPreloadBoxes();
+    QGroupBox* buildFastEntryBox();
+    QHBoxLayout* buildButtons();
+    void watchInputs();
+    void fillAtCreation();
+    void connectEvents();
     QRadioButton* buttonOf(int type) const;
     RegNew::State readState() const;
     int inquiryResults() const;

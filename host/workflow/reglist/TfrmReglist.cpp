@@ -3,34 +3,28 @@
 
 #include "core/CoreHooks.h"
 #include "core/MainWindowServices.h"
-#include "core/data/TCompany.h"
-#include "core/forms/controls/TDateMaskEdit.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
+#include "core/data/TCompany.h"
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegDataModule.h"
-#include "core/data/TRegRecord.h"
+#include "core/forms/controls/TDateMaskEdit.h"
 #include "host/DealImportServices.h"
 #include "host/EntryFormServices.h"
 #include "host/InventoryServices.h"
 #include "host/ReportServices.h"
-#include "host/workflow/reglist/TfRegInfo.h"
 #include "host/workflow/dialogs/TfrmControlChg.h"
-#include "host/workflow/transmit/ReplyHandling.h"
-#include "host/workflow/transmit/THost.h"
-#include "host/workflow/reglist/DealTypeRules.h"
-#include "host/workflow/dialogs/TInqNewForm.h"
-#include "host/workflow/reglist/TRegTypeForm.h"
-#include "host/workflow/recovery/TTempTagConversion.h"
+#include "host/workflow/reglist/TRegListPopup.h"
+#include "host/workflow/reglist/TRegListReader.h"
+#include "host/workflow/reglist/TRegListReports.h"
+#include "host/workflow/reglist/TRegListTypeChange.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
-#include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -40,8 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QPainter>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -49,231 +41,18 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
 QPointer<TfrmReglist> openReglist;
 
-const char* const Captions[RegListVisibleColumns] = {"Status",    "Control",    "Name",    "Title",
-                                                     "Delivery",  "Tag",        "Sticker", "Type",
-                                                     "Cust Fees", "MVA Amount", "Past",    "Doc Scan"};
-
-int reglistCompanyType() {
-    return ActiveCompany ? int(ActiveCompany->CompType) : 0;
-}
-
 } // namespace
-
-// ---- model ----------------------------------------------------------------------------------
-
-TRegListModel::TRegListModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-int TRegListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-int TRegListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : RegListVisibleColumns;
-}
-
-QVariant TRegListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-    const TRegListRow& row = rows_[std::size_t(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-        return row.columnText(index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(
-            Qt::AlignVCenter |
-            (index.column() == rcMvaAmount || index.column() == rcPast ? Qt::AlignRight : Qt::AlignLeft));
-    case OpenTempTagRole:
-        return row.openTempTag;
-    default:
-        return {};
-    }
-}
-
-QVariant TRegListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= RegListVisibleColumns) return {};
-    if (role == Qt::DisplayRole)
-        return section == rcSticker ? stickerCaption_ : QString::fromLatin1(Captions[section]);
-    return {};
-}
-
-void TRegListModel::tally(const TRegListRow& row, bool add) {
-    for (int c = 0; c < RegListVisibleColumns; ++c)
-        add ? set_.widths.add(c, row.columnText(c)) : set_.widths.remove(c, row.columnText(c));
-}
-
-void TRegListModel::swapRows(TRegListRowSet& set) {
-    beginResetModel();
-    std::swap(rows_, set.rows);
-    std::swap(set_.orderColumn, set.orderColumn);
-    std::swap(set_.orderDirection, set.orderDirection);
-    std::swap(set_.widths, set.widths);
-    endResetModel();
-}
-
-TRegListRowSet TRegListModel::emptySet() const {
-    TRegListRowSet set;
-    set.widths = set_.widths.emptyLike();
-    return set;
-}
-
-int TRegListModel::widestText(int column, const QFont& font) {
-    if (set_.widths.setFont(font))
-        for (const TRegListRow& row : rows_)
-            tally(row, true);
-    return set_.widths.widest(column);
-}
-
-void TRegListModel::replaceRowAt(int row, const TRegListRow& value) {
-    tally(rows_[std::size_t(row)], false);
-    rows_[std::size_t(row)] = value;
-    tally(value, true);
-    emit dataChanged(index(row, 0), index(row, RegListVisibleColumns - 1));
-}
-
-void TRegListModel::removeRowAt(int row) {
-    beginRemoveRows({}, row, row);
-    tally(rows_[std::size_t(row)], false);
-    rows_.erase(rows_.begin() + row);
-    endRemoveRows();
-}
-
-int TRegListModel::placeOf(const TRegListRow& row, int skip) const {
-    const auto before = [&](const TRegListRow& other) {
-        return RegListRowBefore(other, row, set_.orderColumn, set_.orderDirection);
-    };
-    // The rows without `skip` are in order: the place is the count of those before `row`.
-    const auto first = rows_.begin();
-    const auto end = skip < 0 ? rows_.end() : first + skip;
-    const int ahead = int(std::partition_point(first, end, before) - first);
-    if (skip < 0 || ahead < skip) return ahead;
-    return skip + int(std::partition_point(first + skip + 1, rows_.end(), before) - (first + skip + 1));
-}
-
-void TRegListModel::moveRow(int from, int to) {
-    if (from == to) return;
-    // Qt counts the destination before the move.
-    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-    const auto at = rows_.begin();
-    if (to < from)
-        std::rotate(at + to, at + from, at + from + 1);
-    else
-        std::rotate(at + from, at + from + 1, at + to + 1);
-    endMoveRows();
-}
-
-void TRegListModel::updateRows(std::vector<TRegListRow> changed, const std::vector<qint64>& gone) {
-    if (changed.empty() && gone.empty()) return;
-    if (changed.size() + gone.size() > ManyChanges) {
-        // Many: changed in place, then sorted once.
-        QHash<qint64, int> at; // where the named rows stand now
-        for (const TRegListRow& row : changed) at.insert(row.order, -1);
-        for (qint64 order : gone) at.insert(order, -1);
-        for (int r = 0; r < int(rows_.size()); ++r)
-            if (auto found = at.find(rows_[std::size_t(r)].order); found != at.end()) *found = r;
-        std::vector<char> leaving(rows_.size(), 0);
-        for (qint64 order : gone)
-            if (const int r = at.value(order, -1); r >= 0) leaving[std::size_t(r)] = 1;
-        for (TRegListRow& row : changed) {
-            const int r = at.value(row.order, -1);
-            if (r >= 0) {
-                replaceRowAt(r, row);
-            } else {
-                beginInsertRows({}, int(rows_.size()), int(rows_.size()));
-                tally(row, true);
-                rows_.push_back(std::move(row));
-                leaving.push_back(0);
-                endInsertRows();
-            }
-        }
-        for (int r = int(rows_.size()) - 1; r >= 0; --r)
-            if (leaving[std::size_t(r)]) removeRowAt(r);
-        sortRows(set_.orderColumn, set_.orderDirection);
-        return;
-    }
-    // Few: each row leaves or moves to its place, one at a time (the rows
-    // before and after stay in order, so each place is found by halving).
-    for (qint64 order : gone) {
-        for (int r = 0; r < int(rows_.size()); ++r)
-            if (rows_[std::size_t(r)].order == order) {
-                removeRowAt(r);
-                break;
-            }
-    }
-    for (TRegListRow& row : changed) {
-        int r = -1;
-        for (int i = 0; i < int(rows_.size()); ++i)
-            if (rows_[std::size_t(i)].order == row.order) {
-                r = i;
-                break;
-            }
-        if (r < 0) {
-            const int place = placeOf(row, -1);
-            beginInsertRows({}, place, place);
-            tally(row, true);
-            rows_.insert(rows_.begin() + place, std::move(row));
-            endInsertRows();
-            continue;
-        }
-        if (rows_[std::size_t(r)] == row) continue;
-        const int place = placeOf(row, r);
-        moveRow(r, place);
-        replaceRowAt(place, row);
-    }
-}
-
-void TRegListModel::sortRows(int column, int direction) {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> order(rows_.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return RegListRowBefore(rows_[std::size_t(a)], rows_[std::size_t(b)], column, direction);
-    });
-    set_.orderColumn = column;
-    set_.orderDirection = direction;
-    std::vector<int> newRowOf(rows_.size());
-    std::vector<TRegListRow> sorted;
-    sorted.reserve(rows_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        newRowOf[std::size_t(order[i])] = int(i);
-        sorted.push_back(std::move(rows_[std::size_t(order[i])]));
-    }
-    rows_.swap(sorted);
-    // The selection and the current row stay on their deals, not on their
-    // row numbers.
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& i : before)
-        after << (i.isValid() ? index(newRowOf[std::size_t(i.row())], i.column()) : QModelIndex());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
-void TRegListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const {
-    QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
-    const bool selected = opt.state & QStyle::State_Selected;
-    painter->save();
-    painter->fillRect(opt.rect, selected ? opt.palette.highlight() : QBrush(Qt::white));
-    const bool red = index.data(TRegListModel::OpenTempTagRole).toBool();
-    painter->setPen(red ? QColor(Qt::red)
-                        : (selected ? opt.palette.highlightedText().color() : QColor(Qt::black)));
-    const QRect r = opt.rect.adjusted(2, 0, -2, 0);
-    const QString text = opt.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, r.width());
-    painter->drawText(r, int(index.data(Qt::TextAlignmentRole).toInt()) | Qt::TextSingleLine, text);
-    painter->restore();
-}
 
 // ---- window ---------------------------------------------------------------------------------
 
 TfrmReglist::TfrmReglist(QWidget* parent)
-    : THoverValForm(parent), RegQuery(QString::fromLatin1(db::Database::CompanyAlias)) {
+    : THoverValForm(parent), typeChange(std::make_unique<TRegListTypeChange>(*this)),
+      RegQuery(QString::fromLatin1(db::Database::CompanyAlias)) {
     openReglist = this;
     setObjectName(QStringLiteral("frmReglist"));
     buildWindow();
@@ -307,8 +86,7 @@ void TfrmReglist::buildWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     tbRegToolBar = new QToolBar(this);
-    const auto action = [this](const QString& caption, const QString& shortcut, const QString& hint,
-                               void (TfrmReglist::*handler)()) {
+    const auto action = [this](const QString& caption, const QString& shortcut, const QString& hint, auto handler) {
         auto* a = new QAction(caption, this);
         a->setShortcut(QKeySequence(shortcut));
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -328,7 +106,7 @@ void TfrmReglist::buildWindow() {
     actGetDeals = action("&Get Deals", "Alt+G", "Import|Import registration data from an external file",
                          &TfrmReglist::actGetDealsExecute);
     actDealType = action("Deal T&ype", "Alt+Y", "Change|Change deal type of selected transactions",
-                         &TfrmReglist::actDealTypeExecute);
+                         [this] { typeChange->actDealTypeExecute(); });
     actDMVFormPrint = action("D&MV Forms", "Alt+M", "Print DMV Forms for selected Deal",
                              &TfrmReglist::actDMVFormPrintExecute);
     actExit = action("E&xit", "Alt+X", "Exit|Close registration list", &TfrmReglist::exitClicked);
@@ -342,34 +120,9 @@ void TfrmReglist::buildWindow() {
     tbRegToolBar->addAction(actExit);
     layout->addWidget(tbRegToolBar);
 
-    pnlRegFilter = new QWidget(this);
-    auto* filter = new QHBoxLayout(pnlRegFilter);
-    cbxFilter = new QCheckBox(QStringLiteral("Filter On/Off"), pnlRegFilter);
-    cbxTempTagsOnly = new QCheckBox(QStringLiteral("Show Temp Tag"), pnlRegFilter);
-    cbxShowConverted = new QCheckBox(QStringLiteral("Show Converted"), pnlRegFilter);
-    deFilterBeginDate = new TDateMaskEdit(pnlRegFilter);
-    deFilterEndDate = new TDateMaskEdit(pnlRegFilter);
-    filter->addWidget(cbxFilter);
-    filter->addWidget(cbxTempTagsOnly);
-    filter->addWidget(cbxShowConverted);
-    filter->addWidget(new QLabel(QStringLiteral("Show records From"), pnlRegFilter));
-    filter->addWidget(deFilterBeginDate);
-    filter->addWidget(new QLabel(QStringLiteral("To"), pnlRegFilter));
-    filter->addWidget(deFilterEndDate);
-    filter->addStretch();
-    layout->addWidget(pnlRegFilter);
-    connect(cbxFilter, &QCheckBox::clicked, this, [this] { filterClicked(); });
-    connect(cbxTempTagsOnly, &QCheckBox::clicked, this, [this] { optionBoxClicked(); });
-    connect(cbxShowConverted, &QCheckBox::clicked, this, [this] { optionBoxClicked(); });
-    for (TDateMaskEdit* box : {deFilterBeginDate, deFilterEndDate}) {
-        connect(box, &QLineEdit::textEdited, this, [this] { dateBoxChanged(); });
-        ControlEvents::onExit(box, [this, box](QWidget*) { dateBoxLeft(box); });
-    }
-
-    pnlReport = new QWidget(this);
-    pnlReport->setObjectName(QStringLiteral("pnlReport"));
+    layout->addWidget(buildFilterPanel());
+    pnlReport = new TRegListReports(*this);
     layout->addWidget(pnlReport);
-    buildReportPanel();
 
     model = new TRegListModel(this);
     lvRegListGrid = new QTreeView(this);
@@ -399,34 +152,39 @@ void TfrmReglist::buildWindow() {
     lvRegListGrid->installEventFilter(this);
     layout->addWidget(lvRegListGrid, 1);
 
-    pmRegListMenu = new QMenu(this);
-    const auto item = [this](const QString& caption, const QString& shortcut, const QString& hint,
-                             void (TfrmReglist::*handler)()) {
-        QAction* a = pmRegListMenu->addAction(caption);
-        a->setShortcut(QKeySequence(shortcut));
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        a->setStatusTip(hint);
-        connect(a, &QAction::triggered, this, handler);
-        addAction(a);
-        return a;
-    };
-    itChgRegType = item("&Change registration type...", "F5", "Select between title, renewal, or duplicates",
-                        &TfrmReglist::ChangeDealType);
-    itSelectAll = item("Select &All", "F3", "Select all records in list", &TfrmReglist::itSelectAllClick);
-    itDeselectAll =
-        item("&Deselect All", "F4", "Deselect all records in list", &TfrmReglist::itDeselectAllClick);
-    itSaveAsRepeat =
-        item("&Save As Repeat", "F6", "Save as repeat record", &TfrmReglist::itSaveAsRepeatClick);
-    ShowInformationbox =
-        item("Show &Information box", "F7", "Display record messages", &TfrmReglist::ShowInformationboxClick);
-    itChangeControlNumber = item("Change Control &Number", "F8", "Change record control number",
-                                 &TfrmReglist::itChangeControlNumberClick);
+    pmRegListMenu = new TRegListPopup(*this);
     connect(lvRegListGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        UpdatePopup();
+        pmRegListMenu->UpdatePopup();
         pmRegListMenu->popup(lvRegListGrid->viewport()->mapToGlobal(at));
     });
     qApp->installEventFilter(this);
     updateProviderActions();
+}
+
+QWidget* TfrmReglist::buildFilterPanel() {
+    pnlRegFilter = new QWidget(this);
+    auto* filter = new QHBoxLayout(pnlRegFilter);
+    cbxFilter = new QCheckBox(QStringLiteral("Filter On/Off"), pnlRegFilter);
+    cbxTempTagsOnly = new QCheckBox(QStringLiteral("Show Temp Tag"), pnlRegFilter);
+    cbxShowConverted = new QCheckBox(QStringLiteral("Show Converted"), pnlRegFilter);
+    deFilterBeginDate = new TDateMaskEdit(pnlRegFilter);
+    deFilterEndDate = new TDateMaskEdit(pnlRegFilter);
+    filter->addWidget(cbxFilter);
+    filter->addWidget(cbxTempTagsOnly);
+    filter->addWidget(cbxShowConverted);
+    filter->addWidget(new QLabel(QStringLiteral("Show records From"), pnlRegFilter));
+    filter->addWidget(deFilterBeginDate);
+    filter->addWidget(new QLabel(QStringLiteral("To"), pnlRegFilter));
+    filter->addWidget(deFilterEndDate);
+    filter->addStretch();
+    connect(cbxFilter, &QCheckBox::clicked, this, [this] { filterClicked(); });
+    connect(cbxTempTagsOnly, &QCheckBox::clicked, this, [this] { optionBoxClicked(); });
+    connect(cbxShowConverted, &QCheckBox::clicked, this, [this] { optionBoxClicked(); });
+    for (TDateMaskEdit* box : {deFilterBeginDate, deFilterEndDate}) {
+        connect(box, &QLineEdit::textEdited, this, [this] { dateBoxChanged(); });
+        ControlEvents::onExit(box, [this, box](QWidget*) { dateBoxLeft(box); });
+    }
+    return pnlRegFilter;
 }
 
 void TfrmReglist::updateProviderActions() {
@@ -437,7 +195,7 @@ void TfrmReglist::updateProviderActions() {
         a->setVisible(on), a->setEnabled(on);
     actDMVFormPrint->setVisible(reportServices().StateFormsInstalled());
     actDMVFormPrint->setEnabled(actDMVFormPrint->isVisible());
-    tlbEFormLink->setVisible(actDMVFormPrint->isVisible());
+    pnlReport->tlbEFormLink->setVisible(actDMVFormPrint->isVisible());
     actGetDeals->setVisible(dealImportServices() != nullptr);
 }
 
@@ -453,6 +211,11 @@ void TfrmReglist::RefreshList() {
     FitColumns();
 }
 
+void TfrmReglist::ReloadSorted() {
+    refreshSorted();
+    FitColumns();
+}
+
 void TfrmReglist::refreshSorted() {
     if (cbxFilter->isChecked()) {
         // As the filter's own unticking: the option boxes go too.
@@ -463,72 +226,11 @@ void TfrmReglist::refreshSorted() {
     refreshFullList(sortColumn_, sortDirection_);
 }
 
-TfrmReglist::RowContext TfrmReglist::rowContext() const {
-    return {RegDataModule->RegTbl.tableName().toLower(), plat::clock().today(), reglistCompanyType(),
-            Settings ? Settings->StationType() : 0};
-}
-
-std::vector<TRegListRow> TfrmReglist::readDeals(db::Table& t, const std::vector<qint64>* ids) {
-    const int type = reglistCompanyType();
-    const int stationType = Settings ? Settings->StationType() : 0;
-    const QDate today = plat::clock().today();
-    std::vector<TRegListRow> rows;
-    rows.reserve(ids ? ids->size() : std::size_t(model->rowCount()) + fullRowsAside_.rows.size());
-    // The fields once; the walk moves their values along.
-    const db::Field& control = t["Control"];
-    const db::Field& titleNum = t["TitleNum"];
-    const db::Field& notaryDate = t["NotaryDate"];
-    const db::Field& plate = t["Plate"];
-    const db::Field& sticker = t["Lien1FirstName"];
-    const db::Field& plateTagCode = t["PlateTagCode"];
-    const db::Field& status = t["TransactionStatus"];
-    const db::Field& transType = t["TransType"];
-    const db::Field& eft = t["EFTAmount"];
-    const db::Field& localTax = t["LocalTax"];
-    const db::Field& docScan = t["VehWeightOverride"];
-    const db::Field& tradeBody = t["TradeBody"];
-    // The walk reads the deals in blocks, so another station's save waits at
-    // most one block's read; the deal being listed is the current row while its
-    // row is built. These are the fields the row and its helpers read.
-    static const QStringList listed = {"Control",      "TitleNum",          "NotaryDate",     "Plate",
-                                       "Lien1FirstName", "PlateTagCode",    "TransactionStatus", "TransType",
-                                       "EFTAmount",    "LocalTax",          "VehWeightOverride", "TradeBody",
-                                       "Own1Type",     "Own1LastName",      "Own1FirstName",  "Own1MiddleName",
-                                       "PlateEmissionCode", "EmisTestType"};
-    const auto visit = [&] {
-        TRegListDeal d;
-        d.control = control.asString();
-        d.ownerName = RegDataModule->OwnerDisplayName();
-        d.titleNum = titleNum.asString();
-        d.notaryDate = notaryDate.asString();
-        d.plate = plate.asString();
-        d.lien1FirstName = sticker.asString();
-        d.plateTagCode = plateTagCode.asString();
-        d.plateTagCodeText = RegDataModule->PlateTagCodeText(d.plateTagCode.left(2));
-        d.transactionStatus = status.asString();
-        d.transType = transType.asString();
-        d.eftAmount = eft.asString();
-        d.localTax = localTax.asString();
-        d.vehWeightOverride = docScan.asString();
-        d.tradeBody = tradeBody.asString();
-        TRegListRow row = TRegListRowBuilder::Build(
-            d, TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode, stationType), type, today);
-        row.order = t.rowId(); // the deal table is in insertion order: its row ids
-        rows.push_back(std::move(row));
-        return true;
-    };
-    if (ids)
-        t.walkRows(*ids, listed, visit);
-    else
-        t.walk(listed, visit);
-    return rows;
-}
-
 void TfrmReglist::refreshFullList(int column, int direction) {
     if (!RegDataModule) return;
     db::Table& t = RegDataModule->RegTbl;
     if (!t.active()) t.open();
-    const RowContext context = rowContext();
+    const TRegListReader::Context context = TRegListReader::CurrentContext();
     std::vector<qint64> changed;
     const bool kept = keptValid_ && keptContext_ == context && t.rowsChangedSince(keptMark_, changed);
     // Taken before the read: whatever is written from now on is read next time.
@@ -541,7 +243,7 @@ void TfrmReglist::refreshFullList(int column, int direction) {
     fullRowsAside_ = {}; // the filter's rows, or full rows no longer of use
     if (kept && showingFull_) {
         // Only the deals written since are read again.
-        std::vector<TRegListRow> rows = readDeals(t, &changed);
+        std::vector<TRegListRow> rows = TRegListReader::ReadDeals(t, &changed, changed.size());
         std::vector<qint64> gone;
         std::size_t found = 0;
         for (qint64 id : changed) { // both ascending
@@ -550,7 +252,7 @@ void TfrmReglist::refreshFullList(int column, int direction) {
         }
         model->updateRows(std::move(rows), gone);
     } else {
-        std::vector<TRegListRow> rows = readDeals(t, nullptr);
+        std::vector<TRegListRow> rows = TRegListReader::ReadDeals(t, nullptr, std::size_t(model->rowCount()) + fullRowsAside_.rows.size());
         std::vector<std::size_t> differing;
         std::vector<qint64> gone;
         bool few = false;
@@ -591,50 +293,15 @@ void TfrmReglist::refreshFullList(int column, int direction) {
 
 void TfrmReglist::RefreshFiltered() {
     if (!RegDataModule) return;
-    db::Query& q = RegQuery;
-    const TRegFilterQuery text = RegFilterQuery(storageOf(deFilterBeginDate), storageOf(deFilterEndDate),
-                                                cbxTempTagsOnly->isChecked(), cbxShowConverted->isChecked());
-    q.close();
-    q.clearParams();
-    q.setSql(text.lines);
-    for (int i = 0; i < text.params.size(); ++i)
-        q.setParam(i, text.params[i]);
-    const int type = reglistCompanyType();
-    const int stationType = Settings ? Settings->StationType() : 0;
-    const bool tempTags = cbxTempTagsOnly->isChecked();
-    const QDate today = plat::clock().today();
-    std::vector<TRegListRow> rows;
-    rows.reserve(std::size_t(model->rowCount()) + fullRowsAside_.rows.size()); // the answer's size at most, often
+    const TRegFilterQuery query = RegFilterQuery(storageOf(deFilterBeginDate), storageOf(deFilterEndDate),
+                                                 cbxTempTagsOnly->isChecked(), cbxShowConverted->isChecked());
     lvRegListGrid->setUpdatesEnabled(false);
     struct Resume {
         QWidget* w;
         ~Resume() { w->setUpdatesEnabled(true); }
     } resume{lvRegListGrid};
-    // Each row is built as the answer is read (the file's read lock is held
-    // meanwhile: building a row costs less than reading it).
-    q.readRows([&](const db::Query::Row& r) {
-        TRegListDeal d;
-        d.control = r.text(0);
-        d.ownerName = TRegListRowBuilder::FilteredOwnerName(r.text(1), r.text(3), r.text(2), r.isNull(2));
-        d.titleNum = r.text(4);
-        d.notaryDate = r.text(5);
-        d.plateTagCode = r.text(6);
-        d.plate = r.text(8);
-        d.transactionStatus = r.text(9);
-        d.transType = r.text(10);
-        d.lien1FirstName = r.text(12);
-        d.lease2NameType = r.text(13);
-        d.eftAmount = r.text(15);
-        d.vehWeightOverride = r.text(16);
-        d.localTax = r.text(17);
-        d.plateTagCodeText = RegDataModule->PlateTagCodeText(d.plateTagCode.left(2));
-        rows.push_back(TRegListRowBuilder::BuildFiltered(
-            d,
-            TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode, stationType), type, today,
-            tempTags));
-        rows.back().order = qint64(rows.size()); // the answer's order
-        return true;
-    });
+    std::vector<TRegListRow> rows = TRegListReader::ReadFiltered(RegQuery, query, cbxTempTagsOnly->isChecked(),
+                                                                 showingFull_ ? model->rows() : fullRowsAside_.rows);
     // The full list waits aside, kept, until the filter goes off.
     TRegListRowSet filtered = rowSetOf(std::move(rows), -1, 1);
     if (showingFull_) {
@@ -668,7 +335,7 @@ void TfrmReglist::showRows(TRegListRowSet& aside) {
     // the rebuilt list (and through any re-sort after it: the model moves the
     // selection with its rows).
     QStringList selected;
-    for (int r : selectedRows())
+    for (int r : SelectedRows())
         selected << model->rowAt(r).control();
     const QModelIndex current = lvRegListGrid->currentIndex();
     const QString currentControl = current.isValid() ? model->rowAt(current.row()).control() : QString();
@@ -787,7 +454,23 @@ void TfrmReglist::dateBoxLeft(TDateMaskEdit* box) {
 
 // ---- selection ------------------------------------------------------------------------------
 
-QList<int> TfrmReglist::selectedRows() const {
+int TfrmReglist::CompanyType() {
+    return ActiveCompany ? int(ActiveCompany->CompType) : 0;
+}
+
+void TfrmReglist::listClicked() {
+    const QList<int> rows = SelectedRows();
+    pnlReport->EnableRegCard(rows.isEmpty() ? QString() : model->rowAt(rows.first()).plateTagCode());
+}
+
+QStringList TfrmReglist::SelectedControls() const {
+    QStringList controls;
+    for (int r : SelectedRows())
+        controls << model->rowAt(r).control();
+    return controls;
+}
+
+QList<int> TfrmReglist::SelectedRows() const {
     QList<int> rows;
     for (const QModelIndex& i : lvRegListGrid->selectionModel()->selectedRows())
         rows << i.row();
@@ -801,7 +484,7 @@ int TfrmReglist::SelectedCount() const {
 
 void TfrmReglist::CollectSelected(QMap<QString, QChar>& list) const {
     list.clear();
-    for (int r : selectedRows()) {
+    for (int r : SelectedRows()) {
         const TRegListRow& row = model->rowAt(r);
         list.insert(row.control(), row.status().isEmpty() ? QChar() : row.status().at(0));
     }
@@ -823,7 +506,7 @@ bool TfrmReglist::showsDeal(const QString& control) const {
     return false;
 }
 
-bool TfrmReglist::locateControl(const QString& control) {
+bool TfrmReglist::LocateControl(const QString& control) {
     if (!RegDataModule || control.isEmpty()) return false;
     db::Table& t = RegDataModule->RegTbl;
     if (!t.active()) t.open();
@@ -840,7 +523,7 @@ void TfrmReglist::showOptionalColumns() {
     const bool sticker = Settings && Settings->DispSticker();
     model->setStickerCaption(sticker ? QStringLiteral("Sticker") : QString());
     const QScopedValueRollback<bool> fitting(fitting_, true);
-    lvRegListGrid->setColumnHidden(rcCustFees, reglistCompanyType() != 3);
+    lvRegListGrid->setColumnHidden(rcCustFees, CompanyType() != 3);
     lvRegListGrid->setColumnHidden(rcSticker, !sticker);
 }
 
@@ -850,11 +533,11 @@ void TfrmReglist::UpdateStickerColumn() {
 }
 
 void TfrmReglist::UpdateGetDealsButton() {
-    actGetDeals->setEnabled(Settings && RegListGetDealsEnabled(Settings->ImportType(), reglistCompanyType()));
+    actGetDeals->setEnabled(Settings && RegListGetDealsEnabled(Settings->ImportType(), CompanyType()));
 }
 
 void TfrmReglist::UpdateChangeTypeButton() {
-    const int type = reglistCompanyType();
+    const int type = CompanyType();
     actDealType->setEnabled(type <= 3 || type == 5 || type == 6);
 }
 
@@ -911,9 +594,9 @@ void TfrmReglist::SetReportMode(bool value) {
     setWindowTitle(value ? QStringLiteral("Registration Reports")
                          : QStringLiteral("Title & Registration List"));
     // Every user of the deal table goes back to the current deals first.
-    if (IsArchive()) ShowArchive(false);
-    btnCurrent->setChecked(true);
-    btnVR28->setEnabled(value && reglistCompanyType() == 4);
+    if (pnlReport->IsArchive()) pnlReport->ShowArchive(false);
+    pnlReport->btnCurrent->setChecked(true);
+    pnlReport->btnVR28->setEnabled(value && CompanyType() == 4);
     tbRegToolBar->setVisible(!value);
     pnlReport->setVisible(value);
     pnlRegFilter->setVisible(!value);
@@ -933,7 +616,7 @@ void TfrmReglist::actNewExecute() {
 }
 
 void TfrmReglist::actOpenExecute() {
-    const QList<int> rows = selectedRows();
+    const QList<int> rows = SelectedRows();
     if (IsReportMode()) return;
     if (rows.isEmpty()) {
         plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
@@ -952,15 +635,14 @@ void TfrmReglist::actOpenExecute() {
                                           "want to correct it)"),
                            plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnYes) == plat::BtnYes;
         if (convert) control.clear();
-        ConvertToMetalTag(control);
+        typeChange->ConvertToMetalTag(control);
         // Refused or cancelled: the list stays as it is and nothing opens.
         if (control.isEmpty()) return;
-        refreshSorted();
-        FitColumns();
+        ReloadSorted();
         lvRegListGrid->clearSelection();
         SelectControls({control});
     }
-    if (locateControl(control)) OpenSelection();
+    if (LocateControl(control)) OpenSelection();
 }
 
 bool TfrmReglist::OpenSelection() {
@@ -979,7 +661,7 @@ bool TfrmReglist::OpenSelection() {
 }
 
 void TfrmReglist::actDeleteExecute() {
-    const QList<int> rows = selectedRows();
+    const QList<int> rows = SelectedRows();
     if (rows.isEmpty()) {
         plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
         return;
@@ -993,7 +675,7 @@ void TfrmReglist::actDeleteExecute() {
             plat::ui().showMessage(RegListKeptMessage(row.status()), plat::MsgIcon::Information);
             continue;
         }
-        if (!locateControl(row.control())) {
+        if (!LocateControl(row.control())) {
             plat::ui().showMessage(QStringLiteral("Control number not found in database!"),
                                    plat::MsgIcon::Information);
             continue;
@@ -1049,8 +731,7 @@ void TfrmReglist::actGetDealsExecute() {
     QStringList imported;
     import->Execute(this, imported);
     if (!imported.isEmpty()) {
-        refreshSorted();
-        FitColumns();
+        ReloadSorted();
         lvRegListGrid->clearSelection();
         SelectControls(imported);
         OpenSelection();
@@ -1060,373 +741,20 @@ void TfrmReglist::actGetDealsExecute() {
 void TfrmReglist::actDMVFormPrintExecute() {
     if (!reportServices().StateFormsInstalled()) return;
     // The control numbers are taken first: the list may refresh while a
-    // deal's print dialog is open.
-    QStringList controls;
-    for (int r : selectedRows())
-        controls << model->rowAt(r).control();
+    // deal's print dialog is open. The forms read the deals the list shows:
+    // the archived ones while "&Archive" is pressed.
+    const QStringList controls = SelectedControls();
+    const QString table = pnlReport->IsArchive() ? QStringLiteral("RegtPurge.db") : QStringLiteral("Regt.db");
     int remaining = int(controls.size());
     const StateFormRun run;
     for (const QString& control : controls) {
-        reportServices().PrintForms(QStringLiteral("Company.db"), QStringLiteral("Regt.db"), remaining--, control);
+        reportServices().PrintForms(QStringLiteral("Company.db"), table, remaining--, control);
         if (run.ended()) break;
     }
 }
 
 void TfrmReglist::exitClicked() {
     close();
-}
-
-void TfrmReglist::itSelectAllClick() {
-    lvRegListGrid->selectAll();
-}
-
-void TfrmReglist::itDeselectAllClick() {
-    lvRegListGrid->clearSelection();
-}
-
-void TfrmReglist::itSaveAsRepeatClick() {
-    const QList<int> rows = selectedRows();
-    if (!rows.isEmpty() && locateControl(model->rowAt(rows.first()).control())) SaveRepeatData();
-}
-
-void TfrmReglist::ShowInformationboxClick() {
-    TfRegInfo box(this);
-    const QList<int> rows = selectedRows();
-    if (!rows.isEmpty()) box.SelectControl(model->rowAt(rows.first()).control());
-    box.exec();
-}
-
-void TfrmReglist::itChangeControlNumberClick() {
-    const QList<int> rows = selectedRows();
-    if (rows.isEmpty() ||
-        !RegListPopupEnabling(int(rows.size()), !IsReportMode(), model->rowAt(rows.first()).status())
-             .changeControl)
-        return;
-    const TRegListRow row = model->rowAt(rows.first());
-    TfrmControlChg dialog(this);
-    dialog.OldPlateTagCode = row.plateTagCode();
-    dialog.exec();
-    const QString number = dialog.NewControlNumber();
-    if (number.isEmpty() || !locateControl(row.control())) return;
-    db::Table& t = RegDataModule->RegTbl;
-    t.edit();
-    t["Control"].setAsString(number);
-    t.post();
-    refreshSorted();
-    FitColumns();
-}
-
-void TfrmReglist::UpdatePopup() {
-    const QList<int> rows = selectedRows();
-    const TRegListPopupState s = RegListPopupEnabling(
-        int(rows.size()), !IsReportMode(), rows.isEmpty() ? QString() : model->rowAt(rows.first()).status());
-    itChgRegType->setEnabled(s.changeType);
-    itSaveAsRepeat->setEnabled(s.saveAsRepeat);
-    itChangeControlNumber->setEnabled(s.changeControl);
-}
-
-// ---- deal type change and temporary-tag conversion ------------------------------------------
-
-void TfrmReglist::actDealTypeExecute() {
-    if (Settings && Settings->Role == QLatin1String("YN")) {
-        plat::ui().showMessage(QStringLiteral("Temp Tag only stations cannot change deal type"),
-                               plat::MsgIcon::Error);
-        return;
-    }
-    ChangeDealType();
-}
-
-void TfrmReglist::ChangeDealType() {
-    if (selectedRows().isEmpty()) return;
-    TRegTypeForm dialog(this);
-    dialog.SetSelectedType(CurrentDealType());
-    if (dialog.exec() != QDialog::Accepted) return;
-    const int number = dialog.SelectedType();
-    dialog.close();
-    if (ApplyDealType(number)) MoveTempTagDeal(number);
-}
-
-int TfrmReglist::CurrentDealType() {
-    const QList<int> rows = selectedRows();
-    if (rows.isEmpty() || !RegDataModule) return 1;
-    const TRegListRow& row = model->rowAt(rows.first());
-    // Looked up without moving the table.
-    db::Table& t = RegDataModule->RegTbl;
-    if (!t.active()) t.open();
-    const QVariant values =
-        t.lookup(QStringLiteral("Control"), row.control(), QStringLiteral("PlateEmissionCode;EmisTestType;TransType"));
-    const QVariantList list = values.toList();
-    return CurrentDealTypeOf(list.value(0).toString(), list.value(1).toString(), row.plateTagCode(),
-                             list.value(2).toString(), Settings ? Settings->StationType() : 0);
-}
-
-bool TfrmReglist::ApplyDealType(int number) {
-    const std::optional<TDealTypeCodes> codes = DealTypeCodesOf(number);
-    if (!codes || !RegDataModule) return false;
-    const QString statusText = TRegDataModule::StatusText(codes->transactionStatus);
-    const QString typeText = RegDataModule->PlateTagCodeText(codes->plateTagCode);
-    bool completedTempTag = false;
-    db::Table& t = RegDataModule->RegTbl;
-    for (int r : selectedRows()) {
-        const TRegListRow row = model->rowAt(r);
-        const QChar status = row.status().isEmpty() ? QChar() : row.status().at(0);
-        if (!DealTypeRowQualifies(status, row.plateTagCode())) continue;
-        completedTempTag = IsCompletedTempTag(status, row.plateTagCode());
-        if (completedTempTag) continue;
-        if (!locateControl(row.control())) continue; // e.g. an archived deal of the temporary-tag filter
-        WriteDealType(t, number);
-        TRegListRow changed = row;
-        changed.caption = statusText;
-        changed.sub[rcType - 1] = typeText;
-        changed.sub[SubStatus] = codes->transactionStatus;
-        changed.sub[SubTransType] = codes->transType;
-        changed.sub[SubPlateTagCode] = codes->plateTagCode;
-        changed.openTempTag = false;
-        model->replaceRowAt(r, changed);
-    }
-    // The selection moves with its deals (the model keeps it by row).
-    model->sortRows(sortColumn_, sortDirection_);
-    FitColumns();
-    return completedTempTag;
-}
-
-void TfrmReglist::MoveTempTagDeal(int number) {
-    const QModelIndex focused = lvRegListGrid->currentIndex();
-    const QList<int> rows = selectedRows();
-    const int r = focused.isValid() ? focused.row() : (rows.isEmpty() ? -1 : rows.first());
-    if (r < 0 || !RegDataModule) return;
-    QString control = model->rowAt(r).control();
-    if (!RegDataModule->ChangeTempTagControl(control, QStringLiteral("Regt"), number)) return;
-    // The deal under its new number is the one marked, and so the one the
-    // entry form receives, alone.
-    handedBack_.clear();
-    RefreshList();
-    model->sortRows(sortColumn_, sortDirection_);
-    lvRegListGrid->clearSelection();
-    SelectControls({control});
-    MainWindow().ShowRegEntryForm(1);
-}
-
-void TfrmReglist::ConvertToMetalTag(QString& control) {
-    const QList<int> rows = selectedRows();
-    if (rows.isEmpty()) return;
-    const QString old = model->rowAt(rows.first()).control();
-    bool confirmed = true;
-    QString offered;
-    if (control != old) {
-        // Converting: the dialog offers the next free number.
-        control.clear();
-        if (ActiveCompany && ActiveCompany->UseAutoControl) offered = control = ActiveCompany->TakeControlNumber();
-        TInqNewForm dialog(this);
-        dialog.setWindowTitle(QStringLiteral("Convert to Metal Tag"));
-        dialog.ControlBox->setText(control);
-        confirmed = dialog.exec() == QDialog::Accepted;
-        control = dialog.ControlNumber();
-    }
-    // A refused or cancelled conversion opens nothing.
-    QString result;
-    try {
-        result = TTempTagConversion::Run(old, control, confirmed);
-    } catch (const db::Error& e) {
-        plat::ui().showMessage(e.message(), plat::MsgIcon::Error);
-    }
-    // An offered number that made no deal goes back to the counter.
-    if (!offered.isEmpty() && result != offered && ActiveCompany) ActiveCompany->GiveBackControlNumber(offered);
-    control = result;
-}
-
-bool TfrmReglist::RecoverDeal(const QString& control) {
-    return TTempTagConversion::RecoverDeal(control);
-}
-
-// ---- report mode ----------------------------------------------------------------------------
-
-void TfrmReglist::buildReportPanel() {
-    auto* box = new QVBoxLayout(pnlReport);
-    box->setContentsMargins(0, 0, 0, 0);
-    tbReportTypes = new QToolBar(pnlReport);
-    tbReportTypes->setObjectName(QStringLiteral("tbReportTypes"));
-    tbReportOptions = new QToolBar(pnlReport);
-    tbReportOptions->setObjectName(QStringLiteral("tbReportOptions"));
-    box->addWidget(tbReportTypes);
-    box->addWidget(tbReportOptions);
-    auto* types = new QActionGroup(this);
-    types->setExclusive(true);
-    const auto type = [this, types](const QString& caption, const QString& hint) {
-        QAction* a = tbReportTypes->addAction(caption);
-        a->setCheckable(true);
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
-        types->addAction(a);
-        return a;
-    };
-    btnPullTicket = type("P&ull Ticket", "Show pull ticket transaction information report");
-    btnFullReport = type("&Full Report", "Show full transaction information report");
-    btnReceipt = type("Rec&eipt", "Show MVA Receipt");
-    btnRenewal = type("&Renewal", "Show VR-1B renewal notice");
-    btnRenewal->setVisible(false);
-    btnVR9 = type("&Substitute", "Show VR-009 Application");
-    btnVR18 = type("Dup&Ttl App", "Show VR-18 Application for Duplicate Title");
-    btnVR3 = type("DupCert &Vr3", "Show VR-3 Application for Duplicate Certificate");
-    btnVR28 = type("Salvage Vr2&8", "Show VR-28 Application for Salvage Certficate");
-    btnRegCard = type("Reg Car&d", "Show Registration Card");
-    btnTagReturn = type("Ta&g Return", "Show MVA Tag Return Receipt");
-    btnPullTicket->setChecked(true);
-    tlbEFormLink = tbReportTypes->addAction(QStringLiteral("D&MV Form"));
-    connect(tlbEFormLink, &QAction::triggered, this, &TfrmReglist::ReportDmvForms);
-
-    auto* tables = new QActionGroup(this);
-    tables->setExclusive(true);
-    const auto option = [this](const QString& caption, const QString& hint) {
-        QAction* a = tbReportOptions->addAction(caption);
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
-        return a;
-    };
-    btnCurrent = option("&Current", "Display transactions from currently active database");
-    btnArchive = option("&Archive", "Display archived transactions");
-    for (QAction* a : {btnCurrent, btnArchive}) {
-        a->setCheckable(true);
-        tables->addAction(a);
-    }
-    btnCurrent->setChecked(true);
-    btnDisplay = option("Displa&y", "Display selected reports to the screen");
-    btnPrint = option("&Print", "Print selected report");
-    btnRptExit = option("E&xit", "Close report list");
-    connect(btnCurrent, &QAction::triggered, this, [this] { ShowArchive(false); });
-    connect(btnArchive, &QAction::triggered, this, [this] { ShowArchive(true); });
-    connect(btnDisplay, &QAction::triggered, this, [this] { ReportOutput(0); });
-    connect(btnPrint, &QAction::triggered, this, [this] { ReportOutput(1); });
-    connect(btnRptExit, &QAction::triggered, this, &TfrmReglist::ReportExit);
-}
-
-QList<QAction*> TfrmReglist::reportTypeButtons() const {
-    return {btnPullTicket, btnFullReport, btnReceipt, btnRenewal, btnVR9,
-            btnVR18,       btnVR3,        btnVR28,    btnRegCard, btnTagReturn};
-}
-
-RegReportType TfrmReglist::PressedReportType() const {
-    const QList<QAction*> buttons = reportTypeButtons();
-    for (int i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->isChecked()) return RegReportType(i);
-    return RegReportType::PullTicket;
-}
-
-void TfrmReglist::PressReportType(RegReportType type) {
-    reportTypeButtons().at(int(type))->setChecked(true);
-}
-
-void TfrmReglist::listClicked() {
-    const QList<int> rows = selectedRows();
-    const QString code = rows.isEmpty() ? QString() : model->rowAt(rows.first()).plateTagCode();
-    btnRegCard->setEnabled(code != QLatin1String("X") && code != QLatin1String("XI"));
-}
-
-bool TfrmReglist::IsArchive() const {
-    return btnArchive && btnArchive->isChecked();
-}
-
-void TfrmReglist::ShowArchive(bool archive) {
-    (archive ? btnArchive : btnCurrent)->setChecked(true);
-    if (!RegDataModule) return;
-    db::Table& t = RegDataModule->RegTbl;
-    const QString wanted = archive ? QStringLiteral("RegtPurge") : QStringLiteral("Regt");
-    if (t.tableName().compare(wanted, Qt::CaseInsensitive) == 0) return;
-    t.close();
-    t.setTableName(wanted);
-    t.open();
-    refreshSorted();
-    FitColumns();
-}
-
-TRegReportQuery TfrmReglist::BuildReportQuery(QStringList& controls) const {
-    controls.clear();
-    for (int r : selectedRows())
-        controls << model->rowAt(r).control();
-    return RegReportQuery(controls, IsArchive());
-}
-
-void TfrmReglist::ReportOutput(int output) {
-    btnDisplay->setEnabled(false);
-    btnPrint->setEnabled(false);
-    struct Enable {
-        TfrmReglist* w;
-        ~Enable() {
-            w->btnDisplay->setEnabled(true);
-            w->btnPrint->setEnabled(true);
-        }
-    } enable{this};
-    QStringList controls;
-    const TRegReportQuery query = BuildReportQuery(controls);
-    if (controls.isEmpty()) return;
-    const RegReportType type = PressedReportType();
-    ReportServices& reports = reportServices();
-    try {
-        if (type == RegReportType::RegCard) {
-            if (!ShowRegCard(controls.first())) {
-                // The card is asked of the host again through the deal's transmission.
-                struct CardRequest {
-                    CardRequest() {
-                        if (Settings) Settings->RegCardRequest = true;
-                    }
-                    ~CardRequest() {
-                        if (Settings) Settings->RegCardRequest = false;
-                    }
-                } flag;
-                QStringList one{controls.first()};
-                THost::Transmit(one);
-            }
-            return;
-        }
-        if (type == RegReportType::Renewal && !reports.ChooseRenewalSides(this)) return;
-        reports.OpenReportQuery(query.sql, query.params);
-        struct Closer {
-            ReportServices& r;
-            ~Closer() { r.CloseReportQuery(); }
-        } closer{reports};
-        reports.PrintReport(std::uint8_t(RegReportKindOf(type, reglistCompanyType())), ReportServices::Output(output));
-    } catch (const std::exception& e) {
-        plat::ui().showMessage(QString::fromLocal8Bit(e.what()), plat::MsgIcon::Error);
-    }
-}
-
-bool TfrmReglist::ShowRegCard(const QString& control) {
-    if (!RegDataModule) return false;
-    db::Query cert(RegDataModule->Regt2Tbl.database());
-    cert.setSql(QStringLiteral("SELECT CertFile FROM Regt2 WHERE Control = :control"));
-    cert.setParam(QStringLiteral("control"), control);
-    cert.open();
-    const QString certFile = cert.isEmpty() ? QString() : cert["CertFile"].asString().trimmed();
-    cert.close();
-    const QString path = FetchRegistrationCard(certFile);
-    if (path.isEmpty()) return false;
-    if (const QString why = ShowCardInViewer(path); !why.isEmpty())
-        plat::ui().showMessage(QStringLiteral("The registration card of %1 cannot be shown: %2").arg(control, why),
-                               plat::MsgIcon::Error);
-    return true;
-}
-
-void TfrmReglist::ReportExit() {
-    if (MainWindow().OpenChildForms() & (1u << int(ChildKind::RegistrationEntry))) {
-        SetReportMode(false);
-        return;
-    }
-    if (IsArchive()) ShowArchive(false);
-    close();
-}
-
-void TfrmReglist::ReportDmvForms() {
-    if (!reportServices().StateFormsInstalled()) return;
-    QStringList controls;
-    for (int r : selectedRows())
-        controls << model->rowAt(r).control();
-    int remaining = int(controls.size());
-    const QString table = IsArchive() ? QStringLiteral("RegtPurge.db") : QStringLiteral("Regt.db");
-    const StateFormRun run;
-    for (const QString& control : controls) {
-        reportServices().PrintForms(QStringLiteral("Company.db"), table, remaining--, control);
-        if (run.ended()) break;
-    }
 }
 
 // ---- keys and closing -----------------------------------------------------------------------
@@ -1461,7 +789,7 @@ void TfrmReglist::closeEvent(QCloseEvent* event) {
     }
     THoverValForm::closeEvent(event);
     if (!event->isAccepted()) return;
-    if (IsArchive()) ShowArchive(false);
+    if (pnlReport->IsArchive()) pnlReport->ShowArchive(false);
     if (RegDataModule) {
         RegDataModule->EditList.clear();
         RegDataModule->RegTbl.close();

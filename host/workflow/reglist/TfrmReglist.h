@@ -1,95 +1,33 @@
 #pragma once
 
-#include "core/forms/controls/ColumnWidthTally.h"
 #include "core/forms/windows/THoverValForm.h"
-#include "host/workflow/reglist/RegListRules.h"
-#include "host/workflow/reglist/RegReportRules.h"
+#include "host/workflow/reglist/TRegListModel.h"
+#include "host/workflow/reglist/TRegListReader.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
-#include <QAbstractTableModel>
 #include <QDate>
 #include <QMap>
-#include <QStyledItemDelegate>
 #include <array>
+#include <memory>
 #include <vector>
 
 class QAction;
 class QCheckBox;
 class QMenu;
+class TRegListPopup;
+class TRegListReports;
+class TRegListTypeChange;
 class QToolBar;
 class QTreeView;
 class TDateMaskEdit;
 
-// Rows of the registration list with their order and the widths of their
-// texts, kept aside while the list shows other rows.
-struct TRegListRowSet {
-    std::vector<TRegListRow> rows;
-    int orderColumn = -1;
-    int orderDirection = 1;
-    ColumnWidthTally widths{RegListVisibleColumns};
-};
-
-// The rows of the registration list as a table model: the visible columns,
-// the right-aligned amounts, sorting by a column and direction, and the
-// widest text of each column. The rows stay in their order (a sort column
-// and direction, or the order they were read in) as rows change, come and
-// go, so a long list that changed in a few rows is not sorted again.
-class TRegListModel : public QAbstractTableModel {
-public:
-    explicit TRegListModel(QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-    // All rows (with their order and widths) exchanged with `set`.
-    void swapRows(TRegListRowSet& set);
-    // An empty set of rows measuring its texts as this list does.
-    TRegListRowSet emptySet() const;
-    void removeRowAt(int row);
-    void replaceRowAt(int row, const TRegListRow& value);
-    // Rows changed in place: each of `changed` replaces the row of its
-    // `order` or joins the list, `gone` (orders) leave it; each row goes to
-    // its place in the list's order, and the selection and current row stay
-    // on their deals. Beyond ManyChanges rows the list is sorted anew.
-    void updateRows(std::vector<TRegListRow> changed, const std::vector<qint64>& gone);
-    static constexpr std::size_t ManyChanges = 64;
-    const TRegListRow& rowAt(int row) const { return rows_[std::size_t(row)]; }
-    void sortRows(int column, int direction);
-    // The order the rows stand in: column (-1 the order read) and direction.
-    int orderColumn() const { return set_.orderColumn; }
-    int orderDirection() const { return set_.orderDirection; }
-    void setStickerCaption(const QString& caption) { stickerCaption_ = caption; }
-    // The width of the widest text of a visible column in `font`.
-    int widestText(int column, const QFont& font);
-
-    // The flag role: true for an open temporary tag.
-    static constexpr int OpenTempTagRole = Qt::UserRole + 1;
-
-private:
-    void tally(const TRegListRow& row, bool add);
-    // Where `row` goes among the rows other than the one at `skip` (-1 none).
-    int placeOf(const TRegListRow& row, int skip) const;
-    void moveRow(int from, int to);
-
-    TRegListRowSet set_;
-    std::vector<TRegListRow>& rows_ = set_.rows;
-    QString stickerCaption_ = QStringLiteral("Sticker");
-};
-
-// Draws a row's cell: red text for open temporary tags, one line, vertically
-// centred, cut with an end ellipsis.
-class TRegListDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-};
-
 // "Title & Registration List": the active company's deals, filtered, sorted
-// and handed to the entry form; child window 0 of the main window.
+// and handed to the entry form; child window 0 of the main window. The
+// window holds the toolbar's commands, the filter bar and the list; its
+// rows are a TRegListModel read by TRegListReader, and its parts are units
+// of their own: the popup (TRegListPopup), report mode (TRegListReports) and
+// the deal type change and temporary-tag conversion (TRegListTypeChange).
 class TfrmReglist : public THoverValForm {
     Q_OBJECT
 public:
@@ -114,59 +52,30 @@ public:
     // The main window's company switch: the next activation does not rebuild.
     void SkipNextActivation() { skipNextActivation_ = true; }
 
-    // The actions and popup items (list mode's buttons are bound to them).
+    // The company type of the active company (0 without one).
+    static int CompanyType();
+    // The rows of the selected deals, in list order, and their control numbers.
+    QList<int> SelectedRows() const;
+    QStringList SelectedControls() const;
+    // Positions RegTbl on the deal `control`; false when there is none.
+    bool LocateControl(const QString& control);
+    // The list brought up to date in its sort order, the filter off, the
+    // columns fitted.
+    void ReloadSorted();
+    // The deals the entry form handed back are forgotten: the next hand-over
+    // is the selection alone.
+    void ForgetHandedBack() { handedBack_.clear(); }
+
+    // The toolbar's actions (list mode).
     void actNewExecute();
     void actOpenExecute();
     void actDeleteExecute();
     void actTransmitExecute();
     void actGetDealsExecute();
+    // D&MV Forms (list and report mode): the state forms of the selected
+    // deals, read from the archive while "&Archive" is pressed.
     void actDMVFormPrintExecute();
-    void itSelectAllClick();
-    void itDeselectAllClick();
-    void itSaveAsRepeatClick();
-    void ShowInformationboxClick();
-    void itChangeControlNumberClick();
-    // Deal Type: refused at a temporary-tag-only station (role "YN").
-    void actDealTypeExecute();
 
-    // The deal type change: the "Choose Transaction Type" dialog preset with
-    // the first selected deal's type; OK writes the type into the selected
-    // deals, and a completed temporary tag among them is moved to a new deal.
-    void ChangeDealType();
-    int CurrentDealType();
-    // Writes type `number` into the qualifying selected deals; true when the
-    // last qualifying row was a completed temporary tag (left unchanged).
-    bool ApplyDealType(int number);
-    void MoveTempTagDeal(int number);
-    // Converts (control empty) or corrects (control = the deal's own number)
-    // the first selected completed 60-day temporary tag; `control` returns the
-    // number of the deal to open, empty when the conversion was refused or
-    // cancelled (nothing opens; an offered automatic number goes back to the
-    // counter when no other number was taken since).
-    void ConvertToMetalTag(QString& control);
-    bool RecoverDeal(const QString& control);
-
-    // ---- report mode ----
-    // The report query over the selected deals (their numbers into
-    // `controls`, row order), on the archive while "&Archive" is pressed.
-    TRegReportQuery BuildReportQuery(QStringList& controls) const;
-    // Re-points RegTbl at the current ("Regt") or archived ("RegtPurge")
-    // deals and rebuilds the list; nothing when it already points there.
-    void ShowArchive(bool archive);
-    bool IsArchive() const;
-    // Display (output 0) and Print (output 1) of the pressed report type.
-    void ReportOutput(int output);
-    // Fetches the registration card of `control` and shows it in the
-    // program's PDF viewer (or says why it cannot); false when the host did
-    // not deliver it (the caller then asks the host for it).
-    bool ShowRegCard(const QString& control);
-    void ReportExit();
-    void ReportDmvForms();
-    // The pressed report type.
-    RegReportType PressedReportType() const;
-    void PressReportType(RegReportType type);
-    // The popup's enabling, as on opening.
-    void UpdatePopup();
     // A header click on `column`.
     void SortByColumn(int column);
     // Every shown column as wide as its caption and its widest text in the
@@ -182,7 +91,6 @@ public:
     TRegListModel* model = nullptr;
     QToolBar* tbRegToolBar = nullptr;
     QWidget* pnlRegFilter = nullptr;
-    QWidget* pnlReport = nullptr;
     QCheckBox* cbxFilter = nullptr;
     QCheckBox* cbxTempTagsOnly = nullptr;
     QCheckBox* cbxShowConverted = nullptr;
@@ -196,31 +104,9 @@ public:
     QAction* actDMVFormPrint = nullptr;
     QAction* actDealType = nullptr;
     QAction* actExit = nullptr;
-    QMenu* pmRegListMenu = nullptr;
-    QAction* itSelectAll = nullptr;
-    QAction* itDeselectAll = nullptr;
-    QAction* itSaveAsRepeat = nullptr;
-    QAction* ShowInformationbox = nullptr;
-    QAction* itChangeControlNumber = nullptr;
-    QAction* itChgRegType = nullptr;
-    QToolBar* tbReportTypes = nullptr;
-    QToolBar* tbReportOptions = nullptr;
-    QAction* btnPullTicket = nullptr;
-    QAction* btnFullReport = nullptr;
-    QAction* btnReceipt = nullptr;
-    QAction* btnRenewal = nullptr;
-    QAction* btnVR9 = nullptr;
-    QAction* btnVR18 = nullptr;
-    QAction* btnVR3 = nullptr;
-    QAction* btnVR28 = nullptr;
-    QAction* btnRegCard = nullptr;
-    QAction* btnTagReturn = nullptr;
-    QAction* tlbEFormLink = nullptr;
-    QAction* btnCurrent = nullptr;
-    QAction* btnArchive = nullptr;
-    QAction* btnDisplay = nullptr;
-    QAction* btnPrint = nullptr;
-    QAction* btnRptExit = nullptr;
+    TRegListPopup* pmRegListMenu = nullptr;
+    TRegListReports* pnlReport = nullptr;
+    const std::unique_ptr<TRegListTypeChange> typeChange;
 
     int sortColumn() const { return sortColumn_; }
     int sortDirection() const { return sortDirection_; }
@@ -237,9 +123,9 @@ protected:
 
 private:
     void buildWindow();
-    void buildReportPanel();
+    // The filter bar: Filter On/Off, the two option boxes and the dates.
+    QWidget* buildFilterPanel();
     void listClicked();
-    QList<QAction*> reportTypeButtons() const;
     void exitClicked();
     void filterClicked();
     void optionBoxClicked();
@@ -249,7 +135,6 @@ private:
     // as the options say (the columns are fitted by the caller).
     void showOptionalColumns();
     void updateProviderActions();
-    QList<int> selectedRows() const;
     // Puts rebuilt rows into the list, standing in the order of `column`
     // and `direction` (-1: as read), or the rows of `aside` (which gets the
     // rows shown): the selected deals and the current deal kept by control
@@ -258,7 +143,6 @@ private:
     void showRows(TRegListRowSet& aside);
     // `rows` with their order and the widths of their texts in the list's font.
     TRegListRowSet rowSetOf(std::vector<TRegListRow> rows, int column, int direction) const;
-    bool locateControl(const QString& control);
     // Whether the list shows a row of the deal.
     bool showsDeal(const QString& control) const;
     QString storageOf(TDateMaskEdit* box) const;
@@ -273,28 +157,13 @@ private:
     // RefreshList in the sort order (the filter switched off first); the
     // columns are not fitted.
     void refreshSorted();
-    // The list rows of the deals of `ids` that exist (every deal, in table
-    // order, without `ids`), read through the data module's deal table.
-    std::vector<TRegListRow> readDeals(db::Table& t, const std::vector<qint64>* ids);
-
-    // What a full list's row is built from besides its deal: when any of it
-    // changed since the rows were read, every row is built again.
-    struct RowContext {
-        QString table; // the deal table listed (the archive in report mode)
-        QDate today;   // the Past column counts days to it
-        int companyType = -1;
-        int stationType = -1;
-        bool operator==(const RowContext&) const = default;
-    };
-    RowContext rowContext() const;
-
     // The filter's query on the company database (the window's own).
     db::Query RegQuery;
     // The full list as last read: where the deal table stood then, and its
     // rows while the filter shows its own.
     bool keptValid_ = false;
     db::RowChangeMark keptMark_;
-    RowContext keptContext_;
+    TRegListReader::Context keptContext_;
     bool showingFull_ = false;
     TRegListRowSet fullRowsAside_;
     std::array<int, RegListVisibleColumns> fittedWidths_{};

@@ -25,7 +25,7 @@ TEST(BlankStatus, BlankTexts) {
     } cases[] = {
         {"", vsInvalid},       {"   ", vsInvalid},    {"0", vsInvalid},      {"$0.00", vsInvalid},
         {"00/00/0000", vsInvalid}, {"$1,000.00", vsValid}, {"0001", vsValid}, {"10", vsValid},
-        {"A", vsValid},
+        {"A", vsValid},        {"$,0.00", vsInvalid}, {"0/0/0", vsInvalid}, {"00N/A", vsValid},
     };
     for (const Case& c : cases) {
         FakeControl control("c", c.text);

@@ -27,13 +27,6 @@ TEST(FeeEstimateRules, GrossWeightListHasTheThreeFixedItemsThenEveryThousand) {
     EXPECT_EQ(items.last(), "80000|80000");
 }
 
-TEST(FeeEstimateRules, BlankTestIsTheFrameworksOne) {
-    for (const char* blank : {"", "  ", "$0.00", "0/0/0", "$,0.00"})
-        EXPECT_TRUE(IsBlank(blank)) << blank;
-    for (const char* filled : {"00N/A", "$1.00", "A"})
-        EXPECT_FALSE(IsBlank(filled)) << filled;
-}
-
 TEST(FeeEstimateRules, RequiredFieldsFollowTheTypeOfRegistration) {
     struct Case {
         Field field;

@@ -1,6 +1,8 @@
 // The deal type change and the conversion of a completed 60-day temporary tag
 // on the registration list, against the stand-in host.
+#include "host/workflow/recovery/TTempTagConversion.h"
 #include "host/workflow/reglist/DealTypeRules.h"
+#include "host/workflow/reglist/TRegListTypeChange.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/reglist/TRegTypeForm.h"
 #include "tests/common/ListClicks.h"
@@ -42,7 +44,7 @@ TEST_F(RegListDealTypeTest, TwoIncompleteDealsBecomeStandardRenewals) {
     addRegt({{"Control", "T1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "N"}});
     TfrmReglist& list = open();
     select({"I1", "J1", "T1"});
-    EXPECT_FALSE(list.ApplyDealType(4));
+    EXPECT_FALSE(list.typeChange->ApplyDealType(4));
     for (const char* c : {"I1", "J1"}) {
         EXPECT_EQ(dealValue(c, "PlateTagCode"), "SR");
         EXPECT_EQ(dealValue(c, "TransType"), "RENC");
@@ -61,11 +63,11 @@ TEST_F(RegListDealTypeTest, PendingTempTagChangesInPlaceAndKeepsItsPlateUnlessTy
              {"Lien1FirstName", "S1"}});
     TfrmReglist& list = open();
     select({"P1"});
-    EXPECT_FALSE(list.ApplyDealType(1));
+    EXPECT_FALSE(list.typeChange->ApplyDealType(1));
     EXPECT_EQ(dealValue("P1", "TransType"), "REGT");
     EXPECT_EQ(dealValue("P1", "Plate"), "T100001");
     select({"P1"});
-    list.ApplyDealType(10); // now "J" with kind X
+    list.typeChange->ApplyDealType(10); // now "J" with kind X
     EXPECT_EQ(dealValue("P1", "PlateTagCode"), "X");
     EXPECT_EQ(dealValue("P1", "Plate"), "");
     EXPECT_EQ(dealValue("P1", "Lien1FirstName"), "");
@@ -79,7 +81,7 @@ TEST_F(RegListDealTypeTest, ArchivedRowIsLeftAlone) {
     addDeal(module_->RegPurgeTbl, {{"Control", "A1"}, {"TransactionStatus", "P"}, {"PlateTagCode", "X"}});
     db::Database::dbCompany().execSql("delete from Regt where Control = ?", {"A1"});
     select({"A1"});
-    list.ApplyDealType(4);
+    list.typeChange->ApplyDealType(4);
     EXPECT_TRUE(module_->RegPurgeTbl.locate("Control", "A1"));
     EXPECT_EQ(module_->RegPurgeTbl["PlateTagCode"].asString(), "X");
     EXPECT_EQ(dealValue("B1", "TransType"), "PEND");
@@ -97,7 +99,7 @@ TEST_F(RegListDealTypeTest, CompletedTempTagIsMovedToANewDealAndOpened) {
         static_cast<TRegTypeForm*>(dialog)->SetSelectedType(12); // "Tag Only"
         dialog->accept();
     });
-    list.ChangeDealType();
+    list.typeChange->ChangeDealType();
     EXPECT_EQ(dealValue("T1", "PlateTagCode"), "X"); // unchanged
     EXPECT_TRUE(deals().locate("Control", "NEW1"));
     // The new deal is the one marked; the entry form coming up takes it.
@@ -112,7 +114,7 @@ TEST_F(RegListDealTypeTest, AdminFeeDealPresetsNothingAndOkAppliesTitleRegistrat
     addRegt({{"Control", "F1"}, {"TransactionStatus", "I"}, {"PlateTagCode", "AF"}});
     TfrmReglist& list = open();
     select({"F1"});
-    EXPECT_EQ(list.CurrentDealType(), 15);
+    EXPECT_EQ(list.typeChange->CurrentDealType(), 15);
     bool noneChosen = false;
     onDialog([&noneChosen](QDialog* dialog) {
         noneChosen = true;
@@ -120,7 +122,7 @@ TEST_F(RegListDealTypeTest, AdminFeeDealPresetsNothingAndOkAppliesTitleRegistrat
             noneChosen = noneChosen && !b->isChecked();
         dialog->accept();
     });
-    list.ChangeDealType();
+    list.typeChange->ChangeDealType();
     EXPECT_TRUE(noneChosen);
     EXPECT_EQ(dealValue("F1", "TransType"), "REGT");
     EXPECT_EQ(dealValue("F1", "PlateTagCode"), "");
@@ -131,7 +133,7 @@ TEST_F(RegListDealTypeTest, TempTagOnlyStationIsRefused) {
     Settings->SetRole("YN");
     TfrmReglist& list = open();
     select({"I1"});
-    list.actDealTypeExecute();
+    list.typeChange->actDealTypeExecute();
     EXPECT_TRUE(ui_->texts().contains("Temp Tag only stations cannot change deal type"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -154,7 +156,7 @@ TEST_F(RegListDealTypeTest, ConversionRecoversTheTagAndAddsATitleDeal) {
         dialog->accept();
     });
     QString control;
-    list.ConvertToMetalTag(control);
+    list.typeChange->ConvertToMetalTag(control);
     EXPECT_EQ(preset, "A0000009");
     EXPECT_EQ(control, "A0000009");
     EXPECT_EQ(ActiveCompany->CompM1, "A0000010");
@@ -208,7 +210,7 @@ TEST_F(RegListDealTypeTest, ConversionToANumberTakenMeanwhileChangesNothing) {
     select({"T1"});
     onDialog([](QDialog* dialog) { dialog->accept(); });
     QString control;
-    list.ConvertToMetalTag(control);
+    list.typeChange->ConvertToMetalTag(control);
     StandInDealAnswers::Install();
     EXPECT_EQ(sentOf("RCVR"), 1);
     EXPECT_EQ(control, "");
@@ -232,7 +234,7 @@ TEST_F(RegListDealTypeTest, ConversionToAUsedNumberIsRefusedAndACorrectionSendsN
         dialog->accept();
     });
     QString control;
-    list.ConvertToMetalTag(control);
+    list.typeChange->ConvertToMetalTag(control);
     EXPECT_TRUE(ui_->texts().contains("Blank or duplicate control numbers not allowed"));
     EXPECT_EQ(control, "") << "nothing is opened, least of all the deal of that number";
     EXPECT_EQ(sentOf("RCVR"), 0);
@@ -243,14 +245,14 @@ TEST_F(RegListDealTypeTest, ConversionToAUsedNumberIsRefusedAndACorrectionSendsN
     select({"T1"});
     onDialog([](QDialog* dialog) { dialog->reject(); });
     control.clear();
-    list.ConvertToMetalTag(control);
+    list.typeChange->ConvertToMetalTag(control);
     EXPECT_EQ(control, "");
     EXPECT_EQ(ActiveCompany->CompM1, "A0000009");
     EXPECT_EQ(sentOf("RCVR"), 0);
     // Correcting the deal the station holds opens it as it is.
     select({"T1"});
     control = "T1";
-    list.ConvertToMetalTag(control);
+    list.typeChange->ConvertToMetalTag(control);
     EXPECT_EQ(control, "T1");
     EXPECT_EQ(sentOf("RCVR"), 0);
 }
@@ -269,8 +271,8 @@ TEST_F(RegListDealTypeTest, OpenAsksConvertOrCorrect) {
 TEST_F(RegListDealTypeTest, NoSessionMeansRecoveryFailedWithNothingSent) {
     addRegt({{"Control", "T1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "X"}});
     standIn_->setFault(standin_fault::OpenResult, "1");
-    TfrmReglist& list = open();
-    EXPECT_FALSE(list.RecoverDeal("T1"));
+    open();
+    EXPECT_FALSE(TTempTagConversion::RecoverDeal("T1"));
     EXPECT_EQ(sentOf("RCVR"), 0);
     EXPECT_TRUE(ui_->texts().filter("Recovery Failed").size() == 1);
 }

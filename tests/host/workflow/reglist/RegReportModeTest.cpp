@@ -1,6 +1,7 @@
 // Report mode of the registration list: print-out kinds, the report query
 // over the selection, the archive switch and the registration card.
 #include "host/workflow/reglist/RegReportRules.h"
+#include "host/workflow/reglist/TRegListReports.h"
 #include "tests/support/RegListHostFixture.h"
 
 #include <QAction>
@@ -43,19 +44,19 @@ TEST_F(RegReportModeTest, DuplicateTitleKindFollowsTheCompanyType) {
     addRegt({{"Control", "B1"}, {"TransactionStatus", "T"}});
     TfrmReglist& list = openReports();
     select({"A1", "B1"});
-    list.PressReportType(RegReportType::VR18);
-    list.ReportOutput(1);
+    list.pnlReport->btnVR18->trigger();
+    list.pnlReport->ReportOutput(1);
     ActiveCompany->CompType = TCompany::TypeOfLetter(u'S');
-    list.ReportOutput(0);
+    list.pnlReport->ReportOutput(0);
     EXPECT_EQ(events_.filter("print"), (QStringList{"print 16/1 A1,B1", "print 26/0 A1,B1"}));
-    EXPECT_TRUE(list.btnDisplay->isEnabled());
+    EXPECT_TRUE(list.pnlReport->btnDisplay->isEnabled());
 }
 
 TEST_F(RegReportModeTest, DisplayWithoutSelectionDoesNothing) {
     addRegt({{"Control", "A1"}, {"TransactionStatus", "T"}});
     TfrmReglist& list = openReports();
     list.lvRegListGrid->clearSelection();
-    list.ReportOutput(0);
+    list.pnlReport->ReportOutput(0);
     EXPECT_TRUE(events_.isEmpty());
 }
 
@@ -63,23 +64,23 @@ TEST_F(RegReportModeTest, ArchiveShowsArchivedDealsAndLeavingReportModeSwitchesB
     addRegt({{"Control", "A1"}, {"TransactionStatus", "T"}});
     addDeal(module_->RegPurgeTbl, {{"Control", "OLD1"}, {"TransactionStatus", "T"}});
     TfrmReglist& list = openReports();
-    list.btnArchive->trigger();
+    list.pnlReport->btnArchive->trigger();
     EXPECT_EQ(module_->RegTbl.tableName(), "RegtPurge");
     ASSERT_EQ(list.model->rowCount(), 1);
     EXPECT_EQ(list.model->rowAt(0).control(), "OLD1");
     select({"OLD1"});
-    list.ReportOutput(0);
+    list.pnlReport->ReportOutput(0);
     EXPECT_EQ(events_.filter("print"), QStringList{"print 13/0 OLD1"});
     list.SetReportMode(false);
     EXPECT_EQ(module_->RegTbl.tableName(), "Regt");
-    EXPECT_TRUE(list.btnCurrent->isChecked());
+    EXPECT_TRUE(list.pnlReport->btnCurrent->isChecked());
     EXPECT_EQ(list.model->rowAt(0).control(), "A1");
 }
 
 TEST_F(RegReportModeTest, ReportExitSwitchesBackAndCloses) {
     TfrmReglist& list = openReports();
-    list.ShowArchive(true);
-    list.ReportExit();
+    list.pnlReport->ShowArchive(true);
+    list.pnlReport->ReportExit();
     EXPECT_EQ(module_->RegTbl.tableName(), "Regt");
 }
 
@@ -95,8 +96,8 @@ TEST_F(RegReportModeTest, RegCardWithoutFileIsAskedOfTheHostWithTheFlag) {
     standIn_->addRule(r);
     TfrmReglist& list = openReports();
     select({"C1"});
-    list.PressReportType(RegReportType::RegCard);
-    list.ReportOutput(0);
+    list.pnlReport->btnRegCard->trigger();
+    list.pnlReport->ReportOutput(0);
     EXPECT_GE(sentOf("REGT") + sentOf("UPDT"), 1);
     EXPECT_TRUE(ui_->texts().contains("Reg card not available")) << ui_->texts().join('|').toStdString();
     EXPECT_FALSE(Settings->RegCardRequest);
@@ -110,12 +111,12 @@ TEST_F(RegReportModeTest, RegCardFlagIsClearedWhenTheTransmitFails) {
     setHostLink(&dead);
     TfrmReglist& list = openReports();
     select({"C1"});
-    list.PressReportType(RegReportType::RegCard);
-    list.ReportOutput(0);
+    list.pnlReport->btnRegCard->trigger();
+    list.pnlReport->ReportOutput(0);
     setHostLink(standIn_.get());
     EXPECT_TRUE(dead.flagSeen);
     EXPECT_FALSE(Settings->RegCardRequest);
-    EXPECT_TRUE(list.btnDisplay->isEnabled());
+    EXPECT_TRUE(list.pnlReport->btnDisplay->isEnabled());
 }
 
 TEST_F(RegReportModeTest, RegCardButtonIsOffForTempTags) {
@@ -123,9 +124,9 @@ TEST_F(RegReportModeTest, RegCardButtonIsOffForTempTags) {
     addRegt({{"Control", "N1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "N"}});
     TfrmReglist& list = openReports();
     select({"X1"});
-    EXPECT_FALSE(list.btnRegCard->isEnabled());
+    EXPECT_FALSE(list.pnlReport->btnRegCard->isEnabled());
     select({"N1"});
-    EXPECT_TRUE(list.btnRegCard->isEnabled());
+    EXPECT_TRUE(list.pnlReport->btnRegCard->isEnabled());
 }
 
 } // namespace

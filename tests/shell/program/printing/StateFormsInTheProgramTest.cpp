@@ -4,12 +4,16 @@
 // "Apply to All the Selected Deals" (a picture of it is kept in screens/),
 // and both deals' filled forms reach the print queue and are read back.
 #include "core/data/TCompany.h"
+#include "host/workflow/reglist/TRegListReports.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TConfigSet.h"
 #include "printing/dmv/TfrmConfig.h"
 #include "shell/admin/options/TfOptions.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
+#include "shell/admin/tables/TDataMaintenance.h"
+#include "core/config/TLogFile.h"
+#include "tests/support/CommandKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -236,6 +240,75 @@ TEST(StateFormsInTheProgram, AFormThatCannotBeFilledIsNamedWithItsCause) {
                                        "details."});
     EXPECT_TRUE(program.printers().jobs().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+// Reports > Registration with "&Archive" pressed lists the archived deals;
+// the state forms of one printed from there are read from the archive,
+// whichever way the clerk asks for them: the report bar's "DMV Form" clicked
+// or the list's D&MV Forms key (Alt+M). The deal was finished and archived
+// as the daily processing archives it, so the current deals do not hold it.
+TEST(StateFormsInTheProgram, AnArchivedDealsFormsAreReadFromTheArchiveOnEveryPath) {
+    QStringList dialogs; // the deal each print dialog showed
+    QPointer<QWidget> answered;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        auto* print = dynamic_cast<TfrmPrintPDFs*>(modal);
+        if (!print)
+            return false;
+        if (answered == modal)
+            return true;
+        answered = modal;
+        dialogs << print->edtControl->text();
+        QTimer::singleShot(0, print, [print] {
+            const bool chosen = printer_clicks::chooseStateForm(print, "VR-009", "Office");
+            QTest::mouseClick(chosen ? print->cmdPrint : print->cmdCancel, Qt::LeftButton);
+        });
+        return true;
+    });
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Tray 1", 1}});
+    program.printers().setDefaultPrinter("Office");
+    ASSERT_TRUE(program.start());
+    ASSERT_NE(CfgSetup, nullptr);
+    CfgSetup->SetShowConfigOnPrint(true);
+    RunningProgram::addDeal({{"Control", "F0000009"}, {"TransactionStatus", "T"}, {"TransType", "REGT"},
+                             {"PlateTagCode", "T"},   {"Plate", "8AR4321"},       {"VehVIN", "2T1BURHE0JC012345"},
+                             {"Own1Type", "I"},       {"Own1FirstName", "JANE"},  {"Own1LastName", "ROE"}});
+    {
+        TLogFile log(program.root(), QStringLiteral("OvrNight.Log"));
+        TDataMaintenance(log).ArchiveFinishedDeals(*ActiveCompany);
+    }
+    ASSERT_TRUE(RunningProgram::regtRow("F0000009").isEmpty()) << "archived";
+
+    typeCommandKey(program.form(), "actRegReports"); // Reports > Registration
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() && TfrmReglist::Instance()->IsReportMode(); }));
+    TfrmReglist* list = TfrmReglist::Instance();
+    QTest::mouseClick(list->pnlReport->tbReportOptions->widgetForAction(list->pnlReport->btnArchive), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([list] { return list->model->rowCount() == 1; }));
+
+    const QList<std::pair<const char*, std::function<void()>>> paths{
+        {"the report bar's DMV Form",
+         [list] { QTest::mouseClick(list->pnlReport->tbReportTypes->widgetForAction(list->pnlReport->tlbEFormLink), Qt::LeftButton); }},
+        {"Alt+M", [list] { clicks::press(list->lvRegListGrid, Qt::Key_M, Qt::AltModifier); }},
+    };
+    const QString output = CfgSetup->ReportsDir + ActiveCompany->QELCode + "_F0000009_VR-009.pdf";
+    for (const auto& [path, ask] : paths) {
+        SCOPED_TRACE(path);
+        dialogs.clear();
+        clerk.boxes.clear();
+        program.printers().clearJobs();
+        QFile::remove(output);
+        ASSERT_TRUE(clicks::selectByClicks(list, {"F0000009"}));
+        ask();
+        ASSERT_TRUE(waitFor([&] { return !dialogs.isEmpty() && !QApplication::activeModalWidget(); }))
+            << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(dialogs, QStringList{"F0000009"});
+        EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+        ASSERT_EQ(program.printers().jobs().size(), 1);
+        EXPECT_EQ(program.printers().jobs().first().job.title, "VR-009 F0000009");
+        const QHash<QString, QString> values = textFields(output);
+        EXPECT_EQ(values.value("Plate"), "8AR4321");
+        EXPECT_EQ(values.value("VIN"), "2T1BURHE0JC012345");
+    }
 }
 
 // Tools > Options > "Configure...": the Report Configuration Screen's deal

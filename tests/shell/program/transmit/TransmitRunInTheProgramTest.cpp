@@ -32,6 +32,7 @@
 #include "host/workflow/reglist/RegListRules.h"
 #include "host/workflow/transmit/TCommitAbandon.h"
 #include "host/exchange/TParse.h"
+#include "host/workflow/reglist/TRegListReports.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "inventory/stock/TInvDM.h"
 #include "platform/db/Database.h"
@@ -395,9 +396,9 @@ TEST(TransmitRunInTheProgram, RegCardOpensInTheProgramsViewer) {
     TfrmReglist* list = TfrmReglist::Instance();
     ASSERT_TRUE(waitFor([list] { return list->IsReportMode(); }));
     ASSERT_TRUE(clicks::selectByClicks(list, {"C0000009"}));
-    QTest::mouseClick(list->tbReportTypes->widgetForAction(list->btnRegCard), Qt::LeftButton);
-    ASSERT_EQ(list->PressedReportType(), RegReportType::RegCard);
-    QTest::mouseClick(list->tbReportOptions->widgetForAction(list->btnDisplay), Qt::LeftButton);
+    QTest::mouseClick(list->pnlReport->tbReportTypes->widgetForAction(list->pnlReport->btnRegCard), Qt::LeftButton);
+    ASSERT_EQ(list->pnlReport->PressedReportType(), RegReportType::RegCard);
+    QTest::mouseClick(list->pnlReport->tbReportOptions->widgetForAction(list->pnlReport->btnDisplay), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return !viewers.isEmpty(); }, 10000)) << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(QFile::exists(AppPaths->DataRoot + "RegCertificates/C0000009.pdf"));
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "host/workflow/reglist/RegListRules.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+
+#include <QDate>
+#include <vector>
+
+// The rows of the registration list read from the company's deals: the deal
+// table's deals (RegTbl, the archive in report mode) or the filter's answer,
+// each row built as its deal is read. A plain class: no widgets.
+class TRegListReader {
+public:
+    // What a row is built from besides its deal: when any of it changed
+    // since the rows were read, every row is built again.
+    struct Context {
+        QString table; // the deal table listed (the archive in report mode)
+        QDate today;   // the Past column counts days to it
+        int companyType = -1;
+        int stationType = -1;
+        bool operator==(const Context&) const = default;
+    };
+    static Context CurrentContext();
+
+    // The rows of the deals of `ids` that exist (every deal, in table order,
+    // without `ids`; about `expected` of them), read through the data
+    // module's deal table `t`; each row's order is its deal's row id.
+    static std::vector<TRegListRow> ReadDeals(db::Table& t, const std::vector<qint64>* ids, std::size_t expected);
+    // The rows of the filter's answer to `query` on `q`, in the answer's
+    // order (each row's order its place there). A text equal to the one the
+    // full list's row of the same deal (of `full`) shows is that row's text,
+    // shared: the filter then holds little memory of its own, and its first
+    // click needs no more of the heap than the clicks after it.
+    static std::vector<TRegListRow> ReadFiltered(db::Query& q, const TRegFilterQuery& query, bool tempTagsOnly,
+                                                 const std::vector<TRegListRow>& full);
+};

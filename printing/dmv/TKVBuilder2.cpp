@@ -8,7 +8,7 @@
 #include "platform/db/SchemaOps.h"
 #include "printing/dmv/FieldCodes.h"
 #include "printing/dmv/TCSVReader.h"
-#include "services/TVINExplosion.h"
+#include "services/vin/TVINExplosion.h"
 
 #include <QHash>
 #include <QRegularExpression>

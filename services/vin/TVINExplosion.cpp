@@ -1,0 +1,161 @@
+#include "services/vin/TVINExplosion.h"
+
+#include "core/config/TQELApplication.h"
+#include "platform/CiPath.h"
+#include "platform/IoError.h"
+#include "services/vin/VinCheckDigit.h"
+
+#include <QFile>
+
+namespace {
+
+// Reads `name` of `folder` line by line until a line begins with `key`;
+// stops at the end of the file (its last line is never matched) or at an
+// empty line. Returns the line, or nothing.
+std::optional<QString> findLine(const QString& folder, const QString& name, const QString& key) {
+    QFile file(plat::ciPath(folder + name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw plat::IoError(QStringLiteral("Cannot open file \"%1\". No such file or directory")
+                                .arg(folder + name));
+    while (true) {
+        QByteArray raw = file.readLine();
+        while (raw.endsWith('\n') || raw.endsWith('\r'))
+            raw.chop(1);
+        if (file.atEnd() || raw.isEmpty())
+            return std::nullopt;
+        const QString line = QString::fromLatin1(raw);
+        if (line.startsWith(key))
+            return line;
+    }
+}
+
+QString trimTrailing(const QString& text) {
+    int n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return text.left(n);
+}
+
+// The decode's weight field as a number; 9999 when it is not one.
+std::uint16_t decodedWeight(const QString& field) {
+    bool ok = false;
+    const int weight = field.trimmed().toInt(&ok);
+    return (ok && weight >= 0 && weight <= 65535) ? static_cast<std::uint16_t>(weight) : VinWeightUnreadable;
+}
+
+} // namespace
+
+QString VinModelText(const QString& spelled, const QString& description, bool noMatch) {
+    if (!spelled.isEmpty() || noMatch)
+        return spelled;
+    return description.trimmed();
+}
+
+QString PolkModelText(const QString& folder, const QString& make, const QString& type, const QString& series,
+                      const QString& model) {
+    const QString key = make.leftJustified(5, QLatin1Char(' '));
+    const auto makeLine = findLine(folder, QStringLiteral("SPELL2ND.2ND"), key);
+    if (!makeLine)
+        return QString();
+    const QString code = makeLine->mid(5, 4);
+    QString composed = type + code;
+    if (type == QLatin1String("M")) {
+        composed += model;
+    } else {
+        composed += series;
+        if (type == QLatin1String("T"))
+            composed += model;
+    }
+    const auto modelLine = findLine(folder, QStringLiteral("SPELL.TAB"), composed);
+    if (!modelLine)
+        return QString();
+    QString text = modelLine->mid(11, 27);
+    text.remove(QLatin1Char('-'));
+    text.remove(QLatin1Char('/'));
+    text.remove(QLatin1Char('\\'));
+    const int blank = text.indexOf(QLatin1Char(' '));
+    return blank < 0 ? text : text.left(blank);
+}
+
+void PolkLookUp(TVinLookupSource* source, const QString& notTableMessage, const QString& field, const QString& code,
+                QString& value, bool& found) {
+    value = code;
+    found = false;
+    if (!source)
+        return;
+    if (!source->IsTable())
+        throw EDatabaseError(notTableMessage);
+    if (const auto text = source->FindKey(code, field)) {
+        value = *text;
+        found = true;
+    }
+}
+
+TVINExplosion::TVINExplosion() = default;
+
+TVINExplosion::TVINExplosion(const QString& dataFolder) : polk_(dataFolder) {}
+
+TVINExplosion::TVINExplosion(TPolkVIN::InBackground)
+    : polk_(AppPaths ? AppPaths->PolkDir : QString(), TPolkVIN::InBackground{}) {}
+
+void TVINExplosion::DecodeVIN(const QString& vin) {
+    polk_.VehVIN = vin.left(17);
+    TPolkDecodeRec rec;
+    polk_.DecodeCurrent(rec);
+
+    Description = rec.Description;
+    CheckDigitValid = VinCheckDigitValid(rec.VIN);
+    NoMatch = Description == QLatin1String(PolkNoMatchDescription);
+
+    PolkLookUp(BodySource, QStringLiteral("BodySource.DataSet must reference a TTable."), BodyField, rec.Body, Body,
+               BodyFound);
+    PolkLookUp(FuelSource, QStringLiteral("FuelSource.DataSet must reference a TTable."), FuelField, rec.Fuel, Fuel,
+               FuelFound);
+    PolkLookUp(MakeSource, QStringLiteral("MakeSource.DataSet must reference a TTable."), MakeField,
+               trimTrailing(rec.Make), Make, MakeFound);
+    PolkLookUp(ModelSource, QStringLiteral("ModelSource.DataSet must reference a TTable."), ModelField,
+               trimTrailing(rec.Model), Model, ModelFound);
+
+    // A decode without a spelled name leaves no name of an earlier vehicle behind.
+    ModelText = VinModelText(PolkModelText(polk_.CurrentPath(), rec.Make, rec.VehType, rec.Series, rec.Model),
+                             Description, NoMatch);
+
+    Weight = decodedWeight(rec.Weight);
+
+    PolkLookUp(VehTypeSource, QStringLiteral("VehTypeSource.DataSet must reference a TTable."), VehTypeField,
+               rec.VehType, VehType, VehTypeFound);
+
+    VIN = rec.VIN;
+    Year = rec.Year;
+    Status = rec.Status;
+}
+
+void InstallVinServices(TVINExplosion* decoder) {
+    vinServices().decode = [decoder](const QString& vin) {
+        VinDecodeResult result;
+        if (!decoder) {
+            result.checkDigitValid = VinCheckDigitValid(vin);
+            return result;
+        }
+        TPolkVIN& polk = decoder->Polk();
+        polk.VehVIN = vin.left(17);
+        TPolkDecodeRec rec;
+        try {
+            polk.DecodeCurrent(rec);
+        } catch (const EDLLLoadError&) {
+            result.checkDigitValid = VinCheckDigitValid(vin); // as without a decoder
+            return result;
+        }
+        result.checkDigitValid = VinCheckDigitValid(rec.VIN.isEmpty() ? vin : rec.VIN);
+        result.make = rec.Make.trimmed();
+        result.body = rec.Body.trimmed();
+        result.year = rec.Year.trimmed();
+        result.resultCode = rec.Description;
+        result.weight = decodedWeight(rec.Weight);
+        result.status = rec.Status;
+        result.decoded = true;
+        return result;
+    };
+}
+
+void UninstallVinServices() { vinServices() = VinServices(); }

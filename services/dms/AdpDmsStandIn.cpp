@@ -12,7 +12,7 @@
 struct AdpDmsStandIn::State {
     Fault faults[StepCount] = {};
     QString userError;
-    QString userName = QStringLiteral("DMSUSER");
+    QString userName = QStringLiteral("DMSUSER"); // the name a valid user is answered with
     bool headerScripted = false;
     QString rtnCode, errorCode, errorMessage, sendline, transId;
     QStringList detailErrors;
@@ -149,12 +149,6 @@ void AdpDmsStandIn::SetUserError(const QString& errorText)
 {
     std::lock_guard lock(mutex_);
     state_->userError = errorText;
-}
-
-void AdpDmsStandIn::SetUserName(const QString& userName)
-{
-    std::lock_guard lock(mutex_);
-    state_->userName = userName;
 }
 
 void AdpDmsStandIn::SetHeaderReply(const QString& rtnCode, const QString& errorCode, const QString& errorMessage,

@@ -44,7 +44,6 @@ public:
     void SetFault(Step step, Fault fault);
     // The validation answers this error text (empty: the user is valid).
     void SetUserError(const QString& errorText);
-    void SetUserName(const QString& userName);
     // The header is answered with these values instead of an acceptance
     // (transId empty: none is returned).
     void SetHeaderReply(const QString& rtnCode, const QString& errorCode, const QString& errorMessage,

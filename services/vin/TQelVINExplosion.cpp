@@ -12,26 +12,6 @@ QString trimRight(const QString& text) {
     return text.left(n);
 }
 
-// The web decoder's look-up: a failing table leaves the raw value.
-void webLookUp(TVinLookupSource* source, const char* property, const QString& field, const QString& code,
-               QString& value, bool& found) {
-    value = code;
-    found = false;
-    if (!source)
-        return;
-    if (!source->IsTable())
-        throw EDatabaseError(QLatin1String(property) + QStringLiteral(".DataSet must reference a TTable object."));
-    try {
-        if (const auto text = source->FindKey(code, field)) {
-            value = *text;
-            found = true;
-        }
-    } catch (...) {
-        value = code;
-        found = false;
-    }
-}
-
 } // namespace
 
 // ---- TQelPolkVIN ------------------------------------------------------------------
@@ -80,21 +60,19 @@ void TQelVINExplosion::DecodeVIN(const QString& vin) {
     CheckDigitValid = VinCheckDigitValid(info.VIN());
     NoMatch = Description == QLatin1String(PolkNoMatchDescription);
 
-    webLookUp(BodySource, "BodySource", BodyField, info.Body(), Body, BodyFound);
-    webLookUp(FuelSource, "FuelSource", FuelField, info.Fuel(), Fuel, FuelFound);
-    webLookUp(MakeSource, "MakeSource", MakeField, trimRight(info.Make()), Make, MakeFound);
-    webLookUp(ModelSource, "ModelSource", ModelField, trimRight(info.Model()), Model, ModelFound);
+    VinLookUp(VinRoad::Web, BodySource, "BodySource", BodyField, info.Body(), Body, BodyFound);
+    VinLookUp(VinRoad::Web, FuelSource, "FuelSource", FuelField, info.Fuel(), Fuel, FuelFound);
+    VinLookUp(VinRoad::Web, MakeSource, "MakeSource", MakeField, trimRight(info.Make()), Make, MakeFound);
+    VinLookUp(VinRoad::Web, ModelSource, "ModelSource", ModelField, trimRight(info.Model()), Model, ModelFound);
 
     ModelText = VinModelText(
         PolkModelText(polk_.CurrentPath(), info.Make(), info.VehicleType(), info.Series(), info.Model()), Description,
         NoMatch);
 
-    bool ok = false;
-    const int weight = info.Weight().trimmed().toInt(&ok);
     // One value for an unreadable weight on both roads.
-    Weight = (ok && weight >= 0 && weight <= 65535) ? static_cast<std::uint16_t>(weight) : VinWeightUnreadable;
+    Weight = VinDecodedWeight(info.Weight());
 
-    webLookUp(VehTypeSource, "VehTypeSource", VehTypeField, info.VehicleType(), VehType, VehTypeFound);
+    VinLookUp(VinRoad::Web, VehTypeSource, "VehTypeSource", VehTypeField, info.VehicleType(), VehType, VehTypeFound);
 
     VIN = info.VIN();
     ModelYear = info.ModelYear();

@@ -36,13 +36,6 @@ QString trimTrailing(const QString& text) {
     return text.left(n);
 }
 
-// The decode's weight field as a number; 9999 when it is not one.
-std::uint16_t decodedWeight(const QString& field) {
-    bool ok = false;
-    const int weight = field.trimmed().toInt(&ok);
-    return (ok && weight >= 0 && weight <= 65535) ? static_cast<std::uint16_t>(weight) : VinWeightUnreadable;
-}
-
 } // namespace
 
 QString VinModelText(const QString& spelled, const QString& description, bool noMatch) {
@@ -77,17 +70,32 @@ QString PolkModelText(const QString& folder, const QString& make, const QString&
     return blank < 0 ? text : text.left(blank);
 }
 
-void PolkLookUp(TVinLookupSource* source, const QString& notTableMessage, const QString& field, const QString& code,
-                QString& value, bool& found) {
+std::uint16_t VinDecodedWeight(const QString& field) {
+    bool ok = false;
+    const int weight = field.trimmed().toInt(&ok);
+    return (ok && weight >= 0 && weight <= 65535) ? static_cast<std::uint16_t>(weight) : VinWeightUnreadable;
+}
+
+void VinLookUp(VinRoad road, TVinLookupSource* source, const char* property, const QString& field,
+               const QString& code, QString& value, bool& found) {
     value = code;
     found = false;
     if (!source)
         return;
     if (!source->IsTable())
-        throw EDatabaseError(notTableMessage);
-    if (const auto text = source->FindKey(code, field)) {
-        value = *text;
-        found = true;
+        throw EDatabaseError(QLatin1String(property) + (road == VinRoad::Web
+                                                            ? QStringLiteral(".DataSet must reference a TTable object.")
+                                                            : QStringLiteral(".DataSet must reference a TTable.")));
+    try {
+        if (const auto text = source->FindKey(code, field)) {
+            value = *text;
+            found = true;
+        }
+    } catch (...) {
+        if (road == VinRoad::Library)
+            throw;
+        value = code;
+        found = false;
     }
 }
 
@@ -107,23 +115,18 @@ void TVINExplosion::DecodeVIN(const QString& vin) {
     CheckDigitValid = VinCheckDigitValid(rec.VIN);
     NoMatch = Description == QLatin1String(PolkNoMatchDescription);
 
-    PolkLookUp(BodySource, QStringLiteral("BodySource.DataSet must reference a TTable."), BodyField, rec.Body, Body,
-               BodyFound);
-    PolkLookUp(FuelSource, QStringLiteral("FuelSource.DataSet must reference a TTable."), FuelField, rec.Fuel, Fuel,
-               FuelFound);
-    PolkLookUp(MakeSource, QStringLiteral("MakeSource.DataSet must reference a TTable."), MakeField,
-               trimTrailing(rec.Make), Make, MakeFound);
-    PolkLookUp(ModelSource, QStringLiteral("ModelSource.DataSet must reference a TTable."), ModelField,
-               trimTrailing(rec.Model), Model, ModelFound);
+    VinLookUp(VinRoad::Library, BodySource, "BodySource", BodyField, rec.Body, Body, BodyFound);
+    VinLookUp(VinRoad::Library, FuelSource, "FuelSource", FuelField, rec.Fuel, Fuel, FuelFound);
+    VinLookUp(VinRoad::Library, MakeSource, "MakeSource", MakeField, trimTrailing(rec.Make), Make, MakeFound);
+    VinLookUp(VinRoad::Library, ModelSource, "ModelSource", ModelField, trimTrailing(rec.Model), Model, ModelFound);
 
     // A decode without a spelled name leaves no name of an earlier vehicle behind.
     ModelText = VinModelText(PolkModelText(polk_.CurrentPath(), rec.Make, rec.VehType, rec.Series, rec.Model),
                              Description, NoMatch);
 
-    Weight = decodedWeight(rec.Weight);
+    Weight = VinDecodedWeight(rec.Weight);
 
-    PolkLookUp(VehTypeSource, QStringLiteral("VehTypeSource.DataSet must reference a TTable."), VehTypeField,
-               rec.VehType, VehType, VehTypeFound);
+    VinLookUp(VinRoad::Library, VehTypeSource, "VehTypeSource", VehTypeField, rec.VehType, VehType, VehTypeFound);
 
     VIN = rec.VIN;
     Year = rec.Year;
@@ -151,7 +154,7 @@ void InstallVinServices(TVINExplosion* decoder) {
         result.body = rec.Body.trimmed();
         result.year = rec.Year.trimmed();
         result.resultCode = rec.Description;
-        result.weight = decodedWeight(rec.Weight);
+        result.weight = VinDecodedWeight(rec.Weight);
         result.status = rec.Status;
         result.decoded = true;
         return result;

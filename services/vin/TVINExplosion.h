@@ -93,10 +93,17 @@ private:
     TPolkVIN polk_;
 };
 
-// One look-up as the decoders do it: no source gives the code and False;
-// a source that is not a table raises EDatabaseError with `notTableMessage`.
-void PolkLookUp(TVinLookupSource* source, const QString& notTableMessage, const QString& field, const QString& code,
-                QString& value, bool& found);
+// The look-up both decoders make of a decoded code (`property` names the
+// source: "BodySource", ...): no source gives the code and False; a source
+// that is not a table raises EDatabaseError "<property>.DataSet must
+// reference a TTable." ("... a TTable object." on the web road). On the web
+// road a search that fails leaves the code and False; on the library road
+// its error passes on.
+enum class VinRoad { Library, Web };
+void VinLookUp(VinRoad road, TVinLookupSource* source, const char* property, const QString& field,
+               const QString& code, QString& value, bool& found);
+// The decode's weight field as a number; VinWeightUnreadable when it is not one.
+std::uint16_t VinDecodedWeight(const QString& field);
 
 // Registers the host layer's VIN decode (host/VinServices.h) over `decoder`
 // (not owned; it must outlive the registration). Without a decoder, or when

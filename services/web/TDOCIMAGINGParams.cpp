@@ -9,16 +9,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
-TDOCIMAGINGParams::TDOCIMAGINGParams(TCacheValues& cache) : cache_(cache) {
-    std::lock_guard lock(WebServiceLock());
-    busy_.take();
-    TestMode() = TestModeOfRegion();
-    RefreshIdentity(cache, IdentitySlotsOf(*this), false);
-    FillProxyBlock(*this);
-    busy_.drop();
-}
-
-TDOCIMAGINGParams::~TDOCIMAGINGParams() { busy_.drop(); }
+// The hourglass only while a request runs (run).
+TDOCIMAGINGParams::TDOCIMAGINGParams(TCacheValues& cache) : TCachedIdentityParams(cache) { busy_.drop(); }
 
 int TDOCIMAGINGParams::Execute() {
     std::lock_guard lock(WebServiceLock());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/web/WebServiceFrame.h"
+#include "services/web/TCachedIdentityParams.h"
 
 #include <QList>
 #include <QStringList>
@@ -10,21 +10,10 @@ class TCacheValues;
 // The document-image bundle of a deal at the document-image service
 // (operation DocImageService): query, upload, download. Also used from the
 // entry form's document-loading thread.
-class TDOCIMAGINGParams : public TWebServiceSlots<36> {
+class TDOCIMAGINGParams : public TCachedIdentityParams<36> {
 public:
     explicit TDOCIMAGINGParams(TCacheValues& cache);
-    ~TDOCIMAGINGParams();
-    TDOCIMAGINGParams(const TDOCIMAGINGParams&) = delete;
-    TDOCIMAGINGParams& operator=(const TDOCIMAGINGParams&) = delete;
 
-    PLOVAN_WS_SLOT(Jurisdiction, 9)
-    PLOVAN_WS_SLOT(UserID, 11)
-    PLOVAN_WS_SLOT(AppCredential, 12)
-    PLOVAN_WS_SLOT(CMF, 13)
-    PLOVAN_WS_SLOT(Password, 14)
-    PLOVAN_WS_SLOT(RegistryKey, 15)
-    PLOVAN_WS_SLOT(Ticket, 16)
-    PLOVAN_WS_SLOT(Token, 17)
     PLOVAN_WS_SLOT(ErrorText, 19)
     PLOVAN_WS_SLOT(DocumentIdList, 20)
     PLOVAN_WS_SLOT(PageInfoList, 21)
@@ -47,10 +36,8 @@ public:
     int Download();
     int PreUpload();
 
-
 private:
     int run(quint8 operation);
-    TCacheValues& cache_;
 };
 
 // A deal's bundle at the service.

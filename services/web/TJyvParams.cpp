@@ -8,16 +8,8 @@
 #include "host/exchange/Vorcom32.h"
 #include "services/web/WebServices.h"
 
-TJyvParams::TJyvParams(TCacheValues& cache) : cache_(cache) {
-    std::lock_guard lock(WebServiceLock());
-    busy_.take();
-    TestMode() = TestModeOfRegion();
-    RefreshIdentity(cache, IdentitySlotsOf(*this), false);
-    FillProxyBlock(*this);
-    busy_.drop();
-}
-
-TJyvParams::~TJyvParams() { busy_.drop(); }
+// The hourglass only while a request runs.
+TJyvParams::TJyvParams(TCacheValues& cache) : TCachedIdentityParams(cache) { busy_.drop(); }
 
 int TJyvParams::run(bool signOn) {
     std::lock_guard lock(WebServiceLock());

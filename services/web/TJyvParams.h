@@ -1,27 +1,16 @@
 #pragma once
 
-#include "services/web/WebServiceFrame.h"
+#include "services/web/TCachedIdentityParams.h"
 
 class TCacheValues;
 
 // The title-processing service Jyv: linking a company to its account
 // (operation SSOInJyv) and signing on or sending a deal (operation SendToJyv).
-class TJyvParams : public TWebServiceSlots<37> {
+class TJyvParams : public TCachedIdentityParams<37> {
 public:
     explicit TJyvParams(TCacheValues& cache);
-    ~TJyvParams();
-    TJyvParams(const TJyvParams&) = delete;
-    TJyvParams& operator=(const TJyvParams&) = delete;
 
-    PLOVAN_WS_SLOT(Jurisdiction, 9)
     PLOVAN_WS_SLOT(ApplicationCode, 10)
-    PLOVAN_WS_SLOT(UserID, 11)
-    PLOVAN_WS_SLOT(AppCredential, 12)
-    PLOVAN_WS_SLOT(CMF, 13)
-    PLOVAN_WS_SLOT(Password, 14)
-    PLOVAN_WS_SLOT(RegistryKey, 15)
-    PLOVAN_WS_SLOT(Ticket, 16)
-    PLOVAN_WS_SLOT(Token, 17)
     PLOVAN_WS_SLOT(ProgramVersion, 18)
     PLOVAN_WS_SLOT(VIN, 19)
     PLOVAN_WS_SLOT(SourceSystem, 20)
@@ -51,10 +40,8 @@ public:
     int SignOn();
     int Send();
 
-
 private:
     int run(bool signOn);
-    TCacheValues& cache_;
 };
 
 // The title-processing service's client identifier for the host region:

@@ -3,17 +3,7 @@
 #include "host/exchange/TCacheValues.h"
 #include "services/web/WebServices.h"
 
-TKuxParams::TKuxParams(TCacheValues& cache) : cache_(cache) {
-    std::lock_guard lock(WebServiceLock());
-    busy_.take();
-    ShowXML() = QStringLiteral("0");
-    ReplyMessage().clear();
-    Success = false;
-    RefreshIdentity(cache, IdentitySlotsOf(*this), false);
-    FillProxyBlock(*this);
-}
-
-TKuxParams::~TKuxParams() { busy_.drop(); }
+TKuxParams::TKuxParams(TCacheValues& cache) : TCachedIdentityParams(cache) { ShowXML() = QStringLiteral("0"); }
 
 int TKuxParams::Post() {
     std::lock_guard lock(WebServiceLock());

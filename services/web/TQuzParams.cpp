@@ -5,22 +5,12 @@
 
 #include <QFile>
 
-TQuzParams::TQuzParams(TCacheValues& cache) : cache_(cache) {
+// The result files of an earlier import go first.
+TQuzParams::TQuzParams(TCacheValues& cache) : TCachedIdentityParams(cache) {
     std::lock_guard lock(WebServiceLock());
-    busy_.take();
     QFile::remove(WebServiceResultFile(QLatin1String(ResultListFileName)));
     QFile::remove(WebServiceResultFile(QLatin1String(QuzMessageFileName)));
     ShowXML() = QStringLiteral("0");
-    ReplyMessage().clear();
-    Success = false;
-    RefreshIdentity(cache, IdentitySlotsOf(*this), false);
-    FillProxyBlock(*this);
-}
-
-TQuzParams::~TQuzParams() {
-    ResultList.clear();
-    MessageList.clear();
-    busy_.drop();
 }
 
 int TQuzParams::ImportDeals() {

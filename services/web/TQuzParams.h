@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/web/WebServiceFrame.h"
+#include "services/web/TCachedIdentityParams.h"
 
 #include <QStringList>
 
@@ -8,22 +8,11 @@ class TCacheValues;
 
 // Deal import from the dealer system through the deal-import service
 // (operation QuzDealImport).
-class TQuzParams : public TWebServiceSlots<29> {
+class TQuzParams : public TCachedIdentityParams<29> {
 public:
     explicit TQuzParams(TCacheValues& cache);
-    ~TQuzParams();
-    TQuzParams(const TQuzParams&) = delete;
-    TQuzParams& operator=(const TQuzParams&) = delete;
 
-    PLOVAN_WS_SLOT(Jurisdiction, 9)
     PLOVAN_WS_SLOT(ApplicationCode, 10)
-    PLOVAN_WS_SLOT(UserID, 11)
-    PLOVAN_WS_SLOT(AppCredential, 12)
-    PLOVAN_WS_SLOT(CMF, 13)
-    PLOVAN_WS_SLOT(Password, 14)
-    PLOVAN_WS_SLOT(RegistryKey, 15)
-    PLOVAN_WS_SLOT(Ticket, 16)
-    PLOVAN_WS_SLOT(Token, 17)
     PLOVAN_WS_SLOT(Status, 18)
     PLOVAN_WS_SLOT(DmsType, 20)
     PLOVAN_WS_SLOT(EnterpriseID, 21)
@@ -42,9 +31,6 @@ public:
     // The outer wrapper with its report, then the result files are read.
     int ImportDeals();
 
-
-private:
-    TCacheValues& cache_;
 };
 
 // The direct import's request.

@@ -1,23 +1,23 @@
-#include "services/WebServiceStandIn.h"
+#include "services/web/WebServiceStandIn.h"
+
+#include "services/web/StandInFiles.h"
 
 #include "host/exchange/HostLink.h"
 #include "host/exchange/StandInControl.h"
 #include "platform/Clock.h"
-#include "platform/StationLock.h"
-#include "services/TCIParams.h"
-#include "services/TDOCIMAGINGParams.h"
-#include "services/TJyvParams.h"
-#include "services/TKuxParams.h"
-#include "services/TNMVTISParams.h"
-#include "services/TQuzParams.h"
-#include "services/TVinParams.h"
+#include "services/web/TCIParams.h"
+#include "services/web/TDOCIMAGINGParams.h"
+#include "services/web/TJyvParams.h"
+#include "services/web/TKuxParams.h"
+#include "services/web/TNMVTISParams.h"
+#include "services/web/TQuzParams.h"
+#include "services/web/TVinParams.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSettings>
-#include <QUuid>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -30,23 +30,6 @@ QStringList slotsOf(const TWebServiceSlots<N>& params) {
     for (int i = 1; i <= N; ++i)
         list << params.slot(i);
     return list;
-}
-
-bool writeTextFile(const QString& path, const QStringList& lines) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    for (const QString& line : lines)
-        file.write((line + QLatin1Char('\n')).toUtf8());
-    return file.commit();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
 }
 
 // A one-page PDF naming the VIN: the report the NMVTIS service returns.
@@ -107,18 +90,84 @@ std::optional<QStringList> serialRange(const QString& begin, const QString& end,
     return serials;
 }
 
-bool plainFileName(const QString& name) {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           name != QLatin1String(".") && name != QLatin1String("..");
-}
+} // namespace
 
-QStringList commaItems(const QString& text) {
-    QStringList items = text.split(QLatin1Char(','));
-    while (!items.isEmpty() && items.last().trimmed().isEmpty())
-        items.removeLast();
-    for (QString& item : items)
-        item = item.trimmed();
-    return items;
+// The remote side's checks of each operation and what it answers when one
+// fails: a code (the operations with a status slot) and up to two texts.
+struct WebServiceStandIn::Refusal {
+    QString code, message, detail;
+};
+
+namespace {
+
+struct OperationGate {
+    bool needJurisdiction = true;
+    bool tokenRequired = false;
+    bool checkToken = true;
+    bool checkTicket = true;
+    const char* ticketService = "POLK";
+    WebServiceStandIn::Refusal incomplete, authFailure, ticketExpired, ineffective;
+};
+
+const QString kIncomplete =
+    QStringLiteral("Incomplete identity: account, jurisdiction, application and user are required.");
+
+// One row per operation, in the order of WebServiceStandIn::Op.
+const OperationGate kGates[WebServiceStandIn::OpCount] = {
+    // CentralizedInv: no jurisdiction, a token required, no ticket.
+    {false, true, true, false, "POLK",
+     {"1", kIncomplete, {}},
+     {"1", "AUTHENTICATION ERROR: the token was not accepted.", {}},
+     {"1", "AUTHENTICATION ERROR: the token was not accepted.", {}},
+     {"3", "Centralized inventory is INEFFECTIVE for this account.", {}}},
+    // NMVTIS: the token slot carries the access mode.
+    {true, false, false, true, "NMVTIS",
+     {"E400", kIncomplete, {}},
+     {"E401", "NMVTIS authentication failed: the ticket is expired.", {}},
+     {"E401", "NMVTIS authentication failed: the ticket is expired.", {}},
+     {"E503", "The NMVTIS service is INEFFECTIVE for this account.", {}}},
+    // Vintelligence: the reply message, and the error message.
+    {true, false, true, true, "POLK",
+     {{}, {}, kIncomplete},
+     {{}, "Token EXPIRED or not valid.", "AUTHENTICATION ERROR: the token was not accepted."},
+     {{}, "Service ticket EXPIRED.", "The service ticket was not accepted."},
+     {{}, "VIN data service INEFFECTIVE for this account.", {}}},
+    // KuxPostRnR
+    {true, false, true, true, "POLK",
+     {{}, kIncomplete, {}},
+     {{}, "Authentication failed: ticket is expired.", {}},
+     {{}, "Ticket is expired.", {}},
+     {{}, "Posting service INEFFECTIVE for this dealer.", {}}},
+    // QuzDealImport
+    {true, false, true, true, "POLK",
+     {{}, kIncomplete, {}},
+     {{}, "Failed to authenticate with the deal-import service.", {}},
+     {{}, "Failed to authenticate with the deal-import service.", {}},
+     {{}, "Deal import is INEFFECTIVE for this store.", {}}},
+    // DocImageService
+    {true, false, true, true, "POLK",
+     {{}, kIncomplete, {}},
+     {{}, "Failed to authenticate with the document-image service.", {}},
+     {{}, "Failed to authenticate with the document-image service.", {}},
+     {{}, "Document images are INEFFECTIVE for this account.", {}}},
+    // SSOInJyv
+    {true, false, true, true, "POLK",
+     {{}, kIncomplete, {}},
+     {{}, "Failed to authenticate with the title service.", {}},
+     {{}, "Failed to authenticate with the title service.", {}},
+     {{}, "The title service is INEFFECTIVE for this account.", {}}},
+    // SendToJyv
+    {true, false, true, true, "POLK",
+     {{}, kIncomplete, {}},
+     {{}, "Failed to authenticate with the title service.", {}},
+     {{}, "Failed to authenticate with the title service.", {}},
+     {{}, "The title service is INEFFECTIVE for this account.", {}}},
+};
+
+// The identity slots every operation but NMVTIS names alike.
+template <class Params>
+WebServiceStandIn::GateIdentity identityOf(Params& p) {
+    return {p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(), p.Ticket()};
 }
 
 } // namespace
@@ -127,41 +176,45 @@ WebServiceStandIn::WebServiceStandIn() { Reset(); }
 
 // ---- checks and controls ------------------------------------------------------
 
-QString WebServiceStandIn::incompleteText() {
-    return QStringLiteral("Incomplete identity: account, jurisdiction, application and user are required.");
-}
-
-WebServiceStandIn::Gate WebServiceStandIn::gate(const GateInput& in) {
+bool WebServiceStandIn::admit(Op op, const GateIdentity& id, const std::function<void(const Refusal&)>& refuse) {
+    const OperationGate& g = kGates[static_cast<int>(op)];
     if (throwNext_) {
         throwNext_ = false;
         throw WebServiceError(throwMessage_);
     }
-    if (in.cmf.trimmed().isEmpty() || in.appCredential.trimmed().isEmpty() || in.userId.trimmed().isEmpty() ||
-        (in.needJurisdiction && in.jurisdiction.trimmed().isEmpty()))
-        return Gate::Incomplete;
+    if (id.cmf.trimmed().isEmpty() || id.appCredential.trimmed().isEmpty() || id.userId.trimmed().isEmpty() ||
+        (g.needJurisdiction && id.jurisdiction.trimmed().isEmpty())) {
+        refuse(g.incomplete);
+        return false;
+    }
     if (failAuthentications_ > 0) {
         --failAuthentications_;
-        return Gate::AuthFailure;
+        refuse(g.authFailure);
+        return false;
     }
     // Tokens and tickets are those the host library stand-in issued.
     StandInControl* host = hostStandInControl();
-    if (in.checkToken) {
-        const QString token = in.token.trimmed();
-        if (token.isEmpty()) {
-            if (in.tokenRequired)
-                return Gate::AuthFailure;
-        } else if (!host || revokedTokens_.contains(token) || !host->checkToken(token)) {
-            return Gate::AuthFailure;
+    if (g.checkToken) {
+        const QString token = id.token.trimmed();
+        if (token.isEmpty() ? g.tokenRequired
+                            : (!host || revokedTokens_.contains(token) || !host->checkToken(token))) {
+            refuse(g.authFailure);
+            return false;
         }
     }
-    if (in.checkTicket) {
-        const QString ticket = in.ticket.trimmed();
-        if (!host || ticket.isEmpty() || revokedTickets_.contains(ticket) || !host->checkTicket(ticket, in.ticketService))
-            return Gate::TicketExpired;
+    if (g.checkTicket) {
+        const QString ticket = id.ticket.trimmed();
+        if (!host || ticket.isEmpty() || revokedTickets_.contains(ticket) ||
+            !host->checkTicket(ticket, QLatin1String(g.ticketService))) {
+            refuse(g.ticketExpired);
+            return false;
+        }
     }
-    if (ineffective_.contains(static_cast<int>(in.op)))
-        return Gate::Ineffective;
-    return Gate::Pass;
+    if (ineffective_.contains(static_cast<int>(op))) {
+        refuse(g.ineffective);
+        return false;
+    }
+    return true;
 }
 
 void WebServiceStandIn::record(Op op, const QStringList& values, int requestByte) {
@@ -247,7 +300,6 @@ void WebServiceStandIn::Reset() {
     postingRejection_.clear();
     deals_.clear();
     bundles_.clear();
-    announcedBundles_.clear();
     jyvAccounts_.clear();
     jyvLinked_.clear();
     jyvDeals_.clear();
@@ -334,76 +386,12 @@ void WebServiceStandIn::AddImportDeal(const QMap<QString, QString>& fields) {
 
 void WebServiceStandIn::SetDocumentStoreFolder(const QString& folder) {
     std::lock_guard lock(mutex_);
-    documentFolder_ = folder;
-}
-
-// <folder>/<control>/BUNDLE.TXT: BundleID, BundleTime, then one line per page
-// "file|id|type"; the page files beside it. Written page files first, the
-// index last (safely), under a lock file per deal.
-void WebServiceStandIn::loadBundleFromDisk(const QString& control) {
-    if (documentFolder_.isEmpty() || !plainFileName(control))
-        return;
-    const QString dir = documentFolder_ + QLatin1Char('/') + control;
-    QFile index(dir + QStringLiteral("/BUNDLE.TXT"));
-    if (!index.open(QIODevice::ReadOnly)) {
-        bundles_.remove(control);
-        return;
-    }
-    const QStringList lines = QString::fromUtf8(index.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.size() < 2) {
-        bundles_.remove(control);
-        return;
-    }
-    StoredBundle bundle;
-    bundle.bundleId = lines[0].trimmed();
-    bundle.bundleTime = lines[1].trimmed();
-    for (int i = 2; i < lines.size(); ++i) {
-        const QStringList parts = lines[i].trimmed().split(QLatin1Char('|'));
-        if (parts.size() < 3 || !plainFileName(parts[0]))
-            continue;
-        QFile page(dir + QLatin1Char('/') + parts[0]);
-        if (!page.open(QIODevice::ReadOnly))
-            continue;
-        bundle.pages.append(StoredPage{parts[0], page.readAll(), parts[1], parts[2]});
-    }
-    bundles_.insert(control, bundle);
-}
-
-QString WebServiceStandIn::storeBundleOnDisk(const QString& control, const StoredBundle& bundle) {
-    const QString failed = QStringLiteral("The bundle could not be stored.");
-    if (documentFolder_.isEmpty())
-        return QString();
-    if (!plainFileName(control))
-        return failed;
-    const QString dir = documentFolder_ + QLatin1Char('/') + control;
-    if (!QDir().mkpath(dir))
-        return failed;
-    plat::StationLock lock(dir + QStringLiteral(".lck"));
-    // A damaged lock (no station wrote it) is no holder to wait for.
-    if (!lock.tryLock(0) && (!lock.damage().isEmpty() || !lock.tryLock(StoreLockWaitMs)))
-        return lock.unusable() ? failed + QLatin1Char('\n') + lock.unusableText() : lock.busyText(failed);
-    QStringList lines{bundle.bundleId, bundle.bundleTime};
-    QSet<QString> kept{QStringLiteral("BUNDLE.TXT")};
-    for (const StoredPage& page : bundle.pages) {
-        if (!writeBytes(dir + QLatin1Char('/') + page.fileName, page.bytes))
-            return failed;
-        lines << page.fileName + QLatin1Char('|') + page.documentId + QLatin1Char('|') + page.docType;
-        kept.insert(page.fileName);
-    }
-    if (!writeBytes(dir + QStringLiteral("/BUNDLE.TXT"), lines.join(QLatin1Char('\n')).toUtf8() + '\n'))
-        return failed;
-    for (const QString& name : QDir(dir).entryList(QDir::Files))
-        if (!kept.contains(name))
-            QFile::remove(dir + QLatin1Char('/') + name);
-    return QString();
+    bundles_.setFolder(folder);
 }
 
 std::optional<WebServiceStandIn::StoredBundle> WebServiceStandIn::Bundle(const QString& control) const {
     std::lock_guard lock(mutex_);
-    const auto it = bundles_.constFind(control.trimmed());
-    if (it == bundles_.constEnd())
-        return std::nullopt;
-    return *it;
+    return bundles_.bundle(control);
 }
 
 void WebServiceStandIn::AddJyvAccount(const QString& customerName, const QString& user, const QString& password) {
@@ -489,28 +477,12 @@ std::optional<QHash<QString, QString>> WebServiceStandIn::DefaultVinData(const Q
 void WebServiceStandIn::CentralizedInv(TCIParams& p) {
     std::lock_guard lock(mutex_);
     record(Op::CentralizedInv, slotsOf(p), p.RequestType);
-    GateInput in{Op::CentralizedInv, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(), p.Ticket()};
-    in.needJurisdiction = false;
-    in.tokenRequired = true;
-    in.checkTicket = false;
     p.ResultListReady = false;
-    switch (gate(in)) {
-    case Gate::Incomplete:
-        p.ResultCode() = QStringLiteral("1");
-        p.ResultMessage() = incompleteText();
+    if (!admit(Op::CentralizedInv, identityOf(p), [&](const Refusal& r) {
+            p.ResultCode() = r.code;
+            p.ResultMessage() = r.message;
+        }))
         return;
-    case Gate::AuthFailure:
-    case Gate::TicketExpired:
-        p.ResultCode() = QStringLiteral("1");
-        p.ResultMessage() = QStringLiteral("AUTHENTICATION ERROR: the token was not accepted.");
-        return;
-    case Gate::Ineffective:
-        p.ResultCode() = QStringLiteral("3");
-        p.ResultMessage() = QStringLiteral("Centralized inventory is INEFFECTIVE for this account.");
-        return;
-    case Gate::Pass:
-        break;
-    }
     QStringList lines;
     if (p.RequestType == 5) {
         const QDate from = QDate::fromString(p.FromDate(), QStringLiteral("yyyyMMdd"));
@@ -554,7 +526,7 @@ void WebServiceStandIn::CentralizedInv(TCIParams& p) {
         p.ResultMessage() = QStringLiteral("NO RECORDS FOUND");
         return;
     }
-    if (!writeTextFile(WebServiceResultFile(QLatin1String(ResultListFileName)), lines)) {
+    if (!standin_files::WriteLines(WebServiceResultFile(QLatin1String(ResultListFileName)), lines)) {
         p.ResultCode() = QStringLiteral("1");
         p.ResultMessage() = QStringLiteral("The result list could not be written.");
         return;
@@ -567,28 +539,14 @@ void WebServiceStandIn::CentralizedInv(TCIParams& p) {
 void WebServiceStandIn::NMVTIS(TNMVTISParams& p) {
     std::lock_guard lock(mutex_);
     record(Op::NMVTIS, slotsOf(p), -1);
-    GateInput in{Op::NMVTIS, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), QString(), p.Ticket()};
-    in.checkToken = false; // the token slot carries the access mode
-    in.ticketService = QStringLiteral("NMVTIS");
     p.PdfReady = false;
     p.ReportURL().clear();
-    switch (gate(in)) {
-    case Gate::Incomplete:
-        p.StatusCode() = QStringLiteral("E400");
-        p.ErrorText() = incompleteText();
+    const GateIdentity id{p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), QString(), p.Ticket()};
+    if (!admit(Op::NMVTIS, id, [&](const Refusal& r) {
+            p.StatusCode() = r.code;
+            p.ErrorText() = r.message;
+        }))
         return;
-    case Gate::AuthFailure:
-    case Gate::TicketExpired:
-        p.StatusCode() = QStringLiteral("E401");
-        p.ErrorText() = QStringLiteral("NMVTIS authentication failed: the ticket is expired.");
-        return;
-    case Gate::Ineffective:
-        p.StatusCode() = QStringLiteral("E503");
-        p.ErrorText() = QStringLiteral("The NMVTIS service is INEFFECTIVE for this account.");
-        return;
-    case Gate::Pass:
-        break;
-    }
     const QString vin = p.VIN().trimmed().toUpper();
     if (!vinWellFormed(vin)) {
         p.StatusCode() = QStringLiteral("E422");
@@ -612,7 +570,7 @@ void WebServiceStandIn::NMVTIS(TNMVTISParams& p) {
         p.ReportURL() = *url;
         return;
     }
-    if (!writeBytes(WebServiceResultFile(QLatin1String(NmvtisPdfFileName)), nmvtisPdf(vin))) {
+    if (!standin_files::WriteBytes(WebServiceResultFile(QLatin1String(NmvtisPdfFileName)), nmvtisPdf(vin))) {
         p.StatusCode() = QStringLiteral("E500");
         p.ErrorText() = QStringLiteral("The report could not be written.");
         return;
@@ -623,28 +581,14 @@ void WebServiceStandIn::NMVTIS(TNMVTISParams& p) {
 void WebServiceStandIn::Vintelligence(TVinParams& p) {
     std::lock_guard lock(mutex_);
     record(Op::Vintelligence, slotsOf(p), -1);
-    GateInput in{Op::Vintelligence, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(), p.Ticket()};
     p.Success = false;
     p.ReplyMessage().clear();
     p.ErrorMessage().clear();
-    switch (gate(in)) {
-    case Gate::Incomplete:
-        p.ErrorMessage() = incompleteText();
+    if (!admit(Op::Vintelligence, identityOf(p), [&](const Refusal& r) {
+            p.ReplyMessage() = r.message;
+            p.ErrorMessage() = r.detail;
+        }))
         return;
-    case Gate::AuthFailure:
-        p.ReplyMessage() = QStringLiteral("Token EXPIRED or not valid.");
-        p.ErrorMessage() = QStringLiteral("AUTHENTICATION ERROR: the token was not accepted.");
-        return;
-    case Gate::TicketExpired:
-        p.ReplyMessage() = QStringLiteral("Service ticket EXPIRED.");
-        p.ErrorMessage() = QStringLiteral("The service ticket was not accepted.");
-        return;
-    case Gate::Ineffective:
-        p.ReplyMessage() = QStringLiteral("VIN data service INEFFECTIVE for this account.");
-        return;
-    case Gate::Pass:
-        break;
-    }
     const QString vin = p.VIN().trimmed().toUpper();
     const auto values = vinSource_ ? vinSource_(vin) : DefaultVinData(vin);
     if (!values) {
@@ -668,25 +612,10 @@ void WebServiceStandIn::Vintelligence(TVinParams& p) {
 void WebServiceStandIn::KuxPostRnR(TKuxParams& p) {
     std::lock_guard lock(mutex_);
     record(Op::KuxPostRnR, slotsOf(p), -1);
-    GateInput in{Op::KuxPostRnR, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(), p.Ticket()};
     p.Success = false;
     p.ReplyMessage().clear();
-    switch (gate(in)) {
-    case Gate::Incomplete:
-        p.ReplyMessage() = incompleteText();
+    if (!admit(Op::KuxPostRnR, identityOf(p), [&](const Refusal& r) { p.ReplyMessage() = r.message; }))
         return;
-    case Gate::AuthFailure:
-        p.ReplyMessage() = QStringLiteral("Authentication failed: ticket is expired.");
-        return;
-    case Gate::TicketExpired:
-        p.ReplyMessage() = QStringLiteral("Ticket is expired.");
-        return;
-    case Gate::Ineffective:
-        p.ReplyMessage() = QStringLiteral("Posting service INEFFECTIVE for this dealer.");
-        return;
-    case Gate::Pass:
-        break;
-    }
     QFile request(p.RequestFile());
     if (p.RequestFile().isEmpty() || !request.open(QIODevice::ReadOnly)) {
         p.ReplyMessage() = QStringLiteral("The posting request file was not found.");
@@ -722,7 +651,7 @@ void WebServiceStandIn::KuxPostRnR(TKuxParams& p) {
                                     element("Status", r.status) + element("GenTransStatus", r.genTransStatus) +
                                     element("Error", r.error) + element("Severity", r.severity) +
                                     element("Entries", QString::number(entries)) + "</PostingReply>\n";
-        if (!p.ReplyFile().isEmpty() && !writeBytes(p.ReplyFile(), scripted)) {
+        if (!p.ReplyFile().isEmpty() && !standin_files::WriteBytes(p.ReplyFile(), scripted)) {
             p.ReplyMessage() = QStringLiteral("The posting reply file could not be written.");
             return;
         }
@@ -741,7 +670,7 @@ void WebServiceStandIn::KuxPostRnR(TKuxParams& p) {
         element("Error", accepted ? QString() : postingRejection_) +
         element("Severity", accepted ? QString() : QStringLiteral("Fatal")) +
         element("Entries", QString::number(entries)) + element("Message", postingRejection_) + "</PostingReply>\n";
-    if (!p.ReplyFile().isEmpty() && !writeBytes(p.ReplyFile(), reply)) {
+    if (!p.ReplyFile().isEmpty() && !standin_files::WriteBytes(p.ReplyFile(), reply)) {
         p.ReplyMessage() = QStringLiteral("The posting reply file could not be written.");
         return;
     }
@@ -755,23 +684,10 @@ void WebServiceStandIn::KuxPostRnR(TKuxParams& p) {
 void WebServiceStandIn::QuzDealImport(TQuzParams& p) {
     std::lock_guard lock(mutex_);
     record(Op::QuzDealImport, slotsOf(p), -1);
-    GateInput in{Op::QuzDealImport, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(), p.Ticket()};
     p.Success = false;
     p.ReplyMessage().clear();
-    switch (gate(in)) {
-    case Gate::Incomplete:
-        p.ReplyMessage() = incompleteText();
+    if (!admit(Op::QuzDealImport, identityOf(p), [&](const Refusal& r) { p.ReplyMessage() = r.message; }))
         return;
-    case Gate::AuthFailure:
-    case Gate::TicketExpired:
-        p.ReplyMessage() = QStringLiteral("Failed to authenticate with the deal-import service.");
-        return;
-    case Gate::Ineffective:
-        p.ReplyMessage() = QStringLiteral("Deal import is INEFFECTIVE for this store.");
-        return;
-    case Gate::Pass:
-        break;
-    }
     if (p.DmsType().trimmed().isEmpty() || p.StoreID().trimmed().isEmpty()) {
         p.ReplyMessage() = QStringLiteral("The dealer system and store must be given.");
         return;
@@ -783,7 +699,7 @@ void WebServiceStandIn::QuzDealImport(TQuzParams& p) {
     }
     QStringList found;
     QStringList messages;
-    for (const QString& number : commaItems(p.DealNumbers())) {
+    for (const QString& number : standin_files::CommaItems(p.DealNumbers())) {
         if (number.isEmpty())
             continue;
         bool hit = false;
@@ -803,9 +719,9 @@ void WebServiceStandIn::QuzDealImport(TQuzParams& p) {
                             number + QStringLiteral(" was not found.");
     }
     if (!found.isEmpty())
-        writeTextFile(WebServiceResultFile(QLatin1String(ResultListFileName)), found);
+        standin_files::WriteLines(WebServiceResultFile(QLatin1String(ResultListFileName)), found);
     if (!messages.isEmpty())
-        writeTextFile(WebServiceResultFile(QLatin1String(QuzMessageFileName)), messages);
+        standin_files::WriteLines(WebServiceResultFile(QLatin1String(QuzMessageFileName)), messages);
     if (found.isEmpty()) {
         p.ReplyMessage() = QStringLiteral("No deals were found.");
         return;
@@ -816,125 +732,31 @@ void WebServiceStandIn::QuzDealImport(TQuzParams& p) {
 void WebServiceStandIn::DocImageService(TDOCIMAGINGParams& p) {
     std::lock_guard lock(mutex_);
     record(Op::DocImageService, slotsOf(p), p.Operation);
-    GateInput in{Op::DocImageService, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(),
-                 p.Ticket()};
     p.Success = false;
     p.ErrorText().clear();
-    switch (gate(in)) {
-    case Gate::Incomplete:
-        p.ErrorText() = incompleteText();
+    if (!admit(Op::DocImageService, identityOf(p), [&](const Refusal& r) { p.ErrorText() = r.message; }))
         return;
-    case Gate::AuthFailure:
-    case Gate::TicketExpired:
-        p.ErrorText() = QStringLiteral("Failed to authenticate with the document-image service.");
-        return;
-    case Gate::Ineffective:
-        p.ErrorText() = QStringLiteral("Document images are INEFFECTIVE for this account.");
-        return;
-    case Gate::Pass:
-        break;
-    }
     const QString control = p.Control().trimmed();
     if (control.isEmpty()) {
         p.ErrorText() = QStringLiteral("A control number is required.");
         return;
     }
-    loadBundleFromDisk(control);
+    bundles_.reload(control);
     switch (p.Operation) {
-    case TDOCIMAGINGParams::OpQuery: {
-        const auto it = bundles_.constFind(control);
-        if (it == bundles_.constEnd()) {
-            p.BundleID().clear();
-            p.BundleTime().clear();
-            p.FileCount() = QStringLiteral("0");
-        } else {
-            p.BundleID() = it->bundleId;
-            p.BundleTime() = it->bundleTime;
-            p.FileCount() = QString::number(it->pages.size());
-        }
+    case TDOCIMAGINGParams::OpQuery:
+        bundles_.query(control, p);
         break;
-    }
-    case TDOCIMAGINGParams::OpPreUpload: {
-        // The service takes the announcement of a bundle it does not hold
-        // (removed there, or the deal's id is stale) without an error: the
-        // upload that follows then opens a new bundle. It never answers an
-        // error for a pre-upload, so the save shows no error before its
-        // success.
-        const auto it = bundles_.constFind(control);
-        if (it != bundles_.constEnd() && it->bundleId == p.BundleID().trimmed())
-            announcedBundles_.insert(control, it->bundleId);
-        else
-            announcedBundles_.remove(control);
+    case TDOCIMAGINGParams::OpPreUpload:
+        bundles_.announce(control, p);
         break;
-    }
-    case TDOCIMAGINGParams::OpUpload: {
-        const QDir folder(p.Folder());
-        const QStringList files = commaItems(p.FileList());
-        const QStringList types = commaItems(p.PageInfoList());
-        if (files.isEmpty() || !folder.exists()) {
-            p.ErrorText() = QStringLiteral("There are no pages to store.");
+    case TDOCIMAGINGParams::OpUpload:
+        if (!bundles_.upload(control, p))
             return;
-        }
-        StoredBundle bundle;
-        bundle.bundleId = announcedBundles_.take(control);
-        if (bundle.bundleId.isEmpty())
-            bundle.bundleId = documentFolder_.isEmpty()
-                                  ? QStringLiteral("BND%1").arg(nextBundle_++, 8, 10, QLatin1Char('0'))
-                                  // ids unique across the processes sharing the store
-                                  : QStringLiteral("BND") + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
-        // Coordinated universal time, date and time joined by "T": the
-        // imaging frame compares it with its local copy by fixed positions.
-        bundle.bundleTime = plat::clock().now().toUTC().toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss"));
-        QStringList ids;
-        for (int i = 0; i < files.size(); ++i) {
-            if (!plainFileName(files[i])) {
-                p.ErrorText() = QStringLiteral("The page name is not valid: ") + files[i];
-                return;
-            }
-            QFile file(folder.filePath(files[i]));
-            if (!file.open(QIODevice::ReadOnly)) {
-                p.ErrorText() = QStringLiteral("The page file was not found: ") + files[i];
-                return;
-            }
-            const QString id = documentFolder_.isEmpty()
-                                   ? QStringLiteral("DOC%1").arg(nextDocument_++, 8, 10, QLatin1Char('0'))
-                                   : QStringLiteral("DOC") + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
-            bundle.pages.append(StoredPage{files[i], file.readAll(), id, types.value(i)});
-            ids << id;
-        }
-        if (const QString failure = storeBundleOnDisk(control, bundle); !failure.isEmpty()) {
-            p.ErrorText() = failure;
-            return;
-        }
-        bundles_.insert(control, bundle);
-        p.BundleID() = bundle.bundleId;
-        p.DocumentIdList() = ids.join(QLatin1Char(','));
         break;
-    }
-    case TDOCIMAGINGParams::OpDownload: {
-        const auto it = bundles_.constFind(control);
-        if (it == bundles_.constEnd() || it->bundleId != p.BundleID().trimmed()) {
-            p.ErrorText() = QStringLiteral("Bundle ") + p.BundleID().trimmed() + QStringLiteral(" was not found.");
+    case TDOCIMAGINGParams::OpDownload:
+        if (!bundles_.download(control, p))
             return;
-        }
-        const QDir folder(p.Folder());
-        if (!folder.exists() && !QDir().mkpath(p.Folder())) {
-            p.ErrorText() = QStringLiteral("The image folder cannot be written.");
-            return;
-        }
-        QStringList names, ids;
-        for (const StoredPage& page : it->pages) {
-            if (!writeBytes(folder.filePath(page.fileName), page.bytes)) {
-                p.ErrorText() = QStringLiteral("The page file could not be written: ") + page.fileName;
-                return;
-            }
-            names << page.fileName;
-            ids << page.documentId;
-        }
-        p.FileList() = names.join(QLatin1Char(','));
-        p.DocumentIdList() = ids.join(QLatin1Char(','));
         break;
-    }
     default:
         p.ErrorText() = QStringLiteral("Unknown operation.");
         return;
@@ -945,26 +767,13 @@ void WebServiceStandIn::DocImageService(TDOCIMAGINGParams& p) {
 void WebServiceStandIn::SSOInJyv(TJyvParams& p) {
     std::lock_guard lock(mutex_);
     record(Op::SSOInJyv, slotsOf(p), p.OpenSite);
-    GateInput in{Op::SSOInJyv, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(), p.Ticket()};
     p.Success = false;
     p.Linked = false;
     p.ReplyMessage().clear();
     p.ErrorMessage().clear();
     p.LinkMessage().clear();
-    switch (gate(in)) {
-    case Gate::Incomplete:
-        p.ReplyMessage() = incompleteText();
+    if (!admit(Op::SSOInJyv, identityOf(p), [&](const Refusal& r) { p.ReplyMessage() = r.message; }))
         return;
-    case Gate::AuthFailure:
-    case Gate::TicketExpired:
-        p.ReplyMessage() = QStringLiteral("Failed to authenticate with the title service.");
-        return;
-    case Gate::Ineffective:
-        p.ReplyMessage() = QStringLiteral("The title service is INEFFECTIVE for this account.");
-        return;
-    case Gate::Pass:
-        break;
-    }
     for (const JyvAccount& account : jyvAccounts_) {
         if (account.customerName.compare(p.CustomerName().trimmed(), Qt::CaseInsensitive) == 0 &&
             account.user == p.ServiceUser() && account.password == p.ServicePassword()) {
@@ -982,27 +791,14 @@ void WebServiceStandIn::SSOInJyv(TJyvParams& p) {
 void WebServiceStandIn::SendToJyv(TJyvParams& p) {
     std::lock_guard lock(mutex_);
     record(Op::SendToJyv, slotsOf(p), p.OpenSite);
-    GateInput in{Op::SendToJyv, p.Jurisdiction(), p.CMF(), p.UserID(), p.AppCredential(), p.Token(), p.Ticket()};
     p.Success = false;
     p.Linked = false;
     p.ReplyMessage().clear();
     p.ErrorMessage().clear();
     p.LinkMessage().clear();
     p.LaunchURL().clear();
-    switch (gate(in)) {
-    case Gate::Incomplete:
-        p.ReplyMessage() = incompleteText();
+    if (!admit(Op::SendToJyv, identityOf(p), [&](const Refusal& r) { p.ReplyMessage() = r.message; }))
         return;
-    case Gate::AuthFailure:
-    case Gate::TicketExpired:
-        p.ReplyMessage() = QStringLiteral("Failed to authenticate with the title service.");
-        return;
-    case Gate::Ineffective:
-        p.ReplyMessage() = QStringLiteral("The title service is INEFFECTIVE for this account.");
-        return;
-    case Gate::Pass:
-        break;
-    }
     if (p.ClientId() != JyvClientIdForRegion(QStringLiteral("PROD")) &&
         p.ClientId() != JyvClientIdForRegion(QString())) {
         p.ErrorMessage() = QStringLiteral("The client is not known to the title service.");

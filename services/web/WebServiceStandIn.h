@@ -1,6 +1,7 @@
 #pragma once
 
-#include "services/WebServices.h"
+#include "services/web/StandInBundleStore.h"
+#include "services/web/WebServices.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -110,27 +111,14 @@ public:
     // StockNumber among them).
     void AddImportDeal(const QMap<QString, QString>& fields);
 
-    // Document images: the bundle of a deal.
-    struct StoredPage {
-        QString fileName;
-        QByteArray bytes;
-        QString documentId;
-        QString docType;
-    };
-    struct StoredBundle {
-        QString bundleId;
-        QString bundleTime;
-        QList<StoredPage> pages;
-    };
+    // Document images: the bundle of a deal (StandInBundleStore).
+    using StoredBundle = StandInBundleStore::StoredBundle;
     std::optional<StoredBundle> Bundle(const QString& control) const;
     // Keeps the bundles on disk in `folder` (one sub-folder per deal, read at
     // every call), so two program processes and a restart see the same
     // store; empty: in memory only.
     void SetDocumentStoreFolder(const QString& folder);
-    // How long a store waits for another process's lock on a deal's bundle
-    // ("<control>.lck" beside its folder); a damaged lock file is not waited
-    // for, and either is named in the error.
-    static constexpr int StoreLockWaitMs = 10000;
+    static constexpr int StoreLockWaitMs = StandInBundleStore::StoreLockWaitMs;
 
     // Title service: a customer account companies link to.
     void AddJyvAccount(const QString& customerName, const QString& user, const QString& password);
@@ -142,20 +130,19 @@ public:
     QStringList JyvDeals() const;
 
 private:
-    enum class Gate { Pass, Incomplete, AuthFailure, TicketExpired, Ineffective };
-    struct GateInput {
-        Op op;
+public:
+    // What the identity slots of a request hold, for the remote side's checks.
+    struct GateIdentity {
         QString jurisdiction, cmf, userId, appCredential, token, ticket;
-        bool needJurisdiction = true;
-        bool tokenRequired = false;
-        bool checkTicket = true;
-        bool checkToken = true;
-        QString ticketService = QStringLiteral("POLK");
     };
-    Gate gate(const GateInput& in);
-    void record(Op op, const QStringList& values, int requestByte);
+    struct Refusal;
 
-    static QString incompleteText();
+private:
+    // The remote side's checks (the class comment) by the operation's row of
+    // the gate table; false when the call is refused, after `refuse` wrote the
+    // operation's refusal into its reply.
+    bool admit(Op op, const GateIdentity& id, const std::function<void(const Refusal&)>& refuse);
+    void record(Op op, const QStringList& values, int requestByte);
 
     struct InventoryChange {
         QDate date;
@@ -182,15 +169,7 @@ private:
     QString postingRejection_;
     std::optional<PostingReply> postingReply_;
     QList<QMap<QString, QString>> deals_;
-    QHash<QString, StoredBundle> bundles_;
-    QString documentFolder_;
-    void loadBundleFromDisk(const QString& control);
-    // Empty when stored (or kept in memory only), else why not: a lock file
-    // held or damaged is named.
-    QString storeBundleOnDisk(const QString& control, const StoredBundle& bundle);
-    QHash<QString, QString> announcedBundles_; // control -> bundle id of a pre-upload
-    int nextBundle_ = 1;
-    int nextDocument_ = 1;
+    StandInBundleStore bundles_;
     struct JyvAccount {
         QString customerName, user, password;
     };

@@ -6,7 +6,7 @@
 // their serial numbers (characters 12-17) varied, so every decode does the
 // full pattern search.
 
-#include "services/VpicDecoder.h"
+#include "services/vin/VpicDecoder.h"
 
 #include <QFile>
 #include <QStringList>

@@ -11,7 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "services/TKuxParams.h"
+#include "services/web/TKuxParams.h"
 
 #include <QDate>
 #include <QFile>

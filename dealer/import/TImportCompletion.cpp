@@ -6,7 +6,7 @@
 #include "core/data/TRegRecord.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "services/TActiveVinExplosion.h"
+#include "services/vin/TActiveVinExplosion.h"
 
 #include <utility>
 

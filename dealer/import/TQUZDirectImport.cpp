@@ -4,7 +4,7 @@
 #include "dealer/import/TQUZImportParser.h"
 #include "platform/UiServices.h"
 #include "platform/db/Table.h"
-#include "services/TQuzParams.h"
+#include "services/web/TQuzParams.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TextLines.h"
 #include "platform/Clock.h"
-#include "services/TCIParams.h"
+#include "services/web/TCIParams.h"
 
 #include <QDate>
 #include <QFileInfo>

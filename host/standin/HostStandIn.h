@@ -4,6 +4,12 @@
 #include "host/exchange/StandInControl.h"
 #include "host/exchange/UnavailableHostLink.h"
 #include "host/standin/HostStore.h"
+#include "host/standin/StandInFaults.h"
+#include "host/standin/StandInIdentity.h"
+#include "host/standin/StandInPosting.h"
+#include "host/standin/StandInRecorder.h"
+#include "host/standin/StandInRules.h"
+#include "host/standin/StandInRulesFile.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,88 +18,12 @@
 #include <memory>
 #include <optional>
 
-class TLogFile;
 class DmsSocket;
+class StandInFileService;
+class StandInState;
 namespace db {
 class Database;
 }
-
-// A scripted answer of the stand-in host. A rule matches a request by message
-// kind, transaction type, control number (each empty/-1 = any) and, with
-// `nth` above 0, only the n-th request it matches. Rules are tried in the
-// order they were added; the first that matches answers.
-//
-// Rules can also be written one per line into the file "StandInRules.txt" in
-// the stand-in's folder (read at every session open and request; see HostStandIn), with
-// the same fields:
-//   rule kind=0 trans=REGT control=A0000001 nth=2 action=Overlay payload=TransStat=1R\nMsg1=TITLE ON HOLD
-// `kind` is a number 0-5 or -1 (any), `action` one of RawText, Overlay,
-// ErrorText, ResultCode, Silence, `result` a number; `payload=` takes the
-// rest of the line, where "\n" stands for a line break and "\\" for "\".
-struct StandInRule {
-    enum Action {
-        RawText,    // reply `payload` as it stands (result 1)
-        Overlay,    // echo the request with the "Field=Value" lines of `payload` applied (result 1)
-        ErrorText,  // result 2 with `payload` as the error text
-        ResultCode, // result `result`: 1 the plain acceptance, 2 `payload` as error text, others no reply
-        Silence,    // no reply at all: result `result` (3 unless set), length 0
-    };
-    int kind = -1;
-    QString transType;
-    QString control;
-    int nth = 0;
-    Action action = Overlay;
-    QString payload;
-    int result = 0;
-};
-
-// One request as the stand-in received it (its password masked).
-struct StandInRequest {
-    qint64 id = 0;
-    QDateTime at;
-    int kind = 0;
-    QString transType;
-    QString control;
-    QString hostCode;
-    QString messageType;
-    QString request;
-    QString reply;
-    int result = 0;
-};
-
-// Faults the stand-in can be told to make (setFault); a value "" or "0" turns
-// a fault off (SendResult: only ""; "0" forces result 0).
-namespace standin_fault {
-inline constexpr const char* OpenResult = "OpenResult";   // QelHostOpen returns this number
-inline constexpr const char* SendResult = "SendResult";   // every send returns this number (no reply unless 1 or 2)
-inline constexpr const char* NoPercent = "NoPercent";     // replies lose their closing "%" (and what follows)
-inline constexpr const char* LengthDelta = "LengthDelta"; // the reported reply length is off by this much
-inline constexpr const char* Overlong = "Overlong";       // the reply fills the whole buffer without NUL, length 5000
-inline constexpr const char* GetterError = "GetterError"; // the identity and token getters raise errors
-inline constexpr const char* TokenExpired = "TokenExpired"; // tokens and tickets are issued already expired
-// GetRemoteFile returns this number and writes nothing (404, 500, ...).
-inline constexpr const char* RemoteFileResult = "RemoteFileResult";
-// GetRemoteFile writes only the first half of the file and still reports 200.
-inline constexpr const char* RemoteFilePartial = "RemoteFilePartial";
-// The password-change dialog: "cancel" (result 3), "fail" (result 4) or any
-// other result number; without it the dialog takes the pending password
-// (setPendingPasswordChange), or is cancelled when there is none.
-inline constexpr const char* PasswordDialog = "PasswordDialog";
-// The communication set-up raises HostLinkError with this text.
-inline constexpr const char* ConfigurationError = "ConfigurationError";
-// SendAcctTable/GetAcctTable of a tag return this number ("AcctTableResult_"
-// + tag) with the error text "AcctTableError_" + tag, and keep nothing.
-inline constexpr const char* AcctTableResult = "AcctTableResult_";
-inline constexpr const char* AcctTableError = "AcctTableError_";
-// GeneratePosting returns this number with the error text GeneratePostingError
-// and writes nothing.
-inline constexpr const char* GeneratePostingResult = "GeneratePostingResult";
-inline constexpr const char* GeneratePostingError = "GeneratePostingError";
-} // namespace standin_fault
-
-// The store collection (HostStore records, keyed by tag) holding each
-// company's accounting settings and posting template texts.
-inline constexpr const char* kStandInAcctTables = "AcctTables";
 
 // Results of QelHostOpen besides 0 (open).
 namespace standin_open {
@@ -138,20 +68,16 @@ using StandInAnswerer = std::function<std::optional<int>(StandInExchange& exchan
 using StandInSessionEnd = std::function<void(HostStore& store, const QString& account, const QString& session)>;
 
 // The in-process stand-in of the host-communication library and of the remote
-// host behind it.
+// host behind it, made of the units it delegates to: StandInIdentity (users,
+// authentication, tokens, tickets and session tokens, the users file),
+// StandInRules and StandInRulesFile (scripted answers), StandInFaults,
+// StandInFileService (remote files), StandInPosting (accounting tables and
+// posting), StandInRecorder (the request list and the deals seen) and the
+// HostStore of the remote side's records. Here: the session and the remote
+// side's answer.
 //
-// Library side: authentication against configured users (passwords kept as
-// salted hashes), the authenticated identity, tokens and tickets with a
-// lifetime (kept as hashes, checked by checkToken/checkTicket), remote files,
-// host messages, program-update notes, and a communication log in which
-// passwords, tokens and tickets never appear.
-//
-// Sessions and identity: only users set up explicitly exist (addUser, the
-// users file below, or `--demo-company` for the demonstration clerk); an empty
-// host refuses every log-on. A successful PreAuthenticate gives the library a
-// session token (kept as a hash in the state, its lifetime renewed by every
-// use). QelHostOpen checks the application credential, that the user ID is
-// the authenticated one and that the session token is valid (standin_open);
+// QelHostOpen checks the application credential, that the user ID is the
+// authenticated one and that the session token is valid (standin_open);
 // every send checks the open session and its token (standin_send), then the
 // host code (empty: result 2 "NO HOST ACCOUNT CODE"), the message type (only
 // "T01"; otherwise result 2) and the request's state code (unknown: result 2).
@@ -160,27 +86,16 @@ using StandInSessionEnd = std::function<void(HostStore& store, const QString& ac
 // does (KindOfRequest). Scripted rules answer first, then a default answerer
 // registered for the kind, else the plain acceptance that echoes the request
 // (status "0R" for deals, "0" else; a document notice "DOCU" is answered "0"
-// with its image count, see DocumentImageCountCollection). Every accepted deal (kind 0, not a
-// recovery request "RCVR" or document notice "DOCU") answered by a rule or
-// the plain acceptance is recorded in the host store: control, state (the
-// second character of the reply status), reference, fees, inventory numbers,
-// last request and answer. Every exchange is recorded in the request list.
+// with its image count, see DocumentImageCountCollection). Every accepted deal
+// (kind 0) answered by a rule or the plain acceptance is recorded
+// (StandInRecorder::recordDeal); every exchange is recorded in the request
+// list.
 //
-// Files in the stand-in's folder, for testers and demonstrations:
-// - "StandInRules.txt", read at every session open and before every request:
-//   lines "rule ..." (see StandInRule), "fault Name=Value" (see
-//   standin_fault) and "password-dialog cancel|fail|set NEWPASSWORD". Rules
-//   and faults from the file replace those of its previous version when the
-//   file changed, and go when the file is removed; rules added in code stay.
-// - "StandInUsers.txt", read at every PreAuthenticate: one user a line,
-//   "CMF;UserID;Password;UserName;Role;Code3;Region;Jurisdiction" (only the
-//   first three are needed). Each user is set up, then its password in the
-//   file is replaced by "*" so no password stays there in clear.
-//
-// Its state lives in its own small database in `folder`, so two program
-// instances on one data root share one host. Every member function takes a
-// process-wide lock (HostStore::stateMutex), so the stand-in may be called
-// from worker threads (the imaging worker) as well as the GUI thread.
+// Its state lives in its own small database in `folder` (StandInState), so
+// two program instances on one data root share one host. Every member
+// function takes a process-wide lock (HostStore::stateMutex), so the stand-in
+// may be called from worker threads (the imaging worker) as well as the GUI
+// thread.
 class HostStandIn : public UnavailableHostLink, public StandInControl {
 public:
     // `secretKey` (32 bytes) seals the password columns of the accounting
@@ -203,13 +118,7 @@ public:
     // registration role "YY", TEMPTAG with the temporary-tag role "YN".
     void ensureCompanyClerks(const QString& cmf) override;
     void loadDemonstrationRecords(const QString& cmf, const QString& appDir) override;
-    // The role the host reports for the user (empty for an unknown user).
-    QString roleOf(const QString& cmf, const QString& userId);
     bool hasUser(const QString& cmf, const QString& userId);
-    // The application credential the host accepts at session open (default
-    // "PLOVANMD", the shipped text 19003).
-    void setAppCredential(const QString& credential);
-    QString appCredential();
     // Lifetime of a session token without use (default 8 hours).
     void setSessionLifetime(int seconds);
     // Ends every session token (the host forgot them): the next open or send
@@ -230,20 +139,10 @@ public:
     // transfer folder ("standin://updates/<region>/<name>") that was not
     // published otherwise is answered from <folder>/Published/<name>, stamped
     // with the file's modification time.
-    QString publishedFolder() const { return folder_ + QStringLiteral("/Published/"); }
+    QString publishedFolder() const;
     static QString HttpDate(const QDateTime& moment);
-    // The fees the host keeps of an accepted deal, each under the deal field
-    // that carries it: Fee3 the title fee, RegFee the registration (a
-    // temporary tag's fee), TransferFee, LienFee, Fee2 the administrative
-    // fee, Fee4 the surcharge, Fee5 the miscellaneous fee, Fee6 fees of no
-    // kind, LocalTax the excise tax collected and EFTAmount the amount drawn.
-    static const QStringList& DealFeeFields();
-    // Keeps the fees of the accepted `answer` (cents, as the deal holds
-    // them) in `deal` as money text ("135.00"); fields the answer leaves
-    // empty are dropped.
-    static void KeepDealFees(HostDealRecord& deal, const host::MemoryRow& answer);
+    // Lifetime of a token (default 30 minutes).
     void setTokenLifetime(int seconds);
-    void setTicketLifetime(int seconds);
     // The password QelHostUpdatePw sets (as if typed into its dialog); empty:
     // the user cancels.
     void setPendingPasswordChange(const QString& newPassword);
@@ -252,7 +151,7 @@ public:
     QList<StandInRequest> requests();
     void clearRequests();
     bool sessionOpen() const;
-    QString folder() const { return folder_; }
+    QString folder() const;
     QString communicationLogPath() const;
 
     // For the web-service stand-in: whether a token or a ticket this host
@@ -278,8 +177,8 @@ public:
     // the stand-in goes away with its session open.
     static void setSessionEndHandler(StandInSessionEnd handler);
 
-    static constexpr const char* RulesFileName = "StandInRules.txt";
-    static constexpr const char* UsersFileName = "StandInUsers.txt";
+    static constexpr const char* RulesFileName = StandInRulesFile::FileName;
+    static constexpr const char* UsersFileName = StandInIdentity::UsersFileName;
 
     // ---- HostLink ---------------------------------------------------------------
     quint8 QelHostOpen(quint8 mode, const QString& userId, const QString& appCredential) override;
@@ -348,43 +247,26 @@ public:
     void UpdateComplete() override;
 
 private:
-    db::Database& db();
-    void createTables();
-    QString stateValue(const QString& name, const QString& def = QString());
-    void setStateValue(const QString& name, const QString& value);
-    int faultNumber(const char* name);
-    void throwIfGetterFault();
-    QString userValue(const char* column);
-    void log(const QString& text);
-    QString issue(const QString& kind, const QString& service, int lifetime);
-    bool checkIssued(const QString& value, const QString& kind, const QString& service);
     // Builds the answer to one request: result, reply text.
     int answer(StandInExchange& exchange, QString& reply);
-    void recordDeal(const StandInExchange& exchange, const QString& reply);
-    void readRulesFile();
+    // The answer of a scripted rule.
+    int ruleAnswer(const StandInRule& rule, StandInExchange& exchange, QString& reply);
+    // The checks of a send before its answer: 0 when the request may be
+    // answered, else the result (with `reply` for result 2).
+    int refusal(const StandInExchange& exchange, const QString& stateCode, QString& reply);
     // The end of the open session: its handler for each account it used.
     void endSession();
-    void readUsersFile();
-    bool sessionValid();
-    // The hand-published file of a transfer-service address, or empty.
-    QString publishedFile(const QString& remoteAddress) const;
 
-    QString folder_;
-    QByteArray secretKey_;
-    db::Database* db_ = nullptr;
-    std::unique_ptr<TLogFile> log_;
-    bool open_ = false;
-    QString authCmf_;
-    QString authUser_;
-    QString authPassword_; // in memory only, never stored or logged
-    QString lastRefusal_;
-    QString terminalId_;
-    QString registryKey_;
-    QString pendingPassword_;
-    std::optional<QString> pendingFromFile_; // "password-dialog" of the rules file
-    QString sessionToken_;                   // in memory only
-    QString sessionId_;                      // the open session's own id
-    QStringList sessionAccounts_;            // the accounts the open session sent for
+    std::unique_ptr<StandInState> state_;
     std::unique_ptr<HostStore> store_;
+    std::unique_ptr<StandInFaults> faults_;
+    std::unique_ptr<StandInRules> rules_;
+    std::unique_ptr<StandInIdentity> identity_;
+    std::unique_ptr<StandInFileService> files_;
+    std::unique_ptr<StandInPosting> posting_;
+    std::unique_ptr<StandInRecorder> recorder_;
     std::unique_ptr<DmsSocket> dms_;
+    bool open_ = false;
+    QString sessionId_;           // the open session's own id
+    QStringList sessionAccounts_; // the accounts the open session sent for
 };

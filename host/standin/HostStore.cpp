@@ -122,12 +122,6 @@ void HostStore::putDeal(const HostDealRecord& r) {
                   mapToText(r.inventory), r.lastRequest, r.lastAnswer, at.toMSecsSinceEpoch()});
 }
 
-bool HostStore::removeDeal(const QString& account, const QString& control) {
-    std::lock_guard lock(stateMutex());
-    return db().execSql("DELETE FROM HostDeals WHERE Account = ? AND Control = ?",
-                        {normalName(account), control.trimmed()}) > 0;
-}
-
 QList<HostDealRecord> HostStore::deals(const QString& account, const QString& state, const QDateTime& from,
                                        const QDateTime& to) {
     std::lock_guard lock(stateMutex());

@@ -65,7 +65,6 @@ public:
     std::optional<HostDealRecord> deal(const QString& account, const QString& control);
     // Inserts or replaces the record of (record.account, record.control).
     void putDeal(const HostDealRecord& record);
-    bool removeDeal(const QString& account, const QString& control);
     // The account's deals, oldest answer first; with `state` non-empty only
     // those in that state; with valid dates only those answered in [from, to].
     QList<HostDealRecord> deals(const QString& account, const QString& state = QString(),

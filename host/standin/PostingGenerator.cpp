@@ -3,7 +3,7 @@
 #include "core/config/SecretCipher.h"
 #include "core/data/TableDefs.h"
 #include "host/exchange/AcctTableCodec.h"
-#include "host/standin/HostStandIn.h"
+#include "host/standin/StandInPosting.h"
 #include "host/standin/HostStore.h"
 
 #include <QFile>
@@ -137,6 +137,110 @@ const char* const kHeaderFields[] = {"SourceCo", "ReferNoPrefix", "ReferNo",    
                                      "AcctgDate", "BankCode",     "JournalNo",      "VendorNo",
                                      "DocType",   "JrnlDescPrefix", "JrnlDesc",     "JrnlDescSuffix", "M13Flag"};
 
+// The detail of a day: one entry per template line and qualifying deal.
+struct DetailLines {
+    QString lines;
+    qint64 debit = 0, credit = 0;
+    int count = 0;
+    QStringList unposted; // why each deal that gave no line did not qualify
+};
+
+// The amount one template line posts for the context's deal (0 when the deal
+// does not meet its qualifiers); what it misses goes to `qualifiers` and
+// `amounts`.
+qint64 lineAmount(const Context& c, const Row& d, QStringList& qualifiers, QStringList& amounts) {
+    bool qualifies = true;
+    qint64 amount = 0;
+    QStringList lineAmounts;
+    for (int k = 1; k <= 5; ++k) {
+        const QString n = QString::number(k);
+        const QString field = d.value("QualifierField" + n).trimmed();
+        if (!field.isEmpty() && field != "0") {
+            const QString value = elementValue(c, field);
+            const bool equal = value == elementValue(c, d.value("QualifierValue" + n));
+            const bool negate = !d.value("QualifierNot" + n).trimmed().isEmpty() &&
+                                d.value("QualifierNot" + n).trimmed() != "0";
+            if (equal == negate) {
+                qualifies = false;
+                qualifiers << QStringLiteral("%1 %2").arg(description(c, field), value.isEmpty() ? "(none)" : value);
+            }
+        }
+        const QString amountList = d.value("Amount" + n).trimmed();
+        if (amountList.isEmpty() || amountList == "0") continue;
+        for (const QString& seq : amountList.split('|', Qt::SkipEmptyParts)) lineAmounts << description(c, seq);
+        const QString sign = elementValue(c, d.value("Sign" + n));
+        amount += (sign == "-" ? -1 : 1) * amountOf(c, amountList);
+    }
+    if (qualifies && amount == 0) amounts << lineAmounts;
+    return qualifies ? amount : 0;
+}
+
+DetailLines detailLines(Context& c, const QList<HostDealRecord>& deals, const QList<Row>& details) {
+    DetailLines out;
+    for (const HostDealRecord& deal : deals) {
+        c.deal = &deal;
+        const int linesBefore = out.count;
+        QStringList qualifiers, amounts;
+        for (const Row& d : details) {
+            const qint64 amount = lineAmount(c, d, qualifiers, amounts);
+            if (amount == 0) continue;
+            (amount < 0 ? out.credit : out.debit) += amount;
+            ++out.count;
+            out.lines += QStringLiteral("  <Line No=\"%1\" Account=\"%2\" Control=\"%3\" Amount=\"%4\" "
+                                        "Company=\"%5\">%6</Line>\n")
+                             .arg(out.count)
+                             .arg(xmlText(elementValue(c, d.value("AccountNo"))),
+                                  xmlText(elementValue(c, d.value("ControlNo"))))
+                             .arg(amount)
+                             .arg(xmlText(elementValue(c, d.value("TargetCo"))),
+                                  xmlText(elementValue(c, d.value("PostDesc"))));
+        }
+        if (out.count == linesBefore) out.unposted << unpostedReason(deal.control, amounts, qualifiers);
+    }
+    c.deal = nullptr;
+    return out;
+}
+
+// The parts of the requests every system's files are made of.
+struct RequestText {
+    QByteArray declaration; // the XML declaration the header starts with
+    QString headerBody;     // one element per header template field
+    QString lines;          // the detail lines
+};
+
+// The R&R journal voucher: one request with an <Echo> line.
+bool writeRrRequest(HostStore& store, const QString& company, const QDate& date, const RequestText& text,
+                    const DetailLines& detail, const Files& files) {
+    const QString reference = QStringLiteral("T%1R").arg(date.toString("MMddyyyy"));
+    const Row rrRow = tableRows(store, company, "RR", TableDefs::tiRrAcctgIntrfc).value(0);
+    const QString storeNo = rrRow.value("BranchNo").trimmed().isEmpty() ? company : rrRow.value("BranchNo").trimmed();
+    const QByteArray header =
+        text.declaration + "<JournalVoucher>\n  <Echo>DMSRecKey=" + reference.toUtf8() +
+        " StoreNo=" + xmlText(storeNo).toUtf8() + " CreditAmt=" + QByteArray::number(detail.credit) +
+        " DebitAmt=" + QByteArray::number(detail.debit) +
+        " Date=sTimeStampDates Time=sTimeStampTimes</Echo>\n  <Stamp Date=\"sTimeStampDates\" "
+        "Time=\"sTimeStampTimes\"/>\n" +
+        text.headerBody.toUtf8() + text.lines.toUtf8() + "</JournalVoucher>\n";
+    return writeFile(files.header, header);
+}
+
+// The five ADP requests: user validation, header, detail, commit, error.
+bool writeAdpRequests(const Row& adp, const QString& password, const RequestText& text, const DetailLines& detail,
+                      const Files& files) {
+    const QByteArray user = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UserID UserID=\"" +
+                            xmlText(adp.value("UserID")).toUtf8() + "\" Password=\"" + xmlText(password).toUtf8() +
+                            "\" Group=\"" + xmlText(adp.value("GroupName")).toUtf8() + "\"/>\n";
+    const QByteArray header = text.declaration + "<StartWIP Option=\"" +
+                              xmlText(adp.value("PostingOption")).toUtf8() + "\" Lines=\"" +
+                              QByteArray::number(detail.count) + "\">\n" + text.headerBody.toUtf8() + "</StartWIP>\n";
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const QByteArray detailText = decl + "<TransWIP TransID=\"sTransIDs\">\n" + text.lines.toUtf8() + "</TransWIP>\n";
+    return writeFile(files.userValidation, user, true) && writeFile(files.header, header) &&
+           writeFile(files.detail, detailText) &&
+           writeFile(files.commit, decl + "<PostWIP TransID=\"sTransIDs\" Action=\"Remove\"/>\n") &&
+           writeFile(files.error, decl + "<ErrWIP TransID=\"sTransIDs\"/>\n");
+}
+
 } // namespace
 
 QString FeeField(const QString& fieldNo)
@@ -186,7 +290,6 @@ int Generate(HostStore& store, const QString& companyCode, const QDate& date, co
 
     // Header.
     const Row& hdr = headers.first();
-    QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     QString headerBody;
     for (const char* field : kHeaderFields) {
         const QString seq = hdr.value(field).trimmed();
@@ -194,73 +297,20 @@ int Generate(HostStore& store, const QString& companyCode, const QDate& date, co
         headerBody += QStringLiteral("  <%1>%2</%1>\n").arg(field, xmlText(elementValue(c, seq)));
     }
 
-    // Detail: one entry per template line and qualifying deal.
-    QString lines;
-    qint64 debit = 0, credit = 0;
-    int lineNo = 0;
-    QStringList unposted; // why each deal that gave no line did not qualify
-    for (const HostDealRecord& deal : deals) {
-        c.deal = &deal;
-        const int linesBefore = lineNo;
-        QStringList qualifiers, amounts;
-        for (const Row& d : details) {
-            bool qualifies = true;
-            qint64 amount = 0;
-            QStringList lineAmounts;
-            for (int k = 1; k <= 5; ++k) {
-                const QString n = QString::number(k);
-                const QString field = d.value("QualifierField" + n).trimmed();
-                if (!field.isEmpty() && field != "0") {
-                    const QString value = elementValue(c, field);
-                    const bool equal = value == elementValue(c, d.value("QualifierValue" + n));
-                    const bool negate = !d.value("QualifierNot" + n).trimmed().isEmpty() &&
-                                        d.value("QualifierNot" + n).trimmed() != "0";
-                    if (equal == negate) {
-                        qualifies = false;
-                        qualifiers << QStringLiteral("%1 %2").arg(description(c, field), value.isEmpty() ? "(none)" : value);
-                    }
-                }
-                const QString amountList = d.value("Amount" + n).trimmed();
-                if (amountList.isEmpty() || amountList == "0") continue;
-                for (const QString& seq : amountList.split('|', Qt::SkipEmptyParts)) lineAmounts << description(c, seq);
-                const QString sign = elementValue(c, d.value("Sign" + n));
-                amount += (sign == "-" ? -1 : 1) * amountOf(c, amountList);
-            }
-            if (qualifies && amount == 0) amounts << lineAmounts;
-            if (!qualifies || amount == 0) continue;
-            (amount < 0 ? credit : debit) += amount;
-            ++lineNo;
-            lines += QStringLiteral("  <Line No=\"%1\" Account=\"%2\" Control=\"%3\" Amount=\"%4\" Company=\"%5\">"
-                                    "%6</Line>\n")
-                         .arg(lineNo)
-                         .arg(xmlText(elementValue(c, d.value("AccountNo"))), xmlText(elementValue(c, d.value("ControlNo"))))
-                         .arg(amount)
-                         .arg(xmlText(elementValue(c, d.value("TargetCo"))),
-                              xmlText(elementValue(c, d.value("PostDesc"))));
-        }
-        if (lineNo == linesBefore) unposted << unpostedReason(deal.control, amounts, qualifiers);
-    }
-    c.deal = nullptr;
-    if (lineNo == 0) {
+    const DetailLines detail = detailLines(c, deals, details);
+    if (detail.count == 0) {
         errorText = QStringLiteral("No transactions qualify for posting on %1:").arg(date.toString("MM/dd/yyyy"));
         constexpr int named = 10;
-        for (const QString& reason : unposted.mid(0, named)) errorText += QLatin1Char('\r') + reason;
-        if (unposted.size() > named)
-            errorText += QStringLiteral("\rand %1 more.").arg(unposted.size() - named);
+        for (const QString& reason : detail.unposted.mid(0, named)) errorText += QLatin1Char('\r') + reason;
+        if (detail.unposted.size() > named)
+            errorText += QStringLiteral("\rand %1 more.").arg(detail.unposted.size() - named);
         return 3;
     }
 
-    const QString reference = QStringLiteral("T%1R").arg(date.toString("MMddyyyy"));
+    const RequestText text{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", headerBody, detail.lines};
     bool ok = true;
     if (rr) {
-        const Row rrRow = tableRows(store, company, "RR", TableDefs::tiRrAcctgIntrfc).value(0);
-        const QString store_ = rrRow.value("BranchNo").trimmed().isEmpty() ? company : rrRow.value("BranchNo").trimmed();
-        header += "<JournalVoucher>\n  <Echo>DMSRecKey=" + reference.toUtf8() + " StoreNo=" + xmlText(store_).toUtf8() +
-                  " CreditAmt=" + QByteArray::number(credit) + " DebitAmt=" + QByteArray::number(debit) +
-                  " Date=sTimeStampDates Time=sTimeStampTimes</Echo>\n  <Stamp Date=\"sTimeStampDates\" "
-                  "Time=\"sTimeStampTimes\"/>\n" +
-                  headerBody.toUtf8() + lines.toUtf8() + "</JournalVoucher>\n";
-        ok = writeFile(files.header, header);
+        ok = writeRrRequest(store, company, date, text, detail, files);
     } else {
         const Row adp = tableRows(store, company, "ADP", TableDefs::tiAdpAcctgIntrfc).value(0);
         QString password = adp.value("LoginPassword");
@@ -272,25 +322,14 @@ int Generate(HostStore& store, const QString& companyCode, const QDate& date, co
                 return 1;
             }
         }
-        const QByteArray user = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UserID UserID=\"" +
-                                xmlText(adp.value("UserID")).toUtf8() + "\" Password=\"" +
-                                xmlText(password).toUtf8() + "\" Group=\"" +
-                                xmlText(adp.value("GroupName")).toUtf8() + "\"/>\n";
-        header += "<StartWIP Option=\"" + xmlText(adp.value("PostingOption")).toUtf8() + "\" Lines=\"" +
-                  QByteArray::number(lineNo) + "\">\n" + headerBody.toUtf8() + "</StartWIP>\n";
-        const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        const QByteArray detail = decl + "<TransWIP TransID=\"sTransIDs\">\n" + lines.toUtf8() + "</TransWIP>\n";
-        ok = writeFile(files.userValidation, user, true) && writeFile(files.header, header) &&
-             writeFile(files.detail, detail) &&
-             writeFile(files.commit, decl + "<PostWIP TransID=\"sTransIDs\" Action=\"Remove\"/>\n") &&
-             writeFile(files.error, decl + "<ErrWIP TransID=\"sTransIDs\"/>\n");
+        ok = writeAdpRequests(adp, password, text, detail, files);
     }
     if (ok && !files.document.isEmpty())
         ok = writeFile(files.document, QStringLiteral("Posting %1 %2: %3 lines, debit %4, credit %5\n")
                                            .arg(company, date.toString("MM/dd/yyyy"))
-                                           .arg(lineNo)
-                                           .arg(debit)
-                                           .arg(credit)
+                                           .arg(detail.count)
+                                           .arg(detail.debit)
+                                           .arg(detail.credit)
                                            .toUtf8());
     if (!ok) {
         errorText = QStringLiteral("The posting request files could not be written.");

@@ -499,6 +499,66 @@ void StandInDealAnswers::SetDown(HostStore& store, const QString& account, const
         store.setRecord(account, SettingCollection, "Down", mode.trimmed());
 }
 
+namespace {
+
+// A preliminary request or a fee estimate: no deal is recorded; the items it
+// issues are held for the deal (a fee estimate gives them back at once).
+int answerPreliminary(StandInExchange& exchange, HostStore& store, const QString& control, const QString& kind,
+                      QString& reply) {
+    host::MemoryRow& row = exchange.row;
+    const QString& account = exchange.account;
+    QList<PoolItem> taken;
+    if (const QString empty = issueInventory(store, account, row, control, taken); !empty.isEmpty())
+        return refuse(row, poolEmptyText(empty), reply);
+    if (row.value("Own1TimeState").trimmed().toUpper().startsWith("FE")) {
+        returnItems(store, account, taken);
+    } else {
+        claimCarriedItems(store, account, row, control, taken);
+        holdForPreliminary(store, exchange, control, taken);
+    }
+    setTempTagExpiry(row, kind);
+    QString breakdown;
+    const qint64 total = applyFees(store, account, row, breakdown);
+    row.setFieldText("LienA1MiddleName", issueReference(store, account, control));
+    row.setFieldText("TransStat", "0");
+    row.setFieldText("Msg1", breakdown);
+    // The line the clerk reads (the breakdown above is data for forms).
+    row.setFieldText("Msg2", QString::fromLatin1(StandInDealAnswers::PreliminaryLine)
+                                 .arg(total / 100)
+                                 .arg(total % 100, 2, 10, QChar('0')));
+    return render(row, reply);
+}
+
+// The state a real transaction of `type` gives its deal: pending, backed out,
+// the state recorded (an update, a final inquiry) or registered.
+QString transactionState(const QString& type, const std::optional<HostDealRecord>& known) {
+    if (type == "PEND" || type == "RENI" || type == "PNDR" || type == "PNDS") return "P";
+    if (type == "BACK") return "X";
+    if (type == "UPDT" || type == "FINQ") return known ? known->state : QString();
+    return "R";
+}
+
+// The host's record of an accepted real transaction (`deal` holds what the
+// host knew of it, with its new state and reference).
+void recordTransaction(HostStore& store, const StandInExchange& exchange, HostDealRecord deal, const QString& kind,
+                       const QString& reply) {
+    const host::MemoryRow& row = exchange.row;
+    deal.account = exchange.account;
+    deal.control = row.value("Control").trimmed();
+    deal.transType = row.value("TransType").trimmed().toUpper();
+    // The host's record keeps each fee under the deal field that carries it
+    // (the title fee as Fee3), where the day's posting reads it.
+    StandInRecorder::KeepDealFees(deal, row);
+    for (const ItemField& f : itemFieldsOf(kind))
+        if (!row.value(f.field).trimmed().isEmpty()) deal.inventory.insert(f.pool, row.value(f.field).trimmed());
+    deal.lastRequest = exchange.request;
+    deal.lastAnswer = reply;
+    deal.date = plat::clock().now().toUTC();
+    store.putDeal(deal);
+}
+
+} // namespace
+
 std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostStore& store, QString& reply) {
     host::MemoryRow& row = exchange.row;
     const QString account = exchange.account;
@@ -527,29 +587,7 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
         if (row.value(f).trimmed().isEmpty()) return refuseDeal("REQUIRED FIELD MISSING: " + f.toUpper());
     if (const QString why = carriedItemRefusal(store, account, row, control); !why.isEmpty()) return refuseDeal(why);
 
-    if (type == "PRLM") {
-        // A preliminary request or a fee estimate: no deal is recorded; the
-        // items it issues are held for the deal (a fee estimate gives them
-        // back at once).
-        QList<PoolItem> taken;
-        if (const QString empty = issueInventory(store, account, row, control, taken); !empty.isEmpty())
-            return refuse(row, poolEmptyText(empty), reply);
-        if (row.value("Own1TimeState").trimmed().toUpper().startsWith("FE")) {
-            returnItems(store, account, taken);
-        } else {
-            claimCarriedItems(store, account, row, control, taken);
-            holdForPreliminary(store, exchange, control, taken);
-        }
-        setTempTagExpiry(row, kind);
-        QString breakdown;
-        const qint64 total = applyFees(store, account, row, breakdown);
-        row.setFieldText("LienA1MiddleName", issueReference(store, account, control));
-        row.setFieldText("TransStat", "0");
-        row.setFieldText("Msg1", breakdown);
-        // The line the clerk reads (the breakdown above is data for forms).
-        row.setFieldText("Msg2", QString::fromLatin1(PreliminaryLine).arg(total / 100).arg(total % 100, 2, 10, QChar('0')));
-        return render(row, reply);
-    }
+    if (type == "PRLM") return answerPreliminary(exchange, store, control, kind, reply);
 
     // A real transaction.
     if (kind == "AF") {
@@ -569,15 +607,7 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
          store.record(account, ReferenceCollection, reference.toUpper()).value_or(QString()) != control.toUpper()))
         return refuseDeal("NO PRELIMINARY REFERENCE FOR THIS DEAL");
 
-    QString state;
-    if (type == "PEND" || type == "RENI" || type == "PNDR" || type == "PNDS")
-        state = "P";
-    else if (type == "BACK")
-        state = "X";
-    else if (type == "UPDT" || type == "FINQ")
-        state = known ? known->state : QString();
-    else
-        state = "R";
+    const QString state = transactionState(type, known);
     if ((type == "UPDT" || type == "FINQ") && !known) return refuseDeal("NO RECORD OF THIS DEAL");
 
     QList<PoolItem> taken;
@@ -619,22 +649,10 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
         return result;
     }
     settleHold(store, account, exchange.session, control, true);
-
     HostDealRecord d = known.value_or(HostDealRecord{});
-    d.account = account;
-    d.control = control;
     d.state = state;
-    d.transType = type;
     d.reference = reference;
-    // The host's record keeps each fee under the deal field that carries it
-    // (the title fee as Fee3), where the day's posting reads it.
-    HostStandIn::KeepDealFees(d, row);
-    for (const ItemField& f : itemFieldsOf(kind))
-        if (!row.value(f.field).trimmed().isEmpty()) d.inventory.insert(f.pool, row.value(f.field).trimmed());
-    d.lastRequest = exchange.request;
-    d.lastAnswer = reply;
-    d.date = plat::clock().now().toUTC();
-    store.putDeal(d);
+    recordTransaction(store, exchange, d, kind, reply);
     return result;
 }
 

@@ -71,7 +71,7 @@
 // TitleFee in whole dollars), RegFee the registration or a temporary tag's
 // fee, TransferFee, LienFee, Fee4 the surcharge, Fee5 the miscellaneous fee,
 // EFTAmount their total. The host's record of an accepted deal keeps them
-// field by field (HostStandIn::KeepDealFees), where the day's posting reads
+// field by field (StandInRecorder::KeepDealFees), where the day's posting reads
 // them.
 //
 // Fee amounts and pools are plausible data of this program, not the state's

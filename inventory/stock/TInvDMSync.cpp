@@ -9,7 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
-#include "services/TCIParams.h"
+#include "services/web/TCIParams.h"
 
 #include <exception>
 

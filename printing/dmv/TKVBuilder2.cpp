@@ -8,7 +8,7 @@
 #include "printing/dmv/FieldCodes.h"
 #include "printing/dmv/KVFieldRules_p.h"
 #include "printing/dmv/TCSVReader.h"
-#include "services/TVINExplosion.h"
+#include "services/vin/TVINExplosion.h"
 
 #include <QRegularExpression>
 #include <algorithm>

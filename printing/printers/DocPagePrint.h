@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/DocPagePrinter.h"
+#include "services/imaging/DocPagePrinter.h"
 
 // A document page printed through the printer catalogue: the page is laid
 // out on one letter sheet (at its own resolution, shrunk to fit the margins

@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "services/TDOCIMAGINGParams.h"
+#include "services/web/TDOCIMAGINGParams.h"
 #include "services/imaging/DocPageCodec.h"
 
 #include <QDir>

@@ -28,10 +28,6 @@ bool DocScanRules::SupportsDuplex(const plat::ScannerCaps& caps) {
     return std::any_of(caps.sources.begin(), caps.sources.end(), IsDuplexSource);
 }
 
-bool DocScanRules::HasFeeder(const plat::ScannerCaps& caps) {
-    return std::any_of(caps.sources.begin(), caps.sources.end(), IsFeederSource);
-}
-
 int DocScanRules::Resolution(const plat::ScannerCaps& caps) {
     if (caps.resolutions.isEmpty())
         return 200;

@@ -16,7 +16,6 @@ public:
     static bool IsFeederSource(const QString& source);
     static bool IsDuplexSource(const QString& source);
     static bool SupportsDuplex(const plat::ScannerCaps& caps);
-    static bool HasFeeder(const plat::ScannerCaps& caps);
     // 200 dpi, or the nearest offered above it (the largest when none is).
     static int Resolution(const plat::ScannerCaps& caps);
 

@@ -9,7 +9,7 @@
 #include "platform/UiServices.h"
 #include "services/imaging/DocImageReducer.h"
 #include "services/imaging/DocPageCodec.h"
-#include "services/DocPagePrinter.h"
+#include "services/imaging/DocPagePrinter.h"
 #include "services/imaging/DocScanRules.h"
 #include "services/imaging/ProgressProgram.h"
 #include "services/imaging/TfraDocImageOptions.h"

@@ -3,8 +3,8 @@
 #include "entry/model/actions/JyvDealExport.h"
 #include "host/exchange/TCacheValues.h"
 #include "host/exchange/Vorcom32.h"
-#include "services/TJyvParams.h"
-#include "services/WebServiceFrame.h"
+#include "services/web/TJyvParams.h"
+#include "services/web/WebServiceFrame.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "host/standin/HostStandIn.h"
 #include "host/standin/HostStore.h"
 #include "host/standin/PostingGenerator.h"
-#include "services/AdpDmsStandIn.h"
-#include "services/TKuxParams.h"
-#include "services/WebServiceStandIn.h"
+#include "services/dms/AdpDmsStandIn.h"
+#include "services/web/TKuxParams.h"
+#include "services/web/WebServiceStandIn.h"
 #include "host/exchange/TCacheValues.h"
 #include "tests/common/RegFixture.h"
 

@@ -5,8 +5,8 @@
 #include "DealImportFixture.h"
 #include "dealer/import/TQUZDirectImport.h"
 #include "dealer/import/TfrmQUZDirectImport.h"
-#include "services/WebServiceStandIn.h"
-#include "services/WebServices.h"
+#include "services/web/WebServiceStandIn.h"
+#include "services/web/WebServices.h"
 
 #include <QComboBox>
 #include <QLabel>

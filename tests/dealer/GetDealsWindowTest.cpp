@@ -11,8 +11,8 @@
 #include "dealer/import/TfrmImpProgress.h"
 #include "dealer/import/TfrmQUZDirectImport.h"
 #include "host/workflow/reglist/TfrmReglist.h"
-#include "services/WebServiceStandIn.h"
-#include "services/WebServices.h"
+#include "services/web/WebServiceStandIn.h"
+#include "services/web/WebServices.h"
 #include "tests/common/HostSeamFakes.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 
 #include "dealer/import/TQUZImportParser.h"
 #include "platform/Clock.h"
-#include "services/TCIParams.h"
+#include "services/web/TCIParams.h"
 #include "tests/common/TestSupport.h"
 
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include <QTimeZone>
 #include "platform/Clock.h"
 #include "platform/StationLock.h"
-#include "services/TDOCIMAGINGParams.h"
+#include "services/web/TDOCIMAGINGParams.h"
 #include "tests/common/TestSupport.h"
 
 #include <QElapsedTimer>

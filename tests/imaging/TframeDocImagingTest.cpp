@@ -4,7 +4,7 @@
 #include "core/config/TQELIniFile.h"
 #include "platform/CiPath.h"
 #include "services/imaging/DocImageReducer.h"
-#include "services/DocPagePrinter.h"
+#include "services/imaging/DocPagePrinter.h"
 #include "services/imaging/TframeDocImaging.h"
 #include "tests/common/TestSupport.h"
 

@@ -2,8 +2,8 @@
 #include "host/exchange/TCacheValues.h"
 #include "host/standin/HostStandIn.h"
 #include "host/standin/InventoryStateRecords.h"
-#include "services/WebServiceStandIn.h"
-#include "services/WebServices.h"
+#include "services/web/WebServiceStandIn.h"
+#include "services/web/WebServices.h"
 #include "tests/inventory/InvFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the service's parameter object and answered by the web-service stand-in.
 
 #include "host/NmvtisServices.h"
-#include "services/TNMVTISParams.h"
+#include "services/web/TNMVTISParams.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/services/ServicesFixture.h"
 

@@ -1,14 +1,14 @@
 // Each operation's request built from the callers' values (checked slot by
 // slot against a fixture) and its reply read back.
 #include "platform/Clock.h"
-#include "services/TCIParams.h"
-#include "services/TDOCIMAGINGParams.h"
-#include "services/TJyvParams.h"
-#include "services/TKuxParams.h"
+#include "services/web/TCIParams.h"
+#include "services/web/TDOCIMAGINGParams.h"
+#include "services/web/TJyvParams.h"
+#include "services/web/TKuxParams.h"
 #include "host/exchange/UnavailableHostLink.h"
-#include "services/TNMVTISParams.h"
-#include "services/TQuzParams.h"
-#include "services/TVinParams.h"
+#include "services/web/TNMVTISParams.h"
+#include "services/web/TQuzParams.h"
+#include "services/web/TVinParams.h"
 #include "tests/services/ServicesFixture.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 // The two wrapper levels through the stand-in's controls: each branch of the
 // ticket and token renewal, at most four library calls per request.
-#include "services/TCIParams.h"
-#include "services/TDOCIMAGINGParams.h"
-#include "services/TJyvParams.h"
-#include "services/TKuxParams.h"
-#include "services/TQuzParams.h"
-#include "services/TVinParams.h"
+#include "services/web/TCIParams.h"
+#include "services/web/TDOCIMAGINGParams.h"
+#include "services/web/TJyvParams.h"
+#include "services/web/TKuxParams.h"
+#include "services/web/TQuzParams.h"
+#include "services/web/TVinParams.h"
 #include "tests/services/ServicesFixture.h"
 
 #include <QDir>

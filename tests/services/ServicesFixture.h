@@ -8,9 +8,9 @@
 #include "host/standin/HostStandIn.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
-#include "services/WebServiceFrame.h"
-#include "services/WebServiceStandIn.h"
-#include "services/WebServices.h"
+#include "services/web/WebServiceFrame.h"
+#include "services/web/WebServiceStandIn.h"
+#include "services/web/WebServices.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/common/TestSupport.h"
 

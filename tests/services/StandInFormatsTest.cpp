@@ -2,10 +2,10 @@
 // frame's bundle time, the posting run's reply values, the direct import's
 // deal lines and the save's pre-upload.
 #include "platform/Clock.h"
-#include "services/TCIParams.h"
-#include "services/TDOCIMAGINGParams.h"
-#include "services/TKuxParams.h"
-#include "services/TQuzParams.h"
+#include "services/web/TCIParams.h"
+#include "services/web/TDOCIMAGINGParams.h"
+#include "services/web/TKuxParams.h"
+#include "services/web/TQuzParams.h"
 #include "tests/services/ServicesFixture.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "services/SupportPortal.h"
+#include "services/dms/SupportPortal.h"
 
 #include "platform/Clock.h"
 #include "platform/FolvexLibrary.h"

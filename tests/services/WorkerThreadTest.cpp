@@ -16,13 +16,13 @@
 // thread, the values handed back after QThread::wait) are noise there. A race
 // between two Plovan frames on the cache or the host state is a fault.
 #include "host/exchange/Vorcom32.h"
-#include "services/TDOCIMAGINGParams.h"
-#include "services/TCIParams.h"
-#include "services/TJyvParams.h"
-#include "services/TKuxParams.h"
-#include "services/TNMVTISParams.h"
-#include "services/TQuzParams.h"
-#include "services/TVinParams.h"
+#include "services/web/TDOCIMAGINGParams.h"
+#include "services/web/TCIParams.h"
+#include "services/web/TJyvParams.h"
+#include "services/web/TKuxParams.h"
+#include "services/web/TNMVTISParams.h"
+#include "services/web/TQuzParams.h"
+#include "services/web/TVinParams.h"
 #include "host/standin/HostStore.h"
 #include "tests/services/ServicesFixture.h"
 

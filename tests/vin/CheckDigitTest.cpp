@@ -1,4 +1,4 @@
-#include "services/VinCheckDigit.h"
+#include "services/vin/VinCheckDigit.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "core/config/TQELApplication.h"
 #include "platform/Clock.h"
 #include "platform/IoError.h"
-#include "services/TActiveVinExplosion.h"
-#include "services/TQelVINExplosion.h"
-#include "services/TVINExplosion.h"
-#include "services/VinDecoder.h"
+#include "services/vin/TActiveVinExplosion.h"
+#include "services/vin/TQelVINExplosion.h"
+#include "services/vin/TVINExplosion.h"
+#include "services/vin/VinDecoder.h"
 #include "tests/services/ServicesFixture.h"
 
 #include <QTemporaryDir>

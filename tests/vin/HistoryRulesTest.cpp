@@ -1,6 +1,6 @@
 #include "core/config/TQELApplication.h"
 #include "platform/Clock.h"
-#include "services/TActiveVinExplosion.h"
+#include "services/vin/TActiveVinExplosion.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/config/TQELApplication.h"
 #include "platform/IoError.h"
-#include "services/TVINExplosion.h"
-#include "services/VinDecoder.h"
+#include "services/vin/TVINExplosion.h"
+#include "services/vin/VinDecoder.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "services/TPolkRecords.h"
+#include "services/vin/TPolkRecords.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>

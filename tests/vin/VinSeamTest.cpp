@@ -3,8 +3,8 @@
 #include "core/config/TQELApplication.h"
 #include "host/VinServices.h"
 #include "platform/UiServices.h"
-#include "services/TVINExplosion.h"
-#include "services/VinDecoder.h"
+#include "services/vin/TVINExplosion.h"
+#include "services/vin/VinDecoder.h"
 #include "tests/common/TestSupport.h"
 #include "tests/vin/FallbackPolk.h"
 

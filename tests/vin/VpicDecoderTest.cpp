@@ -6,9 +6,9 @@
 // set-up that must be seen. A developer without the database may set
 // PLOVAN_ALLOW_NO_VPIC=1 to skip them instead.
 
-#include "services/VinDecoder.h"
-#include "services/VinCheckDigit.h"
-#include "services/VpicDecoder.h"
+#include "services/vin/VinDecoder.h"
+#include "services/vin/VinCheckDigit.h"
+#include "services/vin/VpicDecoder.h"
 
 #include "platform/Clock.h"
 #include "tests/common/TestSupport.h"

@@ -1,7 +1,7 @@
 #include "shell/admin/maintenance/TfrmJyvCustReg.h"
 
 #include "platform/UiServices.h"
-#include "services/TJyvParams.h"
+#include "services/web/TJyvParams.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

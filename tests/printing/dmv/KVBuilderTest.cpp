@@ -1,7 +1,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SchemaOps.h"
 #include "printing/dmv/TKVBuilder2.h"
-#include "services/TVINExplosion.h"
+#include "services/vin/TVINExplosion.h"
 #include "tests/common/RegFixture.h"
 
 #include <QFile>

@@ -25,7 +25,7 @@
 #include "platform/db/Table.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "printing/engine/ReportPreview.h"
-#include "services/AdpDmsStandIn.h"
+#include "services/dms/AdpDmsStandIn.h"
 #include "shell/admin/AccountingServices.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/daily/TDailySteps.h"

@@ -21,7 +21,7 @@
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "services/AdpDmsStandIn.h"
+#include "services/dms/AdpDmsStandIn.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "printing/engine/ReportPreview.h"
 #include "shell/daily/ReferenceUpdates.h"

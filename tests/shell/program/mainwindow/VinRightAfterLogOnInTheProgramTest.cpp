@@ -6,7 +6,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/newreg/TRegNewForm.h"
-#include "services/VinDecoder.h"
+#include "services/vin/VinDecoder.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"

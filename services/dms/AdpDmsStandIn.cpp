@@ -1,0 +1,286 @@
+#include "services/dms/AdpDmsStandIn.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHostAddress>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QXmlStreamReader>
+
+struct AdpDmsStandIn::State {
+    Fault faults[StepCount] = {};
+    QString userError;
+    QString userName = QStringLiteral("DMSUSER"); // the name a valid user is answered with
+    bool headerScripted = false;
+    QString rtnCode, errorCode, errorMessage, sendline, transId;
+    QStringList detailErrors;
+    QList<QByteArray> received;
+    QStringList removed;
+    QStringList kept;
+    int nextEntry = 1;
+    QString logFile;
+};
+
+namespace {
+
+constexpr char kDelimiter = '\x03';
+
+QByteArray esc(const QString& s)
+{
+    return s.toHtmlEscaped().toUtf8();
+}
+
+struct Request {
+    QString root;
+    QString transId;
+    QString sourceCo, referNo;
+    qint64 debit = 0, credit = 0;
+};
+
+Request readRequest(const QByteArray& bytes)
+{
+    Request r;
+    QXmlStreamReader xml(bytes);
+    QString current;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            current = xml.name().toString();
+            if (r.root.isEmpty()) {
+                r.root = current;
+                r.transId = xml.attributes().value("TransID").toString();
+            }
+            if (current == "Line") {
+                const qint64 amount = xml.attributes().value("Amount").toLongLong();
+                (amount < 0 ? r.credit : r.debit) += amount;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            current.clear();
+            break;
+        case QXmlStreamReader::Characters:
+            if (current == "SourceCo") r.sourceCo = xml.text().toString().trimmed();
+            if (current == "ReferNo") r.referNo = xml.text().toString().trimmed();
+            break;
+        default:
+            break;
+        }
+    }
+    return r;
+}
+
+// Appends one line to the log (opened and closed for each line, so a reader
+// sees every request the moment it was answered).
+void appendLog(const QString& file, const QString& line)
+{
+    if (file.isEmpty()) return;
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    out.write((QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss.zzz ") + line + '\n').toUtf8());
+}
+
+QString money(qint64 cents)
+{
+    const qint64 v = cents < 0 ? -cents : cents;
+    return QStringLiteral("%1%2.%3").arg(cents < 0 ? "-" : "").arg(v / 100).arg(v % 100, 2, 10, QChar('0'));
+}
+
+} // namespace
+
+AdpDmsStandIn::AdpDmsStandIn(quint16 port) : state_(std::make_unique<State>())
+{
+    QSemaphore started;
+    std::atomic<quint16> bound{0};
+    thread_.reset(QThread::create([this, port, &started, &bound] {
+        QTcpServer server;
+        if (server.listen(QHostAddress::LocalHost, port)) bound = server.serverPort();
+        started.release();
+        if (!server.isListening()) return;
+        while (!stop_) {
+            if (!server.waitForNewConnection(50)) continue;
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                QByteArray buffer;
+                while (!stop_ && socket->state() == QAbstractSocket::ConnectedState) {
+                    if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(50)) continue;
+                    buffer += socket->readAll();
+                    qsizetype end;
+                    bool dropped = false;
+                    while ((end = buffer.indexOf(kDelimiter)) >= 0) {
+                        const QByteArray request = buffer.left(end);
+                        buffer.remove(0, end + 1);
+                        Fault fault = Fault::None;
+                        const QByteArray reply = answer(request, fault);
+                        if (fault == Fault::Drop) {
+                            socket->abort();
+                            dropped = true;
+                            break;
+                        }
+                        if (fault == Fault::Silence) continue;
+                        socket->write(reply);
+                        if (fault != Fault::NoDelimiter) socket->write(&kDelimiter, 1);
+                        socket->waitForBytesWritten(2000);
+                    }
+                    if (dropped) break;
+                }
+                delete socket;
+            }
+        }
+    }));
+    thread_->start();
+    started.acquire();
+    port_ = bound;
+}
+
+AdpDmsStandIn::~AdpDmsStandIn()
+{
+    stop_ = true;
+    thread_->wait();
+}
+
+void AdpDmsStandIn::SetFault(Step step, Fault fault)
+{
+    std::lock_guard lock(mutex_);
+    state_->faults[int(step)] = fault;
+}
+
+void AdpDmsStandIn::SetUserError(const QString& errorText)
+{
+    std::lock_guard lock(mutex_);
+    state_->userError = errorText;
+}
+
+void AdpDmsStandIn::SetHeaderReply(const QString& rtnCode, const QString& errorCode, const QString& errorMessage,
+                                   const QString& sendline, const QString& transId)
+{
+    std::lock_guard lock(mutex_);
+    state_->headerScripted = true;
+    state_->rtnCode = rtnCode;
+    state_->errorCode = errorCode;
+    state_->errorMessage = errorMessage;
+    state_->sendline = sendline;
+    state_->transId = transId;
+}
+
+void AdpDmsStandIn::SetDetailErrors(const QStringList& messages)
+{
+    std::lock_guard lock(mutex_);
+    state_->detailErrors = messages;
+}
+
+void AdpDmsStandIn::Reset()
+{
+    std::lock_guard lock(mutex_);
+    const QString logFile = state_->logFile;
+    *state_ = State();
+    state_->logFile = logFile;
+}
+
+void AdpDmsStandIn::SetLogFile(const QString& path)
+{
+    std::lock_guard lock(mutex_);
+    state_->logFile = path;
+}
+
+QList<QByteArray> AdpDmsStandIn::Received() const
+{
+    std::lock_guard lock(mutex_);
+    return state_->received;
+}
+
+QStringList AdpDmsStandIn::Removed() const
+{
+    std::lock_guard lock(mutex_);
+    return state_->removed;
+}
+
+QStringList AdpDmsStandIn::Kept() const
+{
+    std::lock_guard lock(mutex_);
+    return state_->kept;
+}
+
+QByteArray AdpDmsStandIn::answer(const QByteArray& bytes, Fault& fault)
+{
+    std::lock_guard lock(mutex_);
+    State& s = *state_;
+    s.received << bytes;
+    const Request r = readRequest(bytes);
+    Step step;
+    if (r.root == "UserID") step = Step::User;
+    else if (r.root == "StartWIP") step = Step::Start;
+    else if (r.root == "TransWIP") step = Step::Detail;
+    else if (r.root == "ErrWIP") step = Step::Error;
+    else if (r.root == "PostWIP") step = Step::Commit;
+    else {
+        appendLog(s.logFile, QStringLiteral("unknown request <%1> answered with an error").arg(r.root));
+        return "<Error>Unknown request</Error>";
+    }
+    fault = s.faults[int(step)];
+    static const char* const faultNames[] = {"", "no answer", "an answer without its delimiter", "an empty answer",
+                                             "the connection dropped", "an answer that is not XML"};
+    const auto logged = [&](const QString& what) {
+        appendLog(s.logFile, fault == Fault::None ? what : what + QStringLiteral(": ") + faultNames[int(fault)]);
+    };
+    if (fault == Fault::EmptyBody) {
+        logged(QStringLiteral("request <%1>").arg(r.root));
+        return {};
+    }
+    if (fault == Fault::Malformed) {
+        logged(QStringLiteral("request <%1>").arg(r.root));
+        return "<StartWIP RtnCode=\"0\"><unclosed>";
+    }
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    switch (step) {
+    case Step::User:
+        logged(s.userError.isEmpty() ? QStringLiteral("user validation: valid")
+                                     : QStringLiteral("user validation: refused (%1)").arg(s.userError));
+        return decl + "<UserID>\n  <RetVal>" + (s.userError.isEmpty() ? "0" : "1") + "</RetVal>\n  <ErrorText>" +
+               esc(s.userError) + "</ErrorText>\n  <UserName>" + esc(s.userError.isEmpty() ? s.userName : QString()) +
+               "</UserName>\n</UserID>\n";
+    case Step::Start: {
+        QString rtn = "0", code = "0", message, sendline;
+        QString transId = QStringLiteral("%1*%2*%3")
+                              .arg(r.sourceCo.isEmpty() ? QStringLiteral("1") : r.sourceCo)
+                              .arg(s.nextEntry++, 6, 10, QChar('0'))
+                              .arg(r.referNo.isEmpty() ? QStringLiteral("JE") : r.referNo);
+        if (s.headerScripted) {
+            rtn = s.rtnCode;
+            code = s.errorCode;
+            message = s.errorMessage;
+            sendline = s.sendline;
+            transId = s.transId;
+        }
+        logged(QStringLiteral("journal entry header, reference %1: %2")
+                   .arg(r.referNo, rtn == "0" && code == "0" && message.isEmpty() && !transId.isEmpty()
+                                       ? QStringLiteral("entry %1 opened").arg(transId)
+                                       : QStringLiteral("refused")));
+        return decl + "<StartWIP RtnCode=\"" + esc(rtn) + "\" ErrorCode=\"" + esc(code) + "\" TransID=\"" +
+               esc(transId) + "\">\n  <ErrorMessage>" + esc(message) + "</ErrorMessage>\n  <Sendline>" +
+               esc(sendline) + "</Sendline>\n</StartWIP>\n";
+    }
+    case Step::Detail: {
+        const bool errors = !s.detailErrors.isEmpty();
+        if (!errors) s.kept << r.transId + "=" + QString::number(r.debit);
+        logged(QStringLiteral("journal entry detail of %1: debit %2, credit %3: %4")
+                   .arg(r.transId, money(r.debit), money(r.credit),
+                        errors ? QStringLiteral("refused with %1 error(s)").arg(s.detailErrors.size())
+                               : QStringLiteral("booked")));
+        return decl + "<TransWIP>\n  <RtnCode>" + (errors ? "1" : "0") + "</RtnCode>\n  <CreditAmt>" +
+               QByteArray::number(r.credit) + "</CreditAmt>\n  <DebitAmt>" + QByteArray::number(r.debit) +
+               "</DebitAmt>\n</TransWIP>\n";
+    }
+    case Step::Error: {
+        logged(QStringLiteral("error messages of %1").arg(r.transId));
+        QByteArray body = decl + "<ErrWIP>\n  <ErrCnt>" + QByteArray::number(s.detailErrors.size()) + "</ErrCnt>\n";
+        for (const QString& m : s.detailErrors) body += "  <ErrMsg>" + esc(m) + "</ErrMsg>\n";
+        return body + "</ErrWIP>\n";
+    }
+    case Step::Commit:
+        s.removed << r.transId;
+        logged(QStringLiteral("removal of %1: removed").arg(r.transId));
+        return decl + "<PostWIP RtnCode=\"0\"/>\n";
+    }
+    return {};
+}

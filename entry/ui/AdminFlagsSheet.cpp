@@ -18,6 +18,11 @@ void AdminFlagsSheet::Install(RegEntryWindow& window) {
 }
 
 AdminFlagsSheet::AdminFlagsSheet(RegEntryWindow& window, AdminFlagsPage& page) : QObject(&window), page_(page) {
+    // The page's boxes are made when it first shows.
+    window.binder().whenPageBound(EntryPage::AdminFlags, this, [this, &window] { dressPage(window); });
+}
+
+void AdminFlagsSheet::dressPage(RegEntryWindow& window) {
     for (F id : {F::edtAFTransDate, F::edtAFCount, F::edtAFAmount, F::edtAFVIN, F::edtAFTag, F::edtAFOwner}) {
         QWidget* w = window.binder().widget(id);
         auto* edit = qobject_cast<QLineEdit*>(w);

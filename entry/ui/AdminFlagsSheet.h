@@ -16,6 +16,8 @@ public:
 
 private:
     AdminFlagsSheet(RegEntryWindow& window, AdminFlagsPage& page);
+    // Every box read-only and the grid set up, once the page's widgets exist.
+    void dressPage(RegEntryWindow& window);
     void fillGrid();
 
     AdminFlagsPage& page_;

@@ -60,6 +60,9 @@ DocumentsSheet::DocumentsSheet(RegEntryWindow& window, DocImagingFrame* frame)
 }
 
 DocumentsSheet* DocumentsSheet::Install(RegEntryWindow& window) {
+    // The frame loads every shown deal and marks the tab whether its pages
+    // are stored: the page is made with the window, shown or not.
+    window.buildPage(EntryPage::Documents);
     auto* panel = window.findChild<QFrame*>(QStringLiteral("frameDocImaging"));
     if (!panel)
         return nullptr;

@@ -61,9 +61,10 @@ FieldBinder::FieldBinder(FieldModel& model, QObject* parent)
     connect(qApp, &QApplication::focusChanged, this, [this] { focusChanged(); });
 }
 
-void FieldBinder::bind(QWidget* root) {
+void FieldBinder::bindPage(EntryPage page, QWidget* root) {
     if (!root_)
         root_ = root;
+    boundPages_.insert(int(page));
     for (QWidget* w : root->findChildren<QWidget*>()) {
         const FieldId id = ControlRegistry::idOf(w->objectName());
         if (id == FieldId::Count || !bindable(id))
@@ -78,12 +79,50 @@ void FieldBinder::bind(QWidget* root) {
         toWidget(id);
         paintToWidget(id);
     }
+    for (const Pending& p : pending_.take(int(page)))
+        if (p.context)
+            p.work();
+}
+
+void FieldBinder::whenBound(FieldId id, QObject* context, std::function<void(QWidget*)> work) {
+    whenPageBound(ControlRegistry::def(id).page, context, [this, id, work = std::move(work)] {
+        if (QWidget* w = widgets_.value(int(id)))
+            work(w);
+    });
+}
+
+void FieldBinder::whenPageBound(EntryPage page, QObject* context, std::function<void()> work) {
+    if (page == EntryPage::Shell || pageBound(page))
+        work();
+    else
+        pending_[int(page)].append({context, std::move(work)});
+}
+
+QWidget* FieldBinder::widget(FieldId id) const {
+    QWidget* w = widgets_.value(int(id));
+    if (w || id == FieldId::Count || !makePage_ || !bindable(id))
+        return w;
+    const EntryPage page = ControlRegistry::def(id).page;
+    if (page != EntryPage::Shell && !pageBound(page))
+        makePage_(page);
+    return widgets_.value(int(id));
 }
 
 QStringList FieldBinder::mismatches() const {
-    QStringList out = duplicates_;
+    QStringList out;
     for (int i = 0; i < FieldCount; ++i)
-        if (bindable(FieldId(i)) && !widgets_[i])
+        if (bindable(FieldId(i)) && !widget(FieldId(i)))
+            out << ControlRegistry::nameOf(FieldId(i));
+    return duplicates_ + out;
+}
+
+QStringList FieldBinder::mismatchesOf(EntryPage page) const {
+    QStringList out;
+    for (const QString& name : duplicates_)
+        if (const ControlDef* def = ControlRegistry::find(name); def && def->page == page)
+            out << name;
+    for (int i = 0; i < FieldCount; ++i)
+        if (bindable(FieldId(i)) && ControlRegistry::def(FieldId(i)).page == page && !widgets_[i])
             out << ControlRegistry::nameOf(FieldId(i));
     return out;
 }

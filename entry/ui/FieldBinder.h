@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QSet>
 #include <QVector>
+#include <functional>
 
 class FieldModel;
 class QWidget;
@@ -34,6 +36,12 @@ class QWidget;
 // ControlCombo is the window's own.
 // A field's hint shows as its widget's tool tip while it is set; the
 // widget's own tip comes back when it is cleared.
+//
+// The window builds a page's widgets when the page is first shown (a New
+// opens without making hundreds of boxes the clerk may never see): the
+// binder binds each page as it comes, from the model's state at that
+// moment, and runs the work others queued for its widgets. Asking for a
+// widget of a page not built yet builds that page first.
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
@@ -44,12 +52,26 @@ public:
     // window's colour whatever its state.
     static constexpr const char* ReadOnlyBox = "readOnlyBox";
 
-    // Binds every registered value control found under `root`.
-    void bind(QWidget* root);
+    // The window the fields live in (focus moves elsewhere in it leave a box).
+    void setRoot(QWidget* root) { root_ = root; }
+    // Builds a page's widgets on demand (the window's page maker).
+    void setPageMaker(std::function<void(EntryPage)> make) { makePage_ = std::move(make); }
+    // Binds every registered value control found under `root`, the page's
+    // content, then runs the work queued for the page and its fields.
+    void bindPage(EntryPage page, QWidget* root);
+    bool pageBound(EntryPage page) const { return boundPages_.contains(int(page)); }
+    // Runs `work` with the field's widget once it is bound: at once when it
+    // is, else when its page is built (dropped with `context`).
+    void whenBound(FieldId id, QObject* context, std::function<void(QWidget*)> work);
+    // Runs `work` once the page is bound: at once, or when it is built.
+    void whenPageBound(EntryPage page, QObject* context, std::function<void()> work);
     // Registry and widgets one to one: the names of value controls without a
-    // widget, and of widgets bound twice. Empty when they match.
+    // widget, and of widgets bound twice. Empty when they match. The first
+    // builds every page; the second looks at one page as it is.
     QStringList mismatches() const;
-    QWidget* widget(FieldId id) const { return widgets_.value(int(id)); }
+    QStringList mismatchesOf(EntryPage page) const;
+    // The field's widget, its page built first when it was not yet.
+    QWidget* widget(FieldId id) const;
     // The bound field a focus widget stands for (the edit of a combo box
     // counts as the box); FieldId::Count for none.
     FieldId fieldOf(const QWidget* widget) const;
@@ -75,8 +97,16 @@ private:
     void focusChanged();
     void hintToWidget(FieldId id, QWidget* w);
 
+    struct Pending {
+        QPointer<QObject> context;
+        std::function<void()> work;
+    };
+
     FieldModel& model_;
-    QPointer<QWidget> root_; // the first root bound: the window the fields live in
+    QPointer<QWidget> root_; // the window the fields live in
+    std::function<void(EntryPage)> makePage_;
+    QSet<int> boundPages_;
+    QHash<int, QList<Pending>> pending_; // by page, in the order queued
     QVector<QWidget*> widgets_;
     QStringList duplicates_;
     FieldId typing_ = FieldId::Count;

@@ -52,16 +52,19 @@ FieldKeyFilter::FieldKeyFilter(FieldBinder& binder, FieldModel& model, QObject* 
 
 void FieldKeyFilter::install() {
     for (FieldId id : FieldKeyBindings::upperCaseEdits())
-        if (auto* edit = qobject_cast<QLineEdit*>(binder_.widget(id)))
-            edit->setValidator(new UpperCaseText(edit));
+        binder_.whenBound(id, this, [](QWidget* w) {
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->setValidator(new UpperCaseText(edit));
+        });
     for (int i = 0; i < FieldCount; ++i) {
         const FieldId id = FieldId(i);
-        QWidget* w = binder_.widget(id);
-        if (!w || FieldKeyBindings::handlersOf(id) == FieldKeyBindings::None)
+        if (FieldKeyBindings::handlersOf(id) == FieldKeyBindings::None)
             continue;
-        w->installEventFilter(this);
-        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
-            combo->lineEdit()->installEventFilter(this);
+        binder_.whenBound(id, this, [this](QWidget* w) {
+            w->installEventFilter(this);
+            if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+                combo->lineEdit()->installEventFilter(this);
+        });
     }
 }
 

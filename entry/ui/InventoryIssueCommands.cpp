@@ -5,6 +5,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/pages/InventoryIssue.h"
 #include "entry/ui/RegEntryActionList.h"
+#include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/InventoryServices.h"
 #include "host/workflow/dialogs/TInvCorrForm.h"
@@ -110,12 +111,16 @@ InventoryIssueCommands::InventoryIssueCommands(RegEntryWindow& window, Inventory
 
     for (F id : {F::sbtnPlate, F::sbtnTagStickerSticker, F::sbtnTagStickerUnsticker, F::sbtnRenTagNumber,
                  F::sbtnRenSticker, F::sbtnRenUnsticker, F::sbtnChgSalvageNum}) {
-        auto* button = window.findChild<QPushButton*>(ControlRegistry::nameOf(id));
-        if (!button)
-            continue;
-        buttons_.insert(button, int(id));
-        InventoryIssue* target = &issue;
-        connect(button, &QPushButton::clicked, this, [target, id] { target->ChangeButtonClick(id); });
+        // Each button is made with its page, when the page first shows.
+        window.binder().whenPageBound(ControlRegistry::def(id).page, this, [this, &window, &issue, id] {
+            auto* button = window.findChild<QPushButton*>(ControlRegistry::nameOf(id));
+            if (!button)
+                return;
+            buttons_.insert(button, int(id));
+            InventoryIssue* target = &issue;
+            connect(button, &QPushButton::clicked, this, [target, id] { target->ChangeButtonClick(id); });
+            syncButtons();
+        });
     }
     RegEntryWindow* target = &window;
     connect(&issue, &InventoryIssue::focusRequested, this, [this, target](FieldId id) {

@@ -101,43 +101,59 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
     for (Party party : {Party::Owner1, Party::CoOwner, Party::Lessee1, Party::Lessee2, Party::AddressChange,
                         Party::CoSigner})
         commands.emplace_back(CustomerInquiry::ButtonOf(party), [this, party] { inquiry_.Inquire(party); });
-    addStopsMarker();
+    // Each page's widgets are dressed when the page is made (first shown).
+    FieldBinder& binder = window.binder();
+    binder.whenPageBound(ControlRegistry::def(F::btnSoundexInq).page, this, [this] { addStopsMarker(); });
     // A lienholder's name box is as wide as the longest "name (code)" it can list.
     for (F id : {F::cbLienholder1Name, F::cbLienholder2Name})
-        if (auto* names = qobject_cast<QComboBox*>(window.binder().widget(id)))
-            names->setMinimumContentsLength(LienPage::LongestNameItem());
+        binder.whenBound(id, this, [](QWidget* w) {
+            if (auto* names = qobject_cast<QComboBox*>(w))
+                names->setMinimumContentsLength(LienPage::LongestNameItem());
+        });
     // The Owner page's list boxes show their longest choice whole when
     // closed ("MANUFACTURER'S CERTIFICATE OF ORIGIN" and longer); the lists
     // built at run time (cities, counties) follow their items as they load.
     for (const ControlDef& def : ControlRegistry::all())
         if (def.page == EntryPage::Owner && (def.type == ControlType::MapCombo || def.type == ControlType::Combo))
-            if (auto* list = qobject_cast<QComboBox*>(window.binder().widget(def.id))) {
-                list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-                if (list->isEditable())
-                    fitEditableListToItems(list);
-            }
-    for (const auto& [id, run] : commands) {
-        auto* button = window.findChild<QPushButton*>(ControlRegistry::nameOf(id));
-        if (!button)
-            continue;
-        buttons_.insert(button, int(id));
-        connect(button, &QPushButton::clicked, this, [run = run] { run(); });
-    }
+            binder.whenBound(def.id, this, [](QWidget* w) {
+                if (auto* list = qobject_cast<QComboBox*>(w)) {
+                    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+                    if (list->isEditable())
+                        fitEditableListToItems(list);
+                }
+            });
+    for (const auto& [id, run] : commands)
+        binder.whenPageBound(ControlRegistry::def(id).page, this, [this, id = id, run = run] {
+            auto* button = window_.findChild<QPushButton*>(ControlRegistry::nameOf(id));
+            if (!button)
+                return;
+            buttons_.insert(button, int(id));
+            connect(button, &QPushButton::clicked, this, [run] { run(); });
+            syncButtons();
+        });
     for (F id : {F::edOwn1Soundex, F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::edCSFName,
                  F::edCSMName, F::edCSLName, F::edLesseeSoundex, F::edLesseeSoundex2})
-        if (QWidget* edit = window.binder().widget(id)) {
+        binder.whenBound(id, this, [this, id](QWidget* edit) {
             picks_.insert(edit, int(id));
             edit->installEventFilter(this);
-        }
-    titleNumber_ = window.binder().widget(F::edOOSTitleNum);
-    if (titleNumber_)
+        });
+    binder.whenBound(F::edOOSTitleNum, this, [this](QWidget* edit) {
+        titleNumber_ = edit;
         titleNumber_->installEventFilter(this);
+    });
     connect(&model_, &FieldModel::stateChanged, this, [this] { syncButtons(); });
     syncButtons();
     if (auto* owner = window.session().findChild<OwnerPage*>()) {
-        connect(owner, &OwnerPage::lesseePlaceChanged, this, [this](bool onOwnerPage) { placeLesseeGroup(onOwnerPage); });
-        if (owner->LesseeOnOwnerPage())
-            placeLesseeGroup(true);
+        // The lessee group stands on the Owner page once that page is made;
+        // until then the page, when made, takes it as the deal has it then.
+        connect(owner, &OwnerPage::lesseePlaceChanged, this, [this](bool onOwnerPage) {
+            if (window_.binder().pageBound(EntryPage::Owner))
+                placeLesseeGroup(onOwnerPage);
+        });
+        binder.whenPageBound(EntryPage::Owner, this, [this, owner] {
+            if (owner->LesseeOnOwnerPage())
+                placeLesseeGroup(true);
+        });
     }
 }
 
@@ -161,6 +177,8 @@ bool partyLayoutHolding(QLayout* layout, QWidget* w, QBoxLayout*& holder, int& i
 } // namespace
 
 void PartyPageCommands::placeLesseeGroup(bool onOwnerPage) {
+    if (onOwnerPage)
+        window_.buildPage(EntryPage::Lessee);
     auto* lessee = window_.findChild<QGroupBox*>(QStringLiteral("gbLessee"));
     auto* owner = window_.findChild<QGroupBox*>(QStringLiteral("gbOwner"));
     QWidget* ownerSheet = window_.sheet(EntryPage::Owner);

@@ -71,10 +71,8 @@ RegEntryActionList::RegEntryActionList(RegEntryWindow& window, TRegDataModule& d
     btnDMVPDFForms->setStatusTip(actDMVForms->statusTip());
     dmvPlace_ = bar->insertWidget(exitPlace_, btnDMVPDFForms);
 
-    connect(actNew, &QAction::triggered, this, [this] {
-        run(&EntryActions::actNewExecute);
-        window_.ShowNewDeal();
-    });
+    connect(actNew, &QAction::triggered, this,
+            [this] { window_.RunNew([this] { run(&EntryActions::actNewExecute); }); });
     connect(actRemove, &QAction::triggered, this, [this] { run(&EntryActions::actRemoveExecute); });
     connect(actDelete, &QAction::triggered, this, [this] { run(&EntryActions::actDeleteExecute); });
     connect(actCorrection, &QAction::triggered, this, [this] { run(&EntryActions::actCorrectionExecute); });

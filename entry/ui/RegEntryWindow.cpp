@@ -57,6 +57,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -67,6 +68,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 using F = FieldId;
 
@@ -194,19 +196,17 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     controller_ = new RegEntryController(*session_, dm_, this);
     controller_->unattended = [] { return MainWindow().Unattended(); };
     binder_ = new FieldBinder(session_->model(), this);
+    binder_->setRoot(this);
+    binder_->setPageMaker([this](EntryPage page) { buildPage(page); });
 
     buildShell();
     buildPages();
-    binder_->bind(this);
     new VehicleKeyFilter(*binder_, session_->model(), this);
     limitToFieldWidths();
     // The pages' groups belong to the session; the window paints their boxes.
     for (const QString& name : EntryValGroups::groupNames())
         if (TValGroup* group = session_->groups().group(name))
             group->setForm(this);
-    const QStringList mismatches = binder_->mismatches();
-    if (!mismatches.isEmpty())
-        MainWindow().LogError(QStringLiteral("The entry window has no widget for: %1").arg(mismatches.join(u' ')));
     actionList_ = new RegEntryActionList(*this, dm_);
     EntryHookWiring::Install(*session_, dm_, actionList_->actions());
     // A class rule sends the clerk back to a field once the focus move that
@@ -221,6 +221,8 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     new EntryTransmitAction(*this);
     new SendToJyvAction(*this);
     installKeyFilter(this);
+    for (EntryPage page : sheetOrder())
+        binder_->whenPageBound(page, this, [this, page] { installKeyFilter(sheet(page)); });
     // The control-number box is a field of the form for the enter and exit
     // rules: entered once the focus tracker let the field left go.
     connect(qApp, &QApplication::focusChanged, this, [this] {
@@ -270,6 +272,11 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     session_->model().setEnabled(F::ControlCombo, true);
     controller_->FormCreate(mainWindowFlag);
     refreshMessages();
+    // Pages are made as they first show. The page the window opens on is
+    // made once the window's showing has run, before it paints; while the
+    // dialog New opens over it stands, once that dialog is gone.
+    pagesMade_ = true;
+    QTimer::singleShot(0, this, [this] { makeShownPage(); });
 }
 
 RegEntryWindow::~RegEntryWindow() {
@@ -382,6 +389,11 @@ void RegEntryWindow::buildShell() {
     connect(itmChangeControlNumber, &QAction::triggered, this, &RegEntryWindow::itmChangeControlNumberClick);
     connect(RegEntryPageControl, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popReg->popup(RegEntryPageControl->mapToGlobal(at)); });
+    // A page is made when it first shows, before anything looks at it.
+    connect(RegEntryPageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pagesMade_ && index >= 0)
+            buildPage(RegEntryController::pageOfIndex(index));
+    });
     connect(RegEntryPageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (pageSync_ || index < 0)
             return;
@@ -447,7 +459,7 @@ QWidget* RegEntryWindow::buildControl(const ControlDef& def, QWidget* parent) {
 }
 
 void RegEntryWindow::buildPages() {
-    auto* builder = new PageLayoutBuilder(
+    pageBuilder_ = new PageLayoutBuilder(
         session_->model(), [this](const ControlDef& def, QWidget* parent) { return buildControl(def, parent); }, this);
     for (EntryPage page : sheetOrder()) {
         auto* scroll = new PageScrollArea([this] { return movingOn_; }, RegEntryPageControl);
@@ -455,11 +467,60 @@ void RegEntryWindow::buildPages() {
         scroll->setFrameShape(QFrame::NoFrame);
         auto* content = new QWidget(scroll);
         content->setObjectName(ControlRegistry::sheetName(page));
-        builder->build(page, content);
         scroll->setWidget(content);
         sheets_ << content;
         RegEntryPageControl->addTab(scroll, ControlRegistry::pageTabText(page));
     }
+}
+
+void RegEntryWindow::buildPage(EntryPage page) {
+    QWidget* content = sheet(page);
+    if (!content || binder_->pageBound(page))
+        return;
+    // Hidden while it fills, so that what the page holds shows as the model
+    // has it once the page shows again.
+    const bool shown = content->isVisible();
+    if (shown)
+        content->hide();
+    pageBuilder_->build(page, content);
+    keepFocusChainInPlace(content);
+    binder_->bindPage(page, content);
+    if (shown)
+        content->show();
+    const QStringList mismatches = binder_->mismatchesOf(page);
+    if (!mismatches.isEmpty())
+        MainWindow().LogError(QStringLiteral("The entry window has no widget for: %1").arg(mismatches.join(u' ')));
+}
+
+void RegEntryWindow::makeShownPage() {
+    const int index = RegEntryPageControl->currentIndex();
+    if (!pagesMade_ || index < 0)
+        return;
+    // Under a dialog the page cannot be reached; its making waits for the
+    // dialog to go (the window is unblocked, or New shows its deal).
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !isAncestorOf(modal))
+        return;
+    const EntryPage page = RegEntryController::pageOfIndex(index);
+    buildPage(page);
+    if (std::exchange(focusOnMaking_, false) && !FocusFirstEnabled(PageChange::focusOrder(page)))
+        focusFirstField(page);
+}
+
+void RegEntryWindow::keepFocusChainInPlace(QWidget* content) {
+    // A widget made now joins the window's focus chain at its end; the
+    // page's widgets go back to their page's place, after its content, as
+    // when every page was made with the window.
+    QList<QWidget*> page;
+    for (QWidget* w = content->nextInFocusChain(); w && w != content; w = w->nextInFocusChain())
+        if (content->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus && !w->focusProxy()
+            && !qobject_cast<QComboBox*>(w->parentWidget()))
+            page << w;
+    // Qt chains nothing after a widget that takes no focus: the content
+    // takes it for as long as its page is chained after it.
+    const Qt::FocusPolicy policy = content->focusPolicy();
+    content->setFocusPolicy(Qt::TabFocus);
+    PageLayoutBuilder::chainTabOrder(content, page);
+    content->setFocusPolicy(policy);
 }
 
 void RegEntryWindow::installKeyFilter(QWidget* root) {
@@ -471,6 +532,10 @@ void RegEntryWindow::installKeyFilter(QWidget* root) {
 bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!controller_) // being taken down
         return false;
+    // A dialog over the window gone: the shown page is made (New's own
+    // answer decides on its page: a cancel that leaves no deal closes the window).
+    if (event->type() == QEvent::WindowUnblocked && watched == window() && !inNew_)
+        makeShownPage();
     // The form's base watches the whole application: a key pressed in a
     // dialog over the window (New's Done, the estimate's Ok) is the dialog's,
     // never one of this window's commands or tabs.
@@ -629,11 +694,13 @@ void RegEntryWindow::limitToFieldWidths() {
         const int width = DealBinding::fieldWidth(id);
         if (width <= 0)
             continue;
-        if (auto* money = qobject_cast<TCurrencyEdit*>(binder_->widget(id)))
-            money->setMaxCents(qint64(std::pow(10.0, qMin(width, 18))) - 1);
-        else if (auto* edit = qobject_cast<QLineEdit*>(binder_->widget(id));
-                 edit && ControlRegistry::def(id).type == ControlType::Edit && edit->maxLength() > width)
-            edit->setMaxLength(width);
+        binder_->whenBound(id, this, [id, width](QWidget* w) {
+            if (auto* money = qobject_cast<TCurrencyEdit*>(w))
+                money->setMaxCents(qint64(std::pow(10.0, qMin(width, 18))) - 1);
+            else if (auto* edit = qobject_cast<QLineEdit*>(w);
+                     edit && ControlRegistry::def(id).type == ControlType::Edit && edit->maxLength() > width)
+                edit->setMaxLength(width);
+        });
     }
 }
 
@@ -707,6 +774,7 @@ void RegEntryWindow::FormActivate() {
     if (controller_->closingMark())
         return;
     ++activations_;
+    makeShownPage();
     SlotGuard::run([&] { controller_->FormActivate(); });
     binder_->refreshAll();
     controller_->ShowFirstVisiblePage();
@@ -807,9 +875,19 @@ void RegEntryWindow::scrollToTop(EntryPage page) {
             area->verticalScrollBar()->setValue(0);
 }
 
+void RegEntryWindow::RunNew(const std::function<void()>& run) {
+    {
+        const QScopedValueRollback inNew(inNew_, true);
+        run();
+    }
+    ShowNewDeal();
+}
+
 void RegEntryWindow::ShowNewDeal() {
     if (session_->currentIndex() < 0 || controller_->closingMark())
         return;
+    focusOnMaking_ = false; // the new deal's page takes it below
+    makeShownPage();
     // The dialog's close gives the focus back to no window on a desktop
     // without a window manager, and to the box the clerk left on others:
     // this window is brought to the front with the new deal's first box.
@@ -830,6 +908,12 @@ void RegEntryWindow::pageShown(EntryPage page, bool focusInto) {
     if (!focusInto)
         return;
     SlotGuard::run([&] { PageChange::run(*session_, page); });
+    if (!pagesMade_) {
+        // The window's first page, while the window is made: the focus goes
+        // into it once it is made.
+        focusOnMaking_ = true;
+        return;
+    }
     if (!FocusFirstEnabled(PageChange::focusOrder(page)))
         focusFirstField(page);
 }

@@ -4,11 +4,13 @@
 #include "entry/model/fields/ControlRegistry.h"
 
 #include <QStyledItemDelegate>
+#include <functional>
 #include <memory>
 
 class DealSession;
 class FieldBinder;
 class FieldKeyFilter;
+class PageLayoutBuilder;
 class QAction;
 class QIcon;
 class QKeyEvent;
@@ -64,7 +66,11 @@ public:
     FieldBinder& binder() { return *binder_; }
     TRegDataModule& dataModule() { return dm_; }
     RegEntryActionList& actionList() { return *actionList_; }
+    // The page's content widget; empty until the page is made.
     QWidget* sheet(EntryPage page) const;
+    // Makes the page's widgets and binds them, once: the first time the page
+    // shows, a widget of it is asked for, or its holder needs it now.
+    void buildPage(EntryPage page);
 
     QToolBar* RegEntryToolBar;
     QToolBar* SheetToolBar;
@@ -97,9 +103,10 @@ public:
     // Gives the focus to the first of `controls` that is enabled and shown;
     // false (and no focus move) when none is.
     bool FocusFirstEnabled(const QList<FieldId>& controls);
-    // After New: the window in front again (the dialog gone), the deal's
-    // page shown from its top and the focus in the page's first box.
-    void ShowNewDeal();
+    // New: `run` asks for the deal (its dialog over the window), then the
+    // window comes to the front again with the deal's page shown from its
+    // top and the focus in the page's first box.
+    void RunNew(const std::function<void()>& run);
     // Number of saves and reloads the window ran (diagnostics for tests).
     int activations() const { return activations_; }
     int deactivations() const { return deactivations_; }
@@ -114,7 +121,12 @@ protected:
 
 private:
     void buildShell();
+    // The pages' tabs, each with its empty content widget.
     void buildPages();
+    // The page the tabs show made, unless a dialog stands over the window.
+    void makeShownPage();
+    void ShowNewDeal();
+    void keepFocusChainInPlace(QWidget* content);
     QWidget* buildControl(const ControlDef& def, QWidget* parent);
     void refreshList();
     void refreshMessages();
@@ -152,6 +164,10 @@ private:
     FieldKeyFilter* keyFilter_ = nullptr;
     RegEntryActionList* actionList_ = nullptr;
     QList<QWidget*> sheets_;
+    PageLayoutBuilder* pageBuilder_ = nullptr;
+    bool pagesMade_ = false; // pages are made as they show once the window is built
+    bool focusOnMaking_ = false; // the first page takes the focus once it is made
+    bool inNew_ = false;         // New's dialog is up: the page waits for its answer
     bool pageSync_ = false;
     QString shownControl_; // the deal the pages were last put at their top for
     // Set while a key of the clerk's that moves on to the next or previous

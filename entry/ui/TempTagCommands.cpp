@@ -3,6 +3,7 @@
 #include "entry/model/fields/FieldModel.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/pages/TempTagPage.h"
+#include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/inquiry/InquiryRules.h"
 #include "host/workflow/inquiry/TInqHost.h"
@@ -23,9 +24,13 @@ TempTagCommands::TempTagCommands(RegEntryWindow& window, TempTagPage& page)
     page_.printInquiryAnswer = [](const QString& reference) {
         PrintInquiryAnswers({reference}, 0); // in preview
     };
-    inquiry_ = window.findChild<QPushButton*>(ControlRegistry::nameOf(FieldId::btnTempTagNumberInq));
-    if (inquiry_)
-        connect(inquiry_, &QPushButton::clicked, this, [this] { page_.btnTempTagNumberInqClick(); });
+    // The button is made with its page, when the page first shows.
+    window.binder().whenPageBound(ControlRegistry::def(FieldId::btnTempTagNumberInq).page, this, [this, &window] {
+        inquiry_ = window.findChild<QPushButton*>(ControlRegistry::nameOf(FieldId::btnTempTagNumberInq));
+        if (inquiry_)
+            connect(inquiry_, &QPushButton::clicked, this, [this] { page_.btnTempTagNumberInqClick(); });
+        syncButton();
+    });
     connect(&window.session().model(), &FieldModel::stateChanged, this, [this](FieldId id) {
         if (id == FieldId::btnTempTagNumberInq)
             syncButton();

@@ -36,19 +36,23 @@ VehicleKeyFilter::VehicleKeyFilter(FieldBinder& binder, FieldModel& model, QObje
                           id == F::edtTrade1Title || id == F::edtTrade2Title;
         if (!ours)
             continue;
-        if (QWidget* w = binder_.widget(id)) {
+        binder_.whenBound(id, this, [this, i](QWidget* w) {
             w->setProperty("entryFieldId", i);
             w->installEventFilter(this);
-        }
+        });
     }
     for (FieldId id : {F::edVehVIN, F::edRenVIN, F::edtSIVin})
-        if (auto* edit = qobject_cast<QLineEdit*>(binder_.widget(id))) {
-            edit->setMaxLength(17);
-            edit->setToolTip(QStringLiteral("Must be 17 characters for Motor Vehicles"));
-        }
+        binder_.whenBound(id, this, [](QWidget* w) {
+            if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                edit->setMaxLength(17);
+                edit->setToolTip(QStringLiteral("Must be 17 characters for Motor Vehicles"));
+            }
+        });
     for (FieldId id : {F::edtTrade1Vin, F::edtTrade2Vin})
-        if (auto* edit = qobject_cast<QLineEdit*>(binder_.widget(id)))
-            edit->setMaxLength(25);
+        binder_.whenBound(id, this, [](QWidget* w) {
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->setMaxLength(25);
+        });
 }
 
 bool VehicleKeyFilter::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,26 @@
 #include "entry/model/rules/DealPredicates.h"
 #include "entry/model/rules/DealSnapshot.h"
 
+// The entry form's screen rules as tables. How a table is read:
+// - A table is a list of rows run top to bottom in one pass (ScreenPass);
+//   each row is named by its family letter and number (O12 = the owner
+//   table's twelfth row), and the trace notes what each row changed under
+//   that name.
+// - An R row lists controls and a condition: the controls are enabled
+//   exactly while the condition holds; when it does not and the row's
+//   second condition holds, they are emptied as well.
+// - An Sp row runs its own step instead (a control shown or hidden, a
+//   caption, a default, a value worked out for later rows); its list names
+//   the controls it reads, so that a change to them runs the rules again.
+// - Conditions read the controls' values live: a row sees what the rows
+//   above it did in the same pass.
+// Which tables run for a deal (ScreenStateEngine): a renewal runs its
+// editable or pending table only; a pending 60-day deal (X, XI) its pending
+// table and the lienholder rule; a completed one its completed table; a
+// duplicate title (LR) its own table; every other editable deal the owner
+// table (the salvage owner table for a salvage company), then vehicle,
+// inspection, deal, lessee, lien and plate, in that order.
+
 using F = FieldId;
 using namespace DealPredicates;
 
@@ -55,6 +75,7 @@ void ScreenPass::caption(FieldId id, const QString& t) {
 
 namespace {
 
+// The row builders and conditions the tables share.
 const RuleCond Always = [](ScreenPass&) { return true; };
 const RuleCond Never = [](ScreenPass&) { return false; };
 
@@ -65,6 +86,7 @@ RuleRow Sp(const char* id, std::function<void(ScreenPass&)> special, QList<F> re
     return RuleRow{QString::fromLatin1(id), std::move(reads), {}, {}, std::move(special)};
 }
 
+// Control lists more than one row names.
 const QList<F> AddressChangeControls = {F::grpOwnerAC, F::grp2, F::btnCustIdInq, F::edtCustId, F::edtACLast,
     F::edtACFirstMiddle, F::edtACStreet, F::edtACZip, F::cbbACCity, F::edtACState, F::cbbACCounty, F::btnCustIdH,
     F::btnACOwn1FirstMiddleCompany, F::edtACMState, F::chkDEMA, F::mcbACOwnerType};
@@ -74,6 +96,9 @@ const QList<F> RenewalSafety = {F::grpSIVehInfo, F::edtSITitleNum, F::edtSIVin, 
 const QList<F> RenewalStation = {F::gbStationInfo, F::edStnName, F::edStnNumber, F::edStnAddress, F::edStnZip,
     F::edStnState, F::cbStnCity, F::cbStnCounty, F::edStnInspectorName};
 
+// R: a renewal the clerk may still change (status I, J, N or O): its
+// renewal type for the SR and SW plate codes, the current registration, the
+// new tag and sticker, the safety inspection and the inspection station.
 std::vector<RuleRow> renewalEditable() {
     return {
         R("R1", {F::mcbTypeOfRenewal}, [](ScreenPass& p) { return p.ptc({"SR", "SW"}); }),
@@ -113,6 +138,9 @@ std::vector<RuleRow> renewalEditable() {
     };
 }
 
+// RP: a renewal sent and waiting (status P, R, Y or Z): only a correction
+// opens its renewal group, and a sticker or unsticker changed in it gets
+// its change button.
 std::vector<RuleRow> renewalPending() {
     return {
         R("RP1", {F::cbRenCorrectionInv, F::gbRenewalInfomation},
@@ -128,6 +156,8 @@ std::vector<RuleRow> renewalPending() {
     };
 }
 
+// A: a pending 60-day temporary tag (plate codes X and XI): its boxes open
+// only in a temporary-tag correction; a tag reported stolen opens its own.
 bool correctionOn(ScreenPass& p) { return p.e.context().tempTagCorrection; }
 bool stolen(ScreenPass& p) { return correctionOn(p) && p.shows(F::mcb60dayNewStatus, "Stolen"); }
 bool twoOwners(ScreenPass& p) { return p.shows(F::mcbNumOfOwners, "2"); }
@@ -188,6 +218,8 @@ std::vector<RuleRow> pendingTempTag() {
     };
 }
 
+// C: a completed 60-day temporary tag (status T): what may still be
+// corrected in the days after its delivery.
 bool recentDelivery(ScreenPass& p) {
     if (!p.e.context().tempTagCorrection)
         return false;
@@ -215,6 +247,7 @@ std::vector<RuleRow> completeTempTag() {
     };
 }
 
+// D: a duplicate title (plate code LR): its own page's boxes only.
 std::vector<RuleRow> duplicateTitle() {
     return {
         R("D1", {F::gbDuplicateTitleVehicleInformation, F::edDuplicateTitleVIN, F::edDuplicateTitleNumber,
@@ -225,6 +258,8 @@ std::vector<RuleRow> duplicateTitle() {
     };
 }
 
+// S: the owner page of a salvage company: the owner and the salvage
+// certificate, by the deal's plate code (MA for an address change).
 bool isMA(ScreenPass& p) { return p.ptc({"MA"}); }
 
 std::vector<RuleRow> salvageOwner() {
@@ -281,6 +316,10 @@ std::vector<RuleRow> salvageOwner() {
     };
 }
 
+// O: the owner page of every other company: owner type and count, names,
+// addresses, the ownership document and its title number, the 60-day
+// owner boxes, the address change and the co-signer, by plate code and
+// deal kind.
 bool kindNTW(ScreenPass& p) { return p.kind({KindN, KindT, KindW}); }
 
 std::vector<RuleRow> owner() {
@@ -395,6 +434,9 @@ std::vector<RuleRow> owner() {
     };
 }
 
+// V: the vehicle page: the deal group and delivery date, the vehicle's
+// type, VIN, make, class, colours, loaner, fuel, weights, odometer and
+// the permits some types need.
 std::vector<RuleRow> vehicle() {
     auto notEditingClass = [](ScreenPass& p) { return !p.e.context().classBeingEdited; };
     return {
@@ -463,6 +505,7 @@ std::vector<RuleRow> vehicle() {
     };
 }
 
+// The safety inspection group of the vehicle page.
 std::vector<RuleRow> inspection() {
     return {Sp("I", [](ScreenPass& p) {
         const bool applies = p.vis(F::gbInspection) && (p.code(F::mcbVehType) == "U" || p.xOrXi());
@@ -482,6 +525,9 @@ std::vector<RuleRow> inspection() {
     }, {F::gbInspection, F::mcbVehType, F::mcbOwnershipDocType, F::mcbAcquisitionType, F::ckbInsOverride})};
 }
 
+// M: the vehicle page's miscellaneous part: temporary tag and stock number,
+// sales price and tax exemption, insurance, the salvage certificate and
+// the trade-ins (their number opens the first and second).
 int tradeInCount(ScreenPass& p) {
     bool ok = false;
     const int n = p.text(F::mcbNumOfTradeIn).toInt(&ok);
@@ -531,6 +577,7 @@ std::vector<RuleRow> deal() {
     };
 }
 
+// L: the lessee page, open for a lease deal only.
 bool lease(ScreenPass& p) { return p.e.IsLeaseDeal(); }
 
 std::vector<RuleRow> lessee() {
@@ -576,6 +623,8 @@ std::vector<RuleRow> lessee() {
     };
 }
 
+// N: the lien page: the number of lienholders opens the first and second
+// lienholder (the lienholder rule below), each with its date and amount.
 std::vector<RuleRow> lien() {
     return {
         R("N1", {F::mcbLienNames}, [](ScreenPass& p) {
@@ -599,6 +648,8 @@ std::vector<RuleRow> lien() {
     };
 }
 
+// P: the tag and sticker page: plate code, new or transferred tag, sticker,
+// expiry and fees, the previous plate for a transfer (deal kinds T, W, GT, GW).
 bool plateShown(ScreenPass& p) { return !p.showsNothing(F::mcbPlateTagCode); }
 bool prevCond(ScreenPass& p) { return plateShown(p) && p.kind({KindT, KindW, KindGT, KindGW}); }
 
@@ -679,6 +730,7 @@ std::vector<RuleRow> plate() {
 
 } // namespace
 
+// One table per block, in the order of RuleBlock.
 const std::vector<RuleRow>& ScreenRules::rows(RuleBlock block) {
     static const std::vector<RuleRow> tables[] = {renewalEditable(), renewalPending(), pendingTempTag(),
                                                   completeTempTag(), duplicateTitle(), salvageOwner(),

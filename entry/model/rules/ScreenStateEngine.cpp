@@ -345,8 +345,6 @@ void ScreenStateEngine::runPass() {
         ScreenRules::run(b, p);
 }
 
-void ScreenStateEngine::VehicleSheetShow() { RefreshVehicleGroups(); }
-
 void ScreenStateEngine::RefreshVehicleGroups() {
     const QString ptc = snap_.PlateTagCode.str();
     const bool salvage = ctx_.companyType == 'S';

@@ -131,7 +131,6 @@ public:
     void flushPending();
     // Whether typed keys wait for one pass (on by default).
     void setCoalescing(bool on);
-    void VehicleSheetShow();
     // The vehicle page's group visibility (loaner, inspection, odometer, ...).
     void RefreshVehicleGroups();
     QString GetComboCode(FieldId combo) const;

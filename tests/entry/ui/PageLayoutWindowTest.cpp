@@ -52,7 +52,11 @@ protected:
         shown_.close();
         RegFixture::TearDown();
     }
-    QWidget* widget(FieldId id) { return window_->findChild<QWidget*>(ControlRegistry::nameOf(id)); }
+    // The control's widget, its page made first (pages are made as they show).
+    QWidget* widget(FieldId id) {
+        window_->buildPage(ControlRegistry::def(id).page);
+        return window_->findChild<QWidget*>(ControlRegistry::nameOf(id));
+    }
     QWidget* w(const char* name) { return window_->findChild<QWidget*>(QString::fromLatin1(name)); }
     // The group box a widget sits in.
     QString groupOf(const char* name) {
@@ -84,6 +88,7 @@ protected:
 
 TEST_F(PageLayoutWindowTest, TheTabOrderOfEveryPageIsItsReadingOrder) {
     for (const PageLayout::Page& layout : PageLayout::all()) {
+        window_->buildPage(layout.page);
         QWidget* sheet = window_->sheet(layout.page);
         ASSERT_TRUE(sheet);
         // The page's registered controls as the focus chain passes them.

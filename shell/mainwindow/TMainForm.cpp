@@ -467,7 +467,12 @@ void TMainForm::FormCreate() {
     DailyFailed = false;
 
     CreateSharedObjects();
-    RunTablePasses();
+    // An every-day start shows the log-on window before the table work, which
+    // runs once that window is up and before the clerk's log-on goes to the
+    // host (RunDeferredTablePasses).
+    tablePassesDeferred_ = MayDeferTablePasses();
+    if (!tablePassesDeferred_)
+        RunTablePasses();
 
     Step("19 log roots");
     ErrorLogFile.SetLogFileRoot(AppPaths->LogsDir);
@@ -504,8 +509,11 @@ void TMainForm::CreateSharedObjects() {
     Step("5 folders");
     if (!AppPaths)
         AppPaths = new TQELApplication();
-    // The databases' start-up check runs beside the rest of the start.
-    CheckDatabasesAhead();
+    // The databases' start-up check runs beside the rest of the start, unless
+    // the table work waits for the log-on window (an every-day start, where
+    // the checks' threads would only slow the window's making down).
+    if (!options_.logonOnShow || !RootSetUpBefore())
+        CheckDatabasesAhead();
     Step("6 string library");
     StringLib = LoadStringLibrary(AppPaths->AppDir, QStringLiteral("WOXSR.DLL"));
     Step("7 settings");
@@ -714,8 +722,7 @@ void TMainForm::RunTablePasses() {
     TableUpkeepRun run;
     run.force = ForceTableUpdate;
     run.seedFolder = AppPaths->AppDir + "TBLS/";
-    run.rootSetUpBefore =
-        ConfigIniFile()->ValueExists(QStringLiteral("APPLICATION"), QStringLiteral("NextDailyProcessingTime"));
+    run.rootSetUpBefore = RootSetUpBefore();
     if (options_.demoCompany)
         run.beforeCompanyTables = [this] { SetUpDemoCompany(); };
     // The stand-in host keeps its state in a database of its own, made
@@ -934,7 +941,73 @@ void TMainForm::ReceiveDemoStock() {
         LogError(missing);
 }
 
+bool TMainForm::MayDeferTablePasses() const {
+    // A data root set up before, its saved company read and no welcome
+    // pending: the log-on window shows what it would show after the work (the
+    // company list and the saved company), and the work creates no company.
+    return options_.logonOnShow && !ForceTableUpdate && ActiveCompany && ActiveCompany->CompanyId > 0 &&
+           RootSetUpBefore();
+}
+
+bool TMainForm::RootSetUpBefore() {
+    return ConfigIniFile()->ValueExists(QStringLiteral("APPLICATION"), QStringLiteral("NextDailyProcessingTime"));
+}
+
+void TMainForm::RunTablePassesOnceShown(QWidget* logonWindow) {
+    if (!tablePassesDeferred_)
+        return;
+    if (!logonWindow) {
+        RunDeferredTablePasses();
+        return;
+    }
+    // Queued behind the log-on window's first paint: the clerk sees it at
+    // once, and keys typed meanwhile wait in the queue.
+    class FirstPaint : public QObject {
+    public:
+        FirstPaint(QWidget* window, TMainForm* form) : QObject(window), form_(form) { window->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                QTimer::singleShot(0, form_, [form = form_] { form->RunDeferredTablePasses(); });
+                deleteLater();
+                parent()->removeEventFilter(this);
+            }
+            return false;
+        }
+
+    private:
+        TMainForm* form_; // runs the log-on that owns the window
+    };
+    new FirstPaint(logonWindow, this);
+}
+
+bool TMainForm::RunDeferredTablePasses() {
+    if (!tablePassesDeferred_)
+        return true;
+    tablePassesDeferred_ = false;
+    plat::ui().setBusy(true);
+    struct BusyEnd {
+        ~BusyEnd() { plat::ui().setBusy(false); }
+    } busyEnd;
+    try {
+        RunTablePasses();
+        FillCompanyCombo();
+        RemoveUpdateMarkers();
+        return true;
+    } catch (const std::exception& e) {
+        // As a start that could not make its tables: said, and the program ends.
+        plat::ui().showMessage(QStringLiteral("Plovan could not start: ") + QString::fromUtf8(e.what()),
+                               plat::MsgIcon::Error);
+        QCoreApplication::exit(1);
+        return false;
+    }
+}
+
 void TMainForm::AfterConstruction() {
+    if (!tablePassesDeferred_)
+        RemoveUpdateMarkers();
+}
+
+void TMainForm::RemoveUpdateMarkers() {
     Step("after construction: update markers");
     // Markers are matched without regard to case, as the table pass reads them.
     for (int id = 0; id < TableDefs::TableCount; ++id) {
@@ -1720,6 +1793,7 @@ bool TMainForm::Logon(int mode) {
     statusPanels_[2]->clear();
 
     std::unique_ptr<LogonDialog> dialog = logonDialogFactory()(this);
+    RunTablePassesOnceShown(dynamic_cast<QWidget*>(dialog.get()));
     QStringList names;
     QList<int> ids;
     ActiveCompany->ListCompanies(names, ids);
@@ -1737,7 +1811,11 @@ bool TMainForm::Logon(int mode) {
     bool accepted = false;
     int refused = 0;
     while (!accepted && refused < 3) {
-        if (!dialog->Execute())
+        const bool logonChosen = dialog->Execute();
+        // The table work of the start is done before anything goes further.
+        if (!RunDeferredTablePasses())
+            return false;
+        if (!logonChosen)
             break;
         Settings->SetUserID(dialog->UserId());
         cmf = haveCompanies ? ActiveCompany->QelCodeOfId(ActiveCompany->IdOfName(dialog->CmfText()))

@@ -222,6 +222,19 @@ private:
     void FormClose();
     void CreateSharedObjects();
     void RunTablePasses();
+    bool MayDeferTablePasses() const;
+    // The data root completed a start before.
+    static bool RootSetUpBefore();
+    // Runs the table work an every-day start left for after the log-on
+    // window's first paint (at once without a window); nothing when none is
+    // left.
+    void RunTablePassesOnceShown(QWidget* logonWindow);
+    // The table work left for after the log-on window, when it is still to
+    // do; false (said, the program ending) when it failed.
+    bool RunDeferredTablePasses();
+    // The update markers the table work has read go.
+    void RemoveUpdateMarkers();
+    bool tablePassesDeferred_ = false;
     void SetUpDemoCompany();
     // The demonstration company's first stock, once its tables are open.
     void ReceiveDemoStock();

@@ -105,9 +105,10 @@ void TMainForm::BuildCommands() {
             action->setShortcut(QKeySequence(def.shortcut, QKeySequence::PortableText));
             action->setShortcutContext(Qt::ApplicationShortcut);
         }
-        // The pane's buttons show captions only; the hover help shows the picture.
+        // The pane's buttons show captions only; the hover help shows the
+        // picture, made when it first shows.
         if (isPanePlace(def.place))
-            action->setProperty(THoverHelp::PictureProperty, style()->standardIcon(panePicture(def.name)));
+            action->setProperty(THoverHelp::PictureProperty, int(panePicture(def.name)));
         const QString name = def.name;
         connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
         commands_.insert(def.name, action);

@@ -37,10 +37,15 @@ class TQelVINExplosion;
 class TVINExplosion;
 
 // The main window: the only window the program creates at start. Its creation
-// builds the shared objects every subsystem uses, creates and upgrades the
-// tables and selects the company; it runs the log-on, keeps the registry of
-// open child windows, switches the company and starts the daily processing
-// from its one-minute timer.
+// builds the shared objects every subsystem uses (SubsystemRegistration),
+// creates and upgrades the tables and selects the company; it runs the
+// log-on, keeps the registry of open child windows, switches the company and
+// starts the daily processing from its one-minute timer. Its parts by
+// subject: TMainForm.cpp the window and its messages, TMainFormStartup.cpp
+// the start and the close, TMainFormCommands.cpp the menus and the pane,
+// TMainFormChildren.cpp the child windows, TMainFormLogon.cpp the log-on and
+// the company switch, TMainFormDaily.cpp the daily timer; the demonstration
+// company is DemoCompany.
 class TMainForm : public QMainWindow, public MainWindowServices {
     Q_OBJECT
 public:
@@ -235,9 +240,8 @@ private:
     // The update markers the table work has read go.
     void RemoveUpdateMarkers();
     bool tablePassesDeferred_ = false;
-    void SetUpDemoCompany();
-    // The demonstration company's first stock, once its tables are open.
-    void ReceiveDemoStock();
+    // The host library's getters are read trimmed; an error there reads as empty.
+    static QString HostValue(const std::function<QString()>& getter);
     void CompanyComboChange(int index);
     void SetFunctionsEnabled(bool enabled);
     void ShowStatusText(const QString& text);

@@ -22,6 +22,7 @@
 #include "shell/mainwindow/THoverHelp.h"
 #include "shell/mainwindow/TLogViewerForm.h"
 #include "shell/mainwindow/TMainForm.h"
+#include "shell/mainwindow/LogonRules.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -39,11 +40,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString stationCaptionOf(int stationType) {
-    static const char* const captions[] = {"Single", "F & I", "Title Clerk", "Remote T/C", "Counter S/C"};
-    return stationType >= 0 && stationType < 5 ? QString(captions[stationType]) : QString();
-}
 
 bool isPanePlace(CommandPlace place) {
     return place == CommandPlace::ProcessPage || place == CommandPlace::ReportsPage ||
@@ -499,7 +495,7 @@ void TMainForm::Recover(const QStringList& controls) {
 
 void TMainForm::OptionsItemClick() {
     RunTargetCommand(command_target::Options, false);
-    StatusPanel(0)->setText(stationCaptionOf(Settings->StationType()));
+    StatusPanel(0)->setText(LogonRules::StationCaption(Settings->StationType()));
     const ChildWindowClass* list = ChildWindowClassOf(ChildKind::RegistrationList);
     if (QWidget* window = ChildWindow(ChildKind::RegistrationList); window && list && list->optionsChanged)
         list->optionsChanged(window);

@@ -113,6 +113,23 @@
 
 // ---- start-up --------------------------------------------------------------------------
 
+namespace {
+
+// Finishes or undoes a restore a crash cut off, telling the clerk; false when
+// there was none.
+bool FinishInterruptedRestore(TMainForm& form) {
+    form.RestoreLogFile.SetLogFileRoot(AppPaths->LogsDir);
+    const QStringList told = CompanyRestore::FinishInterrupted(AppPaths->DataDir);
+    for (const QString& text : told) {
+        form.LogError(text);
+        form.RestoreLogFile.WriteEntry(text, TLogLevel::I);
+        plat::ui().showMessage(text, plat::MsgIcon::Warning);
+    }
+    return !told.isEmpty();
+}
+
+} // namespace
+
 void TMainForm::FormCreate() {
     Step("1 fields");
     ForcedDailyRun = false;
@@ -134,7 +151,9 @@ void TMainForm::FormCreate() {
     // An every-day start shows the log-on window before the table work, which
     // runs once that window is up and before the clerk's log-on goes to the
     // host (RunDeferredTablePasses).
-    tablePassesDeferred_ = MayDeferTablePasses();
+    // A restore a crash cut off is finished or undone before the table work,
+    // and the clerk is told at once; such a start does its table work first.
+    tablePassesDeferred_ = !FinishInterruptedRestore(*this) && MayDeferTablePasses();
     if (!tablePassesDeferred_)
         RunTablePasses();
 
@@ -243,14 +262,6 @@ void TMainForm::CreateSharedObjects() {
 
 void TMainForm::RunTablePasses() {
     Step("15 table passes");
-    // A restore a crash cut off is finished or undone before any table is
-    // read, and the clerk is told.
-    RestoreLogFile.SetLogFileRoot(AppPaths->LogsDir);
-    for (const QString& text : CompanyRestore::FinishInterrupted(AppPaths->DataDir)) {
-        LogError(text);
-        RestoreLogFile.WriteEntry(text, TLogLevel::I);
-        plat::ui().showMessage(text, plat::MsgIcon::Warning);
-    }
     // Another station starting on the same data root may hold the table
     // lock: a small window says so while this one waits.
     std::unique_ptr<QLabel> waitNote;

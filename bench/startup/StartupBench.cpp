@@ -175,14 +175,15 @@ void BM_MinimalWindow(benchmark::State& state) {
     state.counters["cpu_ms"] = minimalCpu * 1000;
 }
 
-void BM_ProgramLogon(benchmark::State& state) {
+// Starts `program` to its log-on window on the prepared data root.
+void timeLogon(benchmark::State& state, const QString& program) {
     if (!starter().prepareDataRoot()) {
         state.SkipWithError("the program's data root could not be set up");
         return;
     }
     double wall = 0, cpu = 0, notice = 0;
     for (auto _ : state) {
-        const auto start = starter().run(QStringLiteral(PLOVAN_PROGRAM), {}, QStringLiteral("logon"));
+        const auto start = starter().run(program, {}, QStringLiteral("logon"));
         if (!start) {
             state.SkipWithError("the log-on window did not show");
             return;
@@ -201,6 +202,15 @@ void BM_ProgramLogon(benchmark::State& state) {
     }
 }
 
+void BM_ProgramLogon(benchmark::State& state) { timeLogon(state, QStringLiteral(PLOVAN_PROGRAM)); }
+
+// STARTUP_BENCH_EARLIER names the program of an earlier build (its folder
+// holding what the program's folder holds): its starts on the same data
+// root, in the same run, give the before of a change.
+void BM_EarlierProgramLogon(benchmark::State& state) {
+    timeLogon(state, qEnvironmentVariable("STARTUP_BENCH_EARLIER"));
+}
+
 BENCHMARK(BM_MinimalWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_ProgramLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -211,6 +221,9 @@ int main(int argc, char** argv) {
     // platform is named.
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsEmpty("STARTUP_BENCH_EARLIER"))
+        BENCHMARK(BM_EarlierProgramLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

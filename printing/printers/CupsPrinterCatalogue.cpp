@@ -7,15 +7,65 @@
 
 #include <cups/cups.h>
 
+#include <dlfcn.h>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
+// The CUPS library, loaded at the first question to a printer rather than at
+// every start of the program (most starts print nothing). Throws
+// rpt::ReportError when it cannot be loaded.
+struct CupsLibrary {
+    decltype(&::cupsFreeDests) cupsFreeDests;
+    decltype(&::cupsFreeDestInfo) cupsFreeDestInfo;
+    decltype(&::cupsGetNamedDest) cupsGetNamedDest;
+    decltype(&::cupsCopyDestInfo) cupsCopyDestInfo;
+    decltype(&::cupsFindDestSupported) cupsFindDestSupported;
+    decltype(&::ippGetCount) ippGetCount;
+    decltype(&::ippGetString) ippGetString;
+    decltype(&::cupsLocalizeDestValue) cupsLocalizeDestValue;
+    decltype(&::cupsAddOption) cupsAddOption;
+    decltype(&::cupsPrintFile) cupsPrintFile;
+    decltype(&::cupsFreeOptions) cupsFreeOptions;
+    decltype(&::cupsLastErrorString) cupsLastErrorString;
+};
+
+const CupsLibrary& cupsLibrary() {
+    static void* const handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        throw rpt::ReportError(QStringLiteral("The printing system (CUPS) could not be loaded: %1")
+                                   .arg(QString::fromLocal8Bit(dlerror())));
+    static const CupsLibrary cups = [] {
+        CupsLibrary library{};
+        const auto bind = [](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, name));
+            if (!slot)
+                throw rpt::ReportError(
+                    QStringLiteral("The printing system (CUPS) lacks %1.").arg(QString::fromLatin1(name)));
+        };
+        bind(library.cupsFreeDests, "cupsFreeDests");
+        bind(library.cupsFreeDestInfo, "cupsFreeDestInfo");
+        bind(library.cupsGetNamedDest, "cupsGetNamedDest");
+        bind(library.cupsCopyDestInfo, "cupsCopyDestInfo");
+        bind(library.cupsFindDestSupported, "cupsFindDestSupported");
+        bind(library.ippGetCount, "ippGetCount");
+        bind(library.ippGetString, "ippGetString");
+        bind(library.cupsLocalizeDestValue, "cupsLocalizeDestValue");
+        bind(library.cupsAddOption, "cupsAddOption");
+        bind(library.cupsPrintFile, "cupsPrintFile");
+        bind(library.cupsFreeOptions, "cupsFreeOptions");
+        bind(library.cupsLastErrorString, "cupsLastErrorString");
+        return library;
+    }();
+    return cups;
+}
+
 struct DestDeleter {
-    void operator()(cups_dest_t* d) const { cupsFreeDests(1, d); }
+    void operator()(cups_dest_t* d) const { cupsLibrary().cupsFreeDests(1, d); }
 };
 struct InfoDeleter {
-    void operator()(cups_dinfo_t* i) const { cupsFreeDestInfo(i); }
+    void operator()(cups_dinfo_t* i) const { cupsLibrary().cupsFreeDestInfo(i); }
 };
 
 } // namespace
@@ -61,22 +111,22 @@ QString CupsPrinterCatalogue::defaultPrinter() const {
 
 QList<PaperBin> CupsPrinterCatalogue::paperBins(const QString& printer) const {
     const QByteArray name = printer.toUtf8();
-    std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr));
+    std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsLibrary().cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr));
     if (!dest)
         throw rpt::ReportError(QStringLiteral("Printer device load failure: ") + printer);
-    std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+    std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsLibrary().cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
     if (!info)
         throw rpt::ReportError(QStringLiteral("Printer device load failure: ") + printer);
     QList<PaperBin> bins;
-    ipp_attribute_t* attr = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media-source");
-    const int count = attr ? ippGetCount(attr) : 0;
+    ipp_attribute_t* attr = cupsLibrary().cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media-source");
+    const int count = attr ? cupsLibrary().ippGetCount(attr) : 0;
     int extra = 0;
     for (int i = 0; i < count && bins.size() < 255; ++i) {
-        const char* kw = ippGetString(attr, i, nullptr);
+        const char* kw = cupsLibrary().ippGetString(attr, i, nullptr);
         if (!kw)
             continue;
         const QString keyword = QString::fromUtf8(kw);
-        const char* label = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media-source", kw);
+        const char* label = cupsLibrary().cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media-source", kw);
         const int number = binNumberOf(keyword, extra);
         if (number >= 256)
             ++extra;
@@ -96,14 +146,14 @@ void CupsPrinterCatalogue::printPdf(const PrintJob& job) {
     // number; the automatic bins leave the choice to the printer.
     QByteArray keyword;
     if (job.paperBin != 0 && job.paperBin != 7) {
-        std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr));
-        std::unique_ptr<cups_dinfo_t, InfoDeleter> info(dest ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()) : nullptr);
+        std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsLibrary().cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr));
+        std::unique_ptr<cups_dinfo_t, InfoDeleter> info(dest ? cupsLibrary().cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()) : nullptr);
         if (dest && info) {
-            ipp_attribute_t* attr = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media-source");
-            const int count = attr ? ippGetCount(attr) : 0;
+            ipp_attribute_t* attr = cupsLibrary().cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media-source");
+            const int count = attr ? cupsLibrary().ippGetCount(attr) : 0;
             int extra = 0;
             for (int i = 0; i < count; ++i) {
-                const char* kw = ippGetString(attr, i, nullptr);
+                const char* kw = cupsLibrary().ippGetString(attr, i, nullptr);
                 if (!kw)
                     continue;
                 const int number = binNumberOf(QString::fromUtf8(kw), extra);
@@ -120,12 +170,12 @@ void CupsPrinterCatalogue::printPdf(const PrintJob& job) {
     cups_option_t* options = nullptr;
     int numOptions = 0;
     for (const auto& [key, value] : jobOptions(job, keyword))
-        numOptions = cupsAddOption(key.constData(), value.constData(), numOptions, &options);
+        numOptions = cupsLibrary().cupsAddOption(key.constData(), value.constData(), numOptions, &options);
     const QByteArray file = job.file.toLocal8Bit();
     const QByteArray title = (job.title.isEmpty() ? QStringLiteral("Plovan") : job.title).toUtf8();
-    const int id = cupsPrintFile(name.constData(), file.constData(), title.constData(), numOptions, options);
-    cupsFreeOptions(numOptions, options);
+    const int id = cupsLibrary().cupsPrintFile(name.constData(), file.constData(), title.constData(), numOptions, options);
+    cupsLibrary().cupsFreeOptions(numOptions, options);
     if (id == 0)
         throw rpt::ReportError(QStringLiteral("Printing on %1 failed: %2")
-                                   .arg(printer, QString::fromUtf8(cupsLastErrorString())));
+                                   .arg(printer, QString::fromUtf8(cupsLibrary().cupsLastErrorString())));
 }

@@ -34,4 +34,9 @@ QString ChatQueryName(const QString& userName) {
     return out;
 }
 
+QString StationCaption(int stationType) {
+    static const char* const captions[] = {"Single", "F & I", "Title Clerk", "Remote T/C", "Counter S/C"};
+    return stationType >= 0 && stationType < 5 ? QString(captions[stationType]) : QString();
+}
+
 } // namespace LogonRules

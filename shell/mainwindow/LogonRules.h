@@ -20,4 +20,8 @@ bool KeepsCharacter(QChar c, bool inPasswordField);
 // letter); a final "+" removed. "JOHN Q. SMITH" gives "John+Q+Smith".
 QString ChatQueryName(const QString& userName);
 
+// The caption of a station type (0 Single ... 4 Counter S/C) the status bar
+// shows once a clerk may log on; empty for another number.
+QString StationCaption(int stationType);
+
 } // namespace LogonRules

@@ -4,6 +4,7 @@
 #include "shell/mainwindow/HoverHelpRules.h"
 
 #include <QAbstractButton>
+#include <QStyle>
 #include <QAction>
 #include <QLabel>
 #include <QTimer>
@@ -85,7 +86,10 @@ bool THoverHelp::Fill(QWidget* form, QWidget* control) {
         const int tag = action->property("Tag").toInt();
         texts = HoverTextsOf(action->statusTip().isEmpty() ? action->toolTip() : action->statusTip(), tag);
         caption = HoverCaption(action->text(), action->shortcut().toString(QKeySequence::NativeText));
-        icon = action->icon().isNull() ? action->property(PictureProperty).value<QIcon>() : action->icon();
+        icon = action->icon();
+        const QVariant picture = action->property(PictureProperty);
+        if (icon.isNull() && picture.isValid())
+            icon = control->style()->standardIcon(QStyle::StandardPixmap(picture.toInt()));
     } else {
         const QString hint = control->statusTip().isEmpty() ? control->toolTip() : control->statusTip();
         texts = HoverTextsOf(hint, 0);

@@ -39,7 +39,7 @@ public:
     QTimer* tmrHover = nullptr;
 
     // A command whose button shows no picture may name the picture the
-    // popup shows in this property (a QIcon) of its action.
+    // popup shows in this property (a QStyle::StandardPixmap) of its action.
     static constexpr const char* PictureProperty = "HoverPicture";
 
     // The name path of a widget: its object names from the window down.

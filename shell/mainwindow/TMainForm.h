@@ -37,10 +37,15 @@ class TQelVINExplosion;
 class TVINExplosion;
 
 // The main window: the only window the program creates at start. Its creation
-// builds the shared objects every subsystem uses, creates and upgrades the
-// tables and selects the company; it runs the log-on, keeps the registry of
-// open child windows, switches the company and starts the daily processing
-// from its one-minute timer.
+// builds the shared objects every subsystem uses (SubsystemRegistration),
+// creates and upgrades the tables and selects the company; it runs the
+// log-on, keeps the registry of open child windows, switches the company and
+// starts the daily processing from its one-minute timer. Its parts by
+// subject: TMainForm.cpp the window and its messages, TMainFormStartup.cpp
+// the start and the close, TMainFormCommands.cpp the menus and the pane,
+// TMainFormChildren.cpp the child windows, TMainFormLogon.cpp the log-on and
+// the company switch, TMainFormDaily.cpp the daily timer; the demonstration
+// company is DemoCompany.
 class TMainForm : public QMainWindow, public MainWindowServices {
     Q_OBJECT
 public:
@@ -222,9 +227,21 @@ private:
     void FormClose();
     void CreateSharedObjects();
     void RunTablePasses();
-    void SetUpDemoCompany();
-    // The demonstration company's first stock, once its tables are open.
-    void ReceiveDemoStock();
+    bool MayDeferTablePasses() const;
+    // The data root completed a start before.
+    static bool RootSetUpBefore();
+    // Runs the table work an every-day start left for after the log-on
+    // window's first paint (at once without a window); nothing when none is
+    // left.
+    void RunTablePassesOnceShown(QWidget* logonWindow);
+    // The table work left for after the log-on window, when it is still to
+    // do; false (said, the program ending) when it failed.
+    bool RunDeferredTablePasses();
+    // The update markers the table work has read go.
+    void RemoveUpdateMarkers();
+    bool tablePassesDeferred_ = false;
+    // The host library's getters are read trimmed; an error there reads as empty.
+    static QString HostValue(const std::function<QString()>& getter);
     void CompanyComboChange(int index);
     void SetFunctionsEnabled(bool enabled);
     void ShowStatusText(const QString& text);

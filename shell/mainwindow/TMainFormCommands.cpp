@@ -22,6 +22,7 @@
 #include "shell/mainwindow/THoverHelp.h"
 #include "shell/mainwindow/TLogViewerForm.h"
 #include "shell/mainwindow/TMainForm.h"
+#include "shell/mainwindow/LogonRules.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -39,11 +40,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString stationCaptionOf(int stationType) {
-    static const char* const captions[] = {"Single", "F & I", "Title Clerk", "Remote T/C", "Counter S/C"};
-    return stationType >= 0 && stationType < 5 ? QString(captions[stationType]) : QString();
-}
 
 bool isPanePlace(CommandPlace place) {
     return place == CommandPlace::ProcessPage || place == CommandPlace::ReportsPage ||
@@ -105,9 +101,10 @@ void TMainForm::BuildCommands() {
             action->setShortcut(QKeySequence(def.shortcut, QKeySequence::PortableText));
             action->setShortcutContext(Qt::ApplicationShortcut);
         }
-        // The pane's buttons show captions only; the hover help shows the picture.
+        // The pane's buttons show captions only; the hover help shows the
+        // picture, made when it first shows.
         if (isPanePlace(def.place))
-            action->setProperty(THoverHelp::PictureProperty, style()->standardIcon(panePicture(def.name)));
+            action->setProperty(THoverHelp::PictureProperty, int(panePicture(def.name)));
         const QString name = def.name;
         connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
         commands_.insert(def.name, action);
@@ -498,7 +495,7 @@ void TMainForm::Recover(const QStringList& controls) {
 
 void TMainForm::OptionsItemClick() {
     RunTargetCommand(command_target::Options, false);
-    StatusPanel(0)->setText(stationCaptionOf(Settings->StationType()));
+    StatusPanel(0)->setText(LogonRules::StationCaption(Settings->StationType()));
     const ChildWindowClass* list = ChildWindowClassOf(ChildKind::RegistrationList);
     if (QWidget* window = ChildWindow(ChildKind::RegistrationList); window && list && list->optionsChanged)
         list->optionsChanged(window);

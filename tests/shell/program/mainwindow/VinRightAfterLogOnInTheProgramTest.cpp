@@ -10,6 +10,9 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "core/data/TCompany.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -45,4 +48,46 @@ TEST(VinRightAfterLogOnInTheProgram, AVinTypedAtOnceDecodesRight) {
     EXPECT_EQ(RunningProgram::regt(control, "VehYear"), "2003");
     EXPECT_EQ(RunningProgram::regt(control, "VehModel"), "ACCORD");
     EXPECT_FALSE(RunningProgram::regt(control, "VehMake").isEmpty());
+}
+
+// An every-day start (the data root set up by an earlier one) shows the
+// log-on window before the table work, which runs while that window is up
+// and before the log-on reaches the host: a company table lost since the
+// last start is there again when the log-on writes to it, and a VIN typed at
+// once decodes right.
+TEST(VinRightAfterLogOnInTheProgram, AnEveryDayStartDoesTheTableWorkBehindTheLogOnWindow) {
+    ProgramClerk clerk([](QWidget* modal, QStringList&) {
+        auto* newDeal = qobject_cast<TRegNewForm*>(modal);
+        if (!newDeal)
+            return false;
+        QTest::mouseClick(newDeal->btnDone, Qt::LeftButton);
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const QString company = ActiveCompany->Folder;
+    program.stop();
+    db::Database::atPath(company).execSql("drop table Stations");
+    db::Database::closeAll();
+    VinDecoder::Unload();
+
+    ASSERT_TRUE(program.start());
+    const QStringList steps = program.form().StartupSteps();
+    const auto at = [&steps](const char* step) { return steps.indexOf(QString::fromLatin1(step)); };
+    ASSERT_GE(at("show: log-on"), 0) << steps.join('|').toStdString();
+    EXPECT_LT(at("show: log-on"), at("15 table passes")) << steps.join('|').toStdString();
+    EXPECT_LT(at("15 table passes"), at("after construction: update markers"));
+    EXPECT_LT(at("after construction: update markers"), at("show: order needed"));
+    db::Table stations(company, QStringLiteral("Stations"));
+    stations.open();
+    ASSERT_FALSE(stations.isEmpty());
+    EXPECT_FALSE(stations["IvSecurityCode"].asString().isEmpty()); // written by the log-on
+
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    const QString control = entry->session().currentControl();
+    entry_keys::typeKeys(entry, F::edVehVIN, QStringLiteral("1HGCM82633A004352"));
+    EXPECT_EQ(entry->session().model().text(F::edtVehicleModel), "ACCORD");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt(control, "VehModel"), "ACCORD");
 }

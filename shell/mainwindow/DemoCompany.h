@@ -1,0 +1,21 @@
+#pragma once
+
+// The demonstration company of the host stand-in (--demo-company): its row,
+// its clerks and state records at the stand-in, its accounting interface
+// posting to a stand-in ADP dealer system on 127.0.0.1, a deal file for Get
+// Deals and its first stock. Each step is done once and left alone after
+// (a settings row the clerk pointed elsewhere stays); failures go to the
+// main window's error log.
+namespace DemoCompany {
+
+// Sets the company up on a data root without companies, or completes it
+// when its row is there (a first start cut short); leaves other companies
+// alone. Runs in the start-up's table work, before the company tables.
+void SetUp();
+// The company's first stock, once its tables are open (nothing when it is
+// not the loaded company or has stock).
+void ReceiveStock();
+// Ends the stand-in dealer system (the program ends).
+void StopDealerSystem();
+
+} // namespace DemoCompany

@@ -1,0 +1,511 @@
+#include "shell/admin/maintenance/TfMaintView.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/mainwindow/WidgetUi.h"
+#include "shell/mainwindow/WindowFit.h"
+
+#include "core/CoreHooks.h"
+#include "core/data/DatabaseBusyCursor.h"
+#include "core/data/TCompany.h"
+#include "core/data/TDataMigration.h"
+#include "core/data/TGenTable.h"
+#include "core/forms/windows/ModalCloseGuard.h"
+#include "core/config/TGlobal.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
+#include "core/data/TRegDataModule.h"
+#include "core/config/TStringLibrary.h"
+#include "core/data/TableDefs.h"
+#include "core/data/TableUpkeep.h"
+#include "host/exchange/HostLink.h"
+#include "host/exchange/HostSettings.h"
+#include "host/exchange/StandInControl.h"
+#include "host/exchange/TCacheValues.h"
+#include "host/workflow/inquiry/TInqEntryForm.h"
+#include <QToolBox>
+#include "host/workflow/inquiry/TInqListForm.h"
+#include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/CiPath.h"
+#include "platform/Clock.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/SchemaOps.h"
+#include "platform/db/Table.h"
+#include "printing/PrintoutRegistry.h"
+#include "printing/printers/TWOXPrinterSetting.h"
+#include "printing/hub/HubReportServices.h"
+#include "printing/printers/TdlgPrintWithoutPrinter.h"
+#include "printing/hub/TdmReport.h"
+#include "printing/printers/TdlgPrinterSlots.h"
+#include "printing/dealerinventory/TfrmDealerInvRpt.h"
+#include "shell/admin/options/TfOptions.h"
+#include "shell/admin/options/TfFilters.h"
+#include "shell/admin/options/TfrmMultiStoreSetup.h"
+#include "core/config/OptionsRegistry.h"
+#include "printing/dmv/TCfgSetup.h"
+#include "printing/dmv/TDmvPrint.h"
+#include "printing/dmv/TfrmConfig.h"
+#include "dealer/import/TfGetDeals.h"
+#include "dealer/accounting/TdmdAI.h"
+#include "dealer/options/TfraAdpAIOptions.h"
+#include "dealer/options/TfraRrAIOptions.h"
+#include "dealer/options/TdmdAWS.h"
+#include "dealer/options/TfraAWSOptions.h"
+#include "dealer/accounting/TdlgAIAcctgTrans.h"
+#include "dealer/accounting/TfrmAIAccountingList.h"
+#include "printing/reports/TqrPostingStatus.h"
+#include "shell/admin/AccountingServices.h"
+#include "core/CommandTargets.h"
+#include "core/config/SecretCipher.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "shell/mainwindow/CompanyBox.h"
+#include "shell/mainwindow/DemoCompany.h"
+#include "shell/mainwindow/SubsystemRegistration.h"
+#include "shell/mainwindow/JyvDealSender.h"
+#include "inventory/InvShell.h"
+#include "shell/admin/tables/ToolsCommands.h"
+#include "shell/admin/backup/BackupCommands.h"
+#include "shell/admin/backup/CompanyRestore.h"
+#include "inventory/TInvDM.h"
+#include "inventory/TInvListForm.h"
+#include "shell/admin/options/TPasswordDlg.h"
+#include "inventory/TInvServices.h"
+#include "inventory/TfrmPoMain.h"
+#include "services/AdpDmsStandIn.h"
+#include "services/SupportPortal.h"
+#include "services/TActiveVinExplosion.h"
+#include "services/TPolkRecords.h"
+#include "services/TQelVINExplosion.h"
+#include "services/TVINExplosion.h"
+#include "services/TDOCIMAGINGParams.h"
+#include "services/imaging/TframeDocImaging.h"
+#include "printing/printers/DocPagePrint.h"
+#include "services/WebServiceStandIn.h"
+#include "services/TNMVTISParams.h"
+#include "services/WebServiceFrame.h"
+#include "shell/mainwindow/CommandTable.h"
+#include "shell/mainwindow/LogonRules.h"
+#include "shell/mainwindow/MenuKeyClash.h"
+#include "shell/mainwindow/TAboutBox.h"
+#include "shell/daily/TDailySchedule.h"
+#include "shell/mainwindow/TLoginForm.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+#include <utility>
+
+// ---- start-up --------------------------------------------------------------------------
+
+namespace {
+
+// Finishes or undoes a restore a crash cut off, telling the clerk; false when
+// there was none.
+bool FinishInterruptedRestore(TMainForm& form) {
+    form.RestoreLogFile.SetLogFileRoot(AppPaths->LogsDir);
+    const QStringList told = CompanyRestore::FinishInterrupted(AppPaths->DataDir);
+    for (const QString& text : told) {
+        form.LogError(text);
+        form.RestoreLogFile.WriteEntry(text, TLogLevel::I);
+        plat::ui().showMessage(text, plat::MsgIcon::Warning);
+    }
+    return !told.isEmpty();
+}
+
+} // namespace
+
+void TMainForm::FormCreate() {
+    Step("1 fields");
+    ForcedDailyRun = false;
+    ChatCMF.clear(), ChatUser.clear(), ChatCustName.clear();
+    plat::ui().setBusy(true);
+    struct BusyEnd {
+        ~BusyEnd() { plat::ui().setBusy(false); }
+    } busyEnd;
+    Step("3 application hooks");
+    if (qApp) {
+        qApp->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ActiveControlChanged(now); });
+    }
+    Step("4 child registry");
+    children_.SetOpenChildForms(0);
+    DailyFailed = false;
+
+    CreateSharedObjects();
+    // An every-day start shows the log-on window before the table work, which
+    // runs once that window is up and before the clerk's log-on goes to the
+    // host (RunDeferredTablePasses).
+    // A restore a crash cut off is finished or undone before the table work,
+    // and the clerk is told at once; such a start does its table work first.
+    tablePassesDeferred_ = !FinishInterruptedRestore(*this) && MayDeferTablePasses();
+    if (!tablePassesDeferred_)
+        RunTablePasses();
+
+    Step("19 log roots");
+    ErrorLogFile.SetLogFileRoot(AppPaths->LogsDir);
+    RestoreLogFile.SetLogFileRoot(AppPaths->LogsDir);
+    Step("20 company box");
+    FillCompanyCombo();
+    statusPanels_[0]->setText(LogonRules::StationCaption(Settings->StationType()));
+
+    Step("21 schedule");
+    if (!ConfigIniFile()->ValueExists(QStringLiteral("APPLICATION"), QStringLiteral("NextDailyProcessingTime"))) {
+        Settings->SetNextDailyProcessingTime(TDailySchedule::FirstRun(plat::clock().now()));
+        Settings->SetLastDateProcessed(QDateTime(plat::clock().today(), QTime(0, 0)));
+    }
+    Step("22 update note");
+    if (Settings->UpdateSuccess()) {
+        UpdateLog.Add(HostValue([] { return hostLink().UpdateMessage(); }) + " - Successfully Applied");
+        hostLink().UpdateComplete();
+        Settings->SetUpdateSuccess(false);
+    }
+    Step("24 cache values");
+    LoadCacheValues();
+    Step("25 NMVTIS folder");
+    ClearNmvtisFolder();
+    Step("26 Service Connect");
+    ServiceConnect1->setVisible(Settings->ShowServiceConnect());
+    // The menus and the pane were laid out with the window, before the
+    // modules registered their windows and command targets above: laid out
+    // again, the pages and entries of the registered windows show.
+    registrationsComplete_ = true;
+    RefreshCommands();
+}
+
+void TMainForm::CreateSharedObjects() {
+    Step("5 folders");
+    if (!AppPaths)
+        AppPaths = new TQELApplication();
+    // The databases' start-up check runs beside the rest of the start, unless
+    // the table work waits for the log-on window (an every-day start, where
+    // the checks' threads would only slow the window's making down).
+    if (!options_.logonOnShow || !RootSetUpBefore())
+        CheckDatabasesAhead();
+    Step("6 string library");
+    StringLib = LoadStringLibrary(AppPaths->AppDir, QStringLiteral("WOXSR.DLL"));
+    Step("7 settings");
+    Settings = new TGlobal();
+    ErrorLogFile.LogFileName = QStringLiteral("Error.log");
+    ErrorLogFile.SetLogFileRoot(AppPaths->LogsDir);
+    RestoreLogFile.LogFileName = QStringLiteral("Restore.log");
+    UpdateLog.LogFileName = QStringLiteral("ESDUpdate.Log");
+    UpdateLog.LogFilePath = AppPaths->LogsDir;
+    Step("8 state-form configuration");
+    SubsystemRegistration::RegisterStateForms();
+
+    SetMainWindow(this);
+    RegisterToolsCommands(ErrorLogFile);
+    RegisterBackupCommands([this](const QString& text) { LogError(text); }, RestoreLogFile, [this] {
+        FillCompanyCombo();
+        EnableCompanyPages(ActiveCompany && ActiveCompany->CompanyId > 0);
+    });
+    RegisterInventoryReportsCommand();
+    RegisterMaintenanceView([this] {
+        FillCompanyCombo();
+        EnableCompanyPages(ActiveCompany && ActiveCompany->CompanyId > 0);
+        FirstCompanySetUp();
+    });
+
+    Step("10 splash");
+    if (options_.logonOnShow) {
+        splash_ = std::make_unique<TAboutBox>(this);
+        splash_->ShowAsSplash();
+    }
+    Step("11 force table update");
+    ForceTableUpdate = Settings->WelcomePending();
+
+    // The company table may not exist yet on a fresh data root: the company
+    // is loaded again after the table passes.
+    Step("13 active company");
+    try {
+        CreateActiveCompany();
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("Company could not be created: ") + QString::fromUtf8(e.what()));
+    }
+    if (!ActiveCompany)
+        ActiveCompany = new TCompany(false);
+    Step("14 data modules");
+    new TRegDataModule();
+    SubsystemRegistration::RegisterReports(*this);
+    SubsystemRegistration::RegisterInventory(*this);
+    InstallDealImport();
+    SubsystemRegistration::RegisterAccounting(*this);
+    ActiveCompany->SetLoadListener(TCompany::LoadListener::RegistrationModule,
+                                   [](TCompany&) { RegDataModule->SwitchCompany(); });
+    ActiveCompany->SetLoadListener(TCompany::LoadListener::Pages,
+                                   [this](TCompany& c) { EnableCompanyPages(c.CompanyId > 0); });
+    SubsystemRegistration::RegisterWindowsAndServices(*this);
+    SetTableUpkeepHooks({[this](const QString& text) { LogError(text); },
+                         [](int companyId) {
+                             AccountingCloseTables();
+                             // A pass over every company: the clerk's choice stays.
+                             ActiveCompany->Visit(companyId);
+                         },
+                         [](const QString& folder) { TdmdAI::StampTemplateCmfIn(folder); }});
+}
+
+void TMainForm::RunTablePasses() {
+    Step("15 table passes");
+    // Another station starting on the same data root may hold the table
+    // lock: a small window says so while this one waits.
+    std::unique_ptr<QLabel> waitNote;
+    TableUpkeepRun run;
+    run.force = ForceTableUpdate;
+    run.seedFolder = AppPaths->AppDir + "TBLS/";
+    run.rootSetUpBefore = RootSetUpBefore();
+    if (options_.demoCompany)
+        run.beforeCompanyTables = &DemoCompany::SetUp;
+    // The stand-in host keeps its state in a database of its own, made
+    // (and its tables created) when the program first calls the host.
+    if (HostLinkIsStandIn())
+        run.moreDatabaseFolders << AddBackslash(HostStandInFolder());
+    CheckDatabasesAhead(run.moreDatabaseFolders);
+    run.onWait = [this, &waitNote](const QString& text, const QString& holder) {
+        LogError(text + " (" + holder + ")");
+        plat::ui().showStatus(text);
+        waitNote = std::make_unique<QLabel>(text);
+        waitNote->setWindowTitle(QApplication::applicationDisplayName());
+        waitNote->setMargin(24);
+        waitNote->setWindowFlag(Qt::WindowStaysOnTopHint);
+        waitNote->show();
+    };
+    run.idle = [] { plat::ui().processEvents(); };
+    run.onWaitEnd = [&waitNote] {
+        waitNote.reset();
+        plat::ui().showStatus(QString());
+    };
+    RunTableUpkeep(run);
+    int activeId = Settings->ActiveCompanyId();
+    // A first start cut short may have left the company row without the
+    // setting that names it: a company that is there is used, never reported
+    // as missing.
+    if (activeId <= 0) {
+        const QList<int> ids = TGenTable::CompanyIds();
+        if (!ids.isEmpty()) {
+            activeId = ids.first();
+            Settings->SetActiveCompanyId(activeId);
+        }
+    }
+    Step("16 company");
+    if (activeId > 0) {
+        try {
+            ActiveCompany->Load(activeId);
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("Company %1 could not be loaded: %2").arg(activeId).arg(QString::fromUtf8(e.what())));
+            activeId = 0;
+        }
+    }
+    if (activeId <= 0) {
+        EnableCompanyPages(false);
+        PostMainCommand(2);
+    }
+    Step("17 tables closed");
+    if (Inventory().closeTables)
+        Inventory().closeTables();
+    ForceTableUpdate = false;
+    if (activeId > 0) {
+        Step("18 tables opened");
+        try {
+            if (Inventory().openTables)
+                Inventory().openTables();
+            ActiveCompany->Load(activeId);
+            // After the passes, so the accounting tables are created and seeded there.
+            AccountingOpenTables();
+            if (options_.demoCompany)
+                DemoCompany::ReceiveStock();
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("Company %1 could not be opened: %2").arg(activeId).arg(QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+bool TMainForm::MayDeferTablePasses() const {
+    // A data root set up before, its saved company read and no welcome
+    // pending: the log-on window shows what it would show after the work (the
+    // company list and the saved company), and the work creates no company.
+    return options_.logonOnShow && !ForceTableUpdate && ActiveCompany && ActiveCompany->CompanyId > 0 &&
+           RootSetUpBefore();
+}
+
+bool TMainForm::RootSetUpBefore() {
+    return ConfigIniFile()->ValueExists(QStringLiteral("APPLICATION"), QStringLiteral("NextDailyProcessingTime"));
+}
+
+void TMainForm::RunTablePassesOnceShown(QWidget* logonWindow) {
+    if (!tablePassesDeferred_)
+        return;
+    if (!logonWindow) {
+        RunDeferredTablePasses();
+        return;
+    }
+    // Queued behind the log-on window's first paint: the clerk sees it at
+    // once, and keys typed meanwhile wait in the queue.
+    class FirstPaint : public QObject {
+    public:
+        FirstPaint(QWidget* window, TMainForm* form) : QObject(window), form_(form) { window->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                QTimer::singleShot(0, form_, [form = form_] { form->RunDeferredTablePasses(); });
+                deleteLater();
+                parent()->removeEventFilter(this);
+            }
+            return false;
+        }
+
+    private:
+        TMainForm* form_; // runs the log-on that owns the window
+    };
+    new FirstPaint(logonWindow, this);
+}
+
+bool TMainForm::RunDeferredTablePasses() {
+    if (!tablePassesDeferred_)
+        return true;
+    tablePassesDeferred_ = false;
+    plat::ui().setBusy(true);
+    struct BusyEnd {
+        ~BusyEnd() { plat::ui().setBusy(false); }
+    } busyEnd;
+    try {
+        RunTablePasses();
+        FillCompanyCombo();
+        RemoveUpdateMarkers();
+        return true;
+    } catch (const std::exception& e) {
+        // As a start that could not make its tables: said, and the program ends.
+        plat::ui().showMessage(QStringLiteral("Plovan could not start: ") + QString::fromUtf8(e.what()),
+                               plat::MsgIcon::Error);
+        QCoreApplication::exit(1);
+        return false;
+    }
+}
+
+void TMainForm::AfterConstruction() {
+    if (!tablePassesDeferred_)
+        RemoveUpdateMarkers();
+}
+
+void TMainForm::RemoveUpdateMarkers() {
+    Step("after construction: update markers");
+    // Markers are matched without regard to case, as the table pass reads them.
+    for (int id = 0; id < TableDefs::TableCount; ++id) {
+        const QString marker = plat::ciPath(AppPaths->UpdatesDir + TableDefs::SeedFileName(TableDefs::FileName(id)));
+        if (QFileInfo(marker).isFile())
+            QFile::remove(marker);
+    }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    if (options_.logonOnShow)
+        QTimer::singleShot(0, this, &TMainForm::FormShow);
+}
+
+void TMainForm::FormShow() {
+    Step("show: notice");
+    plat::ui().showMessage(
+        "Access to the Motor Vehicle Administration (MVA) Mainframe is restricted to authorized users only and "
+        "limited to approved business purposes.  Before using this system, make sure all user affidavits are "
+        "completed and returned to the MVA.  Any unauthorized access or use of this system is prohibited and could "
+        "be subject to criminal and civil penalties.",
+        plat::MsgIcon::Warning);
+    noticeShown_ = true;
+    splash_.reset();
+    statusPanels_[3]->setText(plat::clock().today().toString("MM/dd/yyyy"));
+    // Commands posted while the window was made (the company set-up) run
+    // now, after the notice and before the log-on.
+    Step("show: log-on");
+    for (const int command : std::exchange(commandsBeforeNotice_, {}))
+        PostMainCommand(command);
+    PostMainCommand(0);
+    QCoreApplication::sendPostedEvents(this, QEvent::Type(WM_MAINCOMMAND));
+    Step("show: order needed");
+    try {
+        ShowOrderNeeded(Inventory().orderNeeded && Inventory().orderNeeded());
+    } catch (const std::exception&) {
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    MainTimer->stop();
+    QMainWindow::closeEvent(event);
+}
+
+void TMainForm::FormClose() {
+    MainTimer->stop();
+    delete ActiveVinExplosion;
+    ActiveVinExplosion = nullptr;
+    if (RegDataModule) {
+        try {
+            RegDataModule->CloseLookupTables();
+        } catch (const std::exception&) {
+        }
+    }
+    ClearNmvtisFolder();
+    UninstallRegistrationList();
+    UninstallPurchaseOrderWindow();
+    UninstallInventoryWindow();
+    UninstallRegEntryWindow();
+    UninstallJyvDealServices();
+    InvHooks().askSupportPassword = nullptr;
+    UninstallInquiryEntry();
+    UninstallInquiryList();
+    UninstallVinServices();
+    UninstallNmvtisServices();
+    Hooks() = CoreHooks();
+    if (&MainWindow() == this)
+        SetMainWindow(nullptr);
+    RegisterMaintenanceView({});
+    UnregisterToolsCommands();
+    UnregisterBackupCommands();
+    UnregisterInventoryReportsCommand();
+    UnregisterOptionsDialog();
+    SetTableUpkeepHooks({});
+    Accounting() = AccountingServices{};
+    OptionsRegistry().adpAccounting = {};
+    OptionsRegistry().rrAccounting = {};
+    OptionsRegistry().adpWebSuite = {};
+    webSuite_.reset();
+    TdmdAWS::UnregisterTables();
+    UninstallAccountingList();
+    RegisterCommandTarget(command_target::AccountingEnabled, {});
+    PostingStatusReportHook() = nullptr;
+    DemoCompany::StopDealerSystem();
+    accounting_.reset();
+    RemoveHubReportServices();
+    delete dmReport;
+    UninstallDealImport();
+    setInventoryServices(nullptr);
+    delete InvDM;
+    InvHooks() = InvShell();
+    Inventory() = InventoryHooks();
+    delete ActiveCompany;
+    delete RegDataModule;
+    FreePrinterSettings();
+    db::Database::closeAll();
+    delete Settings;
+    Settings = nullptr;
+    FreeIniFiles();
+    FreeCacheValues();
+    SubsystemRegistration::UnregisterStateForms();
+}
+

@@ -10,14 +10,14 @@
 #include "core/data/TableDefs.h"
 #include "host/exchange/HostLink.h"
 #include "host/exchange/StandInControl.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/TInvDM.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Table.h"
-#include "services/AdpDmsStandIn.h"
-#include "services/WebServices.h"
-#include "services/WebServiceStandIn.h"
+#include "services/dms/AdpDmsStandIn.h"
+#include "services/web/WebServices.h"
+#include "services/web/WebServiceStandIn.h"
 #include "shell/mainwindow/DemoStock.h"
 
 #include <QFile>

@@ -757,9 +757,9 @@ TEST_F(MainCommandsTest, OptionsFromTheToolsMenuAfterLogOn) {
         auto* dialog = qobject_cast<TfOptions*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         seen = true;
-        dialog->chkbxDisplayStickerColumn->setFocus();
-        QTest::keyClick(dialog->chkbxDisplayStickerColumn, Qt::Key_Space);
-        QTest::keyClick(dialog->chkbxDisplayStickerColumn, Qt::Key_Return);
+        dialog->general->chkbxDisplayStickerColumn->setFocus();
+        QTest::keyClick(dialog->general->chkbxDisplayStickerColumn, Qt::Key_Space);
+        QTest::keyClick(dialog->general->chkbxDisplayStickerColumn, Qt::Key_Return);
     });
     options->trigger();
     EXPECT_TRUE(seen);

@@ -818,7 +818,7 @@ TEST_F(MainFormTest, OptionsConfigureOpensTheStateFormDialog) {
     QTimer::singleShot(0, [&] {
         auto* options = qobject_cast<TfOptions*>(QApplication::activeModalWidget());
         if (!options) return;
-        configureShown = !options->btnDMVFormConfig->isHidden();
+        configureShown = !options->dmvForms->btnDMVFormConfig->isHidden();
         QTimer::singleShot(0, [&, options] {
             if (auto* dlg = dynamic_cast<TfrmConfig*>(QApplication::activeModalWidget())) {
                 shown = dlg->windowTitle();
@@ -827,7 +827,7 @@ TEST_F(MainFormTest, OptionsConfigureOpensTheStateFormDialog) {
             }
             options->reject();
         });
-        options->btnDMVFormConfig->click();
+        options->dmvForms->btnDMVFormConfig->click();
     });
     form_->findChild<QAction*>("OptionsItem")->trigger();
     EXPECT_TRUE(configureShown);

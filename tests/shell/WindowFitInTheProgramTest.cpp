@@ -330,9 +330,9 @@ TEST_F(WindowFitInTheProgram, ReceiptPreview) {
                 return false;
             ticked = true;
             QTimer::singleShot(0, options, [options] {
-                printer_clicks::clickTab(options->pcOptions, options->chkbxreceipt);
-                if (!options->chkbxreceipt->isChecked())
-                    clicks::clickButton(options->chkbxreceipt);
+                printer_clicks::clickTab(options->pcOptions, options->forms->chkbxreceipt);
+                if (!options->forms->chkbxreceipt->isChecked())
+                    clicks::clickButton(options->forms->chkbxreceipt);
                 QTest::mouseClick(options->btnOK, Qt::LeftButton);
             });
             return true;

@@ -16,6 +16,7 @@
 #include "shell/admin/options/TfraStationOptions.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -27,6 +27,7 @@
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/admin/options/TfOptions.h"
+#include "shell/admin/options/TfraGeneralOptions.h"
 #include "shell/admin/maintenance/TfrmJyvCustReg.h"
 #include "tests/common/TestSupport.h"
 

@@ -13,6 +13,7 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "core/config/OptionsRegistry.h"
 #include "shell/admin/options/TfOptions.h"
+#include "shell/admin/options/TfraDmvFormsOptions.h"
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "tests/common/TestSupport.h"
 #include "core/MainWindowServices.h"

@@ -8,6 +8,12 @@
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "shell/admin/options/SupportPassword.h"
 #include "shell/admin/options/TfOptions.h"
+#include "shell/admin/options/TfraDmvFormsOptions.h"
+#include "shell/admin/options/TfraFormsOptions.h"
+#include "shell/admin/options/TfraGeneralOptions.h"
+#include "shell/admin/options/TfraImportOptions.h"
+#include "shell/admin/options/TfraPrinterOptions.h"
+#include "shell/admin/options/TfraStationOptions.h"
 #include "tests/common/RegFixture.h"
 
 #include <QApplication>

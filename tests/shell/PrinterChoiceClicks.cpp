@@ -7,6 +7,7 @@
 #include "printing/dmv/TfraReports.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
 #include "shell/admin/options/TfOptions.h"
+#include "shell/admin/options/TfraPrinterOptions.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "tests/common/TestSupport.h"
 

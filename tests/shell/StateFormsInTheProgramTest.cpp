@@ -9,6 +9,7 @@
 #include "printing/dmv/TConfigSet.h"
 #include "printing/dmv/TfrmConfig.h"
 #include "shell/admin/options/TfOptions.h"
+#include "shell/admin/options/TfraDmvFormsOptions.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
 #include "tests/shell/PrinterChoiceClicks.h"
 #include "tests/support/ProgramClerk.h"

@@ -3,6 +3,8 @@
 // and the store list typed into the multi-store dialog is the list the
 // direct import offers.
 #include "core/config/OptionsRegistry.h"
+#include "shell/admin/options/TfraImportOptions.h"
+#include "shell/admin/options/TfraStationOptions.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "platform/db/Database.h"

@@ -9,6 +9,7 @@
 // on the virtual display), so the pictures hold the title bars the clerk
 // reads; without one they are skipped.
 #include "core/forms/controls/TDateMaskEdit.h"
+#include "shell/admin/options/TfraFormsOptions.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "dealer/accounting/TdlgAIAcctgTrans.h"
 #include "dealer/accounting/TfrmAIAccountingList.h"

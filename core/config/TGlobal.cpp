@@ -791,10 +791,3 @@ void TGlobal::SetCanLoadDocs(bool value) {
     brelgate.WriteBool(QStringLiteral("LOADDOCs"), QStringLiteral("CanLoad"), value);
 }
 
-void TGlobal::TrimLog(int logIndex, double fraction) {
-    static const char* const logs[] = {"Error.log", "Restore.log", "OvrNight.Log", "TableUpdate.Log"};
-    if (logIndex < 0 || logIndex > 3 || !AppPaths)
-        return;
-    TLogFile log(AppPaths->LogsDir, QString::fromLatin1(logs[logIndex]));
-    log.TrimToFraction(fraction);
-}

@@ -334,9 +334,6 @@ public:
     static QString BrelgateIniFileName();
     // Brelgate.ini [LOADDOCs] CanLoad.
     void SetCanLoadDocs(bool value);
-    // Trims log 0 Error.log, 1 Restore.log, 2 OvrNight.Log or 3 TableUpdate.Log
-    // to the given fraction of its size.
-    void TrimLog(int logIndex, double fraction);
 
 private:
     QVariant get(const TSettingKey& key, const QString& companyCode = QString()) const;

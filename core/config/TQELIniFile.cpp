@@ -1,6 +1,7 @@
 #include "core/config/TQELIniFile.h"
 
-#include "core/config/AtomicFile.h"
+#include "core/config/TIniDocument.h"
+#include "core/config/TRegistryStandIn.h"
 #include "core/config/TQELApplication.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
@@ -9,12 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 TQELIniFile* ConfigIni = nullptr;
 TQELIniFile* AppIni = nullptr;
@@ -342,288 +340,6 @@ QVariant convertRegistryText(const QString& text, TIniValueKind kind) {
     return QVariant();
 }
 
-QString lineSafe(QString value) {
-    // A line break would end the value and start a line of its own.
-    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    value.replace('\r', ' ');
-    value.replace('\n', ' ');
-    return value;
-}
-
-} // namespace
-
-// ---------------------------------------------------------------------------
-// The file's lines
-
-namespace {
-
-// The identity of a file's current contents: a rename or a rewrite changes it.
-struct FileStamp {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    long long mtimeNs = 0;
-    long long ctimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampOf(const QString& path) {
-    FileStamp stamp;
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.dev = st.st_dev;
-    stamp.ino = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    stamp.ctimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
-    return stamp;
-}
-
-} // namespace
-
-class TIniDocument {
-public:
-    FileStamp stamp;    // the file the lines were read from
-    QByteArray raw;     // its bytes
-    bool stale = true;  // the lines must be read again
-
-    void clear() {
-        lines_.clear();
-        latin1_ = false;
-        bom_ = false;
-    }
-
-    void parse(const QByteArray& raw) {
-        clear();
-        QByteArray bytes = raw;
-        if (bytes.startsWith("\xEF\xBB\xBF")) {
-            bom_ = true;
-            bytes.remove(0, 3);
-        }
-        QString text = QString::fromUtf8(bytes);
-        if (text.contains(QChar::ReplacementCharacter) && !bytes.contains("\xEF\xBF\xBD")) {
-            text = QString::fromLatin1(bytes);
-            latin1_ = true;
-        }
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace('\r', '\n');
-        QStringList parts = text.split('\n');
-        if (!parts.isEmpty() && parts.last().isEmpty())
-            parts.removeLast();
-        for (const QString& p : parts)
-            lines_.append(makeLine(p));
-    }
-
-    QByteArray serialize() const {
-        QString text;
-        for (const Line& l : lines_) {
-            text += l.text;
-            text += QLatin1String("\r\n");
-        }
-        QByteArray out = bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-        bool fitsLatin1 = latin1_;
-        if (fitsLatin1) {
-            for (const QChar c : text) {
-                if (c.unicode() > 0xFF) {
-                    fitsLatin1 = false;
-                    break;
-                }
-            }
-        }
-        out += fitsLatin1 ? text.toLatin1() : text.toUtf8();
-        return out;
-    }
-
-    std::optional<QString> value(const QString& section, const QString& key) const {
-        const int at = findKey(section, key);
-        if (at < 0)
-            return std::nullopt;
-        return lines_[at].value;
-    }
-
-    bool sectionExists(const QString& section) const { return findSection(section) >= 0; }
-
-    QStringList sections() const {
-        QStringList names;
-        for (const Line& l : lines_)
-            if (l.kind == Line::Section)
-                names << l.name;
-        return names;
-    }
-
-    QStringList keys(const QString& section) const {
-        QStringList names;
-        forEachKey(section, [&](const Line& l) { names << l.name; });
-        return names;
-    }
-
-    QStringList sectionValues(const QString& section) const {
-        QStringList pairs;
-        forEachKey(section, [&](const Line& l) { pairs << l.name + '=' + l.value; });
-        return pairs;
-    }
-
-    // Sets the value; false when the file already held exactly that line.
-    bool setValue(const QString& section, const QString& key, const QString& value) {
-        const QString safe = lineSafe(value);
-        const int at = findKey(section, key);
-        if (at >= 0) {
-            const QString text = lines_[at].name + '=' + safe;
-            if (lines_[at].text == text)
-                return false;
-            lines_[at] = makeLine(text);
-            return true;
-        }
-        const int header = findSection(section);
-        const Line line = makeLine(key.trimmed() + '=' + safe);
-        if (header < 0) {
-            if (!lines_.isEmpty() && !lines_.last().text.trimmed().isEmpty())
-                lines_.append(makeLine(QString()));
-            lines_.append(makeLine('[' + section + ']'));
-            lines_.append(line);
-            return true;
-        }
-        // After the last non-blank line of the section.
-        int insertAt = header + 1;
-        for (int i = header + 1; i < lines_.size() && lines_[i].kind != Line::Section; ++i)
-            if (!lines_[i].text.trimmed().isEmpty())
-                insertAt = i + 1;
-        lines_.insert(insertAt, line);
-        return true;
-    }
-
-    bool removeKey(const QString& section, const QString& key) {
-        const int at = findKey(section, key);
-        if (at < 0)
-            return false;
-        lines_.removeAt(at);
-        return true;
-    }
-
-    bool removeSection(const QString& section) {
-        const int header = findSection(section);
-        if (header < 0)
-            return false;
-        int end = header + 1;
-        while (end < lines_.size() && lines_[end].kind != Line::Section)
-            ++end;
-        lines_.remove(header, end - header);
-        return true;
-    }
-
-private:
-    struct Line {
-        enum Kind { Other, Section, Key } kind = Other;
-        QString text;
-        QString name;  // section name or key
-        QString value; // key lines: the value as read
-    };
-
-    static Line makeLine(const QString& text) {
-        Line l;
-        l.text = text;
-        const QString t = text.trimmed();
-        if (t.startsWith('[')) {
-            const int close = t.indexOf(']');
-            if (close > 0) {
-                l.kind = Line::Section;
-                l.name = t.mid(1, close - 1).trimmed();
-            }
-            return l;
-        }
-        const int eq = t.indexOf('=');
-        if (eq > 0) {
-            const QString key = t.left(eq).trimmed();
-            if (key.isEmpty())
-                return l;
-            l.kind = Line::Key;
-            l.name = key;
-            QString v = t.mid(eq + 1).trimmed();
-            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-                v = v.mid(1, v.size() - 2);
-            l.value = v;
-        }
-        return l;
-    }
-
-    int findSection(const QString& section) const {
-        const QString wanted = section.trimmed();
-        for (int i = 0; i < lines_.size(); ++i)
-            if (lines_[i].kind == Line::Section && lines_[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
-
-    int findKey(const QString& section, const QString& key) const {
-        const int header = findSection(section);
-        if (header < 0)
-            return -1;
-        const QString wanted = key.trimmed();
-        for (int i = header + 1; i < lines_.size() && lines_[i].kind != Line::Section; ++i)
-            if (lines_[i].kind == Line::Key && lines_[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
-
-    template <class F>
-    void forEachKey(const QString& section, F f) const {
-        const int header = findSection(section);
-        if (header < 0)
-            return;
-        QStringList seen;
-        for (int i = header + 1; i < lines_.size() && lines_[i].kind != Line::Section; ++i) {
-            if (lines_[i].kind != Line::Key || seen.contains(lines_[i].name, Qt::CaseInsensitive))
-                continue;
-            seen << lines_[i].name;
-            f(lines_[i]);
-        }
-    }
-
-    QList<Line> lines_;
-    bool latin1_ = false;
-    bool bom_ = false;
-};
-
-namespace {
-
-// Loads the file into doc when its contents changed since doc was read.
-void refresh(const QString& path, TIniDocument& doc) {
-    const FileStamp now = stampOf(path);
-    // File times are coarse: a file changed within the last seconds may carry
-    // the stamp of the contents read before, so its bytes are compared too.
-    const long long recentNs = 2'000'000'000LL;
-    const long long wallNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000LL;
-    if (!doc.stale && now == doc.stamp && wallNs - now.mtimeNs > recentNs)
-        return;
-    QByteArray bytes;
-    if (now.exists) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            bytes = f.readAll();
-    }
-    if (doc.stale || bytes != doc.raw) {
-        doc.clear();
-        doc.parse(bytes);
-        doc.raw = bytes;
-    }
-    doc.stamp = now;
-    doc.stale = false;
-}
-
-// Replaces the file with doc; on disk when it returns.
-void store(const QString& path, TIniDocument& doc) {
-    const QByteArray bytes = doc.serialize();
-    if (!AtomicFile::Replace(path, bytes)) {
-        doc.stale = true; // the file did not change: forget what was not written
-        throw plat::IoError(QStringLiteral("Unable to write to %1").arg(path));
-    }
-    doc.stamp = stampOf(path);
-    doc.raw = bytes;
-}
-
 const TQELApplication& paths() {
     if (!AppPaths)
         throw std::logic_error("The directory registry must exist before the configuration store");
@@ -641,57 +357,6 @@ QString dataRootDir() {
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Registry stand-in
-
-TRegistryStandIn::TRegistryStandIn(QString fileName)
-    : fileName_(std::move(fileName)), doc_(std::make_unique<TIniDocument>()) {}
-
-TRegistryStandIn::~TRegistryStandIn() = default;
-
-QString TRegistryStandIn::DefaultFileName() { return plat::ciPath(dataRootDir() + "REGISTRY.INI"); }
-
-bool TRegistryStandIn::KeyExists(const QString& key) const {
-    refresh(fileName_, *doc_);
-    return !doc_->keys(key).isEmpty();
-}
-
-bool TRegistryStandIn::CanOpenForWrite() const {
-    const QFileInfo file(fileName_);
-    if (file.exists() && !file.isWritable())
-        return false;
-    return QFileInfo(file.absolutePath()).isWritable();
-}
-
-bool TRegistryStandIn::ValueExists(const QString& key, const QString& name) const {
-    refresh(fileName_, *doc_);
-    return doc_->value(key, name).has_value();
-}
-
-QString TRegistryStandIn::ReadString(const QString& key, const QString& name) const {
-    refresh(fileName_, *doc_);
-    return doc_->value(key, name).value_or(QString());
-}
-
-void TRegistryStandIn::WriteString(const QString& key, const QString& name, const QString& value) {
-    refresh(fileName_, *doc_);
-    if (doc_->setValue(key, name, value))
-        store(fileName_, *doc_);
-}
-
-bool TRegistryStandIn::DeleteValue(const QString& key, const QString& name) {
-    refresh(fileName_, *doc_);
-    if (!doc_->value(key, name) || !CanOpenForWrite())
-        return false;
-    doc_->removeKey(key, name);
-    try {
-        store(fileName_, *doc_);
-    } catch (const plat::IoError&) {
-        return false;
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // TQELIniFile
 
 TQELIniFile::TQELIniFile(int mode, const QString& registryName, const QString& fileName) : mode_(mode) {
@@ -705,7 +370,8 @@ TQELIniFile::TQELIniFile(int mode, const QString& registryName, const QString& f
     if (mode == 1) {
         regKey_ = QStringLiteral("\\Software\\QEL\\") +
                   (registryName.isEmpty() ? paths().ProgramBaseName() : registryName);
-        registry_ = std::make_unique<TRegistryStandIn>(TRegistryStandIn::DefaultFileName());
+        // The station's stand-in of the old registry key: DataRoot + "REGISTRY.INI".
+        registry_ = std::make_unique<TRegistryStandIn>(plat::ciPath(dataRootDir() + "REGISTRY.INI"));
         setFile(dataRootDir() + (programPrefix() + "CONFIG.INI").toUpper());
     } else {
         setFile(paths().AppDir + (programPrefix() + "WOX.INI").toUpper());
@@ -727,11 +393,11 @@ void TQELIniFile::setFile(const QString& path) {
 }
 
 TIniDocument& TQELIniFile::doc() {
-    refresh(fileName_, *doc_);
+    doc_->refreshFrom(fileName_);
     return *doc_;
 }
 
-void TQELIniFile::save() { store(fileName_, *doc_); }
+void TQELIniFile::save() { doc_->storeTo(fileName_); }
 
 QString TQELIniFile::sectionOf(const QString& section) const {
     return section.isEmpty() ? ApplicationSection : section;

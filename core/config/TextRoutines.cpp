@@ -9,10 +9,6 @@ QString ExtractField(const QString& text, int n, QChar delimiter) {
     return n <= fields.size() ? fields[n - 1] : QString();
 }
 
-QString ExtractFieldStripped(const QString& text, int n, QChar delimiter) {
-    return ExtractField(text, n, delimiter);
-}
-
 void RemoveChars(QString& text, const QString& chars) {
     for (const QChar c : chars)
         text.remove(c);

@@ -5,7 +5,6 @@
 // The N-th field (1-based) of text split at delimiter; empty when N < 1 or the
 // text has fewer fields.
 QString ExtractField(const QString& text, int n, QChar delimiter);
-QString ExtractFieldStripped(const QString& text, int n, QChar delimiter);
 // Removes every occurrence of each character of chars.
 void RemoveChars(QString& text, const QString& chars);
 // Removes every occurrence of sub, searching again from the start each time.

@@ -212,16 +212,6 @@ bool TCompany::GetOvernightDone() const {
     return done;
 }
 
-void TCompany::SetOvernightDone(bool value) {
-    WithTable([&](db::Table& t) {
-        if (!t.locate("CompanyId", CompanyId))
-            return;
-        t.edit();
-        t["OvernightDone"].setAsBoolean(value);
-        t.post();
-    });
-}
-
 void TCompany::WriteActiveField(const std::function<void(db::Table&)>& assign) {
     bool found = false;
     WithTable([&](db::Table& t) {
@@ -245,8 +235,6 @@ void TCompany::SetNextControlNumber(const QString& value) {
     WriteActiveField([&](db::Table& t) { t["CompM1"].setAsString(value); });
     CompM1 = value;
 }
-
-void TCompany::AdvanceControlNumber() { SetNextControlNumber(NextControlNumber(CompM1)); }
 
 bool TCompany::DealHoldsControlNumber(const QString& control) {
     const QString number = control.trimmed();

@@ -89,9 +89,7 @@ public:
     int IdOfName(const QString& name1) const;
     QString QelCodeOfId(int companyId) const;
     bool GetOvernightDone() const;
-    void SetOvernightDone(bool value);
     void SetCompS2(bool value);
-    void AdvanceControlNumber();
     void SetNextControlNumber(const QString& value);
     // The number a new deal is offered with automatic control numbers: the
     // first number from the counter (CompM1) on that no deal of the company

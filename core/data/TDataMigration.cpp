@@ -37,6 +37,77 @@ QStringList sharedFolders() {
     return {AppPaths->TblsDir, AppPaths->DataDir, AppPaths->DataBaseDir};
 }
 
+// Carries the archived rows of `oldRows` into the re-created `newRows`:
+// fields of the same name and type, a new autoinc number for each row (the
+// pairs of numbers land in `renumbered`). Returns the rows left out because
+// the new table's seed already holds them.
+int carryArchivedRows(db::Table& oldRows, db::Table& newRows, QList<QPair<qint64, qint64>>& renumbered) {
+    int skipped = 0;
+    // Field pairs (new index, old index) where name and type agree.
+    QList<QPair<int, int>> pairs;
+    int autoIndex = -1;
+    int oldAutoIndex = -1;
+    for (int i = 0; i < newRows.fieldCount(); ++i) {
+        const db::Field& nf = newRows.field(i);
+        const db::Field* of = oldRows.findField(nf.name());
+        if (!of || of->type() != nf.type()) continue;
+        if (nf.type() == db::FieldType::AutoInc) {
+            autoIndex = i;
+            oldAutoIndex = of->index();
+        } else {
+            pairs.append({i, of->index()});
+        }
+    }
+    // The rows the new table was seeded with are the truth: an archived row
+    // whose key the new table already holds (keyed tables), or that equals
+    // a seed row (unkeyed ones), is not carried over. Only the rows the
+    // seed does not hold (the user's own) are.
+    QList<QPair<int, int>> keyPairs; // (new index, old index) of the primary key
+    for (const QString& k : newRows.indexFields()) {
+        const db::Field* nf = newRows.findField(k);
+        const db::Field* of = nf ? oldRows.findField(k) : nullptr;
+        if (nf && of) keyPairs.append({nf->index(), of->index()});
+    }
+    const bool keyed = !keyPairs.isEmpty() && keyPairs.size() == newRows.indexFields().size();
+    QSet<QString> seedRows;
+    if (!keyed) {
+        for (newRows.first(); !newRows.eof(); newRows.next()) {
+            QStringList vals;
+            for (const auto& p : pairs) vals << newRows.field(p.first).asString();
+            seedRows.insert(vals.join(QChar(0x1F)));
+        }
+    }
+    for (oldRows.first(); !oldRows.eof(); oldRows.next()) {
+        if (keyed) {
+            QStringList names;
+            QVariantList vals;
+            for (const auto& p : keyPairs) {
+                names << newRows.field(p.first).name();
+                vals << oldRows.field(p.second).value();
+            }
+            if (newRows.locate(names.join(';'), QVariant(vals))) {
+                ++skipped;
+                continue;
+            }
+        } else if (!seedRows.isEmpty()) {
+            QStringList vals;
+            for (const auto& p : pairs) vals << oldRows.field(p.second).asString();
+            if (seedRows.contains(vals.join(QChar(0x1F)))) {
+                ++skipped;
+                continue;
+            }
+        }
+        newRows.append();
+        for (const auto& p : pairs)
+            newRows.field(p.first).setValue(oldRows.field(p.second).value());
+        newRows.post();
+        if (autoIndex >= 0)
+            renumbered.append(
+                {oldRows.field(oldAutoIndex).asLargeInt(), newRows.field(autoIndex).asLargeInt()});
+    }
+    return skipped;
+}
+
 } // namespace
 
 TDataMigration::TDataMigration(TGenTable& gen) : gen_(gen) {}
@@ -101,69 +172,8 @@ bool TDataMigration::RecreateKeepingRows(const QString& folder, int tableId, Var
         db::Table newRows(database, table);
         oldRows.open();
         newRows.open();
-        // Field pairs (new index, old index) where name and type agree.
-        QList<QPair<int, int>> pairs;
-        int autoIndex = -1;
-        int oldAutoIndex = -1;
-        for (int i = 0; i < newRows.fieldCount(); ++i) {
-            const db::Field& nf = newRows.field(i);
-            const db::Field* of = oldRows.findField(nf.name());
-            if (!of || of->type() != nf.type()) continue;
-            if (nf.type() == db::FieldType::AutoInc) {
-                autoIndex = i;
-                oldAutoIndex = of->index();
-            } else {
-                pairs.append({i, of->index()});
-            }
-        }
-        // The rows the new table was seeded with are the truth: an archived row
-        // whose key the new table already holds (keyed tables), or that equals
-        // a seed row (unkeyed ones), is not carried over. Only the rows the
-        // seed does not hold (the user's own) are.
-        QList<QPair<int, int>> keyPairs; // (new index, old index) of the primary key
-        for (const QString& k : newRows.indexFields()) {
-            const db::Field* nf = newRows.findField(k);
-            const db::Field* of = nf ? oldRows.findField(k) : nullptr;
-            if (nf && of) keyPairs.append({nf->index(), of->index()});
-        }
-        const bool keyed = !keyPairs.isEmpty() && keyPairs.size() == newRows.indexFields().size();
-        QSet<QString> seedRows;
-        if (!keyed) {
-            for (newRows.first(); !newRows.eof(); newRows.next()) {
-                QStringList vals;
-                for (const auto& p : pairs) vals << newRows.field(p.first).asString();
-                seedRows.insert(vals.join(QChar(0x1F)));
-            }
-        }
         QList<QPair<qint64, qint64>> renumbered; // old, new autoinc value
-        for (oldRows.first(); !oldRows.eof(); oldRows.next()) {
-            if (keyed) {
-                QStringList names;
-                QVariantList vals;
-                for (const auto& p : keyPairs) {
-                    names << newRows.field(p.first).name();
-                    vals << oldRows.field(p.second).value();
-                }
-                if (newRows.locate(names.join(';'), QVariant(vals))) {
-                    ++skipped;
-                    continue;
-                }
-            } else if (!seedRows.isEmpty()) {
-                QStringList vals;
-                for (const auto& p : pairs) vals << oldRows.field(p.second).asString();
-                if (seedRows.contains(vals.join(QChar(0x1F)))) {
-                    ++skipped;
-                    continue;
-                }
-            }
-            newRows.append();
-            for (const auto& p : pairs)
-                newRows.field(p.first).setValue(oldRows.field(p.second).value());
-            newRows.post();
-            if (autoIndex >= 0)
-                renumbered.append(
-                    {oldRows.field(oldAutoIndex).asLargeInt(), newRows.field(autoIndex).asLargeInt()});
-        }
+        skipped = carryArchivedRows(oldRows, newRows, renumbered);
         oldRows.close();
         newRows.close();
 

@@ -91,11 +91,6 @@ QList<QPair<QString, QString>> TDefaultsEditorLogic::SalvageDefaults() {
     return {{"OwnNames", "1"}, {"Own1Type", "C"}, {"VehicleStatus", "U"}, {"LienNames", "N"}};
 }
 
-void TDefaultsEditorLogic::ApplySalvageDefaults() {
-    for (const auto& [control, value] : SalvageDefaults())
-        SaveDefault(control, value);
-}
-
 TDefaultsEditorLogic::ZipOutcome TDefaultsEditorLogic::EvaluateZip(const QString& zip, const QString& cityText,
                                                                    const ZipLookupFn& lookup) {
     ZipOutcome out;

@@ -54,8 +54,6 @@ public:
     // The defaults every activation gives a salvage company's template:
     // one owner, a company, a used vehicle, no lienholder.
     static QList<QPair<QString, QString>> SalvageDefaults();
-    // Saves the salvage defaults.
-    void ApplySalvageDefaults();
 
     // ---- ZIP codes -------------------------------------------------------------
     // What a ZIP change does to the ZIP's city list, state and county.

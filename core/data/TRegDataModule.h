@@ -147,7 +147,6 @@ public:
     QString OwnerName(const QString& customerId);
     QString QelBodyCodeOfDesc(const QString& dmvBodyDesc);
     bool GvwRequired(const QString& bodyCode, const QString& useType, const QString& vehicleClass);
-    bool GcwRequired(const QString& bodyCode, const QString& useType, const QString& vehicleClass);
     bool IsPlateSwitchCode(const QString& code);
     bool HasOpenTempTags();
     bool ZipLookup(const QString& zip, QStringList& cities, QString& county, QString& state);
@@ -171,7 +170,6 @@ public:
     void ListPrivateLienholders(const QString& orderBy, QStringList& list);
     void ListBodyUseTypes(QStringList& list, const QString& bodyCode);
     void ListUseVehicleClasses(QStringList& list, const QString& bodyCode, const QString& useType);
-    void ListLookupCodes(QStringList& list, const QString& tableName);
     static void ListGrossWeights(QStringList& list, const QString& kind, const QString& exclude, int low, int high,
                                  bool codedItems);
 

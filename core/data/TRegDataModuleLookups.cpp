@@ -291,14 +291,6 @@ bool TRegDataModule::GvwRequired(const QString& bodyCode, const QString& useType
     return required;
 }
 
-bool TRegDataModule::GcwRequired(const QString& bodyCode, const QString& useType, const QString& vehicleClass) {
-    bool required = false;
-    RunQuery(TblsQuery, {"select GCWRequired from BodyUseClassWeightMapping", WeightMappingWhere},
-             {likeLiteral(bodyCode), likeLiteral(useType), likeLiteral(vehicleClass)},
-             [&](db::Query& q) { required = !q.isEmpty() && q["GCWRequired"].asString() == "Y"; });
-    return required;
-}
-
 bool TRegDataModule::IsPlateSwitchCode(const QString& code) {
     QFile file(plat::ciPath(AppPaths->TblsDir + "PltSwtch.dat"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -521,16 +513,6 @@ void TRegDataModule::ListUseVehicleClasses(QStringList& list, const QString& bod
              {likeLiteral(bodyCode), likeLiteral(useType)}, [&](db::Query& q) {
                  for (q.first(); !q.eof(); q.next())
                      list << q["VehicleClassDesc"].asString() + "|" + q["VehicleClass"].asString();
-             });
-    sortUnique(list);
-}
-
-void TRegDataModule::ListLookupCodes(QStringList& list, const QString& tableName) {
-    list.clear();
-    RunQuery(BaseQuery, {"select CODE, DESCRIPTION from Lookup", "where TABLENAME like ? escape '\\'"},
-             {likeLiteral(tableName)}, [&](db::Query& q) {
-                 for (q.first(); !q.eof(); q.next())
-                     list << q["DESCRIPTION"].asString() + "|" + q["CODE"].asString();
              });
     sortUnique(list);
 }

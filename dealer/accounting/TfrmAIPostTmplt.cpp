@@ -39,6 +39,15 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, PostTmpltModel::System system, 
     model_.Open();
     const bool adp = system == PostTmpltModel::System::Adp;
 
+    buildGrid(adp);
+    buildGroups();
+    layOut(addName, deleteName);
+    connectControls();
+    loadGroups();
+}
+
+void TfrmAIPostTmplt::buildGrid(bool adp)
+{
     gridModel_ = std::make_unique<db::DataSetModel>(&model_.detail());
     QList<db::ModelColumn> columns;
     if (adp) columns << db::ModelColumn{"TargetCo", "Company", 16};
@@ -64,7 +73,10 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, PostTmpltModel::System system, 
     dbgPostTmpltDetLines->verticalHeader()->hide();
     ColumnFit::Keep(dbgPostTmpltDetLines);
     dbgPostTmpltDetLines->setMinimumHeight(140);
+}
 
+void TfrmAIPostTmplt::buildGroups()
+{
     gbPostTmpltHeader = new QGroupBox(" Header ", this);
     gbPostTmpltHeader->setObjectName("gbPostTmpltHeader");
     gbPostTmpltDetail = new QGroupBox(" Detail ", this);
@@ -82,48 +94,7 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, PostTmpltModel::System system, 
                                                   : gbPostTmpltAddDetailAmts;
         auto* label = new QLabel(b.label, group);
         labels_[b.field] = label;
-        QWidget* box = nullptr;
-        if (b.source == PostTmpltModel::Source::AmountList) {
-            ckbAmount1 = new QListWidget(group);
-            ckbAmount1->setObjectName("ckbAmount1");
-            ckbAmount1->setToolTip(b.hint);
-            ckbAmount1->setMaximumHeight(90);
-            box = ckbAmount1;
-            ControlEvents::onExit(ckbAmount1, [this](QWidget*) {
-                model_.LeaveAmounts(ticks());
-                refreshGrid();
-                ShowModel();
-            });
-            connect(ckbAmount1, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
-                SlotGuard::run([this] {
-                    if (showing_) return;
-                    model_.setValue("Amount1", PostTmpltModel::JoinTicks(ticks()));
-                    EnableFormControls();
-                });
-            });
-        } else {
-            auto* c = new TMapComboBox(group);
-            c->setObjectName(PostTmpltModel::BoxName(b.field));
-            c->setToolTip(b.hint);
-            c->addItems(model_.items(b.field));
-            c->SetDroppedWidth(model_.droppedWidth(b.field));
-            c->setCurrentIndex(-1);
-            combos_[b.field] = c;
-            box = c;
-            const QString field = b.field;
-            connect(c, &TMapComboBox::changed, this, [this, c, field] {
-                SlotGuard::run([this, c, field] {
-                    model_.setValue(field, codeOf(c));
-                    EnableFormControls();
-                });
-            });
-            ControlEvents::onExit(c, [this, c, field](QWidget*) {
-                model_.setValue(field, codeOf(c));
-                model_.Leave(field);
-                refreshGrid();
-                ShowModel();
-            });
-        }
+        QWidget* box = makeBox(b, group);
         label->setBuddy(box);
         if (b.group == G::Header) {
             const int row = headerCount / 2, col = (headerCount % 2) * 2;
@@ -149,7 +120,54 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, PostTmpltModel::System system, 
             amountsGrid->addWidget(box, n - 1, index);
         }
     }
+}
 
+QWidget* TfrmAIPostTmplt::makeBox(const PostTmpltModel::Binding& b, QGroupBox* group)
+{
+    if (b.source == PostTmpltModel::Source::AmountList) {
+        ckbAmount1 = new QListWidget(group);
+        ckbAmount1->setObjectName("ckbAmount1");
+        ckbAmount1->setToolTip(b.hint);
+        ckbAmount1->setMaximumHeight(90);
+        ControlEvents::onExit(ckbAmount1, [this](QWidget*) {
+            model_.LeaveAmounts(ticks());
+            refreshGrid();
+            ShowModel();
+        });
+        connect(ckbAmount1, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+            SlotGuard::run([this] {
+                if (showing_) return;
+                model_.setValue("Amount1", PostTmpltModel::JoinTicks(ticks()));
+                EnableFormControls();
+            });
+        });
+        return ckbAmount1;
+    }
+    auto* c = new TMapComboBox(group);
+    c->setObjectName(PostTmpltModel::BoxName(b.field));
+    c->setToolTip(b.hint);
+    c->addItems(model_.items(b.field));
+    c->SetDroppedWidth(model_.droppedWidth(b.field));
+    c->setCurrentIndex(-1);
+    combos_[b.field] = c;
+    const QString field = b.field;
+    connect(c, &TMapComboBox::changed, this, [this, c, field] {
+        SlotGuard::run([this, c, field] {
+            model_.setValue(field, codeOf(c));
+            EnableFormControls();
+        });
+    });
+    ControlEvents::onExit(c, [this, c, field](QWidget*) {
+        model_.setValue(field, codeOf(c));
+        model_.Leave(field);
+        refreshGrid();
+        ShowModel();
+    });
+    return c;
+}
+
+void TfrmAIPostTmplt::layOut(const QString& addName, const QString& deleteName)
+{
     btnAdd = new QPushButton("Add", this);
     btnAdd->setObjectName(addName);
     btnDelete = new QPushButton("Delete", this);
@@ -170,7 +188,10 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, PostTmpltModel::System system, 
     main->addWidget(gbPostTmpltAddDetailAmts);
     main->addLayout(buttons);
     resize(1000, 820);
+}
 
+void TfrmAIPostTmplt::connectControls()
+{
     connect(dbgPostTmpltDetLines->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) {
                 SlotGuard::run([this, now] {
@@ -196,7 +217,6 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, PostTmpltModel::System system, 
         });
     });
     connect(btnOK, &QPushButton::clicked, this, [this] { SlotGuard::run([this] { accept(); }); });
-    loadGroups();
 }
 
 TfrmAIPostTmplt::~TfrmAIPostTmplt()

@@ -52,6 +52,16 @@ protected:
     void done(int result) override;
 
 private:
+    // The detail lines over the model's detail table (ADP shows two more
+    // columns).
+    void buildGrid(bool adp);
+    // The header, detail and additional-amount groups with a captioned box
+    // per binding of the model.
+    void buildGroups();
+    // The box of one binding: the amount list or a code combo box.
+    QWidget* makeBox(const PostTmpltModel::Binding& b, QGroupBox* group);
+    void layOut(const QString& addName, const QString& deleteName);
+    void connectControls();
     void EnableFormControls();
     void loadGroups();
     void fillAmounts();

@@ -33,6 +33,17 @@ TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent) : TValFo
 
     model_.Open();
 
+    buildGrid();
+    buildBoxes();
+    layOut();
+    connectGrid();
+    connectBoxes();
+    connectButtons();
+    ShowModel();
+}
+
+void TfrmAIPostTmpltDef::buildGrid()
+{
     gridModel_ = std::make_unique<db::DataSetModel>(&model_.table());
     gridModel_->setColumns({{"ElementType", "Template Use", 18},
                             {"DisplayDescription", "Display Description", 30},
@@ -58,7 +69,10 @@ TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent) : TValFo
     dbgPostTmpltDefLines->verticalHeader()->hide();
     ColumnFit::Keep(dbgPostTmpltDefLines);
     dbgPostTmpltDefLines->setMinimumHeight(220);
+}
 
+void TfrmAIPostTmpltDef::buildBoxes()
+{
     auto readOnlyBox = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
@@ -99,6 +113,10 @@ TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent) : TValFo
 
     boxes_ = {cbDefTmpltUse,  dbeDefDisplayDesc, dbcDefRecSrc,      dbeDefFieldNo,        dbcDefStartPos,
               dbcDefEndPos,   dbcDefDataFormat,  dbeDefOutputValue, dbeDefCharacteristics};
+}
+
+void TfrmAIPostTmpltDef::layOut()
+{
     const char* const captions[] = {"Template Use:",      "Display Description:", "Record Source:",
                                     "Field Number:",      "Starting Position:",   "Ending Position:",
                                     "Data Format:",       "Output Value:",        "Characteristics:"};
@@ -140,8 +158,10 @@ TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent) : TValFo
     main->addLayout(form);
     main->addLayout(buttons);
     resize(900, 640);
+}
 
-    // The grid moves the element cursor; the boxes follow.
+void TfrmAIPostTmpltDef::connectGrid()
+{
     connect(dbgPostTmpltDefLines->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) {
                 SlotGuard::run([this, now] {
@@ -158,8 +178,10 @@ TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent) : TValFo
             rowChanged();
         });
     });
+}
 
-    // Changes: the box's text into the model, then enabling and marking.
+void TfrmAIPostTmpltDef::connectBoxes()
+{
     for (QComboBox* c : {cbDefTmpltUse, dbcDefRecSrc, dbcDefStartPos, dbcDefEndPos, dbcDefDataFormat}) {
         const Box b = Box(std::find(boxes_.begin(), boxes_.end(), c) - boxes_.begin());
         connect(c, &QComboBox::activated, this, [this, c, b](int) {
@@ -195,6 +217,10 @@ TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent) : TValFo
         setCombo(dbcDefDataFormat, model_.DataFormatEnter(), model_.text(Box::DataFormat));
         EnableControls();
     });
+}
+
+void TfrmAIPostTmpltDef::connectButtons()
+{
     ControlEvents::onEnter(btnPostTmpltDefAdd, [this](QWidget*) {
         if (!model_.AddEnter()) cbDefTmpltUse->setFocus();
         showVersions();
@@ -219,7 +245,6 @@ TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent) : TValFo
             accept();
         });
     });
-    ShowModel();
 }
 
 TfrmAIPostTmpltDef::~TfrmAIPostTmpltDef()

@@ -58,6 +58,17 @@ protected:
     void done(int result) override;
 
 private:
+    // The element list over the model's table.
+    void buildGrid();
+    // The version boxes and the element's boxes.
+    void buildBoxes();
+    // The list, the versions, the captioned boxes and the buttons.
+    void layOut();
+    // The list moves the element cursor; the boxes follow.
+    void connectGrid();
+    // Changes: the box's text into the model, then enabling and marking.
+    void connectBoxes();
+    void connectButtons();
     void EnableControls();
     void showTexts();
     void showVersions();

@@ -75,6 +75,78 @@ QStringList DealImportDriver::ListImportFiles(const QString& importDir, const QS
     return dir.entryList();
 }
 
+void DealImportDriver::stageDirect(const ImportCompletionContext& context) {
+    db::Table stagingTable(db::Database::CompanyAlias, QStringLiteral("RegtImport"));
+    TDealImportParams params;
+    params.Table = &stagingTable;
+    params.ImportedControls = &importedControls_;
+    params.ApplicationCode = QStringLiteral("21");
+    params.EnterpriseID = Settings->EnterpriseID(context.qelCode);
+    params.StoreID = Settings->StoreID(context.qelCode);
+    params.CompanyCode = context.qelCode;
+    params.DmsType = Settings->QuzImpDms(context.qelCode);
+    params.SourceSystem = QStringLiteral("QEL");
+    if (RunDirectImport)
+        RunDirectImport(params);
+    plat::ui().processEvents();
+    converted_ = true;
+}
+
+DealImportDriver::FileRun DealImportDriver::stageDealerFiles(const QString& extension) {
+    FileRun run;
+    const QString stagingPath = StagingPath();
+    if (!ValidExtension(extension))
+        throw std::runtime_error(
+            QStringLiteral("The setting ImportExtension (\"%1\") must be 1 to 8 letters or digits.")
+                .arg(extension)
+                .toStdString());
+    run.importDir = withSlash(Settings->ImportDir());
+    run.files = run.importDir.isEmpty() ? QStringList() : ListImportFiles(run.importDir, extension);
+    const QString& importDir = run.importDir;
+    const QStringList& files = run.files;
+    for (const QString& name : files)
+        if (FileListed)
+            FileListed(name);
+    xmlMode_ = UseXmlImport();
+    const QString pluginFolder = AppPaths ? AppPaths->AppImportDir : QString();
+    const QString definition = plat::ImportPluginLoader::definitionPath(pluginFolder, extension);
+    const QString dataDefFile = QFileInfo(definition).isFile() ? definition : QString();
+    const QString pluginPath = plat::ImportPluginLoader::pluginPath(pluginFolder, extension);
+    pluginMode_ = !xmlMode_ && QFileInfo::exists(pluginPath);
+    const QString setup = FileImportSetupText(importDir, !importDir.isEmpty() && QFileInfo(importDir).isDir(),
+                                              extension, xmlMode_ || pluginMode_, int(files.size()));
+    run.setupTold = !setup.isEmpty();
+    if (run.setupTold) plat::ui().showMessage(setup, plat::MsgIcon::Information);
+    if (xmlMode_) {
+        const QStringList imported = ImportXmlFiles(importDir, files);
+        converted_ = true;
+        // The dealer's file that succeeded goes; a failed one was
+        // moved aside.
+        for (const QString& name : imported)
+            if (!QFile::remove(importDir + name))
+                MainWindow().LogError(
+                    QStringLiteral("Deal import: the converted file %1 could not be deleted.")
+                        .arg(importDir + name));
+    } else if (pluginMode_) {
+        LoadConverter(pluginPath);
+        for (const QString& name : files) {
+            if (!converter_->processFile(importDir + name, dataDefFile, stagingPath))
+                throw plat::EDllLoadError(QString::fromLatin1(ConvertErrorText) + importDir + name);
+            plat::ui().processEvents();
+        }
+        converted_ = true;
+        // A file is deleted only once every file of the run was converted.
+        for (const QString& name : files)
+            if (!QFile::remove(importDir + name))
+                MainWindow().LogError(QStringLiteral("Deal import: the converted file %1 could not be deleted.")
+                                          .arg(importDir + name));
+    } else if (!files.isEmpty()) {
+        plat::ui().showMessage(QString::fromLatin1(NoConverterText).arg(extension).arg(files.size()),
+                               plat::MsgIcon::Warning);
+    }
+    return run;
+}
+
 int DealImportDriver::ImportDeals() {
     if (!Settings)
         throw std::runtime_error("The settings are not loaded.");
@@ -92,14 +164,9 @@ int DealImportDriver::ImportDeals() {
         return 0;
     }
 
-    const QString stagingPath = StagingPath();
-    QStringList files;
-    QString importDir;
-    QString extension = context.importExtension;
     converted_ = false;
     pluginMode_ = false;
     xmlMode_ = false;
-    bool setupTold = false;
 
     // Ends the run's objects whatever happens.
     struct RunEnd {
@@ -110,77 +177,18 @@ int DealImportDriver::ImportDeals() {
         }
     } runEnd{*this};
 
-    if (directMode_) {
-        db::Table stagingTable(db::Database::CompanyAlias, QStringLiteral("RegtImport"));
-        TDealImportParams params;
-        params.Table = &stagingTable;
-        params.ImportedControls = &importedControls_;
-        params.ApplicationCode = QStringLiteral("21");
-        params.EnterpriseID = Settings->EnterpriseID(context.qelCode);
-        params.StoreID = Settings->StoreID(context.qelCode);
-        params.CompanyCode = context.qelCode;
-        params.DmsType = Settings->QuzImpDms(context.qelCode);
-        params.SourceSystem = QStringLiteral("QEL");
-        if (RunDirectImport)
-            RunDirectImport(params);
-        plat::ui().processEvents();
-        converted_ = true;
-    } else {
-        if (!ValidExtension(extension))
-            throw std::runtime_error(
-                QStringLiteral("The setting ImportExtension (\"%1\") must be 1 to 8 letters or digits.")
-                    .arg(extension)
-                    .toStdString());
-        importDir = withSlash(Settings->ImportDir());
-        files = importDir.isEmpty() ? QStringList() : ListImportFiles(importDir, extension);
-        for (const QString& name : files)
-            if (FileListed)
-                FileListed(name);
-        xmlMode_ = UseXmlImport();
-        const QString pluginFolder = AppPaths ? AppPaths->AppImportDir : QString();
-        const QString definition = plat::ImportPluginLoader::definitionPath(pluginFolder, extension);
-        const QString dataDefFile = QFileInfo(definition).isFile() ? definition : QString();
-        const QString pluginPath = plat::ImportPluginLoader::pluginPath(pluginFolder, extension);
-        pluginMode_ = !xmlMode_ && QFileInfo::exists(pluginPath);
-        const QString setup = FileImportSetupText(importDir, !importDir.isEmpty() && QFileInfo(importDir).isDir(),
-                                                  extension, xmlMode_ || pluginMode_, int(files.size()));
-        setupTold = !setup.isEmpty();
-        if (setupTold) plat::ui().showMessage(setup, plat::MsgIcon::Information);
-        if (xmlMode_) {
-            const QStringList imported = ImportXmlFiles(importDir, files);
-            converted_ = true;
-            // The dealer's file that succeeded goes; a failed one was
-            // moved aside.
-            for (const QString& name : imported)
-                if (!QFile::remove(importDir + name))
-                    MainWindow().LogError(
-                        QStringLiteral("Deal import: the converted file %1 could not be deleted.")
-                            .arg(importDir + name));
-        } else if (pluginMode_) {
-            LoadConverter(pluginPath);
-            for (const QString& name : files) {
-                if (!converter_->processFile(importDir + name, dataDefFile, stagingPath))
-                    throw plat::EDllLoadError(QString::fromLatin1(ConvertErrorText) + importDir + name);
-                plat::ui().processEvents();
-            }
-            converted_ = true;
-            // A file is deleted only once every file of the run was converted.
-            for (const QString& name : files)
-                if (!QFile::remove(importDir + name))
-                    MainWindow().LogError(QStringLiteral("Deal import: the converted file %1 could not be deleted.")
-                                              .arg(importDir + name));
-        } else if (!files.isEmpty()) {
-            plat::ui().showMessage(QString::fromLatin1(NoConverterText).arg(extension).arg(files.size()),
-                                   plat::MsgIcon::Warning);
-        }
-    }
+    FileRun run;
+    if (directMode_)
+        stageDirect(context);
+    else
+        run = stageDealerFiles(context.importExtension);
 
     completion_ = std::make_unique<TImportCompletion>(context, Decoder ? Decoder : ImportVinDecoder(ActiveVinDecoder));
 
     db::Table staged(db::Database::CompanyAlias, QStringLiteral("RegtImport"));
     staged.open();
-    if (!directMode_ && files.isEmpty() && !setupTold && staged.recordCount() == 0)
-        plat::ui().showMessage(QString::fromLatin1(NoDealsWaitingText).arg(importDir, extension),
+    if (!directMode_ && run.files.isEmpty() && !run.setupTold && staged.recordCount() == 0)
+        plat::ui().showMessage(QString::fromLatin1(NoDealsWaitingText).arg(run.importDir, context.importExtension),
                                plat::MsgIcon::Information);
     const qsizetype before = importedControls_.size();
     const bool chosenVariant = xmlMode_ && Settings->ImportDialogSetting();

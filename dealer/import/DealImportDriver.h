@@ -130,6 +130,17 @@ public:
     static bool ValidExtension(const QString& extension);
 
 private:
+    // The dealer's files a file import run found in its folder.
+    struct FileRun {
+        QString importDir;
+        QStringList files;
+        bool setupTold = false; // the clerk was told what the set-up lacks
+    };
+    // Stages the deals of the direct request to the deal-import service.
+    void stageDirect(const ImportCompletionContext& context);
+    // Stages the dealer's files of the import folder: through the XML
+    // importer, the extension's converter plug-in, or none (the clerk is told).
+    FileRun stageDealerFiles(const QString& extension);
     QStringList ListImportFiles(const QString& importDir, const QString& extension) const;
     int CopyAll(db::Table& staged);
     int CopyChosen(db::Table& staged, const QStringList& chosen);

@@ -55,7 +55,7 @@ plat::UiButton TDailyLogUi::ask(const QString& text, plat::MsgIcon, unsigned but
 
 // ---- the run ----------------------------------------------------------------------------------
 
-TDailyProcessing::TDailyProcessing(DailySteps& steps, TLogFile& log, DailyView& view, TDailyJournal* journal)
+TDailyProcessing::TDailyProcessing(DailyStepsInterface& steps, TLogFile& log, DailyView& view, TDailyJournal* journal)
     : steps_(steps), log_(log), view_(view), journal_(journal) {}
 
 QString TDailyProcessing::StepCaption(int step) {
@@ -202,42 +202,37 @@ bool TDailyProcessing::guarded(int index, const std::function<bool()>& work) {
     return false;
 }
 
-bool TDailyProcessing::RunDailySteps() {
-    companies_ = steps_.Companies();
-    FailureFlags.clear();
-    for (const DailyCompany& company : companies_)
-        FailureFlags << ((journal_ && journal_->Failed(company.id)) ? QStringLiteral("T") : QStringLiteral("F"));
-
-    auto skip = [&](int i) {
-        if (FailureFlags[i] == QStringLiteral("T"))
-            return true;
-        steps_.LoadCompany(companies_[i].id);
-        return steps_.OvernightDone();
-    };
-    auto runStep = [&](int i, int step, const char* key, const std::function<bool()>& work) {
-        const int id = companies_[i].id;
-        if (stepDone(id, key)) {
-            markStep(i, step, false);
-            return true;
-        }
-        view_.SetStepBold(step, true);
-        view_.Pump();
-        log_.MarkErrors();
-        const bool ok = guarded(i, work);
-        view_.SetStepBold(step, false);
-        if (!ok) {
-            fail(i, id, step, log_.FirstErrorSinceMark());
-            return false;
-        }
-        markStep(i, step, false);
-        finishStep(id, i, key);
-        view_.Pump();
+bool TDailyProcessing::skipCompany(int index) {
+    if (FailureFlags[index] == QStringLiteral("T"))
         return true;
-    };
+    steps_.LoadCompany(companies_[index].id);
+    return steps_.OvernightDone();
+}
 
-    // Phase 1: archive and check every company.
+bool TDailyProcessing::runStep(int index, int step, const char* key, const std::function<bool()>& work) {
+    const int id = companies_[index].id;
+    if (stepDone(id, key)) {
+        markStep(index, step, false);
+        return true;
+    }
+    view_.SetStepBold(step, true);
+    view_.Pump();
+    log_.MarkErrors();
+    const bool ok = guarded(index, work);
+    view_.SetStepBold(step, false);
+    if (!ok) {
+        fail(index, id, step, log_.FirstErrorSinceMark());
+        return false;
+    }
+    markStep(index, step, false);
+    finishStep(id, index, key);
+    view_.Pump();
+    return true;
+}
+
+void TDailyProcessing::checkPhase() {
     for (int i = 0; i < companies_.size(); ++i) {
-        if (skip(i))
+        if (skipCompany(i))
             continue;
         view_.ShowCompany(companies_[i].name);
         steps_.CloseTables();
@@ -247,13 +242,11 @@ bool TDailyProcessing::RunDailySteps() {
     }
     view_.SetStepBold(InitialBackupStep, true);
     view_.SetStepBold(IntegrityStep, true);
+}
 
-    // Phase 2: one host session for every company.
-    hostPhase();
-
-    // Phase 3: reports, purges, final archive and posting.
+void TDailyProcessing::closingPhase() {
     for (int i = 0; i < companies_.size(); ++i) {
-        if (skip(i))
+        if (skipCompany(i))
             continue;
         view_.ShowCompany(companies_[i].name);
         steps_.CloseTables();
@@ -272,62 +265,73 @@ bool TDailyProcessing::RunDailySteps() {
             continue;
         // The final archive and the posting do not stop the company; a
         // failure of either is marked and named all the same.
-        const int id = companies_[i].id;
-        if (stepDone(id, "final")) {
-            markStep(i, FinalBackupStep, false);
-        } else {
-            view_.SetStepBold(FinalBackupStep, true);
-            view_.Pump();
-            log_.MarkErrors();
-            const bool archived = guarded(i, [&] { return steps_.Backup(ProcessDate, true, log_); });
-            view_.SetStepBold(FinalBackupStep, false);
-            if (archived)
-                markStep(i, FinalBackupStep, false);
-            else
-                failedStep(i, FinalBackupStep, log_.FirstErrorSinceMark());
-            finishStep(id, i, "final");
-            view_.Pump();
-        }
-        if (stepDone(id, "posting")) {
-            markStep(i, AccountingStep, false);
-            continue;
-        }
-        view_.SetStepBold(AccountingStep, true);
-        view_.Pump();
-        log_.MarkErrors();
-        PostingOutcome posting;
-        if (!guarded(i, [&] {
-                posting = steps_.PostAccounting(PostingDate, log_);
-                return true;
-            }))
-            posting = {PostingOutcome::Failed, log_.FirstErrorSinceMark()};
-        view_.SetStepBold(AccountingStep, false);
-        switch (posting.kind) {
-        case PostingOutcome::NotRun: finishStep(id, i, "posting"); break;
-        case PostingOutcome::Posted:
-            markStep(i, AccountingStep, false);
-            finishStep(id, i, "posting");
-            break;
-        case PostingOutcome::NothingToPost:
-            markStep(i, AccountingStep, false);
-            Notes << QStringLiteral("%1 - %2: nothing posted. %3")
-                         .arg(companies_[i].name, StepCaption(AccountingStep), posting.reason.trimmed());
-            finishStep(id, i, "posting");
-            break;
-        case PostingOutcome::Failed: {
-            // Not journaled: a resumed run tries the posting again.
-            QString reason = posting.reason.trimmed();
-            if (!reason.isEmpty() && !reason.endsWith(QLatin1Char('.')))
-                reason += QLatin1Char('.');
-            failedStep(i, AccountingStep,
-                       reason + QStringLiteral(" Post %1 from the Accounting List once the cause is mended.")
-                                    .arg(PostingDate));
-            break;
-        }
-        }
-        view_.Pump();
+        finalBackup(i);
+        postAccounting(i);
     }
+}
 
+void TDailyProcessing::finalBackup(int index) {
+    const int id = companies_[index].id;
+    if (stepDone(id, "final")) {
+        markStep(index, FinalBackupStep, false);
+        return;
+    }
+    view_.SetStepBold(FinalBackupStep, true);
+    view_.Pump();
+    log_.MarkErrors();
+    const bool archived = guarded(index, [&] { return steps_.Backup(ProcessDate, true, log_); });
+    view_.SetStepBold(FinalBackupStep, false);
+    if (archived)
+        markStep(index, FinalBackupStep, false);
+    else
+        failedStep(index, FinalBackupStep, log_.FirstErrorSinceMark());
+    finishStep(id, index, "final");
+    view_.Pump();
+}
+
+void TDailyProcessing::postAccounting(int index) {
+    const int id = companies_[index].id;
+    if (stepDone(id, "posting")) {
+        markStep(index, AccountingStep, false);
+        return;
+    }
+    view_.SetStepBold(AccountingStep, true);
+    view_.Pump();
+    log_.MarkErrors();
+    PostingOutcome posting;
+    if (!guarded(index, [&] {
+            posting = steps_.PostAccounting(PostingDate, log_);
+            return true;
+        }))
+        posting = {PostingOutcome::Failed, log_.FirstErrorSinceMark()};
+    view_.SetStepBold(AccountingStep, false);
+    switch (posting.kind) {
+    case PostingOutcome::NotRun: finishStep(id, index, "posting"); break;
+    case PostingOutcome::Posted:
+        markStep(index, AccountingStep, false);
+        finishStep(id, index, "posting");
+        break;
+    case PostingOutcome::NothingToPost:
+        markStep(index, AccountingStep, false);
+        Notes << QStringLiteral("%1 - %2: nothing posted. %3")
+                     .arg(companies_[index].name, StepCaption(AccountingStep), posting.reason.trimmed());
+        finishStep(id, index, "posting");
+        break;
+    case PostingOutcome::Failed: {
+        // Not journaled: a resumed run tries the posting again.
+        QString reason = posting.reason.trimmed();
+        if (!reason.isEmpty() && !reason.endsWith(QLatin1Char('.')))
+            reason += QLatin1Char('.');
+        failedStep(index, AccountingStep,
+                   reason + QStringLiteral(" Post %1 from the Accounting List once the cause is mended.")
+                                .arg(PostingDate));
+        break;
+    }
+    }
+    view_.Pump();
+}
+
+void TDailyProcessing::runWideSteps() {
     try {
         steps_.ClearToken();
     } catch (const std::exception& e) {
@@ -345,6 +349,20 @@ bool TDailyProcessing::RunDailySteps() {
     }
     for (int step : {BundleStep, MaintenanceStep, PurgeStep, FinalBackupStep, AccountingStep})
         view_.SetStepBold(step, true);
+}
+
+bool TDailyProcessing::RunDailySteps() {
+    companies_ = steps_.Companies();
+    FailureFlags.clear();
+    for (const DailyCompany& company : companies_)
+        FailureFlags << ((journal_ && journal_->Failed(company.id)) ? QStringLiteral("T") : QStringLiteral("F"));
+
+    // Archive and check every company, one host session for all of them,
+    // then reports, purges, final archive and posting.
+    checkPhase();
+    hostPhase();
+    closingPhase();
+    runWideSteps();
 
     const bool result = !FailureFlags.contains(QStringLiteral("T"));
     if (!stepDone(0, "flags")) {

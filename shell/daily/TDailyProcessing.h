@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/UiServices.h"
-#include "shell/daily/DailySteps.h"
+#include "shell/daily/DailyStepsInterface.h"
 
 #include <QDateTime>
 #include <QString>
@@ -69,7 +69,7 @@ public:
     static QString StepCaption(int step);
 
     // `journal` may be null (forced runs keep none).
-    TDailyProcessing(DailySteps& steps, TLogFile& log, DailyView& view, TDailyJournal* journal);
+    TDailyProcessing(DailyStepsInterface& steps, TLogFile& log, DailyView& view, TDailyJournal* journal);
 
     // Set before Execute.
     bool ForcedRun = false;
@@ -112,11 +112,25 @@ private:
     void failedStep(int index, int step, const QString& reason);
     QString failureLine(int index, int step, const QString& reason) const;
     void markStep(int index, int step, bool failed);
+    // A company whose run failed before or that is done tonight is passed over.
+    bool skipCompany(int index);
+    // Runs a journaled step of a company that stops it on failure; true when
+    // the step is done (now or in the run that was cut off).
+    bool runStep(int index, int step, const char* key, const std::function<bool()>& work);
+    // Every company archived and checked.
+    void checkPhase();
+    // One host session for every company.
     void hostPhase();
+    // Every company's reports, purges, final archive and posting.
+    void closingPhase();
+    void finalBackup(int index);
+    void postAccounting(int index);
+    // The steps of the run, not of one company: the token, the image purge.
+    void runWideSteps();
     // Runs `work`; an exception is logged as the company's failure.
     bool guarded(int index, const std::function<bool()>& work);
 
-    DailySteps& steps_;
+    DailyStepsInterface& steps_;
     TLogFile& log_;
     DailyView& view_;
     TDailyJournal* journal_;

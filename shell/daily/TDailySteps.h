@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/daily/DailySteps.h"
+#include "shell/daily/DailyStepsInterface.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,7 +17,7 @@ DailyUpdaters& RegisteredDailyUpdaters();
 
 // The program's own nightly steps over the active company, the host session,
 // the table repair, the purges, the report hub, inventory and accounting.
-class TDailySteps : public DailySteps {
+class TDailySteps : public DailyStepsInterface {
 public:
     QList<DailyCompany> Companies() override;
     void LoadCompany(int companyId) override;

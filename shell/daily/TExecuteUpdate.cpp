@@ -510,6 +510,137 @@ void TExecuteUpdate::KeepAsOld(TQELBaseUpdater& u, const QString& type, const TQ
                  true);
 }
 
+namespace {
+
+// A row of the table by its trimmed, upper-cased key (first row of a key
+// wins), and whether its bypass column keeps it from the update.
+struct KeyedRow {
+    qlonglong rowid;
+    bool isProtected;
+};
+
+QHash<QString, KeyedRow> readKeyedRows(db::Database& d, const QString& table, const db::FieldDef& keyColumn,
+                                       const db::FieldDef* bypass) {
+    QHash<QString, KeyedRow> rows;
+    db::Query q(d);
+    q.addSql("select rowid, " + quoted(keyColumn.name) + (bypass ? ", " + quoted(bypass->name) : QString()) +
+             " from " + table);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const QString k = q.fields().at(1)->asString().trimmed().toUpper();
+        if (!rows.contains(k))
+            rows.insert(k, KeyedRow{q.fields().at(0)->asInteger(), bypass && storedFlag(q.fields().at(2)->value())});
+    }
+    q.close();
+    return rows;
+}
+
+// A field of the descriptor and the column it fills.
+struct UpdateTarget {
+    const TQelFieldInfo* info;
+    const db::FieldDef* column;
+};
+
+// What one line writes: "column = ?" terms (of an update), the bound values
+// and the columns they go to, in field order.
+struct LineValues {
+    QStringList set;
+    QVariantList params;
+    QStringList names;
+};
+
+// Each column's outcome of a line: a value, or a default that applies only
+// when the column is still empty (on an existing row).
+LineValues valuesOfLine(const QString& line, const QList<UpdateTarget>& targets, bool existing) {
+    LineValues out;
+    for (const UpdateTarget& t : targets) {
+        const TQelFieldInfo& f = *t.info;
+        bool written = false;
+        bool hasPosition = f.StartsAt >= 0 && f.Length > 0;
+        if (hasPosition) {
+            QString value = f.StartsAt > 0 ? line.mid(f.StartsAt - 1, f.Length).trimmed() : QString();
+            bool keep = false;
+            if (value.startsWith("Unassigned|", Qt::CaseInsensitive)) {
+                if (existing)
+                    keep = true;
+                else
+                    value = value.mid(11);
+            }
+            if (!keep && !value.isEmpty()) {
+                QVariant v;
+                if (storageValue(*t.column, value, f.DataType, v)) {
+                    out.names << t.column->name;
+                    out.set << quoted(t.column->name) + " = ?";
+                    out.params << v;
+                    written = !v.isNull();
+                }
+            }
+        }
+        if (written)
+            continue;
+        const QString def = f.DefaultValue.trimmed();
+        QVariant v;
+        if (!def.isEmpty() && !storageValue(*t.column, def, f.DataType, v))
+            continue;
+        const QString c = quoted(t.column->name);
+        out.names << t.column->name;
+        if (hasPosition && existing)
+            out.set << c + " = case when " + c + " is null or " + c + " = '' then ? else " + c + " end";
+        else
+            out.set << c + " = ?";
+        out.params << v;
+    }
+    return out;
+}
+
+// Appends a line's row; a new row's bypass column is cleared.
+void insertLineRow(db::Database& d, const QString& table, const LineValues& line, const db::FieldDef* bypass) {
+    QStringList cols;
+    QStringList marks;
+    QVariantList values;
+    QSet<QString> done;
+    // The last write of a column wins, as it does field by field.
+    for (qsizetype i = line.names.size() - 1; i >= 0; --i) {
+        if (done.contains(line.names[i].toLower()))
+            continue;
+        done.insert(line.names[i].toLower());
+        cols.prepend(quoted(line.names[i]));
+        marks << "?";
+        values.prepend(line.params[i]);
+    }
+    if (bypass && !done.contains(bypass->name.toLower())) {
+        cols << quoted(bypass->name);
+        marks << "?";
+        values << (bypass->type == db::FieldType::Logical ? QVariant(0) : QVariant("F"));
+    }
+    if (cols.isEmpty())
+        d.execSql("insert into " + table + " default values");
+    else
+        d.execSql("insert into " + table + " (" + cols.join(", ") + ") values (" + marks.join(", ") + ")", values);
+}
+
+// Deletes the rows whose key is not among `seen`; a row that cannot be
+// deleted is passed over.
+void deleteRowsNotSeen(db::Database& d, const QString& table, const db::FieldDef& keyColumn,
+                       const QSet<QString>& seen) {
+    db::Query q(d);
+    q.addSql("select rowid, " + quoted(keyColumn.name) + " from " + table);
+    q.open();
+    QList<qlonglong> gone;
+    for (q.first(); !q.eof(); q.next())
+        if (!seen.contains(q.fields().at(1)->asString().trimmed().toUpper()))
+            gone << q.fields().at(0)->asInteger();
+    q.close();
+    for (qlonglong rowid : gone) {
+        try {
+            d.execSql("delete from " + table + " where rowid = ?", {rowid});
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+} // namespace
+
 // Loads the lines into the table in the caller's transaction, by SQL with
 // bound values. A line whose key matches a row (trimmed, without case) edits
 // it, other lines append. Insco, Make and Lien were emptied before their load,
@@ -540,32 +671,12 @@ bool TExecuteUpdate::LoadRows(const QString&, bool deleteExcluded, const QList<T
             return key ? line.mid(key->StartsAt - 1, key->Length).trimmed() : QString();
         };
         const QString table_ = quoted(name);
-
-        // The rows by their trimmed, upper-cased key (first row of a key wins).
-        struct Row {
-            qlonglong rowid;
-            bool isProtected;
-        };
-        QHash<QString, Row> rows;
-        if (!alwaysNew && keyColumn) {
-            db::Query q(d);
-            q.addSql("select rowid, " + quoted(keyColumn->name) + (bypass ? ", " + quoted(bypass->name) : QString()) +
-                     " from " + table_);
-            q.open();
-            for (q.first(); !q.eof(); q.next()) {
-                const QString k = q.fields().at(1)->asString().trimmed().toUpper();
-                if (!rows.contains(k))
-                    rows.insert(k, Row{q.fields().at(0)->asInteger(), bypass && storedFlag(q.fields().at(2)->value())});
-            }
-            q.close();
-        }
+        QHash<QString, KeyedRow> rows;
+        if (!alwaysNew && keyColumn)
+            rows = readKeyedRows(d, table_, *keyColumn, bypass);
 
         // The columns the fields fill, in field order.
-        struct Target {
-            const TQelFieldInfo* info;
-            const db::FieldDef* column;
-        };
-        QList<Target> targets;
+        QList<UpdateTarget> targets;
         for (const TQelFieldInfo& f : fields)
             if (const db::FieldDef* c = f.FieldName.isEmpty() ? nullptr : def.field(f.FieldName))
                 targets.append({&f, c});
@@ -584,100 +695,22 @@ bool TExecuteUpdate::LoadRows(const QString&, bool deleteExcluded, const QList<T
                     seen.insert(k.toUpper());
                 continue;
             }
-            // Each column's outcome: a value, or a default that applies only
-            // when the column is still empty (on an existing row).
-            QStringList set;
-            QVariantList params;
-            QStringList names;
-            for (const Target& t : targets) {
-                const TQelFieldInfo& f = *t.info;
-                bool written = false;
-                bool hasPosition = f.StartsAt >= 0 && f.Length > 0;
-                if (hasPosition) {
-                    QString value = f.StartsAt > 0 ? line.mid(f.StartsAt - 1, f.Length).trimmed() : QString();
-                    bool keep = false;
-                    if (value.startsWith("Unassigned|", Qt::CaseInsensitive)) {
-                        if (existing)
-                            keep = true;
-                        else
-                            value = value.mid(11);
-                    }
-                    if (!keep && !value.isEmpty()) {
-                        QVariant v;
-                        if (storageValue(*t.column, value, f.DataType, v)) {
-                            names << t.column->name;
-                            set << quoted(t.column->name) + " = ?";
-                            params << v;
-                            written = !v.isNull();
-                        }
-                    }
-                }
-                if (written)
-                    continue;
-                const QString def = f.DefaultValue.trimmed();
-                QVariant v;
-                if (!def.isEmpty() && !storageValue(*t.column, def, f.DataType, v))
-                    continue;
-                const QString c = quoted(t.column->name);
-                names << t.column->name;
-                if (hasPosition && existing)
-                    set << c + " = case when " + c + " is null or " + c + " = '' then ? else " + c + " end";
-                else
-                    set << c + " = ?";
-                params << v;
-            }
+            LineValues values = valuesOfLine(line, targets, existing);
             if (deleteExcluded)
                 seen.insert(k.toUpper());
             if (existing) {
-                if (set.isEmpty())
+                if (values.set.isEmpty())
                     continue;
-                params << found->rowid;
-                d.execSql("update " + table_ + " set " + set.join(", ") + " where rowid = ?", params);
+                values.params << found->rowid;
+                d.execSql("update " + table_ + " set " + values.set.join(", ") + " where rowid = ?", values.params);
             } else {
-                QStringList cols;
-                QStringList marks;
-                QVariantList values;
-                QSet<QString> done;
-                // The last write of a column wins, as it does field by field.
-                for (qsizetype i = names.size() - 1; i >= 0; --i) {
-                    if (done.contains(names[i].toLower()))
-                        continue;
-                    done.insert(names[i].toLower());
-                    cols.prepend(quoted(names[i]));
-                    marks << "?";
-                    values.prepend(params[i]);
-                }
-                if (bypass && !done.contains(bypass->name.toLower())) {
-                    cols << quoted(bypass->name);
-                    marks << "?";
-                    values << (bypass->type == db::FieldType::Logical ? QVariant(0) : QVariant("F"));
-                }
-                if (cols.isEmpty())
-                    d.execSql("insert into " + table_ + " default values");
-                else
-                    d.execSql("insert into " + table_ + " (" + cols.join(", ") + ") values (" + marks.join(", ") + ")",
-                              values);
+                insertLineRow(d, table_, values, bypass);
                 if (!alwaysNew && keyColumn)
-                    rows.insert(k.toUpper(), Row{d.scalar("select last_insert_rowid()").toLongLong(), false});
+                    rows.insert(k.toUpper(), KeyedRow{d.scalar("select last_insert_rowid()").toLongLong(), false});
             }
         }
-        if (deleteExcluded && keyColumn) {
-            db::Query q(d);
-            q.addSql("select rowid, " + quoted(keyColumn->name) + " from " + table_);
-            q.open();
-            QList<qlonglong> gone;
-            for (q.first(); !q.eof(); q.next())
-                if (!seen.contains(q.fields().at(1)->asString().trimmed().toUpper()))
-                    gone << q.fields().at(0)->asInteger();
-            q.close();
-            for (qlonglong rowid : gone) {
-                try {
-                    d.execSql("delete from " + table_ + " where rowid = ?", {rowid});
-                } catch (const std::exception&) {
-                    // a row that cannot be deleted is passed over
-                }
-            }
-        }
+        if (deleteExcluded && keyColumn)
+            deleteRowsNotSeen(d, table_, *keyColumn, seen);
         // Rows appended by SQL get the numbers the table gives its own (a
         // lienholder is picked and changed by its ID).
         db::SchemaOps::numberUnnumberedRows(d, name);

@@ -66,7 +66,7 @@ void setBold(QLabel* label, bool bold) {
 
 } // namespace
 
-TOvernightForm::TOvernightForm(QWidget* owner, DailySteps* steps) : QDialog(owner), steps_(steps) {
+TOvernightForm::TOvernightForm(QWidget* owner, DailyStepsInterface* steps) : QDialog(owner), steps_(steps) {
     if (!steps_) {
         ownSteps_ = std::make_unique<TDailySteps>();
         steps_ = ownSteps_.get();

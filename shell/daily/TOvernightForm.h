@@ -18,7 +18,7 @@ class TDailyJournal;
 class TOvernightForm : public QDialog, private DailyView {
 public:
     // `steps` (not owned) replaces the program's own steps (tests).
-    explicit TOvernightForm(QWidget* owner = nullptr, DailySteps* steps = nullptr);
+    explicit TOvernightForm(QWidget* owner = nullptr, DailyStepsInterface* steps = nullptr);
     ~TOvernightForm() override;
 
     bool ForcedRun = false;
@@ -76,8 +76,8 @@ private:
     void CloseBtnClick();
     void fitOnScreen();
 
-    std::unique_ptr<DailySteps> ownSteps_;
-    DailySteps* steps_;
+    std::unique_ptr<DailyStepsInterface> ownSteps_;
+    DailyStepsInterface* steps_;
     std::unique_ptr<TLogFile> log_;
     QList<QLabel*> labels_;
     QList<QList<QLabel*>> images_;

@@ -1,5 +1,6 @@
 #include "core/forms/controls/TMapComboBox.h"
 
+#include "core/forms/controls/ComboKeys.h"
 #include "core/forms/controls/DropDownTabKey.h"
 #include "core/forms/controls/MapItemList.h"
 #include "core/forms/controls/SlotGuard.h"
@@ -144,14 +145,8 @@ void TMapComboBox::showEvent(QShowEvent* event) {
 }
 
 void TMapComboBox::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) && allowClearKey_) {
-        setCurrentIndex(-1);
+    if (ComboKeys::Press(*this, *event, allowClearKey_, autoDropDown_))
         emit changed();
-    } else if (autoDropDown_ && currentText().isEmpty() && !event->text().isEmpty() &&
-               event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab && event->key() != Qt::Key_Return &&
-               event->key() != Qt::Key_Enter && event->key() != Qt::Key_Escape) {
-        showPopup();
-    }
     QComboBox::keyPressEvent(event);
 }
 

@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 void (*CompanyRestore::StepHook)(const char* step, int index) = nullptr;
 
@@ -287,24 +288,21 @@ bool finishWorkFolder(const QString& work, const QString& companyFolder) {
     return removeWorkFolder(done);
 }
 
-} // namespace
+// What an archive's entry names say: the company it holds, and its files
+// below DATA that are put in place after the databases.
+struct ArchiveContents {
+    int companyId = 0;
+    QStringList toPlace;
+};
 
-CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QString& dataFolder,
-                                               const CompanyArchive::Events& events) {
-    const QString shown = QDir::toNativeSeparators(archive);
-    if (!QFileInfo(archive).isFile())
-        return restoreFailed(CompanyArchive::AccessFailed, QStringLiteral("The archive %1 does not exist.").arg(shown));
-    int zipError = 0;
-    const QStringList names = restoreEntryNames(archive, &zipError);
-    if (zipError != 0)
-        return restoreFailed(CompanyArchive::CorruptArchive,
-                             QStringLiteral("%1 is damaged or is not a backup archive. Nothing was restored.").arg(shown));
+using RestoreRefusal = std::optional<CompanyArchive::Result>;
 
-    // Every entry of a kind a backup writes, all of one company.
+// Every entry of a kind a backup writes, all of one company, both databases
+// present.
+RestoreRefusal checkEntries(const QStringList& names, const QString& shown, ArchiveContents& contents) {
     QStringList refused;
     QMap<int, int> companies; // id -> entries
     bool hasShared = false, hasCompany = false;
-    QStringList toPlace;
     for (const QString& name : names) {
         const CompanyArchive::Entry entry = CompanyArchive::ClassifyEntry(name);
         if (entry.kind == Kind::NotOurs) {
@@ -316,7 +314,7 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
         hasShared = hasShared || entry.kind == Kind::SharedDatabase;
         hasCompany = hasCompany || entry.kind == Kind::CompanyDatabase;
         if (entry.kind == Kind::RecoveryList || entry.kind == Kind::SavedReport)
-            toPlace << name.mid(int(qstrlen(CompanyArchive::DataEntryFolder)) + 1);
+            contents.toPlace << name.mid(int(qstrlen(CompanyArchive::DataEntryFolder)) + 1);
     }
     if (!refused.isEmpty())
         return restoreFailed(CompanyArchive::AccessFailed,
@@ -337,40 +335,19 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
                              QStringLiteral("%1 is not a company backup: it lacks %2. Nothing was restored.")
                                  .arg(shown, !hasShared ? QStringLiteral("the shared tables (DATA/plovan.sqlite)")
                                                         : QStringLiteral("a company's tables")));
-    const int companyId = companies.firstKey();
+    contents.companyId = companies.firstKey();
+    return std::nullopt;
+}
 
-    const QString data = QDir::cleanPath(QDir().absoluteFilePath(dataFolder));
-    const QString root = QFileInfo(data).absolutePath();
-    const QString companyFolder = restoreTarget(data, companyFolderName(companyId));
+RestoreRefusal journalFailed(const QString& journalError) {
+    return restoreFailed(CompanyArchive::AccessFailed,
+                         QStringLiteral("The restore's journal cannot be written: %1 Nothing was restored.")
+                             .arg(journalError));
+}
 
-    // One restore at a time on the data root.
-    plat::StationLock lock(QDir(root).filePath(QString::fromLatin1(LockFileName)));
-    if (!lock.tryLock(0))
-        return restoreFailed(CompanyArchive::AccessFailed,
-                             lock.unusable() ? lock.unusableText() + QStringLiteral(" Nothing was restored.")
-                                             : lock.busyText(QStringLiteral("Another station is restoring a backup "
-                                                                            "now; restore again when it has finished. "
-                                                                            "Nothing was restored.")));
-
-    // Out into a work folder beside the data folder (same disk).
-    QTemporaryDir made(QDir(root).filePath(QStringLiteral("%1c%2-XXXXXX").arg(QLatin1String(WorkFolderPrefix)).arg(companyId)));
-    if (!made.isValid())
-        return restoreFailed(CompanyArchive::AccessFailed,
-                             QStringLiteral("No work folder can be made beside %1: %2").arg(data, made.errorString()));
-    made.setAutoRemove(false);
-    RestoreWorkFolder work{made.path()};
-    restoreStep("created");
-    RestoreJournal journal;
-    journal.state = QStringLiteral("staging");
-    journal.archive = archive;
-    journal.companyId = companyId;
-    QString journalError;
-    if (!journal.write(work.path, &journalError))
-        return restoreFailed(CompanyArchive::AccessFailed,
-                             QStringLiteral("The restore's journal cannot be written: %1 Nothing was restored.")
-                                 .arg(journalError));
-    restoreStep("staging");
-
+// Every entry out into `staged`, each within the bound of its kind.
+RestoreRefusal extractWithinBounds(const QString& archive, const QString& shown, const QString& companyFolder,
+                                   const QString& data, const QString& staged) {
     const RestoreBounds bounds(companyFolder, data);
     plat::ArchiveLimits limits{QStringLiteral("backup"), 0, bounds.total(), true};
     limits.maxEntries = RestoreBounds::Entries;
@@ -378,23 +355,24 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
         const CompanyArchive::Entry entry = CompanyArchive::ClassifyEntry(path);
         return entry.kind == Kind::Folder ? -1 : bounds.of(entry.kind);
     };
-    const QString staged = QDir(work.path).filePath(QStringLiteral("archive"));
     plat::ArchiveExtractor extractor(limits);
-    if (!extractor.extract(archive, staged) || !extractor.refused().isEmpty()) {
-        QString why = extractor.error();
-        if (why.isEmpty())
-            why = QStringLiteral("%1 holds entries that cannot be restored: %2.")
-                      .arg(shown, extractor.refused().join(QStringLiteral(", ")));
-        why.replace(QStringLiteral("Nothing was extracted."), QStringLiteral("Nothing was restored."));
-        if (!why.contains(QStringLiteral("Nothing was restored.")))
-            why += QStringLiteral(" Nothing was restored.");
-        return restoreFailed(CompanyArchive::CorruptArchive, why);
-    }
-    const QString stagedData = QDir(staged).filePath(QString::fromLatin1(CompanyArchive::DataEntryFolder));
-    const QString stagedCompany = QDir(stagedData).filePath(companyFolderName(companyId));
+    if (extractor.extract(archive, staged) && extractor.refused().isEmpty())
+        return std::nullopt;
+    QString why = extractor.error();
+    if (why.isEmpty())
+        why = QStringLiteral("%1 holds entries that cannot be restored: %2.")
+                  .arg(shown, extractor.refused().join(QStringLiteral(", ")));
+    why.replace(QStringLiteral("Nothing was extracted."), QStringLiteral("Nothing was restored."));
+    if (!why.contains(QStringLiteral("Nothing was restored.")))
+        why += QStringLiteral(" Nothing was restored.");
+    return restoreFailed(CompanyArchive::CorruptArchive, why);
+}
 
-    // Both databases sound, and the archive's company the one of that number now.
-    QStringList archived;
+// Both staged databases sound, and the archive's company the one of that
+// number now (its name or its host code). `archived` gets the archive's
+// company row (name, host code).
+RestoreRefusal checkStagedCompany(const QString& stagedData, const QString& stagedCompany, const QString& data,
+                                  int companyId, const QString& shown, QStringList& archived) {
     for (const QString& folder : {stagedCompany, stagedData}) {
         db::Database& d = db::Database::atPath(folder);
         QStringList problems;
@@ -432,28 +410,14 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
                                  .arg(shown, archived[0], archived[1])
                                  .arg(companyId)
                                  .arg(now[0], now[1]));
+    return std::nullopt;
+}
 
-    journal.state = QStringLiteral("ready");
-    journal.companyName = archived[0];
-    journal.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    journal.files = toPlace;
-    if (!journal.write(work.path, &journalError))
-        return restoreFailed(CompanyArchive::AccessFailed,
-                             QStringLiteral("The restore's journal cannot be written: %1 Nothing was restored.")
-                                 .arg(journalError));
-    if (events.companyFound)
-        events.companyFound(archived[0]);
-    restoreStep("checked");
-
-    // Both databases in one commit.
-    const int count = int(2 + toPlace.size());
+// The company's database and its row of the shared one in one commit that
+// leaves the journal's mark.
+RestoreRefusal restoreTables(const QString& stagedData, const QString& stagedCompany, const QString& data,
+                             const QString& companyFolder, const RestoreJournal& journal) {
     const QString databaseFile = QString::fromLatin1(db::Database::FileName);
-    if (events.fileStarted) {
-        events.fileStarted(QDir(companyFolder).filePath(databaseFile),
-                           QFileInfo(QDir(stagedCompany).filePath(databaseFile)).size(), 1, count);
-        events.fileStarted(QDir(data).filePath(databaseFile), QFileInfo(QDir(stagedData).filePath(databaseFile)).size(),
-                           2, count);
-    }
     try {
         if (!QDir().mkpath(companyFolder))
             throw std::runtime_error(QStringLiteral("the folder %1 cannot be made.")
@@ -464,7 +428,7 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
         together.partSource = QDir(stagedData).filePath(databaseFile);
         together.partTable = QStringLiteral("Company");
         together.keyColumn = QStringLiteral("CompanyId");
-        together.key = companyId;
+        together.key = journal.companyId;
         together.mark = journal.mark;
         together.beforeCommit = [] { restoreStep("tables"); };
         db::SchemaOps::restoreTogether(db::Database::atPath(companyFolder), db::Database::atPath(data), together);
@@ -473,12 +437,92 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
                              QStringLiteral("The tables of %1 could not be restored: %2\nNothing was restored.")
                                  .arg(journal.company(data), QString::fromUtf8(e.what())));
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QString& dataFolder,
+                                               const CompanyArchive::Events& events) {
+    const QString shown = QDir::toNativeSeparators(archive);
+    if (!QFileInfo(archive).isFile())
+        return restoreFailed(CompanyArchive::AccessFailed, QStringLiteral("The archive %1 does not exist.").arg(shown));
+    int zipError = 0;
+    const QStringList names = restoreEntryNames(archive, &zipError);
+    if (zipError != 0)
+        return restoreFailed(CompanyArchive::CorruptArchive,
+                             QStringLiteral("%1 is damaged or is not a backup archive. Nothing was restored.").arg(shown));
+    ArchiveContents contents;
+    if (RestoreRefusal refused = checkEntries(names, shown, contents))
+        return *refused;
+    const int companyId = contents.companyId;
+
+    const QString data = QDir::cleanPath(QDir().absoluteFilePath(dataFolder));
+    const QString root = QFileInfo(data).absolutePath();
+    const QString companyFolder = restoreTarget(data, companyFolderName(companyId));
+
+    // One restore at a time on the data root.
+    plat::StationLock lock(QDir(root).filePath(QString::fromLatin1(LockFileName)));
+    if (!lock.tryLock(0))
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             lock.unusable() ? lock.unusableText() + QStringLiteral(" Nothing was restored.")
+                                             : lock.busyText(QStringLiteral("Another station is restoring a backup "
+                                                                            "now; restore again when it has finished. "
+                                                                            "Nothing was restored.")));
+
+    // Out into a work folder beside the data folder (same disk).
+    QTemporaryDir made(QDir(root).filePath(QStringLiteral("%1c%2-XXXXXX").arg(QLatin1String(WorkFolderPrefix)).arg(companyId)));
+    if (!made.isValid())
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             QStringLiteral("No work folder can be made beside %1: %2").arg(data, made.errorString()));
+    made.setAutoRemove(false);
+    RestoreWorkFolder work{made.path()};
+    restoreStep("created");
+    RestoreJournal journal;
+    journal.state = QStringLiteral("staging");
+    journal.archive = archive;
+    journal.companyId = companyId;
+    QString journalError;
+    if (!journal.write(work.path, &journalError))
+        return *journalFailed(journalError);
+    restoreStep("staging");
+
+    const QString staged = QDir(work.path).filePath(QStringLiteral("archive"));
+    if (RestoreRefusal refused = extractWithinBounds(archive, shown, companyFolder, data, staged))
+        return *refused;
+    const QString stagedData = QDir(staged).filePath(QString::fromLatin1(CompanyArchive::DataEntryFolder));
+    const QString stagedCompany = QDir(stagedData).filePath(companyFolderName(companyId));
+    QStringList archived;
+    if (RestoreRefusal refused = checkStagedCompany(stagedData, stagedCompany, data, companyId, shown, archived))
+        return *refused;
+
+    journal.state = QStringLiteral("ready");
+    journal.companyName = archived[0];
+    journal.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    journal.files = contents.toPlace;
+    if (!journal.write(work.path, &journalError))
+        return *journalFailed(journalError);
+    if (events.companyFound)
+        events.companyFound(archived[0]);
+    restoreStep("checked");
+
+    // Both databases in one commit.
+    const int count = int(2 + contents.toPlace.size());
+    const QString databaseFile = QString::fromLatin1(db::Database::FileName);
+    if (events.fileStarted) {
+        events.fileStarted(QDir(companyFolder).filePath(databaseFile),
+                           QFileInfo(QDir(stagedCompany).filePath(databaseFile)).size(), 1, count);
+        events.fileStarted(QDir(data).filePath(databaseFile), QFileInfo(QDir(stagedData).filePath(databaseFile)).size(),
+                           2, count);
+    }
+    if (RestoreRefusal refused = restoreTables(stagedData, stagedCompany, data, companyFolder, journal))
+        return *refused;
     // From here on the work folder goes only as a finished restore's.
     work.keep = true;
     restoreStep("committed");
 
     CompanyArchive::Result result;
-    result.skipped = placeRestoredFiles(stagedData, data, toPlace, events, 2, count);
+    result.skipped = placeRestoredFiles(stagedData, data, contents.toPlace, events, 2, count);
     if (!result.skipped.isEmpty())
         result.status = CompanyArchive::SomeFilesSkipped;
     restoreStep("done");

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -158,7 +159,7 @@ bool TTableRepair::checkTable(db::DatabaseRepair& engine)
     return true;
 }
 
-bool TTableRepair::FixTable()
+bool TTableRepair::runLocked(const std::function<void()>& run)
 {
     lastError_.clear();
     if (sourceDirectory_.isEmpty() || altSourceDirectory_.isEmpty()) {
@@ -169,14 +170,32 @@ bool TTableRepair::FixTable()
     try {
         lock.acquire();
         TableUpkeepLockGuard hold(lock);
+        run();
+        return true;
+    } catch (const RepairAbort& a) {
+        fail(a.text, a.cause);
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void TTableRepair::beginPass(db::DatabaseRepair& engine)
+{
+    checked_ = 0;
+    repaired_.clear();
+    try {
+        engine.begin();
+    } catch (const db::Error& e) {
+        abortWith(e.message());
+    }
+}
+
+bool TTableRepair::FixTable()
+{
+    return runLocked([this] {
         db::DatabaseRepair engine(db::Database::atPath(sourceDirectory_), db::Database::atPath(backupDirectory_));
-        checked_ = 0;
-        repaired_.clear();
-        try {
-            engine.begin();
-        } catch (const db::Error& e) {
-            abortWith(e.message());
-        }
+        beginPass(engine);
         const QString table = db::Database::tableNameOf(tableName_);
         bool exists = false;
         for (const QString& t : engine.tables())
@@ -189,75 +208,45 @@ bool TTableRepair::FixTable()
         } catch (const std::exception& e) {
             abortWith(QStringLiteral("TUtility Excute Failure"), QString::fromUtf8(e.what()));
         }
-        return true;
-    } catch (const RepairAbort& a) {
-        fail(a.text, a.cause);
-    } catch (const std::exception& e) {
-        fail(QString::fromUtf8(e.what()));
-    }
-    return false;
+    });
 }
 
 bool TTableRepair::FixAll()
 {
-    lastError_.clear();
-    if (sourceDirectory_.isEmpty() || altSourceDirectory_.isEmpty()) {
-        fail(QStringLiteral("Source or Alt Source Directory missing in FixAll"));
-        return false;
-    }
-    bool ok = true;
-    TableUpkeepLock lock(lockFolderOf(altSourceDirectory_));
-    try {
-        lock.acquire();
-        TableUpkeepLockGuard hold(lock);
+    return runLocked([this] {
         db::Database& work = db::Database::atPath(backupDirectory_);
         // Another station committing in the moment between the checks and the
         // copy into place makes the copy step back; the pass then runs again.
         for (int attempt = 1;; ++attempt) {
             db::DatabaseRepair engine(db::Database::atPath(sourceDirectory_), work);
-            checked_ = 0;
-            repaired_.clear();
-            try {
-                engine.begin();
-            } catch (const db::Error& e) {
-                abortWith(e.message());
-            }
+            beginPass(engine);
             // A refused table stops the checks; damaged tables found before it
             // are still rebuilt.
-            RepairAbort refused;
+            std::optional<RepairAbort> refused;
             for (const QString& table : engine.tables()) {
                 tableName_ = table;
                 try {
                     checkTable(engine);
                 } catch (const RepairAbort& a) {
                     refused = a;
-                    ok = false;
                     break;
                 }
             }
             try {
                 engine.finish();
             } catch (const db::Error& e) {
-                if (e.code() == db::ErrorCode::Busy && attempt < 3) {
-                    ok = true;
+                if (e.code() == db::ErrorCode::Busy && attempt < 3)
                     continue;
-                }
                 abortWith(QStringLiteral("TUtility Excute Failure"), e.message());
             } catch (const std::exception& e) {
                 abortWith(QStringLiteral("TUtility Excute Failure"), QString::fromUtf8(e.what()));
             }
-            if (!ok)
-                throw refused;
+            if (refused)
+                throw *refused;
             break;
         }
         if (work.isConnected())
             work.disconnect();
         DeleteAllFiles(repairTempPath_.isEmpty() ? backupDirectory_ : repairTempPath_);
-        return true;
-    } catch (const RepairAbort& a) {
-        fail(a.text, a.cause);
-    } catch (const std::exception& e) {
-        fail(QString::fromUtf8(e.what()));
-    }
-    return false;
+    });
 }

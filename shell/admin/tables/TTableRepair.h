@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class TLogFile;
@@ -63,6 +64,11 @@ public:
     const QStringList& RepairedTables() const { return repaired_; }
 
 private:
+    // Runs one repair under the data root's table lock; a refusal or failure
+    // lands in LastError and the log. True when `run` ended without one.
+    bool runLocked(const std::function<void()>& run);
+    // Starts a pass of `engine` with the counters emptied.
+    void beginPass(db::DatabaseRepair& engine);
     bool checkTable(db::DatabaseRepair& engine);
     void fail(const QString& text, const QString& cause = {});
 

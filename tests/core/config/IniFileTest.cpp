@@ -1,5 +1,6 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
+#include "core/config/TRegistryStandIn.h"
 #include "platform/Clock.h"
 #include "platform/IoError.h"
 #include "platform/UiServices.h"

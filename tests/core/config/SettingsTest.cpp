@@ -413,17 +413,6 @@ TEST_F(SettingsStore, CanLoadDocsGoesToTheDataRootNotTheWorkingFolder) {
     EXPECT_EQ(readFile(dataRoot() + "Brelgate.ini"), "[LOADDOCs]\r\nCanLoad=1\r\n");
 }
 
-TEST_F(SettingsStore, TrimLogCutsTheNamedLog) {
-    QByteArray lines;
-    for (int i = 0; i < 10; ++i)
-        lines += "line " + QByteArray::number(i) + "\r\n";
-    writeFile(paths_->LogsDir + "Error.log", lines);
-    settings_.TrimLog(0, 0.5);
-    // Half of the bytes, extended to the end of the line found there.
-    EXPECT_EQ(readFile(paths_->LogsDir + "Error.log"), lines.left(lines.indexOf("line 5") + 6));
-    settings_.TrimLog(7, 0.1); // no such log
-}
-
 TEST(SettingsHelpers, LocalIPAddressIsEmptyOrDotted) {
     const QString address = TGlobal::LocalIPAddress();
     if (!address.isEmpty()) {

@@ -85,7 +85,7 @@ TEST_F(CompanyTest, ListsCountsAndFreeIds) {
 }
 
 TEST_F(CompanyTest, CounterAndFlagsAreWrittenAtOnce) {
-    company_->AdvanceControlNumber();
+    EXPECT_EQ(company_->TakeControlNumber(), "A0000009");
     EXPECT_EQ(company_->CompM1, "A0000010");
     EXPECT_EQ(company_->QelCodeOfId(1), "QEL00001");
     db::Table t(AppPaths->DataDir, "Company");
@@ -95,7 +95,8 @@ TEST_F(CompanyTest, CounterAndFlagsAreWrittenAtOnce) {
     t.close();
 
     company_->SetCompS2(true);
-    company_->SetOvernightDone(true);
+    // The nightly run stores the flag of every company at once.
+    db::Database::atPath(AppPaths->DataDir).execSql("update Company set OvernightDone = ? where CompanyId = 1", {true});
     EXPECT_TRUE(company_->GetOvernightDone());
     TCompany reread;
     EXPECT_TRUE(reread.CompS2);

@@ -64,7 +64,7 @@ QStringList readLines(const QString& path) {
 
 // Steps that record what they were asked to do; failures and throws are set
 // per company. Effects go to `effects` when a file is given.
-class FakeSteps : public DailySteps {
+class FakeSteps : public DailyStepsInterface {
 public:
     QList<DailyCompany> list;
     std::map<int, bool> done;

@@ -27,6 +27,7 @@
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/admin/options/TfOptions.h"
+#include "shell/admin/options/TfraGeneralOptions.h"
 #include "shell/admin/maintenance/TfrmJyvCustReg.h"
 #include "tests/common/TestSupport.h"
 
@@ -759,9 +760,9 @@ TEST_F(MainCommandsTest, OptionsFromTheToolsMenuAfterLogOn) {
         auto* dialog = qobject_cast<TfOptions*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         seen = true;
-        dialog->chkbxDisplayStickerColumn->setFocus();
-        QTest::keyClick(dialog->chkbxDisplayStickerColumn, Qt::Key_Space);
-        QTest::keyClick(dialog->chkbxDisplayStickerColumn, Qt::Key_Return);
+        dialog->general->chkbxDisplayStickerColumn->setFocus();
+        QTest::keyClick(dialog->general->chkbxDisplayStickerColumn, Qt::Key_Space);
+        QTest::keyClick(dialog->general->chkbxDisplayStickerColumn, Qt::Key_Return);
     });
     options->trigger();
     EXPECT_TRUE(seen);

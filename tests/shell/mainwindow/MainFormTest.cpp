@@ -13,6 +13,7 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "core/config/OptionsRegistry.h"
 #include "shell/admin/options/TfOptions.h"
+#include "shell/admin/options/TfraDmvFormsOptions.h"
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "tests/common/TestSupport.h"
 #include "core/MainWindowServices.h"
@@ -818,7 +819,7 @@ TEST_F(MainFormTest, OptionsConfigureOpensTheStateFormDialog) {
     QTimer::singleShot(0, [&] {
         auto* options = qobject_cast<TfOptions*>(QApplication::activeModalWidget());
         if (!options) return;
-        configureShown = !options->btnDMVFormConfig->isHidden();
+        configureShown = !options->dmvForms->btnDMVFormConfig->isHidden();
         QTimer::singleShot(0, [&, options] {
             if (auto* dlg = dynamic_cast<TfrmConfig*>(QApplication::activeModalWidget())) {
                 shown = dlg->windowTitle();
@@ -827,7 +828,7 @@ TEST_F(MainFormTest, OptionsConfigureOpensTheStateFormDialog) {
             }
             options->reject();
         });
-        options->btnDMVFormConfig->click();
+        options->dmvForms->btnDMVFormConfig->click();
     });
     form_->findChild<QAction*>("OptionsItem")->trigger();
     EXPECT_TRUE(configureShown);

@@ -7,6 +7,7 @@
 #include "printing/dmv/TfraReports.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
 #include "shell/admin/options/TfOptions.h"
+#include "shell/admin/options/TfraPrinterOptions.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "tests/common/TestSupport.h"
 
@@ -72,7 +73,7 @@ bool choosePrinters(TfOptions* options, const QList<int>& printerSlots, const QS
     QWidget* page = options->findChild<QWidget*>(QStringLiteral("tsPrinter"));
     bool done = page && clickTab(options->pcOptions, page);
     for (int slot : printerSlots)
-        done = done && pickInComboBox(options->printers[slot], printer);
+        done = done && pickInComboBox(options->printer->printers[slot], printer);
     QTest::mouseClick(done ? options->btnOK : options->btnCancel, Qt::LeftButton);
     return done;
 }

@@ -8,6 +8,12 @@
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "shell/admin/options/SupportPassword.h"
 #include "shell/admin/options/TfOptions.h"
+#include "shell/admin/options/TfraDmvFormsOptions.h"
+#include "shell/admin/options/TfraFormsOptions.h"
+#include "shell/admin/options/TfraGeneralOptions.h"
+#include "shell/admin/options/TfraImportOptions.h"
+#include "shell/admin/options/TfraPrinterOptions.h"
+#include "shell/admin/options/TfraStationOptions.h"
 #include "tests/common/RegFixture.h"
 
 #include <QApplication>
@@ -71,10 +77,10 @@ TEST_F(OptionsDialogTest, KeyboardChangeAndOkWritesTheSetting) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.windowTitle(), "Options");
     EXPECT_EQ(dlg.pcOptions->currentWidget()->objectName(), "tsGeneral");
-    dlg.cbxHoverHelp->setFocus();
-    QTest::keyClick(dlg.cbxHoverHelp, Qt::Key_Space);
-    EXPECT_FALSE(dlg.cbxHoverHelp->isChecked());
-    QTest::keyClick(dlg.cbxHoverHelp, Qt::Key_Return); // the default button
+    dlg.general->cbxHoverHelp->setFocus();
+    QTest::keyClick(dlg.general->cbxHoverHelp, Qt::Key_Space);
+    EXPECT_FALSE(dlg.general->cbxHoverHelp->isChecked());
+    QTest::keyClick(dlg.general->cbxHoverHelp, Qt::Key_Return); // the default button
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(Settings->HoverHelp());
@@ -86,9 +92,9 @@ TEST_F(OptionsDialogTest, CancelWritesNothing) {
     TfOptions dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    dlg.cbxHoverHelp->setFocus();
-    QTest::keyClick(dlg.cbxHoverHelp, Qt::Key_Space);
-    QTest::keyClick(dlg.cbxHoverHelp, Qt::Key_Escape);
+    dlg.general->cbxHoverHelp->setFocus();
+    QTest::keyClick(dlg.general->cbxHoverHelp, Qt::Key_Space);
+    QTest::keyClick(dlg.general->cbxHoverHelp, Qt::Key_Escape);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     for (const char* key : {"HoverHelp", "LogsPurgeDays", "FilePurgeDays", "InquiryPurgeDays", "StationType",
                             "ImportType", "NextDailyProcessingTime"})
@@ -99,14 +105,14 @@ TEST_F(OptionsDialogTest, KeyFilterSparesThePathBoxes) {
     TfOptions dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    dlg.chkFileImport->click();
-    dlg.cbFnIDealImport->click();
-    dlg.edMaxLogSize->clear();
-    QTest::keyClicks(dlg.edMaxLogSize, "1!2");
-    EXPECT_EQ(dlg.edMaxLogSize->text(), "12");
-    dlg.edtFnIDirectory->clear();
-    QTest::keyClicks(dlg.edtFnIDirectory, "/srv/deals");
-    EXPECT_EQ(dlg.edtFnIDirectory->text(), "/srv/deals");
+    dlg.import->chkFileImport->click();
+    dlg.import->cbFnIDealImport->click();
+    dlg.general->edMaxLogSize->clear();
+    QTest::keyClicks(dlg.general->edMaxLogSize, "1!2");
+    EXPECT_EQ(dlg.general->edMaxLogSize->text(), "12");
+    dlg.import->edtFnIDirectory->clear();
+    QTest::keyClicks(dlg.import->edtFnIDirectory, "/srv/deals");
+    EXPECT_EQ(dlg.import->edtFnIDirectory->text(), "/srv/deals");
     for (const QChar c : QString("!\"$%'()*+,/;<=>?@[]^`{|}~")) EXPECT_FALSE(TfOptions::KeyAllowed(c)) << int(c.unicode());
     for (const QChar c : QString("aZ09 -.#&_:\\")) EXPECT_TRUE(TfOptions::KeyAllowed(c)) << int(c.unicode());
     dlg.btnOK->click();
@@ -126,38 +132,38 @@ TEST_F(OptionsDialogTest, TelephoneNumbersOfTheFormsAreTypedOnThePrinterPage) {
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
         dlg.pcOptions->setCurrentWidget(dlg.findChild<QWidget*>("tsPrinter"));
-        EXPECT_EQ(dlg.edMVATtyPhone->text(), "1-800-555-0199");
-        EXPECT_TRUE(dlg.edMVAFraudHotline->text().isEmpty());
-        dlg.edMVAFraudHotline->setFocus();
-        QTest::keyClicks(dlg.edMVAFraudHotline, "(410) 555-0123");
-        dlg.edMVACustomerAgentPhone->setFocus();
-        QTest::keyClicks(dlg.edMVACustomerAgentPhone, "410-555-0100");
-        dlg.edMVATtyPhone->setFocus();
-        dlg.edMVATtyPhone->selectAll();
-        QTest::keyClick(dlg.edMVATtyPhone, Qt::Key_Delete);
-        QTest::keyClick(dlg.edMVATtyPhone, Qt::Key_Return);
+        EXPECT_EQ(dlg.printer->edMVATtyPhone->text(), "1-800-555-0199");
+        EXPECT_TRUE(dlg.printer->edMVAFraudHotline->text().isEmpty());
+        dlg.printer->edMVAFraudHotline->setFocus();
+        QTest::keyClicks(dlg.printer->edMVAFraudHotline, "(410) 555-0123");
+        dlg.printer->edMVACustomerAgentPhone->setFocus();
+        QTest::keyClicks(dlg.printer->edMVACustomerAgentPhone, "410-555-0100");
+        dlg.printer->edMVATtyPhone->setFocus();
+        dlg.printer->edMVATtyPhone->selectAll();
+        QTest::keyClick(dlg.printer->edMVATtyPhone, Qt::Key_Delete);
+        QTest::keyClick(dlg.printer->edMVATtyPhone, Qt::Key_Return);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
     EXPECT_EQ(Settings->MVAFraudHotline(), "(410) 555-0123");
     EXPECT_EQ(Settings->MVACustomerAgentPhone(), "410-555-0100");
     EXPECT_EQ(Settings->MVATtyPhone(), "");
     TfOptions again;
-    EXPECT_EQ(again.edMVAFraudHotline->text(), "(410) 555-0123");
+    EXPECT_EQ(again.printer->edMVAFraudHotline->text(), "(410) 555-0123");
 }
 
 TEST_F(OptionsDialogTest, InvalidTimeKeepsTheDialogOpen) {
     TfOptions dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    dlg.DPTBox->setText("13:30 PM");
+    dlg.general->DPTBox->setText("13:30 PM");
     dlg.btnOK->click();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(ui_->texts(), QStringList({"Invalid time entered, use Cancel button to abandon changes"}));
-    dlg.DPTBox->setText("02:15 AM");
+    dlg.general->DPTBox->setText("02:15 AM");
     dlg.btnOK->click();
     EXPECT_FALSE(dlg.isVisible());
     const QDateTime next = Settings->NextDailyProcessingTime();
-    EXPECT_EQ(next.date(), dlg.DPDBox->date());
+    EXPECT_EQ(next.date(), dlg.general->DPDBox->date());
     EXPECT_EQ(next.time().hour(), 2);
     EXPECT_EQ(next.time().minute(), 15);
 }
@@ -167,23 +173,23 @@ TEST_F(OptionsDialogTest, SupportPasswordUnlocksTheStationPage) {
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     dlg.pcOptions->setCurrentWidget(dlg.findChild<QWidget*>("tsStation"));
-    EXPECT_FALSE(dlg.TypeGroup->isEnabled());
-    EXPECT_FALSE(dlg.gbStations->isEnabled());
-    EXPECT_FALSE(dlg.chkbxFWWS->isEnabled());
-    EXPECT_TRUE(dlg.btnPassword->isEnabled());
+    EXPECT_FALSE(dlg.station->TypeGroup->isEnabled());
+    EXPECT_FALSE(dlg.station->gbStations->isEnabled());
+    EXPECT_FALSE(dlg.station->chkbxFWWS->isEnabled());
+    EXPECT_TRUE(dlg.station->btnPassword->isEnabled());
 
     answer_.reset();
-    dlg.btnPassword->click();
-    EXPECT_FALSE(dlg.TypeGroup->isEnabled());
+    dlg.station->btnPassword->click();
+    EXPECT_FALSE(dlg.station->TypeGroup->isEnabled());
 
     answer_ = QStringLiteral("CLERK");
-    dlg.btnPassword->click();
+    dlg.station->btnPassword->click();
     EXPECT_EQ(prompts_, QList<int>({0, 0}));
-    EXPECT_TRUE(dlg.TypeGroup->isEnabled());
-    EXPECT_FALSE(dlg.btnPassword->isEnabled());
-    EXPECT_FALSE(dlg.typeRadios[4]->isEnabled()); // a dealer is no title service
-    EXPECT_FALSE(dlg.chkbxFWWS->isEnabled());
-    EXPECT_FALSE(dlg.chkbxEnCorr->isEnabled());
+    EXPECT_TRUE(dlg.station->TypeGroup->isEnabled());
+    EXPECT_FALSE(dlg.station->btnPassword->isEnabled());
+    EXPECT_FALSE(dlg.station->typeRadios[4]->isEnabled()); // a dealer is no title service
+    EXPECT_FALSE(dlg.station->chkbxFWWS->isEnabled());
+    EXPECT_FALSE(dlg.station->chkbxEnCorr->isEnabled());
 
     // Station type rule.
     const struct {
@@ -191,14 +197,14 @@ TEST_F(OptionsDialogTest, SupportPasswordUnlocksTheStationPage) {
         bool regProc, add, filters;
     } rules[] = {{2, true, true, false}, {3, true, false, true}, {1, false, false, true}, {0, true, false, false}};
     for (const auto& r : rules) {
-        dlg.typeRadios[r.type]->click();
-        EXPECT_EQ(dlg.RegProcGroup->isEnabled(), r.regProc) << r.type;
-        EXPECT_EQ(dlg.AddButton->isEnabled(), r.add) << r.type;
-        EXPECT_EQ(dlg.DeleteButton->isEnabled(), r.add) << r.type;
-        if (r.type != 1) EXPECT_EQ(dlg.btnFilters->isEnabled(), r.filters) << r.type;
+        dlg.station->typeRadios[r.type]->click();
+        EXPECT_EQ(dlg.station->RegProcGroup->isEnabled(), r.regProc) << r.type;
+        EXPECT_EQ(dlg.station->AddButton->isEnabled(), r.add) << r.type;
+        EXPECT_EQ(dlg.station->DeleteButton->isEnabled(), r.add) << r.type;
+        if (r.type != 1) EXPECT_EQ(dlg.station->btnFilters->isEnabled(), r.filters) << r.type;
     }
-    dlg.typeRadios[1]->click();
-    EXPECT_TRUE(dlg.regProcButtons->button(1)->isChecked());
+    dlg.station->typeRadios[1]->click();
+    EXPECT_TRUE(dlg.station->regProcButtons->button(1)->isChecked());
     dlg.btnCancel->click();
     EXPECT_FALSE(stored("StationType"));
 }
@@ -209,13 +215,13 @@ TEST_F(OptionsDialogTest, SupportIdEnablesRestrictedSwitchesAndCounterServiceFor
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     answer_ = SupportPassword::SupportUserId();
-    dlg.btnPassword->click();
-    EXPECT_TRUE(dlg.typeRadios[4]->isEnabled());
-    EXPECT_TRUE(dlg.chkbxFWWS->isEnabled());
-    EXPECT_TRUE(dlg.chkbxEnCorr->isEnabled());
-    EXPECT_TRUE(dlg.cbxLaserRegCert->isEnabled());
-    dlg.chkbxFWWS->click();
-    dlg.typeRadios[4]->click();
+    dlg.station->btnPassword->click();
+    EXPECT_TRUE(dlg.station->typeRadios[4]->isEnabled());
+    EXPECT_TRUE(dlg.station->chkbxFWWS->isEnabled());
+    EXPECT_TRUE(dlg.station->chkbxEnCorr->isEnabled());
+    EXPECT_TRUE(dlg.forms->cbxLaserRegCert->isEnabled());
+    dlg.station->chkbxFWWS->click();
+    dlg.station->typeRadios[4]->click();
     dlg.btnCancel->click();
     EXPECT_TRUE(Settings->FWFWS()); // written at once
     EXPECT_EQ(Settings->StationType(), 0);
@@ -226,13 +232,13 @@ TEST_F(OptionsDialogTest, TemporaryTagSwitchAsksTheFixedUser) {
     TfOptions dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    EXPECT_TRUE(dlg.gbFnIOptions->isEnabled());
+    EXPECT_TRUE(dlg.general->gbFnIOptions->isEnabled());
     answer_.reset();
-    dlg.cbkAllowTempTagExtn->click();
-    EXPECT_FALSE(dlg.cbkAllowTempTagExtn->isChecked());
+    dlg.general->cbkAllowTempTagExtn->click();
+    EXPECT_FALSE(dlg.general->cbkAllowTempTagExtn->isChecked());
     answer_ = QStringLiteral("ZEPH");
-    dlg.cbkAllowTempTagExtn->click();
-    EXPECT_TRUE(dlg.cbkAllowTempTagExtn->isChecked());
+    dlg.general->cbkAllowTempTagExtn->click();
+    EXPECT_TRUE(dlg.general->cbkAllowTempTagExtn->isChecked());
     EXPECT_EQ(prompts_, QList<int>({1, 1}));
     dlg.btnCancel->click();
     EXPECT_TRUE(Settings->TempTagExtension());
@@ -249,7 +255,7 @@ TEST_F(OptionsDialogTest, PrinterSlotLoadErrorIsLoggedAndOldKeyMoved) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     const QString log = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "Error.log"));
     EXPECT_TRUE(log.contains("printer slot 3 not loaded")) << log.toStdString();
-    EXPECT_EQ(dlg.lefts[5]->value(), 7);
+    EXPECT_EQ(dlg.printer->lefts[5]->value(), 7);
     dlg.btnOK->click();
     EXPECT_FALSE(stored("TempTagPrinterName"));
     EXPECT_FALSE(stored("TempTagPrinterAdjLeft"));
@@ -279,8 +285,8 @@ TEST_F(OptionsDialogTest, OpeningAsksThePrintSystemOncePerPrinter) {
     const QStringList shown[] = {{"Front Laser", "Tray 1"}, {"Tag Printer", "Tractor"}, {"Broken Jet", ""},
                                  {"Front Laser", "Tray 1"}, {"Tag Printer", "Tractor"}, {"Front Laser", "Tray 1"}};
     for (int slot = 1; slot <= 6; ++slot) {
-        EXPECT_EQ(dlg.printers[slot]->PrinterName(), shown[slot - 1][0]) << slot;
-        EXPECT_EQ(dlg.bins[slot]->currentText(), shown[slot - 1][1]) << slot;
+        EXPECT_EQ(dlg.printer->printers[slot]->PrinterName(), shown[slot - 1][0]) << slot;
+        EXPECT_EQ(dlg.printer->bins[slot]->currentText(), shown[slot - 1][1]) << slot;
     }
     dlg.btnCancel->click();
 }
@@ -293,8 +299,8 @@ TEST_F(OptionsDialogTest, UnfilledEntriesAreHiddenAndFilledOnesShown) {
         };
         EXPECT_FALSE(tabShown("tsScan"));
         EXPECT_FALSE(tabShown("tsADPAcctInterface"));
-        EXPECT_FALSE(dlg.btnDMVFormConfig->isVisibleTo(&dlg));
-        EXPECT_FALSE(dlg.btnFilters->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.dmvForms->btnDMVFormConfig->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.station->btnFilters->isVisibleTo(&dlg));
         EXPECT_TRUE(tabShown("tsGeneral"));
     }
     int saved = 0;
@@ -310,12 +316,12 @@ TEST_F(OptionsDialogTest, UnfilledEntriesAreHiddenAndFilledOnesShown) {
     };
     EXPECT_TRUE(tabShown("tsScan"));
     EXPECT_TRUE(tabShown("tsADPAcctInterface"));
-    EXPECT_TRUE(dlg.rbAIAdp->isChecked());
+    EXPECT_TRUE(dlg.general->rbAIAdp->isChecked());
     answer_ = QStringLiteral("CLERK");
-    dlg.btnPassword->click();
-    dlg.typeRadios[3]->click();
+    dlg.station->btnPassword->click();
+    dlg.station->typeRadios[3]->click();
     // Choosing None hides the page at once and is kept on Cancel.
-    dlg.rbAINone->click();
+    dlg.general->rbAINone->click();
     EXPECT_FALSE(tabShown("tsADPAcctInterface"));
     dlg.btnCancel->click();
     EXPECT_EQ(Settings->AcctIntrfcType(), "");
@@ -335,23 +341,23 @@ TEST_F(OptionsDialogTest, ImportGroupFollowsTheRadiosAndTheExtension) {
     dlg.show();
     dlg.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-    EXPECT_TRUE(dlg.chkFileImport->isChecked());
-    EXPECT_TRUE(dlg.pnlImport->isEnabled());
-    EXPECT_TRUE(dlg.cbXMLLogging->isEnabled());
-    EXPECT_EQ(dlg.cbFnIExtension->currentText(), "REY");
+    EXPECT_TRUE(dlg.import->chkFileImport->isChecked());
+    EXPECT_TRUE(dlg.import->pnlImport->isEnabled());
+    EXPECT_TRUE(dlg.import->cbXMLLogging->isEnabled());
+    EXPECT_EQ(dlg.import->cbFnIExtension->currentText(), "REY");
     // Leaving the extension box unchanged keeps the mapping files; a change empties them.
-    dlg.cbFnIExtension->setFocus();
-    dlg.cbBodyClass->setFocus();
-    EXPECT_EQ(dlg.edtFnIXSLTFile->text(), "/x/Kvd_REY.xslt");
-    dlg.cbFnIExtension->setFocus();
-    dlg.cbFnIExtension->setCurrentIndex(dlg.cbFnIExtension->findText("ADP"));
-    dlg.cbBodyClass->setFocus();
-    EXPECT_EQ(dlg.edtFnIXSLTFile->text(), "");
-    EXPECT_EQ(dlg.edtFnIXMLFile->text(), "");
-    EXPECT_FALSE(dlg.cbXMLLogging->isEnabled());
-    dlg.chkNoImport->click();
-    EXPECT_FALSE(dlg.pnlImport->isEnabled());
-    EXPECT_FALSE(dlg.gbBodyClass->isVisible());
+    dlg.import->cbFnIExtension->setFocus();
+    dlg.import->cbBodyClass->setFocus();
+    EXPECT_EQ(dlg.import->edtFnIXSLTFile->text(), "/x/Kvd_REY.xslt");
+    dlg.import->cbFnIExtension->setFocus();
+    dlg.import->cbFnIExtension->setCurrentIndex(dlg.import->cbFnIExtension->findText("ADP"));
+    dlg.import->cbBodyClass->setFocus();
+    EXPECT_EQ(dlg.import->edtFnIXSLTFile->text(), "");
+    EXPECT_EQ(dlg.import->edtFnIXMLFile->text(), "");
+    EXPECT_FALSE(dlg.import->cbXMLLogging->isEnabled());
+    dlg.import->chkNoImport->click();
+    EXPECT_FALSE(dlg.import->pnlImport->isEnabled());
+    EXPECT_FALSE(dlg.import->gbBodyClass->isVisible());
     dlg.btnCancel->click();
     EXPECT_EQ(Settings->ImportType(), "N"); // written on Cancel too
     EXPECT_EQ(Settings->ImportXSLTFile(), "/x/Kvd_REY.xslt");
@@ -365,24 +371,24 @@ TEST_F(OptionsDialogTest, StationRowIsCheckedOnceWhenTheClerkLeavesIt) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     dlg.pcOptions->setCurrentWidget(dlg.findChild<QWidget*>("tsStation"));
     answer_ = QStringLiteral("CLERK");
-    dlg.btnPassword->click();
-    dlg.typeRadios[2]->click();
-    ASSERT_TRUE(dlg.AddButton->isEnabled());
-    QAbstractItemModel* model = dlg.DisplayGrid->model();
+    dlg.station->btnPassword->click();
+    dlg.station->typeRadios[2]->click();
+    ASSERT_TRUE(dlg.station->AddButton->isEnabled());
+    QAbstractItemModel* model = dlg.station->DisplayGrid->model();
     ASSERT_NE(model, nullptr);
     const int before = model->rowCount();
     ASSERT_GE(before, 1);
     const auto clickCell = [&](int row, int column) {
-        const QRect cell = dlg.DisplayGrid->visualRect(model->index(row, column));
-        QTest::mouseClick(dlg.DisplayGrid->viewport(), Qt::LeftButton, {}, cell.center());
+        const QRect cell = dlg.station->DisplayGrid->visualRect(model->index(row, column));
+        QTest::mouseClick(dlg.station->DisplayGrid->viewport(), Qt::LeftButton, {}, cell.center());
         settle();
     };
     // Types a row cell by cell: Tab moves to the next cell's editor.
     const auto typeRow = [&](const QStringList& cells) {
-        dlg.AddButton->click();
+        dlg.station->AddButton->click();
         ASSERT_TRUE(waitFor([&] {
             QWidget* f = QApplication::focusWidget();
-            return f && dlg.DisplayGrid->isAncestorOf(f);
+            return f && dlg.station->DisplayGrid->isAncestorOf(f);
         })) << "no cell editor after Add";
         for (const QString& text : cells) {
             QWidget* editor = QApplication::focusWidget();
@@ -412,7 +418,7 @@ TEST_F(OptionsDialogTest, StationRowIsCheckedOnceWhenTheClerkLeavesIt) {
     clickCell(0, 1);
     waitFor([&] { return ui_->texts().size() > shownBefore.size(); }, 5000);
     EXPECT_EQ(ui_->texts(), shownBefore + QStringList{"A terminal ID is required for the purchase order system."});
-    EXPECT_EQ(dlg.DisplayGrid->currentIndex().row(), before + 1);
+    EXPECT_EQ(dlg.station->DisplayGrid->currentIndex().row(), before + 1);
     EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from Stations where Name = 'SIDE'").toInt(), 0);
     dlg.btnCancel->click();
 }

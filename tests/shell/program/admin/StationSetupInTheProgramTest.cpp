@@ -3,6 +3,8 @@
 // and the store list typed into the multi-store dialog is the list the
 // direct import offers.
 #include "core/config/OptionsRegistry.h"
+#include "shell/admin/options/TfraImportOptions.h"
+#include "shell/admin/options/TfraStationOptions.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "platform/db/Database.h"
@@ -62,9 +64,9 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
 
     TfOptions options(&program.form());
     options.show();
-    ASSERT_FALSE(options.btnFilters->isHidden());
-    ASSERT_TRUE(options.btnFilters->isEnabled());
-    options.btnFilters->click();
+    ASSERT_FALSE(options.station->btnFilters->isHidden());
+    ASSERT_TRUE(options.station->btnFilters->isEnabled());
+    options.station->btnFilters->click();
     ASSERT_TRUE(typed);
     EXPECT_EQ(Settings->RTCFilter(), "I,N,T,FALSE,,,U,,TRUE,TOYT,,,,FALSE,,,,,FALSE,");
     const auto allows = [](const char* owner, const char* vehicle, const char* kind, const char* make) {
@@ -137,11 +139,11 @@ TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImpor
     TfOptions options(&program.form());
     options.show();
     // The active company is the one selected on the direct-import page.
-    ASSERT_GE(options.CompanyList->currentRow(), 0);
-    if (!options.cbMultiStore->isChecked())
-        options.cbMultiStore->click();
-    ASSERT_FALSE(options.btnMultiStoreSetup->isHidden());
-    options.btnMultiStoreSetup->click();
+    ASSERT_GE(options.import->CompanyList->currentRow(), 0);
+    if (!options.import->cbMultiStore->isChecked())
+        options.import->cbMultiStore->click();
+    ASSERT_FALSE(options.import->btnMultiStoreSetup->isHidden());
+    options.import->btnMultiStoreSetup->click();
     EXPECT_EQ(step, 4);
     EXPECT_EQ(refusals, QStringList{"Store ID exists. Please enter an unique store ID"});
     options.reject();

@@ -9,6 +9,7 @@
 // on the virtual display), so the pictures hold the title bars the clerk
 // reads; without one they are skipped.
 #include "core/forms/controls/TDateMaskEdit.h"
+#include "shell/admin/options/TfraFormsOptions.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "dealer/accounting/TdlgAIAcctgTrans.h"
 #include "dealer/accounting/TfrmAIAccountingList.h"
@@ -330,9 +331,9 @@ TEST_F(WindowFitInTheProgram, ReceiptPreview) {
                 return false;
             ticked = true;
             QTimer::singleShot(0, options, [options] {
-                printer_clicks::clickTab(options->pcOptions, options->chkbxreceipt);
-                if (!options->chkbxreceipt->isChecked())
-                    clicks::clickButton(options->chkbxreceipt);
+                printer_clicks::clickTab(options->pcOptions, options->forms->chkbxreceipt);
+                if (!options->forms->chkbxreceipt->isChecked())
+                    clicks::clickButton(options->forms->chkbxreceipt);
                 QTest::mouseClick(options->btnOK, Qt::LeftButton);
             });
             return true;

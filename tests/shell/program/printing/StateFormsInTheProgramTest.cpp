@@ -10,6 +10,7 @@
 #include "printing/dmv/TConfigSet.h"
 #include "printing/dmv/TfrmConfig.h"
 #include "shell/admin/options/TfOptions.h"
+#include "shell/admin/options/TfraDmvFormsOptions.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
 #include "shell/admin/tables/TDataMaintenance.h"
 #include "core/config/TLogFile.h"
@@ -330,9 +331,9 @@ TEST(StateFormsInTheProgram, TheReportConfigurationListsEachDealTypeOnce) {
                 QTimer::singleShot(0, options, [options] {
                     QTabWidget* tabs = options->pcOptions;
                     for (int i = 0; i < tabs->count(); ++i)
-                        if (tabs->widget(i)->isAncestorOf(options->btnDMVFormConfig))
+                        if (tabs->widget(i)->isAncestorOf(options->dmvForms->btnDMVFormConfig))
                             QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-                    QTest::mouseClick(options->btnDMVFormConfig, Qt::LeftButton);
+                    QTest::mouseClick(options->dmvForms->btnDMVFormConfig, Qt::LeftButton);
                     QTest::mouseClick(options->btnCancel, Qt::LeftButton);
                 });
             }

@@ -17,9 +17,9 @@ struct DailyCompany {
 // the program's own; tests put fakes in its place. Each step either finishes
 // or can be redone from its start: the run journals a step only after it has
 // returned, and a resumed run redoes the step it was cut off in.
-class DailySteps {
+class DailyStepsInterface {
 public:
-    virtual ~DailySteps() = default;
+    virtual ~DailyStepsInterface() = default;
 
     virtual QList<DailyCompany> Companies() = 0;
     // Makes the company the active one.

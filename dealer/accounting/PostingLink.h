@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The outside calls a posting run makes: the host library's generation of the
+// day's requests, its connection to an ADP dealer system and the R&R
+// posting service. Default() binds the installed host link and web services.
+struct PostingLink {
+    std::function<int(const QString& companyCode, const QString& date, const QString& system,
+                      const QStringList& requestFiles, QString& errorText)>
+        generate;
+    std::function<bool(const QString& ip, const QString& port)> socketOpen;
+    std::function<bool(const QString& file, const QString& delimiter)> socketWrite;
+    std::function<bool(const QString& file, const QString& delimiter, int timeoutSeconds)> socketRead;
+    std::function<void()> socketClose;
+    // Posts the R&R journal of the request file; the reply goes to the reply file.
+    std::function<bool(const QString& requestFile, const QString& replyFile)> postKux;
+
+    static PostingLink Default();
+};

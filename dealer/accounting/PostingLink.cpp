@@ -2,7 +2,7 @@
 
 #include "host/exchange/TCacheValues.h"
 #include "host/exchange/Vorcom32.h"
-#include "services/TKuxParams.h"
+#include "services/web/TKuxParams.h"
 
 PostingLink PostingLink::Default()
 {

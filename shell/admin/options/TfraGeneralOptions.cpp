@@ -1,7 +1,7 @@
 #include "shell/admin/options/TfraGeneralOptions.h"
 
 #include "core/config/TGlobal.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/TInvDM.h"
 #include "platform/UiServices.h"
 #include "shell/admin/options/OptionsModel.h"
 #include "shell/admin/options/OptionsPageParts.h"

@@ -4,7 +4,7 @@
 #include "core/config/OptionsRegistry.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
-#include "inventory/TInvDM.h"
+#include "inventory/stock/TInvDM.h"
 #include "platform/UiServices.h"
 #include "platform/db/DataSetModel.h"
 #include "shell/admin/options/OptionsModel.h"

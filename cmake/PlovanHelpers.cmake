@@ -149,7 +149,10 @@ endfunction()
 # plovan_test_suite(<name> [LINKS ...])
 # One GoogleTest executable of every .cpp in the calling folder, run headless.
 # Each test case becomes its own CTest test, listed when CTest runs, labelled
-# with the program's name (`ctest -L '^shell_tests$'`).
+# with the program's name (`ctest -L '^shell_tests$'`). The suites a CTest
+# entry of their own runs elsewhere (e.g. on a virtual display) are left out
+# of the list: the program's PLOVAN_RUN_ELSEWHERE property, a GoogleTest
+# filter of excluded suites (see plovan_test_runs_elsewhere).
 function(plovan_test_suite name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -162,5 +165,19 @@ function(plovan_test_suite name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${discovery}
+    TEST_FILTER "$<TARGET_PROPERTY:${name},PLOVAN_RUN_ELSEWHERE>"
     PROPERTIES TIMEOUT ${limit} LABELS ${name})
+endfunction()
+
+# plovan_test_runs_elsewhere(<program> <suite>)
+# Takes <suite> of test program <program> out of its headless listing, once
+# the caller has added the CTest entry that runs it: each test runs once.
+function(plovan_test_runs_elsewhere program suite)
+  get_target_property(filter ${program} PLOVAN_RUN_ELSEWHERE)
+  if(NOT filter)
+    set(filter "-${suite}.*")
+  else()
+    string(APPEND filter ":${suite}.*")
+  endif()
+  set_target_properties(${program} PROPERTIES PLOVAN_RUN_ELSEWHERE "${filter}")
 endfunction()

@@ -38,6 +38,7 @@ namespace {
 void activate(QWidget* window) {
     if (window->isActiveWindow())
         return;
+    window->raise();
     window->activateWindow();
     // A loaded display may take seconds to hand the activation over.
     waitFor([window] { return window->isActiveWindow(); }, 15000);
@@ -165,7 +166,8 @@ void focus(RegEntryWindow* entry, QWidget* w) {
     activate(entry->window());
     ASSERT_TRUE(w->isVisible() && w->isEnabled()) << w->objectName().toStdString() << (w->isVisible() ? " is disabled" : " is hidden") << " on the page "
                                                << entry->RegEntryPageControl->tabText(entry->RegEntryPageControl->currentIndex()).toStdString();
-    if (!holdsFocus(w)) {
+    // The clerk's click that gives `w` the focus.
+    const auto reach = [entry, w] {
         if (auto* box = qobject_cast<QComboBox*>(w); box && box->isEditable() && box->lineEdit()) {
             QTest::mouseClick(box->lineEdit(), Qt::LeftButton, Qt::NoModifier, box->lineEdit()->rect().center());
         } else if (box) {
@@ -186,10 +188,23 @@ void focus(RegEntryWindow* entry, QWidget* w) {
         } else {
             QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
         }
+    };
+    // A dialog that has just closed may leave no window active on a loaded
+    // display a moment after the activation came back: the clerk brings the
+    // window to the front and clicks again.
+    for (int attempt = 0; attempt < 3 && !holdsFocus(w); ++attempt) {
+        activate(entry->window());
+        if (!holdsFocus(w))
+            reach();
+        if (waitFor([w] { return holdsFocus(w); }, 15000))
+            break;
     }
-    ASSERT_TRUE(waitFor([w] { return holdsFocus(w); }, 15000))
+    ASSERT_TRUE(holdsFocus(w))
         << w->objectName().toStdString() << " (focus in "
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none") << ")";
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
+        << ", active window " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
+        << ", modal " << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none")
+        << ")";
 }
 
 void click(RegEntryWindow* entry, QWidget* w) {

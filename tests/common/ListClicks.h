@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +43,22 @@ inline void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers 
     QWidget* focused = QApplication::focusWidget();
     QWidget* target = focused && widget->window()->isAncestorOf(focused) ? focused : widget;
     QTest::keyClick(target, key, modifiers);
+}
+
+// The focus given to `box` as the clerk gives it: a click into its text, or
+// on a box without one a click that opens its list and Escape that closes it.
+inline void clickInto(QComboBox* box) {
+    activate(box);
+    if (box->isEditable() && box->lineEdit()) {
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton, Qt::NoModifier, box->lineEdit()->rect().center());
+    } else {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+        if (testing_support::waitFor([box] { return box->view()->isVisible(); }, 5000))
+            QTest::keyClick(box->view(), Qt::Key_Escape);
+        testing_support::waitFor([box] { return !box->view()->isVisible(); }, 5000);
+        activate(box);
+    }
+    testing_support::waitFor([box] { return box->hasFocus(); }, 15000);
 }
 
 // `button` clicked with the mouse where a clerk clicks it: a radio button or

@@ -187,7 +187,7 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
         << clerk.boxes.join("\n").toStdString();
     // The order picked with the arrow keys.
     const int order = po->ReceivePoSheet->mcbReceivePONum->findData("10000001");
-    po->ReceivePoSheet->mcbReceivePONum->setFocus();
+    clicks::clickInto(po->ReceivePoSheet->mcbReceivePONum);
     for (int key = 0; key < po->ReceivePoSheet->mcbReceivePONum->count() && po->ReceivePoSheet->mcbReceivePONum->currentIndex() != order; ++key)
         QTest::keyClick(po->ReceivePoSheet->mcbReceivePONum, po->ReceivePoSheet->mcbReceivePONum->currentIndex() < order ? Qt::Key_Down : Qt::Key_Up);
     ASSERT_EQ(po->ReceivePoSheet->mcbReceivePONum->currentIndex(), order);

@@ -366,7 +366,7 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     ASSERT_TRUE(sheetShown(po->ReceivePoSheet));
     ASSERT_TRUE(waitFor([po] { return po->ReceivePoSheet->mcbReceivePONum->findText("500009") >= 0; }, 5000))
         << clerk.boxes.join('|').toStdString();
-    po->ReceivePoSheet->mcbReceivePONum->setFocus();
+    clicks::clickInto(po->ReceivePoSheet->mcbReceivePONum);
     QTest::keyClicks(po->ReceivePoSheet->mcbReceivePONum, "500009");
     ASSERT_EQ(po->ReceivePoSheet->mcbReceivePONum->currentText(), "500009");
     ASSERT_TRUE(waitFor([po] { return po->ReceivePoSheet->dbgReceiveOrderLines->model()->rowCount() >= 9; }, 3000));

@@ -1,5 +1,3 @@
-include(GoogleTest)
-
 # Most of a unit's compile time goes into the headers it includes (Qt Core
 # alone is some 100 000 lines in C++20), so each library and test program
 # compiles its units in batches, one compiler run per batch (unity build).
@@ -148,11 +146,14 @@ endfunction()
 
 # plovan_test_suite(<name> [LINKS ...])
 # One GoogleTest executable of every .cpp in the calling folder, run headless.
-# Each test case becomes its own CTest test, listed when CTest runs, labelled
-# with the program's name (`ctest -L '^shell_tests$'`). The suites a CTest
-# entry of their own runs elsewhere (e.g. on a virtual display) are left out
-# of the list: the program's PLOVAN_RUN_ELSEWHERE property, a GoogleTest
-# filter of excluded suites (see plovan_test_runs_elsewhere).
+# Each suite becomes a CTest entry of its own (cmake/PlovanTestDiscovery.cmake),
+# listed when CTest runs, labelled with the program's name
+# (`ctest -L '^shell_tests$'`); one test alone runs as
+# `<program> --gtest_filter=<suite>.<test>`. The suites a CTest entry of their
+# own runs elsewhere (e.g. on a virtual display) are left out of the list: the
+# program's PLOVAN_RUN_ELSEWHERE property, a GoogleTest filter of excluded
+# suites (see plovan_test_runs_elsewhere). An entry may run five minutes and
+# half a minute more for each test past its first.
 function(plovan_test_suite name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -162,11 +163,39 @@ function(plovan_test_suite name)
   plovan_test_code(${name})
   plovan_test_time_limit(discovery 60)
   plovan_test_time_limit(limit 300)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT ${discovery}
-    TEST_FILTER "$<TARGET_PROPERTY:${name},PLOVAN_RUN_ELSEWHERE>"
-    PROPERTIES TIMEOUT ${limit} LABELS ${name})
+  plovan_test_time_limit(per_test 30)
+  set(program "$<TARGET_FILE:${name}>")
+  set(listing "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  set(discovery_script "${PROJECT_SOURCE_DIR}/cmake/PlovanTestDiscovery.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS \"${program}\")
+  if(NOT EXISTS \"${listing}\" OR
+     NOT \"${listing}\" IS_NEWER_THAN \"${program}\" OR
+     NOT \"${listing}\" IS_NEWER_THAN \"${discovery_script}\" OR
+     NOT \"${listing}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include(\"${discovery_script}\")
+    plovan_discover_suites(PROGRAM [==[${program}]==] WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+      FILTER [==[$<TARGET_PROPERTY:${name},PLOVAN_RUN_ELSEWHERE>]==]
+      ALONE [==[$<TARGET_PROPERTY:${name},PLOVAN_TESTS_ALONE>]==] LABEL ${name}
+      TIME_LIMIT ${limit} TIME_PER_TEST ${per_test} TIMEOUT ${discovery} OUTPUT [==[${listing}]==])
+  endif()
+  include(\"${listing}\")
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
+# plovan_test_alone(<program> <suite>.<test>...)
+# Gives each named test of <program> a CTest entry of its own,
+# <suite>.<test>, outside its suite's: a test long enough to make its suite's
+# entry end last at -j8.
+function(plovan_test_alone program)
+  foreach(test IN LISTS ARGN)
+    set_property(TARGET ${program} APPEND_STRING PROPERTY PLOVAN_TESTS_ALONE ":${test}")
+  endforeach()
 endfunction()
 
 # plovan_test_runs_elsewhere(<program> <suite>)

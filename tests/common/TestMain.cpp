@@ -27,12 +27,19 @@ void tempFoldersInMemory() {
 } // namespace
 
 // Every suite runs under a QApplication on the offscreen platform, with the
-// stand-in host there to be made as in the program.
+// stand-in host there to be made as in the program. A run whose every test
+// skipped ends with 77, which CTest reports as skipped
+// (cmake/PlovanTestDiscovery.cmake), where GoogleTest would end with 0.
 int main(int argc, char** argv) {
+    constexpr int kAllSkipped = 77;
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     tempFoldersInMemory();
     InstallHostStandIn();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    if (result == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0)
+        return kAllSkipped;
+    return result;
 }

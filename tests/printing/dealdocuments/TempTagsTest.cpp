@@ -25,7 +25,7 @@ namespace {
 
 const QStringList kColors = {"BLACK|BLK", "RED|RED", "DARK BLUE|DBL", "no bar here", "SILVER|SIL"};
 
-TEST(TempTagRules, AutomobileColours) {
+TEST(TempTagPrintRules, AutomobileColours) {
     struct Case {
         QStringList table;
         QString column, color1, color2;
@@ -45,7 +45,7 @@ TEST(TempTagRules, AutomobileColours) {
     }
 }
 
-TEST(TempTagRules, MotorcycleColourAndMake) {
+TEST(TempTagPrintRules, MotorcycleColourAndMake) {
     EXPECT_EQ(T::McColor(kColors, "BLKRED"), "BLKRED");
     EXPECT_EQ(T::McColor(QStringList(kColors) << "BLACK/RED|BLKRED", "BLKRED"), "BLACK/RED");
     EXPECT_EQ(T::McColor(kColors, "DBL"), "DARK BLUE");
@@ -59,7 +59,7 @@ TEST(TempTagRules, MotorcycleColourAndMake) {
     EXPECT_EQ(T::CardMake("KIA"), "KIA");
 }
 
-TEST(TempTagRules, CutToLetters) {
+TEST(TempTagPrintRules, CutToLetters) {
     struct Case {
         QString text;
         bool blanks;
@@ -81,7 +81,7 @@ TEST(TempTagRules, CutToLetters) {
         EXPECT_EQ(T::CutToLetters(c.text, c.blanks, c.n), c.expected) << c.text.toStdString();
 }
 
-TEST(TempTagRules, CombinedVehicleText) {
+TEST(TempTagPrintRules, CombinedVehicleText) {
     // Longer than 21: cut to 21 characters and before the hyphen.
     EXPECT_EQ(T::CombinedVehicleText("HARLEY-DAVIDSON", "MC", "DARK BLUE", "2007"), "HARLEY   2007");
     EXPECT_EQ(T::CombinedVehicleText("HONDA", "MC", "DARK BLUE", "2007"), "HONDA   MC   DARK   2007");
@@ -94,7 +94,7 @@ TEST(TempTagRules, CombinedVehicleText) {
               "ABCDEFGHIJ   KLMN   OP   2001");
 }
 
-TEST(TempTagRules, CoOwnerOfALeaseAndOfOthers) {
+TEST(TempTagPrintRules, CoOwnerOfALeaseAndOfOthers) {
     T::OwnerColumns c;
     c.leaseName = "ALLY LEASING";
     c.lease1Id = "LS99";
@@ -111,7 +111,7 @@ TEST(TempTagRules, CoOwnerOfALeaseAndOfOthers) {
     EXPECT_EQ(T::PurchaserAddress(c), "1 LEASE WAY, WILMINGTON, DE 19801");
 }
 
-TEST(TempTagRules, ColourTableFileIsFoundWhateverItsCase) {
+TEST(TempTagPrintRules, ColourTableFileIsFoundWhateverItsCase) {
     QTemporaryDir dir;
     EXPECT_THROW(T::LoadColorTable(dir.path()), ReportError);
     try {

@@ -5,7 +5,9 @@
 // New Transaction dialog opened by New against the list's own opening. The
 // deals are the demonstration deal file brought in by Get Deals, copied with
 // new control numbers and the values a clerk types differently per deal.
-// Times are the process's CPU seconds (wall time as a counter). See README.md.
+// Times are the process's CPU seconds (wall time as a counter). With
+// `--make-root <folder> <deals>` it only makes such a data root at <folder>
+// for a start of the program itself (bench/walkthrough). See README.md.
 #include "core/MainWindowServices.h"
 #include "core/config/TQELApplication.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -23,6 +25,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -512,12 +518,70 @@ void BM_NewDialog(benchmark::State& state) {
         state.counters["x_list"] = clock.cpuMs() / listOpeningMs;
 }
 
+// Copies the data root `from` to `to` (which must not hold one yet), the
+// runtime folder left out; the settings files' paths into the old root
+// (the deal import folder) are made paths into the new one.
+bool copyDataRoot(const QString& from, const QString& toFolder) {
+    const QString to = QDir(toFolder).absolutePath();
+    const QDir source(from);
+    QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString relative = source.relativeFilePath(path);
+        if (relative.startsWith(QLatin1String("run/")))
+            continue;
+        const QString target = to + '/' + relative;
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(path, target))
+            return false;
+        if (!relative.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+            continue;
+        QFile settings(target);
+        if (!settings.open(QIODevice::ReadWrite))
+            return false;
+        QByteArray text = settings.readAll();
+        text.replace(from.toUtf8(), to.toUtf8());
+        settings.resize(0);
+        settings.write(text);
+    }
+    return true;
+}
+
+// `--make-root <folder> <deals>`: the data root the benchmark works on, with
+// `deals` deals in the demonstration company, copied to <folder> once the
+// program has closed its files.
+int makeRoot(const QString& folder, int deals) {
+    if (QDir(folder).exists() && !QDir(folder).isEmpty()) {
+        fprintf(stderr, "%s is not empty\n", qPrintable(folder));
+        return 2;
+    }
+    ListSizeProgram& p = listSizeProgram();
+    if (!p.ready) {
+        fprintf(stderr, "%s\n", p.why.c_str());
+        return 1;
+    }
+    p.fillTo(deals);
+    const QString root = p.program->root();
+    p.program->stop();
+    db::Database::closeAll();
+    if (!copyDataRoot(root, folder)) {
+        fprintf(stderr, "could not copy the data root to %s\n", qPrintable(folder));
+        return 1;
+    }
+    printf("%s: %d deals in the demonstration company\n", qPrintable(folder), p.deals);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     InstallHostStandIn();
     QApplication app(argc, argv);
+    if (const QStringList args = QCoreApplication::arguments(); args.size() == 4 && args[1] == "--make-root") {
+        const int rc = makeRoot(args[2], args[3].toInt());
+        listSizeRunning.reset();
+        return rc;
+    }
     const auto add = [](const char* name, void (*run)(benchmark::State&)) {
         return benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseManualTime();
     };

@@ -5,13 +5,9 @@
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/controls/ControlEvents.h"
-#include "core/forms/windows/MainWindowKeys.h"
 #include "core/forms/controls/SlotGuard.h"
 #include "core/forms/controls/TCurrencyEdit.h"
-#include "core/forms/controls/TDateMaskEdit.h"
-#include "core/forms/controls/TMapComboBox.h"
 #include "core/forms/validation/TValGroup.h"
-#include "entry/model/fields/ControlCaption.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/actions/PageChange.h"
@@ -26,10 +22,13 @@
 #include "entry/ui/PartyPageCommands.h"
 #include "entry/ui/InventoryIssueCommands.h"
 #include "entry/ui/AdminFlagsSheet.h"
+#include "entry/ui/ControlComboDelegate.h"
+#include "entry/ui/EntryControlWidgets.h"
 #include "entry/ui/TempTagCommands.h"
 #include "entry/ui/FieldKeyFilter.h"
 #include "entry/ui/PageLayoutBuilder.h"
 #include "entry/ui/RegEntryActionList.h"
+#include "entry/ui/RegEntryKeys.h"
 #include "entry/ui/SendToJyvAction.h"
 #include "entry/ui/EntryHookWiring.h"
 #include "entry/ui/VehicleHostServices.h"
@@ -40,7 +39,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QIcon>
@@ -55,13 +53,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -82,11 +78,6 @@ const QList<EntryPage>& sheetOrder() {
                                         EntryPage::Renewal,     EntryPage::AdminFlags,       EntryPage::SafetyInspection,
                                         EntryPage::Beneficiary, EntryPage::Documents,        EntryPage::AddressChange};
     return pages;
-}
-
-// The caption a check box, button or label shows: the rules' caption, else the caption table's.
-QString labelFor(const ControlDef& def, const QString& caption) {
-    return (caption.isEmpty() ? ControlCaption::Label(def.name) : caption).trimmed();
 }
 
 class TheEntryFormServices : public EntryFormServices {
@@ -139,43 +130,10 @@ ScreenContext contextNow() {
 
 } // namespace
 
-// ---- the control-number box's items ---------------------------------------------------------
-
-bool ControlComboDelegate::checkMark(int row) const {
-    return row >= 0 && row < session_.list().count()
-           && session_.list().checkMark(row, session_.engine().context().settings.stationType);
-}
-
-void ControlComboDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const {
-    painter->save();
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->fillRect(option.rect, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
-    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    if (checkMark(index.row())) {
-        // The check mark at the left edge.
-        const QRect r = option.rect;
-        const int y = r.center().y();
-        QPen pen(QColor(0, 128, 0), 2);
-        painter->setPen(pen);
-        painter->drawLine(r.left() + 3, y, r.left() + 6, y + 3);
-        painter->drawLine(r.left() + 6, y + 3, r.left() + 13, y - 4);
-        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    }
-    painter->drawText(option.rect.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, index.data().toString());
-    painter->restore();
-}
-
-QSize ControlComboDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QSize s = QStyledItemDelegate::sizeHint(option, index);
-    s.setWidth(s.width() + 18);
-    return s;
-}
-
 // ---- the window ---------------------------------------------------------------------------------
 
 RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, QWidget* parent)
-    : THoverValForm(parent), dm_(dataModule) {
+    : THoverValForm(parent), dm_(dataModule), keys_(std::make_unique<RegEntryKeys>(*this)) {
     g_instance = this;
     setObjectName(QStringLiteral("RegEntryForm"));
     setWindowTitle(QStringLiteral("Registration Data Entry & Review"));
@@ -408,61 +366,15 @@ void RegEntryWindow::buildShell() {
     });
 }
 
-QWidget* RegEntryWindow::buildControl(const ControlDef& def, QWidget* parent) {
-    QWidget* w = nullptr;
-    switch (def.type) {
-    case ControlType::Edit:
-        w = new QLineEdit(parent);
-        break;
-    case ControlType::DateEdit:
-        w = new TDateMaskEdit(parent);
-        break;
-    case ControlType::CurrencyEdit:
-        w = new TCurrencyEdit(parent);
-        break;
-    case ControlType::MapCombo:
-        w = new TMapComboBox(parent);
-        break;
-    case ControlType::RadioGroup:
-        w = new QComboBox(parent);
-        break;
-    case ControlType::Combo: {
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        w = combo;
-        break;
-    }
-    case ControlType::CheckBox:
-        w = new QCheckBox(labelFor(def, session_->model().caption(def.id)), parent);
-        break;
-    case ControlType::Label:
-        w = new QLabel(session_->model().caption(def.id), parent);
-        break;
-    case ControlType::Button:
-        w = new QPushButton(labelFor(def, session_->model().caption(def.id)), parent);
-        w->setEnabled(false); // its page issue gives it its command
-        break;
-    case ControlType::Grid:
-        w = new QTableWidget(parent);
-        w->setMinimumHeight(80);
-        break;
-    case ControlType::ListBox:
-        w = new QListWidget(parent);
-        w->setMinimumHeight(60);
-        break;
-    default:
-        return nullptr;
-    }
-    w->setObjectName(def.name);
-    return w;
-}
-
 void RegEntryWindow::buildPages() {
     pageBuilder_ = new PageLayoutBuilder(
-        session_->model(), [this](const ControlDef& def, QWidget* parent) { return buildControl(def, parent); }, this);
+        session_->model(),
+        [this](const ControlDef& def, QWidget* parent) {
+            return EntryControlWidgets::Make(def, session_->model().caption(def.id), parent);
+        },
+        this);
     for (EntryPage page : sheetOrder()) {
-        auto* scroll = new PageScrollArea([this] { return movingOn_; }, RegEntryPageControl);
+        auto* scroll = new PageScrollArea([this] { return keys_->movingOn(); }, RegEntryPageControl);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         auto* content = new QWidget(scroll);
@@ -532,140 +444,14 @@ void RegEntryWindow::installKeyFilter(QWidget* root) {
 bool RegEntryWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!controller_) // being taken down
         return false;
-    // A dialog over the window gone: the shown page is made (New's own
-    // answer decides on its page: a cancel that leaves no deal closes the window).
-    if (event->type() == QEvent::WindowUnblocked && watched == window() && !inNew_)
-        makeShownPage();
-    // The form's base watches the whole application: a key pressed in a
-    // dialog over the window (New's Done, the estimate's Ok) is the dialog's,
-    // never one of this window's commands or tabs.
-    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && !ownsKeysOf(watched))
-        return THoverValForm::eventFilter(watched, event);
-    if (event->type() == QEvent::ShortcutOverride) {
-        // The window's own action keys win over the main window's menu
-        // mnemonics while the focus is in the window: each key runs one command.
-        auto* key = static_cast<QKeyEvent*>(event);
-        // A tab's Alt key is the window's own as well: the page comes up on
-        // the key press below, and neither a box nor the main window's
-        // commands see the key.
-        if (ownShortcut(key) || pageOfKey(key) != EntryPage::Shell) {
-            event->accept();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusIn) {
-        if (watched->objectName().endsWith(QLatin1String("JumpPanel")) && watched->parent()) {
-            // Only the clerk's way out of the shown page counts: the focus
-            // Qt moves off a page being hidden may land on another's panel.
-            QWidget* shown = sheet(session_->model().activePage());
-            if (pageSync_ || !movingOn_ || !shown || !shown->isAncestorOf(static_cast<QWidget*>(watched)))
-                return false;
-            SlotGuard::run([&] { controller_->JumpPanelEnter(); });
-            // Staying on the page: round to its first field.
-            if (QApplication::focusWidget() == watched)
-                pageShown(session_->model().activePage(), true);
-            return false;
-        }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return
-                || key->key() == Qt::Key_Enter)
-            && !movingOn_) {
-            // The key's own focus move runs before the events posted now.
-            movingOn_ = true;
-            QTimer::singleShot(0, this, [this] { movingOn_ = false; });
-        }
-        if (QAction* action = ownShortcut(key)) {
-            action->trigger();
-            return true;
-        }
-        const bool alt = (key->modifiers() & Qt::AltModifier)
-                         && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
-        if (alt && !key->text().isEmpty() && key->text().at(0).isPrint()) {
-            altKeyPressed(key);
-            return true;
-        }
-        if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
-            bool swallowed = false;
-            SlotGuard::run([&] {
-                swallowed = controller_->FormKeyDown(key->key() == Qt::Key_PageUp
-                                                         ? RegEntryController::StepKey::PageUp
-                                                         : RegEntryController::StepKey::PageDown);
-            });
-            if (swallowed) {
-                ControlCombo->setFocus();
-                refreshList();
-            }
-            return swallowed;
-        }
-        const QString text = key->text();
-        // The form's key rules are for its own fields: the filter also sees
-        // the keys typed into the program's other windows and dialogs.
-        auto* target = qobject_cast<QWidget*>(watched);
-        const bool ownKey = target && (target == this || isAncestorOf(target));
-        if (ownKey && text.size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            const FieldId focused = ControlRegistry::idOf(QApplication::focusWidget()
-                                                              ? QApplication::focusWidget()->objectName()
-                                                              : QString());
-            // An editable combo box's edit carries no name: its box counts.
-            FieldId field = focused;
-            if (field == F::Count && QApplication::focusWidget() && QApplication::focusWidget()->parentWidget())
-                field = ControlRegistry::idOf(QApplication::focusWidget()->parentWidget()->objectName());
-            if (!RegEntryController::KeyPasses(text.at(0), field))
-                return true;
-        }
-    }
+    if (const std::optional<bool> taken = keys_->filter(watched, event))
+        return *taken;
     return THoverValForm::eventFilter(watched, event);
-}
-
-bool RegEntryWindow::ownsKeysOf(QObject* watched) const {
-    // A list box's drop-down is a window of its own, still the box's.
-    for (auto* w = qobject_cast<QWidget*>(watched); w; w = w->parentWidget()) {
-        if (w == this || isAncestorOf(w))
-            return true;
-        if (w->isWindow() && w->windowType() != Qt::Popup)
-            return false;
-    }
-    return false;
-}
-
-QAction* RegEntryWindow::ownShortcut(const QKeyEvent* key) const {
-    if (!(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
-        return nullptr;
-    const QKeySequence pressed(key->keyCombination());
-    for (QAction* action : actions())
-        if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed)
-            return action;
-    return nullptr;
-}
-
-EntryPage RegEntryWindow::pageOfKey(const QKeyEvent* key) {
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (mods != Qt::AltModifier && mods != (Qt::AltModifier | Qt::ShiftModifier))
-        return EntryPage::Shell;
-    if (key->key() < Qt::Key_A || key->key() > Qt::Key_Z)
-        return EntryPage::Shell;
-    return ControlRegistry::pageOfAltKey(QChar(u'A' + (key->key() - Qt::Key_A)));
-}
-
-void RegEntryWindow::altKeyPressed(const QKeyEvent* key) {
-    const EntryPage page = pageOfKey(key);
-    QWidget* target = page != EntryPage::Shell ? sheet(page) : nullptr;
-    const int index = target ? RegEntryPageControl->indexOf(target->parentWidget()->parentWidget()) : -1;
-    if (index >= 0 && RegEntryPageControl->isTabVisible(index) && RegEntryPageControl->isTabEnabled(index)) {
-        // As a click on the tab: the page the clerk chose, the focus into it.
-        RegEntryPageControl->setCurrentIndex(index);
-        return;
-    }
-    // Alt+I, Alt+R and Alt+V run the main window's commands.
-    PassKeyToMainWindow(this, key);
 }
 
 bool RegEntryWindow::event(QEvent* event) {
     // A key of one of the window's actions that a field did not claim.
-    if (event->type() == QEvent::ShortcutOverride && ownShortcut(static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && keys_->ownShortcut(static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }
@@ -673,7 +459,7 @@ bool RegEntryWindow::event(QEvent* event) {
 }
 
 void RegEntryWindow::keyPressEvent(QKeyEvent* event) {
-    if (QAction* action = ownShortcut(event)) {
+    if (QAction* action = keys_->ownShortcut(event)) {
         action->trigger();
         event->accept();
         return;

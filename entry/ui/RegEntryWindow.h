@@ -3,10 +3,10 @@
 #include "core/forms/windows/THoverValForm.h"
 #include "entry/model/fields/ControlRegistry.h"
 
-#include <QStyledItemDelegate>
 #include <functional>
 #include <memory>
 
+class ControlComboDelegate;
 class DealSession;
 class FieldBinder;
 class FieldKeyFilter;
@@ -25,21 +25,8 @@ class QToolBar;
 class QToolButton;
 class RegEntryActionList;
 class RegEntryController;
+class RegEntryKeys;
 class TRegDataModule;
-
-// Draws the items of the control-number box: the check mark for deals that
-// are ready, the number 18 pixels in, bold in the box's own field.
-class ControlComboDelegate : public QStyledItemDelegate {
-public:
-    ControlComboDelegate(DealSession& session, QObject* parent) : QStyledItemDelegate(parent), session_(session) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // Whether the item at `row` is drawn with the check mark.
-    bool checkMark(int row) const;
-
-private:
-    DealSession& session_;
-};
 
 // "Registration Data Entry & Review": the deal entry window, an MDI child of
 // the main window. It binds the widget-free DealSession and
@@ -120,6 +107,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class RegEntryKeys;
     void buildShell();
     // The pages' tabs, each with its empty content widget.
     void buildPages();
@@ -127,7 +115,6 @@ private:
     void makeShownPage();
     void ShowNewDeal();
     void keepFocusChainInPlace(QWidget* content);
-    QWidget* buildControl(const ControlDef& def, QWidget* parent);
     void refreshList();
     void refreshMessages();
     void refreshStatus();
@@ -140,17 +127,6 @@ private:
     // The page's scroll area back at its top.
     void scrollToTop(EntryPage page);
     void installKeyFilter(QWidget* root);
-    // True when a key sent to `watched` is the window's: one of its own
-    // widgets or a drop-down of one, not a dialog over it.
-    bool ownsKeysOf(QObject* watched) const;
-    // The window's enabled action whose shortcut the key is (nullptr when none).
-    QAction* ownShortcut(const QKeyEvent* key) const;
-    // The page whose tab carries the key as its Alt key (Shell when none).
-    static EntryPage pageOfKey(const QKeyEvent* key);
-    // An Alt key with a character that no command of the window took: a
-    // tab's key brings its page up (when the tab is shown), the main
-    // window's own keys go to the main window, and no box ever sees it.
-    void altKeyPressed(const QKeyEvent* key);
     // An edit takes no more characters, a money box no larger amount, than
     // its deal field holds.
     void limitToFieldWidths();
@@ -162,6 +138,7 @@ private:
     RegEntryController* controller_ = nullptr;
     FieldBinder* binder_ = nullptr;
     FieldKeyFilter* keyFilter_ = nullptr;
+    std::unique_ptr<RegEntryKeys> keys_;
     RegEntryActionList* actionList_ = nullptr;
     QList<QWidget*> sheets_;
     PageLayoutBuilder* pageBuilder_ = nullptr;
@@ -170,11 +147,6 @@ private:
     bool inNew_ = false;         // New's dialog is up: the page waits for its answer
     bool pageSync_ = false;
     QString shownControl_; // the deal the pages were last put at their top for
-    // Set while a key of the clerk's that moves on to the next or previous
-    // box (Tab, Shift+Tab, Enter) is delivered: only such a move leaves a
-    // page through its jump panel, never a focus move of the program's (a
-    // focused box being disabled while a deal loads).
-    bool movingOn_ = false;
     bool activationPending_ = false;
     int activations_ = 0;
     int deactivations_ = 0;

@@ -354,47 +354,11 @@ bool EntryActions::BackOutDeal(const QString& control, const Choice& choice, boo
     const QString status = t[QStringLiteral("TransactionStatus")].asString();
     const bool pre = preCutover(control);
 
-    t.edit();
-    t[QStringLiteral("TransType")].setAsString(DealBackout::BackoutTransType(choice.disposition));
-    t[QStringLiteral("TransactionStatus")].setAsString(QStringLiteral("X"));
-    t[DealBackout::ReasonInRetiredCode(type, pre) ? QStringLiteral("RetiredCode") : QStringLiteral("TradeCond")]
-        .setAsString(choice.reasonCode);
-    t[QStringLiteral("LeaseMailAddress")].setAsString(choice.reasonText);
-    t.post();
-
-    // The host's answer writes the deal's message lines anew.
-    controller_.ClearMessages();
-    controller_.setHostBusy(true);
-    bool sent = false;
-    bool threw = false;
-    try {
-        QStringList controls{control};
-        sent = services_.transmit(controls);
-    } catch (const std::exception& e) {
-        threw = true;
-        MainWindow().LogError(
-            QStringLiteral("Backout of %1 failed: %2").arg(control, QString::fromLocal8Bit(e.what())));
-    } catch (...) {
-        threw = true;
-        MainWindow().LogError(QStringLiteral("Backout of %1 failed: unknown error").arg(control));
-    }
-    controller_.setHostBusy(false);
-
-    if (!s.LocateDeal(control))
-        return false;
-    const int stationType = s.engine().context().settings.stationType;
-    if (!DealBackout::Succeeded(sent, threw, t[QStringLiteral("TransStat")].asString(), stationType,
-                                t[QStringLiteral("Msg2")].asString())) {
-        plat::ui().setBusy(false);
-        t.edit();
-        t[QStringLiteral("TransType")].setAsString(transType);
-        t[QStringLiteral("TransactionStatus")].setAsString(status);
-        t.post();
-        if (control == s.snapshot().Control.str())
-            for (int i = 0; i < 10; ++i)
-                s.snapshot().Msg[size_t(i)] = t[QStringLiteral("Msg%1").arg(i + 1)].asString();
-        plat::ui().showMessage(QString::fromLatin1(DealBackout::FailedText), plat::MsgIcon::Error);
-        controller_.ShowMessages();
+    markBackout(choice, type, pre);
+    // An accepted backout leaves the deal's row current.
+    if (!sendBackout(control)) {
+        if (s.LocateDeal(control))
+            putBackRefusedBackout(control, transType, status);
         return false;
     }
 
@@ -411,51 +375,10 @@ bool EntryActions::BackOutDeal(const QString& control, const Choice& choice, boo
         s.snapshot().TransactionStatus = o.status;
         s.snapshot().setTransTypeKind(o.transType);
     }
-
-    if (DealBackout::OtherType(type) && pre) {
-        t.edit();
-        t[QStringLiteral("Own1Sex")].setAsString(QStringLiteral("1"));
-        t[QStringLiteral("PlateIssueDate")].setAsString(plat::clock().today().toString(QStringLiteral("yyyyMMdd")));
-        t.post();
-        if (type == QLatin1String("N")) {
-            const QDateTime when = plat::clock().now();
-            int plateId = t[QStringLiteral("PlateId")].asString().toInt();
-            const QString plate = t[QStringLiteral("Plate")].asString();
-            const QString plateType = db::Database::dbCompany()
-                                          .scalar(QStringLiteral("select PlateType from Regt2 where Control = ?"),
-                                                  {control})
-                                          .toString();
-            if (choice.reasonCode == QLatin1String("Y")) {
-                services_.setItemStatusQuiet(u'V', plateId, plate, plateType, QStringLiteral("PRE"), control, when);
-            } else if (choice.reasonCode == QLatin1String("Z")) {
-                markedForDeletion = true;
-                int stickerId = t[QStringLiteral("StickerId")].asString().toInt();
-                int unstickerId = t[QStringLiteral("UnstickerId")].asString().toInt();
-                services_.setItemStatusQuiet(u'A', plateId, plate, plateType, QStringLiteral("PRE"), control, when);
-                services_.setItemStatusQuiet(u'R', stickerId, QString(), QString(), QString(), control, when);
-                services_.setItemStatusQuiet(u'R', unstickerId, QString(), QString(), choice.reasonCode, control,
-                                             when);
-            } else {
-                markedForDeletion = true;
-            }
-        } else if (choice.reasonCode == QLatin1String("X")) {
-            markedForDeletion = true;
-        }
-    }
-
-    if (DealBackout::ReasonInRetiredCode(type, false)) {
-        s.LocateDeal(control);
-        t.edit();
-        for (const char* f : {"Plate", "Lease2NameType", "LeaseCheck", "RetiredCode", "Lease2Sex", "Lease2MiddleName",
-                              "Lease2FirstName"})
-            t[QString::fromLatin1(f)].clear();
-        t.post();
-        if (control == s.snapshot().Control.str())
-            for (F id : {F::ed60dayTempTag, F::mcb60dayCurrentStatus, F::mcb60dayNewStatus, F::mcb60dayReasonCode,
-                         F::ed60dayNumberOfReprints, F::ed60dayPoliceReportNumber, F::ed60dayPoliceJurisdiction})
-                s.model().clear(id);
-    }
-
+    if (DealBackout::OtherType(type) && pre)
+        disposePreCutover(control, choice, type, markedForDeletion);
+    if (DealBackout::ReasonInRetiredCode(type, false))
+        clearTempTagReissue(control);
     if (o.inventoryHandled) {
         disposeInventory(choice.disposition, control, choice.reasonCode);
         if (control == s.snapshot().Control.str() && s.hooks().showIssuedInventory)
@@ -473,6 +396,105 @@ bool EntryActions::BackOutDeal(const QString& control, const Choice& choice, boo
         s.list().setStatus(i, o.status.at(0));
     s.RefreshListState();
     return true;
+}
+
+void EntryActions::markBackout(const Choice& choice, const QString& type, bool pre) {
+    db::Table& t = dm_.RegTbl;
+    t.edit();
+    t[QStringLiteral("TransType")].setAsString(DealBackout::BackoutTransType(choice.disposition));
+    t[QStringLiteral("TransactionStatus")].setAsString(QStringLiteral("X"));
+    t[DealBackout::ReasonInRetiredCode(type, pre) ? QStringLiteral("RetiredCode") : QStringLiteral("TradeCond")]
+        .setAsString(choice.reasonCode);
+    t[QStringLiteral("LeaseMailAddress")].setAsString(choice.reasonText);
+    t.post();
+}
+
+bool EntryActions::sendBackout(const QString& control) {
+    // The host's answer writes the deal's message lines anew.
+    controller_.ClearMessages();
+    controller_.setHostBusy(true);
+    bool sent = false;
+    bool threw = false;
+    try {
+        QStringList controls{control};
+        sent = services_.transmit(controls);
+    } catch (const std::exception& e) {
+        threw = true;
+        MainWindow().LogError(
+            QStringLiteral("Backout of %1 failed: %2").arg(control, QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        threw = true;
+        MainWindow().LogError(QStringLiteral("Backout of %1 failed: unknown error").arg(control));
+    }
+    controller_.setHostBusy(false);
+    if (!session_.LocateDeal(control))
+        return false; // the deal is gone: nothing to put back
+    const db::Table& t = dm_.RegTbl;
+    return DealBackout::Succeeded(sent, threw, t[QStringLiteral("TransStat")].asString(),
+                                  session_.engine().context().settings.stationType, t[QStringLiteral("Msg2")].asString());
+}
+
+void EntryActions::putBackRefusedBackout(const QString& control, const QString& transType, const QString& status) {
+    DealSession& s = session_;
+    db::Table& t = dm_.RegTbl;
+    plat::ui().setBusy(false);
+    t.edit();
+    t[QStringLiteral("TransType")].setAsString(transType);
+    t[QStringLiteral("TransactionStatus")].setAsString(status);
+    t.post();
+    if (control == s.snapshot().Control.str())
+        for (int i = 0; i < 10; ++i)
+            s.snapshot().Msg[size_t(i)] = t[QStringLiteral("Msg%1").arg(i + 1)].asString();
+    plat::ui().showMessage(QString::fromLatin1(DealBackout::FailedText), plat::MsgIcon::Error);
+    controller_.ShowMessages();
+}
+
+void EntryActions::disposePreCutover(const QString& control, const Choice& choice, const QString& type,
+                                     bool& markedForDeletion) {
+    db::Table& t = dm_.RegTbl;
+    t.edit();
+    t[QStringLiteral("Own1Sex")].setAsString(QStringLiteral("1"));
+    t[QStringLiteral("PlateIssueDate")].setAsString(plat::clock().today().toString(QStringLiteral("yyyyMMdd")));
+    t.post();
+    if (type != QLatin1String("N")) {
+        if (choice.reasonCode == QLatin1String("X"))
+            markedForDeletion = true;
+        return;
+    }
+    const QDateTime when = plat::clock().now();
+    int plateId = t[QStringLiteral("PlateId")].asString().toInt();
+    const QString plate = t[QStringLiteral("Plate")].asString();
+    const QString plateType =
+        db::Database::dbCompany()
+            .scalar(QStringLiteral("select PlateType from Regt2 where Control = ?"), {control})
+            .toString();
+    if (choice.reasonCode == QLatin1String("Y")) {
+        services_.setItemStatusQuiet(u'V', plateId, plate, plateType, QStringLiteral("PRE"), control, when);
+    } else if (choice.reasonCode == QLatin1String("Z")) {
+        markedForDeletion = true;
+        int stickerId = t[QStringLiteral("StickerId")].asString().toInt();
+        int unstickerId = t[QStringLiteral("UnstickerId")].asString().toInt();
+        services_.setItemStatusQuiet(u'A', plateId, plate, plateType, QStringLiteral("PRE"), control, when);
+        services_.setItemStatusQuiet(u'R', stickerId, QString(), QString(), QString(), control, when);
+        services_.setItemStatusQuiet(u'R', unstickerId, QString(), QString(), choice.reasonCode, control, when);
+    } else {
+        markedForDeletion = true;
+    }
+}
+
+void EntryActions::clearTempTagReissue(const QString& control) {
+    DealSession& s = session_;
+    db::Table& t = dm_.RegTbl;
+    s.LocateDeal(control);
+    t.edit();
+    for (const char* f : {"Plate", "Lease2NameType", "LeaseCheck", "RetiredCode", "Lease2Sex", "Lease2MiddleName",
+                          "Lease2FirstName"})
+        t[QString::fromLatin1(f)].clear();
+    t.post();
+    if (control == s.snapshot().Control.str())
+        for (F id : {F::ed60dayTempTag, F::mcb60dayCurrentStatus, F::mcb60dayNewStatus, F::mcb60dayReasonCode,
+                     F::ed60dayNumberOfReprints, F::ed60dayPoliceReportNumber, F::ed60dayPoliceJurisdiction})
+            s.model().clear(id);
 }
 
 void EntryActions::disposeInventory(int disposition, const QString& control, const QString& reasonCode) {

@@ -89,6 +89,17 @@ private:
     bool deleteDealRow(const QString& control);
     void dropShownDeal();
     void reloadShownDeal();
+    // The steps of BackOutDeal: the row marked as backed out (X) with the
+    // reason; the send, true when the host accepted it (false also when
+    // the deal is gone meanwhile); a refused backout's
+    // row put back; a pre-cutover deal's stock and deletion mark; a
+    // temporary tag's reissue fields cleared.
+    void markBackout(const EntryActionServices::BackoutChoice& choice, const QString& type, bool pre);
+    bool sendBackout(const QString& control);
+    void putBackRefusedBackout(const QString& control, const QString& transType, const QString& status);
+    void disposePreCutover(const QString& control, const EntryActionServices::BackoutChoice& choice,
+                           const QString& type, bool& markedForDeletion);
+    void clearTempTagReissue(const QString& control);
     void disposeInventory(int disposition, const QString& control, const QString& reasonCode);
     void afterDealChange();
 

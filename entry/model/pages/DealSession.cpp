@@ -5,37 +5,22 @@
 #include "entry/model/pages/BeneficiaryPage.h"
 #include "entry/model/pages/CustomerInquiry.h"
 #include "entry/model/pages/CustomerLookup.h"
+#include "entry/model/pages/DealLoaderEvents.h"
 #include "entry/model/pages/InventoryIssue.h"
 #include "entry/model/pages/LesseePage.h"
 #include "entry/model/pages/LienPage.h"
 #include "entry/model/pages/OwnerPage.h"
 #include "entry/model/pages/PlatePage.h"
-#include "entry/model/pages/TempTagPage.h"
-#include "entry/model/rules/CodeSet.h"
 #include "entry/model/pages/RenewalPages.h"
+#include "entry/model/pages/TempTagPage.h"
 
-#include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
-#include "core/data/TableDefs.h"
-#include "entry/model/rules/DealPredicates.h"
-#include "platform/UiServices.h"
 #include "platform/db/Database.h"
-#include "platform/db/Error.h"
-#include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
-
-#include <QDate>
-#include <QPointer>
-#include <QScopedValueRollback>
 
 using F = FieldId;
 
 namespace {
-
-using CodeSet::in;
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
 
 FieldId sheetOf(EntryPage page) {
     switch (page) {
@@ -68,19 +53,13 @@ const QList<EntryPage>& dealPageList() {
 // The nine company types (CompType letters).
 bool knownCompanyType(QChar type) { return !type.isNull() && QStringLiteral("DRFLSVMBN").contains(type); }
 
-QString yn(bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); }
-
-// A number or an amount left empty is the same as 0.
-bool sameHeld(const QString& shown, const QString& value) {
-    return shown == value || (shown.trimmed().isEmpty() && value == QLatin1String("0"));
-}
-
 } // namespace
 
 DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObject* parent)
     : QObject(parent), dm_(dataModule), loaders_(model_, &hooks_), groups_(model_, &hooks_),
-      engine_(model_, snap_, std::move(context)), regtRow_(dm_.RegTbl), regt2Row_(dm_.Regt2Tbl) {
-    loaders_.setRows(&regtRow_, &regt2Row_);
+      engine_(model_, snap_, std::move(context)) {
+    save_ = std::make_unique<DealSave>(*this, dm_, [this](const QString& control) { showAgain(control); });
+    loaders_.setRows(&save_->regtRow(), &save_->regt2Row());
     engine_.useValidation(groups_);
     // Every change of an entry control re-applies the screen state first,
     // before the pages' own change handlers run.
@@ -113,22 +92,8 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
         return out;
     });
     groups_.status()->OnValChange = [this](QObject*, bool valid) { StatusValGroupValChange(valid); };
-    wireEvents();
-    // A focus move or a page change of the clerk's while the deal is as it
-    // was shown changes nothing it holds: what the handlers of the move
-    // complete is taken into the shown state.
-    connect(&model_, &FieldModel::moveBegins, this, [this] {
-        if (moveDepth_++ == 0)
-            untouchedAtMove_ = shownState_ && !changedSinceShown();
-    });
-    connect(&model_, &FieldModel::moveEnds, this, [this] {
-        if (moveDepth_ > 0 && --moveDepth_ == 0 && untouchedAtMove_ && shownState_)
-            captureShownState();
-    });
-    connect(&model_, &FieldModel::valueChanged, this, [this](FieldId, ChangeOrigin origin) {
-        if (origin == ChangeOrigin::User && shownState_)
-            clerkTyped_ = true;
-    });
+    events_ = std::make_unique<DealLoaderEvents>(*this, dm_, *save_);
+    save_->followClerk();
     // The pages' enter, change and exit handlers follow the model's events.
     hooks_.attach(model_);
     addresses_ = std::make_unique<AddressPages>(*this, dm_);
@@ -147,13 +112,7 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
 
 DealSession::~DealSession() = default;
 
-QString DealSession::regt(const QString& field) const { return regtRow_.fieldText(field); }
-
-QString DealSession::regt2(const QString& field) const {
-    return dm_.Regt2Tbl.active() && !dm_.Regt2Tbl.isEmpty() ? regt2Row_.fieldText(field) : QString();
-}
-
-bool DealSession::isTempTagDeal() const { return in(snap_.PlateTagCode.str(), {"X", "XI"}); }
+QString DealSession::regt(const QString& field) const { return save_->regt(field); }
 
 // ---- list and switch ----------------------------------------------------------
 
@@ -178,14 +137,14 @@ void DealSession::RefreshListState() {
 
 void DealSession::ControlComboChange() {
     // A refused save leaves the clerk on the refused deal, shown again.
-    if (!skipSave && save(true, SaveReason::Leave) == SaveResult::Refused)
+    if (!skipSave && save_->save(true, SaveReason::Leave) == SaveResult::Refused)
         return;
     skipSave = false;
     showCurrentDeal();
 }
 
 void DealSession::showCurrentDeal() {
-    shownState_ = false;
+    save_->dealLoading();
     if (current_ >= 0) {
         pageHooks_.call(DealHook::ClearPlatePage);
         if (!SelectDealLoader(currentControl())) {
@@ -213,7 +172,7 @@ void DealSession::showCurrentDeal() {
         // Items reserved for this deal number that its row does not hold (a
         // station stopped before saving them) go back to the stock.
         if (hooks_.giveBackOrphans)
-            hooks_.giveBackOrphans(snap_.Control.str(), heldItems());
+            hooks_.giveBackOrphans(snap_.Control.str(), save_->heldItems());
         retakeFocusedEntryValue();
         snap_.setTransTypeKind(snap_.TransType);
         recordStatus_ = QStringLiteral("%1 of %2").arg(current_ + 1).arg(list_.count());
@@ -256,13 +215,21 @@ void DealSession::showCurrentDeal() {
                                                                     : QStringLiteral("    Issue Date:"));
             pageHooks_.call(DealHook::TagStickerSheetShow);
         }
-        captureShownState();
-        shownState_ = true;
+        save_->dealShown();
     }
     pageHooks_.call(DealHook::SetPrintButtonState);
     pageHooks_.call(DealHook::StartDocumentLoad);
     if (model_.activePage() == EntryPage::Documents)
         pageHooks_.call(DealHook::StartProgressWindow);
+}
+
+void DealSession::showAgain(const QString& control) {
+    const int index = list_.indexOf(control);
+    if (index >= 0) {
+        current_ = index;
+        showCurrentDeal();
+        emit listChanged();
+    }
 }
 
 void DealSession::forgetShownDeal() {
@@ -315,884 +282,21 @@ void DealSession::loadShownDeal() {
     // other loaders it is copied here, so the snapshot always names the deal
     // shown and a later save never goes into the previous deal.
     if (!DealBinding::isTitleLoader(primary_))
-        CopyDealSnapshot();
+        events_->CopyDealSnapshot();
     loaders_.loader(primary_)->Load();
     loaders_.loader(LoaderId::Regt2Loader)->Load();
     checking_ = true;
-    rememberLoaded();
+    save_->rememberLoaded();
     emit dealLoaded();
-}
-
-void DealSession::rememberLoaded() {
-    regtRow_.rememberShown();
-    regt2Row_.rememberShown();
-}
-
-void DealSession::CopyDealSnapshot() {
-    const auto r = [this](const char* f) { return regt(QString::fromLatin1(f)); };
-    DealSnapshot& s = snap_;
-    s.Control = r("Control");
-    s.TransactionStatus = r("TransactionStatus");
-    s.TransType = r("TransType");
-    s.PlateTagCode = r("PlateTagCode");
-    // The kind follows this deal's own type at every load.
-    DealPredicates::SetDealKind(s);
-    s.PrevVehEmptyWeight = r("PrevVehEmptyWeight");
-    s.PlateIssueDate = r("PlateIssueDate");
-    s.ExemptCode = r("ExemptCode");
-    DealRules::OwnerRow row;
-    row.own1Type = r("Own1Type");
-    row.ownNames = r("OwnNames");
-    row.own1First = r("Own1FirstName");
-    row.own1Middle = r("Own1MiddleName");
-    row.own1Last = r("Own1LastName");
-    row.own2First = r("Own2FirstName");
-    row.own2Middle = r("Own2MiddleName");
-    row.own2Last = r("Own2LastName");
-    const DealRules::OwnerNames names = DealRules::OwnerNamesFromRow(row);
-    s.Own1Name = names.own1Name;
-    s.Own1LastName = names.own1Last;
-    s.Own1Type = row.own1Type;
-    // Owner 2's names are emptied when the row gives none, so the previous
-    // deal's names never reach this one.
-    s.Own2FirstMiddle = names.own2FirstMiddle;
-    s.Own2LastName = names.own2Last;
-    s.VehMake = r("VehMake");
-    s.InsCo = r("InsCo");
-    s.InsCode = r("InsCode");
-    s.EmisInspInd = r("EmisInspInd");
-    s.PlateId = r("PlateId").toInt();
-    s.StickerId = r("StickerId").toInt();
-    s.UnstickerId = r("UnstickerId").toInt();
-    s.Plate = r("Plate");
-    s.Sticker = r("Lien1FirstName");
-    s.Unsticker = r("Unsticker");
-    s.PlateReserved = r("PlateReserved");
-    if (s.PlateTagCode.str() == QLatin1String("UN")) {
-        s.SalvageCertNumber = r("TitleNum");
-        s.SalvageCertId = r("TradeTitle").trimmed().toInt();
-    }
-    if (s.PlateTagCode.str() == QLatin1String("CP")) {
-        model_.setStorage(F::deTagStickerReturnExpirationDate, r("PlateExpDate"));
-        s.PlateType = regt2(QStringLiteral("PlateType"));
-        selectPlateTypes(F::mcbTagStickerReturnVehicleClass, s.PlateType);
-    }
-    s.PrevGrossWeight = DealSnapshot::prevGrossWeightShown(r("PrevVehGrossWeight"));
-    for (int i = 0; i < 10; ++i)
-        s.Msg[size_t(i)] = regt(QStringLiteral("Msg%1").arg(i + 1));
-    s.setRepPlateType(r("RepPlateType"));
-}
-
-void DealSession::setBox(FieldId id, const QString& code) {
-    if (code.isEmpty())
-        model_.clear(id);
-    else
-        model_.selectCode(id, code);
-}
-
-void DealSession::selectPlateTypes(FieldId combo, const QString& code) {
-    QStringList items;
-    dm_.FillPlateTypes(items);
-    if (!items.isEmpty())
-        model_.setItems(combo, items);
-    setBox(combo, code);
-}
-
-// ---- the title loaders' events ------------------------------------------------
-
-void DealSession::wireEvents() {
-    for (LoaderId id : {LoaderId::RegTitleLoader, LoaderId::RegTitle60dayTempTagLoader}) {
-        TLoader* l = loaders_.loader(id);
-        l->OnBeforeLoad = [this](TLoader*) { titleBeforeLoad(); };
-        l->OnAfterLoad = [this](TLoader*) { titleAfterLoad(); };
-        l->OnBeforeSave = [this](TLoader*) { titleBeforeSave(); };
-        l->OnAfterSave = [this](TLoader*) { titleAfterSave(); };
-    }
-    loaders_.loader(LoaderId::ldrRegTitle)->OnAfterLoad = [this](TLoader*) { secondaryAfterLoad(); };
-    loaders_.loader(LoaderId::ldrRegTitle)->OnBeforeSave = [this](TLoader*) { secondaryBeforeSave(); };
-    loaders_.loader(LoaderId::Regt2Loader)->OnAfterLoad = [this](TLoader*) { regt2AfterLoad(); };
-    loaders_.loader(LoaderId::Regt2Loader)->OnBeforeSave = [this](TLoader*) { regt2BeforeSave(); };
-
-    // Lienholder names: "name (code)" for a private lienholder.
-    for (const auto& item : {std::pair{F::cbLienholder1Name, "Lien1Code"}, std::pair{F::cbLienholder2Name, "Lien2Code"}}) {
-        EntryHooks::LoaderItemEvents ev;
-        const FieldId box = item.first;
-        const QString code = QString::fromLatin1(item.second);
-        ev.onLoad = [this, code](FieldModel& m, FieldId id, const QString& value) {
-            const QString c = regt(code);
-            m.setText(id, DealRules::LienNameShown(value, c, !value.isEmpty() && IsPrivateLienCode(c)));
-        };
-        ev.onSaveEx = [this, box](TLoader*, EntryControl*, QString& v, bool& save) {
-            v = DealRules::LienNameStored(model_.text(box), model_.items(box));
-            save = true;
-        };
-        hooks_.setLoaderEvents(LoaderId::RegTitleLoader, box, ev);
-    }
-    // Colours: a six-character value fills both boxes.
-    {
-        EntryHooks::LoaderItemEvents ev;
-        ev.onLoad = [](FieldModel& m, FieldId, const QString& value) {
-            const auto [first, second] = DealRules::ColorsFromField(value);
-            if (first.isEmpty()) m.clear(F::mcbColor); else m.selectCode(F::mcbColor, first);
-            if (second.isEmpty()) m.clear(F::mcbColor2); else m.selectCode(F::mcbColor2, second);
-        };
-        ev.onSaveEx = [this](TLoader*, EntryControl*, QString& v, bool& save) {
-            const QString second = model_.code(F::mcbColor2);
-            v = DealRules::ColorsToField(model_.code(F::mcbColor), second, !second.isEmpty());
-            save = true;
-        };
-        hooks_.setLoaderEvents(LoaderId::RegTitleLoader, F::mcbColor, ev);
-    }
-    // Courtesy delivery in Warranty: the radio group's two items.
-    model_.setItems(F::RadioGroupInStateOrOutOfState, {QStringLiteral("In State"), QStringLiteral("Out Of State")});
-    {
-        EntryHooks::LoaderItemEvents ev;
-        ev.onLoad = [](FieldModel& m, FieldId id, const QString& value) {
-            m.setIndex(id, DealRules::CourtesyDeliveryIndex(value));
-        };
-        ev.onSaveEx = [this](TLoader* sender, EntryControl*, QString& v, bool& save) {
-            v = DealRules::WarrantyStored(sender->row()->fieldText(QStringLiteral("Warranty")),
-                                          model_.index(F::RadioGroupInStateOrOutOfState));
-            save = true;
-        };
-        hooks_.setLoaderEvents(LoaderId::RegTitleLoader, F::RadioGroupInStateOrOutOfState, ev);
-    }
-    // The beneficiary indicator box neither shows nor writes TradeYear.
-    {
-        EntryHooks::LoaderItemEvents ev;
-        ev.onLoad = [](FieldModel&, FieldId, const QString&) {};
-        ev.onSaveEx = [](TLoader*, EntryControl*, QString&, bool& save) { save = false; };
-        hooks_.setLoaderEvents(LoaderId::ldrRegTitle, F::cbxBeneficiaryInd, ev);
-    }
-}
-
-void DealSession::titleBeforeLoad() {
-    checking_ = false;
-    LocateDeal(currentControl());
-    // An unsent deal is issued today: the form shows today's date, which
-    // the deal takes with the clerk's work on it (the issue date box).
-    const QString status = regt(QStringLiteral("TransactionStatus"));
-    issuedToday_ = status.startsWith(u'I') || status.startsWith(u'J');
-    if (companyType() == u'S')
-        setBox(F::mcbVehSalvageType, regt(QStringLiteral("PlateTagCode")));
-    CopyDealSnapshot();
-    if (issuedToday_)
-        snap_.PlateIssueDate = today();
-
-    model_.setItems(F::mcbLienNames, {QStringLiteral("1|1"), QStringLiteral("2|2"), QStringLiteral("NONE|N")});
-
-    pageHooks_.call(DealHook::FillFromZip, F::cbLienholder1City, regt(QStringLiteral("Lien1Zip")));
-    QString bodyClass;
-    try {
-        bodyClass = dm_.BodyVehicleClass(QStringLiteral("QELBodyCode"), regt(QStringLiteral("VehBody")));
-    } catch (const db::Error&) {
-        bodyClass.clear(); // no body table: the class list is built without it
-    }
-    pageHooks_.call(DealHook::FillVehicleClassList, regt(QStringLiteral("VehType")) + u'/' + bodyClass);
-    pageHooks_.call(DealHook::FillMakeList);
-    pageHooks_.call(DealHook::BuildRegistrationTypeList,
-                    snap_.PlateTagCode.str() + u'/' + regt(QStringLiteral("VehicleClass")));
-
-    const DealRules::AddressBoxes boxes = DealRules::AddressBoxesFromRow(
-        snap_.Own1Type, regt(QStringLiteral("OwnCheck")), regt(QStringLiteral("OwnChg1")));
-    setBox(F::mcbOwn1AddrChgNewSoundex, boxes.ownerA ? QStringLiteral("A") : QString());
-    setBox(F::mcbNewLesseeSoundex, boxes.lesseeA ? QStringLiteral("A") : QString());
-
-    pageHooks_.call(DealHook::FillGvwList);
-    if (regt(QStringLiteral("ExtraTax")) == QLatin1String("LOANER"))
-        model_.setItems(F::mcbVehTaxExempt, {QStringLiteral("LOANER|LOANER")});
-    else if (hooks_.fillTaxExemptList) // the normal list again after a loaner deal
-        hooks_.fillTaxExemptList();
-    selectPlateTypes(F::mcbTagStickerPreviousVehicleClass, regt(QStringLiteral("TradePlateType")));
-    hooks_.buildList(model_, F::cbLienholder1Name);
-    hooks_.buildList(model_, F::cbLienholder2Name);
-
-    model_.setChecked(F::ckbVehCond, regt(QStringLiteral("VehCond")) == QLatin1String("Y"));
-    model_.setChecked(F::ckbEmisInspInd, regt(QStringLiteral("EmisInspInd")) == QLatin1String("Y"));
-    model_.setChecked(F::cbxHOV, regt(QStringLiteral("Lien1Chg")) == QLatin1String("Y"));
-    model_.setChecked(F::cbxDirtBike, regt(QStringLiteral("Own2Sex")) == QLatin1String("Y"));
-    model_.setChecked(F::ckbInsOverride, regt(QStringLiteral("TradeCond")) == QLatin1String("Y"));
-
-    pageHooks_.call(DealHook::LoadCalLevList);
-    {
-        QStringList plateTypes;
-        dm_.FillPlateTypes(plateTypes);
-        if (!plateTypes.isEmpty())
-            model_.setItems(F::mcbTempTagTransferTagType, plateTypes);
-    }
-    QStringList statuses;
-    if (regt(QStringLiteral("Lease2NameType")) != QLatin1String("2"))
-        statuses << QStringLiteral("Correction|8") << QStringLiteral("Reissue|2");
-    statuses << QStringLiteral("Stolen|5");
-    model_.setItems(F::mcb60dayNewStatus, statuses);
-
-    const QString ownCheck = regt(QStringLiteral("OwnCheck"));
-    model_.setChecked(F::ckbUpdateAddressP, DealRules::UpdateAddressChecked(ownCheck));
-    model_.selectCode(F::UDMailAdd, DealRules::MailActionFromOwnCheck(ownCheck));
-}
-
-void DealSession::titleAfterLoad() {
-    if (issuedToday_)
-        model_.setStorage(F::dePlateIssueDate, today());
-    loaders_.loader(secondary_)->Load();
-    loaders_.loader(LoaderId::ldrLessee)->Load();
-
-    pageHooks_.call(DealHook::ShowMakeText, snap_.VehMake.str());
-    pageHooks_.call(DealHook::FillInsurers);
-    pageHooks_.call(DealHook::FillSpecialList, regt(QStringLiteral("VehicleClass")));
-    pageHooks_.call(DealHook::FillPurposeList, regt(QStringLiteral("VINOverride")));
-    pageHooks_.call(DealHook::LoadVehBodyList, regt(QStringLiteral("VehBody")));
-    pageHooks_.call(DealHook::BuildVehicleUseTypeList, regt(QStringLiteral("ExtraTax")));
-
-    const qint64 t1 = model_.storage(F::ceTrade1Amt).toLongLong();
-    const qint64 t2 = model_.storage(F::ceTrade2Amt).toLongLong();
-    model_.setStorage(F::ceVehTradein, QString::number(qMax(t1, t2)));
-
-    const bool individualOrCompany = in(snap_.Own1Type.str(), {"I", "C"});
-    model_.setStorage(individualOrCompany ? F::deOwn2DateOfBirth : F::deLesseeDateOfBirth, regt(QStringLiteral("Own2ID")));
-
-    const bool x = isTempTagDeal();
-    model_.setChecked(x ? F::cbx60dayIssueNewTag : F::CheckBoxAffidavitInLieu,
-                      regt(QStringLiteral("Lease1Sex")) == QLatin1String("Y"));
-    const QString leaseNames = regt(QStringLiteral("LeaseNames"));
-    if (snap_.PlateTagCode.str() == QLatin1String("CP")) {
-        // The combo lists "description|code" items; the code is selected.
-        const QStringList items{QStringLiteral("FRONT|A"), QStringLiteral("BACK|B"), QStringLiteral("BOTH|C")};
-        for (const QString& item : items)
-            if (item.section(u'|', 1) == leaseNames)
-                model_.setText(F::cbTagStickerReturnNumberOfTagsReturned, item.section(u'|', 0, 0));
-    } else {
-        setBox(F::mcbNumOfLessee, leaseNames);
-    }
-
-    pageHooks_.call(DealHook::PlateGvwChange);
-    if (x && model_.storage(F::deDeliveryDate).isEmpty())
-        model_.setStorage(F::deDeliveryDate, today());
-
-    if (snap_.TransactionStatus.str() == QLatin1String("T") && (snap_.DealKind == 8 || snap_.DealKind == 15)
-        && in(regt(QStringLiteral("VehBody")),
-              {"AT", "CO", "MS", "DT", "MN", "SS", "OAT", "OCO", "ODT", "OMN", "OMS", "OSS"}))
-        model_.setText(F::cbATVPermit, regt(QStringLiteral("Lien1FirstName")));
-
-    model_.setChecked(F::chkMDTitle1, !model_.text(F::edtTrade1Title).trimmed().isEmpty());
-    model_.setChecked(F::chkMDTitle2, !model_.text(F::edtTrade2Title).trimmed().isEmpty());
-
-    pageHooks_.call(DealHook::LoadCalLevList);
-    pageHooks_.call(DealHook::RebuildPlateTypeList);
-
-    const bool held = snap_.PlateId || snap_.StickerId || snap_.UnstickerId || snap_.SalvageCertId;
-    if (snap_.PlateTagCode.str() == QLatin1String("UN") && !held && snap_.TransactionStatus.str() != QLatin1String("T"))
-        pageHooks_.call(DealHook::IssueSalvageCertInventory);
-
-    checking_ = true;
-    pageHooks_.call(DealHook::RefreshOwnerPage);
-    pageHooks_.call(DealHook::EstimateExciseTax);
-    setBox(F::mcbVehicleType, regt(QStringLiteral("OwnExempt")));
-
-    const DealRules::Beneficiary b = DealRules::BeneficiaryFromRow(
-        regt(QStringLiteral("OwnA2MiddleName")), regt(QStringLiteral("Own1TimeAddress1")),
-        regt(QStringLiteral("Own1TimeAddress2")));
-    if (b.decoded) {
-        model_.setText(F::cbBeneSuffix, b.suffix);
-        setBox(F::mcbBeneRelation, b.relation);
-        model_.setStorage(F::deBeneDOB, b.dob);
-    } else {
-        model_.clear(F::mcbBeneType);
-        model_.clear(F::mcbBeneRelation);
-        model_.clear(F::cbBeneSuffix);
-    }
-    if (b.type == QLatin1String("I")) {
-        setBox(F::mcbBeneType, b.type);
-        model_.setText(F::edBeneFName, b.first);
-        model_.setText(F::edBeneLName, b.last);
-    } else if (b.type == QLatin1String("C")) {
-        setBox(F::mcbBeneType, b.type);
-        model_.setText(F::edBeneFName, b.first);
-    }
-
-    const QString countries = regt(QStringLiteral("InsAgentNo"));
-    if (x && !countries.isEmpty()) {
-        const auto [c1, c2] = DealRules::SplitInsAgentNo(countries);
-        if (!c1.isEmpty())
-            setBox(F::cbbCountry, c1);
-        if (countries.contains(u'|'))
-            setBox(F::cbCountry2, c2);
-    }
-}
-
-void DealSession::secondaryAfterLoad() {
-    // The owners' city boxes offer the cities of the stored ZIP; a deal sent
-    // to the host (P, R, T) gets the list only, so that its stored city
-    // shows, and nothing filled from the ZIP.
-    if (knownCompanyType(companyType())) {
-        if (model_.code(F::mcb60dayOwn1License) != QLatin1String("OC"))
-            pageHooks_.call(DealHook::FillFromZip, F::mcbOwn1City, regt(QStringLiteral("OwnZip")));
-        if (model_.code(F::mcb60dayOwn2License) != QLatin1String("OC"))
-            pageHooks_.call(DealHook::FillFromZip, F::mcbOwn2City, regt(QStringLiteral("OwnDwellZip")));
-    }
-    model_.setText(F::edOwn1FirstMiddleCompany, snap_.Own1Name);
-    model_.setText(F::edOwn2FirstMiddle, snap_.Own2FirstMiddle);
-    model_.setText(F::edOwn1LastNameContinuation, snap_.Own1LastName);
-    if (in(model_.code(F::mcbOwnType), {"I", "C"}))
-        model_.setText(F::edOwn2LastName, snap_.Own2LastName);
-    setBox(F::mcbAcquisitionRelation, snap_.RepPlateType[3].str().trimmed());
-    const auto [date, jurisdiction] = DealRules::SplitTradeBody(regt(QStringLiteral("TradeBody")));
-    model_.setStorage(F::deAcquisitionDate, date);
-    setBox(F::mcbAcquJudiriction, jurisdiction);
-    model_.setChecked(F::cbxTempTagAddrChange, !regt(QStringLiteral("OwnCheck")).trimmed().isEmpty());
-}
-
-void DealSession::regt2AfterLoad() {
-    const QString plateType = regt2(QStringLiteral("PlateType"));
-    const QString ptc = snap_.PlateTagCode;
-    switch (primary_) {
-    case LoaderId::RegTitleLoader:
-        model_.setChecked(F::chkMDTitle1, !model_.text(F::edtTrade1Title).trimmed().isEmpty());
-        model_.setChecked(F::chkMDTitle2, !model_.text(F::edtTrade2Title).trimmed().isEmpty());
-        snap_.PlateType = plateType;
-        selectPlateTypes(F::mcbTagStickerReturnVehicleClass, plateType);
-        selectPlateTypes(F::mcbTagStickerPreviousVehicleClass, regt2(QStringLiteral("OldPlateType")));
-        if (model_.enabled(F::gbCoSigner))
-            model_.setChecked(F::chkOOS, regt2(QStringLiteral("CSIdType")) == QLatin1String("1"));
-        break;
-    case LoaderId::RegTitle60dayTempTagLoader:
-        // The deal's own plate class, so a save without a tag-type change
-        // writes back what the deal had.
-        snap_.PlateType = plateType;
-        break;
-    case LoaderId::ldrAF: {
-        hooks_.buildList(model_, F::mcbAFTagType);
-        static const int width = [] {
-            // The definition is held while its field is read: field() points into it.
-            const db::TableDef regtDef = TableDefs::Definition(TableDefs::tiRegt);
-            const db::FieldDef* f = regtDef.field(QStringLiteral("PlateType"));
-            return f ? f->size : 0;
-        }();
-        setBox(F::mcbAFTagType,
-               AdminFlagsPage::TagTypeCode(model_.items(F::mcbAFTagType), regt(QStringLiteral("PlateType")), width));
-        break;
-    }
-    case LoaderId::ldrSILoader: setBox(F::mcbSITagType, plateType); break;
-    case LoaderId::RegRenewalLoader:
-        if (in(ptc, {"SS", "D"})) {
-            setBox(F::mcbRenCurrentTagType, plateType);
-        } else if (in(ptc, {"SR", "SW"})) {
-            setBox(F::mcbRenCurrentTagType, regt2(QStringLiteral("OldPlateType")));
-        } else if (ptc == QLatin1String("ST")) {
-            setBox(F::mcbRenCurrentTagType, plateType);
-            QStringList items = model_.items(F::mcbRenTagType);
-            items << model_.text(F::mcbRenCurrentTagType) + QStringLiteral(" |") + plateType;
-            model_.setItems(F::mcbRenTagType, items);
-            setBox(F::mcbRenCurrentTagType, regt2(QStringLiteral("OldPlateType")));
-            setBox(F::mcbRenTagType, plateType);
-        }
-        break;
-    default: break;
-    }
 }
 
 // ---- saving -------------------------------------------------------------------
 
-ShownDataSetRow& DealSession::rowOf(LoaderRow* row) { return row == &regt2Row_ ? regt2Row_ : regtRow_; }
+bool DealSession::SaveCurrentDeal(SaveReason reason) { return save_->save(true, reason) == SaveResult::Saved; }
 
-QString DealSession::keyOf(const ShownDataSetRow& row, const QString& field) const {
-    return (&row == &regt2Row_ ? QStringLiteral("regt2.") : QStringLiteral("regt.")) + field.toLower();
-}
+DealSession::SaveResult DealSession::saveShownDeal(SaveReason reason) { return save_->save(true, reason); }
 
-void DealSession::putDerived(LoaderRow* target, const QString& field, const QString& value) {
-    ShownDataSetRow& row = rowOf(target);
-    const QString key = keyOf(row, field);
-    if (deriving_) {
-        deriving_->derived.insert(key, value);
-        return;
-    }
-    // Unchanged since shown, it only completes a field the deal left empty.
-    const auto shown = derivedShown_.derived.constFind(key);
-    if (shown != derivedShown_.derived.cend() && *shown == value && !row.shownText(field).isEmpty())
-        return;
-    if (row.fieldText(field) != value)
-        row.setFieldText(field, value);
-}
-
-void DealSession::putDerivedTogether(LoaderRow* target, const QList<std::pair<QString, QString>>& fields) {
-    ShownDataSetRow& row = rowOf(target);
-    bool changed = false;
-    for (const auto& [field, value] : fields) {
-        const QString key = keyOf(row, field);
-        if (deriving_)
-            deriving_->derived.insert(key, value);
-        else if (derivedShown_.derived.value(key) != value || !derivedShown_.derived.contains(key))
-            changed = true;
-    }
-    if (changed)
-        for (const auto& [field, value] : fields)
-            if (row.fieldText(field) != value)
-                row.setFieldText(field, value);
-}
-
-void DealSession::putHeld(LoaderRow* target, const QString& field, const QString& value) {
-    ShownDataSetRow& row = rowOf(target);
-    if (deriving_) {
-        deriving_->held.insert(keyOf(row, field), value);
-        return;
-    }
-    // A save that changes the stock also needs the rest of it as shown.
-    if (stockChanging_)
-        row.expectUnchanged(field);
-    if (!sameHeld(row.shownText(field), value) && row.fieldText(field) != value)
-        row.setFieldText(field, value);
-}
-
-void DealSession::putWithWork(LoaderRow* target, const QString& field, const QString& value) {
-    if (deriving_)
-        return;
-    ShownDataSetRow& row = rowOf(target);
-    if (row.fieldText(field) != value)
-        row.setFieldText(field, value);
-}
-
-QList<TLoader*> DealSession::loadersInUse() const {
-    QList<TLoader*> out{loaders_.loader(primary_)};
-    if (DealBinding::isTitleLoader(primary_))
-        out << loaders_.loader(secondary_) << loaders_.loader(LoaderId::ldrLessee);
-    out << loaders_.loader(LoaderId::Regt2Loader);
-    return out;
-}
-
-std::optional<QString> DealSession::itemValue(TLoader* loader, TLoaderControlItem* item) {
-    if (!item->DoEvents)
-        return std::nullopt;
-    if (item->OnSaveEx) {
-        bool save = true;
-        QString value;
-        const QScopedValueRollback reading(readingItems_, true);
-        item->OnSaveEx(loader, item->Control(), value, save);
-        return save ? std::optional<QString>(value) : std::nullopt;
-    }
-    if (EntryControl* control = item->Control())
-        return control->storageValue();
-    return std::nullopt;
-}
-
-DealSession::Derived DealSession::derivedNow() {
-    Derived out;
-    deriving_ = &out;
-    const bool wasChecking = checking_;
-    struct Done {
-        DealSession& s;
-        bool checking;
-        ~Done() {
-            s.deriving_ = nullptr;
-            s.checking_ = checking;
-        }
-    } done{*this, wasChecking};
-    TLoader* primary = loaders_.loader(primary_);
-    if (primary->OnBeforeSave)
-        primary->OnBeforeSave(primary);
-    if (DealBinding::isTitleLoader(primary_))
-        titleAfterSave();
-    regt2BeforeSave();
-    return out;
-}
-
-void DealSession::captureShownState() {
-    clerkTyped_ = false;
-    for (TLoader* loader : loadersInUse())
-        for (TLoaderControlItem* item : loader->LoaderControls())
-            if (const std::optional<QString> v = itemValue(loader, item))
-                item->OriValue = *v;
-    derivedShown_ = derivedNow();
-}
-
-bool DealSession::heldChanged(const Derived& now) const {
-    for (auto it = now.held.cbegin(); it != now.held.cend(); ++it) {
-        const ShownDataSetRow& row = it.key().startsWith(QLatin1String("regt2.")) ? regt2Row_ : regtRow_;
-        if (!sameHeld(row.shownText(it.key().section(u'.', 1)), it.value()))
-            return true;
-    }
-    return false;
-}
-
-bool DealSession::changedSinceShown() {
-    if (clerkTyped_)
-        return true;
-    for (TLoader* loader : loadersInUse())
-        for (TLoaderControlItem* item : loader->LoaderControls()) {
-            const std::optional<QString> v = itemValue(loader, item);
-            if (v && *v != item->OriValue)
-                return true;
-        }
-    const Derived now = derivedNow();
-    return now.derived != derivedShown_.derived || heldChanged(now);
-}
-
-QString DealSession::shownItemValue(LoaderId loader, FieldId control) const {
-    for (TLoaderControlItem* item : loaders_.loader(loader)->LoaderControls())
-        if (item->Control() == model_.control(control))
-            return item->OriValue;
-    return {};
-}
-
-bool DealSession::SaveCurrentDeal(SaveReason reason) { return save(true, reason) == SaveResult::Saved; }
-
-DealSession::SaveResult DealSession::saveShownDeal(SaveReason reason) { return save(true, reason); }
-
-DealSession::SaveResult DealSession::save(bool showAgainWhenRefused, SaveReason reason) {
-    // The screen state of keys typed just before is in place before the
-    // deal's values are read.
-    engine_.flushPending();
-    if (list_.isEmpty() || snap_.Control.isEmpty())
-        return SaveResult::Saved;
-    if (!saveDirect_ && in(snap_.TransactionStatus.str(), {"T", "V", "W"}))
-        return SaveResult::Saved;
-    // The box being typed in is checked and stored first; a box left as it
-    // was entered has nothing to check.
-    const FieldId focused = model_.focused();
-    if (focused != F::Count && model_.changedSinceEntry(focused)) {
-        const ControlType t = ControlRegistry::def(focused).type;
-        if (t == ControlType::Edit || t == ControlType::DateEdit || t == ControlType::Combo
-            || t == ControlType::MapCombo)
-            hooks_.runExit(model_, focused);
-    }
-    // A deal the clerk only looked at is left as it is stored; one this
-    // window saved is saved whole (its status letter with it).
-    if (reason == SaveReason::Leave && !savedDeals_.contains(snap_.Control.str()) && !changedSinceShown())
-        return SaveResult::Saved;
-
-    db::Transaction tx(dm_.RegTbl.database());
-    if (!LocateDeal(snap_.Control))
-        return dealGone();
-    checking_ = false;
-    // The rows and the loaders take the saved values as the values shown;
-    // when the transaction fails they go back to the old ones, so the next
-    // save writes the clerk's changes again.
-    const ShownDataSetRow::Values shownRegt = regtRow_.values();
-    const ShownDataSetRow::Values shownRegt2 = regt2Row_.values();
-    QList<std::pair<QPointer<TLoaderControlItem>, QString>> started;
-    for (int i = 0; i < LoaderCount; ++i)
-        for (TLoaderControlItem* item : loaders_.loader(LoaderId(i))->LoaderControls())
-            started.append({item, item->OriValue});
-    const auto rollBack = [&] {
-        for (const auto& [item, value] : started)
-            if (item)
-                item->OriValue = value;
-        regtRow_.restoreValues(shownRegt);
-        regt2Row_.restoreValues(shownRegt2);
-        for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.Regt2Tbl), static_cast<db::DataSet*>(&dm_.RegTbl)})
-            if (ds->active() && ds->state() != db::DataSetState::Browse)
-                ds->cancel();
-        tx.rollback();
-        checking_ = true;
-    };
-    const EntryHooks::DealItems held = heldItems();
-    QStringList lost;
-    try {
-        // The stock the deal holds is written only by a save that changes it,
-        // and only while no other station changed the deal's stock meanwhile:
-        // no item stays reserved to a deal whose row does not hold it. The
-        // stock fields' checks are named as the loaders write the rows.
-        const Derived now = derivedNow();
-        const QScopedValueRollback stock(stockChanging_, heldChanged(now));
-        if (stockChanging_)
-            lost = retakeHeldItems();
-        // What the form shows beside the clerk's changes (the defaults and
-        // look-ups it completed the deal with) goes in with the clerk's work.
-        for (TLoader* loader : loadersInUse())
-            for (TLoaderControlItem* item : loader->LoaderControls()) {
-                const QString stored = rowOf(loader->row()).shownText(item->DataField());
-                const std::optional<QString> v = itemValue(loader, item);
-                // A money box shows an empty amount as 0.
-                const bool money = item->Control() && item->Control()->kind() == ControlKind::CurrencyEdit;
-                item->OriValue = v && money && sameHeld(stored, *v) ? *v : stored;
-            }
-        saveLoaders();
-        tx.commit();
-    } catch (const db::RecordChanged& refusal) {
-        rollBack();
-        if (refusal.deleted())
-            return dealGone();
-        // What this station reserved in the refused edit goes back; what
-        // the row holds and the edit gave back is the deal's again.
-        giveBackUnsaved(held, snap_.Control.str());
-        retakeStoredItems(snap_.Control.str());
-        refuseSave(refusal, showAgainWhenRefused);
-        return SaveResult::Refused;
-    } catch (...) {
-        rollBack();
-        throw;
-    }
-    checking_ = true;
-    if (!lost.isEmpty()) {
-        if (hooks_.showIssuedInventory)
-            hooks_.showIssuedInventory();
-        plat::ui().showMessage(lost.join(u'\n'), plat::MsgIcon::Warning);
-    }
-    // What was saved is what the deal shows now: the next save writes only
-    // what changes from here.
-    captureShownState();
-    savedDeals_.insert(snap_.Control.str());
-    const int i = list_.indexOf(snap_.Control);
-    if (i >= 0)
-        list_.setPlateTagCode(i, regt(QStringLiteral("PlateTagCode")));
-    return SaveResult::Saved;
-}
-
-EntryHooks::DealItems DealSession::heldItems() const {
-    return {snap_.PlateId, snap_.StickerId, snap_.UnstickerId, snap_.SalvageCertId};
-}
-
-EntryHooks::DealItems DealSession::storedItems(const QString& control) const {
-    const QVariant row = db::Database::dbCompany().scalar(
-        QStringLiteral("select coalesce(PlateId, '') || char(9) || coalesce(StickerId, '') || char(9) || "
-                       "coalesce(UnstickerId, '') || char(9) || coalesce(PlateTagCode, '') || char(9) || "
-                       "coalesce(TradeTitle, '') from Regt where Control = ?"),
-        {control});
-    if (!row.isValid() || row.isNull())
-        return {};
-    const QStringList v = row.toString().split(u'\t');
-    const auto id = [&v](int i) { return v.value(i).trimmed().toInt(); };
-    return {id(0), id(1), id(2), v.value(3).trimmed() == QLatin1String("UN") ? id(4) : 0};
-}
-
-void DealSession::giveBackUnsaved(const EntryHooks::DealItems& held, const QString& control) {
-    if (!hooks_.giveBackHeldItems || held == EntryHooks::DealItems())
-        return;
-    const EntryHooks::DealItems stored = storedItems(control);
-    const QList<int> kept{stored.plateId, stored.stickerId, stored.unstickerId, stored.otherId};
-    const auto unsaved = [&kept](int id) { return id > 0 && !kept.contains(id) ? id : 0; };
-    const EntryHooks::DealItems back{unsaved(held.plateId), unsaved(held.stickerId), unsaved(held.unstickerId),
-                                     unsaved(held.otherId)};
-    if (back != EntryHooks::DealItems())
-        hooks_.giveBackHeldItems(back, control);
-}
-
-void DealSession::retakeStoredItems(const QString& control) {
-    const EntryHooks::DealItems stored = storedItems(control);
-    if (!hooks_.retakeDealItems || stored == EntryHooks::DealItems())
-        return;
-    const QList<int> gone = hooks_.retakeDealItems(stored, control);
-    if (!gone.isEmpty())
-        MainWindow().LogError(QStringLiteral("Deal %1 holds stock another deal has reserved meanwhile (item %2).")
-                                  .arg(control, QString::number(gone.first())));
-}
-
-QStringList DealSession::retakeHeldItems() {
-    QStringList lost;
-    if (!hooks_.retakeDealItems || heldItems() == EntryHooks::DealItems())
-        return lost;
-    const QList<int> gone = hooks_.retakeDealItems(heldItems(), snap_.Control.str());
-    const QString text = QStringLiteral("Deal %1 no longer holds %2 %3: another station gave it to another deal "
-                                        "meanwhile. Choose it again.");
-    const auto drop = [&](int& id, auto& number, const char* kind) {
-        if (id <= 0 || !gone.contains(id))
-            return;
-        lost << text.arg(snap_.Control.str(), QLatin1String(kind), number.str());
-        id = 0;
-        number = QString();
-    };
-    drop(snap_.PlateId, snap_.Plate, "plate");
-    drop(snap_.StickerId, snap_.Sticker, "sticker");
-    drop(snap_.UnstickerId, snap_.Unsticker, "unsticker");
-    drop(snap_.SalvageCertId, snap_.SalvageCertNumber, "salvage certificate");
-    return lost;
-}
-
-DealSession::SaveResult DealSession::dealGone() {
-    // Whatever the form held for the deal goes back: no row holds it now.
-    if (hooks_.giveBackHeldItems && heldItems() != EntryHooks::DealItems())
-        hooks_.giveBackHeldItems(heldItems(), snap_.Control.str());
-    if (hooks_.giveBackOrphans)
-        hooks_.giveBackOrphans(snap_.Control.str(), {});
-    const QString text = QStringLiteral("Deal %1 was not saved: it is no longer in the registration table.")
-                             .arg(snap_.Control.str());
-    MainWindow().LogError(text);
-    plat::ui().showMessage(text, plat::MsgIcon::Warning);
-    return SaveResult::DealGone;
-}
-
-void DealSession::refuseSave(const db::RecordChanged& refusal, bool showAgain) {
-    const QString control = snap_.Control.str();
-    const QString text = refusal.message();
-    MainWindow().LogError(QStringLiteral("Deal %1 was not saved: %2").arg(control, text));
-    if (showAgain) {
-        // The deal as stored now, with the other station's values.
-        const int index = list_.indexOf(control);
-        if (index >= 0) {
-            current_ = index;
-            showCurrentDeal();
-            emit listChanged();
-        }
-    }
-    plat::ui().showMessage(text, plat::MsgIcon::Warning);
-}
-
-bool DealSession::SaveLoadersDirectly(SaveReason reason) {
-    saveDirect_ = true;
-    try {
-        const bool saved = SaveCurrentDeal(reason);
-        saveDirect_ = false;
-        return saved;
-    } catch (...) {
-        saveDirect_ = false;
-        throw;
-    }
-}
-
-void DealSession::saveLoaders() {
-    loaders_.loader(primary_)->Save();
-    loaders_.loader(LoaderId::Regt2Loader)->Save();
-}
-
-void DealSession::titleBeforeSave() {
-    checking_ = false;
-    if (dm_.RegTbl["Control"].asString() != snap_.Control.str())
-        LocateDeal(snap_.Control);
-    const QString beneType = model_.code(F::mcbBeneType);
-    const DealRules::BeneficiaryRow bene = DealRules::BeneficiaryToRow(
-        beneType, model_.text(F::edBeneFName), model_.text(F::edBeneLName), model_.text(F::cbBeneSuffix),
-        model_.code(F::mcbBeneRelation), model_.storage(F::deBeneDOB));
-
-    if (deriving_) {
-        secondaryBeforeSave();
-    } else {
-        loaders_.loader(secondary_)->Save();
-        loaders_.loader(LoaderId::ldrLessee)->Save();
-    }
-
-    auto p = [&](const char* field, const QString& v) { putDerived(&regtRow_, QString::fromLatin1(field), v); };
-    auto held = [&](const char* field, const QString& v) { putHeld(&regtRow_, QString::fromLatin1(field), v); };
-    p("TransType", snap_.TransType);
-    putWithWork(&regtRow_, QStringLiteral("TransactionStatus"), snap_.TransactionStatus);
-    p("ExemptCode", snap_.ExemptCode);
-    // The beneficiary, and the owners' names, are written whole once any
-    // part of them changes.
-    putDerivedTogether(&regtRow_, {{QStringLiteral("OwnA2MiddleName"), bene.ownA2MiddleName},
-                                   {QStringLiteral("Own1TimeAddress1"), bene.timeAddress1},
-                                   {QStringLiteral("Own1TimeAddress2"), bene.timeAddress2}});
-
-    const QString ownerType = model_.code(F::mcbOwnType).isEmpty() ? snap_.Own1Type.str() : model_.code(F::mcbOwnType);
-    const bool twoOwners = model_.code(F::mcbNumOfOwners) == QLatin1String("2");
-    const DealRules::OwnerRow names = DealRules::OwnerNamesToRow(
-        snap_.Own1Type, {snap_.Own1Name, snap_.Own1LastName, snap_.Own2FirstMiddle, snap_.Own2LastName}, twoOwners);
-    const bool individual = snap_.Own1Type.str() == QLatin1String("I");
-    putDerivedTogether(&regtRow_, {{QStringLiteral("Own1FirstName"), individual ? names.own1First : QString()},
-                                   {QStringLiteral("Own1MiddleName"), individual ? names.own1Middle : QString()},
-                                   {QStringLiteral("Own1LastName"), names.own1Last},
-                                   {QStringLiteral("Own2FirstName"), names.own2First},
-                                   {QStringLiteral("Own2MiddleName"), names.own2Middle},
-                                   {QStringLiteral("Own2LastName"), names.own2Last}});
-    p("Own2ID", individual || twoOwners ? model_.storage(F::deOwn2DateOfBirth) : model_.storage(F::deLesseeDateOfBirth));
-    p("VehMake", snap_.VehMake);
-    p("InsCo", snap_.InsCo);
-    p("InsCode", snap_.InsCode);
-    p("EmisInspInd", snap_.EmisInspInd);
-
-    const bool x = isTempTagDeal();
-    const bool cp = snap_.PlateTagCode.str() == QLatin1String("CP");
-    if (!x) {
-        p("PlateTagCode", snap_.PlateTagCode);
-        held("PlateId", QString::number(snap_.PlateId));
-        held("StickerId", QString::number(snap_.StickerId));
-        held("UnstickerId", QString::number(snap_.UnstickerId));
-        held("Plate", snap_.Plate);
-        held("Lien1FirstName", snap_.Sticker);
-        held("Unsticker", snap_.Unsticker);
-        held("PlateReserved", snap_.PlateReserved);
-        if (snap_.PlateTagCode.str() == QLatin1String("UN")) {
-            held("TitleNum", snap_.SalvageCertNumber);
-            held("TradeTitle", QString::number(snap_.SalvageCertId));
-        }
-    } else {
-        held("Plate", snap_.Plate);
-        putHeld(&regt2Row_, QStringLiteral("PlateType"), snap_.PlateType);
-    }
-    if (!cp) {
-        p("LeaseNames", model_.code(F::mcbNumOfLessee));
-    } else {
-        p("PlateExpDate", model_.storage(F::deTagStickerReturnExpirationDate));
-        putDerived(&regt2Row_, QStringLiteral("PlateType"), model_.code(F::mcbTagStickerReturnVehicleClass));
-        QString tags;
-        const QString shown = model_.text(F::cbTagStickerReturnNumberOfTagsReturned);
-        for (const char* item : {"FRONT|A", "BACK|B", "BOTH|C"})
-            if (QString::fromLatin1(item).section(u'|', 0, 0) == shown)
-                tags = QString::fromLatin1(item).section(u'|', 1);
-        p("LeaseNames", tags);
-    }
-    p("PrevVehGrossWeight", DealSnapshot::prevGrossWeightStored(snap_.PrevGrossWeight));
-    p("Lease1Sex", model_.checked(x ? F::cbx60dayIssueNewTag : F::CheckBoxAffidavitInLieu) ? QStringLiteral("Y") : QString());
-    p("Lien1Chg", yn(model_.checked(F::cbxHOV)));
-    p("Own2Sex", yn(model_.checked(F::cbxDirtBike)));
-
-    const DealRules::AddressBoxes boxes{model_.code(F::mcbOwn1AddrChgNewSoundex) == QLatin1String("A"),
-                                        model_.code(F::mcbNewLesseeSoundex) == QLatin1String("A")};
-    const bool tempTagAddr = model_.checked(F::cbxTempTagAddrChange);
-    const DealRules::AddressCodes codes = DealRules::AddressCodesToRow(
-        ownerType, boxes, tempTagAddr, model_.code(F::mcbLesseeType), model_.code(F::mcbNumOfLessee));
-    p("OwnChg1", codes.ownChg1);
-    p("TradeCond", model_.checked(F::ckbInsOverride) ? QStringLiteral("Y") : QString());
-    p("OwnCheck", DealRules::OwnCheckAfterMailAction(codes.ownCheck, tempTagAddr, model_.checked(F::ckbUpdateAddressP),
-                                                     model_.code(F::UDMailAdd), model_.text(F::edOwn1MAddress)));
-    if (x) {
-        const QString v = DealRules::JoinInsAgentNo(
-            model_.code(F::mcb60dayOwn1License) == QLatin1String("OC"), model_.code(F::cbbCountry),
-            model_.code(F::mcb60dayOwn2License) == QLatin1String("OC"), model_.code(F::cbCountry2),
-            regt(QStringLiteral("InsAgentNo")));
-        p("InsAgentNo", v);
-    }
-}
-
-void DealSession::secondaryBeforeSave() {
-    putDerived(&regtRow_, QStringLiteral("TradeBody"),
-               DealRules::JoinTradeBody(model_.storage(F::deAcquisitionDate), model_.code(F::mcbAcquJudiriction)));
-    putDerived(&regtRow_, QStringLiteral("RepPlateType"), snap_.repPlateType());
-}
-
-void DealSession::titleAfterSave() {
-    // The loader has posted; what follows is read from the row as saved.
-    auto p = [&](const char* field, const QString& v) { putDerived(&regtRow_, QString::fromLatin1(field), v); };
-    const QString stored = regt(QStringLiteral("PlateTagCode"));
-    p("PlateTagCode", DealRules::PlateTagCodeAfterSave(stored, companyType(), snap_.PlateTagCode,
-                                                       model_.code(F::mcbVehSalvageType), snap_.ExemptCode));
-    p("Own2Type", DealRules::Own2TypeAfterSave(regt(QStringLiteral("OwnNames")), regt(QStringLiteral("Own1Type"))));
-    p("VehCond", model_.checked(F::ckbVehCond) ? QStringLiteral("Y") : QString());
-    p("EmisInspInd", model_.checked(F::ckbEmisInspInd) ? QStringLiteral("Y") : QString());
-    if (!deriving_ && regtRow_.isEditing())
-        regtRow_.post();
-    checking_ = true;
-}
-
-void DealSession::regt2BeforeSave() {
-    if (stockChanging_ && !deriving_)
-        regt2Row_.expectUnchanged(QStringLiteral("PlateType"));
-    if (in(snap_.TransactionStatus.str(), {"P", "T", "R"}))
-        return;
-    auto p = [&](const char* field, const QString& v) { putDerived(&regt2Row_, QString::fromLatin1(field), v); };
-    const QString ptc = snap_.PlateTagCode;
-    switch (primary_) {
-    case LoaderId::RegTitleLoader:
-        p("PlateType",
-          model_.code(ptc == QLatin1String("CP") ? F::mcbTagStickerReturnVehicleClass : F::mcbTagStickerNewVehicleClass));
-        p("OldPlateType", model_.code(F::mcbTagStickerPreviousVehicleClass));
-        if (model_.enabled(F::gbCoSigner))
-            p("CSIdType", model_.checked(F::chkOOS) ? QStringLiteral("1") : QStringLiteral("0"));
-        break;
-    case LoaderId::RegRenewalLoader:
-        p("PlateType", model_.code(in(ptc, {"SW", "ST"}) ? F::mcbRenTagType : F::mcbRenCurrentTagType));
-        p("OldPlateType", model_.code(F::mcbRenCurrentTagType));
-        break;
-    case LoaderId::ldrAF:
-        // A type the box could not name stays as the deal has it.
-        if (!model_.code(F::mcbAFTagType).isEmpty())
-            putDerived(&regtRow_, QStringLiteral("PlateType"), model_.code(F::mcbAFTagType));
-        if (!deriving_ && regtRow_.isEditing())
-            regtRow_.post();
-        break;
-    case LoaderId::ldrSILoader:
-        p("PlateType", model_.code(F::mcbSITagType));
-        break;
-    default: break;
-    }
-}
+bool DealSession::SaveLoadersDirectly(SaveReason reason) { return save_->saveAnyStatus(reason) == SaveResult::Saved; }
 
 void DealSession::StoreNewDeal() {
     if (current_ < 0)
@@ -1235,7 +339,7 @@ DealSession::SaveResult DealSession::SaveOnClose(bool showAgainWhenRefused) {
     if (current_ < 0)
         return SaveResult::Saved;
     snap_.TransactionStatus = DealRules::StatusOnClose(snap_.TransactionStatus, snap_.PlateTagCode);
-    return save(showAgainWhenRefused, SaveReason::Leave);
+    return save_->save(showAgainWhenRefused, SaveReason::Leave);
 }
 
 // ---- layout and status -----------------------------------------------------------

@@ -1,31 +1,26 @@
 #pragma once
 
-#include "core/forms/loader/ShownDataSetRow.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/fields/DealLoaders.h"
 #include "entry/model/fields/DealPageHooks.h"
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/fields/EntryValidation.h"
 #include "entry/model/fields/FieldModel.h"
+#include "entry/model/pages/DealSave.h"
 #include "entry/model/rules/DealEditList.h"
 #include "entry/model/rules/DealRules.h"
 #include "entry/model/rules/DealSnapshot.h"
 #include "entry/model/rules/ScreenStateEngine.h"
 
-#include <QHash>
-#include <QSet>
 #include <QObject>
 #include <QString>
 #include <memory>
-#include <optional>
 
 class AddressPages;
+class DealLoaderEvents;
 class PlatePage;
 class RenewalPages;
 class TRegDataModule;
-namespace db {
-class RecordChanged;
-}
 
 // One deal at a time on the entry form, without widgets: the editing list,
 // the deal switch, loading a deal (its Regt and Regt2 rows) into the field
@@ -34,32 +29,10 @@ class RecordChanged;
 // the edit list and selectDeal(), StatusLabel to statusText(), the pages to
 // pages().
 //
-// A deal changes only by what the clerk does to it. When a deal has been
-// shown, what every box and every derived field holds is taken as the
-// deal's shown state (captureShownState). A save then writes:
-//  - a box's field when the clerk changed the box since;
-//  - a field the save derives from the form (owner names from the name
-//    boxes, check boxes kept as Y/N, the beneficiary, the plate class ...)
-//    when what it derives from changed since, or to complete a field the
-//    deal holds empty (putDerived);
-//  - the stock the deal holds (plate, sticker, their ids) whenever it
-//    differs from what the row held (putHeld);
-//  - with the clerk's work only (or when the deal goes to the host): the
-//    status letter, the boxes the form completed when it showed the deal
-//    (defaults, look-ups) and today's issue date of an unsent deal
-//    (putWithWork).
-// Leaving a deal the clerk only looked at (a switch, Exit, another window,
-// Print, Correction) writes nothing; a deal that goes to the host (transmit,
-// fee estimate) is saved as the form shows it.
-//
-// Every save first locates the snapshot's control number; a deal gone from
-// Regt is not written. The loaders' writes and the Regt2 write run in one
-// transaction. A field the clerk changed is written only while its stored
-// value is still the one shown (ShownDataSetRow); a save that changes the
-// deal's stock also needs every stock field as shown. When another station
-// changed it, the save is refused with the table layer's text, nothing is
-// written, and the deal is read again and shown, so the clerk sees the other
-// station's values and makes the change again.
+// A deal changes only by what the clerk does to it: what a save writes, and
+// when another station's change refuses it, is DealSave's; what the loaders
+// show of the deal's rows and derive back from the form is
+// DealLoaderEvents'.
 class DealSession : public QObject {
     Q_OBJECT
 public:
@@ -105,22 +78,12 @@ public:
     bool SelectDealLoader(const QString& control);
     LoaderId primaryLoader() const { return primary_; }
     LoaderId secondaryLoader() const { return secondary_; }
-    void CopyDealSnapshot();
     // Empties every field of the pages before a deal is loaded, so what no
     // loader item fills starts from its default, never from the deal shown
     // before.
     void ResetPageValues();
-    // Why a deal is saved: the clerk leaves it or acts on it (a switch,
-    // Exit, another window, New, Remove, Print, Correction), or it goes to
-    // the host or the title service (transmit, fee estimate) and is stored
-    // as the form shows it.
-    enum class SaveReason { Leave, Send };
-    // Why a save left the deal unwritten.
-    enum class SaveResult {
-        Saved,    // written, or nothing to save
-        DealGone, // no longer in Regt
-        Refused,  // another station changed a field the clerk changed
-    };
+    using SaveReason = DealSave::SaveReason;
+    using SaveResult = DealSave::SaveResult;
     // Saves the shown deal. A deal no longer in Regt and a refused save are
     // logged and shown to the clerk; after a refusal the deal is read again
     // and shown (the control-number box back on it). Database errors are
@@ -133,22 +96,16 @@ public:
     // T, V and W), as the temporary-tag correction does; otherwise as
     // SaveCurrentDeal.
     bool SaveLoadersDirectly(SaveReason reason = SaveReason::Leave);
-    // What the deal shows now becomes its shown state: the next save writes
-    // what changes from here. Run when a deal has been shown and after a save.
-    void captureShownState();
-    // The writes of the loaders' save events (see the class comment); the
-    // pages' own save events use them too.
-    void putDerived(LoaderRow* row, const QString& field, const QString& value);
-    // Fields derived together (the owners' names from their boxes): all are
-    // written once one of them changes.
-    void putDerivedTogether(LoaderRow* row, const QList<std::pair<QString, QString>>& fields);
-    void putHeld(LoaderRow* row, const QString& field, const QString& value);
-    void putWithWork(LoaderRow* row, const QString& field, const QString& value);
-    // True while the save events run only to learn what they would write
-    // (nothing is written then).
-    bool deriving() const { return deriving_ != nullptr || readingItems_; }
-    // The value a loader item's box had in the deal's shown state.
-    QString shownItemValue(LoaderId loader, FieldId control) const;
+    // The writes of the pages' own save events (DealSave).
+    void putDerived(LoaderRow* row, const QString& field, const QString& value) {
+        save_->putDerived(row, field, value);
+    }
+    void putHeld(LoaderRow* row, const QString& field, const QString& value) { save_->putHeld(row, field, value); }
+    void putWithWork(LoaderRow* row, const QString& field, const QString& value) {
+        save_->putWithWork(row, field, value);
+    }
+    bool deriving() const { return save_->deriving(); }
+    QString shownItemValue(LoaderId loader, FieldId control) const { return save_->shownItemValue(loader, control); }
     // The deal New has just made and shown: completed with the defaults the
     // form gives a new deal (those it gives as the clerk goes on, such as
     // the licence states of a temporary tag's owner) and stored so.
@@ -199,65 +156,18 @@ signals:
 
 private:
     QString regt(const QString& field) const;
-    QString regt2(const QString& field) const;
     QChar companyType() const { return engine_.context().companyType; }
     int stationType() const { return engine_.context().settings.stationType; }
-    bool isTempTagDeal() const;
-    void wireEvents();
     // The deal switch after the save: loads the selected deal and lays the
     // form out for it.
     void showCurrentDeal();
+    // After a refused save: the deal read again and shown, the
+    // control-number box back on it.
+    void showAgain(const QString& control);
     // Forgets what belonged to the deal shown before (anotherDealShown).
     void forgetShownDeal();
     void loadShownDeal();
     void retakeFocusedEntryValue();
-    SaveResult save(bool showAgainWhenRefused, SaveReason reason);
-    void saveLoaders();
-    void rememberLoaded();
-    // What the save events derive and the stock they write, keyed
-    // "regt.field" / "regt2.field".
-    struct Derived {
-        QHash<QString, QString> derived;
-        QHash<QString, QString> held;
-    };
-    Derived derivedNow();
-    QList<TLoader*> loadersInUse() const;
-    // What a loader item would write; none for an item that writes nothing.
-    std::optional<QString> itemValue(TLoader* loader, TLoaderControlItem* item);
-    bool heldChanged(const Derived& now) const;
-    // Whether a save would write anything of the clerk's (see the class comment).
-    bool changedSinceShown();
-    ShownDataSetRow& rowOf(LoaderRow* row);
-    QString keyOf(const ShownDataSetRow& row, const QString& field) const;
-    // Tells the clerk that the deal is no longer in Regt; the items the form
-    // held for it go back to the stock.
-    SaveResult dealGone();
-    // The stock items the shown deal holds, and those its stored row holds
-    // (a salvage certificate only on a UN deal, whose TradeTitle keeps it).
-    EntryHooks::DealItems heldItems() const;
-    EntryHooks::DealItems storedItems(const QString& control) const;
-    // The items of a refused edit that the stored row does not hold go back.
-    void giveBackUnsaved(const EntryHooks::DealItems& held, const QString& control);
-    // The items the stored row holds that were given back meanwhile (by the
-    // refused edit) are reserved for the deal again.
-    void retakeStoredItems(const QString& control);
-    // Before a save: items of the deal given back meanwhile are taken again;
-    // those another deal holds now leave the deal (returned as texts to tell).
-    QStringList retakeHeldItems();
-    // Tells the clerk that another station changed the deal; with
-    // `showAgain` the deal is read again and shown first.
-    void refuseSave(const db::RecordChanged& refusal, bool showAgain);
-
-    void titleBeforeLoad();
-    void titleAfterLoad();
-    void titleBeforeSave();
-    void titleAfterSave();
-    void secondaryAfterLoad();
-    void secondaryBeforeSave();
-    void regt2AfterLoad();
-    void regt2BeforeSave();
-    void selectPlateTypes(FieldId combo, const QString& code);
-    void setBox(FieldId id, const QString& code);
 
     TRegDataModule& dm_;
     FieldModel model_;
@@ -268,8 +178,8 @@ private:
     ScreenStateEngine engine_;
     DealEditList list_;
     DealPageHooks pageHooks_;
-    ShownDataSetRow regtRow_;
-    ShownDataSetRow regt2Row_;
+    std::unique_ptr<DealSave> save_;
+    std::unique_ptr<DealLoaderEvents> events_;
     LoaderId primary_ = LoaderId::RegTitleLoader;
     LoaderId secondary_ = LoaderId::ldrRegTitle;
     int current_ = -1;
@@ -280,17 +190,6 @@ private:
     QString statusText_;
     QString recordStatus_;
     int readyCount_ = 0;
-    bool saveDirect_ = false;
-    Derived derivedShown_;
-    Derived* deriving_ = nullptr;
-    bool readingItems_ = false;
-    bool stockChanging_ = false;   // the save under way changes the deal's stock
-    bool issuedToday_ = false;     // the title deal shown is unsent: issued today
-    QSet<QString> savedDeals_;     // the deals this window saved
-    bool shownState_ = false;      // the shown deal's state is taken (not while it loads)
-    int moveDepth_ = 0;            // nested focus moves and page changes
-    bool untouchedAtMove_ = false; // the deal was as shown when the move began
-    bool clerkTyped_ = false;      // the clerk changed a box since the shown state was taken
     std::unique_ptr<AddressPages> addresses_;
     std::unique_ptr<RenewalPages> renewals_;
     PlatePage* plate_ = nullptr; // a child of the session

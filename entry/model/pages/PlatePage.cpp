@@ -9,15 +9,14 @@
 #include "entry/model/fields/FieldModel.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/pages/InventoryChange.h"
+#include "entry/model/pages/PlateClassStock.h"
+#include "entry/model/pages/PlateRules.h"
 #include "entry/model/pages/TempTagPage.h"
 #include "entry/model/rules/CodeSet.h"
 #include "entry/model/rules/DealPredicates.h"
 #include "entry/model/rules/EntryFieldHandlers.h"
 #include "entry/model/rules/RenewalRules.h"
 #include "platform/UiServices.h"
-#include "platform/db/Database.h"
-#include "platform/db/Error.h"
-#include "platform/db/Query.h"
 
 #include <QScopeGuard>
 
@@ -34,9 +33,6 @@ const char* const PlatePage::kExpiresSoon =
     "Registrations expires in 2 months. Do you want to renew transfer the registration?";
 const char* const PlatePage::kNotValidDate = "Value is not a valid date";
 const char* const PlatePage::kMustBeRenewed = "This registration must be renewed";
-const char* const PlatePage::kNoStock =
-    "No plates are in stock: no plate class has been received. Receive plates in Inventory > Purchase Order > "
-    "Receive PO, then choose the class.";
 
 namespace {
 
@@ -71,222 +67,6 @@ PlatePage::PlatePage(DealSession& session, TRegDataModule* dataModule)
     m_.setHint(F::deTagStickerNewExpirationDate, QStringLiteral("Enter new expiration date (must within 3 to 27 months)"));
     installHandlers();
     installValidators();
-}
-
-// ---- rules ----------------------------------------------------------------------------------
-
-QStringList PlatePage::RegistrationTypeItems(const QString& ptc, bool transferAllowed) {
-    if (ptc == QLatin1String("NR"))
-        return {QStringLiteral("TAG ONLY|NR")};
-    if (ptc == QLatin1String("CP"))
-        return {QStringLiteral("TAG RETURN|CP")};
-    if (ptc == QLatin1String("X"))
-        return {QStringLiteral("60 Day Temp Tag|X")};
-    if (ptc == QLatin1String("XI"))
-        return {QStringLiteral("In-Transit|XI")};
-    if (ptc == QLatin1String("GT") || ptc == QLatin1String("GW"))
-        return {QStringLiteral("Tag Transfer Renewal|GW"), QStringLiteral("Tag Transfer|GT")};
-    QStringList items{QStringLiteral("NEW ISSUE|N")};
-    if (transferAllowed)
-        items << QStringLiteral("TRANSFER|T") << QStringLiteral("RENEWAL TRANSFER|W");
-    return items;
-}
-
-QString PlatePage::EntryDescriptionOf(const QString& ptc) {
-    static const QHash<QString, QString> names{{"N", "NEW ISSUE"},     {"W", "RENEWAL TRANSFER"},
-                                               {"T", "TRANSFER"},      {"NR", "TAG ONLY"},
-                                               {"GT", "TAG TRANSFER"}, {"GW", "TAG TRANSFER RENEWAL"}};
-    return names.value(ptc, ptc);
-}
-
-QString PlatePage::IssueDateCaption(quint8 kind) {
-    if (kind == KindT || kind == KindW)
-        return QStringLiteral("Transfer Date:");
-    if (kind == KindCP)
-        return QStringLiteral("   Return Date:");
-    return QStringLiteral("    Issue Date:");
-}
-
-int PlatePage::MonthsBetween(const QDate& later, const QDate& earlier) {
-    if (later < earlier)
-        return -1;
-    return (later.month() - earlier.month()) + 12 * (later.year() - earlier.year());
-}
-
-QDate PlatePage::NewExpirationFrom(int months, const QDate& base, bool temporaryTitle, const QDate& today) {
-    if (temporaryTitle)
-        return today.addDays(30);
-    if (!base.isValid())
-        return {};
-    const QDate first = QDate(base.year(), base.month(), 1).addMonths(months);
-    return QDate(first.year(), first.month(), first.daysInMonth());
-}
-
-QString PlatePage::NewIssuePeriodCode(const PeriodInputs& in) {
-    const auto monthsRule = [&in] {
-        // An empty new expiration lies before today: no period.
-        const int months = in.newExpiration.isValid() ? MonthsBetween(in.newExpiration, in.today) : -1;
-        return months == 0 ? QStringLiteral("12") : QString::number(months);
-    };
-    const int g = in.classGroup;
-    if (g == GroupG || g == GroupGF)
-        return monthsRule();
-    if (in.grossWeight == 10000 && g == GroupE)
-        return in.oneTonTruck ? QStringLiteral("12") : QStringLiteral("24");
-    if (in.grossWeight > 9999)
-        return QStringLiteral("12");
-    if (g == 5 || g == GroupK || g == GroupT || g == 11)
-        return QStringLiteral("12");
-    return monthsRule();
-}
-
-bool PlatePage::GGAChange(const QString& previous, const QString& vehicleClass) {
-    const QString spliced = vehicleClass + previous.mid(1, 2);
-    const QString gga = QStringLiteral("GGA");
-    return (previous == gga || spliced == gga) && previous != spliced;
-}
-
-bool PlatePage::ClassChangeAllowed(const QString& p, const QString& n, const QString& v) {
-    bool r = (p == QLatin1String("A") && CodeSet::in(n, {"M", "EPO"}))
-             || (p == QLatin1String("EPO") && CodeSet::in(n, {"A", "M"}));
-    if (p == QLatin1String("M")) {
-        r = n == QLatin1String("A") ? true : (r || n == QLatin1String("EPO"));
-    } else if (p.startsWith(u'H') && n.startsWith(u'H')) {
-        r = r || p != n;
-    } else if (p != QLatin1String("DAV")) {
-        if (!GGAChange(p, v) && v + p.mid(1, 2) == n)
-            r = r || p != n;
-    }
-    return r;
-}
-
-bool PlatePage::UnstickerNotFromInventory(const QString& text, bool laserRegCert) {
-    return text.toUpper() == QLatin1String("UNSTICKER") && laserRegCert;
-}
-
-TValStatus PlatePage::NewExpirationStatus(const QString& text) {
-    return text.trimmed().size() < 6 ? vsInvalid : vsValid;
-}
-
-TValStatus PlatePage::CurrentExpirationStatus(const CurrentExpirationInputs& in) {
-    const bool transferKind = in.dealKind == KindT || in.dealKind == KindW || in.dealKind == KindGT
-                              || in.dealKind == KindGW;
-    if (in.text.trimmed().size() < 6 || !in.date.isValid()) {
-        if (transferKind)
-            return in.previousClass == QLatin1String("B029") || in.previousClass == QLatin1String("B030") ? vsValid
-                                                                                                         : vsInvalid;
-        return vsInvalid;
-    }
-    const int m = RenewalRules::MonthsFromNow(in.date, in.today);
-    if (m >= -12 && m <= -1)
-        return vsValid;
-    if (in.dealKind == KindW && m >= 12 && !ClassChangeAllowed(in.previousClass, in.newClass, in.vehicleClass))
-        return vsInvalid;
-    return vsValid;
-}
-
-TValStatus PlatePage::NewClassStatus(const NewClassInputs& in) {
-    if (!in.classChosen)
-        return vsInvalid;
-    if (in.inventoryHeld)
-        return vsValid;
-    const quint8 k = in.dealKind;
-    const bool unstickerKind =
-        k == KindT || k == KindGT || (in.backedOut && (k == KindN || k == KindW || k == KindGW));
-    return unstickerKind && UnstickerNotFromInventory(QStringLiteral("UNSTICKER"), in.laserRegCert) ? vsValid
-                                                                                                     : vsInvalid;
-}
-
-QStringList PlatePage::AllowedTagCodes() {
-    db::Database* base = db::Database::findAlias(QString::fromLatin1(db::Database::BaseAlias));
-    if (!base || base->path().isEmpty() || !base->tableExists(QStringLiteral("IvSelect")))
-        return {};
-    // Every plate series, the boxes of plates a purchase order delivers (kind
-    // "B") among them; never the stickers (ST, Y), unstickers, temporary tags,
-    // permits (PM, VR) and salvage certificates, nor the kinds C and AT.
-    db::Query q(*base);
-    q.addSql(QStringLiteral("select IvTagType, IvTagCode from IvSelect"));
-    q.addSql(QStringLiteral("where IvTagType not in (:ST, :Y, :X, :TT, :PM, :VR, :SA, :C, :AT)"));
-    for (const char* kind : {"ST", "Y", "X", "TT", "PM", "VR", "SA", "C", "AT"})
-        q.setParam(QString::fromLatin1(kind), QString::fromLatin1(kind));
-    q.open();
-    QStringList codes;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString code = q["IvTagCode"].asString();
-        if (!code.isEmpty() && !codes.contains(code))
-            codes << code;
-    }
-    q.close();
-    return codes;
-}
-
-QList<PlatePage::ClassStock> PlatePage::PlateStock(const QStringList& tagCodes) {
-    QList<ClassStock> out;
-    db::Database* company = db::Database::findAlias(QString::fromLatin1(db::Database::CompanyAlias));
-    if (tagCodes.isEmpty() || !company || company->path().isEmpty()
-        || !company->tableExists(QStringLiteral("IvMaster")))
-        return out;
-    db::Query q(*company);
-    q.addSql(QStringLiteral("select IvTagCode, min(IvDescription) as IvDescription,"
-                            " sum(coalesce(IvAvailable, 0)) as Available"
-                            " from IvMaster"));
-    QStringList marks;
-    for (int i = 0; i < tagCodes.size(); ++i)
-        marks << QStringLiteral(":c%1").arg(i);
-    q.addSql(QStringLiteral("where IvTagCode in (%1) group by IvTagCode order by 2").arg(marks.join(u',')));
-    for (int i = 0; i < tagCodes.size(); ++i)
-        q.setParam(QStringLiteral("c%1").arg(i), tagCodes.at(i));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        out.append({q["IvTagCode"].asString(), q["IvDescription"].asString(), q["Available"].asInteger()});
-    q.close();
-    return out;
-}
-
-QString PlatePage::StockHint(const QList<ClassStock>& stock, const QStringList& offered) {
-    QStringList empty;
-    for (const ClassStock& c : stock)
-        if (!offered.contains(c.code))
-            empty << QStringLiteral("%1 %2: %3 available").arg(c.code, c.description).arg(qMax(0, c.available));
-    if (!offered.isEmpty())
-        return empty.isEmpty() ? QString()
-                               : QStringLiteral("Not offered, none available: %1.").arg(empty.join(QStringLiteral("; ")));
-    if (empty.isEmpty())
-        return QString::fromLatin1(kNoStock);
-    return QStringLiteral("No plates are available to issue: %1. Receive plates in Inventory > Purchase Order > "
-                          "Receive PO, or give back plates held by deals that no longer need them, then choose "
-                          "the class.")
-        .arg(empty.join(QStringLiteral("; ")));
-}
-
-QList<PlatePage::Series> PlatePage::PlateSeries(const QStringList& tagCodes, bool availableOnly, int heldBatchId) {
-    QList<Series> out;
-    db::Database* company = db::Database::findAlias(QString::fromLatin1(db::Database::CompanyAlias));
-    if (tagCodes.isEmpty() || !company || company->path().isEmpty()
-        || !company->tableExists(QStringLiteral("IvMaster")))
-        return out;
-    db::Query q(*company);
-    q.addSql(QStringLiteral("select distinct IvDescription, IvTagCode, IvSelectID from IvMaster"));
-    QStringList marks;
-    for (int i = 0; i < tagCodes.size(); ++i)
-        marks << QStringLiteral(":c%1").arg(i);
-    QString where = QStringLiteral("where (IvTagCode in (%1))").arg(marks.join(u','));
-    if (availableOnly)
-        where += QStringLiteral(" and ((IvAvailable > 0) or (MasterIdCode = :Held))");
-    q.addSql(where);
-    q.addSql(QStringLiteral("order by IvDescription"));
-    for (int i = 0; i < tagCodes.size(); ++i)
-        q.setParam(QStringLiteral("c%1").arg(i), tagCodes.at(i));
-    if (availableOnly)
-        q.setParam(QStringLiteral("Held"), heldBatchId);
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const QString code = q["IvTagCode"].asString();
-        out.append({TRegDataModule::PadCode(code) + u' ' + q["IvDescription"].asString() + u'|' + code,
-                    q["IvSelectID"].asInteger()});
-    }
-    q.close();
-    return out;
 }
 
 // ---- helpers ----------------------------------------------------------------------------------
@@ -366,7 +146,7 @@ bool PlatePage::InventoryFromHost() const {
 
 void PlatePage::BuildRegistrationTypeList(const QString& code, const QString& specialUse) {
     const bool transferAllowed = !temporaryTitle() && specialUse != QLatin1String("L");
-    m_.setItems(F::mcbPlateTagCode, RegistrationTypeItems(code, transferAllowed));
+    m_.setItems(F::mcbPlateTagCode, PlateRules::RegistrationTypeItems(code, transferAllowed));
     m_.selectCode(F::mcbPlateTagCode, code);
     // The periods of the deal type, before the deal's own period is loaded
     // into the box; a tag-only deal outside a title service offers neither
@@ -433,13 +213,13 @@ void PlatePage::DefaultRegistrationPeriod() {
         // Back from a transfer type on the same deal: the periods of a new issue again.
         if (m_.items(period).size() < 4)
             BuildRegistrationTypeList(s_.snapshot().PlateTagCode, m_.code(F::mcbVehSpecial));
-        PeriodInputs in;
+        PlateRules::PeriodInputs in;
         in.classGroup = s_.engine().ClassGroupOf();
         in.grossWeight = m_.text(F::edVehGVW).trimmed().toInt(); // 0 when not a number
         in.oneTonTruck = m_.checked(F::ckbEmisInspInd);
         in.newExpiration = dateOf(F::deTagStickerNewExpirationDate);
         in.today = today();
-        const QString code = NewIssuePeriodCode(in);
+        const QString code = PlateRules::NewIssuePeriodCode(in);
         if (MapItemList::indexOfCode(m_.items(period), code, kPlateItemDelimiter) >= 0)
             m_.selectCode(period, code);
         else
@@ -510,7 +290,7 @@ void PlatePage::RebuildPlateTypeList() {
             s_.engine().ValChange(F::mcbPlateTagCode);
             return;
         }
-        const QStringList codes = AllowedTagCodes();
+        const QStringList codes = PlateClassStock::AllowedTagCodes();
         if (codes.isEmpty()) {
             m_.setItems(combo, {});
             return;
@@ -525,14 +305,14 @@ void PlatePage::RebuildPlateTypeList() {
                                       ? s_.hooks().vehicle.masterIdOfDetail(snap.PlateId)
                                       : 0;
             QStringList items;
-            series_.clear();
-            for (const Series& sr : PlateSeries(codes, availableOnly, heldBatch)) {
+            QStringList offered;
+            for (const PlateClassStock::Series& sr : PlateClassStock::PlateSeries(codes, availableOnly, heldBatch)) {
                 items << sr.item;
-                series_.insert(sr.item.section(u'|', 1), sr.seriesId);
+                offered << sr.item.section(u'|', 1);
             }
             m_.setItems(combo, items);
             // The box tells the clerk which classes it cannot offer and why.
-            m_.setHint(combo, StockHint(PlateStock(codes), series_.keys()));
+            m_.setHint(combo, PlateClassStock::StockHint(PlateClassStock::PlateStock(codes), offered));
         }
         if (kept.isEmpty())
             m_.clear(combo);
@@ -550,8 +330,6 @@ void PlatePage::RebuildPlateTypeList() {
         s_.engine().ValChange(combo);
     }
 }
-
-int PlatePage::seriesIdOf(const QString& tagCode) const { return series_.value(tagCode, 0); }
 
 void PlatePage::SnapToMonthEnd(FieldId date) {
     const QString stored = m_.storage(date);
@@ -571,7 +349,7 @@ void PlatePage::CheckNewExpirationDate() {
         return;
     if (RenewalRules::MonthsFromNow(date, today()) < -120)
         plat::ui().showMessage(QString::fromLatin1(kNotValidDate), plat::MsgIcon::Error);
-    else if (MonthsBetween(date, today()) == 0)
+    else if (PlateRules::MonthsBetween(date, today()) == 0)
         plat::ui().showMessage(QString::fromLatin1(kMustBeRenewed), plat::MsgIcon::Error);
 }
 
@@ -580,7 +358,7 @@ void PlatePage::CheckNewExpirationDate() {
 void PlatePage::mcbPlateTagCodeChange() {
     DealSnapshot& snap = s_.snapshot();
     if (m_.entryValue().isEmpty())
-        m_.setEntryValue(EntryDescriptionOf(snap.PlateTagCode));
+        m_.setEntryValue(PlateRules::EntryDescriptionOf(snap.PlateTagCode));
     const QString entered = m_.entryValue();
     if (m_.text(F::mcbPlateTagCode) != entered && !InventoryFromHost()) {
         const EntryHooks& h = s_.hooks();
@@ -604,7 +382,7 @@ void PlatePage::mcbPlateTagCodeChange() {
         RebuildPlateTypeList();
         m_.setEntryValue(m_.text(F::mcbPlateTagCode));
     }
-    m_.setCaption(F::dePlateIssueDate, IssueDateCaption(k));
+    m_.setCaption(F::dePlateIssueDate, PlateRules::IssueDateCaption(k));
     DefaultRegistrationPeriod();
     s_.engine().ApplyDealStateToScreen();
     recheck({F::mcbPlateTagCode});
@@ -628,7 +406,7 @@ void PlatePage::mcbPlateTagCodeExit() {
         ResetIssueDate();
         RebuildPlateTypeList();
     }
-    if (fromHost && k == KindT && UnstickerNotFromInventory(QStringLiteral("UNSTICKER"), laserRegCert()))
+    if (fromHost && k == KindT && PlateRules::UnstickerNotFromInventory(QStringLiteral("UNSTICKER"), laserRegCert()))
         markUnstickerUnassigned();
 }
 
@@ -691,20 +469,20 @@ void PlatePage::applyPeriod() {
         if (code == QLatin1String("00"))
             m_.clear(next);
         else
-            setDate(next, NewExpirationFrom(months, issueDate, temp, now));
+            setDate(next, PlateRules::NewExpirationFrom(months, issueDate, temp, now));
     } else if (plateKindIn(k, {KindT, KindW, KindGT, KindGW})) {
         if (plateSwitchNeeded()) {
             if (code == QLatin1String("0"))
-                setDate(next, NewExpirationFrom(0, current, temp, now));
+                setDate(next, PlateRules::NewExpirationFrom(0, current, temp, now));
             else if (periodShown())
-                setDate(next, NewExpirationFrom(months, issueDate, temp, now));
+                setDate(next, PlateRules::NewExpirationFrom(months, issueDate, temp, now));
             else
                 m_.clear(next);
         } else {
             if (code == QLatin1String("00"))
-                setDate(next, NewExpirationFrom(0, issueDate, temp, now));
+                setDate(next, PlateRules::NewExpirationFrom(0, issueDate, temp, now));
             else if (periodShown())
-                setDate(next, NewExpirationFrom(months, current, temp, now));
+                setDate(next, PlateRules::NewExpirationFrom(months, current, temp, now));
             else
                 m_.clear(next);
         }
@@ -770,7 +548,7 @@ void PlatePage::mcbTagStickerNewVehicleClassChange() {
             m_.setEntryValue(correction);
             const bool scenarioZero =
                 InventoryScenario(s_.snapshot().TransType, s_.snapshot().PlateTagCode) == Scenario::NewIssue;
-            if (UnstickerNotFromInventory(correction, laserRegCert())) {
+            if (PlateRules::UnstickerNotFromInventory(correction, laserRegCert())) {
                 markUnstickerUnassigned();
                 if (scenarioZero) {
                     m_.setText(F::cbCorrectionInv, QStringLiteral("STICKER"));
@@ -802,7 +580,7 @@ void PlatePage::mcbTagStickerNewVehicleClassExit() {
     } else if (k == KindT || k == KindGT || (k == KindN && backedOut())) {
         snap.PlateType = code;
         if (countsAsValid(F::deTagStickerCurrentExpirationDate)) {
-            if (UnstickerNotFromInventory(QStringLiteral("UNSTICKER"), laserRegCert()))
+            if (PlateRules::UnstickerNotFromInventory(QStringLiteral("UNSTICKER"), laserRegCert()))
                 markUnstickerUnassigned();
             else
                 issue();
@@ -886,10 +664,10 @@ void PlatePage::installHandlers() {
 void PlatePage::installValidators() {
     EntryHooks& h = s_.hooks();
     h.setValidator(F::deTagStickerNewExpirationDate, [this](TValControlItem*, EntryControl*, TValStatus& st) {
-        st = NewExpirationStatus(m_.storage(F::deTagStickerNewExpirationDate));
+        st = PlateRules::NewExpirationStatus(m_.storage(F::deTagStickerNewExpirationDate));
     });
     h.setValidator(F::deTagStickerCurrentExpirationDate, [this](TValControlItem*, EntryControl*, TValStatus& st) {
-        CurrentExpirationInputs in;
+        PlateRules::CurrentExpirationInputs in;
         in.dealKind = dealKind();
         in.text = m_.storage(F::deTagStickerCurrentExpirationDate);
         in.date = dateOf(F::deTagStickerCurrentExpirationDate);
@@ -897,16 +675,16 @@ void PlatePage::installValidators() {
         in.newClass = m_.code(F::mcbTagStickerNewVehicleClass);
         in.vehicleClass = m_.code(F::mcbVehicleClass);
         in.today = today();
-        st = CurrentExpirationStatus(in);
+        st = PlateRules::CurrentExpirationStatus(in);
     });
     h.setValidator(F::mcbTagStickerNewVehicleClass, [this](TValControlItem*, EntryControl*, TValStatus& st) {
-        NewClassInputs in;
+        PlateRules::NewClassInputs in;
         in.dealKind = dealKind();
         in.classChosen = !m_.code(F::mcbTagStickerNewVehicleClass).isEmpty();
         in.inventoryHeld = inventoryHeld();
         in.backedOut = backedOut();
         in.laserRegCert = laserRegCert();
-        st = NewClassStatus(in);
+        st = PlateRules::NewClassStatus(in);
     });
     h.setValidator(F::edVINOriginal, [this](TValControlItem*, EntryControl* c, TValStatus& st) {
         st = in(s_.snapshot().PlateTagCode, {"GT", "GW"}) ? vsOptional : TValControlItem::BlankStatus(c);

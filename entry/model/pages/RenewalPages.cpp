@@ -428,53 +428,16 @@ void RenewalPages::dealerMailChange(FieldId sender) {
 
 // ---- wiring --------------------------------------------------------------------------------
 
-QString RenewalPages::renewalTagTypeHint() const {
-    return type() == QLatin1String("SR") ? QStringLiteral("Select previous license tag series from dropdown list")
-                                         : QStringLiteral("Select the new tag type from dropdown list");
+void RenewalPages::install() {
+    installRenewalLoader();
+    installDuplicateLoader();
+    installPageEvents();
+    installExitHandlers();
 }
 
-void RenewalPages::install() {
-    FieldModel& m = session_.model();
-    EntryHooks& h = session_.hooks();
-
+void RenewalPages::installRenewalLoader() {
     TLoader* ren = session_.loaders().loader(LoaderId::RegRenewalLoader);
-    ren->OnBeforeLoad = [this](TLoader* l) {
-        FieldModel& model = session_.model();
-        LoaderRow* row = l->row();
-        const auto f = [row](const char* name) { return row->fieldText(QString::fromLatin1(name)); };
-        const QString status = session_.snapshot().TransactionStatus.str();
-        issuedToday_ = false;
-        tradeMake_ = f("TradeMake");
-        insName_ = f("InsCo");
-        insCode_ = f("InsCode");
-        const QString check = f("OwnCheck");
-        model.setChecked(F::ckbAddressChange, RenewalRules::PhysicalChecked(check));
-        model.setChecked(F::ckbAddressChangeM, RenewalRules::MailingChecked(check));
-        const QString exp = f("PlateExpDate");
-        if (in(status, {"I", "J", "N", "O"})) {
-            if (!exp.trimmed().isEmpty()) {
-                model.setText(F::edRenNewExpirationYear, exp.left(4));
-                expText_ = exp.left(8);
-            } else {
-                expText_.clear();
-                model.clear(F::edRenNewExpirationYear);
-            }
-            // Issued today: the deal takes the date with the clerk's work on it.
-            issuedToday_ = true;
-            session_.snapshot().PlateIssueDate = storageOf(today());
-        } else {
-            expText_ = exp.left(4);
-            model.setText(F::edRenNewExpirationYear, expText_);
-        }
-        if (in(type(), {"SW", "ST"})) {
-            model.setText(F::edRenTagNumber, f("Plate"));
-            model.setText(F::edRenCurrentTagNumber, tradeMake_);
-        } else {
-            model.clear(F::edRenTagNumber);
-            model.setText(F::edRenCurrentTagNumber, f("Plate"));
-        }
-        years_ = 0;
-    };
+    ren->OnBeforeLoad = [this](TLoader* l) { renewalBeforeLoad(l->row()); };
     ren->OnAfterLoad = [this](TLoader*) {
         FieldModel& model = session_.model();
         buildRenewalTagTypeList();
@@ -484,37 +447,77 @@ void RenewalPages::install() {
                                 false);
         yearCheck();
     };
-    ren->OnBeforeSave = [this](TLoader* l) {
-        FieldModel& model = session_.model();
-        LoaderRow* row = l->row();
-        const DealSnapshot& s = session_.snapshot();
-        const auto put = [&](const char* field, const QString& value) {
-            session_.putDerived(row, QString::fromLatin1(field), value);
-        };
-        const auto held = [&](const char* field, const QString& value) {
-            session_.putHeld(row, QString::fromLatin1(field), value);
-        };
-        session_.putWithWork(row, QStringLiteral("TransactionStatus"), s.TransactionStatus.str());
-        if (issuedToday_)
-            session_.putWithWork(row, QStringLiteral("PlateIssueDate"), s.PlateIssueDate.str());
-        held("PlateId", QString::number(s.PlateId));
-        held("StickerId", QString::number(s.StickerId));
-        held("UnstickerId", QString::number(s.UnstickerId));
-        put("PlateTagCode", s.PlateTagCode.str());
-        if (in(s.TransactionStatus.str(), {"I", "J", "N", "O"}))
-            put("PlateExpDate", RenewalRules::StoredExpiration(type(), expText_, defaultRenewalYear()));
-        put("ExemptCode", QString());
-        put("InsCo", insName_);
-        put("InsCode", insCode_);
-        if (in(type(), {"SW", "ST"})) {
-            put("Plate", model.text(F::edRenTagNumber));
-            put("TradeMake", model.text(F::edRenCurrentTagNumber));
-        } else {
-            put("Plate", model.text(F::edRenCurrentTagNumber));
-        }
-        put("OwnCheck", RenewalRules::OwnCheckOf(model.checked(F::ckbAddressChange), model.checked(F::ckbAddressChangeM)));
-    };
+    ren->OnBeforeSave = [this](TLoader* l) { renewalBeforeSave(l->row()); };
+}
 
+void RenewalPages::renewalBeforeLoad(LoaderRow* row) {
+    FieldModel& model = session_.model();
+    const auto f = [row](const char* name) { return row->fieldText(QString::fromLatin1(name)); };
+    const QString status = session_.snapshot().TransactionStatus.str();
+    issuedToday_ = false;
+    tradeMake_ = f("TradeMake");
+    insName_ = f("InsCo");
+    insCode_ = f("InsCode");
+    const QString check = f("OwnCheck");
+    model.setChecked(F::ckbAddressChange, RenewalRules::PhysicalChecked(check));
+    model.setChecked(F::ckbAddressChangeM, RenewalRules::MailingChecked(check));
+    const QString exp = f("PlateExpDate");
+    if (in(status, {"I", "J", "N", "O"})) {
+        if (!exp.trimmed().isEmpty()) {
+            model.setText(F::edRenNewExpirationYear, exp.left(4));
+            expText_ = exp.left(8);
+        } else {
+            expText_.clear();
+            model.clear(F::edRenNewExpirationYear);
+        }
+        // Issued today: the deal takes the date with the clerk's work on it.
+        issuedToday_ = true;
+        session_.snapshot().PlateIssueDate = storageOf(today());
+    } else {
+        expText_ = exp.left(4);
+        model.setText(F::edRenNewExpirationYear, expText_);
+    }
+    if (in(type(), {"SW", "ST"})) {
+        model.setText(F::edRenTagNumber, f("Plate"));
+        model.setText(F::edRenCurrentTagNumber, tradeMake_);
+    } else {
+        model.clear(F::edRenTagNumber);
+        model.setText(F::edRenCurrentTagNumber, f("Plate"));
+    }
+    years_ = 0;
+}
+
+void RenewalPages::renewalBeforeSave(LoaderRow* row) {
+    FieldModel& model = session_.model();
+    const DealSnapshot& s = session_.snapshot();
+    const auto put = [&](const char* field, const QString& value) {
+        session_.putDerived(row, QString::fromLatin1(field), value);
+    };
+    const auto held = [&](const char* field, const QString& value) {
+        session_.putHeld(row, QString::fromLatin1(field), value);
+    };
+    session_.putWithWork(row, QStringLiteral("TransactionStatus"), s.TransactionStatus.str());
+    if (issuedToday_)
+        session_.putWithWork(row, QStringLiteral("PlateIssueDate"), s.PlateIssueDate.str());
+    held("PlateId", QString::number(s.PlateId));
+    held("StickerId", QString::number(s.StickerId));
+    held("UnstickerId", QString::number(s.UnstickerId));
+    put("PlateTagCode", s.PlateTagCode.str());
+    if (in(s.TransactionStatus.str(), {"I", "J", "N", "O"}))
+        put("PlateExpDate", RenewalRules::StoredExpiration(type(), expText_, defaultRenewalYear()));
+    put("ExemptCode", QString());
+    put("InsCo", insName_);
+    put("InsCode", insCode_);
+    if (in(type(), {"SW", "ST"})) {
+        put("Plate", model.text(F::edRenTagNumber));
+        put("TradeMake", model.text(F::edRenCurrentTagNumber));
+    } else {
+        put("Plate", model.text(F::edRenCurrentTagNumber));
+    }
+    put("OwnCheck", RenewalRules::OwnCheckOf(model.checked(F::ckbAddressChange), model.checked(F::ckbAddressChangeM)));
+}
+
+void RenewalPages::installDuplicateLoader() {
     TLoader* dup = session_.loaders().loader(LoaderId::RegDuplicateTitleLoader);
     dup->OnBeforeLoad = [this](TLoader*) {
         // Issued today: the deal takes the date with the clerk's work on it.
@@ -538,7 +541,10 @@ void RenewalPages::install() {
         session_.putDerived(l->row(), QStringLiteral("RepPlateType"),
                             RenewalRules::DealerDuplicateStored(session_.model().checked(F::cbIsDealerDuplicate)));
     };
+}
 
+void RenewalPages::installPageEvents() {
+    FieldModel& m = session_.model();
     // A renewal deal shown: its type list and the captions of its type,
     // also when the page stays the active one from the deal before.
     session_.pageHooks().set(DealHook::SetRenewalCaptions, [this](const DealHookCall&) { SetRenewalCaptions(); });
@@ -568,6 +574,10 @@ void RenewalPages::install() {
         }
         inHandler_ = false;
     });
+}
+
+void RenewalPages::installExitHandlers() {
+    EntryHooks& h = session_.hooks();
     h.addExitHandler(F::mcbTypeOfRenewal, [this](FieldModel&, FieldId) { mcbTypeOfRenewalExit(); });
     h.addExitHandler(F::mcbRenCurrentTagType, [this](FieldModel&, FieldId) { mcbRenCurrentTagTypeExit(); });
     h.addExitHandler(F::dmeRenCurrentTagExpiration, [this](FieldModel&, FieldId) { dmeRenCurrentTagExpirationDateExit(); });

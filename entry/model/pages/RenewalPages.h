@@ -10,6 +10,7 @@
 #include <functional>
 
 class DealSession;
+class LoaderRow;
 class PlaceLookup;
 class TRegDataModule;
 
@@ -65,8 +66,6 @@ public:
     // Showing the page: its captions, the kept insurance, the tag type list.
     void RenewSheetShow();
     void applyCaptions();
-    // The hint of the renewal tag type box.
-    QString renewalTagTypeHint() const;
     void mcbTypeOfRenewalExit();
     void mcbRenCurrentTagTypeExit();
     void mcbRenCurrentTagTypeChange();
@@ -99,6 +98,15 @@ private:
     void stSetNewExpiration();
     void revalidate(const QList<FieldId>& ids);
     void install();
+    // The Renewal/Sub and Duplicate loaders' events: what the pages show of
+    // the deal's row and what they write back.
+    void installRenewalLoader();
+    void renewalBeforeLoad(LoaderRow* row);
+    void renewalBeforeSave(LoaderRow* row);
+    void installDuplicateLoader();
+    // The pages' show, change and exit handlers.
+    void installPageEvents();
+    void installExitHandlers();
     void installValidators();
     bool confirm(const QString& subject);
     void release();

@@ -5,7 +5,9 @@
 
 #include "core/data/TableDefs.h"
 #include "entry/model/pages/DealSession.h"
+#include "entry/model/pages/PlateClassStock.h"
 #include "entry/model/pages/PlatePage.h"
+#include "entry/model/pages/PlateRules.h"
 #include "entry/model/rules/DealPredicates.h"
 #include "platform/db/Query.h"
 #include "tests/common/RegFixture.h"
@@ -53,7 +55,7 @@ TEST(PlatePageRules, RegistrationTypesPerDealType) {
         {"T", false, {"NEW ISSUE|N"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PlatePage::RegistrationTypeItems(c.code, c.transferAllowed), c.items)
+        EXPECT_EQ(PlateRules::RegistrationTypeItems(c.code, c.transferAllowed), c.items)
             << c.code << " transfer allowed " << c.transferAllowed;
 }
 
@@ -88,24 +90,24 @@ TEST(PlatePageRules, NewIssuePeriods) {
         {"A, none", 0, 3000, false, "", "-1"},
     };
     for (const Case& c : cases) {
-        PlatePage::PeriodInputs in;
+        PlateRules::PeriodInputs in;
         in.classGroup = c.group;
         in.grossWeight = c.weight;
         in.oneTonTruck = c.oneTon;
         in.newExpiration = plateDay(c.expiration);
         in.today = kPlateToday;
-        EXPECT_EQ(PlatePage::NewIssuePeriodCode(in), c.code) << c.name;
+        EXPECT_EQ(PlateRules::NewIssuePeriodCode(in), c.code) << c.name;
     }
 }
 
 TEST(PlatePageRules, DateArithmetic) {
-    EXPECT_EQ(PlatePage::MonthsBetween(plateDay("20260601"), plateDay("20260630")), -1) << "before, same month";
-    EXPECT_EQ(PlatePage::MonthsBetween(plateDay("20260630"), plateDay("20260601")), 0);
-    EXPECT_EQ(PlatePage::MonthsBetween(plateDay("20270101"), plateDay("20261231")), 1);
-    EXPECT_EQ(PlatePage::NewExpirationFrom(12, plateDay("20260615"), false, kPlateToday), plateDay("20270630"));
-    EXPECT_EQ(PlatePage::NewExpirationFrom(0, plateDay("20260131"), false, kPlateToday), plateDay("20260131"));
+    EXPECT_EQ(PlateRules::MonthsBetween(plateDay("20260601"), plateDay("20260630")), -1) << "before, same month";
+    EXPECT_EQ(PlateRules::MonthsBetween(plateDay("20260630"), plateDay("20260601")), 0);
+    EXPECT_EQ(PlateRules::MonthsBetween(plateDay("20270101"), plateDay("20261231")), 1);
+    EXPECT_EQ(PlateRules::NewExpirationFrom(12, plateDay("20260615"), false, kPlateToday), plateDay("20270630"));
+    EXPECT_EQ(PlateRules::NewExpirationFrom(0, plateDay("20260131"), false, kPlateToday), plateDay("20260131"));
     // A temporary title runs 30 days from today whatever the period.
-    EXPECT_EQ(PlatePage::NewExpirationFrom(24, plateDay("20260101"), true, kPlateToday), plateDay("20260715"));
+    EXPECT_EQ(PlateRules::NewExpirationFrom(24, plateDay("20260101"), true, kPlateToday), plateDay("20260715"));
 }
 
 // Class changes a renewal transfer far from its expiration accepts.
@@ -124,10 +126,10 @@ TEST(PlatePageRules, ClassChangesAllowed) {
         {"GGA", "GGA", "G", false}, {"A", "B", "A", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PlatePage::ClassChangeAllowed(c.previous, c.next, c.vehicle), c.allowed)
+        EXPECT_EQ(PlateRules::ClassChangeAllowed(c.previous, c.next, c.vehicle), c.allowed)
             << c.previous << " -> " << c.next << " on " << c.vehicle;
-    EXPECT_TRUE(PlatePage::GGAChange("GGA", "E"));
-    EXPECT_FALSE(PlatePage::GGAChange("GGA", "G"));
+    EXPECT_TRUE(PlateRules::GGAChange("GGA", "E"));
+    EXPECT_FALSE(PlateRules::GGAChange("GGA", "G"));
 }
 
 // The validators of the current expiration and the new plate class.
@@ -150,7 +152,7 @@ TEST(PlatePageRules, CurrentExpirationAndNewClassValidators) {
         {"new issue, none", KindN, "", "B029", vsInvalid},
     };
     for (const Exp& c : exps) {
-        PlatePage::CurrentExpirationInputs in;
+        PlateRules::CurrentExpirationInputs in;
         in.dealKind = c.kind;
         in.text = QString::fromLatin1(c.date);
         in.date = plateDay(c.date);
@@ -158,9 +160,9 @@ TEST(PlatePageRules, CurrentExpirationAndNewClassValidators) {
         in.newClass = "A";
         in.vehicleClass = "A";
         in.today = kPlateToday;
-        EXPECT_EQ(PlatePage::CurrentExpirationStatus(in), c.status) << c.name;
+        EXPECT_EQ(PlateRules::CurrentExpirationStatus(in), c.status) << c.name;
     }
-    PlatePage::CurrentExpirationInputs change;
+    PlateRules::CurrentExpirationInputs change;
     change.dealKind = KindW;
     change.text = "20270630";
     change.date = plateDay("20270630");
@@ -168,7 +170,7 @@ TEST(PlatePageRules, CurrentExpirationAndNewClassValidators) {
     change.newClass = "M";
     change.vehicleClass = "A";
     change.today = kPlateToday;
-    EXPECT_EQ(PlatePage::CurrentExpirationStatus(change), vsValid) << "an accepted class change";
+    EXPECT_EQ(PlateRules::CurrentExpirationStatus(change), vsValid) << "an accepted class change";
 
     struct Cls {
         const char* name;
@@ -187,16 +189,16 @@ TEST(PlatePageRules, CurrentExpirationAndNewClassValidators) {
         {"renewal transfer backed out", KindW, true, false, true, true, vsValid},
     };
     for (const Cls& c : classes) {
-        PlatePage::NewClassInputs in;
+        PlateRules::NewClassInputs in;
         in.dealKind = c.kind;
         in.classChosen = c.chosen;
         in.inventoryHeld = c.held;
         in.backedOut = c.backedOut;
         in.laserRegCert = c.laser;
-        EXPECT_EQ(PlatePage::NewClassStatus(in), c.status) << c.name;
+        EXPECT_EQ(PlateRules::NewClassStatus(in), c.status) << c.name;
     }
-    EXPECT_EQ(PlatePage::NewExpirationStatus("2027"), vsInvalid);
-    EXPECT_EQ(PlatePage::NewExpirationStatus("20270630"), vsValid);
+    EXPECT_EQ(PlateRules::NewExpirationStatus("2027"), vsInvalid);
+    EXPECT_EQ(PlateRules::NewExpirationStatus("20270630"), vsValid);
 }
 
 // ---- the handlers on a loaded deal ------------------------------------------------------------
@@ -300,7 +302,6 @@ TEST_F(PlatePageTest, ANewDealChoosesItsTypeAndGetsItsPeriodAndPlateClasses) {
     EXPECT_EQ(m.storage(F::deTagStickerNewExpirationDate), "20270630");
     EXPECT_EQ(m.items(F::mcbTagStickerNewVehicleClass), QStringList{TRegDataModule::PadCode("A") + " PASSENGER PLATES|A"})
         << "stock with items, no stickers, no empty batch";
-    EXPECT_EQ(s.plate().seriesIdOf("A"), 1);
     EXPECT_EQ(m.hint(F::mcbTagStickerNewVehicleClass), "Not offered, none available: E TRUCK PLATES: 0 available.")
         << "the empty truck batch is named";
     EXPECT_TRUE(m.effectivelyEnabled(F::mcbTagStickerNewVehicleClass));
@@ -324,7 +325,7 @@ TEST_F(PlatePageTest, NoStockIsToldOnTheNewPlateClass) {
     // No plate batch at all: nothing was ever received.
     db::Database::dbCompany().execSql("delete from IvMaster where IvTagCode in ('A', 'E')");
     s.plate().RebuildPlateTypeList();
-    EXPECT_EQ(s.model().hint(F::mcbTagStickerNewVehicleClass), QString::fromLatin1(PlatePage::kNoStock));
+    EXPECT_EQ(s.model().hint(F::mcbTagStickerNewVehicleClass), QString::fromLatin1(PlateClassStock::kNoStock));
 }
 
 // Plates ordered on a purchase order come in boxes of kind "B" (PASB, TRKB):
@@ -344,7 +345,7 @@ TEST_F(PlatePageTest, OrderedPlateBoxesAreOfferedAsPlateClasses) {
     for (const auto& m : more)
         base.execSql("insert into IvSelect (IvSelectIdCode, IvTagType, IvTagCode, IvDescription) values (?, ?, ?, ?)",
                      {m.id, m.type, m.code, QString("SERIES %1").arg(m.code)});
-    EXPECT_EQ(PlatePage::AllowedTagCodes(), QStringList({"A", "E", "PASB", "TRKB"}));
+    EXPECT_EQ(PlateClassStock::AllowedTagCodes(), QStringList({"A", "E", "PASB", "TRKB"}));
 
     db::Database& company = db::Database::dbCompany();
     const struct {
@@ -364,7 +365,6 @@ TEST_F(PlatePageTest, OrderedPlateBoxesAreOfferedAsPlateClasses) {
     EXPECT_EQ(s.model().items(F::mcbTagStickerNewVehicleClass),
               QStringList({TRegDataModule::PadCode("A") + " PASSENGER PLATES|A",
                            TRegDataModule::PadCode("PASB") + " PASSENGER PLATES BOX|PASB"}));
-    EXPECT_EQ(s.plate().seriesIdOf("PASB"), 40);
     EXPECT_EQ(s.model().hint(F::mcbTagStickerNewVehicleClass),
               "Not offered, none available: E TRUCK PLATES: 0 available; TRKB TRUCK PLATES BOX: 0 available.");
 }

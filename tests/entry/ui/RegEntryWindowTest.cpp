@@ -5,6 +5,7 @@
 #include "core/data/TRegDataModule.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/actions/RegEntryController.h"
+#include "entry/ui/ControlComboDelegate.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "core/forms/controls/TMapComboBox.h"

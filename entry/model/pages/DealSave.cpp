@@ -1,0 +1,401 @@
+#include "entry/model/pages/DealSave.h"
+
+#include "core/MainWindowServices.h"
+#include "core/data/TRegDataModule.h"
+#include "entry/model/fields/DealBinding.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/model/rules/CodeSet.h"
+#include "platform/UiServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
+
+#include <QPointer>
+#include <QScopedValueRollback>
+
+using F = FieldId;
+using CodeSet::in;
+
+namespace {
+
+// A number or an amount left empty is the same as 0.
+bool sameHeld(const QString& shown, const QString& value) {
+    return shown == value || (shown.trimmed().isEmpty() && value == QLatin1String("0"));
+}
+
+} // namespace
+
+DealSave::DealSave(DealSession& session, TRegDataModule& dataModule, std::function<void(const QString&)> showAgain)
+    : s_(session), dm_(dataModule), showAgain_(std::move(showAgain)), model_(session.model()),
+      snap_(session.snapshot()), hooks_(session.hooks()), loaders_(session.loaders()), regtRow_(dm_.RegTbl),
+      regt2Row_(dm_.Regt2Tbl) {}
+
+QString DealSave::regt(const QString& field) const { return regtRow_.fieldText(field); }
+
+QString DealSave::regt2(const QString& field) const {
+    return dm_.Regt2Tbl.active() && !dm_.Regt2Tbl.isEmpty() ? regt2Row_.fieldText(field) : QString();
+}
+
+void DealSave::followClerk() {
+    connect(&model_, &FieldModel::moveBegins, this, [this] {
+        if (moveDepth_++ == 0)
+            untouchedAtMove_ = shown_ && !changedSinceShown();
+    });
+    connect(&model_, &FieldModel::moveEnds, this, [this] {
+        if (moveDepth_ > 0 && --moveDepth_ == 0 && untouchedAtMove_ && shown_)
+            capture();
+    });
+    connect(&model_, &FieldModel::valueChanged, this, [this](FieldId, ChangeOrigin origin) {
+        if (origin == ChangeOrigin::User && shown_)
+            clerkTyped_ = true;
+    });
+}
+
+void DealSave::dealShown() {
+    capture();
+    shown_ = true;
+}
+
+void DealSave::rememberLoaded() {
+    regtRow_.rememberShown();
+    regt2Row_.rememberShown();
+}
+
+ShownDataSetRow& DealSave::rowOf(LoaderRow* row) { return row == &regt2Row_ ? regt2Row_ : regtRow_; }
+
+QString DealSave::keyOf(const ShownDataSetRow& row, const QString& field) const {
+    return (&row == &regt2Row_ ? QStringLiteral("regt2.") : QStringLiteral("regt.")) + field.toLower();
+}
+
+void DealSave::putDerived(LoaderRow* target, const QString& field, const QString& value) {
+    ShownDataSetRow& row = rowOf(target);
+    const QString key = keyOf(row, field);
+    if (deriving_) {
+        deriving_->derived.insert(key, value);
+        return;
+    }
+    // Unchanged since shown, it only completes a field the deal left empty.
+    const auto shown = derivedShown_.derived.constFind(key);
+    if (shown != derivedShown_.derived.cend() && *shown == value && !row.shownText(field).isEmpty())
+        return;
+    if (row.fieldText(field) != value)
+        row.setFieldText(field, value);
+}
+
+void DealSave::putDerivedTogether(LoaderRow* target, const QList<std::pair<QString, QString>>& fields) {
+    ShownDataSetRow& row = rowOf(target);
+    bool changed = false;
+    for (const auto& [field, value] : fields) {
+        const QString key = keyOf(row, field);
+        if (deriving_)
+            deriving_->derived.insert(key, value);
+        else if (derivedShown_.derived.value(key) != value || !derivedShown_.derived.contains(key))
+            changed = true;
+    }
+    if (changed)
+        for (const auto& [field, value] : fields)
+            if (row.fieldText(field) != value)
+                row.setFieldText(field, value);
+}
+
+void DealSave::putHeld(LoaderRow* target, const QString& field, const QString& value) {
+    ShownDataSetRow& row = rowOf(target);
+    if (deriving_) {
+        deriving_->held.insert(keyOf(row, field), value);
+        return;
+    }
+    // A save that changes the stock also needs the rest of it as shown.
+    if (stockChanging_)
+        row.expectUnchanged(field);
+    if (!sameHeld(row.shownText(field), value) && row.fieldText(field) != value)
+        row.setFieldText(field, value);
+}
+
+void DealSave::putWithWork(LoaderRow* target, const QString& field, const QString& value) {
+    if (deriving_)
+        return;
+    ShownDataSetRow& row = rowOf(target);
+    if (row.fieldText(field) != value)
+        row.setFieldText(field, value);
+}
+
+QList<TLoader*> DealSave::loadersInUse() const {
+    QList<TLoader*> out{loaders_.loader(s_.primaryLoader())};
+    if (DealBinding::isTitleLoader(s_.primaryLoader()))
+        out << loaders_.loader(s_.secondaryLoader()) << loaders_.loader(LoaderId::ldrLessee);
+    out << loaders_.loader(LoaderId::Regt2Loader);
+    return out;
+}
+
+std::optional<QString> DealSave::itemValue(TLoader* loader, TLoaderControlItem* item) {
+    if (!item->DoEvents)
+        return std::nullopt;
+    if (item->OnSaveEx) {
+        bool save = true;
+        QString value;
+        const QScopedValueRollback reading(readingItems_, true);
+        item->OnSaveEx(loader, item->Control(), value, save);
+        return save ? std::optional<QString>(value) : std::nullopt;
+    }
+    if (EntryControl* control = item->Control())
+        return control->storageValue();
+    return std::nullopt;
+}
+
+DealSave::Derived DealSave::derivedNow() {
+    Derived out;
+    deriving_ = &out;
+    const bool wasChecking = s_.checking();
+    struct Done {
+        DealSave& save;
+        bool checking;
+        ~Done() {
+            save.deriving_ = nullptr;
+            save.s_.setChecking(checking);
+        }
+    } done{*this, wasChecking};
+    // The save events as a save runs them: the primary loader's, the title
+    // loaders' after-save event, and the Regt2 loader's.
+    TLoader* primary = loaders_.loader(s_.primaryLoader());
+    if (primary->OnBeforeSave)
+        primary->OnBeforeSave(primary);
+    if (DealBinding::isTitleLoader(s_.primaryLoader()) && primary->OnAfterSave)
+        primary->OnAfterSave(primary);
+    TLoader* regt2 = loaders_.loader(LoaderId::Regt2Loader);
+    if (regt2->OnBeforeSave)
+        regt2->OnBeforeSave(regt2);
+    return out;
+}
+
+void DealSave::capture() {
+    clerkTyped_ = false;
+    for (TLoader* loader : loadersInUse())
+        for (TLoaderControlItem* item : loader->LoaderControls())
+            if (const std::optional<QString> v = itemValue(loader, item))
+                item->OriValue = *v;
+    derivedShown_ = derivedNow();
+}
+
+bool DealSave::heldChanged(const Derived& now) const {
+    for (auto it = now.held.cbegin(); it != now.held.cend(); ++it) {
+        const ShownDataSetRow& row = it.key().startsWith(QLatin1String("regt2.")) ? regt2Row_ : regtRow_;
+        if (!sameHeld(row.shownText(it.key().section(u'.', 1)), it.value()))
+            return true;
+    }
+    return false;
+}
+
+bool DealSave::changedSinceShown() {
+    if (clerkTyped_)
+        return true;
+    for (TLoader* loader : loadersInUse())
+        for (TLoaderControlItem* item : loader->LoaderControls()) {
+            const std::optional<QString> v = itemValue(loader, item);
+            if (v && *v != item->OriValue)
+                return true;
+        }
+    const Derived now = derivedNow();
+    return now.derived != derivedShown_.derived || heldChanged(now);
+}
+
+QString DealSave::shownItemValue(LoaderId loader, FieldId control) const {
+    for (TLoaderControlItem* item : loaders_.loader(loader)->LoaderControls())
+        if (item->Control() == model_.control(control))
+            return item->OriValue;
+    return {};
+}
+
+DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason) {
+    // The screen state of keys typed just before is in place before the
+    // deal's values are read.
+    s_.engine().flushPending();
+    if (s_.list().isEmpty() || snap_.Control.isEmpty())
+        return SaveResult::Saved;
+    if (!saveDirect_ && in(snap_.TransactionStatus.str(), {"T", "V", "W"}))
+        return SaveResult::Saved;
+    exitFocusedBox();
+    // A deal the clerk only looked at is left as it is stored; one this
+    // window saved is saved whole (its status letter with it).
+    if (reason == SaveReason::Leave && !savedDeals_.contains(snap_.Control.str()) && !changedSinceShown())
+        return SaveResult::Saved;
+
+    db::Transaction tx(dm_.RegTbl.database());
+    if (!s_.LocateDeal(snap_.Control))
+        return dealGone();
+    s_.setChecking(false);
+    // The rows and the loaders take the saved values as the values shown;
+    // when the transaction fails they go back to the old ones, so the next
+    // save writes the clerk's changes again.
+    const ShownDataSetRow::Values shownRegt = regtRow_.values();
+    const ShownDataSetRow::Values shownRegt2 = regt2Row_.values();
+    QList<std::pair<QPointer<TLoaderControlItem>, QString>> started;
+    for (int i = 0; i < LoaderCount; ++i)
+        for (TLoaderControlItem* item : loaders_.loader(LoaderId(i))->LoaderControls())
+            started.append({item, item->OriValue});
+    const auto rollBack = [&] {
+        for (const auto& [item, value] : started)
+            if (item)
+                item->OriValue = value;
+        regtRow_.restoreValues(shownRegt);
+        regt2Row_.restoreValues(shownRegt2);
+        for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.Regt2Tbl), static_cast<db::DataSet*>(&dm_.RegTbl)})
+            if (ds->active() && ds->state() != db::DataSetState::Browse)
+                ds->cancel();
+        tx.rollback();
+        s_.setChecking(true);
+    };
+    const EntryHooks::DealItems held = heldItems();
+    QStringList lost;
+    try {
+        // The stock the deal holds is written only by a save that changes it,
+        // and only while no other station changed the deal's stock meanwhile:
+        // no item stays reserved to a deal whose row does not hold it. The
+        // stock fields' checks are named as the loaders write the rows.
+        const Derived now = derivedNow();
+        const QScopedValueRollback stock(stockChanging_, heldChanged(now));
+        if (stockChanging_)
+            lost = retakeHeldItems();
+        // What the form shows beside the clerk's changes (the defaults and
+        // look-ups it completed the deal with) goes in with the clerk's work.
+        for (TLoader* loader : loadersInUse())
+            for (TLoaderControlItem* item : loader->LoaderControls()) {
+                const QString stored = rowOf(loader->row()).shownText(item->DataField());
+                const std::optional<QString> v = itemValue(loader, item);
+                // A money box shows an empty amount as 0.
+                const bool money = item->Control() && item->Control()->kind() == ControlKind::CurrencyEdit;
+                item->OriValue = v && money && sameHeld(stored, *v) ? *v : stored;
+            }
+        saveLoaders();
+        tx.commit();
+    } catch (const db::RecordChanged& refusal) {
+        rollBack();
+        if (refusal.deleted())
+            return dealGone();
+        // What this station reserved in the refused edit goes back; what
+        // the row holds and the edit gave back is the deal's again.
+        giveBackUnsaved(held, snap_.Control.str());
+        retakeStoredItems(snap_.Control.str());
+        refuseSave(refusal, showAgainWhenRefused);
+        return SaveResult::Refused;
+    } catch (...) {
+        rollBack();
+        throw;
+    }
+    s_.setChecking(true);
+    if (!lost.isEmpty()) {
+        if (hooks_.showIssuedInventory)
+            hooks_.showIssuedInventory();
+        plat::ui().showMessage(lost.join(u'\n'), plat::MsgIcon::Warning);
+    }
+    // What was saved is what the deal shows now: the next save writes only
+    // what changes from here.
+    capture();
+    savedDeals_.insert(snap_.Control.str());
+    const int i = s_.list().indexOf(snap_.Control);
+    if (i >= 0)
+        s_.list().setPlateTagCode(i, regt(QStringLiteral("PlateTagCode")));
+    return SaveResult::Saved;
+}
+
+EntryHooks::DealItems DealSave::heldItems() const {
+    return {snap_.PlateId, snap_.StickerId, snap_.UnstickerId, snap_.SalvageCertId};
+}
+
+EntryHooks::DealItems DealSave::storedItems(const QString& control) const {
+    const QVariant row = db::Database::dbCompany().scalar(
+        QStringLiteral("select coalesce(PlateId, '') || char(9) || coalesce(StickerId, '') || char(9) || "
+                       "coalesce(UnstickerId, '') || char(9) || coalesce(PlateTagCode, '') || char(9) || "
+                       "coalesce(TradeTitle, '') from Regt where Control = ?"),
+        {control});
+    if (!row.isValid() || row.isNull())
+        return {};
+    const QStringList v = row.toString().split(u'\t');
+    const auto id = [&v](int i) { return v.value(i).trimmed().toInt(); };
+    return {id(0), id(1), id(2), v.value(3).trimmed() == QLatin1String("UN") ? id(4) : 0};
+}
+
+void DealSave::giveBackUnsaved(const EntryHooks::DealItems& held, const QString& control) {
+    if (!hooks_.giveBackHeldItems || held == EntryHooks::DealItems())
+        return;
+    const EntryHooks::DealItems stored = storedItems(control);
+    const QList<int> kept{stored.plateId, stored.stickerId, stored.unstickerId, stored.otherId};
+    const auto unsaved = [&kept](int id) { return id > 0 && !kept.contains(id) ? id : 0; };
+    const EntryHooks::DealItems back{unsaved(held.plateId), unsaved(held.stickerId), unsaved(held.unstickerId),
+                                     unsaved(held.otherId)};
+    if (back != EntryHooks::DealItems())
+        hooks_.giveBackHeldItems(back, control);
+}
+
+void DealSave::retakeStoredItems(const QString& control) {
+    const EntryHooks::DealItems stored = storedItems(control);
+    if (!hooks_.retakeDealItems || stored == EntryHooks::DealItems())
+        return;
+    const QList<int> gone = hooks_.retakeDealItems(stored, control);
+    if (!gone.isEmpty())
+        MainWindow().LogError(QStringLiteral("Deal %1 holds stock another deal has reserved meanwhile (item %2).")
+                                  .arg(control, QString::number(gone.first())));
+}
+
+QStringList DealSave::retakeHeldItems() {
+    QStringList lost;
+    if (!hooks_.retakeDealItems || heldItems() == EntryHooks::DealItems())
+        return lost;
+    const QList<int> gone = hooks_.retakeDealItems(heldItems(), snap_.Control.str());
+    const QString text = QStringLiteral("Deal %1 no longer holds %2 %3: another station gave it to another deal "
+                                        "meanwhile. Choose it again.");
+    const auto drop = [&](int& id, auto& number, const char* kind) {
+        if (id <= 0 || !gone.contains(id))
+            return;
+        lost << text.arg(snap_.Control.str(), QLatin1String(kind), number.str());
+        id = 0;
+        number = QString();
+    };
+    drop(snap_.PlateId, snap_.Plate, "plate");
+    drop(snap_.StickerId, snap_.Sticker, "sticker");
+    drop(snap_.UnstickerId, snap_.Unsticker, "unsticker");
+    drop(snap_.SalvageCertId, snap_.SalvageCertNumber, "salvage certificate");
+    return lost;
+}
+
+void DealSave::exitFocusedBox() {
+    // A box left as it was entered has nothing to check.
+    const FieldId focused = model_.focused();
+    if (focused != F::Count && model_.changedSinceEntry(focused)) {
+        const ControlType t = ControlRegistry::def(focused).type;
+        if (t == ControlType::Edit || t == ControlType::DateEdit || t == ControlType::Combo
+            || t == ControlType::MapCombo)
+            hooks_.runExit(model_, focused);
+    }
+}
+
+DealSave::SaveResult DealSave::dealGone() {
+    // Whatever the form held for the deal goes back: no row holds it now.
+    if (hooks_.giveBackHeldItems && heldItems() != EntryHooks::DealItems())
+        hooks_.giveBackHeldItems(heldItems(), snap_.Control.str());
+    if (hooks_.giveBackOrphans)
+        hooks_.giveBackOrphans(snap_.Control.str(), {});
+    const QString text = QStringLiteral("Deal %1 was not saved: it is no longer in the registration table.")
+                             .arg(snap_.Control.str());
+    MainWindow().LogError(text);
+    plat::ui().showMessage(text, plat::MsgIcon::Warning);
+    return SaveResult::DealGone;
+}
+
+void DealSave::refuseSave(const db::RecordChanged& refusal, bool showAgain) {
+    const QString control = snap_.Control.str();
+    const QString text = refusal.message();
+    MainWindow().LogError(QStringLiteral("Deal %1 was not saved: %2").arg(control, text));
+    if (showAgain)
+        showAgain_(control); // the deal as stored now, with the other station's values
+    plat::ui().showMessage(text, plat::MsgIcon::Warning);
+}
+
+void DealSave::saveLoaders() {
+    loaders_.loader(s_.primaryLoader())->Save();
+    loaders_.loader(LoaderId::Regt2Loader)->Save();
+}
+
+DealSave::SaveResult DealSave::saveAnyStatus(SaveReason reason) {
+    const QScopedValueRollback direct(saveDirect_, true);
+    return save(true, reason);
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "core/forms/loader/ShownDataSetRow.h"
+#include "entry/model/fields/DealLoaders.h"
+#include "entry/model/fields/EntryHooks.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class DealSession;
+class FieldModel;
+class TRegDataModule;
+struct DealSnapshot;
+namespace db {
+class RecordChanged;
+}
+
+// The save of the deal shown on the entry form, and the shown state it
+// compares with. A deal changes only by what the clerk does to it. When a
+// deal has been shown, what every box and every derived field holds is taken
+// as the deal's shown state (dealShown, capture). A save then writes:
+//  - a box's field when the clerk changed the box since;
+//  - a field the save derives from the form (owner names from the name
+//    boxes, check boxes kept as Y/N, the beneficiary, the plate class ...)
+//    when what it derives from changed since, or to complete a field the
+//    deal holds empty (putDerived);
+//  - the stock the deal holds (plate, sticker, their ids) whenever it
+//    differs from what the row held (putHeld);
+//  - with the clerk's work only (or when the deal goes to the host): the
+//    status letter, the boxes the form completed when it showed the deal
+//    (defaults, look-ups) and today's issue date of an unsent deal
+//    (putWithWork).
+// Leaving a deal the clerk only looked at (a switch, Exit, another window,
+// Print, Correction) writes nothing; a deal that goes to the host (transmit,
+// fee estimate) is saved as the form shows it.
+//
+// Every save first locates the snapshot's control number; a deal gone from
+// Regt is not written. The loaders' writes and the Regt2 write run in one
+// transaction. A field the clerk changed is written only while its stored
+// value is still the one shown (ShownDataSetRow); a save that changes the
+// deal's stock also needs every stock field as shown. When another station
+// changed it, the save is refused with the table layer's text, nothing is
+// written, and the deal is read again and shown, so the clerk sees the other
+// station's values and makes the change again.
+class DealSave : public QObject {
+public:
+    // Why a deal is saved: the clerk leaves it or acts on it (a switch,
+    // Exit, another window, New, Remove, Print, Correction), or it goes to
+    // the host or the title service (transmit, fee estimate) and is stored
+    // as the form shows it.
+    enum class SaveReason { Leave, Send };
+    // Why a save left the deal unwritten.
+    enum class SaveResult {
+        Saved,    // written, or nothing to save
+        DealGone, // no longer in Regt
+        Refused,  // another station changed a field the clerk changed
+    };
+
+    // `showAgain` reads the deal with that control number again and shows
+    // it (after a refused save).
+    DealSave(DealSession& session, TRegDataModule& dataModule, std::function<void(const QString&)> showAgain);
+
+    // The shown deal's Regt and Regt2 rows, as the loaders read and write them.
+    ShownDataSetRow& regtRow() { return regtRow_; }
+    ShownDataSetRow& regt2Row() { return regt2Row_; }
+    QString regt(const QString& field) const;
+    QString regt2(const QString& field) const;
+
+    // A focus move or a page change of the clerk's while the deal is as it
+    // was shown changes nothing it holds: what the handlers of the move
+    // complete is taken into the shown state. Run once, before the pages
+    // follow the model's events.
+    void followClerk();
+    // A deal is being loaded: no shown state until dealShown.
+    void dealLoading() { shown_ = false; }
+    // The deal is shown: what it shows now is its shown state.
+    void dealShown();
+    // The rows take what they hold now as their shown values.
+    void rememberLoaded();
+    // What the deal shows now becomes its shown state: the next save writes
+    // what changes from here.
+    void capture();
+
+    // Saves the shown deal (see the class comment). A deal no longer in Regt
+    // and a refused save are logged and shown to the clerk; with
+    // `showAgainWhenRefused` a refused deal is read again and shown. Database
+    // errors are thrown to the caller. In every case but Saved nothing of the
+    // deal was written.
+    SaveResult save(bool showAgainWhenRefused, SaveReason reason);
+    // As save(true, reason), whatever the deal's status (also T, V and W).
+    SaveResult saveAnyStatus(SaveReason reason);
+
+    // The writes of the loaders' save events (see the class comment).
+    void putDerived(LoaderRow* row, const QString& field, const QString& value);
+    // Fields derived together (the owners' names from their boxes): all are
+    // written once one of them changes.
+    void putDerivedTogether(LoaderRow* row, const QList<std::pair<QString, QString>>& fields);
+    void putHeld(LoaderRow* row, const QString& field, const QString& value);
+    void putWithWork(LoaderRow* row, const QString& field, const QString& value);
+    // True while the save events run only to learn what they would write
+    // (nothing is written then): collecting() for the whole run, or one
+    // item's save event read alone.
+    bool deriving() const { return collecting() || readingItems_; }
+    bool collecting() const { return deriving_ != nullptr; }
+    // The save under way changes the deal's stock.
+    bool stockChanging() const { return stockChanging_; }
+    // The value a loader item's box had in the deal's shown state.
+    QString shownItemValue(LoaderId loader, FieldId control) const;
+    // The stock items the shown deal holds.
+    EntryHooks::DealItems heldItems() const;
+
+private:
+    // What the save events derive and the stock they write, keyed
+    // "regt.field" / "regt2.field".
+    struct Derived {
+        QHash<QString, QString> derived;
+        QHash<QString, QString> held;
+    };
+    Derived derivedNow();
+    QList<TLoader*> loadersInUse() const;
+    // What a loader item would write; none for an item that writes nothing.
+    std::optional<QString> itemValue(TLoader* loader, TLoaderControlItem* item);
+    bool heldChanged(const Derived& now) const;
+    // Whether a save would write anything of the clerk's (see the class comment).
+    bool changedSinceShown();
+    ShownDataSetRow& rowOf(LoaderRow* row);
+    QString keyOf(const ShownDataSetRow& row, const QString& field) const;
+    // The box being typed in is checked and stored before the deal is read.
+    void exitFocusedBox();
+    void saveLoaders();
+    // Tells the clerk that the deal is no longer in Regt; the items the form
+    // held for it go back to the stock.
+    SaveResult dealGone();
+    // Those its stored row holds (a salvage certificate only on a UN deal,
+    // whose TradeTitle keeps it).
+    EntryHooks::DealItems storedItems(const QString& control) const;
+    // The items of a refused edit that the stored row does not hold go back.
+    void giveBackUnsaved(const EntryHooks::DealItems& held, const QString& control);
+    // The items the stored row holds that were given back meanwhile (by the
+    // refused edit) are reserved for the deal again.
+    void retakeStoredItems(const QString& control);
+    // Before a save: items of the deal given back meanwhile are taken again;
+    // those another deal holds now leave the deal (returned as texts to tell).
+    QStringList retakeHeldItems();
+    // Tells the clerk that another station changed the deal; with
+    // `showAgain` the deal is read again and shown first.
+    void refuseSave(const db::RecordChanged& refusal, bool showAgain);
+
+    DealSession& s_;
+    TRegDataModule& dm_;
+    std::function<void(const QString&)> showAgain_;
+    FieldModel& model_;
+    DealSnapshot& snap_;
+    EntryHooks& hooks_;
+    DealLoaders& loaders_;
+    ShownDataSetRow regtRow_;
+    ShownDataSetRow regt2Row_;
+    bool saveDirect_ = false;      // saveAnyStatus is running
+    Derived derivedShown_;
+    Derived* deriving_ = nullptr;
+    bool readingItems_ = false;
+    bool stockChanging_ = false;   // the save under way changes the deal's stock
+    QSet<QString> savedDeals_;     // the deals this window saved
+    bool shown_ = false;           // the shown deal's state is taken (not while it loads)
+    int moveDepth_ = 0;            // nested focus moves and page changes
+    bool untouchedAtMove_ = false; // the deal was as shown when the move began
+    bool clerkTyped_ = false;      // the clerk changed a box since the shown state was taken
+};

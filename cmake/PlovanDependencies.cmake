@@ -19,7 +19,7 @@ pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 
 # The libraries loaded at their first use (plat::OnDemandLibrary) rather than
 # linked: their code takes only their headers, through Headers::<name>.
-foreach(name SANE XLSXWRITER)
+foreach(name SANE XLSXWRITER LIBTIFF)
   add_library(Headers::${name} INTERFACE IMPORTED)
   set_target_properties(Headers::${name} PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${${name}_INCLUDE_DIRS}"

@@ -17,6 +17,15 @@ pkg_check_modules(LIBTIFF   REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(SANE      REQUIRED IMPORTED_TARGET sane-backends)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 
+# The libraries loaded at their first use (plat::OnDemandLibrary) rather than
+# linked: their code takes only their headers, through Headers::<name>.
+foreach(name SANE XLSXWRITER LIBTIFF)
+  add_library(Headers::${name} INTERFACE IMPORTED)
+  set_target_properties(Headers::${name} PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${${name}_INCLUDE_DIRS}"
+    INTERFACE_COMPILE_OPTIONS "${${name}_CFLAGS_OTHER}")
+endforeach()
+
 find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
 find_library(ZINT_LIBRARY zint REQUIRED)
 add_library(Zint::Zint UNKNOWN IMPORTED)

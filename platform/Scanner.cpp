@@ -1,5 +1,6 @@
 #include "platform/Scanner.h"
 
+#include "platform/OnDemandLibrary.h"
 #include "platform/ScannerThread.h"
 
 #include <QCoreApplication>
@@ -18,31 +19,70 @@ namespace {
 
 QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
+// The scanning library's functions, loaded at the first call of the SANE
+// layer (on its thread, as every call) rather than at every start.
+struct SaneLibrary {
+    decltype(&::sane_init) sane_init;
+    decltype(&::sane_exit) sane_exit;
+    decltype(&::sane_get_devices) sane_get_devices;
+    decltype(&::sane_open) sane_open;
+    decltype(&::sane_close) sane_close;
+    decltype(&::sane_get_option_descriptor) sane_get_option_descriptor;
+    decltype(&::sane_control_option) sane_control_option;
+    decltype(&::sane_get_parameters) sane_get_parameters;
+    decltype(&::sane_start) sane_start;
+    decltype(&::sane_read) sane_read;
+    decltype(&::sane_cancel) sane_cancel;
+    decltype(&::sane_strstatus) sane_strstatus;
+};
+
+// Throws LibraryMissing when the library or one of its functions is missing.
+const SaneLibrary& sane() {
+    static const SaneLibrary library = [] {
+        const OnDemandLibrary loaded("libsane.so.1", "scanning", "libsane1");
+        SaneLibrary functions{};
+        loaded.bind(functions.sane_init, "sane_init");
+        loaded.bind(functions.sane_exit, "sane_exit");
+        loaded.bind(functions.sane_get_devices, "sane_get_devices");
+        loaded.bind(functions.sane_open, "sane_open");
+        loaded.bind(functions.sane_close, "sane_close");
+        loaded.bind(functions.sane_get_option_descriptor, "sane_get_option_descriptor");
+        loaded.bind(functions.sane_control_option, "sane_control_option");
+        loaded.bind(functions.sane_get_parameters, "sane_get_parameters");
+        loaded.bind(functions.sane_start, "sane_start");
+        loaded.bind(functions.sane_read, "sane_read");
+        loaded.bind(functions.sane_cancel, "sane_cancel");
+        loaded.bind(functions.sane_strstatus, "sane_strstatus");
+        return functions;
+    }();
+    return library;
+}
+
 // An open device, closed when it goes (on the scanner thread).
 class Handle {
 public:
     explicit Handle(const QString& device) {
-        const SANE_Status status = sane_open(device.toUtf8().constData(), &h_);
+        const SANE_Status status = sane().sane_open(device.toUtf8().constData(), &h_);
         if (status != SANE_STATUS_GOOD)
-            throw std::runtime_error(sane_strstatus(status));
+            throw std::runtime_error(sane().sane_strstatus(status));
     }
     ~Handle() {
         if (h_)
-            sane_close(h_);
+            sane().sane_close(h_);
     }
     SANE_Handle get() const { return h_; }
 
     // The option's number, or -1.
     int find(const char* name) const {
         for (int i = 1;; ++i) {
-            const SANE_Option_Descriptor* d = sane_get_option_descriptor(h_, i);
+            const SANE_Option_Descriptor* d = sane().sane_get_option_descriptor(h_, i);
             if (!d)
                 return -1;
             if (d->name && qstrcmp(d->name, name) == 0)
                 return SANE_OPTION_IS_ACTIVE(d->cap) ? i : -1;
         }
     }
-    const SANE_Option_Descriptor* desc(int i) const { return sane_get_option_descriptor(h_, i); }
+    const SANE_Option_Descriptor* desc(int i) const { return sane().sane_get_option_descriptor(h_, i); }
 
     QStringList stringList(const char* name) const {
         QStringList list;
@@ -79,7 +119,7 @@ public:
         const SANE_Option_Descriptor* d = desc(i);
         SANE_Word w = 0;
         if (d->size < SANE_Int(sizeof(SANE_Word)) ||
-            sane_control_option(h_, i, SANE_ACTION_GET_VALUE, &w, nullptr) != SANE_STATUS_GOOD)
+            sane().sane_control_option(h_, i, SANE_ACTION_GET_VALUE, &w, nullptr) != SANE_STATUS_GOOD)
             return false;
         out = d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
         return true;
@@ -94,7 +134,7 @@ public:
         if (d->type == SANE_TYPE_STRING) {
             QByteArray buf = value.toUtf8();
             buf.resize(qMax<qsizetype>(d->size, buf.size() + 1), '\0');
-            return sane_control_option(h_, i, SANE_ACTION_SET_VALUE, buf.data(), &info) == SANE_STATUS_GOOD;
+            return sane().sane_control_option(h_, i, SANE_ACTION_SET_VALUE, buf.data(), &info) == SANE_STATUS_GOOD;
         }
         SANE_Word w = 0;
         if (d->type == SANE_TYPE_FIXED)
@@ -105,7 +145,7 @@ public:
             w = value.toInt();
         else
             return false;
-        return sane_control_option(h_, i, SANE_ACTION_SET_VALUE, &w, &info) == SANE_STATUS_GOOD;
+        return sane().sane_control_option(h_, i, SANE_ACTION_SET_VALUE, &w, &info) == SANE_STATUS_GOOD;
     }
 
 private:
@@ -115,20 +155,20 @@ private:
 // One frame of the device as an image; null with `error` on a failure.
 QImage readFrame(SANE_Handle h, QString& error) {
     SANE_Parameters p{};
-    SANE_Status status = sane_get_parameters(h, &p);
+    SANE_Status status = sane().sane_get_parameters(h, &p);
     if (status != SANE_STATUS_GOOD) {
-        error = text(sane_strstatus(status));
+        error = text(sane().sane_strstatus(status));
         return {};
     }
     QByteArray data;
     QByteArray chunk(64 * 1024, '\0');
     for (;;) {
         SANE_Int got = 0;
-        status = sane_read(h, reinterpret_cast<SANE_Byte*>(chunk.data()), SANE_Int(chunk.size()), &got);
+        status = sane().sane_read(h, reinterpret_cast<SANE_Byte*>(chunk.data()), SANE_Int(chunk.size()), &got);
         if (status == SANE_STATUS_EOF)
             break;
         if (status != SANE_STATUS_GOOD) {
-            error = text(sane_strstatus(status));
+            error = text(sane().sane_strstatus(status));
             return {};
         }
         data.append(chunk.constData(), got);
@@ -180,12 +220,16 @@ public:
     SaneScanner()
         : initialised_(std::make_shared<std::atomic<bool>>(false)),
           thread_([ok = initialised_] {
-              SANE_Int version = 0;
-              *ok = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+              // Without the library every call throws LibraryMissing.
+              try {
+                  SANE_Int version = 0;
+                  *ok = sane().sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+              } catch (const LibraryMissing&) {
+              }
           },
                   [ok = initialised_] {
                       if (*ok)
-                          sane_exit();
+                          sane().sane_exit();
                   },
                   kSilenceMs) {}
 
@@ -227,7 +271,7 @@ private:
         return thread_.run<QList<ScannerDevice>>([] {
             QList<ScannerDevice> list;
             const SANE_Device** devices = nullptr;
-            if (sane_get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices)
+            if (sane().sane_get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices)
                 return list;
             for (const SANE_Device** d = devices; *d; ++d)
                 list << ScannerDevice{text((*d)->name), text((*d)->vendor), text((*d)->model), text((*d)->type)};
@@ -307,7 +351,7 @@ private:
                 for (const auto& [before, name, value] : r.optionsBeforePage)
                     if (before == page)
                         h->set(name, value);
-                const SANE_Status status = sane_start(h->get());
+                const SANE_Status status = sane().sane_start(h->get());
                 ScannerThread::alive();
                 if (status == SANE_STATUS_NO_DOCS && !batch.pages.isEmpty()) {
                     batch.feederEmpty = true;
@@ -315,7 +359,7 @@ private:
                     break;
                 }
                 if (status != SANE_STATUS_GOOD) {
-                    batch.error = text(sane_strstatus(status));
+                    batch.error = text(sane().sane_strstatus(status));
                     publish();
                     break;
                 }
@@ -341,7 +385,7 @@ private:
                     break;
             }
             // Every batch ends here, also after an error.
-            sane_cancel(h->get());
+            sane().sane_cancel(h->get());
             return batch;
         });
     }

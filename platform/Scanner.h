@@ -61,7 +61,10 @@ struct ScanBatch {
 // thread. Calls from the GUI thread wait with the event loop running but user
 // input excluded, so the window repaints during a scan. A driver that stops
 // answering ends the wait with "The scanner does not answer." (Devices():
-// none listed; Capabilities(): thrown; Scan(): the batch's error).
+// none listed; Capabilities(): thrown; Scan(): the batch's error). The SANE
+// layer loads the scanning library at its first call; without it Devices()
+// and Capabilities() throw plat::LibraryMissing, and Scan() gives its text as
+// the batch's error.
 class Scanner {
 public:
     virtual ~Scanner() = default;

@@ -1,6 +1,7 @@
 #include "services/imaging/DocImageReducer.h"
 
 #include "core/config/TGlobal.h"
+#include "platform/OnDemandLibrary.h"
 
 #include <QFile>
 #include <QtMath>
@@ -112,21 +113,67 @@ QImage DocImageReducer::ReduceImported(const QImage& image, qint64 byteSize, int
 
 namespace {
 
+// The TIFF library's functions, loaded at the first TIFF file read or written
+// rather than at every start.
+struct TiffLibrary {
+    decltype(&::TIFFSetErrorHandler) TIFFSetErrorHandler;
+    decltype(&::TIFFSetWarningHandler) TIFFSetWarningHandler;
+    decltype(&::TIFFOpen) TIFFOpen;
+    decltype(&::TIFFClose) TIFFClose;
+    decltype(&::TIFFGetField) TIFFGetField;
+    decltype(&::TIFFGetFieldDefaulted) TIFFGetFieldDefaulted;
+    decltype(&::TIFFReadRGBAImageOriented) TIFFReadRGBAImageOriented;
+    decltype(&::TIFFReadDirectory) TIFFReadDirectory;
+    decltype(&::TIFFSetField) TIFFSetField;
+    decltype(&::TIFFWriteScanline) TIFFWriteScanline;
+    decltype(&::TIFFWriteDirectory) TIFFWriteDirectory;
+};
+
+// Throws plat::LibraryMissing when the library or one of its functions is missing.
+const TiffLibrary& tiffLibrary() {
+    static const TiffLibrary library = [] {
+        const plat::OnDemandLibrary loaded("libtiff.so.6", "TIFF image", "libtiff6");
+        TiffLibrary functions{};
+        loaded.bind(functions.TIFFSetErrorHandler, "TIFFSetErrorHandler");
+        loaded.bind(functions.TIFFSetWarningHandler, "TIFFSetWarningHandler");
+        loaded.bind(functions.TIFFOpen, "TIFFOpen");
+        loaded.bind(functions.TIFFClose, "TIFFClose");
+        loaded.bind(functions.TIFFGetField, "TIFFGetField");
+        loaded.bind(functions.TIFFGetFieldDefaulted, "TIFFGetFieldDefaulted");
+        loaded.bind(functions.TIFFReadRGBAImageOriented, "TIFFReadRGBAImageOriented");
+        loaded.bind(functions.TIFFReadDirectory, "TIFFReadDirectory");
+        loaded.bind(functions.TIFFSetField, "TIFFSetField");
+        loaded.bind(functions.TIFFWriteScanline, "TIFFWriteScanline");
+        loaded.bind(functions.TIFFWriteDirectory, "TIFFWriteDirectory");
+        return functions;
+    }();
+    return library;
+}
+
 void silentTiff(const char*, const char*, va_list) {}
 
 struct TiffCloser {
     void operator()(TIFF* t) const {
         if (t)
-            TIFFClose(t);
+            tiffLibrary().TIFFClose(t);
     }
 };
 
 } // namespace
 
 QList<QImage> DocImageReducer::ReadTiffPages(const QString& path, QString* error) {
-    TIFFSetErrorHandler(silentTiff);
-    TIFFSetWarningHandler(silentTiff);
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(QFile::encodeName(path).constData(), "r"));
+    const TiffLibrary* loaded = nullptr;
+    try {
+        loaded = &tiffLibrary();
+    } catch (const plat::LibraryMissing& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return {};
+    }
+    const TiffLibrary& lib = *loaded;
+    lib.TIFFSetErrorHandler(silentTiff);
+    lib.TIFFSetWarningHandler(silentTiff);
+    std::unique_ptr<TIFF, TiffCloser> tif(lib.TIFFOpen(QFile::encodeName(path).constData(), "r"));
     QList<QImage> pages;
     if (!tif) {
         if (error)
@@ -135,16 +182,16 @@ QList<QImage> DocImageReducer::ReadTiffPages(const QString& path, QString* error
     }
     do {
         uint32_t w = 0, h = 0;
-        TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
-        TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
+        lib.TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
+        lib.TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
         if (w == 0 || h == 0 || quint64(w) * h > 200'000'000ULL) {
             if (error)
                 *error = QStringLiteral("A page of %1 has no usable size.").arg(path);
             return {};
         }
         QImage image(int(w), int(h), QImage::Format_ARGB32);
-        if (!TIFFReadRGBAImageOriented(tif.get(), w, h, reinterpret_cast<uint32_t*>(image.bits()),
-                                       ORIENTATION_TOPLEFT, 0)) {
+        if (!lib.TIFFReadRGBAImageOriented(tif.get(), w, h, reinterpret_cast<uint32_t*>(image.bits()),
+                                           ORIENTATION_TOPLEFT, 0)) {
             if (error)
                 *error = QStringLiteral("A page of %1 cannot be read.").arg(path);
             return {};
@@ -153,36 +200,37 @@ QList<QImage> DocImageReducer::ReadTiffPages(const QString& path, QString* error
         image = image.rgbSwapped().convertToFormat(QImage::Format_RGB32);
         float xres = 0;
         uint16_t unit = RESUNIT_INCH;
-        if (TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xres) && xres > 0) {
-            TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+        if (lib.TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xres) && xres > 0) {
+            lib.TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
             SetDpi(image, qRound(unit == RESUNIT_CENTIMETER ? xres * 2.54 : xres));
         }
         pages << image;
-    } while (TIFFReadDirectory(tif.get()));
+    } while (lib.TIFFReadDirectory(tif.get()));
     return pages;
 }
 
 bool DocImageReducer::WriteTiffPages(const QString& path, const QList<QImage>& pages) {
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(QFile::encodeName(path).constData(), "w"));
+    const TiffLibrary& lib = tiffLibrary();
+    std::unique_ptr<TIFF, TiffCloser> tif(lib.TIFFOpen(QFile::encodeName(path).constData(), "w"));
     if (!tif)
         return false;
     for (const QImage& page : pages) {
         const QImage rgb = page.convertToFormat(QImage::Format_RGB888);
-        TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()));
-        TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()));
-        TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
-        TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, uint32_t(rgb.height()));
-        TIFFSetField(tif.get(), TIFFTAG_XRESOLUTION, float(qMax(1, Dpi(page))));
-        TIFFSetField(tif.get(), TIFFTAG_YRESOLUTION, float(qMax(1, Dpi(page))));
-        TIFFSetField(tif.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        TIFFSetField(tif.get(), TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        lib.TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()));
+        lib.TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()));
+        lib.TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
+        lib.TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, 8);
+        lib.TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        lib.TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        lib.TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, uint32_t(rgb.height()));
+        lib.TIFFSetField(tif.get(), TIFFTAG_XRESOLUTION, float(qMax(1, Dpi(page))));
+        lib.TIFFSetField(tif.get(), TIFFTAG_YRESOLUTION, float(qMax(1, Dpi(page))));
+        lib.TIFFSetField(tif.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        lib.TIFFSetField(tif.get(), TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
         for (int y = 0; y < rgb.height(); ++y)
-            if (TIFFWriteScanline(tif.get(), const_cast<uchar*>(rgb.constScanLine(y)), uint32_t(y), 0) < 0)
+            if (lib.TIFFWriteScanline(tif.get(), const_cast<uchar*>(rgb.constScanLine(y)), uint32_t(y), 0) < 0)
                 return false;
-        if (!TIFFWriteDirectory(tif.get()))
+        if (!lib.TIFFWriteDirectory(tif.get()))
             return false;
     }
     return true;

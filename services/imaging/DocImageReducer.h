@@ -39,10 +39,12 @@ public:
     // larger side capped; otherwise unchanged.
     static QImage ReduceImported(const QImage& image, qint64 byteSize, int threshold, const DocImageLimits& limits);
 
-    // Every page of a TIFF file in order (read through libtiff); empty with
-    // `error` set when the file cannot be read.
+    // Every page of a TIFF file in order (read through libtiff, loaded at
+    // the first call); empty with `error` set when the file cannot be read or
+    // the library cannot be loaded.
     static QList<QImage> ReadTiffPages(const QString& path, QString* error = nullptr);
     // Writes the images as one multi-page TIFF (used to make test files and
-    // by nothing else of the program's).
+    // by nothing else of the program's). Throws plat::LibraryMissing when
+    // libtiff cannot be loaded.
     static bool WriteTiffPages(const QString& path, const QList<QImage>& pages);
 };

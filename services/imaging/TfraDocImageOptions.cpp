@@ -3,6 +3,7 @@
 #include "core/config/OptionsRegistry.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
+#include "platform/OnDemandLibrary.h"
 #include "platform/UiServices.h"
 #include "services/imaging/DocScanRules.h"
 #include "services/imaging/TDocImageSetting.h"
@@ -141,7 +142,12 @@ void TfraDocImageOptions::LoadSettings(const QString& baseDir) {
     cbScanDiaVisible->setChecked(false);
     insertPlaces->button(4)->setChecked(true);
     cbScannerList->clear();
-    devices_ = plat::scanner().Devices();
+    try {
+        devices_ = plat::scanner().Devices();
+    } catch (const plat::LibraryMissing& e) {
+        devices_.clear();
+        plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
+    }
     cbScannerList->addItems(DocScanRules::EntryTexts(devices_));
     TQELIniFile ini(0, QString(), iniPath_);
     const QString name = ini.SectionExists(kSection) ? ini.ReadString(kSection, QStringLiteral("NAME"), QString())

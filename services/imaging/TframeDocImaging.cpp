@@ -6,6 +6,7 @@
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
 #include "platform/FolvexLibrary.h"
+#include "platform/OnDemandLibrary.h"
 #include "platform/UiServices.h"
 #include "services/imaging/DocImageReducer.h"
 #include "services/imaging/DocPageCodec.h"
@@ -503,7 +504,13 @@ void TframeDocImaging::bbSaveImagesClick() {
 
 void TframeDocImaging::bbScanClick() {
     const QString noDevice = QStringLiteral("No scanning device connected");
-    QList<plat::ScannerDevice> devices = plat::scanner().Devices();
+    QList<plat::ScannerDevice> devices;
+    try {
+        devices = plat::scanner().Devices();
+    } catch (const plat::LibraryMissing& e) {
+        plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
+        return;
+    }
     if (devices.isEmpty()) {
         plat::ui().showMessage(noDevice, plat::MsgIcon::Information);
         return;

@@ -143,9 +143,13 @@ void RegisterAccounting(TMainForm& form) {
     };
     InstallAccountingList();
     // "&Accounting" shows while the station's accounting interface is on
-    // (RefreshCommands asks again after the options change it).
+    // (RefreshCommands asks again after the options change it). The answer
+    // is in the company's database: before the start's table work, which
+    // opens it once the log-on window shows, the entry waits (hidden) rather
+    // than hold that window up; the work lays the commands out again.
     CommandTarget accountingOn;
-    accountingOn.visible = [] {
+    accountingOn.visible = [&form] {
+        if (form.TablePassesPending()) return false;
         try {
             return AccountingInterfaceEnabled();
         } catch (const std::exception&) {

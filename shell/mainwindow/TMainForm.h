@@ -124,6 +124,9 @@ public:
     void MainCommand(int command, const QString& text = QString());
     // The daily-processing decision of the timer.
     void MainTimerTimer();
+    // True while the table work an every-day start leaves for after the
+    // log-on window's first paint is still to run.
+    bool TablePassesPending() const { return tablePassesDeferred_; }
     // The steps start-up has run, in order (numbered as the start-up list).
     const QStringList& StartupSteps() const { return startupSteps_; }
     // The long part of a hint: the text after "|", or the whole hint.

@@ -386,6 +386,8 @@ bool TMainForm::RunDeferredTablePasses() {
         RunTablePasses();
         FillCompanyCombo();
         RemoveUpdateMarkers();
+        // The entries whose rules read the company's tables take their place.
+        RefreshCommands();
         return true;
     } catch (const std::exception& e) {
         // As a start that could not make its tables: said, and the program ends.

@@ -1,6 +1,7 @@
 #include "shell/admin/tables/ExportEngine.h"
 
 #include "core/config/TGlobal.h"
+#include "platform/OnDemandLibrary.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -10,6 +11,37 @@
 #include <xlsxwriter.h>
 
 namespace {
+
+// The workbook library's functions, loaded at the first workbook written
+// rather than at every start.
+struct WorkbookLibrary {
+    decltype(&::workbook_new_opt) workbook_new_opt;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet;
+    decltype(&::workbook_add_format) workbook_add_format;
+    decltype(&::format_set_num_format) format_set_num_format;
+    decltype(&::worksheet_write_string) worksheet_write_string;
+    decltype(&::worksheet_write_number) worksheet_write_number;
+    decltype(&::workbook_close) workbook_close;
+    decltype(&::lxw_strerror) lxw_strerror;
+};
+
+// Throws plat::LibraryMissing when the library or one of its functions is missing.
+const WorkbookLibrary& workbookLibrary() {
+    static const WorkbookLibrary library = [] {
+        const plat::OnDemandLibrary loaded("libxlsxwriter.so.4", "workbook (xlsx)", "libxlsxwriter4");
+        WorkbookLibrary functions{};
+        loaded.bind(functions.workbook_new_opt, "workbook_new_opt");
+        loaded.bind(functions.workbook_add_worksheet, "workbook_add_worksheet");
+        loaded.bind(functions.workbook_add_format, "workbook_add_format");
+        loaded.bind(functions.format_set_num_format, "format_set_num_format");
+        loaded.bind(functions.worksheet_write_string, "worksheet_write_string");
+        loaded.bind(functions.worksheet_write_number, "worksheet_write_number");
+        loaded.bind(functions.workbook_close, "workbook_close");
+        loaded.bind(functions.lxw_strerror, "lxw_strerror");
+        return functions;
+    }();
+    return library;
+}
 
 struct Column {
     const char* field;
@@ -184,20 +216,21 @@ bool ExportEngine::WriteWorkbook(const QString& path, const ExportTable& table, 
 {
     // Written beside the target and renamed, so a failed write leaves no half file.
     const QString temp = path + QStringLiteral(".part");
+    const WorkbookLibrary* xlsx = &workbookLibrary(); // before anything is written
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
-    lxw_workbook* book = workbook_new_opt(temp.toUtf8().constData(), &options);
+    lxw_workbook* book = xlsx->workbook_new_opt(temp.toUtf8().constData(), &options);
     if (!book) {
         if (error)
             *error = QStringLiteral("The workbook could not be created.");
         return false;
     }
-    lxw_worksheet* ws = workbook_add_worksheet(book, sheet.toUtf8().constData());
-    lxw_format* money = workbook_add_format(book);
-    format_set_num_format(money, "0.00");
+    lxw_worksheet* ws = xlsx->workbook_add_worksheet(book, sheet.toUtf8().constData());
+    lxw_format* money = xlsx->workbook_add_format(book);
+    xlsx->format_set_num_format(money, "0.00");
     auto text = [&](int r, int c, const QString& v) {
         if (!v.isEmpty())
-            worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), v.toUtf8().constData(), nullptr);
+            xlsx->worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), v.toUtf8().constData(), nullptr);
     };
     for (int c = 0; c < table.header.size(); ++c)
         text(0, c, table.header[c]);
@@ -205,16 +238,16 @@ bool ExportEngine::WriteWorkbook(const QString& path, const ExportTable& table, 
         const QStringList& row = table.rows[r];
         for (int c = 0; c < row.size(); ++c) {
             if (c < table.amount.size() && table.amount[c])
-                worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), row[c].toDouble(), money);
+                xlsx->worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), row[c].toDouble(), money);
             else
                 text(r + 1, c, row[c]);
         }
     }
-    const lxw_error rc = workbook_close(book);
+    const lxw_error rc = xlsx->workbook_close(book);
     if (rc != LXW_NO_ERROR) {
         QFile::remove(temp);
         if (error)
-            *error = QString::fromUtf8(lxw_strerror(rc));
+            *error = QString::fromUtf8(xlsx->lxw_strerror(rc));
         return false;
     }
     QFile::remove(path);

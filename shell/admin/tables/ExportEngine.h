@@ -58,7 +58,9 @@ public:
     // Writes the text file (through a temporary file renamed into place).
     static bool WriteCsv(const QString& path, const ExportTable& table, QString* error = nullptr);
     // Writes the workbook: one sheet `sheet`, the header and rows from A1,
-    // amount cells as numbers formatted "0.00", all others as text.
+    // amount cells as numbers formatted "0.00", all others as text. Throws
+    // plat::LibraryMissing, writing nothing, when the workbook library
+    // cannot be loaded.
     static bool WriteWorkbook(const QString& path, const ExportTable& table,
                               const QString& sheet = QStringLiteral("QEL EXPORT"), QString* error = nullptr);
 

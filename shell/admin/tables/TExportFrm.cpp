@@ -3,6 +3,8 @@
 #include "core/forms/controls/TDateMaskEdit.h"
 #include "core/config/TQELIniFile.h"
 #include "platform/Clock.h"
+#include "platform/OnDemandLibrary.h"
+#include "platform/UiServices.h"
 #include "platform/db/Database.h"
 
 #include <QCheckBox>
@@ -175,8 +177,13 @@ void TExportFrm::Export(bool workbook)
     ProgressBar->setMaximum(int(table.rows.size()));
     ProgressBar->setValue(int(table.rows.size()));
     ProgressBar->show();
-    const bool ok = workbook ? ExportEngine::WriteWorkbook(ExportEngine::WorkbookPath(chosen), table)
-                             : ExportEngine::WriteCsv(chosen, table);
+    bool ok = false;
+    try {
+        ok = workbook ? ExportEngine::WriteWorkbook(ExportEngine::WorkbookPath(chosen), table)
+                      : ExportEngine::WriteCsv(chosen, table);
+    } catch (const plat::LibraryMissing& e) {
+        plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
+    }
     if (!ok)
         StatusBar1->showMessage(QStringLiteral("Save cancelled by user"));
     lblComplete->setVisible(ok);

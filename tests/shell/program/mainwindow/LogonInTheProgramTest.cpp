@@ -16,6 +16,7 @@
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -157,4 +158,29 @@ TEST(LogonInTheProgram, CompanySetUpInTheMaintenanceViewLogsOnAndOneWithoutUsers
         << clerk.boxes.join('|').toStdString();
     // The next start proposes the company that last logged on.
     EXPECT_EQ(Settings->ActiveCompanyId(), secondId);
+}
+
+// An every-day start shows the log-on window before its table work, and the
+// Accounting entry, whose rule reads the company's database, waits for that
+// work rather than hold the window up: once the work has run, before the
+// clerk logs on, the entry is there as on the first start.
+TEST(LogonInTheProgram, AnEveryDayStartShowsTheAccountingEntryBeforeTheLogOn) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.form().Command("actAccounting")->isVisible()); // the demonstration company's interface is on
+    program.stop();
+
+    bool workDone = false, entryShown = false;
+    clerk.beforeLogon = [&](TLoginForm*) {
+        TMainForm& form = program.form();
+        workDone = waitFor([&form] { return !form.TablePassesPending(); });
+        entryShown = form.Command("actAccounting")->isVisible();
+    };
+    ASSERT_TRUE(program.start());
+    const QStringList steps = program.form().StartupSteps();
+    EXPECT_LT(steps.indexOf("show: log-on"), steps.indexOf("15 table passes")) << steps.join('|').toStdString();
+    EXPECT_TRUE(workDone);
+    EXPECT_TRUE(entryShown);
+    EXPECT_TRUE(program.form().Command("actAccounting")->isVisible());
 }

@@ -236,9 +236,7 @@ void TMainForm::BuildWindow() {
     AnnouncementLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
     AnnouncementLbl->hide();
     statusBar()->addPermanentWidget(AnnouncementLbl);
-    MainTimer = new QTimer(this);
-    MainTimer->setInterval(60000);
-    connect(MainTimer, &QTimer::timeout, this, &TMainForm::MainTimerTimer);
+    BuildDailyTimer();
     // Tools > Options and the welcome's options, before the menus are built.
     RegisterOptionsDialog();
     BuildMenus();

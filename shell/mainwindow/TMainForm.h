@@ -6,6 +6,7 @@
 #include "core/config/TLogFile.h"
 #include "core/MainWindowServices.h"
 #include "shell/mainwindow/CommandTable.h"
+#include "shell/mainwindow/DailyRunTimer.h"
 #include "shell/mainwindow/TChildFormRegistry.h"
 
 #include <QMainWindow>
@@ -14,7 +15,6 @@
 #include <QSet>
 #include <QStringList>
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -57,10 +57,6 @@ public:
     static constexpr int WM_RESMESSAGE = 1124;  // wParam box type, lParam text number
     static constexpr int WM_MAINCOMMAND = 1125; // wParam command (see MainCommand)
 
-    // What the daily processing run reports.
-    enum class DailyResult { Succeeded, Failed, NotAvailable };
-    // Runs the daily processing (forced: an update-only run).
-    using DailyRunner = std::function<DailyResult(bool forced)>;
     // Makes the log-on dialog.
     using LogonDialogFactory = std::function<std::unique_ptr<LogonDialog>(QWidget* owner)>;
     // Prints the screen print's picture (the main window rendered by itself);
@@ -94,7 +90,7 @@ public:
     void RefreshWindowState() override;
     void PostResMessage(int boxType, int textId) override;
     void PostMainCommand(int command) override { PostMainCommand(command, QString()); }
-    bool Unattended() const override { return unattended_; }
+    bool Unattended() const override { return daily_ && daily_->Unattended(); }
     int EntryFormFlag() const override { return entryFormFlag_; }
 
     // ---- further operations ----------------------------------------------------------
@@ -123,28 +119,27 @@ public:
     // decision, 2 company set-up, 3 inventory synchronisation, 123456 status text.
     void MainCommand(int command, const QString& text = QString());
     // The daily-processing decision of the timer.
-    void MainTimerTimer();
+    void MainTimerTimer() { daily_->Tick(); }
+    // The daily processing's timer and its state (failed, forced).
+    DailyRunTimer& Daily() { return *daily_; }
     // The steps start-up has run, in order (numbered as the start-up list).
     const QStringList& StartupSteps() const { return startupSteps_; }
     // The long part of a hint: the text after "|", or the whole hint.
     static QString LongHint(const QString& hint);
 
-    static void SetDailyRunner(DailyRunner runner);
     static void SetLogonDialogFactory(LogonDialogFactory factory);
     static void SetScreenPrint(ScreenPrint print);
 
     TLogFile ErrorLogFile;
     TLogFile RestoreLogFile;
     TAutoLog UpdateLog;
-    bool DailyFailed = false;
-    bool ForcedDailyRun = false;
     bool ForceTableUpdate = false;
     QString ChatCMF, ChatUser, ChatCustName;
 
     QComboBox* CompanyCombo = nullptr;
     QLabel* ActiveFormLbl = nullptr;
     QPushButton* MessagePanel = nullptr;
-    QTimer* MainTimer = nullptr;
+    QTimer* MainTimer = nullptr; // the daily timer's
     // The two VIN decoders the decoding facade works over (the library one is
     // empty when its data cannot be loaded).
     std::unique_ptr<TVINExplosion> VINExplosionMn;
@@ -260,6 +255,8 @@ private:
     void Step(const QString& step) { startupSteps_ << step; }
     bool NotAvailable(ChildKind kind);
     void CloseOwnedWindows(QWidget* owner);
+    // Makes the daily timer, bound to this window.
+    void BuildDailyTimer();
     // Closes every dialog and child window before the nightly run. A window
     // that refuses (an entry form waiting for the host) is asked again after
     // the others, since a list stays while its entry form is open; false,
@@ -306,7 +303,7 @@ private:
     std::array<QPointer<QWidget>, 8> childWindows_;
     QStringList startupSteps_;
     QList<int> commandsBeforeNotice_;
-    std::atomic<bool> unattended_{false};
+    DailyRunTimer* daily_ = nullptr;
     int entryFormFlag_ = 0;
     const QEvent* lastPrintKey_ = nullptr;
     bool noticeShown_ = false;
@@ -320,10 +317,4 @@ private:
     };
     std::optional<FirstCompanyLogon> firstCompanyLogon_;
     bool shownOnce_ = false;
-    bool dailyUnavailableLogged_ = false;
-    // "Daily processing is due" was logged while a dialog held it back.
-    bool dailyWaitLogged_ = false;
-    // From the closing of the windows before a nightly run to its end: no
-    // child window opens (a closing entry form would bring its list back).
-    bool dailyInProgress_ = false;
 };

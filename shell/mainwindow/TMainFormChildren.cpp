@@ -117,7 +117,7 @@ bool TMainForm::ChildFormOpening(ChildKind kind) {
         return false;
     if (kind != ChildKind::InventoryList)
         CompanyCombo->setEnabled(false);
-    LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
+    LogonItem->setEnabled(!daily_->Failed() && children_.CompanySwitchAllowed());
     UpdateCommandStates();
     return true;
 }
@@ -129,7 +129,7 @@ bool TMainForm::ChildFormClosed(ChildKind kind) {
     // Before a log-on the company box stays off whatever closes.
     if (children_.CompanySwitchAllowed() && loggedOn_)
         CompanyCombo->setEnabled(true);
-    LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
+    LogonItem->setEnabled(!daily_->Failed() && children_.CompanySwitchAllowed());
     UpdateCommandStates();
     return true;
 }
@@ -144,7 +144,7 @@ bool TMainForm::NotAvailable(ChildKind kind) {
 }
 
 bool TMainForm::OpenChild(ChildKind kind, const std::function<void(QWidget*)>& afterShow) {
-    if (dailyInProgress_) {
+    if (daily_->InProgress()) {
         // A window closing before the run (an entry form handing back its
         // list) opens nothing; the clerk opens what is needed afterwards.
         LogError(QStringLiteral("The window \"%1\" was not opened: daily processing is in progress.")

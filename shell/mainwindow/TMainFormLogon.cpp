@@ -316,7 +316,7 @@ void TMainForm::FirstCompanySetUp() {
         Logon(0);
         return;
     }
-    LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
+    LogonItem->setEnabled(!daily_->Failed() && children_.CompanySwitchAllowed());
     MainTimer->start();
     UpdateCommandStates();
 }
@@ -404,14 +404,14 @@ bool TMainForm::Logon(int mode) {
     } else if (plat::clock().now() > Settings->NextDailyProcessingTime()) {
         PostMainCommand(1);
     } else if (LienTableEmpty()) {
-        ForcedDailyRun = true;
+        daily_->SetForced(true);
         PostMainCommand(1);
     } else {
         MainTimer->start();
     }
     QCoreApplication::sendPostedEvents(this, QEvent::Type(WM_MAINCOMMAND));
 
-    if (!DailyFailed && haveCompanies) {
+    if (!daily_->Failed() && haveCompanies) {
         if (!CompanyLogonSteps(cmf, password, appCredential)) {
             dialog.reset();
             return Logon(mode);
@@ -428,7 +428,7 @@ bool TMainForm::Logon(int mode) {
     RegDataModule->UnsubmittedDocumentsReminder();
     ShowOrderNeeded(Inventory().orderNeeded && Inventory().orderNeeded());
     statusPanels_[2]->clear();
-    LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
+    LogonItem->setEnabled(!daily_->Failed() && children_.CompanySwitchAllowed());
     UpdateCommandStates();
     return true;
 }

@@ -132,7 +132,6 @@ bool FinishInterruptedRestore(TMainForm& form) {
 
 void TMainForm::FormCreate() {
     Step("1 fields");
-    ForcedDailyRun = false;
     ChatCMF.clear(), ChatUser.clear(), ChatCustName.clear();
     plat::ui().setBusy(true);
     struct BusyEnd {
@@ -145,7 +144,7 @@ void TMainForm::FormCreate() {
     }
     Step("4 child registry");
     children_.SetOpenChildForms(0);
-    DailyFailed = false;
+    daily_->Reset();
 
     CreateSharedObjects();
     // An every-day start shows the log-on window before the table work, which

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "core/config/TAutoLog.h"
 #include "core/config/TLogFile.h"
 #include "core/MainWindowServices.h"
@@ -31,7 +29,7 @@ class QPushButton;
 class QTimer;
 class QToolBox;
 class QToolButton;
-class LogonDialog;
+class CompanyLogon;
 class TAboutBox;
 class TQelVINExplosion;
 class TVINExplosion;
@@ -43,9 +41,10 @@ class TVINExplosion;
 // starts the daily processing from its one-minute timer. Its parts by
 // subject: TMainForm.cpp the window and its messages, TMainFormStartup.cpp
 // the start and the close, TMainFormCommands.cpp the menus and the pane,
-// TMainFormChildren.cpp the child windows, TMainFormLogon.cpp the log-on and
-// the company switch, TMainFormDaily.cpp the daily timer; the demonstration
-// company is DemoCompany.
+// TMainFormChildren.cpp the child windows, TMainFormLogon.cpp the company
+// switch and the binding of the log-on (CompanyLogon), TMainFormDaily.cpp the
+// binding of the daily timer (DailyRunTimer); the demonstration company is
+// DemoCompany.
 class TMainForm : public QMainWindow, public MainWindowServices {
     Q_OBJECT
 public:
@@ -57,8 +56,6 @@ public:
     static constexpr int WM_RESMESSAGE = 1124;  // wParam box type, lParam text number
     static constexpr int WM_MAINCOMMAND = 1125; // wParam command (see MainCommand)
 
-    // Makes the log-on dialog.
-    using LogonDialogFactory = std::function<std::unique_ptr<LogonDialog>(QWidget* owner)>;
     // Prints the screen print's picture (the main window rendered by itself);
     // unset: the picture goes to the default printer of the printer catalogue.
     using ScreenPrint = std::function<void(const QImage& picture)>;
@@ -109,8 +106,10 @@ public:
     void WarnPendingOfflineTempTags();
     void ClearNmvtisFolder();
     void OfferInventorySync();
+    // Runs the log-on (CompanyLogon; mode 1: a company switch).
     bool Logon(int mode);
-    bool CheckVerificationMethod();
+    // The log-on and its company steps, bound to this window.
+    CompanyLogon& LogonSteps() { return *logon_; }
     // Posts the window message 1125; `text` is the status text of command 123456.
     void PostMainCommand(int command, const QString& text);
     // The purchase-order button's image: 13 when something needs ordering, else 3.
@@ -127,14 +126,12 @@ public:
     // The long part of a hint: the text after "|", or the whole hint.
     static QString LongHint(const QString& hint);
 
-    static void SetLogonDialogFactory(LogonDialogFactory factory);
     static void SetScreenPrint(ScreenPrint print);
 
     TLogFile ErrorLogFile;
     TLogFile RestoreLogFile;
     TAutoLog UpdateLog;
     bool ForceTableUpdate = false;
-    QString ChatCMF, ChatUser, ChatCustName;
 
     QComboBox* CompanyCombo = nullptr;
     QLabel* ActiveFormLbl = nullptr;
@@ -235,23 +232,12 @@ private:
     // The update markers the table work has read go.
     void RemoveUpdateMarkers();
     bool tablePassesDeferred_ = false;
-    // The host library's getters are read trimmed; an error there reads as empty.
-    static QString HostValue(const std::function<QString()>& getter);
     void CompanyComboChange(int index);
     void SetFunctionsEnabled(bool enabled);
     void ShowStatusText(const QString& text);
     void CompanySetUp();
-    // The steps of a log-on for the active company once the host accepted
-    // the clerk (role, verification method, welcome, station code, panels,
-    // company box, inventory); false when the clerk gave no verification
-    // method (the log-on starts again).
-    bool CompanyLogonSteps(const QString& cmf, const QString& password, const QString& appCredential);
-    // After the maintenance view changed companies: when a log-on without
-    // any company is waiting for the first one and it now exists, the
-    // company's log-on steps run for it.
-    void FirstCompanySetUp();
-    bool LienTableEmpty();
-    void ResetPassword(const QString& mode);
+    // Makes the log-on, bound to this window.
+    void BuildLogon();
     void Step(const QString& step) { startupSteps_ << step; }
     bool NotAvailable(ChildKind kind);
     void CloseOwnedWindows(QWidget* owner);
@@ -272,8 +258,6 @@ private:
     // child is active, else opens the menu of that letter. False when the key
     // is neither's (Qt's handling stays).
     bool ResolveAmbiguousAltKey(QObject* receiver, const QKeySequence& key);
-    void StoreStationSecurityCode();
-    void RunWelcomeSteps();
     void BuildCommands();
     static ScreenPrint& screenPrintHook();
     void RunTargetCommand(const char* target, bool onlyMainOpen);
@@ -311,10 +295,6 @@ private:
     bool loggedOn_ = false;
     bool orderNeeded_ = false;
     bool companyPagesEnabled_ = false;
-    // A log-on accepted while no company existed, waiting for the first.
-    struct FirstCompanyLogon {
-        QString cmf, password, appCredential;
-    };
-    std::optional<FirstCompanyLogon> firstCompanyLogon_;
+    std::unique_ptr<CompanyLogon> logon_;
     bool shownOnce_ = false;
 };

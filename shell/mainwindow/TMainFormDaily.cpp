@@ -1,6 +1,7 @@
 #include "shell/mainwindow/TMainForm.h"
 
 #include "platform/UiServices.h"
+#include "shell/mainwindow/TAboutBox.h"
 
 #include <QAction>
 #include <QCoreApplication>

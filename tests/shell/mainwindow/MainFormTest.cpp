@@ -10,6 +10,7 @@
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "shell/mainwindow/TLoginForm.h"
+#include "shell/mainwindow/CompanyLogon.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "core/config/OptionsRegistry.h"
 #include "shell/admin/options/TfOptions.h"
@@ -144,7 +145,7 @@ protected:
         AppPaths = paths_.get();
         host_ = std::make_unique<HostStandIn>(root_.path() + "/host");
         link_ = std::make_unique<ScopedHostLink>(*host_);
-        TMainForm::SetLogonDialogFactory([this](QWidget*) -> std::unique_ptr<LogonDialog> {
+        CompanyLogon::SetDialogFactory([this](QWidget*) -> std::unique_ptr<LogonDialog> {
             return std::make_unique<ScriptedLogonDialog>(&script_, &shown_);
         });
         TfMaintView::SetDefaultEditorRunner([this](int page, const QStringList&, bool isNew) {
@@ -155,7 +156,7 @@ protected:
         form_.reset();
         Inventory() = InventoryHooks();
         Welcome() = WelcomeHooks();
-        TMainForm::SetLogonDialogFactory(nullptr);
+        CompanyLogon::SetDialogFactory(nullptr);
         DailyRunTimer::SetRunner(nullptr);
         TfMaintView::SetDefaultEditorRunner(nullptr);
         link_.reset();
@@ -277,7 +278,7 @@ TEST_F(MainFormTest, AcceptedLogonFillsTheCacheAndOpensTheFunctions) {
     EXPECT_FALSE(CacheValues().Token.isEmpty());
     EXPECT_EQ(form_->StatusPanel(1)->text(), "CLERK");
     EXPECT_TRUE(form_->CompanyCombo->isEnabled());
-    EXPECT_EQ(form_->ChatUser, "Pat Clerk");
+    EXPECT_EQ(form_->LogonSteps().ChatUser, "Pat Clerk");
     EXPECT_TRUE(form_->MainTimer->isActive());
     for (const QString& text : ui_->texts())
         EXPECT_FALSE(text.contains("SECRET1"));

@@ -1,6 +1,6 @@
 #include "shell/mainwindow/DailyRunTimer.h"
 
-#include "core/CoreHooks.h"
+#include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"

@@ -360,7 +360,6 @@ void TGlobal::SetFileDateTimeCompare(int value) { put(kFileDateTimeCompare, valu
 QString TGlobal::ImportDir() const { return get(kImportDir).toString(); }
 void TGlobal::SetImportDir(const QString& value) { put(kImportDir, value); }
 QString TGlobal::ReyImportFolder() const { return get(kReyImportFolder).toString(); }
-void TGlobal::SetReyImportFolder(const QString& value) { put(kReyImportFolder, value); }
 QString TGlobal::ImportExtension() const { return get(kImportExtension).toString(); }
 void TGlobal::SetImportExtension(const QString& value) { put(kImportExtension, value); }
 bool TGlobal::FnIImport() const { return get(kFnIImport).toBool(); }
@@ -456,7 +455,6 @@ bool TGlobal::Skip1812Date() const {
         return true;
     return plat::clock().today() >= Skip1812From;
 }
-void TGlobal::SetSkip1812Date(bool value) { put(kSkip1812Date, value); }
 
 bool TGlobal::MDIDDateReached() const {
     auto missing = [](const QDateTime& v) { return !v.isValid() || v.date() == QDate(1899, 12, 29); };
@@ -467,7 +465,6 @@ bool TGlobal::MDIDDateReached() const {
     }
     return plat::clock().now() > value;
 }
-void TGlobal::SetMDIDDate(const QDateTime& value) { put(kMDIDDate, value); }
 
 QString TGlobal::LeaseRegPeriod() const { return get(kLeaseRegPeriod).toString(); }
 void TGlobal::SetLeaseRegPeriod(const QString& value) { put(kLeaseRegPeriod, value); }

@@ -128,7 +128,6 @@ public:
     void SetImportDir(const QString& value);
     // The folder made for the "REY" import extension (default DataRoot + "MARYLAND/").
     QString ReyImportFolder() const;
-    void SetReyImportFolder(const QString& value);
     QString ImportExtension() const;
     void SetImportExtension(const QString& value);
     bool FnIImport() const;
@@ -221,11 +220,9 @@ public:
     void SetFWFWS(bool value);
     // True when the key is set or today is on or after 06/14/2010.
     bool Skip1812Date() const;
-    void SetSkip1812Date(bool value);
     // True once now is past "MDIDDate"; the first read of a store without the
     // key writes 12/04/2021 12:00:01 AM.
     bool MDIDDateReached() const;
-    void SetMDIDDate(const QDateTime& value);
     QString LeaseRegPeriod() const;
     void SetLeaseRegPeriod(const QString& value);
     bool UseEnhancedVehicleBodyClass() const;

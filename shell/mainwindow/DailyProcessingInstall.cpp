@@ -10,12 +10,12 @@
 void InstallDailyProcessing() {
     RegisterBundleCommand();
     ReferenceUpdates::Install();
-    TMainForm::SetDailyRunner([](bool forced) {
+    DailyRunTimer::SetRunner([](bool forced) {
         QWidget* owner = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<TMainForm*>(w))
                 owner = w;
-        return TOvernightForm::Run(forced, owner) == 1 ? TMainForm::DailyResult::Succeeded
-                                                       : TMainForm::DailyResult::Failed;
+        return TOvernightForm::Run(forced, owner) == 1 ? DailyRunTimer::Result::Succeeded
+                                                       : DailyRunTimer::Result::Failed;
     });
 }

@@ -1,104 +1,33 @@
-#include "shell/admin/maintenance/TfMaintView.h"
 #include "shell/mainwindow/TMainForm.h"
+
+#include "core/CommandTargets.h"
+#include "core/config/TQELApplication.h"
+#include "core/config/TQELIniFile.h"
+#include "core/config/TStringLibrary.h"
+#include "core/data/DatabaseBusyCursor.h"
+#include "core/data/TCompany.h"
+#include "core/data/TRegDataModule.h"
+#include "dealer/accounting/TdmdAI.h"
+#include "dealer/options/TdmdAWS.h"
+#include "platform/UiServices.h"
+#include "printing/dealerinventory/TfrmDealerInvRpt.h"
+#include "printing/dmv/TfrmConfig.h"
+#include "services/vin/TQelVINExplosion.h"
+#include "services/vin/TVINExplosion.h"
+#include "services/web/TNMVTISParams.h"
+#include "shell/admin/options/TfOptions.h"
+#include "shell/mainwindow/CommandTable.h"
+#include "shell/mainwindow/CompanyBox.h"
+#include "shell/mainwindow/CompanyLogon.h"
+#include "shell/mainwindow/MenuKeyClash.h"
+#include "shell/mainwindow/TAboutBox.h"
 #include "shell/mainwindow/WidgetUi.h"
 #include "shell/mainwindow/WindowFit.h"
 
-#include "core/CoreHooks.h"
-#include "core/data/DatabaseBusyCursor.h"
-#include "core/data/TCompany.h"
-#include "core/data/TDataMigration.h"
-#include "core/data/TGenTable.h"
-#include "core/forms/windows/ModalCloseGuard.h"
-#include "core/config/TGlobal.h"
-#include "core/config/TQELApplication.h"
-#include "core/config/TQELIniFile.h"
-#include "core/data/TRegDataModule.h"
-#include "core/config/TStringLibrary.h"
-#include "core/data/TableDefs.h"
-#include "core/data/TableUpkeep.h"
-#include "host/exchange/HostLink.h"
-#include "host/exchange/HostSettings.h"
-#include "host/exchange/StandInControl.h"
-#include "host/exchange/TCacheValues.h"
-#include "host/workflow/inquiry/TInqEntryForm.h"
-#include <QToolBox>
-#include "host/workflow/inquiry/TInqListForm.h"
-#include "host/workflow/reglist/TfrmReglist.h"
-#include "platform/CiPath.h"
-#include "platform/Clock.h"
-#include "platform/UiServices.h"
-#include "platform/db/Database.h"
-#include "platform/db/SchemaOps.h"
-#include "platform/db/Table.h"
-#include "printing/PrintoutRegistry.h"
-#include "printing/printers/TWOXPrinterSetting.h"
-#include "printing/hub/HubReportServices.h"
-#include "printing/printers/TdlgPrintWithoutPrinter.h"
-#include "printing/hub/TdmReport.h"
-#include "printing/printers/TdlgPrinterSlots.h"
-#include "printing/dealerinventory/TfrmDealerInvRpt.h"
-#include "shell/admin/options/TfOptions.h"
-#include "shell/admin/options/TfFilters.h"
-#include "shell/admin/options/TfrmMultiStoreSetup.h"
-#include "core/config/OptionsRegistry.h"
-#include "printing/dmv/TCfgSetup.h"
-#include "printing/dmv/TDmvPrint.h"
-#include "printing/dmv/TfrmConfig.h"
-#include "dealer/import/TfGetDeals.h"
-#include "dealer/accounting/TdmdAI.h"
-#include "dealer/options/TfraAdpAIOptions.h"
-#include "dealer/options/TfraRrAIOptions.h"
-#include "dealer/options/TdmdAWS.h"
-#include "dealer/options/TfraAWSOptions.h"
-#include "dealer/accounting/TdlgAIAcctgTrans.h"
-#include "dealer/accounting/TfrmAIAccountingList.h"
-#include "printing/reports/TqrPostingStatus.h"
-#include "shell/admin/AccountingServices.h"
-#include "core/CommandTargets.h"
-#include "core/config/SecretCipher.h"
-#include "entry/ui/RegEntryWindow.h"
-#include "shell/mainwindow/CompanyBox.h"
-#include "shell/mainwindow/DemoStock.h"
-#include "shell/mainwindow/JyvDealSender.h"
-#include "inventory/stock/InvShell.h"
-#include "shell/admin/tables/ToolsCommands.h"
-#include "shell/admin/backup/BackupCommands.h"
-#include "shell/admin/backup/CompanyRestore.h"
-#include "inventory/stock/TInvDM.h"
-#include "inventory/windows/TInvListForm.h"
-#include "shell/admin/options/TPasswordDlg.h"
-#include "inventory/windows/TInvServices.h"
-#include "inventory/windows/TfrmPoMain.h"
-#include "services/dms/AdpDmsStandIn.h"
-#include "services/dms/SupportPortal.h"
-#include "services/vin/TActiveVinExplosion.h"
-#include "services/vin/TPolkRecords.h"
-#include "services/vin/TQelVINExplosion.h"
-#include "services/vin/TVINExplosion.h"
-#include "services/web/TDOCIMAGINGParams.h"
-#include "services/imaging/TframeDocImaging.h"
-#include "printing/printers/DocPagePrint.h"
-#include "services/web/WebServiceStandIn.h"
-#include "services/web/TNMVTISParams.h"
-#include "services/web/WebServiceFrame.h"
-#include "shell/mainwindow/CommandTable.h"
-#include "shell/mainwindow/LogonRules.h"
-#include "shell/mainwindow/MenuKeyClash.h"
-#include "shell/mainwindow/TAboutBox.h"
-#include "shell/daily/TDailySchedule.h"
-#include "shell/mainwindow/TLoginForm.h"
-
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
-#include <QImage>
-#include <QKeyEvent>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -106,8 +35,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
+
 #include <utility>
 
 namespace {
@@ -236,9 +166,8 @@ void TMainForm::BuildWindow() {
     AnnouncementLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
     AnnouncementLbl->hide();
     statusBar()->addPermanentWidget(AnnouncementLbl);
-    MainTimer = new QTimer(this);
-    MainTimer->setInterval(60000);
-    connect(MainTimer, &QTimer::timeout, this, &TMainForm::MainTimerTimer);
+    BuildDailyTimer();
+    BuildLogon();
     // Tools > Options and the welcome's options, before the menus are built.
     RegisterOptionsDialog();
     BuildMenus();

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <optional>
-
 #include "core/config/TAutoLog.h"
 #include "core/config/TLogFile.h"
 #include "core/MainWindowServices.h"
 #include "shell/mainwindow/CommandTable.h"
+#include "shell/mainwindow/DailyRunTimer.h"
 #include "shell/mainwindow/TChildFormRegistry.h"
 
 #include <QMainWindow>
@@ -14,7 +13,6 @@
 #include <QSet>
 #include <QStringList>
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -31,7 +29,7 @@ class QPushButton;
 class QTimer;
 class QToolBox;
 class QToolButton;
-class LogonDialog;
+class CompanyLogon;
 class TAboutBox;
 class TQelVINExplosion;
 class TVINExplosion;
@@ -43,9 +41,10 @@ class TVINExplosion;
 // starts the daily processing from its one-minute timer. Its parts by
 // subject: TMainForm.cpp the window and its messages, TMainFormStartup.cpp
 // the start and the close, TMainFormCommands.cpp the menus and the pane,
-// TMainFormChildren.cpp the child windows, TMainFormLogon.cpp the log-on and
-// the company switch, TMainFormDaily.cpp the daily timer; the demonstration
-// company is DemoCompany.
+// TMainFormChildren.cpp the child windows, TMainFormLogon.cpp the company
+// switch and the binding of the log-on (CompanyLogon), TMainFormDaily.cpp the
+// binding of the daily timer (DailyRunTimer); the demonstration company is
+// DemoCompany.
 class TMainForm : public QMainWindow, public MainWindowServices {
     Q_OBJECT
 public:
@@ -57,12 +56,6 @@ public:
     static constexpr int WM_RESMESSAGE = 1124;  // wParam box type, lParam text number
     static constexpr int WM_MAINCOMMAND = 1125; // wParam command (see MainCommand)
 
-    // What the daily processing run reports.
-    enum class DailyResult { Succeeded, Failed, NotAvailable };
-    // Runs the daily processing (forced: an update-only run).
-    using DailyRunner = std::function<DailyResult(bool forced)>;
-    // Makes the log-on dialog.
-    using LogonDialogFactory = std::function<std::unique_ptr<LogonDialog>(QWidget* owner)>;
     // Prints the screen print's picture (the main window rendered by itself);
     // unset: the picture goes to the default printer of the printer catalogue.
     using ScreenPrint = std::function<void(const QImage& picture)>;
@@ -94,7 +87,7 @@ public:
     void RefreshWindowState() override;
     void PostResMessage(int boxType, int textId) override;
     void PostMainCommand(int command) override { PostMainCommand(command, QString()); }
-    bool Unattended() const override { return unattended_; }
+    bool Unattended() const override { return daily_ && daily_->Unattended(); }
     int EntryFormFlag() const override { return entryFormFlag_; }
 
     // ---- further operations ----------------------------------------------------------
@@ -113,8 +106,10 @@ public:
     void WarnPendingOfflineTempTags();
     void ClearNmvtisFolder();
     void OfferInventorySync();
+    // Runs the log-on (CompanyLogon; mode 1: a company switch).
     bool Logon(int mode);
-    bool CheckVerificationMethod();
+    // The log-on and its company steps, bound to this window.
+    CompanyLogon& LogonSteps() { return *logon_; }
     // Posts the window message 1125; `text` is the status text of command 123456.
     void PostMainCommand(int command, const QString& text);
     // The purchase-order button's image: 13 when something needs ordering, else 3.
@@ -123,7 +118,9 @@ public:
     // decision, 2 company set-up, 3 inventory synchronisation, 123456 status text.
     void MainCommand(int command, const QString& text = QString());
     // The daily-processing decision of the timer.
-    void MainTimerTimer();
+    void MainTimerTimer() { daily_->Tick(); }
+    // The daily processing's timer and its state (failed, forced).
+    DailyRunTimer& Daily() { return *daily_; }
     // True while the table work an every-day start leaves for after the
     // log-on window's first paint is still to run.
     bool TablePassesPending() const { return tablePassesDeferred_; }
@@ -132,22 +129,17 @@ public:
     // The long part of a hint: the text after "|", or the whole hint.
     static QString LongHint(const QString& hint);
 
-    static void SetDailyRunner(DailyRunner runner);
-    static void SetLogonDialogFactory(LogonDialogFactory factory);
     static void SetScreenPrint(ScreenPrint print);
 
     TLogFile ErrorLogFile;
     TLogFile RestoreLogFile;
     TAutoLog UpdateLog;
-    bool DailyFailed = false;
-    bool ForcedDailyRun = false;
     bool ForceTableUpdate = false;
-    QString ChatCMF, ChatUser, ChatCustName;
 
     QComboBox* CompanyCombo = nullptr;
     QLabel* ActiveFormLbl = nullptr;
     QPushButton* MessagePanel = nullptr;
-    QTimer* MainTimer = nullptr;
+    QTimer* MainTimer = nullptr; // the daily timer's
     // The two VIN decoders the decoding facade works over (the library one is
     // empty when its data cannot be loaded).
     std::unique_ptr<TVINExplosion> VINExplosionMn;
@@ -243,26 +235,17 @@ private:
     // The update markers the table work has read go.
     void RemoveUpdateMarkers();
     bool tablePassesDeferred_ = false;
-    // The host library's getters are read trimmed; an error there reads as empty.
-    static QString HostValue(const std::function<QString()>& getter);
     void CompanyComboChange(int index);
     void SetFunctionsEnabled(bool enabled);
     void ShowStatusText(const QString& text);
     void CompanySetUp();
-    // The steps of a log-on for the active company once the host accepted
-    // the clerk (role, verification method, welcome, station code, panels,
-    // company box, inventory); false when the clerk gave no verification
-    // method (the log-on starts again).
-    bool CompanyLogonSteps(const QString& cmf, const QString& password, const QString& appCredential);
-    // After the maintenance view changed companies: when a log-on without
-    // any company is waiting for the first one and it now exists, the
-    // company's log-on steps run for it.
-    void FirstCompanySetUp();
-    bool LienTableEmpty();
-    void ResetPassword(const QString& mode);
+    // Makes the log-on, bound to this window.
+    void BuildLogon();
     void Step(const QString& step) { startupSteps_ << step; }
     bool NotAvailable(ChildKind kind);
     void CloseOwnedWindows(QWidget* owner);
+    // Makes the daily timer, bound to this window.
+    void BuildDailyTimer();
     // Closes every dialog and child window before the nightly run. A window
     // that refuses (an entry form waiting for the host) is asked again after
     // the others, since a list stays while its entry form is open; false,
@@ -278,8 +261,6 @@ private:
     // child is active, else opens the menu of that letter. False when the key
     // is neither's (Qt's handling stays).
     bool ResolveAmbiguousAltKey(QObject* receiver, const QKeySequence& key);
-    void StoreStationSecurityCode();
-    void RunWelcomeSteps();
     void BuildCommands();
     static ScreenPrint& screenPrintHook();
     void RunTargetCommand(const char* target, bool onlyMainOpen);
@@ -309,7 +290,7 @@ private:
     std::array<QPointer<QWidget>, 8> childWindows_;
     QStringList startupSteps_;
     QList<int> commandsBeforeNotice_;
-    std::atomic<bool> unattended_{false};
+    DailyRunTimer* daily_ = nullptr;
     int entryFormFlag_ = 0;
     const QEvent* lastPrintKey_ = nullptr;
     bool noticeShown_ = false;
@@ -317,16 +298,6 @@ private:
     bool loggedOn_ = false;
     bool orderNeeded_ = false;
     bool companyPagesEnabled_ = false;
-    // A log-on accepted while no company existed, waiting for the first.
-    struct FirstCompanyLogon {
-        QString cmf, password, appCredential;
-    };
-    std::optional<FirstCompanyLogon> firstCompanyLogon_;
+    std::unique_ptr<CompanyLogon> logon_;
     bool shownOnce_ = false;
-    bool dailyUnavailableLogged_ = false;
-    // "Daily processing is due" was logged while a dialog held it back.
-    bool dailyWaitLogged_ = false;
-    // From the closing of the windows before a nightly run to its end: no
-    // child window opens (a closing entry form would bring its list back).
-    bool dailyInProgress_ = false;
 };

@@ -1,113 +1,19 @@
-#include "shell/admin/maintenance/TfMaintView.h"
 #include "shell/mainwindow/TMainForm.h"
-#include "shell/mainwindow/WidgetUi.h"
-#include "shell/mainwindow/WindowFit.h"
 
-#include "core/CoreHooks.h"
-#include "core/data/DatabaseBusyCursor.h"
 #include "core/data/TCompany.h"
-#include "core/data/TDataMigration.h"
-#include "core/data/TGenTable.h"
 #include "core/forms/windows/ModalCloseGuard.h"
-#include "core/config/TGlobal.h"
-#include "core/config/TQELApplication.h"
-#include "core/config/TQELIniFile.h"
-#include "core/data/TRegDataModule.h"
-#include "core/config/TStringLibrary.h"
-#include "core/data/TableDefs.h"
-#include "core/data/TableUpkeep.h"
-#include "host/exchange/HostLink.h"
-#include "host/exchange/HostSettings.h"
-#include "host/exchange/StandInControl.h"
-#include "host/exchange/TCacheValues.h"
-#include "host/workflow/inquiry/TInqEntryForm.h"
-#include <QToolBox>
-#include "host/workflow/inquiry/TInqListForm.h"
-#include "host/workflow/reglist/TfrmReglist.h"
-#include "platform/CiPath.h"
-#include "platform/Clock.h"
 #include "platform/UiServices.h"
-#include "platform/db/Database.h"
-#include "platform/db/SchemaOps.h"
-#include "platform/db/Table.h"
-#include "printing/PrintoutRegistry.h"
-#include "printing/printers/TWOXPrinterSetting.h"
-#include "printing/hub/HubReportServices.h"
-#include "printing/printers/TdlgPrintWithoutPrinter.h"
-#include "printing/hub/TdmReport.h"
-#include "printing/printers/TdlgPrinterSlots.h"
-#include "printing/dealerinventory/TfrmDealerInvRpt.h"
-#include "shell/admin/options/TfOptions.h"
-#include "shell/admin/options/TfFilters.h"
-#include "shell/admin/options/TfrmMultiStoreSetup.h"
-#include "core/config/OptionsRegistry.h"
-#include "printing/dmv/TCfgSetup.h"
-#include "printing/dmv/TDmvPrint.h"
-#include "printing/dmv/TfrmConfig.h"
-#include "dealer/import/TfGetDeals.h"
-#include "dealer/accounting/TdmdAI.h"
-#include "dealer/options/TfraAdpAIOptions.h"
-#include "dealer/options/TfraRrAIOptions.h"
-#include "dealer/options/TdmdAWS.h"
-#include "dealer/options/TfraAWSOptions.h"
-#include "dealer/accounting/TdlgAIAcctgTrans.h"
-#include "dealer/accounting/TfrmAIAccountingList.h"
-#include "printing/reports/TqrPostingStatus.h"
-#include "shell/admin/AccountingServices.h"
-#include "core/CommandTargets.h"
-#include "core/config/SecretCipher.h"
-#include "entry/ui/RegEntryWindow.h"
-#include "shell/mainwindow/CompanyBox.h"
-#include "shell/mainwindow/DemoStock.h"
-#include "shell/mainwindow/JyvDealSender.h"
-#include "inventory/stock/InvShell.h"
-#include "shell/admin/tables/ToolsCommands.h"
-#include "shell/admin/backup/BackupCommands.h"
-#include "shell/admin/backup/CompanyRestore.h"
-#include "inventory/stock/TInvDM.h"
-#include "inventory/windows/TInvListForm.h"
 #include "shell/admin/options/TPasswordDlg.h"
-#include "inventory/windows/TInvServices.h"
-#include "inventory/windows/TfrmPoMain.h"
-#include "services/dms/AdpDmsStandIn.h"
-#include "services/dms/SupportPortal.h"
-#include "services/vin/TActiveVinExplosion.h"
-#include "services/vin/TPolkRecords.h"
-#include "services/vin/TQelVINExplosion.h"
-#include "services/vin/TVINExplosion.h"
-#include "services/web/TDOCIMAGINGParams.h"
-#include "services/imaging/TframeDocImaging.h"
-#include "printing/printers/DocPagePrint.h"
-#include "services/web/WebServiceStandIn.h"
-#include "services/web/TNMVTISParams.h"
-#include "services/web/WebServiceFrame.h"
-#include "shell/mainwindow/CommandTable.h"
-#include "shell/mainwindow/LogonRules.h"
-#include "shell/mainwindow/MenuKeyClash.h"
 #include "shell/mainwindow/TAboutBox.h"
-#include "shell/daily/TDailySchedule.h"
-#include "shell/mainwindow/TLoginForm.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
-#include <QImage>
-#include <QKeyEvent>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QTimer>
-#include <QToolBar>
+#include <QToolBox>
+
 #include <utility>
 
 // ---- child windows ---------------------------------------------------------------------
@@ -117,7 +23,7 @@ bool TMainForm::ChildFormOpening(ChildKind kind) {
         return false;
     if (kind != ChildKind::InventoryList)
         CompanyCombo->setEnabled(false);
-    LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
+    LogonItem->setEnabled(!daily_->Failed() && children_.CompanySwitchAllowed());
     UpdateCommandStates();
     return true;
 }
@@ -129,7 +35,7 @@ bool TMainForm::ChildFormClosed(ChildKind kind) {
     // Before a log-on the company box stays off whatever closes.
     if (children_.CompanySwitchAllowed() && loggedOn_)
         CompanyCombo->setEnabled(true);
-    LogonItem->setEnabled(!DailyFailed && children_.CompanySwitchAllowed());
+    LogonItem->setEnabled(!daily_->Failed() && children_.CompanySwitchAllowed());
     UpdateCommandStates();
     return true;
 }
@@ -144,7 +50,7 @@ bool TMainForm::NotAvailable(ChildKind kind) {
 }
 
 bool TMainForm::OpenChild(ChildKind kind, const std::function<void(QWidget*)>& afterShow) {
-    if (dailyInProgress_) {
+    if (daily_->InProgress()) {
         // A window closing before the run (an entry form handing back its
         // list) opens nothing; the clerk opens what is needed afterwards.
         LogError(QStringLiteral("The window \"%1\" was not opened: daily processing is in progress.")

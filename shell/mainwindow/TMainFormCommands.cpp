@@ -1,14 +1,15 @@
 // The main window's commands: the main menu, the View Logs sub-menu and the
 // navigation pane built from the command table (shell/mainwindow/CommandTable.h), their
 // enabling rules and their handlers.
+#include "shell/mainwindow/TMainForm.h"
+
 #include "core/CommandTargets.h"
-#include "core/forms/windows/HoverHelpHook.h"
-#include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
+#include "core/data/TCompany.h"
 #include "core/forms/controls/TQELToolBtn.h"
-#include "host/exchange/HostLink.h"
+#include "core/forms/windows/HoverHelpHook.h"
 #include "host/exchange/TCacheValues.h"
 #include "host/exchange/Vorcom32.h"
 #include "platform/UiServices.h"
@@ -16,26 +17,24 @@
 #include "services/dms/SupportPortal.h"
 #include "services/web/TJyvParams.h"
 #include "shell/mainwindow/CommandTable.h"
+#include "shell/mainwindow/CompanyLogon.h"
+#include "shell/mainwindow/LogonRules.h"
 #include "shell/mainwindow/MainCommandRules.h"
 #include "shell/mainwindow/PlainPrintJobs.h"
 #include "shell/mainwindow/TAboutBox.h"
 #include "shell/mainwindow/THoverHelp.h"
 #include "shell/mainwindow/TLogViewerForm.h"
-#include "shell/mainwindow/TMainForm.h"
-#include "shell/mainwindow/LogonRules.h"
 
-#include <QApplication>
 #include <QDockWidget>
-#include <QScrollArea>
-#include <QLabel>
 #include <QHash>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolBox>
 #include <QVBoxLayout>
 
@@ -525,7 +524,7 @@ void TMainForm::JyvClick() {
 }
 
 void TMainForm::MenuItemLiveChatClick() {
-    plat::ui().openWebAddress(ChatAddress(ChatHostSetting(), ChatCustName, ChatCMF));
+    plat::ui().openWebAddress(ChatAddress(ChatHostSetting(), logon_->ChatCustName, logon_->ChatCMF));
 }
 
 void TMainForm::actShowRegListExecute(bool fromReports) {

@@ -1,119 +1,79 @@
-#include "shell/admin/maintenance/TfMaintView.h"
 #include "shell/mainwindow/TMainForm.h"
-#include "shell/mainwindow/WidgetUi.h"
-#include "shell/mainwindow/WindowFit.h"
 
+#include "core/CommandTargets.h"
 #include "core/CoreHooks.h"
-#include "core/data/DatabaseBusyCursor.h"
-#include "core/data/TCompany.h"
-#include "core/data/TDataMigration.h"
-#include "core/data/TGenTable.h"
-#include "core/forms/windows/ModalCloseGuard.h"
+#include "core/config/OptionsRegistry.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
-#include "core/data/TRegDataModule.h"
 #include "core/config/TStringLibrary.h"
+#include "core/data/TCompany.h"
+#include "core/data/TGenTable.h"
+#include "core/data/TRegDataModule.h"
 #include "core/data/TableDefs.h"
 #include "core/data/TableUpkeep.h"
+#include "dealer/accounting/TdmdAI.h"
+#include "dealer/accounting/TfrmAIAccountingList.h"
+#include "dealer/import/TfGetDeals.h"
+#include "dealer/options/TdmdAWS.h"
+#include "entry/ui/RegEntryWindow.h"
 #include "host/exchange/HostLink.h"
 #include "host/exchange/HostSettings.h"
-#include "host/exchange/StandInControl.h"
 #include "host/exchange/TCacheValues.h"
 #include "host/workflow/inquiry/TInqEntryForm.h"
-#include <QToolBox>
 #include "host/workflow/inquiry/TInqListForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "inventory/stock/InvShell.h"
+#include "inventory/stock/TInvDM.h"
+#include "inventory/windows/TInvListForm.h"
+#include "inventory/windows/TfrmPoMain.h"
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
-#include "platform/db/SchemaOps.h"
-#include "platform/db/Table.h"
-#include "printing/PrintoutRegistry.h"
-#include "printing/printers/TWOXPrinterSetting.h"
-#include "printing/hub/HubReportServices.h"
-#include "printing/printers/TdlgPrintWithoutPrinter.h"
-#include "printing/hub/TdmReport.h"
-#include "printing/printers/TdlgPrinterSlots.h"
 #include "printing/dealerinventory/TfrmDealerInvRpt.h"
-#include "shell/admin/options/TfOptions.h"
-#include "shell/admin/options/TfFilters.h"
-#include "shell/admin/options/TfrmMultiStoreSetup.h"
-#include "core/config/OptionsRegistry.h"
-#include "printing/dmv/TCfgSetup.h"
-#include "printing/dmv/TDmvPrint.h"
-#include "printing/dmv/TfrmConfig.h"
-#include "dealer/import/TfGetDeals.h"
-#include "dealer/accounting/TdmdAI.h"
-#include "dealer/options/TfraAdpAIOptions.h"
-#include "dealer/options/TfraRrAIOptions.h"
-#include "dealer/options/TdmdAWS.h"
-#include "dealer/options/TfraAWSOptions.h"
-#include "dealer/accounting/TdlgAIAcctgTrans.h"
-#include "dealer/accounting/TfrmAIAccountingList.h"
-#include "printing/reports/TqrPostingStatus.h"
+#include "printing/hub/HubReportServices.h"
+#include "printing/hub/TdmReport.h"
+#include "printing/printers/TWOXPrinterSetting.h"
+#include "services/dms/AdpDmsStandIn.h"
+#include "services/vin/TActiveVinExplosion.h"
+#include "services/vin/TVINExplosion.h"
+#include "services/web/TNMVTISParams.h"
 #include "shell/admin/AccountingServices.h"
-#include "core/CommandTargets.h"
-#include "core/config/SecretCipher.h"
-#include "entry/ui/RegEntryWindow.h"
-#include "shell/mainwindow/CompanyBox.h"
-#include "shell/mainwindow/DemoCompany.h"
-#include "shell/mainwindow/SubsystemRegistration.h"
-#include "shell/mainwindow/JyvDealSender.h"
-#include "inventory/stock/InvShell.h"
-#include "shell/admin/tables/ToolsCommands.h"
 #include "shell/admin/backup/BackupCommands.h"
 #include "shell/admin/backup/CompanyRestore.h"
-#include "inventory/stock/TInvDM.h"
-#include "inventory/windows/TInvListForm.h"
-#include "shell/admin/options/TPasswordDlg.h"
-#include "inventory/windows/TInvServices.h"
-#include "inventory/windows/TfrmPoMain.h"
-#include "services/dms/AdpDmsStandIn.h"
-#include "services/dms/SupportPortal.h"
-#include "services/vin/TActiveVinExplosion.h"
-#include "services/vin/TPolkRecords.h"
-#include "services/vin/TQelVINExplosion.h"
-#include "services/vin/TVINExplosion.h"
-#include "services/web/TDOCIMAGINGParams.h"
-#include "services/imaging/TframeDocImaging.h"
-#include "printing/printers/DocPagePrint.h"
-#include "services/web/WebServiceStandIn.h"
-#include "services/web/TNMVTISParams.h"
-#include "services/web/WebServiceFrame.h"
-#include "shell/mainwindow/CommandTable.h"
-#include "shell/mainwindow/LogonRules.h"
-#include "shell/mainwindow/MenuKeyClash.h"
-#include "shell/mainwindow/TAboutBox.h"
+#include "shell/admin/maintenance/TfMaintView.h"
+#include "shell/admin/options/TfOptions.h"
+#include "shell/admin/tables/ToolsCommands.h"
 #include "shell/daily/TDailySchedule.h"
-#include "shell/mainwindow/TLoginForm.h"
+#include "shell/mainwindow/CompanyLogon.h"
+#include "shell/mainwindow/DemoCompany.h"
+#include "shell/mainwindow/JyvDealSender.h"
+#include "shell/mainwindow/LogonRules.h"
+#include "shell/mainwindow/SubsystemRegistration.h"
+#include "shell/mainwindow/TAboutBox.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
-#include <QImage>
-#include <QKeyEvent>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QTimer>
-#include <QToolBar>
+
 #include <utility>
 
 // ---- start-up --------------------------------------------------------------------------
 
 namespace {
+
+// The host library's note of the update applied; an error there reads as empty.
+QString HostUpdateMessage() {
+    try {
+        return hostLink().UpdateMessage().trimmed();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
 
 // Finishes or undoes a restore a crash cut off, telling the clerk; false when
 // there was none.
@@ -132,8 +92,6 @@ bool FinishInterruptedRestore(TMainForm& form) {
 
 void TMainForm::FormCreate() {
     Step("1 fields");
-    ForcedDailyRun = false;
-    ChatCMF.clear(), ChatUser.clear(), ChatCustName.clear();
     plat::ui().setBusy(true);
     struct BusyEnd {
         ~BusyEnd() { plat::ui().setBusy(false); }
@@ -145,7 +103,7 @@ void TMainForm::FormCreate() {
     }
     Step("4 child registry");
     children_.SetOpenChildForms(0);
-    DailyFailed = false;
+    daily_->Reset();
 
     CreateSharedObjects();
     // An every-day start shows the log-on window before the table work, which
@@ -171,7 +129,7 @@ void TMainForm::FormCreate() {
     }
     Step("22 update note");
     if (Settings->UpdateSuccess()) {
-        UpdateLog.Add(HostValue([] { return hostLink().UpdateMessage(); }) + " - Successfully Applied");
+        UpdateLog.Add(HostUpdateMessage() + " - Successfully Applied");
         hostLink().UpdateComplete();
         Settings->SetUpdateSuccess(false);
     }
@@ -219,7 +177,7 @@ void TMainForm::CreateSharedObjects() {
     RegisterMaintenanceView([this] {
         FillCompanyCombo();
         EnableCompanyPages(ActiveCompany && ActiveCompany->CompanyId > 0);
-        FirstCompanySetUp();
+        logon_->FirstCompanySetUp();
     });
 
     Step("10 splash");

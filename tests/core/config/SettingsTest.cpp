@@ -151,8 +151,6 @@ TEST_F(SettingsStore, EveryAccessorPairUsesItsOwnKey) {
         INT_CASE(UpdateTaxData, 1), INT_CASE(TableRecreateWithData, 2),
         Case{"dispsticker", [](TGlobal& g) { g.SetDispSticker(true); },
              [](const TGlobal& g) { return QVariant(g.DispSticker()); }, true, "1"},
-        Case{"Skip1812Date", [](TGlobal& g) { g.SetSkip1812Date(true); },
-             [](const TGlobal& g) { return QVariant(g.Skip1812Date()); }, true, "1"},
     };
 #undef INT_CASE
 #undef BOOL_CASE
@@ -244,16 +242,18 @@ TEST_F(SettingsStore, MDIDDateIsWrittenOnFirstReadAndComparedWithNow) {
     EXPECT_FALSE(settings_.MDIDDateReached());
     clock_->set(QDateTime(QDate(2021, 12, 4), QTime(0, 0, 2)));
     EXPECT_TRUE(settings_.MDIDDateReached());
-    settings_.SetMDIDDate(QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
+    // The key is set by hand at the station.
+    ConfigIniFile()->WriteValue("MDIDDate", QDateTime(QDate(2030, 1, 1), QTime(0, 0)), ivDateTime);
     EXPECT_FALSE(settings_.MDIDDateReached());
 }
 
 TEST_F(SettingsStore, Skip1812DateFollowsTheKeyOrTheDate) {
     clock_->set(QDateTime(QDate(2010, 6, 13), QTime(23, 59)));
     EXPECT_FALSE(settings_.Skip1812Date());
-    settings_.SetSkip1812Date(true);
+    // The key is set by hand at the station.
+    ConfigIniFile()->WriteValue("Skip1812Date", true, ivBoolean);
     EXPECT_TRUE(settings_.Skip1812Date());
-    settings_.SetSkip1812Date(false);
+    ConfigIniFile()->WriteValue("Skip1812Date", false, ivBoolean);
     clock_->set(QDateTime(QDate(2010, 6, 14), QTime(0, 0)));
     EXPECT_TRUE(settings_.Skip1812Date());
 }

@@ -25,6 +25,7 @@
 #include "shell/mainwindow/THoverHelp.h"
 #include "shell/mainwindow/TLogViewerForm.h"
 #include "shell/mainwindow/TLoginForm.h"
+#include "shell/mainwindow/CompanyLogon.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/options/TfraGeneralOptions.h"
@@ -186,7 +187,7 @@ protected:
         host_ = std::make_unique<HostStandIn>(root_.path() + "/host");
         link_ = std::make_unique<ScopedHostLink>(*host_);
         web_ = std::make_unique<ScopedWebServices>(webStand_);
-        TMainForm::SetLogonDialogFactory(
+        CompanyLogon::SetDialogFactory(
             [](QWidget*) -> std::unique_ptr<LogonDialog> { return std::make_unique<OneTryLogon>(); });
         SetServiceOpener([this](const QUrl& url) {
             launched_ << url.toString();
@@ -195,7 +196,7 @@ protected:
     }
     void TearDown() override {
         form_.reset();
-        TMainForm::SetLogonDialogFactory(nullptr);
+        CompanyLogon::SetDialogFactory(nullptr);
         TMainForm::SetScreenPrint(nullptr);
         SetServiceOpener(nullptr);
         Inventory() = InventoryHooks();
@@ -623,7 +624,7 @@ TEST_F(MainCommandsTest, TitleServiceRefusesAFileLaunchAddress) {
 TEST_F(MainCommandsTest, LiveChatAndHelpAddresses) {
     start();
     logOn();
-    form_->ChatCMF = "AB&C#1";
+    form_->LogonSteps().ChatCMF = "AB&C#1";
     command("MenuItemLiveChat")->trigger();
     command("MenuItemReleaseNotes")->trigger();
     ASSERT_EQ(ui_->openedAddresses().size(), 2);

@@ -10,6 +10,7 @@
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "shell/mainwindow/TLoginForm.h"
+#include "shell/mainwindow/CompanyLogon.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "core/config/OptionsRegistry.h"
 #include "shell/admin/options/TfOptions.h"
@@ -144,7 +145,7 @@ protected:
         AppPaths = paths_.get();
         host_ = std::make_unique<HostStandIn>(root_.path() + "/host");
         link_ = std::make_unique<ScopedHostLink>(*host_);
-        TMainForm::SetLogonDialogFactory([this](QWidget*) -> std::unique_ptr<LogonDialog> {
+        CompanyLogon::SetDialogFactory([this](QWidget*) -> std::unique_ptr<LogonDialog> {
             return std::make_unique<ScriptedLogonDialog>(&script_, &shown_);
         });
         TfMaintView::SetDefaultEditorRunner([this](int page, const QStringList&, bool isNew) {
@@ -155,8 +156,8 @@ protected:
         form_.reset();
         Inventory() = InventoryHooks();
         Welcome() = WelcomeHooks();
-        TMainForm::SetLogonDialogFactory(nullptr);
-        TMainForm::SetDailyRunner(nullptr);
+        CompanyLogon::SetDialogFactory(nullptr);
+        DailyRunTimer::SetRunner(nullptr);
         TfMaintView::SetDefaultEditorRunner(nullptr);
         link_.reset();
         host_.reset();
@@ -277,7 +278,7 @@ TEST_F(MainFormTest, AcceptedLogonFillsTheCacheAndOpensTheFunctions) {
     EXPECT_FALSE(CacheValues().Token.isEmpty());
     EXPECT_EQ(form_->StatusPanel(1)->text(), "CLERK");
     EXPECT_TRUE(form_->CompanyCombo->isEnabled());
-    EXPECT_EQ(form_->ChatUser, "Pat Clerk");
+    EXPECT_EQ(form_->LogonSteps().ChatUser, "Pat Clerk");
     EXPECT_TRUE(form_->MainTimer->isActive());
     for (const QString& text : ui_->texts())
         EXPECT_FALSE(text.contains("SECRET1"));
@@ -342,8 +343,8 @@ TEST_F(MainFormTest, DailyProcessingSchedule) {
     start(true);
     Settings->SetNextDailyProcessingTime(QDateTime(QDate(2026, 6, 1), QTime(2, 15)));
     QList<bool> runs;
-    TMainForm::DailyResult result = TMainForm::DailyResult::Succeeded;
-    TMainForm::SetDailyRunner([&](bool forced) {
+    DailyRunTimer::Result result = DailyRunTimer::Result::Succeeded;
+    DailyRunTimer::SetRunner([&](bool forced) {
         runs << forced;
         EXPECT_TRUE(form_->Unattended());
         EXPECT_TRUE(IsUnattended());
@@ -359,16 +360,16 @@ TEST_F(MainFormTest, DailyProcessingSchedule) {
     // Not due: nothing runs. A forced run runs and leaves the schedule.
     form_->MainTimerTimer();
     EXPECT_EQ(runs.size(), 1);
-    form_->ForcedDailyRun = true;
+    form_->Daily().SetForced(true);
     form_->MainTimerTimer();
     EXPECT_EQ(runs.last(), true);
-    EXPECT_FALSE(form_->ForcedDailyRun);
+    EXPECT_FALSE(form_->Daily().Forced());
     EXPECT_TRUE(nearTime(Settings->NextDailyProcessingTime(), QDateTime(QDate(2026, 6, 2), QTime(2, 15))));
 
-    result = TMainForm::DailyResult::Failed;
-    form_->ForcedDailyRun = true;
+    result = DailyRunTimer::Result::Failed;
+    form_->Daily().SetForced(true);
     form_->MainTimerTimer();
-    EXPECT_TRUE(form_->DailyFailed);
+    EXPECT_TRUE(form_->Daily().Failed());
     EXPECT_FALSE(form_->LogonItem->isEnabled());
     EXPECT_FALSE(form_->MainTimer->isActive());
     EXPECT_EQ(ui_->texts().last(), "Failure in overnight processing - functionality disabled");
@@ -760,7 +761,7 @@ TEST_F(MainFormTest, ThrowingDailyRunRestoresTheWindow) {
     ASSERT_TRUE(form_->Logon(0));
     Settings->SetNextDailyProcessingTime(QDateTime(QDate(2026, 6, 1), QTime(2, 15)));
     int runs = 0;
-    TMainForm::SetDailyRunner([&](bool) -> TMainForm::DailyResult {
+    DailyRunTimer::SetRunner([&](bool) -> DailyRunTimer::Result {
         ++runs;
         throw std::runtime_error("archive folder is full");
     });
@@ -772,7 +773,7 @@ TEST_F(MainFormTest, ThrowingDailyRunRestoresTheWindow) {
     EXPECT_EQ(ActiveCompany->CompanyId, 1);
     // Functions off as after a failure at log-on; the timer stays off.
     EXPECT_FALSE(form_->MainTimer->isActive());
-    EXPECT_TRUE(form_->DailyFailed);
+    EXPECT_TRUE(form_->Daily().Failed());
     EXPECT_FALSE(form_->LogonItem->isEnabled());
     EXPECT_FALSE(form_->napMain->isEnabled());
     EXPECT_FALSE(form_->CompanyCombo->isEnabled());
@@ -788,9 +789,9 @@ TEST_F(MainFormTest, TenDailyRunsKeepTheScheduledTime) {
     start(true);
     Settings->SetNextDailyProcessingTime(QDateTime(QDate(2026, 6, 1), QTime(2, 15)));
     int runs = 0;
-    TMainForm::SetDailyRunner([&](bool) {
+    DailyRunTimer::SetRunner([&](bool) {
         ++runs;
-        return TMainForm::DailyResult::Succeeded;
+        return DailyRunTimer::Result::Succeeded;
     });
     for (int day = 1; day <= 10; ++day) {
         // The timer ticks a little after the scheduled minute each night.

@@ -1,6 +1,7 @@
 // The options dialog's settings, import group, station list and printer
 // slots, driven without a screen.
 #include "core/config/OptionsRegistry.h"
+#include "core/config/TQELIniFile.h"
 #include "platform/db/Error.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "printing/printers/PrinterCatalogue.h"
@@ -204,7 +205,7 @@ TEST_F(OptionsModelTest, ImportTypeLoadAndClose) {
     QFile blocker(AppPaths->DataRoot + "blocked");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    Settings->SetReyImportFolder(AppPaths->DataRoot + "blocked/REY/");
+    ConfigIniFile()->WriteValue("ReyImportFolder", AppPaths->DataRoot + "blocked/REY/", ivString);
     ImportOptions::CloseStep("N");
     EXPECT_EQ(ui_->texts(), QStringList({"Cannot create REY import folder under " +
                                          QDir::toNativeSeparators(AppPaths->DataRoot + "blocked/REY/") +

@@ -442,7 +442,7 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
     ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 60000)) << clerk_->clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(waitFor([&] { return alive.isNull(); }, 60000));
     EXPECT_TRUE(overnightLog().contains("Start daily processing")) << overnightLog().toStdString();
-    TMainForm::SetDailyRunner(nullptr);
+    DailyRunTimer::SetRunner(nullptr);
     RegisteredDailyUpdaters() = DailyUpdaters();
     RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
 }

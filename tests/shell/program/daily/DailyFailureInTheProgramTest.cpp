@@ -108,7 +108,7 @@ TEST(DailyFailureInTheProgram, AFailedRunClosesEveryWindowFirstAndDisablesTheFun
     InstallDailyProcessing();
     struct Uninstall {
         ~Uninstall() {
-            TMainForm::SetDailyRunner(nullptr);
+            DailyRunTimer::SetRunner(nullptr);
             RegisteredDailyUpdaters() = DailyUpdaters();
             Welcome() = WelcomeHooks();
             RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
@@ -159,7 +159,7 @@ TEST(DailyFailureInTheProgram, AFailedRunClosesEveryWindowFirstAndDisablesTheFun
 
     // Functions off: the pane and its keys, the Tools and Messages menus,
     // the company box and the log-on.
-    EXPECT_TRUE(form.DailyFailed);
+    EXPECT_TRUE(form.Daily().Failed());
     EXPECT_FALSE(form.napMain->isEnabled());
     EXPECT_FALSE(form.LogonItem->isEnabled());
     EXPECT_FALSE(form.CompanyCombo->isEnabled());

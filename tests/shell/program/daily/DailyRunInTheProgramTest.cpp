@@ -197,7 +197,7 @@ protected:
     }
     void TearDown() override {
         clerk_.reset();
-        TMainForm::SetDailyRunner(nullptr);
+        DailyRunTimer::SetRunner(nullptr);
         RegisteredDailyUpdaters() = DailyUpdaters();
         Welcome() = WelcomeHooks();
         RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
@@ -288,7 +288,7 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
     const QString log = textOf(AppPaths->LogsDir + "OvrNight.Log");
     EXPECT_TRUE(clerk.boxesDuringRun.isEmpty()) << clerk.boxesDuringRun.join('|').toStdString();
-    EXPECT_FALSE(form->DailyFailed) << log.toStdString();
+    EXPECT_FALSE(form->Daily().Failed()) << log.toStdString();
 
     // The schedule moved once, past now; the journal holds the success.
     EXPECT_GT(Settings->NextDailyProcessingTime(), QDateTime::currentDateTime());
@@ -391,7 +391,7 @@ TEST_F(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
     EXPECT_TRUE(clerk.dailySummary.contains(QString("Post %1 from the Accounting List").arg(today)))
         << clerk.dailySummary.toStdString();
     // The run's other work stands: the schedule moved on, functions stay on.
-    EXPECT_FALSE(form->DailyFailed);
+    EXPECT_FALSE(form->Daily().Failed());
     EXPECT_GT(Settings->NextDailyProcessingTime(), QDateTime::currentDateTime());
     EXPECT_TRUE(log.contains("Daily Processing Finished With Errors: 1 step(s) failed")) << log.toStdString();
 

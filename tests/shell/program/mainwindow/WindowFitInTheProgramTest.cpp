@@ -88,8 +88,11 @@ QString shownTitle(const QWidget* window) {
 // framed and made the active window - and the whole screen pictured.
 Look lookAt(QWidget* window, const QString& name) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << name.toStdString();
-    EXPECT_TRUE(waitFor([window] { return window->frameGeometry() != window->geometry(); }))
-        << name.toStdString() << ": the window manager did not frame it";
+    // Framed: the frame around the window, not the passing geometry a loaded
+    // window manager reports before it has laid the frame out.
+    EXPECT_TRUE(waitFor([window] {
+        return window->frameGeometry() != window->geometry() && window->frameGeometry().contains(window->geometry());
+    })) << name.toStdString() << ": the window manager did not frame it";
     // A window opened from another's answer may be left behind by the window
     // manager's focus rule; the clerk would click it to the front.
     if (!window->isActiveWindow())

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+class QTimer;
+
+// The daily processing's timer: once a minute it asks whether the nightly run
+// is due (TDailySchedule) and, when no dialog waits for the clerk, closes the
+// windows and tables, runs it unattended and brings the tables back. A failed
+// run is not retried until the program starts again. The main window owns it
+// and gives it what the run needs of the window (Window); the run itself is
+// registered by the daily-processing room (SetRunner).
+class DailyRunTimer : public QObject {
+public:
+    // What the daily processing run reports.
+    enum class Result { Succeeded, Failed, NotAvailable };
+    // Runs the daily processing (forced: an update-only run).
+    using Runner = std::function<Result(bool forced)>;
+
+    // What the run asks of the main window.
+    struct Window {
+        std::function<void(const QString& text)> logError;
+        // Closes every dialog and child window; false (logged) when one
+        // refused: the run waits for the next tick.
+        std::function<bool()> closeAll;
+        // The date of the run is shown in the status bar.
+        std::function<void(const QDate& date)> showRunDate;
+        // After a run that ended: the company box is filled again.
+        std::function<void()> refreshCompanies;
+        // A failed run takes away the menus, the company box and the log-on.
+        std::function<void()> disableAfterFailure;
+    };
+
+    DailyRunTimer(Window window, QObject* parent);
+
+    static void SetRunner(Runner runner);
+
+    // The one-minute timer (stopped until the log-on starts it).
+    QTimer* Timer() const { return timer_; }
+    // The decision of a tick: runs the daily processing when it is due.
+    void Tick();
+
+    // The last run failed: no further run, the functions stay disabled.
+    bool Failed() const { return failed_; }
+    // The next tick runs an update-only run at once (a log-on found the
+    // lienholder table empty); it ends with the run's success.
+    bool Forced() const { return forced_; }
+    void SetForced(bool forced) { forced_ = forced; }
+    // A new start: neither failed nor forced.
+    void Reset();
+    // From the closing of the windows to the run's end: no child window
+    // opens (a closing entry form would bring its list back).
+    bool InProgress() const { return inProgress_; }
+    // The run is working without a clerk: messages go to the log.
+    bool Unattended() const { return unattended_; }
+
+private:
+    // Closes the tables, runs, and opens them again; the run's result
+    // (Failed with `thrown` set when it threw).
+    Result RunWithTablesClosed(QString& thrown);
+    // A dialog or box is up: the code that opened it waits for the clerk.
+    bool DialogWaiting();
+    void Fail();
+
+    Window window_;
+    QTimer* timer_ = nullptr;
+    bool failed_ = false;
+    bool forced_ = false;
+    bool inProgress_ = false;
+    std::atomic<bool> unattended_{false};
+    bool unavailableLogged_ = false;
+    // "Daily processing is due" was logged while a dialog held it back.
+    bool waitLogged_ = false;
+};

@@ -3,26 +3,39 @@
 # read it. Two things clang needs there that GCC does not:
 # - qpdf's JSON.hh holds a vector of the class it is defining, which clang
 #   rejects in C++20 against libstdc++ 12: the units that include qpdf are
-#   compiled as C++17 (they use nothing newer).
+#   compiled as C++17 (they use nothing newer), wherever a target takes them
+#   from (the test programs gather theirs from the room folders below them).
 # - clang leaves the sanitizer runtime out of shared libraries: the plug-ins,
 #   the companion library and the test plug-ins leave its symbols to the
 #   program that loads them, so their "no undefined symbols" check is lifted.
 
-function(plovan_sanitizer_adjust_directory dir)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
-      set_property(TARGET ${target} APPEND PROPERTY LINK_OPTIONS -Wl,-z,undefs)
-    endif()
-  endforeach()
-  file(GLOB sources ${dir}/*.cpp)
+function(plovan_sanitizer_adjust_target target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_OPTIONS -Wl,-z,undefs)
+  endif()
+  if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
   foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
     file(READ ${source} text)
     string(FIND "${text}" "#include <qpdf/" at)
     if(at GREATER -1)
-      set_source_files_properties(${source} DIRECTORY ${dir} PROPERTIES COMPILE_OPTIONS -std=c++17)
+      set_source_files_properties(${source} DIRECTORY ${source_dir} PROPERTIES COMPILE_OPTIONS -std=c++17)
     endif()
+  endforeach()
+endfunction()
+
+function(plovan_sanitizer_adjust_directory dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    plovan_sanitizer_adjust_target(${target})
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub IN LISTS subdirs)

@@ -19,6 +19,7 @@
 #include "platform/UiServices.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>

@@ -36,13 +36,14 @@ QString keepLogonPicture(QWidget* window, const QString& name) {
 }
 
 void typeIntoCompanyField(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
+    clicks::clickToFocus(edit);
     QTest::keyClicks(edit, text);
 }
 
-// Presses `button` with the space bar, as a clerk who tabbed to it.
+// Presses `button` with the space bar, the focus given to it by the clerk's
+// click beside it.
 void pressWithSpace(QAbstractButton* button) {
-    button->setFocus();
+    clicks::clickToFocus(button);
     QTest::keyClick(button, Qt::Key_Space);
 }
 
@@ -110,7 +111,7 @@ TEST(LogonInTheProgram, CompanySetUpInTheMaintenanceViewLogsOnAndOneWithoutUsers
     const int demoId = ActiveCompany->CompanyId;
 
     // Maintenance > Company with its keys, then New in the view's tool bar.
-    QApplication::setActiveWindow(&form);
+    clicks::activate(&form);
     QTest::keyClick(form.windowHandle(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(waitFor([&form] { return form.ChildWindow(ChildKind::MaintenanceView) != nullptr; }));
     auto* view = qobject_cast<TfMaintView*>(form.ChildWindow(ChildKind::MaintenanceView));

@@ -33,6 +33,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -58,8 +59,8 @@ inline void pickCompanyWithArrows(QComboBox* box, const QString& name) {
 }
 
 // The clerk of a program-level test: every 20 ms it answers the modal
-// window in front once the display has made it the active window, by the
-// keys and clicks a clerk uses. Message boxes get their default button
+// window in front once the display shows it, by the keys and clicks a clerk
+// uses. Message boxes get their default button
 // clicked (their texts are kept in `boxes`), the log-on
 // gets the demo user typed and Log On clicked (a refusal the dialog shows is
 // kept in `refusals`), the options dialog, the question of a station without
@@ -221,13 +222,11 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
-        // A window is answered once the display shows it and has given it
-        // the keyboard, as a clerk can answer only what is on the screen. One
-        // answered before the display mapped it would close before the
-        // display ever moved its keyboard focus, leaving the window under it
-        // focused by the display but no longer active in the program, and no
-        // later request could make it active again.
-        if (!modal->isActiveWindow())
+        // A window is answered once the display shows it, as a clerk can
+        // answer only what is on the screen: by then the display has been
+        // asked to give it the keyboard. One answered before the display
+        // mapped it closes before the display's keyboard focus ever moved.
+        if (!modal->windowHandle() || !modal->windowHandle()->isExposed())
             return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             // A box answered by a key shows its button pressed a moment

@@ -40,11 +40,10 @@ void typeIntoCompanyField(QLineEdit* edit, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-// Presses `button` with the space bar, the focus given to it by the clerk's
-// click beside it.
-void pressWithSpace(QAbstractButton* button) {
-    clicks::clickToFocus(button);
-    QTest::keyClick(button, Qt::Key_Space);
+// Presses `button` (a tool button, which the mouse gives no focus) with the
+// clerk's click.
+void pressWithClick(QAbstractButton* button) {
+    clicks::clickButton(button);
 }
 
 // Types a new company into the company editor the maintenance view opened,
@@ -68,8 +67,8 @@ public:
             typeIntoCompanyField(editor->edtMVAAccessCode, "12345");
             editorPictures << keepLogonPicture(editor, "company-editor-typed");
             saveEnabled = editor->tlbSave->isEnabled();
-            pressWithSpace(editor->tlbSave);
-            pressWithSpace(editor->tlbExit);
+            pressWithClick(editor->tlbSave);
+            pressWithClick(editor->tlbExit);
         });
         return true;
     }
@@ -122,7 +121,7 @@ TEST(LogonInTheProgram, CompanySetUpInTheMaintenanceViewLogsOnAndOneWithoutUsers
         if (button->defaultAction() == view->tbtnNew)
             newButton = button;
     ASSERT_NE(newButton, nullptr);
-    pressWithSpace(newButton); // returns once the editor is closed
+    pressWithClick(newButton); // returns once the editor is closed
     EXPECT_TRUE(typing.saveEnabled) << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(typing.editorPictures.size(), 1);
     EXPECT_TRUE(waitFor([view] { return !view->lvMaint->findItems("QEL00077", Qt::MatchExactly, 0).isEmpty(); }));

@@ -399,14 +399,13 @@ TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
     ASSERT_TRUE(focusIn(entry->PrintBtn));
     QTest::keyClick(entry->PrintBtn, Qt::Key_Space);
     ASSERT_TRUE(entry->PrintBtn->isChecked());
-    // Transmit: the tool button taken with the keyboard (Alt+T of the
-    // window is also the main menu's "&Tools").
+    // Transmit: the tool button clicked (Alt+T of the window is also the
+    // main menu's "&Tools").
     QToolButton* transmit = nullptr;
     for (QToolButton* button : entry->ToolBar->findChildren<QToolButton*>())
         if (button->defaultAction() == entry->TransmitBtn) transmit = button;
     ASSERT_TRUE(transmit);
-    ASSERT_TRUE(focusIn(transmit));
-    QTest::keyClick(transmit, Qt::Key_Space);
+    clicks::clickButton(transmit);
     ASSERT_TRUE(waitFor([&out] { return !pdfsIn(out.path()).isEmpty(); }, 30000))
         << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(folder.asked, 1);

@@ -4,6 +4,8 @@
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -27,19 +30,29 @@
 namespace clicks {
 
 // The window of `widget` made the active one, as the window manager makes
-// the window the clerk works in (the offscreen platform has none).
+// the window the clerk works in: asked of the display (the offscreen
+// platform answers at once), and waited for until the display's activation
+// arrived. Never set in the program alone: the program's active window would
+// then part from the display's keyboard focus, and a window the display
+// still focuses could not be made active again.
 inline void activate(QWidget* widget) {
     QWidget* window = widget->window();
-    if (QApplication::activeWindow() != window) {
-        QApplication::setActiveWindow(window);
-        testing_support::waitFor([window] { return QApplication::activeWindow() == window; }, 2000);
-    }
+    if (QApplication::activeWindow() == window)
+        return;
+    window->raise();
+    window->activateWindow();
+    // A loaded display may take seconds to hand the activation over.
+    testing_support::waitFor([window] { return QApplication::activeWindow() == window; }, 15000);
 }
 
 // A key pressed in the window of `widget` (made the active window), where
 // that window has its focus (else on `widget`).
+// A window that closes itself while it is being made active gets no key.
 inline void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointer<QWidget> alive(widget);
     activate(widget);
+    if (!alive)
+        return;
     QWidget* focused = QApplication::focusWidget();
     QWidget* target = focused && widget->window()->isAncestorOf(focused) ? focused : widget;
     QTest::keyClick(target, key, modifiers);
@@ -61,11 +74,63 @@ inline void clickInto(QComboBox* box) {
     testing_support::waitFor([box] { return box->hasFocus(); }, 15000);
 }
 
+// Whether the keyboard focus is in `w` (or the part it hands it to).
+inline bool holdsFocus(QWidget* w) {
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f) || f->focusProxy() == w);
+}
+
+// The focus given to `w` by the clerk's click where the click does nothing
+// else: into a line box or a box's text, on a list at the row it stands on
+// (its top left corner when none), on a box without text (its list opened and
+// closed again), on a button pressed and let go beside it. Answers whether
+// the focus arrived; a failure names where it is instead.
+inline bool clickToFocus(QWidget* w) {
+    const QPointer<QWidget> alive(w);
+    activate(w);
+    if (!alive) {
+        ADD_FAILURE() << "the window closed before the click";
+        return false;
+    }
+    if (holdsFocus(w))
+        return true;
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+        clickInto(box);
+    } else if (qobject_cast<QAbstractButton*>(w)) {
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() + 20, w->height() + 20));
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        const QRect current = view->visualRect(view->currentIndex());
+        const QPoint at = current.isValid() && view->viewport()->rect().contains(current.center()) ? current.center()
+                                                                                                  : QPoint(4, 4);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    } else if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    } else {
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    }
+    if (testing_support::waitFor([w] { return holdsFocus(w); }, 15000))
+        return true;
+    QWidget* f = QApplication::focusWidget();
+    QWidget* active = QApplication::activeWindow();
+    QWidget* modal = QApplication::activeModalWidget();
+    ADD_FAILURE() << "the click did not give " << w->objectName().toStdString() << " the focus (focus in "
+                  << (f ? f->objectName().toStdString() : "none") << ", active window "
+                  << (active ? active->metaObject()->className() : "none") << ", modal "
+                  << (modal ? modal->metaObject()->className() : "none") << ")";
+    return false;
+}
+
 // `button` clicked with the mouse where a clerk clicks it: a radio button or
 // check box on its mark (a click in the empty room a layout gives it beside
 // its label does not take), any other button in its middle.
 inline void clickButton(QAbstractButton* button) {
+    const QPointer<QAbstractButton> alive(button);
     activate(button);
+    if (!alive) {
+        ADD_FAILURE() << "the window closed before the click";
+        return;
+    }
     QPoint at = button->rect().center();
     QStyleOptionButton option;
     option.initFrom(button);

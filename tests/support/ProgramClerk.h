@@ -33,6 +33,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -52,14 +53,15 @@ inline void answerFolderQuestion(QFileDialog* dialog, const QString& folder) {
 inline void pickCompanyWithArrows(QComboBox* box, const QString& name) {
     const int target = box->findText(name);
     ASSERT_GE(target, 0) << name.toStdString();
-    box->setFocus();
+    clicks::clickToFocus(box);
     for (int key = 0; key < box->count() && box->currentIndex() != target; ++key)
         QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
 }
 
 // The clerk of a program-level test: every 20 ms it answers the modal
-// window in front, by the keys and clicks a clerk uses. Message boxes get
-// their default button clicked (their texts are kept in `boxes`), the log-on
+// window in front once the display shows it, by the keys and clicks a clerk
+// uses. Message boxes get their default button
+// clicked (their texts are kept in `boxes`), the log-on
 // gets the demo user typed and Log On clicked (a refusal the dialog shows is
 // kept in `refusals`), the options dialog, the question of a station without
 // a printer (its caption kept in `boxes`) and print previews go to `other`
@@ -220,6 +222,12 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
+        // A window is answered once the display shows it, as a clerk can
+        // answer only what is on the screen: by then the display has been
+        // asked to give it the keyboard. One answered before the display
+        // mapped it closes before the display's keyboard focus ever moved.
+        if (!modal->windowHandle() || !modal->windowHandle()->isExposed())
+            return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             // A box answered by a key shows its button pressed a moment
             // before it closes: it is answered once.
@@ -254,7 +262,7 @@ private:
             offeredCompanies << logon->cbCMF->currentText();
             if (!logonCompany.isEmpty() && logon->cbCMF->findText(logonCompany) >= 0) {
                 const int target = logon->cbCMF->findText(logonCompany);
-                logon->cbCMF->setFocus();
+                clicks::clickToFocus(logon->cbCMF);
                 for (int key = 0; key < logon->cbCMF->count() && logon->cbCMF->currentIndex() != target; ++key)
                     QTest::keyClick(logon->cbCMF, logon->cbCMF->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
             }
@@ -271,8 +279,7 @@ private:
         } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
             if (other_ && other_(modal, boxes))
                 return;
-            options->btnOK->setFocus();
-            QTest::keyClick(options->btnOK, Qt::Key_Return);
+            click(options->btnOK);
         } else if (auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal)) {
             if (question != lastQuestion_) {
                 lastQuestion_ = question;
@@ -280,8 +287,7 @@ private:
             }
             if (other_ && other_(modal, boxes))
                 return;
-            question->btnOK->setFocus();
-            QTest::keyClick(question->btnOK, Qt::Key_Return);
+            click(question->btnOK);
         } else if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
             if (other_ && other_(modal, boxes))
                 return;

@@ -4,6 +4,7 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/RunningProgram.h"
 
@@ -34,16 +35,12 @@ namespace entry_keys {
 namespace {
 
 // The window the clerk works in made the active one, as the window manager
-// makes it on the clerk's click into it.
+// makes it on the clerk's click into it, and the work its activation posts
+// (the entry window shows its deal again) done before the clerk goes on.
 void activate(QWidget* window) {
     if (window->isActiveWindow())
         return;
-    window->raise();
-    window->activateWindow();
-    // A loaded display may take seconds to hand the activation over.
-    waitFor([window] { return window->isActiveWindow(); }, 15000);
-    // The work the activation posts (the entry window shows its deal again)
-    // runs before the clerk goes on.
+    clicks::activate(window);
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::processEvents();
 }
@@ -99,11 +96,6 @@ void bringIntoView(RegEntryWindow* entry, QWidget* w) {
     QScrollArea* area = pageArea(entry, page);
     QWidget* viewport = area->viewport();
     scrollIntoView(area, [w, viewport] { return QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()); });
-}
-
-bool holdsFocus(QWidget* w) {
-    QWidget* f = QApplication::focusWidget();
-    return f && (f == w || w->isAncestorOf(f) || f->focusProxy() == w);
 }
 
 } // namespace
@@ -166,45 +158,7 @@ void focus(RegEntryWindow* entry, QWidget* w) {
     activate(entry->window());
     ASSERT_TRUE(w->isVisible() && w->isEnabled()) << w->objectName().toStdString() << (w->isVisible() ? " is disabled" : " is hidden") << " on the page "
                                                << entry->RegEntryPageControl->tabText(entry->RegEntryPageControl->currentIndex()).toStdString();
-    // The clerk's click that gives `w` the focus.
-    const auto reach = [entry, w] {
-        if (auto* box = qobject_cast<QComboBox*>(w); box && box->isEditable() && box->lineEdit()) {
-            QTest::mouseClick(box->lineEdit(), Qt::LeftButton, Qt::NoModifier, box->lineEdit()->rect().center());
-        } else if (box) {
-            // A click opens the list; Escape closes it again and the box keeps the focus.
-            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
-            if (waitFor([box] { return box->view()->isVisible(); }, 2000))
-                QTest::keyClick(box->view(), Qt::Key_Escape);
-            waitFor([box] { return !box->view()->isVisible(); }, 2000);
-            // The closed list may leave no window active: the window manager
-            // gives the window its activation back.
-            activate(entry->window());
-        } else if (qobject_cast<QAbstractButton*>(w)) {
-            // Pressed and let go beside it: the button takes the focus and does nothing.
-            QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
-            QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() + 20, w->height() + 20));
-        } else if (auto* view = qobject_cast<QAbstractScrollArea*>(w)) {
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
-        } else {
-            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
-        }
-    };
-    // A dialog that has just closed may leave no window active on a loaded
-    // display a moment after the activation came back: the clerk brings the
-    // window to the front and clicks again.
-    for (int attempt = 0; attempt < 3 && !holdsFocus(w); ++attempt) {
-        activate(entry->window());
-        if (!holdsFocus(w))
-            reach();
-        if (waitFor([w] { return holdsFocus(w); }, 15000))
-            break;
-    }
-    ASSERT_TRUE(holdsFocus(w))
-        << w->objectName().toStdString() << " (focus in "
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
-        << ", active window " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
-        << ", modal " << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none")
-        << ")";
+    ASSERT_TRUE(clicks::clickToFocus(w)) << w->objectName().toStdString();
 }
 
 void click(RegEntryWindow* entry, QWidget* w) {

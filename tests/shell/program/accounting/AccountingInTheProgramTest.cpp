@@ -235,7 +235,7 @@ protected:
 
 // The accounting list, opened with its key (Ctrl+Alt+A) on the main window.
 TfrmAIAccountingList* openAccountingList(TMainForm& form) {
-    QApplication::setActiveWindow(&form);
+    clicks::activate(&form);
     QTest::keyClick(form.windowHandle(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
     if (!waitFor([] { return TfrmAIAccountingList::Instance() && TfrmAIAccountingList::Instance()->isVisible(); }))
         return nullptr;

@@ -44,7 +44,7 @@ QString panePageShown(TMainForm& form) {
 // Opens a menu of the main window by its Alt key and picks the entries of
 // `letters` in turn (a submenu's letter opens it).
 void pickFromMenu(TMainForm& form, Qt::Key menuKey, const QList<Qt::Key>& letters) {
-    QApplication::setActiveWindow(&form);
+    clicks::activate(&form);
     QTest::keyClick(form.windowHandle(), menuKey, Qt::AltModifier);
     QMenu* before = nullptr;
     for (Qt::Key letter : letters) {
@@ -141,7 +141,7 @@ TEST(AdminLooksInTheProgram, TheSupportPromptSaysWholeThatSupportAccessIsNotSetU
     RunningProgram program;
     ASSERT_TRUE(program.start());
     // Inventory > Edit > Root Mode asks for the support password.
-    QApplication::setActiveWindow(&program.form());
+    clicks::activate(&program.form());
     QTest::keyClick(program.form().windowHandle(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return TInvListForm::Instance() != nullptr; }));
     TInvListForm* window = TInvListForm::Instance();
@@ -240,7 +240,7 @@ TEST(AdminLooksInTheProgram, MaxPriceIsMoney) {
     const int id = ActiveCompany->CompanyId;
     db::Database& data = db::Database::atPath(AppPaths->DataDir);
     data.execSql("update Company set MaxPrice = '2500000' where CompanyId = ?", {id});
-    QApplication::setActiveWindow(&program.form());
+    clicks::activate(&program.form());
     QTest::keyClick(program.form().windowHandle(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
     TfMaintView* view = nullptr;
     ASSERT_TRUE(waitFor([&] {

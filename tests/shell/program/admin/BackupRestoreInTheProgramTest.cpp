@@ -131,10 +131,7 @@ void typeIntoFileDialog(QFileDialog* dialog, const QString& path) {
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
     if (!name)
         return;
-    name->setFocus();
-    name->selectAll();
-    QTest::keyClick(name, Qt::Key_Delete);
-    QTest::keyClicks(name, path);
+    ProgramClerk::typeIn(name, path, false);
     // The dialog's Save or Open button, as the clerk presses it.
     auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
     for (QAbstractButton* button : buttons ? buttons->buttons() : QList<QAbstractButton*>())
@@ -393,8 +390,7 @@ TEST(BackupRestoreInTheProgram, BackupOfAllCompaniesWritesEveryCompanysArchive) 
             auto* all = files->findChild<QCheckBox*>("AllCompaniesCheck");
             checkOffered = all && all->isVisible();
             if (all && tickAll) {
-                all->setFocus();
-                QTest::keyClick(all, Qt::Key_Space);
+                clicks::clickButton(all);
                 files->grab().save(entry_keys::screenFile("BackupAllCompaniesDialog"));
             }
             typeIntoFileDialog(files, typedName);
@@ -407,7 +403,7 @@ TEST(BackupRestoreInTheProgram, BackupOfAllCompaniesWritesEveryCompanysArchive) 
             const auto found = dates->DateListBox->findItems("every", Qt::MatchExactly);
             if (!found.isEmpty())
                 clicks::clickIndex(dates->DateListBox, dates->DateListBox->indexFromItem(found.first()));
-            dates->DateListBox->setFocus();
+            clicks::clickToFocus(dates->DateListBox);
             QTest::keyClick(dates->DateListBox, Qt::Key_Return);
             return true;
         }
@@ -674,7 +670,7 @@ TEST(BackupRestoreInTheProgram, RestoreOfOneCompanyKeepsTheOtherCompaniesTheLien
     // The company box follows the companies there are.
     EXPECT_EQ(comboItems(form.CompanyCombo), QStringList({demoName, "SECOND MOTORS", "THIRD MOTORS"}));
     EXPECT_EQ(form.CompanyCombo->currentText().trimmed(), demoName);
-    form.CompanyCombo->setFocus();
+    ASSERT_TRUE(clicks::clickToFocus(form.CompanyCombo));
     QTest::keyClick(form.CompanyCombo, Qt::Key_F4);
     ASSERT_TRUE(waitFor([&] { return form.CompanyCombo->view()->isVisible(); }));
     // On a display: the whole screen, with the box's list open.

@@ -69,7 +69,7 @@ TEST(MaintEditorOnceInTheProgram, PageKeysWhileAnEditorIsUpOpenNoSecondEditor) {
 
     // Maintenance > Owner with its keys: the page has no owner yet, so a new
     // owner's editor opens at once.
-    QApplication::setActiveWindow(&form);
+    clicks::activate(&form);
     QTimer::singleShot(0, [&form] {
         QTest::keyClick(form.windowHandle(), Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
     });
@@ -85,7 +85,7 @@ TEST(MaintEditorOnceInTheProgram, PageKeysWhileAnEditorIsUpOpenNoSecondEditor) {
     EXPECT_EQ(view->Page(), int(MaintPage::Owner));
 
     // With the editor gone, the Lien key switches the view's page.
-    QApplication::setActiveWindow(&form);
+    clicks::activate(&form);
     QTest::keyClick(form.windowHandle(), Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return view->Page() == int(MaintPage::Lienholder) && !QApplication::activeModalWidget(); }));
 }

@@ -65,10 +65,7 @@ QString keepPicture(QWidget* widget, const QString& name) {
 }
 
 void maintTypeInto(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    ProgramClerk::typeIn(edit, text, false);
 }
 
 // The shared clerk, who besides types the company's code into the log-on

@@ -103,7 +103,7 @@ TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndR
 
     // Maintenance > Owner with its keys: with the view open the entry is off,
     // and choosing it does nothing.
-    QApplication::setActiveWindow(&form);
+    clicks::activate(&form);
     QTest::keyClick(form.windowHandle(), Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(waitFor([&form] { return form.ChildWindow(ChildKind::MaintenanceView) != nullptr; }));
     ASSERT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));

@@ -29,7 +29,7 @@ namespace {
 
 // Types `letters` into a closed box, which picks the first item starting with them.
 void pickInStationBox(QWidget* box, const char* letters) {
-    box->setFocus();
+    clicks::clickToFocus(box);
     QTest::keyClicks(box, QLatin1String(letters));
 }
 
@@ -49,11 +49,9 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
             pickInStationBox(filters->cbReg[0], "TR");
             // Rule 2: used vehicles of any make but Toyota.
             pickInStationBox(filters->cbVeh[1], "U");
-            filters->cbNot[1]->setFocus();
-            QTest::keyClick(filters->cbNot[1], Qt::Key_Space);
+            clicks::clickButton(filters->cbNot[1]);
             pickInStationBox(filters->cbMake[1], "TOYO");
-            filters->btnOK->setFocus();
-            QTest::keyClick(filters->btnOK, Qt::Key_Return);
+            clicks::clickButton(filters->btnOK);
         }
         return true;
     });

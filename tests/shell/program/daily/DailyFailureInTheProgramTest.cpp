@@ -164,7 +164,7 @@ TEST(DailyFailureInTheProgram, AFailedRunClosesEveryWindowFirstAndDisablesTheFun
     EXPECT_FALSE(form.LogonItem->isEnabled());
     EXPECT_FALSE(form.CompanyCombo->isEnabled());
     EXPECT_FALSE(form.ToolsMenu->menuAction()->isEnabled());
-    QApplication::setActiveWindow(&form);
+    clicks::activate(&form);
     QTest::keyClick(form.windowHandle(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(form.ChildWindow(ChildKind::RegistrationList), nullptr);

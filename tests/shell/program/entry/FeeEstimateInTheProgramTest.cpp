@@ -91,14 +91,18 @@ void feePick(QComboBox* box, const QString& letters) {
     ASSERT_TRUE(waitFor([box] { return !box->view()->isVisible(); }, 3000)) << box->objectName().toStdString();
 }
 
-// The clerk's typing into a line box of the dialog: clicked, its text
-// selected (a money box selects it on entry, a plain one with Ctrl+A) and
-// replaced key by key; left with Tab unless the clerk goes on with a click
-// elsewhere (a Tab onto a list box drops its list down).
+// The clerk's typing into a line box of the dialog: clicked (unless the
+// dialog opened with its keyboard there), its text selected (a money box
+// selects it on entry, a plain one with Ctrl+A) and replaced key by key; left
+// with Tab unless the clerk goes on with a click elsewhere (a Tab onto a list
+// box drops its list down).
 void feeType(QLineEdit* edit, const QString& text, bool leaveWithTab = true) {
     feeActivate(edit->window());
     ASSERT_TRUE(edit->isVisible() && edit->isEnabled()) << edit->objectName().toStdString();
-    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+    // A click into the box that already has the keyboard puts the caret
+    // where it lands and takes the money box's selection away.
+    if (!edit->hasFocus())
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
     ASSERT_TRUE(waitFor([edit] { return edit->hasFocus(); }, 3000)) << edit->objectName().toStdString();
     if (qobject_cast<TCurrencyEdit*>(edit))
         ASSERT_TRUE(waitFor([edit] { return edit->hasSelectedText(); }, 3000)) << edit->objectName().toStdString();

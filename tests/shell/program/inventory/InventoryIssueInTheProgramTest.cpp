@@ -156,7 +156,7 @@ struct StockClerk {
             return true;
         }
         if (auto* verify = dynamic_cast<TfrmVerifyTag*>(modal)) {
-            verify->edSerialNumber->setFocus();
+            clicks::clickToFocus(verify->edSerialNumber);
             for (QChar c : typedAgain)
                 QTest::keyClick(verify->edSerialNumber, c.toLatin1());
             QTest::keyClick(verify->edSerialNumber, Qt::Key_Return);

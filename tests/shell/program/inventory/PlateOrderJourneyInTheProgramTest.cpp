@@ -81,7 +81,7 @@ struct JourneyClerk {
                 return false;
             QComboBox* box = pick->mcbAddInventorySeries;
             box->hidePopup();
-            box->setFocus();
+            clicks::clickToFocus(box);
             QTest::keyClicks(box, series.takeFirst());
             QTest::keyClick(box, Qt::Key_Return);
             return true;
@@ -103,8 +103,7 @@ struct JourneyClerk {
         // (the question's proposal, taken with Enter), each looked at and
         // closed with Escape.
         if (auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal)) {
-            question->btnOK->setFocus();
-            QTest::keyClick(question->btnOK, Qt::Key_Return);
+            clicks::clickButton(question->btnOK);
             return true;
         }
         if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
@@ -255,11 +254,11 @@ TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
     entry_keys::typeKeys(entry, F::edVehVIN, "1HGCM82633A004352");
     entry_keys::typeKeys(entry, F::mcbVehicleType, "P");
     entry_keys::showField(entry, F::mcbVehStatus);
-    QApplication::setActiveWindow(entry->window());
+    clicks::activate(entry->window());
     entry->binder().widget(F::mcbVehStatus)->setFocus();
     ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.join('|').contains("eligible to be registered as a historic"); }))
         << clerk.said().toStdString();
-    QApplication::setActiveWindow(entry->window());
+    clicks::activate(entry->window());
     QWidget* vehicleClass = entry->binder().widget(F::mcbVehicleClass);
     ASSERT_TRUE(waitFor(
         [&] { return vehicleClass->hasFocus() || vehicleClass->isAncestorOf(QApplication::focusWidget()); }));
@@ -296,10 +295,9 @@ TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
     entry_keys::shootField(entry, F::mcbTagStickerNewVehicleClass, "plate-journey-deal");
 
     // Alt+T: sent, the host's answer committed, accepted.
-    QApplication::setActiveWindow(entry->window());
     QWidget* classBox = entry->binder().widget(F::mcbTagStickerNewVehicleClass);
-    classBox->setFocus();
-    ASSERT_TRUE(waitFor([classBox] { return classBox->hasFocus(); }));
+    entry_keys::focus(entry, classBox);
+    ASSERT_FALSE(HasFatalFailure());
     QTest::keyClick(classBox, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&control] { return RunningProgram::regt(control, "TransactionStatus") == "T"; }, 30000))
         << RunningProgram::regt(control, "TransactionStatus").toStdString() << " " << clerk.said().toStdString();

@@ -33,7 +33,7 @@ void deleteAtAnotherStation(int companyId) {
 // The box opened with F4 as the clerk opens it; what it lists, then closed
 // with Escape.
 QStringList listedWhenOpened(QComboBox* box) {
-    box->setFocus();
+    clicks::clickToFocus(box);
     QTest::keyClick(box, Qt::Key_F4);
     if (!QTest::qWaitFor([&] { return box->view()->isVisible(); }))
         return {"(the list did not open)"};
@@ -69,7 +69,7 @@ TEST(CompanyBoxInTheProgram, FollowsCompaniesAnotherStationCreatesAndDeletes) {
     // filled before.
     deleteAtAnotherStation(thirdId);
     clerk.boxes.clear();
-    form.CompanyCombo->setFocus();
+    ASSERT_TRUE(clicks::clickToFocus(form.CompanyCombo));
     QTest::keyClick(form.CompanyCombo, Qt::Key_End);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clerk.boxes.isEmpty(); })) << "nothing was said";
     EXPECT_TRUE(clerk.boxes.join('|').contains("THIRD MOTORS is no longer in the company list"))

@@ -75,9 +75,7 @@ TEST(DemoCompanyInTheProgram, GetDealsWithNoFileSaysNothingIsWaiting) {
 
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list) << clerk.boxes.join('|').toStdString();
-    QApplication::setActiveWindow(list->window());
-    list->lvRegListGrid->setFocus();
-    ASSERT_TRUE(waitFor([list] { return list->lvRegListGrid->hasFocus(); }));
+    ASSERT_TRUE(clicks::clickToFocus(list->lvRegListGrid));
     clerk.boxes.clear();
     QTest::keyClick(list->window()->windowHandle(), Qt::Key_G, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }));

@@ -15,11 +15,13 @@
 #include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"
 #include "core/forms/controls/ColumnFit.h"
+#include "core/forms/controls/TQELToolBtn.h"
 #include "dealer/accounting/TdmdAI.h"
 #include "dealer/accounting/TfrmAIPostTmpltDef.h"
 #include "host/standin/HostStore.h"
 #include "host/standin/InventoryStateRecords.h"
 #include "host/workflow/inquiry/TInqListForm.h"
+#include "inventory/orders/PoCreateModel.h"
 #include "inventory/stock/TInvDM.h"
 #include "inventory/windows/TInvListForm.h"
 #include "inventory/windows/TVuroInvxForm.h"
@@ -105,20 +107,21 @@ void expectOverMainWindow(TMainForm& form, QWidget* dialog) {
 }
 
 // The clerk's Alt+letter with the focus in `window`, a child of the main
-// window in front.
+// window in front: where the focus is elsewhere, the clerk tabs into the
+// window first.
 void pressAlt(TMainForm& form, QWidget* window, Qt::Key letter) {
     const auto noBox = [] { return waitFor([] { return !QApplication::activeModalWidget(); }, 5000); };
     noBox(); // the clerk has read the last message
-    QApplication::setActiveWindow(&form);
-    waitFor([&form] { return QApplication::activeWindow() == &form; }, 5000);
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused || !focused->isVisible() || !window->isAncestorOf(focused)) {
-        QWidget* first = window->nextInFocusChain();
-        while (first != window && !(first->isVisible() && first->isEnabled() && first->focusPolicy() != Qt::NoFocus))
-            first = first->nextInFocusChain();
-        first->setFocus();
-        waitFor([first] { return first->hasFocus(); }, 5000);
+    clicks::activate(&form);
+    const auto inWindow = [window] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && focused->isVisible() && window->isAncestorOf(focused);
+    };
+    for (int tab = 0; tab < 100 && !inWindow(); ++tab) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &form, Qt::Key_Tab);
     }
+    EXPECT_TRUE(inWindow()) << "Tab did not bring the focus into " << window->objectName().toStdString();
     QTest::keyClick(form.windowHandle(), letter, Qt::AltModifier);
     settle();
     noBox();
@@ -355,10 +358,15 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     pressAlt(form, po, Qt::Key_C);
     ASSERT_TRUE(sheetShown(po->CreatePoSheet));
     // The create sheet's View All and Exit are not reached by Alt+V and
-    // Alt+X while its order-line grid has the focus: taken by their handlers.
-    po->CreatePoSheet->CreatePoViewAllToolBarClick();
+    // Alt+X while its order-line grid has the focus: the clerk clicks them.
+    // View All lists every series and says so in a box the clerk answers.
+    const qsizetype boxesBefore = clerk.boxes.size();
+    clicks::clickButton(po->CreatePoSheet->CreatePoViewAllToolBar);
+    ASSERT_TRUE(waitFor([&clerk, boxesBefore] {
+        return clerk.boxes.mid(boxesBefore).contains(PoCreateModel::NewDoneText) && !QApplication::activeModalWidget();
+    })) << clerk.boxes.join('|').toStdString();
     expectWhole(po, "po-create");
-    po->CreatePoSheet->CreatePoExitToolBarClick();
+    clicks::clickButton(po->CreatePoSheet->CreatePoExitToolBar);
     ASSERT_TRUE(sheetShown(po->PoToolBar));
     // Receiving brings the shipped order in from the host; the clerk picks
     // it by its state order number.

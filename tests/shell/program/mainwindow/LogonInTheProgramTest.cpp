@@ -37,14 +37,14 @@ QString keepLogonPicture(QWidget* window, const QString& name) {
 }
 
 void typeIntoCompanyField(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
+    clicks::clickToFocus(edit);
     QTest::keyClicks(edit, text);
 }
 
-// Presses `button` with the space bar, as a clerk who tabbed to it.
-void pressWithSpace(QAbstractButton* button) {
-    button->setFocus();
-    QTest::keyClick(button, Qt::Key_Space);
+// Presses `button` (a tool button, which the mouse gives no focus) with the
+// clerk's click.
+void pressWithClick(QAbstractButton* button) {
+    clicks::clickButton(button);
 }
 
 // Types a new company into the company editor the maintenance view opened,
@@ -68,8 +68,8 @@ public:
             typeIntoCompanyField(editor->edtMVAAccessCode, "12345");
             editorPictures << keepLogonPicture(editor, "company-editor-typed");
             saveEnabled = editor->tlbSave->isEnabled();
-            pressWithSpace(editor->tlbSave);
-            pressWithSpace(editor->tlbExit);
+            pressWithClick(editor->tlbSave);
+            pressWithClick(editor->tlbExit);
         });
         return true;
     }
@@ -111,7 +111,7 @@ TEST(LogonInTheProgram, CompanySetUpInTheMaintenanceViewLogsOnAndOneWithoutUsers
     const int demoId = ActiveCompany->CompanyId;
 
     // Maintenance > Company with its keys, then New in the view's tool bar.
-    QApplication::setActiveWindow(&form);
+    clicks::activate(&form);
     QTest::keyClick(form.windowHandle(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(waitFor([&form] { return form.ChildWindow(ChildKind::MaintenanceView) != nullptr; }));
     auto* view = qobject_cast<TfMaintView*>(form.ChildWindow(ChildKind::MaintenanceView));
@@ -122,7 +122,7 @@ TEST(LogonInTheProgram, CompanySetUpInTheMaintenanceViewLogsOnAndOneWithoutUsers
         if (button->defaultAction() == view->tbtnNew)
             newButton = button;
     ASSERT_NE(newButton, nullptr);
-    pressWithSpace(newButton); // returns once the editor is closed
+    pressWithClick(newButton); // returns once the editor is closed
     EXPECT_TRUE(typing.saveEnabled) << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(typing.editorPictures.size(), 1);
     EXPECT_TRUE(waitFor([view] { return !view->lvMaint->findItems("QEL00077", Qt::MatchExactly, 0).isEmpty(); }));

@@ -31,7 +31,7 @@ namespace {
 // The main window made the active window with the keyboard focus on `target`
 // (a widget of the active child window, or the main window itself).
 void focusIn(TMainForm& form, QWidget* target) {
-    QApplication::setActiveWindow(&form);
+    clicks::activate(&form);
     target->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(waitFor([target] { return QApplication::focusWidget() == target; }, 3000))
         << "the keyboard focus did not reach " << target->metaObject()->className();

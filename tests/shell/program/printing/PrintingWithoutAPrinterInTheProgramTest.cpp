@@ -172,7 +172,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
         // The reports' and the temporary tags' lines: "W" picks "Write to a PDF file".
         for (QComboBox* box : question->cbxOutputs)
             if (box->objectName() == "cbxSlot1" || box->objectName() == "cbxSlot5") {
-                box->setFocus();
+                clicks::clickToFocus(box);
                 QTest::keyClick(box, Qt::Key_W);
             }
         // Browse... asks for the folder (answered by the clerk), then OK; from
@@ -180,8 +180,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
         QTimer::singleShot(0, question, [question] {
             QTest::mouseClick(question->btnBrowse, Qt::LeftButton);
             entry_keys::shoot(question, "print-without-printer-answer");
-            question->btnOK->setFocus();
-            QTest::keyClick(question->btnOK, Qt::Key_Return);
+            clicks::clickButton(question->btnOK);
         });
         return true;
     });
@@ -201,9 +200,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
     list->RefreshList();
     ASSERT_TRUE(clickListRow(list, "X0000001"));
     clerk.boxes.clear();
-    QApplication::setActiveWindow(&program.form());
-    list->lvRegListGrid->setFocus();
-    ASSERT_TRUE(waitFor([list] { return list->lvRegListGrid->hasFocus(); }));
+    ASSERT_TRUE(clicks::clickToFocus(list->lvRegListGrid));
     QTest::keyClick(list->lvRegListGrid, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return RunningProgram::regt("X0000001", "TransType") == "REGT"; }, 30000))
         << clerk.boxes.join('|').toStdString();
@@ -253,11 +250,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, TheFolderTypedWhileADealIsOpenKeepsIts
     PrintWithoutPrinter question = PrintWithoutPrinter::OfStation();
     TdlgPrintWithoutPrinter dialog(question, &program.form());
     dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    dialog.edtPdfFolder->setFocus();
-    ASSERT_TRUE(waitFor([&dialog] { return dialog.edtPdfFolder->hasFocus(); }));
-    dialog.edtPdfFolder->selectAll();
-    QTest::keyClicks(dialog.edtPdfFolder, "/home/clerk/print-outs_2026.12");
+    ProgramClerk::typeIn(dialog.edtPdfFolder, "/home/clerk/print-outs_2026.12", false);
     EXPECT_EQ(dialog.edtPdfFolder->text(), "/home/clerk/print-outs_2026.12");
     dialog.close();
 }
@@ -366,7 +359,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
         if (options(modal))
             return true;
         if (auto* control = dynamic_cast<TInqNewForm*>(modal)) {
-            control->ControlBox->setFocus();
+            clicks::clickToFocus(control->ControlBox);
             QTest::keyClicks(control->ControlBox, "Q0000001");
             QTest::keyClick(control->ControlBox, Qt::Key_Return);
             return true;
@@ -393,9 +386,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
     // The clerk's keys go to `widget` of the main window, the window in front
     // again after a dialog.
     const auto focusIn = [&form](QWidget* widget) {
-        QApplication::setActiveWindow(&form);
-        widget->setFocus();
-        return waitFor([widget] { return widget->hasFocus(); });
+        return clicks::clickToFocus(widget);
     };
     ASSERT_TRUE(focusIn(list->InqListGrid));
     QTest::keyClick(form.windowHandle(), Qt::Key_N, Qt::AltModifier);
@@ -408,14 +399,13 @@ TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
     ASSERT_TRUE(focusIn(entry->PrintBtn));
     QTest::keyClick(entry->PrintBtn, Qt::Key_Space);
     ASSERT_TRUE(entry->PrintBtn->isChecked());
-    // Transmit: the tool button taken with the keyboard (Alt+T of the
-    // window is also the main menu's "&Tools").
+    // Transmit: the tool button clicked (Alt+T of the window is also the
+    // main menu's "&Tools").
     QToolButton* transmit = nullptr;
     for (QToolButton* button : entry->ToolBar->findChildren<QToolButton*>())
         if (button->defaultAction() == entry->TransmitBtn) transmit = button;
     ASSERT_TRUE(transmit);
-    ASSERT_TRUE(focusIn(transmit));
-    QTest::keyClick(transmit, Qt::Key_Space);
+    clicks::clickButton(transmit);
     ASSERT_TRUE(waitFor([&out] { return !pdfsIn(out.path()).isEmpty(); }, 30000))
         << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(folder.asked, 1);
@@ -546,7 +536,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, ATitleRegistrationSentTwiceAndPrintedA
     RegEntryWindow* entry = RegEntryWindow::Instance();
     EXPECT_TRUE(form.Announcements().isEmpty()) << "the clerk's clicks were the next action";
     status->clearMessage();
-    QApplication::setActiveWindow(entry->window());
+    clicks::activate(entry->window());
     QTest::keyClick(entry->ControlCombo, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000))
         << clerk.boxes.join('|').toStdString();

@@ -226,7 +226,7 @@ TEST(StateFormsInTheProgram, AFormThatCannotBeFilledIsNamedWithItsCause) {
     QDir().mkpath(CfgSetup->ReportsDir);
     testing_support::writeFile(output, "%PDF-1.4 an earlier print\n");
 
-    QApplication::setActiveWindow(&program.form());
+    clicks::activate(&program.form());
     QTest::keyClick(program.form().windowHandle(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() && TfrmReglist::Instance()->IsActiveForm(); }));
     TfrmReglist* list = TfrmReglist::Instance();
@@ -360,7 +360,7 @@ TEST(StateFormsInTheProgram, TheReportConfigurationListsEachDealTypeOnce) {
     ASSERT_TRUE(program.start());
     started = true;
     TMainForm& form = program.form();
-    QApplication::setActiveWindow(&form);
+    clicks::activate(&form);
     QMenuBar* bar = form.menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form.ToolsMenu->menuAction()).center());
     ASSERT_TRUE(waitFor([&] { return form.ToolsMenu->isVisible(); }));

@@ -547,7 +547,7 @@ TEST(TransmitRunInTheProgram, ATwoStepDealSaysItWaitsForItsSecondTransmit) {
 
     // The second Transmit completes it.
     status->clearMessage();
-    QApplication::setActiveWindow(entry->window());
+    clicks::activate(entry->window());
     QTest::keyClick(entry->ControlCombo, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 30000))
         << clerk.boxes.join('|').toStdString();

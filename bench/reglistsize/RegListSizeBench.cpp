@@ -457,9 +457,11 @@ void BM_TempTagFilterFirstClick(benchmark::State& state) {
     state.counters["first_ms"] = firstMs;
 }
 
-// The registration list's command: the window opened, painted, closed again.
+// The registration list's command at the run's size: a fresh window opened
+// (its first read of the deals) and painted, closed again outside the time.
 void BM_ListOpening(benchmark::State& state) {
-    ListSizeProgram* p = prepared(state, 100);
+    const int deals = int(state.range(0));
+    ListSizeProgram* p = prepared(state, deals);
     if (!p)
         return;
     QAction* command = p->form().Command(QStringLiteral("actShowRegList"));
@@ -477,9 +479,16 @@ void BM_ListOpening(benchmark::State& state) {
         command->trigger();
         listSizePump([&] { return p->list() && p->list()->IsActiveForm() && paint.painted(); });
         clock.stop(state);
+        if (p->list()->model->rowCount() != deals) {
+            state.SkipWithError("the list opened without every deal");
+            return;
+        }
     }
-    listOpeningMs = clock.cpuMs();
-    report(state, clock, 100);
+    report(state, clock, deals);
+    if (deals == 100)
+        listOpeningMs = clock.cpuMs();
+    else if (listOpeningMs > 0)
+        state.counters["x_open100"] = clock.cpuMs() / listOpeningMs;
 }
 
 // New in the list (its Insert key): the entry window and the "New
@@ -593,10 +602,12 @@ int main(int argc, char** argv) {
             ->Arg(deals)->Unit(benchmark::kMillisecond)->UseManualTime();
         benchmark::RegisterBenchmark("BM_TempTagFilterOff", [](benchmark::State& s) { BM_TempTagFilter(s, false); })
             ->Arg(deals)->Unit(benchmark::kMillisecond)->UseManualTime();
-        if (deals == 20000)
+        if (deals == 20000) {
             add("BM_TempTagFilterFirstClick", BM_TempTagFilterFirstClick)->Arg(deals)->Iterations(5);
+            add("BM_ListOpening", BM_ListOpening)->Arg(deals)->Iterations(5);
+        }
         if (deals == 100) {
-            add("BM_ListOpening", BM_ListOpening);
+            add("BM_ListOpening", BM_ListOpening)->Arg(deals);
             add("BM_NewDialog", BM_NewDialog);
         }
     }

@@ -50,7 +50,7 @@ struct TRegListRow {
     bool operator==(const TRegListRow& other) const = default;
 
     // The text of visible column `column` (0 the caption).
-    QString columnText(int column) const { return column == 0 ? caption : sub[std::size_t(column - 1)]; }
+    const QString& columnText(int column) const { return column == 0 ? caption : sub[std::size_t(column - 1)]; }
     QString control() const { return sub[0]; }
     QString status() const { return sub[SubStatus]; }
     QString plateTagCode() const { return sub[SubPlateTagCode]; }

@@ -252,7 +252,10 @@ void TfrmReglist::refreshFullList(int column, int direction) {
         }
         model->updateRows(std::move(rows), gone);
     } else {
-        std::vector<TRegListRow> rows = TRegListReader::ReadDeals(t, nullptr, std::size_t(model->rowCount()) + fullRowsAside_.rows.size());
+        // Room for every deal: on the window's first read the list is still empty.
+        const std::size_t expected = std::max<std::size_t>(std::size_t(model->rowCount()) + fullRowsAside_.rows.size(),
+                                                           std::size_t(std::max(t.recordCount(), 0)));
+        std::vector<TRegListRow> rows = TRegListReader::ReadDeals(t, nullptr, expected);
         std::vector<std::size_t> differing;
         std::vector<qint64> gone;
         bool few = false;

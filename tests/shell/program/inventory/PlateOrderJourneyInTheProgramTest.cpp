@@ -31,6 +31,7 @@
 #include "tests/support/RunningProgram.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -79,10 +80,20 @@ struct JourneyClerk {
         if (auto* pick = qobject_cast<TfrmInventorySeriesList*>(modal)) {
             if (series.isEmpty())
                 return false;
+            // The dialog drops its list down for the choice: the series'
+            // letters typed into the open list, Return takes the series and
+            // a second Return the dialog's default button.
             QComboBox* box = pick->mcbAddInventorySeries;
-            box->hidePopup();
-            clicks::clickToFocus(box);
-            QTest::keyClicks(box, series.takeFirst());
+            if (!waitFor([box] { return box->view()->isVisible(); }, 15000)) {
+                ADD_FAILURE() << "the series dialog did not drop its list down";
+                return false;
+            }
+            QTest::keyClicks(box->view(), series.takeFirst());
+            QTest::keyClick(box->view(), Qt::Key_Return);
+            if (!waitFor([box] { return !box->view()->isVisible(); }, 15000)) {
+                ADD_FAILURE() << "the series list stayed open after Return";
+                return false;
+            }
             QTest::keyClick(box, Qt::Key_Return);
             return true;
         }

@@ -181,6 +181,7 @@ void FieldBinder::hook(FieldId id, QWidget* w) {
     } else if (auto* map = qobject_cast<TMapComboBox*>(w)) {
         connect(map, &TMapComboBox::changed, this,
                 [this, id, map] { fromWidget(id, false, [&] { model_.userSelectIndex(id, map->currentIndex()); }); });
+        connect(map, &TMapComboBox::listOpening, this, [this, id] { model_.openList(id); });
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         connect(combo, &QComboBox::activated, this,
                 [this, id](int index) { fromWidget(id, false, [&] { model_.userSelectIndex(id, index); }); });

@@ -59,6 +59,7 @@ void TMapComboBox::SetDroppedWidth(int width) {
 }
 
 void TMapComboBox::showPopup() {
+    emit listOpening();
     // The list is made when it first opens, not with the box.
     if (!dynamic_cast<MapItemDelegate*>(view()->itemDelegate())) setItemDelegate(new MapItemDelegate(this));
     tabKey_->watchList();

@@ -69,6 +69,8 @@ public:
 
 signals:
     void changed();
+    // The list is about to drop down: a listener may rebuild the items.
+    void listOpening();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

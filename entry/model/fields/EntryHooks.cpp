@@ -44,4 +44,5 @@ void EntryHooks::attach(FieldModel& model) {
     connect(m, &FieldModel::fieldExited, this, [this, m](FieldId id) { runExit(*m, id); });
     connect(m, &FieldModel::fieldEntered, this, [this, m](FieldId id) { runEnter(*m, id); });
     connect(m, &FieldModel::changeEvent, this, [this, m](FieldId id, ChangeOrigin) { runChange(*m, id); });
+    connect(m, &FieldModel::listOpening, this, [this, m](FieldId id) { run(dropDown_, *m, id); });
 }

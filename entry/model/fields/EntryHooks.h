@@ -28,7 +28,8 @@ class QMetaObject;
 //   Default: the named shared validator where the binding names one, else
 //   the framework's blank test (required while enabled).
 // - enter / change / exit handlers, run in registration order on the
-//   model's focus moves and change events.
+//   model's focus moves and change events; drop-down handlers, each time
+//   the clerk opens a combo's list.
 // Per loader item marked "events": the item's load and save handlers.
 // Default: the plain copy of the value (as an item without events).
 class EntryHooks : public QObject {
@@ -57,6 +58,8 @@ public:
     void addEnterHandler(FieldId id, FieldHandler h) { enter_[int(id)].append(std::move(h)); }
     void addChangeHandler(FieldId id, FieldHandler h) { change_[int(id)].append(std::move(h)); }
     void addExitHandler(FieldId id, FieldHandler h) { exit_[int(id)].append(std::move(h)); }
+    // Runs each time the clerk drops the field's list down, before it shows.
+    void addDropDownHandler(FieldId id, FieldHandler h) { dropDown_[int(id)].append(std::move(h)); }
     void runEnter(FieldModel& model, FieldId id) const { run(enter_, model, id); }
     void runChange(FieldModel& model, FieldId id) const { run(change_, model, id); }
     void runExit(FieldModel& model, FieldId id) const { run(exit_, model, id); }
@@ -184,6 +187,6 @@ private:
 
     QHash<int, ListBuilder> builders_;
     QHash<int, TValidateEvent> validators_;
-    HandlerMap enter_, change_, exit_;
+    HandlerMap enter_, change_, exit_, dropDown_;
     QHash<int, LoaderItemEvents> loaderEvents_;
 };

@@ -158,6 +158,10 @@ public:
     EntryPage activePage() const { return activePage_; }
     void setActivePage(EntryPage page);
 
+    // The clerk opens a combo's list: its drop-down handlers rebuild the
+    // items before the list shows.
+    void openList(FieldId id) { emit listOpening(id); }
+
     // The control-kind rule of the form framework for a registered type.
     static ControlEvents::Kind eventKind(ControlType type);
     static bool changeEventOnProgramSet(ControlType type);
@@ -171,6 +175,7 @@ signals:
     // handlers compare with the value on entering), then the field entered.
     void fieldExited(FieldId id);
     void fieldEntered(FieldId id);
+    void listOpening(FieldId id);
     void activePageChanged(EntryPage page);
     // Around a focus move and a page change: what their handlers change
     // between the two follows from the move, not from a value typed.

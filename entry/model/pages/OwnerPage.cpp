@@ -6,6 +6,7 @@
 #include "entry/model/pages/LesseePage.h"
 #include "entry/model/pages/PlatePage.h"
 #include "entry/model/rules/CodeSet.h"
+#include "entry/model/rules/EntryFieldHandlers.h"
 
 using F = FieldId;
 using CodeSet::in;
@@ -344,6 +345,9 @@ void OwnerPage::installHandlers() {
         mcbOwnTypeExit();
     });
     h.addExitHandler(F::mcbNumOfOwners, [this](FieldModel&, FieldId id) { applyDefault(id); });
+    // The mailing-address action offers what the mailing street allows
+    // each time its list opens.
+    h.addDropDownHandler(F::UDMailAdd, [](FieldModel& model, FieldId) { EntryFieldHandlers::UDMailAddDropDown(model); });
     for (FieldId box : {F::mcbOwn1AddrChgNewSoundex, F::mcbOwn2JointTenants})
         h.addExitHandler(box, [this](FieldModel&, FieldId id) { applyDefault(id); });
     for (FieldId city : {F::mcbOwn1City, F::mcbOwn2City})

@@ -40,6 +40,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${PLOVAN_ASAN_DIR:-build-asan}
+# Absolute from here on: the reports and logs are named by their full path.
+case $BUILD_DIR in /*) ;; *) BUILD_DIR="$PWD/$BUILD_DIR" ;; esac
 PLAIN_DIR=${PLOVAN_BUILD_DIR:-build}
 JOBS=${PLOVAN_JOBS:-$(nproc)}
 TEST_JOBS=${PLOVAN_TEST_JOBS:-$JOBS}
@@ -105,15 +107,15 @@ if [ ! -f "$BUILD_DIR/$cost_data" ] && [ -f "$PLAIN_DIR/$cost_data" ]; then
   cp "$PLAIN_DIR/$cost_data" "$BUILD_DIR/$cost_data"
 fi
 
-reports="$PWD/$BUILD_DIR/sanitizer"
+reports="$BUILD_DIR/sanitizer"
 rm -rf "$reports"
 mkdir -p "$reports"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=0:log_path=$reports/asan:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=0:log_path=$reports/ubsan"
-test_log="$PWD/$BUILD_DIR/sanitize-tests.log"
+test_log="$BUILD_DIR/sanitize-tests.log"
 : >"$test_log"
-queue="$PWD/$BUILD_DIR/sanitize-queue"
+queue="$BUILD_DIR/sanitize-queue"
 rm -rf "$queue"
 mkdir -p "$queue"
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Runs a command under a window manager on the X display given in DISPLAY
 # (the virtual one xvfb-run made): openbox is started, the command waits
-# until openbox has taken the display - the _NET_SUPPORTING_WM_CHECK
-# property it sets on the root window, watched with xprop, which reports
-# the root's properties as they are and each one as it changes (the atom
-# itself does not exist before a window manager makes it, so xprop cannot
-# be asked for it alone) - and openbox is stopped when
-# the command ends. A clerk's screen has a window manager: title bars,
+# until openbox is ready to manage windows, and openbox is stopped when the
+# command ends. Ready is the client list openbox writes on the root window
+# once it has taken the display, announced what it supports and managed the
+# windows already there; the supporting-window mark comes before what it
+# supports, and a program started between the two never learns that the
+# window manager reports frame sizes, so its first window counts as
+# unframed. The root's properties are watched with xprop, which reports
+# them as they are and each one as it changes (the atoms do not exist
+# before a window manager makes them, so xprop cannot be asked for one). A clerk's screen has a window manager: title bars,
 # borders and placement are its, and the program tests that look at them
 # need one. PLOVAN_WINDOW_MANAGER names it for the command.
 # Without openbox or xprop nothing runs: the reason is printed and the exit
@@ -34,11 +37,11 @@ taken=
 # A line per report; none for 60 s (openbox does not come up) ends the wait.
 while read -r -t 60 line <&"${SPY[0]}"; do
   case $line in
-    "_NET_SUPPORTING_WM_CHECK(WINDOW): window id #"*) taken=1; break ;;
+    "_NET_CLIENT_LIST(WINDOW): window id #"*) taken=1; break ;;
   esac
   kill -0 "$wm" 2>/dev/null || break
 done
-[ -n "$taken" ] || { echo "$0: openbox did not take the display $DISPLAY" >&2; exit 1; }
+[ -n "$taken" ] || { echo "$0: openbox did not become ready on the display $DISPLAY" >&2; exit 1; }
 kill "$spy" 2>/dev/null || true
 
 export PLOVAN_WINDOW_MANAGER=openbox

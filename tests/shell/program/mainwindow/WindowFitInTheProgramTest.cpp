@@ -43,6 +43,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,8 +91,12 @@ Look lookAt(QWidget* window, const QString& name) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << name.toStdString();
     // Framed: the frame around the window, not the passing geometry a loaded
     // window manager reports before it has laid the frame out.
-    EXPECT_TRUE(waitFor([window] {
-        return window->frameGeometry() != window->geometry() && window->frameGeometry().contains(window->geometry());
+    // The frame is asked of the display's window each time: the widget keeps
+    // the frame it last heard of until it is moved or resized, and a window
+    // the window manager frames where it asked to be is neither.
+    const auto frameOf = [window] { return window->windowHandle()->frameGeometry(); };
+    EXPECT_TRUE(waitFor([window, frameOf] {
+        return frameOf() != window->geometry() && frameOf().contains(window->geometry());
     })) << name.toStdString() << ": the window manager did not frame it";
     // A window opened from another's answer may be left behind by the window
     // manager's focus rule; the clerk would click it to the front.
@@ -100,7 +105,7 @@ Look lookAt(QWidget* window, const QString& name) {
     EXPECT_TRUE(waitFor([window] { return window->isActiveWindow(); }))
         << name.toStdString() << ": the window manager did not activate it";
     QCoreApplication::processEvents();
-    Look look{name, shownTitle(window), window->frameGeometry(), window->geometry(),
+    Look look{name, shownTitle(window), frameOf(), window->geometry(),
               window->screen()->availableGeometry(), {}};
     for (const QLabel* label : window->findChildren<QLabel*>())
         if (!shownWhole(label))

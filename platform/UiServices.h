@@ -33,6 +33,9 @@ public:
     // A message box with an OK button.
     virtual void showMessage(const QString& text, MsgIcon icon = MsgIcon::None,
                              const QString& caption = QString()) = 0;
+    // A long notice every start shows (a warning with an OK button). Default:
+    // the warning message box.
+    virtual void showNotice(const QString& text) { showMessage(text, MsgIcon::Warning); }
     // A question with the given buttons; returns the button chosen.
     virtual UiButton ask(const QString& text, MsgIcon icon, unsigned buttons, UiButton defaultButton,
                          const QString& caption = QString()) = 0;

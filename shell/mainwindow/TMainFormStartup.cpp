@@ -382,12 +382,11 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
     Step("show: notice");
-    plat::ui().showMessage(
+    plat::ui().showNotice(
         "Access to the Motor Vehicle Administration (MVA) Mainframe is restricted to authorized users only and "
         "limited to approved business purposes.  Before using this system, make sure all user affidavits are "
         "completed and returned to the MVA.  Any unauthorized access or use of this system is prohibited and could "
-        "be subject to criminal and civil penalties.",
-        plat::MsgIcon::Warning);
+        "be subject to criminal and civil penalties.");
     noticeShown_ = true;
     splash_.reset();
     statusPanels_[3]->setText(plat::clock().today().toString("MM/dd/yyyy"));

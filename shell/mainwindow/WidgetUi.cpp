@@ -1,6 +1,7 @@
 #include "shell/mainwindow/WidgetUi.h"
 
 #include "core/config/TextRoutines.h"
+#include "shell/mainwindow/NoticeBox.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -40,6 +41,13 @@ QString title(const QString& caption) { return caption.isEmpty() ? QApplication:
 void WidgetUi::showMessage(const QString& text, plat::MsgIcon icon, const QString& caption) {
     QPointer<QMessageBox> box =
         new QMessageBox(boxIcon(icon), title(caption), ShownLineBreaks(text), QMessageBox::Ok, QApplication::activeWindow());
+    box->exec();
+    delete box.data();
+}
+
+void WidgetUi::showNotice(const QString& text) {
+    QPointer<QMessageBox> box =
+        new NoticeBox(QMessageBox::Warning, title(QString()), ShownLineBreaks(text), QApplication::activeWindow());
     box->exec();
     delete box.data();
 }

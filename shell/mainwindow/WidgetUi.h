@@ -10,6 +10,8 @@ class QWidget;
 class WidgetUi : public plat::UiServices {
 public:
     void showMessage(const QString& text, plat::MsgIcon icon, const QString& caption) override;
+    // The notice's box lays its text out once (NoticeBox).
+    void showNotice(const QString& text) override;
     plat::UiButton ask(const QString& text, plat::MsgIcon icon, unsigned buttons, plat::UiButton defaultButton,
                        const QString& caption) override;
     void setBusy(bool busy) override;

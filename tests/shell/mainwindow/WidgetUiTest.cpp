@@ -2,10 +2,13 @@
 // carriage return (alone, doubled, or before a line feed) show those breaks,
 // so two sentences or lines never run together.
 #include "inventory/orders/PoReceiveModel.h"
+#include "shell/mainwindow/NoticeBox.h"
 #include "shell/mainwindow/WidgetUi.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
+#include <QTest>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -92,4 +95,82 @@ TEST(WidgetUi, ABoxWhoseOwnerGoesReturnsUnanswered) {
         if (!deleteOwner)
             delete owner;
     }
+}
+
+namespace {
+
+const QString kNotice =
+    "Access to the Motor Vehicle Administration (MVA) Mainframe is restricted to authorized users only and "
+    "limited to approved business purposes.  Before using this system, make sure all user affidavits are "
+    "completed and returned to the MVA.  Any unauthorized access or use of this system is prohibited and could "
+    "be subject to criminal and civil penalties.";
+
+// What the clerk sees of `box` run as the program runs it (exec), answered
+// with `key` once it is up and its picture taken: its text, its picture and
+// whether the key closed it.
+struct SeenBox {
+    QString text;
+    QImage picture;
+    bool closedByKey = false;
+};
+
+SeenBox runBox(QMessageBox& box, Qt::Key key) {
+    SeenBox seen;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != &box || !box.windowHandle() || !box.windowHandle()->isExposed())
+            return;
+        answer.stop();
+        seen.text = box.text();
+        seen.picture = box.grab().toImage();
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : static_cast<QWidget*>(&box), key);
+    });
+    answer.start();
+    box.exec();
+    seen.closedByKey = !answer.isActive();
+    return seen;
+}
+
+} // namespace
+
+// The access notice's box, which lays its text out once, is the message box
+// the clerk knew pixel for pixel (size, icon, the text's lines, the button),
+// holds the same text, and closes by Return or Escape like it.
+TEST(WidgetUi, TheNoticeBoxLooksAndAnswersAsTheMessageBox) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QMessageBox plain(QMessageBox::Warning, "Plovan", kNotice, QMessageBox::Ok);
+        const SeenBox expected = runBox(plain, key);
+        NoticeBox notice(QMessageBox::Warning, "Plovan", kNotice, nullptr);
+        const SeenBox seen = runBox(notice, key);
+        EXPECT_TRUE(expected.closedByKey && seen.closedByKey) << key;
+        EXPECT_EQ(seen.text, kNotice);
+        ASSERT_FALSE(expected.picture.isNull());
+        EXPECT_EQ(seen.picture.size(), expected.picture.size());
+        EXPECT_TRUE(seen.picture == expected.picture) << key;
+        EXPECT_EQ(notice.result(), QMessageBox::Ok);
+    }
+}
+
+// The program's notice goes through that box: the clerk reads the text and
+// the program goes on once it is answered.
+TEST(WidgetUi, TheNoticeIsAWarningBoxWithItsText) {
+    WidgetUi ui;
+    QString shown;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = dynamic_cast<NoticeBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shown = box->text();
+        icon = box->icon();
+        box->buttons().value(0)->click();
+    });
+    answer.start();
+    ui.showNotice(kNotice);
+    EXPECT_EQ(shown, kNotice);
+    EXPECT_EQ(icon, QMessageBox::Warning);
 }

@@ -48,8 +48,6 @@ TCfgSetup::TCfgSetup(const QString& /*appId*/, const QString& dataRoot, const QS
     FormsPath = ConfigsDir + QStringLiteral("Forms.csv");
     ConfigsPath = ConfigsDir + QStringLiteral("Configs.csv");
     BinList = std::make_unique<TBinList>();
-    LoadPrinters();
-    LoadConfigs();
 }
 
 TCfgSetup::~TCfgSetup() {
@@ -75,6 +73,13 @@ void TCfgSetup::SetShowConfigOnPrint(bool value) {
     CfgIni->WriteBool(kOptions, QStringLiteral("ShowConfigOnPrint"), value);
 }
 bool TCfgSetup::AutoSizeFonts() { return CfgIni->ReadBool(kOptions, QStringLiteral("AutoSizeFonts"), false); }
+
+void TCfgSetup::Load() {
+    if (PrintersLoaded && ConfigSet)
+        return;
+    LoadPrinters();
+    LoadConfigs();
+}
 
 void TCfgSetup::LoadPrinters() {
     PrinterSet = EnumeratePrinters();

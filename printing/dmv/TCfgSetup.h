@@ -27,15 +27,16 @@ private:
 // printing, the deal types, the forms and the per-deal-type choices, and the
 // installed printers with the default printer's bins. The one instance
 // CfgSetup is made at start-up after the settings and lives until the main
-// window goes; the configuration dialog edits ConfigSet in place. GUI thread
+// window goes; the printers and the lists are read at their first use
+// (Load); the configuration dialog edits ConfigSet in place. GUI thread
 // only.
 class TCfgSetup {
 public:
-    // Builds everything for the data root; `programDir` is the folder holding
-    // "DMVForms.ini" and "DMVForms/" (empty: the running program's folder).
-    // Raises TCfgSetupFatal "Missing file: <path>" (exit code 1) without
-    // "DMVForms.ini" and "Unable to create report config directory" (exit
-    // code 3) when the configuration folder cannot be made.
+    // Sets up the folders and options for the data root; `programDir` is the
+    // folder holding "DMVForms.ini" and "DMVForms/" (empty: the running
+    // program's folder). Raises TCfgSetupFatal "Missing file: <path>" (exit
+    // code 1) without "DMVForms.ini" and "Unable to create report config
+    // directory" (exit code 3) when the configuration folder cannot be made.
     TCfgSetup(const QString& appId, const QString& dataRoot, const QString& programDir = QString());
     ~TCfgSetup();
     TCfgSetup(const TCfgSetup&) = delete;
@@ -50,6 +51,12 @@ public:
     void SetShowConfigOnPrint(bool value);
     bool AutoSizeFonts();
 
+    // Reads the printers and then the lists (LoadPrinters, LoadConfigs) the
+    // first time it is called: by the state-form print and the configuration
+    // dialog, the first users of PrinterSet, BinList, the defaults and the
+    // lists. Listing the printers loads the printing system's library, which
+    // a start that prints no state form never needs.
+    void Load();
     // Reads the printers, the default printer and its bins.
     void LoadPrinters();
     // Reads the three lists and brings "Configs.csv" up to the lists: every

@@ -126,7 +126,8 @@ void TDmvPrint::CheckFormPrintable(TChoiceItem& choice, const QString& database,
 
 void TDmvPrint::PrintForms(const QString& companyTable, const QString& regTable, int remaining,
                            const QString& control) {
-    if (!CfgSetup || !CfgSetup->ConfigSet) return;
+    if (!CfgSetup) return;
+    CfgSetup->Load();
     THostInfo host;
     if (ActiveCompany) {
         host.CompanyID = QString::number(ActiveCompany->CompanyId);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 TfrmConfig::TfrmConfig(TCfgSetup& setup, QWidget* parent) : QDialog(parent), setup_(setup) {
+    setup.Load();
     setObjectName("frmConfig");
     setWindowTitle(QStringLiteral("Report Configuration Screen"));
     setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -38,6 +38,8 @@ struct DialogFixture : ::testing::Test {
                   "FormName,Title\r\nF0,Form 0\r\nF1,Form 1\r\nF2,Form 2\r\nF3,Form 3\r\nF4,Form 4\r\n");
         setup = std::make_unique<TCfgSetup>("PLOVAN", dataDir.path() + "/", program);
         CfgSetup = setup.get();
+        // As the dialog's first opening finds it.
+        setup->Load();
     }
     ~DialogFixture() override { CfgSetup = nullptr; }
 
@@ -53,6 +55,22 @@ struct DialogFixture : ::testing::Test {
 };
 
 } // namespace
+
+// On a start that has printed no state form yet, the dialog's opening reads
+// the printers and the lists: its rows offer the printers and the default.
+TEST_F(DialogFixture, TheFirstOpeningReadsPrintersAndLists) {
+    TCfgSetup fresh("PLOVAN", dataDir.path() + "/", programDir.path() + "/");
+    printers->clearAsked();
+    ASSERT_FALSE(fresh.ConfigSet);
+    TfrmConfig dlg(fresh);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_GT(printers->asked().printers, 0);
+    ASSERT_TRUE(fresh.ConfigSet);
+    ASSERT_EQ(dlg.fraReports1->fraList1->Rows().Count(), 5);
+    EXPECT_EQ(row(dlg, 0)->cbxPrinter->currentText(), "P");
+    EXPECT_GE(row(dlg, 0)->cbxPrinter->findText("Q"), 0);
+}
 
 TEST_F(DialogFixture, FiveFormsGiveFiveRowsTwoApart) {
     TfrmConfig dlg(*setup);

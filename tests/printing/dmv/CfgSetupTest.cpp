@@ -36,7 +36,12 @@ struct CfgFixture : ::testing::Test {
         writeFile(configs() + "DealTypes.csv", dealTypes);
         writeFile(configs() + "Forms.csv", forms);
     }
-    std::unique_ptr<TCfgSetup> make() { return std::make_unique<TCfgSetup>("PLOVAN", root(), program()); }
+    // The configuration as its first use finds it.
+    std::unique_ptr<TCfgSetup> make() {
+        auto setup = std::make_unique<TCfgSetup>("PLOVAN", root(), program());
+        setup->Load();
+        return setup;
+    }
 
     QTemporaryDir programDir;
     QTemporaryDir dataDir;
@@ -313,6 +318,35 @@ TEST_F(CfgFixture, DefaultPrinterAndBins) {
     EXPECT_EQ(setup->BinList->Count(), 2);
 }
 
+// The start makes the configuration without asking the printing system
+// (which loads its library) or reading the lists; the first use reads both,
+// once, with the default printer in the choices that name none.
+TEST_F(CfgFixture, PrintersAndListsAreReadAtTheFirstUse) {
+    lists(kTwoDeals, kTwoForms);
+    TCfgSetup setup("PLOVAN", root(), program());
+    EXPECT_EQ(printers->asked().printers, 0);
+    EXPECT_EQ(printers->asked().defaultPrinter, 0);
+    EXPECT_TRUE(printers->asked().bins.isEmpty());
+    EXPECT_FALSE(setup.PrintersLoaded);
+    EXPECT_FALSE(setup.ConfigSet);
+    EXPECT_FALSE(QFile::exists(configs() + "Configs.csv"));
+
+    setup.Load();
+    EXPECT_EQ(setup.DefaultPrinter, "P");
+    EXPECT_EQ(setup.DefaultBin, "B");
+    ASSERT_EQ(setup.PrinterSet->Count(), 3);
+    ASSERT_EQ(setup.ConfigSet->Count(), 2);
+    EXPECT_EQ(setup.ConfigSet->Items(1).Choices.Items(1).PrinterName, "P");
+    EXPECT_EQ(setup.ConfigSet->Items(1).Choices.Items(1).PaperBin, "B");
+    EXPECT_TRUE(QFile::exists(configs() + "Configs.csv"));
+
+    const int asked = printers->asked().printers;
+    setup.ConfigSet->Items(0).Choices.Items(0).Print = true;
+    setup.Load();
+    EXPECT_EQ(printers->asked().printers, asked);
+    EXPECT_TRUE(setup.ConfigSet->Items(0).Choices.Items(0).Print);
+}
+
 TEST(CfgPrinters, NoPrinterLeavesChoicesWithoutOne) {
     ScopedFakePrinters none;
     plat::ScopedScriptedUi ui;
@@ -322,6 +356,7 @@ TEST(CfgPrinters, NoPrinterLeavesChoicesWithoutOne) {
     writeFile(program.path() + "/DMVForms/Configs/DealTypes.csv", kTwoDeals);
     writeFile(program.path() + "/DMVForms/Configs/Forms.csv", kTwoForms);
     TCfgSetup setup("PLOVAN", data.path() + "/", program.path());
+    setup.Load();
     // Only "PDF file" is listed, and it is never the default.
     ASSERT_EQ(setup.PrinterSet->Count(), 1);
     EXPECT_EQ(setup.PrinterSet->Items(0).PrinterName, "PDF file");

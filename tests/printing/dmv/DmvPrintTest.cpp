@@ -97,7 +97,7 @@ protected:
         printers_->setDefaultPrinter("Office");
         setup_ = std::make_unique<TCfgSetup>("PLOVAN", AppPaths->DataRoot, program);
         CfgSetup = setup_.get();
-        setup_->LoadPrinters();
+        setup_->Load();
         hub_ = std::make_unique<TdmReport>();
         choose("TR", {true, false, false});
         choose("N", {false, false, true});

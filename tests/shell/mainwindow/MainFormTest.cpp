@@ -809,8 +809,9 @@ TEST_F(MainFormTest, OptionsConfigureOpensTheStateFormDialog) {
     printers->addPrinter("Office", {{"Upper", 1}});
     start(true, false);
     ASSERT_NE(CfgSetup, nullptr);
-    EXPECT_EQ(CfgSetup->DealTypes->Count(), 28); // the shipped deal types
-    EXPECT_EQ(CfgSetup->ConfigSet->Count(), 28);
+    // The start reads neither the printers nor the lists: the dialog does.
+    EXPECT_FALSE(CfgSetup->PrintersLoaded);
+    EXPECT_FALSE(CfgSetup->ConfigSet);
     // With the options dialog registered, the state-form configuration is
     // reached through its "Configure..." button (the Tools list is checked by
     // the command tests).
@@ -835,6 +836,9 @@ TEST_F(MainFormTest, OptionsConfigureOpensTheStateFormDialog) {
     EXPECT_TRUE(configureShown);
     EXPECT_EQ(shown, "Report Configuration Screen");
     EXPECT_EQ(dealTypes, 28);
+    EXPECT_EQ(CfgSetup->DealTypes->Count(), 28); // the shipped deal types
+    EXPECT_EQ(CfgSetup->ConfigSet->Count(), 28);
+    EXPECT_EQ(CfgSetup->DefaultPrinter, "Office");
     form_.reset();
     EXPECT_EQ(CfgSetup, nullptr);
     EXPECT_FALSE(bool(OptionsRegistry().configureStateForms));

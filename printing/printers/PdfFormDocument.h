@@ -7,9 +7,8 @@
 #include <QStringList>
 
 #include <memory>
-#include <vector>
 
-class QPDF;
+class PdfFormEngine;
 
 // One form field of a PDF template.
 struct PdfFormField {
@@ -58,8 +57,10 @@ struct PdfFieldLayout {
 // fields, flattens them into the page content, stamps text where a template
 // has no field, joins documents page by page and writes the result.
 //
-// Over qpdf. Failures of the library (damaged file, unknown field, a value
-// the field cannot take) raise rpt::ReportError naming the file and field.
+// Over qpdf, in a plug-in library loaded at the first document opened
+// (PdfFormEngine.h). Failures of the library (damaged file, unknown field, a
+// value the field cannot take) raise rpt::ReportError naming the file and
+// field; so does a plug-in that cannot be loaded.
 // A document is a plain object for one thread. Pages appended from another
 // document keep that document's data alive until this one is gone.
 class PdfFormDocument {
@@ -133,10 +134,8 @@ public:
     void save(const QString& path) const;
 
 private:
-    QPDF& pdf() const;
-    [[noreturn]] void fail(const QString& what, const std::exception& e) const;
+    PdfFormEngine& engine() const;
 
-    std::shared_ptr<QPDF> pdf_;
-    std::vector<std::shared_ptr<QPDF>> sources_; // copies of the documents pages were taken from
+    std::unique_ptr<PdfFormEngine> engine_;
     QString name_;
 };

@@ -291,7 +291,7 @@ TEST(TempTagDealsInTheProgram, TheTransferTagInquiryFillsTheTransferFields) {
             return false;
         ++previews;
         preview->grab().save(entry_keys::screensFolder() + "temp-tag-inquiry-preview.png");
-        preview->reject();
+        QTest::keyClick(preview, Qt::Key_Escape);
         return true;
     });
     RunningProgram program;

@@ -562,13 +562,14 @@ TEST(EntryPagesInTheProgram, NewOfEachKindOpensOnItsFirstPageWithTheFocusInItsFi
             // (another window's command on the dialog's key): the dialog is
             // cancelled, the question stays named.
             if (boxes.size() > boxesBefore)
-                QTimer::singleShot(0, static_cast<TRegNewForm*>(modal)->btnCancel, &QPushButton::click);
+                QTimer::singleShot(0, static_cast<TRegNewForm*>(modal)->btnCancel,
+                                   [cancel = static_cast<TRegNewForm*>(modal)->btnCancel] { clicks::clickButton(cancel); });
             return true;
         }
         auto* dialog = qobject_cast<TRegNewForm*>(modal);
         if (!dialog) {
             boxes << QString::fromLatin1(modal->metaObject()->className()) + ": " + modal->windowTitle();
-            modal->close();
+            QTest::keyClick(modal, Qt::Key_Escape);
             return true;
         }
         QRadioButton* type = dialog->typeButtons.value(chosen);

@@ -237,8 +237,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
 TEST(PrintingWithoutAPrinterInTheProgram, TheFolderTypedWhileADealIsOpenKeepsItsCharacters) {
     ProgramClerk clerk([](QWidget* modal, QStringList&) {
         if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
-            newDeal->typeButtons.value(RegNew::dtTempTag60)->click();
-            newDeal->btnDone->click();
+            clicks::clickButton(newDeal->typeButtons.value(RegNew::dtTempTag60));
+            clicks::clickButton(newDeal->btnDone);
             return true;
         }
         return false;
@@ -252,7 +252,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, TheFolderTypedWhileADealIsOpenKeepsIts
     dialog.show();
     ProgramClerk::typeIn(dialog.edtPdfFolder, "/home/clerk/print-outs_2026.12", false);
     EXPECT_EQ(dialog.edtPdfFolder->text(), "/home/clerk/print-outs_2026.12");
-    dialog.close();
+    clicks::press(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&dialog] { return !dialog.isVisible(); }));
 }
 
 // The reports' slot set to "PDF file" in the options by clicks: the

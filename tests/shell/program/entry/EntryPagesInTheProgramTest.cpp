@@ -25,6 +25,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/shell/program/EntryWindowKeys.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -484,7 +485,7 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
         EXPECT_FALSE(disabled.intersects(notReady));
         EXPECT_FALSE(ready.intersects(notReady));
     }
-    entry->close();
+    EXPECT_TRUE(entry_keys::exitDeal(entry));
 }
 
 using F = FieldId;

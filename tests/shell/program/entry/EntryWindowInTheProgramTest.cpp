@@ -119,8 +119,7 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     EXPECT_EQ(entry->session().currentControl(), "E0000002");
     QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
     entry_keys::typeKeys(entry, FieldId::edOwn1Street, "300 PINE RD");
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(regt("E0000003", "OwnAddress1"), "300 PINE RD");
     EXPECT_EQ(form->OpenChildForms() & (1u << int(ChildKind::RegistrationEntry)), 0u);
 }
@@ -192,8 +191,7 @@ TEST(EntryWindowInTheProgram, ADealOnlyViewedKeepsItsStoredAddress) {
     EXPECT_EQ(state->text(), "PA");
     ASSERT_TRUE(backToList(4));
     EXPECT_EQ(regt("Z0000001", "OwnState"), "PA");
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }
 
 // Two stations change the owner street of one deal: this program's clerk
@@ -230,8 +228,7 @@ TEST(EntryWindowInTheProgram, AStaleEditIsRefusedAndTheDealShownAgain) {
     EXPECT_EQ(entry->session().currentControl(), "S0000002");
     EXPECT_EQ(regt("S0000001", "OwnAddress1"), "9 CLERK RD");
     EXPECT_EQ(clerk.boxes.size(), 1);
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }
 
 // The same at Exit: the clerk's street typed, another station's write first,

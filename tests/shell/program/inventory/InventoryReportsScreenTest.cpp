@@ -27,6 +27,7 @@
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/ProgramClerk.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -260,7 +261,7 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     EXPECT_FALSE(text.contains("000210")) << text.constData();
     EXPECT_FALSE(text.contains("000220")) << text.constData();
 
-    form->close();
+    EXPECT_TRUE(exitProgram(*form));
     form.reset();
     InventoryStateRecords::Uninstall();
     plat::setUi(nullptr);

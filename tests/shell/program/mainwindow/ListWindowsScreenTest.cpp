@@ -141,7 +141,7 @@ QWidget* child(TMainForm& form, ChildKind kind, const char* command) {
 bool closeChild(TMainForm& form, ChildKind kind) {
     QWidget* window = form.ChildWindow(kind);
     if (!window) return false;
-    window->close();
+    if (!closeChildWindow(form, window)) return false;
     return waitFor([&] { return form.ChildWindow(kind) == nullptr; }, 15000);
 }
 

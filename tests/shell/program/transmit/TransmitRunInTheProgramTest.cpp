@@ -435,7 +435,7 @@ TEST(TransmitRunInTheProgram, AnApostropheTheHostCannotReceiveIsRefusedWhereItIs
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.filter(said).size() > 0; }, 10000)) << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(program.host().requests().isEmpty());
     EXPECT_TRUE(RunningProgram::regt("Q0000001", "TransStat").isEmpty());
-    entry->close();
+    EXPECT_TRUE(entry_keys::exitDeal(entry));
 }
 
 // The list with eight deals at 1366x768: every control number, date and

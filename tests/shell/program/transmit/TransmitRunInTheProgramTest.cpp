@@ -383,7 +383,7 @@ TEST(TransmitRunInTheProgram, RegCardOpensInTheProgramsViewer) {
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
         if (modal->windowTitle() != "QEL - PDF") return false;
         viewers << modal->windowTitle();
-        modal->close();
+        clicks::press(modal, Qt::Key_Escape);
         return true;
     });
     RunningProgram program;

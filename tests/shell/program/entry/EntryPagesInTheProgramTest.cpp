@@ -364,9 +364,8 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
         RunningProgram::addDeal(fields + deal.fields);
         controls << deal.control;
     }
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     // Every deal of the list chosen and opened.
     QTreeView* grid = list->lvRegListGrid;
     ASSERT_EQ(grid->model()->rowCount(), controls.size());

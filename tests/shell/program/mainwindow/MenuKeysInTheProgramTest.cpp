@@ -7,7 +7,9 @@
 #include "core/data/TCompany.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/inquiry/TInqEntryForm.h"
+#include "host/workflow/inquiry/TInqListForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "inventory/windows/TInvListForm.h"
 #include "host/workflow/transmit/TransmitDecisions.h"
@@ -24,6 +26,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -89,9 +92,8 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
     ScriptedTransmitDecisions decisions;
     decisions.commits = {true};
     setTransmitDecisions(&decisions);
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     ASSERT_TRUE(clicks::clickRow(list, "A0000001"));
     ASSERT_EQ(list->SelectedCount(), 1);
     focusIn(program.form(), list->lvRegListGrid);
@@ -127,10 +129,28 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
 // The inquiry window's Alt+T runs its "&Transmit" each time it is typed: with
 // nothing ready, the clerk is told so; the Tools menu stays shut.
 TEST(MenuKeysInTheProgram, AltTTransmitsFromTheInquiryWindow) {
-    ProgramClerk clerk;
+    // The new inquiry's number asked for is typed and taken with Return.
+    ProgramClerk clerk([](QWidget* modal, QStringList&) {
+        auto* number = dynamic_cast<TInqNewForm*>(modal);
+        if (!number)
+            return false;
+        clicks::clickToFocus(number->ControlBox);
+        QTest::keyClicks(number->ControlBox, "Q0000001");
+        QTest::keyClick(number->ControlBox, Qt::Key_Return);
+        return true;
+    });
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    ASSERT_TRUE(program.form().ShowInqEntryForm());
+    // The inquiry list by its key, a new inquiry by its New button.
+    typeCommandKey(program.form(), "actShowInqList");
+    ASSERT_TRUE(waitFor([] { return TInqListForm::Instance() && TInqListForm::Instance()->isVisible(); }));
+    TInqListForm* inquiries = TInqListForm::Instance();
+    QToolButton* newButton = nullptr;
+    for (QToolButton* button : inquiries->findChildren<QToolButton*>())
+        if (button->defaultAction() == inquiries->NewBtn && button->isVisible())
+            newButton = button;
+    ASSERT_TRUE(newButton);
+    clicks::clickButton(newButton);
     ASSERT_TRUE(waitFor([] { return TInqEntryForm::Instance() && TInqEntryForm::Instance()->IsActiveForm(); }));
     TInqEntryForm* entry = TInqEntryForm::Instance();
     QWidget* inside = entry->focusWidget() ? entry->focusWidget() : entry->nextInFocusChain();

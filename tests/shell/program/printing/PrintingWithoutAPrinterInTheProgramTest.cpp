@@ -195,9 +195,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
     decisions.commits = {true};
     setTransmitDecisions(&decisions);
 
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     ASSERT_TRUE(clickListRow(list, "X0000001"));
     clerk.boxes.clear();
     ASSERT_TRUE(clicks::clickToFocus(list->lvRegListGrid));
@@ -311,9 +310,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, ReceiptAndStateFormsAsPdfFilesAndOneQu
                                  {"PlateTagCode", "T"}, {"Plate", "1AB" + control.right(4)},
                                  {"VehVIN", "2T1BURHE0JC012345"}, {"Own1Type", "I"}, {"Own1FirstName", "JANE"},
                                  {"Own1LastName", "DOE " + control}});
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     ASSERT_TRUE(clicks::clickRow(list, "F0000001"));
     ASSERT_TRUE(clicks::clickRow(list, "F0000002", Qt::ControlModifier));
     ASSERT_EQ(list->SelectedCount(), 2);
@@ -487,9 +485,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, ATitleRegistrationSentTwiceAndPrintedA
                              {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
                              {"OwnState", "MD"},        {"OwnZIP", "21204"},   {"LienNames", "N"},
                              {"NotaryDate", "20261101"}});
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     const auto clickRowAndButton = [&](QAction* action) {
         ASSERT_TRUE(clickListRow(list, "W0000001"));
         QToolButton* button = nullptr;
@@ -630,9 +627,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, PrintReportsDefaultsPrintWithoutAQuest
     RunningProgram::addDeal({{"Control", "F0000001"}, {"TransactionStatus", "I"}, {"TransType", "REGT"},
                              {"PlateTagCode", "N"}, {"Plate", "1AB0001"}, {"VehVIN", "2T1BURHE0JC012345"},
                              {"Own1Type", "I"}, {"Own1FirstName", "JANE"}, {"Own1LastName", "DOE"}});
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     ASSERT_TRUE(clickListRow(list, "F0000001"));
     QToolButton* dmvForm = nullptr;
     ASSERT_TRUE(waitFor([&] {

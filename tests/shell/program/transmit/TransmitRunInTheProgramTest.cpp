@@ -454,9 +454,8 @@ TEST(TransmitRunInTheProgram, TheListOfEightDealsAt1366x768) {
                 {{"PlateTagCode", kind}, {"TransactionStatus", status}, {"NotaryDate", QString("202612%1").arg(n + 10)},
                  {"Plate", QString("1AB000%1").arg(n)}, {"EFTAmount", QString::number(n * 12345)}});
     }
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     ASSERT_EQ(list->model->rowCount(), 8);
     QApplication::processEvents();
     const QFontMetrics font(list->lvRegListGrid->font());

@@ -13,8 +13,6 @@
 #include "tests/support/ProgramClerk.h"
 
 #include <QGuiApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QStatusBar>
 
 RunningProgram::RunningProgram() : RunningProgram(QString()) {}

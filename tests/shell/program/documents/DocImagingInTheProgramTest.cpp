@@ -88,8 +88,9 @@ TframeDocImaging* openDocuments(RunningProgram& program) {
 }
 
 void closeProgram(RunningProgram& program) {
-    if (RegEntryWindow* entry = RegEntryWindow::Instance())
+    if (RegEntryWindow* entry = RegEntryWindow::Instance()) {
         EXPECT_TRUE(entry_keys::exitDeal(entry));
+    }
     program.stop();
     QCoreApplication::processEvents();
 }

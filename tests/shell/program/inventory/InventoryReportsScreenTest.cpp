@@ -173,7 +173,7 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     const QString terminal = InvDM->TerminalId();
     ASSERT_FALSE(terminal.isEmpty());
     InventoryStateRecords::SeedOrder(host.store(), "DEMO0001", "10000001", terminal,
-                                     {InventoryStateRecords::OrderLine{tag, 50, 0}}, QDate::currentDate(), "500001");
+                                     {InventoryStateRecords::OrderLine{tag, 50, 0, {}, {}, 0}}, QDate::currentDate(), "500001");
     InventoryStateRecords::SeedShipment(host.store(), "DEMO0001", "10000001", tag, "000201", "000250", 50);
     QAction* orders = form->Command("actPurchaseOrder");
     ASSERT_NE(orders, nullptr);

@@ -304,8 +304,9 @@ TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
         EXPECT_EQ(model.text(F::edTagStickerNewTagNumber), take.plate) << clerk.said().toStdString();
         EXPECT_EQ(itemField(take.plate, "IvStat"), "V") << take.plate;
         EXPECT_EQ(itemField(take.plate, "IvControlID"), control) << take.plate;
-        if (!before.isEmpty())
+        if (!before.isEmpty()) {
             EXPECT_EQ(itemField(before, "IvStat"), "A") << before.toStdString();
+        }
         before = take.plate;
     }
     const QString sticker = session.snapshot().Sticker.str();

@@ -81,7 +81,9 @@ void expectWhole(QWidget* window, const QString& name, int minimumRows = 8) {
                 << view->model()->headerData(c, Qt::Horizontal).toString().toStdString() << "\"";
         }
     }
-    if (minimumRows > 0) EXPECT_GE(listed, minimumRows);
+    if (minimumRows > 0) {
+        EXPECT_GE(listed, minimumRows);
+    }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (!button->isVisible() || button->text().isEmpty()) continue;
         EXPECT_GE(button->width(), button->sizeHint().width())

@@ -116,8 +116,9 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
     // the rest with File, Close All): the menu bar's letter opens its menu.
     auto* area = program.form().findChild<QMdiArea*>();
     ASSERT_TRUE(area);
-    if (RegEntryWindow* entry = RegEntryWindow::Instance())
+    if (RegEntryWindow* entry = RegEntryWindow::Instance()) {
         ASSERT_TRUE(entry_keys::exitDeal(entry));
+    }
     clicks::chooseFromMenu(program.form().FileMenu, program.form().Command("CloseAllItem"));
     ASSERT_TRUE(waitFor([area] { return area->subWindowList().isEmpty(); }))
         << area->subWindowList().value(0)->windowTitle().toStdString();

@@ -4,6 +4,10 @@
 #include "tests/common/ListClicks.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QKeySequence>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,4 +23,48 @@ inline void typeCommandKey(TMainForm& form, const QString& command) {
     ASSERT_FALSE(key.isEmpty()) << command.toStdString() << " has no key";
     clicks::activate(&form);
     QTest::keyClick(form.windowHandle(), key[0].key(), key[0].keyboardModifiers());
+}
+
+// A child window of the main window brought in front as the clerk brings it:
+// the Window menu opened (it lists the windows as it opens) and the window's
+// entry clicked (the menu shows the title with its ampersands doubled).
+inline void bringToFront(TMainForm& form, QWidget* window) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (frame && frame->mdiArea()->activeSubWindow() == frame)
+        return;
+    clicks::openMenu(form.WindowMenu);
+    if (testing::Test::HasFatalFailure())
+        return;
+    const QString title = QString(window->windowTitle()).replace('&', "&&");
+    QAction* listed = nullptr;
+    for (QAction* a : form.WindowMenu->actions())
+        if (!a->isSeparator() && a->text().contains(title))
+            listed = a;
+    if (!listed)
+        QTest::keyClick(form.WindowMenu, Qt::Key_Escape);
+    ASSERT_TRUE(listed) << window->windowTitle().toStdString() << " is not in the Window menu";
+    QTest::mouseClick(form.WindowMenu, Qt::LeftButton, Qt::NoModifier,
+                      form.WindowMenu->actionGeometry(listed).center());
+    ASSERT_TRUE(testing_support::waitFor([frame] { return !frame || frame->mdiArea()->activeSubWindow() == frame; }))
+        << window->windowTitle().toStdString() << " did not come in front";
+}
+
+// A child window of the main window closed as the clerk closes it: brought
+// in front, then File, "Close Active Window". What closing asks is answered
+// by the test's clerk meanwhile. True once the window is gone or hidden (a
+// window that refuses to close stays).
+inline bool closeChildWindow(TMainForm& form, QWidget* window) {
+    const QPointer<QWidget> alive(window);
+    bringToFront(form, window);
+    if (testing::Test::HasFatalFailure())
+        return false;
+    clicks::chooseFromMenu(form.FileMenu, form.Command(QStringLiteral("CloseActiveWindowItem")));
+    return testing_support::waitFor([&alive] { return !alive || !alive->isVisible(); });
+}
+
+// The program left as the clerk leaves it: File, "Exit". True once the main
+// window is hidden.
+inline bool exitProgram(TMainForm& form) {
+    clicks::chooseFromMenu(form.FileMenu, form.Command(QStringLiteral("ExitItem")));
+    return testing_support::waitFor([&form] { return !form.isVisible(); });
 }

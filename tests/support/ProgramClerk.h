@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -38,12 +39,24 @@
 #include <gtest/gtest.h>
 
 // Answers a folder question ("PDF file" and the like) with `folder`, typed
-// whole into the dialog's name box: selectFile leaves the box alone while it
-// has the focus, and the dialog would then answer its own directory.
+// whole into the dialog's name box by the clerk's keys and taken with Return.
+// A completion list the typing dropped down is closed first with Escape, so
+// that Return reaches the dialog and not the list.
 inline void answerFolderQuestion(QFileDialog* dialog, const QString& folder) {
-    dialog->setDirectory(folder);
-    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(folder);
-    static_cast<QDialog*>(dialog)->accept();
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_TRUE(name) << "the folder question has no name box";
+    clicks::activate(name);
+    QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
+    ASSERT_TRUE(testing_support::waitFor([name] { return name->hasFocus(); }, 15000));
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, folder);
+    QWidget* completions = name->completer() ? name->completer()->popup() : nullptr;
+    if (completions && completions->isVisible()) {
+        QTest::keyClick(completions, Qt::Key_Escape);
+        testing_support::waitFor([completions] { return !completions->isVisible(); }, 5000);
+    }
+    ASSERT_EQ(name->text(), folder);
+    QTest::keyClick(name, Qt::Key_Return);
 }
 
 // Picks `name` in the main window's company box with the arrow keys. Every
@@ -255,7 +268,7 @@ private:
             if (button)
                 click(button);
             else
-                box->accept();
+                QTest::keyClick(box, Qt::Key_Escape);
         } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
             if (!logon->lblRefusal->isHidden())
                 refusals << logon->lblRefusal->text();
@@ -272,7 +285,8 @@ private:
                 logon->grab().save(logonPictures + QStringLiteral("logon-%1-%2.png")
                                                         .arg(++logonPictureCount_)
                                                         .arg(QGuiApplication::platformName()));
-            logon->edtUserId->clear();
+            // What the box holds is selected and typed over.
+            QTest::keyClick(logon->edtUserId, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(logon->edtUserId, userId);
             QTest::keyClicks(logon->edtPassword, "DEMO123");
             click(logon->LogonBtn);

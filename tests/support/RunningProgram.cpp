@@ -9,11 +9,10 @@
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
 
 #include <QGuiApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QStatusBar>
 
 RunningProgram::RunningProgram() : RunningProgram(QString()) {}
@@ -71,17 +70,22 @@ void RunningProgram::stop() {
 }
 
 TfrmReglist* RunningProgram::registrationList() {
-    form_->actShowRegListExecute(false);
+    typeCommandKey(*form_, QStringLiteral("actShowRegList"));
     if (!waitFor([] { return TfrmReglist::Instance() != nullptr; }))
         return nullptr;
     TfrmReglist* list = TfrmReglist::Instance();
     // The list maximises itself on its activation; a list that lost the
-    // activation on the way is made the active window again.
-    if (!waitFor([list] { return list->IsActiveForm(); }, 2000)) {
-        list->MdiFrame()->mdiArea()->setActiveSubWindow(nullptr);
-        list->MdiFrame()->mdiArea()->setActiveSubWindow(list->MdiFrame());
-    }
-    return list->IsActiveForm() ? list : nullptr;
+    // activation on the way is brought in front through the Window menu.
+    if (!waitFor([list] { return list->IsActiveForm(); }, 5000))
+        bringToFront(*form_, list);
+    return waitFor([list] { return list->IsActiveForm(); }, 5000) ? list : nullptr;
+}
+
+TfrmReglist* RunningProgram::freshRegistrationList() {
+    if (TfrmReglist* open = TfrmReglist::Instance())
+        if (!closeChildWindow(*form_, open) || !waitFor([] { return TfrmReglist::Instance() == nullptr; }))
+            return nullptr;
+    return registrationList();
 }
 
 void RunningProgram::addDeal(const QList<std::pair<QString, QString>>& values,

@@ -44,9 +44,13 @@ public:
     FakePrinterCatalogue& printers() { return printers_.get(); }
     QString root() const { return root_.path(); }
 
-    // The registration list, shown and the active window; nullptr when it
-    // did not open.
+    // The registration list opened by its key (Ctrl+Alt+R), shown and the
+    // active window; nullptr when it did not open.
     TfrmReglist* registrationList();
+    // The same, opened anew, as the clerk does to see the deals written
+    // behind the list's back (by another station, or by a test's fixture):
+    // an open list is closed with File, Close Active Window first.
+    TfrmReglist* freshRegistrationList();
 
     // A deal of the company: a Regt row with `values` and its Regt2 row
     // (with `details`).

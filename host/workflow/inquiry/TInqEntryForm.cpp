@@ -685,7 +685,10 @@ void TInqEntryForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TInqEntryForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+    // The window's key rules are for its own boxes: the filter also sees the
+    // keys typed into the program's other windows and dialogs.
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (event->type() == QEvent::KeyPress && edit && isAncestorOf(edit)) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (text.size() == 1 && InqKeyDropped(text.at(0)))
             return true;

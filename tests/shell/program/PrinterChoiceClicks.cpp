@@ -48,12 +48,15 @@ bool clickTab(QWidget* tabWidget, QWidget* page) {
     auto* tabs = qobject_cast<QTabWidget*>(tabWidget);
     if (!tabs)
         return false;
-    const int index = tabs->indexOf(page);
+    int index = tabs->indexOf(page);
+    for (int i = 0; i < tabs->count() && index < 0; ++i)
+        if (tabs->widget(i)->isAncestorOf(page))
+            index = i;
     if (index < 0)
         return false;
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    return waitFor([tabs, page] { return tabs->currentWidget() == page; });
+    return waitFor([tabs, index] { return tabs->currentIndex() == index; });
 }
 
 void openOptions(TMainForm& form) {

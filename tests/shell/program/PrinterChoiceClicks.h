@@ -19,7 +19,8 @@ namespace printer_clicks {
 // Opens `box` with a click and picks `text` in its list with the arrow keys
 // and Enter; true when the box shows `text` afterwards.
 bool pickInComboBox(QComboBox* box, const QString& text);
-// Clicks the tab of `page` (a page of `tabs`' tab widget) on its tab bar.
+// Clicks the tab of `page` (a page of the tab widget `tabWidget`, or a
+// widget on one) on its tab bar.
 bool clickTab(QWidget* tabWidget, QWidget* page);
 // Clicks Tools and then "Options..." in the main window's menu. The options
 // dialog opens modally: the test's clerk answers it (choosePrinters).

@@ -17,6 +17,7 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QComboBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,8 +54,11 @@ QString storedMaintValue(const QString& table, const QString& keyField, const QS
 }
 
 void retypeMaintField(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
+    // Clicked into (a box's text, where the box keeps the focus), its text
+    // selected with Ctrl+A and deleted.
+    auto* box = qobject_cast<QComboBox*>(edit->parentWidget());
+    clicks::clickToFocus(box && box->lineEdit() == edit ? static_cast<QWidget*>(box) : edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
 }
@@ -94,7 +99,7 @@ TEST(MaintEditorsInTheProgram, TheLaterOfTwoStationsSavesIsRefusedAndNothingIsLo
         ASSERT_TRUE(otherStationWrites("Company", "QELCode", code, "Phone", "4105550202"));
         clerk.boxes.clear();
         ASSERT_TRUE(editor.tlbSave->isEnabled());
-        editor.tlbSave->click();
+        clicks::clickButton(editor.tlbSave);
         ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
         EXPECT_EQ(clerk.boxes, QStringList{refusal});
         EXPECT_EQ(storedMaintValue("Company", "QELCode", code, "Phone"), "4105550202");
@@ -103,10 +108,10 @@ TEST(MaintEditorsInTheProgram, TheLaterOfTwoStationsSavesIsRefusedAndNothingIsLo
         // Typed again on the row as it is now, the save goes through.
         retypeMaintField(editor.edtPhone, "4105550303");
         clerk.boxes.clear();
-        editor.tlbSave->click();
+        clicks::clickButton(editor.tlbSave);
         EXPECT_EQ(clerk.boxes, QStringList{});
         EXPECT_EQ(storedMaintValue("Company", "QELCode", code, "Phone"), "4105550303");
-        editor.tlbExit->click();
+        clicks::clickButton(editor.tlbExit);
     }
 
     // A private lienholder.
@@ -130,14 +135,14 @@ TEST(MaintEditorsInTheProgram, TheLaterOfTwoStationsSavesIsRefusedAndNothingIsLo
     ASSERT_TRUE(otherStationWrites("Lien", "LienCode", "77001", "City", "LUTHERVILLE"));
     clerk.boxes.clear();
     ASSERT_TRUE(editor.tlbSave->isEnabled());
-    editor.tlbSave->click();
+    clicks::clickButton(editor.tlbSave);
     ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
     EXPECT_EQ(clerk.boxes, QStringList{refusal});
     EXPECT_EQ(storedMaintValue("Lien", "LienCode", "77001", "City"), "LUTHERVILLE");
     EXPECT_EQ(storedMaintValue("Lien", "LienCode", "77001", "Address"), "5 ELM ST");
     EXPECT_EQ(editor.Edit("Address")->text(), "5 ELM ST");
     EXPECT_FALSE(editor.State().Modified());
-    editor.tlbExit->click();
+    clicks::clickButton(editor.tlbExit);
 }
 
 // The lienholder editor finds its row by the lien code (and its row id), not
@@ -192,7 +197,7 @@ TEST(MaintEditorsInTheProgram, ALienholderRenamedAtTheOtherStationIsReportedChan
                     // The editor lost the row (taken as deleted): the test
                     // ends it here, its checks below fail.
                     phase = 2;
-                    editor->done(QDialog::Rejected);
+                    clicks::clickButton(editor->tlbExit);
                     return;
                 }
                 // Typed again on the row as it is now.
@@ -232,7 +237,7 @@ TEST(MaintEditorsInTheProgram, ALienholderRenamedAtTheOtherStationIsReportedChan
         seen = Seen{};
 
         // Maintenance > Lien, the row clicked and opened with a double click.
-        QApplication::setActiveWindow(&program.form());
+        clicks::activate(&program.form());
         QTest::keyClick(program.form().windowHandle(), Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
         TfMaintView* view = nullptr;
         ASSERT_TRUE(waitFor([&] {
@@ -262,7 +267,7 @@ TEST(MaintEditorsInTheProgram, ALienholderRenamedAtTheOtherStationIsReportedChan
         EXPECT_EQ(data.scalar("SELECT COUNT(*) FROM Lien").toInt(), rowsBefore);
         EXPECT_EQ(storedMaintValue("Lien", "LienCode", code, c.field), c.value);
         EXPECT_EQ(storedMaintValue("Lien", "LienCode", code, "City"), "PARKVILLE");
-        view->close();
+        ASSERT_TRUE(closeChildWindow(program.form(), view));
         ASSERT_TRUE(waitFor([&] { return !program.form().ChildWindow(ChildKind::MaintenanceView); }));
     }
 }
@@ -272,7 +277,7 @@ namespace {
 // Maintenance > Insurance by its keys (Ctrl+Alt+U); the view once it lists
 // the insurers and no editor is up.
 TfMaintView* openInsurancePage(RunningProgram& program) {
-    QApplication::setActiveWindow(&program.form());
+    clicks::activate(&program.form());
     QTest::keyClick(program.form().windowHandle(), Qt::Key_U, Qt::ControlModifier | Qt::AltModifier);
     TfMaintView* view = nullptr;
     waitFor([&] {

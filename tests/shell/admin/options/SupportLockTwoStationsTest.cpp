@@ -17,6 +17,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,7 +123,7 @@ TEST(SupportLockInTheProgram, FiveWrongCodesLockEveryStationAndARestartUntilTheM
 
     // Station 1: five wrong codes, then the right one, refused.
     auto openInventory = [&]() -> TInvListForm* {
-        QApplication::setActiveWindow(&program.form());
+        clicks::activate(&program.form());
         QTest::keyClick(program.form().windowHandle(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
         if (!waitFor([] { return TInvListForm::Instance() != nullptr; }))
             return nullptr;
@@ -153,7 +154,7 @@ TEST(SupportLockInTheProgram, FiveWrongCodesLockEveryStationAndARestartUntilTheM
                              "station until " + TPasswordDlg::LockEndText(ends)))
         << log.toStdString();
     errors.close();
-    window->close();
+    clicks::clickButton(window->ExitBtn);
     ASSERT_TRUE(waitFor([] { return TInvListForm::Instance() == nullptr; }));
 
     // Station 2, ten seconds later: locked too.
@@ -184,7 +185,8 @@ TEST(SupportLockInTheProgram, FiveWrongCodesLockEveryStationAndARestartUntilTheM
     EXPECT_EQ(clerk.boxes, QStringList{});
     EXPECT_EQ(window->EditMode(), int(TInvListForm::RootMode));
     EXPECT_EQ(prompts, 8);
-    window->close();
+    clicks::clickButton(window->ExitBtn);
+    EXPECT_TRUE(waitFor([] { return TInvListForm::Instance() == nullptr; }));
 }
 
 // Whatever lies where the count and its lock are kept, the prompt never
@@ -225,7 +227,7 @@ TEST(SupportLockInTheProgram, DamagedCountAndLockFilesNeverHangAStationForLonger
     // The right code typed into Inventory > Edit > Root Mode: what the clerk
     // was told, and whether the window went into Root Mode (then left again).
     const auto typeTheRightCode = [&]() -> std::pair<QStringList, bool> {
-        QApplication::setActiveWindow(&program.form());
+        clicks::activate(&program.form());
         QTest::keyClick(program.form().windowHandle(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
         if (!waitFor([] { return TInvListForm::Instance() != nullptr; }))
             return {{"(no inventory window)"}, false};
@@ -236,7 +238,7 @@ TEST(SupportLockInTheProgram, DamagedCountAndLockFilesNeverHangAStationForLonger
         if (!waitFor([&] { return codes.isEmpty() && !QApplication::activeModalWidget(); }, 60000))
             return {{"(the prompt did not finish)"}, false};
         const bool root = window->EditMode() == int(TInvListForm::RootMode);
-        window->close();
+        clicks::clickButton(window->ExitBtn);
         waitFor([] { return TInvListForm::Instance() == nullptr; });
         return {clerk.boxes, root};
     };

@@ -38,6 +38,7 @@
 #include "tests/support/ProgramClerk.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -311,7 +312,7 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
                           {clerk_->postings.date.toString("MM/dd/yyyy")})
                   .toString(),
               "");
-    list->close();
+    EXPECT_TRUE(closeChildWindow(*form_, list));
 }
 
 // The nightly run's posting step goes through the main window's wiring: it
@@ -403,7 +404,7 @@ TEST_F(AccountingInTheProgram, ClosingTheListUnderItsPostingBoxEndsTheBoxFirst) 
     TfrmAIAccountingList* again = openAccountingList(*form_);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->dbgAccountingList->rowCount(), 1);
-    again->close();
+    EXPECT_TRUE(closeChildWindow(*form_, again));
 }
 
 // The nightly run comes due while the posting's failure box is up: it waits
@@ -604,7 +605,7 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
     EXPECT_EQ(clerk.boxes.value(0), "Are you sure you want to DELETE\nthe posting of " +
                                         dayBefore.toString("MM/dd/yyyy") + " (no status) from this work station ?");
     EXPECT_EQ(list->dbgAccountingList->rowCount(), 2);
-    list->close();
+    EXPECT_TRUE(closeChildWindow(program.form(), list));
 
     // Started again while another program holds the port the stand-in had:
     // the stand-in listens on a free one, the settings row follows it, and
@@ -626,5 +627,5 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
     EXPECT_EQ(QString::fromUtf8(testing_support::readFile(dmsLog)).count("user validation: valid"), 3);
     EXPECT_FALSE(holder.hasPendingConnections());
     EXPECT_EQ(postedDayRow(day), posted);
-    list->close();
+    EXPECT_TRUE(closeChildWindow(program.form(), list));
 }

@@ -21,6 +21,7 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -94,7 +95,7 @@ TEST(AdminLooksInTheProgram, ThePaneOpensOnProcessAndKeepsThePageTheClerkChose) 
     EXPECT_EQ(panePageShown(form), "Reports");
     TfrmReglist* list = program.registrationList();
     ASSERT_NE(list, nullptr);
-    list->close();
+    ASSERT_TRUE(closeChildWindow(form, list));
     ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() == nullptr; }));
     EXPECT_EQ(panePageShown(form), "Reports");
 }
@@ -151,7 +152,8 @@ TEST(AdminLooksInTheProgram, TheSupportPromptSaysWholeThatSupportAccessIsNotSetU
     ASSERT_TRUE(waitFor([&] { return seen && !QApplication::activeModalWidget(); }));
     EXPECT_EQ(text, TPasswordDlg::NotSetUpText());
     EXPECT_TRUE(whole);
-    window->close();
+    clicks::clickButton(window->ExitBtn);
+    EXPECT_TRUE(waitFor([] { return TInvListForm::Instance() == nullptr; }));
 }
 
 TEST(AdminLooksInTheProgram, TheBackupListingShowsDatesAsMonthDayYear) {
@@ -258,7 +260,7 @@ TEST(AdminLooksInTheProgram, MaxPriceIsMoney) {
     EXPECT_EQ(seen.afterTyping, "$30,000.00");
     EXPECT_EQ(data.scalar("select MaxPrice from Company where CompanyId = ?", {id}).toString(), "3000000");
     EXPECT_EQ(seen.newShown, "$99,999.00");
-    view->close();
+    EXPECT_TRUE(closeChildWindow(program.form(), view));
 }
 
 // The clerk points at the Registration button of the pane, reads its help,

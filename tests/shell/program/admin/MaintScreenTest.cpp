@@ -26,6 +26,7 @@
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/ProgramClerk.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -236,9 +237,9 @@ TEST(MaintScreen, FirstStartSetsUpTheFirstCompanyThenEveryPageAndEditor) {
     for (const QString& picture : clerk.pictures)
         EXPECT_GT(QFileInfo(picture).size(), 0) << picture.toStdString();
 
-    view->close();
+    EXPECT_TRUE(closeChildWindow(*form, view));
     EXPECT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::MaintenanceView) == nullptr; }));
-    form->close();
+    EXPECT_TRUE(exitProgram(*form));
     form.reset();
     plat::setUi(nullptr);
     db::Database::closeAll();

@@ -16,13 +16,18 @@
 #include "shell/admin/options/TfrmMultiStoreSetup.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/shell/program/PrinterChoiceClicks.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTableWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,16 +38,72 @@ void pickInStationBox(QWidget* box, const char* letters) {
     QTest::keyClicks(box, QLatin1String(letters));
 }
 
+// The clerk's answer to the options dialogs the test opens from the Tools
+// menu (the welcome's options, before `armed`, are left to the clerk): the
+// page holding `button` brought up by a click on its tab, `before` run on
+// the dialog, `button` clicked (the dialog it opens is answered meanwhile)
+// and the options left with Cancel. Run from a timer of its own, so that the
+// clerk goes on answering what the button opens.
+struct OptionsButtonAnswer {
+    bool armed = false;
+    std::function<QAbstractButton*(TfOptions*)> button;
+    std::function<void(TfOptions*)> before;
+    int answered = 0;
+    QPointer<QWidget> pending;
+    bool operator()(QWidget* modal) {
+        auto* options = qobject_cast<TfOptions*>(modal);
+        if (!options || !armed)
+            return false;
+        if (pending == modal)
+            return true;
+        pending = modal;
+        QTimer::singleShot(0, options, [this, options] {
+            QAbstractButton* target = button(options);
+            EXPECT_TRUE(printer_clicks::clickTab(options->pcOptions, target));
+            if (before)
+                before(options);
+            EXPECT_FALSE(target->isHidden());
+            EXPECT_TRUE(target->isEnabled());
+            clicks::clickButton(target);
+            clicks::clickButton(options->btnCancel);
+            ++answered;
+        });
+        return true;
+    }
+};
+
+// The options opened from the Tools menu and answered by `answer`; true once
+// the dialog is gone.
+bool openOptionsAndWait(RunningProgram& program, OptionsButtonAnswer& answer) {
+    const int before = answer.answered;
+    answer.armed = true;
+    printer_clicks::openOptions(program.form());
+    return waitFor([&] { return answer.answered > before && !QApplication::activeModalWidget(); }, 30000);
+}
+
 } // namespace
 
 TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies) {
-    bool typed = false;
+    // The filter dialog, opened twice from the options' station page: the
+    // first time the clerk types two rules and takes them with OK, the
+    // second looks at what it shows and leaves it with Cancel.
+    int filtersShown = 0;
+    QPointer<QWidget> lastFilters;
+    QString reg0, make1;
+    bool not1 = false;
+    int own2 = 0;
+    OptionsButtonAnswer options;
+    options.button = [](TfOptions* o) { return o->station->btnFilters; };
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (options(modal))
+            return true;
         auto* filters = qobject_cast<TfFilters*>(modal);
         if (!filters)
             return false;
-        if (!typed) {
-            typed = true;
+        if (lastFilters == modal)
+            return true;
+        lastFilters = modal;
+        if (++filtersShown == 1) {
             // Rule 1: individually owned new vehicles on a transfer, any make.
             pickInStationBox(filters->cbOwn[0], "I");
             pickInStationBox(filters->cbVeh[0], "N");
@@ -52,6 +113,12 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
             clicks::clickButton(filters->cbNot[1]);
             pickInStationBox(filters->cbMake[1], "TOYO");
             clicks::clickButton(filters->btnOK);
+        } else {
+            reg0 = filters->cbReg[0]->currentText();
+            make1 = filters->cbMake[1]->currentText();
+            not1 = filters->cbNot[1]->isChecked();
+            own2 = filters->cbOwn[2]->currentIndex();
+            clicks::clickButton(filters->btnCancel);
         }
         return true;
     });
@@ -60,12 +127,8 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
     ASSERT_TRUE(OptionsRegistry().filters);
     Settings->SetStationType(3);
 
-    TfOptions options(&program.form());
-    options.show();
-    ASSERT_FALSE(options.station->btnFilters->isHidden());
-    ASSERT_TRUE(options.station->btnFilters->isEnabled());
-    options.station->btnFilters->click();
-    ASSERT_TRUE(typed);
+    ASSERT_TRUE(openOptionsAndWait(program, options)) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(filtersShown, 1);
     EXPECT_EQ(Settings->RTCFilter(), "I,N,T,FALSE,,,U,,TRUE,TOYT,,,,FALSE,,,,,FALSE,");
     const auto allows = [](const char* owner, const char* vehicle, const char* kind, const char* make) {
         return RecoveryFilterAllows(Settings->RTCFilter(), Settings->StationType(),
@@ -78,25 +141,44 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
     EXPECT_FALSE(allows("C", "U", "N", "TOYT"));
 
     // Opened again, the dialog shows what was stored; Cancel keeps it.
-    TfFilters again(&options);
-    EXPECT_EQ(again.cbReg[0]->currentText(), "TRANSFER|T");
-    EXPECT_EQ(again.cbMake[1]->currentText(), "TOYOTA (TOYT)|TOYT");
-    EXPECT_TRUE(again.cbNot[1]->isChecked());
-    EXPECT_EQ(again.cbOwn[2]->currentIndex(), -1);
-    options.reject();
+    ASSERT_TRUE(openOptionsAndWait(program, options)) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(filtersShown, 2);
+    EXPECT_EQ(reg0, "TRANSFER|T");
+    EXPECT_EQ(make1, "TOYOTA (TOYT)|TOYT");
+    EXPECT_TRUE(not1);
+    EXPECT_EQ(own2, -1);
+    EXPECT_EQ(Settings->RTCFilter(), "I,N,T,FALSE,,,U,,TRUE,TOYT,,,,FALSE,,,,,FALSE,");
 }
 
 TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImportsStores) {
     int step = 0;
+    int companyRow = -1;
     QStringList refusals;
+    OptionsButtonAnswer options;
+    options.button = [](TfOptions* o) { return o->import->btnMultiStoreSetup; };
+    options.before = [&companyRow](TfOptions* o) {
+        // The active company is the one selected on the direct-import page.
+        companyRow = o->import->CompanyList->currentRow();
+        if (!o->import->cbMultiStore->isChecked())
+            clicks::clickButton(o->import->cbMultiStore);
+    };
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (options(modal))
+            return true;
         auto* setup = qobject_cast<TfrmMultiStoreSetup*>(modal);
         if (!setup)
             return false;
+        // ADD clicked; the name typed and Return (the focus goes on to the
+        // ID), the ID typed and Return (saved).
         const auto add = [setup](const char* name, const char* id) {
-            setup->btnAdd->click();
-            QTest::keyClicks(setup->edStoreName, QLatin1String(name));
+            clicks::clickButton(setup->btnAdd);
+            ProgramClerk::typeIn(setup->edStoreName, QLatin1String(name), false);
             QTest::keyClick(setup->edStoreName, Qt::Key_Return);
+            if (!waitFor([setup] { return setup->edStoreId->hasFocus(); }, 15000)) {
+                ADD_FAILURE() << "Return in the store name did not go on to the store ID";
+                return;
+            }
+            QTest::keyClick(setup->edStoreId, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(setup->edStoreId, QLatin1String(id));
             QTest::keyClick(setup->edStoreId, Qt::Key_Return);
         };
@@ -120,8 +202,10 @@ TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImpor
             }
             refusals = boxes;
             EXPECT_EQ(setup->CurrentMode(), TfrmMultiStoreSetup::Mode::Add);
-            setup->btnCancel->click();
-            setup->reject();
+            // Cancel drops the change; the dialog, which has no OK, is left
+            // with Escape.
+            clicks::clickButton(setup->btnCancel);
+            clicks::press(setup, Qt::Key_Escape);
             break;
         default:
             break;
@@ -134,17 +218,10 @@ TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImpor
     clerk.boxes.clear();
     const QString code = ActiveCompany->QELCode;
 
-    TfOptions options(&program.form());
-    options.show();
-    // The active company is the one selected on the direct-import page.
-    ASSERT_GE(options.import->CompanyList->currentRow(), 0);
-    if (!options.import->cbMultiStore->isChecked())
-        options.import->cbMultiStore->click();
-    ASSERT_FALSE(options.import->btnMultiStoreSetup->isHidden());
-    options.import->btnMultiStoreSetup->click();
+    ASSERT_TRUE(openOptionsAndWait(program, options)) << clerk.boxes.join('|').toStdString();
+    EXPECT_GE(companyRow, 0);
     EXPECT_EQ(step, 4);
     EXPECT_EQ(refusals, QStringList{"Store ID exists. Please enter an unique store ID"});
-    options.reject();
 
     Settings->SetDirImpDefaultImportBy("SN");
     Settings->SetMultiStoreDirectImport(code, true);

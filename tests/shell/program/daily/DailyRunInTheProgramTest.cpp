@@ -227,7 +227,7 @@ protected:
         // The host's reply carries the transaction date the daily reports select on.
         EXPECT_EQ(dailyCompany().scalar("select Own2Character from Regt").toString(),
                   QDate::currentDate().toString("yyyyMMdd"));
-        form->close();
+        EXPECT_TRUE(exitProgram(*form));
         form.reset();
         db::Database::closeAll();
     }
@@ -359,7 +359,7 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     EXPECT_TRUE(clerk.bundleDays.first().contains(QDate::currentDate().toString("MM/dd/yyyy")))
         << clerk.bundleDays.join('|').toStdString();
 
-    form->close();
+    EXPECT_TRUE(exitProgram(*form));
     form.reset();
 }
 
@@ -395,6 +395,6 @@ TEST_F(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
     EXPECT_GT(Settings->NextDailyProcessingTime(), QDateTime::currentDateTime());
     EXPECT_TRUE(log.contains("Daily Processing Finished With Errors: 1 step(s) failed")) << log.toStdString();
 
-    form->close();
+    EXPECT_TRUE(exitProgram(*form));
     form.reset();
 }

@@ -337,7 +337,7 @@ TEST(DealSwitchInTheProgram, ATransferTagIsKeptAndAsksForItsType) {
     ProgramClerk clerk([](QWidget* modal, QStringList&) {
         auto* preview = qobject_cast<rpt::ReportPreview*>(modal);
         if (!preview) return false;
-        preview->reject();
+        QTest::keyClick(preview, Qt::Key_Escape);
         return true;
     });
     RunningProgram program;

@@ -273,8 +273,7 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     EXPECT_TRUE(actions.PrintBtn->isEnabled());
     EXPECT_TRUE(actions.actions().PrintDropDown());
     entry_keys::shootField(entry, F::ed60dayTempTag, "temp-tag-sent-deal");
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     PdfFilePrinter::ForgetRunFolder();
 }
 
@@ -291,7 +290,7 @@ TEST(TempTagDealsInTheProgram, TheTransferTagInquiryFillsTheTransferFields) {
             return false;
         ++previews;
         preview->grab().save(entry_keys::screensFolder() + "temp-tag-inquiry-preview.png");
-        preview->reject();
+        QTest::keyClick(preview, Qt::Key_Escape);
         return true;
     });
     RunningProgram program;
@@ -325,8 +324,7 @@ TEST(TempTagDealsInTheProgram, TheTransferTagInquiryFillsTheTransferFields) {
     EXPECT_EQ(previews, 2);
     EXPECT_EQ(archived(), 1) << "the first answer was replaced";
     entry_keys::shootField(entry, F::edVINforTempTagTransfer, "temp-tag-transfer-inquiry");
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }
 
 // The all-terrain vehicle permit of a title-only deal, with the body styles

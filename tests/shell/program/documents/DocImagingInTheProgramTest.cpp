@@ -20,11 +20,17 @@
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/shell/program/PrinterChoiceClicks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QToolButton>
 #include <QDir>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QPointer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QMdiArea>
@@ -82,12 +88,65 @@ TframeDocImaging* openDocuments(RunningProgram& program) {
 }
 
 void closeProgram(RunningProgram& program) {
-    if (RegEntryWindow* entry = RegEntryWindow::Instance())
-        entry->close();
-    waitFor([] { return RegEntryWindow::Instance() == nullptr; });
+    if (RegEntryWindow* entry = RegEntryWindow::Instance()) {
+        EXPECT_TRUE(entry_keys::exitDeal(entry));
+    }
     program.stop();
     QCoreApplication::processEvents();
 }
+
+// The clerk's answers on the Documents page: the file dialog of Import
+// gets the file typed into it; the settings a scan asks ("Scanner dialog
+// visible") are looked at, pictured and taken with Scan; the options opened
+// from the Tools menu (once `armed`) show the Scanner page, pictured once
+// its devices are listed, and are left with Cancel.
+struct DocumentsClerk {
+    QString file;
+    bool armed = false;
+    int scanSettingsAsked = 0;
+    QString scanSource, plannedSource;
+    QString scannerShown;
+    int scannersListed = 0;
+    int optionsAnswered = 0;
+    QPointer<QWidget> pendingOptions;
+
+    bool operator()(QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            answerFolderQuestion(dialog, file);
+            return true;
+        }
+        if (auto* settings = qobject_cast<TfrmScanSettings*>(modal)) {
+            ++scanSettingsAsked;
+            const plat::ScannerCaps caps = plat::scanner().Capabilities("test:0");
+            plannedSource = DocScanRules::PlanBatch("test:0", "Noname frontend-tester (test:0)", caps, false).source;
+            scanSource = settings->cbSource->currentText();
+            settings->grab().save(screens() + QString("scan-settings-%1.png").arg(QGuiApplication::platformName()));
+            clicks::clickButton(settings->buttons->button(QDialogButtonBox::Ok));
+            return true;
+        }
+        auto* options = qobject_cast<TfOptions*>(modal);
+        if (!options || !armed)
+            return false;
+        if (pendingOptions == modal)
+            return true;
+        pendingOptions = modal;
+        QTimer::singleShot(0, options, [this, options] {
+            QWidget* page = options->findChild<QWidget*>("tsScan");
+            auto* scanFrame = page ? page->findChild<TfraDocImageOptions*>() : nullptr;
+            if (scanFrame && printer_clicks::clickTab(options->pcOptions, page) &&
+                waitFor([scanFrame] { return scanFrame->cbScannerList->count() >= 2; }, 30000)) {
+                scannersListed = scanFrame->cbScannerList->count();
+                scannerShown = scanFrame->cbScannerList->currentText();
+                QCoreApplication::processEvents();
+                options->grab().save(screens() +
+                                     QString("scanner-options-%1.png").arg(QGuiApplication::platformName()));
+            }
+            clicks::clickButton(options->btnCancel);
+            ++optionsAnswered;
+        });
+        return true;
+    }
+};
 
 } // namespace
 
@@ -100,12 +159,14 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
     conf.close();
     qputenv("SANE_CONFIG_DIR", QFile::encodeName(sane.path()));
 
-    ProgramClerk clerk;
+    DocumentsClerk documents;
+    ProgramClerk clerk([&documents](QWidget* modal, QStringList&) { return documents(modal); });
     RunningProgram program;
     {
         TQELIniFile ini(0, QString(), TDocImageSetting::IniPath(AppPaths->DataRoot));
         ini.WriteString("SCANNER", "NAME", "Noname frontend-tester (test:0)");
         ini.WriteString("SCANNER", "INSERTIMAGEPLACE", "4");
+        ini.WriteString("SCANNER", "SHOWSCANNERDIALOG", "1");
     }
     QImage paper(850, 1100, QImage::Format_RGB32);
     paper.fill(Qt::white);
@@ -116,6 +177,7 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
     }
     const QString imported = program.root() + "/billofsale.png";
     ASSERT_TRUE(paper.save(imported));
+    documents.file = imported;
 
     ASSERT_TRUE(program.start());
     addImagingDeal();
@@ -123,59 +185,47 @@ TEST(DocImagingInTheProgram, ScanImportReorderSaveThenRestartAndDownload) {
     ASSERT_NE(frame, nullptr) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(frame->PageCount(), 0);
 
-    // The feeder of the test backend gives ten pages, in black and white.
-    frame->button(DocImagingFrame::Button::Scan)->click();
-    ASSERT_EQ(frame->PageCount(), 10) << clerk.boxes.join('|').toStdString();
+    // The feeder of the test backend gives ten pages, in black and white,
+    // after the scan's settings were shown with the planned source.
+    clicks::clickButton(frame->button(DocImagingFrame::Button::Scan));
+    ASSERT_TRUE(waitFor([frame] { return frame->PageCount() == 10; }, 60000))
+        << frame->PageCount() << " " << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(documents.scanSettingsAsked, 1);
+    EXPECT_EQ(documents.scanSource, documents.plannedSource);
     EXPECT_EQ(frame->pages().at(0).image.depth(), 1);
-    frame->ImportFiles({imported});
-    ASSERT_EQ(frame->PageCount(), 11);
-    // The imported page moves up to the top.
-    frame->IEMVImageViewImageSelect(10);
-    for (int i = 0; i < 10; ++i)
-        frame->bbMoveUpClick();
+    // A file imported with Import, typed into its file dialog.
+    clicks::clickButton(frame->bbFile);
+    ASSERT_TRUE(waitFor([frame] { return frame->PageCount() == 11; }, 60000))
+        << frame->PageCount() << " " << clerk.boxes.join('|').toStdString();
+    // The imported page, clicked in the thumbnails, moves up to the top.
+    QListWidget* thumbs = frame->IEMVImageView;
+    clicks::clickIndex(thumbs, thumbs->model()->index(10, 0));
+    ASSERT_TRUE(waitFor([thumbs] { return thumbs->currentRow() == 10; }));
+    for (int row = 9; row >= 0; --row) {
+        clicks::clickButton(frame->bbMoveUp);
+        ASSERT_TRUE(waitFor([thumbs, row] { return thumbs->currentRow() == row; })) << row;
+    }
     const QStringList saved = pageNames(frame);
     ASSERT_EQ(frame->pages().at(0).image.height() > frame->pages().at(0).image.width(), true);
     QCoreApplication::processEvents();
     program.form().grab().save(screens() + QString("documents-page-%1.png").arg(QGuiApplication::platformName()));
 
     clerk.boxes.clear();
-    frame->button(DocImagingFrame::Button::Save)->click();
+    clicks::clickButton(frame->button(DocImagingFrame::Button::Save));
+    ASSERT_TRUE(waitFor([&clerk] { return clerk.boxes.contains("Documents saved successfully"); }, 60000))
+        << frame->SaveMessage().toStdString() << " " << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(frame->SaveOk()) << frame->SaveMessage().toStdString();
-    EXPECT_TRUE(clerk.boxes.contains("Documents saved successfully")) << clerk.boxes.join('|').toStdString();
     const QString bundle = field("Regt2", "BundleID");
     EXPECT_FALSE(bundle.isEmpty());
     EXPECT_EQ(field("Regt", "VehWeightOverride"), "1");
 
     // The scanner options in the options dialog: the devices are listed once
     // the page is shown.
-    {
-        TfOptions options;
-        options.resize(900, 650);
-        options.show();
-        QWidget* page = options.findChild<QWidget*>("tsScan");
-        ASSERT_TRUE(page);
-        options.pcOptions->setCurrentWidget(page);
-        auto* scanFrame = page->findChild<TfraDocImageOptions*>();
-        ASSERT_TRUE(scanFrame);
-        ASSERT_TRUE(waitFor([&] { return scanFrame->cbScannerList->count() >= 2; }));
-        EXPECT_EQ(scanFrame->cbScannerList->currentText(), "Noname frontend-tester (test:0)");
-        QCoreApplication::processEvents();
-        options.grab().save(screens() + QString("scanner-options-%1.png").arg(QGuiApplication::platformName()));
-        options.btnCancel->click();
-    }
-    // The settings dialog a scan asks with "Scanner dialog visible".
-    {
-        const plat::ScannerCaps caps = plat::scanner().Capabilities("test:0");
-        const plat::ScanRequest planned =
-            DocScanRules::PlanBatch("test:0", "Noname frontend-tester (test:0)", caps, false);
-        TfrmScanSettings dialog("Noname frontend-tester (test:0)", caps, DocScanRules::ChoiceOf(planned, caps));
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        EXPECT_EQ(dialog.cbSource->currentText(), planned.source);
-        QCoreApplication::processEvents();
-        dialog.grab().save(screens() + QString("scan-settings-%1.png").arg(QGuiApplication::platformName()));
-        dialog.reject();
-    }
+    documents.armed = true;
+    printer_clicks::openOptions(program.form());
+    ASSERT_TRUE(waitFor([&] { return documents.optionsAnswered == 1 && !QApplication::activeModalWidget(); }, 60000));
+    EXPECT_GE(documents.scannersListed, 2);
+    EXPECT_EQ(documents.scannerShown, "Noname frontend-tester (test:0)");
     closeProgram(program);
 
     // After a restart the pages come back from the deal's folder in the saved order.

@@ -194,10 +194,13 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     // Back to the deal through the Window menu.
     ASSERT_NO_FATAL_FAILURE(bringForward(*form, entry));
     ASSERT_TRUE(waitFor([&] { return entry->IsActiveForm(); }));
-    // Closing is refused while the pages load.
-    EXPECT_FALSE(entry->close());
-    EXPECT_TRUE(clerk.boxes.contains("Documents are getting loaded. Please re-try once done."))
-        << clerk.boxes.join('|').toStdString();
+    // Exit is refused while the pages load.
+    clicks::clickButton(entry->ExitBtn);
+    EXPECT_TRUE(waitFor([&clerk] {
+        return clerk.boxes.contains("Documents are getting loaded. Please re-try once done.") &&
+               !QApplication::activeModalWidget();
+    })) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RegEntryWindow::Instance(), entry);
     EXPECT_EQ(frame->PageCount(), 0);
     const int docs = documentsIndex(entry);
     ASSERT_GE(docs, 0);
@@ -219,7 +222,7 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     // Submit Docs: the host accepts and counts the images, the deal is marked.
     clerk.boxes.clear();
     host.clearRequests();
-    actions->DocumentTransmitBtn->click();
+    entry_keys::click(entry, actions->DocumentTransmitBtn);
     ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
     EXPECT_EQ(clerk.boxes.value(0), QStringLiteral("%1 Images has been submitted to DMV successfully").arg(kPages));
     bool docu = false;
@@ -230,7 +233,6 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     QCoreApplication::processEvents();
     loadShoot(form, "documents-submitted");
 
-    // After the load the window closes; every worker is joined.
-    EXPECT_TRUE(entry->close());
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    // After the load the window closes on Exit; every worker is joined.
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }

@@ -116,7 +116,7 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
     QDir().mkpath(folder);
     form->grab().save(folder + QString("send-to-jyv-%1.png").arg(QGuiApplication::platformName()));
     const QStringList boxesBefore = clerk.boxes;
-    jyv->JyvBtn->click();
+    entry_keys::click(entry, jyv->JyvBtn);
     ASSERT_TRUE(waitFor([&] { return service.JyvDeals().size() == 1; }))
         << clerk.boxes.join('|').toStdString();
     QJsonParseError error{};
@@ -143,7 +143,6 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
         << launched[0].toStdString();
     EXPECT_EQ(clerk.boxes, boxesBefore);
 
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     service.Reset();
 }

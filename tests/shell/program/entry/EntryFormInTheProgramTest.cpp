@@ -278,7 +278,7 @@ TEST(EntryFormInTheProgram, NewLandsOnTheFirstVisiblePageWithNothingOfTheDealBef
         if (!dialog) {
             // Nothing else is expected: named and closed.
             boxes << QString::fromLatin1(modal->metaObject()->className()) + ": " + modal->windowTitle();
-            modal->close();
+            QTest::keyClick(modal, Qt::Key_Escape);
             return true;
         }
         QRadioButton* type = dialog->typeButtons.value(chosen);

@@ -25,6 +25,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/shell/program/EntryWindowKeys.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -363,9 +364,8 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
         RunningProgram::addDeal(fields + deal.fields);
         controls << deal.control;
     }
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     // Every deal of the list chosen and opened.
     QTreeView* grid = list->lvRegListGrid;
     ASSERT_EQ(grid->model()->rowCount(), controls.size());
@@ -484,7 +484,7 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
         EXPECT_FALSE(disabled.intersects(notReady));
         EXPECT_FALSE(ready.intersects(notReady));
     }
-    entry->close();
+    EXPECT_TRUE(entry_keys::exitDeal(entry));
 }
 
 using F = FieldId;
@@ -562,13 +562,14 @@ TEST(EntryPagesInTheProgram, NewOfEachKindOpensOnItsFirstPageWithTheFocusInItsFi
             // (another window's command on the dialog's key): the dialog is
             // cancelled, the question stays named.
             if (boxes.size() > boxesBefore)
-                QTimer::singleShot(0, static_cast<TRegNewForm*>(modal)->btnCancel, &QPushButton::click);
+                QTimer::singleShot(0, static_cast<TRegNewForm*>(modal)->btnCancel,
+                                   [cancel = static_cast<TRegNewForm*>(modal)->btnCancel] { clicks::clickButton(cancel); });
             return true;
         }
         auto* dialog = qobject_cast<TRegNewForm*>(modal);
         if (!dialog) {
             boxes << QString::fromLatin1(modal->metaObject()->className()) + ": " + modal->windowTitle();
-            modal->close();
+            QTest::keyClick(modal, Qt::Key_Escape);
             return true;
         }
         QRadioButton* type = dialog->typeButtons.value(chosen);

@@ -13,6 +13,7 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -109,18 +110,17 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     entry_keys::shoot(form, "entry-window");
 
     // Back to the list: the shown deal is saved and the list handed back.
-    if (auto* frame = list->MdiFrame()) frame->mdiArea()->setActiveSubWindow(frame);
+    bringToFront(*form, list);
     ASSERT_TRUE(waitFor([&] { return entry->deactivations() == 1; }));
     EXPECT_EQ(regt("E0000002", "OwnAddress1"), "200 OAK AVE");
 
     // And again to the entry window, which shows the deal it left.
-    entry->MdiFrame()->mdiArea()->setActiveSubWindow(entry->MdiFrame());
+    bringToFront(*form, entry);
     ASSERT_TRUE(waitFor([&] { return entry->activations() == 2; }));
     EXPECT_EQ(entry->session().currentControl(), "E0000002");
     QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
     entry_keys::typeKeys(entry, FieldId::edOwn1Street, "300 PINE RD");
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(regt("E0000003", "OwnAddress1"), "300 PINE RD");
     EXPECT_EQ(form->OpenChildForms() & (1u << int(ChildKind::RegistrationEntry)), 0u);
 }
@@ -158,28 +158,27 @@ TEST(EntryWindowInTheProgram, ADealOnlyViewedKeepsItsStoredAddress) {
     ASSERT_TRUE(state && zip);
     EXPECT_EQ(state->text(), "MD");
     const auto backToList = [&](int deactivations) {
-        if (auto* frame = list->MdiFrame())
-            frame->mdiArea()->setActiveSubWindow(frame);
+        bringToFront(program.form(), list);
         return waitFor([&] { return entry->deactivations() == deactivations; });
     };
     ASSERT_TRUE(backToList(1));
     unchanged();
 
     // Shown again with the focus in the owner ZIP, and left.
-    entry->MdiFrame()->mdiArea()->setActiveSubWindow(entry->MdiFrame());
+    bringToFront(program.form(), entry);
     ASSERT_TRUE(waitFor([&] { return entry->activations() == 2; }));
     entry_keys::focus(entry, zip);
     ASSERT_TRUE(waitFor([&] { return entry->session().model().focused() == FieldId::edOwn1Zip; }));
     ASSERT_TRUE(backToList(2));
     unchanged();
-    entry->MdiFrame()->mdiArea()->setActiveSubWindow(entry->MdiFrame());
+    bringToFront(program.form(), entry);
     ASSERT_TRUE(waitFor([&] { return entry->activations() == 3; }));
     EXPECT_EQ(state->text(), "MD");
     ASSERT_TRUE(backToList(3));
     unchanged();
 
     // The clerk's own ZIP fills the place.
-    entry->MdiFrame()->mdiArea()->setActiveSubWindow(entry->MdiFrame());
+    bringToFront(program.form(), entry);
     ASSERT_TRUE(waitFor([&] { return entry->activations() == 4; }));
     entry_keys::focus(entry, zip);
     QTest::keyClick(zip, Qt::Key_A, Qt::ControlModifier);
@@ -192,8 +191,7 @@ TEST(EntryWindowInTheProgram, ADealOnlyViewedKeepsItsStoredAddress) {
     EXPECT_EQ(state->text(), "PA");
     ASSERT_TRUE(backToList(4));
     EXPECT_EQ(regt("Z0000001", "OwnState"), "PA");
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }
 
 // Two stations change the owner street of one deal: this program's clerk
@@ -230,8 +228,7 @@ TEST(EntryWindowInTheProgram, AStaleEditIsRefusedAndTheDealShownAgain) {
     EXPECT_EQ(entry->session().currentControl(), "S0000002");
     EXPECT_EQ(regt("S0000001", "OwnAddress1"), "9 CLERK RD");
     EXPECT_EQ(clerk.boxes.size(), 1);
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }
 
 // The same at Exit: the clerk's street typed, another station's write first,

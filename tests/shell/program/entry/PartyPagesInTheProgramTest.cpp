@@ -64,7 +64,7 @@ struct PartyClerk {
             ++previews;
             if (!previewPicture.isEmpty())
                 preview->grab().save(previewPicture);
-            preview->reject();
+            QTest::keyClick(preview, Qt::Key_Escape);
             return true;
         }
         if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {

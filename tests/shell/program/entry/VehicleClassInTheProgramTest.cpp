@@ -59,8 +59,7 @@ TEST(VehicleClassInTheProgram, TheDecodersBodyChoosesTheClass) {
         entry_keys::typeKeys(entry, F::edVehVIN, QString::fromLatin1(c.vin));
         EXPECT_EQ(m.code(F::mcbVehBody), c.body) << c.vin;
         EXPECT_EQ(m.code(F::mcbVehicleClass), c.vehClass) << c.vin;
-        entry->close();
-        ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+        ASSERT_TRUE(entry_keys::exitDeal(entry));
         EXPECT_EQ(RunningProgram::regt(control, "VehType"), c.vehClass) << c.vin;
     }
 }
@@ -170,6 +169,5 @@ TEST(VehicleClassInTheProgram, ACorrectionLeavesTheVehicleClassOutOfReachOfKeys)
     EXPECT_EQ(RunningProgram::regt(control, "TransType"), "REGT");
     EXPECT_EQ(RunningProgram::regt(control, "VehType"), "A");
 
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }

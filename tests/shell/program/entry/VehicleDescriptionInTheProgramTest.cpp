@@ -75,8 +75,7 @@ TEST(VehicleDescriptionInTheProgram, ADecodedDealKeepsMakeUseTypeAndClassWhenOpe
     EXPECT_EQ(codesOf(m.items(F::mcbVehicleClass)), QStringList({"A"})) << "the classes of body and use type";
     EXPECT_EQ(m.items(F::mcbCALLEV).size(), 0) << "a 2003 vehicle has no CAL LEV status";
 
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(storedField(control, "VehMake"), "HOND");
     EXPECT_EQ(storedField(control, "ExtraTax"), "PRIVATE");
     EXPECT_EQ(storedField(control, "VehType"), "A");
@@ -96,8 +95,7 @@ TEST(VehicleDescriptionInTheProgram, ADecodedDealKeepsMakeUseTypeAndClassWhenOpe
     EXPECT_GT(vehClass->count(), 3) << "the classes";
     entry_keys::shoot(entry->window(), "vehicle-description-reopened");
 
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }
 
 TEST(VehicleDescriptionInTheProgram, NewAndUsedVehiclesGetTheirListsAndAPriceItsTax) {
@@ -138,8 +136,7 @@ TEST(VehicleDescriptionInTheProgram, NewAndUsedVehiclesGetTheirListsAndAPriceIts
     EXPECT_EQ(m.caption(F::ceVehTaxAmount), "Est. Tax Amount:");
     entry_keys::shoot(entry->window(), "vehicle-description-tax");
 
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(storedField(control, "LocalTax"), "605");
     EXPECT_EQ(storedField(control, "VehicleStatus"), "N");
 }
@@ -197,8 +194,7 @@ TEST(VehicleDescriptionInTheProgram, ATitleDealsVehiclePageCompletedByKeysTurnsV
     EXPECT_GT(centre.green(), centre.red()) << centre.name().toStdString();
     entry_keys::shoot(entry->window(), "vehicle-page-complete");
 
-    entry->close();
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(storedField(control, "OwnExempt"), "P");
     EXPECT_EQ(storedField(control, "VehOdomStatus"), "A");
 }

@@ -509,8 +509,9 @@ TEST(InventoryIssueInTheProgram, ATransferWhosePlateMustBeSwitchedTakesASticker)
                       .scalar("select OldPlateType from Regt2 where Control = ?", {QString(c.control)})
                       .toString(),
                   c.previous);
-        if (!c.sticker)
+        if (!c.sticker) {
             EXPECT_EQ(RunningProgram::regt(c.control, "Unsticker"), "Unassigned");
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/ProgramClerk.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -172,7 +173,7 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     const QString terminal = InvDM->TerminalId();
     ASSERT_FALSE(terminal.isEmpty());
     InventoryStateRecords::SeedOrder(host.store(), "DEMO0001", "10000001", terminal,
-                                     {InventoryStateRecords::OrderLine{tag, 50, 0}}, QDate::currentDate(), "500001");
+                                     {InventoryStateRecords::OrderLine{tag, 50, 0, {}, {}, 0}}, QDate::currentDate(), "500001");
     InventoryStateRecords::SeedShipment(host.store(), "DEMO0001", "10000001", tag, "000201", "000250", 50);
     QAction* orders = form->Command("actPurchaseOrder");
     ASSERT_NE(orders, nullptr);
@@ -260,7 +261,7 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     EXPECT_FALSE(text.contains("000210")) << text.constData();
     EXPECT_FALSE(text.contains("000220")) << text.constData();
 
-    form->close();
+    EXPECT_TRUE(exitProgram(*form));
     form.reset();
     InventoryStateRecords::Uninstall();
     plat::setUi(nullptr);

@@ -24,6 +24,7 @@
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/ProgramClerk.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -240,7 +241,7 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(form->OpenChildForms(), 0);
 
-    form->close();
+    EXPECT_TRUE(exitProgram(*form));
     form.reset();
     InventoryStateRecords::Uninstall();
     plat::setUi(nullptr);

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QDir>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -49,18 +50,22 @@ struct StationInventoryClerk {
     bool station = false;
     bool operator()(QWidget* modal, QStringList& boxes) const {
         if (auto* change = qobject_cast<TInvChgForm*>(modal)) {
-            change->lbStatus->setCurrentRow(status);
-            if (station) change->lbStation->setCurrentRow(0);
+            clicks::clickIndex(change->lbStatus, change->lbStatus->model()->index(status, 0));
+            if (station) clicks::clickIndex(change->lbStation, change->lbStation->model()->index(0, 0));
+            if (!change->lbStatus->currentItem() || change->lbStatus->currentRow() != status) {
+                ADD_FAILURE() << "the click did not pick status row " << status;
+                return false;
+            }
             boxes << "change: " + change->lbStatus->currentItem()->text();
-            change->btnOK->click();
+            clicks::clickButton(change->btnOK);
             return true;
         }
         if (auto* update = qobject_cast<TVuroInvxForm*>(modal)) {
-            (update->SendBtn->isEnabled() ? update->SendBtn : update->ExitBtn)->click();
+            clicks::clickButton(update->SendBtn->isEnabled() ? update->SendBtn : update->ExitBtn);
             return true;
         }
         if (auto* received = qobject_cast<TVuroRecInvxForm*>(modal)) {
-            if (received->OkBtn->isEnabled()) received->OkBtn->click();
+            if (received->OkBtn->isEnabled()) clicks::clickButton(received->OkBtn);
             return true;
         }
         return false;
@@ -72,6 +77,24 @@ TInvListForm* openInventory(RunningProgram& program) {
     typeCommandKey(program.form(), "actInventory");
     if (!waitFor([] { return TInvListForm::Instance() != nullptr; })) return nullptr;
     return TInvListForm::Instance();
+}
+
+// The window's Daily Mode chosen as the clerk chooses it: Edit clicked, then
+// "Daily Mode" in the menu it drops down.
+void enterDailyMode(TInvListForm& window) {
+    clicks::clickButton(window.EditBtn);
+    QMenu* modes = window.pmEditModes;
+    ASSERT_TRUE(waitFor([modes] { return modes->isVisible(); })) << "Edit did not drop its modes down";
+    QTest::mouseClick(modes, Qt::LeftButton, Qt::NoModifier, modes->actionGeometry(window.actEditDailyMode).center());
+    ASSERT_TRUE(waitFor([&window] { return window.EditMode() == TInvListForm::DailyMode; }))
+        << "the window did not enter Daily Mode";
+}
+
+// The window left with its Exit button (what closing offers is answered by
+// the clerk); true once it is gone.
+bool leaveInventory(TInvListForm* window) {
+    clicks::clickButton(window->ExitBtn);
+    return waitFor([] { return TInvListForm::Instance() == nullptr; }, 60000);
 }
 
 // A row of a list clicked where the clerk sees it (with `modifiers`).
@@ -141,17 +164,18 @@ TEST(InventoryStationsInTheProgram, RemoteStation) {
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->RemoteStation());
     ASSERT_EQ(window->SendTransferBtn->text(), "Receive Transfer");
-    window->SendTransferBtn->click();
-    ASSERT_EQ(db::Database::inventory().scalar("select count(*) from IvMaster where IvSerialLow = '000104'").toInt(), 1)
-        << clerk.boxes.join('|').toStdString();
-    window->RefreshLists();
-    window->EnterEditMode(TInvListForm::DailyMode);
+    clicks::clickButton(window->SendTransferBtn);
+    ASSERT_TRUE(waitFor([] {
+        return db::Database::inventory().scalar("select count(*) from IvMaster where IvSerialLow = '000104'").toInt() ==
+               1;
+    })) << clerk.boxes.join('|').toStdString();
+    enterDailyMode(*window);
     chooseBatch(*window, "000104-000106");
     selectSerials(*window, {"000105"});
-    window->ChangeBtn->click();
+    clicks::clickButton(window->ChangeBtn);
     ASSERT_EQ(statusShown(*window, "000105"), "Update") << clerk.boxes.join('|').toStdString();
     // Leaving the window offers to send the change; the clerk sends it.
-    window->close();
+    ASSERT_TRUE(leaveInventory(window)) << clerk.boxes.join('|').toStdString();
     const QString tag = stickerTag();
     ASSERT_TRUE(waitFor([&] {
         return InventoryStateRecords::ItemStatus(program.host().store(), "DEMO0001", tag, "000105") == "M";
@@ -183,17 +207,17 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     // Three stickers for the remote station, sent to the host.
     TInvListForm* window = openInventory(program);
     ASSERT_TRUE(window);
-    window->EnterEditMode(TInvListForm::DailyMode);
+    enterDailyMode(*window);
     chooseBatch(*window, "000101-000110"); // among the demonstration's own stock
     selectSerials(*window, {"000104", "000105", "000106"});
-    window->ChangeBtn->click();
-    ASSERT_TRUE(window->SendTransferBtn->isEnabled()) << clerk.boxes.join('|').toStdString();
-    window->SendTransferBtn->click();
+    clicks::clickButton(window->ChangeBtn);
+    ASSERT_TRUE(waitFor([window] { return window->SendTransferBtn->isEnabled(); }))
+        << clerk.boxes.join('|').toStdString();
+    clicks::clickButton(window->SendTransferBtn);
     ASSERT_EQ(statusShown(*window, "000105"), "Assigned") << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(InventoryStateRecords::TransfersWaiting(program.host().store(), "DEMO0001", "T2"), 1);
     window->grab().save(stationScreenFile("inventory-central-before-nightly"));
-    window->close();
-    ASSERT_TRUE(waitFor([] { return TInvListForm::Instance() == nullptr; }));
+    ASSERT_TRUE(leaveInventory(window)) << clerk.boxes.join('|').toStdString();
 
     // The remote station, a second program process on its own data root.
     QProcess remote;
@@ -226,5 +250,5 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     EXPECT_EQ(statusShown(*window, "000104"), "Assigned");
     QCoreApplication::processEvents();
     window->grab().save(stationScreenFile("inventory-central-after-nightly"));
-    window->close();
+    EXPECT_TRUE(leaveInventory(window)) << clerk.boxes.join('|').toStdString();
 }

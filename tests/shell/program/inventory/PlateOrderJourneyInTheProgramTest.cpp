@@ -43,6 +43,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -103,11 +104,11 @@ struct JourneyClerk {
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::keyClick(grid, Qt::Key_D);
             boxes << "damaged " + grid->item(kDamagedRow, 0)->text();
-            split->MissingDamageOkBtn->click();
+            clicks::clickButton(split->MissingDamageOkBtn);
             return true;
         }
         if (auto* print = qobject_cast<TfrmPrintPoDlg*>(modal)) {
-            print->ExitBtn->click();
+            clicks::clickButton(print->ExitBtn);
             return true;
         }
         // No printer at this station: the send's print-outs go on the screen
@@ -142,7 +143,7 @@ void click(QWidget* w) {
 // its text replaced key by key.
 void typeInto(QLineEdit* edit, const QString& text) {
     click(edit);
-    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
 }
 
@@ -242,7 +243,10 @@ TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
     EXPECT_EQ(db::Database::inventory().scalar("select count(*) from VuroPos where IvPoNumber <> 99999999").toInt(), 0)
         << "received in full, the order's lines are settled";
     entry_keys::shoot(&form, "plate-journey-received");
-    po->close();
+    // Out of the receiving sheet and out of the window, by their Exit buttons.
+    click(po->ReceivePoSheet->ReceivePoExitBtn);
+    ASSERT_TRUE(waitFor([&] { return po->PoToolBar->isVisible(); }));
+    click(po->ExitBtn);
     ASSERT_TRUE(waitFor([&] { return form.ChildWindow(ChildKind::PurchaseOrders) == nullptr; }));
 
     // ---- the deal: a new title registration typed key by key.
@@ -264,9 +268,12 @@ TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
     entry_keys::typeKeys(entry, F::deDeliveryDate, QDate::currentDate().toString("MMddyyyy"));
     entry_keys::typeKeys(entry, F::edVehVIN, "1HGCM82633A004352");
     entry_keys::typeKeys(entry, F::mcbVehicleType, "P");
-    entry_keys::showField(entry, F::mcbVehStatus);
-    clicks::activate(entry->window());
-    entry->binder().widget(F::mcbVehStatus)->setFocus();
+    // Leaving the vehicle's group for its odometer, by a click into the
+    // mileage (a line box, which opens nothing over the message), tells the
+    // clerk of the historic registration and brings the focus back to the
+    // vehicle class.
+    entry_keys::click(entry, entry->binder().widget(F::edVehMileage));
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.join('|').contains("eligible to be registered as a historic"); }))
         << clerk.said().toStdString();
     clicks::activate(entry->window());
@@ -297,8 +304,9 @@ TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
         EXPECT_EQ(model.text(F::edTagStickerNewTagNumber), take.plate) << clerk.said().toStdString();
         EXPECT_EQ(itemField(take.plate, "IvStat"), "V") << take.plate;
         EXPECT_EQ(itemField(take.plate, "IvControlID"), control) << take.plate;
-        if (!before.isEmpty())
+        if (!before.isEmpty()) {
             EXPECT_EQ(itemField(before, "IvStat"), "A") << before.toStdString();
+        }
         before = take.plate;
     }
     const QString sticker = session.snapshot().Sticker.str();

@@ -81,7 +81,9 @@ void expectWhole(QWidget* window, const QString& name, int minimumRows = 8) {
                 << view->model()->headerData(c, Qt::Horizontal).toString().toStdString() << "\"";
         }
     }
-    if (minimumRows > 0) EXPECT_GE(listed, minimumRows);
+    if (minimumRows > 0) {
+        EXPECT_GE(listed, minimumRows);
+    }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (!button->isVisible() || button->text().isEmpty()) continue;
         EXPECT_GE(button->width(), button->sizeHint().width())
@@ -141,7 +143,7 @@ QWidget* child(TMainForm& form, ChildKind kind, const char* command) {
 bool closeChild(TMainForm& form, ChildKind kind) {
     QWidget* window = form.ChildWindow(kind);
     if (!window) return false;
-    window->close();
+    if (!closeChildWindow(form, window)) return false;
     return waitFor([&] { return form.ChildWindow(kind) == nullptr; }, 15000);
 }
 
@@ -222,7 +224,7 @@ void seedInventory() {
 void seedShippedOrder(HostStore& store) {
     QList<InventoryStateRecords::OrderLine> lines;
     for (int series : kListPlateSeries)
-        lines << InventoryStateRecords::OrderLine{listSeriesTag(series), 500, 0};
+        lines << InventoryStateRecords::OrderLine{listSeriesTag(series), 500, 0, {}, {}, 0};
     InventoryStateRecords::SeedOrder(store, "DEMO0001", "10000009", InvDM->TerminalId(), lines, QDate(2026, 3, 9),
                                      "500009");
     for (int i = 0; i < kListPlateSeries.size(); ++i)
@@ -264,7 +266,8 @@ void seedBundles() {
 TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     QStringList seen;
     bool updateListLeft = false;
-    ProgramClerk clerk([&seen, &updateListLeft](QWidget* modal, QStringList&) {
+    TMainForm* mainWindow = nullptr;
+    ProgramClerk clerk([&seen, &updateListLeft, &mainWindow](QWidget* modal, QStringList&) {
         const QString name = modal->objectName();
         if (auto* bundle = dynamic_cast<TBundleForm*>(modal)) {
             if (!seen.contains("bundle")) {
@@ -272,12 +275,19 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
                 expectWhole(bundle, "bundle", 0);
                 EXPECT_GE(bundle->ReportList->count(), 8);
             }
-            bundle->ExitBtn->click();
+            clicks::clickButton(bundle->ExitBtn);
             return true;
         }
-        // Closing the inventory window offers its waiting items: left unsent.
+        // Closing the inventory window offers the status-update list of its
+        // nine waiting items: looked at, and left unsent.
         if (auto* update = qobject_cast<TVuroInvxForm*>(modal)) {
-            update->ExitBtn->click();
+            if (!seen.contains("status-update")) {
+                seen << "status-update";
+                expectWhole(update, "status-update");
+                if (mainWindow)
+                    expectOverMainWindow(*mainWindow, update);
+            }
+            clicks::clickButton(update->ExitBtn);
             updateListLeft = true;
             return true;
         }
@@ -286,7 +296,7 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
                 seen << "inventory-reports";
                 expectWhole(reports, "inventory-reports", 0);
             }
-            reports->RptExitBtn->click();
+            clicks::clickButton(reports->RptExitBtn);
             return true;
         }
         return false;
@@ -296,6 +306,7 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     TMainForm& form = program.form();
+    mainWindow = &form;
     form.showNormal();
     form.setGeometry(0, 0, 1366, 768);
     ASSERT_TRUE(settle());
@@ -383,15 +394,6 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     ASSERT_TRUE(sheetShown(po->PoToolBar));
     ASSERT_TRUE(closeChild(form, ChildKind::PurchaseOrders));
 
-    // Status-update list of the nine waiting items.
-    {
-        TVuroInvxForm update(*InvDM, &form);
-        ASSERT_TRUE(update.Prepare());
-        update.show();
-        expectWhole(&update, "status-update");
-        expectOverMainWindow(form, &update);
-    }
-
     // Inquiry and accounting lists, the bundle and the inventory reports.
     QWidget* inquiries = child(form, ChildKind::InquiryList, "actShowInqList");
     ASSERT_TRUE(inquiries);
@@ -404,7 +406,7 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     ASSERT_TRUE(closeChild(form, ChildKind::AccountingList));
     typeCommandKey(form, "actBundleReports");
     typeCommandKey(form, "actInventoryReports");
-    EXPECT_EQ(seen, (QStringList{"bundle", "inventory-reports"}));
+    EXPECT_EQ(seen, (QStringList{"status-update", "bundle", "inventory-reports"}));
 
     // The posting template editors.
     ASSERT_NE(dmdAI, nullptr);

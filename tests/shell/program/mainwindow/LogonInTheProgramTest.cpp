@@ -15,6 +15,7 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -127,7 +128,7 @@ TEST(LogonInTheProgram, CompanySetUpInTheMaintenanceViewLogsOnAndOneWithoutUsers
     ASSERT_EQ(typing.editorPictures.size(), 1);
     EXPECT_TRUE(waitFor([view] { return !view->lvMaint->findItems("QEL00077", Qt::MatchExactly, 0).isEmpty(); }));
     keepLogonPicture(view, "maintenance-view");
-    view->close();
+    ASSERT_TRUE(closeChildWindow(form, view));
     // The company box is open to a switch again once the view is gone.
     ASSERT_TRUE(waitFor([&form] { return form.CompanyCombo->isEnabled(); }));
 

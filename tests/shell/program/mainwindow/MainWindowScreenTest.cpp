@@ -11,6 +11,7 @@
 #include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/ProgramClerk.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -120,7 +121,7 @@ TEST(MainWindowScreen, StartNoticeLogonWindowsAndClose) {
                 form->grab().save(mainScreenFolder() +
                                   QString("purchase-order-%1.png").arg(QGuiApplication::platformName()));
             }
-            form->ChildWindow(offer.kind)->close();
+            EXPECT_TRUE(closeChildWindow(*form, form->ChildWindow(offer.kind)));
             EXPECT_TRUE(waitFor([&] { return form->ChildWindow(offer.kind) == nullptr; }));
         } else {
             ASSERT_GT(clerk.boxes.size(), boxesBefore);
@@ -130,7 +131,7 @@ TEST(MainWindowScreen, StartNoticeLogonWindowsAndClose) {
     }
     EXPECT_EQ(form->OpenChildForms(), 0);
 
-    form->close();
+    EXPECT_TRUE(exitProgram(*form));
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->MainTimer->isActive());
     form.reset();

@@ -7,7 +7,9 @@
 #include "core/data/TCompany.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/inquiry/TInqEntryForm.h"
+#include "host/workflow/inquiry/TInqListForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "inventory/windows/TInvListForm.h"
 #include "host/workflow/transmit/TransmitDecisions.h"
@@ -15,6 +17,7 @@
 #include "tests/support/RunningProgram.h"
 #include "tests/common/ListClicks.h"
 #include "tests/support/CommandKeys.h"
+#include "tests/shell/program/EntryWindowKeys.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -23,25 +26,30 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
 
 // The main window made the active window with the keyboard focus on `target`
-// (a widget of the active child window, or the main window itself).
+// (a widget of the active child window): where the focus stands elsewhere,
+// the clerk tabs to it.
 void focusIn(TMainForm& form, QWidget* target) {
     clicks::activate(&form);
-    target->setFocus(Qt::OtherFocusReason);
+    for (int tab = 0; tab < 200 && QApplication::focusWidget() != target; ++tab) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &form, Qt::Key_Tab);
+    }
     ASSERT_TRUE(waitFor([target] { return QApplication::focusWidget() == target; }, 3000))
-        << "the keyboard focus did not reach " << target->metaObject()->className();
+        << "Tab did not bring the keyboard focus to " << target->metaObject()->className();
 }
 
-// Alt+<key> typed into the widget that has the keyboard focus.
-void typeAlt(Qt::Key key) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_TRUE(focus) << "no widget has the keyboard focus";
-    QTest::keyClick(focus, key, Qt::AltModifier);
+// Alt+<key> typed on the main window, the active one, as the display hands
+// it over: to the widget that has the keyboard focus, if any.
+void typeAlt(TMainForm& form, Qt::Key key) {
+    clicks::activate(&form);
+    QTest::keyClick(form.windowHandle(), key, Qt::AltModifier);
 }
 
 // A complete deal whose last send got no answer: ready to send.
@@ -56,9 +64,17 @@ void addReadyDeal(const QString& control) {
                              {"OwnZIP", "21204"},         {"LienNames", "N"},     {"NotaryDate", "20261101"}});
 }
 
+// The Tools menu, when open, closed with Escape, and the menu bar left with a
+// second Escape when the first left its title lit.
 void closeToolsMenu(TMainForm& form) {
-    if (form.ToolsMenu->isVisible()) form.ToolsMenu->close();
-    form.menuBar()->setActiveAction(nullptr);
+    if (form.ToolsMenu->isVisible()) {
+        QTest::keyClick(form.ToolsMenu, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&form] { return !form.ToolsMenu->isVisible(); }));
+    }
+    if (form.menuBar()->activeAction()) {
+        QTest::keyClick(form.menuBar(), Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&form] { return form.menuBar()->activeAction() == nullptr; }));
+    }
 }
 
 } // namespace
@@ -76,16 +92,15 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
     ScriptedTransmitDecisions decisions;
     decisions.commits = {true};
     setTransmitDecisions(&decisions);
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     ASSERT_TRUE(clicks::clickRow(list, "A0000001"));
     ASSERT_EQ(list->SelectedCount(), 1);
     focusIn(program.form(), list->lvRegListGrid);
     QStatusBar* status = program.form().statusBar();
     status->clearMessage();
 
-    typeAlt(Qt::Key_T);
+    typeAlt(program.form(), Qt::Key_T);
     EXPECT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 30000))
         << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(waitFor([] {
@@ -97,17 +112,17 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
     EXPECT_FALSE(program.form().ToolsMenu->isVisible());
     closeToolsMenu(program.form());
 
-    // Every window closed: the menu bar's letter opens its menu.
+    // Every window closed (the deal's with its Exit, the list waits for it;
+    // the rest with File, Close All): the menu bar's letter opens its menu.
     auto* area = program.form().findChild<QMdiArea*>();
     ASSERT_TRUE(area);
-    if (RegEntryWindow* entry = RegEntryWindow::Instance()) entry->close(); // the list waits for it
-    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
-    area->closeAllSubWindows();
+    if (RegEntryWindow* entry = RegEntryWindow::Instance()) {
+        ASSERT_TRUE(entry_keys::exitDeal(entry));
+    }
+    clicks::chooseFromMenu(program.form().FileMenu, program.form().Command("CloseAllItem"));
     ASSERT_TRUE(waitFor([area] { return area->subWindowList().isEmpty(); }))
         << area->subWindowList().value(0)->windowTitle().toStdString();
-    program.form().setFocusPolicy(Qt::StrongFocus);
-    focusIn(program.form(), &program.form());
-    typeAlt(Qt::Key_T);
+    typeAlt(program.form(), Qt::Key_T);
     EXPECT_TRUE(waitFor([&] { return program.form().ToolsMenu->isVisible(); }));
     closeToolsMenu(program.form());
 }
@@ -115,16 +130,34 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
 // The inquiry window's Alt+T runs its "&Transmit" each time it is typed: with
 // nothing ready, the clerk is told so; the Tools menu stays shut.
 TEST(MenuKeysInTheProgram, AltTTransmitsFromTheInquiryWindow) {
-    ProgramClerk clerk;
+    // The new inquiry's number asked for is typed and taken with Return.
+    ProgramClerk clerk([](QWidget* modal, QStringList&) {
+        auto* number = dynamic_cast<TInqNewForm*>(modal);
+        if (!number)
+            return false;
+        clicks::clickToFocus(number->ControlBox);
+        QTest::keyClicks(number->ControlBox, "Q0000001");
+        QTest::keyClick(number->ControlBox, Qt::Key_Return);
+        return true;
+    });
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    ASSERT_TRUE(program.form().ShowInqEntryForm());
+    // The inquiry list by its key, a new inquiry by its New button.
+    typeCommandKey(program.form(), "actShowInqList");
+    ASSERT_TRUE(waitFor([] { return TInqListForm::Instance() && TInqListForm::Instance()->isVisible(); }));
+    TInqListForm* inquiries = TInqListForm::Instance();
+    QToolButton* newButton = nullptr;
+    for (QToolButton* button : inquiries->findChildren<QToolButton*>())
+        if (button->defaultAction() == inquiries->NewBtn && button->isVisible())
+            newButton = button;
+    ASSERT_TRUE(newButton);
+    clicks::clickButton(newButton);
     ASSERT_TRUE(waitFor([] { return TInqEntryForm::Instance() && TInqEntryForm::Instance()->IsActiveForm(); }));
     TInqEntryForm* entry = TInqEntryForm::Instance();
     QWidget* inside = entry->focusWidget() ? entry->focusWidget() : entry->nextInFocusChain();
     focusIn(program.form(), inside);
     clerk.boxes.clear();
-    typeAlt(Qt::Key_T);
+    typeAlt(program.form(), Qt::Key_T);
     EXPECT_TRUE(waitFor([&] { return clerk.boxes.contains("No inquiries are ready to send"); }))
         << clerk.boxes.join('|').toStdString();
     EXPECT_FALSE(program.form().ToolsMenu->isVisible());
@@ -132,7 +165,7 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheInquiryWindow) {
     // Typed again (Qt hands a key two owners share to each in turn), the key
     // is still the window's.
     focusIn(program.form(), inside);
-    typeAlt(Qt::Key_T);
+    typeAlt(program.form(), Qt::Key_T);
     EXPECT_TRUE(waitFor([&] { return clerk.boxes.count("No inquiries are ready to send") == 2; }))
         << clerk.boxes.join('|').toStdString();
     EXPECT_FALSE(program.form().ToolsMenu->isVisible());
@@ -151,7 +184,7 @@ TEST(MenuKeysInTheProgram, AltEOpensTheInventoryListsEditModes) {
     TInvListForm* list = TInvListForm::Instance();
     QWidget* inside = list->focusWidget() ? list->focusWidget() : list->nextInFocusChain();
     focusIn(program.form(), inside);
-    typeAlt(Qt::Key_E);
+    typeAlt(program.form(), Qt::Key_E);
     EXPECT_TRUE(waitFor([list] { return list->pmEditModes->isVisible(); }));
     EXPECT_FALSE(program.form().MessagesMenu->isVisible());
     QTest::keyClick(list->pmEditModes, Qt::Key_Escape);

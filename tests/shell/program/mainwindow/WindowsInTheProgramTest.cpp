@@ -6,6 +6,7 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/CommandKeys.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -91,7 +92,7 @@ TEST(WindowsInTheProgram, AnOpenWindowComesToTheFrontAndTheWindowMenuListsIt) {
     entry_keys::shoot(&form, "windows-inventory-in-front");
 
     // A closed window leaves the list.
-    form.ChildWindow(ChildKind::PurchaseOrders)->close();
+    ASSERT_TRUE(closeChildWindow(form, form.ChildWindow(ChildKind::PurchaseOrders)));
     ASSERT_TRUE(waitFor([&] { return form.ChildWindow(ChildKind::PurchaseOrders) == nullptr; }));
     QTest::keyClick(form.windowHandle(), Qt::Key_W, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return windowMenu->isVisible(); }));

@@ -195,9 +195,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
     decisions.commits = {true};
     setTransmitDecisions(&decisions);
 
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     ASSERT_TRUE(clickListRow(list, "X0000001"));
     clerk.boxes.clear();
     ASSERT_TRUE(clicks::clickToFocus(list->lvRegListGrid));
@@ -237,8 +236,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
 TEST(PrintingWithoutAPrinterInTheProgram, TheFolderTypedWhileADealIsOpenKeepsItsCharacters) {
     ProgramClerk clerk([](QWidget* modal, QStringList&) {
         if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
-            newDeal->typeButtons.value(RegNew::dtTempTag60)->click();
-            newDeal->btnDone->click();
+            clicks::clickButton(newDeal->typeButtons.value(RegNew::dtTempTag60));
+            clicks::clickButton(newDeal->btnDone);
             return true;
         }
         return false;
@@ -252,7 +251,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, TheFolderTypedWhileADealIsOpenKeepsIts
     dialog.show();
     ProgramClerk::typeIn(dialog.edtPdfFolder, "/home/clerk/print-outs_2026.12", false);
     EXPECT_EQ(dialog.edtPdfFolder->text(), "/home/clerk/print-outs_2026.12");
-    dialog.close();
+    clicks::press(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&dialog] { return !dialog.isVisible(); }));
 }
 
 // The reports' slot set to "PDF file" in the options by clicks: the
@@ -310,9 +310,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, ReceiptAndStateFormsAsPdfFilesAndOneQu
                                  {"PlateTagCode", "T"}, {"Plate", "1AB" + control.right(4)},
                                  {"VehVIN", "2T1BURHE0JC012345"}, {"Own1Type", "I"}, {"Own1FirstName", "JANE"},
                                  {"Own1LastName", "DOE " + control}});
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     ASSERT_TRUE(clicks::clickRow(list, "F0000001"));
     ASSERT_TRUE(clicks::clickRow(list, "F0000002", Qt::ControlModifier));
     ASSERT_EQ(list->SelectedCount(), 2);
@@ -486,9 +485,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, ATitleRegistrationSentTwiceAndPrintedA
                              {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
                              {"OwnState", "MD"},        {"OwnZIP", "21204"},   {"LienNames", "N"},
                              {"NotaryDate", "20261101"}});
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     const auto clickRowAndButton = [&](QAction* action) {
         ASSERT_TRUE(clickListRow(list, "W0000001"));
         QToolButton* button = nullptr;
@@ -629,9 +627,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, PrintReportsDefaultsPrintWithoutAQuest
     RunningProgram::addDeal({{"Control", "F0000001"}, {"TransactionStatus", "I"}, {"TransType", "REGT"},
                              {"PlateTagCode", "N"}, {"Plate", "1AB0001"}, {"VehVIN", "2T1BURHE0JC012345"},
                              {"Own1Type", "I"}, {"Own1FirstName", "JANE"}, {"Own1LastName", "DOE"}});
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     ASSERT_TRUE(clickListRow(list, "F0000001"));
     QToolButton* dmvForm = nullptr;
     ASSERT_TRUE(waitFor([&] {

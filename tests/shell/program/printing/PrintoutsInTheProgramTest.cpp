@@ -46,7 +46,7 @@ public:
         shown_ = false;
         ++previews;
         preview->grab().save(picture_);
-        preview->reject();
+        QTest::keyClick(preview, Qt::Key_Escape);
         return true;
     }
 

@@ -131,10 +131,9 @@ TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
     addFormsDeal("F0000001", "1AB2345");
     addFormsDeal("F0000002", "9ZY8765");
 
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
     ASSERT_TRUE(list->actDMVFormPrint->isVisible()) << "shown once the state forms are installed";
-    list->RefreshList();
     ASSERT_TRUE(clicks::clickRow(list, "F0000001"));
     ASSERT_TRUE(clicks::clickRow(list, "F0000002", Qt::ControlModifier));
     ASSERT_EQ(list->SelectedCount(), 2);

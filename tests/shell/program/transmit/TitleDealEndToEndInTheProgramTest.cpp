@@ -248,7 +248,6 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     // The registration list: Complete, with the plate and sticker.
     list = program.registrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     bool listed = false;
     for (int r = 0; r < list->model->rowCount(); ++r)
         if (list->model->rowAt(r).control() == control) {

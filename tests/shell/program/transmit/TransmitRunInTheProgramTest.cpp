@@ -383,7 +383,7 @@ TEST(TransmitRunInTheProgram, RegCardOpensInTheProgramsViewer) {
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
         if (modal->windowTitle() != "QEL - PDF") return false;
         viewers << modal->windowTitle();
-        modal->close();
+        clicks::press(modal, Qt::Key_Escape);
         return true;
     });
     RunningProgram program;
@@ -435,7 +435,7 @@ TEST(TransmitRunInTheProgram, AnApostropheTheHostCannotReceiveIsRefusedWhereItIs
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.filter(said).size() > 0; }, 10000)) << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(program.host().requests().isEmpty());
     EXPECT_TRUE(RunningProgram::regt("Q0000001", "TransStat").isEmpty());
-    entry->close();
+    EXPECT_TRUE(entry_keys::exitDeal(entry));
 }
 
 // The list with eight deals at 1366x768: every control number, date and
@@ -454,9 +454,8 @@ TEST(TransmitRunInTheProgram, TheListOfEightDealsAt1366x768) {
                 {{"PlateTagCode", kind}, {"TransactionStatus", status}, {"NotaryDate", QString("202612%1").arg(n + 10)},
                  {"Plate", QString("1AB000%1").arg(n)}, {"EFTAmount", QString::number(n * 12345)}});
     }
-    TfrmReglist* list = program.registrationList();
+    TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    list->RefreshList();
     ASSERT_EQ(list->model->rowCount(), 8);
     QApplication::processEvents();
     const QFontMetrics font(list->lvRegListGrid->font());

@@ -3,13 +3,18 @@
 // row gives the list the keyboard, Enter (the main keyboard's or the
 // keypad's) opens the marked deal as a double click and Alt+O do, and after
 // Exit the deal just left is marked again, so the clerk goes on from it.
-// Deals only looked at are stored as before.
+// Deals only looked at are stored as before. A 60-day deal sent from the
+// list by keys is issued the day it is sent, and shows it when opened again.
 #include "entry/model/pages/DealSession.h"
+#include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/Clock.h"
+#include "tests/shell/program/RegListKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTreeView>
@@ -119,4 +124,50 @@ TEST(RegListKeysInTheProgram, EnterOpensTheMarkedDealAndExitComesBackToIt) {
     const QMap<QString, QStringList> after = storedDeals();
     for (const QString& control : kImported)
         EXPECT_EQ(after[control], before[control]) << control.toStdString();
+}
+
+// A ready 60-day deal never worked on has no issue date yet; sent from the
+// list (a click and Alt+T) and accepted, it is issued today: so it is
+// stored, and so the Issue Date box shows it when the clerk opens the sent
+// deal again with Enter (to correct it, not to convert it).
+TEST(RegListKeysInTheProgram, ASentSixtyDayDealIsIssuedTheDayItIsSent) {
+    ProgramClerk clerk(
+        [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    RunningProgram::addDeal({{"Control", "X0000001"},     {"StateCode", "MD01"},       {"TransactionStatus", "N"},
+                             {"TransType", "REGT"},       {"PlateTagCode", "X"},       {"RegMonths", "24"},
+                             {"VehEmptyWeight", "3200"},  {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},         {"VehType", "P"},            {"Lease2Character", "BLK"},
+                             {"Own1Type", "I"},           {"Own1LastName", "BELL"},    {"Own1FirstName", "JANE"},
+                             {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},       {"OwnState", "MD"},
+                             {"OwnZIP", "21204"},         {"LienNames", "N"},          {"Own1TimeState", "MD"},
+                             {"LeaseMailState", "MD"},    {"PlateExpDate", "20270212"}, {"OwnNames", "1"},
+                             {"OwnSupp1", "B400"},        {"Own1ID", "19800101"},      {"VehModel", "CAMRY"},
+                             {"ExtraTax", "PRIVATE"},     {"VehBody", "4D"},           {"VehFuel", "G"},
+                             {"OwnExempt", "P"},          {"VehicleClass", "A"},       {"VehOdom", "12"},
+                             {"VehOdomStatus", "A"},      {"VehicleStatus", "N"},      {"LienA2MiddleName", "20260501"},
+                             {"VehGVW", "4500"}});
+    ASSERT_EQ(RunningProgram::regt("X0000001", "PlateIssueDate"), "");
+
+    EXPECT_EQ(list_keys::transmitByKeys(program, {"X0000001"}), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+    const QDate today = plat::clock().today();
+    EXPECT_EQ(RunningProgram::regt("X0000001", "TransactionStatus"), "T");
+    EXPECT_EQ(RunningProgram::regt("X0000001", "PlateIssueDate"), today.toString("yyyyMMdd"));
+
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(clicks::clickRow(list, "X0000001"));
+    clerk.boxes.clear();
+    clicks::press(list, Qt::Key_Return);
+    RegEntryWindow* entry = shownDeal("X0000001");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    auto* issued = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::dePlateIssueDate));
+    ASSERT_TRUE(issued);
+    EXPECT_EQ(issued->text(), today.toString("MM/dd/yyyy"));
+    ASSERT_TRUE(exitToList(entry, list));
 }

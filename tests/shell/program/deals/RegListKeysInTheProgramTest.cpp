@@ -4,9 +4,12 @@
 // keypad's) opens the marked deal as a double click and Alt+O do, and after
 // Exit the deal just left is marked again, so the clerk goes on from it.
 // Deals only looked at are stored as before. A 60-day deal sent from the
-// list by keys is issued the day it is sent, and shows it when opened again.
+// list by keys is issued the day it is sent, and shows it when opened again;
+// backed out with Delete while the clerk corrects it, its correction ends.
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryActionList.h"
+#include "host/workflow/dialogs/TRegBackoutForm.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/Clock.h"
@@ -60,6 +63,23 @@ bool exitToList(RegEntryWindow* entry, TfrmReglist* list) {
 QString currentRow(TfrmReglist* list) {
     const QModelIndex current = list->lvRegListGrid->currentIndex();
     return current.isValid() ? list->model->rowAt(current.row()).control() : QString();
+}
+
+// A ready 60-day deal as stored before it was ever worked on: no issue date.
+void addReadySixtyDayDeal(const QString& control) {
+    RunningProgram::addDeal({{"Control", control},        {"StateCode", "MD01"},       {"TransactionStatus", "N"},
+                             {"TransType", "REGT"},       {"PlateTagCode", "X"},       {"RegMonths", "24"},
+                             {"VehEmptyWeight", "3200"},  {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},         {"VehType", "P"},            {"Lease2Character", "BLK"},
+                             {"Own1Type", "I"},           {"Own1LastName", "BELL"},    {"Own1FirstName", "JANE"},
+                             {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},       {"OwnState", "MD"},
+                             {"OwnZIP", "21204"},         {"LienNames", "N"},          {"Own1TimeState", "MD"},
+                             {"LeaseMailState", "MD"},    {"PlateExpDate", "20270212"}, {"OwnNames", "1"},
+                             {"OwnSupp1", "B400"},        {"Own1ID", "19800101"},      {"VehModel", "CAMRY"},
+                             {"ExtraTax", "PRIVATE"},     {"VehBody", "4D"},           {"VehFuel", "G"},
+                             {"OwnExempt", "P"},          {"VehicleClass", "A"},       {"VehOdom", "12"},
+                             {"VehOdomStatus", "A"},      {"VehicleStatus", "N"},      {"LienA2MiddleName", "20260501"},
+                             {"VehGVW", "4500"}});
 }
 
 } // namespace
@@ -138,19 +158,7 @@ TEST(RegListKeysInTheProgram, ASentSixtyDayDealIsIssuedTheDayItIsSent) {
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    RunningProgram::addDeal({{"Control", "X0000001"},     {"StateCode", "MD01"},       {"TransactionStatus", "N"},
-                             {"TransType", "REGT"},       {"PlateTagCode", "X"},       {"RegMonths", "24"},
-                             {"VehEmptyWeight", "3200"},  {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
-                             {"VehMake", "TOYT"},         {"VehType", "P"},            {"Lease2Character", "BLK"},
-                             {"Own1Type", "I"},           {"Own1LastName", "BELL"},    {"Own1FirstName", "JANE"},
-                             {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},       {"OwnState", "MD"},
-                             {"OwnZIP", "21204"},         {"LienNames", "N"},          {"Own1TimeState", "MD"},
-                             {"LeaseMailState", "MD"},    {"PlateExpDate", "20270212"}, {"OwnNames", "1"},
-                             {"OwnSupp1", "B400"},        {"Own1ID", "19800101"},      {"VehModel", "CAMRY"},
-                             {"ExtraTax", "PRIVATE"},     {"VehBody", "4D"},           {"VehFuel", "G"},
-                             {"OwnExempt", "P"},          {"VehicleClass", "A"},       {"VehOdom", "12"},
-                             {"VehOdomStatus", "A"},      {"VehicleStatus", "N"},      {"LienA2MiddleName", "20260501"},
-                             {"VehGVW", "4500"}});
+    addReadySixtyDayDeal("X0000001");
     ASSERT_EQ(RunningProgram::regt("X0000001", "PlateIssueDate"), "");
 
     EXPECT_EQ(list_keys::transmitByKeys(program, {"X0000001"}), "Transmit: 1 sent, 0 refused, 0 failed")
@@ -169,5 +177,53 @@ TEST(RegListKeysInTheProgram, ASentSixtyDayDealIsIssuedTheDayItIsSent) {
     auto* issued = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::dePlateIssueDate));
     ASSERT_TRUE(issued);
     EXPECT_EQ(issued->text(), today.toString("MM/dd/yyyy"));
+    ASSERT_TRUE(exitToList(entry, list));
+}
+
+// A sent 60-day tag opened to be corrected (Alt+C): Delete stays offered, as
+// for any sent tag, and backs the tag out (a reason picked in the back-out
+// dialog, the deal kept). The correction ends with the tag: Correction is
+// no longer down, and Transmit treats the deal by its status again.
+TEST(RegListKeysInTheProgram, ABackOutDuringASixtyDayCorrectionEndsTheCorrection) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
+        if (auto* backout = dynamic_cast<TRegBackoutForm*>(modal)) {
+            boxes << backout->windowTitle();
+            if (!backout->rgReason->buttons().isEmpty())
+                clicks::clickButton(backout->rgReason->buttons().first());
+            if (backout->btnOK->isEnabled())
+                clicks::clickButton(backout->btnOK);
+            return true;
+        }
+        return list_keys::answerTransmitDialogs(modal, boxes);
+    });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    addReadySixtyDayDeal("X0000002");
+    ASSERT_EQ(list_keys::transmitByKeys(program, {"X0000002"}), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(clicks::clickRow(list, "X0000002"));
+    clicks::press(list, Qt::Key_Return);
+    RegEntryWindow* entry = shownDeal("X0000002");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    RegEntryActionList& actions = entry->actionList();
+    clicks::press(entry, Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return actions.CorrectionBtn->isChecked(); }));
+    EXPECT_TRUE(actions.DeleteBtn->isEnabled());
+
+    clerk.answerNo = QStringLiteral("delete this registration");
+    clerk.boxes.clear();
+    clicks::press(entry, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&clerk] { return clerk.boxes.contains("Do you want to delete this registration?"); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([] { return RunningProgram::regt("X0000002", "TransType") == "REGT"; }));
+    EXPECT_EQ(RunningProgram::regt("X0000002", "TransactionStatus"), "J");
+    EXPECT_TRUE(waitFor([&] { return !actions.CorrectionBtn->isChecked(); }, 3000)) << "the correction goes on";
+    EXPECT_FALSE(actions.actions().CorrectionDown());
     ASSERT_TRUE(exitToList(entry, list));
 }

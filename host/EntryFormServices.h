@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // What the host exchange and the registration list need of the deal entry
 // form. The entry form sits above the host layer and registers itself here
 // (setEntryFormServices); until then the defaults below answer.
@@ -24,6 +26,12 @@ public:
     virtual void actNewExecute() {}
     // The entry form's Transmit: sends the deals it holds. Default: nothing.
     virtual void actTransmitExecute() {}
+    // The deal the entry form showed when it last closed, handed out once:
+    // the registration list selects it again, so that the clerk goes on
+    // from where he left off (the form hands no deals back when it closes).
+    // Empty when it closed without a deal or the deal was taken already.
+    // Default: empty.
+    virtual QString TakeClosedDeal() { return {}; }
 };
 
 // The registered entry form (never null: the defaults without one).

@@ -92,6 +92,8 @@ public:
         if (RegEntryWindow* w = RegEntryWindow::Instance())
             w->actionList().actNew->trigger();
     }
+    QString TakeClosedDeal() override { return std::exchange(closedDeal, QString()); }
+    QString closedDeal;
 };
 
 TheEntryFormServices g_services;
@@ -581,8 +583,10 @@ void RegEntryWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    const QString shown = session_->currentControl();
     SlotGuard::run([&] { controller_->FormClose(); });
     ControlCombo->clear();
+    g_services.closedDeal = shown;
     THoverValForm::closeEvent(event);
 }
 

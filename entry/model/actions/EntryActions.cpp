@@ -491,10 +491,17 @@ void EntryActions::clearTempTagReissue(const QString& control) {
                           "Lease2FirstName"})
         t[QString::fromLatin1(f)].clear();
     t.post();
-    if (control == s.snapshot().Control.str())
+    if (control == s.snapshot().Control.str()) {
         for (F id : {F::ed60dayTempTag, F::mcb60dayCurrentStatus, F::mcb60dayNewStatus, F::mcb60dayReasonCode,
                      F::ed60dayNumberOfReprints, F::ed60dayPoliceReportNumber, F::ed60dayPoliceJurisdiction})
             s.model().clear(id);
+        // The tag is backed out: a correction of it begun ends with it (else
+        // Transmit would send the unfinished deal as a correction).
+        if (tempTagCorrection()) {
+            setTempTagCorrection(false);
+            emit stateChanged();
+        }
+    }
 }
 
 void EntryActions::disposeInventory(int disposition, const QString& control, const QString& reasonCode) {

@@ -38,6 +38,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QToolBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -559,17 +560,44 @@ void TfrmReglist::Activated() {
     refreshSorted();
     showOptionalColumns();
     FitColumns();
+    giveBackFocus();
     if (!RegDataModule) return;
     if (!RegDataModule->EditListReady) plat::ui().processEvents();
     if (IsReportMode()) RegDataModule->EditList.clear();
     handedBack_ = RegDataModule->EditList;
     SelectControls(RegDataModule->EditList.keys());
+    // Back from a deal the clerk left with Exit: the form hands nothing back,
+    // yet he goes on from that deal.
+    const QString closedDeal = entryFormServices().TakeClosedDeal();
+    if (handedBack_.isEmpty() && !IsReportMode() && !closedDeal.isEmpty()) SelectControls({closedDeal});
+    showFirstSelected();
     RegDataModule->EditListReady = false;
+}
+
+void TfrmReglist::giveBackFocus() {
+    // After the frame has placed the focus itself (on the first control of
+    // the window when it keeps none).
+    QTimer::singleShot(0, this, [this] {
+        if (!IsActiveForm() || QApplication::activeModalWidget()) return;
+        QWidget* target = clerksFocus_ && clerksFocus_->isVisible() && clerksFocus_->isEnabled()
+                              ? clerksFocus_.data()
+                              : lvRegListGrid;
+        if (QApplication::focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void TfrmReglist::showFirstSelected() {
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty()) return;
+    const QModelIndex first = model->index(rows.first(), 0);
+    lvRegListGrid->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    lvRegListGrid->scrollTo(first);
 }
 
 void TfrmReglist::Deactivated() {
     THoverValForm::Deactivated();
-    if (!RegDataModule) return;
+    // A closed list hands nothing over: its frame goes after its close.
+    if (!RegDataModule || closed_) return;
     // The deals marked now are the ones handed over: a deal the entry form
     // handed back and the clerk unmarked since is never the entry form's
     // again. One the list does not show (a filter hides it) cannot have
@@ -763,6 +791,12 @@ void TfrmReglist::exitClicked() {
 // ---- keys and closing -----------------------------------------------------------------------
 
 bool TfrmReglist::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonRelease) &&
+        watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched))) {
+        // Where the clerk typed or clicked last: the frame and Qt move the
+        // focus on their own when windows come and go.
+        if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) clerksFocus_ = focus;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -770,9 +804,17 @@ bool TfrmReglist::eventFilter(QObject* watched, QEvent* event) {
             // The main window's own Alt keys (its commands), not the list's.
             if (PassKeyToMainWindow(this, key))
                 return true;
-            if (key->modifiers() == Qt::NoModifier && !IsReportMode()) {
+            // The keypad's Enter comes with the keypad modifier.
+            if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !IsReportMode()) {
                 if (key->key() == Qt::Key_Delete && watched == lvRegListGrid) {
                     actDeleteExecute();
+                    return true;
+                }
+                // Enter in the list opens the marked deals, as a double click
+                // and Alt+O do.
+                if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched == lvRegListGrid &&
+                    actOpen->isVisible() && actOpen->isEnabled()) {
+                    actOpenExecute();
                     return true;
                 }
                 if (key->key() == Qt::Key_Insert && actNew->isVisible()) {
@@ -792,11 +834,13 @@ void TfrmReglist::closeEvent(QCloseEvent* event) {
     }
     THoverValForm::closeEvent(event);
     if (!event->isAccepted()) return;
+    closed_ = true;
     if (pnlReport->IsArchive()) pnlReport->ShowArchive(false);
     if (RegDataModule) {
         RegDataModule->EditList.clear();
         RegDataModule->RegTbl.close();
     }
+    entryFormServices().TakeClosedDeal(); // never the place of a later list
     MainWindow().ChildFormClosed(ChildKind::RegistrationList);
 }
 

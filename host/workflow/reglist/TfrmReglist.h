@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QMap>
+#include <QPointer>
 #include <array>
 #include <memory>
 #include <vector>
@@ -146,6 +147,11 @@ private:
     // Whether the list shows a row of the deal.
     bool showsDeal(const QString& control) const;
     QString storageOf(TDateMaskEdit* box) const;
+    // The first selected row made the current one and scrolled into view.
+    void showFirstSelected();
+    // The keyboard back where the clerk last put it in this window, by
+    // default on the rows.
+    void giveBackFocus();
 
     // The full list brought up to date with the deal table and put in the
     // order of `column` and `direction` (-1: the table's order). The rows
@@ -174,6 +180,8 @@ private:
     // The deals the entry form handed back at the last activation.
     QMap<QString, QChar> handedBack_;
     bool inFilterClick_ = false;
+    bool closed_ = false;
+    QPointer<QWidget> clerksFocus_;
 };
 
 // Registers the window as the main window's child kind 0 and the company

@@ -3,6 +3,7 @@
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
 #include "host/EntryFormServices.h"
+#include "platform/Clock.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 
@@ -242,6 +243,13 @@ void PrepareDealForSend(db::DataSet& deal) {
         deal["Dealer"].setAsString(ActiveCompany ? ActiveCompany->DMVLicense : QString());
         deal["UserID"].setAsString(Settings ? Settings->UserID() : QString());
         ClearFieldsForKind(deal, entryFormServices().ReprintingTempTag());
+        // A 60-day or in-transit tag first sent without an issue date (shown
+        // but never worked on, or never shown) is issued today.
+        const QString kind = deal["PlateTagCode"].asString().trimmed();
+        const QString status = deal["TransactionStatus"].asString().left(1);
+        if ((kind == "X" || kind == "XI") && !status.isEmpty() && QStringLiteral("IJNO").contains(status) &&
+            deal["PlateIssueDate"].isNull())
+            deal["PlateIssueDate"].setAsString(plat::clock().today().toString(QStringLiteral("yyyyMMdd")));
         for (int i = 1; i <= 10; ++i)
             deal[QString("Msg%1").arg(i)].clear();
         deal.post();

@@ -22,8 +22,9 @@ class DataSet;
 // One edit of the current row of `deal` (normally the company's Regt table):
 // DisabledCode and Lien2Chg cleared, Version := program version, TransStat
 // cleared, CompanyCode := the active company's host code, Dealer := its DMV
-// licence, UserID := the user setting, ClearFieldsForKind, Msg1..Msg10
-// cleared; posted. The entry form's ReprintingTempTag comes from
+// licence, UserID := the user setting, ClearFieldsForKind, a 60-day or
+// in-transit tag's first send without PlateIssueDate issued today,
+// Msg1..Msg10 cleared; posted. The entry form's ReprintingTempTag comes from
 // EntryFormServices.
 void PrepareDealForSend(db::DataSet& deal);
 

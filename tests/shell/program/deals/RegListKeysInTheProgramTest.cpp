@@ -1,0 +1,229 @@
+// The registration list worked from the keyboard in the running program, on
+// the demonstration's deals brought in by Get Deals: the first click on a
+// row gives the list the keyboard, Enter (the main keyboard's or the
+// keypad's) opens the marked deal as a double click and Alt+O do, and after
+// Exit the deal just left is marked again, so the clerk goes on from it.
+// Deals only looked at are stored as before. A 60-day deal sent from the
+// list by keys is issued the day it is sent, and shows it when opened again;
+// backed out with Delete while the clerk corrects it, its correction ends.
+#include "entry/model/pages/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryActionList.h"
+#include "host/workflow/dialogs/TRegBackoutForm.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/Clock.h"
+#include "tests/shell/program/RegListKeys.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kImported{"A0000001", "A0000002", "A0000003"};
+
+QMap<QString, QStringList> storedDeals() {
+    QMap<QString, QStringList> rows;
+    for (const QString& control : kImported)
+        rows[control] = RunningProgram::regtRow(control) + RunningProgram::regt2Row(control);
+    return rows;
+}
+
+// The entry window once it shows `control`; nullptr when it did not come up.
+RegEntryWindow* shownDeal(const QString& control) {
+    if (!waitFor([&control] {
+            RegEntryWindow* entry = RegEntryWindow::Instance();
+            return entry && entry->activations() >= 1 && entry->session().currentControl() == control;
+        }))
+        return nullptr;
+    return RegEntryWindow::Instance();
+}
+
+// Exit pressed in the entry window (Alt+X); true once the list is the
+// active window again with the keyboard on its rows.
+bool exitToList(RegEntryWindow* entry, TfrmReglist* list) {
+    QPointer<RegEntryWindow> alive(entry);
+    clicks::press(entry, Qt::Key_X, Qt::AltModifier);
+    if (!waitFor([&alive] { return alive.isNull(); }) || !waitFor([list] { return list->IsActiveForm(); }))
+        return false;
+    if (waitFor([list] { return clicks::holdsFocus(list->lvRegListGrid); }))
+        return true;
+    QWidget* focus = QApplication::focusWidget();
+    ADD_FAILURE() << "back in the list the keyboard is on "
+                  << (focus ? focus->metaObject()->className() : "nothing") << " not on the rows";
+    return false;
+}
+
+// The control number of the list's current row ("" without one).
+QString currentRow(TfrmReglist* list) {
+    const QModelIndex current = list->lvRegListGrid->currentIndex();
+    return current.isValid() ? list->model->rowAt(current.row()).control() : QString();
+}
+
+// A ready 60-day deal as stored before it was ever worked on: no issue date.
+void addReadySixtyDayDeal(const QString& control) {
+    RunningProgram::addDeal({{"Control", control},        {"StateCode", "MD01"},       {"TransactionStatus", "N"},
+                             {"TransType", "REGT"},       {"PlateTagCode", "X"},       {"RegMonths", "24"},
+                             {"VehEmptyWeight", "3200"},  {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},         {"VehType", "P"},            {"Lease2Character", "BLK"},
+                             {"Own1Type", "I"},           {"Own1LastName", "BELL"},    {"Own1FirstName", "JANE"},
+                             {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},       {"OwnState", "MD"},
+                             {"OwnZIP", "21204"},         {"LienNames", "N"},          {"Own1TimeState", "MD"},
+                             {"LeaseMailState", "MD"},    {"PlateExpDate", "20270212"}, {"OwnNames", "1"},
+                             {"OwnSupp1", "B400"},        {"Own1ID", "19800101"},      {"VehModel", "CAMRY"},
+                             {"ExtraTax", "PRIVATE"},     {"VehBody", "4D"},           {"VehFuel", "G"},
+                             {"OwnExempt", "P"},          {"VehicleClass", "A"},       {"VehOdom", "12"},
+                             {"VehOdomStatus", "A"},      {"VehicleStatus", "N"},      {"LienA2MiddleName", "20260501"},
+                             {"VehGVW", "4500"}});
+}
+
+} // namespace
+
+TEST(RegListKeysInTheProgram, EnterOpensTheMarkedDealAndExitComesBackToIt) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+
+    // Get Deals brings the three deals in and shows the first.
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    clicks::press(list, Qt::Key_G, Qt::AltModifier);
+    RegEntryWindow* entry = shownDeal("A0000001");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    const QMap<QString, QStringList> before = storedDeals();
+    ASSERT_EQ(before.size(), 3);
+    for (const QString& control : kImported)
+        ASSERT_FALSE(before[control].isEmpty()) << control.toStdString() << " not imported";
+
+    // Exit: the deal just left is marked again and is the list's current row.
+    ASSERT_TRUE(exitToList(entry, list));
+    EXPECT_EQ(clicks::selectedDeals(list), QStringList{"A0000001"});
+    EXPECT_EQ(currentRow(list), "A0000001");
+
+    // A list opened anew marks nothing; the first click on a row gives the
+    // rows the keyboard, and Enter opens that deal alone.
+    clicks::press(list, Qt::Key_X, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() == nullptr; }));
+    list = program.registrationList();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(clicks::selectedDeals(list).isEmpty());
+    ASSERT_TRUE(clicks::clickRow(list, "A0000002"));
+    EXPECT_TRUE(waitFor([list] { return clicks::holdsFocus(list->lvRegListGrid); }))
+        << "the focus is in " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                               : "nothing");
+    clicks::press(list, Qt::Key_Return);
+    entry = shownDeal("A0000002");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(entry->session().list().count(), 1);
+
+    // Back in the list the deal is marked; the keypad's Enter opens it again.
+    ASSERT_TRUE(exitToList(entry, list));
+    EXPECT_EQ(clicks::selectedDeals(list), QStringList{"A0000002"});
+    EXPECT_EQ(currentRow(list), "A0000002");
+    clicks::press(list, Qt::Key_Enter, Qt::KeypadModifier);
+    entry = shownDeal("A0000002");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(exitToList(entry, list));
+
+    // Unmarked with Ctrl and a click, Enter opens nothing and says why.
+    ASSERT_TRUE(clicks::clickRow(list, "A0000002", Qt::ControlModifier));
+    ASSERT_TRUE(clicks::selectedDeals(list).isEmpty());
+    clerk.boxes.clear();
+    clicks::press(list, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&clerk] { return clerk.boxes.contains("No registrations selected"); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RegEntryWindow::Instance(), nullptr);
+
+    // Only looked at: every deal is stored as it was imported.
+    const QMap<QString, QStringList> after = storedDeals();
+    for (const QString& control : kImported)
+        EXPECT_EQ(after[control], before[control]) << control.toStdString();
+}
+
+// A ready 60-day deal never worked on has no issue date yet; sent from the
+// list (a click and Alt+T) and accepted, it is issued today: so it is
+// stored, and so the Issue Date box shows it when the clerk opens the sent
+// deal again with Enter (to correct it, not to convert it).
+TEST(RegListKeysInTheProgram, ASentSixtyDayDealIsIssuedTheDayItIsSent) {
+    ProgramClerk clerk(
+        [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    addReadySixtyDayDeal("X0000001");
+    ASSERT_EQ(RunningProgram::regt("X0000001", "PlateIssueDate"), "");
+
+    EXPECT_EQ(list_keys::transmitByKeys(program, {"X0000001"}), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+    const QDate today = plat::clock().today();
+    EXPECT_EQ(RunningProgram::regt("X0000001", "TransactionStatus"), "T");
+    EXPECT_EQ(RunningProgram::regt("X0000001", "PlateIssueDate"), today.toString("yyyyMMdd"));
+
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(clicks::clickRow(list, "X0000001"));
+    clerk.boxes.clear();
+    clicks::press(list, Qt::Key_Return);
+    RegEntryWindow* entry = shownDeal("X0000001");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    auto* issued = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::dePlateIssueDate));
+    ASSERT_TRUE(issued);
+    EXPECT_EQ(issued->text(), today.toString("MM/dd/yyyy"));
+    ASSERT_TRUE(exitToList(entry, list));
+}
+
+// A sent 60-day tag opened to be corrected (Alt+C): Delete stays offered, as
+// for any sent tag, and backs the tag out (a reason picked in the back-out
+// dialog, the deal kept). The correction ends with the tag: Correction is
+// no longer down, and Transmit treats the deal by its status again.
+TEST(RegListKeysInTheProgram, ABackOutDuringASixtyDayCorrectionEndsTheCorrection) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
+        if (auto* backout = dynamic_cast<TRegBackoutForm*>(modal)) {
+            boxes << backout->windowTitle();
+            if (!backout->rgReason->buttons().isEmpty())
+                clicks::clickButton(backout->rgReason->buttons().first());
+            if (backout->btnOK->isEnabled())
+                clicks::clickButton(backout->btnOK);
+            return true;
+        }
+        return list_keys::answerTransmitDialogs(modal, boxes);
+    });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    addReadySixtyDayDeal("X0000002");
+    ASSERT_EQ(list_keys::transmitByKeys(program, {"X0000002"}), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(clicks::clickRow(list, "X0000002"));
+    clicks::press(list, Qt::Key_Return);
+    RegEntryWindow* entry = shownDeal("X0000002");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    RegEntryActionList& actions = entry->actionList();
+    clicks::press(entry, Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return actions.CorrectionBtn->isChecked(); }));
+    EXPECT_TRUE(actions.DeleteBtn->isEnabled());
+
+    clerk.answerNo = QStringLiteral("delete this registration");
+    clerk.boxes.clear();
+    clicks::press(entry, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&clerk] { return clerk.boxes.contains("Do you want to delete this registration?"); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([] { return RunningProgram::regt("X0000002", "TransType") == "REGT"; }));
+    EXPECT_EQ(RunningProgram::regt("X0000002", "TransactionStatus"), "J");
+    EXPECT_TRUE(waitFor([&] { return !actions.CorrectionBtn->isChecked(); }, 3000)) << "the correction goes on";
+    EXPECT_FALSE(actions.actions().CorrectionDown());
+    ASSERT_TRUE(exitToList(entry, list));
+}

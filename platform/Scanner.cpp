@@ -1,5 +1,6 @@
 #include "platform/Scanner.h"
 
+#include "platform/LibraryThreads.h"
 #include "platform/OnDemandLibrary.h"
 #include "platform/ScannerThread.h"
 
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -212,8 +212,11 @@ QImage readFrame(SANE_Handle h, QString& error) {
 // starting, a block of data arriving) before its caller stops waiting. Some
 // devices warm their lamp up inside sane_start for a minute.
 constexpr int kSilenceMs = 120000;
-// How long a page that ended early is left before the batch is cancelled.
-constexpr std::chrono::milliseconds kReaderGrace{100};
+// How long a page that ended early waits for the backend's own threads to
+// come to rest before the batch is cancelled. They rest within moments; the
+// bound only keeps a thread that waits on a lock for good from holding the
+// batch.
+constexpr int kReaderSettleMs = 30000;
 
 class SaneScanner : public Scanner {
 public:
@@ -351,6 +354,7 @@ private:
                 for (const auto& [before, name, value] : r.optionsBeforePage)
                     if (before == page)
                         h->set(name, value);
+                const LibraryThreads started;
                 const SANE_Status status = sane().sane_start(h->get());
                 ScannerThread::alive();
                 if (status == SANE_STATUS_NO_DOCS && !batch.pages.isEmpty()) {
@@ -372,10 +376,11 @@ private:
                     // only starting. Backends built on the SANE thread helper
                     // cancel it asynchronously in sane_cancel, and a cancel
                     // landing inside the allocator leaves it locked for good
-                    // (the next scan then never returns). A moment's grace
-                    // lets the reader reach its first blocking write, where
-                    // the cancel is harmless.
-                    std::this_thread::sleep_for(kReaderGrace);
+                    // (the next allocation then never returns). The cancel
+                    // waits until the reader has ended or blocks writing its
+                    // data, where the cancel is harmless.
+                    if (!started.Settle(kReaderSettleMs))
+                        qWarning("Scanner: the backend's threads did not come to rest; the batch is cancelled anyway");
                     break;
                 }
                 batch.pages << image;

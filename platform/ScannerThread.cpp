@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 namespace plat {
@@ -42,6 +43,9 @@ ScannerThread::ScannerThread(std::function<void()> start, std::function<void()> 
     state_->start = std::move(start);
     state_->end = std::move(end);
     state_->thread = std::thread([s = state_] {
+        // Named, so that the threads a library starts from here (they bear
+        // this name) can be told from the program's own (LibraryThreads).
+        pthread_setname_np(pthread_self(), "plovan-scanner");
         t_lastSign = &s->lastSign;
         t_now = &s->now;
         if (s->start)

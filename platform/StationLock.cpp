@@ -1,5 +1,7 @@
 #include "platform/StationLock.h"
 
+#include "platform/PlainFile.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -48,18 +50,6 @@ struct LockEntry {
     }
 };
 
-QString kindOfEntry(mode_t mode) {
-    switch (mode & S_IFMT) {
-    case S_IFDIR: return QStringLiteral("a folder");
-    case S_IFIFO: return QStringLiteral("a named pipe");
-    case S_IFLNK: return QStringLiteral("a link");
-    case S_IFSOCK: return QStringLiteral("a socket");
-    case S_IFCHR:
-    case S_IFBLK: return QStringLiteral("a device");
-    default: return QStringLiteral("no plain file");
-    }
-}
-
 qint64 modifiedMsOf(const struct stat& st) {
     return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
@@ -88,7 +78,7 @@ LockEntry inspectEntry(const QString& path, qint64 maxBytes, bool read) {
         entry.modifiedMs = modifiedMsOf(st);
         if (!S_ISREG(st.st_mode)) {
             entry.kind = LockEntry::Kind::Damaged;
-            entry.damage = kindOfEntry(st.st_mode);
+            entry.damage = KindOfEntry(st.st_mode);
             return entry;
         }
         if (st.st_size > maxBytes) {

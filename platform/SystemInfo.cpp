@@ -21,6 +21,14 @@ QString commonAppDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
+QString stationName() {
+    QString name = qEnvironmentVariable("PLOVAN_STATION");
+    if (name.isEmpty())
+        name = QHostInfo::localHostName();
+    name.removeIf([](QChar c) { return !(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'-' && c != u'_'; });
+    return name.isEmpty() ? QStringLiteral("station") : name.left(64);
+}
+
 QString localHostName() { return QHostInfo::localHostName(); }
 
 QString localIpAddress() {

@@ -14,6 +14,12 @@ std::optional<std::uint32_t> rootVolumeSerial();
 // user's generic data folder. Empty when neither can be had.
 QString commonAppDataFolder();
 
+// The name of this station among those sharing a data root: the machine's
+// host name (one program runs on a machine at a time), or $PLOVAN_STATION
+// where one machine stands for several stations (tests). Letters, digits,
+// ".", "-" and "_" only; "station" when there is nothing else.
+QString stationName();
+
 // The host name and first non-loopback IPv4 address of this machine.
 QString localHostName();
 QString localIpAddress();

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/IoError.h"
 #include "platform/StationLock.h"
+#include "platform/SystemInfo.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -305,8 +306,19 @@ void TGlobal::put(const TSettingKey& key, const QVariant& value, const QString& 
 // ---------------------------------------------------------------------------
 // [APPLICATION]
 
-int TGlobal::ActiveCompanyId() const { return get(kActiveCompanyId).toInt(); }
-void TGlobal::SetActiveCompanyId(int value) { put(kActiveCompanyId, value); }
+QString TGlobal::StationSection() { return QStringLiteral("Station ") + plat::stationName(); }
+
+int TGlobal::ActiveCompanyId() const {
+    TQELIniFile* ini = ConfigIniFile();
+    const QString own = StationSection();
+    if (ini->KeyExists(own, QLatin1String(kActiveCompanyId.name)))
+        return ini->ReadValue(kActiveCompanyId.name, kActiveCompanyId.kind, DefaultOf(kActiveCompanyId), own).toInt();
+    return get(kActiveCompanyId).toInt();
+}
+void TGlobal::SetActiveCompanyId(int value) {
+    ConfigIniFile()->WriteValue(kActiveCompanyId.name, value, kActiveCompanyId.kind, StationSection());
+    put(kActiveCompanyId, value);
+}
 QString TGlobal::UserID() const { return get(kUserID).toString(); }
 void TGlobal::SetUserID(const QString& value) { put(kUserID, value); }
 int TGlobal::StationType() const { return get(kStationType).toInt(); }

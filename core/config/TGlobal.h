@@ -82,8 +82,16 @@ public:
     static QVariant DefaultOf(const TSettingKey& key);
 
     // --- [APPLICATION] ---
+    // The company this station works in. Each station sharing the data root
+    // keeps its own choice in its section "Station <name>"
+    // (StationSection); the setter writes [APPLICATION] as well, the last
+    // choice of any station, which a station that has none of its own yet
+    // starts with (so does the first start after an older version, which kept
+    // only that one).
     int ActiveCompanyId() const;
     void SetActiveCompanyId(int value);
+    // "Station " + plat::stationName().
+    static QString StationSection();
     QString UserID() const;
     void SetUserID(const QString& value);
     int StationType() const;

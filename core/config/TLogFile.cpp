@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/IoError.h"
+#include "platform/PlainFile.h"
 #include "platform/db/Error.h"
 
 #include <QFileInfo>
@@ -58,8 +59,9 @@ void TLogFile::Open(const QString& caption) {
     const QString path = FullFileName();
     auto file = std::make_unique<QFile>(path);
     const bool isNew = !file->exists();
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
-        throw plat::IoError("I/O error opening " + path);
+    QString refusal;
+    if (!plat::OpenPlainFile(*file, QIODevice::WriteOnly | QIODevice::Append, &refusal))
+        throw plat::IoError("I/O error opening " + path + ": " + refusal);
     if (isNew) {
         const QString header = (caption.isEmpty() ? QStringLiteral("Log File") : caption) + " - " + DateTimeText();
         file->write(header.toUtf8() + LineEnd);

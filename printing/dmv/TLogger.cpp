@@ -1,6 +1,7 @@
 #include "printing/dmv/TLogger.h"
 
 #include "platform/IoError.h"
+#include "platform/PlainFile.h"
 #include "platform/StationLock.h"
 
 #include <QDir>
@@ -31,6 +32,15 @@ private:
     plat::StationLock lock_;
 };
 
+// The clerk's text for a log that cannot be opened; something that is no
+// plain file at its name is to be moved away before the next run.
+QString cannotOpenText(const QString& fileName, const QString& why) {
+    QString text = QStringLiteral("Cannot open the log %1: %2.").arg(fileName, why);
+    if (why.endsWith(QLatin1String("not a plain file")))
+        text += QStringLiteral(" Move it out of the way, then try again.");
+    return text;
+}
+
 } // namespace
 
 TLogger::TLogger(const QString& folder, Callback callback, Clock clock)
@@ -48,8 +58,9 @@ TLogger::TLogger(const QString& folder, Callback callback, Clock clock)
     {
         LogLock lock(fileName_);
         QFile file(fileName_);
-        if (!file.open(QIODevice::ReadWrite))
-            throw plat::IoError(QStringLiteral("Cannot open the log %1: %2").arg(fileName_, file.errorString()));
+        QString refusal;
+        if (!plat::OpenPlainFile(file, QIODevice::ReadWrite, &refusal))
+            throw plat::IoError(cannotOpenText(fileName_, refusal));
         size = file.size();
         if (size >= TrimSize) {
             const QString all = QString::fromUtf8(file.readAll());
@@ -97,7 +108,10 @@ void TLogger::append(const QByteArray& bytes) {
         all += (stamp() + QStringLiteral(" - ") + damaged + QStringLiteral("\r\n")).toUtf8();
     }
     QFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(all) != all.size())
+    QString refusal;
+    if (!plat::OpenPlainFile(file, QIODevice::WriteOnly | QIODevice::Append, &refusal))
+        throw plat::IoError(cannotOpenText(fileName_, refusal));
+    if (file.write(all) != all.size())
         throw plat::IoError(QStringLiteral("Cannot write the log %1: %2").arg(fileName_, file.errorString()));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QUuid>
 
@@ -27,33 +28,43 @@ std::optional<StandInBundleStore::StoredBundle> StandInBundleStore::bundle(const
 // <folder>/<control>/BUNDLE.TXT: BundleID, BundleTime, then one line per page
 // "file|id|type"; the page files beside it. Written page files first, the
 // index last (safely), under a lock file per deal.
-void StandInBundleStore::reload(const QString& control) {
+QString StandInBundleStore::reload(const QString& control) {
     if (folder_.isEmpty() || !standin_files::IsPlainFileName(control))
-        return;
+        return QString();
+    bundles_.remove(control);
     const QString dir = folder_ + QLatin1Char('/') + control;
-    QFile index(dir + QStringLiteral("/BUNDLE.TXT"));
-    if (!index.open(QIODevice::ReadOnly)) {
-        bundles_.remove(control);
-        return;
-    }
-    const QStringList lines = QString::fromUtf8(index.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.size() < 2) {
-        bundles_.remove(control);
-        return;
-    }
+    const QString indexPath = dir + QStringLiteral("/BUNDLE.TXT");
+    if (!QFileInfo::exists(indexPath) && !QFileInfo(indexPath).isSymLink())
+        return QString();
+    const auto unreadable = [&control](const QString& file, const QString& why) {
+        return QStringLiteral("The stored bundle of deal %1 cannot be read: %2 %3.").arg(control, file, why);
+    };
+    QByteArray indexBytes;
+    QString error;
+    if (!standin_files::ReadBounded(indexPath, MaxIndexBytes, indexBytes, error))
+        return unreadable(indexPath, error);
+    const QStringList lines = QString::fromUtf8(indexBytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() < 2)
+        return QString();
     StoredBundle bundle;
     bundle.bundleId = lines[0].trimmed();
     bundle.bundleTime = lines[1].trimmed();
+    qint64 total = 0;
     for (int i = 2; i < lines.size(); ++i) {
         const QStringList parts = lines[i].trimmed().split(QLatin1Char('|'));
         if (parts.size() < 3 || !standin_files::IsPlainFileName(parts[0]))
             continue;
-        QFile page(dir + QLatin1Char('/') + parts[0]);
-        if (!page.open(QIODevice::ReadOnly))
+        const QString pagePath = dir + QLatin1Char('/') + parts[0];
+        if (!QFileInfo::exists(pagePath) && !QFileInfo(pagePath).isSymLink())
             continue;
-        bundle.pages.append(StoredPage{parts[0], page.readAll(), parts[1], parts[2]});
+        QByteArray bytes;
+        if (!standin_files::ReadBounded(pagePath, qMin(MaxPageBytes, MaxBundleBytes - total), bytes, error))
+            return unreadable(pagePath, error);
+        total += bytes.size();
+        bundle.pages.append(StoredPage{parts[0], bytes, parts[1], parts[2]});
     }
     bundles_.insert(control, bundle);
+    return QString();
 }
 
 QString StandInBundleStore::storeOnDisk(const QString& control, const StoredBundle& bundle) {
@@ -133,18 +144,26 @@ bool StandInBundleStore::upload(const QString& control, TDOCIMAGINGParams& p) {
     // frame compares it with its local copy by fixed positions.
     bundle.bundleTime = plat::clock().now().toUTC().toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss"));
     QStringList ids;
+    qint64 total = 0;
     for (int i = 0; i < files.size(); ++i) {
         if (!standin_files::IsPlainFileName(files[i])) {
             p.ErrorText() = QStringLiteral("The page name is not valid: ") + files[i];
             return false;
         }
-        QFile file(folder.filePath(files[i]));
-        if (!file.open(QIODevice::ReadOnly)) {
+        const QString path = folder.filePath(files[i]);
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
             p.ErrorText() = QStringLiteral("The page file was not found: ") + files[i];
             return false;
         }
+        QByteArray bytes;
+        QString error;
+        if (!standin_files::ReadBounded(path, qMin(MaxPageBytes, MaxBundleBytes - total), bytes, error)) {
+            p.ErrorText() = QStringLiteral("The page file %1 cannot be stored: %2.").arg(files[i], error);
+            return false;
+        }
+        total += bytes.size();
         const QString id = newStoreId("DOC", nextDocument_);
-        bundle.pages.append(StoredPage{files[i], file.readAll(), id, types.value(i)});
+        bundle.pages.append(StoredPage{files[i], bytes, id, types.value(i)});
         ids << id;
     }
     if (const QString failure = storeOnDisk(control, bundle); !failure.isEmpty()) {

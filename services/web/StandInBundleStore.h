@@ -31,14 +31,22 @@ public:
     // ("<control>.lck" beside its folder); a damaged lock file is not waited
     // for, and either is named in the error.
     static constexpr int StoreLockWaitMs = 10000;
+    // The most a page file, a bundle's index and a whole bundle may hold: a
+    // scanned page is well under a megabyte, and a file past the bound
+    // (a stray file, or one that keeps growing) is refused rather than read.
+    static constexpr qint64 MaxPageBytes = 32 * 1024 * 1024;
+    static constexpr qint64 MaxIndexBytes = 1024 * 1024;
+    static constexpr qint64 MaxBundleBytes = 256 * 1024 * 1024;
 
     // Empty: in memory only.
     void setFolder(const QString& folder);
     // Forgets the bundles (not the folder's files).
     void clear();
     std::optional<StoredBundle> bundle(const QString& control) const;
-    // The deal's bundle as the folder holds it now.
-    void reload(const QString& control);
+    // The deal's bundle as the folder holds it now. Empty, or why the stored
+    // bundle cannot be read (a file past its bound or no plain file): then
+    // the deal has no bundle until it is mended.
+    QString reload(const QString& control);
 
     // The operations on a deal's bundle; false with the reason in ErrorText.
     void query(const QString& control, TDOCIMAGINGParams& p) const;

@@ -1,5 +1,8 @@
 #include "services/web/StandInFiles.h"
 
+#include "platform/PlainFile.h"
+
+#include <QFile>
 #include <QSaveFile>
 
 namespace standin_files {
@@ -19,6 +22,22 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
         return false;
     file.write(bytes);
     return file.commit();
+}
+
+bool ReadBounded(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& error) {
+    QFile file(path);
+    if (!plat::OpenPlainFile(file, QIODevice::ReadOnly, &error))
+        return false;
+    // One byte past what the file held at the look, so a file grown past the
+    // bound since is caught as well.
+    bytes = file.read(qMin(file.size(), maxBytes) + 1);
+    const qint64 size = qMax(file.size(), qint64(bytes.size()));
+    if (size > maxBytes) {
+        error = QStringLiteral("it holds %1 bytes, more than the %2 bytes allowed").arg(size).arg(maxBytes);
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 bool IsPlainFileName(const QString& name) {

@@ -741,7 +741,10 @@ void WebServiceStandIn::DocImageService(TDOCIMAGINGParams& p) {
         p.ErrorText() = QStringLiteral("A control number is required.");
         return;
     }
-    bundles_.reload(control);
+    if (const QString unreadable = bundles_.reload(control); !unreadable.isEmpty()) {
+        p.ErrorText() = unreadable;
+        return;
+    }
     switch (p.Operation) {
     case TDOCIMAGINGParams::OpQuery:
         bundles_.query(control, p);

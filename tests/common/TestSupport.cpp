@@ -10,6 +10,11 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -148,6 +153,49 @@ bool setEntryAge(const QString& path, qint64 ageSecs) {
     const qint64 when = QDateTime::currentSecsSinceEpoch() - ageSecs;
     const struct timespec times[2] = {{time_t(when), 0}, {time_t(when), 0}};
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool endsWithoutAPipeReader(const QStringList& pipes, const std::function<void()>& step, int ms) {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool rescued = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return done; }))
+            return;
+        rescued = true;
+        std::vector<int> readers;
+        for (const QString& pipe : pipes)
+            if (const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+                readers.push_back(fd);
+        while (!done) {
+            lock.unlock();
+            char buffer[4096];
+            for (const int fd : readers)
+                while (::read(fd, buffer, sizeof buffer) > 0) {
+                }
+            lock.lock();
+            ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; });
+        }
+        for (const int fd : readers)
+            ::close(fd);
+    });
+    std::exception_ptr thrown;
+    try {
+        step();
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    ended.notify_all();
+    watchdog.join();
+    if (thrown)
+        std::rethrow_exception(thrown);
+    return !rescued;
 }
 
 bool writeZipOfZeros(const QString& path, const QString& entry, qint64 bytes) {

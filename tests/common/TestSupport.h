@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -72,6 +73,11 @@ inline constexpr DamagedLock DamagedLocks[] = {
 // Sets the modification time of the entry at `path` itself (a link is not
 // followed) to `ageSecs` ago.
 bool setEntryAge(const QString& path, qint64 ageSecs);
+// Runs `step` here while a watchdog waits for it at most `ms`. When the bound
+// passes first, the watchdog reads the named pipes `pipes` until the step
+// ends, so a step blocked on one of them goes on. Answers whether `step`
+// ended without that help (false: it hung on a pipe).
+bool endsWithoutAPipeReader(const QStringList& pipes, const std::function<void()>& step, int ms = 60000);
 
 // A process id no process has.
 constexpr qint64 DeadProcessId = 2147483000;

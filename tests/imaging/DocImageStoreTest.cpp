@@ -248,6 +248,46 @@ TEST_F(DocImageSaveTest, StandInStoreOnDiskOutlivesTheProcess) {
     EXPECT_EQ(r.bundleId, stand_.Bundle(kControl)->bundleId);
 }
 
+// The stand-in's store never reads a file past its bound, nor waits on a
+// named pipe: a stored page replaced by a 300 MB file or a pipe makes the
+// load fail at once, naming the file and why; a page of that size is refused
+// at the upload, naming the page.
+TEST_F(DocImageSaveTest, StandInStoreRefusesFilesPastTheirBoundNamingThem) {
+    using testing_support::StrayEntry;
+    const QString store = root_.path() + "/standin/DocImages";
+    stand_.SetDocumentStoreFolder(store);
+    saveBundle(2);
+    const QString stored = store + "/" + kControl + "/IMG_P2.PNG";
+    const QString tooLarge = "it holds 314572800 bytes, more than the 33554432 bytes allowed";
+    const std::pair<StrayEntry, QString> cases[] = {
+        {StrayEntry::LargeFile, tooLarge},
+        {StrayEntry::NamedPipe, "it is a named pipe, not a plain file"},
+    };
+    for (const auto& [kind, why] : cases) {
+        SCOPED_TRACE(why.toStdString());
+        ASSERT_TRUE(QFile::remove(stored));
+        ASSERT_TRUE(testing_support::makeStrayEntry(kind, stored));
+        QDir(folder()).removeRecursively();
+        std::atomic<bool> cancelled{false};
+        DocImageStore::FetchResult r;
+        EXPECT_TRUE(testing_support::endsWithoutAPipeReader(
+            {stored}, [&] { r = DocImageStore::Fetch(CacheValues(), baseDir_, kControl, cancelled); }));
+        EXPECT_EQ(r.source, DocImageStore::FetchResult::Source::None);
+        EXPECT_TRUE(r.pages.isEmpty());
+        EXPECT_TRUE(r.errorText.contains("The stored bundle of deal " + QString(kControl) + " cannot be read: " +
+                                         stored + " " + why + "."))
+            << r.errorText.toStdString();
+    }
+
+    const QString pages = root_.path() + "/upload";
+    ASSERT_TRUE(QDir().mkpath(pages));
+    ASSERT_TRUE(testing_support::makeStrayEntry(StrayEntry::LargeFile, pages + "/IMG_BIG.PNG"));
+    const DocUploadResult up = UploadDocumentBundle(CacheValues(), "C1002", pages, QString(), {{"IMG_BIG.PNG", "TITLE"}});
+    EXPECT_FALSE(up.ok);
+    EXPECT_TRUE(up.errorMessage.contains("The page file IMG_BIG.PNG cannot be stored: " + tooLarge + "."))
+        << up.errorMessage.toStdString();
+}
+
 // A damaged entry where a deal's bundle lock belongs in the stand-in's store
 // (a 300 MB sparse file, a named pipe, a folder, a link) never holds the save
 // up (with the wait the save would take at least the stand-in's lock wait):

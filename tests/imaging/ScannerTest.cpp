@@ -102,6 +102,29 @@ TEST_F(ScannerTest, JammedFeederKeepsThePagesReceivedAndSaysSo) {
     EXPECT_EQ(plat::scanner().Scan(r).pages.size(), 1);
 }
 
+// A page ending early leaves the backend's reader thread only starting; it
+// is cancelled once it rests, never inside the allocator (which left the
+// scanner thread waiting for good within a few pages). Batch after batch
+// jams and the scanner keeps answering.
+TEST_F(ScannerTest, JamAfterJamTheScannerKeepsAnswering) {
+    const plat::ScannerCaps caps = plat::scanner().Capabilities("test:0");
+    plat::ScanRequest r = DocScanRules::PlanBatch("test:0", "Noname frontend-tester (test:0)", caps, false);
+    r.source = "Flatbed";
+    r.feeder = false;
+    r.optionsBeforePage = {{0, "read-return-value", "SANE_STATUS_JAMMED"}};
+    for (int batch = 0; batch < 60; ++batch) {
+        const plat::ScanBatch jammed = plat::scanner().Scan(r);
+        EXPECT_TRUE(jammed.pages.isEmpty());
+        if (jammed.error != "Document feeder jammed") {
+            ADD_FAILURE() << "batch " << batch << ": " << jammed.error.toStdString();
+            break;
+        }
+    }
+    // The device keeps the option: set back, it scans again.
+    r.optionsBeforePage = {{0, "read-return-value", "Default"}};
+    EXPECT_EQ(plat::scanner().Scan(r).pages.size(), 1);
+}
+
 TEST_F(ScannerTest, BlackAndWhitePagesKeepTheirColours) {
     const plat::ScannerCaps caps = plat::scanner().Capabilities("test:0");
     plat::ScanRequest r = DocScanRules::PlanBatch("test:0", "Noname frontend-tester (test:0)", caps, false);

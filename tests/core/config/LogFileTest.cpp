@@ -1,6 +1,7 @@
 #include "core/config/TAutoLog.h"
 #include "core/config/TLogFile.h"
 #include "platform/Clock.h"
+#include "platform/IoError.h"
 #include "platform/db/Error.h"
 #include "tests/common/TestSupport.h"
 
@@ -67,6 +68,36 @@ TEST(LogFile, MissingFolderRaisesAndLeavesTheLogClosed) {
     TLogFile log("/nonexistent-folder-for-test", "Error.log");
     EXPECT_ANY_THROW(log.WriteEntry("x"));
     EXPECT_FALSE(log.IsOpen());
+}
+
+// A log's name taken by something that is no plain file is refused at once,
+// saying what lies there: a named pipe nobody reads never holds the writer,
+// and a link to a device never swallows the lines.
+TEST(LogFile, AStrayEntryAtTheLogsNameIsRefusedWithoutWaiting) {
+    using testing_support::StrayEntry;
+    const std::pair<StrayEntry, const char*> cases[] = {
+        {StrayEntry::NamedPipe, "a named pipe"},
+        {StrayEntry::EmptyFolder, "a folder"},
+        {StrayEntry::LinkToAPipe, "a link"},
+        {StrayEntry::LinkToZeros, "a link"},
+    };
+    for (const auto& [kind, what] : cases) {
+        SCOPED_TRACE(what);
+        TempDataRoot root;
+        const QString path = root.path() + "/DMVForms.log";
+        ASSERT_TRUE(testing_support::makeStrayEntry(kind, path));
+        TLogFile log(root.path(), "DMVForms.log");
+        QString refused;
+        EXPECT_TRUE(testing_support::endsWithoutAPipeReader({path, path + ".pipe"}, [&] {
+            try {
+                log.WriteEntry("x");
+            } catch (const plat::IoError& e) {
+                refused = e.message();
+            }
+        }));
+        EXPECT_EQ(refused, "I/O error opening " + path + ": it is " + what + ", not a plain file");
+        EXPECT_FALSE(log.IsOpen());
+    }
 }
 
 TEST(LogFile, MergeSideFileLinesOnTopInReverse) {

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -166,6 +167,67 @@ TEST_F(SettingsStore, EveryAccessorPairUsesItsOwnKey) {
     // Setter-only keys.
     settings_.SetInquiryPurgeDays(0);
     EXPECT_EQ(stored("APPLICATION", "InquiryPurgeDays"), "0");
+}
+
+namespace {
+
+const char* const kOtherStationRoot = "PLOVAN_SETTINGS_OTHER_STATION_ROOT";
+const char* const kOtherStationChoice = "PLOVAN_SETTINGS_OTHER_STATION_CHOICE";
+
+// Another station named `station` (a process of its own) on the data root of
+// `common`: it chooses company `choice` (0: chooses none) and answers the
+// company it then works in, or -1 when it did not answer.
+int otherStationCompany(const QString& common, const QString& station, int choice) {
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kOtherStationRoot, common);
+    env.insert(kOtherStationChoice, QString::number(choice));
+    env.insert("PLOVAN_STATION", station);
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettingsOtherStation.*"});
+    if (!other.waitForFinished(60000))
+        return -1;
+    const QByteArray out = other.readAllStandardOutput();
+    const qsizetype at = out.indexOf("COMPANY=");
+    return at < 0 ? -1 : out.mid(at + 8, out.indexOf('\n', at) - at - 8).toInt();
+}
+
+} // namespace
+
+TEST(SettingsOtherStation, ChoosesItsCompany) {
+    const QString common = qEnvironmentVariable(kOtherStationRoot);
+    if (common.isEmpty())
+        GTEST_SKIP() << "started only as the other station";
+    TQELApplication paths(common + "/prog/plovan", common);
+    AppPaths = &paths;
+    FreeIniFiles();
+    {
+        TGlobal settings;
+        if (const int choice = qEnvironmentVariableIntValue(kOtherStationChoice); choice > 0)
+            settings.SetActiveCompanyId(choice);
+        printf("COMPANY=%d\n", settings.ActiveCompanyId());
+    }
+    FreeIniFiles();
+    AppPaths = nullptr;
+}
+
+// Stations sharing a data root each work in the company they chose: another
+// station choosing its company leaves this station's as it was. A station
+// without a choice of its own starts with the last choice of any station,
+// and so does the first start after a version that kept only that one.
+TEST_F(SettingsStore, EachStationKeepsTheCompanyItChose) {
+    writeFile(configPath(), "[APPLICATION]\r\nActiveCompanyId=3\r\n"); // as an older version left it
+    EXPECT_EQ(settings_.ActiveCompanyId(), 3);
+    EXPECT_EQ(otherStationCompany(root_.path(), "DESK2", 0), 3);
+    settings_.SetActiveCompanyId(1);
+    EXPECT_EQ(otherStationCompany(root_.path(), "DESK2", 2), 2);
+    EXPECT_EQ(settings_.ActiveCompanyId(), 1);
+    EXPECT_EQ(otherStationCompany(root_.path(), "DESK2", 0), 2);
+    EXPECT_EQ(otherStationCompany(root_.path(), "DESK3", 0), 2); // a new station
+    settings_.SetActiveCompanyId(4);
+    EXPECT_EQ(otherStationCompany(root_.path(), "DESK2", 0), 2);
+    EXPECT_EQ(stored("Station DESK2", "ActiveCompanyId"), "2");
+    EXPECT_EQ(stored("APPLICATION", "ActiveCompanyId"), "4");
 }
 
 TEST_F(SettingsStore, CompanyKeysLiveInTheCompanysSection) {

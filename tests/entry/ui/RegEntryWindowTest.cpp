@@ -44,13 +44,13 @@ bool otherStationWrites(const QString& control, const QString& field, const QStr
     env.insert(kOtherFolder, TCompany::FolderOf(1));
     env.insert(kOtherWrite, control + u' ' + field + u' ' + value);
     other.setProcessEnvironment(env);
-    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EntryWindowOtherStation.*"});
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RegEntryWindowOtherStation.*"});
     return other.waitForFinished(60000) && other.readAllStandardOutput().contains("WROTE");
 }
 
 } // namespace
 
-TEST(EntryWindowOtherStation, WritesOneField) {
+TEST(RegEntryWindowOtherStation, WritesOneField) {
     const QString folder = qEnvironmentVariable(kOtherFolder);
     if (folder.isEmpty())
         GTEST_SKIP() << "started only as the other station";

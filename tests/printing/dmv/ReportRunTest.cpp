@@ -257,6 +257,36 @@ TEST_F(ReportRun, ADamagedLogLockNeverHoldsTheFormUpAndIsNamedInTheLog) {
     }
 }
 
+// Something that is no plain file where the log belongs (a named pipe
+// nobody reads, a folder, a link to a pipe or to a device) is refused at
+// once: the clerk is told what lies at the log's path, and the form is
+// neither filled nor printed. Nothing waits on a pipe.
+TEST_F(ReportRun, AStrayEntryWhereTheLogBelongsIsNamedAndNeverWaitedOn) {
+    const QString logPath = root_.path() + "/LOGS/DMVForms.log";
+    ASSERT_TRUE(QDir().mkpath(root_.path() + "/LOGS"));
+    using testing_support::StrayEntry;
+    const std::pair<StrayEntry, const char*> cases[] = {
+        {StrayEntry::NamedPipe, "a named pipe"},
+        {StrayEntry::EmptyFolder, "a folder"},
+        {StrayEntry::LinkToAPipe, "a link"},
+        {StrayEntry::LinkToZeros, "a link"},
+    };
+    for (const auto& [kind, what] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(testing_support::makeStrayEntry(kind, logPath));
+        ui->clear();
+        EXPECT_TRUE(testing_support::endsWithoutAPipeReader({logPath, logPath + ".pipe"},
+                                                            [&] { run(info(), choice()); }));
+        EXPECT_EQ(ui->texts(), QStringList{"Cannot open the log " + logPath + ": it is " + what +
+                                           ", not a plain file. Move it out of the way, then try again."
+                                           "\r\nReport cancelled."});
+        EXPECT_TRUE(printers_->jobs().isEmpty());
+        EXPECT_FALSE(QFile::exists(output()));
+        ASSERT_TRUE(plat::StationLock::ClearDamaged(logPath));
+        QFile::remove(logPath + ".pipe");
+    }
+}
+
 TEST_F(ReportRun, UnknownPrinterKeepsThePdf) {
     TChoiceItem c = choice();
     c.PrinterName = "Gone";

@@ -49,13 +49,13 @@ bool otherStationWritesStreet(const QString& control, const QString& street) {
     env.insert(kOtherFolder, db::Database::dbCompany().path());
     env.insert("PLOVAN_ENTRY_OTHER_STATION_WRITE", control + u'|' + street);
     other.setProcessEnvironment(env);
-    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EntryWindowOtherStation.*"});
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EntryWindowInTheProgramOtherStation.*"});
     return other.waitForFinished(60000) && other.readAllStandardOutput().contains("WROTE");
 }
 
 } // namespace
 
-TEST(EntryWindowOtherStation, WritesTheOwnerStreet) {
+TEST(EntryWindowInTheProgramOtherStation, WritesTheOwnerStreet) {
     const QString folder = qEnvironmentVariable(kOtherFolder);
     if (folder.isEmpty())
         GTEST_SKIP() << "started only as the other station";

@@ -23,10 +23,12 @@
 # nearly every library and its tests run longest, so that most of the test
 # time lies under the build of the others.
 #
-# What the build costs: nearly all of it is clang's optimiser and the
+# What the build costs: for a large unit, clang's optimiser and the
 # instrumentation at -O1 (at -O0 the instrumented tests run several times
-# slower for half the compile time); debug information is line tables only,
-# all a report's stack needs. The units are compiled one by one, not in the
+# slower for half the compile time); for the many small ones, the headers,
+# which each target therefore parses once into a precompiled header
+# (cmake/SanitizerBuild.cmake). Debug information is line tables only, all a
+# report's stack needs. The units are compiled one by one, not in the
 # plain build's batches: a batch of eight instrumented units takes minutes of
 # one core, and a library of a few batches leaves the other cores idle while
 # everything behind it waits. lld links the test programs in a second or two

@@ -197,7 +197,8 @@ last=$((${#programs[@]} - 1))
 for i in "${!programs[@]}"; do
   program=${programs[$i]}
   mark=built
-  cmake --build "$BUILD_DIR" -j "$JOBS" --target "$program" || { mark=failed; built_ok=0; }
+  # -k 0: a unit that fails does not stop the others, so one run names them all.
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target "$program" -- -k 0 || { mark=failed; built_ok=0; }
   # Said before the last program's mark, so that its tests run with the rest.
   [ "$i" -ne "$last" ] || touch "$queue/everything.built"
   touch "$queue/$program.$mark"

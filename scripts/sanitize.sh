@@ -217,8 +217,8 @@ test_load="$test_load at the start, $(load) at the end"
 echo
 awk -v w="$build_wall" -v c="$build_cpu" -v j="$JOBS" -v l="$build_load" 'BEGIN {
   printf "build: %.1f min wall, %.1f CPU minutes, %d jobs (load %s)\n", w / 60, c / 60, j, l }'
-awk -v w="$test_wall" -v j="$TEST_JOBS" -v l="$test_load" 'BEGIN {
-  printf "build and tests: %.1f min wall, %d tests at once (load %s)\n", w / 60, j, l }'
+awk -v w="$test_wall" -v a="$((test_wall - build_wall))" -v j="$TEST_JOBS" -v k="$JOBS" -v l="$test_load" 'BEGIN {
+  printf "build and tests: %.1f min wall, of which %.1f min after the build; %d tests at once beside the build, %d after (load %s)\n", w / 60, a / 60, j, k, l }'
 grep -E "^sanitize: .* did not build" "$test_log" || true
 awk '/^sanitize: the tests of / { program = substr($0, 24) }
      /tests passed|No tests were found/ { print program ": " $0 }' "$test_log"

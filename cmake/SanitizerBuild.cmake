@@ -8,6 +8,18 @@
 # - clang leaves the sanitizer runtime out of shared libraries: the plug-ins,
 #   the companion library and the test plug-ins leave its symbols to the
 #   program that loads them, so their "no undefined symbols" check is lifted.
+# And one thing that makes it cheaper: each target parses the headers nearly
+# every unit reads (cmake/SanitizerPrecompiled.h: the standard library, Qt's
+# common classes, GoogleTest in the test code) once, into a precompiled
+# header. Unit by unit, clang spends most of a small unit's time on those
+# headers: twelve units picked at random took 122 CPU seconds without the
+# precompiled header and 54 with it (a test of 46 lines 12.4 and 3.2), and
+# the header costs some 12 seconds once per target. A unit with options or
+# definitions of its own (qpdf's C++17, the test support's folders) parses
+# them itself, as the precompiled header holds the target's; so does a target
+# of a single unit, where the header would cost more than it saves. The time
+# stamp is left out of the precompiled header so that ccache can keep what
+# uses it.
 
 function(plovan_sanitizer_adjust_target target)
   get_target_property(type ${target} TYPE)
@@ -19,6 +31,7 @@ function(plovan_sanitizer_adjust_target target)
   endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
+  set(precompiled 0)
   foreach(source IN LISTS sources)
     if(NOT source MATCHES "\\.cpp$")
       continue()
@@ -29,7 +42,20 @@ function(plovan_sanitizer_adjust_target target)
     if(at GREATER -1)
       set_source_files_properties(${source} DIRECTORY ${source_dir} PROPERTIES COMPILE_OPTIONS -std=c++17)
     endif()
+    get_source_file_property(options ${source} DIRECTORY ${source_dir} COMPILE_OPTIONS)
+    get_source_file_property(definitions ${source} DIRECTORY ${source_dir} COMPILE_DEFINITIONS)
+    if(options OR definitions)
+      set_source_files_properties(${source} DIRECTORY ${source_dir} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    else()
+      math(EXPR precompiled "${precompiled} + 1")
+    endif()
   endforeach()
+  if(precompiled GREATER 1)
+    target_precompile_headers(${target} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/SanitizerPrecompiled.h>")
+    target_compile_options(${target} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+  endif()
 endfunction()
 
 function(plovan_sanitizer_adjust_directory dir)

@@ -21,12 +21,15 @@
 # builds; the tests of one program at a time, so the run never has more than
 # PLOVAN_TEST_JOBS tests beside the build. shell_tests comes first: it needs
 # nearly every library and its tests run longest, so that most of the test
-# time lies under the build of the others.
+# time lies under the build of the others. Once the build is done, the
+# programs whose tests have not started run together with all compile jobs.
 #
-# What the build costs: nearly all of it is clang's optimiser and the
+# What the build costs: for a large unit, clang's optimiser and the
 # instrumentation at -O1 (at -O0 the instrumented tests run several times
-# slower for half the compile time); debug information is line tables only,
-# all a report's stack needs. The units are compiled one by one, not in the
+# slower for half the compile time); for the many small ones, the headers,
+# which each target therefore parses once into a precompiled header
+# (cmake/SanitizerBuild.cmake). Debug information is line tables only, all a
+# report's stack needs. The units are compiled one by one, not in the
 # plain build's batches: a batch of eight instrumented units takes minutes of
 # one core, and a library of a few batches leaves the other cores idle while
 # everything behind it waits. lld links the test programs in a second or two
@@ -34,7 +37,8 @@
 # -O0 (cmake/PlovanHelpers.cmake). ccache keeps the objects between runs.
 #
 # The tests run several times slower under the sanitizers: their time limits
-# are six times the plain build's (PLOVAN_TEST_TIME_FACTOR). CTest starts the
+# and the bounds of their waits are six times the plain build's
+# (PLOVAN_TEST_TIME_FACTOR, testing_support::timeFactor()). CTest starts the
 # longest tests first; on a first run it takes their times from the plain
 # build's last run, so that no long test starts at the end.
 set -euo pipefail
@@ -119,47 +123,93 @@ queue="$BUILD_DIR/sanitize-queue"
 rm -rf "$queue"
 mkdir -p "$queue"
 
-# Runs each program's tests once the build loop below says it is built
-# (queue/<program>.built) or failed to build (.failed); one program at a time.
-run_tests() {
+# The tests run beside the build, each program's once the build loop below
+# says it is built (queue/<program>.built) or failed to build (.failed). While
+# the build goes on, one program at a time, PLOVAN_TEST_JOBS tests at once.
+# Once everything is built, the build's jobs are free: the programs not yet
+# started run in one CTest run with that many tests at once, beside the
+# program still running, so that CTest starts their longest tests first and no
+# program waits for the last long test of the one before it.
+run_tests_beside_build() {
   local program status=0
   for program in "${programs[@]}"; do
     while [ ! -e "$queue/$program.built" ] && [ ! -e "$queue/$program.failed" ]; do sleep 2; done
+    [ ! -e "$queue/everything.built" ] && claim "$program" || break
     if [ -e "$queue/$program.failed" ]; then
       echo "sanitize: $program did not build; its tests were not run" | tee -a "$test_log"
       status=1
-      continue
+    else
+      run_ctest "$TEST_JOBS" "$program" "$@" || status=1
     fi
-    echo "sanitize: the tests of $program" | tee -a "$test_log"
-    (cd "$BUILD_DIR" && ctest -j "$TEST_JOBS" --timeout 1800 --output-on-failure -L "^$program\$" "$@") \
-      >>"$test_log" 2>&1 || status=1
   done
   return "$status"
 }
 
+run_tests_after_build() {
+  local program status=0 left=()
+  while [ ! -e "$queue/everything.built" ]; do sleep 2; done
+  for program in "${programs[@]}"; do
+    claim "$program" || continue
+    if [ -e "$queue/$program.failed" ]; then
+      echo "sanitize: $program did not build; its tests were not run" | tee -a "$test_log"
+      status=1
+    else
+      left+=("$program")
+    fi
+  done
+  if [ ${#left[@]} -gt 0 ]; then
+    run_ctest "$JOBS" "${left[@]}" "$@" || status=1
+  fi
+  return "$status"
+}
+
+# Whether this runner is the first to take <program>'s tests.
+claim() { mkdir "$queue/$1.claimed" 2>/dev/null; }
+
+# run_ctest <jobs> <program...> [ctest arguments]: the tests of the programs
+# (CTest label = program name); their output goes to the tests' log in one
+# piece when they end.
+run_ctest() {
+  local jobs=$1 names=() label out rc=0
+  shift
+  while [ $# -gt 0 ] && [[ $1 == *_tests ]]; do names+=("$1"); shift; done
+  label="^($(IFS='|'; echo "${names[*]}"))\$"
+  out="$queue/${names[0]}.log"
+  echo "sanitize: the tests of ${names[*]}"
+  echo "sanitize: the tests of ${names[*]}" >"$out"
+  (cd "$BUILD_DIR" && ctest -j "$jobs" --timeout 1800 --output-on-failure -L "$label" "$@") >>"$out" 2>&1 || rc=1
+  flock "$test_log" cat "$out" >>"$test_log"
+  return "$rc"
+}
+
 test_load=$(load)
 test_start=$(date +%s)
-run_tests "$@" &
-tests_pid=$!
+run_tests_beside_build "$@" &
+beside_pid=$!
+run_tests_after_build "$@" &
+after_pid=$!
 
 build_load=$(load)
 build_cpu=$(children_cpu)
 build_start=$(date +%s)
 built_ok=1
-for program in "${programs[@]}"; do
-  if cmake --build "$BUILD_DIR" -j "$JOBS" --target "$program"; then
-    touch "$queue/$program.built"
-  else
-    touch "$queue/$program.failed"
-    built_ok=0
-  fi
+last=$((${#programs[@]} - 1))
+for i in "${!programs[@]}"; do
+  program=${programs[$i]}
+  mark=built
+  # -k 0: a unit that fails does not stop the others, so one run names them all.
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target "$program" -- -k 0 || { mark=failed; built_ok=0; }
+  # Said before the last program's mark, so that its tests run with the rest.
+  [ "$i" -ne "$last" ] || touch "$queue/everything.built"
+  touch "$queue/$program.$mark"
 done
 build_wall=$(($(date +%s) - build_start))
 build_cpu=$(awk -v a="$build_cpu" -v b="$(children_cpu)" 'BEGIN { print b - a }')
 build_load="$build_load at the start, $(load) at the end"
 
 status=0
-wait "$tests_pid" || status=$?
+wait "$beside_pid" || status=1
+wait "$after_pid" || status=1
 [ "$built_ok" -eq 1 ] || status=1
 test_wall=$(($(date +%s) - test_start))
 test_load="$test_load at the start, $(load) at the end"
@@ -167,10 +217,10 @@ test_load="$test_load at the start, $(load) at the end"
 echo
 awk -v w="$build_wall" -v c="$build_cpu" -v j="$JOBS" -v l="$build_load" 'BEGIN {
   printf "build: %.1f min wall, %.1f CPU minutes, %d jobs (load %s)\n", w / 60, c / 60, j, l }'
-awk -v w="$test_wall" -v j="$TEST_JOBS" -v l="$test_load" 'BEGIN {
-  printf "build and tests: %.1f min wall, %d tests at once (load %s)\n", w / 60, j, l }'
+awk -v w="$test_wall" -v a="$((test_wall - build_wall))" -v j="$TEST_JOBS" -v k="$JOBS" -v l="$test_load" 'BEGIN {
+  printf "build and tests: %.1f min wall, of which %.1f min after the build; %d tests at once beside the build, %d after (load %s)\n", w / 60, a / 60, j, k, l }'
 grep -E "^sanitize: .* did not build" "$test_log" || true
-awk '/^sanitize: the tests of / { program = $NF }
+awk '/^sanitize: the tests of / { program = substr($0, 24) }
      /tests passed|No tests were found/ { print program ": " $0 }' "$test_log"
 echo "Sanitizer reports (in $reports):"
 if compgen -G "$reports/*" > /dev/null; then

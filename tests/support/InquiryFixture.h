@@ -18,6 +18,9 @@
 #include <initializer_list>
 #include <utility>
 
+// A title the state records hold: MARY K JONES, FORD/4D/TAURUS, two admin flags.
+inline constexpr const char* kKnownTitle = "MD16002471";
+
 // A company with its tables and registration data module (RegFixture), the
 // stand-in host in its own folder answering inquiries from the state records
 // of tests/data/host/inquiry_state.json, and the clerk of the settings.

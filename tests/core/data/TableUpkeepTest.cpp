@@ -6,6 +6,7 @@
 #include "platform/IoError.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
+#include "tests/common/TestTimeFactor.h"
 #include "tests/core/data/GenTableSupport.h"
 
 #include <QCoreApplication>
@@ -303,8 +304,8 @@ void startTogether(const QString& common, const QString& tag) {
     QProcess a, b;
     a.start(testing_support::testProgramDir() + "/tableupkeep_helper", {common, shippedSeeds()});
     b.start(testing_support::testProgramDir() + "/tableupkeep_helper", {common, shippedSeeds()});
-    ASSERT_TRUE(a.waitForFinished(120000)) << tag.toStdString();
-    ASSERT_TRUE(b.waitForFinished(120000)) << tag.toStdString();
+    ASSERT_TRUE(a.waitForFinished(testing_support::scaledBound(120000))) << tag.toStdString();
+    ASSERT_TRUE(b.waitForFinished(testing_support::scaledBound(120000))) << tag.toStdString();
     EXPECT_EQ(a.exitCode(), 0) << tag.toStdString() << ": " << a.readAllStandardError().left(600).toStdString();
     EXPECT_EQ(b.exitCode(), 0) << tag.toStdString() << ": " << b.readAllStandardError().left(600).toStdString();
 }

@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolBox>
 #include <stdexcept>
 #include <gtest/gtest.h>
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-const char* const kKnownTitle = "MD16002471";   // MARY K JONES, FORD/4D/TAURUS, two admin flags
 const char* const kTitleNoFlags = "MD17055021"; // ANNA L BROWN, no admin flags
 
 class InqHost : public InquiryFixture {

@@ -35,6 +35,7 @@
 #include <QTest>
 
 using testing_support::settle;
+using testing_support::waitFor;
 
 namespace {
 

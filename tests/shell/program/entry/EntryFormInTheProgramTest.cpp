@@ -8,6 +8,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/controls/TMapComboBox.h"
+#include "entry/model/actions/RegEntryController.h"
 #include "entry/model/fields/ControlRegistry.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"

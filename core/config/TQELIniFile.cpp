@@ -6,6 +6,7 @@
 #include "platform/CiPath.h"
 #include "platform/Clock.h"
 #include "platform/IoError.h"
+#include "platform/StationLock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -399,6 +400,20 @@ TIniDocument& TQELIniFile::doc() {
 
 void TQELIniFile::save() { doc_->storeTo(fileName_); }
 
+void TQELIniFile::changeShared(const std::function<bool(TIniDocument&)>& change) {
+    // Held for one read and one write: a station waits a few seconds at most
+    // for another's. Where no lock can be made (a folder without the write
+    // right) the change goes on alone and its write reports the folder.
+    constexpr int WaitMs = 15 * 1000;
+    plat::StationLock lock(fileName_ + QStringLiteral(".lock"));
+    if (!lock.tryLock(WaitMs) && !lock.unusable())
+        throw plat::IoError(lock.busyText(
+            QStringLiteral("The settings file %1 cannot be changed now: another station is changing it. Try again.")
+                .arg(fileName_)));
+    if (change(doc()))
+        save();
+}
+
 QString TQELIniFile::sectionOf(const QString& section) const {
     return section.isEmpty() ? ApplicationSection : section;
 }
@@ -492,8 +507,7 @@ QString TQELIniFile::ReadString(const QString& section, const QString& key, cons
 }
 
 void TQELIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    if (doc().setValue(section, key, value))
-        save();
+    changeShared([&](TIniDocument& d) { return d.setValue(section, key, value); });
 }
 
 int TQELIniFile::ReadInteger(const QString& section, const QString& key, int def) {
@@ -586,13 +600,11 @@ QStringList TQELIniFile::ReadSections() { return doc().sections(); }
 QStringList TQELIniFile::ReadSectionValues(const QString& section) { return doc().sectionValues(section); }
 
 void TQELIniFile::DeleteKey(const QString& section, const QString& key) {
-    if (doc().removeKey(section, key))
-        save();
+    changeShared([&](TIniDocument& d) { return d.removeKey(section, key); });
 }
 
 void TQELIniFile::EraseSection(const QString& section) {
-    if (doc().removeSection(section))
-        save();
+    changeShared([&](TIniDocument& d) { return d.removeSection(section); });
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 // Conversions between values and the texts the program stores them as. The
@@ -145,6 +146,11 @@ private:
     void setFile(const QString& path);
     TIniDocument& doc();
     void save();
+    // Runs `change` on the file as it is now and stores the result when it
+    // says it changed something, under the lock the stations sharing the
+    // file take around their changes: another station's change made between
+    // the read and the write would otherwise be lost.
+    void changeShared(const std::function<bool(TIniDocument&)>& change);
     QString sectionOf(const QString& section) const;
     QVariant readKind(const QString& section, const QString& key, TIniValueKind kind, const QVariant& def);
     void writeKind(const QString& section, const QString& key, const QVariant& value, TIniValueKind kind);

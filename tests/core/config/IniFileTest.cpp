@@ -5,9 +5,12 @@
 #include "platform/IoError.h"
 #include "platform/UiServices.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/TestTimeFactor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -390,4 +393,52 @@ TEST(ProgramFormats, DatesAndTimesReadLikeTheOriginal) {
         EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
     for (double v : {0.1, 1.0 / 3, 123456789.125, -2.5e-9, 6.02e23})
         EXPECT_EQ(StrToFloat(FloatToStr(v)), v) << FloatToStr(v).toStdString();
+}
+
+namespace {
+
+const char* const kWriterFile = "PLOVAN_INI_WRITER_FILE";
+const char* const kWriterName = "PLOVAN_INI_WRITER_NAME";
+constexpr int kWriterKeys = 60;
+
+} // namespace
+
+// One of the stations of StationsWritingAtOnceLoseNoneOfTheirChanges: it
+// writes its own keys into the shared file, one write each.
+TEST(IniStoreOtherStation, WritesItsKeys) {
+    const QString path = qEnvironmentVariable(kWriterFile);
+    if (path.isEmpty())
+        GTEST_SKIP() << "started only as one of the writing stations";
+    TQELIniFile ini(0, "", path);
+    const QString name = qEnvironmentVariable(kWriterName);
+    for (int k = 0; k < kWriterKeys; ++k)
+        ini.WriteInteger("APPLICATION", QString("%1K%2").arg(name).arg(k), k);
+}
+
+// Stations sharing the data root write the one settings file at the same
+// moments; each write reads the file afresh and changes only its own key, so
+// no station's change is lost to another's.
+TEST_F(IniStore, StationsWritingAtOnceLoseNoneOfTheirChanges) {
+    constexpr int Stations = 4;
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (int s = 0; s < Stations; ++s) {
+        auto station = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kWriterFile, configPath());
+        env.insert(kWriterName, QString("S%1").arg(s));
+        station->setProcessEnvironment(env);
+        station->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=IniStoreOtherStation.*"});
+        stations.push_back(std::move(station));
+    }
+    for (auto& station : stations) {
+        ASSERT_TRUE(station->waitForFinished(testing_support::scaledBound(120000)));
+        ASSERT_EQ(station->exitCode(), 0) << station->readAllStandardOutput().toStdString();
+    }
+    TQELIniFile ini(0, "", configPath());
+    QStringList lost;
+    for (int s = 0; s < Stations; ++s)
+        for (int k = 0; k < kWriterKeys; ++k)
+            if (ini.ReadInteger("APPLICATION", QString("S%1K%2").arg(s).arg(k), -1) != k)
+                lost << QString("S%1K%2").arg(s).arg(k);
+    EXPECT_EQ(lost, QStringList{});
 }

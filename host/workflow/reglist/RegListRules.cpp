@@ -1,6 +1,9 @@
 #include "host/workflow/reglist/RegListRules.h"
 
+#include <QHash>
 #include <QLocale>
+#include <algorithm>
+#include <numeric>
 
 qint64 CentsOf(const QString& text) {
     bool ok = false;
@@ -208,6 +211,72 @@ bool RegListRowBefore(const TRegListRow& a, const TRegListRow& b, int column, in
     if (column >= 0)
         if (const int result = CompareRegListRows(a, b, column, direction); result != 0) return result < 0;
     return a.order < b.order;
+}
+
+namespace {
+
+// Each row's rank among the distinct texts `textOf` gives it, compared as
+// CompareRegListRows compares them (texts equal but for case share one).
+template <typename TextOf>
+std::vector<int> textRanks(const std::vector<TRegListRow>& rows, TextOf textOf) {
+    QHash<QString, int> distinctAt;
+    std::vector<const QString*> distinct;
+    std::vector<int> rank(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QString& text = textOf(rows[i]);
+        auto at = distinctAt.find(text);
+        if (at == distinctAt.end()) {
+            at = distinctAt.insert(text, int(distinct.size()));
+            distinct.push_back(&text);
+        }
+        rank[i] = *at;
+    }
+    std::vector<int> byText(distinct.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    const auto compare = [&](int a, int b) {
+        return QString::compare(*distinct[std::size_t(a)], *distinct[std::size_t(b)], Qt::CaseInsensitive);
+    };
+    std::sort(byText.begin(), byText.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    std::vector<int> rankOf(distinct.size());
+    for (std::size_t i = 0, r = 0; i < byText.size(); ++i) {
+        if (i > 0 && compare(byText[i - 1], byText[i]) != 0) ++r;
+        rankOf[std::size_t(byText[i])] = int(r);
+    }
+    for (int& r : rank) r = rankOf[std::size_t(r)];
+    return rank;
+}
+
+int compareNumbers(qint64 a, qint64 b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+} // namespace
+
+std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int column, int direction) {
+    std::vector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<int> ranks;
+    if (column == rcStatus)
+        ranks = textRanks(rows, [](const TRegListRow& r) -> const QString& { return r.caption; });
+    else if (column >= 0 && column != rcDelivery && column != rcCustFees)
+        ranks = textRanks(rows, [column](const TRegListRow& r) -> const QString& { return r.columnText(column); });
+    // As CompareRegListRows, with the texts' ranks for the texts.
+    const auto compare = [&](int a, int b) {
+        const TRegListRow& x = rows[std::size_t(a)];
+        const TRegListRow& y = rows[std::size_t(b)];
+        if (column == rcDelivery) return compareNumbers(x.deliveryDay, y.deliveryDay);
+        if (ranks.empty()) return 0;
+        int result = compareNumbers(ranks[std::size_t(a)], ranks[std::size_t(b)]);
+        if (column == rcStatus && result == 0) result = compareNumbers(x.deliveryDay, y.deliveryDay);
+        if (column == rcStatus && result == 0) result = sign(QString::compare(x.sub[0], y.sub[0], Qt::CaseInsensitive));
+        return result;
+    };
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        if (column >= 0)
+            if (const int result = compare(a, b) * direction; result != 0) return result < 0;
+        return rows[std::size_t(a)].order < rows[std::size_t(b)].order;
+    });
+    return order;
 }
 
 namespace {

@@ -280,10 +280,12 @@ void TfrmReglist::refreshFullList(int column, int direction) {
             for (std::size_t i : differing) changedRows.push_back(std::move(rows[i]));
             model->updateRows(std::move(changedRows), gone);
         } else {
-            if (column >= 0)
-                std::sort(rows.begin(), rows.end(), [&](const TRegListRow& a, const TRegListRow& b) {
-                    return RegListRowBefore(a, b, column, direction);
-                });
+            if (column >= 0) {
+                std::vector<TRegListRow> sorted;
+                sorted.reserve(rows.size());
+                for (int i : RegListSortOrder(rows, column, direction)) sorted.push_back(std::move(rows[std::size_t(i)]));
+                rows.swap(sorted);
+            }
             showRows(std::move(rows), column, direction);
             showingFull_ = true;
         }

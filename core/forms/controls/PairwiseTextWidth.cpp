@@ -15,15 +15,25 @@ bool measurable(char16_t c) {
 } // namespace
 
 PairwiseTextWidth::PairwiseTextWidth(const QFont& font)
-    : font_(font), metrics_(font), last_(Slots, Unknown) {
+    : font_(font), metrics_(font), slotOf_(Slots, NotPairwise) {
     QString characters(Slots, QChar(u' '));
     for (int s = 0; s < Slots; ++s)
         if (measurable(char16_t(First + s))) characters[s] = QChar(char16_t(First + s));
-    pairwise_ = PairwiseGlyphs::Of(font, characters);
+    const std::vector<bool> pairwise = PairwiseGlyphs::Of(font, characters);
     for (int s = 0; s < Slots; ++s)
-        if (!measurable(char16_t(First + s))) pairwise_[std::size_t(s)] = false;
-    if (std::find(pairwise_.begin(), pairwise_.end(), true) != pairwise_.end())
-        pairs_.assign(std::size_t(Slots) * Slots, Unknown);
+        if (pairwise[std::size_t(s)] && measurable(char16_t(First + s))) slotOf_[std::size_t(s)] = NoSlotYet;
+}
+
+int PairwiseTextWidth::slotOf(char16_t c) {
+    if (c < First || c > Last) return NotPairwise;
+    qint16& slot = slotOf_[std::size_t(c - First)];
+    if (slot == NoSlotYet) {
+        if (pairs_.empty()) pairs_.assign(std::size_t(Slots) * Slots, Unknown);
+        slot = slots_++;
+        characterOf_.push_back(c);
+        last_.push_back(Unknown);
+    }
+    return slot;
 }
 
 qint32 PairwiseTextWidth::shaped(const QString& text) const {
@@ -33,27 +43,25 @@ qint32 PairwiseTextWidth::shaped(const QString& text) const {
 
 qint32 PairwiseTextWidth::lastAdvance(int slot) {
     qint32& known = last_[std::size_t(slot)];
-    if (known == Unknown) known = shaped(QString(QChar(char16_t(First + slot))));
+    if (known == Unknown) known = shaped(QString(QChar(characterOf_[std::size_t(slot)])));
     return known;
 }
 
 qint32 PairwiseTextWidth::pairAdvance(int first, int second) {
     qint32& known = pairs_[std::size_t(first) * Slots + std::size_t(second)];
     if (known == Unknown) {
-        const QChar pair[2] = {QChar(char16_t(First + first)), QChar(char16_t(First + second))};
+        const QChar pair[2] = {QChar(characterOf_[std::size_t(first)]), QChar(characterOf_[std::size_t(second)])};
         known = shaped(QString(pair, 2)) - lastAdvance(second);
     }
     return known;
 }
 
 int PairwiseTextWidth::width(QStringView text) {
-    if (pairs_.empty()) return -1;
     qint64 sum = 0;
     int before = -1;
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < First || u > Last || !pairwise_[std::size_t(u - First)]) return -1;
-        const int slot = u - First;
+        const int slot = slotOf(c.unicode());
+        if (slot < 0) return -1;
         if (before >= 0) sum += pairAdvance(before, slot);
         before = slot;
     }

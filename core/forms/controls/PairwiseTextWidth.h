@@ -27,13 +27,20 @@ private:
     // In 64ths of a pixel, the font engine's unit: a character's advance at
     // the end of a text; a character's advance and its adjustment before
     // the next one.
+    int slotOf(char16_t c);
     qint32 lastAdvance(int slot);
     qint32 pairAdvance(int first, int second);
     qint32 shaped(const QString& text) const;
 
     QFont font_;
     QFontMetricsF metrics_;
-    std::vector<bool> pairwise_;  // per slot
-    std::vector<qint32> last_;    // per slot
-    std::vector<qint32> pairs_;   // per slot pair, filled as pairs come
+    // Per character from First: its slot in the tables below, given in the
+    // order characters come (a list uses a few dozen, so the pairs it
+    // measures stay close together); NotPairwise for the others.
+    std::vector<qint16> slotOf_;
+    qint16 slots_ = 0;
+    std::vector<char16_t> characterOf_; // per slot
+    std::vector<qint32> last_;          // per slot
+    std::vector<qint32> pairs_;         // per slot pair, filled as pairs come
+    static constexpr qint16 NotPairwise = -1, NoSlotYet = -2;
 };

@@ -253,30 +253,58 @@ int compareNumbers(qint64 a, qint64 b) {
 } // namespace
 
 std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int column, int direction) {
-    std::vector<int> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
+    // The keys side by side (a long list's rows lie far apart in memory):
+    // the text's rank, the delivery day, the order read.
+    struct Key {
+        int rank = 0;
+        int row = 0;
+        qint64 day = 0;
+        qint64 order = 0;
+    };
     std::vector<int> ranks;
     if (column == rcStatus)
         ranks = textRanks(rows, [](const TRegListRow& r) -> const QString& { return r.caption; });
     else if (column >= 0 && column != rcDelivery && column != rcCustFees)
         ranks = textRanks(rows, [column](const TRegListRow& r) -> const QString& { return r.columnText(column); });
-    // As CompareRegListRows, with the texts' ranks for the texts.
-    const auto compare = [&](int a, int b) {
-        const TRegListRow& x = rows[std::size_t(a)];
-        const TRegListRow& y = rows[std::size_t(b)];
-        if (column == rcDelivery) return compareNumbers(x.deliveryDay, y.deliveryDay);
-        if (ranks.empty()) return 0;
-        int result = compareNumbers(ranks[std::size_t(a)], ranks[std::size_t(b)]);
-        if (column == rcStatus && result == 0) result = compareNumbers(x.deliveryDay, y.deliveryDay);
-        if (column == rcStatus && result == 0) result = sign(QString::compare(x.sub[0], y.sub[0], Qt::CaseInsensitive));
+    const bool byDay = column == rcStatus || column == rcDelivery;
+    std::vector<Key> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keys[i] = {ranks.empty() ? 0 : ranks[i], int(i), byDay ? rows[i].deliveryDay : 0, rows[i].order};
+    // As CompareRegListRows: the rank, the day, for Status the control.
+    const auto compare = [&](const Key& a, const Key& b) {
+        int result = compareNumbers(a.rank, b.rank);
+        if (result == 0) result = compareNumbers(a.day, b.day);
+        if (result == 0 && column == rcStatus)
+            result = sign(QString::compare(rows[std::size_t(a.row)].sub[0], rows[std::size_t(b.row)].sub[0],
+                                           Qt::CaseInsensitive));
         return result;
     };
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
         if (column >= 0)
             if (const int result = compare(a, b) * direction; result != 0) return result < 0;
-        return rows[std::size_t(a)].order < rows[std::size_t(b)].order;
+        return a.order < b.order;
     });
+    std::vector<int> order(rows.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].row;
     return order;
+}
+
+void SortRegListRows(std::vector<TRegListRow>& rows, int column, int direction) {
+    std::vector<int> from = RegListSortOrder(rows, column, direction);
+    // Each cycle of the order moved round in place.
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (from[i] == int(i)) continue;
+        TRegListRow first = std::move(rows[i]);
+        std::size_t at = i;
+        while (std::size_t(from[at]) != i) {
+            const std::size_t next = std::size_t(from[at]);
+            rows[at] = std::move(rows[next]);
+            from[at] = int(at);
+            at = next;
+        }
+        rows[at] = std::move(first);
+        from[at] = int(at);
+    }
 }
 
 namespace {

@@ -108,6 +108,8 @@ bool RegListRowBefore(const TRegListRow& a, const TRegListRow& b, int column, in
 // the second... The texts compared are ranked once (each distinct text
 // among the others), so sorting a long list compares numbers, not texts.
 std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int column, int direction);
+// The rows put in that order, in place.
+void SortRegListRows(std::vector<TRegListRow>& rows, int column, int direction);
 
 // The filter's query: SQL lines and the values bound to its "?" places.
 struct TRegFilterQuery {

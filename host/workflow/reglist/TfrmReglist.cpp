@@ -280,12 +280,7 @@ void TfrmReglist::refreshFullList(int column, int direction) {
             for (std::size_t i : differing) changedRows.push_back(std::move(rows[i]));
             model->updateRows(std::move(changedRows), gone);
         } else {
-            if (column >= 0) {
-                std::vector<TRegListRow> sorted;
-                sorted.reserve(rows.size());
-                for (int i : RegListSortOrder(rows, column, direction)) sorted.push_back(std::move(rows[std::size_t(i)]));
-                rows.swap(sorted);
-            }
+            if (column >= 0) SortRegListRows(rows, column, direction);
             showRows(std::move(rows), column, direction);
             showingFull_ = true;
         }

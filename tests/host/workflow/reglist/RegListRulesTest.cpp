@@ -137,6 +137,10 @@ TEST(RegListSortOrder, FollowsTheComparisonForEveryColumn) {
                 return RegListRowBefore(rows[std::size_t(a)], rows[std::size_t(b)], column, direction);
             });
             EXPECT_EQ(RegListSortOrder(rows, column, direction), expected) << column << ' ' << direction;
+            std::vector<TRegListRow> sorted = rows;
+            SortRegListRows(sorted, column, direction);
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                ASSERT_EQ(sorted[i], rows[std::size_t(expected[i])]) << column << ' ' << direction << ' ' << i;
         }
 }
 

@@ -128,7 +128,7 @@ TRegListRow TRegListRowBuilder::Build(const TRegListDeal& deal, const QString& s
     auto& s = row.sub;
     s[0] = deal.control;
     s[1] = deal.ownerName;
-    s[2] = deal.titleNum.isEmpty() || deal.plateTagCode.toUpper() == QLatin1String("UN")
+    s[2] = deal.titleNum.isEmpty() || deal.plateTagCode.compare(QLatin1String("UN"), Qt::CaseInsensitive) == 0
                ? QStringLiteral("No Title")
                : deal.titleNum;
     s[3] = DeliveryText(deal.notaryDate);

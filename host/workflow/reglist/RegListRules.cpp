@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 qint64 CentsOf(const QString& text) {
     bool ok = false;
@@ -250,6 +251,38 @@ int compareNumbers(qint64 a, qint64 b) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+// A text's first eight UTF-16 units case-folded, packed in order, so that
+// two keys compare as QString::compare(Qt::CaseInsensitive) compares their
+// texts as far as both keys hold them: up to the first surrogate or 0 unit
+// (`known` units), and `whole` when that is all of the text.
+struct FoldedKey {
+    quint64 high = 0, low = 0; // units 0-3, 4-7
+    int known = 0;
+    bool whole = true;
+
+    explicit FoldedKey(const QString& text) {
+        for (; known < std::min<qsizetype>(text.size(), 8); ++known) {
+            const char16_t unit = text.at(known).unicode();
+            if (unit == 0 || QChar::isSurrogate(unit)) break;
+            const quint64 folded = QChar::toCaseFolded(char32_t(unit));
+            (known < 4 ? high : low) |= folded << (16 * (3 - known % 4));
+        }
+        whole = known == text.size();
+    }
+    // The texts' comparison, when the keys decide it.
+    static std::optional<int> compare(const FoldedKey& a, const FoldedKey& b) {
+        const int both = std::min(a.known, b.known);
+        // The units both keys hold; beyond them, the texts are compared whole.
+        const auto mask = [](int units) { return units <= 0 ? 0 : units >= 4 ? ~0ULL : ~0ULL << (16 * (4 - units)); };
+        const quint64 ah = a.high & mask(both), bh = b.high & mask(both);
+        const quint64 al = a.low & mask(both - 4), bl = b.low & mask(both - 4);
+        if (ah != bh) return ah < bh ? -1 : 1;
+        if (al != bl) return al < bl ? -1 : 1;
+        if (a.whole && b.whole) return compareNumbers(a.known, b.known); // one a beginning of the other
+        return std::nullopt;
+    }
+};
+
 } // namespace
 
 std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int column, int direction) {
@@ -260,6 +293,7 @@ std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int colu
         int row = 0;
         qint64 day = 0;
         qint64 order = 0;
+        FoldedKey control{QString()};
     };
     std::vector<int> ranks;
     if (column == rcStatus)
@@ -269,14 +303,18 @@ std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int colu
     const bool byDay = column == rcStatus || column == rcDelivery;
     std::vector<Key> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        keys[i] = {ranks.empty() ? 0 : ranks[i], int(i), byDay ? rows[i].deliveryDay : 0, rows[i].order};
+        keys[i] = {ranks.empty() ? 0 : ranks[i], int(i), byDay ? rows[i].deliveryDay : 0, rows[i].order,
+                   FoldedKey(column == rcStatus ? rows[i].sub[0] : QString())};
     // As CompareRegListRows: the rank, the day, for Status the control.
     const auto compare = [&](const Key& a, const Key& b) {
         int result = compareNumbers(a.rank, b.rank);
         if (result == 0) result = compareNumbers(a.day, b.day);
-        if (result == 0 && column == rcStatus)
-            result = sign(QString::compare(rows[std::size_t(a.row)].sub[0], rows[std::size_t(b.row)].sub[0],
-                                           Qt::CaseInsensitive));
+        if (result == 0 && column == rcStatus) {
+            const std::optional<int> decided = FoldedKey::compare(a.control, b.control);
+            result = decided ? *decided
+                             : sign(QString::compare(rows[std::size_t(a.row)].sub[0], rows[std::size_t(b.row)].sub[0],
+                                                     Qt::CaseInsensitive));
+        }
         return result;
     };
     std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {

@@ -114,14 +114,15 @@ TEST(RegListComparator, Table) {
 
 // The keyed sort of a long list puts the rows in the order the comparison
 // gives, for every column and both directions: texts equal but for case,
-// equal dates and empty cells included (ties keep the order read).
+// equal dates and empty cells included (ties keep the order read), control
+// numbers longer than eight characters, accented or beyond the 16-bit range.
 TEST(RegListSortOrder, FollowsTheComparisonForEveryColumn) {
     const QStringList captions{"Pending", "pending", "Complete", "Incomplete", "", "Pending - Transmit again"};
-    const QStringList controls{"a1", "A1", "B2", "b10", "", "Z9"};
+    const QStringList controls{"a1", "A1", "B2", "b10", "", "Z9", "b0000012", "B00000123", "ÉB7", "éb7", "é\U0001F600"};
     const QStringList dates{"20240101", "", "20231231", "20240101", "2024013x", "19990505"};
     std::vector<TRegListRow> rows;
     for (int i = 0; i < 300; ++i) {
-        TRegListDeal d = deal(controls.at(i % 6) + (i % 5 == 0 ? QString() : QString::number(i % 17)));
+        TRegListDeal d = deal(controls.at(i % controls.size()) + (i % 5 == 0 ? QString() : QString::number(i % 17)));
         d.notaryDate = dates.at((i * 7) % 6);
         d.ownerName = i % 4 == 0 ? "SMITH" : (i % 4 == 1 ? "smith" : QStringLiteral("JONES %1").arg(i % 9));
         d.eftAmount = QString::number((i * 31) % 500);

@@ -458,7 +458,8 @@ void BM_TempTagFilterFirstClick(benchmark::State& state) {
 }
 
 // The registration list's command at the run's size: a fresh window opened
-// (its first read of the deals) and painted, closed again outside the time.
+// (its first read of the deals) and painted, closed again outside the time;
+// at 2,000 and 20,000 deals against its cost at 100 (`x_open100`).
 void BM_ListOpening(benchmark::State& state) {
     const int deals = int(state.range(0));
     ListSizeProgram* p = prepared(state, deals);
@@ -602,10 +603,10 @@ int main(int argc, char** argv) {
             ->Arg(deals)->Unit(benchmark::kMillisecond)->UseManualTime();
         benchmark::RegisterBenchmark("BM_TempTagFilterOff", [](benchmark::State& s) { BM_TempTagFilter(s, false); })
             ->Arg(deals)->Unit(benchmark::kMillisecond)->UseManualTime();
-        if (deals == 20000) {
+        if (deals == 20000)
             add("BM_TempTagFilterFirstClick", BM_TempTagFilterFirstClick)->Arg(deals)->Iterations(5);
-            add("BM_ListOpening", BM_ListOpening)->Arg(deals)->Iterations(5);
-        }
+        if (deals > 100)
+            add("BM_ListOpening", BM_ListOpening)->Arg(deals)->Iterations(deals == 20000 ? 5 : 10);
         if (deals == 100) {
             add("BM_ListOpening", BM_ListOpening)->Arg(deals);
             add("BM_NewDialog", BM_NewDialog);

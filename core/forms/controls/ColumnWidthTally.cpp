@@ -1,6 +1,7 @@
 #include "core/forms/controls/ColumnWidthTally.h"
 
 #include <QFontMetrics>
+#include <memory>
 
 ColumnWidthTally::ColumnWidthTally(int columns)
     : columns_(std::size_t(std::max(columns, 0))), measured_(std::make_shared<Measured>()) {}
@@ -21,11 +22,15 @@ bool ColumnWidthTally::setFont(const QFont& font) {
 
 int ColumnWidthTally::widthOf(const QString& text) {
     Measured& m = *measured_;
-    if (m.font != font_) {
+    if (m.font != font_ || !m.pairwise) {
         // The shared widths are of another font: measured again in this one.
         m.font = font_;
         m.widths.clear();
+        m.pairwise = std::make_unique<PairwiseTextWidth>(font_);
     }
+    // Most texts of a list are plain Latin: summed from their characters'
+    // and pairs' measures, the others shaped once each.
+    if (const int width = m.pairwise->width(text); width >= 0) return width;
     if (const auto known = m.widths.constFind(text); known != m.widths.constEnd()) return *known;
     if (m.widths.size() >= MeasuredLimit) {
         // Texts measured long ago for rows that are gone: measured again when they come back.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/forms/controls/PairwiseTextWidth.h"
+
 #include <QFont>
 #include <QHash>
 #include <QString>
@@ -9,11 +11,13 @@
 // The widest text of each column of a long list, kept as rows come and go:
 // a list adds each row's texts and removes them again when the row changes
 // or leaves, and asks for a column's widest text when it fits its columns.
-// Each distinct text is measured once in the list's font (shaping text is
-// the dear part) and kept with its width, shared by the tallies made from
-// one another (a list's rows and the rows it keeps aside); a column counts
-// its texts by width, so adding, removing and asking cost a look-up each,
-// whatever the length of the list. A plain class: GUI thread only (it
+// A text of plain Latin characters is measured from its characters' and
+// neighbour pairs' widths (PairwiseTextWidth: shaping text is the dear
+// part); any other distinct text is shaped once in the list's font and kept
+// with its width. Both are shared by the tallies made from one another (a
+// list's rows and the rows it keeps aside); a column counts its texts by
+// width, so adding, removing and asking cost a look-up each, whatever the
+// length of the list. A plain class: GUI thread only (it
 // measures with the font engine).
 class ColumnWidthTally {
 public:
@@ -52,7 +56,8 @@ private:
     };
     struct Measured {
         QFont font;
-        QHash<QString, int> widths; // text -> width in font
+        QHash<QString, int> widths; // text -> width in font, of texts shaped
+        std::unique_ptr<PairwiseTextWidth> pairwise;
     };
     std::vector<Column> columns_;
     QFont font_;

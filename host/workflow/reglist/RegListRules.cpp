@@ -1,6 +1,10 @@
 #include "host/workflow/reglist/RegListRules.h"
 
+#include <QHash>
 #include <QLocale>
+#include <algorithm>
+#include <numeric>
+#include <optional>
 
 qint64 CentsOf(const QString& text) {
     bool ok = false;
@@ -125,7 +129,7 @@ TRegListRow TRegListRowBuilder::Build(const TRegListDeal& deal, const QString& s
     auto& s = row.sub;
     s[0] = deal.control;
     s[1] = deal.ownerName;
-    s[2] = deal.titleNum.isEmpty() || deal.plateTagCode.toUpper() == QLatin1String("UN")
+    s[2] = deal.titleNum.isEmpty() || deal.plateTagCode.compare(QLatin1String("UN"), Qt::CaseInsensitive) == 0
                ? QStringLiteral("No Title")
                : deal.titleNum;
     s[3] = DeliveryText(deal.notaryDate);
@@ -208,6 +212,137 @@ bool RegListRowBefore(const TRegListRow& a, const TRegListRow& b, int column, in
     if (column >= 0)
         if (const int result = CompareRegListRows(a, b, column, direction); result != 0) return result < 0;
     return a.order < b.order;
+}
+
+namespace {
+
+// Each row's rank among the distinct texts `textOf` gives it, compared as
+// CompareRegListRows compares them (texts equal but for case share one).
+template <typename TextOf>
+std::vector<int> textRanks(const std::vector<TRegListRow>& rows, TextOf textOf) {
+    QHash<QString, int> distinctAt;
+    std::vector<const QString*> distinct;
+    std::vector<int> rank(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QString& text = textOf(rows[i]);
+        auto at = distinctAt.find(text);
+        if (at == distinctAt.end()) {
+            at = distinctAt.insert(text, int(distinct.size()));
+            distinct.push_back(&text);
+        }
+        rank[i] = *at;
+    }
+    std::vector<int> byText(distinct.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    const auto compare = [&](int a, int b) {
+        return QString::compare(*distinct[std::size_t(a)], *distinct[std::size_t(b)], Qt::CaseInsensitive);
+    };
+    std::sort(byText.begin(), byText.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    std::vector<int> rankOf(distinct.size());
+    for (std::size_t i = 0, r = 0; i < byText.size(); ++i) {
+        if (i > 0 && compare(byText[i - 1], byText[i]) != 0) ++r;
+        rankOf[std::size_t(byText[i])] = int(r);
+    }
+    for (int& r : rank) r = rankOf[std::size_t(r)];
+    return rank;
+}
+
+int compareNumbers(qint64 a, qint64 b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// A text's first eight UTF-16 units case-folded, packed in order, so that
+// two keys compare as QString::compare(Qt::CaseInsensitive) compares their
+// texts as far as both keys hold them: up to the first surrogate or 0 unit
+// (`known` units), and `whole` when that is all of the text.
+struct FoldedKey {
+    quint64 high = 0, low = 0; // units 0-3, 4-7
+    int known = 0;
+    bool whole = true;
+
+    explicit FoldedKey(const QString& text) {
+        for (; known < std::min<qsizetype>(text.size(), 8); ++known) {
+            const char16_t unit = text.at(known).unicode();
+            if (unit == 0 || QChar::isSurrogate(unit)) break;
+            const quint64 folded = QChar::toCaseFolded(char32_t(unit));
+            (known < 4 ? high : low) |= folded << (16 * (3 - known % 4));
+        }
+        whole = known == text.size();
+    }
+    // The texts' comparison, when the keys decide it.
+    static std::optional<int> compare(const FoldedKey& a, const FoldedKey& b) {
+        const int both = std::min(a.known, b.known);
+        // The units both keys hold; beyond them, the texts are compared whole.
+        const auto mask = [](int units) { return units <= 0 ? 0 : units >= 4 ? ~0ULL : ~0ULL << (16 * (4 - units)); };
+        const quint64 ah = a.high & mask(both), bh = b.high & mask(both);
+        const quint64 al = a.low & mask(both - 4), bl = b.low & mask(both - 4);
+        if (ah != bh) return ah < bh ? -1 : 1;
+        if (al != bl) return al < bl ? -1 : 1;
+        if (a.whole && b.whole) return compareNumbers(a.known, b.known); // one a beginning of the other
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int column, int direction) {
+    // The keys side by side (a long list's rows lie far apart in memory):
+    // the text's rank, the delivery day, the order read.
+    struct Key {
+        int rank = 0;
+        int row = 0;
+        qint64 day = 0;
+        qint64 order = 0;
+        FoldedKey control{QString()};
+    };
+    std::vector<int> ranks;
+    if (column == rcStatus)
+        ranks = textRanks(rows, [](const TRegListRow& r) -> const QString& { return r.caption; });
+    else if (column >= 0 && column != rcDelivery && column != rcCustFees)
+        ranks = textRanks(rows, [column](const TRegListRow& r) -> const QString& { return r.columnText(column); });
+    const bool byDay = column == rcStatus || column == rcDelivery;
+    std::vector<Key> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keys[i] = {ranks.empty() ? 0 : ranks[i], int(i), byDay ? rows[i].deliveryDay : 0, rows[i].order,
+                   FoldedKey(column == rcStatus ? rows[i].sub[0] : QString())};
+    // As CompareRegListRows: the rank, the day, for Status the control.
+    const auto compare = [&](const Key& a, const Key& b) {
+        int result = compareNumbers(a.rank, b.rank);
+        if (result == 0) result = compareNumbers(a.day, b.day);
+        if (result == 0 && column == rcStatus) {
+            const std::optional<int> decided = FoldedKey::compare(a.control, b.control);
+            result = decided ? *decided
+                             : sign(QString::compare(rows[std::size_t(a.row)].sub[0], rows[std::size_t(b.row)].sub[0],
+                                                     Qt::CaseInsensitive));
+        }
+        return result;
+    };
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (column >= 0)
+            if (const int result = compare(a, b) * direction; result != 0) return result < 0;
+        return a.order < b.order;
+    });
+    std::vector<int> order(rows.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].row;
+    return order;
+}
+
+void SortRegListRows(std::vector<TRegListRow>& rows, int column, int direction) {
+    std::vector<int> from = RegListSortOrder(rows, column, direction);
+    // Each cycle of the order moved round in place.
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (from[i] == int(i)) continue;
+        TRegListRow first = std::move(rows[i]);
+        std::size_t at = i;
+        while (std::size_t(from[at]) != i) {
+            const std::size_t next = std::size_t(from[at]);
+            rows[at] = std::move(rows[next]);
+            from[at] = int(at);
+            at = next;
+        }
+        rows[at] = std::move(first);
+        from[at] = int(at);
+    }
 }
 
 namespace {

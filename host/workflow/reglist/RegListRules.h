@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <array>
+#include <vector>
 
 // The rules of the registration list window, kept apart from its widgets:
 // how a deal becomes a list row, how rows sort, the filter query, which rows
@@ -103,6 +104,12 @@ int CompareRegListRows(const TRegListRow& a, const TRegListRow& b, int column, i
 // `direction`: by CompareRegListRows, rows comparing equal in their `order`
 // (column -1: by `order` alone, the order they were read in).
 bool RegListRowBefore(const TRegListRow& a, const TRegListRow& b, int column, int direction);
+// The rows' order sorted by RegListRowBefore: the index of the first row,
+// the second... The texts compared are ranked once (each distinct text
+// among the others), so sorting a long list compares numbers, not texts.
+std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int column, int direction);
+// The rows put in that order, in place.
+void SortRegListRows(std::vector<TRegListRow>& rows, int column, int direction);
 
 // The filter's query: SQL lines and the values bound to its "?" places.
 struct TRegFilterQuery {

@@ -173,11 +173,7 @@ void TRegListModel::updateRows(std::vector<TRegListRow> changed, const std::vect
 
 void TRegListModel::sortRows(int column, int direction) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> order(rows_.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return RegListRowBefore(rows_[std::size_t(a)], rows_[std::size_t(b)], column, direction);
-    });
+    const std::vector<int> order = RegListSortOrder(rows_, column, direction);
     set_.orderColumn = column;
     set_.orderDirection = direction;
     std::vector<int> newRowOf(rows_.size());

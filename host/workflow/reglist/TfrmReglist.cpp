@@ -281,10 +281,7 @@ void TfrmReglist::refreshFullList(int column, int direction) {
             for (std::size_t i : differing) changedRows.push_back(std::move(rows[i]));
             model->updateRows(std::move(changedRows), gone);
         } else {
-            if (column >= 0)
-                std::sort(rows.begin(), rows.end(), [&](const TRegListRow& a, const TRegListRow& b) {
-                    return RegListRowBefore(a, b, column, direction);
-                });
+            if (column >= 0) SortRegListRows(rows, column, direction);
             showRows(std::move(rows), column, direction);
             showingFull_ = true;
         }

@@ -3,6 +3,7 @@
 #include "host/workflow/dialogs/ControlNumberRules.h"
 
 #include <QLocale>
+#include <numeric>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +110,39 @@ TEST(RegListComparator, Table) {
         CompareRegListRows(row("Pending", "a", "20240101"), row("Pending", "B", "20240101"), rcStatus, -1),
         0);
     EXPECT_LT(CompareRegListRows(row("", "a", ""), row("", "B", ""), rcControl, 1), 0);
+}
+
+// The keyed sort of a long list puts the rows in the order the comparison
+// gives, for every column and both directions: texts equal but for case,
+// equal dates and empty cells included (ties keep the order read), control
+// numbers longer than eight characters, accented or beyond the 16-bit range.
+TEST(RegListSortOrder, FollowsTheComparisonForEveryColumn) {
+    const QStringList captions{"Pending", "pending", "Complete", "Incomplete", "", "Pending - Transmit again"};
+    const QStringList controls{"a1", "A1", "B2", "b10", "", "Z9", "b0000012", "B00000123", "ÉB7", "éb7", "é\U0001F600"};
+    const QStringList dates{"20240101", "", "20231231", "20240101", "2024013x", "19990505"};
+    std::vector<TRegListRow> rows;
+    for (int i = 0; i < 300; ++i) {
+        TRegListDeal d = deal(controls.at(i % controls.size()) + (i % 5 == 0 ? QString() : QString::number(i % 17)));
+        d.notaryDate = dates.at((i * 7) % 6);
+        d.ownerName = i % 4 == 0 ? "SMITH" : (i % 4 == 1 ? "smith" : QStringLiteral("JONES %1").arg(i % 9));
+        d.eftAmount = QString::number((i * 31) % 500);
+        d.plate = i % 3 == 0 ? QString() : QStringLiteral("%1AB").arg(i % 11);
+        rows.push_back(TRegListRowBuilder::Build(d, captions.at((i * 5) % 6), 3, Today));
+        rows.back().order = (i * 37) % 1000;
+    }
+    for (int column = -1; column < RegListVisibleColumns; ++column)
+        for (int direction : {1, -1}) {
+            std::vector<int> expected(rows.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            std::sort(expected.begin(), expected.end(), [&](int a, int b) {
+                return RegListRowBefore(rows[std::size_t(a)], rows[std::size_t(b)], column, direction);
+            });
+            EXPECT_EQ(RegListSortOrder(rows, column, direction), expected) << column << ' ' << direction;
+            std::vector<TRegListRow> sorted = rows;
+            SortRegListRows(sorted, column, direction);
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                ASSERT_EQ(sorted[i], rows[std::size_t(expected[i])]) << column << ' ' << direction << ' ' << i;
+        }
 }
 
 TEST(DealerTaxAllowanceRule, Table) {

@@ -114,7 +114,12 @@ public:
     // 1) resends only temporary tags, so it gets the words only for those.
     static QString StatusCaption(const QString& status, const QString& transStat, const QString& plateTagCode,
                                  int stationType);
+    // The type text of `code`; a new deal's ("N", "NR") depends on the
+    // deal's own PlateEmissionCode and EmisTestType: the first form reads
+    // them from the deal table's current row.
     QString PlateTagCodeText(const QString& code);
+    static QString PlateTagCodeText(const QString& code, const QString& plateEmissionCode,
+                                    const QString& emisTestType);
     static QString FormTransactionCode(const QString& plateTagCode, const QString& plateType,
                                        const QString& oldPlateType, const QString& emisTestType,
                                        const QString& plateEmissionCode);

@@ -107,6 +107,11 @@ QString TRegDataModule::PlateTagCodeText(const QString& code) {
     const auto currentDeal = [this](const char* field) {
         return RegTbl.active() ? RegTbl[field].asString() : QString();
     };
+    return PlateTagCodeText(code, currentDeal("PlateEmissionCode"), currentDeal("EmisTestType"));
+}
+
+QString TRegDataModule::PlateTagCodeText(const QString& code, const QString& plateEmissionCode,
+                                         const QString& emisTestType) {
     static const QHash<QString, QString> texts = {
         {"T", "Transfer"},         {"W", "Renew/Tsfr"},         {"L", "Title Only"},
         {"LG", "Dmg Gr Repair"},   {"LL", "Dmg Less"},          {"UN", "Parts Only"},
@@ -119,9 +124,9 @@ QString TRegDataModule::PlateTagCodeText(const QString& code) {
         {"SI", "Record Inspection"},
     };
     if (code == "N")
-        return currentDeal("PlateEmissionCode") == "Y" ? "Temp Title Reg" : "New";
+        return plateEmissionCode == "Y" ? "Temp Title Reg" : "New";
     if (code == "NR")
-        return currentDeal("EmisTestType") == "Y" ? "30 Day Metal Tag" : "Tag Only";
+        return emisTestType == "Y" ? "30 Day Metal Tag" : "Tag Only";
     if (code == "LD")
         return ActiveCompany && ActiveCompany->CompType == ctSalvage ? "Non-Sal" : "Title Only";
     return texts.value(code);

@@ -352,7 +352,7 @@ const QStringList& selectLines() {
         QStringLiteral(
             "select Control, Own1Type, Own1FirstName, Own1LastName, TitleNum, NotaryDate, PlateTagCode,"),
         QStringLiteral("Msg1,Plate,TransactionStatus,TransType,PlateTagCode,Lien1FirstName, "
-                       "Lease2NameType,TransactionStatus, EFTAmount,VehWeightOverride,LocalTax")};
+                       "Lease2NameType,TransactionStatus, EFTAmount,VehWeightOverride,LocalTax,PlateEmissionCode,EmisTestType")};
     return lines;
 }
 

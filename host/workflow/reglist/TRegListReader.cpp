@@ -109,7 +109,7 @@ std::vector<TRegListRow> TRegListReader::ReadFiltered(db::Query& q, const TRegFi
         d.eftAmount = r.text(15);
         d.vehWeightOverride = r.text(16);
         d.localTax = r.text(17);
-        d.plateTagCodeText = RegDataModule->PlateTagCodeText(d.plateTagCode.left(2));
+        d.plateTagCodeText = TRegDataModule::PlateTagCodeText(d.plateTagCode.left(2), r.text(18), r.text(19));
         rows.push_back(TRegListRowBuilder::BuildFiltered(
             d, TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode, context.stationType),
             context.companyType, context.today, tempTagsOnly));

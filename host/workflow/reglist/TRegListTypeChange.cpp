@@ -52,7 +52,6 @@ bool TRegListTypeChange::ApplyDealType(int number) {
     const std::optional<TDealTypeCodes> codes = DealTypeCodesOf(number);
     if (!codes || !RegDataModule) return false;
     const QString statusText = TRegDataModule::StatusText(codes->transactionStatus);
-    const QString typeText = RegDataModule->PlateTagCodeText(codes->plateTagCode);
     bool completedTempTag = false;
     db::Table& t = RegDataModule->RegTbl;
     TRegListModel& model = *list_.model;
@@ -66,7 +65,7 @@ bool TRegListTypeChange::ApplyDealType(int number) {
         WriteDealType(t, number);
         TRegListRow changed = row;
         changed.caption = statusText;
-        changed.sub[rcType - 1] = typeText;
+        changed.sub[rcType - 1] = RegDataModule->PlateTagCodeText(codes->plateTagCode); // of the codes just written
         changed.sub[SubStatus] = codes->transactionStatus;
         changed.sub[SubTransType] = codes->transType;
         changed.sub[SubPlateTagCode] = codes->plateTagCode;

@@ -339,6 +339,34 @@ TEST_F(RegListWindowTest, FilterOverCurrentAndArchive) {
     EXPECT_EQ(controls().size(), 4);
 }
 
+// A new deal's type reads from the deal's own codes (a temporary title, a
+// metal tag), in the filtered list as in the full one, wherever the deal
+// table happens to stand.
+TEST_F(RegListWindowTest, AFilteredListShowsEachNewDealsOwnType) {
+    deal("N1", "I", "N", "20240110", {{"PlateEmissionCode", "Y"}});
+    deal("N2", "I", "N", "20240110");
+    deal("R1", "I", "NR", "20240110", {{"EmisTestType", "Y"}});
+    deal("R2", "I", "NR", "20240110");
+    const QHash<QString, QString> types{
+        {"N1", "Temp Title Reg"}, {"N2", "New"}, {"R1", "30 Day Metal Tag"}, {"R2", "Tag Only"}};
+    const auto shownTypes = [this] {
+        QHash<QString, QString> shown;
+        for (int r = 0; r < list_->model->rowCount(); ++r)
+            shown.insert(list_->model->rowAt(r).control(), list_->model->rowAt(r).sub[rcType - 1]);
+        return shown;
+    };
+    TfrmReglist& list = open();
+    EXPECT_EQ(shownTypes(), types);
+    for (const QString& standing : {"N1", "R1", "N2"}) {
+        ASSERT_TRUE(module_->RegTbl.locate("Control", standing));
+        QTest::mouseClick(list.cbxShowConverted, Qt::LeftButton);
+        ASSERT_TRUE(list.cbxFilter->isChecked());
+        EXPECT_EQ(shownTypes(), types) << standing.toStdString();
+        QTest::mouseClick(list.cbxShowConverted, Qt::LeftButton);
+        ASSERT_FALSE(list.cbxFilter->isChecked());
+    }
+}
+
 TEST_F(RegListWindowTest, DeleteTypedInADateBoxDeletesNothing) {
     deal("I1", "I");
     TfrmReglist& list = open();

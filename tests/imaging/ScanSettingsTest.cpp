@@ -184,7 +184,7 @@ TEST_F(ScanSettingsTest, OptionsPageListsDevicesOnlyWhenShown) {
     EXPECT_EQ(scanner_.listed, 0);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    ASSERT_TRUE(waitFor([&] { return scanner_.listed == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return scanner_.listed == 1; }));
     EXPECT_EQ(frame->cbScannerList->currentText(), "Acme Scanmaster");
     EXPECT_TRUE(frame->memInfo->toPlainText().startsWith("Device Name: Acme Scanmaster"));
     // Shown again: not listed again.

@@ -49,7 +49,7 @@ TEST(ScannerThreadTest, ACallWithoutSignOfLifeEndsAfterTheBoundAndTheLayerRecove
     EXPECT_LT(clock.elapsed(), 300);
     // Once the library returns, the layer answers again.
     *hang.released = true;
-    ASSERT_TRUE(waitFor([&] { return !thread.silent(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !thread.silent(); }));
     EXPECT_EQ(thread.run<int>([] { return 2; }), 2);
 }
 
@@ -109,7 +109,7 @@ TEST(ScannerThreadTest, StartAndEndRunOnTheThreadUnlessAHungCallIsLetGo) {
     }
     EXPECT_LT(clock.elapsed(), 1000);
     *hang.released = true;
-    ASSERT_TRUE(waitFor([&] { return hang.finished->load(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return hang.finished->load(); }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(*ended, 1);
 }

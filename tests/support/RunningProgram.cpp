@@ -76,7 +76,7 @@ TfrmReglist* RunningProgram::registrationList() {
     TfrmReglist* list = TfrmReglist::Instance();
     // The list maximises itself on its activation; a list that lost the
     // activation on the way is brought in front through the Window menu.
-    if (!waitFor([list] { return list->IsActiveForm(); }, 5000))
+    if (!waitFor([list] { return list->IsActiveForm(); }))
         bringToFront(*form_, list);
     return waitFor([list] { return list->IsActiveForm(); }, 5000) ? list : nullptr;
 }

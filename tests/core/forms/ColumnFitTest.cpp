@@ -79,11 +79,11 @@ TEST(ColumnFit, ListColumnsFitTheirTextInAnyFont) {
         ColumnFit::Keep(&view, {39, 30, 10, 10, 10});
         view.show();
         new QTreeWidgetItem(&view, QStringList{"STICKER 2027 MONTH DECALS", "1AA0001-1AA0500", "500", "0", "0"});
-        EXPECT_TRUE(waitFor([&] { return uncut(view); }, 3000));
+        EXPECT_TRUE(waitFor([&] { return uncut(view); }));
         expectUncut(view);
         // A longer row later widens its column at the next turn of the loop.
         new QTreeWidgetItem(&view, QStringList{"X", "1AA0000001-1AA0009999", "12345", "1", "2"});
-        EXPECT_TRUE(waitFor([&] { return uncut(view); }, 3000));
+        EXPECT_TRUE(waitFor([&] { return uncut(view); }));
         expectUncut(view);
     }
 }
@@ -126,7 +126,7 @@ TEST(ColumnFit, TableColumnsAndTheWindowAroundThem) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const auto total = [&] { return view->columnWidth(0) + view->columnWidth(1) + view->columnWidth(2); };
-    EXPECT_TRUE(waitFor([&] { return view->viewport()->width() >= total(); }, 3000))
+    EXPECT_TRUE(waitFor([&] { return view->viewport()->width() >= total(); }))
         << view->viewport()->width() << " < " << total();
     EXPECT_GT(view->columnWidth(2), textWidth(*view, "Not in OnHand status"));
 }

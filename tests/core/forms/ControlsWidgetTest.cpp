@@ -191,7 +191,7 @@ TEST(DateMaskEdit, SlashAddsLeadingZeroAndLeavingChecksTheDate) {
     win.leaveTo(win.other);
     ASSERT_EQ(ui->texts(), QStringList{"Invalid input value: 02/30/2026"});
     EXPECT_EQ(date->displayText(), "01/05/2026"); // the text from when the box was entered
-    EXPECT_TRUE(testing_support::waitFor([date] { return date->hasFocus(); }, 5000));
+    EXPECT_TRUE(testing_support::waitFor([date] { return date->hasFocus(); }));
 
     // A blank box is accepted as it is.
     ui->clear();

@@ -142,10 +142,10 @@ TEST_F(FocusEvents, OpeningAndClosingAComboListFiresNothing) {
     clickInto(f.combo);
     f.log.clear();
     f.combo->showPopup();
-    ASSERT_TRUE(waitFor([&] { return f.combo->view()->isVisible(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return f.combo->view()->isVisible(); }));
     QTest::keyClick(f.combo->view(), Qt::Key_Down);
     QTest::keyClick(f.combo->view(), Qt::Key_Return); // picks TWO and closes the list
-    ASSERT_TRUE(waitFor([&] { return !f.combo->view()->isVisible(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !f.combo->view()->isVisible(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(f.combo->currentText(), "TWO");
     EXPECT_EQ(f.focusWidget(), f.combo);
@@ -312,7 +312,7 @@ TEST_F(FocusEvents, MdiChildrenActivateFromTheAreaAndJumpOnce) {
     QMdiSubWindow* frame1 = first->ShowInMdi(w.area);
     EXPECT_EQ(first->MdiFrame(), frame1);
     first->a->setFocus();
-    ASSERT_TRUE(waitFor([&] { return first->b->hasFocus(); }, 5000)); // the first-activation jump passed the valid field
+    ASSERT_TRUE(waitFor([&] { return first->b->hasFocus(); })); // the first-activation jump passed the valid field
     EXPECT_TRUE(first->IsActiveForm());
 
     auto* second = new LoggedForm;
@@ -376,13 +376,13 @@ TEST_F(FocusEvents, EscapeInAnMdiChildAsksTheFormAndClosesTheFrame) {
 
     form->allowClose = true;
     QTest::keyClick(form->a, Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !frame; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !frame; }));
     EXPECT_TRUE(w.area->subWindowList().isEmpty());
 
     // A form that finishes by itself (a button's accept) takes its frame along.
     auto* done = new LoggedForm;
     QPointer<QMdiSubWindow> frame2 = done->ShowInMdi(w.area);
     done->accept();
-    ASSERT_TRUE(waitFor([&] { return !frame2; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !frame2; }));
     EXPECT_TRUE(w.area->subWindowList().isEmpty());
 }

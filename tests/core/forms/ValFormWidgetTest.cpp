@@ -186,7 +186,7 @@ TEST(ValForm, ValidationJumpSkipsValidFields) {
     f.a->setText("A");
     f.b->setText("B");
     f.show(); // the first activation jumps from a to the first invalid field
-    EXPECT_TRUE(waitFor([&f] { return f.c->hasFocus(); }, 5000));
+    EXPECT_TRUE(waitFor([&f] { return f.c->hasFocus(); }));
 
     f.c->setText("C");
     f.form.RecheckControl(f.c);

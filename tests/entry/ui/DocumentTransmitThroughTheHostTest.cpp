@@ -37,7 +37,7 @@ protected:
         window_ = new RegEntryWindow(*module_, 0);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->ShowInMdi(area_);
-        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }));
         actions_ = window_->findChild<DocumentTransmitActions*>();
         ASSERT_NE(actions_, nullptr);
     }

@@ -85,7 +85,7 @@ TEST_F(DocumentsSheetTest, FrameOnTheDocumentsPageHoldsTheShownDealLoadedInTheBa
     ASSERT_TRUE(window_->RegEntryPageControl->isTabEnabled(documentsIndex()));
     EXPECT_TRUE(window_->sheet(EntryPage::Documents)->isAncestorOf(frame_));
     // The shown deal loads without the page being opened.
-    ASSERT_TRUE(waitFor([&] { return frame_->loads.size() == 1; }, 5000)) << frame_->loads.size();
+    ASSERT_TRUE(waitFor([&] { return frame_->loads.size() == 1; })) << frame_->loads.size();
     window_->RegEntryPageControl->setCurrentIndex(documentsIndex());
     ASSERT_EQ(frame_->loads.size(), 1);
     EXPECT_EQ(frame_->loads[0], window_->session().currentControl().trimmed());

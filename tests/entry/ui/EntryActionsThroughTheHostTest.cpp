@@ -79,7 +79,7 @@ TEST_F(EntryActionsThroughTheHostTest, DeleteOfAPendingDealBacksItOutAndDeletesI
     window_ = new RegEntryWindow(*module_, 1);
     window_->setAttribute(Qt::WA_DeleteOnClose);
     window_->ShowInMdi(area_);
-    ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return window_->activations() == 1; }));
     ASSERT_EQ(window_->session().currentControl(), "E0000001");
 
     // The clerk backs the deal out for "deal cancelled", keeping the inventory in the deal.
@@ -109,5 +109,5 @@ TEST_F(EntryActionsThroughTheHostTest, DeleteOfAPendingDealBacksItOutAndDeletesI
     EXPECT_EQ(rows("Regt", "E0000001"), 0);
     EXPECT_EQ(rows("Regt2", "E0000001"), 0);
     // The list is empty: the window closes.
-    EXPECT_TRUE(waitFor([&] { return window_.isNull(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return window_.isNull(); }));
 }

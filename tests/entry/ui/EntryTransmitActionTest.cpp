@@ -113,7 +113,7 @@ TEST_F(EntryTransmitActionTest, TheFollowUpRunsAfterTheHandlerHasReturned) {
     EXPECT_EQ(events, QStringList{"transmit V2"});
     EXPECT_TRUE(action_->TransmitBtn->isEnabled());
     EXPECT_TRUE(window_->controller().addressFollowUpPending);
-    ASSERT_TRUE(waitFor([&] { return events.size() == 2; }, 5000)) << events.join(", ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return events.size() == 2; })) << events.join(", ").toStdString();
     EXPECT_EQ(events.last(), "corrections");
     EXPECT_FALSE(window_->controller().addressFollowUpPending);
     EXPECT_EQ(shell_.calls.filter("SetNavigationEnabled"),
@@ -215,7 +215,7 @@ TEST_F(EntryTransmitActionTest, TheActionListFollowsTheFollowUpsButtons) {
     EXPECT_FALSE(list.actDelete->isEnabled());
     EXPECT_FALSE(window_->ExitBtn->isEnabled());
     EXPECT_FALSE(window_->ControlCombo->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return !window_->controller().addressFollowUpPending; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !window_->controller().addressFollowUpPending; }));
     EXPECT_EQ(duringSend, (QList<bool>{false, false, false, false, false}));
     // Sent: everything comes back as the model says.
     for (F id : {F::NewBtn, F::RemoveBtn, F::DeleteBtn, F::ExitBtn, F::ControlCombo})

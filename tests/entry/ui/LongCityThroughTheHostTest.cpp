@@ -58,7 +58,7 @@ protected:
         window_ = new RegEntryWindow(*module_, 1);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->ShowInMdi(area_);
-        EXPECT_TRUE(waitFor([&] { return window_->activations() == 1; }, 5000));
+        EXPECT_TRUE(waitFor([&] { return window_->activations() == 1; }));
         return *window_;
     }
     void closeWindow() {

@@ -23,7 +23,7 @@ namespace {
 // The texts the box's open list shows, its list closed again with Escape.
 QStringList droppedItems(QComboBox* box) {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
-    if (!waitFor([box] { return box->view()->isVisible(); }, 5000))
+    if (!waitFor([box] { return box->view()->isVisible(); }))
         return {QStringLiteral("(the list did not open)")};
     QStringList texts;
     for (int i = 0; i < box->count(); ++i)
@@ -70,12 +70,12 @@ TEST_F(MailAddressActionWindowTest, TheListOffersWhatTheMailingStreetAllowsEachT
             tab = i;
     ASSERT_GE(tab, 0);
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(tab).center());
-    ASSERT_TRUE(waitFor([&] { return owner->isVisible(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return owner->isVisible(); }));
 
     auto* action = qobject_cast<QComboBox*>(window->binder().widget(F::UDMailAdd));
     auto* street = qobject_cast<QLineEdit*>(window->binder().widget(F::edOwn1MAddress));
     ASSERT_TRUE(action && street);
-    ASSERT_TRUE(waitFor([&] { return action->isVisible() && action->isEnabled() && street->isEnabled(); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return action->isVisible() && action->isEnabled() && street->isEnabled(); }))
         << "action shown " << action->isVisible() << " enabled " << action->isEnabled() << ", street enabled "
         << street->isEnabled() << " " << window->session().model().code(F::UDMailAdd).toStdString();
 
@@ -83,13 +83,13 @@ TEST_F(MailAddressActionWindowTest, TheListOffersWhatTheMailingStreetAllowsEachT
 
     // A mailing street typed: the next opening offers the update instead.
     QTest::mouseClick(street, Qt::LeftButton, Qt::NoModifier, street->rect().center());
-    ASSERT_TRUE(waitFor([&] { return street->hasFocus(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return street->hasFocus(); }));
     QTest::keyClicks(street, "PO BOX 12");
     EXPECT_EQ(droppedItems(action), (QStringList{"NONE", "UPDATE MAILING ADDRESS"}));
 
     // The street emptied again: back to the delete.
     QTest::mouseClick(street, Qt::LeftButton, Qt::NoModifier, street->rect().center());
-    ASSERT_TRUE(waitFor([&] { return street->hasFocus(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return street->hasFocus(); }));
     QTest::keyClick(street, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(street, Qt::Key_Delete);
     EXPECT_EQ(droppedItems(action), (QStringList{"NONE", "DELETE EXISTING MAILING ADDRESS"}));

@@ -153,5 +153,5 @@ TEST_F(RegEntryActionListTest, CorrectionLocksTheListAndExitAsksTheCloseQuery) {
     EXPECT_FALSE(list.actCorrection->isChecked());
     EXPECT_TRUE(window_->ControlCombo->isEnabled());
     window_->ExitBtn->click();
-    EXPECT_TRUE(waitFor([&] { return window_.isNull(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return window_.isNull(); }));
 }

@@ -188,7 +188,7 @@ TEST_F(RegEntryWindowTest, SwitchingChildWindowsSavesAndHandsTheListBack) {
     EXPECT_TRUE(module_->EditListReady);
     EXPECT_EQ(module_->EditList.keys(), (QStringList{"W1", "W2"}));
     area_->setActiveSubWindow(window_->MdiFrame());
-    ASSERT_TRUE(waitFor([&] { return window_->activations() == 2; }, 5000)) << window_->activations();
+    ASSERT_TRUE(waitFor([&] { return window_->activations() == 2; })) << window_->activations();
     EXPECT_EQ(window_->session().currentControl(), "W1");
 }
 

@@ -176,8 +176,8 @@ TEST_F(VehiclePageWindowTest, TypingOverThePlaceholdersOfTheVin) {
     EXPECT_EQ(vin->toolTip(), "Must be 17 characters for Motor Vehicles");
     window_->session().model().setText(F::edVehVIN, "1HGCM826?3A00435?");
     vin->setFocus();
-    ASSERT_TRUE(waitFor([&] { return vin->hasFocus(); }, 5000));
-    ASSERT_TRUE(waitFor([&] { return vin->selectionStart() == 8; }, 5000)) << vin->selectionStart();
+    ASSERT_TRUE(waitFor([&] { return vin->hasFocus(); }));
+    ASSERT_TRUE(waitFor([&] { return vin->selectionStart() == 8; })) << vin->selectionStart();
     QTest::keyClick(vin, Qt::Key_3);
     EXPECT_EQ(window_->session().model().text(F::edVehVIN), "1HGCM8263" "3A00435?");
     EXPECT_EQ(vin->selectionStart(), 16);
@@ -194,7 +194,7 @@ TEST_F(VehiclePageWindowTest, TypingOverThePlaceholdersOfTheVin) {
     window_->session().model().userCheck(F::chkMDTitle1, true);
     ASSERT_TRUE(title->isEnabled());
     title->setFocus();
-    ASSERT_TRUE(waitFor([&] { return title->hasFocus(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return title->hasFocus(); }));
     QTest::keyClicks(title, "T1X-e");
     EXPECT_EQ(title->text().toUpper(), "T1E");
 }

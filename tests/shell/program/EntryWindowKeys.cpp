@@ -120,7 +120,7 @@ void clickTab(RegEntryWindow* entry, EntryPage page) {
     const QRect tab = bar->tabRect(tabs->indexOf(area));
     ASSERT_TRUE(bar->rect().contains(tab.center())) << "the tab of page " << int(page) << " is out of sight";
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, tab.center());
-    ASSERT_TRUE(waitFor([tabs, area] { return tabs->currentWidget() == area; }, 5000)) << "page " << int(page);
+    ASSERT_TRUE(waitFor([tabs, area] { return tabs->currentWidget() == area; })) << "page " << int(page);
 }
 
 void showPage(RegEntryWindow* entry, EntryPage page) {
@@ -137,7 +137,7 @@ void showPage(RegEntryWindow* entry, EntryPage page) {
         return;
     }
     QTest::keyClick(focused, altKey[0].key(), Qt::AltModifier);
-    ASSERT_TRUE(waitFor([tabs, area] { return tabs->currentWidget() == area; }, 5000))
+    ASSERT_TRUE(waitFor([tabs, area] { return tabs->currentWidget() == area; }))
         << "page " << int(page) << " did not come up on its Alt key";
 }
 

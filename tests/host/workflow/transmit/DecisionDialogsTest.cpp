@@ -52,7 +52,7 @@ TEST_F(DecisionDialogsTest, CommitButtonsWaitThirtyTicksAtEveryShowing) {
         EXPECT_FALSE(dialog.btnOk->isEnabled());
         EXPECT_FALSE(dialog.btnCancel->isEnabled());
         EXPECT_EQ(dialog.ticks(), 0);
-        ASSERT_TRUE(waitFor([&] { return dialog.btnOk->isEnabled(); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return dialog.btnOk->isEnabled(); }));
         EXPECT_TRUE(dialog.btnCancel->isEnabled());
         EXPECT_EQ(dialog.ticks(), 30);
         EXPECT_EQ(dialog.progress->value(), 30);

@@ -167,7 +167,7 @@ QStringList switchRequestedDeals(RunningProgram& program) {
 // The deal shown after Page Up or Page Down.
 void switchStep(RegEntryWindow* entry, int key, const QString& control) {
     entry_keys::press(entry, key);
-    ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() == control; }, 5000))
+    ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() == control; }))
         << control.toStdString();
     QCoreApplication::processEvents();
 }
@@ -235,7 +235,7 @@ TEST(DealSwitchInTheProgram, CorrectionOfOneDealEndsWhenAnotherIsShown) {
     switchStep(entry, Qt::Key_PageDown, "B0000001");
     ASSERT_TRUE(correction->isEnabled());
     entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
-    ASSERT_TRUE(waitFor([&] { return correction->isChecked(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return correction->isChecked(); }));
     EXPECT_EQ(session.model().code(F::mcb60dayNewStatus), "8");
     EXPECT_EQ(entry->ReadyToGoLabel->text(), "1 ready to transmit") << "the tag's correction may be sent";
 
@@ -256,7 +256,7 @@ TEST(DealSwitchInTheProgram, CorrectionOfOneDealEndsWhenAnotherIsShown) {
     switchStep(entry, Qt::Key_PageDown, "B0000001");
     EXPECT_FALSE(correction->isChecked()) << "shown again, the tag starts without the correction";
     entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
-    ASSERT_TRUE(waitFor([&] { return correction->isChecked(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return correction->isChecked(); }));
     switchStep(entry, Qt::Key_PageDown, "C0000001");
     EXPECT_FALSE(correction->isChecked());
     EXPECT_FALSE(correction->isEnabled());
@@ -360,7 +360,7 @@ TEST(DealSwitchInTheProgram, ATransferTagIsKeptAndAsksForItsType) {
         << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(m.text(F::edVINforTempTagTransfer), "1FAHP2E86GG100247");
     EXPECT_EQ(m.text(F::edTempTagtransferSticker), "2027 4418203");
-    EXPECT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "0 ready to transmit"; }, 3000))
+    EXPECT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "0 ready to transmit"; }))
         << entry->ReadyToGoLabel->text().toStdString();
     EXPECT_TRUE(session.groups().invalidFields().contains(F::mcbTempTagTransferTagType));
     ASSERT_TRUE(entry_keys::exitDeal(entry));
@@ -383,7 +383,7 @@ TEST(DealSwitchInTheProgram, ATransferTagIsKeptAndAsksForItsType) {
     entry_keys::typeKeys(entry, F::mcbTempTagTransferTagType, "PAS");
     const QString type = shown.code(F::mcbTempTagTransferTagType);
     EXPECT_FALSE(type.isEmpty());
-    EXPECT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }, 3000))
+    EXPECT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }))
         << entry->ReadyToGoLabel->text().toStdString();
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(db::Database::dbCompany()
@@ -430,7 +430,7 @@ RegEntryWindow* switchCorrectSentTag(RunningProgram& program, ProgramClerk& cler
     QToolButton* correction = entry->actionList().CorrectionBtn;
     EXPECT_TRUE(correction->isEnabled());
     entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
-    EXPECT_TRUE(waitFor([&] { return correction->isChecked(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return correction->isChecked(); }));
     return entry;
 }
 

@@ -6,6 +6,7 @@
 // Deals only looked at are stored as before. A 60-day deal sent from the
 // list by keys is issued the day it is sent, and shows it when opened again;
 // backed out with Delete while the clerk corrects it, its correction ends.
+#include "entry/model/actions/EntryActions.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
@@ -223,7 +224,7 @@ TEST(RegListKeysInTheProgram, ABackOutDuringASixtyDayCorrectionEndsTheCorrection
         << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([] { return RunningProgram::regt("X0000002", "TransType") == "REGT"; }));
     EXPECT_EQ(RunningProgram::regt("X0000002", "TransactionStatus"), "J");
-    EXPECT_TRUE(waitFor([&] { return !actions.CorrectionBtn->isChecked(); }, 3000)) << "the correction goes on";
+    EXPECT_TRUE(waitFor([&] { return !actions.CorrectionBtn->isChecked(); })) << "the correction goes on";
     EXPECT_FALSE(actions.actions().CorrectionDown());
     ASSERT_TRUE(exitToList(entry, list));
 }

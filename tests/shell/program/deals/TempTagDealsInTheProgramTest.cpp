@@ -172,7 +172,7 @@ TEST(TempTagDealsInTheProgram, ANewSixtyDayDealTypedByHandBecomesReady) {
     entry_keys::typeKeys(entry, F::edVehVIN, "1HGCM82633A004352");
     entry_keys::shootField(entry, F::mcbStateToBeTitled, "temp-tag-vehicle-page");
 
-    EXPECT_TRUE(waitFor([&] { return estimate->isEnabled(); }, 3000))         << invalidTempTagFields(entry).toStdString();
+    EXPECT_TRUE(waitFor([&] { return estimate->isEnabled(); }))         << invalidTempTagFields(entry).toStdString();
     EXPECT_EQ(entry->session().snapshot().TransactionStatus.str(), "O") << "complete";
 
     ASSERT_TRUE(entry_keys::exitDeal(entry));

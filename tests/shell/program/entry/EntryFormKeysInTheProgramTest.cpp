@@ -152,7 +152,7 @@ void keysPressEveryTabKey(RunningProgram& program, ProgramClerk& clerk, const QS
             const QStringList shown = keysShownValues(entry);
             entry_keys::press(entry, key, Qt::AltModifier);
             const EntryPage expected = entry_keys::tabShown(entry, page) ? page : before;
-            EXPECT_TRUE(waitFor([&] { return keysShownPage(entry) == expected; }, 3000))
+            EXPECT_TRUE(waitFor([&] { return keysShownPage(entry) == expected; }))
                 << what << ": page " << int(keysShownPage(entry)) << " instead of " << int(expected);
             QCoreApplication::processEvents();
             EXPECT_EQ(keysShownValues(entry), shown)
@@ -229,7 +229,7 @@ TEST(EntryFormKeysInTheProgram, ABoxsOwnKeysStillWork) {
     // On a lease the Lessee tab's own key brings its page up.
     entry_keys::focus(entry, entry->binder().widget(F::mcbOwnType));
     entry_keys::press(entry, Qt::Key_S, Qt::AltModifier);
-    EXPECT_TRUE(waitFor([&] { return keysShownPage(entry) == EntryPage::Lessee; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return keysShownPage(entry) == EntryPage::Lessee; }));
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("K0000002", "Own1Type"), "L");
 }
@@ -254,7 +254,7 @@ TEST(EntryFormKeysInTheProgram, AnUntypedDealAfterASixtyDayDealIsNeverReadyNorSe
     EXPECT_EQ(session.snapshot().DealKind, DealPredicates::KindX);
 
     entry_keys::press(entry, Qt::Key_PageDown);
-    ASSERT_TRUE(waitFor([&] { return session.currentControl() == "B0000001"; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return session.currentControl() == "B0000001"; }));
     EXPECT_EQ(session.snapshot().DealKind, DealPredicates::KindNone);
     EXPECT_FALSE(m.effectivelyEnabled(F::gb60dayTempTag) && m.visible(F::gb60dayTempTag))
         << "the 60-day boxes of the deal before";
@@ -342,7 +342,7 @@ TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElse
         if (c.offered) {
             FieldModel& m = entry->session().model();
             entry_keys::click(entry, button);
-            EXPECT_TRUE(waitFor([&] { return button->isChecked(); }, 3000));
+            EXPECT_TRUE(waitFor([&] { return button->isChecked(); }));
             if (tempTag) {
                 EXPECT_EQ(m.code(F::mcb60dayNewStatus), "8");
                 EXPECT_TRUE(m.effectivelyEnabled(F::mcb60dayNewStatus));
@@ -358,7 +358,7 @@ TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElse
                     << "the deal as it was, kept to go back to";
             }
             entry_keys::click(entry, button);
-            EXPECT_TRUE(waitFor([&] { return !button->isChecked(); }, 3000));
+            EXPECT_TRUE(waitFor([&] { return !button->isChecked(); }));
             EXPECT_FALSE(entry->controller().inCorrection());
             if (tempTag)
                 EXPECT_NE(m.code(F::mcb60dayNewStatus), "8");
@@ -416,7 +416,7 @@ TEST(EntryFormKeysInTheProgram, KeysInTheNewDealDialogNeverReachTheDealBehind) {
     entry_keys::click(entry, entry->actionList().NewBtn);
     ASSERT_TRUE(waitFor([&] { return answered && !QApplication::activeModalWidget(); }, 10000))
         << clerk.boxes.join('|').toStdString();
-    EXPECT_TRUE(waitFor([&] { return entry->ControlCombo->count() == 2; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return entry->ControlCombo->count() == 2; }));
     EXPECT_NE(session.currentControl(), "D0000001");
     EXPECT_EQ(pageWhileUp, before);
     for (const QString& box : clerk.boxes)

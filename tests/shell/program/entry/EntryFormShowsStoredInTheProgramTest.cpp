@@ -79,23 +79,23 @@ TEST(EntryFormShowsStoredInTheProgram, ASixtyDayDealsNewAddressBoxAfterEverySwit
     showsChecked("opened");
 
     entry_keys::press(entry, Qt::Key_PageDown);
-    ASSERT_TRUE(waitFor([&] { return session.currentControl() == "A0000002"; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return session.currentControl() == "A0000002"; }));
     entry_keys::showField(entry, F::cbxTempTagAddrChange);
     EXPECT_TRUE(box->isVisible());
     EXPECT_FALSE(box->isChecked());
     entry_keys::press(entry, Qt::Key_PageUp);
-    ASSERT_TRUE(waitFor([&] { return session.currentControl() == "A0000001"; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return session.currentControl() == "A0000001"; }));
     showsChecked("after a 60-day deal");
 
     // To the company's title deal (no such box) and back.
     entry_keys::press(entry, Qt::Key_PageDown);
-    ASSERT_TRUE(waitFor([&] { return session.currentControl() == "A0000002"; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return session.currentControl() == "A0000002"; }));
     entry_keys::press(entry, Qt::Key_PageDown);
-    ASSERT_TRUE(waitFor([&] { return session.currentControl() == "A0000003"; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return session.currentControl() == "A0000003"; }));
     EXPECT_FALSE(entry->session().model().visible(F::cbxTempTagAddrChange));
     entry_keys::press(entry, Qt::Key_PageUp);
     entry_keys::press(entry, Qt::Key_PageUp);
-    ASSERT_TRUE(waitFor([&] { return session.currentControl() == "A0000001"; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return session.currentControl() == "A0000001"; }));
     showsChecked("after a company's title deal");
     entry_keys::shootField(entry, F::cbxTempTagAddrChange, "sixty-day-new-address-after-switches");
 

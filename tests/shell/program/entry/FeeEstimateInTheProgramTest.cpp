@@ -85,10 +85,10 @@ void feePick(QComboBox* box, const QString& letters) {
     feeActivate(box->window());
     ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
-    ASSERT_TRUE(waitFor([box] { return box->view()->isVisible(); }, 3000)) << box->objectName().toStdString();
+    ASSERT_TRUE(waitFor([box] { return box->view()->isVisible(); })) << box->objectName().toStdString();
     QTest::keyClicks(box->view(), letters);
     QTest::keyClick(box->view(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([box] { return !box->view()->isVisible(); }, 3000)) << box->objectName().toStdString();
+    ASSERT_TRUE(waitFor([box] { return !box->view()->isVisible(); })) << box->objectName().toStdString();
 }
 
 // The clerk's typing into a line box of the dialog: clicked (unless the
@@ -103,16 +103,16 @@ void feeType(QLineEdit* edit, const QString& text, bool leaveWithTab = true) {
     // where it lands and takes the money box's selection away.
     if (!edit->hasFocus())
         QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
-    ASSERT_TRUE(waitFor([edit] { return edit->hasFocus(); }, 3000)) << edit->objectName().toStdString();
+    ASSERT_TRUE(waitFor([edit] { return edit->hasFocus(); })) << edit->objectName().toStdString();
     if (qobject_cast<TCurrencyEdit*>(edit))
-        ASSERT_TRUE(waitFor([edit] { return edit->hasSelectedText(); }, 3000)) << edit->objectName().toStdString();
+        ASSERT_TRUE(waitFor([edit] { return edit->hasSelectedText(); })) << edit->objectName().toStdString();
     else
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
     if (!leaveWithTab)
         return;
     QTest::keyClick(edit, Qt::Key_Tab);
-    ASSERT_TRUE(waitFor([edit] { return !edit->hasFocus(); }, 3000)) << edit->objectName().toStdString();
+    ASSERT_TRUE(waitFor([edit] { return !edit->hasFocus(); })) << edit->objectName().toStdString();
 }
 
 // The fields that keep a deal from being complete (for a failure's message).
@@ -228,7 +228,7 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysAsItWas) {
     ASSERT_TRUE(button);
     EXPECT_TRUE(button->isVisible());
     EXPECT_EQ(button->text(), "Estimate Fees");
-    ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }))
         << "status " << entry->session().snapshot().TransactionStatus.str().toStdString() << " invalid: "
         << invalidFields(entry->session()).toStdString();
 

@@ -144,7 +144,7 @@ struct StockClerk {
             const int target = box->findText(replacement);
             if (target >= 0 && box->currentIndex() != target) {
                 QTest::mouseClick(box, Qt::LeftButton);
-                if (waitFor([box] { return box->view()->isVisible(); }, 5000)) {
+                if (waitFor([box] { return box->view()->isVisible(); })) {
                     QAbstractItemView* list = box->view();
                     for (int key = 0; key < box->count() && list->currentIndex().row() != target; ++key)
                         QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
@@ -438,12 +438,12 @@ TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
 
     clerk.typedAgain = "1ab2346";
     entry_keys::typeKeys(entry, F::edTagStickerReturnTagNumber, "1AB2345");
-    ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.contains(InventoryIssue::TagMismatchText); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.contains(InventoryIssue::TagMismatchText); }))
         << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "");
     EXPECT_EQ(entry->session().snapshot().Plate.str(), "");
     QWidget* returnBox = entry->binder().widget(F::edTagStickerReturnTagNumber);
-    EXPECT_TRUE(waitFor([returnBox] { return returnBox->window()->focusWidget() == returnBox; }, 3000))
+    EXPECT_TRUE(waitFor([returnBox] { return returnBox->window()->focusWidget() == returnBox; }))
         << "the clerk is sent back to the box";
 
     clerk.typedAgain = "1ab2345"; // the dialog takes it in capitals

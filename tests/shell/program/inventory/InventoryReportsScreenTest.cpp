@@ -180,7 +180,7 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     clicks::activate(form.get());
     EXPECT_EQ(orders->shortcut(), QKeySequence("Ctrl+Alt+H"));
     QTest::keyClick(form->windowHandle(), Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::PurchaseOrders) != nullptr; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::PurchaseOrders) != nullptr; }));
     auto* po = qobject_cast<TfrmPoMain*>(form->ChildWindow(ChildKind::PurchaseOrders));
     ASSERT_NE(po, nullptr);
     QTest::mouseClick(po->ReceivePoBtn, Qt::LeftButton);
@@ -227,7 +227,7 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     EXPECT_EQ(InventoryStateRecords::ItemStatus(host.store(), "DEMO0001", tag, "000220"), "D");
     QTest::mouseClick(po->ReceivePoSheet->ReceivePoExitBtn, Qt::LeftButton);
     QTest::mouseClick(po->ExitBtn, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::PurchaseOrders) == nullptr; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::PurchaseOrders) == nullptr; }));
 
     QAction* reports = form->Command("actInventoryReports");
     ASSERT_NE(reports, nullptr);

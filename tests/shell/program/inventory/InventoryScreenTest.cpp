@@ -115,7 +115,7 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
                           window->pmEditModes->actionGeometry(mode).center());
     };
     pressCtrlAltV();
-    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) != nullptr; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) != nullptr; }));
     auto* inv = qobject_cast<TInvListForm*>(form->ChildWindow(ChildKind::InventoryList));
     ASSERT_NE(inv, nullptr);
 
@@ -141,7 +141,7 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
                 n->property("done").isNull()) {
                 // The series picked in the box's open list with the arrow keys and Enter.
                 QTest::mouseClick(n->Series, Qt::LeftButton);
-                if (!waitFor([n] { return n->Series->view()->isVisible(); }, 5000)) {
+                if (!waitFor([n] { return n->Series->view()->isVisible(); })) {
                     ADD_FAILURE() << "the series list did not open";
                     return true;
                 }
@@ -178,9 +178,9 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
 
     // The mode is set once per window: closed and opened again for Daily Mode.
     QTest::mouseClick(inv->ExitBtn, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) == nullptr; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) == nullptr; }));
     pressCtrlAltV();
-    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) != nullptr; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) != nullptr; }));
     inv = qobject_cast<TInvListForm*>(form->ChildWindow(ChildKind::InventoryList));
     ASSERT_NO_FATAL_FAILURE(chooseMode(inv, inv->actEditDailyMode));
     ASSERT_EQ(inv->EditMode(), 1);
@@ -235,7 +235,7 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     // the default button, which opens the list again; the clerk leaves it).
     const int boxesBefore = clerk.boxes.size();
     QTest::mouseClick(inv->ExitBtn, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) == nullptr; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) == nullptr; }));
     EXPECT_TRUE(waitFor([&] { return clerk.boxes.mid(boxesBefore).contains("Synchronize inventory items now?"); },
                         3000));
     ASSERT_TRUE(settle());

@@ -51,7 +51,7 @@ struct ReceiptClerk {
             return false;
         // The dialog drops its list down for the choice.
         QComboBox* box = pick->mcbAddInventorySeries;
-        if (!waitFor([box] { return box->view()->isVisible(); }, 5000))
+        if (!waitFor([box] { return box->view()->isVisible(); }))
             return false;
         const QString tag = series.takeFirst();
         QTest::keyClicks(box->view(), tag);

@@ -383,12 +383,12 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     // it by its state order number.
     pressAlt(form, po, Qt::Key_R);
     ASSERT_TRUE(sheetShown(po->ReceivePoSheet));
-    ASSERT_TRUE(waitFor([po] { return po->ReceivePoSheet->mcbReceivePONum->findText("500009") >= 0; }, 5000))
+    ASSERT_TRUE(waitFor([po] { return po->ReceivePoSheet->mcbReceivePONum->findText("500009") >= 0; }))
         << clerk.boxes.join('|').toStdString();
     clicks::clickInto(po->ReceivePoSheet->mcbReceivePONum);
     QTest::keyClicks(po->ReceivePoSheet->mcbReceivePONum, "500009");
     ASSERT_EQ(po->ReceivePoSheet->mcbReceivePONum->currentText(), "500009");
-    ASSERT_TRUE(waitFor([po] { return po->ReceivePoSheet->dbgReceiveOrderLines->model()->rowCount() >= 9; }, 3000));
+    ASSERT_TRUE(waitFor([po] { return po->ReceivePoSheet->dbgReceiveOrderLines->model()->rowCount() >= 9; }));
     expectWhole(po, "po-receive");
     pressAlt(form, po, Qt::Key_X);
     ASSERT_TRUE(sheetShown(po->PoToolBar));

@@ -41,7 +41,7 @@ void focusIn(TMainForm& form, QWidget* target) {
         QWidget* focused = QApplication::focusWidget();
         QTest::keyClick(focused ? focused : &form, Qt::Key_Tab);
     }
-    ASSERT_TRUE(waitFor([target] { return QApplication::focusWidget() == target; }, 3000))
+    ASSERT_TRUE(waitFor([target] { return QApplication::focusWidget() == target; }))
         << "Tab did not bring the keyboard focus to " << target->metaObject()->className();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/IoError.h"
 #include "platform/db/Error.h"
+#include "tests/common/StrayLogEntries.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
@@ -74,14 +75,7 @@ TEST(LogFile, MissingFolderRaisesAndLeavesTheLogClosed) {
 // saying what lies there: a named pipe nobody reads never holds the writer,
 // and a link to a device never swallows the lines.
 TEST(LogFile, AStrayEntryAtTheLogsNameIsRefusedWithoutWaiting) {
-    using testing_support::StrayEntry;
-    const std::pair<StrayEntry, const char*> cases[] = {
-        {StrayEntry::NamedPipe, "a named pipe"},
-        {StrayEntry::EmptyFolder, "a folder"},
-        {StrayEntry::LinkToAPipe, "a link"},
-        {StrayEntry::LinkToZeros, "a link"},
-    };
-    for (const auto& [kind, what] : cases) {
+    for (const auto& [kind, what] : testing_support::StrayLogEntries) {
         SCOPED_TRACE(what);
         TempDataRoot root;
         const QString path = root.path() + "/DMVForms.log";

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include "tests/common/RegFixture.h"
+#include "tests/common/StrayLogEntries.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -264,14 +265,7 @@ TEST_F(ReportRun, ADamagedLogLockNeverHoldsTheFormUpAndIsNamedInTheLog) {
 TEST_F(ReportRun, AStrayEntryWhereTheLogBelongsIsNamedAndNeverWaitedOn) {
     const QString logPath = root_.path() + "/LOGS/DMVForms.log";
     ASSERT_TRUE(QDir().mkpath(root_.path() + "/LOGS"));
-    using testing_support::StrayEntry;
-    const std::pair<StrayEntry, const char*> cases[] = {
-        {StrayEntry::NamedPipe, "a named pipe"},
-        {StrayEntry::EmptyFolder, "a folder"},
-        {StrayEntry::LinkToAPipe, "a link"},
-        {StrayEntry::LinkToZeros, "a link"},
-    };
-    for (const auto& [kind, what] : cases) {
+    for (const auto& [kind, what] : testing_support::StrayLogEntries) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(testing_support::makeStrayEntry(kind, logPath));
         ui->clear();

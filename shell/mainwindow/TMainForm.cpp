@@ -159,6 +159,13 @@ void TMainForm::BuildWindow() {
         statusBar()->addWidget(panel, width == 370 ? 1 : 0);
         statusPanels_ << panel;
     }
+    // A status text stands in the panels' place until it is cleared. The
+    // panels are hidden by hand: the bar's own hiding lets its next re-layout
+    // (an announcement shown or gone) show them again under the text.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+        for (QLabel* panel : statusPanels_)
+            panel->setVisible(text.isEmpty());
+    });
     // Permanent: a status text shown over the panels leaves it in view.
     AnnouncementLbl = new QLabel(this);
     AnnouncementLbl->setObjectName(QStringLiteral("lblAnnouncement"));

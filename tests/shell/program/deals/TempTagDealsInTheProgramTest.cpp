@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPointer>
@@ -190,7 +191,8 @@ TEST(TempTagDealsInTheProgram, ANewSixtyDayDealTypedByHandBecomesReady) {
 // and the written tag shows the deal's tag number and expiration. Opened in
 // the entry window, a sent in-transit deal's Print button is enabled and
 // drops down Full Report and Reprint Temp Tag; a sent deal whose tag was
-// reprinted five times warns when shown and leaves Print disabled.
+// reprinted five times warns when shown and leaves Print disabled. The
+// run's summary stays in the status line with no status panel under it.
 TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdfFile) {
     QTemporaryDir out;
     int asked = 0;
@@ -272,6 +274,14 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     showDeal("X0000003");
     EXPECT_TRUE(actions.PrintBtn->isEnabled());
     EXPECT_TRUE(actions.actions().PrintDropDown());
+    // The run's summary stands alone in the status line: the bar laid out
+    // again when the clerk's keys cleared the print-outs' announcements
+    // shows no status panel under it.
+    QStatusBar* status = program.form().statusBar();
+    EXPECT_TRUE(program.form().Announcements().isEmpty());
+    EXPECT_TRUE(status->currentMessage().startsWith("Transmit: ")) << status->currentMessage().toStdString();
+    for (int panel = 0; panel < 4; ++panel)
+        EXPECT_FALSE(program.form().StatusPanel(panel)->isVisible()) << "status panel " << panel << " under the text";
     entry_keys::shootField(entry, F::ed60dayTempTag, "temp-tag-sent-deal");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     PdfFilePrinter::ForgetRunFolder();

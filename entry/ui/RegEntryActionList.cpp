@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
@@ -110,9 +111,14 @@ RegEntryActionList::RegEntryActionList(RegEntryWindow& window, TRegDataModule& d
     });
     connect(&window.controller(), &RegEntryController::listChanged, this, &RegEntryActionList::refresh);
 
-    // A click on the Vehicle page's "Title #:" runs Correction too.
-    if (QWidget* title = window.binder().widget(F::lblTrade1TitleNo))
-        title->installEventFilter(this);
+    // A click on the Vehicle page's "Title #:" runs Correction too. The
+    // label holds no value, so the binder keeps no widget of it: it is found
+    // by its name once its page is made.
+    window.binder().whenPageBound(ControlRegistry::def(F::lblTrade1TitleNo).page, this, [this] {
+        titleLabel_ = window_.findChild<QWidget*>(ControlRegistry::nameOf(F::lblTrade1TitleNo));
+        if (titleLabel_)
+            titleLabel_->installEventFilter(this);
+    });
 
     FieldModel& m = window.session().model();
     for (F id : {F::NewBtn, F::RemoveBtn, F::DeleteBtn, F::CorrectionBtn, F::PrintBtn})
@@ -211,8 +217,11 @@ void RegEntryActionList::refresh() {
 }
 
 bool RegEntryActionList::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease && watched == window_.binder().widget(F::lblTrade1TitleNo)) {
-        actCorrection->trigger();
+    // A click: the left button let go over the label it was pressed on.
+    if (event->type() == QEvent::MouseButtonRelease && titleLabel_ && watched == titleLabel_) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() == Qt::LeftButton && titleLabel_->rect().contains(release->position().toPoint()))
+            actCorrection->trigger();
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 #include "entry/model/fields/ControlRegistry.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 class EntryActions;
@@ -77,4 +78,6 @@ private:
     QAction* transmitPlace_ = nullptr;
     QAction* exitPlace_ = nullptr;
     QAction* dmvPlace_ = nullptr;
+    // The Vehicle page's "Title #:" label, once its page is made.
+    QPointer<QWidget> titleLabel_;
 };

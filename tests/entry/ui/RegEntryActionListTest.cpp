@@ -115,7 +115,7 @@ TEST_F(RegEntryActionListTest, ACompleteDealIsNotTurnedIntoACorrection) {
     EXPECT_FALSE(list.CorrectionBtn->isEnabled());
     list.CorrectionBtn->click();
     QTest::keyClick(window_->ControlCombo, Qt::Key_C, Qt::AltModifier);
-    if (QWidget* title = window_->binder().widget(F::lblTrade1TitleNo))
+    if (QWidget* title = window_->findChild<QWidget*>(ControlRegistry::nameOf(F::lblTrade1TitleNo)))
         QTest::mouseClick(title, Qt::LeftButton);
     ASSERT_TRUE(settle());
     EXPECT_FALSE(window_->controller().inCorrection());

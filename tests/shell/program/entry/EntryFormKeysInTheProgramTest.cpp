@@ -365,7 +365,8 @@ TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElse
         } else {
             QTest::mouseClick(button, Qt::LeftButton);
             entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
-            if (QWidget* title = entry->binder().widget(F::lblTrade1TitleNo); title && title->isVisible())
+            if (QWidget* title = entry->findChild<QLabel*>(ControlRegistry::nameOf(F::lblTrade1TitleNo));
+                title && title->isVisible())
                 QTest::mouseClick(title, Qt::LeftButton);
             // What the keys and clicks posted runs before the checks.
             QCoreApplication::sendPostedEvents();
@@ -377,6 +378,50 @@ TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElse
         ASSERT_TRUE(entry_keys::exitDeal(entry));
         EXPECT_EQ(keysStoredRow(control), before) << keysDifferences(before, keysStoredRow(control)).toStdString();
     }
+}
+
+// A click on the first trade-in's "Title #:" on the Vehicle page of a
+// pending deal makes it a correction, as the Correction button does (stored
+// as Y/PNDR, the deal as it was kept to go back to); a second click ends the
+// correction with the stored row as before.
+TEST(EntryFormKeysInTheProgram, AClickOnTheTradeInsTitleNumberStartsAndEndsTheCorrection) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    const QString control = QStringLiteral("C0000101");
+    keysAddTitleDeal(control);
+    db::Database::dbCompany().execSql(
+        QStringLiteral("update Regt set TransactionStatus = 'P', TradeVIN = ? where Control = ?"),
+        {QStringLiteral("1FAHP2E86GG100247"), control});
+    const QStringList before = keysStoredRow(control);
+    RegEntryWindow* entry = entry_keys::openDeals(program, {control});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    entry_keys::showPage(entry, EntryPage::Vehicle);
+    auto* title = entry->findChild<QLabel*>(ControlRegistry::nameOf(F::lblTrade1TitleNo));
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(waitFor([title] { return title->isVisible(); })) << "the trade-in's title number is not shown";
+    EXPECT_EQ(title->text(), "Title #:");
+    QToolButton* button = entry->actionList().CorrectionBtn;
+    const auto corrections = [&control] {
+        return db::Database::dbCompany()
+            .scalar(QStringLiteral("select count(*) from RegtCorr where Control = ?"), {control})
+            .toInt();
+    };
+
+    entry_keys::click(entry, title);
+    ASSERT_TRUE(waitFor([&] { return entry->controller().inCorrection(); })) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(RunningProgram::regt(control, "TransactionStatus"), "Y");
+    EXPECT_EQ(RunningProgram::regt(control, "TransType"), "PNDR");
+    EXPECT_EQ(corrections(), 1) << "the deal as it was, kept to go back to";
+    entry_keys::shootField(entry, F::edtTrade1Title, "title-number-click-correction");
+
+    entry_keys::click(entry, title);
+    ASSERT_TRUE(waitFor([&] { return !entry->controller().inCorrection(); }));
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_EQ(corrections(), 0);
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(keysStoredRow(control), before) << keysDifferences(before, keysStoredRow(control)).toStdString();
 }
 
 // Keys typed in the new-deal dialog over a deal are the dialog's: Alt+D

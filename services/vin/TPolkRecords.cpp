@@ -27,7 +27,7 @@ QByteArray BuildPolkRequest(const QString& vehType, const QString& vehMake, cons
     put(request, 0, 1, vehType);
     put(request, 1, 5, vehMake);
     put(request, 6, 2, vehYear);
-    put(request, 8, 17, vehVin);
+    put(request, 8, PolkVinWidth, vehVin);
     request[25] = '\0';
     return request;
 }

@@ -23,6 +23,8 @@ private:
 
 inline constexpr int PolkRequestSize = 26;
 inline constexpr int PolkReplySize = 108;
+// The VIN's place in the request record holds 17 characters: a longer text is cut.
+inline constexpr int PolkVinWidth = 17;
 inline constexpr char PolkNoMatchDescription[] = "00000000000000000000";
 
 // One decode, cut from the reply. Widths in brackets.

@@ -3,17 +3,6 @@
 #include "core/config/TQELApplication.h"
 #include "services/vin/VinCheckDigit.h"
 
-namespace {
-
-QString trimRight(const QString& text) {
-    int n = text.size();
-    while (n > 0 && text.at(n - 1).isSpace())
-        --n;
-    return text.left(n);
-}
-
-} // namespace
-
 // ---- TQelPolkVIN ------------------------------------------------------------------
 
 TQelPolkVIN::TQelPolkVIN(bool ownerIsQelExplosion) : ownerIsQelExplosion_(ownerIsQelExplosion) {}
@@ -62,8 +51,8 @@ void TQelVINExplosion::DecodeVIN(const QString& vin) {
 
     VinLookUp(VinRoad::Web, BodySource, "BodySource", BodyField, info.Body(), Body, BodyFound);
     VinLookUp(VinRoad::Web, FuelSource, "FuelSource", FuelField, info.Fuel(), Fuel, FuelFound);
-    VinLookUp(VinRoad::Web, MakeSource, "MakeSource", MakeField, trimRight(info.Make()), Make, MakeFound);
-    VinLookUp(VinRoad::Web, ModelSource, "ModelSource", ModelField, trimRight(info.Model()), Model, ModelFound);
+    VinLookUp(VinRoad::Web, MakeSource, "MakeSource", MakeField, VinWithoutTrailingBlanks(info.Make()), Make, MakeFound);
+    VinLookUp(VinRoad::Web, ModelSource, "ModelSource", ModelField, VinWithoutTrailingBlanks(info.Model()), Model, ModelFound);
 
     ModelText = VinModelText(
         PolkModelText(polk_.CurrentPath(), info.Make(), info.VehicleType(), info.Series(), info.Model()), Description,

@@ -29,13 +29,6 @@ std::optional<QString> findLine(const QString& folder, const QString& name, cons
     }
 }
 
-QString trimTrailing(const QString& text) {
-    int n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
-}
-
 } // namespace
 
 QString VinModelText(const QString& spelled, const QString& description, bool noMatch) {
@@ -68,6 +61,13 @@ QString PolkModelText(const QString& folder, const QString& make, const QString&
     text.remove(QLatin1Char('\\'));
     const int blank = text.indexOf(QLatin1Char(' '));
     return blank < 0 ? text : text.left(blank);
+}
+
+QString VinWithoutTrailingBlanks(const QString& code) {
+    int n = code.size();
+    while (n > 0 && code.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return code.left(n);
 }
 
 std::uint16_t VinDecodedWeight(const QString& field) {
@@ -107,7 +107,7 @@ TVINExplosion::TVINExplosion(TPolkVIN::InBackground)
     : polk_(AppPaths ? AppPaths->PolkDir : QString(), TPolkVIN::InBackground{}) {}
 
 void TVINExplosion::DecodeVIN(const QString& vin) {
-    polk_.VehVIN = vin.left(17);
+    polk_.VehVIN = vin.left(PolkVinWidth);
     TPolkDecodeRec rec;
     polk_.DecodeCurrent(rec);
 
@@ -117,8 +117,8 @@ void TVINExplosion::DecodeVIN(const QString& vin) {
 
     VinLookUp(VinRoad::Library, BodySource, "BodySource", BodyField, rec.Body, Body, BodyFound);
     VinLookUp(VinRoad::Library, FuelSource, "FuelSource", FuelField, rec.Fuel, Fuel, FuelFound);
-    VinLookUp(VinRoad::Library, MakeSource, "MakeSource", MakeField, trimTrailing(rec.Make), Make, MakeFound);
-    VinLookUp(VinRoad::Library, ModelSource, "ModelSource", ModelField, trimTrailing(rec.Model), Model, ModelFound);
+    VinLookUp(VinRoad::Library, MakeSource, "MakeSource", MakeField, VinWithoutTrailingBlanks(rec.Make), Make, MakeFound);
+    VinLookUp(VinRoad::Library, ModelSource, "ModelSource", ModelField, VinWithoutTrailingBlanks(rec.Model), Model, ModelFound);
 
     // A decode without a spelled name leaves no name of an earlier vehicle behind.
     ModelText = VinModelText(PolkModelText(polk_.CurrentPath(), rec.Make, rec.VehType, rec.Series, rec.Model),
@@ -141,7 +141,7 @@ void InstallVinServices(TVINExplosion* decoder) {
             return result;
         }
         TPolkVIN& polk = decoder->Polk();
-        polk.VehVIN = vin.left(17);
+        polk.VehVIN = vin.left(PolkVinWidth);
         TPolkDecodeRec rec;
         try {
             polk.DecodeCurrent(rec);

@@ -104,6 +104,8 @@ void VinLookUp(VinRoad road, TVinLookupSource* source, const char* property, con
                const QString& code, QString& value, bool& found);
 // The decode's weight field as a number; VinWeightUnreadable when it is not one.
 std::uint16_t VinDecodedWeight(const QString& field);
+// A make or model code without its trailing blanks (both roads).
+QString VinWithoutTrailingBlanks(const QString& code);
 
 // Registers the host layer's VIN decode (host/VinServices.h) over `decoder`
 // (not owned; it must outlive the registration). Without a decoder, or when

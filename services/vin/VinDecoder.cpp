@@ -422,7 +422,9 @@ std::optional<QHash<QString, QString>> VinDecoder::WebVinData(const QString& vin
     const auto decoder = Shared();
     if (!decoder)
         return std::nullopt;
-    const QString vin = vinIn.trimmed().toUpper();
+    // The VIN as the decoder library's request record holds it (its first
+    // 17 characters), so that both decoding roads read one VIN alike.
+    const QString vin = vinIn.trimmed().toUpper().left(PolkVinWidth);
     QHash<QString, QString> values;
     for (const char* key : {"VehicleType", "Make", "Model", "Series", "ModelYear", "BodyCode", "FuelCode", "Weight",
                             "Description"})

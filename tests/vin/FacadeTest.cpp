@@ -78,6 +78,8 @@ TEST_F(VinFacade, WarmUpIsAQuietNoMatchAndTheWebAnswersFromTheDecoderData) {
         int weight;
     } cases[] = {
         {" 4T1B11HK8KU123456 ", {"TOYT", "4D", "G", "CAMRY", "2019", "P"}, 3310},
+        // Text after the VIN's 17 characters is read past on both roads.
+        {"4T1B11HK8KU123456 STOCK 88", {"TOYT", "4D", "G", "CAMRY", "2019", "P"}, 3310},
         // The model text as the model-name files spell it (no "-", cut at a blank).
         {"1FTEW1EP0MFA12345", {"FORD", "PK", "G", "F150", "2021", "T"}, 4705},
         {"5YJ3E1EA2KF317000", {"TESL", "4D", "E", "MODEL", "2019", "P"}, 3862},

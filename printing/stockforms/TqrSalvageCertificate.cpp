@@ -69,6 +69,12 @@ QString TqrSalvageCertificate::CityStateZip(const QString& city, const QString& 
     return city + QStringLiteral(", ") + state + QLatin1Char(' ') + zipText;
 }
 
+QString TqrSalvageCertificate::SecondNameLine(const QString& own1Type, const QString& ownNames,
+                                              const QString& own2LastName) {
+    const bool aloneIndividual = own1Type == QLatin1String("I") && ownNames != QLatin1String("2");
+    return aloneIndividual ? QString() : own2LastName;
+}
+
 TqrSalvageCertificate::TqrSalvageCertificate(TdmReport& hub)
     : TStockFormPrintout(hub, QStringLiteral("qrSalvageCertificate")) {
     // The name of the print-out in the preview and of its PDF file.
@@ -98,7 +104,7 @@ TqrSalvageCertificate::TqrSalvageCertificate(TdmReport& hub)
     value("qrlTransDate", [this] { return DateOrAsStored(field("PlateIssueDate")); });
     value("qrlOwnerNumber", column("OwnSupp1"));
     value("qrlName1", column("Own1LastName"));
-    value("qrlName2", column("Own2LastName"));
+    value("qrlName2", [this] { return SecondNameLine(field("Own1Type"), field("OwnNames"), field("Own2LastName")); });
     value("qrlAddress", column("OwnAddress1"));
     value("qrlCityStateZip", [this] { return CityStateZip(field("OwnCity"), field("OwnState"), field("OwnZip")); });
 }

@@ -30,5 +30,9 @@ public:
     // "city, state zip" with the ZIP code as five digits, then "-" and the
     // rest when there is any.
     static QString CityStateZip(const QString& city, const QString& state, const QString& zip);
+    // The name block's second line: a business owner's name continued, or
+    // an individual's co-owner. An individual alone on the deal has no
+    // co-owner, whatever the co-owner's column still holds.
+    static QString SecondNameLine(const QString& own1Type, const QString& ownNames, const QString& own2LastName);
 
 };

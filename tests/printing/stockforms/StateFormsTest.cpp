@@ -563,6 +563,29 @@ TEST_F(StateForms, SalvageCertificateValues) {
     EXPECT_EQ(text(r, "qrlTransDate"), "01/15/2025");
     EXPECT_EQ(text(r, "qrlName2"), "SMITH");
 
+    // The second name line: a co-owner of an individual, a business owner's
+    // name continued; an individual alone on the deal prints none, even when
+    // the co-owner's column still holds a name typed before the owners were
+    // set back to one.
+    const struct {
+        DealBuilder deal;
+        const char* name1;
+        const char* name2;
+    } owners[] = {
+        {DealBuilder("C2").individual("JOHN", "Q", "SMITH"), "SMITH", ""},
+        {DealBuilder("C3").individual("JOHN", "Q", "SMITH").set("Own2LastName", "SMITH"), "SMITH", ""},
+        {DealBuilder("C4").individual("JOHN", "Q", "SMITH").coOwner("MARY", "", "JONES"), "SMITH", "JONES"},
+        {DealBuilder("C5").business("CHESAPEAKE AUTO RECYCLERS AND", "SALVAGE INC"), "CHESAPEAKE AUTO RECYCLERS AND",
+         "SALVAGE INC"},
+    };
+    for (const auto& o : owners) {
+        SCOPED_TRACE(o.deal.control().toStdString());
+        r = previewDeal(rkSalvageCertificate, o.deal);
+        ASSERT_EQ(r.pageCount(), 1);
+        EXPECT_EQ(text(r, "qrlName1"), o.name1);
+        EXPECT_EQ(text(r, "qrlName2"), o.name2);
+    }
+
     selectDeals("Control = 'none'");
     EXPECT_EQ(hub_->PrintReport(rkSalvageCertificate, 0), 2);
 }

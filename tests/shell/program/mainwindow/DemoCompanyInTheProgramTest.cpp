@@ -1,6 +1,7 @@
 // The demonstration company as a new user meets it: started with the
 // demonstration set-up on a fresh data root, Get Deals on the registration
-// list brings the demonstration deal file in, and the posting template it
+// list brings the demonstration deal file in (its leased deal with its
+// lessees' types), and the posting template it
 // posts its day with passes the template editor's own rules; it starts with a
 // stock its first new issue takes a plate from.
 #include "core/config/TGlobal.h"
@@ -9,6 +10,7 @@
 #include "dealer/accounting/PostTmpltModel.h"
 #include "dealer/accounting/TdmdAI.h"
 #include "entry/model/pages/DealSession.h"
+#include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/InventoryStateRecords.h"
 #include "host/workflow/newreg/RegNewRules.h"
@@ -23,6 +25,7 @@
 #include <QAbstractButton>
 #include <QRadioButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDate>
 #include <QApplication>
 #include <QFile>
@@ -55,6 +58,24 @@ TEST(DemoCompanyInTheProgram, GetDealsBringsTheDemonstrationDealsIn) {
     EXPECT_EQ(RunningProgram::regt("A0000001", "VehVIN"), "1HGCM82633A004352");
     EXPECT_EQ(RunningProgram::regt("A0000001", "Own1LastName"), "SMITH JR");
     EXPECT_FALSE(QFileInfo::exists(deals + "DEMO1.ADP")); // converted, so gone
+    // The leased deal: the lessor owns it, the customer and co-owner are its
+    // lessees, the first of them an individual, as its Lessee page shows.
+    EXPECT_EQ(RunningProgram::regt("A0000002", "Own1Type"), "L");
+    EXPECT_EQ(RunningProgram::regt("A0000002", "Own1LastName"), "TOYOTA LEASE TRUST");
+    EXPECT_EQ(RunningProgram::regt("A0000002", "LeaseNames"), "2");
+    EXPECT_EQ(RunningProgram::regt("A0000002", "LeaseNameType"), "I");
+    EXPECT_EQ(RunningProgram::regt("A0000002", "Lease2NameType"), "I");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"A0000002"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    auto* lesseeType = qobject_cast<QComboBox*>(entry->binder().widget(FieldId::mcbLesseeType));
+    ASSERT_TRUE(lesseeType);
+    // A list box's item is "description|code"; the box draws the description.
+    EXPECT_TRUE(waitFor([lesseeType] {
+        return lesseeType->isVisible() && lesseeType->currentText().section(u'|', 0, 0) == "INDIVIDUAL";
+    }))
+        << lesseeType->isVisible() << " " << lesseeType->currentText().toStdString();
+    entry_keys::shoot(entry->window(), "demo-lease-deal-lessee");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 
     // A second start keeps the clerk's import settings and brings no file back.
     Settings->SetImportDir(AppPaths->DataRoot);

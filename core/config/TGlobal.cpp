@@ -25,10 +25,10 @@ using S = TSettingScope;
 
 QVariant vInt(int v) { return QVariant(v); }
 
-// Keys of [APPLICATION].
-const TSettingKey kActiveCompanyId{"ActiveCompanyId", ivInteger, [] { return vInt(0); }, S::Application};
-const TSettingKey kUserID{"UserID", ivString, [] { return QVariant(QString()); }, S::Application};
-const TSettingKey kStationType{"StationType", ivInteger, [] { return vInt(0); }, S::Application};
+// Keys of [APPLICATION]; the first three each station keeps in its own section.
+const TSettingKey kActiveCompanyId{"ActiveCompanyId", ivInteger, [] { return vInt(0); }, S::Station};
+const TSettingKey kUserID{"UserID", ivString, [] { return QVariant(QString()); }, S::Station};
+const TSettingKey kStationType{"StationType", ivInteger, [] { return vInt(0); }, S::Station};
 const TSettingKey kNextDailyProcessingTime{
     "NextDailyProcessingTime", ivDateTime,
     [] { return QVariant(QDateTime(plat::clock().today().addDays(1), QTime(0, 0)).addMSecs(2592)); },
@@ -284,6 +284,10 @@ TActiveCompanyRef TGlobal::ActiveCompany() const { return companySource_ ? compa
 
 QVariant TGlobal::get(const TSettingKey& key, const QString& companyCode) const {
     switch (key.scope) {
+    case S::Station:
+        if (ConfigIniFile()->KeyExists(StationSection(), QLatin1String(key.name)))
+            return ConfigIniFile()->ReadValue(key.name, key.kind, DefaultOf(key), StationSection());
+        [[fallthrough]];
     case S::Application: return ConfigIniFile()->ReadValue(key.name, key.kind, DefaultOf(key));
     case S::Company: return ConfigIniFile()->ReadValue(key.name, key.kind, DefaultOf(key), companyCode);
     case S::StationType:
@@ -295,6 +299,9 @@ QVariant TGlobal::get(const TSettingKey& key, const QString& companyCode) const 
 
 void TGlobal::put(const TSettingKey& key, const QVariant& value, const QString& companyCode) const {
     switch (key.scope) {
+    case S::Station:
+        ConfigIniFile()->WriteValue(key.name, value, key.kind, StationSection());
+        [[fallthrough]];
     case S::Application: ConfigIniFile()->WriteValue(key.name, value, key.kind); break;
     case S::Company: ConfigIniFile()->WriteValue(key.name, value, key.kind, companyCode); break;
     case S::StationType:
@@ -308,17 +315,8 @@ void TGlobal::put(const TSettingKey& key, const QVariant& value, const QString& 
 
 QString TGlobal::StationSection() { return QStringLiteral("Station ") + plat::stationName(); }
 
-int TGlobal::ActiveCompanyId() const {
-    TQELIniFile* ini = ConfigIniFile();
-    const QString own = StationSection();
-    if (ini->KeyExists(own, QLatin1String(kActiveCompanyId.name)))
-        return ini->ReadValue(kActiveCompanyId.name, kActiveCompanyId.kind, DefaultOf(kActiveCompanyId), own).toInt();
-    return get(kActiveCompanyId).toInt();
-}
-void TGlobal::SetActiveCompanyId(int value) {
-    ConfigIniFile()->WriteValue(kActiveCompanyId.name, value, kActiveCompanyId.kind, StationSection());
-    put(kActiveCompanyId, value);
-}
+int TGlobal::ActiveCompanyId() const { return get(kActiveCompanyId).toInt(); }
+void TGlobal::SetActiveCompanyId(int value) { put(kActiveCompanyId, value); }
 QString TGlobal::UserID() const { return get(kUserID).toString(); }
 void TGlobal::SetUserID(const QString& value) { put(kUserID, value); }
 int TGlobal::StationType() const { return get(kStationType).toInt(); }

@@ -36,8 +36,13 @@ inline constexpr int FlagLength = 1;
 inline const QDate DocCutOffDate{2016, 9, 25};
 
 // Where a key lives: [APPLICATION], the company's section (named by its host
-// code), or [APPLICATION] under the key name followed by the station type.
-enum class TSettingScope { Application, Company, StationType };
+// code), [APPLICATION] under the key name followed by the station type, or
+// the station's own section "Station <name>" (a key that describes one of
+// the stations sharing the data root). A station key is written to
+// [APPLICATION] as well, the last value of any station, which a station
+// without a value of its own reads (so does the first start after a version
+// that kept only that one).
+enum class TSettingScope { Application, Company, StationType, Station };
 
 // One key of the configuration store with its default.
 struct TSettingKey {
@@ -82,12 +87,10 @@ public:
     static QVariant DefaultOf(const TSettingKey& key);
 
     // --- [APPLICATION] ---
-    // The company this station works in. Each station sharing the data root
-    // keeps its own choice in its section "Station <name>"
-    // (StationSection); the setter writes [APPLICATION] as well, the last
-    // choice of any station, which a station that has none of its own yet
-    // starts with (so does the first start after an older version, which kept
-    // only that one).
+    // The company this station works in, the host user of its last log-on
+    // and its role among the stations: each station sharing the data root
+    // keeps them in its own section "Station <name>" (StationSection, scope
+    // Station).
     int ActiveCompanyId() const;
     void SetActiveCompanyId(int value);
     // "Station " + plat::stationName().

@@ -39,4 +39,9 @@ void SetHostAppCredential(const QString& value) {
     Settings ? Settings->SetHostApplicationCode(value) : TGlobal().SetHostApplicationCode(value);
 }
 
-QString HostUserID() { return Settings ? Settings->UserID() : readText("UserID", QString()); }
+QString HostUserID() {
+    if (Settings)
+        return Settings->UserID();
+    // The station's own user, as the settings read it, once there is a store.
+    return !AppPaths && !ConfigIni ? QString() : TGlobal().UserID();
+}

@@ -230,6 +230,80 @@ TEST_F(SettingsStore, EachStationKeepsTheCompanyItChose) {
     EXPECT_EQ(stored("APPLICATION", "ActiveCompanyId"), "4");
 }
 
+namespace {
+
+const char* const kOtherStationUser = "PLOVAN_SETTINGS_OTHER_STATION_USER";
+const char* const kOtherStationType = "PLOVAN_SETTINGS_OTHER_STATION_TYPE";
+
+// Another station named `station` (a process of its own) on the data root of
+// `common`: it logs on as `user` and takes the role `type` (empty and -1:
+// neither) and answers "<user> <type>" as it then reads them, or "" when it
+// did not answer.
+QString otherStationUserAndType(const QString& common, const QString& station, const QString& user, int type) {
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kOtherStationRoot, common);
+    env.insert(kOtherStationUser, user);
+    env.insert(kOtherStationType, QString::number(type));
+    env.insert("PLOVAN_STATION", station);
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettingsOtherStation.LogsOnAndTakesItsRole"});
+    if (!other.waitForFinished(60000))
+        return {};
+    const QByteArray out = other.readAllStandardOutput();
+    const qsizetype at = out.indexOf("STATION=");
+    return at < 0 ? QString() : QString::fromUtf8(out.mid(at + 8, out.indexOf('\n', at) - at - 8));
+}
+
+} // namespace
+
+TEST(SettingsOtherStation, LogsOnAndTakesItsRole) {
+    const QString common = qEnvironmentVariable(kOtherStationRoot);
+    if (common.isEmpty() || !qEnvironmentVariableIsSet(kOtherStationType))
+        GTEST_SKIP() << "started only as the other station";
+    TQELApplication paths(common + "/prog/plovan", common);
+    AppPaths = &paths;
+    FreeIniFiles();
+    {
+        TGlobal settings;
+        if (const QString user = qEnvironmentVariable(kOtherStationUser); !user.isEmpty())
+            settings.SetUserID(user);
+        if (const int type = qEnvironmentVariableIntValue(kOtherStationType); type >= 0)
+            settings.SetStationType(type);
+        printf("STATION=%s %d\n", qPrintable(settings.UserID()), settings.StationType());
+    }
+    FreeIniFiles();
+    AppPaths = nullptr;
+}
+
+// Stations sharing a data root each keep their own role and the user of
+// their own last log-on (the user every host call of the station goes
+// with): another station logging on or taking another role leaves this
+// station's as they were. A station without values of its own starts with
+// the last ones of any station, and so does the first start after a version
+// that kept only those.
+TEST_F(SettingsStore, EachStationKeepsItsRoleAndTheUserOfItsLastLogOn) {
+    writeFile(configPath(), "[APPLICATION]\r\nUserID=CLERK\r\nStationType=2\r\n"); // as an older version left it
+    EXPECT_EQ(settings_.UserID(), "CLERK");
+    EXPECT_EQ(settings_.StationType(), 2);
+    EXPECT_EQ(otherStationUserAndType(root_.path(), "DESK2", "", -1), "CLERK 2");
+    settings_.SetUserID("ALICE");
+    settings_.SetStationType(1);
+    EXPECT_EQ(otherStationUserAndType(root_.path(), "DESK2", "BOB", 3), "BOB 3");
+    EXPECT_EQ(settings_.UserID(), "ALICE");
+    EXPECT_EQ(settings_.StationType(), 1);
+    EXPECT_EQ(otherStationUserAndType(root_.path(), "DESK2", "", -1), "BOB 3");
+    EXPECT_EQ(otherStationUserAndType(root_.path(), "DESK3", "", -1), "BOB 3"); // a new station
+    settings_.SetUserID("CAROL");
+    EXPECT_EQ(otherStationUserAndType(root_.path(), "DESK2", "", -1), "BOB 3");
+    EXPECT_EQ(stored("Station DESK2", "UserID"), "BOB");
+    EXPECT_EQ(stored("Station DESK2", "StationType"), "3");
+    EXPECT_EQ(stored("APPLICATION", "UserID"), "CAROL");
+    // The accounting interface is the one of this station's own type.
+    settings_.SetAcctIntrfcType("ADP");
+    EXPECT_EQ(stored("APPLICATION", "AcctIntrfcType1"), "ADP");
+}
+
 TEST_F(SettingsStore, CompanyKeysLiveInTheCompanysSection) {
     TGlobal& s = settings_;
     s.SetEnterpriseID("COMP1", "EMD0001");

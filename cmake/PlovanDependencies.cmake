@@ -19,7 +19,7 @@ pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 
 # The libraries loaded at their first use (plat::OnDemandLibrary) rather than
 # linked: their code takes only their headers, through Headers::<name>.
-foreach(name SANE XLSXWRITER LIBTIFF)
+foreach(name SANE XLSXWRITER LIBTIFF LIBZIP LIBXML2 LIBXSLT)
   add_library(Headers::${name} INTERFACE IMPORTED)
   set_target_properties(Headers::${name} PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${${name}_INCLUDE_DIRS}"
@@ -32,6 +32,10 @@ add_library(Zint::Zint UNKNOWN IMPORTED)
 set_target_properties(Zint::Zint PROPERTIES
   IMPORTED_LOCATION ${ZINT_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${ZINT_INCLUDE_DIR})
+add_library(Headers::ZINT INTERFACE IMPORTED)
+set_target_properties(Headers::ZINT PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${ZINT_INCLUDE_DIR})
+add_library(Headers::OPENSSL INTERFACE IMPORTED)
+set_target_properties(Headers::OPENSSL PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${OPENSSL_INCLUDE_DIR})
 
 find_path(CUPS_INCLUDE_DIR cups/cups.h REQUIRED)
 find_library(CUPS_LIBRARY cups REQUIRED)

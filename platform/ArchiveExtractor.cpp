@@ -1,5 +1,7 @@
 #include "platform/ArchiveExtractor.h"
 
+#include "platform/ZipLibrary.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <limits>
 #include <sys/stat.h>
-#include <zip.h>
 
 namespace plat {
 
@@ -18,7 +19,7 @@ struct ZipArchive {
     zip_t* z = nullptr;
     ~ZipArchive() {
         if (z)
-            zip_discard(z);
+            zipLibrary().zip_discard(z);
     }
 };
 
@@ -26,7 +27,7 @@ struct ZipEntry {
     zip_file_t* f = nullptr;
     ~ZipEntry() {
         if (f)
-            zip_fclose(f);
+            zipLibrary().zip_fclose(f);
     }
 };
 
@@ -51,7 +52,7 @@ QString pathBelowTarget(const QString& name, bool keepFolders) {
 bool isLink(zip_t* z, zip_uint64_t index) {
     zip_uint8_t os = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(z, index, 0, &os, &attributes) != 0)
+    if (zipLibrary().zip_file_get_external_attributes(z, index, 0, &os, &attributes) != 0)
         return false;
     return os == ZIP_OPSYS_UNIX && S_ISLNK((attributes >> 16) & 0xFFFF);
 }
@@ -76,12 +77,12 @@ bool ArchiveExtractor::extract(const QString& archiveFile, const QString& target
     error_.clear();
     const QString archive = QDir::toNativeSeparators(archiveFile);
     int zerr = 0;
-    ZipArchive zip{zip_open(QFile::encodeName(archiveFile).constData(), ZIP_RDONLY, &zerr)};
+    ZipArchive zip{zipLibrary().zip_open(QFile::encodeName(archiveFile).constData(), ZIP_RDONLY, &zerr)};
     if (!zip.z) {
         zip_error_t e;
-        zip_error_init_with_code(&e, zerr);
-        const QString why = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
+        zipLibrary().zip_error_init_with_code(&e, zerr);
+        const QString why = QString::fromUtf8(zipLibrary().zip_error_strerror(&e));
+        zipLibrary().zip_error_fini(&e);
         return fail(QStringLiteral("Cannot open %1: %2").arg(archive, why));
     }
 
@@ -93,10 +94,10 @@ bool ArchiveExtractor::extract(const QString& archiveFile, const QString& target
     };
     QList<Entry> entries;
     qint64 total = 0;
-    const zip_int64_t count = zip_get_num_entries(zip.z, 0);
+    const zip_int64_t count = zipLibrary().zip_get_num_entries(zip.z, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const zip_uint64_t index = zip_uint64_t(i);
-        const char* raw = zip_get_name(zip.z, index, ZIP_FL_ENC_GUESS);
+        const char* raw = zipLibrary().zip_get_name(zip.z, index, ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         if (name.endsWith(QLatin1Char('/')))
             continue; // a folder entry carries nothing
@@ -112,8 +113,8 @@ bool ArchiveExtractor::extract(const QString& archiveFile, const QString& target
                             .arg(limits_.maxEntries)
                             .arg(limits_.kind));
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(zip.z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        zipLibrary().zip_stat_init(&st);
+        if (zipLibrary().zip_stat_index(zip.z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             return fail(QStringLiteral("The entry %1 of %2 cannot be read.").arg(name, archive));
         const qint64 size = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(std::numeric_limits<qint64>::max())));
         if (size > bound)
@@ -150,17 +151,17 @@ bool ArchiveExtractor::extract(const QString& archiveFile, const QString& target
     for (const Entry& e : entries) {
         const QString staged = staging.filePath(e.path);
         QDir().mkpath(QFileInfo(staged).absolutePath());
-        ZipEntry in{zip_fopen_index(zip.z, e.index, 0)};
+        ZipEntry in{zipLibrary().zip_fopen_index(zip.z, e.index, 0)};
         if (!in.f)
             return fail(QStringLiteral("The entry %1 of %2 cannot be read: %3")
-                            .arg(e.name, archive, QString::fromUtf8(zip_strerror(zip.z))));
+                            .arg(e.name, archive, QString::fromUtf8(zipLibrary().zip_strerror(zip.z))));
         QFile out(staged);
         if (!out.open(QIODevice::WriteOnly))
             return fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(staged), out.errorString()));
         char buffer[65536];
         qint64 written = 0;
         zip_int64_t n = 0;
-        while ((n = zip_fread(in.f, buffer, sizeof buffer)) > 0) {
+        while ((n = zipLibrary().zip_fread(in.f, buffer, sizeof buffer)) > 0) {
             written += n;
             // More than the archive declared: it lies about its sizes.
             if (written > e.size)
@@ -174,7 +175,7 @@ bool ArchiveExtractor::extract(const QString& archiveFile, const QString& target
         if (n < 0 || written != e.size)
             return fail(QStringLiteral("The entry %1 of %2 is damaged: %3. Nothing was extracted.")
                             .arg(e.name, archive,
-                                 n < 0 ? QString::fromUtf8(zip_file_strerror(in.f))
+                                 n < 0 ? QString::fromUtf8(zipLibrary().zip_file_strerror(in.f))
                                        : QStringLiteral("it is shorter than the archive says")));
         if (!out.flush())
             return fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(staged), out.errorString()));

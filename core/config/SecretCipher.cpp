@@ -1,6 +1,7 @@
 #include "core/config/SecretCipher.h"
 
 #include "core/config/TGlobal.h"
+#include "platform/OnDemandLibrary.h"
 
 #include <QMutex>
 #include <openssl/evp.h>
@@ -10,11 +11,49 @@
 
 namespace {
 
+// The cipher library's functions, loaded at the first password sealed or
+// opened rather than at every start (plat::OnDemandLibrary).
+struct CryptoLibrary {
+    decltype(&::EVP_CIPHER_CTX_ctrl) EVP_CIPHER_CTX_ctrl;
+    decltype(&::EVP_CIPHER_CTX_free) EVP_CIPHER_CTX_free;
+    decltype(&::EVP_CIPHER_CTX_new) EVP_CIPHER_CTX_new;
+    decltype(&::EVP_DecryptFinal_ex) EVP_DecryptFinal_ex;
+    decltype(&::EVP_DecryptInit_ex) EVP_DecryptInit_ex;
+    decltype(&::EVP_DecryptUpdate) EVP_DecryptUpdate;
+    decltype(&::EVP_EncryptFinal_ex) EVP_EncryptFinal_ex;
+    decltype(&::EVP_EncryptInit_ex) EVP_EncryptInit_ex;
+    decltype(&::EVP_EncryptUpdate) EVP_EncryptUpdate;
+    decltype(&::EVP_aes_256_gcm) EVP_aes_256_gcm;
+    decltype(&::RAND_bytes) RAND_bytes;
+};
+
+// Throws plat::LibraryMissing when the library or one of its functions is missing.
+const CryptoLibrary& crypto()
+{
+    static const CryptoLibrary library = [] {
+        const plat::OnDemandLibrary loaded("libcrypto.so.3", "cipher", "libssl3");
+        CryptoLibrary functions{};
+        loaded.bind(functions.EVP_CIPHER_CTX_ctrl, "EVP_CIPHER_CTX_ctrl");
+        loaded.bind(functions.EVP_CIPHER_CTX_free, "EVP_CIPHER_CTX_free");
+        loaded.bind(functions.EVP_CIPHER_CTX_new, "EVP_CIPHER_CTX_new");
+        loaded.bind(functions.EVP_DecryptFinal_ex, "EVP_DecryptFinal_ex");
+        loaded.bind(functions.EVP_DecryptInit_ex, "EVP_DecryptInit_ex");
+        loaded.bind(functions.EVP_DecryptUpdate, "EVP_DecryptUpdate");
+        loaded.bind(functions.EVP_EncryptFinal_ex, "EVP_EncryptFinal_ex");
+        loaded.bind(functions.EVP_EncryptInit_ex, "EVP_EncryptInit_ex");
+        loaded.bind(functions.EVP_EncryptUpdate, "EVP_EncryptUpdate");
+        loaded.bind(functions.EVP_aes_256_gcm, "EVP_aes_256_gcm");
+        loaded.bind(functions.RAND_bytes, "RAND_bytes");
+        return functions;
+    }();
+    return library;
+}
+
 constexpr int kNonce = 12;
 constexpr int kTag = 16;
 
 struct CtxFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+    void operator()(EVP_CIPHER_CTX* c) const { crypto().EVP_CIPHER_CTX_free(c); }
 };
 using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
@@ -34,21 +73,21 @@ QString SecretCipher::SealWith(const QByteArray& key, const QString& clear)
     check(key.size() == 32, "The secret key is not 32 bytes.");
     const QByteArray plain = clear.toUtf8();
     QByteArray nonce(kNonce, '\0');
-    check(RAND_bytes(u(nonce), kNonce) == 1, "No random bytes for the secret nonce.");
-    Ctx ctx(EVP_CIPHER_CTX_new());
+    check(crypto().RAND_bytes(u(nonce), kNonce) == 1, "No random bytes for the secret nonce.");
+    Ctx ctx(crypto().EVP_CIPHER_CTX_new());
     check(ctx != nullptr, "The cipher could not be made.");
-    check(EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1, "Cipher set-up failed.");
-    check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonce, nullptr) == 1, "Cipher set-up failed.");
-    check(EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, u(key), u(nonce)) == 1, "Cipher set-up failed.");
+    check(crypto().EVP_EncryptInit_ex(ctx.get(), crypto().EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1, "Cipher set-up failed.");
+    check(crypto().EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonce, nullptr) == 1, "Cipher set-up failed.");
+    check(crypto().EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, u(key), u(nonce)) == 1, "Cipher set-up failed.");
     QByteArray out(plain.size() + 16, '\0');
     int n = 0, total = 0;
-    check(EVP_EncryptUpdate(ctx.get(), u(out), &n, u(plain), int(plain.size())) == 1, "Sealing failed.");
+    check(crypto().EVP_EncryptUpdate(ctx.get(), u(out), &n, u(plain), int(plain.size())) == 1, "Sealing failed.");
     total = n;
-    check(EVP_EncryptFinal_ex(ctx.get(), u(out) + total, &n) == 1, "Sealing failed.");
+    check(crypto().EVP_EncryptFinal_ex(ctx.get(), u(out) + total, &n) == 1, "Sealing failed.");
     total += n;
     out.truncate(total);
     QByteArray tag(kTag, '\0');
-    check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTag, tag.data()) == 1, "Sealing failed.");
+    check(crypto().EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTag, tag.data()) == 1, "Sealing failed.");
     return Prefix() + QString::fromLatin1((nonce + tag + out).toBase64());
 }
 
@@ -61,17 +100,17 @@ QString SecretCipher::OpenWith(const QByteArray& key, const QString& stored)
     const QByteArray nonce = raw.left(kNonce);
     QByteArray tag = raw.mid(kNonce, kTag);
     const QByteArray body = raw.mid(kNonce + kTag);
-    Ctx ctx(EVP_CIPHER_CTX_new());
+    Ctx ctx(crypto().EVP_CIPHER_CTX_new());
     check(ctx != nullptr, "The cipher could not be made.");
-    check(EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1, "Cipher set-up failed.");
-    check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonce, nullptr) == 1, "Cipher set-up failed.");
-    check(EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, u(key), u(nonce)) == 1, "Cipher set-up failed.");
+    check(crypto().EVP_DecryptInit_ex(ctx.get(), crypto().EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1, "Cipher set-up failed.");
+    check(crypto().EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonce, nullptr) == 1, "Cipher set-up failed.");
+    check(crypto().EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, u(key), u(nonce)) == 1, "Cipher set-up failed.");
     QByteArray out(body.size() + 16, '\0');
     int n = 0, total = 0;
-    check(EVP_DecryptUpdate(ctx.get(), u(out), &n, u(body), int(body.size())) == 1, "A sealed password is damaged.");
+    check(crypto().EVP_DecryptUpdate(ctx.get(), u(out), &n, u(body), int(body.size())) == 1, "A sealed password is damaged.");
     total = n;
-    check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTag, tag.data()) == 1, "Cipher set-up failed.");
-    check(EVP_DecryptFinal_ex(ctx.get(), u(out) + total, &n) == 1,
+    check(crypto().EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTag, tag.data()) == 1, "Cipher set-up failed.");
+    check(crypto().EVP_DecryptFinal_ex(ctx.get(), u(out) + total, &n) == 1,
           "A sealed password does not open under the configured key.");
     total += n;
     out.truncate(total);

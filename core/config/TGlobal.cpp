@@ -13,9 +13,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <cstring>
-#include <QHostAddress>
-#include <QHostInfo>
+#include <QSysInfo>
 #include <cstdlib>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
 
 TGlobal* Settings = nullptr;
 
@@ -652,22 +655,25 @@ qint64 TGlobal::MvaDiscount(qint64 localTax, const QString& tradeBody) const {
 }
 
 QString TGlobal::LocalIPAddress() {
-    const QString name = QHostInfo::localHostName().left(64);
+    const QString name = QSysInfo::machineHostName().left(64);
     if (name.isEmpty())
         return QString();
-    const QHostInfo info = QHostInfo::fromName(name);
-    if (info.error() != QHostInfo::NoError)
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(name.toUtf8().constData(), nullptr, &hints, &found) != 0)
         return QString();
-    QString last;
-    int looked = 0;
-    for (const QHostAddress& address : info.addresses()) {
-        if (address.protocol() != QAbstractSocket::IPv4Protocol)
-            continue;
-        if (++looked > 11)
-            break;
-        last = address.toString();
+    QStringList addresses; // each once, as the resolver may list one twice
+    for (const addrinfo* a = found; a && addresses.size() < 11; a = a->ai_next) {
+        const QString address =
+            QString::fromLatin1(::inet_ntoa(reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr));
+        if (!addresses.contains(address))
+            addresses << address;
     }
-    return last;
+    ::freeaddrinfo(found);
+    return addresses.isEmpty() ? QString() : addresses.last();
 }
 
 QString TGlobal::ImportSourceCode(const QString& prefix) const {

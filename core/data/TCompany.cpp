@@ -37,9 +37,14 @@ void TCompany::LoadSaved() {
     if (saved <= 0)
         return;
     bool found = false;
-    WithTable([&](db::Table& t) { found = t.locate("CompanyId", saved); });
+    // The row found is the row loaded, in one reading of the table.
+    WithTable([&](db::Table& t) {
+        found = t.locate("CompanyId", saved);
+        if (found)
+            ReadRow(t);
+    });
     if (found) {
-        Load(saved);
+        Activate(true);
     } else {
         Settings->SetActiveCompanyId(0);
         ConfigIniFile()->DeleteValue(QStringLiteral("NextDailyProcessingTime"));
@@ -115,6 +120,10 @@ void TCompany::LoadCompany(int companyId, bool clerksChoice) {
         reportMissing(companyId);
         return;
     }
+    Activate(clerksChoice);
+}
+
+void TCompany::Activate(bool clerksChoice) {
     if (clerksChoice)
         Settings->SetActiveCompanyId(CompanyId);
     Folder = FolderOf(CompanyId);

@@ -122,6 +122,9 @@ public:
 
 private:
     void LoadCompany(int companyId, bool clerksChoice);
+    // The row read is the active company's now: its folder set, the
+    // listeners told (and the clerk's choice kept for the next start).
+    void Activate(bool clerksChoice);
     // The values of the row `t` stands on.
     void ReadRow(const db::Table& t);
     // Runs `work` on Company.db opened for the call.

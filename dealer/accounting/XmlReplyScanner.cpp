@@ -1,6 +1,6 @@
 #include "dealer/accounting/XmlReplyScanner.h"
 
-#include <libxml/xmlreader.h>
+#include "platform/XmlLibrary.h"
 
 #include <QStringList>
 
@@ -38,6 +38,8 @@ bool ReplyValueList::Contains(const QString& name) const
 namespace XmlReplyScanner {
 namespace {
 
+const plat::XmlLibrary& libxml() { return plat::xmlLibrary(); }
+
 QString str(const xmlChar* s)
 {
     return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
@@ -45,10 +47,10 @@ QString str(const xmlChar* s)
 
 void storeAttributes(xmlTextReaderPtr reader, const QString& prefix, ReplyValueList& values)
 {
-    if (xmlTextReaderHasAttributes(reader) != 1) return;
-    while (xmlTextReaderMoveToNextAttribute(reader) == 1)
-        values.Set(prefix + str(xmlTextReaderConstName(reader)), str(xmlTextReaderConstValue(reader)));
-    xmlTextReaderMoveToElement(reader);
+    if (libxml().xmlTextReaderHasAttributes(reader) != 1) return;
+    while (libxml().xmlTextReaderMoveToNextAttribute(reader) == 1)
+        values.Set(prefix + str(libxml().xmlTextReaderConstName(reader)), str(libxml().xmlTextReaderConstValue(reader)));
+    libxml().xmlTextReaderMoveToElement(reader);
 }
 
 void storeTokens(const QString& text, const QString& prefix, ReplyValueList& values)
@@ -67,20 +69,20 @@ bool scan(const QByteArray& text, const QString& prefix, bool anyTag, ReplyValue
     if (text.trimmed().isEmpty()) return true;
     // No network, no DTD loading, no entity substitution; errors are not
     // printed (the caller reports the failed scan).
-    xmlTextReaderPtr reader = xmlReaderForMemory(text.constData(), int(text.size()), nullptr, nullptr,
+    xmlTextReaderPtr reader = libxml().xmlReaderForMemory(text.constData(), int(text.size()), nullptr, nullptr,
                                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!reader) return false;
-    xmlTextReaderSetErrorHandler(reader, nullptr, nullptr);
-    xmlTextReaderSetStructuredErrorHandler(reader, silenceStructured, nullptr);
+    libxml().xmlTextReaderSetErrorHandler(reader, nullptr, nullptr);
+    libxml().xmlTextReaderSetStructuredErrorHandler(reader, silenceStructured, nullptr);
     QStringList open;
     int rc;
     bool ok = true;
-    while ((rc = xmlTextReaderRead(reader)) == 1) {
-        const int type = xmlTextReaderNodeType(reader);
+    while ((rc = libxml().xmlTextReaderRead(reader)) == 1) {
+        const int type = libxml().xmlTextReaderNodeType(reader);
         switch (type) {
         case XML_READER_TYPE_ELEMENT: {
-            const QString name = str(xmlTextReaderConstName(reader));
-            if (xmlTextReaderIsEmptyElement(reader) == 1) {
+            const QString name = str(libxml().xmlTextReaderConstName(reader));
+            if (libxml().xmlTextReaderIsEmptyElement(reader) == 1) {
                 storeAttributes(reader, prefix, values);
             } else {
                 if (anyTag || name == QLatin1String("StartWIP") || name == QLatin1String("PostWIP"))
@@ -95,7 +97,7 @@ bool scan(const QByteArray& text, const QString& prefix, bool anyTag, ReplyValue
         case XML_READER_TYPE_TEXT:
         case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: {
             if (open.isEmpty()) break;
-            const QString value = str(xmlTextReaderConstValue(reader)).trimmed();
+            const QString value = str(libxml().xmlTextReaderConstValue(reader)).trimmed();
             if (value.isEmpty()) break;
             values.Set(prefix + open.last(), value);
             if (anyTag || open.last() == QLatin1String("Echo")) storeTokens(value, prefix, values);
@@ -106,7 +108,7 @@ bool scan(const QByteArray& text, const QString& prefix, bool anyTag, ReplyValue
             // elements side by side make one document.
             if (depth > 8) break;
             const QByteArray inner = QByteArray("<CDATA>") +
-                                     QByteArray(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader))) +
+                                     QByteArray(reinterpret_cast<const char*>(libxml().xmlTextReaderConstValue(reader))) +
                                      QByteArray("</CDATA>");
             if (!scan(inner, prefix, anyTag, values, depth + 1)) ok = false;
             break;
@@ -115,7 +117,7 @@ bool scan(const QByteArray& text, const QString& prefix, bool anyTag, ReplyValue
             break;
         }
     }
-    xmlFreeTextReader(reader);
+    libxml().xmlFreeTextReader(reader);
     return ok && rc == 0;
 }
 
@@ -124,7 +126,7 @@ bool scan(const QByteArray& text, const QString& prefix, bool anyTag, ReplyValue
 bool Scan(const QByteArray& text, const QString& prefix, bool anyTagAttributes, ReplyValueList& values)
 {
     static const bool initialised = [] {
-        xmlInitParser();
+        libxml().xmlInitParser();
         return true;
     }();
     (void)initialised;

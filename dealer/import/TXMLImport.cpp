@@ -3,7 +3,9 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "dealer/import/DealXmlTranslator.h"
+#include "platform/OnDemandLibrary.h"
 #include "platform/UiServices.h"
+#include "platform/XmlLibrary.h"
 #include "platform/db/Table.h"
 #include "plugins/DealDescrambler.h"
 #include "plugins/TQelImport.h"
@@ -17,9 +19,6 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <libexslt/exslt.h>
-#include <libxml/parser.h>
-#include <libxml/xmlIO.h>
-#include <libxml/xmlreader.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/xslt.h>
@@ -29,6 +28,54 @@
 #include <stdexcept>
 
 namespace {
+
+// The style-sheet libraries' functions, loaded at the first XML deal import
+// rather than at every start (plat::OnDemandLibrary).
+struct XsltLibrary {
+    decltype(&::xsltApplyStylesheetUser) xsltApplyStylesheetUser;
+    decltype(&::xsltFreeSecurityPrefs) xsltFreeSecurityPrefs;
+    decltype(&::xsltFreeStylesheet) xsltFreeStylesheet;
+    decltype(&::xsltFreeTransformContext) xsltFreeTransformContext;
+    decltype(&::xsltNewSecurityPrefs) xsltNewSecurityPrefs;
+    decltype(&::xsltNewTransformContext) xsltNewTransformContext;
+    decltype(&::xsltParseStylesheetDoc) xsltParseStylesheetDoc;
+    decltype(&::xsltSaveResultToString) xsltSaveResultToString;
+    decltype(&::xsltSecurityForbid) xsltSecurityForbid;
+    decltype(&::xsltSetCtxtParseOptions) xsltSetCtxtParseOptions;
+    decltype(&::xsltSetCtxtSecurityPrefs) xsltSetCtxtSecurityPrefs;
+    decltype(&::xsltSetDefaultSecurityPrefs) xsltSetDefaultSecurityPrefs;
+    decltype(&::xsltSetGenericErrorFunc) xsltSetGenericErrorFunc;
+    decltype(&::xsltSetSecurityPrefs) xsltSetSecurityPrefs;
+    decltype(&::exsltRegisterAll) exsltRegisterAll;
+};
+
+// Throws plat::LibraryMissing when a library or one of its functions is missing.
+const XsltLibrary& xslt() {
+    static const XsltLibrary library = [] {
+        const plat::OnDemandLibrary loaded("libxslt.so.1", "XSLT", "libxslt1.1");
+        const plat::OnDemandLibrary extensions("libexslt.so.0", "XSLT extensions", "libxslt1.1");
+        XsltLibrary functions{};
+        loaded.bind(functions.xsltApplyStylesheetUser, "xsltApplyStylesheetUser");
+        loaded.bind(functions.xsltFreeSecurityPrefs, "xsltFreeSecurityPrefs");
+        loaded.bind(functions.xsltFreeStylesheet, "xsltFreeStylesheet");
+        loaded.bind(functions.xsltFreeTransformContext, "xsltFreeTransformContext");
+        loaded.bind(functions.xsltNewSecurityPrefs, "xsltNewSecurityPrefs");
+        loaded.bind(functions.xsltNewTransformContext, "xsltNewTransformContext");
+        loaded.bind(functions.xsltParseStylesheetDoc, "xsltParseStylesheetDoc");
+        loaded.bind(functions.xsltSaveResultToString, "xsltSaveResultToString");
+        loaded.bind(functions.xsltSecurityForbid, "xsltSecurityForbid");
+        loaded.bind(functions.xsltSetCtxtParseOptions, "xsltSetCtxtParseOptions");
+        loaded.bind(functions.xsltSetCtxtSecurityPrefs, "xsltSetCtxtSecurityPrefs");
+        loaded.bind(functions.xsltSetDefaultSecurityPrefs, "xsltSetDefaultSecurityPrefs");
+        loaded.bind(functions.xsltSetGenericErrorFunc, "xsltSetGenericErrorFunc");
+        loaded.bind(functions.xsltSetSecurityPrefs, "xsltSetSecurityPrefs");
+        extensions.bind(functions.exsltRegisterAll, "exsltRegisterAll");
+        return functions;
+    }();
+    return library;
+}
+
+const plat::XmlLibrary& libxml() { return plat::xmlLibrary(); }
 
 // The 31 characters removed from every value that is no odometer reading;
 // text fields lose the apostrophe as well.
@@ -99,18 +146,18 @@ int readFileCheck(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* pat
 // only files below its folder.
 xmlParserInputPtr confinedEntityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt) {
     if (!t_sheetFolder.isEmpty() && !readableInSheetFolder(url)) return nullptr;
-    return xmlNoNetExternalEntityLoader(url, id, ctxt);
+    return libxml().xmlNoNetExternalEntityLoader(url, id, ctxt);
 }
 
 // No file writes, no folders, no network, file reads only below the running
 // style sheet's folder.
 xsltSecurityPrefsPtr confinedPrefs() {
-    xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
-    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
-    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
-    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
-    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
-    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_FILE, readFileCheck);
+    xsltSecurityPrefsPtr prefs = xslt().xsltNewSecurityPrefs();
+    xslt().xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xslt().xsltSecurityForbid);
+    xslt().xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xslt().xsltSecurityForbid);
+    xslt().xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xslt().xsltSecurityForbid);
+    xslt().xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xslt().xsltSecurityForbid);
+    xslt().xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_FILE, readFileCheck);
     return prefs;
 }
 
@@ -129,12 +176,12 @@ public:
 void initXml() {
     static std::once_flag once;
     std::call_once(once, [] {
-        xmlInitParser();
-        exsltRegisterAll();
-        xmlSetExternalEntityLoader(confinedEntityLoader);
-        xsltSetGenericErrorFunc(nullptr, noError);
-        xmlSetGenericErrorFunc(nullptr, noError);
-        xsltSetDefaultSecurityPrefs(confinedPrefs());
+        libxml().xmlInitParser();
+        xslt().exsltRegisterAll();
+        libxml().xmlSetExternalEntityLoader(confinedEntityLoader);
+        xslt().xsltSetGenericErrorFunc(nullptr, noError);
+        libxml().xmlSetGenericErrorFunc(nullptr, noError);
+        xslt().xsltSetDefaultSecurityPrefs(confinedPrefs());
     });
 }
 
@@ -352,43 +399,43 @@ QByteArray TXMLImport::Transform(const QByteArray& xml, const QString& xsltPath,
     };
     const SheetFolderScope confined(xsltPath);
     const QByteArray sheetPath = QFile::encodeName(xsltPath);
-    xmlDocPtr sheetDoc = xmlReadFile(sheetPath.constData(), nullptr, kParseOptions);
+    xmlDocPtr sheetDoc = libxml().xmlReadFile(sheetPath.constData(), nullptr, kParseOptions);
     if (!sheetDoc) return failed(QStringLiteral("The style sheet %1 cannot be read.").arg(xsltPath));
-    xsltStylesheetPtr sheet = xsltParseStylesheetDoc(sheetDoc);
+    xsltStylesheetPtr sheet = xslt().xsltParseStylesheetDoc(sheetDoc);
     if (!sheet) {
-        xmlFreeDoc(sheetDoc);
+        libxml().xmlFreeDoc(sheetDoc);
         return failed(QStringLiteral("The style sheet %1 is no XSLT style sheet.").arg(xsltPath));
     }
     struct SheetGuard {
         xsltStylesheetPtr s;
-        ~SheetGuard() { xsltFreeStylesheet(s); }
+        ~SheetGuard() { xslt().xsltFreeStylesheet(s); }
     } sheetGuard{sheet};
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "deal.xml", nullptr, kParseOptions);
+    xmlDocPtr doc = libxml().xmlReadMemory(xml.constData(), int(xml.size()), "deal.xml", nullptr, kParseOptions);
     if (!doc) return failed(QStringLiteral("The deal XML cannot be read."));
     struct DocGuard {
         xmlDocPtr d;
         ~DocGuard() {
-            if (d) xmlFreeDoc(d);
+            if (d) libxml().xmlFreeDoc(d);
         }
     } docGuard{doc}, resultGuard{nullptr};
-    xsltTransformContextPtr ctxt = xsltNewTransformContext(sheet, doc);
+    xsltTransformContextPtr ctxt = xslt().xsltNewTransformContext(sheet, doc);
     if (!ctxt) return failed(QStringLiteral("The transform cannot start."));
     xsltSecurityPrefsPtr prefs = confinedPrefs();
-    xsltSetCtxtSecurityPrefs(prefs, ctxt);
+    xslt().xsltSetCtxtSecurityPrefs(prefs, ctxt);
     // Documents read by document() as the deal file: no DTD, no entities.
-    xsltSetCtxtParseOptions(ctxt, kParseOptions | XML_PARSE_NOCDATA);
-    resultGuard.d = xsltApplyStylesheetUser(sheet, doc, nullptr, nullptr, nullptr, ctxt);
+    xslt().xsltSetCtxtParseOptions(ctxt, kParseOptions | XML_PARSE_NOCDATA);
+    resultGuard.d = xslt().xsltApplyStylesheetUser(sheet, doc, nullptr, nullptr, nullptr, ctxt);
     const bool stopped = ctxt->state != XSLT_STATE_OK;
-    xsltFreeTransformContext(ctxt);
-    xsltFreeSecurityPrefs(prefs);
+    xslt().xsltFreeTransformContext(ctxt);
+    xslt().xsltFreeSecurityPrefs(prefs);
     if (!resultGuard.d || stopped)
         return failed(QStringLiteral("The style sheet %1 failed or was refused.").arg(xsltPath));
     xmlChar* buffer = nullptr;
     int length = 0;
-    if (xsltSaveResultToString(&buffer, &length, resultGuard.d, sheet) != 0)
+    if (xslt().xsltSaveResultToString(&buffer, &length, resultGuard.d, sheet) != 0)
         return failed(QStringLiteral("The transformed XML cannot be written."));
     QByteArray out(reinterpret_cast<const char*>(buffer), length);
-    xmlFree(buffer);
+    (*libxml().xmlFree)(buffer);
     return out;
 }
 
@@ -434,21 +481,21 @@ void TXMLImport::ScanXmlFile() {
     values_.clear();
     if (data.isEmpty()) return;
     xmlTextReaderPtr reader =
-        xmlReaderForMemory(data.constData(), int(data.size()), "transformed.xml", nullptr, kParseOptions);
+        libxml().xmlReaderForMemory(data.constData(), int(data.size()), "transformed.xml", nullptr, kParseOptions);
     if (!reader) {
         plat::ui().showMessage(QString::fromLatin1(ScannerText), plat::MsgIcon::Error);
         return;
     }
-    xmlTextReaderSetStructuredErrorHandler(reader, noStructuredError, nullptr);
+    libxml().xmlTextReaderSetStructuredErrorHandler(reader, noStructuredError, nullptr);
     QStringList open;
     int result = 0;
     try {
-        while ((result = xmlTextReaderRead(reader)) == 1) {
-            const int type = xmlTextReaderNodeType(reader);
+        while ((result = libxml().xmlTextReaderRead(reader)) == 1) {
+            const int type = libxml().xmlTextReaderNodeType(reader);
             if (type == XML_READER_TYPE_ELEMENT) {
                 const QString name =
-                    QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstName(reader)));
-                if (xmlTextReaderIsEmptyElement(reader)) {
+                    QString::fromUtf8(reinterpret_cast<const char*>(libxml().xmlTextReaderConstName(reader)));
+                if (libxml().xmlTextReaderIsEmptyElement(reader)) {
                     if (name == QLatin1String("REGT")) {
                         ImportXmlRecord();
                         values_.clear();
@@ -458,11 +505,11 @@ void TXMLImport::ScanXmlFile() {
                 }
             } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
                 const QString value =
-                    QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader)));
+                    QString::fromUtf8(reinterpret_cast<const char*>(libxml().xmlTextReaderConstValue(reader)));
                 if (!open.isEmpty() && !value.trimmed().isEmpty()) SetValue(open.last(), value);
             } else if (type == XML_READER_TYPE_END_ELEMENT) {
                 const QString name =
-                    QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstName(reader)));
+                    QString::fromUtf8(reinterpret_cast<const char*>(libxml().xmlTextReaderConstName(reader)));
                 if (!open.isEmpty()) open.removeLast();
                 if (name == QLatin1String("REGT")) {
                     ImportXmlRecord();
@@ -473,7 +520,7 @@ void TXMLImport::ScanXmlFile() {
     } catch (const std::exception&) {
         result = -1;
     }
-    xmlFreeTextReader(reader);
+    libxml().xmlFreeTextReader(reader);
     if (result < 0) plat::ui().showMessage(QString::fromLatin1(ScannerText), plat::MsgIcon::Error);
 }
 

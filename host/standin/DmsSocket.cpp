@@ -2,9 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QHostAddress>
 #include <QSaveFile>
-#include <QTcpSocket>
 
 namespace {
 char delimiterByte(const QString& delimiter)
@@ -22,7 +20,7 @@ DmsSocket::~DmsSocket()
 
 bool DmsSocket::IsOpen() const
 {
-    return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
+    return socket_.isOpen();
 }
 
 bool DmsSocket::Open(const QString& ipAddress, const QString& port)
@@ -31,13 +29,7 @@ bool DmsSocket::Open(const QString& ipAddress, const QString& port)
     bool ok = false;
     const uint number = port.trimmed().toUInt(&ok);
     if (!ok || number == 0 || number > 65535 || ipAddress.trimmed().isEmpty()) return false;
-    socket_ = std::make_unique<QTcpSocket>();
-    socket_->connectToHost(ipAddress.trimmed(), quint16(number));
-    if (!socket_->waitForConnected(ConnectTimeoutMs)) {
-        socket_.reset();
-        return false;
-    }
-    return true;
+    return socket_.connectTo(ipAddress.trimmed(), quint16(number), ConnectTimeoutMs);
 }
 
 bool DmsSocket::WriteFromFileDelim(const QString& file, const QString& delimiter)
@@ -47,20 +39,11 @@ bool DmsSocket::WriteFromFileDelim(const QString& file, const QString& delimiter
     if (!in.open(QIODevice::ReadOnly)) return false;
     QByteArray bytes = in.readAll();
     bytes.append(delimiterByte(delimiter));
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = socket_->write(bytes.constData() + written, bytes.size() - written);
-        if (n < 0) return false;
-        written += n;
-    }
-    while (socket_->bytesToWrite() > 0)
-        if (!socket_->waitForBytesWritten(ConnectTimeoutMs)) return false;
-    return true;
+    return socket_.writeAll(bytes, ConnectTimeoutMs);
 }
 
 bool DmsSocket::ReadUntilToFileDelim(const QString& file, const QString& delimiter, int timeoutSeconds)
 {
-    if (!socket_) return false;
     const char delim = delimiterByte(delimiter);
     const int seconds = timeoutSeconds > 0 ? timeoutSeconds : DefaultTimeoutSeconds;
     QDeadlineTimer deadline(qint64(seconds) * 1000);
@@ -68,13 +51,10 @@ bool DmsSocket::ReadUntilToFileDelim(const QString& file, const QString& delimit
     qsizetype end = reply.indexOf(delim);
     while (end < 0) {
         if (reply.size() > MaxReplyBytes) return false;
-        if (socket_->bytesAvailable() == 0) {
-            if (socket_->state() != QAbstractSocket::ConnectedState) return false;
-            const qint64 left = deadline.remainingTime();
-            if (left <= 0 || !socket_->waitForReadyRead(int(left))) return false;
-        }
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) return false;
         const qsizetype from = reply.size();
-        reply.append(socket_->readAll());
+        if (socket_.readSome(reply, int(left)) != plat::TcpConnection::Read::Data) return false;
         end = reply.indexOf(delim, from);
     }
     if (end > MaxReplyBytes) return false;
@@ -88,7 +68,5 @@ bool DmsSocket::ReadUntilToFileDelim(const QString& file, const QString& delimit
 void DmsSocket::Close()
 {
     pending_.clear();
-    if (!socket_) return;
-    socket_->abort();
-    socket_.reset();
+    socket_.close();
 }

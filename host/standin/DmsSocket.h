@@ -2,9 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <memory>
 
-class QTcpSocket;
+#include "platform/TcpConnection.h"
 
 // The plain TCP connection to a dealer-management system that takes a
 // request file followed by a delimiter byte and answers with a reply up to
@@ -32,6 +31,6 @@ public:
     bool IsOpen() const;
 
 private:
-    std::unique_ptr<QTcpSocket> socket_;
+    plat::TcpConnection socket_;
     QByteArray pending_; // bytes read after a delimiter, kept for the next reply
 };

@@ -1,16 +1,24 @@
 #include "printing/dealdocuments/TRegBarcode.h"
 
-#include <zint.h>
+#include "platform/OnDemandLibrary.h"
+#include "printing/engine/ZintLibrary.h"
+
+using rpt::zint;
 
 bool TRegBarcode::Create() {
     Free();
-    symbol_ = ZBarcode_Create();
+    missing_.clear();
+    try {
+        symbol_ = zint().ZBarcode_Create();
+    } catch (const plat::LibraryMissing& e) {
+        missing_ = QString::fromStdString(e.what());
+    }
     return symbol_ != nullptr;
 }
 
 void TRegBarcode::Free() {
     if (symbol_)
-        ZBarcode_Delete(symbol_);
+        zint().ZBarcode_Delete(symbol_);
     symbol_ = nullptr;
 }
 
@@ -18,7 +26,7 @@ bool TRegBarcode::Draw(const QByteArray& data, QImage& modules, QString& error) 
     modules = QImage();
     error.clear();
     if (!symbol_) {
-        error = QStringLiteral("No barcode object");
+        error = missing_.isEmpty() ? QStringLiteral("No barcode object") : missing_;
         return false;
     }
     if (data.isEmpty()) {
@@ -26,7 +34,7 @@ bool TRegBarcode::Draw(const QByteArray& data, QImage& modules, QString& error) 
         return false;
     }
     // A drawing starts from a clean object with the certificate's settings.
-    ZBarcode_Clear(symbol_);
+    zint().ZBarcode_Clear(symbol_);
     zint_symbol* s = symbol_;
     s->symbology = BARCODE_PDF417;
     s->input_mode = DATA_MODE;
@@ -37,7 +45,7 @@ bool TRegBarcode::Draw(const QByteArray& data, QImage& modules, QString& error) 
     s->whitespace_height = 0;
     s->border_width = 0;
     s->show_hrt = 0;
-    const int rc = ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(data.constData()),
+    const int rc = zint().ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(data.constData()),
                                               static_cast<int>(data.size()), 0);
     if (rc >= ZINT_ERROR || !s->bitmap || s->bitmap_width <= 0 || s->bitmap_height <= 0) {
         error = QString::fromLatin1(s->errtxt).trimmed();

@@ -32,7 +32,7 @@ public:
     TRegBarcode& operator=(const TRegBarcode&) = delete;
 
     // Makes the barcode object (freeing one made before); false when the
-    // encoder cannot make one.
+    // encoder cannot make one or its library is missing (Draw then says so).
     bool Create();
     bool valid() const { return symbol_ != nullptr; }
     // Encodes `data` into `modules` (1-bit, one pixel a module, black the
@@ -45,4 +45,5 @@ public:
 
 private:
     zint_symbol* symbol_ = nullptr;
+    QString missing_; // why the barcode library could not be loaded
 };

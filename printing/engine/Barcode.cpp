@@ -1,9 +1,10 @@
 #include "printing/engine/Barcode.h"
 
+#include "platform/OnDemandLibrary.h"
+#include "printing/engine/ZintLibrary.h"
+
 #include <QPainter>
 #include <QVector>
-
-#include <zint.h>
 
 #include <memory>
 
@@ -12,7 +13,7 @@ namespace rpt {
 namespace {
 
 struct SymbolDeleter {
-    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+    void operator()(zint_symbol* s) const { zint().ZBarcode_Delete(s); }
 };
 
 int symbologyOf(BarcodeKind kind) {
@@ -43,7 +44,13 @@ BarcodeSymbol encodeBarcode(const BarcodeStyle& style, const QString& text) {
         out.error = QStringLiteral("No text to encode");
         return out;
     }
-    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol;
+    try {
+        symbol.reset(zint().ZBarcode_Create());
+    } catch (const plat::LibraryMissing& e) {
+        out.error = QString::fromStdString(e.what());
+        return out;
+    }
     if (!symbol) {
         out.error = QStringLiteral("The barcode encoder is out of memory");
         return out;
@@ -63,7 +70,7 @@ BarcodeSymbol encodeBarcode(const BarcodeStyle& style, const QString& text) {
         s->height = 1; // one row; drawn in the element's height
     }
     const QByteArray data = text.toLatin1();
-    const int rc = ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(data.constData()),
+    const int rc = zint().ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(data.constData()),
                                               static_cast<int>(data.size()), 0);
     if (rc >= ZINT_ERROR || !s->bitmap || s->bitmap_width <= 0 || s->bitmap_height <= 0) {
         out.error = QString::fromLatin1(s->errtxt).trimmed();

@@ -1,11 +1,10 @@
 #include "services/dms/AdpDmsStandIn.h"
 
+#include "platform/TcpConnection.h"
+
 #include <QDateTime>
 #include <QFile>
-#include <QHostAddress>
 #include <QSemaphore>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <QXmlStreamReader>
 
@@ -94,37 +93,30 @@ AdpDmsStandIn::AdpDmsStandIn(quint16 port) : state_(std::make_unique<State>())
     QSemaphore started;
     std::atomic<quint16> bound{0};
     thread_.reset(QThread::create([this, port, &started, &bound] {
-        QTcpServer server;
-        if (server.listen(QHostAddress::LocalHost, port)) bound = server.serverPort();
+        plat::TcpListener server;
+        if (server.listen(port)) bound = server.port();
         started.release();
-        if (!server.isListening()) return;
+        if (!server.port()) return;
         while (!stop_) {
-            if (!server.waitForNewConnection(50)) continue;
-            while (QTcpSocket* socket = server.nextPendingConnection()) {
-                QByteArray buffer;
-                while (!stop_ && socket->state() == QAbstractSocket::ConnectedState) {
-                    if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(50)) continue;
-                    buffer += socket->readAll();
-                    qsizetype end;
-                    bool dropped = false;
-                    while ((end = buffer.indexOf(kDelimiter)) >= 0) {
-                        const QByteArray request = buffer.left(end);
-                        buffer.remove(0, end + 1);
-                        Fault fault = Fault::None;
-                        const QByteArray reply = answer(request, fault);
-                        if (fault == Fault::Drop) {
-                            socket->abort();
-                            dropped = true;
-                            break;
-                        }
-                        if (fault == Fault::Silence) continue;
-                        socket->write(reply);
-                        if (fault != Fault::NoDelimiter) socket->write(&kDelimiter, 1);
-                        socket->waitForBytesWritten(2000);
+            plat::TcpConnection socket = server.accept(50);
+            QByteArray buffer;
+            while (!stop_ && socket.isOpen()) {
+                const auto read = socket.readSome(buffer, 50);
+                if (read == plat::TcpConnection::Read::Closed) break;
+                if (read == plat::TcpConnection::Read::TimedOut) continue;
+                qsizetype end;
+                while ((end = buffer.indexOf(kDelimiter)) >= 0) {
+                    const QByteArray request = buffer.left(end);
+                    buffer.remove(0, end + 1);
+                    Fault fault = Fault::None;
+                    const QByteArray reply = answer(request, fault);
+                    if (fault == Fault::Drop) {
+                        socket.close();
+                        break;
                     }
-                    if (dropped) break;
+                    if (fault == Fault::Silence) continue;
+                    socket.writeAll(fault == Fault::NoDelimiter ? reply : reply + kDelimiter, 2000);
                 }
-                delete socket;
             }
         }
     }));

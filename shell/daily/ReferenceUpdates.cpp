@@ -1,5 +1,6 @@
 #include "shell/daily/ReferenceUpdates.h"
 
+#include "platform/ZipLibrary.h"
 #include "core/MainWindowServices.h"
 #include "core/data/TGenTable.h"
 #include "core/config/TLogFile.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <zip.h>
 
 QString ReferenceUpdates::AppDataDir() { return AppPaths->DataRoot + "AppData/"; }
 
@@ -147,21 +147,21 @@ bool ReferenceUpdates::WriteSamplePublication(const QString& tblsDir, const QStr
     int zerr = 0;
     const QString archive = dir + "ZipCodes.zip";
     QFile::remove(archive);
-    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+    zip_t* z = plat::zipLibrary().zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
     if (!z) {
         error = "Cannot create " + archive;
         return false;
     }
-    zip_source_t* src = zip_source_file(z, QFile::encodeName(tblsDir + "ZipCity.txt").constData(), 0, 0);
-    if (!src || zip_file_add(z, "ZipCity.txt", src, ZIP_FL_OVERWRITE) < 0) {
+    zip_source_t* src = plat::zipLibrary().zip_source_file(z, QFile::encodeName(tblsDir + "ZipCity.txt").constData(), 0, 0);
+    if (!src || plat::zipLibrary().zip_file_add(z, "ZipCity.txt", src, ZIP_FL_OVERWRITE) < 0) {
         if (src)
-            zip_source_free(src);
-        zip_discard(z);
+            plat::zipLibrary().zip_source_free(src);
+        plat::zipLibrary().zip_discard(z);
         error = "Cannot add ZipCity.txt to " + archive;
         return false;
     }
-    if (zip_close(z) < 0) {
-        zip_discard(z);
+    if (plat::zipLibrary().zip_close(z) < 0) {
+        plat::zipLibrary().zip_discard(z);
         error = "Cannot write " + archive;
         return false;
     }

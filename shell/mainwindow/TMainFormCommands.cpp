@@ -176,7 +176,11 @@ void TMainForm::BuildCommands() {
     HoverHelpHook::setHandler([](QWidget* form, QWidget* control, bool show) {
         HoverHelp().ShowHelp(show ? form : nullptr, show ? control : nullptr, show);
     });
-    RefreshCommands();
+    // The menus and the pane are laid out once the modules have registered
+    // their windows (FormCreate), before the window first shows; until then
+    // the commands are only switched as the start's state has them, so none
+    // answers its shortcut.
+    UpdateCommandStates();
 }
 
 QAction* TMainForm::Command(const QString& name) const {

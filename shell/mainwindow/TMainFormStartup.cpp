@@ -139,9 +139,9 @@ void TMainForm::FormCreate() {
     ClearNmvtisFolder();
     Step("26 Service Connect");
     ServiceConnect1->setVisible(Settings->ShowServiceConnect());
-    // The menus and the pane were laid out with the window, before the
-    // modules registered their windows and command targets above: laid out
-    // again, the pages and entries of the registered windows show.
+    // The menus and the pane, laid out now that the modules have registered
+    // their windows and command targets above: the pages and entries of the
+    // registered windows show.
     registrationsComplete_ = true;
     RefreshCommands();
 }

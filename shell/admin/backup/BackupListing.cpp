@@ -1,5 +1,6 @@
 #include "shell/admin/backup/BackupListing.h"
 
+#include "platform/ZipLibrary.h"
 #include "core/config/TQELIniFile.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <zip.h>
 
 #include <algorithm>
 #include <cmath>
@@ -62,17 +62,17 @@ BackupListing::Listing BackupListing::ListArchive(const QString& archiveFile) {
         return out;
     }
     int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(archiveFile).constData(), ZIP_RDONLY, &err);
+    zip_t* z = plat::zipLibrary().zip_open(QFile::encodeName(archiveFile).constData(), ZIP_RDONLY, &err);
     if (!z) {
         out.status = err == ZIP_ER_MEMORY ? 120 : (err == ZIP_ER_OPEN || err == ZIP_ER_READ) ? 400 : 110;
         return out;
     }
     int listedChars = 0;
-    const zip_int64_t count = zip_get_num_entries(z, 0);
+    const zip_int64_t count = plat::zipLibrary().zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0)
+        plat::zipLibrary().zip_stat_init(&st);
+        if (plat::zipLibrary().zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0)
             continue;
         Row row;
         row.storedName = QString::fromUtf8(st.name);
@@ -89,7 +89,7 @@ BackupListing::Listing BackupListing::ListArchive(const QString& archiveFile) {
             out.rows.append(row);
         }
     }
-    zip_discard(z);
+    plat::zipLibrary().zip_discard(z);
     return out;
 }
 

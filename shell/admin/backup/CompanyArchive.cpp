@@ -1,5 +1,6 @@
 #include "shell/admin/backup/CompanyArchive.h"
 
+#include "platform/ZipLibrary.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
-#include <zip.h>
 
 #include <cstdio>
 #include <exception>
@@ -195,7 +195,7 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
     if (QFileInfo::exists(archive) && !QFile::copy(archive, part))
         return failed(AccessFailed, QStringLiteral("%1 cannot be read; choose another file.").arg(archive));
     int zerr = 0;
-    zip_t* z = zip_open(QFile::encodeName(part).constData(), ZIP_CREATE, &zerr);
+    zip_t* z = plat::zipLibrary().zip_open(QFile::encodeName(part).constData(), ZIP_CREATE, &zerr);
     if (!z) {
         QFile::remove(part);
         return failed(statusOfZipError(zerr), QStringLiteral("%1 cannot be written as an archive.").arg(archive));
@@ -215,26 +215,26 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
             continue;
         }
         probe.close();
-        zip_source_t* src = zip_source_file(z, QFile::encodeName(f.path).constData(), 0, 0);
+        zip_source_t* src = plat::zipLibrary().zip_source_file(z, QFile::encodeName(f.path).constData(), 0, 0);
         const zip_int64_t index =
-            src ? zip_file_add(z, f.entry.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+            src ? plat::zipLibrary().zip_file_add(z, f.entry.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (src)
-                zip_source_free(src);
-            const QString why = QString::fromUtf8(zip_strerror(z));
-            zip_discard(z);
+                plat::zipLibrary().zip_source_free(src);
+            const QString why = QString::fromUtf8(plat::zipLibrary().zip_strerror(z));
+            plat::zipLibrary().zip_discard(z);
             QFile::remove(part);
             return failed(AccessFailed, QStringLiteral("%1 cannot be added: %2").arg(f.entry, why));
         }
         if (storedWithoutCompression(f.path))
-            zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+            plat::zipLibrary().zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
         else
-            zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+            plat::zipLibrary().zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
     }
-    if (zip_close(z) < 0) {
-        const int code = zip_error_code_zip(zip_get_error(z));
-        const QString why = QString::fromUtf8(zip_strerror(z));
-        zip_discard(z);
+    if (plat::zipLibrary().zip_close(z) < 0) {
+        const int code = plat::zipLibrary().zip_error_code_zip(plat::zipLibrary().zip_get_error(z));
+        const QString why = QString::fromUtf8(plat::zipLibrary().zip_strerror(z));
+        plat::zipLibrary().zip_discard(z);
         QFile::remove(part);
         return failed(statusOfZipError(code), QStringLiteral("%1 cannot be written: %2").arg(archive, why));
     }

@@ -1,5 +1,6 @@
 #include "shell/admin/backup/CompanyRestore.h"
 
+#include "platform/ZipLibrary.h"
 #include "core/config/AtomicFile.h"
 #include "platform/ArchiveExtractor.h"
 #include "platform/CiPath.h"
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
-#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -87,15 +87,15 @@ void restoreStep(const char* step, int index = 0) {
 // The entry names of the archive, or the zip error code in *zipError.
 QStringList restoreEntryNames(const QString& archive, int* zipError) {
     QStringList names;
-    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, zipError);
+    zip_t* z = plat::zipLibrary().zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, zipError);
     if (!z)
         return names;
-    const zip_int64_t count = zip_get_num_entries(z, 0);
+    const zip_int64_t count = plat::zipLibrary().zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const char* raw = plat::zipLibrary().zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         names << (raw ? QString::fromUtf8(raw) : QString());
     }
-    zip_discard(z);
+    plat::zipLibrary().zip_discard(z);
     return names;
 }
 

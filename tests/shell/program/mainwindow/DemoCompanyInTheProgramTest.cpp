@@ -16,6 +16,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/common/ListClicks.h"
@@ -34,7 +35,8 @@
 using testing_support::waitFor;
 
 TEST(DemoCompanyInTheProgram, GetDealsBringsTheDemonstrationDealsIn) {
-    ProgramClerk clerk;
+    printer_clicks::OptionsAnswer options;
+    ProgramClerk clerk([&options](QWidget* modal, QStringList&) { return options(modal); });
     RunningProgram program;
     ASSERT_TRUE(program.start());
     // Set up although the import folder setting always has a value.
@@ -56,8 +58,13 @@ TEST(DemoCompanyInTheProgram, GetDealsBringsTheDemonstrationDealsIn) {
     EXPECT_EQ(RunningProgram::regt("A0000001", "Own1LastName"), "SMITH JR");
     EXPECT_FALSE(QFileInfo::exists(deals + "DEMO1.ADP")); // converted, so gone
 
-    // A second start keeps the clerk's import settings and brings no file back.
-    Settings->SetImportDir(AppPaths->DataRoot);
+    // A second start keeps the clerk's import settings (the folder typed in
+    // the options) and brings no file back.
+    options.texts = {{"edtFnIDirectory", AppPaths->DataRoot}};
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 1);
+    ASSERT_EQ(options.failed, 0);
+    ASSERT_EQ(Settings->ImportDir(), AppPaths->DataRoot);
     program.stop();
     ASSERT_TRUE(program.start());
     EXPECT_EQ(Settings->ImportDir(), AppPaths->DataRoot);

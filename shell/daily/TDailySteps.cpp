@@ -132,8 +132,15 @@ bool TDailySteps::RunRecoveryList(const QString& listFile, int stationType, cons
             list.clear();
     }
     bool obtained = true;
+    // The host lists the deals of the days from the last run through
+    // yesterday; a station that already ran today has no such day to ask for.
+    const QDate lastDay = today.addDays(-1);
+    const bool daysToAsk = !lastProcessed.isValid() || lastProcessed <= lastDay;
     if (list.isEmpty()) {
-        obtained = io.requestList(list, lastProcessed, today.addDays(-1));
+        if (daysToAsk)
+            obtained = io.requestList(list, lastProcessed, lastDay);
+        else
+            log.WriteEntry(QStringLiteral("The transactions through yesterday were recovered on an earlier run"));
         list.prepend(todayText);
         if (!obtained)
             log.WriteEntry(QStringLiteral("The list of transactions to recover could not be obtained from the Qel host"),

@@ -71,6 +71,26 @@ inline void pickCompanyWithArrows(QComboBox* box, const QString& name) {
         QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
 }
 
+// Picks `name` in the main window's company box from its opened list: F4
+// opens it (the box lists the companies of the data root as they are now,
+// those another station created since included), the arrow keys move to the
+// company and Return takes it, a single switch.
+inline void pickCompanyInOpenedList(QComboBox* box, const QString& name) {
+    clicks::clickToFocus(box);
+    QTest::keyClick(box, Qt::Key_F4);
+    ASSERT_TRUE(testing_support::waitFor([box] { return box->view()->isVisible(); })) << "the company list did not open";
+    const int target = box->findText(name);
+    QAbstractItemView* list = box->view();
+    if (target < 0)
+        QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_GE(target, 0) << name.toStdString() << " is not in the opened company list";
+    for (int key = 0; key < box->count() && list->currentIndex().row() != target; ++key)
+        QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(list->currentIndex().row(), target) << name.toStdString();
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(testing_support::waitFor([list] { return !list->isVisible(); })) << "the company list stayed open";
+}
+
 // The clerk of a program-level test: every 20 ms it answers the modal
 // window in front once the display shows it, by the keys and clicks a clerk
 // uses. Message boxes get their default button

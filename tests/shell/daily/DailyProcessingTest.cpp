@@ -433,7 +433,6 @@ TEST_F(DailyProcessingTest, AJournaledSuccessReturnsAtOnce) {
 
 TEST_F(DailyProcessingTest, RecoveryListCases) {
     const QDate today(2026, 3, 15);
-    const QDate last(2026, 3, 10);
     struct Case {
         const char* name;
         QStringList file;      // empty: no file
@@ -442,6 +441,7 @@ TEST_F(DailyProcessingTest, RecoveryListCases) {
         bool requested;
         QStringList refilled;
         QString logLine;
+        QDate last = QDate(2026, 3, 10); // the last run
     } cases[] = {
         {"today's list reused", {"20260315", "C0000001"}, {"X"}, 0, false, {"C0000001"},
          "Adding 1 control numbers to REGTCOMM"},
@@ -451,6 +451,10 @@ TEST_F(DailyProcessingTest, RecoveryListCases) {
          "Adding 3 control numbers to REGTCOMM for: RegtComm.DB"},
         {"remote clerk discards", {}, {"C1", "KEEPOUT", "C3"}, 3, true, {"C1", "C3"},
          "Discarding existing control number: KEEPOUT"},
+        {"last run yesterday", {}, {"C1"}, 0, true, {"C1"}, "Adding 1 control numbers", today.addDays(-1)},
+        // Run again the day of the last run: no day through yesterday is left
+        // to ask about, and a host asked for such a range refuses it.
+        {"last run today", {}, {"C1"}, 0, false, {}, "No control numbers remaining in RLST.  Skipping RCVRs.", today},
     };
     for (const Case& c : cases) {
         const QString listFile = dir_.filePath("RCVRLIST.TXT");
@@ -476,10 +480,10 @@ TEST_F(DailyProcessingTest, RecoveryListCases) {
             return false;
         };
         TLogFile log(dir_.path(), "OvrNight.Log");
-        EXPECT_TRUE(TDailySteps::RunRecoveryList(listFile, c.stationType, today, last, io, log)) << c.name;
+        EXPECT_TRUE(TDailySteps::RunRecoveryList(listFile, c.stationType, today, c.last, io, log)) << c.name;
         EXPECT_EQ(requested, c.requested) << c.name;
         if (c.requested) {
-            EXPECT_EQ(from, last);
+            EXPECT_EQ(from, c.last);
             EXPECT_EQ(to, today.addDays(-1));
         }
         EXPECT_EQ(refilled, c.refilled) << c.name;

@@ -260,11 +260,19 @@ RegEntryWindow* newDeal(RunningProgram& program) {
 }
 
 RegEntryWindow* openDeals(RunningProgram& program, const QStringList& controls) {
-    TfrmReglist* list = program.registrationList();
+    // The deals were written behind the list's back: the clerk closes the
+    // list and opens it again, and it reads them afresh. It comes up in the
+    // order of its first column (the status); a click on the Control header
+    // puts it in the order of the deals' numbers, the order in which the
+    // entry window then shows the deals picked.
+    TfrmReglist* list = program.freshRegistrationList();
     if (!list)
         return nullptr;
-    // The deals were written behind the list's back: it reads them again.
-    list->RefreshList();
+    clicks::clickHeader(list, rcControl);
+    if (list->sortColumn() != rcControl || list->sortDirection() != 1) {
+        ADD_FAILURE() << "the list did not sort by its Control column on the header's click";
+        return nullptr;
+    }
     QTreeView* grid = list->lvRegListGrid;
     QAbstractItemModel* rows = grid->model();
     activate(list->window());

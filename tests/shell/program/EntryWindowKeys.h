@@ -74,9 +74,12 @@ void shootField(RegEntryWindow* entry, FieldId field, const QString& name);
 // (the program's clerk answers the new-deal dialog); nullptr when no deal
 // came up.
 RegEntryWindow* newDeal(RunningProgram& program);
-// The deals `controls` clicked in the registration list (Ctrl held for the
-// second and later ones) and opened with its Open button; nullptr when the
-// entry window did not come up.
+// The registration list closed and opened again (it reads the deals
+// written meanwhile) and sorted by a click on its Control header, the deals
+// `controls` clicked in it (Ctrl held for the second and later ones) and
+// opened with its Open button: the entry window shows them in the order of
+// their control numbers. nullptr when the entry window did not come up; a
+// list window held from before is gone.
 RegEntryWindow* openDeals(RunningProgram& program, const QStringList& controls);
 // Exit clicked; true once the window is gone.
 bool exitDeal(RegEntryWindow* entry);

@@ -9,12 +9,15 @@
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/options/TfraPrinterOptions.h"
 #include "shell/mainwindow/TMainForm.h"
+#include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
+#include "tests/support/ProgramClerk.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -104,18 +107,54 @@ bool chooseStateForm(TfrmPrintPDFs* dialog, const QString& formName, const QStri
     return found;
 }
 
+bool setBoxes(TfOptions* options, const QMap<QString, bool>& checks, const QMap<QString, QString>& texts) {
+    // The box's page brought up by its tab; a box out of reach fails.
+    const auto reach = [options](QWidget* box) {
+        return box && clickTab(options->pcOptions, box) && box->isVisible() && box->isEnabled();
+    };
+    for (auto it = checks.cbegin(); it != checks.cend(); ++it) {
+        auto* box = options->findChild<QCheckBox*>(it.key());
+        if (!reach(box)) {
+            ADD_FAILURE() << "the options' check box " << it.key().toStdString() << " is out of reach";
+            return false;
+        }
+        if (box->isChecked() != it.value())
+            clicks::clickButton(box);
+        if (!waitFor([box, want = it.value()] { return box->isChecked() == want; }))
+            return false;
+    }
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        auto* edit = options->findChild<QLineEdit*>(it.key());
+        if (!reach(edit)) {
+            ADD_FAILURE() << "the options' box " << it.key().toStdString() << " is out of reach";
+            return false;
+        }
+        ProgramClerk::typeIn(edit, it.value());
+        if (edit->text() != it.value())
+            return false;
+    }
+    return true;
+}
+
 bool OptionsAnswer::operator()(QWidget* modal) {
     auto* options = qobject_cast<TfOptions*>(modal);
-    if (!options || printerSlots.isEmpty())
+    if (!options || (printerSlots.isEmpty() && checks.isEmpty() && texts.isEmpty()))
         return false;
     if (pending_ == modal)
         return true;
     pending_ = modal;
     QTimer::singleShot(0, options, [this, options] {
         ++answered;
-        if (!choosePrinters(options, printerSlots, printer))
+        bool done = setBoxes(options, checks, texts);
+        if (done && !printerSlots.isEmpty())
+            done = choosePrinters(options, printerSlots, printer);
+        else
+            QTest::mouseClick(done ? options->btnOK : options->btnCancel, Qt::LeftButton);
+        if (!done)
             ++failed;
         printerSlots.clear();
+        checks.clear();
+        texts.clear();
     });
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 
@@ -34,15 +35,25 @@ bool choosePrinters(TfOptions* options, const QList<int>& printerSlots, const QS
 // empty) and its Direct box ticked, all by clicks. False when a step failed.
 bool chooseStateForm(TfrmPrintPDFs* dialog, const QString& formName, const QString& printer);
 
+// On the options dialog: each box named in `checks` (a check box's object
+// name) ticked or cleared and each line box named in `texts` typed over, by
+// clicks and keys on its page (its tab clicked first). False when a box is
+// missing, hidden, disabled or did not take the click or the keys.
+bool setBoxes(TfOptions* options, const QMap<QString, bool>& checks, const QMap<QString, QString>& texts);
+
 // A clerk's answer (ProgramClerk's `other`) to the next options dialog:
-// choosePrinters with `printerSlots` and `printer`, run from a timer of its own so
-// that the clerk goes on answering what the dialog asks meanwhile. `answered`
-// counts the dialogs it answered, `failed` those where a step failed; a
-// dialog while `printerSlots` is empty is left to the clerk.
+// setBoxes with `checks` and `texts`, then choosePrinters with
+// `printerSlots` and `printer` (or OK), run from a timer of its own so that
+// the clerk goes on answering what the dialog asks meanwhile. `answered`
+// counts the dialogs it answered, `failed` those where a step failed (the
+// dialog then left with Cancel); a dialog while nothing is asked of it is
+// left to the clerk.
 class OptionsAnswer {
 public:
     QList<int> printerSlots;
     QString printer;
+    QMap<QString, bool> checks;
+    QMap<QString, QString> texts;
     int answered = 0;
     int failed = 0;
     bool operator()(QWidget* modal);

@@ -1,7 +1,8 @@
-// Two stations on one data root editing the same company and lienholder row:
-// the other station (a process of its own) saves first; this station's later
-// save is refused with a message, the other station's value stays, and the
-// editor shows the row as it is now.
+// Two stations on one data root editing the same company and lienholder row,
+// each editor opened from the maintenance view by the clerk's keys and
+// clicks: the other station (a process of its own) saves first; this
+// station's later save is refused with a message, the other station's value
+// stays, and the editor shows the row as it is now.
 #include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"
 #include "entry/model/fields/FieldModel.h"
@@ -21,12 +22,14 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QComboBox>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,38 +86,80 @@ TEST(MaintEditorsOtherStation, WritesTheField) {
 }
 
 TEST(MaintEditorsInTheProgram, TheLaterOfTwoStationsSavesIsRefusedAndNothingIsLost) {
-    ProgramClerk clerk;
+    // What the clerk does in the next editor the maintenance view opens, run
+    // from a timer of its own so that the clerk answers the boxes its saves
+    // bring up; `editorLeft` once it is done.
+    std::function<void(QWidget*)> inEditor;
+    bool editorLeft = false;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (!inEditor || (!qobject_cast<TfCompMaint*>(modal) && !qobject_cast<TfRecordMaint*>(modal)))
+            return false;
+        QPointer<QWidget> alive(modal);
+        QTimer::singleShot(0, modal, [work = std::move(inEditor), alive, &editorLeft] {
+            if (alive)
+                work(alive);
+            editorLeft = true;
+        });
+        inEditor = nullptr;
+        return true;
+    });
     RunningProgram program;
     ASSERT_TRUE(program.start());
     const QString refusal =
         "This record was changed at another station; your changes were not saved. It is shown as it is now: make "
         "your changes again where they still apply.";
+    // The maintenance view's page by its key, the row holding `key` clicked
+    // and opened with a double click; the editor's work done by then.
+    const auto openRow = [&](Qt::Key key, MaintPage page, const QString& text) {
+        editorLeft = false;
+        clicks::activate(&program.form());
+        QTest::keyClick(program.form().windowHandle(), key, Qt::ControlModifier | Qt::AltModifier);
+        TfMaintView* view = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            view = qobject_cast<TfMaintView*>(program.form().ChildWindow(ChildKind::MaintenanceView));
+            return view && view->Page() == int(page) && !QApplication::activeModalWidget();
+        }));
+        QTreeWidgetItem* row = nullptr;
+        for (int i = 0; i < view->lvMaint->topLevelItemCount() && !row; ++i)
+            for (int c = 0; c < view->lvMaint->columnCount() && !row; ++c)
+                if (view->lvMaint->topLevelItem(i)->text(c).trimmed() == text)
+                    row = view->lvMaint->topLevelItem(i);
+        ASSERT_NE(row, nullptr) << text.toStdString();
+        view->lvMaint->scrollToItem(row);
+        const QPoint at = view->lvMaint->visualItemRect(row).center();
+        QTest::mouseClick(view->lvMaint->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(waitFor([&] { return editorLeft && !QApplication::activeModalWidget(); }, 60000))
+            << clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(closeChildWindow(program.form(), view));
+    };
 
-    // The company row.
+    // The company row (Maintenance > Company).
     const QString code = ActiveCompany->QELCode;
-    {
-        TfCompMaint editor(ActiveCompany->CompanyId, false, &program.form());
-        editor.show();
-        retypeMaintField(editor.edtPhone, "4105550101");
+    inEditor = [&](QWidget* modal) {
+        auto* editor = qobject_cast<TfCompMaint*>(modal);
+        ASSERT_TRUE(editor) << "not the company editor";
+        retypeMaintField(editor->edtPhone, "4105550101");
         ASSERT_TRUE(otherStationWrites("Company", "QELCode", code, "Phone", "4105550202"));
         clerk.boxes.clear();
-        ASSERT_TRUE(editor.tlbSave->isEnabled());
-        clicks::clickButton(editor.tlbSave);
+        ASSERT_TRUE(editor->tlbSave->isEnabled());
+        clicks::clickButton(editor->tlbSave);
         ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
         EXPECT_EQ(clerk.boxes, QStringList{refusal});
         EXPECT_EQ(storedMaintValue("Company", "QELCode", code, "Phone"), "4105550202");
-        EXPECT_EQ(editor.edtPhone->text(), "4105550202");
-        EXPECT_FALSE(editor.State().Modified());
+        EXPECT_EQ(editor->edtPhone->text(), "4105550202");
+        EXPECT_FALSE(editor->State().Modified());
         // Typed again on the row as it is now, the save goes through.
-        retypeMaintField(editor.edtPhone, "4105550303");
+        retypeMaintField(editor->edtPhone, "4105550303");
         clerk.boxes.clear();
-        clicks::clickButton(editor.tlbSave);
+        clicks::clickButton(editor->tlbSave);
         EXPECT_EQ(clerk.boxes, QStringList{});
         EXPECT_EQ(storedMaintValue("Company", "QELCode", code, "Phone"), "4105550303");
-        clicks::clickButton(editor.tlbExit);
-    }
+        clicks::clickButton(editor->tlbExit);
+    };
+    ASSERT_NO_FATAL_FAILURE(openRow(Qt::Key_N, MaintPage::Company, code));
 
-    // A private lienholder.
+    // A private lienholder (Maintenance > Lien).
     {
         db::Table lien(db::Database::atPath(AppPaths->DataDir), "Lien");
         lien.open();
@@ -128,21 +173,24 @@ TEST(MaintEditorsInTheProgram, TheLaterOfTwoStationsSavesIsRefusedAndNothingIsLo
         lien["Private"].setAsBoolean(true);
         lien.post();
     }
-    TfRecordMaint editor(MaintPage::Lienholder, {"77001", "TOWSON AUTO CREDIT", "5 ELM ST"}, &program.form());
-    editor.show();
-    ASSERT_EQ(editor.Edit("Name")->text(), "TOWSON AUTO CREDIT");
-    retypeMaintField(editor.Edit("Address"), "7 OAK AVE");
-    ASSERT_TRUE(otherStationWrites("Lien", "LienCode", "77001", "City", "LUTHERVILLE"));
-    clerk.boxes.clear();
-    ASSERT_TRUE(editor.tlbSave->isEnabled());
-    clicks::clickButton(editor.tlbSave);
-    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
-    EXPECT_EQ(clerk.boxes, QStringList{refusal});
-    EXPECT_EQ(storedMaintValue("Lien", "LienCode", "77001", "City"), "LUTHERVILLE");
-    EXPECT_EQ(storedMaintValue("Lien", "LienCode", "77001", "Address"), "5 ELM ST");
-    EXPECT_EQ(editor.Edit("Address")->text(), "5 ELM ST");
-    EXPECT_FALSE(editor.State().Modified());
-    clicks::clickButton(editor.tlbExit);
+    inEditor = [&](QWidget* modal) {
+        auto* editor = qobject_cast<TfRecordMaint*>(modal);
+        ASSERT_TRUE(editor) << "not the lienholder editor";
+        ASSERT_EQ(editor->Edit("Name")->text(), "TOWSON AUTO CREDIT");
+        retypeMaintField(editor->Edit("Address"), "7 OAK AVE");
+        ASSERT_TRUE(otherStationWrites("Lien", "LienCode", "77001", "City", "LUTHERVILLE"));
+        clerk.boxes.clear();
+        ASSERT_TRUE(editor->tlbSave->isEnabled());
+        clicks::clickButton(editor->tlbSave);
+        ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
+        EXPECT_EQ(clerk.boxes, QStringList{refusal});
+        EXPECT_EQ(storedMaintValue("Lien", "LienCode", "77001", "City"), "LUTHERVILLE");
+        EXPECT_EQ(storedMaintValue("Lien", "LienCode", "77001", "Address"), "5 ELM ST");
+        EXPECT_EQ(editor->Edit("Address")->text(), "5 ELM ST");
+        EXPECT_FALSE(editor->State().Modified());
+        clicks::clickButton(editor->tlbExit);
+    };
+    ASSERT_NO_FATAL_FAILURE(openRow(Qt::Key_L, MaintPage::Lienholder, "77001"));
 }
 
 // The lienholder editor finds its row by the lien code (and its row id), not

@@ -104,12 +104,17 @@ void addBackupDeal(const QString& control, const QString& first, const QString& 
                              {"LienNames", "N"}});
 }
 
-// The visible entries of a menu by object name.
+// The entries a menu shows the clerk, by object name: the menu opened by
+// clicks, read and closed again with Escape.
 QStringList backupMenuEntries(QMenu* menu) {
+    clicks::openMenu(menu);
     QStringList out;
     for (QAction* a : menu->actions())
         if (!a->isSeparator() && a->isVisible())
             out << a->objectName();
+    while (QApplication::activePopupWidget())
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([menu] { return !menu->isVisible(); })) << "the menu stayed open";
     return out;
 }
 
@@ -225,8 +230,8 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
     ASSERT_TRUE(program.start());
     TMainForm& form = program.form();
 
-    // The menus as the program registers them: the three commands show.
-    form.RefreshCommands();
+    // The menus as the program laid them out once its modules registered:
+    // the three commands show.
     const QStringList tools = backupMenuEntries(form.ToolsMenu);
     EXPECT_TRUE(tools.contains("BackupItem")) << tools.join(',').toStdString();
     EXPECT_TRUE(tools.contains("RestoreItem")) << tools.join(',').toStdString();
@@ -427,7 +432,6 @@ TEST(BackupRestoreInTheProgram, BackupOfAllCompaniesWritesEveryCompanysArchive) 
     db::Database& second = db::Database::atPath(secondFolder);
     second.execSql("INSERT INTO Regt (Control, TransactionStatus, Own1LastName) VALUES ('S0000001', 'I', 'SECOND')");
     second.execSql("INSERT INTO Regt (Control, TransactionStatus, Own1LastName) VALUES ('S0000002', 'I', 'OWNER')");
-    form.FillCompanyCombo();
 
     // Tools > Backup, "Back up all companies" ticked, "every" typed.
     typedName = "every";
@@ -493,8 +497,9 @@ TEST(BackupRestoreInTheProgram, BackupOfAllCompaniesWritesEveryCompanysArchive) 
     EXPECT_EQ(listedCaption, "every.zip");
     EXPECT_GE(listedRows, 2);
 
-    // Logged on to the second company, its listing shows its archive.
-    pickCompanyWithArrows(form.CompanyCombo, "SECOND MOTORS");
+    // Logged on to the second company (picked in the opened company box,
+    // which lists the company created since), its listing shows its archive.
+    pickCompanyInOpenedList(form.CompanyCombo, "SECOND MOTORS");
     ASSERT_TRUE(waitFor([&] { return ActiveCompany->CompanyId == secondId; })) << clerk.boxes.join('|').toStdString();
     EXPECT_NE(secondId, demoId);
     listedRows = -1;

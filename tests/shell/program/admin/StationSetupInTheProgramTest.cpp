@@ -123,9 +123,11 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
         return true;
     });
     RunningProgram program;
+    // A remote station: so its configuration says before the program starts
+    // (the options keep the station type behind the support password).
+    TGlobal().SetStationType(3);
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(OptionsRegistry().filters);
-    Settings->SetStationType(3);
 
     ASSERT_TRUE(openOptionsAndWait(program, options)) << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(filtersShown, 1);

@@ -13,12 +13,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/data/TCompany.h"
-#include "host/exchange/HostLink.h"
 #include "host/standin/HostStandIn.h"
-#include "host/standin/StandInDealAnswers.h"
-#include "host/workflow/transmit/THost.h"
-#include "host/workflow/transmit/TransmitDecisions.h"
-#include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "services/dms/AdpDmsStandIn.h"
@@ -35,9 +30,10 @@
 #include "shell/daily/TOvernightForm.h"
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "shell/admin/options/TfOptions.h"
-#include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/TestSupport.h"
+#include "tests/shell/program/RegListKeys.h"
 #include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
@@ -94,6 +90,9 @@ private:
         return false;
     }
     bool answer(QWidget* modal) {
+        // The first day's transmit: Send All, the host's answer committed.
+        QStringList transmitted;
+        if (list_keys::answerTransmitDialogs(modal, transmitted)) return true;
         if (auto* daily = dynamic_cast<TOvernightForm*>(modal)) {
             inRun_ = true;
             if (!daily->CloseBtn->isEnabled() || !settled(daily)) return true;
@@ -141,14 +140,16 @@ int dailyFreePort() {
     return probe.serverPort();
 }
 
-// A title deal the stand-in host accepts, with a title fee to post.
+// A complete title deal, ready to send, that the stand-in host accepts,
+// with a title fee to post.
 void addDailyDeal(const QString& control) {
     const QList<std::pair<QString, QString>> values{
-        {"Control", control},     {"StateCode", "MD01"},  {"TransactionStatus", "N"}, {"TransType", "REGT"},
+        {"Control", control},     {"StateCode", "MD01"},  {"TransactionStatus", "V"}, {"TransType", "REGT"},
         {"PlateTagCode", "N"},   {"RegMonths", "24"},    {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"},
         {"VehYear", "2018"},      {"VehMake", "TOYT"},    {"VehType", "P"},           {"Own1Type", "I"},
         {"Own1LastName", "DOE"},  {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
-        {"OwnState", "MD"},       {"OwnZIP", "21204"},    {"LienNames", "N"},         {"TitleFee", "100"}};
+        {"OwnState", "MD"},       {"OwnZIP", "21204"},    {"LienNames", "N"},         {"TitleFee", "100"},
+        {"Lease2Character", "BLK"}, {"NotaryDate", QDate::currentDate().toString("yyyyMMdd")}};
     db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
     regt.open();
     regt.append();
@@ -169,82 +170,66 @@ void makeOld(const QString& path, int days) {
 
 QString textOf(const QString& path) { return QString::fromLatin1(testing_support::readFile(path)); }
 
-// Starts the program on the data root and waits until the clerk is logged on.
-std::unique_ptr<TMainForm> startProgram() {
-    TMainForm::Options options;
-    options.demoCompany = true;
-    auto form = std::make_unique<TMainForm>(options);
-    form->resize(1366, 768);
-    form->show();
-    form->activateWindow();
-    return form;
-}
-
-// A fresh data root with the host stand-in, the widget UI, the clerk and
-// the program's daily run; every global set is undone afterwards.
+// The running program on a fresh data root whose dealer-system stand-in
+// listens on a free port (the configuration store's setting, written before
+// the program starts), the clerk and the program's daily run; every global
+// set is undone afterwards.
 class DailyRunInTheProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        paths_ = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root_.path());
-        AppPaths = paths_.get();
-        ConfigIniFile()->WriteValue("AdpDmsStandInPort", dailyFreePort(), ivInteger);
-        host_ = std::make_unique<HostStandIn>(root_.path() + "/host");
-        link_ = std::make_unique<ScopedHostLink>(*host_);
-        StandInDealAnswers::Install();
-        plat::setUi(&screen_);
         clerk_ = std::make_unique<DailyRunClerk>();
+        program_ = std::make_unique<RunningProgram>();
+        ConfigIniFile()->WriteValue("AdpDmsStandInPort", dailyFreePort(), ivInteger);
         InstallDailyProcessing();
     }
     void TearDown() override {
-        clerk_.reset();
+        program_->stop();
         DailyRunTimer::SetRunner(nullptr);
         RegisteredDailyUpdaters() = DailyUpdaters();
         Welcome() = WelcomeHooks();
         RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
-        StandInDealAnswers::Uninstall();
-        plat::setUi(nullptr);
-        link_.reset();
-        host_.reset();
+        program_.reset();
+        clerk_.reset();
+    }
+    // The program started again on its data root, the clerk logged on.
+    TMainForm& startProgram() {
+        EXPECT_TRUE(program_->start()) << clerk_->boxes.join('|').toStdString();
+        return program_->form();
+    }
+    // The program left by File, Exit.
+    void leaveProgram() {
+        EXPECT_TRUE(exitProgram(program_->form()));
+        program_->stop();
         db::Database::closeAll();
-        AppPaths = nullptr;
     }
     // The first day: the station set up with its dealer system on `dmsPort`
-    // posting overnight, one deal transmitted, the program closed.
+    // posting overnight, one deal transmitted from the registration list by
+    // the clerk's clicks and keys (its commit taken), the program closed.
     void firstDay(quint16 dmsPort) {
-        auto form = startProgram();
-        ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+        startProgram();
         ASSERT_EQ(clerk_->dailyWindows, 0) << "not due on the first day";
         dailyCompany().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
                                {QString::number(dmsPort)});
         addDailyDeal("C0000101");
-        ScriptedTransmitDecisions decisions;
-        decisions.commits = {true};
-        setTransmitDecisions(&decisions);
-        QStringList controls{"C0000101"};
-        EXPECT_TRUE(THost::Transmit(controls));
-        setTransmitDecisions(nullptr);
-        EXPECT_EQ(dailyCompany().scalar("select TransactionStatus from Regt").toString(), "T");
+        const QString summary = list_keys::transmitByKeys(*program_, {"C0000101"});
+        EXPECT_FALSE(summary.isEmpty()) << clerk_->boxes.join('|').toStdString();
+        EXPECT_EQ(dailyCompany().scalar("select TransactionStatus from Regt").toString(), "T")
+            << summary.toStdString() << " " << clerk_->boxes.join('|').toStdString();
         // The host's reply carries the transaction date the daily reports select on.
         EXPECT_EQ(dailyCompany().scalar("select Own2Character from Regt").toString(),
                   QDate::currentDate().toString("yyyyMMdd"));
-        EXPECT_TRUE(exitProgram(*form));
-        form.reset();
-        db::Database::closeAll();
+        leaveProgram();
     }
 
-    testing_support::TempDataRoot root_;
-    std::unique_ptr<TQELApplication> paths_;
-    std::unique_ptr<HostStandIn> host_;
-    std::unique_ptr<ScopedHostLink> link_;
-    WidgetUi screen_;
     std::unique_ptr<DailyRunClerk> clerk_;
+    std::unique_ptr<RunningProgram> program_;
 };
 
 } // namespace
 
 TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShowsTheDay) {
     DailyRunClerk& clerk = *clerk_;
-    HostStandIn& host = *host_;
+    HostStandIn& host = program_->host();
     AdpDmsStandIn dms;
     ASSERT_TRUE(dms.listening());
     const QString today = QDate::currentDate().toString("MM/dd/yyyy");
@@ -283,9 +268,8 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     const QDateTime scheduled = TGlobal().NextDailyProcessingTime(); // as stored
 
     // The next start: the log-on finds the run due and it runs unattended.
-    auto form = startProgram();
+    TMainForm* form = &startProgram();
     ASSERT_TRUE(waitFor([&] { return clerk.dailyWindows == 1; }, 60000)) << clerk.boxes.join('|').toStdString();
-    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
     const QString log = textOf(AppPaths->LogsDir + "OvrNight.Log");
     EXPECT_TRUE(clerk.boxesDuringRun.isEmpty()) << clerk.boxesDuringRun.join('|').toStdString();
     EXPECT_FALSE(form->Daily().Failed()) << log.toStdString();
@@ -359,8 +343,7 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     EXPECT_TRUE(clerk.bundleDays.first().contains(QDate::currentDate().toString("MM/dd/yyyy")))
         << clerk.bundleDays.join('|').toStdString();
 
-    EXPECT_TRUE(exitProgram(*form));
-    form.reset();
+    leaveProgram();
 }
 
 // The nightly run whose posting fails (the dealer system does not answer):
@@ -377,7 +360,7 @@ TEST_F(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
         return;
     TGlobal().SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
 
-    auto form = startProgram();
+    TMainForm* form = &startProgram();
     ASSERT_TRUE(waitFor([&] { return clerk.dailyWindows == 1; }, 60000)) << clerk.boxes.join('|').toStdString();
     const QString log = textOf(AppPaths->LogsDir + "OvrNight.Log");
     EXPECT_TRUE(clerk.boxesDuringRun.isEmpty()) << clerk.boxesDuringRun.join('|').toStdString();
@@ -395,6 +378,5 @@ TEST_F(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
     EXPECT_GT(Settings->NextDailyProcessingTime(), QDateTime::currentDateTime());
     EXPECT_TRUE(log.contains("Daily Processing Finished With Errors: 1 step(s) failed")) << log.toStdString();
 
-    EXPECT_TRUE(exitProgram(*form));
-    form.reset();
+    leaveProgram();
 }

@@ -90,6 +90,9 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     // The list's selection goes over to the entry window when that one opens.
     RegEntryWindow* entry = entry_keys::openDeals(program, {"E0000001", "E0000002", "E0000003"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    // The list the deals were opened from (opened anew for them).
+    list = TfrmReglist::Instance();
+    ASSERT_TRUE(list);
     ASSERT_EQ(entry->activations(), 1);
     EXPECT_EQ(entry->ControlCombo->count(), 3);
     EXPECT_EQ(entry->session().currentControl(), "E0000001");

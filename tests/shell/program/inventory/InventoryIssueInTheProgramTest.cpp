@@ -333,9 +333,11 @@ TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhe
 TEST(InventoryIssueInTheProgram, APrintedUnstickerOfABackedOutNewIssueIsMarkedUnassigned) {
     StockClerk clerk;
     RunningProgram program;
+    // The station prints registration certificates on the laser form: so its
+    // configuration says before the program starts.
+    TGlobal().SetLaserRegCert(true);
     ASSERT_TRUE(startStockProgram(program));
     seedStock();
-    Settings->SetLaserRegCert(true);
     RegEntryWindow* entry =
         openStockDeal(program, "N0000002",
                       {{"TransactionStatus", "I"}, {"TransType", "REGT"}, {"VehTransmissionType", "Y"}});

@@ -8,7 +8,6 @@
 // (screens/).
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
-#include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
 #include "core/forms/controls/TQELListView.h"
 #include "core/forms/controls/TQELToolBtn.h"
@@ -18,7 +17,11 @@
 #include "inventory/windows/TInvListForm.h"
 #include "inventory/windows/TVuroInvxForm.h"
 #include "platform/db/Database.h"
+#include "core/CommandTargets.h"
 #include "shell/daily/TDailySteps.h"
+#include "shell/daily/TDailyProcessing.h"
+#include "shell/daily/TOvernightForm.h"
+#include "shell/mainwindow/DailyProcessingInstall.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
@@ -44,7 +47,9 @@ QString stationScreenFile(const QString& name) {
 
 // The clerk's answers in the inventory dialogs: the change dialog gets the
 // status of row `status` (and the first other station when `station`), the
-// status-update list is sent and left, received transfers are taken.
+// status-update list is sent and left, received transfers are taken; the
+// nightly run's window is closed once it is done (its title kept in
+// `boxes` as "nightly: <title>").
 struct StationInventoryClerk {
     int status = -1;
     bool station = false;
@@ -66,6 +71,12 @@ struct StationInventoryClerk {
         }
         if (auto* received = qobject_cast<TVuroRecInvxForm*>(modal)) {
             if (received->OkBtn->isEnabled()) clicks::clickButton(received->OkBtn);
+            return true;
+        }
+        if (auto* nightly = dynamic_cast<TOvernightForm*>(modal)) {
+            if (!nightly->CloseBtn->isEnabled()) return true;
+            boxes << "nightly: " + nightly->TitleLabel->text();
+            clicks::clickButton(nightly->CloseBtn);
             return true;
         }
         return false;
@@ -157,8 +168,9 @@ TEST(InventoryStationsInTheProgram, RemoteStation) {
     StationInventoryClerk answers{3}; // Missing
     ProgramClerk clerk(answers);
     RunningProgram program(hostFolder);
+    // A remote station: so its configuration says before the program starts.
+    TGlobal().SetStationType(3);
     ASSERT_TRUE(program.start());
-    Settings->SetStationType(3);
     setStations({{1, "REMOTE", "T2"}});
     TInvListForm* window = openInventory(program);
     ASSERT_TRUE(window);
@@ -189,10 +201,26 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     const QString hostFolder = shared.path() + "/host";
     StationInventoryClerk answers{2, true}; // Assigned, to the remote station
     ProgramClerk clerk(answers);
+    // The program's nightly run, as main() installs it.
+    InstallDailyProcessing();
+    struct Uninstall {
+        ~Uninstall() {
+            DailyRunTimer::SetRunner(nullptr);
+            RegisteredDailyUpdaters() = DailyUpdaters();
+            Welcome() = WelcomeHooks();
+            RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
+        }
+    } uninstall;
     RunningProgram program(hostFolder);
+    // The central station, its last nightly run yesterday and the next one
+    // tomorrow: so its configuration says before the program starts.
+    {
+        TGlobal configuration;
+        configuration.SetStationType(2);
+        configuration.SetLastDateProcessed(QDateTime(QDate::currentDate().addDays(-1), QTime(1, 0)));
+        configuration.SetNextDailyProcessingTime(QDateTime::currentDateTime().addDays(1));
+    }
     ASSERT_TRUE(program.start());
-    Settings->SetStationType(2);
-    Settings->SetLastDateProcessed(QDateTime(QDate::currentDate().addDays(-1), QTime(1, 0)));
     setStations({{1, "CENTRAL", "T1"}, {2, "REMOTE", "T2"}});
     ASSERT_NE(InvDM, nullptr);
     const QVariant series = db::Database::dbBase().scalar(
@@ -235,11 +263,18 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     ASSERT_EQ(remote.exitCode(), 0) << output.toStdString();
     ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 
-    // Not yet known here: the nightly step brings it.
+    // Not yet known here: the nightly run brings it. The program is left;
+    // by its next start the run has come due, and the log-on runs it.
     EXPECT_EQ(db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = '000105'").toString(), "S");
-    TLogFile log(AppPaths->LogsDir, "OvrNight.Log");
-    TDailySteps steps;
-    ASSERT_TRUE(steps.DataMaintenance(2, log));
+    ASSERT_TRUE(exitProgram(program.form()));
+    program.stop();
+    TGlobal().SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
+    clerk.boxes.clear();
+    ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("nightly: "); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    const QString nightlyLog = QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "OvrNight.Log"));
+    EXPECT_TRUE(nightlyLog.contains("Table maintenance complete.")) << nightlyLog.toStdString();
     EXPECT_EQ(db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = '000105'").toString(), "M");
     EXPECT_EQ(db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = '000104'").toString(), "S");
 

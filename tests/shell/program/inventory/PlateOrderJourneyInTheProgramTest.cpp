@@ -25,6 +25,7 @@
 #include "inventory/windows/TfrmPrintPoDlg.h"
 #include "platform/db/Database.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
+#include "tests/shell/program/PrinterChoiceClicks.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
@@ -77,7 +78,10 @@ struct JourneyClerk {
     QStringList committed;
     QStringList resolved;
     QStringList others;
+    printer_clicks::OptionsAnswer options;
     ProgramClerk clerk{[this](QWidget* modal, QStringList& boxes) {
+        if (options(modal))
+            return true;
         if (auto* pick = qobject_cast<TfrmInventorySeriesList*>(modal)) {
             if (series.isEmpty())
                 return false;
@@ -175,12 +179,17 @@ QString seriesDescription(const QString& tag) {
 TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
     JourneyClerk clerk;
     RunningProgram program;
+    // The dealer sends new deals for registration at once (one step), so an
+    // accepted deal is complete: so the station's configuration says before
+    // the program starts (the options keep it behind the support password).
+    TGlobal().SetRegProcType_New(0);
     ASSERT_TRUE(program.start());
     TMainForm& form = program.form();
-    // The dealer sends new deals for registration at once, so an accepted
-    // deal is complete; no receipt is printed.
-    Settings->SetRegProcType_New(0);
-    Settings->SetReportPrinterPrintReceipt(false);
+    // In the options: no receipt is printed.
+    clerk.options.checks = {{"chkbxreceipt", false}};
+    printer_clicks::openOptions(form);
+    ASSERT_EQ(clerk.options.answered, 1);
+    ASSERT_EQ(clerk.options.failed, 0);
 
     // ---- the order: Purchase Order in the pane, Create PO, Plates, each box.
     QTest::mouseClick(form.PaneButton("actPurchaseOrder"), Qt::LeftButton);

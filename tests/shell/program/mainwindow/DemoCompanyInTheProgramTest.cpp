@@ -18,6 +18,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/common/ListClicks.h"
@@ -37,7 +38,8 @@
 using testing_support::waitFor;
 
 TEST(DemoCompanyInTheProgram, GetDealsBringsTheDemonstrationDealsIn) {
-    ProgramClerk clerk;
+    printer_clicks::OptionsAnswer options;
+    ProgramClerk clerk([&options](QWidget* modal, QStringList&) { return options(modal); });
     RunningProgram program;
     ASSERT_TRUE(program.start());
     // Set up although the import folder setting always has a value.
@@ -77,8 +79,13 @@ TEST(DemoCompanyInTheProgram, GetDealsBringsTheDemonstrationDealsIn) {
     entry_keys::shoot(entry->window(), "demo-lease-deal-lessee");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
 
-    // A second start keeps the clerk's import settings and brings no file back.
-    Settings->SetImportDir(AppPaths->DataRoot);
+    // A second start keeps the clerk's import settings (the folder typed in
+    // the options) and brings no file back.
+    options.texts = {{"edtFnIDirectory", AppPaths->DataRoot}};
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 1);
+    ASSERT_EQ(options.failed, 0);
+    ASSERT_EQ(Settings->ImportDir(), AppPaths->DataRoot);
     program.stop();
     ASSERT_TRUE(program.start());
     EXPECT_EQ(Settings->ImportDir(), AppPaths->DataRoot);

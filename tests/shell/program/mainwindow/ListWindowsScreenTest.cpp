@@ -30,12 +30,17 @@
 #include "printing/dealerinventory/TfrmDealerInvRpt.h"
 #include "shell/daily/TBundleForm.h"
 #include "shell/admin/maintenance/TfMaintView.h"
+#include "dealer/options/TfraAcctOptions.h"
+#include "shell/admin/options/TfOptions.h"
+#include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QPointer>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -43,6 +48,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
@@ -267,8 +274,43 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     QStringList seen;
     bool updateListLeft = false;
     TMainForm* mainWindow = nullptr;
-    ProgramClerk clerk([&seen, &updateListLeft, &mainWindow](QWidget* modal, QStringList&) {
+    bool toDefinitions = false; // the next options dialog leads to the posting elements
+    ProgramClerk clerk([&seen, &updateListLeft, &mainWindow, &toDefinitions](QWidget* modal, QStringList&) {
         const QString name = modal->objectName();
+        // The options' accounting page: Posting Template Definitions, Update
+        // (the elements' editor comes up), then the options left with Cancel;
+        // from a timer of its own, so that the clerk answers the editor.
+        if (auto* options = qobject_cast<TfOptions*>(modal); options && toDefinitions) {
+            toDefinitions = false;
+            QPointer<TfOptions> alive(options);
+            QTimer::singleShot(0, options, [alive] {
+                auto* accounting = alive->findChild<TfraAcctOptions*>();
+                ASSERT_TRUE(accounting) << "the options have no accounting page";
+                // The page reached in the tab row: its current tab clicked,
+                // then the right arrow key from tab to tab.
+                QTabWidget* pages = alive->pcOptions;
+                QTabBar* tabs = pages->tabBar();
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabs->currentIndex()).center());
+                for (int key = 0; key < pages->count() && !pages->currentWidget()->isAncestorOf(accounting); ++key)
+                    QTest::keyClick(tabs, Qt::Key_Right);
+                ASSERT_TRUE(pages->currentWidget()->isAncestorOf(accounting))
+                    << "the arrow keys did not reach the accounting page";
+                clicks::clickButton(accounting->rbPostingTemplateDefinitions);
+                ASSERT_TRUE(waitFor([accounting] { return accounting->btnDefinePostingTemplate->isEnabled(); }));
+                clicks::clickButton(accounting->btnDefinePostingTemplate);
+                if (alive)
+                    clicks::clickButton(alive->btnCancel);
+            });
+            return true;
+        }
+        if (auto* definitions = dynamic_cast<TfrmAIPostTmpltDef*>(modal)) {
+            if (!seen.contains("posting-elements")) {
+                seen << "posting-elements";
+                expectWhole(definitions, "posting-elements");
+            }
+            clicks::press(definitions, Qt::Key_Escape);
+            return true;
+        }
         if (auto* bundle = dynamic_cast<TBundleForm*>(modal)) {
             if (!seen.contains("bundle")) {
                 seen << "bundle";
@@ -408,13 +450,11 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     typeCommandKey(form, "actInventoryReports");
     EXPECT_EQ(seen, (QStringList{"status-update", "bundle", "inventory-reports"}));
 
-    // The posting template editors.
-    ASSERT_NE(dmdAI, nullptr);
-    {
-        TfrmAIPostTmpltDef definitions(*dmdAI, &form);
-        definitions.show();
-        expectWhole(&definitions, "posting-elements");
-    }
+    // The posting elements' editor, reached from the options' accounting page.
+    toDefinitions = true;
+    printer_clicks::openOptions(form);
+    ASSERT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(seen.contains("posting-elements")) << seen.join(',').toStdString();
     EXPECT_TRUE(clerk.boxes.filter("rror").isEmpty()) << clerk.boxes.join('|').toStdString();
     RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
 }

@@ -147,10 +147,10 @@ TEST(LogonInTheProgram, CompanySetUpInTheMaintenanceViewLogsOnAndOneWithoutUsers
 
     // A company the host has no users for: every try is refused, and the
     // dialog says why.
+    // Written behind the program's back: the opened company box lists it.
     addCompanyUnknownToTheHost("THIRD MOTORS", "QEL00088");
-    form.FillCompanyCombo();
     clerk.boxes.clear();
-    pickCompanyWithArrows(form.CompanyCombo, "THIRD MOTORS");
+    pickCompanyInOpenedList(form.CompanyCombo, "THIRD MOTORS");
     ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }));
     ASSERT_EQ(clerk.refusals.size(), 2) << clerk.refusals.join('|').toStdString();
     for (const QString& refusal : clerk.refusals)

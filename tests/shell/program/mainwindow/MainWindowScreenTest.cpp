@@ -1,16 +1,13 @@
 #include "core/MainWindowServices.h"
-#include "core/config/TGlobal.h"
-#include "core/config/TQELApplication.h"
-#include "host/exchange/HostLink.h"
-#include "host/standin/HostStandIn.h"
-#include "platform/UiServices.h"
-#include "platform/db/Database.h"
+#include "host/workflow/dialogs/TInqNewForm.h"
+#include "host/workflow/inquiry/TInqListForm.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"
-#include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/TestSupport.h"
+#include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
@@ -20,7 +17,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -37,7 +37,8 @@ QString mainScreenFolder() {
 }
 
 // The shared clerk, who besides counts the log-on dialogs and the options
-// of the welcome, and keeps a picture of the options.
+// of the welcome, keeps a picture of the options, answers the new-deal
+// dialog with a title registration and a new inquiry's number with Q0000001.
 class ScreenClerk : public ProgramClerk {
 public:
     ScreenClerk() : ProgramClerk([this](QWidget* modal, QStringList&) { return seen(modal); }) {
@@ -50,6 +51,21 @@ private:
     // The welcome of a new version: the options, kept as a picture, then
     // left to the clerk's OK.
     bool seen(QWidget* modal) {
+        // A new deal made from the registration list: a title registration.
+        if (ProgramClerk::NewTitleRegistration(modal)) return true;
+        // A new inquiry's number typed and taken with Enter; from a timer of
+        // its own, as the inquiry it makes may bring up a box.
+        if (auto* number = dynamic_cast<TInqNewForm*>(modal)) {
+            if (number->property("answered").toBool()) return true;
+            number->setProperty("answered", true);
+            QPointer<TInqNewForm> alive(number);
+            QTimer::singleShot(0, [alive] {
+                if (!alive) return;
+                ProgramClerk::typeIn(alive->ControlBox, "Q0000001", false);
+                clicks::press(alive->ControlBox, Qt::Key_Return);
+            });
+            return true;
+        }
         if (auto* options = qobject_cast<TfOptions*>(modal)) {
             ++optionsDialogs;
             options->grab().save(mainScreenFolder() +
@@ -64,24 +80,15 @@ using testing_support::waitFor;
 } // namespace
 
 // The program as the clerk meets it: start, the MVA notice, the log-on, each
-// window the main window offers, close. The picture of the main window after
-// the log-on is kept beside the test program (screens/, one per display
-// platform).
+// window the main window offers opened by the clerk's keys and clicks and
+// closed, then File, Exit. The picture of the main window after the log-on
+// is kept beside the test program (screens/, one per display platform).
 TEST(MainWindowScreen, StartNoticeLogonWindowsAndClose) {
-    testing_support::TempDataRoot root;
-    auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
-    AppPaths = paths.get();
-    HostStandIn host(root.path() + "/host");
-    ScopedHostLink link(host);
-    WidgetUi screen;
-    plat::setUi(&screen);
     ScreenClerk clerk;
-
-    TMainForm::Options options;
-    options.demoCompany = true;
-    auto form = std::make_unique<TMainForm>(options);
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    TMainForm* form = &program.form();
     form->showMaximized();
-    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
     ASSERT_FALSE(clerk.boxes.isEmpty());
     EXPECT_TRUE(clerk.boxes.first().startsWith("Access to the Motor Vehicle Administration (MVA) Mainframe"));
     EXPECT_EQ(clerk.logonDialogs, 1);
@@ -90,52 +97,52 @@ TEST(MainWindowScreen, StartNoticeLogonWindowsAndClose) {
     EXPECT_TRUE(form->CompanyCombo->isEnabled());
     EXPECT_EQ(form->CompanyCombo->currentText(), "Demo Motors");
 
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     QCoreApplication::processEvents();
     const QString picture =
         mainScreenFolder() + QString("main-window-after-logon-%1.png").arg(QGuiApplication::platformName());
     ASSERT_TRUE(form->grab().save(picture));
     EXPECT_GT(QFileInfo(picture).size(), 0);
 
-    // Each window the main window offers: opened and closed when it exists,
-    // otherwise reported as not available.
+    // Each window the main window offers, opened the way the clerk opens it
+    // and closed with File, Close Active Window (the list it was opened
+    // from too).
     struct Offer {
         ChildKind kind;
-        std::function<bool()> open;
+        std::function<void()> open;
     };
     const QList<Offer> offers = {
-        {ChildKind::RegistrationEntry, [] { return MainWindow().ShowRegEntryForm(0); }},
-        {ChildKind::InquiryEntry, [] { return MainWindow().ShowInqEntryForm(); }},
-        {ChildKind::PurchaseOrders, [] { return MainWindow().ShowPurchaseOrders(false); }},
-        {ChildKind::MaintenanceView, [] { return MainWindow().ShowMaintView(0); }},
+        // New in the registration list (Ctrl+Alt+R).
+        {ChildKind::RegistrationEntry, [&] { EXPECT_TRUE(entry_keys::newDeal(program)) << clerk.boxes.join('|').toStdString(); }},
+        // Inquiry's button in the navigation pane, then the list's New (Alt+N).
+        {ChildKind::InquiryEntry,
+         [&] {
+             QTest::mouseClick(form->PaneButton("actShowInqList"), Qt::LeftButton);
+             ASSERT_TRUE(waitFor([] { return TInqListForm::Instance() && TInqListForm::Instance()->isVisible(); }));
+             clicks::press(TInqListForm::Instance(), Qt::Key_N, Qt::AltModifier);
+         }},
+        {ChildKind::PurchaseOrders, [&] { typeCommandKey(*form, "actPurchaseOrder"); }},
+        {ChildKind::MaintenanceView, [&] { typeCommandKey(*form, "actCompanyMaint"); }},
     };
     for (const Offer& offer : offers) {
-        const int boxesBefore = clerk.boxes.size();
-        const bool exists = ChildWindowClassOf(offer.kind) != nullptr;
-        EXPECT_EQ(offer.open(), exists) << ChildKindCaption(offer.kind).toStdString();
-        if (exists) {
-            ASSERT_NE(form->ChildWindow(offer.kind), nullptr);
-            if (offer.kind == ChildKind::PurchaseOrders) {
-                // The order window as the clerk sees it, kept for a look.
-                QCoreApplication::processEvents();
-                form->grab().save(mainScreenFolder() +
-                                  QString("purchase-order-%1.png").arg(QGuiApplication::platformName()));
-            }
-            EXPECT_TRUE(closeChildWindow(*form, form->ChildWindow(offer.kind)));
-            EXPECT_TRUE(waitFor([&] { return form->ChildWindow(offer.kind) == nullptr; }));
-        } else {
-            ASSERT_GT(clerk.boxes.size(), boxesBefore);
-            EXPECT_EQ(clerk.boxes.last(), QString("The window \"%1\" is not available in this installation.")
-                                              .arg(ChildKindCaption(offer.kind)));
+        SCOPED_TRACE(ChildKindCaption(offer.kind).toStdString());
+        offer.open();
+        ASSERT_TRUE(waitFor([&] { return form->ChildWindow(offer.kind) != nullptr; }))
+            << clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
+        if (offer.kind == ChildKind::PurchaseOrders) {
+            // The order window as the clerk sees it, kept for a look.
+            QCoreApplication::processEvents();
+            form->grab().save(mainScreenFolder() + QString("purchase-order-%1.png").arg(QGuiApplication::platformName()));
         }
+        EXPECT_TRUE(closeChildWindow(*form, form->ChildWindow(offer.kind)));
+        EXPECT_TRUE(waitFor([&] { return form->ChildWindow(offer.kind) == nullptr; }));
+        for (QMdiSubWindow* frame : form->findChild<QMdiArea*>()->subWindowList())
+            EXPECT_TRUE(closeChildWindow(*form, frame->widget()));
     }
     EXPECT_EQ(form->OpenChildForms(), 0);
 
     EXPECT_TRUE(exitProgram(*form));
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->MainTimer->isActive());
-    form.reset();
-    plat::setUi(nullptr);
-    db::Database::closeAll();
-    AppPaths = nullptr;
 }

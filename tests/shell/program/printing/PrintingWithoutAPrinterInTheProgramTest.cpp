@@ -160,8 +160,9 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
     int questions = 0;
     FolderAnswer folderAnswer{folder};
     QPointer<QWidget> answering;
+    printer_clicks::OptionsAnswer options;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
-        if (ProgramClerk::SendAll(modal, boxes) || folderAnswer(modal, boxes)) return true;
+        if (options(modal) || ProgramClerk::SendAll(modal, boxes) || folderAnswer(modal, boxes)) return true;
         auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal);
         if (!question) return false;
         if (answering == question) return true;
@@ -188,8 +189,12 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
     ASSERT_TRUE(program.start());
     program.form().resize(1366, 768);
     PdfFilePrinter::ForgetRunFolder();
-    Settings->SetReportPrinterPrintPullTicket(true);
-    Settings->SetTempTagPrinterPrompt(true);
+    // In the options the clerk ticks the pull ticket and the question before
+    // a temporary tag is printed.
+    options.checks = {{"cbxPrintPullTicket", true}, {"cbxPromptTempTagPrint", true}};
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 1);
+    ASSERT_EQ(options.failed, 0);
     addReadySixtyDayDeal("X0000001");
     ScriptedTransmitDecisions decisions;
     decisions.commits = {true};
@@ -276,11 +281,11 @@ TEST(PrintingWithoutAPrinterInTheProgram, ReceiptAndStateFormsAsPdfFilesAndOneQu
 
     options.printerSlots = {1};
     options.printer = "PDF file";
+    options.checks = {{"chkbxreceipt", true}};
     printer_clicks::openOptions(program.form());
     ASSERT_EQ(options.answered, 1);
     EXPECT_EQ(options.failed, 0);
     EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "PDF file");
-    Settings->SetReportPrinterPrintReceipt(true);
     RunningProgram::addDeal({{"Control", "P0000001"}, {"StateCode", "MD01"},          {"TransactionStatus", "N"},
                              {"TransType", "REGT"},    {"PlateTagCode", "N"},          {"RegMonths", "24"},
                              {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
@@ -446,7 +451,9 @@ TEST(PrintingWithoutAPrinterInTheProgram, ATitleRegistrationSentTwiceAndPrintedA
     int questions = 0;
     QStringList headings;
     QPointer<QWidget> answering;
+    printer_clicks::OptionsAnswer options;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (options(modal)) return true;
         if (auto* commit = dynamic_cast<TCommitAbandon*>(modal)) {
             if (!commit->btnOk->isEnabled()) return false;
             boxes << commit->windowTitle();
@@ -475,8 +482,11 @@ TEST(PrintingWithoutAPrinterInTheProgram, ATitleRegistrationSentTwiceAndPrintedA
     RunningProgram program; // no printer at all
     ASSERT_TRUE(program.start());
     PdfFilePrinter::ForgetRunFolder();
-    Settings->SetReportPrinterPrintReceipt(true);
-    Settings->SetReportPrinterPrintPullTicket(true);
+    // In the options the clerk ticks the receipt and the pull ticket.
+    options.checks = {{"chkbxreceipt", true}, {"cbxPrintPullTicket", true}};
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 1);
+    ASSERT_EQ(options.failed, 0);
     RunningProgram::addDeal({{"Control", "W0000001"}, {"StateCode", "MD01"},   {"TransactionStatus", "V"},
                              {"TransType", "PEND"},     {"PlateTagCode", "N"}, {"RegMonths", "24"},
                              {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},

@@ -128,13 +128,14 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     printer_clicks::openOptions(*form);
     options.printerSlots = {5};
     options.printer = "Cards";
+    // ... and the question before a temporary tag is printed ticked.
+    options.checks = {{"cbxPromptTempTagPrint", true}};
     printer_clicks::openOptions(*form);
     ASSERT_EQ(options.answered, 2);
     EXPECT_EQ(options.failed, 0);
     EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "Office");
     EXPECT_EQ(TWOXPrinterSetting(5).PrinterName(), "Cards");
     EXPECT_EQ(TWOXPrinterSetting(5).PaperIndex(), 4);
-    Settings->SetTempTagPrinterPrompt(true);
 
     // The tag's expiry is the entry form's, entered with the deal.
     addPrintoutDeal("X0000001", "X", {{"PlateExpDate", "20270131"}});

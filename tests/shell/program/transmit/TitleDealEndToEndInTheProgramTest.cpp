@@ -118,21 +118,24 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     DealClerk clerk;
     clerk.folder = out.path();
     RunningProgram program; // no printer: the receipt goes to "PDF file"
+    // The dealer sends new deals for registration at once (one step, not
+    // pended for the title office), so an accepted deal is complete: so the
+    // station's configuration says before the program starts (the options
+    // keep it behind the support password).
+    TGlobal().SetRegProcType_New(0);
     ASSERT_TRUE(program.start());
     program.form().resize(1366, 768);
     PdfFilePrinter::ForgetRunFolder();
     // The station has no printer: in the options the clerk sends the
     // reports' print-outs to "PDF file".
+    // The receipt is printed.
     clerk.options.printerSlots = {1};
     clerk.options.printer = "PDF file";
+    clerk.options.checks = {{"chkbxreceipt", true}};
     printer_clicks::openOptions(program.form());
     ASSERT_TRUE(waitFor([&clerk] { return clerk.options.answered == 1; }));
     EXPECT_EQ(clerk.options.failed, 0);
     EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "PDF file");
-    Settings->SetReportPrinterPrintReceipt(true);
-    // The dealer sends new deals for registration at once (not pended for
-    // the title office), so an accepted deal is complete.
-    Settings->SetRegProcType_New(0);
 
     // The dealer's stock: passenger plates and the stickers of next year
     // and the one after (the new expiration falls in one of them).

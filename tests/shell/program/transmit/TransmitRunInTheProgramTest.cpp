@@ -333,8 +333,9 @@ TEST(TransmitRunInTheProgram, ACommitCancelledInASendAllPrintsNothingForThatDeal
 TEST(TransmitRunInTheProgram, TheStickerShowsInTheCommitDialogAndAnAbandonGivesItBack) {
     QStringList stickersShown;
     bool commit = true;
+    printer_clicks::OptionsAnswer options;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
-        return list_keys::answerTransmitDialogs(modal, boxes, [&](TCommitAbandon* dialog) {
+        return options(modal) || list_keys::answerTransmitDialogs(modal, boxes, [&](TCommitAbandon* dialog) {
             stickersShown << dialog->edSticker->text();
             return commit;
         });
@@ -342,7 +343,11 @@ TEST(TransmitRunInTheProgram, TheStickerShowsInTheCommitDialogAndAnAbandonGivesI
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
-    Settings->SetDispSticker(true);
+    // In the options the clerk has the list show its sticker column.
+    options.checks = {{"chkbxDisplayStickerColumn", true}};
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 1);
+    ASSERT_EQ(options.failed, 0);
     const QString account = ActiveCompany->QELCode;
     HostStore& store = program.host().store();
     const auto pools = [&] {

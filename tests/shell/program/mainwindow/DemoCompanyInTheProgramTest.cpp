@@ -67,6 +67,11 @@ TEST(DemoCompanyInTheProgram, GetDealsBringsTheDemonstrationDealsIn) {
     EXPECT_EQ(RunningProgram::regt("A0000002", "LeaseNames"), "2");
     EXPECT_EQ(RunningProgram::regt("A0000002", "LeaseNameType"), "I");
     EXPECT_EQ(RunningProgram::regt("A0000002", "Lease2NameType"), "I");
+    // Get Deals shows the first deal brought in; the clerk leaves it and
+    // opens the leased one from the list.
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry_keys::exitDeal(RegEntryWindow::Instance()));
     RegEntryWindow* entry = entry_keys::openDeals(program, {"A0000002"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     auto* lesseeType = qobject_cast<QComboBox*>(entry->binder().widget(FieldId::mcbLesseeType));

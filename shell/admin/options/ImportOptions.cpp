@@ -65,7 +65,7 @@ QString CodeOf(const QString& item) {
     return bar < 0 ? QString() : item.mid(bar + 1);
 }
 
-QStringList Extensions(const QString& importDir) {
+QStringList Extensions(const QString& importDir, const QString& stored) {
     static const QRegularExpression re(QStringLiteral("^kvd_(.{3}).*\\.(xslt|csv)$"),
                                        QRegularExpression::CaseInsensitiveOption);
     QStringList out;
@@ -76,6 +76,7 @@ QStringList Extensions(const QString& importDir) {
         const QString ext = m.captured(1).toUpper();
         if (!out.contains(ext)) out << ext;
     }
+    if (!stored.isEmpty() && !out.contains(stored)) out << stored;
     out.sort();
     return out;
 }

@@ -26,8 +26,11 @@ QString CodeOf(const QString& item);
 
 // The dealer-system extensions offered for file import, sorted: the three
 // characters after "Kvd_" of every "Kvd_*.xslt" mapping and every "Kvd_*.csv"
-// plug-in definition in `importDir`, upper-cased, without case in the names.
-QStringList Extensions(const QString& importDir);
+// plug-in definition in `importDir`, upper-cased, without case in the names,
+// and the `stored` one (when not empty) although no file there names it: the
+// box shows the setting as it is, and OK without a change keeps it rather
+// than storing an empty extension that stops Get Deals.
+QStringList Extensions(const QString& importDir, const QString& stored);
 
 // The XML option chain.
 struct XmlOptions {

@@ -229,7 +229,8 @@ void TfraImportOptions::Load() {
     fillCodes(mcbDefaultTransType, types);
     fillCodes(mcbDirectImpDefaultTransType, types);
     cbFnIDealImport->setChecked(model_.Value(QStringLiteral("cbFnIDealImport")).toBool());
-    cbFnIExtension->addItems(ImportOptions::Extensions(AppPaths ? AppPaths->AppImportDir : QString()));
+    cbFnIExtension->addItems(
+        ImportOptions::Extensions(AppPaths ? AppPaths->AppImportDir : QString(), s("cbFnIExtension")));
     cbFnIExtension->setCurrentIndex(cbFnIExtension->findText(s("cbFnIExtension")));
     rememberedExtension_ = cbFnIExtension->currentText();
     if (QAbstractButton* w = rdoWeightImportGrp->button(model_.Value(QStringLiteral("rdoWeightImportGrp")).toInt()))

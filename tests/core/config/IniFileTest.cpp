@@ -400,6 +400,8 @@ namespace {
 const char* const kWriterFile = "PLOVAN_INI_WRITER_FILE";
 const char* const kWriterName = "PLOVAN_INI_WRITER_NAME";
 constexpr int kWriterKeys = 60;
+const char* const kReaderFile = "PLOVAN_INI_READER_FILE";
+constexpr int kReaderReads = 400;
 
 } // namespace
 
@@ -413,6 +415,60 @@ TEST(IniStoreOtherStation, WritesItsKeys) {
     const QString name = qEnvironmentVariable(kWriterName);
     for (int k = 0; k < kWriterKeys; ++k)
         ini.WriteInteger("APPLICATION", QString("%1K%2").arg(name).arg(k), k);
+}
+
+// One of the reading stations of KeysNoStationChangesReadTheSameWhileOthersWrite:
+// it reads the import settings over and over and names every value that
+// differs from what was stored before the stations started.
+TEST(IniStoreReadingStation, ReadsTheSameValues) {
+    const QString path = qEnvironmentVariable(kReaderFile);
+    if (path.isEmpty())
+        GTEST_SKIP() << "started only as one of the reading stations";
+    TQELIniFile ini(0, "", path);
+    QStringList wrong;
+    for (int r = 0; r < kReaderReads && wrong.size() < 10; ++r) {
+        const QString extension = ini.ReadString("APPLICATION", "ImportExtension", "missing");
+        const QString on = ini.ReadString("APPLICATION", "FnIImport", "missing");
+        if (extension != "ADP" || on != "1")
+            wrong << QString("read %1: ImportExtension=%2 FnIImport=%3").arg(r).arg(extension, on);
+    }
+    EXPECT_EQ(wrong, QStringList{});
+}
+
+// While stations write their own keys into the shared settings file, every
+// other station reading keys none of them changes reads the stored values
+// each time: never a default, an empty value or a file read half-way.
+TEST_F(IniStore, KeysNoStationChangesReadTheSameWhileOthersWrite) {
+    {
+        TQELIniFile ini(0, "", configPath());
+        ini.WriteString("APPLICATION", "ImportExtension", "ADP");
+        ini.WriteBool("APPLICATION", "FnIImport", true);
+    }
+    constexpr int Writers = 3;
+    constexpr int Readers = 3;
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (int s = 0; s < Writers + Readers; ++s) {
+        auto station = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (s < Writers) {
+            env.insert(kWriterFile, configPath());
+            env.insert(kWriterName, QString("S%1").arg(s));
+        } else {
+            env.insert(kReaderFile, configPath());
+        }
+        station->setProcessEnvironment(env);
+        station->setProcessChannelMode(QProcess::MergedChannels);
+        station->start(QCoreApplication::applicationFilePath(),
+                       {s < Writers ? "--gtest_filter=IniStoreOtherStation.*" : "--gtest_filter=IniStoreReadingStation.*"});
+        stations.push_back(std::move(station));
+    }
+    for (auto& station : stations) {
+        ASSERT_TRUE(station->waitForFinished(testing_support::scaledBound(120000)));
+        EXPECT_EQ(station->exitCode(), 0) << station->readAll().toStdString();
+    }
+    TQELIniFile ini(0, "", configPath());
+    EXPECT_EQ(ini.ReadString("APPLICATION", "ImportExtension", "missing"), "ADP");
+    EXPECT_EQ(ini.ReadSection("APPLICATION").size(), 2 + Writers * kWriterKeys);
 }
 
 // Stations sharing the data root write the one settings file at the same

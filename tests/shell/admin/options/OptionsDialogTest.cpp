@@ -364,6 +364,28 @@ TEST_F(OptionsDialogTest, ImportGroupFollowsTheRadiosAndTheExtension) {
     EXPECT_EQ(Settings->ImportXSLTFile(), "/x/Kvd_REY.xslt");
 }
 
+// A stored extension whose mapping file the program's import folder lacks
+// (a plug-in not installed yet, a file removed) is shown and kept by OK:
+// the clerk changed nothing, and an empty extension would stop Get Deals.
+TEST_F(OptionsDialogTest, OkKeepsAnExtensionNoMappingFileNames) {
+    Settings->SetImportType("F");
+    Settings->SetFnIImport(true);
+    Settings->SetImportExtension("ADP");
+    QTemporaryDir import;
+    testing_support::writeFile(import.path() + "/Kvd_REY.xslt", "x");
+    testing_support::writeFile(import.path() + "/Kvd_REY.ltm", "x");
+    AppPaths->AppImportDir = import.path() + "/";
+    TfOptions dlg;
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    EXPECT_EQ(dlg.import->cbFnIExtension->currentText(), "ADP");
+    QTest::mouseClick(dlg.btnOK, Qt::LeftButton, Qt::NoModifier, dlg.btnOK->rect().center());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(Settings->ImportExtension(), "ADP");
+    EXPECT_EQ(ConfigIniFile()->ReadString("APPLICATION", "ImportExtension", "missing"), "ADP");
+}
+
 TEST_F(OptionsDialogTest, StationRowIsCheckedOnceWhenTheClerkLeavesIt) {
     db::Database::dbCompany().execSql(
         "insert into Stations (IvStationIdCode, Name, IvSecurityCode, IvTerminalId) values (1, 'THIS STATION', 'S1', 'S1')");

@@ -242,7 +242,11 @@ TEST_F(OptionsModelTest, ExtensionListAndXmlChain) {
     QTemporaryDir dir;
     for (const char* f : {"Kvd_rey.XSLT", "kvd_ADP.csv", "Kvd_LSD.csv", "Kvd_ADPx.xslt", "Other.xslt", "Kvd_a.txt"})
         testing_support::writeFile(dir.path() + "/" + f, "x");
-    EXPECT_EQ(ImportOptions::Extensions(dir.path()), QStringList({"ADP", "LSD", "REY"}));
+    EXPECT_EQ(ImportOptions::Extensions(dir.path(), ""), QStringList({"ADP", "LSD", "REY"}));
+    EXPECT_EQ(ImportOptions::Extensions(dir.path(), "ADP"), QStringList({"ADP", "LSD", "REY"}));
+    // The stored extension is offered although no file names it, so OK keeps it.
+    EXPECT_EQ(ImportOptions::Extensions(dir.path(), "KAR"), QStringList({"ADP", "KAR", "LSD", "REY"}));
+    EXPECT_EQ(ImportOptions::Extensions(dir.path() + "/none", "ADP"), QStringList({"ADP"}));
 
     Settings->SetImportXMLLogging(true);
     Settings->SetImportDialogSetting(true);

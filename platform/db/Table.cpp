@@ -736,6 +736,48 @@ void Table::walkRows(const std::vector<qint64>& ids, const QStringList& fields, 
     walkIds(ids, true, fields, visit);
 }
 
+RowBlockReader Table::textReader(const QStringList& fields, bool checked)
+{
+    const TableCursor& c = *c_;
+    std::vector<QString> columns;
+    std::vector<FieldType> types;
+    for (const QString& name : fields) {
+        const Field& f = fieldByName(name);
+        const FieldType type = c.def.fields[f.index()].type;
+        if (type != FieldType::Alpha && type != FieldType::Memo)
+            throw Error(QStringLiteral("Field '%1' is not a text field.").arg(name), ErrorCode::State);
+        columns.push_back(c.quoted[size_t(f.index())]);
+        types.push_back(type);
+    }
+    const bool where = checked && !c.where.isEmpty();
+    return RowBlockReader(*c.conn, c.qname, columns, std::move(types),
+                          where ? c.where.mid(QStringLiteral(" WHERE ").size()) : QString(),
+                          where ? c.whereParams : QVariantList(), WalkBlock);
+}
+
+void Table::readTexts(const QStringList& fields, const std::function<bool(TextRow& row)>& visit)
+{
+    requireBrowse();
+    sync(true);
+    TableCursor& c = *c_;
+    if (c.rowidOrder) {
+        textReader(fields, true).readTexts(nullptr, visit);
+        return;
+    }
+    // Another order: its ids first (conditions applied), as a walk takes them.
+    c.ensureSnap();
+    const std::vector<qint64> ids = c.ids;
+    textReader(fields, false).readTexts(&ids, visit);
+}
+
+void Table::readTexts(const std::vector<qint64>& ids, const QStringList& fields,
+                      const std::function<bool(TextRow& row)>& visit)
+{
+    requireBrowse();
+    sync(true);
+    textReader(fields, true).readTexts(&ids, visit);
+}
+
 RowChangeMark Table::changeMark()
 {
     requireBrowse();

@@ -723,9 +723,8 @@ void Table::walk(const QStringList& fields, const std::function<bool()>& visit)
 {
     requireBrowse();
     sync(true);
-    TableCursor& c = *c_;
-    c.ensureSnap();
-    const std::vector<qint64> ids = c.ids; // the rows when the walk starts
+    c_->ensureSnap();
+    const std::vector<qint64> ids = c_->ids; // the rows when the walk starts
     walkIds(ids, false, fields, visit);
 }
 
@@ -759,14 +758,13 @@ void Table::readTexts(const QStringList& fields, const std::function<bool(TextRo
 {
     requireBrowse();
     sync(true);
-    TableCursor& c = *c_;
-    if (c.rowidOrder) {
+    if (c_->rowidOrder) {
         textReader(fields, true).readTexts(nullptr, visit);
         return;
     }
     // Another order: its ids first (conditions applied), as a walk takes them.
-    c.ensureSnap();
-    const std::vector<qint64> ids = c.ids;
+    c_->ensureSnap();
+    const std::vector<qint64> ids = c_->ids;
     textReader(fields, false).readTexts(&ids, visit);
 }
 
@@ -879,37 +877,12 @@ void Table::emptyTable()
 
 TableDef Table::tableDef()
 {
-    if (c_)
-        return c_->def;
-    return SchemaOps::readTableDef(database(), tableName_);
-}
-
-// ---- this process's own writes ---------------------------------------------------------
-
-namespace {
-
-std::vector<RowWriteListener*>& rowWriteListeners()
-{
-    static std::vector<RowWriteListener*> listeners;
-    return listeners;
-}
-
-} // namespace
-
-void addRowWriteListener(RowWriteListener* listener)
-{
-    rowWriteListeners().push_back(listener);
-}
-
-void removeRowWriteListener(RowWriteListener* listener)
-{
-    auto& all = rowWriteListeners();
-    all.erase(std::remove(all.begin(), all.end(), listener), all.end());
+    return c_ ? c_->def : SchemaOps::readTableDef(database(), tableName_);
 }
 
 void Table::tellRowWritten(qint64 id, const std::vector<QVariant>& row, const std::vector<bool>& changed)
 {
-    if (rowWriteListeners().empty())
+    if (!anyRowWriteListener())
         return;
     const TableCursor& c = *c_;
     // The values as a read gives them, so that listeners compare them with
@@ -920,11 +893,7 @@ void Table::tellRowWritten(qint64 id, const std::vector<QVariant>& row, const st
     for (int i = 0; i < c.def.fields.size(); ++i)
         if (changed[size_t(i)])
             write.values.insert(c.def.fields[i].name.toLower(), values[size_t(i)]);
-    // A listener may go (or come) while it is told.
-    const std::vector<RowWriteListener*> listeners = rowWriteListeners();
-    for (RowWriteListener* listener : listeners)
-        if (std::find(rowWriteListeners().begin(), rowWriteListeners().end(), listener) != rowWriteListeners().end())
-            listener->rowWritten(write);
+    tellRowWriteListeners(write);
 }
 
 } // namespace db

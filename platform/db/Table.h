@@ -42,6 +42,7 @@
 //
 //   db::Table t2(folderPath, "Lien");                // a folder instead of an alias
 
+#include "platform/db/RowWriteListener.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/RowBlockReader.h"
 #include "platform/db/Schema.h"
@@ -55,29 +56,6 @@ namespace db {
 
 class Database;
 struct TableCursor;
-
-// A row this process updated through a Table: its database file, its table,
-// its id and the fields written (lower-case names) with the values written.
-struct RowWrite {
-    QString file;
-    QString table;
-    qint64 rowId = -1;
-    QHash<QString, QVariant> values;
-};
-
-// Told of every row this process updates through a Table, once the update
-// is in the file or in the open transaction. Stations share the data root:
-// a window that checks its writes against the values it showed takes this
-// process's own writes (the host's reply, another window of this station) as
-// known, so that only another station's count as a change. Writes made by
-// SQL statements are not told. Used from the layer's one thread.
-class RowWriteListener {
-public:
-    virtual ~RowWriteListener() = default;
-    virtual void rowWritten(const RowWrite& write) = 0;
-};
-void addRowWriteListener(RowWriteListener* listener);
-void removeRowWriteListener(RowWriteListener* listener);
 
 // Where a table's rows stood when a reader read them (Table::changeMark),
 // for asking later which rows changed since.

@@ -123,7 +123,11 @@ public:
     static QString FormTransactionCode(const QString& plateTagCode, const QString& plateType,
                                        const QString& oldPlateType, const QString& emisTestType,
                                        const QString& plateEmissionCode);
+    // The first owner's name as the list shows it, of the deal table's
+    // current row; the second form of the deal's name fields.
     QString OwnerDisplayName();
+    static QString OwnerDisplayName(const QString& own1Type, const QString& lastName, const QString& firstName,
+                                    const QString& middleName);
     // The one join of a deal's name fields. The entry form keeps the typed
     // first and middle names as their first 20 characters in the first-name
     // field and the rest in the middle-name field, so a first name of 20 or

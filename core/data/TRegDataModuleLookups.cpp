@@ -183,12 +183,17 @@ QString TRegDataModule::FormTransactionCode(const QString& plateTagCode, const Q
 }
 
 QString TRegDataModule::OwnerDisplayName() {
-    // Called once per deal when the list is built: names as literals, no format text.
-    const QString last = RegTbl[QStringLiteral("Own1LastName")].asString();
-    if (!RegTbl[QStringLiteral("Own1Type")].asString().startsWith('I'))
+    return OwnerDisplayName(RegTbl[QStringLiteral("Own1Type")].asString(),
+                            RegTbl[QStringLiteral("Own1LastName")].asString(),
+                            RegTbl[QStringLiteral("Own1FirstName")].asString(),
+                            RegTbl[QStringLiteral("Own1MiddleName")].asString());
+}
+
+QString TRegDataModule::OwnerDisplayName(const QString& own1Type, const QString& last, const QString& first,
+                                         const QString& middle) {
+    // Once per deal when the list is built: names as literals, no format text.
+    if (!own1Type.startsWith('I'))
         return last.trimmed();
-    const QString first = RegTbl[QStringLiteral("Own1FirstName")].asString();
-    const QString middle = RegTbl[QStringLiteral("Own1MiddleName")].asString();
     const QString given = JoinNames(first, middle);
     QString name;
     name.reserve(last.size() + given.size() + 2);

@@ -3,6 +3,8 @@
 #include "platform/db/Connection.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <sqlite3.h>
 
 namespace db {
@@ -54,6 +56,15 @@ RowBlockReader::RowBlockReader(Connection& connection, const QString& quotedTabl
     sql_ += QLatin1Char(')');
     if (!condition.isEmpty())
         sql_ += QStringLiteral(" AND (") + condition + QLatin1Char(')');
+    // The rows after the last one read: the condition's parameters first,
+    // that row's id last.
+    orderedSql_ = QStringLiteral("SELECT rowid");
+    for (const QString& column : columns)
+        orderedSql_ += QStringLiteral(", ") + column;
+    orderedSql_ += QStringLiteral(" FROM ") + quotedTable + QStringLiteral(" WHERE ");
+    if (!condition.isEmpty())
+        orderedSql_ += QLatin1Char('(') + condition + QStringLiteral(") AND ");
+    orderedSql_ += QStringLiteral("rowid > ? ORDER BY rowid LIMIT ") + QString::number(blockSize_);
 }
 
 bool RowBlockReader::read(const std::vector<qint64>& ids,
@@ -93,6 +104,108 @@ bool RowBlockReader::read(const std::vector<qint64>& ids,
         for (size_t r = 0; r < count; ++r)
             if (found[r] && !visit(ids[start + r], rows[r]))
                 return false;
+    }
+    return true;
+}
+
+QString RowBlockReader::textOf(const Stmt& st, int column, RecentTexts& recent)
+{
+    sqlite3_stmt* s = st.get();
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_FLOAT: // a number stored in a text column reads as its text
+        return QString::number(st.real(column), 'g', 15);
+    default:
+        break;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    const int size = sqlite3_column_bytes(s, column);
+    if (!bytes || size == 0)
+        return {};
+    for (int k = 0; k < recent.filled; ++k)
+        if (recent.bytes[size_t(k)].size() == size_t(size) && std::memcmp(recent.bytes[size_t(k)].data(), bytes, size_t(size)) == 0)
+            return recent.texts[size_t(k)];
+    QString text = QString::fromUtf8(bytes, size);
+    const size_t slot = size_t(recent.next);
+    recent.bytes[slot].assign(bytes, size_t(size));
+    recent.texts[slot] = text;
+    recent.next = (recent.next + 1) % RecentTexts::Kept;
+    recent.filled = std::min(recent.filled + 1, RecentTexts::Kept);
+    return text;
+}
+
+bool RowBlockReader::readTexts(const std::vector<qint64>* ids, const std::function<bool(TextRow& row)>& visit) const
+{
+    const size_t width = types_.size();
+    const size_t block = size_t(blockSize_);
+    std::vector<RecentTexts> recent(width);
+    std::vector<TextRow> rows(block);
+    for (TextRow& row : rows)
+        row.texts.resize(width);
+    const auto take = [&](const Stmt& st, TextRow& row) {
+        row.id = st.int64(0);
+        for (size_t k = 0; k < width; ++k)
+            row.texts[k] = textOf(st, int(k) + 1, recent[k]);
+    };
+    if (!ids) {
+        // Block after block in the order of row ids, each from the last id read on.
+        qint64 last = std::numeric_limits<qint64>::min();
+        for (;;) {
+            size_t count = 0;
+            {
+                BlockRead tx(connection_);
+                Stmt st = connection_.prepare(orderedSql_);
+                for (int k = 0; k < conditionParams_.size(); ++k)
+                    st.bind(k + 1, conditionParams_[k]);
+                sqlite3_bind_int64(st.get(), sqlite3_bind_parameter_count(st.get()), last);
+                while (st.step())
+                    take(st, rows[count++]);
+                tx.done();
+            }
+            for (size_t r = 0; r < count; ++r) {
+                last = rows[r].id;
+                if (!visit(rows[r]))
+                    return false;
+                rows[r].texts.resize(width); // what the visit moved from is empty again
+            }
+            if (count < block)
+                return true;
+        }
+    }
+    std::vector<char> found(block);
+    std::vector<std::pair<qint64, size_t>> byId; // (id, place in the block), sorted by id
+    for (size_t start = 0; start < ids->size(); start += block) {
+        const size_t count = std::min(ids->size() - start, block);
+        byId.clear();
+        for (size_t r = 0; r < count; ++r)
+            byId.emplace_back((*ids)[start + r], r);
+        std::sort(byId.begin(), byId.end());
+        std::fill(found.begin(), found.end(), 0);
+        {
+            BlockRead tx(connection_);
+            Stmt st = connection_.prepare(sql_);
+            sqlite3_stmt* s = st.get();
+            for (size_t k = 0; k < block; ++k)
+                sqlite3_bind_int64(s, int(k) + 1, (*ids)[start + (k < count ? k : 0)]);
+            for (int k = 0; k < conditionParams_.size(); ++k)
+                st.bind(int(block) + k + 1, conditionParams_[k]);
+            while (st.step()) {
+                const auto at = std::lower_bound(byId.begin(), byId.end(), std::make_pair(st.int64(0), size_t(0)));
+                if (at == byId.end() || at->first != st.int64(0))
+                    continue;
+                found[at->second] = 1;
+                take(st, rows[at->second]);
+            }
+            tx.done();
+        }
+        for (size_t r = 0; r < count; ++r) {
+            if (!found[r])
+                continue;
+            if (!visit(rows[r]))
+                return false;
+            rows[r].texts.resize(width);
+        }
     }
     return true;
 }

@@ -5,12 +5,21 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace db {
 
 class Connection;
+
+// One row of a read of texts (Table::readTexts): its id and the texts of the
+// fields asked for, in their order, to be moved from.
+struct TextRow {
+    qint64 id = -1;
+    std::vector<QString> texts;
+};
 
 // Reads chosen columns of the rows of one table named by their ids, a block
 // of ids per statement and each block in one short read transaction, so a
@@ -33,9 +42,29 @@ public:
     bool read(const std::vector<qint64>& ids,
               const std::function<bool(qint64 id, std::vector<QVariant>& values)>& visit) const;
 
+    // The same read with each column as its text, as Field::asString gives a
+    // text field's value (NULL and the empty text "", a number its text),
+    // straight from the statement. Without `ids`: every row that passes the
+    // condition, in the order of row ids, each block the rows after the last
+    // one read (no list of ids first; a row added meanwhile beyond the last
+    // block read is read too). A text equal to one of the last few of its
+    // column is that one, shared (a long list's codes repeat).
+    bool readTexts(const std::vector<qint64>* ids, const std::function<bool(TextRow& row)>& visit) const;
+
 private:
+    // Each column's last distinct texts and their bytes, shared by the rows
+    // that repeat them.
+    struct RecentTexts {
+        static constexpr int Kept = 4;
+        std::array<std::string, Kept> bytes;
+        std::array<QString, Kept> texts;
+        int filled = 0, next = 0;
+    };
+    static QString textOf(const class Stmt& st, int column, RecentTexts& recent);
+
     Connection& connection_;
     QString sql_;
+    QString orderedSql_; // the next block in the order of row ids
     std::vector<FieldType> types_;
     QVariantList conditionParams_;
     int blockSize_;

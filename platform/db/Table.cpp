@@ -723,9 +723,8 @@ void Table::walk(const QStringList& fields, const std::function<bool()>& visit)
 {
     requireBrowse();
     sync(true);
-    TableCursor& c = *c_;
-    c.ensureSnap();
-    const std::vector<qint64> ids = c.ids; // the rows when the walk starts
+    c_->ensureSnap();
+    const std::vector<qint64> ids = c_->ids; // the rows when the walk starts
     walkIds(ids, false, fields, visit);
 }
 
@@ -734,6 +733,47 @@ void Table::walkRows(const std::vector<qint64>& ids, const QStringList& fields, 
     requireBrowse();
     sync(true);
     walkIds(ids, true, fields, visit);
+}
+
+RowBlockReader Table::textReader(const QStringList& fields, bool checked)
+{
+    const TableCursor& c = *c_;
+    std::vector<QString> columns;
+    std::vector<FieldType> types;
+    for (const QString& name : fields) {
+        const Field& f = fieldByName(name);
+        const FieldType type = c.def.fields[f.index()].type;
+        if (type != FieldType::Alpha && type != FieldType::Memo)
+            throw Error(QStringLiteral("Field '%1' is not a text field.").arg(name), ErrorCode::State);
+        columns.push_back(c.quoted[size_t(f.index())]);
+        types.push_back(type);
+    }
+    const bool where = checked && !c.where.isEmpty();
+    return RowBlockReader(*c.conn, c.qname, columns, std::move(types),
+                          where ? c.where.mid(QStringLiteral(" WHERE ").size()) : QString(),
+                          where ? c.whereParams : QVariantList(), WalkBlock);
+}
+
+void Table::readTexts(const QStringList& fields, const std::function<bool(TextRow& row)>& visit)
+{
+    requireBrowse();
+    sync(true);
+    if (c_->rowidOrder) {
+        textReader(fields, true).readTexts(nullptr, visit);
+        return;
+    }
+    // Another order: its ids first (conditions applied), as a walk takes them.
+    c_->ensureSnap();
+    const std::vector<qint64> ids = c_->ids;
+    textReader(fields, false).readTexts(&ids, visit);
+}
+
+void Table::readTexts(const std::vector<qint64>& ids, const QStringList& fields,
+                      const std::function<bool(TextRow& row)>& visit)
+{
+    requireBrowse();
+    sync(true);
+    textReader(fields, true).readTexts(&ids, visit);
 }
 
 RowChangeMark Table::changeMark()
@@ -837,37 +877,12 @@ void Table::emptyTable()
 
 TableDef Table::tableDef()
 {
-    if (c_)
-        return c_->def;
-    return SchemaOps::readTableDef(database(), tableName_);
-}
-
-// ---- this process's own writes ---------------------------------------------------------
-
-namespace {
-
-std::vector<RowWriteListener*>& rowWriteListeners()
-{
-    static std::vector<RowWriteListener*> listeners;
-    return listeners;
-}
-
-} // namespace
-
-void addRowWriteListener(RowWriteListener* listener)
-{
-    rowWriteListeners().push_back(listener);
-}
-
-void removeRowWriteListener(RowWriteListener* listener)
-{
-    auto& all = rowWriteListeners();
-    all.erase(std::remove(all.begin(), all.end(), listener), all.end());
+    return c_ ? c_->def : SchemaOps::readTableDef(database(), tableName_);
 }
 
 void Table::tellRowWritten(qint64 id, const std::vector<QVariant>& row, const std::vector<bool>& changed)
 {
-    if (rowWriteListeners().empty())
+    if (!anyRowWriteListener())
         return;
     const TableCursor& c = *c_;
     // The values as a read gives them, so that listeners compare them with
@@ -878,11 +893,7 @@ void Table::tellRowWritten(qint64 id, const std::vector<QVariant>& row, const st
     for (int i = 0; i < c.def.fields.size(); ++i)
         if (changed[size_t(i)])
             write.values.insert(c.def.fields[i].name.toLower(), values[size_t(i)]);
-    // A listener may go (or come) while it is told.
-    const std::vector<RowWriteListener*> listeners = rowWriteListeners();
-    for (RowWriteListener* listener : listeners)
-        if (std::find(rowWriteListeners().begin(), rowWriteListeners().end(), listener) != rowWriteListeners().end())
-            listener->rowWritten(write);
+    tellRowWriteListeners(write);
 }
 
 } // namespace db

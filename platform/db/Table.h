@@ -42,7 +42,9 @@
 //
 //   db::Table t2(folderPath, "Lien");                // a folder instead of an alias
 
+#include "platform/db/RowWriteListener.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/RowBlockReader.h"
 #include "platform/db/Schema.h"
 
 #include <QStringList>
@@ -54,29 +56,6 @@ namespace db {
 
 class Database;
 struct TableCursor;
-
-// A row this process updated through a Table: its database file, its table,
-// its id and the fields written (lower-case names) with the values written.
-struct RowWrite {
-    QString file;
-    QString table;
-    qint64 rowId = -1;
-    QHash<QString, QVariant> values;
-};
-
-// Told of every row this process updates through a Table, once the update
-// is in the file or in the open transaction. Stations share the data root:
-// a window that checks its writes against the values it showed takes this
-// process's own writes (the host's reply, another window of this station) as
-// known, so that only another station's count as a change. Writes made by
-// SQL statements are not told. Used from the layer's one thread.
-class RowWriteListener {
-public:
-    virtual ~RowWriteListener() = default;
-    virtual void rowWritten(const RowWrite& write) = 0;
-};
-void addRowWriteListener(RowWriteListener* listener);
-void removeRowWriteListener(RowWriteListener* listener);
 
 // Where a table's rows stood when a reader read them (Table::changeMark),
 // for asking later which rows changed since.
@@ -181,6 +160,23 @@ public:
     // The id of the current row (the SQLite rowid; -1 none), also inside a walk.
     qint64 rowId() const { return curId_; }
 
+    // ---- read of texts ---------------------------------------------------------------
+    // Reads the text fields `fields` (Alpha or Memo; any other is refused,
+    // db::Error) of every row in the table's order (filter, range and master
+    // link applied), as walk() does (blocks of WalkBlock rows, each in one
+    // short read transaction, `visit` never inside one), but for a reader
+    // that keeps texts of a long table: each row comes as its id and its
+    // texts (as Field::asString gives them, to be moved from), never as the
+    // current record nor a value per field. In insertion order (no index
+    // order) no list of the row ids is taken first: each block reads the
+    // rows after the last one read, so a row added during the read beyond it
+    // is read too. `visit` returns false to stop.
+    void readTexts(const QStringList& fields, const std::function<bool(TextRow& row)>& visit);
+    // The same read of the rows of `ids` (in that order) that exist and pass
+    // the filter, range and master link.
+    void readTexts(const std::vector<qint64>& ids, const QStringList& fields,
+                   const std::function<bool(TextRow& row)>& visit);
+
     // ---- rows changed since a read --------------------------------------------------
     // A mark of the rows as they stand now: taken before a read, it lets
     // rowsChangedSince name what changed after it.
@@ -230,6 +226,9 @@ private:
     // pass the cursor's WHERE (filter, range, master link).
     void walkIds(const std::vector<qint64>& ids, bool checked, const QStringList& fields,
                  const std::function<bool()>& visit);
+    // The reader of readTexts: `fields` (text fields), with the cursor's
+    // conditions when `checked`.
+    RowBlockReader textReader(const QStringList& fields, bool checked);
 
     QString tableName_;
     QString indexName_;

@@ -553,3 +553,170 @@ TEST_F(DbTest, RowsChangedSinceAReadNameExactlyTheRowsWritten)
     others.open();
     EXPECT_FALSE(t.rowsChangedSince(others.changeMark(), ids));
 }
+
+namespace {
+
+// A table of 1,300 rows over three blocks of a read: texts that repeat among
+// more values than a read keeps shared, NULL and blank, accented and beyond
+// the 16-bit range, and numbers stored in the text field by SQL.
+void fillTextRows(db::Database& database, bool keyed)
+{
+    db::TableDef def;
+    def.name = "Texts";
+    def.fields = {{"Code", db::FieldType::Alpha, 8}, {"Name", db::FieldType::Alpha, 20},
+                  {"Kind", db::FieldType::Alpha, 4}, {"Qty", db::FieldType::Integer, 0},
+                  {"Note", db::FieldType::Memo, 0}};
+    if (keyed)
+        def.indexes = {{"", {"Code"}, true, true, false, false}, {"ByName", {"Name"}, false, false, true, false}};
+    db::SchemaOps::createTable(database, def);
+    const QStringList kinds{"X", "N", "XI", "", "LR", "SS", "T", QString::fromUtf8("é")};
+    db::Transaction tx(database);
+    db::Table t(database, "Texts");
+    t.open();
+    for (int i = 0; i < 1300; ++i) {
+        t.append();
+        t["Code"].setAsString(QStringLiteral("K%1").arg((i * 7919) % 1300, 5, 10, QLatin1Char('0')));
+        t["Name"].setAsString(i % 9 == 0 ? QString() : QStringLiteral("name %1 ").arg(i % 37) + (i % 2 ? "ÄB" : "\U0001F600"));
+        t["Kind"].setAsString(kinds.at(i % kinds.size()));
+        t["Qty"].setAsInteger(i);
+        t["Note"].setAsString(i % 3 ? QStringLiteral("note %1").arg(i % 5) : QString());
+        t.post();
+    }
+    database.execSql("update Texts set Name = 12.5 where Qty % 50 = 1");
+    database.execSql("update Texts set Kind = 77 where Qty % 50 = 2");
+    tx.commit();
+}
+
+// The rows as the cursor's walk reads them: id, then each field's text.
+QStringList walkedTexts(db::Table& t, const QStringList& fields, const std::vector<qint64>* ids)
+{
+    QStringList rows;
+    const auto visit = [&] {
+        QString row = QString::number(t.rowId());
+        for (const QString& f : fields)
+            row += QLatin1Char('|') + t[f].asString();
+        rows << row;
+        return true;
+    };
+    if (ids)
+        t.walkRows(*ids, fields, visit);
+    else
+        t.walk(fields, visit);
+    return rows;
+}
+
+QStringList readTextsOf(db::Table& t, const QStringList& fields, const std::vector<qint64>* ids)
+{
+    QStringList rows;
+    const auto visit = [&](db::TextRow& r) {
+        QString row = QString::number(r.id);
+        EXPECT_EQ(r.texts.size(), std::size_t(fields.size()));
+        for (const QString& text : r.texts)
+            row += QLatin1Char('|') + text;
+        rows << row;
+        return true;
+    };
+    if (ids)
+        t.readTexts(*ids, fields, visit);
+    else
+        t.readTexts(fields, visit);
+    return rows;
+}
+
+} // namespace
+
+// A read of texts gives every row exactly as the cursor's walk reads it (its
+// id, its order, each text as Field::asString gives it), in insertion order
+// and in a key's and an index's order, with and without a filter, whole and
+// by ids (in the order given, passing over a missing id and the filtered
+// out); a field that is not text is refused.
+TEST_F(DbTest, ReadTextsGivesWhatTheWalkReads)
+{
+    const QStringList fields{"Kind", "Code", "Name", "Note"};
+    for (const bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "keyed" : "insertion order");
+        fillTextRows(base(), keyed);
+        db::Table t(base(), "Texts");
+        t.open();
+        const QStringList orders = keyed ? QStringList{"", "ByName"} : QStringList{""};
+        for (const QString& order : orders)
+            for (const bool filtered : {false, true}) {
+                SCOPED_TRACE((order + (filtered ? " filtered" : "")).toStdString());
+                t.setIndexName(order);
+                if (filtered)
+                    t.setFilter("Qty % 3 <> ? and Kind is not null", {1});
+                else
+                    t.setFilter(QString());
+                const QStringList walked = walkedTexts(t, fields, nullptr);
+                ASSERT_GT(walked.size(), 600);
+                EXPECT_EQ(readTextsOf(t, fields, nullptr), walked);
+                std::vector<qint64> ids;
+                for (qint64 id = 1400; id > 0; id -= 3)
+                    ids.push_back(id); // past the last row too
+                EXPECT_EQ(readTextsOf(t, fields, &ids), walkedTexts(t, fields, &ids));
+            }
+        EXPECT_THROW(t.readTexts({"Code", "Qty"}, [](db::TextRow&) { return true; }), db::Error);
+        int visits = 0;
+        t.readTexts({"Code"}, [&](db::TextRow&) { return ++visits < 3; });
+        EXPECT_EQ(visits, 3);
+        t.close();
+        base().execSql("drop table Texts");
+    }
+}
+
+// A read of texts holds no lock while its caller works on a row: another
+// station changes, deletes and adds rows in the middle of the read at once,
+// and the rows of later blocks show it (in insertion order the new row too).
+TEST_F(DbTest, ReadTextsLetsAnotherStationWriteAndShowsItInLaterBlocks)
+{
+    db::TableDef def;
+    def.name = "Deal";
+    def.fields = {{"Code", db::FieldType::Alpha, 8}, {"Name", db::FieldType::Alpha, 10}};
+    db::SchemaOps::createTable(base(), def);
+    {
+        db::Transaction tx(base());
+        db::Table t(base(), "Deal");
+        t.open();
+        for (int i = 0; i < 1200; ++i) {
+            t.append();
+            t["Code"].setAsString(QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')));
+            t["Name"].setAsString(QStringLiteral("before"));
+            t.post();
+        }
+        tx.commit();
+    }
+    base().disconnect();
+    Station changer(folder, "Deal", "K01100"), remover(folder, "Deal", "K01150"), adder(folder, "Deal", "K09999");
+    ASSERT_TRUE(changer.started() && remover.started() && adder.started());
+    ASSERT_EQ(changer("locate"), "at");
+    ASSERT_EQ(remover("locate"), "at");
+    db::Table t(base(), "Deal");
+    t.open();
+    QStringList seen;
+    QString laterName;
+    qint64 writeMs = -1;
+    t.readTexts({"Code", "Name"}, [&](db::TextRow& r) {
+        seen << r.texts[0];
+        if (r.texts[0] == "K00010") {
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(changer("edit"), "editing");
+            EXPECT_EQ(changer("set Name after"), "set");
+            EXPECT_EQ(changer("post"), "posted");
+            EXPECT_EQ(remover("delete"), "deleted");
+            EXPECT_EQ(adder("append"), "appended");
+            EXPECT_EQ(adder("post"), "posted");
+            writeMs = clock.elapsed();
+        }
+        if (r.texts[0] == "K01100")
+            laterName = r.texts[1];
+        return true;
+    });
+    EXPECT_GE(writeMs, 0);
+    EXPECT_LT(writeMs, 3000); // no waiting for a lock of the read
+    EXPECT_EQ(seen.size(), 1200);
+    EXPECT_FALSE(seen.contains("K01150"));
+    EXPECT_EQ(seen.first(), "K00000");
+    EXPECT_EQ(seen.last(), "K09999");
+    EXPECT_EQ(laterName, "after");
+}

@@ -41,7 +41,10 @@ int ColumnWidthTally::widthOf(const QString& text) {
 
 int ColumnWidthTally::widthIn(std::size_t column, const QString& text) {
     Column& c = columns_[column];
-    if (c.lastText.isEmpty() || c.lastText != text) {
+    // The same text is often the very same string (a list shares its codes' texts).
+    const bool same = !c.lastText.isEmpty() && c.lastText.size() == text.size() &&
+                      (c.lastText.constData() == text.constData() || QStringView(c.lastText) == QStringView(text));
+    if (!same) {
         c.lastWidth = std::max(widthOf(text), 0);
         c.lastText = text;
     }

@@ -12,59 +12,93 @@ TRegListReader::Context TRegListReader::CurrentContext() {
             ActiveCompany ? int(ActiveCompany->CompType) : 0, Settings ? Settings->StationType() : 0};
 }
 
-std::vector<TRegListRow> TRegListReader::ReadDeals(db::Table& t, const std::vector<qint64>* ids,
-                                                   std::size_t expected) {
-    const Context context = CurrentContext();
-    std::vector<TRegListRow> rows;
-    rows.reserve(ids ? ids->size() : expected);
-    // The fields once; the walk moves their values along.
-    const db::Field& control = t["Control"];
-    const db::Field& titleNum = t["TitleNum"];
-    const db::Field& notaryDate = t["NotaryDate"];
-    const db::Field& plate = t["Plate"];
-    const db::Field& sticker = t["Lien1FirstName"];
-    const db::Field& plateTagCode = t["PlateTagCode"];
-    const db::Field& status = t["TransactionStatus"];
-    const db::Field& transType = t["TransType"];
-    const db::Field& eft = t["EFTAmount"];
-    const db::Field& localTax = t["LocalTax"];
-    const db::Field& docScan = t["VehWeightOverride"];
-    const db::Field& tradeBody = t["TradeBody"];
-    // The walk reads the deals in blocks, so another station's save waits at
-    // most one block's read; the deal being listed is the current row while its
-    // row is built. These are the fields the row and its helpers read.
-    static const QStringList listed = {"Control",      "TitleNum",          "NotaryDate",     "Plate",
-                                       "Lien1FirstName", "PlateTagCode",    "TransactionStatus", "TransType",
-                                       "EFTAmount",    "LocalTax",          "VehWeightOverride", "TradeBody",
-                                       "Own1Type",     "Own1LastName",      "Own1FirstName",  "Own1MiddleName",
+namespace {
+
+// The deal fields a row is built from, in the order they are read.
+enum DealField : int {
+    dfControl, dfTitleNum, dfNotaryDate, dfPlate, dfSticker, dfPlateTagCode, dfStatus, dfTransType, dfEft,
+    dfLocalTax, dfDocScan, dfTradeBody, dfOwn1Type, dfOwn1LastName, dfOwn1FirstName, dfOwn1MiddleName,
+    dfPlateEmissionCode, dfEmisTestType,
+};
+const QStringList& dealFields() {
+    static const QStringList fields = {"Control",       "TitleNum",       "NotaryDate",       "Plate",
+                                       "Lien1FirstName", "PlateTagCode",  "TransactionStatus", "TransType",
+                                       "EFTAmount",     "LocalTax",       "VehWeightOverride", "TradeBody",
+                                       "Own1Type",      "Own1LastName",   "Own1FirstName",    "Own1MiddleName",
                                        "PlateEmissionCode", "EmisTestType"};
-    const auto visit = [&] {
-        TRegListDeal d;
-        d.control = control.asString();
-        d.ownerName = RegDataModule->OwnerDisplayName();
-        d.titleNum = titleNum.asString();
-        d.notaryDate = notaryDate.asString();
-        d.plate = plate.asString();
-        d.lien1FirstName = sticker.asString();
-        d.plateTagCode = plateTagCode.asString();
-        d.plateTagCodeText = RegDataModule->PlateTagCodeText(d.plateTagCode.left(2));
-        d.transactionStatus = status.asString();
-        d.transType = transType.asString();
-        d.eftAmount = eft.asString();
-        d.localTax = localTax.asString();
-        d.vehWeightOverride = docScan.asString();
-        d.tradeBody = tradeBody.asString();
-        TRegListRow row = TRegListRowBuilder::Build(
-            d, TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode, context.stationType),
-            context.companyType, context.today);
-        row.order = t.rowId(); // the deal table is in insertion order: its row ids
-        rows.push_back(std::move(row));
+    return fields;
+}
+
+// The few texts many rows share (a status caption, a type text), each made
+// once per read: `make` runs for a key not met yet.
+class SharedTexts {
+public:
+    template <typename Make>
+    const QString& of(const QString& a, const QString& b, const QString& c, Make make) {
+        for (const Entry& e : entries_)
+            if (e.a == a && e.b == b && e.c == c) return e.text;
+        if (entries_.size() >= Limit) entries_.clear(); // not a code: never mind sharing
+        entries_.push_back({a, b, c, make()});
+        return entries_.back().text;
+    }
+
+private:
+    static constexpr std::size_t Limit = 64;
+    struct Entry {
+        QString a, b, c, text;
+    };
+    std::vector<Entry> entries_;
+};
+
+} // namespace
+
+std::vector<TRegListRow> TRegListReader::ReadDeals(db::Table& t, const std::vector<qint64>* ids) {
+    // The texts of the fields the row shows and is sorted by, first (the
+    // deal table is in insertion order: its row ids are the rows' order);
+    // then each row built in its place, so no row is moved as the list grows.
+    std::vector<db::TextRow> read;
+    if (ids)
+        read.reserve(ids->size());
+    const auto keep = [&](db::TextRow& r) {
+        read.push_back(std::move(r));
         return true;
     };
     if (ids)
-        t.walkRows(*ids, listed, visit);
+        t.readTexts(*ids, dealFields(), keep);
     else
-        t.walk(listed, visit);
+        t.readTexts(dealFields(), keep);
+    const Context context = CurrentContext();
+    SharedTexts captions, typeTexts;
+    std::vector<TRegListRow> rows;
+    rows.reserve(read.size());
+    for (db::TextRow& r : read) {
+        std::vector<QString>& f = r.texts;
+        TRegListDeal d;
+        d.control = std::move(f[dfControl]);
+        d.ownerName = TRegDataModule::OwnerDisplayName(f[dfOwn1Type], f[dfOwn1LastName], f[dfOwn1FirstName],
+                                                       f[dfOwn1MiddleName]);
+        d.titleNum = std::move(f[dfTitleNum]);
+        d.notaryDate = std::move(f[dfNotaryDate]);
+        d.plate = std::move(f[dfPlate]);
+        d.lien1FirstName = std::move(f[dfSticker]);
+        d.plateTagCode = std::move(f[dfPlateTagCode]);
+        d.transactionStatus = std::move(f[dfStatus]);
+        d.transType = std::move(f[dfTransType]);
+        d.eftAmount = std::move(f[dfEft]);
+        d.localTax = std::move(f[dfLocalTax]);
+        d.vehWeightOverride = std::move(f[dfDocScan]);
+        d.tradeBody = std::move(f[dfTradeBody]);
+        d.plateTagCodeText = typeTexts.of(d.plateTagCode, f[dfPlateEmissionCode], f[dfEmisTestType], [&] {
+            return TRegDataModule::PlateTagCodeText(d.plateTagCode.left(2), f[dfPlateEmissionCode],
+                                                    f[dfEmisTestType]);
+        });
+        const QString& caption = captions.of(d.transactionStatus, d.plateTagCode, QString(), [&] {
+            return TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode, context.stationType);
+        });
+        rows.push_back(TRegListRowBuilder::Build(d, caption, context.companyType, context.today));
+        rows.back().order = r.id;
+        r.texts = {}; // given back as the rows are built
+    }
     return rows;
 }
 

@@ -24,9 +24,10 @@ public:
     static Context CurrentContext();
 
     // The rows of the deals of `ids` that exist (every deal, in table order,
-    // without `ids`; about `expected` of them), read through the data
-    // module's deal table `t`; each row's order is its deal's row id.
-    static std::vector<TRegListRow> ReadDeals(db::Table& t, const std::vector<qint64>* ids, std::size_t expected);
+    // without `ids`), read through the data module's deal table `t`: only
+    // the fields a row shows and is sorted by, as texts. Each row's order is
+    // its deal's row id.
+    static std::vector<TRegListRow> ReadDeals(db::Table& t, const std::vector<qint64>* ids);
     // The rows of the filter's answer to `query` on `q`, in the answer's
     // order (each row's order its place there). A text equal to the one the
     // full list's row of the same deal (of `full`) shows is that row's text,

@@ -244,7 +244,7 @@ void TfrmReglist::refreshFullList(int column, int direction) {
     fullRowsAside_ = {}; // the filter's rows, or full rows no longer of use
     if (kept && showingFull_) {
         // Only the deals written since are read again.
-        std::vector<TRegListRow> rows = TRegListReader::ReadDeals(t, &changed, changed.size());
+        std::vector<TRegListRow> rows = TRegListReader::ReadDeals(t, &changed);
         std::vector<qint64> gone;
         std::size_t found = 0;
         for (qint64 id : changed) { // both ascending
@@ -253,10 +253,7 @@ void TfrmReglist::refreshFullList(int column, int direction) {
         }
         model->updateRows(std::move(rows), gone);
     } else {
-        // Room for every deal: on the window's first read the list is still empty.
-        const std::size_t expected = std::max<std::size_t>(std::size_t(model->rowCount()) + fullRowsAside_.rows.size(),
-                                                           std::size_t(std::max(t.recordCount(), 0)));
-        std::vector<TRegListRow> rows = TRegListReader::ReadDeals(t, nullptr, expected);
+        std::vector<TRegListRow> rows = TRegListReader::ReadDeals(t, nullptr);
         std::vector<std::size_t> differing;
         std::vector<qint64> gone;
         bool few = false;

@@ -53,6 +53,10 @@ int station(const QString& folder, const QString& table, const QString& keyField
             } else if (cmd == QLatin1String("post")) {
                 t.post();
                 say(QStringLiteral("posted"));
+            } else if (cmd == QLatin1String("append")) {
+                t.append(); // a new row with the station's key
+                t[keyField].setAsString(key);
+                say(QStringLiteral("appended"));
             } else if (cmd == QLatin1String("delete")) {
                 t.deleteRecord();
                 say(QStringLiteral("deleted"));

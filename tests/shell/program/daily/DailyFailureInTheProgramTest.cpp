@@ -19,6 +19,7 @@
 #include "shell/daily/TOvernightForm.h"
 #include "shell/mainwindow/DailyProcessingInstall.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -105,15 +106,7 @@ TEST(DailyFailureInTheProgram, AFailedRunClosesEveryWindowFirstAndDisablesTheFun
         QTest::mouseClick(daily->CloseBtn, Qt::LeftButton);
         return true;
     });
-    InstallDailyProcessing();
-    struct Uninstall {
-        ~Uninstall() {
-            DailyRunTimer::SetRunner(nullptr);
-            RegisteredDailyUpdaters() = DailyUpdaters();
-            Welcome() = WelcomeHooks();
-            RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
-        }
-    } uninstall;
+    const InstalledDailyProcessing nightlyRun; // as main() installs it
     RunningProgram program;
     ASSERT_TRUE(program.start());
     TMainForm& form = program.form();

@@ -32,6 +32,7 @@
 #include "shell/admin/options/TfOptions.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/program/RegListKeys.h"
+#include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
@@ -180,14 +181,11 @@ protected:
         clerk_ = std::make_unique<DailyRunClerk>();
         program_ = std::make_unique<RunningProgram>();
         ConfigIniFile()->WriteValue("AdpDmsStandInPort", dailyFreePort(), ivInteger);
-        InstallDailyProcessing();
+        nightlyRun_ = std::make_unique<InstalledDailyProcessing>();
     }
     void TearDown() override {
         program_->stop();
-        DailyRunTimer::SetRunner(nullptr);
-        RegisteredDailyUpdaters() = DailyUpdaters();
-        Welcome() = WelcomeHooks();
-        RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
+        nightlyRun_.reset();
         program_.reset();
         clerk_.reset();
     }
@@ -223,6 +221,7 @@ protected:
 
     std::unique_ptr<DailyRunClerk> clerk_;
     std::unique_ptr<RunningProgram> program_;
+    std::unique_ptr<InstalledDailyProcessing> nightlyRun_;
 };
 
 } // namespace

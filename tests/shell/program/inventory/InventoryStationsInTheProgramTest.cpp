@@ -22,6 +22,7 @@
 #include "shell/daily/TDailyProcessing.h"
 #include "shell/daily/TOvernightForm.h"
 #include "shell/mainwindow/DailyProcessingInstall.h"
+#include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
@@ -201,16 +202,7 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     const QString hostFolder = shared.path() + "/host";
     StationInventoryClerk answers{2, true}; // Assigned, to the remote station
     ProgramClerk clerk(answers);
-    // The program's nightly run, as main() installs it.
-    InstallDailyProcessing();
-    struct Uninstall {
-        ~Uninstall() {
-            DailyRunTimer::SetRunner(nullptr);
-            RegisteredDailyUpdaters() = DailyUpdaters();
-            Welcome() = WelcomeHooks();
-            RegisterCommandTarget(QLatin1String(command_target::BundleReports), CommandTarget{});
-        }
-    } uninstall;
+    const InstalledDailyProcessing nightlyRun; // as main() installs it
     RunningProgram program(hostFolder);
     // The central station, its last nightly run yesterday and the next one
     // tomorrow: so its configuration says before the program starts.

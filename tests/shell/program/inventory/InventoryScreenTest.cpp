@@ -23,6 +23,7 @@
 #include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/CommandKeys.h"
 
@@ -186,14 +187,10 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     ASSERT_EQ(inv->EditMode(), 1);
     ASSERT_TRUE(newBatch(inv));
     // The batch's row clicked; its first five items picked, the fifth with Shift.
-    const auto clickItem = [](QTreeWidget* tree, QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers = {}) {
-        tree->scrollToItem(item);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualItemRect(item).center());
-    };
-    clickItem(inv->InvMasterGrid, newBatch(inv));
+    ASSERT_TRUE(list_rows::clickRow(inv->InvMasterGrid, newBatch(inv)));
     ASSERT_TRUE(waitFor([&] { return inv->InvDetailGrid->topLevelItemCount() == 10; }));
-    clickItem(inv->InvDetailGrid, inv->InvDetailGrid->topLevelItem(0));
-    clickItem(inv->InvDetailGrid, inv->InvDetailGrid->topLevelItem(4), Qt::ShiftModifier);
+    ASSERT_TRUE(list_rows::clickRow(inv->InvDetailGrid, inv->InvDetailGrid->topLevelItem(0)));
+    ASSERT_TRUE(list_rows::clickRow(inv->InvDetailGrid, inv->InvDetailGrid->topLevelItem(4), Qt::ShiftModifier));
     ASSERT_EQ(inv->InvDetailGrid->selectedItems().size(), 5);
     bool changeShown = false;
     clerk.onDialog = [&](QWidget* modal) {

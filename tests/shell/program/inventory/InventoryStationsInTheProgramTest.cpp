@@ -23,6 +23,7 @@
 #include "shell/daily/TOvernightForm.h"
 #include "shell/mainwindow/DailyProcessingInstall.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
@@ -109,17 +110,11 @@ bool leaveInventory(TInvListForm* window) {
     return waitFor([] { return TInvListForm::Instance() == nullptr; }, 60000);
 }
 
-// A row of a list clicked where the clerk sees it (with `modifiers`).
-void clickItem(QTreeWidget* tree, QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    tree->scrollToItem(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualItemRect(item).center());
-}
-
 // The batch of the range `range` ("low-high") clicked in the batch list.
 void chooseBatch(TInvListForm& window, const QString& range) {
     for (int i = 0; i < window.InvMasterGrid->topLevelItemCount(); ++i)
         if (window.InvMasterGrid->topLevelItem(i)->text(1) == range) {
-            clickItem(window.InvMasterGrid, window.InvMasterGrid->topLevelItem(i));
+            ASSERT_TRUE(list_rows::clickRow(window.InvMasterGrid, window.InvMasterGrid->topLevelItem(i)));
             ASSERT_TRUE(waitFor([&window, i] {
                 return window.InvMasterGrid->currentItem() == window.InvMasterGrid->topLevelItem(i);
             })) << range.toStdString();
@@ -133,7 +128,7 @@ void selectSerials(TInvListForm& window, const QStringList& serials) {
     for (int i = 0; i < window.InvDetailGrid->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = window.InvDetailGrid->topLevelItem(i);
         if (!serials.contains(row->text(1))) continue;
-        clickItem(window.InvDetailGrid, row, first ? Qt::NoModifier : Qt::ControlModifier);
+        ASSERT_TRUE(list_rows::clickRow(window.InvDetailGrid, row, first ? Qt::NoModifier : Qt::ControlModifier));
         first = false;
     }
 }

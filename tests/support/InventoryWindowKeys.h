@@ -26,7 +26,7 @@
 namespace inventory_keys {
 
 // The keys the site's support password is made with, set in the settings
-// as a site sets them (before the program starts).
+// as a site sets them.
 inline void setUpSupportPassword() {
     ConfigIniFile()->WriteString("APPLICATION", "SupportPasswordKey", "site-support-key");
     ConfigIniFile()->WriteString("APPLICATION", "UserPasswordKey", "site-user-key");

@@ -73,8 +73,20 @@ inline bool showRow(QAbstractItemView* list, const QModelIndex& index) {
     return false;
 }
 
-// `row` of `list` brought into view and clicked where it shows (with
-// `modifiers`); false when it could not be brought into view.
+// The row at `index` of `list` brought into view and clicked where it shows
+// (with `modifiers`); false when it could not be brought into view.
+inline bool clickIndex(QAbstractItemView* list, const QModelIndex& index,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (!showRow(list, index))
+        return false;
+    clicks::activate(list);
+    const QRect shown = list->visualRect(index).intersected(list->viewport()->rect());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, shown.center());
+    return true;
+}
+
+// `row` of `list` (its whole width) brought into view and clicked where it
+// shows (with `modifiers`); false when it could not be brought into view.
 inline bool clickRow(QTreeWidget* list, QTreeWidgetItem* row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     if (!row) {
         ADD_FAILURE() << "no such row in " << list->objectName().toStdString();

@@ -7,6 +7,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/support/ListRows.h"
 
+#include <QListWidget>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -67,4 +68,19 @@ TEST(ListRows, ARowOutOfSightIsScrolledToByTheScrollBarAndClicked) {
         EXPECT_EQ(shown.list.selectedItems().size(), c.selected);
         EXPECT_TRUE(shown.row(c.target)->isSelected());
     }
+}
+
+// The same for a plain list (the status list of a dialog, say), by its index.
+TEST(ListRows, AnIndexOutOfSightOfAPlainListIsScrolledToAndClicked) {
+    QListWidget list;
+    for (int r = 0; r < 100; ++r)
+        list.addItem(QString("STATUS %1").arg(r));
+    list.resize(200, 150);
+    list.show();
+    ASSERT_TRUE(testing_support::waitFor([&list] { return list.verticalScrollBar()->isVisible(); }));
+    ASSERT_TRUE(list_rows::clickIndex(&list, list.model()->index(80, 0)));
+    EXPECT_EQ(list.currentRow(), 80);
+    EXPECT_GT(list.verticalScrollBar()->value(), 0);
+    ASSERT_TRUE(list_rows::clickIndex(&list, list.model()->index(2, 0)));
+    EXPECT_EQ(list.currentRow(), 2);
 }

@@ -63,8 +63,8 @@ struct StationInventoryClerk {
         if (inventory_keys::answerSupportPassword(modal) || inventory_keys::answerNewInventory(modal, newBatch))
             return true;
         if (auto* change = qobject_cast<TInvChgForm*>(modal)) {
-            clicks::clickIndex(change->lbStatus, change->lbStatus->model()->index(status, 0));
-            if (station) clicks::clickIndex(change->lbStation, change->lbStation->model()->index(0, 0));
+            list_rows::clickIndex(change->lbStatus, change->lbStatus->model()->index(status, 0));
+            if (station) list_rows::clickIndex(change->lbStation, change->lbStation->model()->index(0, 0));
             if (!change->lbStatus->currentItem() || change->lbStatus->currentRow() != status) {
                 ADD_FAILURE() << "the click did not pick status row " << status;
                 return false;

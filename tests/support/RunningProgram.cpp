@@ -62,6 +62,14 @@ bool RunningProgram::start() {
     return waitFor([this] { return form_->StartupSteps().contains("show: order needed"); });
 }
 
+bool RunningProgram::startAfter(const std::function<void()>& write) {
+    if (!start())
+        return false;
+    stop();
+    write();
+    return start();
+}
+
 void RunningProgram::stop() {
     if (!form_)
         return;

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -36,6 +37,11 @@ public:
 
     // False when the start-up did not finish in time.
     bool start();
+    // The same, with fixture rows that `write` puts into the program's
+    // tables while it is not running, as an earlier day or another station
+    // left them: a first start makes the data root and the demo company,
+    // the program is left, `write` runs and the program starts again.
+    bool startAfter(const std::function<void()>& write);
     // Closes the main window (a second `start` is a restart on the same root).
     void stop();
 

@@ -33,6 +33,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
@@ -44,7 +45,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
@@ -323,12 +323,8 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     const QList<QTreeWidgetItem*> found = view->lvMaint->findItems("900001", Qt::MatchExactly, 0);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first()->text(1), "TOWSON FEDERAL CREDIT UNION");
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
-        frame->resize(1000, 420);
-    // The clerk scrolls to the row and clicks it.
-    view->lvMaint->scrollToItem(found.first());
-    QTest::mouseClick(view->lvMaint->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      view->lvMaint->visualItemRect(found.first()).center());
+    // The clerk scrolls to the row with the list's scroll bar and clicks it.
+    ASSERT_TRUE(list_rows::clickRow(view->lvMaint, found.first()));
     ASSERT_TRUE(waitFor([&] { return view->lvMaint->currentItem() == found.first(); }));
     form->grab().save(dailyScreenFile("lienholders-after-daily-update"));
 

@@ -55,14 +55,29 @@ namespace {
 // and truck (3) plates, 2027 (52) and 2028 (53) stickers.
 constexpr int kStockPas = 1, kStockTrk = 3, kStock2027 = 52, kStock2028 = 53;
 
+// The stock is fixture data: written with the program's own inventory
+// module before the program starts, as an earlier receipt left it (these
+// tests are about the deal entry form, not the stock window).
 void seedStock() {
-    ASSERT_TRUE(InvDM);
-    ASSERT_EQ(InvDM->PlateSeriesId("PAS"), kStockPas);
-    ASSERT_EQ(InvDM->StickerSeriesId("2028"), kStock2028);
-    InvDM->AddSeriesBatch(kStockPas, "1AB1000", "1AB1002", 3);
-    InvDM->AddSeriesBatch(kStockTrk, "2TR1000", "2TR1002", 3);
-    InvDM->AddSeriesBatch(kStock2027, "300100", "300102", 3);
-    InvDM->AddSeriesBatch(kStock2028, "400100", "400104", 5);
+    TInvDM stock;
+    ASSERT_EQ(stock.PlateSeriesId("PAS"), kStockPas);
+    ASSERT_EQ(stock.StickerSeriesId("2028"), kStock2028);
+    stock.AddSeriesBatch(kStockPas, "1AB1000", "1AB1002", 3);
+    stock.AddSeriesBatch(kStockTrk, "2TR1000", "2TR1002", 3);
+    stock.AddSeriesBatch(kStock2027, "300100", "300102", 3);
+    stock.AddSeriesBatch(kStock2028, "400100", "400104", 5);
+}
+
+// The same, with stickers of the years a new issue made today runs out in
+// when those are not the two years above.
+void seedStockForNewIssues() {
+    seedStock();
+    TInvDM stock;
+    for (int year : {QDate::currentDate().year() + 1, QDate::currentDate().year() + 2}) {
+        const int stickers = stock.StickerSeriesId(QString::number(year));
+        if (stickers > 0 && stickers != kStock2027 && stickers != kStock2028)
+            stock.AddSeriesBatch(stickers, "500100", "500102", 3);
+    }
 }
 
 // Another station on the same inventory: this test program started again
@@ -104,13 +119,6 @@ QList<std::pair<QString, QString>> stockOwner() {
             {"Own1LastName", "BELL"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
             {"OwnState", "MD"},       {"OwnZIP", "21204"},        {"VehVIN", "2T1BURHE0JC012345"},
             {"VehYear", "2018"},      {"VehMake", "TOYT"}};
-}
-
-// The program started, its main window at 1366x768.
-bool startStockProgram(RunningProgram& program) {
-    if (!program.start()) return false;
-    program.form().resize(1366, 768);
-    return true;
 }
 
 // The deal `control` with `fields` and the owner and vehicle above, added
@@ -171,8 +179,7 @@ struct StockClerk {
 TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBack) {
     StockClerk clerk;
     RunningProgram program;
-    ASSERT_TRUE(startStockProgram(program));
-    seedStock();
+    ASSERT_TRUE(program.startAfter(seedStock));
     // The other station's deal took the first 2028 sticker.
     ASSERT_EQ(otherStationTakes(kStock2028, 1), QStringList{"400100"});
     RegEntryWindow* entry = openStockDeal(
@@ -249,8 +256,7 @@ TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBa
 TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhenNonExpiring) {
     StockClerk clerk;
     RunningProgram program;
-    ASSERT_TRUE(startStockProgram(program));
-    seedStock();
+    ASSERT_TRUE(program.startAfter(seedStockForNewIssues));
     // Another station's deal holds the first passenger plate.
     db::Database::inventory().execSql("update IvMaster set IvAvailable = IvAvailable - 1 where MasterIdCode = "
                                       "(select IvMasterID from IvDetail where IvSerial = '1AB1000')");
@@ -265,13 +271,10 @@ TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhe
     entry_keys::typeKeys(entry, F::mcbPlateTagCode, "N");
     ASSERT_EQ(s.PlateTagCode.str(), "N");
     ASSERT_EQ(m.code(F::mcbTagStickerCurrentRegistrationPeriod), "12");
-    // The stickers of the new expiration's year (stocked for this run when
-    // seedStock did not).
+    // The stickers of the new expiration's year (stocked before the start).
     const QString year = m.storage(F::deTagStickerNewExpirationDate).left(4);
     const int stickers = InvDM->StickerSeriesId(year);
     ASSERT_GT(stickers, 0) << year.toStdString();
-    if (stickers != kStock2027 && stickers != kStock2028)
-        InvDM->AddSeriesBatch(stickers, "500100", "500102", 3);
     const auto seriesOf = [](const QString& serial) {
         return db::Database::inventory()
             .scalar("select m.IvSelectID from IvDetail d join IvMaster m on m.MasterIdCode = d.IvMasterID "
@@ -336,8 +339,7 @@ TEST(InventoryIssueInTheProgram, APrintedUnstickerOfABackedOutNewIssueIsMarkedUn
     // The station prints registration certificates on the laser form: so its
     // configuration says before the program starts.
     TGlobal().SetLaserRegCert(true);
-    ASSERT_TRUE(startStockProgram(program));
-    seedStock();
+    ASSERT_TRUE(program.startAfter(seedStock));
     RegEntryWindow* entry =
         openStockDeal(program, "N0000002",
                       {{"TransactionStatus", "I"}, {"TransType", "REGT"}, {"VehTransmissionType", "Y"}});
@@ -372,7 +374,7 @@ TEST(InventoryIssueInTheProgram, APrintedUnstickerOfABackedOutNewIssueIsMarkedUn
 TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForReading) {
     StockClerk clerk;
     RunningProgram program;
-    ASSERT_TRUE(startStockProgram(program));
+    ASSERT_TRUE(program.start());
     RegEntryWindow* entry =
         openStockDeal(program, "F0000001",
                       {{"TransactionStatus", "O"},
@@ -432,7 +434,7 @@ TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForRead
 TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
     StockClerk clerk;
     RunningProgram program;
-    ASSERT_TRUE(startStockProgram(program));
+    ASSERT_TRUE(program.start());
     RegEntryWindow* entry = openStockDeal(
         program, "C0000001", {{"TransactionStatus", "I"}, {"PlateTagCode", "CP"}, {"TransType", "REGT"}});
     ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
@@ -466,7 +468,7 @@ TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
 TEST(InventoryIssueInTheProgram, ATransferWhosePlateMustBeSwitchedTakesASticker) {
     StockClerk clerk;
     RunningProgram program;
-    ASSERT_TRUE(startStockProgram(program));
+    ASSERT_TRUE(program.start());
     const QDate ahead = QDate::currentDate().addMonths(5);
     const QDate current(ahead.year(), ahead.month(), 12);
     ASSERT_GT(InvDM->StickerSeriesId(QString::number(ahead.year())), 0);
@@ -523,8 +525,7 @@ TEST(InventoryIssueInTheProgram, TheHostsAcceptingAnswerMarksTheHeldItemsTransmi
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
-    ASSERT_TRUE(program.start());
-    seedStock();
+    ASSERT_TRUE(program.startAfter(seedStock));
     TInvInfo sticker;
     sticker.InUse = true;
     sticker.SeriesId = kStock2028;

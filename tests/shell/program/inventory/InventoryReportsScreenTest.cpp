@@ -144,11 +144,21 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
 
     TMainForm::Options options;
     options.demoCompany = true;
-    auto form = std::make_unique<TMainForm>(options);
-    form->showMaximized();
-    ASSERT_TRUE(waitFor([&] { return form->StartupSteps().contains("show: order needed"); }));
+    std::unique_ptr<TMainForm> form;
+    const auto startProgram = [&] {
+        form = std::make_unique<TMainForm>(options);
+        form->showMaximized();
+        return waitFor([&] { return form->StartupSteps().contains("show: order needed"); });
+    };
+    // The first start makes the demonstration company; the program is left
+    // for the stock's fixture rows.
+    ASSERT_TRUE(startProgram());
+    form->close();
+    form.reset();
 
-    // Stock: fifty stickers, 21-30 held by a second station.
+    // Stock: fifty stickers, 21-30 held by a second station. Fixture data,
+    // written with the program's own inventory module while the program is
+    // not running (the test is about receiving and the reports).
     db::Database& inv = db::Database::inventory();
     if (inv.scalar("select count(*) from Stations").toInt() == 0)
         inv.execSql("insert into Stations (IvStationIdCode, Name) values (1, 'FRONT COUNTER')");
@@ -156,10 +166,15 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     const QVariant series = db::Database::dbBase().scalar(
         "select IvSelectIdCode from IvSelect where IvbeginTemplate = '######' order by IvSelectIdCode limit 1");
     ASSERT_TRUE(series.isValid());
+    {
+        TInvDM stock;
+        const int batch = stock.AddSeriesBatch(series.toInt(), "000101", "000150", 50);
+        inv.execSql("update IvDetail set StationID = 7 where IvMasterID = ? and IvSerial between '000121' and "
+                    "'000130'",
+                    {batch});
+    }
+    ASSERT_TRUE(startProgram());
     ASSERT_NE(InvDM, nullptr);
-    const int batch = InvDM->AddSeriesBatch(series.toInt(), "000101", "000150", 50);
-    inv.execSql("update IvDetail set StationID = 7 where IvMasterID = ? and IvSerial between '000121' and '000130'",
-                {batch});
     const QString tag =
         db::Database::dbBase().scalar("select IvTagCode from IvSelect where IvSelectIdCode = ?", {series}).toString();
     // The state counts 000101-000150 as the dealership's, less one it saw used.

@@ -9,20 +9,19 @@
 #include "host/standin/InventoryStateRecords.h"
 #include "inventory/windows/TInvChgForm.h"
 #include "inventory/windows/TInvListForm.h"
-#include "inventory/windows/TInvNewForm.h"
 #include "inventory/windows/TVuroInvxForm.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "core/config/TQELIniFile.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
-#include "shell/admin/options/SupportPassword.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"
-#include "shell/admin/options/TPasswordDlg.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
+#include "tests/support/InventoryWindowKeys.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/CommandKeys.h"
 
@@ -44,6 +43,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -107,71 +107,26 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
         clicks::activate(form.get());
         QTest::keyClick(form->windowHandle(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
     };
-    // An edit mode chosen as the clerk does: the Edit button, then the mode.
-    const auto chooseMode = [](TInvListForm* window, QAction* mode) {
-        QTest::mouseClick(window->EditBtn, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([window] { return window->pmEditModes->isVisible(); }));
-        QTest::mouseClick(window->pmEditModes, Qt::LeftButton, Qt::NoModifier,
-                          window->pmEditModes->actionGeometry(mode).center());
-    };
     pressCtrlAltV();
     ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) != nullptr; }));
     auto* inv = qobject_cast<TInvListForm*>(form->ChildWindow(ChildKind::InventoryList));
     ASSERT_NE(inv, nullptr);
 
     // Root Mode: the support password of the day, under the site's own keys.
-    ConfigIniFile()->WriteString("APPLICATION", "SupportPasswordKey", "site-support-key");
-    ConfigIniFile()->WriteString("APPLICATION", "UserPasswordKey", "site-user-key");
-    clerk.onDialog = [](QWidget* modal) {
-        if (auto* pw = qobject_cast<TPasswordDlg*>(modal)) {
-            QTest::keyClicks(pw->Password,
-                             QString::number(SupportPassword::CodeFor(pw->UserID->text(), QDate::currentDate())));
-            QTest::mouseClick(pw->OKBtn, Qt::LeftButton);
-        }
-        return true;
+    inventory_keys::setUpSupportPassword();
+    std::optional<inventory_keys::NewBatch> batch;
+    clerk.onDialog = [&batch](QWidget* modal) {
+        return inventory_keys::answerSupportPassword(modal) || inventory_keys::answerNewInventory(modal, batch);
     };
-    ASSERT_NO_FATAL_FAILURE(chooseMode(inv, inv->actEditRootMode));
+    ASSERT_NO_FATAL_FAILURE(inventory_keys::chooseEditMode(*inv, inv->actEditRootMode, TInvListForm::RootMode));
     ASSERT_EQ(inv->EditMode(), 2);
     ASSERT_TRUE(inv->NewBtn->isEnabled());
 
-    // New Batch: ten 2027 stickers.
-    clerk.onDialog = [](QWidget* modal) {
-        if (auto* n = qobject_cast<TInvNewForm*>(modal)) {
-            if (n->BegSerial->text().isEmpty() && n->Series->findText("2027 REGISTRATION STICKERS") >= 0 &&
-                n->property("done").isNull()) {
-                // The series picked in the box's open list with the arrow keys and Enter.
-                QTest::mouseClick(n->Series, Qt::LeftButton);
-                if (!waitFor([n] { return n->Series->view()->isVisible(); })) {
-                    ADD_FAILURE() << "the series list did not open";
-                    return true;
-                }
-                QAbstractItemView* list = n->Series->view();
-                const int target = n->Series->findText("2027 REGISTRATION STICKERS");
-                for (int key = 0; key < n->Series->count() && list->currentIndex().row() != target; ++key)
-                    QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
-                QTest::keyClick(list, Qt::Key_Return);
-                waitFor([n] { return !n->Series->view()->isVisible(); }, 5000);
-                QTest::mouseClick(n->BegSerial, Qt::LeftButton);
-                QTest::keyClicks(n->BegSerial, "000101");
-                QTest::keyClicks(n->EndSerial, "000110");
-                QTest::keyClicks(n->BatchCount, "10");
-                n->setProperty("done", true);
-                QTest::mouseClick(n->OkBtn, Qt::LeftButton);
-            } else {
-                QTest::mouseClick(n->ExitBtn, Qt::LeftButton);
-            }
-        }
-        return true;
-    };
-    // The new batch among the demonstration's own stock.
-    const auto newBatch = [](TInvListForm* window) -> QTreeWidgetItem* {
-        for (int i = 0; i < window->InvMasterGrid->topLevelItemCount(); ++i)
-            if (window->InvMasterGrid->topLevelItem(i)->text(1) == "000101-000110")
-                return window->InvMasterGrid->topLevelItem(i);
-        return nullptr;
-    };
+    // New Batch: ten 2027 stickers, among the demonstration's own stock.
+    const auto newBatch = [](TInvListForm* window) { return inventory_keys::batchRow(*window, "000101-000110"); };
     const int batchesBefore = inv->InvMasterGrid->topLevelItemCount();
-    QTest::mouseClick(inv->NewBtn, Qt::LeftButton);
+    ASSERT_TRUE(inventory_keys::addBatch(*inv, batch, {"2027 REGISTRATION STICKERS", "000101", "000110", "10"}))
+        << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(inv->InvMasterGrid->topLevelItemCount(), batchesBefore + 1);
     ASSERT_TRUE(newBatch(inv));
     ASSERT_TRUE(inv->grab().save(inventoryPicture("inventory-window")));
@@ -182,18 +137,14 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     pressCtrlAltV();
     ASSERT_TRUE(waitFor([&] { return form->ChildWindow(ChildKind::InventoryList) != nullptr; }));
     inv = qobject_cast<TInvListForm*>(form->ChildWindow(ChildKind::InventoryList));
-    ASSERT_NO_FATAL_FAILURE(chooseMode(inv, inv->actEditDailyMode));
+    ASSERT_NO_FATAL_FAILURE(inventory_keys::chooseEditMode(*inv, inv->actEditDailyMode, TInvListForm::DailyMode));
     ASSERT_EQ(inv->EditMode(), 1);
     ASSERT_TRUE(newBatch(inv));
     // The batch's row clicked; its first five items picked, the fifth with Shift.
-    const auto clickItem = [](QTreeWidget* tree, QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers = {}) {
-        tree->scrollToItem(item);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualItemRect(item).center());
-    };
-    clickItem(inv->InvMasterGrid, newBatch(inv));
+    ASSERT_TRUE(list_rows::clickRow(inv->InvMasterGrid, newBatch(inv)));
     ASSERT_TRUE(waitFor([&] { return inv->InvDetailGrid->topLevelItemCount() == 10; }));
-    clickItem(inv->InvDetailGrid, inv->InvDetailGrid->topLevelItem(0));
-    clickItem(inv->InvDetailGrid, inv->InvDetailGrid->topLevelItem(4), Qt::ShiftModifier);
+    ASSERT_TRUE(list_rows::clickRow(inv->InvDetailGrid, inv->InvDetailGrid->topLevelItem(0)));
+    ASSERT_TRUE(list_rows::clickRow(inv->InvDetailGrid, inv->InvDetailGrid->topLevelItem(4), Qt::ShiftModifier));
     ASSERT_EQ(inv->InvDetailGrid->selectedItems().size(), 5);
     bool changeShown = false;
     clerk.onDialog = [&](QWidget* modal) {

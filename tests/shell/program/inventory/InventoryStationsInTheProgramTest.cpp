@@ -13,7 +13,6 @@
 #include "core/forms/controls/TQELToolBtn.h"
 #include "host/standin/InventoryStateRecords.h"
 #include "inventory/windows/TInvChgForm.h"
-#include "inventory/stock/TInvDM.h"
 #include "inventory/windows/TInvListForm.h"
 #include "inventory/windows/TVuroInvxForm.h"
 #include "platform/db/Database.h"
@@ -23,6 +22,8 @@
 #include "shell/daily/TOvernightForm.h"
 #include "shell/mainwindow/DailyProcessingInstall.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
+#include "tests/support/InventoryWindowKeys.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
@@ -34,6 +35,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,16 +51,20 @@ QString stationScreenFile(const QString& name) {
 
 // The clerk's answers in the inventory dialogs: the change dialog gets the
 // status of row `status` (and the first other station when `station`), the
-// status-update list is sent and left, received transfers are taken; the
-// nightly run's window is closed once it is done (its title kept in
-// `boxes` as "nightly: <title>").
+// status-update list is sent and left, received transfers are taken, Root
+// Mode gets the support password and New Batch `newBatch`; the nightly
+// run's window is closed once it is done (its title kept in `boxes` as
+// "nightly: <title>").
 struct StationInventoryClerk {
     int status = -1;
     bool station = false;
-    bool operator()(QWidget* modal, QStringList& boxes) const {
+    std::optional<inventory_keys::NewBatch> newBatch;
+    bool operator()(QWidget* modal, QStringList& boxes) {
+        if (inventory_keys::answerSupportPassword(modal) || inventory_keys::answerNewInventory(modal, newBatch))
+            return true;
         if (auto* change = qobject_cast<TInvChgForm*>(modal)) {
-            clicks::clickIndex(change->lbStatus, change->lbStatus->model()->index(status, 0));
-            if (station) clicks::clickIndex(change->lbStation, change->lbStation->model()->index(0, 0));
+            list_rows::clickIndex(change->lbStatus, change->lbStatus->model()->index(status, 0));
+            if (station) list_rows::clickIndex(change->lbStation, change->lbStation->model()->index(0, 0));
             if (!change->lbStatus->currentItem() || change->lbStatus->currentRow() != status) {
                 ADD_FAILURE() << "the click did not pick status row " << status;
                 return false;
@@ -94,12 +101,7 @@ TInvListForm* openInventory(RunningProgram& program) {
 // The window's Daily Mode chosen as the clerk chooses it: Edit clicked, then
 // "Daily Mode" in the menu it drops down.
 void enterDailyMode(TInvListForm& window) {
-    clicks::clickButton(window.EditBtn);
-    QMenu* modes = window.pmEditModes;
-    ASSERT_TRUE(waitFor([modes] { return modes->isVisible(); })) << "Edit did not drop its modes down";
-    QTest::mouseClick(modes, Qt::LeftButton, Qt::NoModifier, modes->actionGeometry(window.actEditDailyMode).center());
-    ASSERT_TRUE(waitFor([&window] { return window.EditMode() == TInvListForm::DailyMode; }))
-        << "the window did not enter Daily Mode";
+    inventory_keys::chooseEditMode(window, window.actEditDailyMode, TInvListForm::DailyMode);
 }
 
 // The window left with its Exit button (what closing offers is answered by
@@ -109,17 +111,11 @@ bool leaveInventory(TInvListForm* window) {
     return waitFor([] { return TInvListForm::Instance() == nullptr; }, 60000);
 }
 
-// A row of a list clicked where the clerk sees it (with `modifiers`).
-void clickItem(QTreeWidget* tree, QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    tree->scrollToItem(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualItemRect(item).center());
-}
-
 // The batch of the range `range` ("low-high") clicked in the batch list.
 void chooseBatch(TInvListForm& window, const QString& range) {
     for (int i = 0; i < window.InvMasterGrid->topLevelItemCount(); ++i)
         if (window.InvMasterGrid->topLevelItem(i)->text(1) == range) {
-            clickItem(window.InvMasterGrid, window.InvMasterGrid->topLevelItem(i));
+            ASSERT_TRUE(list_rows::clickRow(window.InvMasterGrid, window.InvMasterGrid->topLevelItem(i)));
             ASSERT_TRUE(waitFor([&window, i] {
                 return window.InvMasterGrid->currentItem() == window.InvMasterGrid->topLevelItem(i);
             })) << range.toStdString();
@@ -133,7 +129,7 @@ void selectSerials(TInvListForm& window, const QStringList& serials) {
     for (int i = 0; i < window.InvDetailGrid->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = window.InvDetailGrid->topLevelItem(i);
         if (!serials.contains(row->text(1))) continue;
-        clickItem(window.InvDetailGrid, row, first ? Qt::NoModifier : Qt::ControlModifier);
+        ASSERT_TRUE(list_rows::clickRow(window.InvDetailGrid, row, first ? Qt::NoModifier : Qt::ControlModifier));
         first = false;
     }
 }
@@ -201,7 +197,7 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     ASSERT_TRUE(shared.isValid());
     const QString hostFolder = shared.path() + "/host";
     StationInventoryClerk answers{2, true}; // Assigned, to the remote station
-    ProgramClerk clerk(answers);
+    ProgramClerk clerk(std::ref(answers));
     const InstalledDailyProcessing nightlyRun; // as main() installs it
     RunningProgram program(hostFolder);
     // The central station, its last nightly run yesterday and the next one
@@ -212,20 +208,31 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
         configuration.SetLastDateProcessed(QDateTime(QDate::currentDate().addDays(-1), QTime(1, 0)));
         configuration.SetNextDailyProcessingTime(QDateTime::currentDateTime().addDays(1));
     }
+    inventory_keys::setUpSupportPassword();
     ASSERT_TRUE(program.start());
     setStations({{1, "CENTRAL", "T1"}, {2, "REMOTE", "T2"}});
-    ASSERT_NE(InvDM, nullptr);
-    const QVariant series = db::Database::dbBase().scalar(
-        "select IvSelectIdCode from IvSelect where IvbeginTemplate = '######' order by IvSelectIdCode limit 1");
-    ASSERT_TRUE(series.isValid());
-    InvDM->AddSeriesBatch(series.toInt(), "000101", "000110", 10);
+    const QString series = db::Database::dbBase()
+                               .scalar("select IvDescription from IvSelect where IvbeginTemplate = '######' "
+                                       "order by IvSelectIdCode limit 1")
+                               .toString()
+                               .toUpper();
+    ASSERT_FALSE(series.isEmpty());
+
+    // Ten stickers received in Root Mode with New Batch; the state counts
+    // them as the central station's.
+    TInvListForm* window = openInventory(program);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(inventory_keys::addBatch(*window, answers.newBatch, {series, "000101", "000110", "10"}))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(leaveInventory(window)) << clerk.boxes.join('|').toStdString();
     const QString tag = stickerTag();
     QStringList serials;
     for (int n = 101; n <= 110; ++n) serials << QString("%1").arg(n, 6, 10, QChar('0'));
     InventoryStateRecords::SeedItems(program.host().store(), "DEMO0001", tag, serials, "T1");
 
-    // Three stickers for the remote station, sent to the host.
-    TInvListForm* window = openInventory(program);
+    // Three stickers for the remote station, sent to the host; the mode is
+    // chosen once per window, so the window is opened again for Daily Mode.
+    window = openInventory(program);
     ASSERT_TRUE(window);
     enterDailyMode(*window);
     chooseBatch(*window, "000101-000110"); // among the demonstration's own stock

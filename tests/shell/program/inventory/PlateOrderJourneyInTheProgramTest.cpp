@@ -28,6 +28,7 @@
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -342,14 +343,9 @@ TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
     QTest::mouseClick(form.PaneButton("actInventory"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return TInvListForm::Instance() != nullptr; }));
     TInvListForm* stock = TInvListForm::Instance();
-    QTreeWidgetItem* batch = nullptr;
-    for (int i = 0; i < stock->InvMasterGrid->topLevelItemCount(); ++i)
-        if (stock->InvMasterGrid->topLevelItem(i)->text(1) == "5MP1001-5MP1004")
-            batch = stock->InvMasterGrid->topLevelItem(i);
+    QTreeWidgetItem* batch = list_rows::rowWithText(stock->InvMasterGrid, "5MP1001-5MP1004", 1);
     ASSERT_TRUE(batch);
-    stock->InvMasterGrid->scrollToItem(batch);
-    QTest::mouseClick(stock->InvMasterGrid->viewport(), Qt::LeftButton, {},
-                      stock->InvMasterGrid->visualItemRect(batch).center());
+    ASSERT_TRUE(list_rows::clickRow(stock->InvMasterGrid, batch));
     ASSERT_TRUE(waitFor([&] {
         return stock->InvDetailGrid->topLevelItemCount() == 4 &&
                stock->InvDetailGrid->topLevelItem(0)->text(1) == "5MP1001";

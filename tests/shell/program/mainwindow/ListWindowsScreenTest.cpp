@@ -203,9 +203,10 @@ void seedInventory() {
         inv.execSql("insert into Stations (IvStationIdCode, Name, IvTerminalId) values (1, 'FRONT COUNTER', 'T1')");
     const QList<int>& plateSeries = kListPlateSeries;
     int n = 0;
+    TInvDM stock;
     for (int series : plateSeries) {
         const QString low = QString("%1AA0001").arg(++n), high = QString("%1AA0500").arg(n);
-        InvDM->AddSeriesBatch(series, low, high, 500);
+        stock.AddSeriesBatch(series, low, high, 500);
     }
     // Items waiting for the host, in nine ranges.
     inv.execSql("update IvDetail set IvStat = 'N', IvPoliceID = 'M', IvOrigStat = 'A' where IvSerial in "
@@ -260,7 +261,7 @@ void seedInquiries() {
 }
 
 void seedBundles() {
-    const QString printer = ActiveCompany->Folder + "/Printer/";
+    const QString printer = db::Database::dbCompany().path() + "/Printer/";
     QDir().mkpath(printer);
     for (int i = 0; i < 9; ++i) {
         QFile f(printer + QDate(2026, 3, 1).addDays(i).toString("yyyyMMdd") + (i % 2 ? "Complete.rpt" : "EFT.rpt"));
@@ -346,21 +347,24 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     // The bundle window's command as the program registers it at start-up.
     RegisterBundleCommand();
     RunningProgram program;
-    ASSERT_TRUE(program.start());
+    // The rows of every list are fixture data, written before the program
+    // starts as earlier days left them (this test is about how they show).
+    ASSERT_TRUE(program.startAfter([] {
+        seedCompanies();
+        seedOwners();
+        seedLiensAndTemplates();
+        seedInventory();
+        seedAccounting();
+        seedInquiries();
+        seedBundles();
+    }));
     TMainForm& form = program.form();
     mainWindow = &form;
     form.showNormal();
     form.setGeometry(0, 0, 1366, 768);
     ASSERT_TRUE(settle());
-    seedCompanies();
-    seedOwners();
-    seedLiensAndTemplates();
     ASSERT_NE(InvDM, nullptr);
-    seedInventory();
     seedShippedOrder(program.host().store());
-    seedAccounting();
-    seedInquiries();
-    seedBundles();
 
     // Maintenance view, page by page.
     const char* pages[] = {"maint-companies", "maint-owners", "maint-liens", "maint-insurers", "maint-templates"};

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/config/TQELIniFile.h"
+#include "inventory/windows/TInvListForm.h"
+#include "inventory/windows/TInvNewForm.h"
+#include "shell/admin/options/SupportPassword.h"
+#include "shell/admin/options/TPasswordDlg.h"
+#include "tests/common/ListClicks.h"
+#include "tests/common/TestSupport.h"
+#include "tests/support/ProgramClerk.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <optional>
+
+// The inventory window as the clerk works it: an edit mode chosen from the
+// Edit button's menu, Root Mode opened with the support password of the day,
+// and a batch of a series added in its New Inventory dialog, every step by
+// keys and clicks. The dialogs are answered from the test's ProgramClerk.
+namespace inventory_keys {
+
+// The keys the site's support password is made with, set in the settings
+// as a site sets them.
+inline void setUpSupportPassword() {
+    ConfigIniFile()->WriteString("APPLICATION", "SupportPasswordKey", "site-support-key");
+    ConfigIniFile()->WriteString("APPLICATION", "UserPasswordKey", "site-user-key");
+}
+
+// Answers the support password dialog with the day's code, typed, and OK;
+// false for any other window.
+inline bool answerSupportPassword(QWidget* modal) {
+    auto* password = qobject_cast<TPasswordDlg*>(modal);
+    if (!password)
+        return false;
+    ProgramClerk::typeIn(password->Password,
+                         QString::number(SupportPassword::CodeFor(password->UserID->text(), QDate::currentDate())),
+                         false);
+    QTest::mouseClick(password->OKBtn, Qt::LeftButton, Qt::NoModifier, password->OKBtn->rect().center());
+    return true;
+}
+
+// A batch the clerk enters in the New Inventory dialog: the series as its
+// list shows it, the first and last serial and the count.
+struct NewBatch {
+    QString series;
+    QString first, last, count;
+    // Set once the batch is typed, and once OK was clicked.
+    bool typed = false;
+    bool okClicked = false;
+};
+
+// Answers the New Inventory dialog: the series of `batch` picked in the
+// box's open list with the arrow keys and Enter, the serials and the count
+// typed, OK clicked (from a timer of its own, so that a refusal's box is
+// answered as well); the dialog, which stays open for the next batch, is
+// left with Exit once OK was clicked, and `batch` emptied (a dialog opened
+// without a batch is left at once). `batch` outlives the dialog. False for
+// any other window.
+inline bool answerNewInventory(QWidget* modal, std::optional<NewBatch>& batch) {
+    auto* dialog = qobject_cast<TInvNewForm*>(modal);
+    if (!dialog)
+        return false;
+    if (batch && batch->typed && !batch->okClicked)
+        return true; // OK is on its way
+    if (!batch || batch->okClicked) {
+        batch.reset();
+        QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton, Qt::NoModifier, dialog->ExitBtn->rect().center());
+        return true;
+    }
+    batch->typed = true;
+    const NewBatch entered = *batch;
+    QComboBox* series = dialog->Series;
+    const int target = series->findText(entered.series);
+    if (target < 0) {
+        ADD_FAILURE() << "the New Inventory dialog does not offer " << entered.series.toStdString();
+        batch->okClicked = true;
+        return true;
+    }
+    clicks::activate(series);
+    QTest::mouseClick(series, Qt::LeftButton, Qt::NoModifier, series->rect().center());
+    if (!testing_support::waitFor([series] { return series->view()->isVisible(); })) {
+        ADD_FAILURE() << "the series list did not open";
+        batch->okClicked = true;
+        return true;
+    }
+    QAbstractItemView* list = series->view();
+    for (int key = 0; key < series->count() && list->currentIndex().row() != target; ++key)
+        QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    testing_support::waitFor([series] { return !series->view()->isVisible(); }, 5000);
+    EXPECT_EQ(series->currentText(), entered.series);
+    ProgramClerk::typeIn(dialog->BegSerial, entered.first);
+    ProgramClerk::typeIn(dialog->EndSerial, entered.last);
+    ProgramClerk::typeIn(dialog->BatchCount, entered.count, false);
+    QPushButton* ok = dialog->OkBtn;
+    EXPECT_TRUE(ok->isEnabled()) << "OK stays disabled after the batch was typed";
+    QTimer::singleShot(0, ok, [ok, &batch] {
+        QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+        if (batch)
+            batch->okClicked = true;
+    });
+    return true;
+}
+
+// The edit mode `mode` (one of the window's Edit menu entries) chosen as the
+// clerk chooses it: Edit clicked, then the mode in the menu it drops down.
+// Root Mode asks for the support password, which `answerSupportPassword`
+// answers.
+inline void chooseEditMode(TInvListForm& window, QAction* mode, int expected) {
+    clicks::clickButton(window.EditBtn);
+    QMenu* modes = window.pmEditModes;
+    ASSERT_TRUE(testing_support::waitFor([modes] { return modes->isVisible(); })) << "Edit did not drop its modes down";
+    QTest::mouseClick(modes, Qt::LeftButton, Qt::NoModifier, modes->actionGeometry(mode).center());
+    ASSERT_TRUE(testing_support::waitFor([&window, expected] { return window.EditMode() == expected; }))
+        << "the window did not enter edit mode " << expected;
+}
+
+// The batch list's row of the range `range` ("low-high"); nullptr when none.
+inline QTreeWidgetItem* batchRow(TInvListForm& window, const QString& range) {
+    const QList<QTreeWidgetItem*> found = window.InvMasterGrid->findItems(range, Qt::MatchExactly, 1);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// `batch` added in Root Mode through New Batch and its dialog (answered
+// from the clerk by `answerNewInventory` with `pending`, which this sets);
+// true once the window lists the batch "first-last".
+inline bool addBatch(TInvListForm& window, std::optional<NewBatch>& pending, const NewBatch& batch) {
+    if (window.EditMode() != TInvListForm::RootMode) {
+        chooseEditMode(window, window.actEditRootMode, TInvListForm::RootMode);
+        if (testing::Test::HasFatalFailure())
+            return false;
+    }
+    pending = batch;
+    clicks::clickButton(window.NewBtn);
+    const QString range = batch.first + "-" + batch.last;
+    return testing_support::waitFor([&] { return !window.Busy() && batchRow(window, range) != nullptr; });
+}
+
+} // namespace inventory_keys

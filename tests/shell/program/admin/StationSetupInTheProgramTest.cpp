@@ -18,6 +18,7 @@
 #include "shell/admin/options/TfrmMultiStoreSetup.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 
 #include <QAbstractButton>
@@ -73,6 +74,13 @@ struct OptionsRound {
         return true;
     }
 };
+
+// A click on a box or button of the options' pages, scrolled into view
+// first as the clerk scrolls the page to it.
+void clickInOptions(QAbstractButton* button) {
+    EXPECT_TRUE(printer_clicks::scrollIntoView(button));
+    clicks::clickButton(button);
+}
 
 // The options opened from the Tools menu and worked by `round`; true once
 // the dialog is gone.
@@ -161,11 +169,11 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
         ASSERT_TRUE(printer_clicks::clickTab(o->pcOptions, station));
         // The station type is locked behind the support password.
         ASSERT_FALSE(station->typeRadios[3]->isEnabled());
-        clicks::clickButton(station->btnPassword);
+        clickInOptions(station->btnPassword);
         ASSERT_TRUE(waitFor([station] { return station->typeRadios[3]->isEnabled(); }));
-        clicks::clickButton(station->typeRadios[3]);
+        clickInOptions(station->typeRadios[3]);
         ASSERT_TRUE(waitFor([station] { return station->btnFilters->isEnabled(); }));
-        clicks::clickButton(station->btnFilters);
+        clickInOptions(station->btnFilters);
         clicks::clickButton(o->btnOK);
     };
     ASSERT_TRUE(openOptionsAndWait(program, options)) << clerk.boxes.join('|').toStdString();
@@ -188,7 +196,7 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
         TfraStationOptions* station = o->station;
         ASSERT_TRUE(printer_clicks::clickTab(o->pcOptions, station));
         ASSERT_TRUE(station->btnFilters->isEnabled());
-        clicks::clickButton(station->btnFilters);
+        clickInOptions(station->btnFilters);
         clicks::clickButton(o->btnCancel);
     };
     ASSERT_TRUE(openOptionsAndWait(program, options)) << clerk.boxes.join('|').toStdString();
@@ -216,18 +224,22 @@ TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImpor
     options.steps = [&companyRow](TfOptions* o) {
         TfraImportOptions* import = o->import;
         ASSERT_TRUE(printer_clicks::clickTab(o->pcOptions, import));
-        clicks::clickButton(import->chkDirectImport);
+        clickInOptions(import->chkDirectImport);
         ASSERT_TRUE(waitFor([import] { return import->cbDMS->isVisible(); }));
+        ASSERT_TRUE(printer_clicks::scrollIntoView(import->mcbImportBy));
         ASSERT_TRUE(printer_clicks::pickInComboBox(import->mcbImportBy, "Stock Number"));
         // The active company is the one selected in the company list.
         companyRow = import->CompanyList->currentRow();
+        ASSERT_TRUE(printer_clicks::scrollIntoView(import->cbDMS));
         ASSERT_TRUE(printer_clicks::pickInComboBox(import->cbDMS, "ADP"));
+        ASSERT_TRUE(printer_clicks::scrollIntoView(import->edEntpriseID));
         ProgramClerk::typeIn(import->edEntpriseID, "E100", false);
         if (!import->cbMultiStore->isChecked())
-            clicks::clickButton(import->cbMultiStore);
+            clickInOptions(import->cbMultiStore);
         ASSERT_TRUE(waitFor([import] { return import->btnMultiStoreSetup->isVisible(); }));
-        clicks::clickButton(import->btnMultiStoreSetup); // the stores, typed in the dialog it opens
-        clicks::clickButton(import->btnAddQUZConfgData); // Save
+        clickInOptions(import->btnMultiStoreSetup); // the stores, typed in the dialog it opens
+        clickInOptions(import->btnAddQUZConfgData); // Save
+        entry_keys::shoot(o, "options-direct-import");
         clicks::clickButton(o->btnOK);
     };
     QPointer<QWidget> lastRequest;
@@ -251,6 +263,7 @@ TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImpor
                                      request->mcbStoreIds->itemData(i).toString();
             ProgramClerk::pickIn(request->mcbStoreIds, "ANN");
             pickedStore = request->mcbStoreIds->currentData().toString();
+            entry_keys::shoot(request, "direct-import-request");
             clicks::clickButton(request->btnCancel);
             return true;
         }

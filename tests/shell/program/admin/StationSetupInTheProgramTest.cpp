@@ -344,6 +344,7 @@ TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImpor
     EXPECT_EQ(offeredStores, QStringList({"TOWSON=T1", "ANNAPOLIS=A7"}));
     EXPECT_EQ(pickedStore, "A7");
     EXPECT_EQ(dealsAndStagedImports(), dealsBefore);
+    // The run left with Cancel tells the clerk nothing more.
     EXPECT_EQ(clerk.boxes, QStringList{"Direct Import Configuration is Saved!"});
 }
 

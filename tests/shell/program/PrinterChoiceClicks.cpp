@@ -21,10 +21,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using testing_support::waitFor;
@@ -60,6 +63,28 @@ bool clickTab(QWidget* tabWidget, QWidget* page) {
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     return waitFor([tabs, index] { return tabs->currentIndex() == index; });
+}
+
+bool scrollIntoView(QWidget* widget) {
+    QScrollArea* area = nullptr;
+    for (QWidget* above = widget->parentWidget(); above && !area; above = above->parentWidget())
+        area = qobject_cast<QScrollArea*>(above);
+    if (!area)
+        return true;
+    QWidget* view = area->viewport();
+    const auto shown = [widget, view] {
+        return view->rect().contains(QRect(widget->mapTo(view, QPoint()), widget->size()));
+    };
+    QScrollBar* bar = area->verticalScrollBar();
+    // One notch of the wheel a turn, down while the widget lies below.
+    for (int turn = 0; turn < 100 && !shown(); ++turn) {
+        const int notch = widget->mapTo(view, QPoint()).y() > 0 ? -120 : 120;
+        const QPoint at = bar->rect().center();
+        QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &wheel);
+    }
+    return shown();
 }
 
 void openOptions(TMainForm& form) {

@@ -23,6 +23,11 @@ bool pickInComboBox(QComboBox* box, const QString& text);
 // Clicks the tab of `page` (a page of the tab widget `tabWidget`, or a
 // widget on one) on its tab bar.
 bool clickTab(QWidget* tabWidget, QWidget* page);
+// Scrolls the window's scroll area that holds `widget` (the options
+// dialog's pages, taller than a 768-line screen) with the wheel over its
+// scroll bar until the whole widget shows; true when it shows (or nothing
+// holds it in a scroll area).
+bool scrollIntoView(QWidget* widget);
 // Clicks Tools and then "Options..." in the main window's menu. The options
 // dialog opens modally: the test's clerk answers it (choosePrinters).
 void openOptions(TMainForm& form);

@@ -1,29 +1,38 @@
-// The options dialog's two set-up dialogs in the running program: the remote
-// title clerk filter typed into its boxes is the text the recovery applies,
-// and the store list typed into the multi-store dialog is the list the
-// direct import offers.
+// The options dialog's two set-up dialogs in the running program, reached
+// as the clerk reaches them: the remote title clerk filter typed into its
+// boxes is the text the recovery applies, and the store list typed into the
+// multi-store dialog is the list the direct import of Get Deals offers.
 #include "core/config/OptionsRegistry.h"
+#include "core/config/TQELIniFile.h"
+#include "shell/admin/options/SupportPassword.h"
+#include "shell/admin/options/TPasswordDlg.h"
 #include "shell/admin/options/TfraImportOptions.h"
 #include "shell/admin/options/TfraStationOptions.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "platform/db/Database.h"
-#include "core/forms/controls/TMapComboBox.h"
-#include "dealer/import/TQUZDirectImport.h"
 #include "dealer/import/TfrmQUZDirectImport.h"
 #include "host/workflow/recovery/RecoveryRules.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "shell/admin/options/TfFilters.h"
 #include "shell/admin/options/TfrmMultiStoreSetup.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTableWidget>
@@ -38,16 +47,15 @@ void pickInStationBox(QWidget* box, const char* letters) {
     QTest::keyClicks(box, QLatin1String(letters));
 }
 
-// The clerk's answer to the options dialogs the test opens from the Tools
-// menu (the welcome's options, before `armed`, are left to the clerk): the
-// page holding `button` brought up by a click on its tab, `before` run on
-// the dialog, `button` clicked (the dialog it opens is answered meanwhile)
-// and the options left with Cancel. Run from a timer of its own, so that the
-// clerk goes on answering what the button opens.
-struct OptionsButtonAnswer {
+// The clerk's work in the options dialogs the test opens from the Tools
+// menu (the welcome's options, before `armed`, are left to the clerk):
+// `steps` clicks and types on the dialog and leaves it with OK or Cancel;
+// a dialog the steps left open (a step failed) is left with Cancel. Run
+// from a timer of its own, so that the clerk goes on answering what the
+// steps open.
+struct OptionsRound {
     bool armed = false;
-    std::function<QAbstractButton*(TfOptions*)> button;
-    std::function<void(TfOptions*)> before;
+    std::function<void(TfOptions*)> steps;
     int answered = 0;
     QPointer<QWidget> pending;
     bool operator()(QWidget* modal) {
@@ -58,44 +66,71 @@ struct OptionsButtonAnswer {
             return true;
         pending = modal;
         QTimer::singleShot(0, options, [this, options] {
-            QAbstractButton* target = button(options);
-            EXPECT_TRUE(printer_clicks::clickTab(options->pcOptions, target));
-            if (before)
-                before(options);
-            EXPECT_FALSE(target->isHidden());
-            EXPECT_TRUE(target->isEnabled());
-            clicks::clickButton(target);
-            clicks::clickButton(options->btnCancel);
+            steps(options);
+            if (options->isVisible())
+                clicks::clickButton(options->btnCancel);
             ++answered;
         });
         return true;
     }
 };
 
-// The options opened from the Tools menu and answered by `answer`; true once
+// A click on a box or button of the options' pages, scrolled into view
+// first as the clerk scrolls the page to it.
+void clickInOptions(QAbstractButton* button) {
+    EXPECT_TRUE(printer_clicks::scrollIntoView(button));
+    clicks::clickButton(button);
+}
+
+// The options opened from the Tools menu and worked by `round`; true once
 // the dialog is gone.
-bool openOptionsAndWait(RunningProgram& program, OptionsButtonAnswer& answer) {
-    const int before = answer.answered;
-    answer.armed = true;
+bool openOptionsAndWait(RunningProgram& program, OptionsRound& round) {
+    const int before = round.answered;
+    round.armed = true;
     printer_clicks::openOptions(program.form());
-    return waitFor([&] { return answer.answered > before && !QApplication::activeModalWidget(); }, 30000);
+    return waitFor([&] { return round.answered > before && !QApplication::activeModalWidget(); }, 30000);
+}
+
+// The support password of the day typed for the user the prompt offers,
+// under the site's keys, and taken with OK.
+bool answerSupportPassword(QWidget* modal) {
+    auto* prompt = qobject_cast<TPasswordDlg*>(modal);
+    if (!prompt)
+        return false;
+    ProgramClerk::typeIn(prompt->Password,
+                         QString::number(SupportPassword::CodeFor(prompt->UserID->text(), QDate::currentDate())),
+                         false);
+    clicks::clickButton(prompt->OKBtn);
+    return true;
+}
+
+// The company's deals and staged imports as stored: their count and
+// control numbers.
+QString dealsAndStagedImports() {
+    db::Database& company = db::Database::dbCompany();
+    return company
+               .scalar("select count(*) || ':' || ifnull(group_concat(Control), '') from "
+                       "(select Control from Regt order by Control)")
+               .toString() +
+           "/" + company.scalar("select count(*) from RegtImport").toString();
 }
 
 } // namespace
 
 TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies) {
     // The filter dialog, opened twice from the options' station page: the
-    // first time the clerk types two rules and takes them with OK, the
-    // second looks at what it shows and leaves it with Cancel.
+    // first time the clerk, given the support password, makes the station a
+    // remote title clerk station, types two rules, takes them with OK and
+    // the options with OK; the second looks at what it shows and leaves it
+    // and the options with Cancel.
     int filtersShown = 0;
     QPointer<QWidget> lastFilters;
     QString reg0, make1;
     bool not1 = false;
     int own2 = 0;
-    OptionsButtonAnswer options;
-    options.button = [](TfOptions* o) { return o->station->btnFilters; };
+    OptionsRound options;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
-        if (options(modal))
+        if (options(modal) || answerSupportPassword(modal))
             return true;
         auto* filters = qobject_cast<TfFilters*>(modal);
         if (!filters)
@@ -123,14 +158,27 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
         return true;
     });
     RunningProgram program;
-    // A remote station: so its configuration says before the program starts
-    // (the options keep the station type behind the support password).
-    TGlobal().SetStationType(3);
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(OptionsRegistry().filters);
+    // The site's support keys, as its installation sets them.
+    ConfigIniFile()->WriteString("APPLICATION", "SupportPasswordKey", "site-support-key");
+    ConfigIniFile()->WriteString("APPLICATION", "UserPasswordKey", "site-user-key");
 
+    options.steps = [](TfOptions* o) {
+        TfraStationOptions* station = o->station;
+        ASSERT_TRUE(printer_clicks::clickTab(o->pcOptions, station));
+        // The station type is locked behind the support password.
+        ASSERT_FALSE(station->typeRadios[3]->isEnabled());
+        clickInOptions(station->btnPassword);
+        ASSERT_TRUE(waitFor([station] { return station->typeRadios[3]->isEnabled(); }));
+        clickInOptions(station->typeRadios[3]);
+        ASSERT_TRUE(waitFor([station] { return station->btnFilters->isEnabled(); }));
+        clickInOptions(station->btnFilters);
+        clicks::clickButton(o->btnOK);
+    };
     ASSERT_TRUE(openOptionsAndWait(program, options)) << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(filtersShown, 1);
+    EXPECT_EQ(Settings->StationType(), 3);
     EXPECT_EQ(Settings->RTCFilter(), "I,N,T,FALSE,,,U,,TRUE,TOYT,,,,FALSE,,,,,FALSE,");
     const auto allows = [](const char* owner, const char* vehicle, const char* kind, const char* make) {
         return RecoveryFilterAllows(Settings->RTCFilter(), Settings->StationType(),
@@ -142,7 +190,15 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
     EXPECT_TRUE(allows("C", "U", "N", "FORD"));
     EXPECT_FALSE(allows("C", "U", "N", "TOYT"));
 
-    // Opened again, the dialog shows what was stored; Cancel keeps it.
+    // Opened again, the dialog shows what was stored; Cancel keeps it. A
+    // remote station's filters open without the password.
+    options.steps = [](TfOptions* o) {
+        TfraStationOptions* station = o->station;
+        ASSERT_TRUE(printer_clicks::clickTab(o->pcOptions, station));
+        ASSERT_TRUE(station->btnFilters->isEnabled());
+        clickInOptions(station->btnFilters);
+        clicks::clickButton(o->btnCancel);
+    };
     ASSERT_TRUE(openOptionsAndWait(program, options)) << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(filtersShown, 2);
     EXPECT_EQ(reg0, "TRANSFER|T");
@@ -152,21 +208,65 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
     EXPECT_EQ(Settings->RTCFilter(), "I,N,T,FALSE,,,U,,TRUE,TOYT,,,,FALSE,,,,,FALSE,");
 }
 
+// The direct import set up on the options' General page as the clerk sets
+// it up: Direct Import chosen, deals looked up by stock number, the
+// company's dealer system and enterprise, "Multi Store Setup" ticked and
+// the stores typed into the multi-store dialog, the set saved and the
+// options left with OK. Get Deals on the registration list then opens the
+// direct-import request, which offers those stores in the order typed and
+// takes one picked by the clerk's keys; left with Cancel, it brings no deal
+// in.
 TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImportsStores) {
     int step = 0;
     int companyRow = -1;
     QStringList refusals;
-    OptionsButtonAnswer options;
-    options.button = [](TfOptions* o) { return o->import->btnMultiStoreSetup; };
-    options.before = [&companyRow](TfOptions* o) {
-        // The active company is the one selected on the direct-import page.
-        companyRow = o->import->CompanyList->currentRow();
-        if (!o->import->cbMultiStore->isChecked())
-            clicks::clickButton(o->import->cbMultiStore);
+    OptionsRound options;
+    options.steps = [&companyRow](TfOptions* o) {
+        TfraImportOptions* import = o->import;
+        ASSERT_TRUE(printer_clicks::clickTab(o->pcOptions, import));
+        clickInOptions(import->chkDirectImport);
+        ASSERT_TRUE(waitFor([import] { return import->cbDMS->isVisible(); }));
+        ASSERT_TRUE(printer_clicks::scrollIntoView(import->mcbImportBy));
+        ASSERT_TRUE(printer_clicks::pickInComboBox(import->mcbImportBy, "Stock Number"));
+        // The active company is the one selected in the company list.
+        companyRow = import->CompanyList->currentRow();
+        ASSERT_TRUE(printer_clicks::scrollIntoView(import->cbDMS));
+        ASSERT_TRUE(printer_clicks::pickInComboBox(import->cbDMS, "ADP"));
+        ASSERT_TRUE(printer_clicks::scrollIntoView(import->edEntpriseID));
+        ProgramClerk::typeIn(import->edEntpriseID, "E100", false);
+        if (!import->cbMultiStore->isChecked())
+            clickInOptions(import->cbMultiStore);
+        ASSERT_TRUE(waitFor([import] { return import->btnMultiStoreSetup->isVisible(); }));
+        clickInOptions(import->btnMultiStoreSetup); // the stores, typed in the dialog it opens
+        clickInOptions(import->btnAddQUZConfgData); // Save
+        entry_keys::shoot(o, "options-direct-import");
+        clicks::clickButton(o->btnOK);
     };
+    QPointer<QWidget> lastRequest;
+    bool requestSeen = false;
+    QString requestCaption;
+    bool storesShown = false;
+    QStringList offeredStores;
+    QString pickedStore;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
         if (options(modal))
             return true;
+        if (auto* request = dynamic_cast<TfrmQUZDirectImport*>(modal)) {
+            if (lastRequest == modal)
+                return true;
+            lastRequest = modal;
+            requestSeen = true;
+            requestCaption = request->lblDealNum->text();
+            storesShown = request->pnlStorId->isVisible();
+            for (int i = 0; i < request->mcbStoreIds->count(); ++i)
+                offeredStores << request->mcbStoreIds->itemText(i) + "=" +
+                                     request->mcbStoreIds->itemData(i).toString();
+            ProgramClerk::pickIn(request->mcbStoreIds, "ANN");
+            pickedStore = request->mcbStoreIds->currentData().toString();
+            entry_keys::shoot(request, "direct-import-request");
+            clicks::clickButton(request->btnCancel);
+            return true;
+        }
         auto* setup = qobject_cast<TfrmMultiStoreSetup*>(modal);
         if (!setup)
             return false;
@@ -203,6 +303,7 @@ TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImpor
                 break;
             }
             refusals = boxes;
+            boxes.clear();
             EXPECT_EQ(setup->CurrentMode(), TfrmMultiStoreSetup::Mode::Add);
             // Cancel drops the change; the dialog, which has no OK, is left
             // with Escape.
@@ -224,17 +325,27 @@ TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImpor
     EXPECT_GE(companyRow, 0);
     EXPECT_EQ(step, 4);
     EXPECT_EQ(refusals, QStringList{"Store ID exists. Please enter an unique store ID"});
+    EXPECT_EQ(clerk.boxes, QStringList{"Direct Import Configuration is Saved!"});
+    EXPECT_EQ(Settings->ImportType(), "D");
+    EXPECT_EQ(Settings->DirImpDefaultImportBy(), "SN");
+    EXPECT_TRUE(Settings->MultiStoreDirectImport(code));
 
-    Settings->SetDirImpDefaultImportBy("SN");
-    Settings->SetMultiStoreDirectImport(code, true);
-    TDealImportParams params;
-    params.CompanyCode = code;
-    TfrmQUZDirectImport dialog(params);
-    ASSERT_EQ(dialog.mcbStoreIds->count(), 2);
-    EXPECT_EQ(dialog.mcbStoreIds->itemText(0), "TOWSON");
-    EXPECT_EQ(dialog.mcbStoreIds->itemData(0).toString(), "T1");
-    EXPECT_EQ(dialog.mcbStoreIds->itemText(1), "ANNAPOLIS");
-    EXPECT_EQ(dialog.mcbStoreIds->itemData(1).toString(), "A7");
+    // Get Deals by its key opens the request; Cancel ends the run.
+    const QString dealsBefore = dealsAndStagedImports();
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(list->actGetDeals->isEnabled());
+    clicks::press(list->lvRegListGrid, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(waitFor(
+        [&] { return requestSeen && lastRequest.isNull() && list->actGetDeals->isEnabled(); }, 30000))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(requestCaption, "Stock Number(s) separated by comma or  New line");
+    EXPECT_TRUE(storesShown);
+    EXPECT_EQ(offeredStores, QStringList({"TOWSON=T1", "ANNAPOLIS=A7"}));
+    EXPECT_EQ(pickedStore, "A7");
+    EXPECT_EQ(dealsAndStagedImports(), dealsBefore);
+    // The run left with Cancel tells the clerk nothing more.
+    EXPECT_EQ(clerk.boxes, QStringList{"Direct Import Configuration is Saved!"});
 }
 
 // A data root set up by an older version, whose station 1 is still named

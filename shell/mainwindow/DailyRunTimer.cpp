@@ -23,6 +23,9 @@ namespace {
 // pause.
 constexpr qint64 kLookEveryMs = 60000;
 constexpr qint64 kShortestWaitMs = 250;
+// Windows that did not close yet are asked again after a second, then after
+// twice as long each time, up to the minute.
+constexpr qint64 kFirstAskAgainMs = 1000;
 
 DailyRunTimer::Runner& runner() {
     static DailyRunTimer::Runner run;
@@ -131,10 +134,12 @@ void DailyRunTimer::Tick() {
         ~InProgressEnds() { flag = false; }
     } inProgressEnds{inProgress_};
     if (!window_.closeAll()) {
-        // Tried again at the next tick.
-        Watch();
+        // Often a window only closes once the code that showed the held-back
+        // dialog has returned to the event loop that deletes it.
+        timer_->start(int(std::min(kLookEveryMs, kFirstAskAgainMs << std::min(refusals_++, 6))));
         return;
     }
+    refusals_ = 0;
     const QDateTime runDate = plat::clock().now();
     QString thrown;
     const Result result = RunWithTablesClosed(thrown);

@@ -16,10 +16,12 @@ class QTimer;
 // tables back. It asks once a minute, and at the scheduled moment itself when
 // that comes sooner, so the run starts at its time; a minute is the longest a
 // schedule changed elsewhere (another station, the configuration store) waits
-// to be seen. A run held back by a dialog starts once that dialog closes. A
-// failed run is not retried until the program starts again. The main window
-// owns it and gives it what the run needs of the window (Window); the run
-// itself is registered by the daily-processing room (SetRunner).
+// to be seen. A run held back by a dialog starts once that dialog closes;
+// windows that do not close for it yet are asked again a second later, then
+// less often. A failed run is not retried until the program starts again.
+// The main window owns it and gives it what the run needs of the window
+// (Window); the run itself is registered by the daily-processing room
+// (SetRunner).
 class DailyRunTimer : public QObject {
 public:
     // What the daily processing run reports.
@@ -31,7 +33,7 @@ public:
     struct Window {
         std::function<void(const QString& text)> logError;
         // Closes every dialog and child window; false (logged) when one
-        // refused: the run waits for the next tick.
+        // refused: they are asked again a second later, then less often.
         std::function<bool()> closeAll;
         // The date of the run is shown in the status bar.
         std::function<void(const QDate& date)> showRunDate;
@@ -93,4 +95,6 @@ private:
     bool waitLogged_ = false;
     // The dialog holding the due run back.
     QPointer<QWidget> heldBy_;
+    // How many times in a row the windows did not all close for the run.
+    int refusals_ = 0;
 };

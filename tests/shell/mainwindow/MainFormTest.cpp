@@ -38,6 +38,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QCloseEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -423,6 +425,41 @@ TEST_F(MainFormTest, TheNightlyRunIsLookedForAtItsMomentAndOnceTheDialogHoldingI
     EXPECT_TRUE(testing_support::waitFor([&] { return runs == 1; }, 30000));
     EXPECT_TRUE(form_->MainTimer->isActive());
     EXPECT_GT(Settings->NextDailyProcessingTime(), now);
+}
+
+// A window that does not close yet for a due run (one closing late, say)
+// is asked again a second later, then after twice as long each time, up to
+// once a minute; the run comes once it closes.
+TEST_F(MainFormTest, AWindowNotClosedForTheNightlyRunIsAskedAgainSoonThenLessOften) {
+    start(true);
+    int runs = 0;
+    DailyRunTimer::SetRunner([&](bool) {
+        ++runs;
+        return DailyRunTimer::Result::Succeeded;
+    });
+    struct StaysOpen : QWidget {
+        bool stays = true;
+        void closeEvent(QCloseEvent* event) override {
+            if (stays)
+                event->ignore();
+        }
+    };
+    auto* window = new StaysOpen;
+    window->setWindowTitle("Busy window");
+    form_->findChild<QMdiArea*>()->addSubWindow(window)->show();
+    Settings->SetNextDailyProcessingTime(clock_->now().addSecs(-60));
+    form_->Daily().Watch();
+    for (const int wait : {1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000}) {
+        form_->MainTimerTimer();
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(form_->MainTimer->interval(), wait);
+    }
+    EXPECT_TRUE(readLog(form_->ErrorLogFile)
+                    .contains("Daily processing is due; it starts once these windows can close: Busy window"));
+    window->stays = false;
+    form_->MainTimerTimer();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(form_->MainTimer->isActive());
 }
 
 TEST_F(MainFormTest, WindowMessagesKeepTheirNumbers) {

@@ -156,7 +156,7 @@ void CompanyLogon::FirstCompanySetUp() {
         Logon(0);
         return;
     }
-    daily_.Timer()->start();
+    daily_.Watch();
     window_.updateCommands();
 }
 
@@ -226,7 +226,7 @@ void CompanyLogon::ChooseNextStep(const Accepted& logon, bool haveCompanies) {
         daily_.SetForced(true);
         window_.postCommand(1);
     } else {
-        daily_.Timer()->start();
+        daily_.Watch();
     }
     window_.deliverCommands();
 }

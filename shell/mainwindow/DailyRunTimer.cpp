@@ -9,12 +9,23 @@
 #include "shell/daily/TDailySchedule.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
+
+// The longest wait between two looks at the schedule; and the shortest, so
+// that a clock standing still just before the moment is not asked without
+// pause.
+constexpr qint64 kLookEveryMs = 60000;
+constexpr qint64 kShortestWaitMs = 250;
+// Windows that did not close yet are asked again after a second, then after
+// twice as long each time, up to the minute.
+constexpr qint64 kFirstAskAgainMs = 1000;
 
 DailyRunTimer::Runner& runner() {
     static DailyRunTimer::Runner run;
@@ -25,8 +36,31 @@ DailyRunTimer::Runner& runner() {
 
 DailyRunTimer::DailyRunTimer(Window window, QObject* parent) : QObject(parent), window_(std::move(window)) {
     timer_ = new QTimer(this);
-    timer_->setInterval(60000);
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(int(kLookEveryMs));
     connect(timer_, &QTimer::timeout, this, &DailyRunTimer::Tick);
+}
+
+void DailyRunTimer::Watch() {
+    // One millisecond past the moment: the run is due once now is later. A
+    // run due already (held back, or not available) is looked at again in a
+    // minute.
+    const qint64 untilDue = plat::clock().now().msecsTo(Settings->NextDailyProcessingTime()) + 1;
+    timer_->start(int(untilDue <= 0 ? kLookEveryMs : std::clamp(untilDue, kShortestWaitMs, kLookEveryMs)));
+}
+
+void DailyRunTimer::CheckSoon() {
+    if (timer_->isActive())
+        timer_->start(0);
+}
+
+bool DailyRunTimer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == heldBy_ && event->type() == QEvent::Hide) {
+        heldBy_->removeEventFilter(this);
+        heldBy_ = nullptr;
+        CheckSoon();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DailyRunTimer::SetRunner(Runner run) { runner() = std::move(run); }
@@ -46,6 +80,12 @@ bool DailyRunTimer::DialogWaiting() {
         waitLogged_ = false;
         return false;
     }
+    if (heldBy_ != modal) {
+        if (heldBy_)
+            heldBy_->removeEventFilter(this);
+        heldBy_ = modal;
+        modal->installEventFilter(this);
+    }
     // A box is named by its text (its caption is the program's name).
     QString what = modal->windowTitle();
     if (auto* box = qobject_cast<QMessageBox*>(modal))
@@ -62,17 +102,29 @@ void DailyRunTimer::Fail() {
 }
 
 void DailyRunTimer::Tick() {
-    if (failed_)
+    if (failed_) {
+        timer_->stop();
         return;
+    }
     const QDateTime next = Settings->NextDailyProcessingTime();
-    if (!TDailySchedule::Due(plat::clock().now(), next, forced_) || DialogWaiting())
+    if (!TDailySchedule::Due(plat::clock().now(), next, forced_)) {
+        if (timer_->isActive())
+            Watch();
         return;
+    }
+    if (DialogWaiting()) {
+        // Due: it comes once the dialog closes, or at the next look.
+        Watch();
+        return;
+    }
     window_.showRunDate(plat::clock().today());
     if (!runner()) {
         // Without a daily run there is nothing to do but say so, once.
         if (!unavailableLogged_)
             window_.logError("Daily processing is due but not available in this installation.");
         unavailableLogged_ = true;
+        if (timer_->isActive())
+            Watch();
         return;
     }
     timer_->stop();
@@ -82,10 +134,12 @@ void DailyRunTimer::Tick() {
         ~InProgressEnds() { flag = false; }
     } inProgressEnds{inProgress_};
     if (!window_.closeAll()) {
-        // Tried again at the next tick.
-        timer_->start();
+        // Often a window only closes once the code that showed the held-back
+        // dialog has returned to the event loop that deletes it.
+        timer_->start(int(std::min(kLookEveryMs, kFirstAskAgainMs << std::min(refusals_++, 6))));
         return;
     }
+    refusals_ = 0;
     const QDateTime runDate = plat::clock().now();
     QString thrown;
     const Result result = RunWithTablesClosed(thrown);
@@ -107,7 +161,7 @@ void DailyRunTimer::Tick() {
             Settings->SetLastDateProcessed(QDateTime(runDate.date(), QTime(0, 0)));
         }
     }
-    timer_->start();
+    Watch();
     window_.refreshCompanies();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -9,12 +10,18 @@
 
 class QTimer;
 
-// The daily processing's timer: once a minute it asks whether the nightly run
-// is due (TDailySchedule) and, when no dialog waits for the clerk, closes the
-// windows and tables, runs it unattended and brings the tables back. A failed
-// run is not retried until the program starts again. The main window owns it
-// and gives it what the run needs of the window (Window); the run itself is
-// registered by the daily-processing room (SetRunner).
+// The daily processing's timer: while the clerk is logged on it asks whether
+// the nightly run is due (TDailySchedule) and, when no dialog waits for the
+// clerk, closes the windows and tables, runs it unattended and brings the
+// tables back. It asks once a minute, and at the scheduled moment itself when
+// that comes sooner, so the run starts at its time; a minute is the longest a
+// schedule changed elsewhere (another station, the configuration store) waits
+// to be seen. A run held back by a dialog starts once that dialog closes;
+// windows that do not close for it yet are asked again a second later, then
+// less often. A failed run is not retried until the program starts again.
+// The main window owns it and gives it what the run needs of the window
+// (Window); the run itself is registered by the daily-processing room
+// (SetRunner).
 class DailyRunTimer : public QObject {
 public:
     // What the daily processing run reports.
@@ -26,7 +33,7 @@ public:
     struct Window {
         std::function<void(const QString& text)> logError;
         // Closes every dialog and child window; false (logged) when one
-        // refused: the run waits for the next tick.
+        // refused: they are asked again a second later, then less often.
         std::function<bool()> closeAll;
         // The date of the run is shown in the status bar.
         std::function<void(const QDate& date)> showRunDate;
@@ -40,8 +47,14 @@ public:
 
     static void SetRunner(Runner runner);
 
-    // The one-minute timer (stopped until the log-on starts it).
+    // The timer (stopped until the log-on starts watching).
     QTimer* Timer() const { return timer_; }
+    // Starts watching the schedule (after a log-on): the next check comes
+    // at the scheduled moment or in a minute, whichever is sooner.
+    void Watch();
+    // While watching: the schedule may have changed here (the clerk's
+    // Options), so it is checked from the event loop at once.
+    void CheckSoon();
     // The decision of a tick: runs the daily processing when it is due.
     void Tick();
 
@@ -59,11 +72,15 @@ public:
     // The run is working without a clerk: messages go to the log.
     bool Unattended() const { return unattended_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Closes the tables, runs, and opens them again; the run's result
     // (Failed with `thrown` set when it threw).
     Result RunWithTablesClosed(QString& thrown);
     // A dialog or box is up: the code that opened it waits for the clerk.
+    // The due run is checked again once that one closes.
     bool DialogWaiting();
     void Fail();
 
@@ -76,4 +93,8 @@ private:
     bool unavailableLogged_ = false;
     // "Daily processing is due" was logged while a dialog held it back.
     bool waitLogged_ = false;
+    // The dialog holding the due run back.
+    QPointer<QWidget> heldBy_;
+    // How many times in a row the windows did not all close for the run.
+    int refusals_ = 0;
 };

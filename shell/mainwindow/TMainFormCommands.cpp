@@ -498,6 +498,8 @@ void TMainForm::Recover(const QStringList& controls) {
 
 void TMainForm::OptionsItemClick() {
     RunTargetCommand(command_target::Options, false);
+    // The clerk may have moved the nightly run to a time already past.
+    daily_->CheckSoon();
     StatusPanel(0)->setText(LogonRules::StationCaption(Settings->StationType()));
     const ChildWindowClass* list = ChildWindowClassOf(ChildKind::RegistrationList);
     if (QWidget* window = ChildWindow(ChildKind::RegistrationList); window && list && list->optionsChanged)

@@ -38,7 +38,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QCloseEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -374,6 +377,89 @@ TEST_F(MainFormTest, DailyProcessingSchedule) {
     EXPECT_FALSE(form_->LogonItem->isEnabled());
     EXPECT_FALSE(form_->MainTimer->isActive());
     EXPECT_EQ(ui_->texts().last(), "Failure in overnight processing - functionality disabled");
+}
+
+// While the clerk is logged on, the schedule is looked at when the run's
+// moment comes (not up to a minute after it), else once a minute; a run a
+// dialog holds back starts once that dialog closes, not at the next look.
+TEST_F(MainFormTest, TheNightlyRunIsLookedForAtItsMomentAndOnceTheDialogHoldingItCloses) {
+    start(true);
+    int runs = 0;
+    DailyRunTimer::SetRunner([&](bool) {
+        ++runs;
+        return DailyRunTimer::Result::Succeeded;
+    });
+    const QDateTime now = clock_->now();
+    // The run's time set this many milliseconds ahead of now (the store adds
+    // its 2.592 seconds) -> the timer's wait: up to the moment (one
+    // millisecond past it), never longer than a minute, never shorter than a
+    // quarter second; a run due already is looked at again in a minute.
+    const struct {
+        qint64 ahead;
+        int wait;
+    } looks[] = {{2 * 3600 * 1000, 60000}, {20000, 20000 + 2592 + 1}, {-2500, 250}, {-3600 * 1000, 60000}};
+    for (const auto& look : looks) {
+        Settings->SetNextDailyProcessingTime(now.addMSecs(look.ahead));
+        form_->Daily().Watch();
+        EXPECT_TRUE(form_->MainTimer->isActive()) << look.ahead;
+        EXPECT_EQ(form_->MainTimer->interval(), look.wait) << look.ahead;
+    }
+    form_->MainTimer->stop();
+    EXPECT_EQ(runs, 0);
+
+    // Due while a box waits for the clerk: held back, looked at again in a
+    // minute, and run as soon as the box is answered.
+    Settings->SetNextDailyProcessingTime(now.addSecs(-60));
+    form_->Daily().Watch();
+    QMessageBox box(QMessageBox::Warning, "Plovan", "The dealer system did not answer.", QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_TRUE(testing_support::waitFor([&] { return QApplication::activeModalWidget() == &box; }));
+    form_->MainTimerTimer();
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(form_->MainTimer->isActive());
+    EXPECT_EQ(form_->MainTimer->interval(), 60000);
+    EXPECT_TRUE(readLog(form_->ErrorLogFile)
+                    .contains("Daily processing is due; it starts once \"The dealer system did not answer.\" is answered."));
+    box.button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(testing_support::waitFor([&] { return runs == 1; }, 30000));
+    EXPECT_TRUE(form_->MainTimer->isActive());
+    EXPECT_GT(Settings->NextDailyProcessingTime(), now);
+}
+
+// A window that does not close yet for a due run (one closing late, say)
+// is asked again a second later, then after twice as long each time, up to
+// once a minute; the run comes once it closes.
+TEST_F(MainFormTest, AWindowNotClosedForTheNightlyRunIsAskedAgainSoonThenLessOften) {
+    start(true);
+    int runs = 0;
+    DailyRunTimer::SetRunner([&](bool) {
+        ++runs;
+        return DailyRunTimer::Result::Succeeded;
+    });
+    struct StaysOpen : QWidget {
+        bool stays = true;
+        void closeEvent(QCloseEvent* event) override {
+            if (stays)
+                event->ignore();
+        }
+    };
+    auto* window = new StaysOpen;
+    window->setWindowTitle("Busy window");
+    form_->findChild<QMdiArea*>()->addSubWindow(window)->show();
+    Settings->SetNextDailyProcessingTime(clock_->now().addSecs(-60));
+    form_->Daily().Watch();
+    for (const int wait : {1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000}) {
+        form_->MainTimerTimer();
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(form_->MainTimer->interval(), wait);
+    }
+    EXPECT_TRUE(readLog(form_->ErrorLogFile)
+                    .contains("Daily processing is due; it starts once these windows can close: Busy window"));
+    window->stays = false;
+    form_->MainTimerTimer();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(form_->MainTimer->isActive());
 }
 
 TEST_F(MainFormTest, WindowMessagesKeepTheirNumbers) {

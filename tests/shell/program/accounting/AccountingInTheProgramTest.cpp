@@ -36,6 +36,8 @@
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/ProgramClerk.h"
+#include "tests/shell/program/NightlySchedule.h"
+#include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
@@ -47,6 +49,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -122,7 +125,10 @@ struct AccountingClerk {
     PostingAnswers postings;
     int dailyWindows = 0;
     QStringList dailyTitles;
-    ProgramClerk clerk{[this](QWidget* modal, QStringList&) { return postings(modal) || closeDailyRun(modal); }};
+    // Options as the test asks it to be answered (else closed unchanged).
+    printer_clicks::OptionsAnswer options;
+    ProgramClerk clerk{
+        [this](QWidget* modal, QStringList&) { return postings(modal) || options(modal) || closeDailyRun(modal); }};
 
     AccountingClerk() {
         clerk.yesToEveryQuestion = true;
@@ -203,6 +209,7 @@ protected:
         clerk_ = std::make_unique<AccountingClerk>();
         program_ = std::make_unique<RunningProgram>();
         ConfigIniFile()->WriteValue("AdpDmsStandInPort", freePort(), ivInteger);
+        storeNextNightlyRun(tonightsRun());
         ASSERT_TRUE(program_->start());
         form_ = &program_->form();
         ASSERT_EQ(form_->CompanyCombo->currentText(), "Demo Motors");
@@ -416,27 +423,51 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
     TfrmAIAccountingList* list = openAccountingList(*form_);
     ASSERT_NE(list, nullptr);
     QPointer<TfrmAIAccountingList> alive(list);
+
+    // The clerk moves tonight's run in Options to a minute soon to come,
+    // leaving time enough to start the posting before it.
+    const QDateTime now = QDateTime::currentDateTime();
+    QDateTime due(now.date(), QTime(now.time().hour(), now.time().minute()));
+    due = due.addSecs(now.secsTo(due.addSecs(60)) < 15 ? 120 : 60);
+    if (due.date() != now.date())
+        GTEST_SKIP() << "tonight's run cannot be moved past midnight in Options";
+    printer_clicks::OptionsAnswer& options = clerk_->options;
+    options.texts = {{"DPTBox", clerksTimeOfDay(due.time())}};
+    printer_clicks::openOptions(*form_);
+    ASSERT_EQ(options.answered, 1);
+    ASSERT_EQ(options.failed, 0);
+    ASSERT_EQ(Settings->NextDailyProcessingTime().addMSecs(-TGlobal::NextDailyOffsetMs), due);
+
+    // The posting fails; its box stays up until the run has come due and
+    // the error log says the box holds it back.
+    const QString heldBack = QString("Daily processing is due; it starts once \"%1\" is answered.").arg(kNoDms);
+    const auto errorLog = [] {
+        return QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"));
+    };
     int ticksWhileUp = 0;
+    int ticksHeld = 0;
     bool dailyWhileUp = false;
+    QDateTime boxUp;
+    QElapsedTimer upFor;
     clerk_->clerk.leaveBox = [&](QMessageBox* box) {
         if (!box->text().contains(kNoDms))
             return false;
-        if (ticksWhileUp == 0) {
-            // Due now; the main window's timer ticks on its own.
-            Settings->SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
-            form_->MainTimer->start(20);
+        if (ticksWhileUp++ == 0) {
+            boxUp = QDateTime::currentDateTime();
+            upFor.start();
         }
         dailyWhileUp = dailyWhileUp || clerk_->dailyWindows > 0;
-        // Answered once the timer has ticked a few times with the box up.
-        if (++ticksWhileUp < 10)
-            return true;
-        return false;
+        // Answered once held back and the clerk's timer ticked a few times
+        // more, or after two minutes past the run's time.
+        if (ticksHeld > 0 || errorLog().contains(heldBack))
+            return ++ticksHeld < 10;
+        return upFor.elapsed() < now.msecsTo(due) + 120000;
     };
     QTest::mouseClick(list->NewBtn, Qt::LeftButton);
     ASSERT_GE(ticksWhileUp, 10) << clerk_->clerk.boxes.join('|').toStdString();
+    ASSERT_LT(boxUp, due) << "the posting's box came up after the run's time";
     EXPECT_FALSE(dailyWhileUp);
-    EXPECT_TRUE(QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
-                    .contains(QString("Daily processing is due; it starts once \"%1\" is answered.").arg(kNoDms)));
+    EXPECT_TRUE(errorLog().contains(heldBack)) << errorLog().toStdString();
     // Back in the program's own loop the run comes: it closes the list itself
     // (the list goes once the loop that closed it deletes it, which may be
     // after the run's window shows).

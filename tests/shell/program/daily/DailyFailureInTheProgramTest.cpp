@@ -8,7 +8,6 @@
 // of the run's window is kept beside the test program (screens/).
 #include "core/CommandTargets.h"
 #include "core/MainWindowServices.h"
-#include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -20,6 +19,8 @@
 #include "shell/mainwindow/DailyProcessingInstall.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
+#include "tests/shell/program/NightlySchedule.h"
+#include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -73,8 +74,9 @@ struct DailySeen {
 TEST(DailyFailureInTheProgram, AFailedRunClosesEveryWindowFirstAndDisablesTheFunctions) {
     DailySeen seen;
     TMainForm* mainForm = nullptr;
+    printer_clicks::OptionsAnswer options;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
-        if (ProgramClerk::NewTitleRegistration(modal))
+        if (ProgramClerk::NewTitleRegistration(modal) || options(modal))
             return true;
         auto* daily = dynamic_cast<TOvernightForm*>(modal);
         if (!daily || !daily->CloseBtn->isEnabled())
@@ -108,6 +110,7 @@ TEST(DailyFailureInTheProgram, AFailedRunClosesEveryWindowFirstAndDisablesTheFun
     });
     const InstalledDailyProcessing nightlyRun; // as main() installs it
     RunningProgram program;
+    storeNextNightlyRun(tonightsRun());
     ASSERT_TRUE(program.start());
     TMainForm& form = program.form();
     mainForm = &form;
@@ -124,11 +127,14 @@ TEST(DailyFailureInTheProgram, AFailedRunClosesEveryWindowFirstAndDisablesTheFun
     testing_support::writeFile(backup, "not a folder");
     ASSERT_TRUE(QFileInfo(backup).isFile());
 
-    // Midnight has passed while the clerk works: the main window's timer
-    // (ticking often here) starts the run.
+    // While the clerk works, tonight's run is moved in Options to this
+    // morning's midnight, a time already past: the run starts once Options
+    // closes.
     clerk.boxes.clear();
-    Settings->SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
-    form.MainTimer->start(20);
+    options.texts = {{"DPTBox", clerksTimeOfDay(QTime(0, 0))}};
+    printer_clicks::openOptions(form);
+    ASSERT_EQ(options.answered, 1) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(options.failed, 0) << clerk.boxes.join('|').toStdString();
     const QString disabled = "Failure in overnight processing - functionality disabled";
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.contains(disabled); }, 120000)) << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));

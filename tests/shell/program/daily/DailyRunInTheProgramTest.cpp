@@ -34,6 +34,7 @@
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/support/ListRows.h"
+#include "tests/shell/program/NightlySchedule.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
@@ -263,7 +264,7 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     QDir().mkpath(images + "C0000101");
     testing_support::writeFile(images + "C0000050/front.jpg", "old picture");
     makeOld(images + "C0000050", 60);
-    TGlobal().SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
+    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
     const QDateTime scheduled = TGlobal().NextDailyProcessingTime(); // as stored
 
     // The next start: the log-on finds the run due and it runs unattended.
@@ -353,7 +354,7 @@ TEST_F(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
     firstDay(quint16(dailyFreePort()));
     if (HasFatalFailure())
         return;
-    TGlobal().SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
+    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
 
     TMainForm* form = &startProgram();
     ASSERT_TRUE(waitFor([&] { return clerk.dailyWindows == 1; }, 60000)) << clerk.boxes.join('|').toStdString();

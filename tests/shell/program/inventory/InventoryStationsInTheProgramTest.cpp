@@ -24,6 +24,7 @@
 #include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/support/InventoryWindowKeys.h"
 #include "tests/support/ListRows.h"
+#include "tests/shell/program/NightlySchedule.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
@@ -206,9 +207,9 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
         TGlobal configuration;
         configuration.SetStationType(2);
         configuration.SetLastDateProcessed(QDateTime(QDate::currentDate().addDays(-1), QTime(1, 0)));
-        configuration.SetNextDailyProcessingTime(QDateTime::currentDateTime().addDays(1));
     }
     inventory_keys::setUpSupportPassword();
+    storeNextNightlyRun(QDateTime::currentDateTime().addDays(1));
     ASSERT_TRUE(program.start());
     setStations({{1, "CENTRAL", "T1"}, {2, "REMOTE", "T2"}});
     const QString series = db::Database::dbBase()
@@ -267,7 +268,7 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     EXPECT_EQ(db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = '000105'").toString(), "S");
     ASSERT_TRUE(exitProgram(program.form()));
     program.stop();
-    TGlobal().SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
+    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
     clerk.boxes.clear();
     ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("nightly: "); }, 60000))

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/config/TQELIniFile.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+// The station's schedule of the nightly run as its configuration store keeps
+// it ([APPLICATION] NextDailyProcessingTime), written before the program
+// starts, as a fixture.
+inline void storeNextNightlyRun(const QDateTime& when) {
+    ConfigIniFile()->WriteValue(QStringLiteral("NextDailyProcessingTime"), when, ivDateTime);
+}
+
+// Tonight's run, at the day's last minute: not due while the test works, and
+// on today's date, so that the time of day the clerk types in Options (the
+// date there is not the clerk's to change) moves it within today.
+inline QDateTime tonightsRun() { return QDateTime(QDate::currentDate(), QTime(23, 59)); }
+
+// A time of day as the clerk types it into Options' daily-processing box.
+inline QString clerksTimeOfDay(const QTime& time) {
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    return QString::asprintf("%02d:%02d %s", hour, time.minute(), time.hour() < 12 ? "AM" : "PM");
+}

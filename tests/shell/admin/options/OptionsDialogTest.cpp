@@ -386,6 +386,42 @@ TEST_F(OptionsDialogTest, OkKeepsAnExtensionNoMappingFileNames) {
     EXPECT_EQ(ConfigIniFile()->ReadString("APPLICATION", "ImportExtension", "missing"), "ADP");
 }
 
+// A stored default import type the lists of this company, station type and
+// role do not offer (the fresh store's "X" for a clerk whose role issues no
+// temporary tags, a type set by a clerk of another role or company type, a
+// code no list knows) is shown and kept by OK: the clerk changed nothing, and
+// imported deals would take an empty type.
+TEST_F(OptionsDialogTest, OkKeepsDefaultImportTypesTheListsDoNotOffer) {
+    const struct Case {
+        const char* role;
+        const char* fileType;
+        const char* fileShown;
+        const char* directType;
+        const char* directShown;
+    } cases[] = {
+        {"NA", "X", "60 Day Temp Tag", "XI", "In-Transit"},
+        {"YA", "LG", "Salvage Certificate", "T", "T"},
+    };
+    const QString role = Settings->Role;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileType);
+        Settings->Role = c.role;
+        Settings->SetDefaultImportTransType_New(c.fileType);
+        Settings->SetDirImpDefaultImportTransType(c.directType);
+        TfOptions dlg;
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        EXPECT_EQ(dlg.import->mcbDefaultTransType->currentText(), c.fileShown);
+        EXPECT_EQ(dlg.import->mcbDirectImpDefaultTransType->currentText(), c.directShown);
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton, Qt::NoModifier, dlg.btnOK->rect().center());
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(ConfigIniFile()->ReadString("APPLICATION", "DefaultImportTransType_New", "missing"), c.fileType);
+        EXPECT_EQ(ConfigIniFile()->ReadString("APPLICATION", "DirImpDefaultImportTransType", "missing"), c.directType);
+    }
+    Settings->Role = role;
+}
+
 TEST_F(OptionsDialogTest, StationRowIsCheckedOnceWhenTheClerkLeavesIt) {
     db::Database::dbCompany().execSql(
         "insert into Stations (IvStationIdCode, Name, IvSecurityCode, IvTerminalId) values (1, 'THIS STATION', 'S1', 'S1')");

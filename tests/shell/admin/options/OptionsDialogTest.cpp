@@ -2,6 +2,7 @@
 // the support password, the station type rule, the registry of other
 // modules' pages and a picture of every page.
 #include "core/config/OptionsRegistry.h"
+#include "platform/PlainFile.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "printing/printers/TPaperBinCombo.h"
 #include "printing/printers/TPrinterCombo.h"
@@ -420,6 +421,33 @@ TEST_F(OptionsDialogTest, OkKeepsDefaultImportTypesTheListsDoNotOffer) {
         EXPECT_EQ(ConfigIniFile()->ReadString("APPLICATION", "DirImpDefaultImportTransType", "missing"), c.directType);
     }
     Settings->Role = role;
+}
+
+// OK while the settings file cannot be read (another station holds it)
+// leaves the file as it is, every key kept, and tells the clerk which file it
+// is and what to do.
+TEST_F(OptionsDialogTest, OkWhileTheSettingsFileCannotBeReadLeavesItAndSaysSo) {
+    Settings->SetDefaultImportTransType_New("SR");
+    const QString path = ConfigIniFile()->FileName();
+    TfOptions dlg;
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    // Another station writes the file meanwhile; then it cannot be read.
+    TQELIniFile(0, "", path).WriteString("APPLICATION", "OtherStationKey", "1");
+    const QByteArray stored = testing_support::readFile(path);
+    {
+        plat::ScopedReadFailure failure(path, "Resource temporarily unavailable");
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton, Qt::NoModifier, dlg.btnOK->rect().center());
+    }
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(testing_support::readFile(path), stored);
+    ASSERT_EQ(ui_->texts().size(), 1);
+    EXPECT_EQ(ui_->texts().first(),
+              "The settings file " + path +
+                  " could not be read (Resource temporarily unavailable), so it was left as it is: writing it now "
+                  "would lose the settings it holds. Try again in a moment; if this goes on, make sure this user "
+                  "may read the file.");
 }
 
 TEST_F(OptionsDialogTest, StationRowIsCheckedOnceWhenTheClerkLeavesIt) {

@@ -1,5 +1,8 @@
 #include "platform/PlainFile.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -78,6 +81,82 @@ bool OpenPlainFile(QFile& file, QIODevice::OpenMode mode, QString* error) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+QMutex readFailuresLock;
+QHash<QString, QString>& readFailures() {
+    static QHash<QString, QString> failures;
+    return failures;
+}
+
+QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+} // namespace
+
+WholeFile ReadWholeFile(const QString& path) {
+    WholeFile file;
+    {
+        const QMutexLocker lock(&readFailuresLock);
+        const auto failure = readFailures().constFind(path);
+        if (failure != readFailures().constEnd()) {
+            file.result = WholeFile::Unreadable;
+            file.error = failure.value();
+            return file;
+        }
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return file;
+        file.result = WholeFile::Unreadable;
+        file.error = systemText(errno);
+        return file;
+    }
+    file.result = WholeFile::Unreadable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        file.error = systemText(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        file.error = notPlainText(st.st_mode);
+    } else {
+        QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+        qsizetype got = 0;
+        for (;;) {
+            if (got == bytes.size())
+                bytes.resize(got + 4096); // a file grown since its size was taken
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                file.error = systemText(errno);
+                break;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        if (file.error.isEmpty() && got < st.st_size)
+            file.error = QStringLiteral("only %1 of its %2 bytes could be read").arg(got).arg(qint64(st.st_size));
+        if (file.error.isEmpty()) {
+            bytes.resize(got);
+            file.result = WholeFile::Read;
+            file.bytes = std::move(bytes);
+        }
+    }
+    ::close(fd);
+    return file;
+}
+
+ScopedReadFailure::ScopedReadFailure(const QString& path, const QString& error) : path_(path) {
+    const QMutexLocker lock(&readFailuresLock);
+    readFailures().insert(path_, error);
+}
+
+ScopedReadFailure::~ScopedReadFailure() {
+    const QMutexLocker lock(&readFailuresLock);
+    readFailures().remove(path_);
 }
 
 } // namespace plat

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -20,5 +21,34 @@ bool OpenPlainFile(QFile& file, QIODevice::OpenMode mode, QString* error = nullp
 // What a directory entry of `mode` is, in the clerk's words: "a folder",
 // "a named pipe", "a link", "a socket", "a device" (or "no plain file").
 QString KindOfEntry(mode_t mode);
+
+// A file read whole by ReadWholeFile.
+struct WholeFile {
+    enum Result { Read, Missing, Unreadable };
+    Result result = Missing;
+    QByteArray bytes; // Read: the file's contents
+    QString error;    // Unreadable: why, in plain words
+};
+
+// Reads the file at `path` (a link followed) to its end. A file that is not
+// there is Missing. One that is there but cannot be read whole is
+// Unreadable, never an empty file: no right to read it, a folder or a named
+// pipe in its place (refused at once, never waited on), a read error, or
+// fewer bytes than its size (another writer cut it short meanwhile).
+WholeFile ReadWholeFile(const QString& path);
+
+// While it lives, ReadWholeFile of `path` is Unreadable with `error`: tests
+// stand in with it for what a user who may read everything cannot cause (a
+// file another station holds, a disk fault).
+class ScopedReadFailure {
+public:
+    ScopedReadFailure(const QString& path, const QString& error);
+    ~ScopedReadFailure();
+    ScopedReadFailure(const ScopedReadFailure&) = delete;
+    ScopedReadFailure& operator=(const ScopedReadFailure&) = delete;
+
+private:
+    QString path_;
+};
 
 } // namespace plat

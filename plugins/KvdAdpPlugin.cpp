@@ -1,6 +1,7 @@
 #include "plugins/KvdAdpPlugin.h"
 
 #include "plugins/ImportTable.h"
+#include "plugins/ImportedName.h"
 #include "plugins/TQelImport.h"
 
 #include <QFile>
@@ -247,8 +248,7 @@ void KvdAdpPlugin::BeforePostHook(ImportTable& t, bool& cancel) {
     if (lease) {
         set("LeaseNames", get("OwnNames"));
         set("Own1Type", QStringLiteral("L"));
-        set("LeaseName", get("Own1FirstName") + QLatin1Char(' ') + get("Own1MiddleName") + QLatin1Char(' ') +
-                             get("Own1LastName"));
+        set("LeaseName", ImportedFullName(get("Own1FirstName"), get("Own1MiddleName"), get("Own1LastName")));
         set("LeaseAddress", get("OwnAddress1"));
         set("LeaseCity", get("OwnCity"));
         set("LeaseState", get("OwnState"));

@@ -1,6 +1,7 @@
 #include "plugins/KvdLsdPlugin.h"
 
 #include "plugins/ImportTable.h"
+#include "plugins/ImportedName.h"
 #include "plugins/TQelImport.h"
 
 #include <QDate>
@@ -179,8 +180,7 @@ void KvdLsdPlugin::LeaseRewrite(ImportTable& t) {
     auto get = [&t](const char* name) { return t.fieldText(QLatin1String(name)); };
     auto set = [&t](const char* name, const QString& v) { t.setFieldText(QLatin1String(name), v); };
 
-    QString leaseName = get("Own1FirstName") + QLatin1Char(' ') + get("Own1MiddleName") + QLatin1Char(' ') +
-                        get("Own1LastName");
+    const QString leaseName = ImportedFullName(get("Own1FirstName"), get("Own1MiddleName"), get("Own1LastName"));
     qsizetype lead = 0;
     while (lead < leaseName.size() && leaseName.at(lead).unicode() <= ' ')
         ++lead;

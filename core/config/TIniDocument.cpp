@@ -2,6 +2,7 @@
 
 #include "core/config/AtomicFile.h"
 #include "platform/IoError.h"
+#include "platform/PlainFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -41,12 +42,16 @@ void TIniDocument::refreshFrom(const QString& path) {
     const long long wallNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000LL;
     if (!stale && now == stamp && wallNs - now.mtimeNs > recentNs)
         return;
-    QByteArray bytes;
-    if (now.exists) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            bytes = f.readAll();
+    plat::WholeFile file = plat::ReadWholeFile(path);
+    if (file.result == plat::WholeFile::Unreadable) {
+        if (stale)
+            parse(raw); // back to the contents last read or written
+        readError = file.error;
+        stale = true;
+        return;
     }
+    readError.clear();
+    const QByteArray bytes = std::move(file.bytes);
     if (stale || bytes != raw) {
         clear();
         parse(bytes);
@@ -57,6 +62,11 @@ void TIniDocument::refreshFrom(const QString& path) {
 }
 
 void TIniDocument::storeTo(const QString& path) {
+    if (!readError.isEmpty())
+        throw plat::IoError(QStringLiteral("The settings file %1 could not be read (%2), so it was left as it is: "
+                                           "writing it now would lose the settings it holds. Try again in a "
+                                           "moment; if this goes on, make sure this user may read the file.")
+                                .arg(path, readError));
     const QByteArray bytes = serialize();
     if (!AtomicFile::Replace(path, bytes)) {
         stale = true; // the file did not change: forget what was not written

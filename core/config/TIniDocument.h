@@ -29,11 +29,18 @@ public:
     FileStamp stamp;    // the file the lines were read from
     QByteArray raw;     // its bytes
     bool stale = true;  // the lines must be read again
+    QString readError;  // why the file could not be read at the last refresh
 
     // Loads the file at `path` when its contents changed since they were read.
+    // A file that is there but cannot be read whole (no right to read it, a
+    // folder in its place, a read cut short while another station writes it)
+    // is never taken for an empty one: the lines stay those last read, the
+    // file is read again at the next refresh, and readError says why.
     void refreshFrom(const QString& path);
     // Replaces the file at `path` with the lines; on disk when it returns.
-    // Raises plat::IoError ("Unable to write to <file>") when it cannot.
+    // Raises plat::IoError when the last refresh could not read the file (the
+    // lines would replace settings they never held) or when it cannot be
+    // written ("Unable to write to <file>").
     void storeTo(const QString& path);
 
     void clear();

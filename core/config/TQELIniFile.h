@@ -65,7 +65,10 @@ class TRegistryStandIn;
 // read. Every write reaches the disk before it returns: the whole file is
 // written to a temporary file, synced and renamed over the old one, so a crash
 // never leaves a truncated file. A change made to the file by someone else is
-// picked up at the next read.
+// picked up at the next read. A file that is there but cannot be read (no
+// right to read it, a read cut short while another station writes it) reads
+// as it was last read, and every change to it is refused until it can be read
+// again: a write over settings it never read would lose them.
 class TQELIniFile {
 public:
     // Mode 0: INI file only. Mode 1: INI file backed by the old registry key.
@@ -103,7 +106,8 @@ public:
                        const QString& section = QString());
     // Writes Value under [Section] (empty: [APPLICATION]) with the writer of
     // Kind; a kind beyond 7 writes nothing. Raises plat::IoError
-    // ("Unable to write to <file>") when the file cannot be written.
+    // ("Unable to write to <file>") when the file cannot be written, and,
+    // naming the file and why, when it is there but could not be read.
     void WriteValue(const QString& key, const QVariant& value, TIniValueKind kind,
                     const QString& section = QString());
     // Mode 0: the file has [Section] Key. Mode 1: the old registry key holds a

@@ -11,27 +11,7 @@ void checkRange(const FieldDef& def, const QVariant& v);
 const QVariant& fieldCurrent(const DataSet& ds, int index)
 {
     ds.requireActive();
-    if (ds.walkPartial_ && !ds.walkListed_[size_t(index)])
-        const_cast<DataSet&>(ds).loadWalkRest();
     return ds.row_[size_t(index)];
-}
-
-void DataSet::loadWalkRest()
-{
-    walkPartial_ = false;
-    walkFull_ = true;
-    std::vector<QVariant> r;
-    if (doFetchId(curId_, r)) // gone meanwhile: the other fields read as empty
-        row_ = std::move(r);
-}
-
-void DataSet::refuseWhileWalking() const
-{
-    if (walking_)
-        throw Error(QStringLiteral("%1 is being read through; it cannot be moved, changed or closed until the "
-                                   "reading is done.")
-                        .arg(displayName()),
-                    ErrorCode::State);
 }
 
 DataSet::DataSet() = default;
@@ -156,7 +136,6 @@ void DataSet::closeSilently()
 
 void DataSet::close()
 {
-    refuseWhileWalking();
     if (!active())
         return;
     fire(beforeClose);
@@ -176,7 +155,6 @@ void DataSet::requireActive() const
 void DataSet::requireBrowse()
 {
     requireActive();
-    refuseWhileWalking();
     checkBrowseMode();
 }
 
@@ -513,7 +491,6 @@ void DataSet::setFieldDisplay(const QString& name, const QString& label, int wid
 
 void DataSet::edit()
 {
-    refuseWhileWalking();
     requireActive();
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return;
@@ -542,7 +519,6 @@ void DataSet::edit()
 
 void DataSet::beginInsert()
 {
-    refuseWhileWalking();
     requireActive();
     checkBrowseMode();
     if (!canModify())
@@ -723,7 +699,6 @@ void DataSet::cancel()
 
 void DataSet::deleteRecord()
 {
-    refuseWhileWalking();
     requireActive();
     if (state_ == DataSetState::Insert) {
         cancel();

@@ -254,7 +254,7 @@ protected:
     void fire(const Handler& h) { if (h) h(*this); }
     // Re-reads the order lazily when the rows changed under the cursor.
     // `fresh`: ask the file now (else another process's commit may be seen a
-    // few milliseconds late; the start of a walk always asks).
+    // few milliseconds late; the start of a read of texts always asks).
     void sync(bool fresh = false);
     // Closes without events (destructors of Table and Query).
     void closeSilently();
@@ -300,19 +300,9 @@ protected:
     int cacheRecNo_ = 0;                        // valueAt's one-row cache
     std::vector<QVariant> cacheRow_;
     bool syncFresh_ = false;                    // set while sync(true) asks doStale
-    // A read-only walk in progress (Table::walk): the current row holds only
-    // the listed fields until another one is used, which reads the row whole.
-    bool walking_ = false;
-    bool walkPartial_ = false;                  // the current row holds only the listed fields
-    bool walkFull_ = false;                     // the current row was read whole
-    std::vector<char> walkListed_;              // per field: read with the walk's block
-    // Refuses moving, editing, refreshing or closing while a walk runs.
-    void refuseWhileWalking() const;
 
 private:
     void setFieldValue(int index, const QVariant& v); // from Field
-    // Reads the walked row whole when a field not read with its block is used.
-    void loadWalkRest();
     // Refuses a post that leaves a required field (or a key field) empty.
     void checkRequired(bool inserting) const;
     // No field written nor expected any more (edit, insert, post, cancel).

@@ -41,9 +41,9 @@ private:
 } // namespace
 
 RowBlockReader::RowBlockReader(Connection& connection, const QString& quotedTable,
-                               const std::vector<QString>& columns, std::vector<FieldType> types,
-                               const QString& condition, const QVariantList& conditionParams, int blockSize)
-    : connection_(connection), types_(std::move(types)), conditionParams_(conditionParams), blockSize_(blockSize)
+                               const std::vector<QString>& columns, const QString& condition,
+                               const QVariantList& conditionParams, int blockSize)
+    : connection_(connection), width_(columns.size()), conditionParams_(conditionParams), blockSize_(blockSize)
 {
     // One statement reads a block: its ids bound into an IN list (a short
     // last block repeats its first id).
@@ -65,47 +65,6 @@ RowBlockReader::RowBlockReader(Connection& connection, const QString& quotedTabl
     if (!condition.isEmpty())
         orderedSql_ += QLatin1Char('(') + condition + QStringLiteral(") AND ");
     orderedSql_ += QStringLiteral("rowid > ? ORDER BY rowid LIMIT ") + QString::number(blockSize_);
-}
-
-bool RowBlockReader::read(const std::vector<qint64>& ids,
-                          const std::function<bool(qint64 id, std::vector<QVariant>& values)>& visit) const
-{
-    const size_t width = types_.size();
-    const size_t block = size_t(blockSize_);
-    std::vector<std::vector<QVariant>> rows(block, std::vector<QVariant>(width));
-    std::vector<char> found(block);
-    std::vector<std::pair<qint64, size_t>> byId; // (id, place in the block), sorted by id
-    for (size_t start = 0; start < ids.size(); start += block) {
-        const size_t count = std::min(ids.size() - start, block);
-        byId.clear();
-        for (size_t r = 0; r < count; ++r)
-            byId.emplace_back(ids[start + r], r);
-        std::sort(byId.begin(), byId.end());
-        std::fill(found.begin(), found.end(), 0);
-        {
-            BlockRead tx(connection_);
-            Stmt st = connection_.prepare(sql_);
-            sqlite3_stmt* s = st.get();
-            for (size_t k = 0; k < block; ++k)
-                sqlite3_bind_int64(s, int(k) + 1, ids[start + (k < count ? k : 0)]);
-            for (int k = 0; k < conditionParams_.size(); ++k)
-                st.bind(int(block) + k + 1, conditionParams_[k]);
-            while (st.step()) {
-                const qint64 id = st.int64(0);
-                const auto at = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, size_t(0)));
-                if (at == byId.end() || at->first != id)
-                    continue;
-                found[at->second] = 1;
-                for (size_t k = 0; k < width; ++k)
-                    rows[at->second][k] = st.value(int(k) + 1, types_[k]);
-            }
-            tx.done();
-        }
-        for (size_t r = 0; r < count; ++r)
-            if (found[r] && !visit(ids[start + r], rows[r]))
-                return false;
-    }
-    return true;
 }
 
 QString RowBlockReader::textOf(const Stmt& st, int column, RecentTexts& recent)
@@ -137,75 +96,90 @@ QString RowBlockReader::textOf(const Stmt& st, int column, RecentTexts& recent)
 
 bool RowBlockReader::readTexts(const std::vector<qint64>* ids, const std::function<bool(TextRow& row)>& visit) const
 {
-    const size_t width = types_.size();
-    const size_t block = size_t(blockSize_);
-    std::vector<RecentTexts> recent(width);
-    std::vector<TextRow> rows(block);
+    Block block(width_, size_t(blockSize_));
+    return ids ? readByIds(*ids, block, visit) : readInRowidOrder(block, visit);
+}
+
+RowBlockReader::Block::Block(size_t width, size_t size) : width(width), recent(width), rows(size)
+{
     for (TextRow& row : rows)
         row.texts.resize(width);
-    const auto take = [&](const Stmt& st, TextRow& row) {
-        row.id = st.int64(0);
-        for (size_t k = 0; k < width; ++k)
-            row.texts[k] = textOf(st, int(k) + 1, recent[k]);
-    };
-    if (!ids) {
-        // Block after block in the order of row ids, each from the last id read on.
-        qint64 last = std::numeric_limits<qint64>::min();
-        for (;;) {
-            size_t count = 0;
-            {
-                BlockRead tx(connection_);
-                Stmt st = connection_.prepare(orderedSql_);
-                for (int k = 0; k < conditionParams_.size(); ++k)
-                    st.bind(k + 1, conditionParams_[k]);
-                sqlite3_bind_int64(st.get(), sqlite3_bind_parameter_count(st.get()), last);
-                while (st.step())
-                    take(st, rows[count++]);
-                tx.done();
-            }
-            for (size_t r = 0; r < count; ++r) {
-                last = rows[r].id;
-                if (!visit(rows[r]))
-                    return false;
-                rows[r].texts.resize(width); // what the visit moved from is empty again
-            }
-            if (count < block)
-                return true;
+}
+
+void RowBlockReader::Block::take(const Stmt& st, TextRow& row)
+{
+    row.id = st.int64(0);
+    for (size_t k = 0; k < width; ++k)
+        row.texts[k] = textOf(st, int(k) + 1, recent[k]);
+}
+
+bool RowBlockReader::Block::hand(TextRow& row, const std::function<bool(TextRow& row)>& visit)
+{
+    if (!visit(row))
+        return false;
+    row.texts.resize(width); // what the visit moved from is empty again
+    return true;
+}
+
+bool RowBlockReader::readInRowidOrder(Block& block, const std::function<bool(TextRow& row)>& visit) const
+{
+    // Block after block, each from the last id read on.
+    qint64 last = std::numeric_limits<qint64>::min();
+    for (;;) {
+        size_t count = 0;
+        {
+            BlockRead tx(connection_);
+            Stmt st = connection_.prepare(orderedSql_);
+            for (int k = 0; k < conditionParams_.size(); ++k)
+                st.bind(k + 1, conditionParams_[k]);
+            sqlite3_bind_int64(st.get(), sqlite3_bind_parameter_count(st.get()), last);
+            while (st.step())
+                block.take(st, block.rows[count++]);
+            tx.done();
         }
+        for (size_t r = 0; r < count; ++r) {
+            last = block.rows[r].id;
+            if (!block.hand(block.rows[r], visit))
+                return false;
+        }
+        if (count < block.rows.size())
+            return true;
     }
-    std::vector<char> found(block);
+}
+
+bool RowBlockReader::readByIds(const std::vector<qint64>& ids, Block& block,
+                               const std::function<bool(TextRow& row)>& visit) const
+{
+    const size_t size = block.rows.size();
+    std::vector<char> found(size);
     std::vector<std::pair<qint64, size_t>> byId; // (id, place in the block), sorted by id
-    for (size_t start = 0; start < ids->size(); start += block) {
-        const size_t count = std::min(ids->size() - start, block);
+    for (size_t start = 0; start < ids.size(); start += size) {
+        const size_t count = std::min(ids.size() - start, size);
         byId.clear();
         for (size_t r = 0; r < count; ++r)
-            byId.emplace_back((*ids)[start + r], r);
+            byId.emplace_back(ids[start + r], r);
         std::sort(byId.begin(), byId.end());
         std::fill(found.begin(), found.end(), 0);
         {
             BlockRead tx(connection_);
             Stmt st = connection_.prepare(sql_);
-            sqlite3_stmt* s = st.get();
-            for (size_t k = 0; k < block; ++k)
-                sqlite3_bind_int64(s, int(k) + 1, (*ids)[start + (k < count ? k : 0)]);
+            for (size_t k = 0; k < size; ++k)
+                sqlite3_bind_int64(st.get(), int(k) + 1, ids[start + (k < count ? k : 0)]);
             for (int k = 0; k < conditionParams_.size(); ++k)
-                st.bind(int(block) + k + 1, conditionParams_[k]);
+                st.bind(int(size) + k + 1, conditionParams_[k]);
             while (st.step()) {
-                const auto at = std::lower_bound(byId.begin(), byId.end(), std::make_pair(st.int64(0), size_t(0)));
-                if (at == byId.end() || at->first != st.int64(0))
+                const qint64 id = st.int64(0);
+                const auto at = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, size_t(0)));
+                if (at == byId.end() || at->first != id)
                     continue;
                 found[at->second] = 1;
-                take(st, rows[at->second]);
+                block.take(st, block.rows[at->second]);
             }
             tx.done();
         }
-        for (size_t r = 0; r < count; ++r) {
-            if (!found[r])
-                continue;
-            if (!visit(rows[r]))
+        for (size_t r = 0; r < count; ++r)
+            if (found[r] && !block.hand(block.rows[r], visit))
                 return false;
-            rows[r].texts.resize(width);
-        }
     }
     return true;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/db/Schema.h"
-
 #include <QString>
 #include <QVariant>
 
@@ -13,6 +11,7 @@
 namespace db {
 
 class Connection;
+class Stmt;
 
 // One row of a read of texts (Table::readTexts): its id and the texts of the
 // fields asked for, in their order, to be moved from.
@@ -21,34 +20,29 @@ struct TextRow {
     std::vector<QString> texts;
 };
 
-// Reads chosen columns of the rows of one table named by their ids, a block
-// of ids per statement and each block in one short read transaction, so a
-// long read never keeps other stations from writing between blocks. A row
-// deleted before its block is read is passed over; a row that fails the
-// condition given is too.
+// Reads chosen text columns of the rows of one table, a block of rows per
+// statement and each block in one short read transaction, so a long read
+// never keeps other stations from writing between blocks. A row deleted
+// before its block is read is passed over; a row that fails the condition
+// given is too.
 class RowBlockReader {
 public:
-    // `columns` are quoted column names with their types; `condition` is a
-    // WHERE expression (without "WHERE") over the table with its parameters,
-    // or empty.
+    // `columns` are quoted names of text columns; `condition` is a WHERE
+    // expression (without "WHERE") over the table with its parameters, or
+    // empty.
     RowBlockReader(Connection& connection, const QString& quotedTable, const std::vector<QString>& columns,
-                   std::vector<FieldType> types, const QString& condition, const QVariantList& conditionParams,
-                   int blockSize);
+                   const QString& condition, const QVariantList& conditionParams, int blockSize);
 
     // Reads the rows of `ids` block by block and hands each row found to
-    // `visit` with its id and values (one per column, to be moved from), in
-    // the order of `ids`, after its block's transaction has ended. Stops when
-    // `visit` returns false; returns whether it went through to the end.
-    bool read(const std::vector<qint64>& ids,
-              const std::function<bool(qint64 id, std::vector<QVariant>& values)>& visit) const;
-
-    // The same read with each column as its text, as Field::asString gives a
-    // text field's value (NULL and the empty text "", a number its text),
-    // straight from the statement. Without `ids`: every row that passes the
+    // `visit` with its id and each column as its text, as Field::asString
+    // gives a text field's value (NULL and the empty text "", a number its
+    // text), straight from the statement, in the order of `ids`, after its
+    // block's transaction has ended. Without `ids`: every row that passes the
     // condition, in the order of row ids, each block the rows after the last
     // one read (no list of ids first; a row added meanwhile beyond the last
     // block read is read too). A text equal to one of the last few of its
-    // column is that one, shared (a long list's codes repeat).
+    // column is that one, shared (a long list's codes repeat). Stops when
+    // `visit` returns false; returns whether it went through to the end.
     bool readTexts(const std::vector<qint64>* ids, const std::function<bool(TextRow& row)>& visit) const;
 
 private:
@@ -60,12 +54,25 @@ private:
         std::array<QString, Kept> texts;
         int filled = 0, next = 0;
     };
-    static QString textOf(const class Stmt& st, int column, RecentTexts& recent);
+    static QString textOf(const Stmt& st, int column, RecentTexts& recent);
+    // The rows of one block as they are read, reused from block to block.
+    struct Block {
+        Block(size_t width, size_t size);
+        // Fills `row` from the statement's current row.
+        void take(const Stmt& st, TextRow& row);
+        // Hands `row` to `visit`; false when it stops the read.
+        bool hand(TextRow& row, const std::function<bool(TextRow& row)>& visit);
+        size_t width;
+        std::vector<RecentTexts> recent;
+        std::vector<TextRow> rows;
+    };
+    bool readInRowidOrder(Block& block, const std::function<bool(TextRow& row)>& visit) const;
+    bool readByIds(const std::vector<qint64>& ids, Block& block, const std::function<bool(TextRow& row)>& visit) const;
 
     Connection& connection_;
-    QString sql_;
+    size_t width_;
+    QString sql_;        // a block of ids
     QString orderedSql_; // the next block in the order of row ids
-    std::vector<FieldType> types_;
     QVariantList conditionParams_;
     int blockSize_;
 };

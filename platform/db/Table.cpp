@@ -717,41 +717,25 @@ void Table::masterChanged()
     resetToFirst();
 }
 
-// ---- read-only walk -----------------------------------------------------------------------
-
-void Table::walk(const QStringList& fields, const std::function<bool()>& visit)
-{
-    requireBrowse();
-    sync(true);
-    c_->ensureSnap();
-    const std::vector<qint64> ids = c_->ids; // the rows when the walk starts
-    walkIds(ids, false, fields, visit);
-}
-
-void Table::walkRows(const std::vector<qint64>& ids, const QStringList& fields, const std::function<bool()>& visit)
-{
-    requireBrowse();
-    sync(true);
-    walkIds(ids, true, fields, visit);
-}
+// ---- read of texts -----------------------------------------------------------------------
 
 RowBlockReader Table::textReader(const QStringList& fields, bool checked)
 {
     const TableCursor& c = *c_;
     std::vector<QString> columns;
-    std::vector<FieldType> types;
     for (const QString& name : fields) {
         const Field& f = fieldByName(name);
         const FieldType type = c.def.fields[f.index()].type;
         if (type != FieldType::Alpha && type != FieldType::Memo)
             throw Error(QStringLiteral("Field '%1' is not a text field.").arg(name), ErrorCode::State);
         columns.push_back(c.quoted[size_t(f.index())]);
-        types.push_back(type);
     }
+    // Rows named by the caller pass the cursor's own conditions too (the
+    // snapshot of its order already did).
     const bool where = checked && !c.where.isEmpty();
-    return RowBlockReader(*c.conn, c.qname, columns, std::move(types),
+    return RowBlockReader(*c.conn, c.qname, columns,
                           where ? c.where.mid(QStringLiteral(" WHERE ").size()) : QString(),
-                          where ? c.whereParams : QVariantList(), WalkBlock);
+                          where ? c.whereParams : QVariantList(), ReadBlock);
 }
 
 void Table::readTexts(const QStringList& fields, const std::function<bool(TextRow& row)>& visit)
@@ -762,7 +746,7 @@ void Table::readTexts(const QStringList& fields, const std::function<bool(TextRo
         textReader(fields, true).readTexts(nullptr, visit);
         return;
     }
-    // Another order: its ids first (conditions applied), as a walk takes them.
+    // Another order: its ids first (conditions applied), when the read starts.
     c_->ensureSnap();
     const std::vector<qint64> ids = c_->ids;
     textReader(fields, false).readTexts(&ids, visit);
@@ -791,74 +775,6 @@ bool Table::rowsChangedSince(const RowChangeMark& mark, std::vector<qint64>& ids
         return false;
     return c_->conn->rowsChangedSince(c_->lname, {mark.connection, mark.structure, mark.dataVersion, mark.position},
                                       ids);
-}
-
-void Table::walkIds(const std::vector<qint64>& ids, bool checked, const QStringList& fields,
-                    const std::function<bool()>& visit)
-{
-    TableCursor& c = *c_;
-    const int n = int(fields_.size());
-    std::vector<int> cols;
-    std::vector<char> listed(size_t(n), 0);
-    for (const QString& name : fields) {
-        const int i = fieldByName(name).index();
-        if (!listed[size_t(i)])
-            cols.push_back(i);
-        listed[size_t(i)] = 1;
-    }
-    if (fields.isEmpty()) {
-        for (int i = 0; i < n; ++i)
-            cols.push_back(i);
-        listed.assign(size_t(n), 1);
-    }
-    std::vector<QString> columns;
-    std::vector<FieldType> types;
-    for (int i : cols) {
-        columns.push_back(c.quoted[size_t(i)]);
-        types.push_back(c.def.fields[i].type);
-    }
-    // Rows named by the caller pass the cursor's own conditions too (the
-    // snapshot of a plain walk already did).
-    const bool where = checked && !c.where.isEmpty();
-    const RowBlockReader reader(*c.conn, c.qname, columns, std::move(types),
-                                where ? c.where.mid(QStringLiteral(" WHERE ").size()) : QString(),
-                                where ? c.whereParams : QVariantList(), WalkBlock);
-
-    // The cursor as it stands, given back afterwards.
-    struct Restore {
-        Table& t;
-        std::vector<QVariant> row;
-        qint64 id;
-        int pos;
-        bool eof, bof;
-        ~Restore()
-        {
-            t.row_ = std::move(row);
-            t.curId_ = id;
-            t.curPos_ = pos;
-            t.eof_ = eof;
-            t.bof_ = bof;
-            t.walking_ = t.walkPartial_ = t.walkFull_ = false;
-            t.walkListed_.clear();
-        }
-    } restore{*this, row_, curId_, curPos_, eof_, bof_};
-    walking_ = true;
-    walkListed_ = std::move(listed);
-    walkFull_ = true; // the first row starts from an empty record
-
-    reader.read(ids, [&](qint64 id, std::vector<QVariant>& values) {
-        if (walkFull_) {
-            row_.assign(size_t(n), QVariant());
-            walkFull_ = false;
-        }
-        for (size_t k = 0; k < cols.size(); ++k)
-            row_[size_t(cols[k])] = std::move(values[k]);
-        curId_ = id;
-        curPos_ = -1;
-        eof_ = bof_ = false;
-        walkPartial_ = cols.size() < size_t(n);
-        return visit();
-    });
 }
 
 // ---- whole table -------------------------------------------------------------------------

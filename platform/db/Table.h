@@ -135,45 +135,33 @@ public:
     void setMasterSource(DataSet* master, const QString& masterFields, const QString& detailFields = {});
     DataSet* masterSource() const { return master_; }
 
-    // ---- read-only walk -------------------------------------------------------------
-    // Visits every row in the table's order (filter, range and master link
-    // applied), each in turn the current record as in a first()/next() loop,
-    // for reading only. Built for long lists shared with other stations:
-    // - the rows are those of the table when the walk starts, read in blocks of
-    //   WalkBlock rows, each block in one short read transaction, so the file's
-    //   shared lock is held only while a block is read and never while `visit`
-    //   runs: a writer elsewhere waits at most one block's read;
-    // - each row shows its values as stored when its block was read; a row
-    //   deleted before its block is read is passed over;
-    // - only `fields` are read with the block (all fields when empty); any other
-    //   field reads the row whole the first time it is used on that row.
-    // No scroll events fire and observers (grids, detail tables) hear nothing;
-    // afterwards the cursor stands where it stood before. `visit` returns false
-    // to stop early; moving, editing, refreshing or closing this table inside it
-    // is refused (db::Error, ErrorCode::State).
-    void walk(const QStringList& fields, const std::function<bool()>& visit);
-    static constexpr int WalkBlock = 500;
-    // The same walk over the rows of `ids` (in that order) that exist and
-    // pass the filter, range and master link: a reader that keeps rows reads
-    // again only those that changed.
-    void walkRows(const std::vector<qint64>& ids, const QStringList& fields, const std::function<bool()>& visit);
-    // The id of the current row (the SQLite rowid; -1 none), also inside a walk.
+    // The id of the current row (the SQLite rowid; -1 none).
     qint64 rowId() const { return curId_; }
 
     // ---- read of texts ---------------------------------------------------------------
     // Reads the text fields `fields` (Alpha or Memo; any other is refused,
     // db::Error) of every row in the table's order (filter, range and master
-    // link applied), as walk() does (blocks of WalkBlock rows, each in one
-    // short read transaction, `visit` never inside one), but for a reader
-    // that keeps texts of a long table: each row comes as its id and its
-    // texts (as Field::asString gives them, to be moved from), never as the
-    // current record nor a value per field. In insertion order (no index
-    // order) no list of the row ids is taken first: each block reads the
-    // rows after the last one read, so a row added during the read beyond it
-    // is read too. `visit` returns false to stop.
+    // link applied), for a reader that keeps texts of a long table shared
+    // with other stations:
+    // - the rows are read in blocks of ReadBlock rows, each block in one short
+    //   read transaction, so the file's shared lock is held only while a
+    //   block is read and never while `visit` runs: a writer elsewhere waits
+    //   at most one block's read;
+    // - each row shows its texts as stored when its block was read; a row
+    //   deleted before its block is read is passed over;
+    // - each row comes as its id and its texts (as Field::asString gives
+    //   them, to be moved from), never as the current record: the cursor
+    //   stays where it stood, no scroll events fire and observers (grids,
+    //   detail tables) hear nothing.
+    // In insertion order (no index order) no list of the row ids is taken
+    // first: each block reads the rows after the last one read, so a row added
+    // during the read beyond it is read too; in another order the rows are
+    // those of the table when the read starts. `visit` returns false to stop.
     void readTexts(const QStringList& fields, const std::function<bool(TextRow& row)>& visit);
+    static constexpr int ReadBlock = 500;
     // The same read of the rows of `ids` (in that order) that exist and pass
-    // the filter, range and master link.
+    // the filter, range and master link: a reader that keeps rows reads again
+    // only those that changed.
     void readTexts(const std::vector<qint64>& ids, const QStringList& fields,
                    const std::function<bool(TextRow& row)>& visit);
 
@@ -222,10 +210,6 @@ private:
     void tellRowWritten(qint64 id, const std::vector<QVariant>& row, const std::vector<bool>& changed);
     // Switches to the order of an index name or of fields, re-reading the rows.
     void applyOrder(const QString& indexName, const QStringList& indexFields);
-    // The walk over `ids`; with `checked`, the rows are read only when they
-    // pass the cursor's WHERE (filter, range, master link).
-    void walkIds(const std::vector<qint64>& ids, bool checked, const QStringList& fields,
-                 const std::function<bool()>& visit);
     // The reader of readTexts: `fields` (text fields), with the cursor's
     // conditions when `checked`.
     RowBlockReader textReader(const QStringList& fields, bool checked);

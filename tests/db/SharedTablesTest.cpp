@@ -282,10 +282,11 @@ TEST_F(DbTest, CompareReportsOrderAndIndexes)
     EXPECT_EQ(db::SchemaOps::compare(wanted, actual), QStringList({"Index ByName is not wanted."}));
 }
 
-// A walk reads the rows in blocks and holds no lock while the caller works on a
-// row: another station changes and deletes rows in the middle of the walk at
-// once, and the rows read in later blocks show it.
-TEST_F(DbTest, WalkLetsAnotherStationWriteAndShowsItInLaterBlocks)
+// In a key's order a read of texts takes the rows of the table when it
+// starts and reads them in blocks, holding no lock while the caller works on
+// a row: another station changes and deletes rows in the middle of the read
+// at once, and the rows read in later blocks show it.
+TEST_F(DbTest, ReadTextsInAKeysOrderLetsAnotherStationWriteAndShowsItInLaterBlocks)
 {
     makeKeyed("Deal", false);
     {
@@ -310,8 +311,8 @@ TEST_F(DbTest, WalkLetsAnotherStationWriteAndShowsItInLaterBlocks)
     QStringList seen;
     QString laterName;
     qint64 writeMs = -1;
-    t.walk({"Code"}, [&] {
-        const QString code = t["Code"].asString();
+    t.readTexts({"Code", "Name"}, [&](db::TextRow& r) {
+        const QString code = r.texts[0];
         seen << code;
         if (code == "K00010") {
             QElapsedTimer clock;
@@ -323,11 +324,11 @@ TEST_F(DbTest, WalkLetsAnotherStationWriteAndShowsItInLaterBlocks)
             writeMs = clock.elapsed();
         }
         if (code == "K01100")
-            laterName = t["Name"].asString(); // not read with the block: read on use
+            laterName = r.texts[1];
         return true;
     });
     EXPECT_GE(writeMs, 0);
-    EXPECT_LT(writeMs, 3000); // no waiting for a lock of the walk
+    EXPECT_LT(writeMs, 3000); // no waiting for a lock of the read
     EXPECT_EQ(seen.size(), 1199);
     EXPECT_FALSE(seen.contains("K01150"));
     EXPECT_EQ(seen.first(), "K00000");
@@ -344,10 +345,10 @@ struct CountingObserver : db::DataSetObserver {
 
 } // namespace
 
-// The walk visits the cursor's rows in its order as the current record, reads
-// other fields on use, tells observers nothing, refuses moves and edits inside,
-// and leaves the cursor where it stood.
-TEST_F(DbTest, WalkVisitsTheCursorsRowsAndLeavesItWhereItStood)
+// A read of texts visits the cursor's rows in its order (its filter applied)
+// without making any of them the current record: observers hear nothing, the
+// cursor stays where it stood, and moving and editing go on from there.
+TEST_F(DbTest, ReadTextsVisitsTheCursorsRowsAndLeavesItWhereItStood)
 {
     makeKeyed("Deal"); // C1 A2 E3 B4 D5 (Code, Qty)
     db::Table t(base(), "Deal");
@@ -357,24 +358,22 @@ TEST_F(DbTest, WalkVisitsTheCursorsRowsAndLeavesItWhereItStood)
     CountingObserver watcher;
     t.addObserver(&watcher);
     QStringList seen;
-    t.walk({"Code"}, [&] {
-        seen << t["Code"].asString() + t["Qty"].asString();
-        EXPECT_THROW(t.next(), db::Error);
-        EXPECT_THROW(t.edit(), db::Error);
+    t.readTexts({"Code", "Name"}, [&](db::TextRow& r) {
+        seen << r.texts[0] + " " + r.texts[1];
+        EXPECT_EQ(t["Code"].asString(), "D");
         return true;
     });
-    EXPECT_EQ(seen, (QStringList{"A2", "B4", "D5", "E3"}));
+    EXPECT_EQ(seen, (QStringList{"A Alpha", "B bravo", "D Delta", "E echo"}));
     EXPECT_EQ(watcher.notices, 0);
     EXPECT_EQ(t["Code"].asString(), "D");
     t.next();
     EXPECT_EQ(t["Code"].asString(), "E");
 
     int visits = 0;
-    t.walk({}, [&] { return ++visits < 2; });
+    t.readTexts({}, [&](db::TextRow&) { return ++visits < 2; });
     EXPECT_EQ(visits, 2);
-    EXPECT_THROW(t.walk({"NoSuchField"}, [] { return true; }), db::Error);
+    EXPECT_THROW(t.readTexts({"NoSuchField"}, [](db::TextRow&) { return true; }), db::Error);
     t.removeObserver(&watcher);
-    // Moving and editing work again afterwards.
     t.edit();
     t["Name"].setAsString("echo2");
     t.post();
@@ -465,8 +464,8 @@ TEST_F(DbTest, APostExpectingTheValueShownIsRefusedOnlyForAFieldAnotherStationCh
 // this process writes a row (a cursor's post and delete, SQL, a whole-table
 // delete) names exactly the rows written, each once; what the log cannot
 // tell (another station's commit, a rolled back transaction, more rows than
-// it keeps) says "read everything again". walkRows reads just those rows,
-// passing over the deleted and the filtered out.
+// it keeps) says "read everything again". A read of texts by ids reads just
+// those rows, passing over the deleted and the filtered out.
 TEST_F(DbTest, RowsChangedSinceAReadNameExactlyTheRowsWritten)
 {
     makeKeyed("Deal");
@@ -474,8 +473,8 @@ TEST_F(DbTest, RowsChangedSinceAReadNameExactlyTheRowsWritten)
     db::Table t(base(), "Deal");
     t.open();
     QHash<QString, qint64> idOf;
-    t.walk({"Code"}, [&] {
-        idOf.insert(t["Code"].asString(), t.rowId());
+    t.readTexts({"Code"}, [&](db::TextRow& r) {
+        idOf.insert(r.texts[0], r.id);
         return true;
     });
     ASSERT_EQ(idOf.size(), 5);
@@ -504,15 +503,15 @@ TEST_F(DbTest, RowsChangedSinceAReadNameExactlyTheRowsWritten)
     std::sort(wanted.begin(), wanted.end());
     EXPECT_EQ(ids, wanted);
     QStringList read;
-    t.walkRows(ids, {"Code", "Qty"}, [&] {
-        read << t["Code"].asString() + t["Qty"].asString();
+    t.readTexts(ids, {"Code", "Name"}, [&](db::TextRow& r) {
+        read << r.texts[0] + r.texts[1];
         return true;
     });
-    EXPECT_EQ(read, (QStringList{"B9", "D9", "F"}));
+    EXPECT_EQ(read, (QStringList{"Bchanged", "DDelta", "F"}));
     t.setFilter("Qty > ?", {0});
     read.clear();
-    t.walkRows(ids, {"Code"}, [&] {
-        read << t["Code"].asString();
+    t.readTexts(ids, {"Code"}, [&](db::TextRow& r) {
+        read << r.texts[0];
         return true;
     });
     EXPECT_EQ(read, (QStringList{"B", "D"}));
@@ -587,22 +586,26 @@ void fillTextRows(db::Database& database, bool keyed)
     tx.commit();
 }
 
-// The rows as the cursor's walk reads them: id, then each field's text.
-QStringList walkedTexts(db::Table& t, const QStringList& fields, const std::vector<qint64>* ids)
+// The rows as the cursor shows them going from first to last: id, then each
+// field's text; with `ids`, those of them in the order of `ids`.
+QStringList cursorTexts(db::Table& t, const QStringList& fields, const std::vector<qint64>* ids)
 {
     QStringList rows;
-    const auto visit = [&] {
+    QHash<qint64, QString> rowOf;
+    for (t.first(); !t.eof(); t.next()) {
         QString row = QString::number(t.rowId());
         for (const QString& f : fields)
             row += QLatin1Char('|') + t[f].asString();
         rows << row;
-        return true;
-    };
-    if (ids)
-        t.walkRows(*ids, fields, visit);
-    else
-        t.walk(fields, visit);
-    return rows;
+        rowOf.insert(t.rowId(), row);
+    }
+    if (!ids)
+        return rows;
+    QStringList named;
+    for (const qint64 id : *ids)
+        if (rowOf.contains(id))
+            named << rowOf.value(id);
+    return named;
 }
 
 QStringList readTextsOf(db::Table& t, const QStringList& fields, const std::vector<qint64>* ids)
@@ -625,12 +628,12 @@ QStringList readTextsOf(db::Table& t, const QStringList& fields, const std::vect
 
 } // namespace
 
-// A read of texts gives every row exactly as the cursor's walk reads it (its
-// id, its order, each text as Field::asString gives it), in insertion order
-// and in a key's and an index's order, with and without a filter, whole and
-// by ids (in the order given, passing over a missing id and the filtered
-// out); a field that is not text is refused.
-TEST_F(DbTest, ReadTextsGivesWhatTheWalkReads)
+// A read of texts gives every row exactly as the cursor shows it (its id,
+// its order, each text as Field::asString gives it), in insertion order and
+// in a key's and an index's order, with and without a filter, whole and by
+// ids (in the order given, passing over a missing id and the filtered out);
+// a field that is not text is refused.
+TEST_F(DbTest, ReadTextsGivesWhatTheCursorShows)
 {
     const QStringList fields{"Kind", "Code", "Name", "Note"};
     for (const bool keyed : {false, true}) {
@@ -647,13 +650,13 @@ TEST_F(DbTest, ReadTextsGivesWhatTheWalkReads)
                     t.setFilter("Qty % 3 <> ? and Kind is not null", {1});
                 else
                     t.setFilter(QString());
-                const QStringList walked = walkedTexts(t, fields, nullptr);
-                ASSERT_GT(walked.size(), 600);
-                EXPECT_EQ(readTextsOf(t, fields, nullptr), walked);
+                const QStringList shown = cursorTexts(t, fields, nullptr);
+                ASSERT_GT(shown.size(), 600);
+                EXPECT_EQ(readTextsOf(t, fields, nullptr), shown);
                 std::vector<qint64> ids;
                 for (qint64 id = 1400; id > 0; id -= 3)
                     ids.push_back(id); // past the last row too
-                EXPECT_EQ(readTextsOf(t, fields, &ids), walkedTexts(t, fields, &ids));
+                EXPECT_EQ(readTextsOf(t, fields, &ids), cursorTexts(t, fields, &ids));
             }
         EXPECT_THROW(t.readTexts({"Code", "Qty"}, [](db::TextRow&) { return true; }), db::Error);
         int visits = 0;

@@ -32,26 +32,46 @@ void CloseStep(const QString& radio) {
     if (!radio.isEmpty()) Settings->SetImportType(radio);
 }
 
-QStringList DefaultImportTypes(int companyType, int stationType, const QString& role) {
+namespace {
+
+// Every type a default-import-type list may offer.
+const char* const kImportTypeItems[] = {
+    "Title and Registration|N", "Duplicate Title|LR", "Renewal|SR",      "Duplicate Registration|D",
+    "Tag Only|NR",              "60 Day Temp Tag|X",  "Title Only|L",    "Substitute Tag|ST",
+    "Substitute Sticker|SS",    "In-Transit|XI",      "Salvage Certificate|LG",
+};
+
+QString importTypeItem(const QString& code) {
+    for (const char* item : kImportTypeItems)
+        if (CodeOf(QLatin1String(item)) == code) return QLatin1String(item);
+    return code + QLatin1Char('|') + code;
+}
+
+} // namespace
+
+QStringList DefaultImportTypes(int companyType, int stationType, const QString& role, const QString& stored) {
     QStringList items;
+    const auto add = [&items](const char* code) { items << importTypeItem(QLatin1String(code)); };
     if (companyType == ctSalvage) {
-        items << QStringLiteral("Duplicate Title|LR") << QStringLiteral("Salvage Certificate|LG");
+        add("LR");
+        add("LG");
     } else {
         const bool titleService = companyType == ctTitleService;
         const bool outOfState = companyType == ctOutOfState;
         const bool roleY = role.startsWith(QLatin1Char('Y'));
-        items << QStringLiteral("Title and Registration|N") << QStringLiteral("Duplicate Title|LR")
-              << QStringLiteral("Renewal|SR") << QStringLiteral("Duplicate Registration|D");
+        for (const char* code : {"N", "LR", "SR", "D"}) add(code);
         if (stationType == 1) {
-            if (outOfState) items << QStringLiteral("Tag Only|NR");
-            if (roleY && !titleService) items << QStringLiteral("60 Day Temp Tag|X");
+            if (outOfState) add("NR");
+            if (roleY && !titleService) add("X");
         } else {
-            items << QStringLiteral("Title Only|L") << QStringLiteral("Substitute Tag|ST")
-                  << QStringLiteral("Substitute Sticker|SS") << QStringLiteral("Tag Only|NR");
-            if (!titleService && !outOfState && roleY) items << QStringLiteral("60 Day Temp Tag|X");
+            for (const char* code : {"L", "ST", "SS", "NR"}) add(code);
+            if (!titleService && !outOfState && roleY) add("X");
         }
-        if (titleService) items << QStringLiteral("In-Transit|XI");
+        if (titleService) add("XI");
     }
+    const bool listed =
+        std::any_of(items.begin(), items.end(), [&](const QString& item) { return CodeOf(item) == stored; });
+    if (!stored.isEmpty() && !listed) items << importTypeItem(stored);
     // Both boxes are sorted by description.
     std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
         return a.section(QLatin1Char('|'), 0, 0).compare(b.section(QLatin1Char('|'), 0, 0), Qt::CaseInsensitive) <

@@ -19,8 +19,13 @@ QString RadioOfImportType(const QString& stored, bool fnIImport);
 void CloseStep(const QString& radio);
 
 // "description|code" items of the default-import-type lists by company type
-// (TCompanyType), station type and user role.
-QStringList DefaultImportTypes(int companyType, int stationType, const QString& role);
+// (TCompanyType), station type and user role, sorted by description, and the
+// box's `stored` code (when not empty) although they do not hold it (set by a
+// user of another role, on another station type, or the fresh store's "X"):
+// the box shows the setting as it is, and OK without a change keeps it
+// rather than storing an empty type that imported deals would take.
+QStringList DefaultImportTypes(int companyType, int stationType, const QString& role,
+                               const QString& stored = QString());
 // The code of a "description|code" item.
 QString CodeOf(const QString& item);
 

@@ -225,9 +225,9 @@ void TfraImportOptions::Load() {
     chkDirectImport->setChecked(radio == QLatin1String("D"));
     for (QRadioButton* r : {chkNoImport, chkFileImport, chkDirectImport}) r->setAutoExclusive(true);
     const int companyType = ActiveCompany ? int(ActiveCompany->CompType) : -1;
-    const QStringList types = ImportOptions::DefaultImportTypes(companyType, Settings->StationType(), Settings->Role);
-    fillCodes(mcbDefaultTransType, types);
-    fillCodes(mcbDirectImpDefaultTransType, types);
+    for (QComboBox* box : {mcbDefaultTransType, mcbDirectImpDefaultTransType})
+        fillCodes(box, ImportOptions::DefaultImportTypes(companyType, Settings->StationType(), Settings->Role,
+                                                         model_.Value(box->objectName()).toString()));
     cbFnIDealImport->setChecked(model_.Value(QStringLiteral("cbFnIDealImport")).toBool());
     cbFnIExtension->addItems(
         ImportOptions::Extensions(AppPaths ? AppPaths->AppImportDir : QString(), s("cbFnIExtension")));

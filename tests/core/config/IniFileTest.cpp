@@ -3,6 +3,7 @@
 #include "core/config/TRegistryStandIn.h"
 #include "platform/Clock.h"
 #include "platform/IoError.h"
+#include "platform/PlainFile.h"
 #include "platform/UiServices.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestTimeFactor.h"
@@ -215,6 +216,67 @@ TEST_F(IniStore, AFailedWriteRaisesAndKeepsNothing) {
         EXPECT_EQ(e.message(), "Unable to write to " + root_.path() + "/missing/folder/X.INI");
     }
     EXPECT_EQ(ini.ReadString("S", "K", "none"), "none");
+}
+
+// A settings file that is there but cannot be read (another station holds
+// it, this user may not read it, a read cut short) is never taken for an
+// empty one: a write is refused, naming the file and why, so the keys the
+// file holds are kept; reads give what was last read. Once the file reads
+// again, the write goes in beside them.
+TEST_F(IniStore, AFileThatCannotBeReadIsNeverWrittenOver) {
+    const QByteArray stored = "[APPLICATION]\r\nStationType=2\r\nImportExtension=ADP\r\n";
+    const QString reason = "Resource temporarily unavailable";
+    const auto refusal = [&](const QString& path, const QString& why) {
+        return "The settings file " + path + " could not be read (" + why +
+               "), so it was left as it is: writing it now would lose the settings it holds. Try again in a "
+               "moment; if this goes on, make sure this user may read the file.";
+    };
+    for (const bool readBefore : {false, true}) {
+        SCOPED_TRACE(readBefore ? "read before" : "never read");
+        writeFile(configPath(), "[APPLICATION]\r\nStationType=2\r\n");
+        TQELIniFile ini(0, "", configPath());
+        if (readBefore)
+            EXPECT_EQ(ini.ReadInteger("APPLICATION", "StationType", 0), 2);
+        // Another station writes the file meanwhile.
+        TQELIniFile(0, "", configPath()).WriteString("APPLICATION", "ImportExtension", "ADP");
+        {
+            plat::ScopedReadFailure failure(configPath(), reason);
+            try {
+                ini.WriteString("APPLICATION", "LastUser", "CLERK");
+                ADD_FAILURE() << "written over a file it could not read";
+            } catch (const plat::IoError& e) {
+                EXPECT_EQ(e.message(), refusal(configPath(), reason));
+            }
+            EXPECT_EQ(config(), stored);
+            EXPECT_EQ(ini.ReadInteger("APPLICATION", "StationType", 0), readBefore ? 2 : 0);
+            EXPECT_EQ(ini.ReadString("APPLICATION", "LastUser", "none"), "none");
+        }
+        ini.WriteString("APPLICATION", "LastUser", "CLERK");
+        EXPECT_EQ(config(), stored + "LastUser=CLERK\r\n");
+    }
+
+    // The registry stand-in's file keeps to the same rule.
+    seedRegistry("Count=7\r\n");
+    const QByteArray registry = readFile(registryPath());
+    TRegistryStandIn stand(registryPath());
+    {
+        plat::ScopedReadFailure failure(registryPath(), reason);
+        EXPECT_THROW(stand.WriteString("\\Software\\QEL\\plovan", "Other", "1"), plat::IoError);
+        EXPECT_FALSE(stand.DeleteValue("\\Software\\QEL\\plovan", "Count"));
+        EXPECT_EQ(readFile(registryPath()), registry);
+    }
+    EXPECT_EQ(stand.ReadString("\\Software\\QEL\\plovan", "Count"), "7");
+
+    // A folder in the file's place is named as what it is.
+    QFile::remove(configPath());
+    QDir().mkpath(configPath());
+    TQELIniFile folder(0, "", configPath());
+    try {
+        folder.WriteString("APPLICATION", "LastUser", "CLERK");
+        ADD_FAILURE() << "no error";
+    } catch (const plat::IoError& e) {
+        EXPECT_EQ(e.message(), refusal(configPath(), "it is a folder, not a plain file"));
+    }
 }
 
 TEST_F(IniStore, RegistryValuesMoveIntoTheStoreOnFirstRead) {

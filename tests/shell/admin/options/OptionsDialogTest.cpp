@@ -2,6 +2,7 @@
 // the support password, the station type rule, the registry of other
 // modules' pages and a picture of every page.
 #include "core/config/OptionsRegistry.h"
+#include "platform/PlainFile.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "printing/printers/TPaperBinCombo.h"
 #include "printing/printers/TPrinterCombo.h"
@@ -384,6 +385,69 @@ TEST_F(OptionsDialogTest, OkKeepsAnExtensionNoMappingFileNames) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(Settings->ImportExtension(), "ADP");
     EXPECT_EQ(ConfigIniFile()->ReadString("APPLICATION", "ImportExtension", "missing"), "ADP");
+}
+
+// A stored default import type the lists of this company, station type and
+// role do not offer (the fresh store's "X" for a clerk whose role issues no
+// temporary tags, a type set by a clerk of another role or company type, a
+// code no list knows) is shown and kept by OK: the clerk changed nothing, and
+// imported deals would take an empty type.
+TEST_F(OptionsDialogTest, OkKeepsDefaultImportTypesTheListsDoNotOffer) {
+    const struct Case {
+        const char* role;
+        const char* fileType;
+        const char* fileShown;
+        const char* directType;
+        const char* directShown;
+    } cases[] = {
+        {"NA", "X", "60 Day Temp Tag", "XI", "In-Transit"},
+        {"YA", "LG", "Salvage Certificate", "T", "T"},
+    };
+    const QString role = Settings->Role;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileType);
+        Settings->Role = c.role;
+        Settings->SetDefaultImportTransType_New(c.fileType);
+        Settings->SetDirImpDefaultImportTransType(c.directType);
+        TfOptions dlg;
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        EXPECT_EQ(dlg.import->mcbDefaultTransType->currentText(), c.fileShown);
+        EXPECT_EQ(dlg.import->mcbDirectImpDefaultTransType->currentText(), c.directShown);
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton, Qt::NoModifier, dlg.btnOK->rect().center());
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(ConfigIniFile()->ReadString("APPLICATION", "DefaultImportTransType_New", "missing"), c.fileType);
+        EXPECT_EQ(ConfigIniFile()->ReadString("APPLICATION", "DirImpDefaultImportTransType", "missing"), c.directType);
+    }
+    Settings->Role = role;
+}
+
+// OK while the settings file cannot be read (another station holds it)
+// leaves the file as it is, every key kept, and tells the clerk which file it
+// is and what to do.
+TEST_F(OptionsDialogTest, OkWhileTheSettingsFileCannotBeReadLeavesItAndSaysSo) {
+    Settings->SetDefaultImportTransType_New("SR");
+    const QString path = ConfigIniFile()->FileName();
+    TfOptions dlg;
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    // Another station writes the file meanwhile; then it cannot be read.
+    TQELIniFile(0, "", path).WriteString("APPLICATION", "OtherStationKey", "1");
+    const QByteArray stored = testing_support::readFile(path);
+    {
+        plat::ScopedReadFailure failure(path, "Resource temporarily unavailable");
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton, Qt::NoModifier, dlg.btnOK->rect().center());
+    }
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(testing_support::readFile(path), stored);
+    ASSERT_EQ(ui_->texts().size(), 1);
+    EXPECT_EQ(ui_->texts().first(),
+              "The settings file " + path +
+                  " could not be read (Resource temporarily unavailable), so it was left as it is: writing it now "
+                  "would lose the settings it holds. Try again in a moment; if this goes on, make sure this user "
+                  "may read the file.");
 }
 
 TEST_F(OptionsDialogTest, StationRowIsCheckedOnceWhenTheClerkLeavesIt) {

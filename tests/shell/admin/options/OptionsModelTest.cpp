@@ -236,6 +236,14 @@ TEST_F(OptionsModelTest, DefaultImportTypesByCompanyStationAndRole) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(codes(c.company, c.station, c.role), c.expected) << c.company << " " << c.station << " " << c.role;
+    // A stored type the list does not offer is added where its description sorts.
+    const auto items = [](int company, const char* role, const char* stored) {
+        return ImportOptions::DefaultImportTypes(company, 0, role, stored).join(',');
+    };
+    EXPECT_EQ(items(ctSalvage, "YA", "X"), "60 Day Temp Tag|X,Duplicate Title|LR,Salvage Certificate|LG");
+    EXPECT_EQ(items(ctSalvage, "YA", "T"), "Duplicate Title|LR,Salvage Certificate|LG,T|T");
+    EXPECT_EQ(items(ctSalvage, "YA", "LR"), "Duplicate Title|LR,Salvage Certificate|LG");
+    EXPECT_EQ(items(ctSalvage, "YA", ""), "Duplicate Title|LR,Salvage Certificate|LG");
 }
 
 TEST_F(OptionsModelTest, ExtensionListAndXmlChain) {

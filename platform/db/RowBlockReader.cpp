@@ -3,7 +3,6 @@
 #include "platform/db/Connection.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 
@@ -108,46 +107,53 @@ bool RowBlockReader::read(const std::vector<qint64>& ids,
     return true;
 }
 
-QString RowBlockReader::textOf(const Stmt& st, int column, RecentTexts& recent)
+namespace {
+
+// Appends column `column`'s value as text: a number stored in a text column
+// reads as its text, NULL as the empty text.
+void appendText(const Stmt& st, int column, QString& to)
 {
     sqlite3_stmt* s = st.get();
     switch (sqlite3_column_type(s, column)) {
     case SQLITE_NULL:
-        return {};
-    case SQLITE_FLOAT: // a number stored in a text column reads as its text
-        return QString::number(st.real(column), 'g', 15);
+        return;
+    case SQLITE_FLOAT:
+        to += QString::number(st.real(column), 'g', 15);
+        return;
     default:
         break;
     }
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
     const int size = sqlite3_column_bytes(s, column);
     if (!bytes || size == 0)
-        return {};
-    for (int k = 0; k < recent.filled; ++k)
-        if (recent.bytes[size_t(k)].size() == size_t(size) && std::memcmp(recent.bytes[size_t(k)].data(), bytes, size_t(size)) == 0)
-            return recent.texts[size_t(k)];
-    QString text = QString::fromUtf8(bytes, size);
-    const size_t slot = size_t(recent.next);
-    recent.bytes[slot].assign(bytes, size_t(size));
-    recent.texts[slot] = text;
-    recent.next = (recent.next + 1) % RecentTexts::Kept;
-    recent.filled = std::min(recent.filled + 1, RecentTexts::Kept);
-    return text;
+        return;
+    // Plain ASCII (most stored texts) widens in place; anything else is decoded.
+    for (int i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+            to += QString::fromUtf8(bytes, size);
+            return;
+        }
+    to += QLatin1String(bytes, size);
+}
+
+} // namespace
+
+void RowBlockReader::take(const Stmt& st, size_t width, TextRow& row)
+{
+    row.id = st.int64(0);
+    row.texts_.truncate(0); // its room stays for the next row
+    row.ends_.resize(width);
+    for (size_t k = 0; k < width; ++k) {
+        appendText(st, int(k) + 1, row.texts_);
+        row.ends_[k] = row.texts_.size();
+    }
 }
 
 bool RowBlockReader::readTexts(const std::vector<qint64>* ids, const std::function<bool(TextRow& row)>& visit) const
 {
     const size_t width = types_.size();
     const size_t block = size_t(blockSize_);
-    std::vector<RecentTexts> recent(width);
     std::vector<TextRow> rows(block);
-    for (TextRow& row : rows)
-        row.texts.resize(width);
-    const auto take = [&](const Stmt& st, TextRow& row) {
-        row.id = st.int64(0);
-        for (size_t k = 0; k < width; ++k)
-            row.texts[k] = textOf(st, int(k) + 1, recent[k]);
-    };
     if (!ids) {
         // Block after block in the order of row ids, each from the last id read on.
         qint64 last = std::numeric_limits<qint64>::min();
@@ -160,14 +166,13 @@ bool RowBlockReader::readTexts(const std::vector<qint64>* ids, const std::functi
                     st.bind(k + 1, conditionParams_[k]);
                 sqlite3_bind_int64(st.get(), sqlite3_bind_parameter_count(st.get()), last);
                 while (st.step())
-                    take(st, rows[count++]);
+                    take(st, width, rows[count++]);
                 tx.done();
             }
             for (size_t r = 0; r < count; ++r) {
                 last = rows[r].id;
                 if (!visit(rows[r]))
                     return false;
-                rows[r].texts.resize(width); // what the visit moved from is empty again
             }
             if (count < block)
                 return true;
@@ -195,7 +200,7 @@ bool RowBlockReader::readTexts(const std::vector<qint64>* ids, const std::functi
                 if (at == byId.end() || at->first != st.int64(0))
                     continue;
                 found[at->second] = 1;
-                take(st, rows[at->second]);
+                take(st, width, rows[at->second]);
             }
             tx.done();
         }
@@ -204,7 +209,6 @@ bool RowBlockReader::readTexts(const std::vector<qint64>* ids, const std::functi
                 continue;
             if (!visit(rows[r]))
                 return false;
-            rows[r].texts.resize(width);
         }
     }
     return true;

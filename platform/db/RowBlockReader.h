@@ -5,9 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-#include <array>
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace db {
@@ -15,10 +13,23 @@ namespace db {
 class Connection;
 
 // One row of a read of texts (Table::readTexts): its id and the texts of the
-// fields asked for, in their order, to be moved from.
+// fields asked for, in their order. The texts lie one after the other in one
+// buffer the reader fills again for a later row (a long read makes no string
+// per text): a visitor copies what it keeps.
 struct TextRow {
     qint64 id = -1;
-    std::vector<QString> texts;
+    qsizetype size() const { return qsizetype(ends_.size()); }
+    // The text of field `k` (NULL and the empty text: empty).
+    QStringView text(qsizetype k) const
+    {
+        const qsizetype start = k == 0 ? 0 : ends_[size_t(k - 1)];
+        return QStringView(texts_).mid(start, ends_[size_t(k)] - start);
+    }
+
+private:
+    friend class RowBlockReader;
+    QString texts_;
+    std::vector<qsizetype> ends_; // where each field's text ends in texts_
 };
 
 // Reads chosen columns of the rows of one table named by their ids, a block
@@ -47,20 +58,12 @@ public:
     // straight from the statement. Without `ids`: every row that passes the
     // condition, in the order of row ids, each block the rows after the last
     // one read (no list of ids first; a row added meanwhile beyond the last
-    // block read is read too). A text equal to one of the last few of its
-    // column is that one, shared (a long list's codes repeat).
+    // block read is read too).
     bool readTexts(const std::vector<qint64>* ids, const std::function<bool(TextRow& row)>& visit) const;
 
 private:
-    // Each column's last distinct texts and their bytes, shared by the rows
-    // that repeat them.
-    struct RecentTexts {
-        static constexpr int Kept = 4;
-        std::array<std::string, Kept> bytes;
-        std::array<QString, Kept> texts;
-        int filled = 0, next = 0;
-    };
-    static QString textOf(const class Stmt& st, int column, RecentTexts& recent);
+    // Puts the statement's current row into `row`.
+    static void take(const class Stmt& st, size_t width, TextRow& row);
 
     Connection& connection_;
     QString sql_;

@@ -166,8 +166,8 @@ public:
     // link applied), as walk() does (blocks of WalkBlock rows, each in one
     // short read transaction, `visit` never inside one), but for a reader
     // that keeps texts of a long table: each row comes as its id and its
-    // texts (as Field::asString gives them, to be moved from), never as the
-    // current record nor a value per field. In insertion order (no index
+    // texts (as Field::asString gives them, in one buffer of the reader's:
+    // no string per value), never as the current record nor a value per field. In insertion order (no index
     // order) no list of the row ids is taken first: each block reads the
     // rows after the last one read, so a row added during the read beyond it
     // is read too. `visit` returns false to stop.

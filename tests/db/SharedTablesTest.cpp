@@ -610,9 +610,9 @@ QStringList readTextsOf(db::Table& t, const QStringList& fields, const std::vect
     QStringList rows;
     const auto visit = [&](db::TextRow& r) {
         QString row = QString::number(r.id);
-        EXPECT_EQ(r.texts.size(), std::size_t(fields.size()));
-        for (const QString& text : r.texts)
-            row += QLatin1Char('|') + text;
+        EXPECT_EQ(r.size(), fields.size());
+        for (qsizetype k = 0; k < r.size(); ++k)
+            row += QLatin1Char('|') + r.text(k).toString();
         rows << row;
         return true;
     };
@@ -696,8 +696,8 @@ TEST_F(DbTest, ReadTextsLetsAnotherStationWriteAndShowsItInLaterBlocks)
     QString laterName;
     qint64 writeMs = -1;
     t.readTexts({"Code", "Name"}, [&](db::TextRow& r) {
-        seen << r.texts[0];
-        if (r.texts[0] == "K00010") {
+        seen << r.text(0).toString();
+        if (r.text(0) == u"K00010") {
             QElapsedTimer clock;
             clock.start();
             EXPECT_EQ(changer("edit"), "editing");
@@ -708,8 +708,8 @@ TEST_F(DbTest, ReadTextsLetsAnotherStationWriteAndShowsItInLaterBlocks)
             EXPECT_EQ(adder("post"), "posted");
             writeMs = clock.elapsed();
         }
-        if (r.texts[0] == "K01100")
-            laterName = r.texts[1];
+        if (r.text(0) == u"K01100")
+            laterName = r.text(1).toString();
         return true;
     });
     EXPECT_GE(writeMs, 0);

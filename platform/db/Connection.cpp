@@ -335,9 +335,14 @@ Connection::Connection(const QString& filePath, int busyTimeoutMs) : file_(fileP
     sqlite3_preupdate_hook(db_, &Connection::onPreUpdate, this);
     // The first statements read the file: a damaged file, a folder that cannot
     // be written or a full disk show here, and are told by the file's name.
+    // The page cache holds up to 32 MiB (SQLite's default, 2 MiB, is less
+    // than a dealership's deal table, so every long read went to the file
+    // again); it grows only with the pages read, and SQLite drops it at the
+    // start of a transaction when another station has written the file.
     const int prc = sqlite3_exec(db_,
                                  "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
-                                 "PRAGMA case_sensitive_like=ON; PRAGMA foreign_keys=OFF;",
+                                 "PRAGMA case_sensitive_like=ON; PRAGMA foreign_keys=OFF; "
+                                 "PRAGMA cache_size=-32768;",
                                  nullptr, nullptr, nullptr);
     if (prc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));

@@ -3,7 +3,6 @@
 #include "platform/db/Connection.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 
@@ -67,32 +66,36 @@ RowBlockReader::RowBlockReader(Connection& connection, const QString& quotedTabl
     orderedSql_ += QStringLiteral("rowid > ? ORDER BY rowid LIMIT ") + QString::number(blockSize_);
 }
 
-QString RowBlockReader::textOf(const Stmt& st, int column, RecentTexts& recent)
+namespace {
+
+// Appends column `column`'s value as text: a number stored in a text column
+// reads as its text, NULL as the empty text.
+void appendText(const Stmt& st, int column, QString& to)
 {
     sqlite3_stmt* s = st.get();
     switch (sqlite3_column_type(s, column)) {
     case SQLITE_NULL:
-        return {};
-    case SQLITE_FLOAT: // a number stored in a text column reads as its text
-        return QString::number(st.real(column), 'g', 15);
+        return;
+    case SQLITE_FLOAT:
+        to += QString::number(st.real(column), 'g', 15);
+        return;
     default:
         break;
     }
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
     const int size = sqlite3_column_bytes(s, column);
     if (!bytes || size == 0)
-        return {};
-    for (int k = 0; k < recent.filled; ++k)
-        if (recent.bytes[size_t(k)].size() == size_t(size) && std::memcmp(recent.bytes[size_t(k)].data(), bytes, size_t(size)) == 0)
-            return recent.texts[size_t(k)];
-    QString text = QString::fromUtf8(bytes, size);
-    const size_t slot = size_t(recent.next);
-    recent.bytes[slot].assign(bytes, size_t(size));
-    recent.texts[slot] = text;
-    recent.next = (recent.next + 1) % RecentTexts::Kept;
-    recent.filled = std::min(recent.filled + 1, RecentTexts::Kept);
-    return text;
+        return;
+    // Plain ASCII (most stored texts) widens in place; anything else is decoded.
+    for (int i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+            to += QString::fromUtf8(bytes, size);
+            return;
+        }
+    to += QLatin1String(bytes, size);
 }
+
+} // namespace
 
 bool RowBlockReader::readTexts(const std::vector<qint64>* ids, const std::function<bool(TextRow& row)>& visit) const
 {
@@ -100,25 +103,17 @@ bool RowBlockReader::readTexts(const std::vector<qint64>* ids, const std::functi
     return ids ? readByIds(*ids, block, visit) : readInRowidOrder(block, visit);
 }
 
-RowBlockReader::Block::Block(size_t width, size_t size) : width(width), recent(width), rows(size)
-{
-    for (TextRow& row : rows)
-        row.texts.resize(width);
-}
+RowBlockReader::Block::Block(size_t width, size_t size) : width(width), rows(size) {}
 
 void RowBlockReader::Block::take(const Stmt& st, TextRow& row)
 {
     row.id = st.int64(0);
-    for (size_t k = 0; k < width; ++k)
-        row.texts[k] = textOf(st, int(k) + 1, recent[k]);
-}
-
-bool RowBlockReader::Block::hand(TextRow& row, const std::function<bool(TextRow& row)>& visit)
-{
-    if (!visit(row))
-        return false;
-    row.texts.resize(width); // what the visit moved from is empty again
-    return true;
+    row.texts_.truncate(0); // its room stays for the next row
+    row.ends_.resize(width);
+    for (size_t k = 0; k < width; ++k) {
+        appendText(st, int(k) + 1, row.texts_);
+        row.ends_[k] = row.texts_.size();
+    }
 }
 
 bool RowBlockReader::readInRowidOrder(Block& block, const std::function<bool(TextRow& row)>& visit) const
@@ -139,7 +134,7 @@ bool RowBlockReader::readInRowidOrder(Block& block, const std::function<bool(Tex
         }
         for (size_t r = 0; r < count; ++r) {
             last = block.rows[r].id;
-            if (!block.hand(block.rows[r], visit))
+            if (!visit(block.rows[r]))
                 return false;
         }
         if (count < block.rows.size())
@@ -178,7 +173,7 @@ bool RowBlockReader::readByIds(const std::vector<qint64>& ids, Block& block,
             tx.done();
         }
         for (size_t r = 0; r < count; ++r)
-            if (found[r] && !block.hand(block.rows[r], visit))
+            if (found[r] && !visit(block.rows[r]))
                 return false;
     }
     return true;

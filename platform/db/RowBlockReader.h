@@ -3,9 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-#include <array>
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace db {
@@ -14,10 +12,23 @@ class Connection;
 class Stmt;
 
 // One row of a read of texts (Table::readTexts): its id and the texts of the
-// fields asked for, in their order, to be moved from.
+// fields asked for, in their order. The texts lie one after the other in one
+// buffer the reader fills again for a later row (a long read makes no string
+// per text): a visitor copies what it keeps.
 struct TextRow {
     qint64 id = -1;
-    std::vector<QString> texts;
+    qsizetype size() const { return qsizetype(ends_.size()); }
+    // The text of field `k` (NULL and the empty text: empty).
+    QStringView text(qsizetype k) const
+    {
+        const qsizetype start = k == 0 ? 0 : ends_[size_t(k - 1)];
+        return QStringView(texts_).mid(start, ends_[size_t(k)] - start);
+    }
+
+private:
+    friend class RowBlockReader;
+    QString texts_;
+    std::vector<qsizetype> ends_; // where each field's text ends in texts_
 };
 
 // Reads chosen text columns of the rows of one table, a block of rows per
@@ -40,30 +51,17 @@ public:
     // block's transaction has ended. Without `ids`: every row that passes the
     // condition, in the order of row ids, each block the rows after the last
     // one read (no list of ids first; a row added meanwhile beyond the last
-    // block read is read too). A text equal to one of the last few of its
-    // column is that one, shared (a long list's codes repeat). Stops when
-    // `visit` returns false; returns whether it went through to the end.
+    // block read is read too). Stops when `visit` returns false; returns
+    // whether it went through to the end.
     bool readTexts(const std::vector<qint64>* ids, const std::function<bool(TextRow& row)>& visit) const;
 
 private:
-    // Each column's last distinct texts and their bytes, shared by the rows
-    // that repeat them.
-    struct RecentTexts {
-        static constexpr int Kept = 4;
-        std::array<std::string, Kept> bytes;
-        std::array<QString, Kept> texts;
-        int filled = 0, next = 0;
-    };
-    static QString textOf(const Stmt& st, int column, RecentTexts& recent);
     // The rows of one block as they are read, reused from block to block.
     struct Block {
         Block(size_t width, size_t size);
         // Fills `row` from the statement's current row.
         void take(const Stmt& st, TextRow& row);
-        // Hands `row` to `visit`; false when it stops the read.
-        bool hand(TextRow& row, const std::function<bool(TextRow& row)>& visit);
         size_t width;
-        std::vector<RecentTexts> recent;
         std::vector<TextRow> rows;
     };
     bool readInRowidOrder(Block& block, const std::function<bool(TextRow& row)>& visit) const;

@@ -150,7 +150,8 @@ public:
     // - each row shows its texts as stored when its block was read; a row
     //   deleted before its block is read is passed over;
     // - each row comes as its id and its texts (as Field::asString gives
-    //   them, to be moved from), never as the current record: the cursor
+    //   them, in one buffer of the reader's: no string per value), never as
+    //   the current record: the cursor
     //   stays where it stood, no scroll events fire and observers (grids,
     //   detail tables) hear nothing.
     // In insertion order (no index order) no list of the row ids is taken

@@ -312,7 +312,7 @@ TEST_F(DbTest, ReadTextsInAKeysOrderLetsAnotherStationWriteAndShowsItInLaterBloc
     QString laterName;
     qint64 writeMs = -1;
     t.readTexts({"Code", "Name"}, [&](db::TextRow& r) {
-        const QString code = r.texts[0];
+        const QString code = r.text(0).toString();
         seen << code;
         if (code == "K00010") {
             QElapsedTimer clock;
@@ -324,7 +324,7 @@ TEST_F(DbTest, ReadTextsInAKeysOrderLetsAnotherStationWriteAndShowsItInLaterBloc
             writeMs = clock.elapsed();
         }
         if (code == "K01100")
-            laterName = r.texts[1];
+            laterName = r.text(1).toString();
         return true;
     });
     EXPECT_GE(writeMs, 0);
@@ -359,7 +359,7 @@ TEST_F(DbTest, ReadTextsVisitsTheCursorsRowsAndLeavesItWhereItStood)
     t.addObserver(&watcher);
     QStringList seen;
     t.readTexts({"Code", "Name"}, [&](db::TextRow& r) {
-        seen << r.texts[0] + " " + r.texts[1];
+        seen << r.text(0).toString() + " " + r.text(1).toString();
         EXPECT_EQ(t["Code"].asString(), "D");
         return true;
     });
@@ -474,7 +474,7 @@ TEST_F(DbTest, RowsChangedSinceAReadNameExactlyTheRowsWritten)
     t.open();
     QHash<QString, qint64> idOf;
     t.readTexts({"Code"}, [&](db::TextRow& r) {
-        idOf.insert(r.texts[0], r.id);
+        idOf.insert(r.text(0).toString(), r.id);
         return true;
     });
     ASSERT_EQ(idOf.size(), 5);
@@ -504,14 +504,14 @@ TEST_F(DbTest, RowsChangedSinceAReadNameExactlyTheRowsWritten)
     EXPECT_EQ(ids, wanted);
     QStringList read;
     t.readTexts(ids, {"Code", "Name"}, [&](db::TextRow& r) {
-        read << r.texts[0] + r.texts[1];
+        read << r.text(0).toString() + r.text(1).toString();
         return true;
     });
     EXPECT_EQ(read, (QStringList{"Bchanged", "DDelta", "F"}));
     t.setFilter("Qty > ?", {0});
     read.clear();
     t.readTexts(ids, {"Code"}, [&](db::TextRow& r) {
-        read << r.texts[0];
+        read << r.text(0).toString();
         return true;
     });
     EXPECT_EQ(read, (QStringList{"B", "D"}));
@@ -613,9 +613,9 @@ QStringList readTextsOf(db::Table& t, const QStringList& fields, const std::vect
     QStringList rows;
     const auto visit = [&](db::TextRow& r) {
         QString row = QString::number(r.id);
-        EXPECT_EQ(r.texts.size(), std::size_t(fields.size()));
-        for (const QString& text : r.texts)
-            row += QLatin1Char('|') + text;
+        EXPECT_EQ(r.size(), fields.size());
+        for (qsizetype k = 0; k < r.size(); ++k)
+            row += QLatin1Char('|') + r.text(k).toString();
         rows << row;
         return true;
     };
@@ -699,8 +699,8 @@ TEST_F(DbTest, ReadTextsLetsAnotherStationWriteAndShowsItInLaterBlocks)
     QString laterName;
     qint64 writeMs = -1;
     t.readTexts({"Code", "Name"}, [&](db::TextRow& r) {
-        seen << r.texts[0];
-        if (r.texts[0] == "K00010") {
+        seen << r.text(0).toString();
+        if (r.text(0) == u"K00010") {
             QElapsedTimer clock;
             clock.start();
             EXPECT_EQ(changer("edit"), "editing");
@@ -711,8 +711,8 @@ TEST_F(DbTest, ReadTextsLetsAnotherStationWriteAndShowsItInLaterBlocks)
             EXPECT_EQ(adder("post"), "posted");
             writeMs = clock.elapsed();
         }
-        if (r.texts[0] == "K01100")
-            laterName = r.texts[1];
+        if (r.text(0) == u"K01100")
+            laterName = r.text(1).toString();
         return true;
     });
     EXPECT_GE(writeMs, 0);

@@ -20,7 +20,7 @@ bool ColumnWidthTally::setFont(const QFont& font) {
     return true;
 }
 
-int ColumnWidthTally::widthOf(const QString& text) {
+int ColumnWidthTally::widthOf(QStringView text) {
     Measured& m = *measured_;
     if (m.font != font_ || !m.pairwise) {
         // The shared widths are of another font: measured again in this one.
@@ -31,27 +31,25 @@ int ColumnWidthTally::widthOf(const QString& text) {
     // Most texts of a list are plain Latin: summed from their characters'
     // and pairs' measures, the others shaped once each.
     if (const int width = m.pairwise->width(text); width >= 0) return width;
-    if (const auto known = m.widths.constFind(text); known != m.widths.constEnd()) return *known;
+    const QString shaped = text.toString();
+    if (const auto known = m.widths.constFind(shaped); known != m.widths.constEnd()) return *known;
     if (m.widths.size() >= MeasuredLimit) {
         // Texts measured long ago for rows that are gone: measured again when they come back.
         m.widths.clear();
     }
-    return *m.widths.insert(text, QFontMetrics(font_).horizontalAdvance(text));
+    return *m.widths.insert(shaped, QFontMetrics(font_).horizontalAdvance(shaped));
 }
 
-int ColumnWidthTally::widthIn(std::size_t column, const QString& text) {
+int ColumnWidthTally::widthIn(std::size_t column, QStringView text) {
     Column& c = columns_[column];
-    // The same text is often the very same string (a list shares its codes' texts).
-    const bool same = !c.lastText.isEmpty() && c.lastText.size() == text.size() &&
-                      (c.lastText.constData() == text.constData() || QStringView(c.lastText) == QStringView(text));
-    if (!same) {
+    if (c.lastText.empty() || QStringView(c.lastText) != text) {
         c.lastWidth = std::max(widthOf(text), 0);
-        c.lastText = text;
+        c.lastText.assign(text.utf16(), std::size_t(text.size()));
     }
     return c.lastWidth;
 }
 
-void ColumnWidthTally::add(int column, const QString& text) {
+void ColumnWidthTally::add(int column, QStringView text) {
     if (text.isEmpty() || column < 0 || column >= int(columns_.size())) return;
     const int width = widthIn(std::size_t(column), text);
     Column& c = columns_[std::size_t(column)];
@@ -60,7 +58,7 @@ void ColumnWidthTally::add(int column, const QString& text) {
     c.widest = std::max(c.widest, width);
 }
 
-void ColumnWidthTally::remove(int column, const QString& text) {
+void ColumnWidthTally::remove(int column, QStringView text) {
     if (text.isEmpty() || column < 0 || column >= int(columns_.size())) return;
     const int width = widthIn(std::size_t(column), text);
     Column& c = columns_[std::size_t(column)];

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The widest text of each column of a long list, kept as rows come and go:
@@ -29,9 +30,9 @@ public:
     // The font texts are measured in. A font other than the one set before
     // empties the tally (its texts are to be added again) and answers true.
     bool setFont(const QFont& font);
-    void add(int column, const QString& text);
+    void add(int column, QStringView text);
     // Removes a text added before.
-    void remove(int column, const QString& text);
+    void remove(int column, QStringView text);
     // No texts any more; the widths measured stay for the texts to come.
     void clear();
     // The width of `column`'s widest text, in pixels; 0 without texts.
@@ -42,16 +43,16 @@ public:
     static constexpr int MeasuredLimit = 200000;
 
 private:
-    int widthOf(const QString& text);
+    int widthOf(QStringView text);
 
     // The width of `column`'s text, by the column's last text when it is the
     // same (a list's column often repeats its text from row to row).
-    int widthIn(std::size_t column, const QString& text);
+    int widthIn(std::size_t column, QStringView text);
 
     struct Column {
         std::vector<int> byWidth; // texts held, by width
         int widest = 0;
-        QString lastText;
+        std::u16string lastText; // its room kept for the next text
         int lastWidth = 0;
     };
     struct Measured {

@@ -3,19 +3,23 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 #include <optional>
 
-qint64 CentsOf(const QString& text) {
+qint64 CentsOf(QStringView text) {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     return ok ? value : 0;
 }
 
-QString CurrencyText(qint64 cents) {
+void AppendCurrencyText(QString& to, qint64 cents) {
     // A pinned locale: the list and the box look the same on every station.
     static const QLocale us(QLocale::English, QLocale::UnitedStates);
-    if (cents < 0) return us.toCurrencyString(double(cents) / 100.0, QStringLiteral("$"), 2);
+    if (cents < 0) {
+        to += us.toCurrencyString(double(cents) / 100.0, QStringLiteral("$"), 2);
+        return;
+    }
     // The list shows one or two amounts per deal: the locale's form
     // "$1,234.56" written directly.
     char digits[24];
@@ -25,16 +29,22 @@ QString CurrencyText(qint64 cents) {
         digits[n++] = char('0' + v % 10);
         v /= 10;
     } while (v > 0 || n < 3);
-    QString text;
-    text.reserve(n + n / 3 + 2);
-    text += QLatin1Char('$');
+    char text[40];
+    int at = 0;
+    text[at++] = '$';
     for (int i = n - 1; i >= 2; --i) {
-        text += QLatin1Char(digits[i]);
-        if (i > 2 && (i - 2) % 3 == 0) text += QLatin1Char(',');
+        text[at++] = digits[i];
+        if (i > 2 && (i - 2) % 3 == 0) text[at++] = ',';
     }
-    text += QLatin1Char('.');
-    text += QLatin1Char(digits[1]);
-    text += QLatin1Char(digits[0]);
+    text[at++] = '.';
+    text[at++] = digits[1];
+    text[at++] = digits[0];
+    to += QLatin1String(text, at);
+}
+
+QString CurrencyText(qint64 cents) {
+    QString text;
+    AppendCurrencyText(text, cents);
     return text;
 }
 
@@ -56,7 +66,7 @@ qint64 allowanceOf(qint64 netTax) {
 
 // The date of the first eight characters "yyyyMMdd" (digits only); the list
 // reads one or two per deal, so the digits are read directly.
-QDate dateOfStorage(const QString& text) {
+QDate dateOfStorage(QStringView text) {
     if (text.size() < 8) return {};
     int parts[3] = {0, 0, 0};
     const int widths[3] = {4, 2, 2};
@@ -78,7 +88,7 @@ qint64 DealerTaxAllowance(qint64 netTax, int companyType, const QString& tradeBo
     if (companyType != 0) return 0;
     const qsizetype slash = tradeBody.indexOf(QLatin1Char('/'));
     if (slash < 0) return 0;
-    const QString text = tradeBody.left(slash);
+    const QStringView text = QStringView(tradeBody).left(slash);
     if (text.isEmpty()) return 0;
     const QDate date = text.size() == 8 ? dateOfStorage(text) : QDate();
     if (!date.isValid()) return 0;
@@ -109,62 +119,111 @@ QString TempTagStatusText(const QString& code) {
     }
 }
 
-QString DeliveryText(const QString& notaryDate) {
-    if (notaryDate.isEmpty()) return {};
-    const QStringView d = QStringView(notaryDate).left(8);
-    QString text;
-    text.reserve(10);
-    text += d.mid(4, 2);
-    text += QLatin1Char('/');
-    text += d.mid(6, 2);
-    text += QLatin1Char('/');
-    text += d.left(4);
-    return text;
+namespace {
+
+void appendDeliveryText(QString& to, QStringView notaryDate) {
+    if (notaryDate.isEmpty()) return;
+    const QStringView d = notaryDate.left(8);
+    to += d.mid(4, 2);
+    to += QLatin1Char('/');
+    to += d.mid(6, 2);
+    to += QLatin1Char('/');
+    to += d.left(4);
 }
 
-TRegListRow TRegListRowBuilder::Build(const TRegListDeal& deal, const QString& statusText, int companyType,
-                                      const QDate& today) {
+} // namespace
+
+TRegListRow TRegListRowBuilder::buildRow(const TRegListDeal& deal, QStringView caption, QStringView custFees,
+                                         int companyType, const QDate& today) {
+    // The texts are written one after the other into a string kept for the
+    // next row, then copied once into the row's own string of their size.
     TRegListRow row;
-    row.caption = statusText;
-    auto& s = row.sub;
-    s[0] = deal.control;
-    s[1] = deal.ownerName;
-    s[2] = deal.titleNum.isEmpty() || deal.plateTagCode.compare(QLatin1String("UN"), Qt::CaseInsensitive) == 0
-               ? QStringLiteral("No Title")
-               : deal.titleNum;
-    s[3] = DeliveryText(deal.notaryDate);
-    s[4] = deal.plate;
-    s[5] = deal.lien1FirstName;
-    s[6] = deal.plateTagCodeText;
+    thread_local QString texts;
+    texts.truncate(0);
+    std::array<int, TRegListRow::Texts>& ends = row.ends_;
+    int next = 0;
+    const auto done = [&] { ends[std::size_t(next++)] = int(texts.size()); };
+    texts += caption;
+    done();
+    texts += deal.control;
+    done();
+    texts += deal.ownerName;
+    done();
+    if (deal.titleNum.isEmpty() || deal.plateTagCode.compare(QLatin1String("UN"), Qt::CaseInsensitive) == 0)
+        texts += QLatin1String("No Title");
+    else
+        texts += deal.titleNum;
+    done();
+    appendDeliveryText(texts, deal.notaryDate);
+    done();
+    texts += deal.plate;
+    done();
+    texts += deal.lien1FirstName;
+    done();
+    texts += deal.plateTagCodeText;
+    done();
     const qint64 eft = CentsOf(deal.eftAmount);
-    if (companyType == 3)
-        s[7] =
-            CurrencyText(eft == 0 ? 0 : eft + DealerTaxAllowance(CentsOf(deal.localTax), 3, deal.tradeBody));
-    s[8] = CurrencyText(eft);
+    if (!custFees.isNull())
+        texts += custFees;
+    else if (companyType == 3)
+        AppendCurrencyText(texts, eft == 0 ? 0 : eft + DealerTaxAllowance(CentsOf(deal.localTax), 3, deal.tradeBody));
+    done();
+    AppendCurrencyText(texts, eft);
+    done();
     const QDate delivery = dateOfStorage(deal.notaryDate);
     const qint64 past = delivery.isValid() ? delivery.daysTo(today) : 0;
     // The Delivery column's sort key: the shown date is the stored one's
     // digits rearranged, so it is valid exactly when the stored one is.
     row.deliveryDay = delivery.isValid() ? delivery.toJulianDay() : 0;
-    s[9] = QString::number(past).rightJustified(4, QLatin1Char(' '));
-    s[10] = deal.vehWeightOverride == QLatin1String("1")   ? QStringLiteral("Scan")
-            : deal.vehWeightOverride == QLatin1String("2") ? QStringLiteral("Sent")
-                                                           : QString();
-    s[SubStatus] = deal.transactionStatus;
-    s[SubTransType] = deal.transType;
-    s[SubPlateTagCode] = deal.plateTagCode;
+    char pastText[24];
+    const int pastSize = std::snprintf(pastText, sizeof pastText, "%4lld", static_cast<long long>(past));
+    texts += QLatin1String(pastText, pastSize);
+    done();
+    if (deal.vehWeightOverride == QLatin1String("1"))
+        texts += QLatin1String("Scan");
+    else if (deal.vehWeightOverride == QLatin1String("2"))
+        texts += QLatin1String("Sent");
+    done();
+    texts += deal.transactionStatus;
+    done();
+    texts += deal.transType;
+    done();
+    texts += deal.plateTagCode;
+    done();
     row.openTempTag = (deal.plateTagCode == QLatin1String("X") || deal.plateTagCode == QLatin1String("XI")) &&
                       deal.transactionStatus == QLatin1String("P");
+    row.texts_ = QString(texts.constData(), texts.size());
     return row;
+}
+
+QString DeliveryText(QStringView notaryDate) {
+    QString text;
+    appendDeliveryText(text, notaryDate);
+    return text;
+}
+
+void TRegListRow::setText(int i, QStringView text) {
+    QString texts;
+    std::array<int, Texts> ends{};
+    for (int k = 0; k < Texts; ++k) {
+        texts += k == i ? text : this->text(k);
+        ends[std::size_t(k)] = int(texts.size());
+    }
+    texts_ = std::move(texts);
+    ends_ = ends;
+}
+
+TRegListRow TRegListRowBuilder::Build(const TRegListDeal& deal, const QString& statusText, int companyType,
+                                      const QDate& today) {
+    return buildRow(deal, statusText, QStringView(), companyType, today);
 }
 
 TRegListRow TRegListRowBuilder::BuildFiltered(const TRegListDeal& deal, const QString& statusText,
                                               int companyType, const QDate& today, bool tempTagCaption) {
-    TRegListRow row = Build(deal, statusText, companyType, today);
-    if (companyType != 3) row.sub[7] = CurrencyText(0);
-    if (tempTagCaption && !deal.lease2NameType.trimmed().isEmpty())
-        row.caption = TempTagStatusText(deal.lease2NameType.trimmed());
-    return row;
+    const QString lease2NameType = deal.lease2NameType.trimmed();
+    const QString caption =
+        tempTagCaption && !lease2NameType.isEmpty() ? TempTagStatusText(lease2NameType) : statusText;
+    return buildRow(deal, caption, companyType != 3 ? QStringView(u"$0.00") : QStringView(), companyType, today);
 }
 
 QString TRegListRowBuilder::FilteredOwnerName(const QString& own1Type, const QString& lastName,
@@ -191,9 +250,9 @@ int CompareRegListRows(const TRegListRow& a, const TRegListRow& b, int column, i
     int result = 0;
     switch (column) {
     case rcStatus:
-        result = sign(QString::compare(a.caption, b.caption, Qt::CaseInsensitive));
+        result = sign(a.caption().compare(b.caption(), Qt::CaseInsensitive));
         if (result == 0) result = compareDays(a, b);
-        if (result == 0) result = sign(QString::compare(a.sub[0], b.sub[0], Qt::CaseInsensitive));
+        if (result == 0) result = sign(a.sub(0).compare(b.sub(0), Qt::CaseInsensitive));
         break;
     case rcDelivery:
         result = compareDays(a, b);
@@ -202,7 +261,7 @@ int CompareRegListRows(const TRegListRow& a, const TRegListRow& b, int column, i
         result = 0;
         break;
     default:
-        result = sign(QString::compare(a.columnText(column), b.columnText(column), Qt::CaseInsensitive));
+        result = sign(a.columnText(column).compare(b.columnText(column), Qt::CaseInsensitive));
         break;
     }
     return result * direction;
@@ -220,22 +279,22 @@ namespace {
 // CompareRegListRows compares them (texts equal but for case share one).
 template <typename TextOf>
 std::vector<int> textRanks(const std::vector<TRegListRow>& rows, TextOf textOf) {
-    QHash<QString, int> distinctAt;
-    std::vector<const QString*> distinct;
+    QHash<QStringView, int> distinctAt;
+    std::vector<QStringView> distinct;
     std::vector<int> rank(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const QString& text = textOf(rows[i]);
+        const QStringView text = textOf(rows[i]);
         auto at = distinctAt.find(text);
         if (at == distinctAt.end()) {
             at = distinctAt.insert(text, int(distinct.size()));
-            distinct.push_back(&text);
+            distinct.push_back(text);
         }
         rank[i] = *at;
     }
     std::vector<int> byText(distinct.size());
     std::iota(byText.begin(), byText.end(), 0);
     const auto compare = [&](int a, int b) {
-        return QString::compare(*distinct[std::size_t(a)], *distinct[std::size_t(b)], Qt::CaseInsensitive);
+        return distinct[std::size_t(a)].compare(distinct[std::size_t(b)], Qt::CaseInsensitive);
     };
     std::sort(byText.begin(), byText.end(), [&](int a, int b) { return compare(a, b) < 0; });
     std::vector<int> rankOf(distinct.size());
@@ -260,7 +319,7 @@ struct FoldedKey {
     int known = 0;
     bool whole = true;
 
-    explicit FoldedKey(const QString& text) {
+    explicit FoldedKey(QStringView text) {
         for (; known < std::min<qsizetype>(text.size(), 8); ++known) {
             const char16_t unit = text.at(known).unicode();
             if (unit == 0 || QChar::isSurrogate(unit)) break;
@@ -293,18 +352,18 @@ std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int colu
         int row = 0;
         qint64 day = 0;
         qint64 order = 0;
-        FoldedKey control{QString()};
+        FoldedKey control{QStringView()};
     };
     std::vector<int> ranks;
     if (column == rcStatus)
-        ranks = textRanks(rows, [](const TRegListRow& r) -> const QString& { return r.caption; });
+        ranks = textRanks(rows, [](const TRegListRow& r) { return r.caption(); });
     else if (column >= 0 && column != rcDelivery && column != rcCustFees)
-        ranks = textRanks(rows, [column](const TRegListRow& r) -> const QString& { return r.columnText(column); });
+        ranks = textRanks(rows, [column](const TRegListRow& r) { return r.columnText(column); });
     const bool byDay = column == rcStatus || column == rcDelivery;
     std::vector<Key> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         keys[i] = {ranks.empty() ? 0 : ranks[i], int(i), byDay ? rows[i].deliveryDay : 0, rows[i].order,
-                   FoldedKey(column == rcStatus ? rows[i].sub[0] : QString())};
+                   FoldedKey(column == rcStatus ? rows[i].sub(0) : QStringView())};
     // As CompareRegListRows: the rank, the day, for Status the control.
     const auto compare = [&](const Key& a, const Key& b) {
         int result = compareNumbers(a.rank, b.rank);
@@ -312,8 +371,7 @@ std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int colu
         if (result == 0 && column == rcStatus) {
             const std::optional<int> decided = FoldedKey::compare(a.control, b.control);
             result = decided ? *decided
-                             : sign(QString::compare(rows[std::size_t(a.row)].sub[0], rows[std::size_t(b.row)].sub[0],
-                                                     Qt::CaseInsensitive));
+                             : sign(rows[std::size_t(a.row)].sub(0).compare(rows[std::size_t(b.row)].sub(0), Qt::CaseInsensitive));
         }
         return result;
     };

@@ -36,10 +36,26 @@ inline constexpr int SubPlateTagCode = 13;
 
 // One row of the list: the caption (Status), fourteen sub-item texts and the
 // open temporary tag flag (drawn red), with the keys it sorts by, taken once
-// when the row is built.
-struct TRegListRow {
-    QString caption;
-    std::array<QString, 14> sub;
+// when the row is built. The texts lie one after the other in one string, so
+// a long list holds one string per row, not one per cell; a cell's own
+// QString is made only when the view asks for it.
+class TRegListRow {
+public:
+    // The caption and the sub-items.
+    static constexpr int Texts = 15;
+
+    QStringView caption() const { return text(0); }
+    QStringView sub(int i) const { return text(i + 1); }
+    // The text of visible column `column` (0 the caption).
+    QStringView columnText(int column) const { return text(column); }
+    QString control() const { return sub(0).toString(); }
+    QString status() const { return sub(SubStatus).toString(); }
+    QString plateTagCode() const { return sub(SubPlateTagCode).toString(); }
+
+    // One text changed (the others kept).
+    void setCaption(QStringView text) { setText(0, text); }
+    void setSub(int i, QStringView text) { setText(i + 1, text); }
+
     bool openTempTag = false;
     // The delivery date as a day number (0 without a valid date).
     qint64 deliveryDay = 0;
@@ -50,11 +66,16 @@ struct TRegListRow {
 
     bool operator==(const TRegListRow& other) const = default;
 
-    // The text of visible column `column` (0 the caption).
-    const QString& columnText(int column) const { return column == 0 ? caption : sub[std::size_t(column - 1)]; }
-    QString control() const { return sub[0]; }
-    QString status() const { return sub[SubStatus]; }
-    QString plateTagCode() const { return sub[SubPlateTagCode]; }
+private:
+    friend class TRegListRowBuilder;
+    QStringView text(int i) const {
+        const int start = i == 0 ? 0 : ends_[std::size_t(i - 1)];
+        return QStringView(texts_).mid(start, ends_[std::size_t(i)] - start);
+    }
+    void setText(int i, QStringView text);
+    // The texts one after the other, caption first; where each one ends.
+    QString texts_;
+    std::array<int, Texts> ends_{};
 };
 
 // The fields of one deal a row is built from.
@@ -64,10 +85,12 @@ struct TRegListDeal {
 };
 
 // Integer cents of a text (empty or not a number: 0).
-qint64 CentsOf(const QString& text);
+qint64 CentsOf(QStringView text);
 // The currency text of `cents` (en_US: "$1,234.56"), as the list and the
 // information box show amounts.
 QString CurrencyText(qint64 cents);
+// The same text appended to `to`.
+void AppendCurrencyText(QString& to, qint64 cents);
 
 // The dealer's allowance on the sales tax, in cents, for a net tax of
 // `netTax` cents: title services (type 3) get 6/994 of it (halves to even),
@@ -80,7 +103,7 @@ qint64 DealerTaxAllowance(qint64 netTax, int companyType, const QString& tradeBo
 QString TempTagStatusText(const QString& code);
 
 // The delivery cell of a "yyyymmdd..." date ("mm/dd/yyyy"; "" without a date).
-QString DeliveryText(const QString& notaryDate);
+QString DeliveryText(QStringView notaryDate);
 
 class TRegListRowBuilder {
 public:
@@ -96,6 +119,12 @@ public:
     // The filtered list's owner name.
     static QString FilteredOwnerName(const QString& own1Type, const QString& lastName,
                                      const QString& firstName, bool firstNameNull);
+
+private:
+    // The row of `deal` captioned `caption`; the customer-fee cell
+    // `custFees`, or (null) as the company type has it.
+    static TRegListRow buildRow(const TRegListDeal& deal, QStringView caption, QStringView custFees,
+                                int companyType, const QDate& today);
 };
 
 // Compares two rows by a visible column, multiplied by `direction` (+1/-1).

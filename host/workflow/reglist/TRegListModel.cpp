@@ -26,8 +26,8 @@ QVariant TRegListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(rows_.size())) return {};
     const TRegListRow& row = rows_[std::size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-        return row.columnText(index.column());
+    case Qt::DisplayRole: // made for the cells painted
+        return row.columnText(index.column()).toString();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             Qt::AlignVCenter |

@@ -5,8 +5,6 @@
 #include "core/data/TRegDataModule.h"
 #include "platform/Clock.h"
 
-#include <QHash>
-
 TRegListReader::Context TRegListReader::CurrentContext() {
     return {RegDataModule ? RegDataModule->RegTbl.tableName().toLower() : QString(), plat::clock().today(),
             ActiveCompany ? int(ActiveCompany->CompType) : 0, Settings ? Settings->StationType() : 0};
@@ -29,8 +27,14 @@ const QStringList& dealFields() {
     return fields;
 }
 
+// The own copy of a text that may lie in the reader's buffer.
+QString ownCopy(const QString& text) {
+    return QString(text.constData(), text.size());
+}
+
 // The few texts many rows share (a status caption, a type text), each made
-// once per read: `make` runs for a key not met yet.
+// once per read: `make` runs for a key not met yet. The keys may lie in the
+// reader's buffer: what is kept is copied.
 class SharedTexts {
 public:
     template <typename Make>
@@ -38,7 +42,7 @@ public:
         for (const Entry& e : entries_)
             if (e.a == a && e.b == b && e.c == c) return e.text;
         if (entries_.size() >= Limit) entries_.clear(); // not a code: never mind sharing
-        entries_.push_back({a, b, c, make()});
+        entries_.push_back({ownCopy(a), ownCopy(b), ownCopy(c), ownCopy(make())});
         return entries_.back().text;
     }
 
@@ -53,71 +57,52 @@ private:
 } // namespace
 
 std::vector<TRegListRow> TRegListReader::ReadDeals(db::Table& t, const std::vector<qint64>* ids) {
-    // The texts of the fields the row shows and is sorted by, first (the
-    // deal table is in insertion order: its row ids are the rows' order);
-    // then each row built in its place, so no row is moved as the list grows.
-    std::vector<db::TextRow> read;
-    if (ids)
-        read.reserve(ids->size());
-    const auto keep = [&](db::TextRow& r) {
-        read.push_back(std::move(r));
-        return true;
-    };
-    if (ids)
-        t.readTexts(*ids, dealFields(), keep);
-    else
-        t.readTexts(dealFields(), keep);
+    // Each row is built as its deal is read, from the reader's texts (no
+    // string of their own: the row copies what it shows into its one string).
     const Context context = CurrentContext();
     SharedTexts captions, typeTexts;
     std::vector<TRegListRow> rows;
-    rows.reserve(read.size());
-    for (db::TextRow& r : read) {
-        std::vector<QString>& f = r.texts;
+    if (ids) rows.reserve(ids->size());
+    const auto view = [](const db::TextRow& r, int field) {
+        const QStringView text = r.text(field);
+        return QString::fromRawData(reinterpret_cast<const QChar*>(text.utf16()), text.size());
+    };
+    const auto build = [&](db::TextRow& r) {
         TRegListDeal d;
-        d.control = std::move(f[dfControl]);
-        d.ownerName = TRegDataModule::OwnerDisplayName(f[dfOwn1Type], f[dfOwn1LastName], f[dfOwn1FirstName],
-                                                       f[dfOwn1MiddleName]);
-        d.titleNum = std::move(f[dfTitleNum]);
-        d.notaryDate = std::move(f[dfNotaryDate]);
-        d.plate = std::move(f[dfPlate]);
-        d.lien1FirstName = std::move(f[dfSticker]);
-        d.plateTagCode = std::move(f[dfPlateTagCode]);
-        d.transactionStatus = std::move(f[dfStatus]);
-        d.transType = std::move(f[dfTransType]);
-        d.eftAmount = std::move(f[dfEft]);
-        d.localTax = std::move(f[dfLocalTax]);
-        d.vehWeightOverride = std::move(f[dfDocScan]);
-        d.tradeBody = std::move(f[dfTradeBody]);
-        d.plateTagCodeText = typeTexts.of(d.plateTagCode, f[dfPlateEmissionCode], f[dfEmisTestType], [&] {
-            return TRegDataModule::PlateTagCodeText(d.plateTagCode.left(2), f[dfPlateEmissionCode],
-                                                    f[dfEmisTestType]);
+        d.control = view(r, dfControl);
+        d.ownerName = TRegDataModule::OwnerDisplayName(view(r, dfOwn1Type), view(r, dfOwn1LastName),
+                                                       view(r, dfOwn1FirstName), view(r, dfOwn1MiddleName));
+        d.titleNum = view(r, dfTitleNum);
+        d.notaryDate = view(r, dfNotaryDate);
+        d.plate = view(r, dfPlate);
+        d.lien1FirstName = view(r, dfSticker);
+        d.plateTagCode = view(r, dfPlateTagCode);
+        d.transactionStatus = view(r, dfStatus);
+        d.transType = view(r, dfTransType);
+        d.eftAmount = view(r, dfEft);
+        d.localTax = view(r, dfLocalTax);
+        d.vehWeightOverride = view(r, dfDocScan);
+        d.tradeBody = view(r, dfTradeBody);
+        const QString emission = view(r, dfPlateEmissionCode), emisTest = view(r, dfEmisTestType);
+        d.plateTagCodeText = typeTexts.of(d.plateTagCode, emission, emisTest, [&] {
+            return TRegDataModule::PlateTagCodeText(d.plateTagCode.left(2), emission, emisTest);
         });
         const QString& caption = captions.of(d.transactionStatus, d.plateTagCode, QString(), [&] {
             return TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode, context.stationType);
         });
         rows.push_back(TRegListRowBuilder::Build(d, caption, context.companyType, context.today));
         rows.back().order = r.id;
-        r.texts = {}; // given back as the rows are built
-    }
+        return true;
+    };
+    if (ids)
+        t.readTexts(*ids, dealFields(), build);
+    else
+        t.readTexts(dealFields(), build);
     return rows;
 }
 
-namespace {
-
-// `row`'s texts that equal those of `shown` become `shown`'s (shared).
-void shareTexts(TRegListRow& row, const TRegListRow& shown) {
-    if (row.caption == shown.caption) row.caption = shown.caption;
-    for (std::size_t i = 0; i < row.sub.size(); ++i)
-        if (row.sub[i] == shown.sub[i]) row.sub[i] = shown.sub[i];
-}
-
-} // namespace
-
 std::vector<TRegListRow> TRegListReader::ReadFiltered(db::Query& q, const TRegFilterQuery& query, bool tempTagsOnly,
-                                                      const std::vector<TRegListRow>& full) {
-    QHash<QString, std::size_t> fullRowOf; // by control number
-    fullRowOf.reserve(qsizetype(full.size()));
-    for (std::size_t i = 0; i < full.size(); ++i) fullRowOf.insert(full[i].control(), i);
+                                                      std::size_t expected) {
     q.close();
     q.clearParams();
     q.setSql(query.lines);
@@ -125,7 +110,7 @@ std::vector<TRegListRow> TRegListReader::ReadFiltered(db::Query& q, const TRegFi
         q.setParam(i, query.params[i]);
     const Context context = CurrentContext();
     std::vector<TRegListRow> rows;
-    rows.reserve(full.size()); // the answer's size at most, often
+    rows.reserve(expected);
     // Each row is built as the answer is read (the file's read lock is held
     // meanwhile: building a row costs less than reading it).
     q.readRows([&](const db::Query::Row& r) {
@@ -148,8 +133,6 @@ std::vector<TRegListRow> TRegListReader::ReadFiltered(db::Query& q, const TRegFi
             d, TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode, context.stationType),
             context.companyType, context.today, tempTagsOnly));
         rows.back().order = qint64(rows.size()); // the answer's order
-        if (const auto shown = fullRowOf.constFind(d.control); shown != fullRowOf.constEnd())
-            shareTexts(rows.back(), full[*shown]);
         return true;
     });
     return rows;

@@ -29,10 +29,8 @@ public:
     // its deal's row id.
     static std::vector<TRegListRow> ReadDeals(db::Table& t, const std::vector<qint64>* ids);
     // The rows of the filter's answer to `query` on `q`, in the answer's
-    // order (each row's order its place there). A text equal to the one the
-    // full list's row of the same deal (of `full`) shows is that row's text,
-    // shared: the filter then holds little memory of its own, and its first
-    // click needs no more of the heap than the clicks after it.
+    // order (each row's order its place there); room is kept for `expected`
+    // rows (the full list's count: the answer's size at most, often).
     static std::vector<TRegListRow> ReadFiltered(db::Query& q, const TRegFilterQuery& query, bool tempTagsOnly,
-                                                 const std::vector<TRegListRow>& full);
+                                                 std::size_t expected);
 };

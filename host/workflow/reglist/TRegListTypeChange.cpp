@@ -64,11 +64,11 @@ bool TRegListTypeChange::ApplyDealType(int number) {
         if (!list_.LocateControl(row.control())) continue; // e.g. an archived deal of the temporary-tag filter
         WriteDealType(t, number);
         TRegListRow changed = row;
-        changed.caption = statusText;
-        changed.sub[rcType - 1] = RegDataModule->PlateTagCodeText(codes->plateTagCode); // of the codes just written
-        changed.sub[SubStatus] = codes->transactionStatus;
-        changed.sub[SubTransType] = codes->transType;
-        changed.sub[SubPlateTagCode] = codes->plateTagCode;
+        changed.setCaption(statusText);
+        changed.setSub(rcType - 1, RegDataModule->PlateTagCodeText(codes->plateTagCode)); // of the codes just written
+        changed.setSub(SubStatus, codes->transactionStatus);
+        changed.setSub(SubTransType, codes->transType);
+        changed.setSub(SubPlateTagCode, codes->plateTagCode);
         changed.openTempTag = false;
         model.replaceRowAt(r, changed);
     }

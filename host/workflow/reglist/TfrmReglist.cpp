@@ -298,8 +298,9 @@ void TfrmReglist::RefreshFiltered() {
         QWidget* w;
         ~Resume() { w->setUpdatesEnabled(true); }
     } resume{lvRegListGrid};
-    std::vector<TRegListRow> rows = TRegListReader::ReadFiltered(RegQuery, query, cbxTempTagsOnly->isChecked(),
-                                                                 showingFull_ ? model->rows() : fullRowsAside_.rows);
+    std::vector<TRegListRow> rows = TRegListReader::ReadFiltered(
+        RegQuery, query, cbxTempTagsOnly->isChecked(),
+        showingFull_ ? model->rows().size() : fullRowsAside_.rows.size());
     // The full list waits aside, kept, until the filter goes off.
     TRegListRowSet filtered = rowSetOf(std::move(rows), -1, 1);
     if (showingFull_) {
@@ -340,7 +341,7 @@ void TfrmReglist::showRows(TRegListRowSet& aside) {
     model->swapRows(aside);
     SelectControls(selected);
     for (int r = 0; r < model->rowCount() && !currentControl.isEmpty(); ++r)
-        if (model->rowAt(r).control() == currentControl) {
+        if (model->rowAt(r).sub(0) == currentControl) {
             lvRegListGrid->selectionModel()->setCurrentIndex(model->index(r, 0), QItemSelectionModel::NoUpdate);
             break;
         }
@@ -492,7 +493,7 @@ void TfrmReglist::SelectControls(const QStringList& controls) {
     QItemSelectionModel* sel = lvRegListGrid->selectionModel();
     for (const QString& control : controls)
         for (int r = 0; r < model->rowCount(); ++r)
-            if (model->rowAt(r).control() == control) {
+            if (model->rowAt(r).sub(0) == control) {
                 sel->select(model->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 break;
             }
@@ -500,7 +501,7 @@ void TfrmReglist::SelectControls(const QStringList& controls) {
 
 bool TfrmReglist::showsDeal(const QString& control) const {
     for (int r = 0; r < model->rowCount(); ++r)
-        if (model->rowAt(r).control() == control) return true;
+        if (model->rowAt(r).sub(0) == control) return true;
     return false;
 }
 

@@ -56,7 +56,7 @@ TEST(ColumnWidthTally, EqualsTheWidestTextTheRowsHoldAfterEveryChange) {
         EXPECT_EQ(tally.widest(column), widestOf(held[column], font));
     tally.clear();
     EXPECT_EQ(tally.widest(0), 0);
-    tally.add(1, "WWWW");
+    tally.add(1, u"WWWW");
     EXPECT_EQ(tally.widest(1), widestOf({"WWWW"}, font));
 }
 

@@ -51,7 +51,7 @@ TEST_F(RegListDealTypeTest, TwoIncompleteDealsBecomeStandardRenewals) {
         EXPECT_EQ(dealValue(c, "TransactionStatus"), "J");
         EXPECT_EQ(dealValue(c, "LienA1MiddleName"), "");
         EXPECT_EQ(dealValue(c, "PlateEmissionCode"), "");
-        EXPECT_EQ(list.model->rowAt(rowOf(c)).caption, "RIncomplete");
+        EXPECT_EQ(list.model->rowAt(rowOf(c)).caption().toString(), "RIncomplete");
         EXPECT_EQ(list.model->rowAt(rowOf(c)).plateTagCode(), "SR");
     }
     // A completed deal that is not a temporary tag is neither changed nor flagged.

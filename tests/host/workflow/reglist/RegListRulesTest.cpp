@@ -26,31 +26,31 @@ TEST(RegListRowBuilder, CellsOfADeal) {
     d.vehWeightOverride = "1";
     d.transType = "01";
     const TRegListRow row = TRegListRowBuilder::Build(d, "Incomplete", 0, Today);
-    EXPECT_EQ(row.caption, "Incomplete");
-    EXPECT_EQ(row.sub[3], "03/01/2024");
-    EXPECT_EQ(row.sub[8], "$1,234.56");
-    EXPECT_EQ(row.sub[9], "   9");
-    EXPECT_EQ(row.sub[10], "Scan");
-    EXPECT_EQ(row.sub[7], "");
+    EXPECT_EQ(row.caption().toString(), "Incomplete");
+    EXPECT_EQ(row.sub(3).toString(), "03/01/2024");
+    EXPECT_EQ(row.sub(8).toString(), "$1,234.56");
+    EXPECT_EQ(row.sub(9).toString(), "   9");
+    EXPECT_EQ(row.sub(10).toString(), "Scan");
+    EXPECT_EQ(row.sub(7).toString(), "");
     EXPECT_EQ(row.status(), "I");
-    EXPECT_EQ(row.sub[SubTransType], "01");
+    EXPECT_EQ(row.sub(SubTransType).toString(), "01");
     EXPECT_FALSE(row.openTempTag);
 }
 
 TEST(RegListRowBuilder, EdgeCells) {
     TRegListDeal noDate = deal("A2");
-    EXPECT_EQ(TRegListRowBuilder::Build(noDate, "", 0, Today).sub[3], "");
-    EXPECT_EQ(TRegListRowBuilder::Build(noDate, "", 0, Today).sub[9], "   0");
+    EXPECT_EQ(TRegListRowBuilder::Build(noDate, "", 0, Today).sub(3).toString(), "");
+    EXPECT_EQ(TRegListRowBuilder::Build(noDate, "", 0, Today).sub(9).toString(), "   0");
     TRegListDeal un = deal("A3", "I", "un");
-    EXPECT_EQ(TRegListRowBuilder::Build(un, "", 0, Today).sub[2], "No Title");
+    EXPECT_EQ(TRegListRowBuilder::Build(un, "", 0, Today).sub(2).toString(), "No Title");
     TRegListDeal noTitle = deal("A4");
     noTitle.titleNum.clear();
-    EXPECT_EQ(TRegListRowBuilder::Build(noTitle, "", 0, Today).sub[2], "No Title");
+    EXPECT_EQ(TRegListRowBuilder::Build(noTitle, "", 0, Today).sub(2).toString(), "No Title");
     TRegListDeal sent = deal("A5");
     sent.vehWeightOverride = "2";
-    EXPECT_EQ(TRegListRowBuilder::Build(sent, "", 0, Today).sub[10], "Sent");
+    EXPECT_EQ(TRegListRowBuilder::Build(sent, "", 0, Today).sub(10).toString(), "Sent");
     sent.vehWeightOverride = "3";
-    EXPECT_EQ(TRegListRowBuilder::Build(sent, "", 0, Today).sub[10], "");
+    EXPECT_EQ(TRegListRowBuilder::Build(sent, "", 0, Today).sub(10).toString(), "");
     EXPECT_TRUE(TRegListRowBuilder::Build(deal("A6", "P", "X"), "", 0, Today).openTempTag);
     EXPECT_TRUE(TRegListRowBuilder::Build(deal("A7", "P", "XI"), "", 0, Today).openTempTag);
     EXPECT_FALSE(TRegListRowBuilder::Build(deal("A8", "T", "X"), "", 0, Today).openTempTag);
@@ -60,21 +60,21 @@ TEST(RegListRowBuilder, CustomerFeesOfATitleService) {
     TRegListDeal d = deal("B1");
     d.eftAmount = "10000";
     d.localTax = "10000"; // allowance 60
-    EXPECT_EQ(TRegListRowBuilder::Build(d, "", 3, Today).sub[7], "$100.60");
+    EXPECT_EQ(TRegListRowBuilder::Build(d, "", 3, Today).sub(7).toString(), "$100.60");
     d.eftAmount = "0";
-    EXPECT_EQ(TRegListRowBuilder::Build(d, "", 3, Today).sub[7], "$0.00");
+    EXPECT_EQ(TRegListRowBuilder::Build(d, "", 3, Today).sub(7).toString(), "$0.00");
     d.eftAmount = "10000";
-    EXPECT_EQ(TRegListRowBuilder::Build(d, "", 0, Today).sub[7], "");
-    EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "", 0, Today, false).sub[7], "$0.00");
+    EXPECT_EQ(TRegListRowBuilder::Build(d, "", 0, Today).sub(7).toString(), "");
+    EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "", 0, Today, false).sub(7).toString(), "$0.00");
 }
 
 TEST(RegListRowBuilder, FilteredCaptionsAndNames) {
     TRegListDeal d = deal("C1", "P", "X");
     d.lease2NameType = "7 ";
-    EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, true).caption, "Converted");
-    EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, false).caption, "Pending");
+    EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, true).caption().toString(), "Converted");
+    EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, false).caption().toString(), "Pending");
     d.lease2NameType = "";
-    EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, true).caption, "Pending");
+    EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, true).caption().toString(), "Pending");
     const std::pair<const char*, const char*> codes[] = {
         {"0", "Pend"},    {"B", "Pend"},   {"1", "New"},        {"2", "Reissue"}, {"3", "Lost"},
         {"4", "Damaged"}, {"5", "Stolen"}, {"8", "Correction"}, {"Q", "Q"}};
@@ -186,11 +186,11 @@ TEST(RegListRowBuilder, DeliveryDaysOfStoredDates) {
         TRegListDeal d = deal("C1");
         d.notaryDate = c.stored;
         const TRegListRow row = TRegListRowBuilder::Build(d, "Incomplete", 0, Today);
-        EXPECT_EQ(row.sub[3], c.shown) << c.stored;
-        EXPECT_EQ(row.sub[9], c.days) << c.stored;
+        EXPECT_EQ(row.sub(3).toString(), c.shown) << c.stored;
+        EXPECT_EQ(row.sub(9).toString(), c.days) << c.stored;
         // The Delivery column sorts by the day of the date it shows, taken
         // once when the row is built.
-        const QDate shown = QDate::fromString(row.sub[3], "MM/dd/yyyy");
+        const QDate shown = QDate::fromString(row.sub(3).toString(), "MM/dd/yyyy");
         EXPECT_EQ(row.deliveryDay, shown.isValid() ? shown.toJulianDay() : 0) << c.stored;
     }
 }

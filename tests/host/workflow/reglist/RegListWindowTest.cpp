@@ -292,7 +292,7 @@ TEST_F(RegListWindowTest, ColumnsFitTheirTextAndRememberTheClerksWidth) {
                          : 1;
     for (const auto& [column, text] : {std::pair{int(rcControl), QString("A0000004")},
                                        std::pair{int(rcDelivery), QString("12/14/2024")},
-                                       std::pair{int(rcType), list.model->rowAt(type).columnText(rcType)}}) {
+                                       std::pair{int(rcType), list.model->rowAt(type).columnText(rcType).toString()}}) {
         EXPECT_GE(list.lvRegListGrid->columnWidth(column), font.horizontalAdvance(text) + 4)
             << column << " " << text.toStdString();
     }
@@ -326,7 +326,7 @@ TEST_F(RegListWindowTest, FilterOverCurrentAndArchive) {
     shown.sort();
     EXPECT_EQ(shown, (QStringList{"X1", "Z1"}));
     for (int r = 0; r < list.model->rowCount(); ++r)
-        EXPECT_EQ(list.model->rowAt(r).caption, list.model->rowAt(r).control() == "X1" ? "New" : "Lost");
+        EXPECT_EQ(list.model->rowAt(r).caption().toString(), list.model->rowAt(r).control() == "X1" ? "New" : "Lost");
     QTest::mouseClick(list.cbxShowConverted, Qt::LeftButton);
     EXPECT_EQ(controls().size(), 3);
     QTest::mouseClick(list.cbxTempTagsOnly, Qt::LeftButton);
@@ -352,7 +352,7 @@ TEST_F(RegListWindowTest, AFilteredListShowsEachNewDealsOwnType) {
     const auto shownTypes = [this] {
         QHash<QString, QString> shown;
         for (int r = 0; r < list_->model->rowCount(); ++r)
-            shown.insert(list_->model->rowAt(r).control(), list_->model->rowAt(r).sub[rcType - 1]);
+            shown.insert(list_->model->rowAt(r).control(), list_->model->rowAt(r).sub(rcType - 1).toString());
         return shown;
     };
     TfrmReglist& list = open();

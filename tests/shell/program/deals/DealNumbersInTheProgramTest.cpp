@@ -37,7 +37,7 @@ namespace {
 QStringList numbersListed(TfrmReglist* list) {
     QStringList rows;
     for (int r = 0; r < list->model->rowCount(); ++r)
-        rows << list->model->rowAt(r).control() + " " + list->model->rowAt(r).caption;
+        rows << list->model->rowAt(r).control() + " " + list->model->rowAt(r).caption().toString();
     rows.sort();
     return rows;
 }

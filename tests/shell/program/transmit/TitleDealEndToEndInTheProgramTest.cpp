@@ -255,9 +255,9 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     for (int r = 0; r < list->model->rowCount(); ++r)
         if (list->model->rowAt(r).control() == control) {
             listed = true;
-            EXPECT_EQ(list->model->rowAt(r).columnText(rcStatus), "Complete");
-            EXPECT_EQ(list->model->rowAt(r).columnText(rcTag), plate);
-            EXPECT_EQ(list->model->rowAt(r).columnText(rcSticker), sticker);
+            EXPECT_EQ(list->model->rowAt(r).columnText(rcStatus).toString(), "Complete");
+            EXPECT_EQ(list->model->rowAt(r).columnText(rcTag).toString(), plate);
+            EXPECT_EQ(list->model->rowAt(r).columnText(rcSticker).toString(), sticker);
         }
     EXPECT_TRUE(listed) << control.toStdString();
     entry_keys::shoot(&program.form(), "title-deal-list-complete");

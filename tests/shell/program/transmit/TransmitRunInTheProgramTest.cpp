@@ -376,7 +376,7 @@ TEST(TransmitRunInTheProgram, TheStickerShowsInTheCommitDialogAndAnAbandonGivesI
     for (int r = 0; r < list->model->rowCount(); ++r)
         if (list->model->rowAt(r).control() == "K0000001") {
             listed = true;
-            EXPECT_EQ(list->model->rowAt(r).columnText(rcSticker), stickersShown.at(1));
+            EXPECT_EQ(list->model->rowAt(r).columnText(rcSticker).toString(), stickersShown.at(1));
         }
     EXPECT_TRUE(listed);
 }
@@ -466,7 +466,7 @@ TEST(TransmitRunInTheProgram, TheListOfEightDealsAt1366x768) {
     const QFontMetrics font(list->lvRegListGrid->font());
     for (int r = 0; r < 8; ++r)
         for (int column : {int(rcControl), int(rcDelivery), int(rcType)}) {
-            const QString text = list->model->rowAt(r).columnText(column);
+            const QString text = list->model->rowAt(r).columnText(column).toString();
             EXPECT_GE(list->lvRegListGrid->columnWidth(column), font.horizontalAdvance(text) + 4)
                 << column << " " << text.toStdString();
         }
@@ -530,8 +530,8 @@ TEST(TransmitRunInTheProgram, ATwoStepDealSaysItWaitsForItsSecondTransmit) {
     ASSERT_TRUE(list->IsActiveForm() || program.registrationList());
     ASSERT_TRUE(waitFor([&] {
         const int r = rowOf("W0000001");
-        return r >= 0 && list->model->rowAt(r).caption == "Pending - Transmit again to complete";
-    })) << list->model->rowAt(rowOf("W0000001")).caption.toStdString();
+        return r >= 0 && list->model->rowAt(r).caption().toString() == "Pending - Transmit again to complete";
+    })) << list->model->rowAt(rowOf("W0000001")).caption().toString().toStdString();
     program.form().grab().save(QCoreApplication::applicationDirPath() + "/screens/two-step-pending-list-" +
                                QGuiApplication::platformName() + ".png");
 

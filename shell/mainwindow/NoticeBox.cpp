@@ -3,6 +3,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QtMath>
 
 namespace {
 
@@ -15,13 +18,42 @@ public:
         size_ = size;
         updateGeometry();
     }
-    // One layout of the text at `width`: the height it takes.
-    int textHeight(int width) const { return QLabel::heightForWidth(width); }
+    // The height the text takes at `width`. A label that shows its text
+    // through a text document (selectable or rich text) lays the whole
+    // document out three times whenever it measures and again at each size
+    // it is given; the text is measured here by one layout of a document set
+    // up as the label sets up its own, so the label lays it out only to paint.
+    int textHeight(int width) const {
+        if (!showsPlainTextInDocument())
+            return QLabel::heightForWidth(width);
+        QTextDocument document;
+        document.setUndoRedoEnabled(false);
+        document.setDefaultFont(font());
+        QTextOption option = document.defaultTextOption();
+        option.setAlignment(alignment());
+        option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        document.setDefaultTextOption(option);
+        document.setDocumentMargin(0);
+        document.setTextWidth(width);
+        document.setPlainText(text());
+        return qCeil(document.size().height());
+    }
     QSize sizeHint() const override { return size_; }
     QSize minimumSizeHint() const override { return size_; }
     bool hasHeightForWidth() const override { return false; }
 
 private:
+    // QLabel's own rule for a text it shows through a document; the box's
+    // text is plain text, so only the interaction can call for one.
+    bool showsPlainTextInDocument() const {
+        const bool plain = textFormat() == Qt::PlainText ||
+                           (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+        const bool interactive =
+            (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ||
+            focusPolicy() != Qt::NoFocus;
+        return plain && interactive && margin() == 0 && indent() <= 0 && frameWidth() == 0;
+    }
+
     QSize size_;
 };
 

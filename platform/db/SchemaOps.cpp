@@ -1,6 +1,7 @@
 #include "platform/db/SchemaOps.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DeclaredType_p.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/RestoreSteps_p.h"
@@ -299,47 +300,9 @@ QString SchemaOps::sqlTypeOf(const FieldDef& f, bool autoIncPrimaryKey)
     return QStringLiteral("BLOB");
 }
 
-namespace {
-
-// A declared column type split into its name and size: "VARCHAR(40)" is
-// VARCHAR of 40, "NUMERIC(10, 2)" NUMERIC of 10, "INTEGER" INTEGER of none.
-// A declaration of another shape is its name whole. Read by hand rather
-// than by a regular expression: every table opened reads each column's type.
-struct DeclaredType {
-    QString name;
-    int size = 0;
-};
-
-bool isDigits(QStringView text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-DeclaredType splitDeclaredType(const QString& sqlType)
-{
-    const QStringView whole = QStringView(sqlType).trimmed();
-    const qsizetype open = whole.indexOf(u'(');
-    const QStringView name = open < 0 ? whole : whole.first(open).trimmed();
-    const bool nameShaped = std::all_of(name.begin(), name.end(), [](QChar c) {
-        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u' ';
-    });
-    if (nameShaped && open < 0)
-        return {name.toString().toUpper(), 0};
-    if (nameShaped && whole.endsWith(u')')) {
-        const QStringView inside = whole.sliced(open + 1, whole.size() - open - 2);
-        const qsizetype comma = inside.indexOf(u',');
-        const QStringView length = (comma < 0 ? inside : inside.first(comma)).trimmed();
-        if (isDigits(length) && (comma < 0 || isDigits(inside.sliced(comma + 1).trimmed())))
-            return {name.toString().toUpper(), length.toInt()};
-    }
-    return {whole.toString().toUpper(), 0};
-}
-
-} // namespace
-
 FieldType SchemaOps::fieldTypeOf(const QString& sqlType, int* size)
 {
-    const DeclaredType declared = splitDeclaredType(sqlType);
+    const DeclaredType declared = DeclaredType::of(sqlType);
     const QString& name = declared.name;
     const int n = declared.size;
     if (size)

@@ -1,12 +1,12 @@
 #include "platform/db/SchemaOps.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DeclaredType_p.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/RestoreSteps_p.h"
 #include "platform/db/Transaction.h"
 
-#include <QRegularExpression>
 #include <sqlite3.h>
 #include <algorithm>
 #include <map>
@@ -302,10 +302,9 @@ QString SchemaOps::sqlTypeOf(const FieldDef& f, bool autoIncPrimaryKey)
 
 FieldType SchemaOps::fieldTypeOf(const QString& sqlType, int* size)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z_ ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*\\d+\\s*)?\\))?\\s*$"));
-    const auto m = re.match(sqlType);
-    const QString name = m.hasMatch() ? m.captured(1).toUpper() : sqlType.trimmed().toUpper();
-    const int n = m.hasMatch() && !m.captured(2).isEmpty() ? m.captured(2).toInt() : 0;
+    const DeclaredType declared = DeclaredType::of(sqlType);
+    const QString& name = declared.name;
+    const int n = declared.size;
     if (size)
         *size = 0;
     auto sized = [&](FieldType t) {

@@ -1,13 +1,28 @@
 #include "shell/mainwindow/NoticeBox.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
+#include <QStyleOption>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QtMath>
+
+#include <memory>
 
 namespace {
 
 // A word-wrapped label of a fixed size: the layouts ask it for its size
 // without laying its text out again.
+//
+// A label that shows its text through a text document (a selectable or rich
+// text) lays the whole document out three times whenever it measures, again
+// at each size it is given and three times more to paint. This one lays its
+// plain text out once, in a document set up as QLabel sets up its own, takes
+// its height from it and paints it as QLabel paints its own; a selection the
+// clerk makes is QLabel's to lay out and draw.
 class FixedSizeLabel : public QLabel {
 public:
     explicit FixedSizeLabel(QWidget* parent) : QLabel(parent) {}
@@ -15,14 +30,72 @@ public:
         size_ = size;
         updateGeometry();
     }
-    // One layout of the text at `width`: the height it takes.
-    int textHeight(int width) const { return QLabel::heightForWidth(width); }
+    // The height the text takes at `width`, from its one layout at it.
+    int textHeight(int width) {
+        if (!showsPlainTextInDocument())
+            return QLabel::heightForWidth(width);
+        laidOut_ = std::make_unique<QTextDocument>();
+        laidOut_->setUndoRedoEnabled(false);
+        laidOut_->setDefaultFont(font());
+        QTextOption option = laidOut_->defaultTextOption();
+        option.setAlignment(alignment());
+        option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        laidOut_->setDefaultTextOption(option);
+        laidOut_->setDocumentMargin(0);
+        laidOut_->setTextWidth(width);
+        laidOut_->setPlainText(text());
+        laidOutFont_ = font();
+        laidOutText_ = text();
+        return qCeil(laidOut_->size().height());
+    }
     QSize sizeHint() const override { return size_; }
     QSize minimumSizeHint() const override { return size_; }
     bool hasHeightForWidth() const override { return false; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!laidOut_ || hasSelectedText() || size() != size_ || font() != laidOutFont_ || text() != laidOutText_ ||
+            int(laidOut_->textWidth()) != contentsRect().width()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        QStyleOption style;
+        style.initFrom(this);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = style.palette;
+        if (foregroundRole() != QPalette::Text && isEnabled())
+            context.palette.setColor(QPalette::Text, context.palette.color(foregroundRole()));
+        // Placed in the label as QLabel places its document.
+        const QRect area = contentsRect();
+        const qreal height = laidOut_->size().height();
+        qreal top = 0;
+        if (alignment() & Qt::AlignVCenter)
+            top = qMax((area.height() - height) / 2, qreal(0));
+        else if (alignment() & Qt::AlignBottom)
+            top = qMax(area.height() - height, qreal(0));
+        const QRect shown = QRectF(area.x(), area.y() + top, area.width(), area.height()).toAlignedRect();
+        painter.translate(shown.topLeft());
+        painter.setClipRect(shown.translated(-shown.topLeft()));
+        laidOut_->documentLayout()->draw(&painter, context);
+    }
+
 private:
+    // QLabel's own rule for a text it shows through a document; the box's
+    // text is plain text, so only the interaction can call for one.
+    bool showsPlainTextInDocument() const {
+        const bool plain = textFormat() == Qt::PlainText ||
+                           (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+        const bool interactive =
+            (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ||
+            focusPolicy() != Qt::NoFocus;
+        return plain && interactive && margin() == 0 && indent() <= 0 && frameWidth() == 0;
+    }
+
     QSize size_;
+    std::unique_ptr<QTextDocument> laidOut_;
+    QFont laidOutFont_;
+    QString laidOutText_;
 };
 
 // The width QMessageBox gives a box whose text must wrap.

@@ -129,6 +129,45 @@ TEST_F(DbTest, ColumnsAddedAtTheEndAndDropped)
     EXPECT_EQ(column(t, "Qty"), QStringList({"2", "4", "1", "5", "3"}));
 }
 
+// A column's declared type read back as the table layer's type and size:
+// the name before an optional "(length)" or "(length, scale)", spaces and
+// case as SQLite keeps them; a declaration of another shape falls to the
+// rules on its whole name.
+TEST(DeclaredColumnType, NameAndSizeOfEachShape)
+{
+    const struct {
+        const char* declared;
+        db::FieldType type;
+        int size;
+    } cases[] = {
+        {"VARCHAR(40)", db::FieldType::Alpha, 40},
+        {" varchar ( 12 ) ", db::FieldType::Alpha, 12},
+        {"Char(1)", db::FieldType::Alpha, 1},
+        {"CHARACTER VARYING(30)", db::FieldType::Alpha, 30},
+        {"VARCHAR", db::FieldType::Alpha, 255},
+        {"TEXT", db::FieldType::Memo, 0},
+        {"TEXT(20)", db::FieldType::Alpha, 20},
+        {"MEMO(240)", db::FieldType::Memo, 240},
+        {"NUMERIC(10, 2)", db::FieldType::Number, 0},
+        {"INTEGER", db::FieldType::Integer, 0},
+        {"UNSIGNED BIG INT", db::FieldType::Integer, 0},
+        {"DATE", db::FieldType::Date, 0},
+        {"MONEY", db::FieldType::Money, 0},
+        {"", db::FieldType::Memo, 0},
+        // Not of the shape: the whole declaration is the name.
+        {"NVARCHAR(1,2,3)", db::FieldType::Memo, 0},
+        {"VARCHAR(x)", db::FieldType::Memo, 0},
+        {"TEXT()", db::FieldType::Memo, 0},
+        {"INT8(4", db::FieldType::Integer, 0},
+        {"DOUBLE\tPRECISION", db::FieldType::Memo, 0},
+    };
+    for (const auto& c : cases) {
+        int size = -1;
+        EXPECT_EQ(SchemaOps::fieldTypeOf(QString::fromLatin1(c.declared), &size), c.type) << c.declared;
+        EXPECT_EQ(size, c.size) << c.declared;
+    }
+}
+
 TEST_F(DbTest, RecreateKeepingRowsRenumbersAutoInc)
 {
     db::TableDef def;

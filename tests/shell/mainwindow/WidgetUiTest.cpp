@@ -8,11 +8,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -114,7 +119,7 @@ struct SeenBox {
     bool closedByKey = false;
 };
 
-SeenBox runBox(QMessageBox& box, Qt::Key key) {
+SeenBox runBox(QMessageBox& box, Qt::Key key, const std::function<void(QMessageBox&)>& first = {}) {
     SeenBox seen;
     QTimer answer;
     answer.setInterval(10);
@@ -122,6 +127,8 @@ SeenBox runBox(QMessageBox& box, Qt::Key key) {
         if (QApplication::activeModalWidget() != &box || !box.windowHandle() || !box.windowHandle()->isExposed())
             return;
         answer.stop();
+        if (first)
+            first(box);
         seen.text = box.text();
         seen.picture = box.grab().toImage();
         QWidget* focused = QApplication::focusWidget();
@@ -151,6 +158,61 @@ TEST(WidgetUi, TheNoticeBoxLooksAndAnswersAsTheMessageBox) {
         EXPECT_TRUE(seen.picture == expected.picture) << key;
         EXPECT_EQ(notice.result(), QMessageBox::Ok);
     }
+}
+
+namespace {
+
+// The label that shows the notice's text in `box`.
+QLabel* shownText(QMessageBox& box) {
+    for (QLabel* label : box.findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == kNotice)
+            return label;
+    return nullptr;
+}
+
+// A drag of the mouse's left button across `widget`.
+void drag(QWidget* widget, QPoint from, QPoint to) {
+    QMouseEvent press(QEvent::MouseButtonPress, from, widget->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, widget->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+// The notice's text can be selected with the mouse as in the message box:
+// the same words selected, drawn the same, and drawn as before once the
+// selection is gone.
+TEST(WidgetUi, TheNoticesTextIsSelectedAsInTheMessageBox) {
+    QString selected[2];
+    QImage pictures[2], cleared[2];
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<QMessageBox> box;
+        if (i == 0)
+            box = std::make_unique<QMessageBox>(QMessageBox::Warning, "Plovan", kNotice, QMessageBox::Ok);
+        else
+            box = std::make_unique<NoticeBox>(QMessageBox::Warning, "Plovan", kNotice, nullptr);
+        runBox(*box, Qt::Key_Escape, [&](QMessageBox& shown) {
+            QLabel* label = shownText(shown);
+            ASSERT_NE(label, nullptr);
+            const int line = label->fontMetrics().height();
+            drag(label, QPoint(2, line / 2), QPoint(label->width() / 2, line + line / 2));
+            selected[i] = label->selectedText();
+            pictures[i] = shown.grab().toImage();
+            drag(label, QPoint(2, line / 2), QPoint(2, line / 2));
+            cleared[i] = shown.grab().toImage();
+        });
+    }
+    EXPECT_FALSE(selected[0].isEmpty());
+    EXPECT_EQ(selected[1], selected[0]);
+    ASSERT_FALSE(pictures[0].isNull());
+    EXPECT_TRUE(pictures[1] == pictures[0]);
+    EXPECT_FALSE(pictures[1] == cleared[1]);
+    EXPECT_TRUE(cleared[1] == cleared[0]);
 }
 
 // The program's notice goes through that box: the clerk reads the text and

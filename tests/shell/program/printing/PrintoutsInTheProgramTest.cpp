@@ -1,20 +1,22 @@
 // The print-outs a transmit run prints, in the running program: the main
 // window started on the demonstration company with the stand-in host, deals
-// sent as the entry form's Transmit sends them (THost::Transmit; the entry
-// form itself registers through EntryFormServices), and what reaches the
+// sent from the registration list by the clerk's clicks and keys (the entry
+// form's reprint as the entry form sends it: THost::Transmit with its
+// EntryFormServices), the host's answers committed in the program's own
+// dialogs by the clerk, and what reaches the
 // printers read back from the printed PDFs. The preview of a 60-day tag is
 // kept as a picture beside the test program (screens/).
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "host/ReportServices.h"
 #include "host/workflow/transmit/THost.h"
-#include "host/workflow/transmit/TransmitDecisions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
+#include "tests/shell/program/RegListKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -72,7 +74,7 @@ void addPrintoutDeal(const QString& control, const QString& plateTagCode,
              const QList<std::pair<QString, QString>>& more) {
     QList<std::pair<QString, QString>> values{{"Control", control},
                                               {"StateCode", "MD01"},
-                                              {"TransactionStatus", "N"},
+                                              {"TransactionStatus", "V"},
                                               {"TransType", "REGT"},
                                               {"PlateTagCode", plateTagCode},
                                               {"RegMonths", "24"},
@@ -89,7 +91,8 @@ void addPrintoutDeal(const QString& control, const QString& plateTagCode,
                                               {"OwnCity", "TOWSON"},
                                               {"OwnState", "MD"},
                                               {"OwnZIP", "21204"},
-                                              {"LienNames", "N"}};
+                                              {"LienNames", "N"},
+                                              {"NotaryDate", "20261101"}};
     for (const auto& v : more) {
         values.removeIf([&](const auto& p) { return p.first == v.first; });
         values.append(v);
@@ -110,8 +113,10 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     QFile::remove(picture);
     PreviewAnswer previews(picture);
     printer_clicks::OptionsAnswer options;
-    ProgramClerk clerk([&previews, &options](QWidget* modal, QStringList& boxes) {
-        return options(modal) || previews(modal, boxes);
+    QStringList committed; // the host's answers the clerk committed
+    ProgramClerk clerk([&previews, &options, &committed](QWidget* modal, QStringList& boxes) {
+        return options(modal) || previews(modal, boxes) || ProgramClerk::SendAll(modal, boxes) ||
+               ProgramClerk::CommitHostAnswer(modal, committed);
     });
     RunningProgram program;
     FakePrinterCatalogue& printers = program.printers();
@@ -145,13 +150,14 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     // A sticker issue whose plate expires within a fortnight: the card.
     addPrintoutDeal("S0000001", "SI",
             {{"PlateExpDate", QDate::currentDate().addDays(5).toString("yyyyMMdd")}, {"VehMake", "CHEVROLET"}});
-    ScriptedTransmitDecisions decisions;
-    decisions.commits = {true, true, true, true};
-    setTransmitDecisions(&decisions);
+    // Sent from the registration list by the clerk's clicks and keys.
+    ASSERT_TRUE(program.freshRegistrationList());
     clerk.boxes.clear();
-    QStringList controls{"X0000001", "X0000002", "C0000001", "S0000001"};
-    EXPECT_TRUE(THost::Transmit(controls));
-    setTransmitDecisions(nullptr);
+    const QString summary = list_keys::transmitByKeys(program, {"X0000001", "X0000002", "C0000001", "S0000001"});
+    EXPECT_TRUE(summary.startsWith("Transmit: 4 sent")) << summary.toStdString();
+    // The two tags' host answers come for the clerk's commit; the tag return
+    // and the sticker issue are sent without one.
+    EXPECT_EQ(committed.size(), 2) << committed.join('|').toStdString();
 
     QString plate1, plate2;
     {
@@ -164,6 +170,7 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     }
     ASSERT_FALSE(plate1.isEmpty());
     ASSERT_FALSE(plate2.isEmpty());
+    EXPECT_EQ(committed, (QStringList{plate1 + "/", plate2 + "/"}));
     EXPECT_TRUE(clerk.boxes.contains("Insert Temp Tag #" + plate1)) << clerk.boxes.join('\n').toStdString();
     EXPECT_TRUE(clerk.boxes.contains("Insert Temp Tag #" + plate2)) << clerk.boxes.join('\n').toStdString();
     EXPECT_TRUE(clerk.boxes.contains("Hit OK when printer is ready for Tag Return Receipt"))
@@ -208,13 +215,12 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     RecordingEntryFormServices entryForm;
     entryForm.reprinting = true;
     setEntryFormServices(&entryForm);
-    setTransmitDecisions(&decisions);
-    decisions.commits = {true};
     printers.clearJobs();
+    committed.clear();
     QStringList reprint{"X0000001"};
     EXPECT_TRUE(THost::Transmit(reprint));
-    setTransmitDecisions(nullptr);
     setEntryFormServices(nullptr);
+    EXPECT_TRUE(committed.isEmpty()) << "an update asks no commit: " << committed.join('|').toStdString();
     QStringList reprinted;
     for (const auto& recorded : printers.jobs())
         if (const QString text = pdfText(recorded.pdf); text.contains("Registration Certificate")) reprinted << text;

@@ -51,7 +51,7 @@ QString transmitByKeys(RunningProgram& program, const QStringList& controls) {
     status->clearMessage();
     clicks::press(list, Qt::Key_T, Qt::AltModifier);
     if (!waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000)) {
-        ADD_FAILURE() << "no summary of the run in the status line";
+        ADD_FAILURE() << "no summary of the run in the status line: " << status->currentMessage().toStdString();
         return {};
     }
     const QString summary = status->currentMessage();

@@ -19,8 +19,6 @@
 #include "dealer/accounting/TdlgAIAcctgTrans.h"
 #include "dealer/accounting/TfrmAIAccountingList.h"
 #include "dealer/accounting/TfrmAINewPostRequest.h"
-#include "host/workflow/transmit/THost.h"
-#include "host/workflow/transmit/TransmitDecisions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
@@ -127,8 +125,11 @@ struct AccountingClerk {
     QStringList dailyTitles;
     // Options as the test asks it to be answered (else closed unchanged).
     printer_clicks::OptionsAnswer options;
-    ProgramClerk clerk{
-        [this](QWidget* modal, QStringList&) { return postings(modal) || options(modal) || closeDailyRun(modal); }};
+    QStringList committed; // the host's answers committed in a transmit
+    ProgramClerk clerk{[this](QWidget* modal, QStringList& boxes) {
+        return postings(modal) || options(modal) || closeDailyRun(modal) || ProgramClerk::SendAll(modal, boxes) ||
+               ProgramClerk::CommitHostAnswer(modal, committed);
+    }};
 
     AccountingClerk() {
         clerk.yesToEveryQuestion = true;
@@ -169,12 +170,13 @@ int freePort() {
     return probe.serverPort();
 }
 
-// A renewal the stand-in host accepts: its demonstration schedule charges a
-// title fee (100.00), a lien and a transfer fee, and no registration.
+// A renewal the stand-in host accepts, notarised and ready to send: its
+// demonstration schedule charges a title fee (100.00), a lien and a transfer
+// fee, and no registration.
 void addDeal(const QString& control) {
     const QList<std::pair<QString, QString>> values{{"Control", control},
                                                     {"StateCode", "MD01"},
-                                                    {"TransactionStatus", "N"},
+                                                    {"TransactionStatus", "V"},
                                                     {"TransType", "REGT"},
                                                     {"PlateTagCode", "SR"},
                                                     {"RegMonths", "24"},
@@ -190,7 +192,8 @@ void addDeal(const QString& control) {
                                                     {"OwnCity", "TOWSON"},
                                                     {"OwnState", "MD"},
                                                     {"OwnZIP", "21204"},
-                                                    {"LienNames", "N"}};
+                                                    {"LienNames", "N"},
+                                                    {"NotaryDate", "20261101"}};
     db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
     regt.open();
     regt.append();
@@ -215,12 +218,11 @@ protected:
         ASSERT_EQ(form_->CompanyCombo->currentText(), "Demo Motors");
 
         addDeal("C0000101");
-        ScriptedTransmitDecisions decisions;
-        decisions.commits = {true};
-        setTransmitDecisions(&decisions);
-        QStringList controls{"C0000101"};
-        EXPECT_TRUE(THost::Transmit(controls));
-        setTransmitDecisions(nullptr);
+        // Sent from the registration list by the clerk's clicks and keys.
+        ASSERT_TRUE(program_->freshRegistrationList());
+        const QString summary = list_keys::transmitByKeys(*program_, {"C0000101"});
+        EXPECT_TRUE(summary.startsWith("Transmit: 1 sent")) << summary.toStdString();
+        EXPECT_EQ(clerk_->committed.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
         today_ = QDate::currentDate().toString("MM/dd/yyyy");
     }
     void TearDown() override {

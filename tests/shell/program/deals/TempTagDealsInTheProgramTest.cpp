@@ -17,9 +17,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/newreg/RegNewRules.h"
 #include "host/workflow/newreg/TRegNewForm.h"
-#include "host/workflow/transmit/THost.h"
 #include "host/workflow/reglist/TfrmReglist.h"
-#include "host/workflow/transmit/TransmitDecisions.h"
 #include "printing/printers/PdfFilePrinter.h"
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/engine/ReportPreview.h"
@@ -31,6 +29,7 @@
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
+#include "tests/shell/program/RegListKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -197,8 +196,9 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     QTemporaryDir out;
     int asked = 0;
     printer_clicks::OptionsAnswer options;
-    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
-        if (options(modal))
+    QStringList committed; // the host's answers the clerk committed
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (options(modal) || ProgramClerk::SendAll(modal, boxes) || ProgramClerk::CommitHostAnswer(modal, committed))
             return true;
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
@@ -218,14 +218,15 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     ASSERT_EQ(options.answered, 1);
     EXPECT_EQ(options.failed, 0);
 
-    addSixtyDayDeal("X0000001", {});
-    addSixtyDayDeal("X0000003", {{"PlateTagCode", "XI"}, {"PlateExpDate", "20261228"}});
-    ScriptedTransmitDecisions decisions;
-    decisions.commits = {true, true};
-    setTransmitDecisions(&decisions);
-    QStringList controls{"X0000001", "X0000003"};
-    EXPECT_TRUE(THost::Transmit(controls));
-    setTransmitDecisions(nullptr);
+    // Both notarised and ready to send.
+    addSixtyDayDeal("X0000001", {{"TransactionStatus", "V"}, {"NotaryDate", "20261101"}});
+    addSixtyDayDeal("X0000003", {{"TransactionStatus", "V"}, {"PlateTagCode", "XI"}, {"PlateExpDate", "20261228"},
+                                 {"NotaryDate", "20261101"}});
+    // Both sent from the registration list by the clerk's clicks and keys.
+    ASSERT_TRUE(program.freshRegistrationList());
+    const QString summary = list_keys::transmitByKeys(program, {"X0000001", "X0000003"});
+    EXPECT_TRUE(summary.startsWith("Transmit: 2 sent")) << summary.toStdString();
+    EXPECT_EQ(committed.size(), 2) << committed.join('|').toStdString();
     const auto regt = RunningProgram::regt;
     ASSERT_EQ(regt("X0000001", "TransactionStatus"), "T") << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(regt("X0000003", "TransactionStatus"), "T") << clerk.boxes.join('|').toStdString();

@@ -12,7 +12,6 @@
 #include "host/workflow/inquiry/TInqListForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "inventory/windows/TInvListForm.h"
-#include "host/workflow/transmit/TransmitDecisions.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/common/ListClicks.h"
@@ -83,15 +82,15 @@ void closeToolsMenu(TMainForm& form) {
 // list's "&Transmit"), and the Tools menu stays shut; with every window closed
 // the same key opens the Tools menu.
 TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWithoutAWindow) {
-    ProgramClerk clerk(ProgramClerk::SendAll);
+    QStringList committed; // the host's answers the clerk committed
+    ProgramClerk clerk([&committed](QWidget* modal, QStringList& boxes) {
+        return ProgramClerk::SendAll(modal, boxes) || ProgramClerk::CommitHostAnswer(modal, committed);
+    });
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     const QString account = ActiveCompany->QELCode;
     addReadyDeal("A0000001");
-    ScriptedTransmitDecisions decisions;
-    decisions.commits = {true};
-    setTransmitDecisions(&decisions);
     TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
     ASSERT_TRUE(clicks::clickRow(list, "A0000001"));
@@ -106,7 +105,7 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
     EXPECT_TRUE(waitFor([] {
         return RegEntryWindow::Instance() == nullptr || !RegEntryWindow::Instance()->controller().hostBusy();
     }));
-    setTransmitDecisions(nullptr);
+    EXPECT_EQ(committed.size(), 1) << committed.join('|').toStdString();
     EXPECT_EQ(RunningProgram::regt("A0000001", "TransactionStatus"), "T");
     EXPECT_TRUE(program.host().store().deal(account, "A0000001").has_value());
     EXPECT_FALSE(program.form().ToolsMenu->isVisible());

@@ -9,16 +9,12 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/MainWindowServices.h"
-#include "host/workflow/transmit/THost.h"
 #include "host/workflow/inquiry/TInqEntryForm.h"
 #include "host/workflow/inquiry/TInqListForm.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/RegListRules.h"
-#include "host/workflow/newreg/RegNewRules.h"
-#include "host/workflow/newreg/TRegNewForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
-#include "host/workflow/transmit/TransmitDecisions.h"
 #include "host/workflow/transmit/TCommitAbandon.h"
 #include "printing/printers/PdfFilePrinter.h"
 #include "printing/printers/TWOXPrinterSetting.h"
@@ -32,6 +28,7 @@
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
+#include "tests/shell/program/RegListKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/common/ListClicks.h"
@@ -161,8 +158,11 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
     FolderAnswer folderAnswer{folder};
     QPointer<QWidget> answering;
     printer_clicks::OptionsAnswer options;
+    QStringList committed; // the host's answers the clerk committed
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
-        if (options(modal) || ProgramClerk::SendAll(modal, boxes) || folderAnswer(modal, boxes)) return true;
+        if (options(modal) || ProgramClerk::SendAll(modal, boxes) || ProgramClerk::CommitHostAnswer(modal, committed) ||
+            folderAnswer(modal, boxes))
+            return true;
         auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal);
         if (!question) return false;
         if (answering == question) return true;
@@ -196,9 +196,6 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
     ASSERT_EQ(options.answered, 1);
     ASSERT_EQ(options.failed, 0);
     addReadySixtyDayDeal("X0000001");
-    ScriptedTransmitDecisions decisions;
-    decisions.commits = {true};
-    setTransmitDecisions(&decisions);
 
     TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
@@ -210,8 +207,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
         << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([&] { return pdfsIn(folder).size() >= 2; }, 30000))
         << clerk.boxes.join('|').toStdString() << " " << pdfsIn(folder).join('|').toStdString();
-    setTransmitDecisions(nullptr);
 
+    EXPECT_EQ(committed.size(), 1) << committed.join('|').toStdString();
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(clerk.boxes.count(TdlgPrintWithoutPrinter::Caption), 1) << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(clerk.boxes.filter("Hit OK when printer is ready").isEmpty()) << clerk.boxes.join('|').toStdString();
@@ -237,27 +234,48 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
 
 // The folder typed into the question while a deal is open in the entry
 // window keeps every character: the entry window's key rules (no "/" or "-"
-// in most of its fields) are its own fields', not the question's.
+// in most of its fields) are its own fields', not the question's. The
+// question comes as the program asks it: the open deal's Print (Alt+P) on a
+// station without a printer; the clerk types the folder and leaves with
+// Escape.
 TEST(PrintingWithoutAPrinterInTheProgram, TheFolderTypedWhileADealIsOpenKeepsItsCharacters) {
-    ProgramClerk clerk([](QWidget* modal, QStringList&) {
-        if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
-            clicks::clickButton(newDeal->typeButtons.value(RegNew::dtTempTag60));
-            clicks::clickButton(newDeal->btnDone);
-            return true;
-        }
-        return false;
+    const QString folder = "/home/clerk/print-outs_2026.12";
+    QStringList typed; // the folder box's text after the clerk's typing, per question
+    QPointer<QWidget> answered;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal);
+        if (!question) return false;
+        if (answered == question) return true;
+        answered = question;
+        ProgramClerk::typeIn(question->edtPdfFolder, folder, false);
+        typed << question->edtPdfFolder->text();
+        clicks::press(question, Qt::Key_Escape);
+        return true;
     });
-    RunningProgram program;
+    RunningProgram program; // no printer at all
     ASSERT_TRUE(program.start());
-    RegEntryWindow* entry = entry_keys::newDeal(program);
+    PdfFilePrinter::ForgetRunFolder();
+    // A title deal the host accepted: its full report is what Print gives.
+    RunningProgram::addDeal({{"Control", "P0000002"}, {"StateCode", "MD01"},          {"TransactionStatus", "T"},
+                             {"TransType", "REGT"},    {"TransStat", "0"},             {"PlateTagCode", "N"},
+                             {"Plate", "1AB0002"},     {"RegMonths", "24"},            {"VehEmptyWeight", "3200"},
+                             {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},     {"VehMake", "TOYT"},
+                             {"VehType", "P"},         {"Own1Type", "I"},              {"Own1LastName", "DOE"},
+                             {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"},   {"OwnCity", "TOWSON"},
+                             {"OwnState", "MD"},       {"OwnZIP", "21204"},            {"LienNames", "N"}});
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"P0000002"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
-    PrintWithoutPrinter question = PrintWithoutPrinter::OfStation();
-    TdlgPrintWithoutPrinter dialog(question, &program.form());
-    dialog.show();
-    ProgramClerk::typeIn(dialog.edtPdfFolder, "/home/clerk/print-outs_2026.12", false);
-    EXPECT_EQ(dialog.edtPdfFolder->text(), "/home/clerk/print-outs_2026.12");
-    clicks::press(&dialog, Qt::Key_Escape);
-    EXPECT_TRUE(waitFor([&dialog] { return !dialog.isVisible(); }));
+    QToolButton* print = entry->findChild<QToolButton*>("PrintBtn");
+    ASSERT_TRUE(print);
+    ASSERT_TRUE(waitFor([print] { return print->isEnabled(); })) << "Print stays disabled";
+    clerk.boxes.clear();
+    entry_keys::press(entry, Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return !typed.isEmpty() && !QApplication::activeModalWidget(); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(typed, QStringList{folder});
+    EXPECT_EQ(clerk.boxes.count(TdlgPrintWithoutPrinter::Caption), 1) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(entry_keys::exitDeal(entry));
+    PdfFilePrinter::ForgetRunFolder();
 }
 
 // The reports' slot set to "PDF file" in the options by clicks: the
@@ -270,8 +288,10 @@ TEST(PrintingWithoutAPrinterInTheProgram, ReceiptAndStateFormsAsPdfFilesAndOneQu
     FolderAnswer folder{out.path()};
     printer_clicks::OptionsAnswer options;
     PrintReportsAnswer printReports;
+    QStringList committed; // the host's answers the clerk committed
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
-        return options(modal) || printReports(modal) || folder(modal, boxes);
+        return options(modal) || printReports(modal) || folder(modal, boxes) || ProgramClerk::SendAll(modal, boxes) ||
+               ProgramClerk::CommitHostAnswer(modal, committed);
     });
     RunningProgram program; // its printer catalogue lists no printer
     ASSERT_TRUE(program.start());
@@ -286,19 +306,16 @@ TEST(PrintingWithoutAPrinterInTheProgram, ReceiptAndStateFormsAsPdfFilesAndOneQu
     ASSERT_EQ(options.answered, 1);
     EXPECT_EQ(options.failed, 0);
     EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "PDF file");
-    RunningProgram::addDeal({{"Control", "P0000001"}, {"StateCode", "MD01"},          {"TransactionStatus", "N"},
+    RunningProgram::addDeal({{"Control", "P0000001"}, {"StateCode", "MD01"},          {"TransactionStatus", "V"},
                              {"TransType", "REGT"},    {"PlateTagCode", "N"},          {"RegMonths", "24"},
                              {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
                              {"VehMake", "TOYT"},      {"VehType", "P"},               {"Own1Type", "I"},
                              {"Own1LastName", "DOE"},  {"Own1FirstName", "JANE"},      {"OwnAddress1", "5 ELM ST"},
                              {"OwnCity", "TOWSON"},    {"OwnState", "MD"},             {"OwnZIP", "21204"},
-                             {"LienNames", "N"}});
-    ScriptedTransmitDecisions decisions;
-    decisions.commits = {true};
-    setTransmitDecisions(&decisions);
-    QStringList controls{"P0000001"};
-    EXPECT_TRUE(THost::Transmit(controls));
-    setTransmitDecisions(nullptr);
+                             {"LienNames", "N"},       {"NotaryDate", "20261101"}});
+    const QString summary = list_keys::transmitByKeys(program, {"P0000001"});
+    EXPECT_TRUE(summary.startsWith("Transmit: 1 sent")) << summary.toStdString() << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(committed.size(), 1) << committed.join('|').toStdString();
     EXPECT_EQ(folder.asked, 1);
     QStringList receipts;
     for (const QString& file : pdfsIn(out.path()))

@@ -1,20 +1,22 @@
 // The print-outs a transmit run prints, in the running program: the main
 // window started on the demonstration company with the stand-in host, deals
-// sent as the entry form's Transmit sends them (THost::Transmit; the entry
-// form itself registers through EntryFormServices), and what reaches the
-// printers read back from the printed PDFs. The preview of a 60-day tag is
+// sent from the registration list and a tag reprinted from the entry window
+// by the clerk's clicks and keys, the host's answers committed in the
+// program's own dialogs by the clerk, and what reaches the printers read
+// back from the printed PDFs. The preview of a 60-day tag is
 // kept as a picture beside the test program (screens/).
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "host/ReportServices.h"
-#include "host/workflow/transmit/THost.h"
-#include "host/workflow/transmit/TransmitDecisions.h"
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/ui/RegEntryWindow.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/engine/ReportPreview.h"
-#include "tests/common/HostSeamFakes.h"
+#include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
+#include "tests/shell/program/RegListKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -22,6 +24,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poppler-qt6.h>
@@ -72,7 +76,7 @@ void addPrintoutDeal(const QString& control, const QString& plateTagCode,
              const QList<std::pair<QString, QString>>& more) {
     QList<std::pair<QString, QString>> values{{"Control", control},
                                               {"StateCode", "MD01"},
-                                              {"TransactionStatus", "N"},
+                                              {"TransactionStatus", "V"},
                                               {"TransType", "REGT"},
                                               {"PlateTagCode", plateTagCode},
                                               {"RegMonths", "24"},
@@ -89,7 +93,8 @@ void addPrintoutDeal(const QString& control, const QString& plateTagCode,
                                               {"OwnCity", "TOWSON"},
                                               {"OwnState", "MD"},
                                               {"OwnZIP", "21204"},
-                                              {"LienNames", "N"}};
+                                              {"LienNames", "N"},
+                                              {"NotaryDate", "20261101"}};
     for (const auto& v : more) {
         values.removeIf([&](const auto& p) { return p.first == v.first; });
         values.append(v);
@@ -110,8 +115,10 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     QFile::remove(picture);
     PreviewAnswer previews(picture);
     printer_clicks::OptionsAnswer options;
-    ProgramClerk clerk([&previews, &options](QWidget* modal, QStringList& boxes) {
-        return options(modal) || previews(modal, boxes);
+    QStringList committed; // the host's answers the clerk committed
+    ProgramClerk clerk([&previews, &options, &committed](QWidget* modal, QStringList& boxes) {
+        return options(modal) || previews(modal, boxes) || ProgramClerk::SendAll(modal, boxes) ||
+               ProgramClerk::CommitHostAnswer(modal, committed);
     });
     RunningProgram program;
     FakePrinterCatalogue& printers = program.printers();
@@ -145,13 +152,14 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     // A sticker issue whose plate expires within a fortnight: the card.
     addPrintoutDeal("S0000001", "SI",
             {{"PlateExpDate", QDate::currentDate().addDays(5).toString("yyyyMMdd")}, {"VehMake", "CHEVROLET"}});
-    ScriptedTransmitDecisions decisions;
-    decisions.commits = {true, true, true, true};
-    setTransmitDecisions(&decisions);
+    // Sent from the registration list by the clerk's clicks and keys.
+    ASSERT_TRUE(program.freshRegistrationList());
     clerk.boxes.clear();
-    QStringList controls{"X0000001", "X0000002", "C0000001", "S0000001"};
-    EXPECT_TRUE(THost::Transmit(controls));
-    setTransmitDecisions(nullptr);
+    const QString summary = list_keys::transmitByKeys(program, {"X0000001", "X0000002", "C0000001", "S0000001"});
+    EXPECT_TRUE(summary.startsWith("Transmit: 4 sent")) << summary.toStdString();
+    // The two tags' host answers come for the clerk's commit; the tag return
+    // and the sticker issue are sent without one.
+    EXPECT_EQ(committed.size(), 2) << committed.join('|').toStdString();
 
     QString plate1, plate2;
     {
@@ -164,6 +172,7 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     }
     ASSERT_FALSE(plate1.isEmpty());
     ASSERT_FALSE(plate2.isEmpty());
+    EXPECT_EQ(committed, (QStringList{plate1 + "/", plate2 + "/"}));
     EXPECT_TRUE(clerk.boxes.contains("Insert Temp Tag #" + plate1)) << clerk.boxes.join('\n').toStdString();
     EXPECT_TRUE(clerk.boxes.contains("Insert Temp Tag #" + plate2)) << clerk.boxes.join('\n').toStdString();
     EXPECT_TRUE(clerk.boxes.contains("Hit OK when printer is ready for Tag Return Receipt"))
@@ -204,25 +213,43 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
 
     // The entry form's reprint sends the deal again as an update: its tag
     // prints once more (beside the update's pull ticket), and the deal stays
-    // complete (it stays on the day's complete report).
-    RecordingEntryFormServices entryForm;
-    entryForm.reprinting = true;
-    setEntryFormServices(&entryForm);
-    setTransmitDecisions(&decisions);
-    decisions.commits = {true};
+    // complete (it stays on the day's complete report). The clerk opens the
+    // sent deal from the list, clicks Print and takes "Reprint Temp Ta&g"
+    // from its drop-down by the letter G. Opening the completed 60-day tag
+    // asks whether to convert it or correct it: No, correct it.
+    clerk.answerNo = "Do you want to convert this 60 Day Temp Tag";
     printers.clearJobs();
-    QStringList reprint{"X0000001"};
-    EXPECT_TRUE(THost::Transmit(reprint));
-    setTransmitDecisions(nullptr);
-    setEntryFormServices(nullptr);
-    QStringList reprinted;
-    for (const auto& recorded : printers.jobs())
-        if (const QString text = pdfText(recorded.pdf); text.contains("Registration Certificate")) reprinted << text;
+    program.host().clearRequests();
+    committed.clear();
+    const auto reprintedTags = [&printers] {
+        QStringList texts;
+        for (const auto& recorded : printers.jobs())
+            if (const QString text = pdfText(recorded.pdf); text.contains("Registration Certificate")) texts << text;
+        return texts;
+    };
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    QToolButton* print = entry->findChild<QToolButton*>("PrintBtn");
+    ASSERT_TRUE(print);
+    ASSERT_TRUE(waitFor([print] { return print->isEnabled() && print->isVisible(); })) << "Print stays disabled";
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }))
+        << "Print dropped down nothing";
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_G);
+    ASSERT_TRUE(waitFor([&] { return !reprintedTags().isEmpty(); }, 60000)) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([entry] { return !entry->controller().hostBusy() && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(committed.isEmpty()) << "an update asks no commit: " << committed.join('|').toStdString();
+    const QStringList reprinted = reprintedTags();
+    QStringList sent; // the deals the host was sent, with their transaction types
+    for (const StandInRequest& request : program.host().requests())
+        sent << request.control + " " + request.transType;
+    EXPECT_EQ(sent, QStringList{"X0000001 UPDT"}); // sent again once, as an update
     ASSERT_EQ(reprinted.size(), 1) << printers.jobs().size();
     EXPECT_EQ(RunningProgram::regt("X0000001", "TransactionStatus"), "T");
     EXPECT_EQ(RunningProgram::regt("X0000001", "TransType"), "REGT");
     EXPECT_TRUE(reprinted[0].contains("(VR-007)")) << reprinted[0].toStdString();
     EXPECT_TRUE(reprinted[0].contains(plate1)) << reprinted[0].toStdString();
+    EXPECT_TRUE(entry_keys::exitDeal(entry));
 
     // The hub previews the 60-day tag over the deal.
     ASSERT_TRUE(

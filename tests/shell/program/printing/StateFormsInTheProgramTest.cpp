@@ -12,9 +12,11 @@
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/options/TfraDmvFormsOptions.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
-#include "shell/admin/tables/TDataMaintenance.h"
-#include "core/config/TLogFile.h"
+#include "core/config/TGlobal.h"
+#include "platform/db/Database.h"
+#include "shell/daily/TOvernightForm.h"
 #include "tests/support/CommandKeys.h"
+#include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -246,11 +248,23 @@ TEST(StateFormsInTheProgram, AFormThatCannotBeFilledIsNamedWithItsCause) {
 // the state forms of one printed from there are read from the archive,
 // whichever way the clerk asks for them: the report bar's "DMV Form" clicked
 // or the list's D&MV Forms key (Alt+M). The deal was finished and archived
-// as the daily processing archives it, so the current deals do not hold it.
+// by the program's own daily processing, due when the program started again
+// (its window closed by the clerk), so the current deals do not hold it.
 TEST(StateFormsInTheProgram, AnArchivedDealsFormsAreReadFromTheArchiveOnEveryPath) {
     QStringList dialogs; // the deal each print dialog showed
     QPointer<QWidget> answered;
+    int dailyRuns = 0;   // the Daily Maintenance windows closed
+    QString dailyTitle;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (auto* daily = dynamic_cast<TOvernightForm*>(modal)) {
+            if (daily->CloseBtn->isEnabled() && answered != modal) {
+                answered = modal;
+                ++dailyRuns;
+                dailyTitle = daily->TitleLabel->text();
+                QTest::mouseClick(daily->CloseBtn, Qt::LeftButton);
+            }
+            return true;
+        }
         auto* print = dynamic_cast<TfrmPrintPDFs*>(modal);
         if (!print)
             return false;
@@ -264,20 +278,27 @@ TEST(StateFormsInTheProgram, AnArchivedDealsFormsAreReadFromTheArchiveOnEveryPat
         });
         return true;
     });
+    InstalledDailyProcessing nightlyRun; // as main() installs it
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Tray 1", 1}});
     program.printers().setDefaultPrinter("Office");
     ASSERT_TRUE(program.start());
-    ASSERT_NE(CfgSetup, nullptr);
-    CfgSetup->SetShowConfigOnPrint(true);
     RunningProgram::addDeal({{"Control", "F0000009"}, {"TransactionStatus", "T"}, {"TransType", "REGT"},
                              {"PlateTagCode", "T"},   {"Plate", "8AR4321"},       {"VehVIN", "2T1BURHE0JC012345"},
                              {"Own1Type", "I"},       {"Own1FirstName", "JANE"},  {"Own1LastName", "ROE"}});
-    {
-        TLogFile log(program.root(), QStringLiteral("OvrNight.Log"));
-        TDataMaintenance(log).ArchiveFinishedDeals(*ActiveCompany);
-    }
+    // The program left by File, Exit; its daily processing is due by the
+    // time it starts again (the stored schedule), so the log-on runs it.
+    ASSERT_TRUE(exitProgram(program.form()));
+    program.stop();
+    db::Database::closeAll();
+    TGlobal().SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
+    ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return dailyRuns == 1 && !QApplication::activeModalWidget(); }, 120000))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(dailyTitle, "Daily Processing Complete");
     ASSERT_TRUE(RunningProgram::regtRow("F0000009").isEmpty()) << "archived";
+    ASSERT_NE(CfgSetup, nullptr);
+    CfgSetup->SetShowConfigOnPrint(true);
 
     typeCommandKey(program.form(), "actRegReports"); // Reports > Registration
     ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() && TfrmReglist::Instance()->IsReportMode(); }));

@@ -139,7 +139,6 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
         }
     }));
     ASSERT_FALSE(testing::Test::HasFatalFailure()) << "the stock was not written";
-    program.form().resize(1366, 768);
     PdfFilePrinter::ForgetRunFolder();
     // The station has no printer: in the options the clerk sends the
     // reports' print-outs to "PDF file".

@@ -150,7 +150,6 @@ TEST(TransmitRunInTheProgram, AnUnansweredAndARefusedRealSendLeaveTheirDealsAsBe
                                       {"PlateId", QString::number(stock["A0000004"].DetailId)}});
     }));
     ASSERT_FALSE(testing::Test::HasFatalFailure()) << "the stock was not written";
-    program.form().resize(1366, 768);
     const QString account = ActiveCompany->QELCode;
     const QStringList before2 = RunningProgram::regtRow("A0000002"), before3 = RunningProgram::regtRow("A0000003");
     transmitHostRules(program, "rule kind=0 trans=REGT control=A0000002 action=ResultCode result=0\n"
@@ -235,7 +234,6 @@ TEST(TransmitRunInTheProgram, AnErrorTextAfterTheCommitIsARefusalThatKeepsTheHos
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
     addDeal("E0000001", "EDDY", {{"Msg1", "AN EARLIER LINE"}, {"Msg2", "AND ANOTHER"}});
     const QStringList before = RunningProgram::regtRow("E0000001");
     const QString words = "TITLE BRAND PENDING - CALL MVA";
@@ -280,7 +278,6 @@ TEST(TransmitRunInTheProgram, ACommitCancelledInASendAllPrintsNothingForThatDeal
     FakePrinterCatalogue& printers = program.printers();
     printers.addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
     options.printerSlots = {1, 5};
     options.printer = "Office";
     printer_clicks::openOptions(program.form());
@@ -452,7 +449,6 @@ TEST(TransmitRunInTheProgram, TheListOfEightDealsAt1366x768) {
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
     const QList<std::pair<QString, QString>> kinds{{"N", "T"}, {"X", "P"}, {"XI", "T"}, {"SR", "J"},
                                                     {"LR", "O"}, {"SI", "T"}, {"AF", "O"}, {"CP", "I"}};
     int n = 0;

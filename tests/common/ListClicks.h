@@ -16,8 +16,10 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -192,13 +194,66 @@ inline void clickHeader(TfrmReglist* list, int column) {
     QCoreApplication::processEvents();
 }
 
-// The cell at `index` of a list or grid scrolled into view and clicked (with
-// `modifiers`).
+// The groove of `bar` above (or left of) its handle, or below (right of) it.
+inline QRect pageArea(QScrollBar* bar, bool forward) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                        forward ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage, bar);
+}
+
+// The row at `index` brought whole into the visible part of `list` by
+// clicks on the list's vertical scroll bar; false (and a failure naming the
+// row) when the clicks could not bring it there.
+inline bool showRow(QAbstractItemView* list, const QModelIndex& index) {
+    QScrollBar* bar = list->verticalScrollBar();
+    const auto place = [list, &index] {
+        const QRect row = list->visualRect(index);
+        const int height = list->viewport()->height();
+        return row.top() < 0 ? -1 : (row.bottom() >= height ? 1 : 0);
+    };
+    // Each click moves the handle a page; the bound only ends a click that
+    // the bar does not answer.
+    for (int click = 0; click <= bar->maximum() - bar->minimum() + 1 && place() != 0; ++click) {
+        if (!bar->isVisible())
+            break;
+        const QRect groove = pageArea(bar, place() > 0);
+        if (groove.isEmpty())
+            break;
+        clicks::activate(bar);
+        const int before = bar->value();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, groove.center());
+        if (bar->value() == before)
+            break;
+    }
+    if (place() == 0 && list->visualRect(index).isValid())
+        return true;
+    ADD_FAILURE() << "the scroll bar did not bring the row \"" << index.data().toString().toStdString()
+                  << "\" into view";
+    return false;
+}
+
+// The cell at `index` of a list or grid brought into view by clicks on its
+// scroll bar and clicked where it shows (with `modifiers`); a failure names
+// the row when the clicks could not bring it there.
 inline void clickIndex(QAbstractItemView* view, const QModelIndex& index,
                        Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (!showRow(view, index))
+        return;
     activate(view);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
+    const QRect shown = view->visualRect(index).intersected(view->viewport()->rect());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, shown.center());
 }
 
 // The menu opened as the clerk opens it: its title clicked in the menu bar,

@@ -19,6 +19,7 @@
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
+#include "tests/support/ListRows.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -125,10 +126,8 @@ TEST(MaintEditorsInTheProgram, TheLaterOfTwoStationsSavesIsRefusedAndNothingIsLo
                 if (view->lvMaint->topLevelItem(i)->text(c).trimmed() == text)
                     row = view->lvMaint->topLevelItem(i);
         ASSERT_NE(row, nullptr) << text.toStdString();
-        view->lvMaint->scrollToItem(row);
-        const QPoint at = view->lvMaint->visualItemRect(row).center();
-        QTest::mouseClick(view->lvMaint->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(list_rows::clickRow(view->lvMaint, row));
+        QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, view->lvMaint->visualItemRect(row).center());
         ASSERT_TRUE(waitFor([&] { return editorLeft && !QApplication::activeModalWidget(); }, 60000))
             << clerk.boxes.join('|').toStdString();
         ASSERT_TRUE(closeChildWindow(program.form(), view));
@@ -297,10 +296,8 @@ TEST(MaintEditorsInTheProgram, ALienholderRenamedAtTheOtherStationIsReportedChan
             if (view->lvMaint->topLevelItem(i)->text(0) == "77001")
                 row = view->lvMaint->topLevelItem(i);
         ASSERT_NE(row, nullptr);
-        view->lvMaint->scrollToItem(row);
-        const QPoint at = view->lvMaint->visualItemRect(row).center();
-        QTest::mouseClick(view->lvMaint->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(list_rows::clickRow(view->lvMaint, row));
+        QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, view->lvMaint->visualItemRect(row).center());
         ASSERT_TRUE(waitFor([&] { return phase == 2 && !QApplication::activeModalWidget(); }, 60000))
             << clerk.boxes.join('|').toStdString();
 
@@ -342,10 +339,7 @@ QTreeWidgetItem* clickInsurer(TfMaintView* view, const QString& code, const QStr
     for (int i = 0; i < view->lvMaint->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = view->lvMaint->topLevelItem(i);
         if (item->text(0) == code && item->text(1) == name) {
-            view->lvMaint->scrollToItem(item);
-            QTest::mouseClick(view->lvMaint->viewport(), Qt::LeftButton, {},
-                              view->lvMaint->visualItemRect(item).center());
-            return item;
+            return list_rows::clickRow(view->lvMaint, item) ? item : nullptr;
         }
     }
     return nullptr;

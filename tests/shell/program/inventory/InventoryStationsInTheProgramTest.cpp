@@ -168,8 +168,8 @@ TEST(InventoryStationsInTheProgram, RemoteStation) {
     RunningProgram program(hostFolder);
     // A remote station: so its configuration says before the program starts.
     TGlobal().SetStationType(3);
-    ASSERT_TRUE(program.start());
-    setStations({{1, "REMOTE", "T2"}});
+    // Its stations, set up before the start as the station's set-up left them.
+    ASSERT_TRUE(program.startAfter([] { setStations({{1, "REMOTE", "T2"}}); }));
     TInvListForm* window = openInventory(program);
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->RemoteStation());
@@ -210,8 +210,8 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     }
     inventory_keys::setUpSupportPassword();
     storeNextNightlyRun(QDateTime::currentDateTime().addDays(1));
-    ASSERT_TRUE(program.start());
-    setStations({{1, "CENTRAL", "T1"}, {2, "REMOTE", "T2"}});
+    // Its stations, set up before the start as the station's set-up left them.
+    ASSERT_TRUE(program.startAfter([] { setStations({{1, "CENTRAL", "T1"}, {2, "REMOTE", "T2"}}); }));
     const QString series = db::Database::dbBase()
                                .scalar("select IvDescription from IvSelect where IvbeginTemplate = '######' "
                                        "order by IvSelectIdCode limit 1")

@@ -360,8 +360,6 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     }));
     TMainForm& form = program.form();
     mainWindow = &form;
-    form.showNormal();
-    form.setGeometry(0, 0, 1366, 768);
     ASSERT_TRUE(settle());
     ASSERT_NE(InvDM, nullptr);
     seedShippedOrder(program.host().store());

@@ -127,15 +127,15 @@ void addReadySixtyDayDeal(const QString& control) {
                              {"PlateExpDate", "20270212"}, {"NotaryDate", "20261101"}});
 }
 
-// Clicks the row of `control` in the registration list.
+// Clicks the row of `control` in the registration list (brought into view
+// by clicks on the list's scroll bar).
 bool clickListRow(TfrmReglist* list, const QString& control) {
     QTreeView* view = list->lvRegListGrid;
     QAbstractItemModel* rows = view->model();
     for (int r = 0; r < rows->rowCount(); ++r) {
         const QModelIndex index = rows->index(r, rcControl);
         if (index.data().toString() != control) continue;
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        clicks::clickIndex(view, index);
         return waitFor([view, index] { return view->selectionModel()->isRowSelected(index.row(), QModelIndex()); });
     }
     return false;

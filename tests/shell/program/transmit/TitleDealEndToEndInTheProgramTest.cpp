@@ -123,8 +123,22 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     // station's configuration says before the program starts (the options
     // keep it behind the support password).
     TGlobal().SetRegProcType_New(0);
-    ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
+    // The dealer's stock: passenger plates and the stickers of next year
+    // and the one after (the new expiration falls in one of them). Stocked
+    // before the start, as an earlier day's receipt left it.
+    ASSERT_TRUE(program.startAfter([] {
+        TInvDM stock;
+        const int plates = stock.PlateSeriesId("PAS");
+        ASSERT_GT(plates, 0);
+        stock.AddSeriesBatch(plates, "7EE1000", "7EE1002", 3);
+        const int year = QDate::currentDate().year();
+        for (int y : {year + 1, year + 2}) {
+            const int series = stock.StickerSeriesId(QString::number(y));
+            ASSERT_GT(series, 0) << y;
+            stock.AddSeriesBatch(series, QString("%1100").arg(y % 100 + 10), QString("%1102").arg(y % 100 + 10), 3);
+        }
+    }));
+    ASSERT_FALSE(testing::Test::HasFatalFailure()) << "the stock was not written";
     PdfFilePrinter::ForgetRunFolder();
     // The station has no printer: in the options the clerk sends the
     // reports' print-outs to "PDF file".
@@ -136,19 +150,6 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     ASSERT_TRUE(waitFor([&clerk] { return clerk.options.answered == 1; }));
     EXPECT_EQ(clerk.options.failed, 0);
     EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "PDF file");
-
-    // The dealer's stock: passenger plates and the stickers of next year
-    // and the one after (the new expiration falls in one of them).
-    ASSERT_TRUE(InvDM);
-    const int plates = InvDM->PlateSeriesId("PAS");
-    ASSERT_GT(plates, 0);
-    InvDM->AddSeriesBatch(plates, "7EE1000", "7EE1002", 3);
-    const int year = QDate::currentDate().year();
-    for (int y : {year + 1, year + 2}) {
-        const int series = InvDM->StickerSeriesId(QString::number(y));
-        ASSERT_GT(series, 0) << y;
-        InvDM->AddSeriesBatch(series, QString("%1100").arg(y % 100 + 10), QString("%1102").arg(y % 100 + 10), 3);
-    }
 
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);

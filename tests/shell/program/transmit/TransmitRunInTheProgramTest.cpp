@@ -127,28 +127,30 @@ TEST(TransmitRunInTheProgram, AnUnansweredAndARefusedRealSendLeaveTheirDealsAsBe
     });
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
-    ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
-    const QString account = ActiveCompany->QELCode;
-    // Two plates of the dealer's stock, reserved to A0000003 and A0000004.
-    ASSERT_TRUE(InvDM);
-    const int pas = InvDM->PlateSeriesId("PAS");
-    ASSERT_GT(pas, 0);
-    InvDM->AddSeriesBatch(pas, "1AB1000", "1AB1001", 2);
+    // Two plates of the dealer's stock, reserved to A0000003 and A0000004,
+    // and the four deals: written before the start, as earlier days left them.
     QHash<QString, TInvInfo> stock;
-    for (const QString& control : {"A0000003", "A0000004"}) {
-        TInvInfo plate;
-        plate.InUse = true;
-        plate.SeriesId = pas;
-        ASSERT_TRUE(InvDM->ReserveInfo(plate, false));
-        stock.insert(control, plate);
-    }
-    addDeal("A0000001", "ABEL");
-    addDeal("A0000002", "BAKER");
-    addDeal("A0000003", "CLARK", {{"Plate", stock["A0000003"].Serial},
-                                  {"PlateId", QString::number(stock["A0000003"].DetailId)}});
-    addDeal("A0000004", "DAVIS", {{"Plate", stock["A0000004"].Serial},
-                                  {"PlateId", QString::number(stock["A0000004"].DetailId)}});
+    ASSERT_TRUE(program.startAfter([&stock] {
+        TInvDM inventory;
+        const int pas = inventory.PlateSeriesId("PAS");
+        ASSERT_GT(pas, 0);
+        inventory.AddSeriesBatch(pas, "1AB1000", "1AB1001", 2);
+        for (const QString& control : {"A0000003", "A0000004"}) {
+            TInvInfo plate;
+            plate.InUse = true;
+            plate.SeriesId = pas;
+            ASSERT_TRUE(inventory.ReserveInfo(plate, false));
+            stock.insert(control, plate);
+        }
+        addDeal("A0000001", "ABEL");
+        addDeal("A0000002", "BAKER");
+        addDeal("A0000003", "CLARK", {{"Plate", stock["A0000003"].Serial},
+                                      {"PlateId", QString::number(stock["A0000003"].DetailId)}});
+        addDeal("A0000004", "DAVIS", {{"Plate", stock["A0000004"].Serial},
+                                      {"PlateId", QString::number(stock["A0000004"].DetailId)}});
+    }));
+    ASSERT_FALSE(testing::Test::HasFatalFailure()) << "the stock was not written";
+    const QString account = ActiveCompany->QELCode;
     const QStringList before2 = RunningProgram::regtRow("A0000002"), before3 = RunningProgram::regtRow("A0000003");
     transmitHostRules(program, "rule kind=0 trans=REGT control=A0000002 action=ResultCode result=0\n"
                        "rule kind=0 trans=REGT control=A0000003 action=Overlay "
@@ -232,7 +234,6 @@ TEST(TransmitRunInTheProgram, AnErrorTextAfterTheCommitIsARefusalThatKeepsTheHos
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
     addDeal("E0000001", "EDDY", {{"Msg1", "AN EARLIER LINE"}, {"Msg2", "AND ANOTHER"}});
     const QStringList before = RunningProgram::regtRow("E0000001");
     const QString words = "TITLE BRAND PENDING - CALL MVA";
@@ -277,7 +278,6 @@ TEST(TransmitRunInTheProgram, ACommitCancelledInASendAllPrintsNothingForThatDeal
     FakePrinterCatalogue& printers = program.printers();
     printers.addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
     options.printerSlots = {1, 5};
     options.printer = "Office";
     printer_clicks::openOptions(program.form());
@@ -449,7 +449,6 @@ TEST(TransmitRunInTheProgram, TheListOfEightDealsAt1366x768) {
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
     const QList<std::pair<QString, QString>> kinds{{"N", "T"}, {"X", "P"}, {"XI", "T"}, {"SR", "J"},
                                                     {"LR", "O"}, {"SI", "T"}, {"AF", "O"}, {"CP", "I"}};
     int n = 0;

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "core/config/TQELIniFile.h"
 #include "inventory/windows/TInvListForm.h"
 #include "inventory/windows/TInvNewForm.h"
-#include "shell/admin/options/SupportPassword.h"
-#include "shell/admin/options/TPasswordDlg.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/ProgramClerk.h"
+#include "tests/support/SupportPasswordKeys.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -24,26 +22,6 @@
 // and a batch of a series added in its New Inventory dialog, every step by
 // keys and clicks. The dialogs are answered from the test's ProgramClerk.
 namespace inventory_keys {
-
-// The keys the site's support password is made with, set in the settings
-// as a site sets them.
-inline void setUpSupportPassword() {
-    ConfigIniFile()->WriteString("APPLICATION", "SupportPasswordKey", "site-support-key");
-    ConfigIniFile()->WriteString("APPLICATION", "UserPasswordKey", "site-user-key");
-}
-
-// Answers the support password dialog with the day's code, typed, and OK;
-// false for any other window.
-inline bool answerSupportPassword(QWidget* modal) {
-    auto* password = qobject_cast<TPasswordDlg*>(modal);
-    if (!password)
-        return false;
-    ProgramClerk::typeIn(password->Password,
-                         QString::number(SupportPassword::CodeFor(password->UserID->text(), QDate::currentDate())),
-                         false);
-    QTest::mouseClick(password->OKBtn, Qt::LeftButton, Qt::NoModifier, password->OKBtn->rect().center());
-    return true;
-}
 
 // A batch the clerk enters in the New Inventory dialog: the series as its
 // list shows it, the first and last serial and the count.
@@ -110,7 +88,7 @@ inline bool answerNewInventory(QWidget* modal, std::optional<NewBatch>& batch) {
 
 // The edit mode `mode` (one of the window's Edit menu entries) chosen as the
 // clerk chooses it: Edit clicked, then the mode in the menu it drops down.
-// Root Mode asks for the support password, which `answerSupportPassword`
+// Root Mode asks for the support password, which `support_password::answer`
 // answers.
 inline void chooseEditMode(TInvListForm& window, QAction* mode, int expected) {
     clicks::clickButton(window.EditBtn);

@@ -4,8 +4,6 @@
 // multi-store dialog is the list the direct import of Get Deals offers.
 #include "core/config/OptionsRegistry.h"
 #include "core/config/TQELIniFile.h"
-#include "shell/admin/options/SupportPassword.h"
-#include "shell/admin/options/TPasswordDlg.h"
 #include "shell/admin/options/TfraImportOptions.h"
 #include "shell/admin/options/TfraStationOptions.h"
 #include "core/config/TGlobal.h"
@@ -18,6 +16,7 @@
 #include "shell/admin/options/TfrmMultiStoreSetup.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/SupportPasswordKeys.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 
@@ -91,19 +90,6 @@ bool openOptionsAndWait(RunningProgram& program, OptionsRound& round) {
     return waitFor([&] { return round.answered > before && !QApplication::activeModalWidget(); }, 30000);
 }
 
-// The support password of the day typed for the user the prompt offers,
-// under the site's keys, and taken with OK.
-bool answerSupportPassword(QWidget* modal) {
-    auto* prompt = qobject_cast<TPasswordDlg*>(modal);
-    if (!prompt)
-        return false;
-    ProgramClerk::typeIn(prompt->Password,
-                         QString::number(SupportPassword::CodeFor(prompt->UserID->text(), QDate::currentDate())),
-                         false);
-    clicks::clickButton(prompt->OKBtn);
-    return true;
-}
-
 // The company's deals and staged imports as stored: their count and
 // control numbers.
 QString dealsAndStagedImports() {
@@ -130,7 +116,7 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
     int own2 = 0;
     OptionsRound options;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
-        if (options(modal) || answerSupportPassword(modal))
+        if (options(modal) || support_password::answer(modal))
             return true;
         auto* filters = qobject_cast<TfFilters*>(modal);
         if (!filters)
@@ -160,9 +146,7 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
     RunningProgram program;
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(OptionsRegistry().filters);
-    // The site's support keys, as its installation sets them.
-    ConfigIniFile()->WriteString("APPLICATION", "SupportPasswordKey", "site-support-key");
-    ConfigIniFile()->WriteString("APPLICATION", "UserPasswordKey", "site-user-key");
+    support_password::setUpSiteKeys();
 
     options.steps = [](TfOptions* o) {
         TfraStationOptions* station = o->station;

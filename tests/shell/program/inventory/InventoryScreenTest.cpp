@@ -113,10 +113,10 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     ASSERT_NE(inv, nullptr);
 
     // Root Mode: the support password of the day, under the site's own keys.
-    inventory_keys::setUpSupportPassword();
+    support_password::setUpSiteKeys();
     std::optional<inventory_keys::NewBatch> batch;
     clerk.onDialog = [&batch](QWidget* modal) {
-        return inventory_keys::answerSupportPassword(modal) || inventory_keys::answerNewInventory(modal, batch);
+        return support_password::answer(modal) || inventory_keys::answerNewInventory(modal, batch);
     };
     ASSERT_NO_FATAL_FAILURE(inventory_keys::chooseEditMode(*inv, inv->actEditRootMode, TInvListForm::RootMode));
     ASSERT_EQ(inv->EditMode(), 2);

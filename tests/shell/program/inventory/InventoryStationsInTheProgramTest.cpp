@@ -61,7 +61,7 @@ struct StationInventoryClerk {
     bool station = false;
     std::optional<inventory_keys::NewBatch> newBatch;
     bool operator()(QWidget* modal, QStringList& boxes) {
-        if (inventory_keys::answerSupportPassword(modal) || inventory_keys::answerNewInventory(modal, newBatch))
+        if (support_password::answer(modal) || inventory_keys::answerNewInventory(modal, newBatch))
             return true;
         if (auto* change = qobject_cast<TInvChgForm*>(modal)) {
             list_rows::clickIndex(change->lbStatus, change->lbStatus->model()->index(status, 0));
@@ -208,7 +208,7 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
         configuration.SetStationType(2);
         configuration.SetLastDateProcessed(QDateTime(QDate::currentDate().addDays(-1), QTime(1, 0)));
     }
-    inventory_keys::setUpSupportPassword();
+    support_password::setUpSiteKeys();
     storeNextNightlyRun(QDateTime::currentDateTime().addDays(1));
     // Its stations, set up before the start as the station's set-up left them.
     ASSERT_TRUE(program.startAfter([] { setStations({{1, "CENTRAL", "T1"}, {2, "REMOTE", "T2"}}); }));

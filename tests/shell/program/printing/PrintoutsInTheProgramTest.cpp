@@ -3,17 +3,17 @@
 // sent from the registration list and a tag reprinted from the entry window
 // by the clerk's clicks and keys, the host's answers committed in the
 // program's own dialogs by the clerk, and what reaches the printers read
-// back from the printed PDFs. The preview of a 60-day tag is
-// kept as a picture beside the test program (screens/).
-#include "core/MainWindowServices.h"
+// back from the printed PDFs. On a station without a tag printer the tag
+// comes up in the preview, whose picture is kept beside the test program
+// (screens/).
 #include "core/config/TGlobal.h"
-#include "host/ReportServices.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/engine/ReportPreview.h"
+#include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/shell/program/RegListKeys.h"
@@ -32,12 +32,13 @@
 
 namespace {
 
-// Keeps a picture of each preview, after one round of events so the page
-// is laid out, and closes it.
+// Notes the title of each preview, keeps a picture of those whose title
+// holds `pictured` (after one round of events so the page is laid out) and
+// closes it by Esc.
 class PreviewAnswer {
 public:
-    explicit PreviewAnswer(QString picture) : picture_(std::move(picture)) {}
-    int previews = 0;
+    PreviewAnswer(QString picture, QString pictured) : picture_(std::move(picture)), pictured_(std::move(pictured)) {}
+    QStringList titles;
 
     bool operator()(QWidget* modal, QStringList&) {
         auto* preview = qobject_cast<rpt::ReportPreview*>(modal);
@@ -48,14 +49,16 @@ public:
             return true;
         }
         shown_ = false;
-        ++previews;
-        preview->grab().save(picture_);
+        titles << preview->windowTitle();
+        if (preview->windowTitle().contains(pictured_))
+            preview->grab().save(picture_);
         QTest::keyClick(preview, Qt::Key_Escape);
         return true;
     }
 
 private:
     QString picture_;
+    QString pictured_;
     bool shown_ = false;
 };
 
@@ -102,18 +105,38 @@ void addPrintoutDeal(const QString& control, const QString& plateTagCode,
     RunningProgram::addDeal(values);
 }
 
+// The clerk opens the sent deal from the list, clicks Print and takes
+// "Reprint Temp Ta&g" from its drop-down by the letter G. The entry window,
+// or nullptr when a step failed (said).
+RegEntryWindow* reprintTempTag(RunningProgram& program, const QString& control) {
+    RegEntryWindow* entry = entry_keys::openDeals(program, {control});
+    if (!entry) {
+        ADD_FAILURE() << "the deal did not open";
+        return nullptr;
+    }
+    QToolButton* print = entry->findChild<QToolButton*>("PrintBtn");
+    if (!print || !waitFor([print] { return print->isEnabled() && print->isVisible(); })) {
+        ADD_FAILURE() << "Print stays disabled";
+        return nullptr;
+    }
+    QTest::mouseClick(print, Qt::LeftButton);
+    if (!waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; })) {
+        ADD_FAILURE() << "Print dropped down nothing";
+        return nullptr;
+    }
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_G);
+    return entry;
+}
+
 } // namespace
 
 // A 60-day tag, a motorcycle's in-transit tag, a tag return and a sticker
 // issue sent in one run: each tag prints alone on its own form after its
 // prompt on the tag printer, the receipt after its prompt and the temporary
 // registration card on the report printer; the entry form's reprint prints
-// the tag again; the hub previews the 60-day tag.
+// the tag again; nothing goes to the preview.
 TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
-    const QString picture =
-        printoutsScreenFolder() + QString("temp-tag-preview-%1.png").arg(QGuiApplication::platformName());
-    QFile::remove(picture);
-    PreviewAnswer previews(picture);
+    PreviewAnswer previews{QString(), QString()}; // none expected: every print-out has its printer
     printer_clicks::OptionsAnswer options;
     QStringList committed; // the host's answers the clerk committed
     ProgramClerk clerk([&previews, &options, &committed](QWidget* modal, QStringList& boxes) {
@@ -227,15 +250,8 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
             if (const QString text = pdfText(recorded.pdf); text.contains("Registration Certificate")) texts << text;
         return texts;
     };
-    RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000001"});
+    RegEntryWindow* entry = reprintTempTag(program, "X0000001");
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
-    QToolButton* print = entry->findChild<QToolButton*>("PrintBtn");
-    ASSERT_TRUE(print);
-    ASSERT_TRUE(waitFor([print] { return print->isEnabled() && print->isVisible(); })) << "Print stays disabled";
-    QTest::mouseClick(print, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }))
-        << "Print dropped down nothing";
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_G);
     ASSERT_TRUE(waitFor([&] { return !reprintedTags().isEmpty(); }, 60000)) << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([entry] { return !entry->controller().hostBusy() && !QApplication::activeModalWidget(); }));
     EXPECT_TRUE(committed.isEmpty()) << "an update asks no commit: " << committed.join('|').toStdString();
@@ -251,11 +267,53 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     EXPECT_TRUE(reprinted[0].contains(plate1)) << reprinted[0].toStdString();
     EXPECT_TRUE(entry_keys::exitDeal(entry));
 
-    // The hub previews the 60-day tag over the deal.
-    ASSERT_TRUE(
-        reportServices().OpenReportQuery("select * from Regt where Control = :c", {{"c", "X0000001"}}));
-    reportServices().PrintReport(ReportServices::rk60dayTempTagAuto, 0);
-    reportServices().CloseReportQuery();
-    EXPECT_EQ(previews.previews, 1);
+    EXPECT_TRUE(previews.titles.isEmpty()) << previews.titles.join('|').toStdString();
+}
+
+// A station without a printer for its temporary tags: the program asks once
+// where the print-outs without a printer go and the clerk keeps "Show on the
+// screen"; the sent 60-day tag comes up in the preview, and so does the tag
+// the entry form's reprint gives (the clerk opens the deal from the list,
+// clicks Print and takes "Reprint Temp Ta&g" by the letter G). The preview
+// of the reprinted tag is kept as a picture.
+TEST(PrintoutsInTheProgram, WithoutATagPrinterTheReprintedTagIsPreviewed) {
+    const QString picture =
+        printoutsScreenFolder() + QString("temp-tag-preview-%1.png").arg(QGuiApplication::platformName());
+    QFile::remove(picture);
+    PreviewAnswer previews(picture, "60-Day Temp Tag");
+    QStringList committed;
+    ProgramClerk clerk([&previews, &committed](QWidget* modal, QStringList& boxes) {
+        return previews(modal, boxes) || ProgramClerk::SendAll(modal, boxes) ||
+               ProgramClerk::CommitHostAnswer(modal, committed);
+    });
+    clerk.answerNo = "Do you want to convert this 60 Day Temp Tag";
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.printers().printers().isEmpty());
+
+    addPrintoutDeal("X0000001", "X", {{"PlateExpDate", "20270131"}});
+    ASSERT_TRUE(program.freshRegistrationList());
+    const QString summary = list_keys::transmitByKeys(program, {"X0000001"});
+    EXPECT_TRUE(summary.startsWith("Transmit: 1 sent")) << summary.toStdString();
+    ASSERT_EQ(committed.size(), 1) << committed.join('|').toStdString();
+    EXPECT_EQ(clerk.boxes.count(TdlgPrintWithoutPrinter::Caption), 1) << clerk.boxes.join('|').toStdString();
+    const QString tagTitle = "60-Day Temp Tag X0000001";
+    EXPECT_EQ(previews.titles.filter(tagTitle).size(), 1) << previews.titles.join('|').toStdString();
+    ASSERT_EQ(RunningProgram::regt("X0000001", "TransactionStatus"), "T");
+
+    previews.titles.clear();
+    program.host().clearRequests();
+    RegEntryWindow* entry = reprintTempTag(program, "X0000001");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return !previews.titles.filter(tagTitle).isEmpty(); }, 60000))
+        << previews.titles.join('|').toStdString() << " / " << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([entry] { return !entry->controller().hostBusy() && !QApplication::activeModalWidget(); }));
+    QStringList sent;
+    for (const StandInRequest& request : program.host().requests())
+        sent << request.control + " " + request.transType;
+    EXPECT_EQ(sent, QStringList{"X0000001 UPDT"});
+    EXPECT_EQ(previews.titles.filter(tagTitle).size(), 1) << previews.titles.join('|').toStdString();
+    EXPECT_EQ(clerk.boxes.count(TdlgPrintWithoutPrinter::Caption), 1) << "asked once";
     EXPECT_GT(QFileInfo(picture).size(), 0);
+    EXPECT_TRUE(entry_keys::exitDeal(entry));
 }

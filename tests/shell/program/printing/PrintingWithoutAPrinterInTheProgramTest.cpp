@@ -187,7 +187,6 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
     });
     RunningProgram program; // no printer at all
     ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
     PdfFilePrinter::ForgetRunFolder();
     // In the options the clerk ticks the pull ticket and the question before
     // a temporary tag is printed.

@@ -534,7 +534,6 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
     ASSERT_TRUE(otherProgram.listen(QHostAddress::LocalHost, 0));
     ConfigIniFile()->WriteValue("AdpDmsStandInPort", otherProgram.serverPort(), ivInteger);
     ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
     const QString port = company().scalar("select PortNumber from AdpAcctgIntrfc").toString();
     EXPECT_NE(port, QString::number(otherProgram.serverPort()));
     EXPECT_GT(port.toInt(), 0);

@@ -357,7 +357,6 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
     QStringList controls;
     for (const Deal& deal : deals()) {
         QList<std::pair<QString, QString>> fields{{"Control", deal.control}, {"TransactionStatus", "I"}};

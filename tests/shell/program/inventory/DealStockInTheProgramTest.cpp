@@ -16,6 +16,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -100,8 +101,8 @@ TfrmReglist* clickDeal(RunningProgram& program, const QString& control) {
         return nullptr;
     QTreeView* view = list->lvRegListGrid;
     const QModelIndex index = view->model()->index(row, 0);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    if (!list_rows::clickIndex(view, index))
+        return nullptr;
     return view->selectionModel()->isRowSelected(row, QModelIndex()) ? list : nullptr;
 }
 

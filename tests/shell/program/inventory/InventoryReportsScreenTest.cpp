@@ -75,11 +75,10 @@ private:
     static void later(QAbstractButton* b) {
         QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center()); });
     }
-    // A cell of a grid clicked where the clerk sees it.
+    // A cell of a grid brought into view by the grid's scroll bar and
+    // clicked where the clerk sees it.
     static void clickCell(QTableWidget* grid, int row, int column) {
-        grid->scrollTo(grid->model()->index(row, column));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          grid->visualRect(grid->model()->index(row, column)).center());
+        clicks::clickIndex(grid, grid->model()->index(row, column));
     }
 
     bool answer(QWidget* modal) {

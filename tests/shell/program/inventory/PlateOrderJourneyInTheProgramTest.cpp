@@ -153,9 +153,7 @@ void typeInto(QLineEdit* edit, const QString& text) {
 }
 
 void clickRow(QTableView* view, int row) {
-    const QModelIndex index = view->model()->index(row, 0);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    list_rows::clickIndex(view, view->model()->index(row, 0));
 }
 
 int rowOf(QTableView* view, const QString& description) {

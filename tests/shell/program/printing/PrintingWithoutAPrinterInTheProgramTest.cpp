@@ -187,7 +187,6 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
     });
     RunningProgram program; // no printer at all
     ASSERT_TRUE(program.start());
-    program.form().resize(1366, 768);
     PdfFilePrinter::ForgetRunFolder();
     // In the options the clerk ticks the pull ticket and the question before
     // a temporary tag is printed.
@@ -325,8 +324,13 @@ TEST(PrintingWithoutAPrinterInTheProgram, ReceiptAndStateFormsAsPdfFilesAndOneQu
     EXPECT_TRUE(pdfText(out.filePath(receipts[0])).contains("JANE DOE"));
     EXPECT_FALSE(clerk.boxes.filter("Exception").size()) << clerk.boxes.join('|').toStdString();
 
-    // The state forms, their printer "PDF file" picked in "Print Reports".
-    CfgSetup->SetShowConfigOnPrint(true);
+    // The state forms, their printer "PDF file" picked in "Print Reports",
+    // which printing shows once the clerk asked for it in the options.
+    options.checks = {{"chkDMVFrmselDlg", true}};
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 2);
+    EXPECT_EQ(options.failed, 0);
+    ASSERT_TRUE(CfgSetup->ShowConfigOnPrint());
     for (const QString control : {"F0000001", "F0000002"})
         RunningProgram::addDeal({{"Control", control}, {"TransactionStatus", "I"}, {"TransType", "REGT"},
                                  {"PlateTagCode", "T"}, {"Plate", "1AB" + control.right(4)},
@@ -613,8 +617,9 @@ TEST(PrintingWithoutAPrinterInTheProgram, PrintReportsDefaultsPrintWithoutAQuest
     bool pickPdf = false;
     QPointer<QWidget> answering;
     int answered = 0;
+    printer_clicks::OptionsAnswer options;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
-        if (folder(modal, boxes)) return true;
+        if (options(modal) || folder(modal, boxes)) return true;
         auto* dialog = dynamic_cast<TfrmPrintPDFs*>(modal);
         if (!dialog) return false;
         if (answering == modal) return true;
@@ -650,7 +655,12 @@ TEST(PrintingWithoutAPrinterInTheProgram, PrintReportsDefaultsPrintWithoutAQuest
     program.printers().addPrinter("Office", {{"Tray 1", 1}, {"Auto", 7}});
     ASSERT_TRUE(program.start());
     ASSERT_NE(CfgSetup, nullptr);
-    CfgSetup->SetShowConfigOnPrint(true);
+    // "Print Reports" shown on print, as the clerk asks for it in the options.
+    options.checks = {{"chkDMVFrmselDlg", true}};
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 1);
+    ASSERT_EQ(options.failed, 0);
+    ASSERT_TRUE(CfgSetup->ShowConfigOnPrint());
     RunningProgram::addDeal({{"Control", "F0000001"}, {"TransactionStatus", "I"}, {"TransType", "REGT"},
                              {"PlateTagCode", "N"}, {"Plate", "1AB0001"}, {"VehVIN", "2T1BURHE0JC012345"},
                              {"Own1Type", "I"}, {"Own1FirstName", "JANE"}, {"Own1LastName", "DOE"}});

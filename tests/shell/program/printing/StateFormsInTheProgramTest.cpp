@@ -110,6 +110,16 @@ QHash<QString, QString> textFields(const QString& pdf) {
     return values;
 }
 
+// "Display DMV Forms Selection Dialog On Print" ticked by the clerk in the
+// options (Tools, Options..., answered by `options`), so every print of the
+// state forms asks in "Print Reports"; false when the tick was not stored.
+bool askForFormsOnPrint(TMainForm& form, printer_clicks::OptionsAnswer& options) {
+    const int before = options.answered;
+    options.checks = {{"chkDMVFrmselDlg", true}};
+    printer_clicks::openOptions(form);
+    return options.answered == before + 1 && options.failed == 0 && CfgSetup->ShowConfigOnPrint();
+}
+
 } // namespace
 
 TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
@@ -119,7 +129,8 @@ TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
         folder + QString("print-reports-program-%1.png").arg(QGuiApplication::platformName());
     QFile::remove(picture);
     PrintDialogAnswer printDialog(picture);
-    ProgramClerk clerk([&printDialog](QWidget* modal, QStringList& boxes) { return printDialog(modal, boxes); });
+    printer_clicks::OptionsAnswer options;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) { return options(modal) || printDialog(modal, boxes); });
 
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Tray 1", 1}});
@@ -129,7 +140,7 @@ TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
 
     // The clerk sees the dialog and picks the substitute tag form on the
     // office printer there.
-    CfgSetup->SetShowConfigOnPrint(true);
+    ASSERT_TRUE(askForFormsOnPrint(program.form(), options));
     addFormsDeal("F0000001", "1AB2345");
     addFormsDeal("F0000002", "9ZY8765");
 
@@ -201,7 +212,10 @@ QString programWithOwnVr005(const QString& folder) {
 // and Print clicked.
 TEST(StateFormsInTheProgram, AFormThatCannotBeFilledIsNamedWithItsCause) {
     bool answered = false;
+    printer_clicks::OptionsAnswer options;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (options(modal))
+            return true;
         auto* print = dynamic_cast<TfrmPrintPDFs*>(modal);
         if (!print)
             return false;
@@ -220,7 +234,7 @@ TEST(StateFormsInTheProgram, AFormThatCannotBeFilledIsNamedWithItsCause) {
     program.printers().setDefaultPrinter("Office");
     ASSERT_TRUE(program.start());
     ASSERT_NE(CfgSetup, nullptr);
-    CfgSetup->SetShowConfigOnPrint(true);
+    ASSERT_TRUE(askForFormsOnPrint(program.form(), options));
     addFormsDeal("F0000005", "5CD6789");
     // What an earlier print of the form left.
     const QString output = CfgSetup->ReportsDir + ActiveCompany->QELCode + "_F0000005_VR-005.pdf";
@@ -255,7 +269,10 @@ TEST(StateFormsInTheProgram, AnArchivedDealsFormsAreReadFromTheArchiveOnEveryPat
     QPointer<QWidget> answered;
     int dailyRuns = 0;   // the Daily Maintenance windows closed
     QString dailyTitle;
+    printer_clicks::OptionsAnswer options;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (options(modal))
+            return true;
         if (auto* daily = dynamic_cast<TOvernightForm*>(modal)) {
             if (daily->CloseBtn->isEnabled() && answered != modal) {
                 answered = modal;
@@ -298,7 +315,7 @@ TEST(StateFormsInTheProgram, AnArchivedDealsFormsAreReadFromTheArchiveOnEveryPat
     EXPECT_EQ(dailyTitle, "Daily Processing Complete");
     ASSERT_TRUE(RunningProgram::regtRow("F0000009").isEmpty()) << "archived";
     ASSERT_NE(CfgSetup, nullptr);
-    CfgSetup->SetShowConfigOnPrint(true);
+    ASSERT_TRUE(askForFormsOnPrint(program.form(), options));
 
     typeCommandKey(program.form(), "actRegReports"); // Reports > Registration
     ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() && TfrmReglist::Instance()->IsReportMode(); }));

@@ -30,7 +30,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using testing_support::settle;
 
 using F = FieldId;
 
@@ -120,9 +119,8 @@ TEST(PlatePageInTheProgram, ANewTitleRegistrationGetsItsTypeFromTheKeyboard) {
     EXPECT_TRUE(plateTabReady(entry)) << entry->session().groups().invalidFields().size();
     entry_keys::showPage(entry, EntryPage::TagSticker);
     entry_keys::shoot(entry->window(), "plate-page-transfer");
-    // On a clerk's 1366x768 screen the page's groups show uncut, side by side.
-    entry->window()->resize(1366, 768);
-    ASSERT_TRUE(settle());
+    // On a clerk's 1366x768 screen (the size the program starts with) the
+    // page's groups show uncut, side by side.
     QScrollArea* area = entry_keys::pageArea(entry, EntryPage::TagSticker);
     for (const char* group : {"gbTagStickerCurrent", "gbTagStickerPrevious", "gbTagStickerNew"}) {
         QWidget* box = entry->findChild<QWidget*>(group);

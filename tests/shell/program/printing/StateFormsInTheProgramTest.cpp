@@ -12,11 +12,11 @@
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/options/TfraDmvFormsOptions.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
-#include "core/config/TGlobal.h"
 #include "platform/db/Database.h"
 #include "shell/daily/TOvernightForm.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
+#include "tests/shell/program/NightlySchedule.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -308,7 +308,7 @@ TEST(StateFormsInTheProgram, AnArchivedDealsFormsAreReadFromTheArchiveOnEveryPat
     ASSERT_TRUE(exitProgram(program.form()));
     program.stop();
     db::Database::closeAll();
-    TGlobal().SetNextDailyProcessingTime(QDateTime::currentDateTime().addSecs(-60));
+    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
     ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([&] { return dailyRuns == 1 && !QApplication::activeModalWidget(); }, 120000))
         << clerk.boxes.join('|').toStdString();

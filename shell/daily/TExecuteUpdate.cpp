@@ -336,7 +336,7 @@ void TExecuteUpdate::MergeDescriptor(TQELBaseUpdater& u, const QString& file) {
         l.WriteString(t, "LastUpdate", last);
         l.WriteString(t, "Version", version);
     }
-    for (const QString section : {QStringLiteral("URL"), QStringLiteral("QelFileTypes")}) {
+    for (const QString& section : {QStringLiteral("URL"), QStringLiteral("QelFileTypes")}) {
         l.EraseSection(section);
         copySection(section);
     }

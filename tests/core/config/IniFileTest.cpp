@@ -235,8 +235,9 @@ TEST_F(IniStore, AFileThatCannotBeReadIsNeverWrittenOver) {
         SCOPED_TRACE(readBefore ? "read before" : "never read");
         writeFile(configPath(), "[APPLICATION]\r\nStationType=2\r\n");
         TQELIniFile ini(0, "", configPath());
-        if (readBefore)
+        if (readBefore) {
             EXPECT_EQ(ini.ReadInteger("APPLICATION", "StationType", 0), 2);
+        }
         // Another station writes the file meanwhile.
         TQELIniFile(0, "", configPath()).WriteString("APPLICATION", "ImportExtension", "ADP");
         {

@@ -10,6 +10,10 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SQLITE3   REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(POPPLER   REQUIRED IMPORTED_TARGET poppler-qt6)
 pkg_check_modules(QPDF      REQUIRED IMPORTED_TARGET libqpdf)
+# Our code holds qpdf's objects in std::shared_ptr only, never its old
+# PointerHolder; saying so keeps qpdf's headers from warning in every unit.
+set_property(TARGET PkgConfig::QPDF APPEND PROPERTY
+  INTERFACE_COMPILE_DEFINITIONS POINTERHOLDER_TRANSITION=4)
 pkg_check_modules(LIBZIP    REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(LIBXML2   REQUIRED IMPORTED_TARGET libxml-2.0)
 pkg_check_modules(LIBXSLT   REQUIRED IMPORTED_TARGET libxslt libexslt)

@@ -5,6 +5,7 @@
 #include "platform/CiPath.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -76,6 +77,23 @@ void TAboutBox::FitCredits() {
 
 void TAboutBox::ShowAsSplash() {
     OkBtn->hide();
+    qApp->installEventFilter(this);
     show();
     QApplication::processEvents();
+}
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+    // The splash stays on top: left standing, it would cover a window the
+    // clerk must read or answer. Its owner (the window starting) and the
+    // passing popups, tips and splashes of the screen are not such windows.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const auto* window = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = window->windowType();
+        if (window->isWindow() && window != this && window != parentWidget() && type != Qt::Popup &&
+            type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop) {
+            qApp->removeEventFilter(this);
+            hide();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

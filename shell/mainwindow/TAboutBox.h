@@ -11,7 +11,9 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* owner);
-    // Shows the box without waiting, its OK button hidden.
+    // Shows the box without waiting, its OK button hidden. The splash stays
+    // in front only until a window the clerk must read or answer comes up
+    // (the access notice, a message of the start): it steps back then.
     void ShowAsSplash();
 
     QLabel* lblVersion = nullptr;
@@ -20,6 +22,9 @@ public:
     QLabel* ReleaseType = nullptr;
     QPlainTextEdit* jvsPoweredBy = nullptr;
     QPushButton* OkBtn = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Sizes the credits box to show every line whole.

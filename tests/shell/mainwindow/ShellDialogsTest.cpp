@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -68,6 +69,24 @@ TEST_F(ShellDialogs, AboutBoxTextsAndCredits) {
     const QString credits = about.jvsPoweredBy->toPlainText();
     for (const char* library : {"Qt", "SQLite", "qpdf", "Poppler", "libzip", "zint", "OpenSSL"})
         EXPECT_TRUE(credits.contains(library)) << library;
+}
+
+// The splash stands over the window starting, and steps back as soon as a
+// window the clerk must read comes up; a passing tip leaves it standing.
+TEST_F(ShellDialogs, TheSplashStepsBackForAWindowTheClerkMustRead) {
+    QWidget starting;
+    TAboutBox splash(&starting);
+    splash.ShowAsSplash();
+    ASSERT_TRUE(splash.isVisible());
+    starting.show();
+    QLabel tip(QStringLiteral("tip"), nullptr, Qt::ToolTip);
+    tip.show();
+    EXPECT_TRUE(splash.isVisible()) << "the window starting and a tip leave the splash standing";
+    QMessageBox message(QMessageBox::Warning, QStringLiteral("Plovan"), QStringLiteral("Read me."), QMessageBox::Ok,
+                        &starting);
+    message.show();
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_FALSE(splash.OkBtn->isVisible());
 }
 
 // The site's own keys; none is built in.

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -77,7 +78,65 @@ private:
 
 using testing_support::waitFor;
 
+const QString kAccessNotice = QStringLiteral("Access to the Motor Vehicle Administration (MVA) Mainframe");
+
+// What covered the access notice when it came up: each window shown then,
+// other than the notice and the main window it stands over, whose frame
+// reaches into the notice's text ("title: x,y wxh"); and the notice's frame
+// when it did not lie whole on the screen's free area.
+QStringList coveringTheNotice(QMessageBox* notice, const QWidget* mainWindow) {
+    QStringList found;
+    const QLabel* text = nullptr;
+    for (const QLabel* label : notice->findChildren<QLabel*>())
+        if (label->isVisible() && label->text().startsWith(kAccessNotice))
+            text = label;
+    if (!text)
+        return {QStringLiteral("the notice shows no text")};
+    const QRect textArea(text->mapToGlobal(QPoint(0, 0)), text->size());
+    const QRect frame = notice->frameGeometry();
+    if (!notice->screen()->availableGeometry().contains(frame))
+        found << QStringLiteral("the notice beyond the screen: %1,%2 %3x%4")
+                     .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == notice || window == mainWindow || !window->isVisible())
+            continue;
+        const QRect over = window->frameGeometry();
+        if (over.intersects(textArea))
+            found << QStringLiteral("%1 (%2): %3,%4 %5x%6")
+                         .arg(window->windowTitle(), QString::fromLatin1(window->metaObject()->className()))
+                         .arg(over.x()).arg(over.y()).arg(over.width()).arg(over.height());
+    }
+    return found;
+}
+
 } // namespace
+
+// The access notice of a start is the window in front: no other window of
+// the program (the About box the start shows meanwhile, say) lies over its
+// text, on the first start of a data root and on an every-day start. The
+// screen as the notice came up is pictured beside the test program
+// (screens/start-notice-<n>-<platform>.png).
+TEST(MainWindowScreen, NothingCoversTheAccessNoticeAtStart) {
+    ScreenClerk clerk;
+    RunningProgram program;
+    int notices = 0;
+    QStringList covering;
+    clerk.beforeBox = [&](QMessageBox* box) {
+        if (!box->text().startsWith(kAccessNotice))
+            return;
+        ++notices;
+        QCoreApplication::processEvents();
+        covering << coveringTheNotice(box, &program.form());
+        box->screen()->grabWindow(0).save(
+            mainScreenFolder() + QString("start-notice-%1-%2.png").arg(notices).arg(QGuiApplication::platformName()));
+    };
+    ASSERT_TRUE(program.start());
+    EXPECT_EQ(notices, 1);
+    program.stop();
+    ASSERT_TRUE(program.start());
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(covering, QStringList{}) << covering.join(" | ").toStdString();
+}
 
 // The program as the clerk meets it: start, the MVA notice, the log-on, each
 // window the main window offers opened by the clerk's keys and clicks and

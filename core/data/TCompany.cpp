@@ -70,6 +70,8 @@ TCompany* CreateActiveCompany() {
 
 QString TCompany::FolderOf(int companyId) { return AppPaths->DataDir + "Company " + QString::number(companyId); }
 
+QString TCompany::SettingsKeyOf(const QString& qelCode) { return qelCode.trimmed(); }
+
 void TCompany::WithTable(const std::function<void(db::Table&)>& work) const {
     db::Table table(AppPaths->DataDir, CompanyTable);
     table.open();

@@ -119,6 +119,13 @@ public:
     static QString NextControlNumber(const QString& counter);
     // The folder of a company: DATA/Company <id>.
     static QString FolderOf(int companyId);
+    // The name a company's direct-import settings are kept under (its
+    // section of the settings store, of the direct-import side file and of
+    // "STOREIDSETUP.INI"): its QELCode without surrounding blanks. Company.db
+    // keeps the code as typed in a fixed-width field, so a code typed shorter
+    // may carry trailing blanks; the options that write these settings and
+    // the direct import that reads them both name the company by this key.
+    static QString SettingsKeyOf(const QString& qelCode);
 
 private:
     void LoadCompany(int companyId, bool clerksChoice);

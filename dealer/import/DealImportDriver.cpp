@@ -81,10 +81,12 @@ void DealImportDriver::stageDirect(const ImportCompletionContext& context) {
     params.Table = &stagingTable;
     params.ImportedControls = &importedControls_;
     params.ApplicationCode = QStringLiteral("21");
-    params.EnterpriseID = Settings->EnterpriseID(context.qelCode);
-    params.StoreID = Settings->StoreID(context.qelCode);
-    params.CompanyCode = context.qelCode;
-    params.DmsType = Settings->QuzImpDms(context.qelCode);
+    // The company's direct-import settings, under the key the options wrote them by.
+    const QString company = TCompany::SettingsKeyOf(context.qelCode);
+    params.EnterpriseID = Settings->EnterpriseID(company);
+    params.StoreID = Settings->StoreID(company);
+    params.CompanyCode = company;
+    params.DmsType = Settings->QuzImpDms(company);
     params.SourceSystem = QStringLiteral("QEL");
     if (RunDirectImport)
         RunDirectImport(params);

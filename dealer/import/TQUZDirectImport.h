@@ -20,7 +20,7 @@ struct TDealImportParams {
     QString ApplicationCode = QStringLiteral("21");
     QString EnterpriseID;
     QString StoreID;
-    QString CompanyCode;
+    QString CompanyCode;                     // the company's settings key (TCompany::SettingsKeyOf)
     QString DealNumbers;
     QString DmsType;
     QString SourceSystem = QStringLiteral("QEL");

@@ -3,6 +3,7 @@
 // web-service stand-in.
 
 #include "DealImportFixture.h"
+#include "core/data/TCompany.h"
 #include "dealer/import/TQUZDirectImport.h"
 #include "dealer/import/TfrmQUZDirectImport.h"
 #include "services/web/WebServiceStandIn.h"
@@ -89,6 +90,22 @@ TEST_F(DirectImport, DialogCaptionKeyAndStores) {
     testing_support::writeFile(AppPaths->DataRoot + "STOREIDSETUP.INI", "[QEL00001]\n");
     TfrmQUZDirectImport empty(params);
     EXPECT_EQ(empty.mcbStoreIds->count(), 0);
+}
+
+// A company code kept with blanks after it: settings a section named by the
+// code with its blanks holds (as the files hold them where they were written
+// so) are read by the company's settings key all the same.
+TEST_F(DirectImport, SettingsUnderTheCodeWithItsBlanksAreReadByTheSettingsKey) {
+    const QString stored = "QEL77   ";
+    Settings->SetMultiStoreDirectImport(stored, true);
+    testing_support::writeFile(AppPaths->DataRoot + "STOREIDSETUP.INI", "[QEL77   ]\nTowson=T1\n");
+    TDealImportParams params;
+    params.CompanyCode = TCompany::SettingsKeyOf(stored);
+    EXPECT_EQ(params.CompanyCode, "QEL77");
+    TfrmQUZDirectImport dialog(params);
+    EXPECT_FALSE(dialog.pnlStorId->isHidden());
+    ASSERT_EQ(dialog.mcbStoreIds->count(), 1);
+    EXPECT_EQ(dialog.mcbStoreIds->itemData(0).toString(), "T1");
 }
 
 TEST_F(DirectImport, BadLineIsSkippedAndProgressCountsLines) {

@@ -222,15 +222,19 @@ void TfOptions::done(int result) {
     }
     closing_ = true;
     station->PostOrCancel();
-    if (result == QDialog::Accepted) {
-        collectValues();
-        try {
+    // One refusal (the settings file unreadable, a station or slot not
+    // stored) is told once and stops what is left, the close step included:
+    // its import type is not written without the options it goes with. The
+    // dialog closes as asked either way.
+    try {
+        if (result == QDialog::Accepted) {
+            collectValues();
             storeOk(*time);
-        } catch (const std::exception& e) {
-            plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
         }
+        ImportOptions::CloseStep(import->ImportRadio());
+    } catch (const std::exception& e) {
+        plat::ui().showMessage(QString::fromUtf8(e.what()), plat::MsgIcon::Error);
     }
-    ImportOptions::CloseStep(import->ImportRadio());
     QDialog::done(result);
 }
 

@@ -353,7 +353,7 @@ QString TfraImportOptions::selectedCompanyCode() const {
     const int row = CompanyList->currentRow();
     if (row < 0 || row >= companyIds_.size() || !ActiveCompany) return {};
     try {
-        return ActiveCompany->QelCodeOfId(companyIds_[row]).trimmed();
+        return TCompany::SettingsKeyOf(ActiveCompany->QelCodeOfId(companyIds_[row]));
     } catch (const std::exception&) {
         return {};
     }

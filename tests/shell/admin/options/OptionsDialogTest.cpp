@@ -450,6 +450,45 @@ TEST_F(OptionsDialogTest, OkWhileTheSettingsFileCannotBeReadLeavesItAndSaysSo) {
                   "may read the file.");
 }
 
+// The import type changed and the dialog left, with OK or with Cancel (both
+// store the import type), while the settings file cannot be read: the clerk
+// is told once which file it is and what to do, the dialog closes as asked,
+// and the file is left as it is, the new import type not written without
+// the rest of the options.
+TEST_F(OptionsDialogTest, ChangedImportTypeWhileTheSettingsFileCannotBeReadIsToldOnceAndNothingWritten) {
+    const QString path = ConfigIniFile()->FileName();
+    const QString said =
+        "The settings file " + path +
+        " could not be read (Resource temporarily unavailable), so it was left as it is: writing it now would lose "
+        "the settings it holds. Try again in a moment; if this goes on, make sure this user may read the file.";
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        ui_->clear();
+        Settings->SetImportType("N");
+        TfOptions dlg;
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QRadioButton* direct = dlg.import->chkDirectImport;
+        QTest::mouseClick(direct, Qt::LeftButton, Qt::NoModifier, QPoint(4, direct->height() / 2));
+        ASSERT_TRUE(direct->isChecked());
+        // Another station writes the file meanwhile; then it cannot be read.
+        TQELIniFile(0, "", path).WriteString("APPLICATION", "OtherStationKey", ok ? "1" : "2");
+        const QByteArray stored = testing_support::readFile(path);
+        {
+            plat::ScopedReadFailure failure(path, "Resource temporarily unavailable");
+            QPushButton* button = ok ? dlg.btnOK : dlg.btnCancel;
+            EXPECT_NO_THROW(
+                QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center()));
+        }
+        EXPECT_EQ(dlg.result(), ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(testing_support::readFile(path), stored);
+        EXPECT_EQ(ui_->texts(), QStringList{said});
+        EXPECT_EQ(Settings->ImportType(), "N");
+    }
+}
+
 TEST_F(OptionsDialogTest, StationRowIsCheckedOnceWhenTheClerkLeavesIt) {
     db::Database::dbCompany().execSql(
         "insert into Stations (IvStationIdCode, Name, IvSecurityCode, IvTerminalId) values (1, 'THIS STATION', 'S1', 'S1')");

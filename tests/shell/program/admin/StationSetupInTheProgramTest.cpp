@@ -12,6 +12,7 @@
 #include "dealer/import/TfrmQUZDirectImport.h"
 #include "host/workflow/recovery/RecoveryRules.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "shell/admin/maintenance/MaintViewLogic.h"
 #include "shell/admin/options/TfFilters.h"
 #include "shell/admin/options/TfrmMultiStoreSetup.h"
 #include "tests/support/ProgramClerk.h"
@@ -192,6 +193,8 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
     EXPECT_EQ(Settings->RTCFilter(), "I,N,T,FALSE,,,U,,TRUE,TOYT,,,,FALSE,,,,,FALSE,");
 }
 
+namespace {
+
 // The direct import set up on the options' General page as the clerk sets
 // it up: Direct Import chosen, deals looked up by stock number, the
 // company's dealer system and enterprise, "Multi Store Setup" ticked and
@@ -199,8 +202,10 @@ TEST(StationSetupInTheProgram, FilterTypedInTheDialogIsTheOneTheRecoveryApplies)
 // options left with OK. Get Deals on the registration list then opens the
 // direct-import request, which offers those stores in the order typed and
 // takes one picked by the clerk's keys; left with Cancel, it brings no deal
-// in.
-TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImportsStores) {
+// in. `companyCode` empty: in the demonstration company; else in a company
+// of that code, made as the company editor makes it, the clerk logged on to
+// it.
+void storesTypedInTheMultiStoreDialogAreOffered(const QString& companyCode) {
     int step = 0;
     int companyRow = -1;
     QStringList refusals;
@@ -301,6 +306,15 @@ TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImpor
     });
     RunningProgram program;
     ASSERT_TRUE(program.start());
+    if (!companyCode.isEmpty()) {
+        ASSERT_GT(MaintView::CreateCompany(
+                      {{"Name1", "SECOND MOTORS"}, {"QELCode", companyCode}, {"CompType", "D"}}),
+                  0);
+        program.stop();
+        clerk.logonCompany = "SECOND MOTORS";
+        ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
+        ASSERT_EQ(ActiveCompany->QELCode, companyCode);
+    }
     ASSERT_TRUE(OptionsRegistry().multiStoreSetup);
     clerk.boxes.clear();
     const QString code = ActiveCompany->QELCode;
@@ -330,6 +344,19 @@ TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImpor
     EXPECT_EQ(dealsAndStagedImports(), dealsBefore);
     // The run left with Cancel tells the clerk nothing more.
     EXPECT_EQ(clerk.boxes, QStringList{"Direct Import Configuration is Saved!"});
+}
+
+} // namespace
+
+TEST(StationSetupInTheProgram, StoresTypedInTheMultiStoreDialogAreTheDirectImportsStores) {
+    storesTypedInTheMultiStoreDialogAreOffered(QString());
+}
+
+// A company code typed shorter than its field is kept with the blanks
+// after it; the stores the options set up for that company are still the
+// ones its direct import offers.
+TEST(StationSetupInTheProgram, ACompanyCodeEndingInBlanksFindsTheStoresSetUpForIt) {
+    storesTypedInTheMultiStoreDialogAreOffered("QEL77   ");
 }
 
 // A data root set up by an older version, whose station 1 is still named

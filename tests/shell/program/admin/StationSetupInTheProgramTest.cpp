@@ -305,14 +305,18 @@ void storesTypedInTheMultiStoreDialogAreOffered(const QString& companyCode) {
         return true;
     });
     RunningProgram program;
-    ASSERT_TRUE(program.start());
-    if (!companyCode.isEmpty()) {
-        ASSERT_GT(MaintView::CreateCompany(
-                      {{"Name1", "SECOND MOTORS"}, {"QELCode", companyCode}, {"CompType", "D"}}),
-                  0);
-        program.stop();
-        clerk.logonCompany = "SECOND MOTORS";
-        ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
+    if (companyCode.isEmpty()) {
+        ASSERT_TRUE(program.start());
+    } else {
+        // The second company is there from an earlier day, stored as the
+        // company editor stores it.
+        int companyId = 0;
+        ASSERT_TRUE(program.startAfter([&] {
+            companyId = MaintView::CreateCompany(
+                {{"Name1", "SECOND MOTORS"}, {"QELCode", companyCode}, {"CompType", "D"}});
+            clerk.logonCompany = "SECOND MOTORS";
+        })) << clerk.boxes.join('|').toStdString();
+        ASSERT_GT(companyId, 0);
         ASSERT_EQ(ActiveCompany->QELCode, companyCode);
     }
     ASSERT_TRUE(OptionsRegistry().multiStoreSetup);

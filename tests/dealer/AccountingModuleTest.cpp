@@ -180,10 +180,16 @@ TEST_F(AccountingModuleTest, SeededElementTableIsStampedOnCreation)
         const QString type = q["ElementType"].asString();
         EXPECT_FALSE(TdmdAI::ElementTypeText(type).isEmpty()) << type.toStdString();
         const QString no = q["RecFieldNo"].asString();
-        if (!no.isEmpty()) EXPECT_TRUE(fieldNo.match(no).hasMatch()) << no.toStdString();
+        if (!no.isEmpty()) {
+            EXPECT_TRUE(fieldNo.match(no).hasMatch()) << no.toStdString();
+        }
         const QString format = q["DataConversion"].asString();
-        if (type == "Amount") EXPECT_TRUE(QStringList({"", "*100", "/100"}).contains(format));
-        if (type == "Qualifier") EXPECT_TRUE(q["Protected"].asBoolean());
+        if (type == "Amount") {
+            EXPECT_TRUE(QStringList({"", "*100", "/100"}).contains(format));
+        }
+        if (type == "Qualifier") {
+            EXPECT_TRUE(q["Protected"].asBoolean());
+        }
     }
 }
 

@@ -448,7 +448,9 @@ TEST_F(AcctPostingTest, DetailErrorsKeptWhenYesOrUnattended)
         EXPECT_EQ(statusField("Status"), "Posted to WIP with Error(s)") << unattended;
         EXPECT_EQ(statusField("ErrorMessage"), "Account 2000 closed");
         EXPECT_TRUE(peer_.Removed().isEmpty());
-        if (unattended) EXPECT_TRUE(ui_->shown().isEmpty());
+        if (unattended) {
+            EXPECT_TRUE(ui_->shown().isEmpty());
+        }
     }
 }
 
@@ -555,8 +557,12 @@ TEST_F(AcctPostingTest, HeaderFaultsFailTheStep)
         peer_.SetFault(AdpDmsStandIn::Step::Start, c.fault);
         post();
         EXPECT_EQ(statusField("Status"), "Invalid Group or IP Address") << int(c.fault);
-        if (*c.logged) EXPECT_TRUE(logText().contains(c.logged)) << int(c.fault);
-        if (*c.shown) EXPECT_TRUE(ui_->texts().contains(c.shown)) << int(c.fault);
+        if (*c.logged) {
+            EXPECT_TRUE(logText().contains(c.logged)) << int(c.fault);
+        }
+        if (*c.shown) {
+            EXPECT_TRUE(ui_->texts().contains(c.shown)) << int(c.fault);
+        }
     }
 }
 
@@ -737,7 +743,9 @@ TEST_F(RrPostingTest, RepliesDecideTheStatus)
         postRr();
         EXPECT_EQ(statusField("Status"), c.status) << c.what;
         EXPECT_EQ(statusField("ErrorCount"), c.errorCount) << c.what;
-        if (*c.message) EXPECT_EQ(statusField("ErrorMessage"), c.message) << c.what;
+        if (*c.message) {
+            EXPECT_EQ(statusField("ErrorMessage"), c.message) << c.what;
+        }
         EXPECT_EQ(statusField("Reference"), "T" + QDate::currentDate().toString("MMddyyyy") + "R") << c.what;
         EXPECT_EQ(statusField("SourceCo"), "QEL00001") << c.what;
         EXPECT_EQ(statusField("DebitAmount"), "19.75") << c.what;

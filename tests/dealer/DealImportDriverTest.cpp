@@ -18,7 +18,7 @@ namespace {
 class DealImport : public DealImportFixture {};
 
 TEST_F(DealImport, RealAdpAndLsdPluginsImportTheirFiles) {
-    for (const QString& ext : {"ADP", "LSD"}) {
+    for (const QString& ext : QStringList{"ADP", "LSD"}) {
         const QString lower = ext.toLower();
         installPlugin(testing_support::programDir() + "/IMPORT/kvd_" + lower + ".so", ext);
         QFile::copy(testing_support::testDataPath("plugins/" + lower + "/Kvd_" + ext + ".csv"),
@@ -175,7 +175,7 @@ TEST(DealImportSetup, TextsByWhatIsMissing) {
 }
 
 TEST_F(DealImport, ExtensionMustBeLettersOrDigits) {
-    for (const QString& bad : {"../x", "", "ABCDEFGHI", "A B", "x*"}) {
+    for (const QString& bad : QStringList{"../x", "", "ABCDEFGHI", "A B", "x*"}) {
         Settings->SetImportExtension(bad);
         QStringList controls;
         try {

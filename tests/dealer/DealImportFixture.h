@@ -30,7 +30,7 @@ protected:
         Settings->SetWeightImport(2);
         log_ = root_.path() + "/kvd_tst.log";
         qputenv("KVD_TST_LOG", log_.toLocal8Bit());
-        for (const QString& table : {"Body", "Make"}) db::Table(db::Database::TblsAlias, table).open();
+        for (const char* table : {"Body", "Make"}) db::Table(db::Database::TblsAlias, table).open();
         addBody("4D", "A", "4 DOOR SEDAN");
         addBody("PK", "T", "PICKUP");
     }

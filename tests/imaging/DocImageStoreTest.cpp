@@ -322,8 +322,9 @@ TEST_F(DocImageSaveTest, ADamagedBundleLockNeverHoldsTheSaveUpAndIsNamed) {
             EXPECT_TRUE(result.message.contains(path)) << result.message.toStdString();
             EXPECT_TRUE(result.message.contains(what)) << result.message.toStdString();
             EXPECT_EQ(stand_.Bundle(kControl).has_value(), before.has_value());
-            if (before && stand_.Bundle(kControl))
+            if (before && stand_.Bundle(kControl)) {
                 EXPECT_EQ(stand_.Bundle(kControl)->bundleId, before->bundleId);
+            }
             ASSERT_TRUE(plat::StationLock::ClearDamaged(path));
         }
     }

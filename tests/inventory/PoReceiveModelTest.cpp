@@ -147,8 +147,11 @@ TEST_F(PoReceiveModelTest, LineCheckInOrderWithTextsAndFocus) {
     for (const auto& c : cases) {
         const M::Check r = M::CheckLine(l, c.beg, c.end, c.qty, c.target);
         EXPECT_EQ(r.passed, c.passed) << c.beg << " " << c.end << " " << c.qty;
-        if (!c.message.isEmpty()) EXPECT_EQ(r.message, c.message) << c.beg;
-        else if (!c.passed) EXPECT_FALSE(r.message.isEmpty());
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(r.message, c.message) << c.beg;
+        } else if (!c.passed) {
+            EXPECT_FALSE(r.message.isEmpty());
+        }
         EXPECT_EQ(r.focus, c.focus) << c.beg << " " << c.end << " " << c.qty;
     }
     // A series without a template passes whatever is typed.

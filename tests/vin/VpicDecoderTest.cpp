@@ -155,8 +155,9 @@ TEST(VpicDecoder, LibraryRecordCarriesProgramCodes) {
         EXPECT_EQ(m->pattern.type, c.type) << c.vin;
         EXPECT_EQ(m->pattern.make, c.make) << c.vin;
         EXPECT_EQ(m->pattern.body, c.body) << c.vin;
-        if (!c.fuel.isNull())
+        if (!c.fuel.isNull()) {
             EXPECT_EQ(m->pattern.fuel, c.fuel) << c.vin;
+        }
     }
 }
 

@@ -20,14 +20,17 @@ void expectLayout(const QString& folder, const db::TableDef& wanted) {
     for (int i = 0; i < wanted.fields.size(); ++i) {
         EXPECT_EQ(actual.fields[i].name, wanted.fields[i].name) << i;
         EXPECT_EQ(actual.fields[i].type, wanted.fields[i].type) << wanted.fields[i].name.toStdString();
-        if (wanted.fields[i].type == db::FieldType::Alpha)
+        if (wanted.fields[i].type == db::FieldType::Alpha) {
             EXPECT_EQ(actual.fields[i].size, wanted.fields[i].size) << wanted.fields[i].name.toStdString();
+        }
     }
     ASSERT_EQ(actual.indexes.size(), wanted.indexes.size());
     const db::IndexDef* wp = wanted.primaryIndex();
     const db::IndexDef* ap = actual.primaryIndex();
     ASSERT_EQ(wp == nullptr, ap == nullptr);
-    if (wp) EXPECT_EQ(ap->fields.join(';').toLower(), wp->fields.join(';').toLower());
+    if (wp) {
+        EXPECT_EQ(ap->fields.join(';').toLower(), wp->fields.join(';').toLower());
+    }
 }
 
 } // namespace
@@ -39,7 +42,9 @@ TEST(TableDefs, RegistryHasFiftyTablesWithTheDocumentedLayouts) {
     EXPECT_THROW(TableDefs::Info(50), std::out_of_range);
     EXPECT_FALSE(TableDefs::HasDefinition(TableDefs::tiCounty));
     for (int id = 0; id < TableDefs::TableCount; ++id)
-        if (id != TableDefs::tiCounty) EXPECT_TRUE(TableDefs::HasDefinition(id)) << id;
+        if (id != TableDefs::tiCounty) {
+            EXPECT_TRUE(TableDefs::HasDefinition(id)) << id;
+        }
 
     struct Case {
         int id;

@@ -123,12 +123,12 @@ TEST_F(ShippedReferenceRowsTest, AnEarlierDataRootGetsWhatItLacksAndKeepsWhatItH
 
     // The next start finds nothing to do and changes nothing.
     QStringList before;
-    for (const QString& table : {"Body", "BodyUseClassWeightMapping", "Usetype"})
+    for (const char* table : {"Body", "BodyUseClassWeightMapping", "Usetype"})
         before << tableRows(tbls(), table) << tableRows(base(), table);
     before << tableRows(data(), "Lien");
     EXPECT_EQ(ShippedReferenceRows::Mend(program_.path()), 0);
     QStringList after;
-    for (const QString& table : {"Body", "BodyUseClassWeightMapping", "Usetype"})
+    for (const char* table : {"Body", "BodyUseClassWeightMapping", "Usetype"})
         after << tableRows(tbls(), table) << tableRows(base(), table);
     after << tableRows(data(), "Lien");
     EXPECT_EQ(after, before);

@@ -226,8 +226,9 @@ TEST_F(AddressPagesTest, TemporaryTagOwnerCounty) {
         SCOPED_TRACE(std::string(c.state) + "/" + c.licence);
         EXPECT_EQ(m.comboStyle(F::cbOwn1County) == ComboStyle::List, c.list);
         EXPECT_EQ(m.items(F::cbOwn1County).isEmpty(), !c.list);
-        if (!c.list)
+        if (!c.list) {
             EXPECT_EQ(m.text(F::cbOwn1County), c.text);
+        }
         EXPECT_TRUE(m.checked(F::cbxTempTagAddrChange));
     }
     FieldModel m;

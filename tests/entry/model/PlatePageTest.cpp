@@ -448,8 +448,9 @@ TEST_F(PlatePageTest, TheCurrentExpirationOfATransfer) {
             EXPECT_EQ(texts, QStringList{QString::fromLatin1(c.message)});
         EXPECT_EQ(s.snapshot().PlateTagCode.str(), c.typeAfter);
         EXPECT_EQ(s.model().code(F::mcbPlateTagCode), c.typeAfter);
-        if (QString(c.typeAfter) == "T")
+        if (QString(c.typeAfter) == "T") {
             EXPECT_EQ(s.model().storage(F::deTagStickerNewExpirationDate), c.date) << "a transfer keeps its expiration";
+        }
     }
 }
 

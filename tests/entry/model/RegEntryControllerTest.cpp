@@ -157,8 +157,9 @@ TEST_F(RegEntryControllerTest, CloseRules) {
         ui_->clear();
         EXPECT_EQ(c.FormCloseQuery(), k.allowed) << k.name;
         EXPECT_EQ(c.closingMark(), k.allowed) << k.name;
-        if (QLatin1String(k.name) == QLatin1String("images loading"))
+        if (QLatin1String(k.name) == QLatin1String("images loading")) {
             EXPECT_EQ(ui_->texts(), QStringList{"Documents are getting loaded. Please re-try once done."});
+        }
     }
 }
 

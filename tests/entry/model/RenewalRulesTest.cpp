@@ -38,8 +38,9 @@ TEST(RenewalRulesTest, StandardRenewalYears) {
             years = check.years; // the count keeps its last value while out of range
         EXPECT_EQ(check.passed, c.passed) << c.year;
         EXPECT_EQ(RenewalRules::PeriodText(years), c.period) << c.year;
-        if (check.passed)
+        if (check.passed) {
             EXPECT_EQ(RenewalRules::EndOfMonthAfter(years * 12, march), QDate(QString(c.year).toInt(), 3, 31));
+        }
     }
     EXPECT_FALSE(RenewalRules::CheckYear("SR", "2027", QDate(), kRulesToday).passed); // no current expiration
     EXPECT_TRUE(RenewalRules::CheckYear("SS", "2026", QDate(), kRulesToday).passed);  // other types: this year on

@@ -279,10 +279,11 @@ TEST_F(FeeEstimateThroughTheHostTest, LienholdersFollowTheTableAndTheNumberChose
         QStringList values{sent.value("Lien1LastName"), sent.value("Lien1Code"), sent.value("Lien1Amount"),
                            sent.value("Lien2LastName"), sent.value("Lien2Code"), sent.value("Lien2Amount")};
         EXPECT_EQ(values.mid(0, c.expected.size()), c.expected);
-        if (c.lienNames == "N")
+        if (c.lienNames == "N") {
             for (int which : {1, 2})
                 for (const char* f : {"LastName", "Date", "Code", "Address", "ZIP", "City", "State", "Amount"})
                     EXPECT_EQ(sent.value(QString("Lien%1%2").arg(which).arg(f)), "") << which << f;
+        }
         // The deal keeps its own lienholders.
         EXPECT_EQ(dealValue(Control, "Lien1LastName"), "OLD BANK");
         EXPECT_EQ(dealValue(Control, "Lien1Code"), "55555");

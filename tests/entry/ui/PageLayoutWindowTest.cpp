@@ -102,8 +102,9 @@ TEST_F(PageLayoutWindowTest, TheTabOrderOfEveryPageIsItsReadingOrder) {
                 expected << name;
         EXPECT_EQ(chain.mid(0, expected.size()), expected) << ControlRegistry::sheetName(layout.page).toStdString();
         // The page's jump panel closes its chain.
-        if (!chain.isEmpty() && chain.size() > expected.size())
+        if (!chain.isEmpty() && chain.size() > expected.size()) {
             EXPECT_TRUE(chain.at(expected.size()).endsWith("JumpPanel")) << chain.at(expected.size()).toStdString();
+        }
     }
 }
 

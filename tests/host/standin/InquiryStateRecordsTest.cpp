@@ -300,8 +300,9 @@ TEST(InquiryStateData, AgreesWithTheReferenceTables) {
                 if (p.isEmpty()) continue;
                 EXPECT_LE(p.value("id").toString().size(), 12) << title << role;
                 EXPECT_TRUE(zips.contains(p.value("zip").toString())) << title << role;
-                if (p.contains("county"))
+                if (p.contains("county")) {
                     EXPECT_TRUE(counties.contains(p.value("county").toString())) << title << role;
+                }
             }
             const QString insurer = v.value("insurer").toObject().value("code").toString();
             EXPECT_TRUE(insurer.isEmpty() || insurers.contains(insurer)) << title;

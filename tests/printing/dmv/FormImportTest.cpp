@@ -113,8 +113,9 @@ TEST(FormImport, AFillablePdfImportedFillsLikeItsSource) {
             EXPECT_NEAR(m.Width, s.Width, 0.01);
             EXPECT_NEAR(m.Height, s.Height, 0.01);
         }
-        if (s.Kind == TKidFld::Text)
+        if (s.Kind == TKidFld::Text) {
             EXPECT_DOUBLE_EQ(m.TextSize, s.TextSize);
+        }
         ASSERT_EQ(m.KidFlds.size(), s.KidFlds.size());
         for (int k = 0; k < s.KidFlds.size(); ++k) {
             EXPECT_EQ(m.KidFlds[k].ButtonName, s.KidFlds[k].ButtonName);

@@ -200,8 +200,9 @@ TEST_F(ReportRun, AFormThatCannotBeFilledIsNamedWithItsCauses) {
         ui->clear();
         run(info(), choice());
         EXPECT_EQ(ui->texts(), QStringList{c.box + tail});
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(log().contains(c.logged)) << log().toStdString();
+        }
         EXPECT_FALSE(QFile::exists(output()));
         EXPECT_TRUE(printers_->jobs().isEmpty());
     }

@@ -259,7 +259,7 @@ TEST_F(SlotFixture, SlotDialogAsksForEachPrinterOnce) {
             EXPECT_EQ(dlg.binCombo()->currentText(), shown[slot - 1][1]) << slot;
         }
         EXPECT_EQ(printers->asked().printers, 1);
-        for (const QString& printer : {"Office", "Laser", "Tags"})
+        for (const QString& printer : QStringList{"Office", "Laser", "Tags"})
             EXPECT_EQ(printers->asked().bins.value(printer), 1) << printer.toStdString();
         dlg.reject();
     }
@@ -361,8 +361,9 @@ TEST_F(SlotFixture, UndefinedPrinterMessageOnlyForAnEmptyName) {
         ui->clear();
         EXPECT_EQ(slot.PrinterIndex(), c.index) << (c.stored ? c.stored : "<none>");
         EXPECT_EQ(ui->shown().size(), c.messages) << (c.stored ? c.stored : "<none>");
-        if (c.messages)
+        if (c.messages) {
             EXPECT_EQ(ui->texts(), QStringList({"Printer was not defined.  Selecting default pritner."}));
+        }
         setPrinterCatalogue(&printers.get());
     }
 }

@@ -553,9 +553,15 @@ TEST_F(DailyReports, SavedFilesThroughPrintoutCheck) {
             EXPECT_EQ(sortedWords(poppler), sortedWords(check.report().pages[page].texts())) << "page " << page + 1;
             EXPECT_TRUE(check.layoutRules(page)) << "page " << page + 1;
         }
-        if (references.contains(name)) EXPECT_TRUE(check.matchesReference(0, references[name]));
-        if (name == "Void.rpt" || name == "Summary.rpt") EXPECT_TRUE(check.landscape(0));
-        if (name == "TempTag.rpt" || name == "Wrapup.rpt" || name == "Soundex.rpt") EXPECT_FALSE(check.landscape(0));
+        if (references.contains(name)) {
+            EXPECT_TRUE(check.matchesReference(0, references[name]));
+        }
+        if (name == "Void.rpt" || name == "Summary.rpt") {
+            EXPECT_TRUE(check.landscape(0));
+        }
+        if (name == "TempTag.rpt" || name == "Wrapup.rpt" || name == "Soundex.rpt") {
+            EXPECT_FALSE(check.landscape(0));
+        }
         if (name != "Summary.rpt") continue;
 
         // Dark pixel runs along the rule rows between detail lines: one

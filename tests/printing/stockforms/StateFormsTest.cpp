@@ -90,10 +90,11 @@ void expectLayout(const PreparedReport& r, const QList<TextBox>& words, const ch
     for (int i = 0; i < words.size(); ++i)
         for (int j = i + 1; j < words.size(); ++j) {
             const QRectF overlap = words[i].rect.intersected(words[j].rect);
-            if (overlap.width() > 0.5 && overlap.height() > 0.5)
+            if (overlap.width() > 0.5 && overlap.height() > 0.5) {
                 EXPECT_EQ(owner(words[i]), owner(words[j]))
                     << form << ": \"" << words[i].text.toStdString() << "\" overlaps \""
                     << words[j].text.toStdString() << "\"";
+            }
         }
     // Every value: each of its words is read inside its box.
     for (const PreparedItem& it : page.items) {
@@ -613,8 +614,9 @@ TEST_F(StateForms, EveryFormsValuesLieInsideTheirBoxes) {
         ASSERT_EQ(r.pageCount(), 1) << f.name;
         // Every element stands in its box of the map.
         for (const PreparedItem& it : r.pages[0].items)
-            if (it.type == PreparedItem::Text)
+            if (it.type == PreparedItem::Text) {
                 EXPECT_EQ(it.rect, f.map->rect(it.name)) << f.name << " " << it.name.toStdString();
+            }
         expectLayout(r, f.boxes(r), f.name);
     }
 }

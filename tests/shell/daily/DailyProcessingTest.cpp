@@ -768,8 +768,9 @@ TEST(DailyKillTest, AKilledRunIsFinishedByTheNextLogOn) {
         QTemporaryDir dir;
         ASSERT_EQ(forkRun(dir.path(), point, true), SIGKILL);
         // A load cut off mid-way or before its commit leaves Make as it was.
-        if (QByteArray(point.where).endsWith("load"))
+        if (QByteArray(point.where).endsWith("load")) {
             EXPECT_EQ(makeRows(dir.path()), 1);
+        }
         ASSERT_EQ(forkRun(dir.path(), {nullptr, 0}, true), -1);
         EXPECT_EQ(makeRows(dir.path()), loadedMakes);
         std::multiset<QString> got = effectsOf(dir.path());
@@ -861,8 +862,9 @@ TEST_F(OvernightFormTest, PendingUpdateClosesOnlyAfterSuccess) {
         for (int i = 0; i < 200 && !form.Finished(); ++i)
             QCoreApplication::processEvents();
         EXPECT_EQ(form.isVisible(), fail) << failing;
-        if (!fail)
+        if (!fail) {
             EXPECT_EQ(form.result(), 1);
+        }
         if (QString(failing).contains("posting")) {
             EXPECT_EQ(form.DailyResult, 1);
             EXPECT_EQ(form.TitleLabel->text(), "Daily Processing Finished With Errors");

@@ -357,7 +357,9 @@ TEST(SupportPasswordRules, CodesOfBothKindsOfUser) {
     EXPECT_TRUE(check("ZEPH", QString::number(support), day));
     EXPECT_TRUE(check("ZEPH", QString("000") + QString::number(support), day));
     EXPECT_FALSE(check("ZEPH", QString::number((support + 1) % 10000), day));
-    if (support != other) EXPECT_FALSE(check("CLERK", QString::number(support), day));
+    if (support != other) {
+        EXPECT_FALSE(check("CLERK", QString::number(support), day));
+    }
     EXPECT_TRUE(check("CLERK", QString::number(other), day));
     EXPECT_FALSE(check("ZEPH", "12a4", day));
     EXPECT_FALSE(check("ZEPH", "", day));

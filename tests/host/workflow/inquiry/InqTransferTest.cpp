@@ -64,7 +64,9 @@ TEST(InqTextRules, NameSplit) {
         EXPECT_EQ(p.first, c.first) << c.head;
         EXPECT_EQ(p.last, c.last) << c.head;
         EXPECT_EQ(p.middleSet, c.middle != nullptr) << c.head;
-        if (c.middle) EXPECT_EQ(p.middle, c.middle) << c.head;
+        if (c.middle) {
+            EXPECT_EQ(p.middle, c.middle) << c.head;
+        }
     }
 }
 

@@ -442,8 +442,9 @@ TEST_F(InquiryWindows, PicturesOfBothWindows) {
     EXPECT_TRUE(entry.grab().save(folder + "inquiry-entry-" + platform + ".png"));
     entry.cbControl->showPopup();
     ASSERT_TRUE(testing_support::waitFor([&entry] { return entry.cbControl->view()->isVisible(); }));
-    if (QWidget* popup = entry.cbControl->view()->window())
+    if (QWidget* popup = entry.cbControl->view()->window()) {
         EXPECT_TRUE(popup->grab().save(folder + "inquiry-entry-box-" + platform + ".png"));
+    }
     entry.cbControl->hidePopup();
 }
 

@@ -357,7 +357,7 @@ TEST_F(RegListWindowTest, AFilteredListShowsEachNewDealsOwnType) {
     };
     TfrmReglist& list = open();
     EXPECT_EQ(shownTypes(), types);
-    for (const QString& standing : {"N1", "R1", "N2"}) {
+    for (const QString& standing : QStringList{"N1", "R1", "N2"}) {
         ASSERT_TRUE(module_->RegTbl.locate("Control", standing));
         QTest::mouseClick(list.cbxShowConverted, Qt::LeftButton);
         ASSERT_TRUE(list.cbxFilter->isChecked());

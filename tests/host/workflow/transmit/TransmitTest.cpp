@@ -488,7 +488,7 @@ TEST_F(TransmitTest, AFailedSendPutsTheDealBackAndTheRunGoesOn) {
         ++round;
         const QString a = QString("A%1").arg(round), b = QString("B%1").arg(round), d = QString("C%1").arg(round);
         StandInDealAnswers::Load(standIn_->store(), "QEL00001", TransmitFixture);
-        for (const QString& pool : {"Plate", "Sticker"})
+        for (const QString& pool : QStringList{"Plate", "Sticker"})
             for (int i = 1; i <= 4; ++i)
                 standIn_->store().returnToPool("QEL00001", pool, pool == "Plate" ? QString("1AB000%1").arg(i)
                                                                                    : QString("S000000%1").arg(i));
@@ -540,8 +540,9 @@ TEST_F(TransmitTest, AFailedSendPutsTheDealBackAndTheRunGoesOn) {
         EXPECT_EQ(standIn_->store().poolRemaining("QEL00001", "Sticker"), 2);
         // No deal is complete without the host's record of it.
         for (deals().first(); !deals().eof(); deals().next())
-            if (deals()["TransactionStatus"].asString() == "T")
+            if (deals()["TransactionStatus"].asString() == "T") {
                 EXPECT_TRUE(hostDeal(deals()["Control"].asString())) << deals()["Control"].asString().toStdString();
+            }
     }
 }
 

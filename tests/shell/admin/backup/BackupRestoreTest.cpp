@@ -223,8 +223,9 @@ TEST_F(BackupRestoreTest, RestoreBringsBackItsCompanyAndKeepsTheOthersAndTheShar
     db::Database::closeAll();
     const QStringList after = checksums();
     for (const QString& file : before)
-        if (!file.startsWith("DATA/Company 1/") && !file.startsWith("DATA/plovan.sqlite "))
+        if (!file.startsWith("DATA/Company 1/") && !file.startsWith("DATA/plovan.sqlite ")) {
             EXPECT_TRUE(after.contains(file)) << file.toStdString();
+        }
     // No work folder, lock or restore mark is left.
     EXPECT_EQ(besideData(), QStringList({"DATA"}));
     EXPECT_FALSE(first().tableExists("plovan_restore"));

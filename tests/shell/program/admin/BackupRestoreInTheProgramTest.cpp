@@ -306,8 +306,9 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
     }
     // Deals the backup did not hold are the other station's, written after it.
     for (const auto& [control, fields] : restored)
-        if (!backedUp.count(control))
+        if (!backedUp.count(control)) {
             EXPECT_TRUE(control.startsWith('W')) << control.toStdString();
+        }
     // The other station goes on writing into the restored tables, which
     // this station reads.
     const size_t afterRestore = restored.size();

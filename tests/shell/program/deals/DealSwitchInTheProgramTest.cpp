@@ -477,7 +477,9 @@ TEST(DealSwitchInTheProgram, AnAcceptedStolenReportShowsAndEndsCorrectionAndRepr
     EXPECT_EQ(RunningProgram::regt("S0000001", "TransactionStatus"), "T");
     EXPECT_EQ(RunningProgram::regt("S0000001", "Lease2MiddleName"), "PR4471");
     EXPECT_TRUE(switchPrintedTags(program).isEmpty()) << "a stolen tag is not printed again";
-    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) ASSERT_TRUE(entry_keys::exitDeal(open));
+    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) {
+        ASSERT_TRUE(entry_keys::exitDeal(open));
+    }
     // The deal as the accepted report left it, before it is shown again.
     const QStringList before = RunningProgram::regtRow("S0000001") + RunningProgram::regt2Row("S0000001");
 
@@ -552,7 +554,9 @@ TEST(DealSwitchInTheProgram, AReissueOnItsTenthDayMovesTheExpiryOnTheRowAndTheTa
     ASSERT_EQ(tags.size(), 1) << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(tags.first().contains("Exp: " + reissued.toString("MM/dd/yyyy")))
         << tags.first().toStdString();
-    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) ASSERT_TRUE(entry_keys::exitDeal(open));
+    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) {
+        ASSERT_TRUE(entry_keys::exitDeal(open));
+    }
 }
 
 // The same reissue refused by the host: the tag keeps the expiration and
@@ -589,6 +593,8 @@ TEST(DealSwitchInTheProgram, ARefusedReissueLeavesTheTagAsItWas) {
                   before.filter(QString(field) + "=").value(0).section('=', 1))
             << field << ": " << switchDifferences(before, after).toStdString();
     EXPECT_TRUE(switchPrintedTags(program).isEmpty());
-    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) ASSERT_TRUE(entry_keys::exitDeal(open));
+    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) {
+        ASSERT_TRUE(entry_keys::exitDeal(open));
+    }
     EXPECT_EQ(RunningProgram::regt("R0000002", "PlateExpDate"), storage(delivery.addDays(60)));
 }

@@ -94,8 +94,9 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
     const qsizetype at = buttons.indexOf("JyvBtn");
     ASSERT_GT(at, 0) << buttons.join(' ').toStdString();
     EXPECT_EQ(buttons.value(at - 1), "TransmitBtn") << buttons.join(' ').toStdString();
-    if (buttons.contains("DocumentTransmitBtn"))
+    if (buttons.contains("DocumentTransmitBtn")) {
         EXPECT_EQ(buttons.value(at + 1), "DocumentTransmitBtn") << buttons.join(' ').toStdString();
+    }
 
     // A deal of a Maryland owner does not go to the service.
     QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);

@@ -360,8 +360,9 @@ TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElse
             entry_keys::click(entry, button);
             EXPECT_TRUE(waitFor([&] { return !button->isChecked(); }));
             EXPECT_FALSE(entry->controller().inCorrection());
-            if (tempTag)
+            if (tempTag) {
                 EXPECT_NE(m.code(F::mcb60dayNewStatus), "8");
+            }
         } else {
             QTest::mouseClick(button, Qt::LeftButton);
             entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);

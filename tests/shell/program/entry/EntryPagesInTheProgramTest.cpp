@@ -422,19 +422,22 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
                 EXPECT_EQ(cutListsOf(scroll), QStringList{}) << where;
                 EXPECT_EQ(shown(FieldId::mcbOwn1AddrChgNewSoundex), !individual) << where;
                 for (QLabel* label : scroll->widget()->findChildren<QLabel*>())
-                    if (individual && label->isVisibleTo(scroll->widget()))
+                    if (individual && label->isVisibleTo(scroll->widget())) {
                         EXPECT_FALSE(label->text().contains("FEIN")) << where << ": " << label->text().toStdString();
+                    }
             }
             // An individual lessee is asked no FEIN question either.
             if (sheet == ControlRegistry::sheetName(EntryPage::Lessee)
                 && entry->session().model().code(FieldId::mcbLesseeType) == QLatin1String("I"))
                 for (QLabel* label : scroll->widget()->findChildren<QLabel*>())
-                    if (label->isVisibleTo(scroll->widget()))
+                    if (label->isVisibleTo(scroll->widget())) {
                         EXPECT_FALSE(label->text().contains("FEIN")) << where << ": " << label->text().toStdString();
+                    }
             // What only a temporary tag uses shows only on one.
-            if (sheet == ControlRegistry::sheetName(EntryPage::TagSticker))
+            if (sheet == ControlRegistry::sheetName(EntryPage::TagSticker)) {
                 EXPECT_EQ(entry->findChild<QWidget*>("gb60dayTempTag")->isVisibleTo(scroll->widget()), tempTag)
                     << where;
+            }
             if (sheet == ControlRegistry::sheetName(EntryPage::Vehicle)) {
                 EXPECT_EQ(shown(FieldId::mcbStateToBeTitled), tempTag) << where;
                 const bool inspection = entry->findChild<QWidget*>("gbInspection")->isVisibleTo(scroll->widget());
@@ -455,8 +458,9 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
             }
             // No page but the shown one has a widget on the screen.
             for (int other = 0; other < tabs->count(); ++other)
-                if (other != tab)
+                if (other != tab) {
                     EXPECT_FALSE(tabs->widget(other)->isVisible()) << deal.kind << " shows " << other;
+                }
             ++pagesSeen;
             if (!pictures.isEmpty()) {
                 // The window as the clerk sees the page, and the whole page when it is taller.

@@ -187,7 +187,7 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysAsItWas) {
         if (auto* c = dynamic_cast<TCommitAbandon*>(modal)) {
             if (fees++ > 0)
                 return false;
-            QTest::qWaitForWindowExposed(c);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(c)) << "the fees view never showed on the screen";
             c->grab().save(feeScreens() + "fee-estimate-fees.png");
             boxes << c->windowTitle();
             for (auto it = c->fees.begin(); it != c->fees.end(); ++it)

@@ -65,8 +65,8 @@ struct ReceiptClerk {
         clerk.beforeBox = [this](QMessageBox* box) {
             if (pictureOfBoxes.isEmpty())
                 return;
-            QTest::qWaitForWindowExposed(box);
-            QTest::qWaitForWindowActive(box, 2000);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box)) << "the box never showed on the screen";
+            ASSERT_TRUE(QTest::qWaitForWindowActive(box)) << "the box never became the active window";
             QPixmap screen;
             if (QScreen* s = box->screen(); s && QGuiApplication::platformName() == QLatin1String("xcb"))
                 screen = s->grabWindow(0);
@@ -181,6 +181,7 @@ TEST(PoReceiptsInTheProgram, RefusedLinesAreToldInOneBoxAndAReceiptWithoutAnOrde
     clerk.pictureOfBoxes = QStringLiteral("receipt-refused");
     receiptsClick(po->ReceivePoSheet->ReceivePoSendBtn);
     ASSERT_TRUE(waitFor([&] { return !clerk.clerk.boxes.isEmpty() && po->isEnabled(); }, 30000));
+    ASSERT_FALSE(testing::Test::HasFatalFailure()); // the box showed, active, and was pictured
     // Anything more the transmit tells comes before the window is enabled again.
     QCoreApplication::processEvents();
     ASSERT_EQ(clerk.clerk.boxes.size(), 1) << clerk.clerk.boxes.join("\n---\n").toStdString();

@@ -39,7 +39,8 @@ QStringList listedWhenOpened(QComboBox* box) {
         return {"(the list did not open)"};
     const QStringList listed = companyBoxItems(box);
     QTest::keyClick(box->view(), Qt::Key_Escape);
-    QTest::qWaitFor([&] { return !box->view()->isVisible(); });
+    if (!QTest::qWaitFor([&] { return !box->view()->isVisible(); }))
+        return {"(the list did not close)"};
     return listed;
 }
 

@@ -203,7 +203,9 @@ TEST_F(OptionsDialogTest, SupportPasswordUnlocksTheStationPage) {
         EXPECT_EQ(dlg.station->RegProcGroup->isEnabled(), r.regProc) << r.type;
         EXPECT_EQ(dlg.station->AddButton->isEnabled(), r.add) << r.type;
         EXPECT_EQ(dlg.station->DeleteButton->isEnabled(), r.add) << r.type;
-        if (r.type != 1) EXPECT_EQ(dlg.station->btnFilters->isEnabled(), r.filters) << r.type;
+        if (r.type != 1) {
+            EXPECT_EQ(dlg.station->btnFilters->isEnabled(), r.filters) << r.type;
+        }
     }
     dlg.station->typeRadios[1]->click();
     EXPECT_TRUE(dlg.station->regProcButtons->button(1)->isChecked());
@@ -282,7 +284,7 @@ TEST_F(OptionsDialogTest, OpeningAsksThePrintSystemOncePerPrinter) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(printers_.asked().printers, 1);
     EXPECT_LE(printers_.asked().defaultPrinter, 1);
-    for (const QString& printer : {"Front Laser", "Tag Printer", "Broken Jet"})
+    for (const QString& printer : QStringList{"Front Laser", "Tag Printer", "Broken Jet"})
         EXPECT_EQ(printers_.asked().bins.value(printer), 1) << printer.toStdString();
     const QStringList shown[] = {{"Front Laser", "Tray 1"}, {"Tag Printer", "Tractor"}, {"Broken Jet", ""},
                                  {"Front Laser", "Tray 1"}, {"Tag Printer", "Tractor"}, {"Front Laser", "Tray 1"}};

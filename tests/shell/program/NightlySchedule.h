@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/config/TQELIniFile.h"
+#include "platform/Clock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,9 +16,11 @@ inline void storeNextNightlyRun(const QDateTime& when) {
 }
 
 // Tonight's run, at the day's last minute: not due while the test works, and
-// on today's date, so that the time of day the clerk types in Options (the
-// date there is not the clerk's to change) moves it within today.
-inline QDateTime tonightsRun() { return QDateTime(QDate::currentDate(), QTime(23, 59)); }
+// on the program's today, so that the time of day the clerk types in Options
+// (the date there is not the clerk's to change) moves it within today. Due
+// at once in the day's last minute by the wall clock: a test that must not
+// meet it early runs under a clock of its own (plat::ScopedFixedClock).
+inline QDateTime tonightsRun() { return QDateTime(plat::clock().today(), QTime(23, 59)); }
 
 // A time of day as the clerk types it into Options' daily-processing box.
 inline QString clerksTimeOfDay(const QTime& time) {

@@ -12,6 +12,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/Clock.h"
 #include "shell/daily/ReferenceUpdates.h"
 #include "shell/daily/TDailyProcessing.h"
 #include "shell/daily/TDailySteps.h"
@@ -109,6 +110,10 @@ TEST(DailyFailureInTheProgram, AFailedRunClosesEveryWindowFirstAndDisablesTheFun
         return true;
     });
     const InstalledDailyProcessing nightlyRun; // as main() installs it
+    // The program's clock stands at noon, whatever the wall clock says:
+    // tonight's run is not due before the clerk moves it, even when the test
+    // starts in the day's last minute.
+    const plat::ScopedFixedClock noon(QDateTime(QDate::currentDate(), QTime(12, 0)));
     RunningProgram program;
     storeNextNightlyRun(tonightsRun());
     ASSERT_TRUE(program.start());

@@ -98,6 +98,10 @@ Look lookAt(QWidget* window, const QString& name) {
     EXPECT_TRUE(waitFor([window, frameOf] {
         return frameOf() != window->geometry() && frameOf().contains(window->geometry());
     })) << name.toStdString() << ": the window manager did not frame it";
+    // Placed: a loaded window manager may frame a window where it asked to
+    // be and only then move it clear of the screen's edges. A window that
+    // never comes to lie inside is told by expectFits once this wait is over.
+    waitFor([window, frameOf] { return window->screen()->availableGeometry().contains(frameOf()); });
     // A window opened from another's answer may be left behind by the window
     // manager's focus rule; the clerk would click it to the front.
     if (!window->isActiveWindow())
